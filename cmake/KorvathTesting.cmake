@@ -19,7 +19,9 @@ include(GoogleTest)
 set(KORVATH_SANITIZER_ENV
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
-  "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/ubsan.supp")
+  "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/ubsan.supp"
+  # OpenCASCADE allocates through malloc, so the sanitizers see every block.
+  "MMGT_OPT=0")
 
 function(korvath_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -30,6 +32,12 @@ function(korvath_add_test name)
     TEST_PREFIX "${name}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${KORVATH_SANITIZER_ENV};KORVATH_SOURCE_DIR=${PROJECT_SOURCE_DIR};KORVATH_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}"
-               TIMEOUT 120)
+    PROPERTIES TIMEOUT 120)
+  # The environment is a list, which the discovery would split into separate
+  # properties (setting only its first variable); set it on the discovered tests.
+  set(environment "${KORVATH_SANITIZER_ENV};KORVATH_SOURCE_DIR=${PROJECT_SOURCE_DIR};KORVATH_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}")
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${script}"
+       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()

@@ -1,0 +1,137 @@
+// Booleans over BRepAlgoAPI.
+#include "platform/kernel/Boolean.h"
+
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepTools_History.hxx>
+#include <TopTools_ListOfShape.hxx>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+#include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/OperationCheck.h"
+
+namespace kernel {
+namespace {
+
+const char* nameOf(BooleanKind kind) {
+  switch (kind) {
+    case BooleanKind::Fuse: return "fuse";
+    case BooleanKind::Cut: return "cut";
+    case BooleanKind::Common: return "common";
+  }
+  return "boolean";
+}
+
+/// Runs a prepared boolean and checks its outcome.
+Result<Shape> run(BRepAlgoAPI_BooleanOperation& operation, const TopTools_ListOfShape& arguments,
+                  const TopTools_ListOfShape& tools, const char* name, ShapeHistory* history) {
+  auto raw = detail::guarded<Shape>(name, [&]() -> Result<Shape> {
+    operation.SetArguments(arguments);
+    operation.SetTools(tools);
+    operation.SetRunParallel(Standard_False);
+    operation.Build();
+    if (operation.HasErrors() || !operation.IsDone()) {
+      std::ostringstream report;
+      operation.DumpErrors(report);
+      std::string reason = report.str();
+      while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+      return makeError(ErrorCode::OperationFailed, std::string("the ") + name + " failed" +
+                                                       (reason.empty() ? std::string() : ": " + reason));
+    }
+    if (history) *history = ShapeHistory::fromOcc(operation.History());
+    return Shape::fromOcc(operation.Shape());
+  });
+  if (!raw) return raw;
+  return detail::checkedSolidResult(*raw, name);
+}
+
+}  // namespace
+
+Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b, ShapeHistory* history) {
+  const char* name = nameOf(kind);
+  if (Status s = detail::requireSolid(a, name, "first shape"); !s) return s.error();
+  if (Status s = detail::requireSolid(b, name, "second shape"); !s) return s.error();
+  auto va = volume(a);
+  auto vb = volume(b);
+  if (!va) return va.error();
+  if (!vb) return vb.error();
+
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
+  switch (kind) {
+    case BooleanKind::Fuse: operation = std::make_unique<BRepAlgoAPI_Fuse>(); break;
+    case BooleanKind::Cut: operation = std::make_unique<BRepAlgoAPI_Cut>(); break;
+    case BooleanKind::Common: operation = std::make_unique<BRepAlgoAPI_Common>(); break;
+  }
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(a.occ());
+  tools.Append(b.occ());
+  ShapeHistory recorded;
+  auto result = run(*operation, arguments, tools, name, &recorded);
+  if (!result) return result;
+
+  auto v = volume(*result);
+  if (!v) return v.error();
+  const double slack = 1e-6 * std::max(*va, *vb) + 1e-15;
+  double low = 0.0, high = 0.0;
+  switch (kind) {
+    case BooleanKind::Fuse: low = std::max(*va, *vb); high = *va + *vb; break;
+    case BooleanKind::Cut: low = *va - *vb; high = *va; break;
+    case BooleanKind::Common: low = 0.0; high = std::min(*va, *vb); break;
+  }
+  if (*v < low - slack || *v > high + slack) {
+    std::ostringstream text;
+    text << "the " << name << " gave a volume of " << *v << " outside [" << std::max(low, 0.0) << ", " << high << "]";
+    return makeError(ErrorCode::InvalidResult, text.str());
+  }
+  if (history) *history = recorded;
+  return result;
+}
+
+Result<Shape> fuse(const Shape& a, const Shape& b, ShapeHistory* history) {
+  return booleanOperation(BooleanKind::Fuse, a, b, history);
+}
+
+Result<Shape> cut(const Shape& a, const Shape& b, ShapeHistory* history) {
+  return booleanOperation(BooleanKind::Cut, a, b, history);
+}
+
+Result<Shape> common(const Shape& a, const Shape& b, ShapeHistory* history) {
+  return booleanOperation(BooleanKind::Common, a, b, history);
+}
+
+Result<Shape> fuseAll(const std::vector<Shape>& shapes, ShapeHistory* history) {
+  if (shapes.empty()) return makeError(ErrorCode::InvalidArgument, "fuse of no shapes");
+  double largest = 0.0, sum = 0.0;
+  for (const Shape& shape : shapes) {
+    if (Status s = detail::requireSolid(shape, "fuse", "shape"); !s) return s.error();
+    auto v = volume(shape);
+    if (!v) return v.error();
+    largest = std::max(largest, *v);
+    sum += *v;
+  }
+  if (shapes.size() == 1) return detail::checkedSolidResult(shapes.front(), "fuse");
+  BRepAlgoAPI_Fuse operation;
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(shapes.front().occ());
+  for (std::size_t i = 1; i < shapes.size(); ++i) tools.Append(shapes[i].occ());
+  ShapeHistory recorded;
+  auto result = run(operation, arguments, tools, "fuse", &recorded);
+  if (!result) return result;
+  auto v = volume(*result);
+  if (!v) return v.error();
+  const double slack = 1e-6 * sum + 1e-15;
+  if (*v < largest - slack || *v > sum + slack) {
+    std::ostringstream text;
+    text << "the fuse gave a volume of " << *v << " outside [" << largest << ", " << sum << "]";
+    return makeError(ErrorCode::InvalidResult, text.str());
+  }
+  if (history) *history = recorded;
+  return result;
+}
+
+}  // namespace kernel

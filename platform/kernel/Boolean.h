@@ -1,0 +1,30 @@
+// Boolean operations between solids, checked for validity and for a volume
+// that the operation can give.
+#pragma once
+
+#include <vector>
+
+#include "platform/kernel/Result.h"
+#include "platform/kernel/Shape.h"
+#include "platform/kernel/ShapeHistory.h"
+
+namespace kernel {
+
+enum class BooleanKind { Fuse, Cut, Common };
+
+/// a fused with, cut by, or in common with b. The result is a solid, or a
+/// compound of solids when the pieces do not touch. Fails with EmptyResult when
+/// nothing is left, and with InvalidResult when the result is invalid or its
+/// volume lies outside what the operation can give (a fuse between the larger
+/// volume and the sum, a cut between a minus b and a, a common below the smaller).
+/// history, when given, receives what became of the faces and edges of a and b.
+Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b, ShapeHistory* history = nullptr);
+
+Result<Shape> fuse(const Shape& a, const Shape& b, ShapeHistory* history = nullptr);
+Result<Shape> cut(const Shape& a, const Shape& b, ShapeHistory* history = nullptr);
+Result<Shape> common(const Shape& a, const Shape& b, ShapeHistory* history = nullptr);
+
+/// All the shapes fused in one operation (the instances of a pattern, say).
+Result<Shape> fuseAll(const std::vector<Shape>& shapes, ShapeHistory* history = nullptr);
+
+}  // namespace kernel

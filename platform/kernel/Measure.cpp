@@ -1,0 +1,85 @@
+// Bounding boxes and global properties over BRepBndLib and BRepGProp.
+#include "platform/kernel/Measure.h"
+
+#include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <GProp_PrincipalProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_Mat.hxx>
+
+#include "platform/kernel/KernelGuard.h"
+
+namespace kernel {
+namespace {
+
+bool hasSolid(const TopoDS_Shape& shape) { return TopExp_Explorer(shape, TopAbs_SOLID).More(); }
+
+Vector toVector(const gp_Vec& v) { return {v.X(), v.Y(), v.Z()}; }
+
+}  // namespace
+
+Result<BoundingBox> boundingBox(const Shape& shape) {
+  if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "bounding box of a null shape");
+  return detail::guarded<BoundingBox>("bounding box", [&]() -> Result<BoundingBox> {
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(shape.occ(), box, /*useTriangulation=*/false, /*useShapeTolerance=*/false);
+    BoundingBox out;
+    if (box.IsVoid()) return out;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    out.min = {x0, y0, z0};
+    out.max = {x1, y1, z1};
+    out.empty = false;
+    return out;
+  });
+}
+
+Result<double> faceArea(const Shape& face) {
+  if (face.type() != ShapeType::Face) return makeError(ErrorCode::InvalidArgument, "area asked of a shape that is not a face");
+  return detail::guarded<double>("face area", [&]() -> Result<double> {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face.occ(), props);
+    return props.Mass();
+  });
+}
+
+Result<double> volume(const Shape& shape) {
+  if (shape.isNull() || !hasSolid(shape.occ()))
+    return makeError(ErrorCode::InvalidArgument, "volume asked of a shape without a solid");
+  return detail::guarded<double>("volume", [&]() -> Result<double> {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape.occ(), props);
+    return props.Mass();
+  });
+}
+
+Result<MassProperties> massProperties(const Shape& shape) {
+  if (shape.isNull() || !hasSolid(shape.occ()))
+    return makeError(ErrorCode::InvalidArgument, "mass properties asked of a shape without a solid");
+  return detail::guarded<MassProperties>("mass properties", [&]() -> Result<MassProperties> {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape.occ(), props);
+    GProp_GProps surface;
+    BRepGProp::SurfaceProperties(shape.occ(), surface);
+    MassProperties out;
+    out.volume = props.Mass();
+    if (!(out.volume > 0.0)) return makeError(ErrorCode::InvalidArgument, "the shape encloses no volume");
+    out.surfaceArea = surface.Mass();
+    const gp_Pnt c = props.CentreOfMass();
+    out.centroid = {c.X(), c.Y(), c.Z()};
+    // GProp gives the matrix of inertia about the centre of mass already.
+    const gp_Mat m = props.MatrixOfInertia();
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) out.inertia[r][k] = m.Value(r + 1, k + 1);
+    const GProp_PrincipalProps principal = props.PrincipalProperties();
+    principal.Moments(out.principalMoments[0], out.principalMoments[1], out.principalMoments[2]);
+    out.principalAxes = {toVector(principal.FirstAxisOfInertia()), toVector(principal.SecondAxisOfInertia()),
+                         toVector(principal.ThirdAxisOfInertia())};
+    return out;
+  });
+}
+
+}  // namespace kernel

@@ -1,0 +1,16 @@
+// Primitive solids.
+#pragma once
+
+#include "platform/kernel/KernelTypes.h"
+#include "platform/kernel/Result.h"
+#include "platform/kernel/Shape.h"
+
+namespace kernel {
+
+/// The box from corner to corner + (dx, dy, dz); every size must be positive.
+Result<Shape> makeBox(const Point& corner, double dx, double dy, double dz);
+
+/// The cylinder whose base circle is centred at axis.origin, rising height along axis.direction.
+Result<Shape> makeCylinder(const Axis& axis, double radius, double height);
+
+}  // namespace kernel

@@ -1,0 +1,89 @@
+// Shape transforms over BRepBuilderAPI_Transform, which copies the geometry so
+// that mirrors and scalings give valid, independent shapes.
+#include "platform/kernel/TransformShape.h"
+
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepTools_History.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Trsf.hxx>
+
+#include <cmath>
+
+#include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/OperationCheck.h"
+#include "platform/kernel/Validity.h"
+
+namespace kernel {
+
+Result<Shape> transformShape(const Shape& shape, const Transform& transform, ShapeHistory* history) {
+  if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "transform of a null shape");
+  ShapeHistory recorded;
+  auto moved = detail::guarded<Shape>("transform", [&]() -> Result<Shape> {
+    const auto& m = transform.values();
+    gp_Trsf trsf;
+    trsf.SetValues(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11]);
+    BRepBuilderAPI_Transform make(shape.occ(), trsf, /*Copy=*/Standard_True);
+    if (!make.IsDone()) return makeError(ErrorCode::OperationFailed, "the shape could not be transformed");
+    TopTools_ListOfShape arguments;
+    arguments.Append(shape.occ());
+    recorded = ShapeHistory::fromOcc(new BRepTools_History(arguments, make));
+    return Shape::fromOcc(make.Shape());
+  });
+  if (!moved) return moved;
+  Result<Shape> result = TopExp_Explorer(moved->occ(), TopAbs_SOLID).More()
+                             ? detail::checkedSolidResult(*moved, "transform")
+                             : Result<Shape>(*moved);
+  if (result && !TopExp_Explorer(moved->occ(), TopAbs_SOLID).More()) {
+    if (Status valid = checkValidity(*result); !valid)
+      return makeError(ErrorCode::InvalidResult, "the transformed shape is invalid: " + valid.error().message);
+  }
+  if (result && history) *history = recorded;
+  return result;
+}
+
+Result<Shape> copyShape(const Shape& shape, ShapeHistory* history) {
+  if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "copy of a null shape");
+  ShapeHistory recorded;
+  auto copied = detail::guarded<Shape>("copy", [&]() -> Result<Shape> {
+    BRepBuilderAPI_Copy copy(shape.occ(), /*copyGeom=*/Standard_True, /*copyMesh=*/Standard_False);
+    if (!copy.IsDone()) return makeError(ErrorCode::OperationFailed, "the shape could not be copied");
+    TopTools_ListOfShape arguments;
+    arguments.Append(shape.occ());
+    recorded = ShapeHistory::fromOcc(new BRepTools_History(arguments, copy));
+    return Shape::fromOcc(copy.Shape());
+  });
+  if (copied && history) *history = recorded;
+  return copied;
+}
+
+Result<std::vector<Shape>> patternShape(const Shape& shape, const std::vector<Transform>& placements) {
+  std::vector<Shape> instances;
+  for (const Transform& placement : placements) {
+    auto instance = transformShape(shape, placement);
+    if (!instance) return instance.error();
+    instances.push_back(*instance);
+  }
+  return instances;
+}
+
+Result<std::vector<Shape>> linearPattern(const Shape& shape, const Vector& step, int count) {
+  if (count < 1) return makeError(ErrorCode::InvalidArgument, "a pattern needs at least one instance");
+  std::vector<Transform> placements;
+  for (int i = 0; i < count; ++i) placements.push_back(Transform::translation(step * static_cast<double>(i)));
+  return patternShape(shape, placements);
+}
+
+Result<std::vector<Shape>> circularPattern(const Shape& shape, const Axis& axis, double angleStep, int count) {
+  if (count < 1) return makeError(ErrorCode::InvalidArgument, "a pattern needs at least one instance");
+  std::vector<Transform> placements;
+  for (int i = 0; i < count; ++i) {
+    auto turn = Transform::rotation(axis, angleStep * i);
+    if (!turn) return turn.error();
+    placements.push_back(*turn);
+  }
+  return patternShape(shape, placements);
+}
+
+}  // namespace kernel

@@ -1,0 +1,14 @@
+// The validity check of shapes, with the reason of the first fault found.
+#pragma once
+
+#include "platform/kernel/Result.h"
+#include "platform/kernel/Shape.h"
+
+namespace kernel {
+
+/// Ok for a valid shape; otherwise an InvalidResult error naming the first faulty
+/// sub-shape (by its type and index in the shape's enumeration) and the fault,
+/// for example "edge 4: BRepCheck_InvalidCurveOnSurface".
+Status checkValidity(const Shape& shape);
+
+}  // namespace kernel

@@ -1,0 +1,198 @@
+// Surface and curve queries, evaluation, closest points and point classification.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/kernel/EdgeGeometry.h"
+#include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/PointQueries.h"
+#include "platform/kernel/Primitives.h"
+#include "platform/kernel/Topology.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/ShapeAssertions.h"
+
+namespace {
+
+using kernel::CurveKind;
+using kernel::Point;
+using kernel::PointState;
+using kernel::Shape;
+using kernel::SurfaceKind;
+using kernel::Topology;
+using testsupport::directionsParallel;
+using testsupport::pointsNear;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kLength = 0.1, kWidth = 0.08, kThickness = 0.02, kHoleRadius = 0.01;
+
+class HolePlateTest : public ::testing::Test {
+protected:
+  HolePlateTest() : topology(testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kHoleRadius)) {
+    for (const Shape& face : topology.faces()) {
+      auto info = kernel::surfaceInfo(face).value();
+      if (info.kind == SurfaceKind::Cylinder) wall = face;
+      if (info.kind == SurfaceKind::Plane && info.faceNormal.z > 0.5) top = face;
+    }
+  }
+  Topology topology;
+  Shape wall;
+  Shape top;
+  const Point axisPoint{kLength / 2, kWidth / 2, 0.0};
+};
+
+TEST_F(HolePlateTest, HoleWallIsACylinderOfTheHoleRadiusAlongZ) {
+  ASSERT_FALSE(wall.isNull());
+  auto info = kernel::surfaceInfo(wall).value();
+  EXPECT_NEAR(info.radius, kHoleRadius, 1e-12);
+  EXPECT_TRUE(directionsParallel(info.axis, {0, 0, 1}));
+  EXPECT_NEAR(std::hypot(info.origin.x - axisPoint.x, info.origin.y - axisPoint.y), 0.0, 1e-12);
+  EXPECT_FALSE(info.outward) << "a hole wall faces its axis";
+}
+
+TEST_F(HolePlateTest, NormalsPointOutOfTheMaterial) {
+  auto range = kernel::faceParameterRange(wall).value();
+  auto at = kernel::evaluateFace(wall, range.u.middle(), range.v.middle()).value();
+  // On the hole wall the material lies away from the axis, so the normal points to it.
+  kernel::Vector radial = at.point - Point{axisPoint.x, axisPoint.y, at.point.z};
+  EXPECT_NEAR(kernel::dot(at.normal, radial.normalized()), -1.0, 1e-9);
+  EXPECT_NEAR(radial.length(), kHoleRadius, 1e-12);
+  EXPECT_GT(at.du.length(), 0.0);
+  EXPECT_GT(at.dv.length(), 0.0);
+
+  auto topRange = kernel::faceParameterRange(top).value();
+  auto onTop = kernel::evaluateFace(top, topRange.u.middle(), topRange.v.middle()).value();
+  EXPECT_TRUE(pointsNear(kernel::Point{0, 0, onTop.normal.z}, kernel::Point{0, 0, 1}));
+  EXPECT_NEAR(onTop.point.z, kThickness, 1e-12);
+}
+
+TEST_F(HolePlateTest, TopFaceParameterRangeCoversTheFace) {
+  auto info = kernel::surfaceInfo(top).value();
+  auto range = kernel::faceParameterRange(top).value();
+  EXPECT_NEAR(range.u.length() * range.v.length(), kLength * kWidth, 1e-12);
+  EXPECT_TRUE(directionsParallel(info.faceNormal, {0, 0, 1}));
+}
+
+TEST_F(HolePlateTest, ClosestPointOnAFaceStaysInsideItsBoundary) {
+  // Above the hole the nearest point of the top face is on the rim, not in the hole.
+  auto overHole = kernel::closestPointOnFace(top, {axisPoint.x + 0.002, axisPoint.y, kThickness + 0.01}).value();
+  EXPECT_TRUE(pointsNear(overHole.point, {axisPoint.x + kHoleRadius, axisPoint.y, kThickness}, 1e-7));
+  auto above = kernel::closestPointOnFace(top, {0.02, 0.02, 0.05}).value();
+  EXPECT_TRUE(pointsNear(above.point, {0.02, 0.02, kThickness}));
+  EXPECT_NEAR(above.distance, 0.05 - kThickness, 1e-12);
+  auto back = kernel::evaluateFace(top, above.u, above.v).value();
+  EXPECT_TRUE(pointsNear(back.point, above.point, 1e-9)) << "the parameters give the point back";
+}
+
+TEST_F(HolePlateTest, PointsClassifyAgainstTheTopFace) {
+  struct Case {
+    Point p;
+    PointState expected;
+  } cases[] = {
+      {{0.02, 0.02, kThickness}, PointState::Inside},
+      {{axisPoint.x, axisPoint.y, kThickness}, PointState::Outside},                // in the hole
+      {{axisPoint.x + kHoleRadius, axisPoint.y, kThickness}, PointState::OnBoundary},  // on the rim
+      {{0.0, 0.04, kThickness}, PointState::OnBoundary},
+      {{0.02, 0.02, kThickness + 0.001}, PointState::Outside},                      // off the surface
+      {{0.2, 0.02, kThickness}, PointState::Outside},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(kernel::classifyPointOnFace(top, c.p).value(), c.expected)
+        << "(" << c.p.x << ", " << c.p.y << ", " << c.p.z << ")";
+}
+
+TEST_F(HolePlateTest, PointsClassifyAgainstTheSolid) {
+  const Shape solid = topology.solids()[0];
+  struct Case {
+    Point p;
+    PointState expected;
+  } cases[] = {
+      {{0.01, 0.01, 0.01}, PointState::Inside},
+      {{axisPoint.x, axisPoint.y, 0.01}, PointState::Outside},
+      {{axisPoint.x + kHoleRadius, axisPoint.y, 0.01}, PointState::OnBoundary},
+      {{0.01, 0.01, kThickness}, PointState::OnBoundary},
+      {{0.01, 0.01, -0.01}, PointState::Outside},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(kernel::classifyPointInSolid(solid, c.p).value(), c.expected)
+        << "(" << c.p.x << ", " << c.p.y << ", " << c.p.z << ")";
+}
+
+TEST_F(HolePlateTest, HoleRimIsACircleOfTheHoleRadius) {
+  int circles = 0;
+  for (const Shape& edge : topology.edgesOfFace(wall)) {
+    auto info = kernel::curveInfo(edge).value();
+    if (info.kind != CurveKind::Circle) continue;
+    ++circles;
+    EXPECT_NEAR(info.radius, kHoleRadius, 1e-12);
+    EXPECT_TRUE(info.closed);
+    EXPECT_TRUE(directionsParallel(info.direction, {0, 0, 1}));
+    EXPECT_NEAR(kernel::edgeLength(edge).value(), 2 * kPi * kHoleRadius, 1e-12);
+    auto range = kernel::edgeParameterRange(edge).value();
+    EXPECT_NEAR(range.length(), 2 * kPi, 1e-12);
+    auto closest = kernel::closestPointOnEdge(edge, {axisPoint.x + 0.05, axisPoint.y, info.origin.z}).value();
+    EXPECT_TRUE(pointsNear(closest.point, {axisPoint.x + kHoleRadius, axisPoint.y, info.origin.z}, 1e-9));
+  }
+  EXPECT_EQ(circles, 2);
+}
+
+TEST(EdgeGeometryTest, TangentFollowsTheCoedgeOrientation) {
+  const Topology topology(kernel::makeBox({0, 0, 0}, 0.03, 0.02, 0.01).value());
+  for (const auto& coedge : topology.coedges()) {
+    auto range = kernel::edgeParameterRange(coedge.edge).value();
+    auto start = kernel::evaluateEdge(coedge.edge, coedge.isReversed() ? range.last : range.first).value();
+    auto end = kernel::evaluateEdge(coedge.edge, coedge.isReversed() ? range.first : range.last).value();
+    // The tangent points from where the coedge starts to where it ends.
+    EXPECT_GT(kernel::dot(start.tangent, end.point - start.point), 0.0);
+    auto info = kernel::curveInfo(coedge.edge).value();
+    EXPECT_EQ(info.kind, CurveKind::Line);
+    EXPECT_EQ(info.edgeReversed, coedge.isReversed());
+  }
+}
+
+TEST(EdgeGeometryTest, LineLengthAndClosestPointClampToTheEnds) {
+  const Topology topology(kernel::makeBox({0, 0, 0}, 0.03, 0.02, 0.01).value());
+  for (const Shape& edge : topology.edges()) {
+    auto info = kernel::curveInfo(edge).value();
+    if (std::abs(info.direction.x) < 0.5) continue;  // the edges along x
+    EXPECT_NEAR(kernel::edgeLength(edge).value(), 0.03, 1e-12);
+    auto beyond = kernel::closestPointOnEdge(edge, {0.05, info.origin.y, info.origin.z}).value();
+    EXPECT_TRUE(pointsNear(beyond.point, {0.03, info.origin.y, info.origin.z}));
+    EXPECT_NEAR(beyond.distance, 0.02, 1e-12);
+  }
+}
+
+TEST(FaceGeometryTest, SurfaceKindsOfPrimitiveAndFilletedFaces) {
+  const Topology cylinder(kernel::makeCylinder({{0, 0, 0}, {0, 0, 1}}, 0.01, 0.02).value());
+  int planes = 0, cylinders = 0;
+  for (const Shape& face : cylinder.faces()) {
+    auto info = kernel::surfaceInfo(face).value();
+    planes += info.kind == SurfaceKind::Plane;
+    if (info.kind == SurfaceKind::Cylinder) {
+      ++cylinders;
+      EXPECT_TRUE(info.outward) << "the side of a solid cylinder faces away from its axis";
+    }
+  }
+  EXPECT_EQ(planes, 2);
+  EXPECT_EQ(cylinders, 1);
+}
+
+TEST(FaceGeometryTest, PointInsideAFaceAvoidsItsHole) {
+  const Topology topology(testsupport::plateWithThroughHole(0.04, 0.04, 0.01, 0.015));
+  for (const Shape& face : topology.faces()) {
+    auto inside = kernel::pointInsideFace(face).value();
+    EXPECT_EQ(kernel::classifyPointOnFace(face, inside.point).value(), PointState::Inside)
+        << "face " << topology.indexOf(face);
+  }
+}
+
+TEST(GeometryQueryTest, WrongShapeTypesAreRefused) {
+  const Shape box = kernel::makeBox({0, 0, 0}, 1, 1, 1).value();
+  EXPECT_EQ(kernel::surfaceInfo(box).error().code, kernel::ErrorCode::InvalidArgument);
+  EXPECT_EQ(kernel::curveInfo(box).error().code, kernel::ErrorCode::InvalidArgument);
+  EXPECT_EQ(kernel::evaluateFace(Shape(), 0, 0).error().code, kernel::ErrorCode::InvalidArgument);
+  EXPECT_EQ(kernel::vertexPoint(box).error().code, kernel::ErrorCode::InvalidArgument);
+  EXPECT_EQ(kernel::classifyPointInSolid(Topology(box).faces()[0], {}).error().code, kernel::ErrorCode::InvalidArgument);
+  EXPECT_THROW((void)kernel::surfaceInfo(box).value(), std::logic_error);
+}
+
+}  // namespace

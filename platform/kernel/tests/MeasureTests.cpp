@@ -1,0 +1,148 @@
+// Measures, ray casts and the validity check.
+#include <gtest/gtest.h>
+
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/Primitives.h"
+#include "platform/kernel/RayCast.h"
+#include "platform/kernel/Topology.h"
+#include "platform/kernel/Validity.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/ShapeAssertions.h"
+
+namespace {
+
+using kernel::Shape;
+using testsupport::pointsNear;
+using testsupport::relativelyNear;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kLength = 0.1, kWidth = 0.08, kThickness = 0.02, kHoleRadius = 0.01;
+
+Shape holePlate() { return testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kHoleRadius); }
+
+TEST(MeasureTest, PlateWithHoleVolumeIsBoxMinusCylinder) {
+  const double expected = kLength * kWidth * kThickness - kPi * kHoleRadius * kHoleRadius * kThickness;
+  EXPECT_TRUE(testsupport::volumeNear(holePlate(), expected, 1e-9));
+}
+
+TEST(MeasureTest, BoundingBoxIsTight) {
+  kernel::BoundingBox expected;
+  expected.min = {0, 0, 0};
+  expected.max = {kLength, kWidth, kThickness};
+  expected.empty = false;
+  EXPECT_TRUE(testsupport::boxesMatch(kernel::boundingBox(holePlate()).value(), expected, 1e-9));
+  // A cylinder's box touches its circles, not their control polygons.
+  auto cylinder = kernel::boundingBox(kernel::makeCylinder({{0, 0, 0}, {0, 0, 1}}, 0.01, 0.02).value()).value();
+  expected.min = {-0.01, -0.01, 0};
+  expected.max = {0.01, 0.01, 0.02};
+  EXPECT_TRUE(testsupport::boxesMatch(cylinder, expected, 1e-9));
+}
+
+TEST(MeasureTest, FaceAreasOfThePlate) {
+  const kernel::Topology topology(holePlate());
+  double total = 0.0;
+  for (const Shape& face : topology.faces()) {
+    const double area = kernel::faceArea(face).value();
+    total += area;
+    if (kernel::surfaceInfo(face).value().kind == kernel::SurfaceKind::Cylinder) {
+      EXPECT_TRUE(relativelyNear(area, 2 * kPi * kHoleRadius * kThickness, 1e-9));
+    }
+  }
+  const double expected = 2 * (kLength * kWidth - kPi * kHoleRadius * kHoleRadius) +
+                          2 * (kLength + kWidth) * kThickness + 2 * kPi * kHoleRadius * kThickness;
+  EXPECT_TRUE(relativelyNear(total, expected, 1e-9));
+  EXPECT_TRUE(relativelyNear(kernel::massProperties(holePlate()).value().surfaceArea, expected, 1e-9));
+}
+
+TEST(MeasureTest, MassPropertiesOfABoxMatchTheFormulas) {
+  const double a = 0.04, b = 0.02, c = 0.01;
+  auto props = kernel::massProperties(kernel::makeBox({1, 2, 3}, a, b, c).value()).value();
+  const double m = a * b * c;
+  EXPECT_TRUE(relativelyNear(props.volume, m, 1e-12));
+  EXPECT_TRUE(pointsNear(props.centroid, {1 + a / 2, 2 + b / 2, 3 + c / 2}, 1e-12));
+  // About the centroid, whatever the box's place.
+  EXPECT_TRUE(relativelyNear(props.inertia[0][0], m * (b * b + c * c) / 12, 1e-9));
+  EXPECT_TRUE(relativelyNear(props.inertia[1][1], m * (a * a + c * c) / 12, 1e-9));
+  EXPECT_TRUE(relativelyNear(props.inertia[2][2], m * (a * a + b * b) / 12, 1e-9));
+  EXPECT_NEAR(props.inertia[0][1], 0.0, 1e-15);
+  double moments[3] = {props.principalMoments[0], props.principalMoments[1], props.principalMoments[2]};
+  std::sort(moments, moments + 3);
+  EXPECT_TRUE(relativelyNear(moments[0], m * (b * b + c * c) / 12, 1e-9));
+  EXPECT_TRUE(relativelyNear(moments[2], m * (a * a + b * b) / 12, 1e-9));
+  for (const auto& axis : props.principalAxes) EXPECT_NEAR(axis.length(), 1.0, 1e-12);
+}
+
+TEST(MeasureTest, ShapesWithoutSolidHaveNoVolume) {
+  const Shape face = kernel::Topology(holePlate()).faces()[0];
+  EXPECT_EQ(kernel::volume(face).error().code, kernel::ErrorCode::InvalidArgument);
+  EXPECT_EQ(kernel::massProperties(Shape()).error().code, kernel::ErrorCode::InvalidArgument);
+  EXPECT_EQ(kernel::faceArea(holePlate()).error().code, kernel::ErrorCode::InvalidArgument);
+}
+
+TEST(RayCastTest, RayDownTheHoleAxisHitsNothing) {
+  auto hits = kernel::castRay(holePlate(), {kLength / 2, kWidth / 2, 0.1}, {0, 0, -1}).value();
+  EXPECT_TRUE(hits.empty());
+}
+
+TEST(RayCastTest, RayBesideTheHoleHitsTopThenBottom) {
+  const kernel::Point origin{kLength / 2 + 2 * kHoleRadius, kWidth / 2, 0.1};
+  auto hits = kernel::castRay(holePlate(), origin, {0, 0, -2}).value();
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_NEAR(hits[0].distance, 0.1 - kThickness, 1e-9);
+  EXPECT_NEAR(hits[1].distance, 0.1, 1e-9);
+  EXPECT_TRUE(pointsNear(hits[0].point, {origin.x, origin.y, kThickness}));
+  EXPECT_TRUE(pointsNear(hits[1].point, {origin.x, origin.y, 0.0}));
+  EXPECT_GT(kernel::surfaceInfo(hits[0].face).value().faceNormal.z, 0.5);
+  EXPECT_LT(kernel::surfaceInfo(hits[1].face).value().faceNormal.z, -0.5);
+  EXPECT_FALSE(hits[0].onBoundary);
+  // Within a shorter reach only the first face counts; behind the origin nothing does.
+  EXPECT_EQ(kernel::castRay(holePlate(), origin, {0, 0, -1}, 0.09).value().size(), 1u);
+  EXPECT_TRUE(kernel::castRay(holePlate(), origin, {0, 0, 1}).value().empty());
+}
+
+TEST(RayCastTest, RayAcrossTheHoleMeetsTheWallTwice) {
+  auto hits = kernel::castRay(holePlate(), {-0.05, kWidth / 2, kThickness / 2}, {1, 0, 0}).value();
+  ASSERT_EQ(hits.size(), 4u);  // side, wall, wall, side
+  EXPECT_NEAR(hits[1].distance, 0.05 + kLength / 2 - kHoleRadius, 1e-9);
+  EXPECT_NEAR(hits[2].distance, 0.05 + kLength / 2 + kHoleRadius, 1e-9);
+  EXPECT_TRUE(hits[1].face.isSame(hits[2].face));
+}
+
+TEST(RayCastTest, NullDirectionIsRefused) {
+  EXPECT_EQ(kernel::castRay(holePlate(), {}, {}).error().code, kernel::ErrorCode::InvalidArgument);
+}
+
+TEST(ValidityTest, FixturesAreValid) {
+  EXPECT_TRUE(kernel::checkValidity(holePlate()));
+  EXPECT_TRUE(kernel::checkValidity(testsupport::filletedBlock(0.05, 0.04, 0.02, 0.005)));
+}
+
+TEST(ValidityTest, SolidWithAnOpenShellIsInvalidWithAReason) {
+  // A box with its top face left out.
+  const Shape box = kernel::makeBox({0, 0, 0}, 1, 1, 1).value();
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  int kept = 0;
+  for (TopExp_Explorer it(box.occ(), TopAbs_FACE); it.More(); it.Next())
+    if (kept++ < 5) builder.Add(shell, it.Current());
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, shell);
+  auto status = kernel::checkValidity(Shape::fromOcc(solid));
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error().code, kernel::ErrorCode::InvalidResult);
+  EXPECT_NE(status.error().message.find("BRepCheck_"), std::string::npos) << status.error().message;
+}
+
+}  // namespace

@@ -1,0 +1,426 @@
+// Modelling operations against the analytic volumes of what they make.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/Chamfer.h"
+#include "platform/kernel/EdgeGeometry.h"
+#include "platform/kernel/Extrude.h"
+#include "platform/kernel/FaceDraft.h"
+#include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/Fillet.h"
+#include "platform/kernel/Loft.h"
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/Primitives.h"
+#include "platform/kernel/Profile.h"
+#include "platform/kernel/Revolve.h"
+#include "platform/kernel/ShellSolid.h"
+#include "platform/kernel/Sweep.h"
+#include "platform/kernel/Topology.h"
+#include "platform/kernel/TransformShape.h"
+#include "platform/kernel/Unify.h"
+#include "platform/kernel/Validity.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/ShapeAssertions.h"
+
+namespace {
+
+using kernel::ErrorCode;
+using kernel::LineSegment;
+using kernel::ProfileLoop;
+using kernel::Result;
+using kernel::Shape;
+using kernel::Vector;
+using testsupport::volumeNear;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kA = 0.04, kB = 0.03;  // the rectangle profile
+const Vector kUp{0, 0, 1};
+
+ProfileLoop rectangleLoop(double x0, double y0, double x1, double y1, double z = 0.0) {
+  return {LineSegment{{x0, y0, z}, {x1, y0, z}}, LineSegment{{x1, y0, z}, {x1, y1, z}},
+          LineSegment{{x1, y1, z}, {x0, y1, z}}, LineSegment{{x0, y1, z}, {x0, y0, z}}};
+}
+
+Shape rectangle(double z = 0.0) { return kernel::makeProfileFace(rectangleLoop(0, 0, kA, kB, z)).value(); }
+
+Shape circle(double radius, const kernel::Point& centre = {0, 0, 0}, const Vector& normal = kUp) {
+  return kernel::makeProfileFace({kernel::CircleSegment{centre, normal, radius}}).value();
+}
+
+Shape box(double a, double b, double c, const kernel::Point& corner = {0, 0, 0}) {
+  return kernel::makeBox(corner, a, b, c).value();
+}
+
+/// The volume of a solid between two parallel sections of areas a1 and a2
+/// whose middle section has area am (exact for the prisms and frustums here).
+double prismatoid(double height, double a1, double am, double a2) { return height / 6 * (a1 + 4 * am + a2); }
+
+double frustum(double height, double r1, double r2) { return kPi * height / 3 * (r1 * r1 + r1 * r2 + r2 * r2); }
+
+struct VolumeCase {
+  const char* name;
+  std::function<Result<Shape>()> make;
+  double volume;
+};
+
+void PrintTo(const VolumeCase& c, std::ostream* out) { *out << c.name; }
+
+class VolumeTest : public ::testing::TestWithParam<VolumeCase> {};
+
+TEST_P(VolumeTest, ResultIsValidWithTheAnalyticVolume) {
+  const VolumeCase& c = GetParam();
+  auto shape = c.make();
+  ASSERT_TRUE(shape) << shape.error().message;
+  EXPECT_TRUE(kernel::checkValidity(*shape));
+  EXPECT_TRUE(volumeNear(*shape, c.volume, 1e-7));
+}
+
+const double kH = 0.02, kDraft = 0.1, kTan = std::tan(0.1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Primitives, VolumeTest,
+    ::testing::Values(VolumeCase{"box", [] { return kernel::makeBox({1, 2, 3}, 0.01, 0.02, 0.03); }, 6e-6},
+                      VolumeCase{"cylinder", [] { return kernel::makeCylinder({{0, 0, 0}, {1, 1, 0}}, 0.01, 0.05); },
+                                 kPi * 1e-4 * 0.05}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Extrusions, VolumeTest,
+    ::testing::Values(
+        VolumeCase{"blind", [] { return kernel::extrudeBlind(rectangle(), kUp, kH); }, kA * kB * kH},
+        VolumeCase{"blind_downward", [] { return kernel::extrudeBlind(rectangle(), -kUp, kH); }, kA * kB * kH},
+        VolumeCase{"blind_oblique", [] { return kernel::extrudeBlind(rectangle(), {1, 0, 1}, kH); },
+                   kA * kB * kH / std::sqrt(2.0)},
+        VolumeCase{"blind_circle_with_hole",
+                   [] {
+                     return kernel::extrudeBlind(
+                         kernel::makeProfileFace({kernel::CircleSegment{{0, 0, 0}, kUp, 0.02}},
+                                                 {{kernel::CircleSegment{{0, 0, 0}, kUp, 0.01}}})
+                             .value(),
+                         kUp, kH);
+                   },
+                   kPi * (4e-4 - 1e-4) * kH},
+        VolumeCase{"blind_draft_inward", [] { return kernel::extrudeBlind(circle(0.01), kUp, kH, {kDraft, false}); },
+                   frustum(kH, 0.01, 0.01 - kH * kTan)},
+        VolumeCase{"blind_draft_outward",
+                   [] { return kernel::extrudeBlind(rectangle(), kUp, kH, {kDraft, true}); },
+                   prismatoid(kH, kA * kB, (kA + kH * kTan) * (kB + kH * kTan), (kA + 2 * kH * kTan) * (kB + 2 * kH * kTan))},
+        VolumeCase{"blind_draft_inward_widens_the_hole",
+                   [] {
+                     return kernel::extrudeBlind(
+                         kernel::makeProfileFace({kernel::CircleSegment{{0, 0, 0}, kUp, 0.03}},
+                                                 {{kernel::CircleSegment{{0, 0, 0}, kUp, 0.01}}})
+                             .value(),
+                         kUp, kH, {kDraft, false});
+                   },
+                   frustum(kH, 0.03, 0.03 - kH * kTan) - frustum(kH, 0.01, 0.01 + kH * kTan)},
+        VolumeCase{"symmetric", [] { return kernel::extrudeSymmetric(rectangle(), kUp, kH); }, kA * kB * kH},
+        VolumeCase{"symmetric_draft",
+                   [] { return kernel::extrudeSymmetric(circle(0.01), kUp, kH, {kDraft, false}); },
+                   2 * frustum(kH / 2, 0.01, 0.01 - kH / 2 * kTan)},
+        VolumeCase{"up_to_parallel_plane",
+                   [] { return kernel::extrudeUpToPlane(rectangle(), kUp, {{0, 0, 0.05}, {0, 0, -1}}); },
+                   kA * kB * 0.05},
+        VolumeCase{"up_to_tilted_plane",
+                   [] { return kernel::extrudeUpToPlane(rectangle(), kUp, {{0, 0, 0.05}, {1, 0, 1}}); },
+                   kB * (0.05 * kA - kA * kA / 2)},
+        VolumeCase{"up_to_cylinder_face",
+                   [] {
+                     // Up to the underside of a cylinder of radius 0.1 lying along x at height 0.15.
+                     const Shape roller = kernel::makeCylinder({{-0.1, kB / 2, 0.15}, {1, 0, 0}}, 0.1, 0.3).value();
+                     Shape side;
+                     for (const Shape& f : kernel::Topology(roller).faces())
+                       if (kernel::surfaceInfo(f).value().kind == kernel::SurfaceKind::Cylinder) side = f;
+                     return kernel::extrudeUpToFace(rectangle(), kUp, side);
+                   },
+                   [] {
+                     const double r = 0.1, h = kB / 2;
+                     const double chord = h * std::sqrt(r * r - h * h) + r * r * std::asin(h / r);
+                     return kA * (0.15 * kB - chord);
+                   }()},
+        VolumeCase{"through_all_hole_cut",
+                   [] {
+                     const Shape plate = box(0.1, 0.08, 0.02);
+                     auto tool = kernel::extrudeThroughAll(circle(0.01, {0.05, 0.04, 0.02}), -kUp, plate);
+                     if (!tool) return tool;
+                     return kernel::cut(plate, *tool);
+                   },
+                   0.1 * 0.08 * 0.02 - kPi * 1e-4 * 0.02}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Revolutions, VolumeTest,
+    ::testing::Values(
+        VolumeCase{"full_turn",
+                   [] {
+                     const Shape ring = kernel::makeProfileFace({LineSegment{{0.01, 0, 0}, {0.03, 0, 0}},
+                                                                 LineSegment{{0.03, 0, 0}, {0.03, 0, 0.02}},
+                                                                 LineSegment{{0.03, 0, 0.02}, {0.01, 0, 0.02}},
+                                                                 LineSegment{{0.01, 0, 0.02}, {0.01, 0, 0}}})
+                                            .value();
+                     return kernel::revolve(ring, {{0, 0, 0}, kUp}, 2 * kPi);
+                   },
+                   kPi * (9e-4 - 1e-4) * 0.02},
+        VolumeCase{"half_turn_touching_the_axis",
+                   [] {
+                     const Shape section = kernel::makeProfileFace({LineSegment{{0, 0, 0}, {0.03, 0, 0}},
+                                                                    LineSegment{{0.03, 0, 0}, {0.03, 0, 0.02}},
+                                                                    LineSegment{{0.03, 0, 0.02}, {0, 0, 0.02}},
+                                                                    LineSegment{{0, 0, 0.02}, {0, 0, 0}}})
+                                              .value();
+                     return kernel::revolve(section, {{0, 0, 0}, kUp}, kPi);
+                   },
+                   kPi * 9e-4 * 0.02 / 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Booleans, VolumeTest,
+    ::testing::Values(
+        VolumeCase{"fuse_overlapping", [] { return kernel::fuse(box(2, 1, 1), box(2, 1, 1, {1, 0, 0})); }, 3.0},
+        VolumeCase{"cut_overlapping", [] { return kernel::cut(box(2, 1, 1), box(2, 1, 1, {1, 0, 0})); }, 1.0},
+        VolumeCase{"common_overlapping", [] { return kernel::common(box(2, 1, 1), box(2, 1, 1, {1, 0, 0})); }, 1.0},
+        VolumeCase{"fuse_apart", [] { return kernel::fuse(box(1, 1, 1), box(1, 1, 1, {3, 0, 0})); }, 2.0},
+        VolumeCase{"fuse_pattern",
+                   [] {
+                     auto instances = kernel::linearPattern(box(1, 1, 1), {1.5, 0, 0}, 3);
+                     if (!instances) return Result<Shape>(instances.error());
+                     return kernel::fuseAll(*instances);
+                   },
+                   3.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+Shape verticalEdgeSet(const Shape& solid, std::vector<Shape>& edges) {
+  for (const Shape& edge : kernel::Topology(solid).edges()) {
+    auto info = kernel::curveInfo(edge).value();
+    if (info.kind == kernel::CurveKind::Line && std::abs(std::abs(info.direction.z) - 1) < 1e-12) edges.push_back(edge);
+  }
+  return solid;
+}
+
+Shape faceWithNormal(const Shape& solid, const Vector& normal) {
+  for (const Shape& face : kernel::Topology(solid).faces()) {
+    auto info = kernel::surfaceInfo(face).value();
+    if (info.kind == kernel::SurfaceKind::Plane && kernel::dot(info.faceNormal, normal) > 1 - 1e-9) return face;
+  }
+  return Shape();
+}
+
+const double kBa = 0.05, kBb = 0.04, kBc = 0.02;  // the block that features are applied to
+
+INSTANTIATE_TEST_SUITE_P(
+    Features, VolumeTest,
+    ::testing::Values(
+        VolumeCase{"fillet",
+                   [] {
+                     std::vector<Shape> edges;
+                     const Shape b = verticalEdgeSet(box(kBa, kBb, kBc), edges);
+                     return kernel::filletEdges(b, edges, 0.005);
+                   },
+                   kBa * kBb * kBc - 4 * (1 - kPi / 4) * 25e-6 * kBc},
+        VolumeCase{"fillet_fixture", [] { return Result<Shape>(testsupport::filletedBlock(kBa, kBb, kBc, 0.005)); },
+                   kBa * kBb * kBc - 4 * (1 - kPi / 4) * 25e-6 * kBc},
+        VolumeCase{"chamfer",
+                   [] {
+                     std::vector<Shape> edges;
+                     const Shape b = verticalEdgeSet(box(kBa, kBb, kBc), edges);
+                     return kernel::chamferEdges(b, edges, 0.004);
+                   },
+                   kBa * kBb * kBc - 4 * 0.5 * 16e-6 * kBc},
+        VolumeCase{"chamfer_two_distances",
+                   [] {
+                     std::vector<Shape> edges;
+                     const Shape b = verticalEdgeSet(box(kBa, kBb, kBc), edges);
+                     std::vector<kernel::ChamferEdge> chamfers;
+                     for (const Shape& e : edges) chamfers.push_back({e, Shape()});
+                     return kernel::chamferEdgesTwoDistances(b, chamfers, 0.004, 0.002);
+                   },
+                   kBa * kBb * kBc - 4 * 0.5 * 0.004 * 0.002 * kBc},
+        VolumeCase{"draft_one_face",
+                   [] {
+                     const Shape b = box(kBa, kBb, kBc);
+                     return kernel::draftFaces(b, {faceWithNormal(b, {1, 0, 0})}, kUp, kDraft, {{0, 0, 0}, kUp});
+                   },
+                   kBa * kBb * kBc - 0.5 * kBc * kBc * kTan * kBb},
+        VolumeCase{"shell_inward",
+                   [] {
+                     const Shape b = box(kBa, kBb, kBc);
+                     return kernel::shellSolid(b, {faceWithNormal(b, kUp)}, 0.002, kernel::ShellSide::Inward);
+                   },
+                   kBa * kBb * kBc - (kBa - 0.004) * (kBb - 0.004) * (kBc - 0.002)},
+        VolumeCase{"shell_outward",
+                   [] {
+                     const Shape b = box(kBa, kBb, kBc);
+                     return kernel::shellSolid(b, {faceWithNormal(b, kUp)}, 0.002, kernel::ShellSide::Outward);
+                   },
+                   (kBa + 0.004) * (kBb + 0.004) * (kBc + 0.002) - kBa * kBb * kBc}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    SweepsAndLofts, VolumeTest,
+    ::testing::Values(
+        VolumeCase{"sweep_straight",
+                   [] {
+                     return kernel::sweep(circle(0.005), kernel::makeWire({LineSegment{{0, 0, 0}, {0, 0, 0.05}}}).value());
+                   },
+                   kPi * 25e-6 * 0.05},
+        VolumeCase{"sweep_quarter_bend",
+                   [] {
+                     // A profile in the xz plane swept a quarter turn round the z axis at radius 0.03.
+                     const Shape profile = circle(0.005, {0.03, 0, 0}, {0, 1, 0});
+                     const auto path = kernel::makeWire(
+                         {kernel::ArcSegment{{0, 0, 0}, {0.03, 0, 0}, {0, 0.03, 0}, kUp}});
+                     return kernel::sweep(profile, path.value());
+                   },
+                   kPi * 25e-6 * 0.03 * kPi / 2},
+        VolumeCase{"loft_ruled_squares",
+                   [] {
+                     return kernel::loft({kernel::makeProfileFace(rectangleLoop(-0.02, -0.02, 0.02, 0.02)).value(),
+                                          kernel::makeProfileFace(rectangleLoop(-0.01, -0.01, 0.01, 0.01, 0.03)).value()},
+                                         true);
+                   },
+                   prismatoid(0.03, 16e-4, 9e-4, 4e-4)},
+        VolumeCase{"loft_circles", [] { return kernel::loft({circle(0.02), circle(0.01, {0, 0, 0.03})}); },
+                   frustum(0.03, 0.02, 0.01)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Transforms, VolumeTest,
+    ::testing::Values(
+        VolumeCase{"rotation",
+                   [] {
+                     return kernel::transformShape(testsupport::plateWithThroughHole(0.1, 0.08, 0.02, 0.01),
+                                                   kernel::Transform::rotation({{0, 0, 0}, {1, 1, 1}}, 0.7).value());
+                   },
+                   0.1 * 0.08 * 0.02 - kPi * 1e-4 * 0.02},
+        VolumeCase{"mirror",
+                   [] {
+                     return kernel::transformShape(testsupport::blockWithStep(0.05, 0.04, 0.02, 0.02, 0.01),
+                                                   kernel::Transform::mirror({{0.1, 0, 0}, {1, 0.2, 0}}).value());
+                   },
+                   0.05 * 0.04 * 0.02 - 0.02 * 0.04 * 0.01},
+        VolumeCase{"scaling",
+                   [] { return kernel::transformShape(box(1, 1, 1), kernel::Transform::scaling({5, 0, 0}, 0.5).value()); },
+                   0.125}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ModellingTest, InvalidArgumentsAreRefused) {
+  const Shape b = box(1, 1, 1);
+  const Shape face = faceWithNormal(b, kUp);
+  struct Case {
+    const char* name;
+    Result<Shape> result;
+  } cases[] = {
+      {"box of no height", kernel::makeBox({0, 0, 0}, 1, 1, 0)},
+      {"extrusion of a solid", kernel::extrudeBlind(b, kUp, 1)},
+      {"extrusion of no depth", kernel::extrudeBlind(rectangle(), kUp, 0)},
+      {"extrusion along its own plane", kernel::extrudeBlind(rectangle(), {1, 0, 0}, 1)},
+      {"oblique drafted extrusion", kernel::extrudeBlind(rectangle(), {1, 0, 1}, 1, {0.1, false})},
+      {"draft of a right angle", kernel::extrudeBlind(rectangle(), kUp, 1, {kPi / 2, false})},
+      {"up to a plane behind", kernel::extrudeUpToPlane(rectangle(), kUp, {{0, 0, -1}, kUp})},
+      {"through all of a target behind", kernel::extrudeThroughAll(rectangle(), kUp, box(1, 1, 1, {0, 0, -5}))},
+      {"revolve about an axis through the profile", kernel::revolve(rectangle(), {{0.02, 0, 0}, {0, 1, 0}}, kPi)},
+      {"revolve by no angle", kernel::revolve(rectangle(), {{0, -1, 0}, {1, 0, 0}}, 0)},
+      {"fillet of a foreign edge", kernel::filletEdges(b, {kernel::Topology(box(2, 2, 2)).edges()[0]}, 0.1)},
+      {"chamfer with a foreign reference face",
+       kernel::chamferEdgesTwoDistances(b, {{kernel::Topology(b).edges()[0], faceWithNormal(box(3, 3, 3), kUp)}}, 0.1, 0.2)},
+      {"shell without faces", kernel::shellSolid(b, {}, 0.1, kernel::ShellSide::Inward)},
+      {"draft of a face of another body", kernel::draftFaces(b, {faceWithNormal(box(2, 2, 2), {1, 0, 0})}, kUp, 0.1, {{0, 0, 0}, kUp})},
+      {"loft through one section", kernel::loft({rectangle()})},
+      {"sweep of a solid", kernel::sweep(b, kernel::makeWire({LineSegment{{0, 0, 0}, {0, 0, 1}}}).value())},
+      {"boolean with a face", kernel::fuse(b, face)},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.result) << c.name;
+    EXPECT_EQ(c.result.error().code, ErrorCode::InvalidArgument) << c.name << ": " << c.result.error().message;
+  }
+}
+
+TEST(ModellingTest, OperationFailuresAreReportedNotHidden) {
+  std::vector<Shape> edges;
+  const Shape b = verticalEdgeSet(box(0.01, 0.01, 0.01), edges);
+  auto tooRound = kernel::filletEdges(b, edges, 0.02);
+  ASSERT_FALSE(tooRound);
+  EXPECT_NE(tooRound.error().code, ErrorCode::InvalidArgument);
+  auto tooThick = kernel::shellSolid(b, {faceWithNormal(b, kUp)}, 0.02, kernel::ShellSide::Inward);
+  EXPECT_FALSE(tooThick);
+  // A drafted prism whose walls would meet before its top.
+  EXPECT_FALSE(kernel::extrudeBlind(circle(0.001), kUp, 1.0, {0.5, false}));
+}
+
+TEST(ModellingTest, BooleansThatLeaveNothingSaySo) {
+  EXPECT_EQ(kernel::cut(box(1, 1, 1), box(3, 3, 3, {-1, -1, -1})).error().code, ErrorCode::EmptyResult);
+  EXPECT_EQ(kernel::common(box(1, 1, 1), box(1, 1, 1, {5, 0, 0})).error().code, ErrorCode::EmptyResult);
+}
+
+TEST(ModellingTest, FuseOfSeparateSolidsKeepsBoth) {
+  auto both = kernel::fuse(box(1, 1, 1), box(1, 1, 1, {3, 0, 0}));
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->type(), kernel::ShapeType::Compound);
+  EXPECT_EQ(kernel::Topology(*both).solids().size(), 2u);
+  auto one = kernel::fuse(box(1, 1, 1), box(1, 1, 1, {0.5, 0, 0}));
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->type(), kernel::ShapeType::Solid);
+}
+
+TEST(ModellingTest, UnifyMergesTheFacesOfOneWall) {
+  auto fused = kernel::fuse(box(1, 1, 1), box(1, 1, 1, {1, 0, 0}));
+  ASSERT_TRUE(fused);
+  EXPECT_GT(kernel::Topology(*fused).faces().size(), 6u);
+  auto merged = kernel::unifySameDomain(*fused);
+  ASSERT_TRUE(merged) << merged.error().message;
+  EXPECT_EQ(kernel::Topology(*merged).faces().size(), 6u);
+  EXPECT_TRUE(volumeNear(*merged, 2.0, 1e-12));
+}
+
+TEST(ModellingTest, SymmetricExtrusionSpansBothSides) {
+  auto prism = kernel::extrudeSymmetric(rectangle(), kUp, kH);
+  ASSERT_TRUE(prism);
+  auto box = kernel::boundingBox(*prism).value();
+  EXPECT_NEAR(box.min.z, -kH / 2, 1e-9);
+  EXPECT_NEAR(box.max.z, kH / 2, 1e-9);
+}
+
+TEST(ModellingTest, MirrorAndPatternPlaceTheirInstances) {
+  auto mirrored = kernel::transformShape(box(1, 1, 1), kernel::Transform::mirror({{2, 0, 0}, {1, 0, 0}}).value());
+  ASSERT_TRUE(mirrored);
+  auto mbox = kernel::boundingBox(*mirrored).value();
+  EXPECT_NEAR(mbox.min.x, 3.0, 1e-9);
+  EXPECT_NEAR(mbox.max.x, 4.0, 1e-9);
+  EXPECT_TRUE(kernel::Transform::mirror({{2, 0, 0}, {1, 0, 0}}).value().isMirror());
+  auto ring = kernel::circularPattern(box(0.1, 0.1, 0.1, {1, 0, 0}), {{0, 0, 0}, kUp}, kPi / 2, 4);
+  ASSERT_TRUE(ring);
+  ASSERT_EQ(ring->size(), 4u);
+  auto last = kernel::boundingBox(ring->back()).value();
+  EXPECT_NEAR(last.min.y, -1.1, 1e-9);  // turned three quarters: from +x to -y
+  EXPECT_NEAR(last.max.x, 0.1, 1e-9);
+}
+
+TEST(ModellingTest, CopySharesNoEntityWithItsOriginal) {
+  const Shape original = testsupport::plateWithThroughHole(0.1, 0.08, 0.02, 0.01);
+  kernel::ShapeHistory history;
+  auto copy = kernel::copyShape(original, &history);
+  ASSERT_TRUE(copy) << copy.error().message;
+  const kernel::Topology a(original), b(*copy);
+  ASSERT_EQ(a.faces().size(), b.faces().size());
+  for (const Shape& face : a.faces()) {
+    EXPECT_EQ(b.indexOf(face), -1);
+    const auto images = history.modified(face);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(b.indexOf(images[0]), a.indexOf(face)) << "the copy enumerates alike";
+  }
+  EXPECT_TRUE(volumeNear(*copy, kernel::volume(original).value(), 1e-12));
+}
+
+TEST(TransformTest, CompositionAppliesInOrder) {
+  const auto turn = kernel::Transform::rotation({{0, 0, 0}, kUp}, kPi / 2).value();
+  const auto move = kernel::Transform::translation({1, 0, 0});
+  EXPECT_TRUE(testsupport::pointsNear(turn.then(move).apply(kernel::Point{1, 0, 0}), {1, 1, 0}, 1e-12));
+  EXPECT_TRUE(testsupport::pointsNear(move.then(turn).apply(kernel::Point{1, 0, 0}), {0, 2, 0}, 1e-12));
+  EXPECT_NEAR(kernel::Transform::scaling({0, 0, 0}, 3).value().scaleFactor(), 3.0, 1e-12);
+  EXPECT_FALSE(kernel::Transform::scaling({0, 0, 0}, 0).ok());
+}
+
+}  // namespace

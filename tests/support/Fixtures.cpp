@@ -1,0 +1,170 @@
+// Test solids built with OpenCASCADE directly, so that the kernel's own
+// modelling operations are checked against shapes they did not make.
+#include "tests/support/Fixtures.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <gp_Ax2.hxx>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+namespace {
+
+/// The only solid of a boolean result.
+TopoDS_Shape solidOf(const TopoDS_Shape& shape, const char* fixture) {
+  TopExp_Explorer it(shape, TopAbs_SOLID);
+  if (!it.More()) throw std::runtime_error(std::string(fixture) + ": no solid was built");
+  TopoDS_Shape solid = it.Current();
+  it.Next();
+  if (it.More()) throw std::runtime_error(std::string(fixture) + ": more than one solid was built");
+  if (!BRepCheck_Analyzer(solid).IsValid()) throw std::runtime_error(std::string(fixture) + ": the solid is invalid");
+  return solid;
+}
+
+TopoDS_Shape box(double x, double y, double z, double dx, double dy, double dz) {
+  return BRepPrimAPI_MakeBox(gp_Pnt(x, y, z), dx, dy, dz).Shape();
+}
+
+TopoDS_Shape verticalCylinder(double x, double y, double z, double radius, double height) {
+  return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z), gp_Dir(0, 0, 1)), radius, height).Shape();
+}
+
+TopoDS_Shape cutShape(const TopoDS_Shape& a, const TopoDS_Shape& b, const char* fixture) {
+  BRepAlgoAPI_Cut cut(a, b);
+  if (!cut.IsDone()) throw std::runtime_error(std::string(fixture) + ": the cut failed");
+  return cut.Shape();
+}
+
+TopoDS_Shape fuseShape(const TopoDS_Shape& a, const TopoDS_Shape& b, const char* fixture) {
+  BRepAlgoAPI_Fuse fuse(a, b);
+  if (!fuse.IsDone()) throw std::runtime_error(std::string(fixture) + ": the fuse failed");
+  return fuse.Shape();
+}
+
+/// The four edges of a box parallel to z.
+std::vector<TopoDS_Edge> verticalEdges(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Edge> edges;
+  for (TopExp_Explorer it(shape, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    TopExp_Explorer vertices(edge, TopAbs_VERTEX);
+    const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(vertices.Current()));
+    vertices.Next();
+    const gp_Pnt q = BRep_Tool::Pnt(TopoDS::Vertex(vertices.Current()));
+    if (std::abs(p.X() - q.X()) < 1e-12 && std::abs(p.Y() - q.Y()) < 1e-12) {
+      bool seen = false;
+      for (const TopoDS_Edge& e : edges) seen = seen || e.IsSame(edge);
+      if (!seen) edges.push_back(edge);
+    }
+  }
+  return edges;
+}
+
+kernel::Shape done(const TopoDS_Shape& shape, const char* fixture) { return kernel::Shape::fromOcc(solidOf(shape, fixture)); }
+
+}  // namespace
+
+kernel::Shape plateWithThroughHole(double length, double width, double thickness, double holeRadius) {
+  const char* name = "plateWithThroughHole";
+  const TopoDS_Shape hole = verticalCylinder(length / 2, width / 2, -thickness, holeRadius, 3 * thickness);
+  return done(cutShape(box(0, 0, 0, length, width, thickness), hole, name), name);
+}
+
+kernel::Shape plateWithBlindHole(double length, double width, double thickness, double holeRadius, double holeDepth) {
+  const char* name = "plateWithBlindHole";
+  const TopoDS_Shape hole =
+      verticalCylinder(length / 2, width / 2, thickness - holeDepth, holeRadius, holeDepth + thickness);
+  return done(cutShape(box(0, 0, 0, length, width, thickness), hole, name), name);
+}
+
+kernel::Shape blockWithRectangularPocket(double length, double width, double height, double pocketLength,
+                                         double pocketWidth, double pocketDepth) {
+  const char* name = "blockWithRectangularPocket";
+  const TopoDS_Shape pocket = box((length - pocketLength) / 2, (width - pocketWidth) / 2, height - pocketDepth,
+                                  pocketLength, pocketWidth, pocketDepth + height);
+  return done(cutShape(box(0, 0, 0, length, width, height), pocket, name), name);
+}
+
+kernel::Shape blockWithCylindricalBoss(double length, double width, double height, double bossRadius,
+                                       double bossHeight) {
+  const char* name = "blockWithCylindricalBoss";
+  const TopoDS_Shape boss = verticalCylinder(length / 2, width / 2, height, bossRadius, bossHeight);
+  return done(fuseShape(box(0, 0, 0, length, width, height), boss, name), name);
+}
+
+kernel::Shape blockWithRectangularBoss(double length, double width, double height, double bossLength,
+                                       double bossWidth, double bossHeight) {
+  const char* name = "blockWithRectangularBoss";
+  const TopoDS_Shape boss = box((length - bossLength) / 2, (width - bossWidth) / 2, height, bossLength, bossWidth,
+                                bossHeight);
+  return done(fuseShape(box(0, 0, 0, length, width, height), boss, name), name);
+}
+
+kernel::Shape blockWithSlot(double length, double width, double height, double slotWidth, double slotDepth) {
+  const char* name = "blockWithSlot";
+  const TopoDS_Shape slot = box(-length, (width - slotWidth) / 2, height - slotDepth, 3 * length, slotWidth,
+                                slotDepth + height);
+  return done(cutShape(box(0, 0, 0, length, width, height), slot, name), name);
+}
+
+kernel::Shape blockWithStep(double length, double width, double height, double stepLength, double stepHeight) {
+  const char* name = "blockWithStep";
+  const TopoDS_Shape step = box(length - stepLength, -width, height - stepHeight, 2 * stepLength, 3 * width,
+                                stepHeight + height);
+  return done(cutShape(box(0, 0, 0, length, width, height), step, name), name);
+}
+
+kernel::Shape filletedBlock(double length, double width, double height, double radius) {
+  const char* name = "filletedBlock";
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  BRepFilletAPI_MakeFillet fillet(block);
+  for (const TopoDS_Edge& edge : verticalEdges(block)) fillet.Add(radius, edge);
+  fillet.Build();
+  if (!fillet.IsDone()) throw std::runtime_error("filletedBlock: the fillet failed");
+  return done(fillet.Shape(), name);
+}
+
+kernel::Shape chamferedBlock(double length, double width, double height, double distance) {
+  const char* name = "chamferedBlock";
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  BRepFilletAPI_MakeChamfer chamfer(block);
+  for (const TopoDS_Edge& edge : verticalEdges(block)) chamfer.Add(distance, edge);
+  chamfer.Build();
+  if (!chamfer.IsDone()) throw std::runtime_error("chamferedBlock: the chamfer failed");
+  return done(chamfer.Shape(), name);
+}
+
+kernel::Shape plateWithHoleGrid(double length, double width, double thickness, double holeRadius, int count,
+                                double pitch) {
+  const char* name = "plateWithHoleGrid";
+  if (count < 1) throw std::runtime_error("plateWithHoleGrid: the count must be positive");
+  TopTools_ListOfShape plate, holes;
+  plate.Append(box(0, 0, 0, length, width, thickness));
+  const double span = pitch * (count - 1);
+  for (int i = 0; i < count; ++i)
+    for (int j = 0; j < count; ++j)
+      holes.Append(verticalCylinder((length - span) / 2 + i * pitch, (width - span) / 2 + j * pitch, -thickness,
+                                    holeRadius, 3 * thickness));
+  // One cut with every hole at once is much quicker than one cut per hole.
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(plate);
+  cut.SetTools(holes);
+  cut.Build();
+  if (!cut.IsDone()) throw std::runtime_error("plateWithHoleGrid: the cut failed");
+  return done(cut.Shape(), name);
+}
+
+}  // namespace testsupport
