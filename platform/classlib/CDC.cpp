@@ -1,0 +1,106 @@
+// Device contexts and GDI object owners.
+#include "platform/classlib/CDC.h"
+
+#include <cstdint>
+#include <map>
+
+#include "platform/classlib/AfxResource.h"
+#include "platform/classlib/CGdiObject.h"
+#include "platform/classlib/CWnd.h"
+
+IMPLEMENT_DYNAMIC(CDC, CObject)
+IMPLEMENT_DYNAMIC(CGdiObject, CObject)
+IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
+IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
+
+namespace {
+struct ContextTable {
+    std::map<HDC, CDC*> contexts;
+    std::uintptr_t nextHandle = 0x90000;
+};
+
+ContextTable& Contexts() {
+    static auto* table = new ContextTable;
+    return *table;
+}
+} // namespace
+
+CDC::CDC() {
+    ContextTable& table = Contexts();
+    m_hDC = reinterpret_cast<HDC>(table.nextHandle);
+    table.nextHandle += 16;
+    table.contexts[m_hDC] = this;
+}
+
+CDC::~CDC() { Contexts().contexts.erase(m_hDC); }
+
+CDC* CDC::FromHandle(HDC hDC) {
+    auto it = Contexts().contexts.find(hDC);
+    return it == Contexts().contexts.end() ? nullptr : it->second;
+}
+
+COLORREF CDC::SetBkColor(COLORREF crColor) {
+    COLORREF previous = m_background;
+    m_background = crColor;
+    return previous;
+}
+
+COLORREF CDC::SetTextColor(COLORREF crColor) {
+    COLORREF previous = m_text;
+    m_text = crColor;
+    return previous;
+}
+
+int CDC::SetBkMode(int nBkMode) {
+    int previous = m_backgroundMode;
+    m_backgroundMode = nBkMode;
+    return previous;
+}
+
+void CDC::FillSolidRect(LPCRECT, COLORREF clr) { m_lastFill = clr; }
+
+CWnd* CDC::GetWindow() const { return CWnd::FromHandle(m_hWnd); }
+
+namespace classlib::detail {
+CDC* DeviceContextFromHandle(HDC hDC) { return CDC::FromHandle(hDC); }
+} // namespace classlib::detail
+
+CGdiObject::~CGdiObject() { DeleteObject(); }
+
+BOOL CGdiObject::Attach(HGDIOBJ hObject) {
+    if (m_hObject != nullptr || hObject == nullptr) return FALSE;
+    m_hObject = hObject;
+    return TRUE;
+}
+
+HGDIOBJ CGdiObject::Detach() {
+    HGDIOBJ hObject = m_hObject;
+    m_hObject = nullptr;
+    return hObject;
+}
+
+BOOL CGdiObject::DeleteObject() {
+    if (m_hObject == nullptr) return FALSE;
+    BOOL deleted = ::DeleteObject(m_hObject);
+    m_hObject = nullptr;
+    return deleted;
+}
+
+CBrush::CBrush(COLORREF crColor) { CreateSolidBrush(crColor); }
+
+BOOL CBrush::CreateSolidBrush(COLORREF crColor) { return Attach(::CreateSolidBrush(crColor)); }
+
+BOOL CBitmap::LoadBitmap(UINT nIDResource) { return Attach(LoadBitmapW(AfxGetResourceHandle(), nIDResource)); }
+
+CDC* CWnd::GetDC() {
+    if (m_hWnd == nullptr) return nullptr;
+    auto* dc = new CDC;
+    dc->m_hWnd = m_hWnd;
+    return dc;
+}
+
+int CWnd::ReleaseDC(CDC* pDC) {
+    if (pDC == nullptr || pDC->m_hWnd != m_hWnd) return 0;
+    delete pDC;
+    return 1;
+}

@@ -1,0 +1,37 @@
+// CGdiObject and its brush and bitmap kinds: owners of a GDI handle (Gdi.h), which they
+// delete when they go.
+#pragma once
+
+#include "platform/classlib/CObject.h"
+#include "platform/classlib/Gdi.h"
+
+class CGdiObject : public CObject {
+    DECLARE_DYNAMIC(CGdiObject)
+public:
+    CGdiObject() = default;
+    ~CGdiObject() override;
+
+    HGDIOBJ m_hObject = nullptr;
+    HGDIOBJ GetSafeHandle() const { return m_hObject; }
+    BOOL Attach(HGDIOBJ hObject);
+    HGDIOBJ Detach();
+    BOOL DeleteObject();
+};
+
+class CBrush : public CGdiObject {
+    DECLARE_DYNAMIC(CBrush)
+public:
+    CBrush() = default;
+    explicit CBrush(COLORREF crColor);
+    BOOL CreateSolidBrush(COLORREF crColor);
+    operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
+};
+
+class CBitmap : public CGdiObject {
+    DECLARE_DYNAMIC(CBitmap)
+public:
+    CBitmap() = default;
+    /// Loads the bitmap from the current resource module; FALSE when it has none of that id.
+    BOOL LoadBitmap(UINT nIDResource);
+    operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
+};

@@ -1,0 +1,72 @@
+// The registry of dialog layouts.
+#include "platform/classlib/DialogTemplate.h"
+
+#include <map>
+
+#include "platform/classlib/AfxResource.h"
+#include "platform/classlib/CButton.h"
+#include "platform/classlib/CComboBox.h"
+#include "platform/classlib/CListBox.h"
+#include "platform/classlib/CTreeCtrl.h"
+#include "platform/windows/ResourceModule.h"
+
+namespace {
+std::map<UINT, DialogTemplate>& Layouts() {
+    static auto* layouts = new std::map<UINT, DialogTemplate>;
+    return *layouts;
+}
+
+DialogItemTemplate Item(LPCWSTR className, UINT id, LPCWSTR text, DWORD style) {
+    DialogItemTemplate item;
+    item.className = className;
+    item.id = id;
+    item.text = text != nullptr ? text : L"";
+    item.style = style;
+    return item;
+}
+} // namespace
+
+void AfxRegisterDialogTemplate(UINT nIDTemplate, DialogTemplate layout) { Layouts()[nIDTemplate] = std::move(layout); }
+
+BOOL AfxUnregisterDialogTemplate(UINT nIDTemplate) { return Layouts().erase(nIDTemplate) > 0 ? TRUE : FALSE; }
+
+const DialogTemplate* AfxFindDialogTemplate(UINT nIDTemplate) {
+    auto it = Layouts().find(nIDTemplate);
+    if (it == Layouts().end()) return nullptr;
+    HINSTANCE module = AfxGetResourceHandle();
+    if (module != nullptr && !winplatform::ModuleHasDialog(module, nIDTemplate)) return nullptr;
+    return &it->second;
+}
+
+namespace classlib {
+
+DialogItemTemplate PushButton(UINT id, LPCWSTR text, bool isDefault) {
+    return Item(L"Button", id, text, (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP);
+}
+
+DialogItemTemplate CheckBox(UINT id, LPCWSTR text, bool startsGroup) {
+    return Item(L"Button", id, text, BS_AUTOCHECKBOX | WS_TABSTOP | (startsGroup ? WS_GROUP : 0));
+}
+
+DialogItemTemplate RadioButton(UINT id, LPCWSTR text, bool startsGroup) {
+    return Item(L"Button", id, text, BS_AUTORADIOBUTTON | (startsGroup ? WS_GROUP | WS_TABSTOP : 0));
+}
+
+DialogItemTemplate EditBox(UINT id, DWORD style) { return Item(L"Edit", id, L"", style | WS_TABSTOP | WS_BORDER); }
+DialogItemTemplate Label(UINT id, LPCWSTR text) { return Item(L"Static", id, text, 0); }
+
+DialogItemTemplate ListBoxControl(UINT id, DWORD style) {
+    return Item(L"ListBox", id, L"", style | LBS_NOTIFY | WS_TABSTOP | WS_BORDER);
+}
+
+DialogItemTemplate ComboBoxControl(UINT id, DWORD style) {
+    return Item(L"ComboBox", id, L"", (style != 0 ? style : CBS_DROPDOWNLIST) | WS_TABSTOP);
+}
+
+DialogItemTemplate TreeControl(UINT id, DWORD style) {
+    return Item(L"SysTreeView32", id, L"", style | WS_TABSTOP | WS_BORDER);
+}
+
+DialogItemTemplate ProgressBar(UINT id) { return Item(L"msctls_progress32", id, L"", WS_BORDER); }
+
+} // namespace classlib
