@@ -1,6 +1,7 @@
 // Results of kernel calls: a value or an error with a reason, never an exception.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,8 +57,8 @@ public:
   }
   const T& operator*() const& { return value(); }
   T& operator*() & { return value(); }
-  const T* operator->() const { return &value(); }
-  T* operator->() { return &value(); }
+  const T* operator->() const { return std::addressof(value()); }
+  T* operator->() { return std::addressof(value()); }
 
   T valueOr(T fallback) const { return ok() ? std::get<0>(m_state) : std::move(fallback); }
 

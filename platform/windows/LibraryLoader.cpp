@@ -241,7 +241,20 @@ HMODULE LoadResourceLibrary(const std::string& posixPath, std::wstring windowsNa
     return Insert(std::move(module));
 }
 
-HMODULE LoadCodeModule(const std::string& filePath, std::wstring windowsName) {
+using ModuleEntryPoint = BOOL (*)(HINSTANCE, DWORD, LPVOID);
+
+/// The module's own DllMain, not one that a library it depends on exports.
+ModuleEntryPoint EntryPointOf(void* library, const std::string& posixPath) {
+    void* symbol = library != nullptr ? dlsym(library, "DllMain") : nullptr;
+    Dl_info info{};
+    if (symbol == nullptr || dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) return nullptr;
+    if (CanonicalPath(info.dli_fname) != posixPath) return nullptr;
+    return reinterpret_cast<ModuleEntryPoint>(symbol);
+}
+
+/// freshlyLoaded tells the caller to run the module's entry point once the lock is released.
+HMODULE LoadCodeModule(const std::string& filePath, std::wstring windowsName, bool& freshlyLoaded) {
+    freshlyLoaded = false;
     const std::string path = CanonicalPath(filePath);
     if (HMODULE known = FindLoaded(ModuleKind::Code, path)) {
         ++Find(IdOf(known))->references;
@@ -261,7 +274,32 @@ HMODULE LoadCodeModule(const std::string& filePath, std::wstring windowsName) {
     module.fileName = ToWindowsPath(PosixDirectory(filePath)) + L"\\" + module.name;
     module.library = library;
     module.references = 1;
+    freshlyLoaded = true;
     return Insert(std::move(module));
+}
+
+/// Unloads a code module whose last reference is gone, after its entry point has heard of
+/// it. Takes the lock itself, and leaves it free while the entry point runs.
+BOOL UnloadCodeModule(HMODULE handle) {
+    ModuleEntryPoint entry = nullptr;
+    {
+        std::lock_guard lock(Table().mutex);
+        const Module* module = Find(IdOf(handle));
+        if (module == nullptr) return TRUE;
+        entry = EntryPointOf(module->library, module->posixPath);
+    }
+    if (entry != nullptr) entry(handle, DLL_PROCESS_DETACH, nullptr);
+    std::lock_guard lock(Table().mutex);
+    const std::uintptr_t id = IdOf(handle);
+    Module* module = Find(id);
+    if (module == nullptr || module->references > 0) return TRUE;  // loaded again meanwhile
+    void* library = module->library;
+    Table().modules.erase(id);
+    if (library != nullptr && dlclose(library) != 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 } // namespace
@@ -323,33 +361,49 @@ HMODULE LoadLibraryExW(LPCWSTR path, HANDLE file, DWORD flags) {
     const bool asData =
         (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) != 0;
 
-    std::lock_guard lock(Table().mutex);
-    if (IsRegularFile(posixPath)) {
-        const auto prefix = ReadFilePrefix(posixPath, 64);
-        if (prefix && detail::IsResourceLibraryText(*prefix)) return LoadResourceLibrary(posixPath, windowsName);
-        if (asData) {
-            SetLastError(ERROR_BAD_EXE_FORMAT);
-            return nullptr;
+    bool freshlyLoaded = false;
+    const HMODULE loaded = [&]() -> HMODULE {
+        std::lock_guard lock(Table().mutex);
+        if (IsRegularFile(posixPath)) {
+            const auto prefix = ReadFilePrefix(posixPath, 64);
+            if (prefix && detail::IsResourceLibraryText(*prefix)) return LoadResourceLibrary(posixPath, windowsName);
+            if (asData) {
+                SetLastError(ERROR_BAD_EXE_FORMAT);
+                return nullptr;
+            }
+            return LoadCodeModule(posixPath, windowsName, freshlyLoaded);
         }
-        return LoadCodeModule(posixPath, windowsName);
-    }
-    if (EndsWithNoCase(windowsName, L".dll")) {
-        const std::wstring stem = windowsName.substr(0, windowsName.size() - 4);
-        const std::string library = PosixDirectory(posixPath) + "/lib" + WideToUtf8(stem) + ".so";
-        if (IsRegularFile(library)) {
-            if (!asData) return LoadCodeModule(library, windowsName);
-            // Our code modules carry no resources.
-            SetLastError(ERROR_BAD_EXE_FORMAT);
-            return nullptr;
+        if (EndsWithNoCase(windowsName, L".dll")) {
+            const std::wstring stem = windowsName.substr(0, windowsName.size() - 4);
+            const std::string library = PosixDirectory(posixPath) + "/lib" + WideToUtf8(stem) + ".so";
+            if (IsRegularFile(library)) {
+                if (!asData) return LoadCodeModule(library, windowsName, freshlyLoaded);
+                // Our code modules carry no resources.
+                SetLastError(ERROR_BAD_EXE_FORMAT);
+                return nullptr;
+            }
         }
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }();
+    if (loaded == nullptr || !freshlyLoaded) return loaded;
+
+    // The entry point runs without the lock: it may look modules up itself.
+    ModuleEntryPoint entry = nullptr;
+    {
+        std::lock_guard lock(Table().mutex);
+        const Module* module = Find(IdOf(loaded));
+        if (module != nullptr) entry = EntryPointOf(module->library, module->posixPath);
     }
-    SetLastError(ERROR_MOD_NOT_FOUND);
+    if (entry == nullptr || entry(loaded, DLL_PROCESS_ATTACH, nullptr) != FALSE) return loaded;
+    UnloadCodeModule(loaded);
+    SetLastError(ERROR_DLL_INIT_FAILED);
     return nullptr;
 }
 
 BOOL FreeLibrary(HMODULE handle) {
     using namespace winplatform;
-    std::lock_guard lock(Table().mutex);
+    std::unique_lock lock(Table().mutex);
     const std::uintptr_t id = IdOf(handle);
     Module* module = Find(id);
     if (module == nullptr) {
@@ -358,6 +412,10 @@ BOOL FreeLibrary(HMODULE handle) {
     }
     if (module->kind != ModuleKind::Code && module->kind != ModuleKind::Resource) return TRUE;
     if (--module->references > 0) return TRUE;
+    if (module->kind == ModuleKind::Code) {
+        lock.unlock();
+        return UnloadCodeModule(handle);
+    }
     void* library = module->library;
     Table().modules.erase(id);
     if (library != nullptr && dlclose(library) != 0) {

@@ -11,6 +11,17 @@
 
 #include <string_view>
 
+/// The reasons a module's entry point is called with. A code module that exports
+/// `extern "C" BOOL DllMain(HINSTANCE, DWORD reason, LPVOID)` has it called with
+/// DLL_PROCESS_ATTACH and its own handle when LoadLibraryW first loads it (FALSE unloads it
+/// again and the load fails with ERROR_DLL_INIT_FAILED), and with DLL_PROCESS_DETACH before
+/// the last FreeLibrary unloads it. The calls are made outside the module table's lock, so
+/// an entry point may use every call of this layer.
+inline constexpr DWORD DLL_PROCESS_DETACH = 0;
+inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
+inline constexpr DWORD DLL_THREAD_ATTACH = 2;
+inline constexpr DWORD DLL_THREAD_DETACH = 3;
+
 inline constexpr DWORD DONT_RESOLVE_DLL_REFERENCES = 0x00000001;
 inline constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x00000002;
 inline constexpr DWORD LOAD_WITH_ALTERED_SEARCH_PATH = 0x00000008;

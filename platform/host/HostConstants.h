@@ -1,0 +1,93 @@
+// Numbers the host's automation interface speaks in: document types, selection types,
+// numbered commands, toggle preferences, event dispatch ids and the codes of geometry queries.
+#pragma once
+
+#include "platform/windows/WinTypes.h"
+
+namespace hostapi {
+
+/// Document types (IModelDoc::GetType).
+inline constexpr LONG kDocumentNone = 0;
+inline constexpr LONG kDocumentPart = 1;
+inline constexpr LONG kDocumentAssembly = 2;
+inline constexpr LONG kDocumentDrawing = 3;
+
+/// Selection types (ISelectionMgr::GetSelectedObjectType, IEntity::GetSelectionType, pop-up menus).
+inline constexpr LONG kSelectNothing = 0;
+inline constexpr LONG kSelectEdge = 1;
+inline constexpr LONG kSelectFace = 2;
+inline constexpr LONG kSelectVertex = 3;
+inline constexpr LONG kSelectReferencePlane = 4;
+inline constexpr LONG kSelectReferenceAxis = 5;
+inline constexpr LONG kSelectSketch = 9;
+inline constexpr LONG kSelectBodyFeature = 22;
+inline constexpr LONG kSelectSolidBody = 76;
+
+/// Numbered commands (IZanthec::RunCommand).
+/// Shows the web help: the argument is a VT_ARRAY | VT_BSTR of six strings, the result VT_BOOL.
+inline constexpr LONG kCommandShowWebHelp = 99995;
+/// Whether a regression test runs: an empty (VT_NULL) argument, the result VT_BOOL.
+inline constexpr LONG kCommandRegressionMode = 99996;
+
+/// The value IModelDoc::ClearSelection takes to clear the whole selection.
+inline constexpr LONG kClearWholeSelection = 1;
+
+/// Dispatch ids of the part-document events (DPartDocEvents).
+inline constexpr LONG kPartEventRegenerated = 1;  ///< the part was rebuilt
+inline constexpr LONG kPartEventAboutToClose = 2;  ///< the host is about to close the document
+
+/// Dispatch ids of the model-view events (DModelViewEvents).
+inline constexpr LONG kViewEventRepaint = 1;       ///< one 32-bit integer
+inline constexpr LONG kViewEventTransformed = 2;   ///< one VARIANT holding 13 doubles (VT_ARRAY | VT_R8)
+inline constexpr LONG kViewEventDestroyed = 3;     ///< no arguments
+inline constexpr LONG kViewEventRepainted = 4;     ///< no arguments
+
+/// Dispatch ids of the mouse events (DMouseEvents).
+inline constexpr LONG kMouseEventLeftButtonDown = 4;   ///< three 32-bit integers (x, y, flags)
+inline constexpr LONG kMouseEventLeftButtonUp = 10;    ///< three 32-bit integers (x, y, flags)
+inline constexpr LONG kMouseEventSelectionMoved = 12;  ///< two 32-bit integers, three doubles
+
+/// Dispatch ids of the application events (DZanthecEvents).
+inline constexpr LONG kApplicationEventActiveDocumentAttached = 1;  ///< one string: the document's title
+inline constexpr LONG kApplicationEventRefreshMenus = 5;            ///< no arguments
+
+/// Surface kinds (ISurface::GetKind).
+inline constexpr LONG kSurfacePlane = 1;
+inline constexpr LONG kSurfaceCylinder = 2;
+inline constexpr LONG kSurfaceCone = 3;
+inline constexpr LONG kSurfaceSphere = 4;
+inline constexpr LONG kSurfaceTorus = 5;
+inline constexpr LONG kSurfaceRevolution = 6;
+inline constexpr LONG kSurfaceExtrusion = 7;
+inline constexpr LONG kSurfaceFreeForm = 8;  ///< B-spline, Bezier, offset and any other surface
+
+/// Curve kinds (ICurve::GetKind).
+inline constexpr LONG kCurveLine = 1;
+inline constexpr LONG kCurveCircle = 2;
+inline constexpr LONG kCurveEllipse = 3;
+inline constexpr LONG kCurveFreeForm = 4;
+
+/// Convexity of an edge seen from the material (IEdge::GetConvexity, ICoEdge::GetConvexity).
+inline constexpr LONG kEdgeConvex = 1;
+inline constexpr LONG kEdgeConcave = 2;
+inline constexpr LONG kEdgeSmooth = 3;
+
+/// Where a point lies against a face or a body (IFace::ClassifyPoint, IBody::ClassifyPoint).
+inline constexpr LONG kPointInside = 1;
+inline constexpr LONG kPointOnBoundary = 2;
+inline constexpr LONG kPointOutside = 3;
+
+/// Boolean operations between bodies (IBody::Boolean).
+inline constexpr LONG kBooleanUnite = 1;
+inline constexpr LONG kBooleanSubtract = 2;
+inline constexpr LONG kBooleanIntersect = 3;
+
+/// Attribute parameter types (IAttributeDef::AddParameter).
+inline constexpr LONG kParameterDouble = 0;
+inline constexpr LONG kParameterText = 1;
+
+/// Feature errors (IFeature::GetErrorCode).
+inline constexpr LONG kFeatureOk = 0;
+inline constexpr LONG kFeatureRebuildFailed = 1;
+
+}  // namespace hostapi

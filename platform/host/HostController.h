@@ -1,0 +1,148 @@
+// HostController: the plain C++ side of the host stand-in, for tests and tools. It creates the
+// host application, opens parts from STEP files or kernel shapes, sets what the host answers,
+// makes chosen host calls fail, fires document, view and mouse events, replays macro lines,
+// and shows what the add-in asked of the host: the calls in order, macro lines, usage-log
+// records, menu and toolbar items, attribute definitions and attributes, live host objects.
+#pragma once
+
+#include "platform/com/CComPtr.h"
+#include "platform/com/CComVariant.h"
+#include "platform/host/HostRecords.h"
+#include "platform/host/IModelDoc.h"
+#include "platform/host/IZanthec.h"
+#include "platform/kernel/Result.h"
+#include "platform/kernel/Shape.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hoststandin {
+
+namespace detail {
+class HostApplication;
+class HostDocument;
+class HostState;
+}  // namespace detail
+
+enum class FailureMode { Once, Always };
+
+class HostController {
+public:
+    HostController();
+    /// Closes every document (their sinks hear "about to close") and lets the application go.
+    ~HostController();
+    HostController(const HostController&) = delete;
+    HostController& operator=(const HostController&) = delete;
+
+    /// The application, without a reference of the caller's own.
+    IZanthec* Application() const;
+
+    // ---- documents -----------------------------------------------------------------------------
+
+    /// Opens the solids of a STEP file as a part that becomes the active document: the system
+    /// features, then one "Imported" feature per solid. A file open already is activated again.
+    /// A missing, empty or corrupt file, or one without a solid, gives the kernel's error and
+    /// leaves the host as it was.
+    kernel::Result<CComPtr<IModelDoc>> OpenPart(const std::filesystem::path& stepFile);
+    /// The same from a solid (or a compound of solids); title may be empty ("Part1", ...).
+    kernel::Result<CComPtr<IModelDoc>> OpenPartFromShape(const kernel::Shape& shape, const std::wstring& title = {});
+    /// A new empty document of a type (hostapi::kDocument...), made active.
+    CComPtr<IModelDoc> NewDocument(LONG type, const std::wstring& title = {});
+    CComPtr<IModelDoc> ActiveDocument() const;
+    CComPtr<IModelDoc> FindDocument(const std::wstring& title) const;
+    bool ActivateDocument(const std::wstring& title);
+    bool CloseDocument(const std::wstring& title);
+    std::size_t DocumentCount() const;
+
+    bool SetViewOnly(const std::wstring& title, bool viewOnly);
+    /// The sketch the document edits (13 transform values); nullopt ends the sketch.
+    bool SetActiveSketch(const std::wstring& title, std::optional<std::array<double, 13>> transform,
+                         const std::wstring& sketchName = L"Sketch1");
+    bool SetFeatureSuppressed(const std::wstring& title, const std::wstring& feature, bool suppressed);
+    /// Rolls the history back to before the feature; an empty name rolls forward to the end.
+    bool RollBackBefore(const std::wstring& title, const std::wstring& feature);
+    /// Adds a feature without geometry (of typeName) under owner; empty owner: at the end of the history.
+    bool AddMarkerFeature(const std::wstring& title, const std::wstring& owner, const std::wstring& typeName,
+                          const std::wstring& name);
+    /// Deletes a feature (not a system feature) and rebuilds.
+    bool DeleteFeature(const std::wstring& title, const std::wstring& feature);
+
+    // ---- answers ---------------------------------------------------------------------------------
+
+    void SetRegressionMode(bool regression);
+    /// What the web-help command answers: its boolean, and its status (S_FALSE when not shown by default).
+    void SetWebHelpAnswer(bool shown);
+    void SetWebHelpAnswer(bool shown, HRESULT status);
+    /// The six strings of each web-help request, in order.
+    const std::vector<std::vector<std::wstring>>& WebHelpRequests() const;
+    /// nullopt: the host has no revision text.
+    void SetRevisionText(std::optional<std::wstring> revision);
+    void SetToggle(LONG preference, SHORT value);
+    SHORT Toggle(LONG preference) const;
+    void SetOpenStateFlags(LONGLONG value, LONG flags);
+    void SetUsageLogGranted(bool granted);
+    /// Writes a value of the host's own preferences ("Software\Zanthera\General" of the current user).
+    bool SetHostPreference(const std::wstring& name, DWORD value);
+
+    // ---- failures and the call log ------------------------------------------------------------
+
+    /// Makes a host call ("IModelDoc::GetTitle", or just "GetTitle" for every interface) answer
+    /// status without doing its work, once or until cleared.
+    void FailCall(const std::string& call, HRESULT status, FailureMode mode = FailureMode::Always);
+    void ClearFailures();
+    /// Every host call in order, as "Interface::Method".
+    const std::vector<std::string>& CallLog() const;
+    std::size_t CallCount(const std::string& call) const;
+    void ClearCallLog();
+
+    // ---- what the add-in left with the host -----------------------------------------------------
+
+    const std::vector<std::wstring>& MacroLines() const;
+    const std::vector<std::wstring>& UsageLogRecords() const;
+    const std::vector<MenuItem>& MenuItems() const;
+    const std::vector<PopupMenuItem>& PopupMenuItems() const;
+    const std::vector<Toolbar>& Toolbars() const;
+    /// The registered attribute definitions' names.
+    std::vector<std::wstring> RegisteredAttributeNames() const;
+    /// The attributes on entities and features of every open document.
+    std::vector<AttributeRecord> Attributes() const;
+
+    // ---- events -------------------------------------------------------------------------------
+
+    HRESULT FireApplicationEvent(DISPID id, const std::vector<CComVariant>& arguments = {});
+    HRESULT FireDocumentEvent(const std::wstring& title, DISPID id, const std::vector<CComVariant>& arguments = {});
+    HRESULT FireViewEvent(const std::wstring& title, DISPID id, const std::vector<CComVariant>& arguments = {});
+    HRESULT FireMouseEvent(const std::wstring& title, DISPID id, const std::vector<CComVariant>& arguments = {});
+    std::size_t DocumentSinkCount(const std::wstring& title) const;
+    std::size_t ViewSinkCount(const std::wstring& title) const;
+    std::size_t MouseSinkCount(const std::wstring& title) const;
+
+    // ---- macro playback ---------------------------------------------------------------------------
+
+    /// Receives the callback lines the host replays: the target ("module@function"), the
+    /// option number and the command text; its answer becomes the line's value.
+    using MacroCallback = std::function<LONG(const std::wstring& target, LONG option, const std::wstring& command)>;
+    void SetMacroCallback(MacroCallback callback);
+    /// Replays one macro line: a callback line calls the macro callback and gives its answer;
+    /// "Part.ClearSelection", "Part.SelectByID" and "Part.AndSelectByID" act on the active
+    /// document and give 1 when they succeeded, else 0; comment and block lines give nullopt,
+    /// as does a line the host does not understand.
+    std::optional<LONG> ReplayMacroLine(const std::wstring& line);
+
+    /// Host objects alive in the process (applications, documents, features, entities, ...).
+    static long LiveObjectCount();
+
+private:
+    detail::HostDocument* Find(const std::wstring& title) const;
+
+    std::shared_ptr<detail::HostState> m_state;
+    CComPtr<detail::HostApplication> m_application;
+    MacroCallback m_macroCallback;
+};
+
+}  // namespace hoststandin

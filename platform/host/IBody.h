@@ -1,0 +1,48 @@
+// IBody: a solid body, either of a part (found again after the part is rebuilt) or a temporary
+// body made by the modeler or by a copy. Enumeration order is stable for a given solid.
+// Lengths in metres, angles in radians.
+#pragma once
+
+#include "platform/com/ComInterfaces.h"
+#include "platform/windows/WinTypes.h"
+
+struct IBody2;
+struct IFace2;
+
+struct IBody : IDispatch {
+    KORVATH_DECLARE_IID(IBody, IDispatch, "{83A33D3C-27C5-11CE-BFD4-00400513BB57}");
+
+    /// S_FALSE and null for a body without faces.
+    virtual HRESULT GetFirstFace(IFace2** face) = 0;
+    virtual HRESULT GetFaceCount(LONG* count) = 0;
+    /// VT_ARRAY | VT_DISPATCH, in the body's stable order.
+    virtual HRESULT GetFaces(VARIANT* faces) = 0;
+    virtual HRESULT GetEdgeCount(LONG* count) = 0;
+    virtual HRESULT GetEdges(VARIANT* edges) = 0;
+    virtual HRESULT GetVertexCount(LONG* count) = 0;
+    virtual HRESULT GetVertices(VARIANT* vertices) = 0;
+
+    /// Twelve values at unit density: centroid (3), volume, surface area, mass, then the moments
+    /// about the centroid Ixx, Iyy, Izz, Ixy, Izx, Iyz. accuracy is accepted and not needed.
+    virtual HRESULT GetMassProperties(double accuracy, double* values) = 0;
+    /// Six values: the minimum corner, then the maximum corner.
+    virtual HRESULT GetBox(double* values) = 0;
+    /// The validity check: faults 0 for a valid body, else the number of faults found (1).
+    virtual HRESULT Check(LONG* faults) = 0;
+    /// An independent temporary copy.
+    virtual HRESULT Copy(IBody2** copy) = 0;
+    /// 1 for a temporary body, 0 for a body of a part.
+    virtual HRESULT IsTemporary(SHORT* temporary) = 0;
+    /// The faces a ray meets, nearest first: hitCount, the faces (VT_ARRAY | VT_DISPATCH) and
+    /// the points (VT_ARRAY | VT_R8, three per hit).
+    virtual HRESULT CastRay(double originX, double originY, double originZ, double directionX, double directionY,
+                            double directionZ, LONG* hitCount, VARIANT* faces, VARIANT* points) = 0;
+    /// A temporary body: this body united with, minus, or in common with tool
+    /// (hostapi::kBoolean...). error 0 on success; S_FALSE with error 1 and no result when the
+    /// operation fails or leaves nothing.
+    virtual HRESULT Boolean(LONG operation, IBody2* tool, IBody2** result, LONG* error) = 0;
+    /// Where a point lies: hostapi::kPointInside (the material), kPointOnBoundary or kPointOutside.
+    virtual HRESULT ClassifyPoint(double x, double y, double z, LONG* state) = 0;
+    /// A temporary body with neighbouring faces on one surface (and edges on one curve) merged.
+    virtual HRESULT RemoveRedundantTopology(IBody2** result) = 0;
+};

@@ -1,0 +1,25 @@
+// ICurve: the curve under an edge, with its kind and parameters in model space.
+#pragma once
+
+#include "platform/com/ComInterfaces.h"
+#include "platform/windows/WinTypes.h"
+
+struct ICurve : IDispatch {
+    KORVATH_DECLARE_IID(ICurve, IDispatch, "{507074D2-F47D-45A8-90A6-B266BDABF76C}");
+
+    /// hostapi::kCurveLine, kCurveCircle, ...
+    virtual HRESULT GetKind(LONG* kind) = 0;
+    /// Each 1 when the curve is of that kind, else 0.
+    virtual HRESULT IsLine(SHORT* answer) = 0;
+    virtual HRESULT IsCircle(SHORT* answer) = 0;
+    /// Six values: a point of the line, its unit direction. E_FAIL for another kind (likewise below).
+    virtual HRESULT GetLineParameters(double* values) = 0;
+    /// Seven values: the centre, the unit axis, the radius.
+    virtual HRESULT GetCircleParameters(double* values) = 0;
+    /// Eight values: the centre, the unit axis, the major radius, the minor radius.
+    virtual HRESULT GetEllipseParameters(double* values) = 0;
+    /// The point and the unit tangent at a parameter.
+    virtual HRESULT Evaluate(double parameter, double* point, double* tangent) = 0;
+    /// The point of the curve's edge nearest to (x, y, z) and its parameter.
+    virtual HRESULT GetClosestPoint(double x, double y, double z, double* point, double* parameter) = 0;
+};

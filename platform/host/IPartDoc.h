@@ -1,0 +1,24 @@
+// IPartDoc: what a part document adds: its solid bodies and the features that make or hold
+// geometry. Reached by a query on a part's IModelDoc.
+#pragma once
+
+#include "platform/com/ComInterfaces.h"
+#include "platform/windows/WinTypes.h"
+
+struct IBody2;
+struct IFeature;
+
+struct IPartDoc : IDispatch {
+    KORVATH_DECLARE_IID(IPartDoc, IDispatch, "{83A33D32-27C5-11CE-BFD4-00400513BB57}");
+
+    /// The part's body when it has exactly one solid body; S_FALSE and null otherwise.
+    virtual HRESULT GetBody(IBody2** body) = 0;
+    virtual HRESULT GetBodyCount(LONG* count) = 0;
+    /// The solid bodies in the order of their features, as VT_ARRAY | VT_DISPATCH (empty when none).
+    virtual HRESULT GetBodies(VARIANT* bodies) = 0;
+    /// A new "Imported" base feature holding a copy of the body, appended to the history.
+    virtual HRESULT CreateFeatureFromBody(IBody2* body, IFeature** feature) = 0;
+    /// A new reference plane ("RefPlane") through the point with the normal, appended to the history.
+    virtual HRESULT CreateReferencePlane(double x, double y, double z, double normalX, double normalY, double normalZ,
+                                         IFeature** plane) = 0;
+};

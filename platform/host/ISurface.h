@@ -1,0 +1,32 @@
+// ISurface: the surface under a face, with its kind and parameters in model space. Normals
+// here are the surface's own parametric normals (IFace gives the face's).
+#pragma once
+
+#include "platform/com/ComInterfaces.h"
+#include "platform/windows/WinTypes.h"
+
+struct ISurface : IDispatch {
+    KORVATH_DECLARE_IID(ISurface, IDispatch, "{D09739FD-0A5C-46E8-9C16-FF55B897AB37}");
+
+    /// hostapi::kSurfacePlane, kSurfaceCylinder, ...
+    virtual HRESULT GetKind(LONG* kind) = 0;
+    /// Each 1 when the surface is of that kind, else 0.
+    virtual HRESULT IsPlane(SHORT* answer) = 0;
+    virtual HRESULT IsCylinder(SHORT* answer) = 0;
+    virtual HRESULT IsCone(SHORT* answer) = 0;
+    virtual HRESULT IsSphere(SHORT* answer) = 0;
+    virtual HRESULT IsTorus(SHORT* answer) = 0;
+
+    /// Six values: a point of the plane, its unit normal. E_FAIL for another kind (likewise below).
+    virtual HRESULT GetPlaneParameters(double* values) = 0;
+    /// Seven values: a point of the axis, the unit axis, the radius.
+    virtual HRESULT GetCylinderParameters(double* values) = 0;
+    /// Eight values: the axis point where the radius is radius, the unit axis, the radius, the half-angle.
+    virtual HRESULT GetConeParameters(double* values) = 0;
+    /// Four values: the centre, the radius.
+    virtual HRESULT GetSphereParameters(double* values) = 0;
+    /// Eight values: the centre, the unit axis, the major radius, the minor radius.
+    virtual HRESULT GetTorusParameters(double* values) = 0;
+    /// The point and the unit parametric normal at (u, v).
+    virtual HRESULT Evaluate(double u, double v, double* point, double* normal) = 0;
+};

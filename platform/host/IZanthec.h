@@ -1,0 +1,70 @@
+// IZanthec: the host application. Every call of the add-in starts here: numbered commands,
+// documents, the modeler, attribute definitions, menus, the toolbar, the macro recorder and
+// the toggle preferences. The object also offers IUsageLog when the host grants it, and its
+// events (DZanthecEvents) through IProvideClassInfo2 and IConnectionPointContainer.
+#pragma once
+
+#include "platform/com/ComInterfaces.h"
+#include "platform/windows/WinTypes.h"
+
+struct IModelDoc;
+struct IModeler;
+struct IAttributeDef;
+struct IMenuManager;
+
+struct IZanthec : IDispatch {
+    KORVATH_DECLARE_IID(IZanthec, IDispatch, "{EF2437CF-D9A8-4D13-A2CD-4FA2495468E1}");
+
+    /// Runs a numbered host command (hostapi::kCommand...). result is cleared and receives the
+    /// command's answer. E_NOTIMPL for an unknown number, E_INVALIDARG for a wrong argument.
+    /// The web-help command answers S_FALSE when the host cannot show the help.
+    virtual HRESULT RunCommand(LONG commandNumber, VARIANT argument, VARIANT* result) = 0;
+
+    /// The active document; S_FALSE and null when no document is open.
+    virtual HRESULT GetActiveDocument(IModelDoc** document) = 0;
+    /// The open document of that title; S_FALSE and null when none has it.
+    virtual HRESULT GetDocumentByName(BSTR title, IModelDoc** document) = 0;
+    /// Makes the open document of that title the active one and hands it out; S_FALSE and null
+    /// when none has it.
+    virtual HRESULT ActivateDocument(BSTR title, IModelDoc** document) = 0;
+    virtual HRESULT GetDocumentCount(LONG* count) = 0;
+    /// A new, empty part document, which becomes the active one.
+    virtual HRESULT NewPart(IModelDoc** document) = 0;
+    /// Closes the open document of that title (its part events first hear "about to close");
+    /// S_FALSE when none has it.
+    virtual HRESULT CloseDocument(BSTR title) = 0;
+
+    /// What the host knows of the file being opened: a 64-bit value and a word of flags
+    /// (bit 0: the file opens in a way the add-in is to leave alone).
+    virtual HRESULT GetOpenStateFlags(LONGLONG* value, LONG* flags) = 0;
+
+    virtual HRESULT GetModeler(IModeler** modeler) = 0;
+    /// The host's revision text, such as "28.1.0"; S_FALSE and null when it has none.
+    virtual HRESULT GetRevisionText(BSTR* revision) = 0;
+
+    /// A new attribute definition of that name, still to be registered.
+    virtual HRESULT DefineAttribute(BSTR name, IAttributeDef** definition) = 0;
+
+    /// The menu object through which pop-up menu items are added.
+    virtual HRESULT GetMenuManager(IMenuManager** menus) = 0;
+    /// Removes a pop-up menu item added through IMenuManager; the arguments as they were added.
+    virtual HRESULT RemovePopupMenuItem(LONG documentType, LONG selectionType, BSTR item, BSTR callback,
+                                        BSTR hint, LONG options, VARIANT_BOOL* removed) = 0;
+    /// A menu item for documents of the type; callback names "module@command@update".
+    virtual HRESULT AddMenuItem(LONG documentType, BSTR item, LONG position, BSTR callback, LONG* itemId) = 0;
+    virtual HRESULT RemoveMenuItem(LONG documentType, BSTR item, BSTR callback, VARIANT_BOOL* removed) = 0;
+
+    /// A toolbar of the module, with two bitmap handles and two host numbers; its id goes to toolbarId.
+    virtual HRESULT CreateToolbar(BSTR module, BSTR title, LONG smallBitmap, LONG largeBitmap, LONG menuPosition,
+                                  LONG documentTypes, LONG* toolbarId) = 0;
+    /// A button at index; an empty command makes a separator.
+    virtual HRESULT AddToolbarButton(BSTR module, LONG toolbarId, LONG index, BSTR command, VARIANT_BOOL* added) = 0;
+    virtual HRESULT RemoveToolbar(BSTR module, LONG toolbarId, VARIANT_BOOL* removed) = 0;
+
+    /// Appends one line to the macro being recorded.
+    virtual HRESULT RecordMacroLine(BSTR line, VARIANT_BOOL* recorded) = 0;
+
+    /// Application-wide toggle preference by number: 1 on, 0 off.
+    virtual HRESULT GetToggle(LONG preference, SHORT* value) = 0;
+    virtual HRESULT SetToggle(LONG preference, SHORT value) = 0;
+};

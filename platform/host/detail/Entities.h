@@ -1,0 +1,152 @@
+// The entity wrappers of the host: bodies, faces, loops, coedges, edges, vertices, surfaces
+// and curves over kernel topology. Every wrapper lives in an EntityContext, the solids of a
+// part (replaced at each rebuild) or of a temporary body; a wrapper handed out before the
+// solids changed finds its entity again in the new ones, or answers E_FAIL when it is gone.
+#pragma once
+
+#include "platform/com/CComPtr.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/ICoEdge.h"
+#include "platform/host/IEdge.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/ILoop2.h"
+#include "platform/host/IVertex.h"
+#include "platform/host/detail/HostState.h"
+#include "platform/kernel/Shape.h"
+#include "platform/kernel/Topology.h"
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace hoststandin::detail {
+
+class PartModel;
+class EntityBase;
+
+/// The solids a family of entity wrappers lives on.
+class EntityContext {
+public:
+    /// part is empty for a temporary body.
+    EntityContext(std::shared_ptr<HostState> state, std::weak_ptr<PartModel> part, bool temporary);
+    ~EntityContext();
+    EntityContext(const EntityContext&) = delete;
+    EntityContext& operator=(const EntityContext&) = delete;
+
+    const std::shared_ptr<HostState>& State() const { return m_state; }
+    std::shared_ptr<PartModel> Part() const { return m_part.lock(); }
+    bool IsTemporary() const { return m_temporary; }
+
+    /// New solids: every wrapper resolves its entity again at its next call.
+    void Replace(std::vector<kernel::Shape> solids);
+    /// The document closed: every wrapper answers E_FAIL from now on.
+    void Close();
+    bool IsClosed() const { return m_closed; }
+    unsigned Generation() const { return m_generation; }
+
+    const std::vector<kernel::Shape>& Solids() const { return m_solids; }
+    /// The solids as one shape (a compound of several); null without solids.
+    const kernel::Shape& Root() const { return m_root; }
+    /// The index of the solid that holds a face, loop, edge or vertex (or is the solid); -1 when none.
+    int SolidIndexOf(const kernel::Shape& shape) const;
+    /// The topology of the solid at index; null for an index out of range.
+    const kernel::Topology* SolidTopology(int index) const;
+    /// The topology of the solid that holds shape; null when none does.
+    const kernel::Topology* TopologyOf(const kernel::Shape& shape) const;
+
+    // The wrapper of an entity, so that one entity keeps one wrapper while it lives.
+    EntityBase* FindWrapper(int kind, const kernel::Shape& shape, const kernel::Shape& face) const;
+    void RegisterWrapper(EntityBase* wrapper);
+    void UnregisterWrapper(EntityBase* wrapper);
+
+private:
+    struct Key {
+        int kind;
+        kernel::Shape shape;
+        int orientation;
+        kernel::Shape face;
+        bool operator==(const Key& other) const {
+            return kind == other.kind && shape == other.shape && orientation == other.orientation &&
+                   face == other.face;
+        }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    struct Cache {
+        std::vector<kernel::Topology> topologies;
+        std::unordered_map<kernel::Shape, int> solidOf;
+    };
+    static Key KeyOf(int kind, const kernel::Shape& shape, const kernel::Shape& face);
+    static Key KeyOf(const EntityBase& wrapper);
+    const Cache& GetCache() const;
+
+    std::shared_ptr<HostState> m_state;
+    std::weak_ptr<PartModel> m_part;
+    bool m_temporary;
+    bool m_closed = false;
+    unsigned m_generation = 0;
+    std::vector<kernel::Shape> m_solids;
+    kernel::Shape m_root;
+    mutable std::optional<Cache> m_cache;
+    std::unordered_map<Key, EntityBase*, KeyHash> m_wrappers;
+};
+
+/// What every entity wrapper shares.
+class EntityBase {
+public:
+    enum Kind { kBody, kFace, kLoop, kCoEdge, kEdge, kVertex };
+
+    virtual ~EntityBase();
+    EntityBase(const EntityBase&) = delete;
+    EntityBase& operator=(const EntityBase&) = delete;
+
+    Kind GetKind() const { return m_kind; }
+    /// S_OK when the entity is current (found again when the solids changed); E_FAIL when its
+    /// document closed or the entity is gone.
+    HRESULT Resolve();
+    /// The entity: the solid of a body, the face, the loop's wire, the coedge's oriented edge,
+    /// the edge or the vertex. Valid after a successful Resolve.
+    const kernel::Shape& Shape() const { return m_shape; }
+    /// The face of a loop or coedge.
+    const kernel::Shape& Face() const { return m_face; }
+    const std::shared_ptr<EntityContext>& Context() const { return m_context; }
+    /// The same entity of the same context, both resolved now.
+    bool SameEntityAs(EntityBase& other);
+
+protected:
+    EntityBase(Kind kind, std::shared_ptr<EntityContext> context, kernel::Shape shape, kernel::Shape face,
+               kernel::Shape edge);
+
+private:
+    bool Refind();
+
+    Kind m_kind;
+    std::shared_ptr<EntityContext> m_context;
+    kernel::Shape m_shape;
+    kernel::Shape m_face;
+    kernel::Shape m_edge;  ///< an edge of a loop, for finding the loop again
+    unsigned m_generation;
+    int m_solidIndex = -1;
+    std::size_t m_solidCount = 0;
+    bool m_gone = false;
+};
+
+CComPtr<IBody2> MakeBody(const std::shared_ptr<EntityContext>& context, int solidIndex);
+CComPtr<IFace2> MakeFace(const std::shared_ptr<EntityContext>& context, const kernel::Shape& face);
+CComPtr<ILoop2> MakeLoop(const std::shared_ptr<EntityContext>& context, const kernel::Shape& loop,
+                         const kernel::Shape& face);
+CComPtr<ICoEdge> MakeCoEdge(const std::shared_ptr<EntityContext>& context, const kernel::Coedge& coedge);
+CComPtr<IEdge> MakeEdge(const std::shared_ptr<EntityContext>& context, const kernel::Shape& edge);
+CComPtr<IVertex> MakeVertex(const std::shared_ptr<EntityContext>& context, const kernel::Shape& vertex);
+/// A temporary body in a context of its own.
+CComPtr<IBody2> MakeTemporaryBody(const std::shared_ptr<HostState>& state, const kernel::Shape& shape);
+
+/// The wrapper behind an interface the host handed out; null for an object of another kind.
+EntityBase* EntityOf(IUnknown* object);
+/// The current solid (or compound) behind a body the host handed out; null when it is none
+/// or gone.
+kernel::Shape ShapeOfBody(IUnknown* body);
+
+}  // namespace hoststandin::detail

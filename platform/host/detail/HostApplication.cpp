@@ -1,0 +1,399 @@
+// The host application object, its menu object and its modeler.
+#include "platform/host/detail/HostApplication.h"
+
+#include "platform/com/SafeArray.h"
+#include "platform/host/DZanthecEvents.h"
+#include "platform/host/HostConstants.h"
+#include "platform/host/IMenuManager.h"
+#include "platform/host/IModeler.h"
+#include "platform/host/detail/Attributes.h"
+#include "platform/host/detail/Values.h"
+#include "platform/kernel/Primitives.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hoststandin::detail {
+
+namespace {
+
+class MenuManager final : public HostObject<IMenuManager> {
+public:
+    explicit MenuManager(std::shared_ptr<HostState> state) : HostObject(std::move(state)) {}
+
+    HRESULT AddPopupMenuItem(LONG documentType, LONG selectionType, BSTR item, BSTR callback, BSTR, LONG,
+                             VARIANT_BOOL* added) override {
+        if (added != nullptr) *added = VARIANT_FALSE;
+        HOSTSTANDIN_ENTER(*m_state, "IMenuManager::AddPopupMenuItem");
+        if (ToWString(item).empty()) return E_INVALIDARG;
+        m_state->popupMenuItems.push_back(
+            PopupMenuItem{documentType, selectionType, ToWString(item), ToWString(callback)});
+        if (added != nullptr) *added = VARIANT_TRUE;
+        return S_OK;
+    }
+};
+
+class Modeler final : public HostObject<IModeler> {
+public:
+    explicit Modeler(std::shared_ptr<HostState> state) : HostObject(std::move(state)) {}
+
+    HRESULT CreateBox(double x0, double y0, double z0, double x1, double y1, double z1, IBody2** body) override {
+        if (body == nullptr) return E_POINTER;
+        *body = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IModeler::CreateBox");
+        return GuardedCall([&]() -> HRESULT {
+            const kernel::Point corner{std::min(x0, x1), std::min(y0, y1), std::min(z0, z1)};
+            auto box = kernel::makeBox(corner, std::abs(x1 - x0), std::abs(y1 - y0), std::abs(z1 - z0));
+            if (!box) return E_INVALIDARG;
+            *body = MakeTemporaryBody(m_state, *box).Detach();
+            return *body != nullptr ? S_OK : E_FAIL;
+        });
+    }
+
+    HRESULT CreateCylinder(double x, double y, double z, double axisX, double axisY, double axisZ, double radius,
+                           double height, IBody2** body) override {
+        if (body == nullptr) return E_POINTER;
+        *body = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IModeler::CreateCylinder");
+        return GuardedCall([&]() -> HRESULT {
+            auto cylinder = kernel::makeCylinder(kernel::Axis{{x, y, z}, {axisX, axisY, axisZ}}, radius, height);
+            if (!cylinder) return E_INVALIDARG;
+            *body = MakeTemporaryBody(m_state, *cylinder).Detach();
+            return *body != nullptr ? S_OK : E_FAIL;
+        });
+    }
+};
+
+HRESULT HandDocument(HostDocument* document, IModelDoc** out) {
+    if (document == nullptr) return S_FALSE;
+    *out = static_cast<IModelDoc2*>(document);
+    (*out)->AddRef();
+    return S_OK;
+}
+
+// The strings of a VT_ARRAY | VT_BSTR argument (by value or by reference).
+bool ReadStrings(const VARIANT& argument, std::vector<std::wstring>& strings) {
+    SAFEARRAY* array = nullptr;
+    if (argument.vt == (VT_ARRAY | VT_BSTR))
+        array = argument.parray;
+    else if (argument.vt == (VT_BYREF | VT_ARRAY | VT_BSTR) && argument.pparray != nullptr)
+        array = *argument.pparray;
+    LONG lower = 0;
+    LONG upper = -1;
+    if (array == nullptr || FAILED(SafeArrayGetLBound(array, 1, &lower)) ||
+        FAILED(SafeArrayGetUBound(array, 1, &upper)))
+        return false;
+    for (LONG i = lower; i <= upper; ++i) {
+        BSTR element = nullptr;
+        if (FAILED(SafeArrayGetElement(array, &i, &element))) return false;
+        strings.push_back(ToWString(element));
+        SysFreeString(element);
+    }
+    return true;
+}
+
+}  // namespace
+
+HostApplication::HostApplication(std::shared_ptr<HostState> state)
+    : HostEventObject(std::move(state), korvath::com::uuidof<DZanthecEvents>()) {}
+
+HostApplication::~HostApplication() = default;
+
+HRESULT HostApplication::QueryInterface(REFIID iid, void** object) {
+    if (iid == korvath::com::uuidof<IUsageLog>() && !m_state->usageLogGranted) {
+        if (object != nullptr) *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    return HostEventObject::QueryInterface(iid, object);
+}
+
+HRESULT HostApplication::RunCommand(LONG commandNumber, VARIANT argument, VARIANT* result) {
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::RunCommand");
+    if (result == nullptr) return E_POINTER;
+    switch (commandNumber) {
+        case hostapi::kCommandRegressionMode:
+            VariantClear(result);
+            result->vt = VT_BOOL;
+            result->boolVal = m_state->regressionMode ? VARIANT_TRUE : VARIANT_FALSE;
+            return S_OK;
+        case hostapi::kCommandShowWebHelp: {
+            std::vector<std::wstring> strings;
+            if (!ReadStrings(argument, strings) || strings.size() != 6) return E_INVALIDARG;
+            m_state->webHelpRequests.push_back(std::move(strings));
+            VariantClear(result);
+            result->vt = VT_BOOL;
+            result->boolVal = m_state->webHelpShown ? VARIANT_TRUE : VARIANT_FALSE;
+            return m_state->webHelpStatus;
+        }
+        default:
+            return E_NOTIMPL;
+    }
+}
+
+HRESULT HostApplication::GetActiveDocument(IModelDoc** document) {
+    if (document == nullptr) return E_POINTER;
+    *document = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetActiveDocument");
+    return HandDocument(m_active, document);
+}
+
+HRESULT HostApplication::GetDocumentByName(BSTR title, IModelDoc** document) {
+    if (document == nullptr) return E_POINTER;
+    *document = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetDocumentByName");
+    return HandDocument(FindDocument(ToWString(title)), document);
+}
+
+HRESULT HostApplication::ActivateDocument(BSTR title, IModelDoc** document) {
+    if (document == nullptr) return E_POINTER;
+    *document = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::ActivateDocument");
+    HostDocument* found = FindDocument(ToWString(title));
+    if (found != nullptr) m_active = found;
+    return HandDocument(found, document);
+}
+
+HRESULT HostApplication::GetDocumentCount(LONG* count) {
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetDocumentCount");
+    if (count == nullptr) return E_POINTER;
+    *count = static_cast<LONG>(m_documents.size());
+    return S_OK;
+}
+
+HRESULT HostApplication::NewPart(IModelDoc** document) {
+    if (document == nullptr) return E_POINTER;
+    *document = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::NewPart");
+    return GuardedCall([&] { return HandDocument(AddDocument(hostapi::kDocumentPart, {}), document); });
+}
+
+HRESULT HostApplication::CloseDocument(BSTR title) {
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::CloseDocument");
+    HostDocument* found = FindDocument(ToWString(title));
+    if (found == nullptr) return S_FALSE;
+    return GuardedCall([&] { return Close(found) ? S_OK : S_FALSE; });
+}
+
+HRESULT HostApplication::GetOpenStateFlags(LONGLONG* value, LONG* flags) {
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetOpenStateFlags");
+    if (value == nullptr || flags == nullptr) return E_POINTER;
+    *value = m_state->openStateValue;
+    *flags = m_state->openStateFlags;
+    return S_OK;
+}
+
+HRESULT HostApplication::GetModeler(IModeler** modeler) {
+    if (modeler == nullptr) return E_POINTER;
+    *modeler = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetModeler");
+    *modeler = new Modeler(m_state);
+    (*modeler)->AddRef();
+    return S_OK;
+}
+
+HRESULT HostApplication::GetRevisionText(BSTR* revision) {
+    if (revision == nullptr) return E_POINTER;
+    *revision = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetRevisionText");
+    if (!m_state->revision) return S_FALSE;
+    return StoreString(*m_state->revision, revision);
+}
+
+HRESULT HostApplication::DefineAttribute(BSTR name, IAttributeDef** definition) {
+    if (definition == nullptr) return E_POINTER;
+    *definition = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::DefineAttribute");
+    const std::wstring wanted = ToWString(name);
+    if (wanted.empty()) return E_INVALIDARG;
+    *definition = new HostAttributeDef(m_state, wanted);
+    (*definition)->AddRef();
+    return S_OK;
+}
+
+HRESULT HostApplication::GetMenuManager(IMenuManager** menus) {
+    if (menus == nullptr) return E_POINTER;
+    *menus = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetMenuManager");
+    *menus = new MenuManager(m_state);
+    (*menus)->AddRef();
+    return S_OK;
+}
+
+HRESULT HostApplication::RemovePopupMenuItem(LONG documentType, LONG selectionType, BSTR item, BSTR callback, BSTR,
+                                             LONG, VARIANT_BOOL* removed) {
+    if (removed != nullptr) *removed = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::RemovePopupMenuItem");
+    auto& items = m_state->popupMenuItems;
+    const auto found = std::find_if(items.begin(), items.end(), [&](const PopupMenuItem& candidate) {
+        return candidate.documentType == documentType && candidate.selectionType == selectionType &&
+               candidate.item == ToWString(item) && candidate.callback == ToWString(callback);
+    });
+    if (found == items.end()) return S_OK;
+    items.erase(found);
+    if (removed != nullptr) *removed = VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT HostApplication::AddMenuItem(LONG documentType, BSTR item, LONG position, BSTR callback, LONG* itemId) {
+    if (itemId != nullptr) *itemId = 0;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::AddMenuItem");
+    if (ToWString(item).empty()) return E_INVALIDARG;
+    const LONG id = m_state->nextMenuItemId++;
+    m_state->menuItems.push_back(MenuItem{documentType, ToWString(item), position, ToWString(callback), id});
+    if (itemId != nullptr) *itemId = id;
+    return S_OK;
+}
+
+HRESULT HostApplication::RemoveMenuItem(LONG documentType, BSTR item, BSTR callback, VARIANT_BOOL* removed) {
+    if (removed != nullptr) *removed = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::RemoveMenuItem");
+    auto& items = m_state->menuItems;
+    const auto found = std::find_if(items.begin(), items.end(), [&](const MenuItem& candidate) {
+        return candidate.documentType == documentType && candidate.item == ToWString(item) &&
+               candidate.callback == ToWString(callback);
+    });
+    if (found == items.end()) return S_OK;
+    items.erase(found);
+    if (removed != nullptr) *removed = VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT HostApplication::CreateToolbar(BSTR module, BSTR title, LONG smallBitmap, LONG largeBitmap, LONG menuPosition,
+                                       LONG documentTypes, LONG* toolbarId) {
+    if (toolbarId != nullptr) *toolbarId = 0;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::CreateToolbar");
+    if (toolbarId == nullptr) return E_POINTER;
+    Toolbar toolbar;
+    toolbar.module = ToWString(module);
+    toolbar.title = ToWString(title);
+    toolbar.smallBitmap = smallBitmap;
+    toolbar.largeBitmap = largeBitmap;
+    toolbar.menuPosition = menuPosition;
+    toolbar.documentTypes = documentTypes;
+    toolbar.id = m_state->nextToolbarId++;
+    m_state->toolbars.push_back(toolbar);
+    *toolbarId = toolbar.id;
+    return S_OK;
+}
+
+HRESULT HostApplication::AddToolbarButton(BSTR module, LONG toolbarId, LONG index, BSTR command,
+                                          VARIANT_BOOL* added) {
+    if (added != nullptr) *added = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::AddToolbarButton");
+    for (Toolbar& toolbar : m_state->toolbars) {
+        if (toolbar.id == toolbarId && toolbar.module == ToWString(module) && !toolbar.removed) {
+            toolbar.buttons.push_back(ToolbarButton{index, ToWString(command)});
+            if (added != nullptr) *added = VARIANT_TRUE;
+            return S_OK;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT HostApplication::RemoveToolbar(BSTR module, LONG toolbarId, VARIANT_BOOL* removed) {
+    if (removed != nullptr) *removed = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::RemoveToolbar");
+    for (Toolbar& toolbar : m_state->toolbars) {
+        if (toolbar.id == toolbarId && toolbar.module == ToWString(module) && !toolbar.removed) {
+            toolbar.removed = true;
+            if (removed != nullptr) *removed = VARIANT_TRUE;
+            return S_OK;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT HostApplication::RecordMacroLine(BSTR line, VARIANT_BOOL* recorded) {
+    if (recorded != nullptr) *recorded = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::RecordMacroLine");
+    m_state->macroLines.push_back(ToWString(line));
+    if (recorded != nullptr) *recorded = VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT HostApplication::GetToggle(LONG preference, SHORT* value) {
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetToggle");
+    if (value == nullptr) return E_POINTER;
+    const auto found = m_state->toggles.find(preference);
+    *value = found == m_state->toggles.end() ? 0 : found->second;
+    return S_OK;
+}
+
+HRESULT HostApplication::SetToggle(LONG preference, SHORT value) {
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::SetToggle");
+    m_state->toggles[preference] = value != 0 ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT HostApplication::AddRecord(BSTR record) {
+    HOSTSTANDIN_ENTER(*m_state, "IUsageLog::AddRecord");
+    m_state->usageLogRecords.push_back(ToWString(record));
+    return S_OK;
+}
+
+std::wstring HostApplication::UniqueTitle(const std::wstring& wanted) const {
+    if (FindDocument(wanted) == nullptr) return wanted;
+    for (int counter = 2;; ++counter) {
+        std::wstring candidate = wanted + L" (" + std::to_wstring(counter) + L")";
+        if (FindDocument(candidate) == nullptr) return candidate;
+    }
+}
+
+HostDocument* HostApplication::AddDocument(LONG type, const std::wstring& title) {
+    std::wstring wanted = title;
+    if (wanted.empty()) {
+        const wchar_t* stem = type == hostapi::kDocumentAssembly ? L"Assembly"
+                              : type == hostapi::kDocumentDrawing ? L"Drawing"
+                                                                   : L"Part";
+        do {
+            wanted = stem + std::to_wstring(m_nextPartNumber++);
+        } while (FindDocument(wanted) != nullptr);
+    }
+    auto part = PartModel::Create(m_state, type, UniqueTitle(wanted));
+    (void)part->Rebuild();
+    CComPtr<HostDocument> document(new HostDocument(m_state, part));
+    m_documents.push_back(document);
+    m_active = document;
+    return document;
+}
+
+HostDocument* HostApplication::AddPart(const std::vector<kernel::Shape>& solids, const std::wstring& title,
+                                       const std::wstring& path) {
+    HostDocument* document = AddDocument(hostapi::kDocumentPart, title);
+    const auto& part = document->Part();
+    part->path = path;
+    for (const kernel::Shape& solid : solids) part->AddFeature(std::make_unique<ImportedBodyDefinition>(solid));
+    (void)part->Rebuild();
+    return document;
+}
+
+HostDocument* HostApplication::FindDocument(const std::wstring& title) const {
+    for (const auto& document : m_documents)
+        if (document->Part()->title == title) return document;
+    return nullptr;
+}
+
+HostDocument* HostApplication::FindDocumentByPath(const std::wstring& path) const {
+    if (path.empty()) return nullptr;
+    for (const auto& document : m_documents)
+        if (document->Part()->path == path) return document;
+    return nullptr;
+}
+
+bool HostApplication::Close(HostDocument* document) {
+    const auto found = std::find_if(m_documents.begin(), m_documents.end(),
+                                    [&](const CComPtr<HostDocument>& candidate) { return candidate.p == document; });
+    if (found == m_documents.end()) return false;
+    CComPtr<HostDocument> keep = *found;
+    keep->Close();
+    // A sink may have closed other documents meanwhile; look the document up again.
+    std::erase_if(m_documents, [&](const CComPtr<HostDocument>& candidate) { return candidate.p == document; });
+    if (m_active == document) m_active = m_documents.empty() ? nullptr : m_documents.back().p;
+    return true;
+}
+
+void HostApplication::CloseAll() {
+    while (!m_documents.empty()) Close(m_documents.back());
+}
+
+}  // namespace hoststandin::detail

@@ -1,0 +1,74 @@
+// The host application object: documents, numbered commands, the modeler, attribute
+// definitions, menus, toolbars, the macro recorder, toggles and the usage log.
+#pragma once
+
+#include "platform/host/IUsageLog.h"
+#include "platform/host/IZanthec.h"
+#include "platform/host/detail/HostDocument.h"
+#include "platform/host/detail/HostObject.h"
+#include "platform/kernel/Result.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace hoststandin::detail {
+
+class HostApplication final : public HostEventObject<IZanthec, IUsageLog> {
+public:
+    explicit HostApplication(std::shared_ptr<HostState> state);
+    ~HostApplication() override;
+
+    /// The usage log answers only while the host grants it.
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+
+    // IZanthec
+    HRESULT RunCommand(LONG commandNumber, VARIANT argument, VARIANT* result) override;
+    HRESULT GetActiveDocument(IModelDoc** document) override;
+    HRESULT GetDocumentByName(BSTR title, IModelDoc** document) override;
+    HRESULT ActivateDocument(BSTR title, IModelDoc** document) override;
+    HRESULT GetDocumentCount(LONG* count) override;
+    HRESULT NewPart(IModelDoc** document) override;
+    HRESULT CloseDocument(BSTR title) override;
+    HRESULT GetOpenStateFlags(LONGLONG* value, LONG* flags) override;
+    HRESULT GetModeler(IModeler** modeler) override;
+    HRESULT GetRevisionText(BSTR* revision) override;
+    HRESULT DefineAttribute(BSTR name, IAttributeDef** definition) override;
+    HRESULT GetMenuManager(IMenuManager** menus) override;
+    HRESULT RemovePopupMenuItem(LONG documentType, LONG selectionType, BSTR item, BSTR callback, BSTR hint,
+                                LONG options, VARIANT_BOOL* removed) override;
+    HRESULT AddMenuItem(LONG documentType, BSTR item, LONG position, BSTR callback, LONG* itemId) override;
+    HRESULT RemoveMenuItem(LONG documentType, BSTR item, BSTR callback, VARIANT_BOOL* removed) override;
+    HRESULT CreateToolbar(BSTR module, BSTR title, LONG smallBitmap, LONG largeBitmap, LONG menuPosition,
+                          LONG documentTypes, LONG* toolbarId) override;
+    HRESULT AddToolbarButton(BSTR module, LONG toolbarId, LONG index, BSTR command, VARIANT_BOOL* added) override;
+    HRESULT RemoveToolbar(BSTR module, LONG toolbarId, VARIANT_BOOL* removed) override;
+    HRESULT RecordMacroLine(BSTR line, VARIANT_BOOL* recorded) override;
+    HRESULT GetToggle(LONG preference, SHORT* value) override;
+    HRESULT SetToggle(LONG preference, SHORT value) override;
+
+    // IUsageLog
+    HRESULT AddRecord(BSTR record) override;
+
+    /// A new document of the type with the given title (made unique), made active.
+    HostDocument* AddDocument(LONG type, const std::wstring& title);
+    /// Opens the solids as a part: one imported feature per solid after the system features.
+    HostDocument* AddPart(const std::vector<kernel::Shape>& solids, const std::wstring& title,
+                          const std::wstring& path);
+    HostDocument* FindDocument(const std::wstring& title) const;
+    HostDocument* FindDocumentByPath(const std::wstring& path) const;
+    HostDocument* ActiveDocument() const { return m_active; }
+    void Activate(HostDocument* document) { m_active = document; }
+    /// Closes a document: its sinks hear "about to close", then it leaves the open documents.
+    bool Close(HostDocument* document);
+    void CloseAll();
+    const std::vector<CComPtr<HostDocument>>& Documents() const { return m_documents; }
+
+private:
+    std::wstring UniqueTitle(const std::wstring& wanted) const;
+
+    std::vector<CComPtr<HostDocument>> m_documents;
+    HostDocument* m_active = nullptr;
+    int m_nextPartNumber = 1;
+};
+
+}  // namespace hoststandin::detail

@@ -1,0 +1,72 @@
+// The state one host application shares with all its objects: the log of host calls and the
+// failures injected into them, the answers the controller set, and what the add-in recorded.
+// Also the count of live host objects and the guard that keeps C++ exceptions inside a call.
+#pragma once
+
+#include "platform/com/ComTypes.h"
+#include "platform/host/HostRecords.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace hoststandin::detail {
+
+/// Counts the host objects alive in the process.
+class LiveObject {
+public:
+    LiveObject();
+    LiveObject(const LiveObject&);
+    LiveObject& operator=(const LiveObject&) = default;
+    ~LiveObject();
+    static long Count();
+};
+
+struct CallFailure {
+    HRESULT status = 0;
+    bool once = false;
+};
+
+class HostState {
+public:
+    /// Logs the call ("IZanthec::RunCommand") and answers the failure injected for it (by that
+    /// name or by the method name alone), or S_OK.
+    HRESULT Enter(const char* call);
+
+    std::vector<std::string> callLog;
+    std::map<std::string, CallFailure> failures;
+
+    bool regressionMode = false;
+    bool webHelpShown = true;
+    HRESULT webHelpStatus = 0;
+    std::vector<std::vector<std::wstring>> webHelpRequests;
+    std::optional<std::wstring> revision{L"28.1.0"};
+    std::map<LONG, SHORT> toggles;
+    LONGLONG openStateValue = 0;
+    LONG openStateFlags = 0;
+    bool usageLogGranted = true;
+
+    std::vector<std::wstring> usageLogRecords;
+    std::vector<std::wstring> macroLines;
+    std::vector<MenuItem> menuItems;
+    std::vector<PopupMenuItem> popupMenuItems;
+    std::vector<Toolbar> toolbars;
+    LONG nextMenuItemId = 1;
+    LONG nextToolbarId = 1;
+    std::set<std::wstring> registeredAttributeNames;
+};
+
+/// Runs body; a C++ exception that escapes it becomes E_FAIL (E_OUTOFMEMORY for bad_alloc).
+HRESULT GuardedCall(const std::function<HRESULT()>& body) noexcept;
+
+}  // namespace hoststandin::detail
+
+/// Logs a host call and returns the injected failure, if any, from the calling method.
+#define HOSTSTANDIN_ENTER(state, call)                                   \
+    do {                                                                 \
+        const HRESULT hoststandinGate = (state).Enter(call);             \
+        if (hoststandinGate != 0) return hoststandinGate;                \
+    } while (false)

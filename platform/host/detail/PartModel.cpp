@@ -1,0 +1,432 @@
+// The history of a host document, its rebuild, its selection and its attributes.
+#include "platform/host/detail/PartModel.h"
+
+#include "platform/host/HostConstants.h"
+#include "platform/host/IRefPlane.h"
+#include "platform/host/detail/Attributes.h"
+#include "platform/host/detail/Values.h"
+#include "platform/kernel/Topology.h"
+#include "platform/kernel/TransformShape.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace hoststandin::detail {
+
+namespace {
+
+class RefPlaneObject final : public HostObject<IRefPlane> {
+public:
+    RefPlaneObject(std::shared_ptr<HostState> state, const std::array<double, 9>& values)
+        : HostObject(std::move(state)), m_values(values) {}
+
+    HRESULT GetParameters(double* values) override {
+        HOSTSTANDIN_ENTER(*m_state, "IRefPlane::GetParameters");
+        if (values == nullptr) return E_POINTER;
+        std::copy(m_values.begin(), m_values.end(), values);
+        return S_OK;
+    }
+
+private:
+    std::array<double, 9> m_values;
+};
+
+}  // namespace
+
+// ---- definitions ------------------------------------------------------------------------------
+
+kernel::Status FeatureDefinition::Apply(std::vector<kernel::Shape>&) const { return {}; }
+
+LONG FeatureDefinition::SelectionType() const { return hostapi::kSelectBodyFeature; }
+
+std::wstring FeatureDefinition::SelectionTypeName() const { return hostapi::kSelectNameBodyFeature; }
+
+CComPtr<IDispatch> FeatureDefinition::FeatureObject(const std::shared_ptr<HostState>&) const { return nullptr; }
+
+kernel::Status ImportedBodyDefinition::Apply(std::vector<kernel::Shape>& solids) const {
+    if (m_solid.isNull()) return kernel::makeError(kernel::ErrorCode::InvalidArgument, "the feature holds no solid");
+    solids.push_back(m_solid);
+    return {};
+}
+
+ReferencePlaneDefinition::ReferencePlaneDefinition(kernel::Point origin, kernel::Vector xDirection,
+                                                   kernel::Vector normal, bool system)
+    : m_origin(origin), m_xDirection(xDirection.normalized()), m_normal(normal.normalized()), m_system(system) {}
+
+LONG ReferencePlaneDefinition::SelectionType() const { return hostapi::kSelectReferencePlane; }
+
+CComPtr<IDispatch> ReferencePlaneDefinition::FeatureObject(const std::shared_ptr<HostState>& state) const {
+    const std::array<double, 9> values{m_origin.x,     m_origin.y,     m_origin.z, m_xDirection.x, m_xDirection.y,
+                                       m_xDirection.z, m_normal.x,     m_normal.y, m_normal.z};
+    return CComPtr<IDispatch>(new RefPlaneObject(state, values));
+}
+
+LONG OriginDefinition::SelectionType() const { return hostapi::kSelectNothing; }
+
+// ---- HostFeature --------------------------------------------------------------------------------
+
+HostFeature::HostFeature(std::shared_ptr<HostState> state, std::weak_ptr<PartModel> part,
+                         std::unique_ptr<FeatureDefinition> definition, std::wstring name)
+    : HostObject(std::move(state)), m_part(std::move(part)), m_definition(std::move(definition)), m_name(std::move(name)) {}
+
+std::shared_ptr<PartModel> HostFeature::LivePart() const {
+    std::shared_ptr<PartModel> part = m_part.lock();
+    if (!part || part->closed || deleted) return nullptr;
+    return part;
+}
+
+HRESULT HostFeature::GetName(BSTR* name) {
+    if (name == nullptr) return E_POINTER;
+    *name = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetName");
+    if (!LivePart()) return E_FAIL;
+    return StoreString(m_name, name);
+}
+
+HRESULT HostFeature::SetName(BSTR name, VARIANT_BOOL* renamed) {
+    if (renamed != nullptr) *renamed = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::SetName");
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    const std::wstring wanted = ToWString(name);
+    if (wanted.empty()) return E_INVALIDARG;
+    HostFeature* other = part->FindFeature(wanted);
+    if (other != nullptr && other != this) return S_OK;
+    m_name = wanted;
+    if (renamed != nullptr) *renamed = VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT HostFeature::GetTypeName(BSTR* typeName) {
+    if (typeName == nullptr) return E_POINTER;
+    *typeName = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetTypeName");
+    if (!LivePart()) return E_FAIL;
+    return StoreString(m_definition->TypeName(), typeName);
+}
+
+HRESULT HostFeature::GetNextFeature(IFeature** next) {
+    if (next == nullptr) return E_POINTER;
+    *next = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetNextFeature");
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    if (owner != nullptr) return S_FALSE;
+    const int position = part->PositionOf(this);
+    if (position < 0 || position + 1 >= static_cast<int>(part->features.size())) return S_FALSE;
+    *next = part->features[static_cast<std::size_t>(position + 1)];
+    (*next)->AddRef();
+    return S_OK;
+}
+
+HRESULT HostFeature::GetFirstSubFeature(IFeature** sub) {
+    if (sub == nullptr) return E_POINTER;
+    *sub = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetFirstSubFeature");
+    if (!LivePart()) return E_FAIL;
+    if (subFeatures.empty()) return S_FALSE;
+    *sub = subFeatures.front();
+    (*sub)->AddRef();
+    return S_OK;
+}
+
+HRESULT HostFeature::GetNextSubFeature(IFeature** next) {
+    if (next == nullptr) return E_POINTER;
+    *next = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetNextSubFeature");
+    if (!LivePart()) return E_FAIL;
+    if (owner == nullptr) return S_FALSE;
+    const auto& siblings = owner->subFeatures;
+    for (std::size_t i = 0; i + 1 < siblings.size(); ++i) {
+        if (siblings[i].p == this) {
+            *next = siblings[i + 1];
+            (*next)->AddRef();
+            return S_OK;
+        }
+    }
+    return S_FALSE;
+}
+
+HRESULT HostFeature::IsSuppressed(SHORT* answer) {
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::IsSuppressed");
+    if (answer == nullptr) return E_POINTER;
+    if (!LivePart()) return E_FAIL;
+    *answer = (suppressed || (owner != nullptr && owner->suppressed)) ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT HostFeature::IsRolledBack(SHORT* answer) {
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::IsRolledBack");
+    if (answer == nullptr) return E_POINTER;
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    const int position = part->PositionOf(owner != nullptr ? owner : this);
+    *answer = (part->rollbackPosition >= 0 && position >= part->rollbackPosition) ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT HostFeature::GetErrorCode(LONG* error) {
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetErrorCode");
+    if (error == nullptr) return E_POINTER;
+    if (!LivePart()) return E_FAIL;
+    *error = errorCode;
+    return S_OK;
+}
+
+HRESULT HostFeature::GetFeatureObject(IDispatch** object) {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetFeatureObject");
+    if (!LivePart()) return E_FAIL;
+    *object = m_definition->FeatureObject(m_state).Detach();
+    return *object != nullptr ? S_OK : S_FALSE;
+}
+
+std::vector<CComPtr<IDispatch>> HostFeature::FaceWrappers(PartModel& part) const {
+    std::vector<CComPtr<IDispatch>> out;
+    for (const kernel::Shape& face : part.FacesMadeBy(this)) out.emplace_back(MakeFace(part.Context(), face).p);
+    return out;
+}
+
+HRESULT HostFeature::GetFaces(VARIANT* faces) {
+    if (faces == nullptr) return E_POINTER;
+    VariantInit(faces);
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetFaces");
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    return GuardedCall([&] { return StoreDispatchArray(FaceWrappers(*part), faces); });
+}
+
+HRESULT HostFeature::GetFaceCount(LONG* count) {
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetFaceCount");
+    if (count == nullptr) return E_POINTER;
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    return GuardedCall([&] {
+        *count = static_cast<LONG>(part->FacesMadeBy(this).size());
+        return S_OK;
+    });
+}
+
+HRESULT HostFeature::SetBody(IBody2* body, SHORT* result) {
+    if (result != nullptr) *result = 0;
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::SetBody");
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    auto* imported = dynamic_cast<ImportedBodyDefinition*>(m_definition.get());
+    if (imported == nullptr) return S_OK;
+    const kernel::Shape shape = ShapeOfBody(body);
+    if (shape.isNull()) return E_INVALIDARG;
+    return GuardedCall([&]() -> HRESULT {
+        // The feature keeps a copy of its own, so that it shares no entity with the body given.
+        auto copy = kernel::copyShape(shape);
+        if (!copy) return E_FAIL;
+        imported->SetSolid(*copy);
+        (void)part->Rebuild();
+        if (result != nullptr) *result = 1;
+        return S_OK;
+    });
+}
+
+HRESULT HostFeature::FindAttribute(IAttributeDef* definition, LONG instance, IAttribute** attribute) {
+    if (attribute == nullptr) return E_POINTER;
+    *attribute = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IEntity::FindAttribute");
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    if (definition == nullptr || instance < 0) return E_INVALIDARG;
+    HostAttribute* found = part->FindAttribute(definition, static_cast<IFeature*>(this), instance);
+    if (found == nullptr) return S_FALSE;
+    found->AddRef();
+    *attribute = found;
+    return S_OK;
+}
+
+HRESULT HostFeature::Select(VARIANT_BOOL append, LONG mark, VARIANT_BOOL* selected) {
+    if (selected != nullptr) *selected = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IEntity::Select");
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    const bool done = part->Select(static_cast<IFeature*>(this), m_definition->SelectionType(), mark, {},
+                                   append != VARIANT_FALSE);
+    if (selected != nullptr) *selected = done ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT HostFeature::GetSelectionType(LONG* type) {
+    if (type == nullptr) return E_POINTER;
+    *type = m_definition->SelectionType();
+    return S_OK;
+}
+
+// ---- PartModel --------------------------------------------------------------------------------------
+
+std::shared_ptr<PartModel> PartModel::Create(std::shared_ptr<HostState> state, LONG type, std::wstring title) {
+    auto part = std::make_shared<PartModel>(std::move(state), type, std::move(title));
+    part->m_context = std::make_shared<EntityContext>(part->m_state, part, false);
+    if (type == hostapi::kDocumentPart || type == hostapi::kDocumentAssembly) {
+        // The system planes in the order the add-in takes them: normals z, y, x.
+        part->AddFeature(std::make_unique<ReferencePlaneDefinition>(kernel::Point{}, kernel::Vector{1, 0, 0},
+                                                                    kernel::Vector{0, 0, 1}, true),
+                         L"Front Plane");
+        part->AddFeature(std::make_unique<ReferencePlaneDefinition>(kernel::Point{}, kernel::Vector{1, 0, 0},
+                                                                    kernel::Vector{0, 1, 0}, true),
+                         L"Top Plane");
+        part->AddFeature(std::make_unique<ReferencePlaneDefinition>(kernel::Point{}, kernel::Vector{0, 1, 0},
+                                                                    kernel::Vector{1, 0, 0}, true),
+                         L"Right Plane");
+        part->AddFeature(std::make_unique<OriginDefinition>(), L"Origin");
+    }
+    return part;
+}
+
+PartModel::PartModel(std::shared_ptr<HostState> state, LONG documentType, std::wstring documentTitle)
+    : type(documentType), title(std::move(documentTitle)), m_state(std::move(state)) {}
+
+HostFeature* PartModel::AddFeature(std::unique_ptr<FeatureDefinition> definition, std::wstring name) {
+    if (name.empty()) {
+        std::wstring base = definition->TypeName();
+        if (base == hostapi::kTypeReferencePlane) base = L"Plane";
+        name = UniqueName(base);
+    }
+    CComPtr<HostFeature> feature(new HostFeature(m_state, weak_from_this(), std::move(definition), std::move(name)));
+    features.push_back(feature);
+    return feature;
+}
+
+std::wstring PartModel::UniqueName(const std::wstring& baseName) const {
+    for (int counter = 1;; ++counter) {
+        std::wstring candidate = baseName + std::to_wstring(counter);
+        if (FindFeature(candidate) == nullptr) return candidate;
+    }
+}
+
+HostFeature* PartModel::FindFeature(const std::wstring& name) const {
+    for (const auto& feature : features) {
+        if (feature->Name() == name) return feature;
+        for (const auto& sub : feature->subFeatures)
+            if (sub->Name() == name) return sub;
+    }
+    return nullptr;
+}
+
+int PartModel::PositionOf(const HostFeature* feature) const {
+    for (std::size_t i = 0; i < features.size(); ++i)
+        if (features[i].p == feature) return static_cast<int>(i);
+    return -1;
+}
+
+int PartModel::DeleteFeatures(const std::vector<HostFeature*>& doomed) {
+    int removed = 0;
+    for (HostFeature* feature : doomed) {
+        if (feature == nullptr || feature->Definition().IsSystem() || feature->owner != nullptr) continue;
+        const int position = PositionOf(feature);
+        if (position < 0) continue;
+        CComPtr<HostFeature> keep = features[static_cast<std::size_t>(position)];
+        features.erase(features.begin() + position);
+        keep->deleted = true;
+        for (auto& sub : keep->subFeatures) sub->deleted = true;
+        if (rollbackPosition > position) --rollbackPosition;
+        // Attributes go with the feature they were on.
+        std::erase_if(attributes, [&](const CComPtr<HostAttribute>& a) {
+            return SameEntity(a->Owner(), static_cast<IFeature*>(keep.p));
+        });
+        ++removed;
+    }
+    if (removed > 0) {
+        if (rollbackPosition >= static_cast<int>(features.size())) rollbackPosition = -1;
+        selection.clear();
+        (void)Rebuild();
+    }
+    return removed;
+}
+
+kernel::Status PartModel::Rebuild() {
+    std::vector<kernel::Shape> solids;
+    std::unordered_map<kernel::Shape, HostFeature*> owners;
+    kernel::Status outcome;
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        HostFeature& feature = *features[i];
+        feature.errorCode = hostapi::kFeatureOk;
+        const bool rolledBack = rollbackPosition >= 0 && static_cast<int>(i) >= rollbackPosition;
+        if (feature.suppressed || rolledBack) continue;
+        std::vector<kernel::Shape> before = solids;
+        kernel::Status applied = feature.Definition().Apply(solids);
+        if (!applied) {
+            feature.errorCode = hostapi::kFeatureRebuildFailed;
+            solids = std::move(before);
+            if (outcome) outcome = applied;
+            continue;
+        }
+        // Faces kept from before keep their owner; new ones belong to this feature.
+        std::unordered_map<kernel::Shape, HostFeature*> next;
+        for (const kernel::Shape& solid : solids) {
+            for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
+                const auto known = owners.find(face);
+                next.emplace(face, known != owners.end() ? known->second : &feature);
+            }
+        }
+        owners = std::move(next);
+    }
+    m_faceOwners = std::move(owners);
+    m_context->Replace(std::move(solids));
+    return outcome;
+}
+
+HostFeature* PartModel::OwnerOf(const kernel::Shape& face) const {
+    const auto found = m_faceOwners.find(face);
+    return found == m_faceOwners.end() ? nullptr : found->second;
+}
+
+std::vector<kernel::Shape> PartModel::FacesMadeBy(const HostFeature* feature) const {
+    std::vector<kernel::Shape> faces;
+    for (std::size_t i = 0; i < m_context->Solids().size(); ++i) {
+        const kernel::Topology* topology = m_context->SolidTopology(static_cast<int>(i));
+        if (topology == nullptr) continue;
+        for (const kernel::Shape& face : topology->faces())
+            if (OwnerOf(face) == feature) faces.push_back(face);
+    }
+    return faces;
+}
+
+bool PartModel::Select(CComPtr<IDispatch> object, LONG selectionType, LONG mark, const kernel::Point& point,
+                       bool append) {
+    if (!object || closed) return false;
+    if (!append) selection.clear();
+    for (const SelectedObject& selected : selection)
+        if (SameEntity(selected.object, object)) return true;
+    selection.push_back(SelectedObject{std::move(object), selectionType, mark, point});
+    return true;
+}
+
+HostAttribute* PartModel::FindAttribute(IUnknown* definition, IUnknown* owner, LONG instance) const {
+    LONG seen = 0;
+    for (const auto& attribute : attributes) {
+        if (!CComPtr<IUnknown>(static_cast<IAttributeDef*>(&attribute->Definition())).IsEqualObject(definition))
+            continue;
+        if (!SameEntity(attribute->Owner(), owner)) continue;
+        if (seen++ == instance) return attribute;
+    }
+    return nullptr;
+}
+
+void PartModel::Close() {
+    closed = true;
+    selection.clear();
+    attributes.clear();
+    for (auto& feature : features) feature->subFeatures.clear();
+    features.clear();
+    m_faceOwners.clear();
+    m_context->Close();
+}
+
+bool SameEntity(IUnknown* a, IUnknown* b) {
+    if (a == nullptr || b == nullptr) return false;
+    EntityBase* first = EntityOf(a);
+    EntityBase* second = EntityOf(b);
+    if (first != nullptr && second != nullptr) return first->SameEntityAs(*second);
+    if (first != nullptr || second != nullptr) return false;
+    return CComPtr<IUnknown>(a).IsEqualObject(b);
+}
+
+}  // namespace hoststandin::detail

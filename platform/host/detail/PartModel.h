@@ -1,0 +1,211 @@
+// The inside of a host document: its history of features, each keeping its definition, the
+// solids that replaying the history in order gives, the selection and the attributes.
+// Feature kinds derive from FeatureDefinition; a kind that builds geometry changes the part's
+// solids in Apply, through platform/kernel.
+#pragma once
+
+#include "platform/com/CComPtr.h"
+#include "platform/host/IEntity.h"
+#include "platform/host/HostFeatureTypes.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/detail/Entities.h"
+#include "platform/host/detail/HostObject.h"
+#include "platform/kernel/KernelTypes.h"
+#include "platform/kernel/Result.h"
+#include "platform/kernel/Shape.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace hoststandin::detail {
+
+class HostAttribute;
+class PartModel;
+
+/// What a feature is; one class per kind of feature.
+class FeatureDefinition {
+public:
+    virtual ~FeatureDefinition() = default;
+    /// The host's type name ("Imported", "RefPlane", ...).
+    virtual std::wstring TypeName() const = 0;
+    /// Changes the part's solids as the feature does; the features before it have run.
+    virtual kernel::Status Apply(std::vector<kernel::Shape>& solids) const;
+    /// System features (the origin and the three system planes) cannot be deleted.
+    virtual bool IsSystem() const { return false; }
+    /// The selection type of the feature as an entity, and its name in SelectByID.
+    virtual LONG SelectionType() const;
+    virtual std::wstring SelectionTypeName() const;
+    /// The object GetFeatureObject hands out; null when there is none.
+    virtual CComPtr<IDispatch> FeatureObject(const std::shared_ptr<HostState>& state) const;
+};
+
+/// An imported base feature: it adds its solid to the part.
+class ImportedBodyDefinition : public FeatureDefinition {
+public:
+    explicit ImportedBodyDefinition(kernel::Shape solid) : m_solid(std::move(solid)) {}
+    std::wstring TypeName() const override { return hostapi::kTypeImported; }
+    kernel::Status Apply(std::vector<kernel::Shape>& solids) const override;
+    const kernel::Shape& Solid() const { return m_solid; }
+    void SetSolid(kernel::Shape solid) { m_solid = std::move(solid); }
+
+private:
+    kernel::Shape m_solid;
+};
+
+class ReferencePlaneDefinition : public FeatureDefinition {
+public:
+    ReferencePlaneDefinition(kernel::Point origin, kernel::Vector xDirection, kernel::Vector normal, bool system);
+    std::wstring TypeName() const override { return hostapi::kTypeReferencePlane; }
+    bool IsSystem() const override { return m_system; }
+    LONG SelectionType() const override;
+    std::wstring SelectionTypeName() const override { return hostapi::kSelectNamePlane; }
+    CComPtr<IDispatch> FeatureObject(const std::shared_ptr<HostState>& state) const override;
+
+private:
+    kernel::Point m_origin;
+    kernel::Vector m_xDirection;
+    kernel::Vector m_normal;
+    bool m_system;
+};
+
+class OriginDefinition : public FeatureDefinition {
+public:
+    std::wstring TypeName() const override { return hostapi::kTypeOrigin; }
+    bool IsSystem() const override { return true; }
+    LONG SelectionType() const override;
+    std::wstring SelectionTypeName() const override { return L"EXTSKETCHPOINT"; }
+};
+
+/// A feature without geometry of its own, known by its type name (a cosmetic thread, ...).
+class MarkerDefinition : public FeatureDefinition {
+public:
+    explicit MarkerDefinition(std::wstring typeName) : m_typeName(std::move(typeName)) {}
+    std::wstring TypeName() const override { return m_typeName; }
+
+private:
+    std::wstring m_typeName;
+};
+
+/// One feature of a history.
+class HostFeature : public HostObject<IFeature, IEntity> {
+public:
+    HostFeature(std::shared_ptr<HostState> state, std::weak_ptr<PartModel> part,
+                std::unique_ptr<FeatureDefinition> definition, std::wstring name);
+
+    // IFeature
+    HRESULT GetName(BSTR* name) override;
+    HRESULT SetName(BSTR name, VARIANT_BOOL* renamed) override;
+    HRESULT GetTypeName(BSTR* typeName) override;
+    HRESULT GetNextFeature(IFeature** next) override;
+    HRESULT GetFirstSubFeature(IFeature** sub) override;
+    HRESULT GetNextSubFeature(IFeature** next) override;
+    HRESULT IsSuppressed(SHORT* suppressed) override;
+    HRESULT IsRolledBack(SHORT* rolledBack) override;
+    HRESULT GetErrorCode(LONG* error) override;
+    HRESULT GetFeatureObject(IDispatch** object) override;
+    HRESULT GetFaces(VARIANT* faces) override;
+    HRESULT GetFaceCount(LONG* count) override;
+    HRESULT SetBody(IBody2* body, SHORT* result) override;
+    // IEntity
+    HRESULT FindAttribute(IAttributeDef* definition, LONG instance, IAttribute** attribute) override;
+    HRESULT Select(VARIANT_BOOL append, LONG mark, VARIANT_BOOL* selected) override;
+    HRESULT GetSelectionType(LONG* type) override;
+
+    FeatureDefinition& Definition() const { return *m_definition; }
+    const std::wstring& Name() const { return m_name; }
+    void SetNameDirect(std::wstring name) { m_name = std::move(name); }
+    bool suppressed = false;
+    LONG errorCode = 0;
+    bool deleted = false;
+    /// The feature that owns this one as a sub-feature; null for a feature of the history.
+    HostFeature* owner = nullptr;
+    std::vector<CComPtr<HostFeature>> subFeatures;
+
+private:
+    /// The part while the feature belongs to an open document; null otherwise.
+    std::shared_ptr<PartModel> LivePart() const;
+    std::vector<CComPtr<IDispatch>> FaceWrappers(PartModel& part) const;
+
+    std::weak_ptr<PartModel> m_part;
+    std::unique_ptr<FeatureDefinition> m_definition;
+    std::wstring m_name;
+};
+
+struct SelectedObject {
+    CComPtr<IDispatch> object;
+    LONG type = 0;
+    LONG mark = 0;
+    kernel::Point point;
+};
+
+struct SketchState {
+    std::wstring name;
+    std::array<double, 13> transform{};
+};
+
+class PartModel : public std::enable_shared_from_this<PartModel> {
+public:
+    /// A document with the system features of its type (part and assembly: three planes and
+    /// the origin; drawing: none).
+    static std::shared_ptr<PartModel> Create(std::shared_ptr<HostState> state, LONG type, std::wstring title);
+
+    PartModel(std::shared_ptr<HostState> state, LONG type, std::wstring title);
+
+    const std::shared_ptr<HostState>& State() const { return m_state; }
+    const std::shared_ptr<EntityContext>& Context() const { return m_context; }
+
+    LONG type;
+    std::wstring title;
+    std::wstring path;
+    bool viewOnly = false;
+    bool closed = false;
+    std::map<LONG, SHORT> toggles;
+    std::optional<SketchState> activeSketch;
+
+    // The history.
+    std::vector<CComPtr<HostFeature>> features;
+    /// Features at and after this position are rolled back; -1 when none are.
+    int rollbackPosition = -1;
+    /// Appends a feature (a unique name made from baseName and a counter when name is empty).
+    HostFeature* AddFeature(std::unique_ptr<FeatureDefinition> definition, std::wstring name = {});
+    /// baseName followed by the first counter from 1 that no feature uses.
+    std::wstring UniqueName(const std::wstring& baseName) const;
+    HostFeature* FindFeature(const std::wstring& name) const;
+    int PositionOf(const HostFeature* feature) const;
+    /// Removes the features (system features are kept) and rebuilds; the number removed.
+    int DeleteFeatures(const std::vector<HostFeature*>& doomed);
+    /// Replays the history in order; fails when a feature failed (its error code tells which).
+    kernel::Status Rebuild();
+    /// The feature that made a face of the part; null when none did.
+    HostFeature* OwnerOf(const kernel::Shape& face) const;
+    /// The faces a feature made, in the part's order.
+    std::vector<kernel::Shape> FacesMadeBy(const HostFeature* feature) const;
+
+    // The selection.
+    std::vector<SelectedObject> selection;
+    /// Adds the object (kept once) or, without append, makes it the whole selection.
+    bool Select(CComPtr<IDispatch> object, LONG type, LONG mark, const kernel::Point& point, bool append);
+
+    // The attributes.
+    std::vector<CComPtr<HostAttribute>> attributes;
+    /// The instance-th attribute of the definition on the owner (an entity or a feature).
+    HostAttribute* FindAttribute(IUnknown* definition, IUnknown* owner, LONG instance) const;
+
+    /// Closes the document: drops selection and attributes and retires every wrapper.
+    void Close();
+
+private:
+    std::shared_ptr<HostState> m_state;
+    std::shared_ptr<EntityContext> m_context;
+    std::unordered_map<kernel::Shape, HostFeature*> m_faceOwners;
+};
+
+/// True when both interfaces stand for the same entity or feature.
+bool SameEntity(IUnknown* a, IUnknown* b);
+
+}  // namespace hoststandin::detail
