@@ -20,6 +20,8 @@ inline constexpr LONG kSelectVertex = 3;
 inline constexpr LONG kSelectReferencePlane = 4;
 inline constexpr LONG kSelectReferenceAxis = 5;
 inline constexpr LONG kSelectSketch = 9;
+inline constexpr LONG kSelectSketchSegment = 10;
+inline constexpr LONG kSelectSketchPoint = 11;
 inline constexpr LONG kSelectBodyFeature = 22;
 inline constexpr LONG kSelectSolidBody = 76;
 
@@ -85,6 +87,39 @@ inline constexpr LONG kBooleanIntersect = 3;
 /// Attribute parameter types (IAttributeDef::AddParameter).
 inline constexpr LONG kParameterDouble = 0;
 inline constexpr LONG kParameterText = 1;
+
+/// End conditions of one direction of an extrusion (the fifteen-value block of the extrusion calls).
+inline constexpr LONG kEndBlind = 0;            ///< by the depth
+inline constexpr LONG kEndThroughAll = 1;       ///< through every solid of the part
+inline constexpr LONG kEndUpToNext = 2;         ///< up to the next face the profile meets (a cut: where it leaves the material)
+inline constexpr LONG kEndUpToVertex = 3;       ///< up to the plane through the selected vertex, parallel to the sketch
+inline constexpr LONG kEndUpToSurface = 4;      ///< up to the selected reference plane or face (its surface extended)
+inline constexpr LONG kEndOffsetFromSurface = 5;  ///< not offered: such an extrusion is refused
+inline constexpr LONG kEndMidPlane = 6;         ///< the depth split evenly to both sides of the sketch
+
+/// Where an extrusion starts (the start-condition argument of the feature-manager calls).
+inline constexpr LONG kStartFromSketchPlane = 1;
+
+/// Sketch segment types (ISketchSegment::GetType).
+inline constexpr LONG kSegmentLine = 0;
+inline constexpr LONG kSegmentArc = 1;      ///< arcs and full circles
+inline constexpr LONG kSegmentEllipse = 2;  ///< ellipses and elliptic arcs
+inline constexpr LONG kSegmentSpline = 3;
+
+/// What a sketch is checked for (ISketch::CheckForFeature).
+inline constexpr LONG kSketchCheckAny = 0;           ///< nothing in particular: always usable
+inline constexpr LONG kSketchCheckExtrude = 3;       ///< the profile of an extrusion
+inline constexpr LONG kSketchCheckCutExtrude = 11;   ///< the profile of a cut extrusion
+inline constexpr LONG kSketchCheckRevolve = 13;      ///< a profile and a centre line
+
+/// Statuses of the sketch check.
+inline constexpr LONG kSketchUsable = 0;
+inline constexpr LONG kSketchNoContour = 1;   ///< no closed contour at all
+inline constexpr LONG kSketchFaulty = 2;      ///< open ends, branches or crossing contours (or, for a revolve, no centre line)
+
+/// Constraint states of a sketch (ISketch::GetConstraintStatus).
+inline constexpr LONG kSketchUnderDefined = 2;  ///< some sketch point is not fixed
+inline constexpr LONG kSketchFullyDefined = 3;
 
 /// Feature errors (IFeature::GetErrorCode).
 inline constexpr LONG kFeatureOk = 0;

@@ -4,9 +4,11 @@
 #include "platform/com/CComBSTR.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/detail/Attributes.h"
+#include "platform/host/detail/Extrusion.h"
 #include "platform/host/detail/HostApplication.h"
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/HostState.h"
+#include "platform/host/detail/Sketch.h"
 #include "platform/kernel/StepIO.h"
 #include "platform/kernel/Topology.h"
 #include "platform/windows/Registry.h"
@@ -15,6 +17,8 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <iomanip>
+#include <sstream>
 
 namespace hoststandin {
 
@@ -28,14 +32,21 @@ std::wstring Trimmed(const std::wstring& text) {
     return text.substr(first, last - first);
 }
 
-/// The comma-separated fields of a macro line's arguments, quotes removed from quoted ones.
+/// The comma-separated fields of a macro line's arguments, quotes removed from quoted ones;
+/// inside a quoted field a doubled quote stands for one quote, as the macro language writes it.
 std::vector<std::wstring> Fields(const std::wstring& text) {
     std::vector<std::wstring> fields;
     std::wstring current;
     bool quoted = false;
-    for (wchar_t c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
         if (c == L'"') {
-            quoted = !quoted;
+            if (quoted && i + 1 < text.size() && text[i + 1] == L'"') {
+                current += L'"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
         } else if (c == L',' && !quoted) {
             fields.push_back(Trimmed(current));
             current.clear();
@@ -52,6 +63,86 @@ bool ReadDouble(const std::wstring& text, double& value) {
     wchar_t* end = nullptr;
     value = std::wcstod(text.c_str(), &end);
     return end != text.c_str() && *end == L'\0';
+}
+
+Point3 Triple(const kernel::Point& p) { return {p.x, p.y, p.z}; }
+Point3 Triple(const kernel::Vector& v) { return {v.x, v.y, v.z}; }
+
+const wchar_t* KindName(detail::SegmentKind kind) {
+    switch (kind) {
+        case detail::SegmentKind::Line: return L"line";
+        case detail::SegmentKind::Arc: return L"arc";
+        case detail::SegmentKind::Circle: return L"circle";
+        case detail::SegmentKind::Ellipse: return L"ellipse";
+        case detail::SegmentKind::EllipticArc: return L"elliptic arc";
+        case detail::SegmentKind::Spline: return L"spline";
+    }
+    return L"";
+}
+
+LONG TypeOf(detail::SegmentKind kind) {
+    switch (kind) {
+        case detail::SegmentKind::Line: return hostapi::kSegmentLine;
+        case detail::SegmentKind::Arc:
+        case detail::SegmentKind::Circle: return hostapi::kSegmentArc;
+        case detail::SegmentKind::Ellipse:
+        case detail::SegmentKind::EllipticArc: return hostapi::kSegmentEllipse;
+        case detail::SegmentKind::Spline: return hostapi::kSegmentSpline;
+    }
+    return hostapi::kSegmentLine;
+}
+
+/// "segment 2" or "point 5": the item's place in its sketch's list, from 1.
+std::wstring ItemLabel(const detail::SketchDefinition& sketch, const detail::SketchItemRef& item) {
+    if (item.point) {
+        for (std::size_t i = 0; i < sketch.Points().size(); ++i)
+            if (sketch.Points()[i].id == item.id) return L"point " + std::to_wstring(i + 1);
+    } else {
+        for (std::size_t i = 0; i < sketch.Segments().size(); ++i)
+            if (sketch.Segments()[i].id == item.id) return L"segment " + std::to_wstring(i + 1);
+    }
+    return L"?";
+}
+
+SketchSegmentRecord SegmentRecord(const detail::SketchDefinition& sketch, const detail::SketchSegmentData& segment) {
+    SketchSegmentRecord record;
+    record.type = TypeOf(segment.kind);
+    record.kind = KindName(segment.kind);
+    record.construction = segment.construction;
+    record.direction = segment.direction;
+    if (auto ends = kernel::sketchCurveEnds(segment.curve)) {
+        record.start = Triple(ends->start);
+        record.end = Triple(ends->end);
+    }
+    std::visit(
+        [&](const auto& curve) {
+            using T = std::decay_t<decltype(curve)>;
+            if constexpr (std::is_same_v<T, kernel::ArcSegment>) {
+                record.centre = Triple(curve.centre);
+                record.radius = kernel::distance(curve.centre, curve.start);
+            } else if constexpr (std::is_same_v<T, kernel::CircleSegment>) {
+                record.centre = Triple(curve.centre);
+                record.radius = curve.radius;
+            } else if constexpr (std::is_same_v<T, kernel::EllipseSegment> ||
+                                 std::is_same_v<T, kernel::EllipticArcSegment>) {
+                record.centre = Triple(curve.centre);
+                record.majorRadius = curve.majorRadius;
+                record.minorRadius = curve.minorRadius;
+            }
+        },
+        segment.curve);
+    auto local = [&](const Point3& p) { return sketch.Frame().ToSketch(kernel::Point{p[0], p[1], p[2]}); };
+    record.sketchStart = local(record.start);
+    record.sketchEnd = local(record.end);
+    if (segment.centre >= 0) record.sketchCentre = local(record.centre);
+    for (const kernel::Point& p : segment.splinePoints) record.points.push_back(Triple(p));
+    return record;
+}
+
+ExtrusionDirectionRecord DirectionRecord(const detail::ExtrusionDirection& direction,
+                                         const detail::ExtrusionBound& bound) {
+    return ExtrusionDirectionRecord{direction.endCondition, direction.depth, direction.draft, direction.draftOutward,
+                                    direction.draftAngle, bound.description};
 }
 
 }  // namespace
@@ -184,6 +275,142 @@ bool HostController::DeleteFeature(const std::wstring& title, const std::wstring
     detail::HostDocument* document = Find(title);
     detail::HostFeature* found = document != nullptr ? document->Part()->FindFeature(feature) : nullptr;
     return found != nullptr && document->Part()->DeleteFeatures({found}) == 1;
+}
+
+std::vector<FeatureRecord> HostController::FeatureHistory(const std::wstring& title) const {
+    std::vector<FeatureRecord> records;
+    detail::HostDocument* document = Find(title);
+    if (document == nullptr) return records;
+    const auto& part = document->Part();
+    for (std::size_t i = 0; i < part->features.size(); ++i) {
+        const detail::HostFeature& feature = *part->features[i];
+        FeatureRecord record;
+        record.name = feature.Name();
+        record.typeName = feature.Definition().TypeName();
+        record.suppressed = feature.suppressed;
+        record.rolledBack = part->rollbackPosition >= 0 && static_cast<int>(i) >= part->rollbackPosition;
+        record.hidden = feature.hidden;
+        record.errorCode = feature.errorCode;
+        record.faceCount = static_cast<LONG>(part->FacesMadeBy(&feature).size());
+        if (const detail::HostFeature* sketch = feature.Definition().ProfileSketch(); sketch && !sketch->deleted)
+            record.subFeatures.push_back(sketch->Name());
+        for (const auto& sub : feature.subFeatures) record.subFeatures.push_back(sub->Name());
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::optional<SketchRecord> HostController::SketchOf(const std::wstring& title, const std::wstring& name) const {
+    detail::HostDocument* document = Find(title);
+    detail::HostFeature* feature = document != nullptr ? document->Part()->FindFeature(name) : nullptr;
+    const detail::SketchDefinition* sketch = feature != nullptr ? feature->Sketch() : nullptr;
+    if (sketch == nullptr) return std::nullopt;
+    SketchRecord record;
+    record.name = feature->Name();
+    record.transform = sketch->Frame().Transform();
+    record.origin = Triple(sketch->Frame().origin);
+    record.xAxis = Triple(sketch->Frame().xAxis);
+    record.normal = Triple(sketch->Frame().normal);
+    if (sketch->ReferencePlane()) {
+        record.referenceType = hostapi::kSelectReferencePlane;
+        record.referenceName = sketch->ReferencePlane()->Name();
+    } else {
+        record.referenceType = hostapi::kSelectFace;
+    }
+    record.edited = document->Part()->openSketch == feature;
+    for (const auto& segment : sketch->Segments()) record.segments.push_back(SegmentRecord(*sketch, segment));
+    for (const auto& point : sketch->Points()) record.points.push_back(Triple(point.position));
+    for (const auto& relation : sketch->relations) {
+        SketchRelationRecord out{relation.name, {}};
+        for (const auto& item : relation.items) out.entities.push_back(ItemLabel(*sketch, item));
+        record.relations.push_back(std::move(out));
+    }
+    for (const auto& dimension : sketch->dimensions) {
+        SketchDimensionRecord out{{}, Triple(dimension.placement), dimension.value};
+        for (const auto& item : dimension.items) out.entities.push_back(ItemLabel(*sketch, item));
+        record.dimensions.push_back(std::move(out));
+    }
+    return record;
+}
+
+std::optional<ExtrusionRecord> HostController::ExtrusionOf(const std::wstring& title, const std::wstring& name) const {
+    detail::HostDocument* document = Find(title);
+    detail::HostFeature* feature = document != nullptr ? document->Part()->FindFeature(name) : nullptr;
+    const auto* extrusion =
+        feature != nullptr ? dynamic_cast<const detail::ExtrusionDefinition*>(&feature->Definition()) : nullptr;
+    if (extrusion == nullptr) return std::nullopt;
+    ExtrusionRecord record;
+    record.name = feature->Name();
+    record.typeName = extrusion->TypeName();
+    const detail::HostFeature* sketch = extrusion->ProfileSketch();
+    if (sketch != nullptr) record.sketch = sketch->Name();
+    const auto& arguments = extrusion->Arguments();
+    record.oneDirection = arguments.oneDirection;
+    record.reverse = arguments.reverse;
+    record.merge = extrusion->Merge();
+    record.first = DirectionRecord(arguments.first, extrusion->FirstBound());
+    record.second = DirectionRecord(arguments.second, extrusion->SecondBound());
+    if (sketch != nullptr && sketch->Sketch() != nullptr) {
+        kernel::Vector d = sketch->Sketch()->Frame().normal;
+        if (extrusion->Kind() == detail::ExtrusionKind::Cut) d = -d;
+        if (arguments.reverse) d = -d;
+        record.direction = Triple(d);
+    }
+    return record;
+}
+
+std::wstring HostController::DescribeHistory(const std::wstring& title) const {
+    std::wostringstream out;
+    out << std::setprecision(6);
+    auto point = [&](const Point3& p) { out << L"(" << p[0] << L", " << p[1] << L", " << p[2] << L")"; };
+    for (const FeatureRecord& feature : FeatureHistory(title)) {
+        out << feature.name << L" [" << feature.typeName << L"]";
+        if (feature.suppressed) out << L" suppressed";
+        if (feature.rolledBack) out << L" rolled back";
+        if (feature.errorCode != hostapi::kFeatureOk) out << L" failed";
+        out << L" faces " << feature.faceCount << L"\n";
+        if (auto sketch = SketchOf(title, feature.name)) {
+            out << L"  on " << (sketch->referenceName.empty() ? L"a face" : sketch->referenceName) << L", normal ";
+            point(sketch->normal);
+            out << L"\n";
+            for (const SketchSegmentRecord& segment : sketch->segments) {
+                out << L"  " << segment.kind << (segment.construction ? L" (construction)" : L"") << L" ";
+                point(segment.start);
+                out << L" to ";
+                point(segment.end);
+                if (segment.radius > 0.0) out << L" radius " << segment.radius;
+                out << L"\n";
+            }
+            for (const SketchRelationRecord& relation : sketch->relations) {
+                out << L"  " << relation.name;
+                for (const std::wstring& entity : relation.entities) out << L" " << entity;
+                out << L"\n";
+            }
+            for (const SketchDimensionRecord& dimension : sketch->dimensions) out << L"  dimension " << dimension.value << L"\n";
+        }
+        if (auto extrusion = ExtrusionOf(title, feature.name)) {
+            auto direction = [&](const ExtrusionDirectionRecord& d) {
+                out << L"end condition " << d.endCondition << L" depth " << d.depth;
+                if (d.draft) out << L" draft " << d.draftAngle << (d.draftOutward ? L" outward" : L" inward");
+                if (!d.bound.empty()) out << L" up to " << d.bound;
+            };
+            out << L"  from " << extrusion->sketch << L" along ";
+            point(extrusion->direction);
+            out << L": ";
+            direction(extrusion->first);
+            if (!extrusion->oneDirection) {
+                out << L"; back: ";
+                direction(extrusion->second);
+            }
+            out << L"\n";
+        }
+    }
+    return out.str();
+}
+
+std::string HostController::LastCreationFailure(const std::wstring& title) const {
+    detail::HostDocument* document = Find(title);
+    return document != nullptr ? document->Part()->lastFailure : std::string();
 }
 
 void HostController::SetRegressionMode(bool regression) { m_state->regressionMode = regression; }

@@ -2,7 +2,9 @@
 // host application, opens parts from STEP files or kernel shapes, sets what the host answers,
 // makes chosen host calls fail, fires document, view and mouse events, replays macro lines,
 // and shows what the add-in asked of the host: the calls in order, macro lines, usage-log
-// records, menu and toolbar items, attribute definitions and attributes, live host objects.
+// records, menu and toolbar items, attribute definitions and attributes, the features it
+// created (sketches with their segments, relations and dimensions, extrusions with their end
+// conditions), live host objects.
 #pragma once
 
 #include "platform/com/CComPtr.h"
@@ -71,6 +73,20 @@ public:
                           const std::wstring& name);
     /// Deletes a feature (not a system feature) and rebuilds.
     bool DeleteFeature(const std::wstring& title, const std::wstring& feature);
+
+    // ---- the history the add-in built ------------------------------------------------------------
+
+    /// The features in order; empty for a document that is not open.
+    std::vector<FeatureRecord> FeatureHistory(const std::wstring& title) const;
+    /// A sketch feature of the document; nullopt when there is none of that name.
+    std::optional<SketchRecord> SketchOf(const std::wstring& title, const std::wstring& sketch) const;
+    /// An extrusion feature of the document; nullopt when there is none of that name.
+    std::optional<ExtrusionRecord> ExtrusionOf(const std::wstring& title, const std::wstring& extrusion) const;
+    /// The history as text, one feature a line, with its sketch's segments and its extrusion's
+    /// end conditions.
+    std::wstring DescribeHistory(const std::wstring& title) const;
+    /// Why the last feature creation of the document failed; empty when it did not.
+    std::string LastCreationFailure(const std::wstring& title) const;
 
     // ---- answers ---------------------------------------------------------------------------------
 

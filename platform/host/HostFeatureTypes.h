@@ -1,5 +1,5 @@
-// The host's feature type names (IFeature::GetTypeName) that the add-in compares, and the
-// selection type names SelectByID takes for features of each kind.
+// The host's feature type names (IFeature::GetTypeName) that the add-in compares, the names
+// of sketch relations, and the selection type names SelectByID takes for features of each kind.
 #pragma once
 
 namespace hostapi {
@@ -53,6 +53,12 @@ inline constexpr const wchar_t* kTypeSketchBend = L"SketchBend";
 inline constexpr const wchar_t* kTypeFlatPattern = L"FlatPattern";
 inline constexpr const wchar_t* kTypeProcessBends = L"ProcessBends";
 inline constexpr const wchar_t* kTypeFlattenBends = L"FlattenBends";
+
+// Sketch relations (IModelDoc::AddRelation), applied to the selected sketch entities.
+inline constexpr const wchar_t* kRelationFixed = L"sgFIXED";
+inline constexpr const wchar_t* kRelationTangent = L"sgTANGENT";
+inline constexpr const wchar_t* kRelationConcentric = L"sgCONCENTRIC";
+inline constexpr const wchar_t* kRelationCoincident = L"sgCOINCIDENT";
 
 // Selection type names of SelectByID for features.
 inline constexpr const wchar_t* kSelectNameBodyFeature = L"BODYFEATURE";

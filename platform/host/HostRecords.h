@@ -1,9 +1,12 @@
 // What the host stand-in keeps of the add-in's requests, for tests to read: menu and
-// pop-up menu items, toolbars, attribute definitions and attributes.
+// pop-up menu items, toolbars, attribute definitions and attributes, and the features the
+// add-in created: the history, sketches with their segments, relations and dimensions, and
+// extrusions with their end conditions.
 #pragma once
 
 #include "platform/windows/WinTypes.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,88 @@ struct AttributeRecord {
     std::wstring name;
     std::wstring document;  ///< the title of the owner's document
     LONG ownerType = 0;     ///< the owner's selection type (hostapi::kSelect...)
+};
+
+using Point3 = std::array<double, 3>;
+
+/// One feature of a history as the controller reads it.
+struct FeatureRecord {
+    std::wstring name;
+    std::wstring typeName;
+    bool suppressed = false;
+    bool rolledBack = false;
+    bool hidden = false;
+    LONG errorCode = 0;
+    LONG faceCount = 0;                    ///< faces of the part the feature made
+    std::vector<std::wstring> subFeatures;  ///< its sub-features, the sketch it is built on first
+};
+
+struct SketchSegmentRecord {
+    LONG type = 0;  ///< hostapi::kSegment...
+    std::wstring kind;  ///< "line", "arc", "circle", "ellipse", "elliptic arc", "spline"
+    bool construction = false;
+    // Model coordinates, then the same points in sketch coordinates; a closed segment starts
+    // and ends at one point, a line or spline has no centre.
+    Point3 start{};
+    Point3 end{};
+    Point3 centre{};
+    Point3 sketchStart{};
+    Point3 sketchEnd{};
+    Point3 sketchCentre{};
+    double radius = 0.0;  ///< arcs and circles
+    double majorRadius = 0.0;
+    double minorRadius = 0.0;
+    SHORT direction = 1;  ///< 1 counter-clockwise about the sketch's z axis, -1 clockwise
+    std::vector<Point3> points;  ///< a spline drawn through points: those (model coordinates)
+};
+
+/// A relation or dimension names its entities "segment 2", "point 5" (counted from 1 in the
+/// sketch's lists).
+struct SketchRelationRecord {
+    std::wstring name;
+    std::vector<std::wstring> entities;
+};
+
+struct SketchDimensionRecord {
+    std::vector<std::wstring> entities;
+    Point3 placement{};
+    double value = 0.0;
+};
+
+struct SketchRecord {
+    std::wstring name;
+    std::array<double, 13> transform{};  ///< model to sketch, as ISketch::GetTransform gives it
+    Point3 origin{};
+    Point3 xAxis{};
+    Point3 normal{};
+    LONG referenceType = 0;     ///< hostapi::kSelectReferencePlane or kSelectFace
+    std::wstring referenceName;  ///< the plane's name; empty for a face
+    bool edited = false;         ///< the sketch is open for editing
+    std::vector<SketchSegmentRecord> segments;
+    std::vector<Point3> points;  ///< model coordinates
+    std::vector<SketchRelationRecord> relations;
+    std::vector<SketchDimensionRecord> dimensions;
+};
+
+struct ExtrusionDirectionRecord {
+    LONG endCondition = 0;  ///< hostapi::kEnd...
+    double depth = 0.0;
+    bool draft = false;
+    bool draftOutward = false;
+    double draftAngle = 0.0;
+    std::wstring bound;  ///< what it runs up to: a plane's name, "face", "vertex"; empty for none
+};
+
+struct ExtrusionRecord {
+    std::wstring name;
+    std::wstring typeName;  ///< "Extrusion", "Boss" or "Cut"
+    std::wstring sketch;
+    bool oneDirection = true;
+    bool reverse = false;
+    bool merge = true;
+    ExtrusionDirectionRecord first;
+    ExtrusionDirectionRecord second;
+    Point3 direction{};  ///< the unit direction of the first direction in model coordinates
 };
 
 }  // namespace hoststandin

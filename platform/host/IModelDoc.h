@@ -1,5 +1,7 @@
 // IModelDoc: one open document of the host (part, assembly or drawing): its title and path,
-// type and view-only state, its feature history, selection, view, toggles, rebuild and save.
+// type and view-only state, its feature history, selection, view, toggles, rebuild and save,
+// and the creation of features: reference planes, sketches and their entities, relations and
+// dimensions, boss and cut extrusions.
 // The document offers IModelDoc2, IPartDoc (parts only), and its events (DPartDocEvents)
 // through IProvideClassInfo2 and IConnectionPointContainer. A closed document answers E_FAIL.
 #pragma once
@@ -8,7 +10,10 @@
 #include "platform/windows/WinTypes.h"
 
 struct IFeature;
+struct IFeatureManager;
 struct ISketch;
+struct ISketchPoint;
+struct ISketchSegment;
 struct ISelectionMgr;
 struct IModelView;
 
@@ -31,6 +36,8 @@ struct IModelDoc : IDispatch {
     /// The feature at position (0 the first); S_FALSE and null past the end.
     virtual HRESULT GetFeatureByPosition(LONG position, IFeature** feature) = 0;
     virtual HRESULT GetFeatureByName(BSTR name, IFeature** feature) = 0;
+    /// The feature at position counted from the end (0 the last); S_FALSE and null past the start.
+    virtual HRESULT GetFeatureFromEnd(LONG position, IFeature** feature) = 0;
 
     /// The sketch being edited; S_FALSE and null when none is.
     virtual HRESULT GetActiveSketch(ISketch** sketch) = 0;
@@ -47,6 +54,16 @@ struct IModelDoc : IDispatch {
     /// Selects each entity or feature of the array (VT_ARRAY | VT_DISPATCH); count receives how
     /// many were selected.
     virtual HRESULT MultiSelect(VARIANT objects, VARIANT_BOOL append, LONG* count) = 0;
+    /// Selects the first entity of the selection type (only hostapi::kSelectFace is offered)
+    /// that the ray from (x, y, z) along the direction meets; the point where it meets it is
+    /// the selection point. radius is accepted and not needed.
+    virtual HRESULT SelectByRay(double x, double y, double z, double directionX, double directionY,
+                                double directionZ, double radius, LONG type, VARIANT_BOOL append, LONG mark,
+                                VARIANT_BOOL* selected) = 0;
+    /// Takes out of the selection what SelectByID with the same name, type and point selects.
+    virtual HRESULT DeselectByID(BSTR name, BSTR type, double x, double y, double z, VARIANT_BOOL* deselected) = 0;
+    /// Hides the selected features (reference planes, say); hidden features keep their place.
+    virtual HRESULT HideSelection() = 0;
     /// Deletes the selected features (system features stay) and rebuilds.
     virtual HRESULT DeleteSelection(LONG options, VARIANT_BOOL* deleted) = 0;
 
@@ -71,4 +88,112 @@ struct IModelDoc : IDispatch {
     /// Exports the part's solids to a STEP file (metres); the document keeps its own path.
     /// saved is false for a document without solids or a file that cannot be written.
     virtual HRESULT SaveAs(BSTR path, VARIANT_BOOL* saved) = 0;
+
+    /// The rays (origins and directions, three doubles each) against the bodies (a VT_ARRAY |
+    /// VT_DISPATCH of bodyCount IBody2): hitCount receives how many times they meet a face,
+    /// counting each ray's every hit, a face at its origin too. mode, radius and offset are
+    /// accepted and not needed.
+    virtual HRESULT IntersectRays(VARIANT bodies, LONG bodyCount, const double* origins, const double* directions,
+                                  LONG rayCount, LONG mode, double radius, double offset, LONG* hitCount) = 0;
+
+    // ---- reference planes: each a "RefPlane" feature, left as the whole selection -----------
+
+    /// A plane parallel to the selected reference plane or planar face, distance along its
+    /// normal (against it when flip is 1); S_FALSE and null when nothing fit is selected.
+    virtual HRESULT CreatePlaneAtOffset(double distance, SHORT flip, IFeature** plane) = 0;
+    /// The plane through three points (three values each): origin first, x axis towards second,
+    /// normal (second - first) x (third - first). option is accepted and not needed. S_FALSE
+    /// and null for points on one line.
+    virtual HRESULT CreatePlaneThroughPoints(const double* first, const double* second, const double* third,
+                                             SHORT option, IFeature** plane) = 0;
+    /// The plane through the point parallel to the selected reference plane or planar face.
+    virtual HRESULT CreatePlaneParallelAtPoint(double x, double y, double z, IFeature** plane) = 0;
+
+    // ---- sketches ---------------------------------------------------------------------------
+
+    /// Opens a new sketch ("ProfileFeature", "Sketch1", ...) on the selected planar face or
+    /// reference plane: its z axis the face's outward normal (the plane's normal), its x axis
+    /// the surface's own. While a sketch is edited the same call closes it, and the sketch is
+    /// then the whole selection. S_FALSE when nothing fit is selected.
+    virtual HRESULT InsertSketch() = 0;
+    /// Opens the selected sketch for editing; S_FALSE when no sketch is selected or one is
+    /// edited already.
+    virtual HRESULT EditSketch() = 0;
+
+    // The entities of the sketch being edited, from points in its coordinates (three values
+    // each; z is dropped: entities lie in the sketch plane). Each answers S_FALSE and null
+    // when no sketch is edited or the entity cannot be made.
+    virtual HRESULT CreateSketchPoint(double x, double y, double z, ISketchPoint** point) = 0;
+    virtual HRESULT CreateSketchLine(double x1, double y1, double z1, double x2, double y2, double z2,
+                                     ISketchSegment** segment) = 0;
+    /// A construction line (a centre line of a revolve, say); it hands out no segment.
+    virtual HRESULT CreateSketchCentreLine(double x1, double y1, double z1, double x2, double y2, double z2) = 0;
+    /// The arc round the centre from start to end, counter-clockwise about the sketch's z axis
+    /// for direction 1, clockwise for -1; a full circle when end is start. The end is put on
+    /// the circle through start when it lies off it by less than a micrometre.
+    virtual HRESULT CreateSketchArc(double centreX, double centreY, double centreZ, double startX, double startY,
+                                    double startZ, double endX, double endY, double endZ, SHORT direction,
+                                    ISketchSegment** segment) = 0;
+    /// The circle round the centre through the point.
+    virtual HRESULT CreateSketchCircle(double centreX, double centreY, double centreZ, double x, double y, double z,
+                                       ISketchSegment** segment) = 0;
+    /// The ellipse round the centre with the end of its major axis and a point giving its
+    /// minor radius (its distance from the major axis).
+    virtual HRESULT CreateSketchEllipse(double centreX, double centreY, double centreZ, double majorX, double majorY,
+                                        double majorZ, double minorX, double minorY, double minorZ,
+                                        ISketchSegment** segment) = 0;
+    /// The arc of that ellipse from start to end, counter-clockwise about the sketch's z axis.
+    virtual HRESULT CreateSketchEllipticArc(double centreX, double centreY, double centreZ, double majorX,
+                                            double majorY, double majorZ, double minorX, double minorY,
+                                            double minorZ, double startX, double startY, double startZ, double endX,
+                                            double endY, double endZ, ISketchSegment** segment) = 0;
+    /// The spline through count points (three values each), closed when the last is the first.
+    virtual HRESULT CreateSketchSpline(LONG count, const double* points, ISketchSegment** segment) = 0;
+    /// The spline of a B-spline block: header (values per control point, order, control point
+    /// count n, periodic flag), n + order knots, n x values-per-point control values (x, y, z,
+    /// then the weight when there are four).
+    virtual HRESULT CreateSketchSplineFromParameters(const LONG* header, const double* knots, const double* controls,
+                                                     ISketchSegment** segment) = 0;
+    /// The same from VT_ARRAY | VT_I4 (or VT_R8) header and VT_ARRAY | VT_R8 knots and controls.
+    virtual HRESULT CreateSketchSplineFromParameterArrays(VARIANT header, VARIANT knots, VARIANT controls,
+                                                          ISketchSegment** segment) = 0;
+    /// The point or (when no point is there) segment of the sketch being edited at a point in
+    /// its coordinates, within a hundredth of a millimetre; S_FALSE and null when none.
+    virtual HRESULT GetSketchEntityAt(double x, double y, double z, IDispatch** entity) = 0;
+
+    /// Puts a relation ("sgFIXED", "sgTANGENT", "sgCONCENTRIC", "sgCOINCIDENT") on the selected
+    /// entities of the sketch being edited. added is false when the selection does not suit
+    /// it: tangent takes exactly two segments, not both lines; concentric two arcs or circles
+    /// at least; coincident two entities at least; fixed one at least.
+    virtual HRESULT AddRelation(BSTR relation, VARIANT_BOOL* added) = 0;
+    /// A dimension of the one or two selected entities of the sketch being edited, placed at
+    /// the point (model coordinates): a line's length, an arc's radius, or the distance
+    /// between two entities.
+    virtual HRESULT AddDimension(double x, double y, double z, VARIANT_BOOL* added) = 0;
+
+    // ---- extrusions -------------------------------------------------------------------------
+
+    /// A boss ("Boss", "Extrude1", ...) from the sketch being edited (which it closes) or else
+    /// the selected sketch: every region its closed contours bound, swept and united with the
+    /// part. The fifteen values, shared by every extrusion call:
+    ///  1 oneDirection: 1 one direction, 0 both (the second takes the values marked 2);
+    ///  2 flipSide: must be 0;  3 reverseDirection: 1 reverses the direction, which is the
+    ///    sketch's z axis for a boss and against it for a cut;
+    ///  4, 5 end conditions (hostapi::kEnd...); up to a surface takes the first selected
+    ///    reference plane or face (the second direction the next one), up to a vertex the
+    ///    first selected vertex;  6, 7 depths (metres);
+    ///  8, 9 draft flags;  10, 11 draft outward (1 widens the extrusion as it runs);
+    ///  12, 13 draft angles (radians, below a right angle);  14, 15 accepted, no effect.
+    /// S_FALSE when the extrusion cannot be made: no profile, a refused value, or geometry the
+    /// kernel cannot build; the history is then unchanged. The selection is cleared on success.
+    virtual HRESULT InsertBossExtrusion(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
+                                        LONG endCondition1, LONG endCondition2, double depth1, double depth2,
+                                        SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
+                                        double draftAngle1, double draftAngle2, SHORT option14, SHORT option15) = 0;
+    /// A cut ("Cut", "Cut-Extrude1", ...) from the same values; option16 is accepted.
+    virtual HRESULT InsertCutExtrusion(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection, LONG endCondition1,
+                                       LONG endCondition2, double depth1, double depth2, SHORT draft1, SHORT draft2,
+                                       SHORT draftOutward1, SHORT draftOutward2, double draftAngle1,
+                                       double draftAngle2, SHORT option14, SHORT option15, LONG option16) = 0;
+    virtual HRESULT GetFeatureManager(IFeatureManager** manager) = 0;
 };

@@ -21,4 +21,10 @@ struct IPartDoc : IDispatch {
     /// A new reference plane ("RefPlane") through the point with the normal, appended to the history.
     virtual HRESULT CreateReferencePlane(double x, double y, double z, double normalX, double normalY, double normalZ,
                                          IFeature** plane) = 0;
+    /// A base extrusion ("Extrusion", "Extrude1", ...) with the fifteen values of
+    /// IModelDoc::InsertBossExtrusion; S_FALSE when it cannot be made.
+    virtual HRESULT CreateBaseExtrusion(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
+                                        LONG endCondition1, LONG endCondition2, double depth1, double depth2,
+                                        SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
+                                        double draftAngle1, double draftAngle2, SHORT option14, SHORT option15) = 0;
 };

@@ -1,7 +1,12 @@
-// ISketch: a sketch of a part; for now the frame it is drawn in.
+// ISketch: a sketch of a part: the frame it is drawn in, its segments and points, the plane
+// or face it lies on, and the checks and repairs the add-in asks for before a feature is
+// built on it. The sketch of a feature is the feature itself: it answers IFeature and IEntity.
+// Coordinates here are sketch coordinates (metres): a model point p, taken as a row,
+// becomes (p · M) · scale + translation, with M and the rest as GetTransform gives them.
 #pragma once
 
 #include "platform/com/ComInterfaces.h"
+#include "platform/windows/WinTypes.h"
 
 struct ISketch : IDispatch {
     KORVATH_DECLARE_IID(ISketch, IDispatch, "{83A33D51-27C5-11CE-BFD4-00400513BB57}");
@@ -9,4 +14,28 @@ struct ISketch : IDispatch {
     virtual HRESULT GetName(BSTR* name) = 0;
     /// Thirteen values: the rotation row by row (nine), the translation (three), the scale.
     virtual HRESULT GetTransform(double* values) = 0;
+
+    /// VT_ARRAY | VT_DISPATCH of ISketchSegment, in the order they were drawn (empty when none).
+    virtual HRESULT GetSegments(VARIANT* segments) = 0;
+    virtual HRESULT GetSegmentCount(LONG* count) = 0;
+    /// VT_ARRAY | VT_DISPATCH of ISketchPoint: the ends and centres of the segments, the points
+    /// splines were drawn through and the single points, each place once.
+    virtual HRESULT GetPoints(VARIANT* points) = 0;
+    virtual HRESULT GetPointCount(LONG* count) = 0;
+    /// What the sketch lies on: hostapi::kSelectReferencePlane and the plane's IFeature, or
+    /// hostapi::kSelectFace and the face; S_FALSE with type 0 and null when it is gone.
+    virtual HRESULT GetReferenceEntity(LONG* type, IDispatch** entity) = 0;
+
+    /// Checks the sketch for a feature of a kind (hostapi::kSketchCheck...): the closed
+    /// contours, the curve ends that meet nothing, and the status (hostapi::kSketchUsable, ...).
+    virtual HRESULT CheckForFeature(LONG featureKind, LONG* closedContours, LONG* openEnds, LONG* status) = 0;
+    /// Repair mode: while on, MergeNearbyPoints also lets contours close over gaps up to its distance.
+    virtual HRESULT SetAutomaticRepair(VARIANT_BOOL on) = 0;
+    /// Joins the sketch points closer than distance; merged receives how many points went.
+    virtual HRESULT MergeNearbyPoints(double distance, LONG* merged) = 0;
+    /// Fixes every point that is not fixed yet with one "sgFIXED" relation; fixed receives how
+    /// many points it took.
+    virtual HRESULT ConstrainAll(LONG* fixed) = 0;
+    /// hostapi::kSketchUnderDefined while a point is free, else hostapi::kSketchFullyDefined.
+    virtual HRESULT GetConstraintStatus(LONG* status) = 0;
 };

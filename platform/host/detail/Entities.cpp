@@ -33,16 +33,6 @@ namespace hoststandin::detail {
 
 namespace {
 
-kernel::Shape CompoundOf(const std::vector<kernel::Shape>& solids) {
-    if (solids.empty()) return {};
-    if (solids.size() == 1) return solids.front();
-    TopoDS_Compound compound;
-    BRep_Builder builder;
-    builder.MakeCompound(compound);
-    for (const kernel::Shape& solid : solids) builder.Add(compound, solid.occ());
-    return kernel::Shape::fromOcc(compound);
-}
-
 kernel::Point PointOf(double x, double y, double z) { return {x, y, z}; }
 
 LONG PointStateCode(kernel::PointState state) {
@@ -118,6 +108,16 @@ kernel::Point SamplePoint(const kernel::Shape& shape) {
 }
 
 }  // namespace
+
+kernel::Shape CompoundOf(const std::vector<kernel::Shape>& solids) {
+    if (solids.empty()) return {};
+    if (solids.size() == 1) return solids.front();
+    TopoDS_Compound compound;
+    BRep_Builder builder;
+    builder.MakeCompound(compound);
+    for (const kernel::Shape& solid : solids) builder.Add(compound, solid.occ());
+    return kernel::Shape::fromOcc(compound);
+}
 
 // ---- EntityContext --------------------------------------------------------------------------
 

@@ -25,6 +25,9 @@ namespace hoststandin::detail {
 class PartModel;
 class EntityBase;
 
+/// The solids as one shape: the solid itself, a compound of several, null for none.
+kernel::Shape CompoundOf(const std::vector<kernel::Shape>& solids);
+
 /// The solids a family of entity wrappers lives on.
 class EntityContext {
 public:

@@ -106,8 +106,40 @@ public:
         std::copy(m_sketch.transform.begin(), m_sketch.transform.end(), values);
         return S_OK;
     }
+    // A frame set by the controller holds no geometry: it answers as an empty sketch.
+    HRESULT GetSegments(VARIANT* segments) override { return StoreDispatchArray({}, segments); }
+    HRESULT GetSegmentCount(LONG* count) override { return Zero(count); }
+    HRESULT GetPoints(VARIANT* points) override { return StoreDispatchArray({}, points); }
+    HRESULT GetPointCount(LONG* count) override { return Zero(count); }
+    HRESULT GetReferenceEntity(LONG* type, IDispatch** entity) override {
+        if (type == nullptr || entity == nullptr) return E_POINTER;
+        *type = 0;
+        *entity = nullptr;
+        return S_FALSE;
+    }
+    HRESULT CheckForFeature(LONG featureKind, LONG* closedContours, LONG* openEnds, LONG* status) override {
+        if (closedContours == nullptr || openEnds == nullptr || status == nullptr) return E_POINTER;
+        *closedContours = 0;
+        *openEnds = 0;
+        *status = featureKind == hostapi::kSketchCheckAny ? hostapi::kSketchUsable : hostapi::kSketchNoContour;
+        return S_OK;
+    }
+    HRESULT SetAutomaticRepair(VARIANT_BOOL) override { return S_OK; }
+    HRESULT MergeNearbyPoints(double, LONG* merged) override { return Zero(merged); }
+    HRESULT ConstrainAll(LONG* fixed) override { return Zero(fixed); }
+    HRESULT GetConstraintStatus(LONG* status) override {
+        if (status == nullptr) return E_POINTER;
+        *status = hostapi::kSketchFullyDefined;
+        return S_OK;
+    }
 
 private:
+    static HRESULT Zero(LONG* value) {
+        if (value == nullptr) return E_POINTER;
+        *value = 0;
+        return S_OK;
+    }
+
     SketchState m_sketch;
 };
 
@@ -226,6 +258,11 @@ HRESULT HostDocument::GetActiveSketch(ISketch** sketch) {
     *sketch = nullptr;
     HOSTSTANDIN_ENTER(*m_state, "IModelDoc::GetActiveSketch");
     if (FAILED(Live())) return E_FAIL;
+    if (m_part->openSketch != nullptr) {
+        *sketch = static_cast<ISketch*>(m_part->openSketch);
+        (*sketch)->AddRef();
+        return S_OK;
+    }
     if (!m_part->activeSketch) return S_FALSE;
     *sketch = new Sketch(m_state, *m_part->activeSketch);
     (*sketch)->AddRef();
@@ -249,21 +286,32 @@ HRESULT HostDocument::ClearSelection(LONG) {
     return S_OK;
 }
 
-bool HostDocument::PickAt(const std::wstring& type, const kernel::Point& point, bool append, LONG mark) {
+CComPtr<IDispatch> HostDocument::Find(const std::wstring& name, const std::wstring& type, const kernel::Point& point,
+                                      LONG& selectionType, kernel::Point& where) {
+    where = point;
+    if (!name.empty()) {
+        HostFeature* feature = m_part->FindFeature(name);
+        if (feature == nullptr || (!type.empty() && type != Upper(feature->Definition().SelectionTypeName())))
+            return nullptr;
+        selectionType = feature->Definition().SelectionType();
+        return CComPtr<IDispatch>(static_cast<IFeature*>(feature));
+    }
     const auto& context = m_part->Context();
     const kernel::Shape& root = context->Root();
-    if (root.isNull()) return false;
+    if (root.isNull()) return nullptr;
     if (type == L"FACE") {
         // The line of sight through the point, from in front of everything the view shows.
         const kernel::Vector direction = m_view->ViewDirection();
         auto box = kernel::boundingBox(root);
-        if (!box || box->empty) return false;
+        if (!box || box->empty) return nullptr;
         const double reach = box->diagonal() + kernel::distance(point, box->centre()) + 1.0;
         auto hits = kernel::castRay(root, point - direction * reach, direction);
-        if (!hits || hits->empty()) return false;
+        if (!hits || hits->empty()) return nullptr;
         CComPtr<IFace2> face = MakeFace(context, hits->front().face);
-        return face && m_part->Select(CComPtr<IDispatch>(static_cast<IDispatch*>(face.p)), hostapi::kSelectFace,
-                                      mark, hits->front().point, append);
+        if (!face) return nullptr;
+        selectionType = hostapi::kSelectFace;
+        where = hits->front().point;
+        return CComPtr<IDispatch>(static_cast<IDispatch*>(face.p));
     }
     const kernel::Topology topology(root);
     double best = std::numeric_limits<double>::infinity();
@@ -285,18 +333,22 @@ bool HostDocument::PickAt(const std::wstring& type, const kernel::Point& point, 
             }
         }
     } else {
-        return false;
+        return nullptr;
     }
-    if (nearest.isNull() || best > kPickTolerance) return false;
-    CComPtr<IDispatch> picked;
-    LONG selectionType = hostapi::kSelectEdge;
+    if (nearest.isNull() || best > kPickTolerance) return nullptr;
     if (type == L"EDGE") {
-        picked = MakeEdge(context, nearest).p;
-    } else {
-        picked = MakeVertex(context, nearest).p;
-        selectionType = hostapi::kSelectVertex;
+        selectionType = hostapi::kSelectEdge;
+        return CComPtr<IDispatch>(static_cast<IDispatch*>(MakeEdge(context, nearest).p));
     }
-    return picked && m_part->Select(picked, selectionType, mark, point, append);
+    selectionType = hostapi::kSelectVertex;
+    return CComPtr<IDispatch>(static_cast<IDispatch*>(MakeVertex(context, nearest).p));
+}
+
+bool HostDocument::PickAt(const std::wstring& type, const kernel::Point& point, bool append, LONG mark) {
+    LONG selectionType = 0;
+    kernel::Point where;
+    CComPtr<IDispatch> picked = Find({}, type, point, selectionType, where);
+    return picked && m_part->Select(picked, selectionType, mark, where, append);
 }
 
 HRESULT HostDocument::SelectByID(BSTR name, BSTR type, double x, double y, double z, VARIANT_BOOL append, LONG mark,
@@ -308,16 +360,10 @@ HRESULT HostDocument::SelectByID(BSTR name, BSTR type, double x, double y, doubl
     const std::wstring wantedType = Upper(ToWString(type));
     const kernel::Point point{x, y, z};
     return GuardedCall([&]() -> HRESULT {
-        bool done = false;
-        if (!wantedName.empty()) {
-            HostFeature* feature = m_part->FindFeature(wantedName);
-            if (feature != nullptr &&
-                (wantedType.empty() || wantedType == Upper(feature->Definition().SelectionTypeName())))
-                done = m_part->Select(static_cast<IFeature*>(feature), feature->Definition().SelectionType(), mark,
-                                      point, append != VARIANT_FALSE);
-        } else {
-            done = PickAt(wantedType, point, append != VARIANT_FALSE, mark);
-        }
+        LONG selectionType = 0;
+        kernel::Point where;
+        CComPtr<IDispatch> found = Find(wantedName, wantedType, point, selectionType, where);
+        const bool done = found && m_part->Select(found, selectionType, mark, where, append != VARIANT_FALSE);
         if (selected != nullptr) *selected = done ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
     });

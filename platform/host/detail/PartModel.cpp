@@ -4,6 +4,7 @@
 #include "platform/host/HostConstants.h"
 #include "platform/host/IRefPlane.h"
 #include "platform/host/detail/Attributes.h"
+#include "platform/host/detail/Sketch.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/TransformShape.h"
@@ -37,6 +38,10 @@ private:
 
 kernel::Status FeatureDefinition::Apply(std::vector<kernel::Shape>&) const { return {}; }
 
+kernel::Status FeatureDefinition::ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory&) const {
+    return Apply(solids);
+}
+
 LONG FeatureDefinition::SelectionType() const { return hostapi::kSelectBodyFeature; }
 
 std::wstring FeatureDefinition::SelectionTypeName() const { return hostapi::kSelectNameBodyFeature; }
@@ -68,6 +73,16 @@ LONG OriginDefinition::SelectionType() const { return hostapi::kSelectNothing; }
 HostFeature::HostFeature(std::shared_ptr<HostState> state, std::weak_ptr<PartModel> part,
                          std::unique_ptr<FeatureDefinition> definition, std::wstring name)
     : HostObject(std::move(state)), m_part(std::move(part)), m_definition(std::move(definition)), m_name(std::move(name)) {}
+
+HRESULT HostFeature::QueryInterface(REFIID iid, void** object) {
+    if (iid == korvath::com::uuidof<ISketch>() && Sketch() == nullptr) {
+        if (object != nullptr) *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    return HostObject::QueryInterface(iid, object);
+}
+
+SketchDefinition* HostFeature::Sketch() const { return dynamic_cast<SketchDefinition*>(m_definition.get()); }
 
 std::shared_ptr<PartModel> HostFeature::LivePart() const {
     std::shared_ptr<PartModel> part = m_part.lock();
@@ -124,8 +139,9 @@ HRESULT HostFeature::GetFirstSubFeature(IFeature** sub) {
     *sub = nullptr;
     HOSTSTANDIN_ENTER(*m_state, "IFeature::GetFirstSubFeature");
     if (!LivePart()) return E_FAIL;
-    if (subFeatures.empty()) return S_FALSE;
-    *sub = subFeatures.front();
+    HostFeature* first = subFeatures.empty() ? m_definition->ProfileSketch() : subFeatures.front().p;
+    if (first == nullptr || first->deleted) return S_FALSE;
+    *sub = first;
     (*sub)->AddRef();
     return S_OK;
 }
@@ -178,6 +194,11 @@ HRESULT HostFeature::GetFeatureObject(IDispatch** object) {
     *object = nullptr;
     HOSTSTANDIN_ENTER(*m_state, "IFeature::GetFeatureObject");
     if (!LivePart()) return E_FAIL;
+    if (Sketch() != nullptr) {
+        *object = static_cast<ISketch*>(this);
+        AddRef();
+        return S_OK;
+    }
     *object = m_definition->FeatureObject(m_state).Detach();
     return *object != nullptr ? S_OK : S_FALSE;
 }
@@ -284,13 +305,53 @@ PartModel::PartModel(std::shared_ptr<HostState> state, LONG documentType, std::w
     : type(documentType), title(std::move(documentTitle)), m_state(std::move(state)) {}
 
 HostFeature* PartModel::AddFeature(std::unique_ptr<FeatureDefinition> definition, std::wstring name) {
-    if (name.empty()) {
-        std::wstring base = definition->TypeName();
-        if (base == hostapi::kTypeReferencePlane) base = L"Plane";
-        name = UniqueName(base);
-    }
+    if (name.empty()) name = UniqueName(definition->DefaultBaseName());
     CComPtr<HostFeature> feature(new HostFeature(m_state, weak_from_this(), std::move(definition), std::move(name)));
-    features.push_back(feature);
+    if (rollbackPosition >= 0 && rollbackPosition < static_cast<int>(features.size())) {
+        // New features go in before the rolled-back ones, which stay rolled back.
+        features.insert(features.begin() + rollbackPosition, feature);
+        ++rollbackPosition;
+    } else {
+        features.push_back(feature);
+    }
+    return feature;
+}
+
+void PartModel::Remove(HostFeature* feature) {
+    const int position = PositionOf(feature);
+    if (position < 0) return;
+    CComPtr<HostFeature> keep = features[static_cast<std::size_t>(position)];
+    features.erase(features.begin() + position);
+    keep->deleted = true;
+    if (rollbackPosition > position) --rollbackPosition;
+    if (openSketch == feature) openSketch = nullptr;
+}
+
+HostFeature* PartModel::AddGeometryFeature(std::unique_ptr<FeatureDefinition> definition, std::wstring name) {
+    lastFailure.clear();
+    HostFeature* feature = AddFeature(std::move(definition), std::move(name));
+    const bool atEnd = PositionOf(feature) + 1 == static_cast<int>(features.size()) && rollbackPosition < 0;
+    if (!atEnd) {
+        // In the middle of the history the features after it have to be replayed.
+        (void)Rebuild();
+        if (feature->errorCode == hostapi::kFeatureOk) return feature;
+        lastFailure = m_lastRebuildFailure;
+        Remove(feature);
+        (void)Rebuild();
+        return nullptr;
+    }
+    // At the end only the new feature runs, on the solids as they are: what it leaves alone
+    // keeps its entities, so wrappers of those need not be found again.
+    std::vector<kernel::Shape> solids = m_context->Solids();
+    kernel::ShapeHistory history;
+    kernel::Status applied = feature->Definition().ApplyTracked(solids, history);
+    if (!applied) {
+        lastFailure = applied.error().message;
+        Remove(feature);
+        return nullptr;
+    }
+    m_faceOwners = OwnersAfter(m_faceOwners, solids, history, feature);
+    m_context->Replace(std::move(solids));
     return feature;
 }
 
@@ -323,10 +384,8 @@ int PartModel::DeleteFeatures(const std::vector<HostFeature*>& doomed) {
         const int position = PositionOf(feature);
         if (position < 0) continue;
         CComPtr<HostFeature> keep = features[static_cast<std::size_t>(position)];
-        features.erase(features.begin() + position);
-        keep->deleted = true;
+        Remove(keep);
         for (auto& sub : keep->subFeatures) sub->deleted = true;
-        if (rollbackPosition > position) --rollbackPosition;
         // Attributes go with the feature they were on.
         std::erase_if(attributes, [&](const CComPtr<HostAttribute>& a) {
             return SameEntity(a->Owner(), static_cast<IFeature*>(keep.p));
@@ -341,32 +400,51 @@ int PartModel::DeleteFeatures(const std::vector<HostFeature*>& doomed) {
     return removed;
 }
 
+std::unordered_map<kernel::Shape, HostFeature*> PartModel::OwnersAfter(
+    const std::unordered_map<kernel::Shape, HostFeature*>& before, const std::vector<kernel::Shape>& solids,
+    const kernel::ShapeHistory& history, HostFeature* feature) const {
+    // Faces kept keep their owner, and so do the faces a face was changed into; new ones
+    // belong to the feature.
+    std::unordered_map<kernel::Shape, HostFeature*> changed;
+    if (!history.isEmpty())
+        for (const auto& [face, owner] : before)
+            for (const kernel::Shape& image : history.modified(face)) changed.emplace(image, owner);
+    std::unordered_map<kernel::Shape, HostFeature*> next;
+    for (const kernel::Shape& solid : solids) {
+        for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
+            if (const auto known = before.find(face); known != before.end()) {
+                next.emplace(face, known->second);
+            } else if (const auto image = changed.find(face); image != changed.end()) {
+                next.emplace(face, image->second);
+            } else {
+                next.emplace(face, feature);
+            }
+        }
+    }
+    return next;
+}
+
 kernel::Status PartModel::Rebuild() {
     std::vector<kernel::Shape> solids;
     std::unordered_map<kernel::Shape, HostFeature*> owners;
     kernel::Status outcome;
+    m_lastRebuildFailure.clear();
     for (std::size_t i = 0; i < features.size(); ++i) {
         HostFeature& feature = *features[i];
         feature.errorCode = hostapi::kFeatureOk;
         const bool rolledBack = rollbackPosition >= 0 && static_cast<int>(i) >= rollbackPosition;
         if (feature.suppressed || rolledBack) continue;
         std::vector<kernel::Shape> before = solids;
-        kernel::Status applied = feature.Definition().Apply(solids);
+        kernel::ShapeHistory history;
+        kernel::Status applied = feature.Definition().ApplyTracked(solids, history);
         if (!applied) {
             feature.errorCode = hostapi::kFeatureRebuildFailed;
             solids = std::move(before);
             if (outcome) outcome = applied;
+            if (m_lastRebuildFailure.empty()) m_lastRebuildFailure = applied.error().message;
             continue;
         }
-        // Faces kept from before keep their owner; new ones belong to this feature.
-        std::unordered_map<kernel::Shape, HostFeature*> next;
-        for (const kernel::Shape& solid : solids) {
-            for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
-                const auto known = owners.find(face);
-                next.emplace(face, known != owners.end() ? known->second : &feature);
-            }
-        }
-        owners = std::move(next);
+        owners = OwnersAfter(owners, solids, history, &feature);
     }
     m_faceOwners = std::move(owners);
     m_context->Replace(std::move(solids));
@@ -412,6 +490,7 @@ HostAttribute* PartModel::FindAttribute(IUnknown* definition, IUnknown* owner, L
 
 void PartModel::Close() {
     closed = true;
+    openSketch = nullptr;
     selection.clear();
     attributes.clear();
     for (auto& feature : features) feature->subFeatures.clear();
@@ -422,6 +501,10 @@ void PartModel::Close() {
 
 bool SameEntity(IUnknown* a, IUnknown* b) {
     if (a == nullptr || b == nullptr) return false;
+    const SketchItem* firstItem = SketchItem::From(a);
+    const SketchItem* secondItem = SketchItem::From(b);
+    if (firstItem != nullptr || secondItem != nullptr)
+        return firstItem != nullptr && secondItem != nullptr && firstItem->SameItemAs(*secondItem);
     EntityBase* first = EntityOf(a);
     EntityBase* second = EntityOf(b);
     if (first != nullptr && second != nullptr) return first->SameEntityAs(*second);

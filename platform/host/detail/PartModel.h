@@ -1,18 +1,20 @@
 // The inside of a host document: its history of features, each keeping its definition, the
-// solids that replaying the history in order gives, the selection and the attributes.
-// Feature kinds derive from FeatureDefinition; a kind that builds geometry changes the part's
-// solids in Apply, through platform/kernel.
+// solids that replaying the history in order gives, the selection, the attributes and the
+// sketch being edited. Feature kinds derive from FeatureDefinition; a kind that builds
+// geometry changes the part's solids in Apply (or ApplyTracked), through platform/kernel.
 #pragma once
 
 #include "platform/com/CComPtr.h"
 #include "platform/host/IEntity.h"
 #include "platform/host/HostFeatureTypes.h"
 #include "platform/host/IFeature.h"
+#include "platform/host/ISketch.h"
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/HostObject.h"
 #include "platform/kernel/KernelTypes.h"
 #include "platform/kernel/Result.h"
 #include "platform/kernel/Shape.h"
+#include "platform/kernel/ShapeHistory.h"
 
 #include <array>
 #include <map>
@@ -25,6 +27,7 @@
 namespace hoststandin::detail {
 
 class HostAttribute;
+class HostFeature;
 class PartModel;
 
 /// What a feature is; one class per kind of feature.
@@ -35,6 +38,13 @@ public:
     virtual std::wstring TypeName() const = 0;
     /// Changes the part's solids as the feature does; the features before it have run.
     virtual kernel::Status Apply(std::vector<kernel::Shape>& solids) const;
+    /// Apply, recording in history what became of the faces it changed (so that they keep
+    /// their owner); kinds without a history to tell leave it empty.
+    virtual kernel::Status ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const;
+    /// What default names start with ("Plane" makes "Plane1", ...).
+    virtual std::wstring DefaultBaseName() const { return TypeName(); }
+    /// The sketch a feature is built on, handed out as its first sub-feature; null for none.
+    virtual HostFeature* ProfileSketch() const { return nullptr; }
     /// System features (the origin and the three system planes) cannot be deleted.
     virtual bool IsSystem() const { return false; }
     /// The selection type of the feature as an entity, and its name in SelectByID.
@@ -61,6 +71,10 @@ class ReferencePlaneDefinition : public FeatureDefinition {
 public:
     ReferencePlaneDefinition(kernel::Point origin, kernel::Vector xDirection, kernel::Vector normal, bool system);
     std::wstring TypeName() const override { return hostapi::kTypeReferencePlane; }
+    std::wstring DefaultBaseName() const override { return L"Plane"; }
+    const kernel::Point& Origin() const { return m_origin; }
+    const kernel::Vector& XDirection() const { return m_xDirection; }
+    const kernel::Vector& Normal() const { return m_normal; }
     bool IsSystem() const override { return m_system; }
     LONG SelectionType() const override;
     std::wstring SelectionTypeName() const override { return hostapi::kSelectNamePlane; }
@@ -91,11 +105,16 @@ private:
     std::wstring m_typeName;
 };
 
-/// One feature of a history.
-class HostFeature : public HostObject<IFeature, IEntity> {
+class SketchDefinition;
+
+/// One feature of a history. A sketch feature is also its own ISketch.
+class HostFeature : public HostObject<IFeature, IEntity, ISketch> {
 public:
     HostFeature(std::shared_ptr<HostState> state, std::weak_ptr<PartModel> part,
                 std::unique_ptr<FeatureDefinition> definition, std::wstring name);
+
+    /// Only a sketch answers ISketch.
+    HRESULT QueryInterface(REFIID iid, void** object) override;
 
     // IFeature
     HRESULT GetName(BSTR* name) override;
@@ -115,11 +134,28 @@ public:
     HRESULT FindAttribute(IAttributeDef* definition, LONG instance, IAttribute** attribute) override;
     HRESULT Select(VARIANT_BOOL append, LONG mark, VARIANT_BOOL* selected) override;
     HRESULT GetSelectionType(LONG* type) override;
+    // ISketch (GetName is shared with IFeature)
+    HRESULT GetTransform(double* values) override;
+    HRESULT GetSegments(VARIANT* segments) override;
+    HRESULT GetSegmentCount(LONG* count) override;
+    HRESULT GetPoints(VARIANT* points) override;
+    HRESULT GetPointCount(LONG* count) override;
+    HRESULT GetReferenceEntity(LONG* type, IDispatch** entity) override;
+    HRESULT CheckForFeature(LONG featureKind, LONG* closedContours, LONG* openEnds, LONG* status) override;
+    HRESULT SetAutomaticRepair(VARIANT_BOOL on) override;
+    HRESULT MergeNearbyPoints(double distance, LONG* merged) override;
+    HRESULT ConstrainAll(LONG* fixed) override;
+    HRESULT GetConstraintStatus(LONG* status) override;
 
     FeatureDefinition& Definition() const { return *m_definition; }
+    /// The sketch behind this feature; null for a feature of another kind.
+    SketchDefinition* Sketch() const;
+    /// The part while the feature belongs to an open document; null otherwise.
+    std::shared_ptr<PartModel> LivePart() const;
     const std::wstring& Name() const { return m_name; }
     void SetNameDirect(std::wstring name) { m_name = std::move(name); }
     bool suppressed = false;
+    bool hidden = false;
     LONG errorCode = 0;
     bool deleted = false;
     /// The feature that owns this one as a sub-feature; null for a feature of the history.
@@ -127,9 +163,9 @@ public:
     std::vector<CComPtr<HostFeature>> subFeatures;
 
 private:
-    /// The part while the feature belongs to an open document; null otherwise.
-    std::shared_ptr<PartModel> LivePart() const;
     std::vector<CComPtr<IDispatch>> FaceWrappers(PartModel& part) const;
+    /// The sketch of a live sketch feature, for the ISketch calls.
+    SketchDefinition* LiveSketch() const;
 
     std::weak_ptr<PartModel> m_part;
     std::unique_ptr<FeatureDefinition> m_definition;
@@ -165,14 +201,23 @@ public:
     bool viewOnly = false;
     bool closed = false;
     std::map<LONG, SHORT> toggles;
+    /// What the controller set as the active sketch (a frame only).
     std::optional<SketchState> activeSketch;
+    /// The sketch feature being edited; null when none is.
+    HostFeature* openSketch = nullptr;
+    /// Why the last feature creation failed.
+    std::string lastFailure;
 
     // The history.
     std::vector<CComPtr<HostFeature>> features;
     /// Features at and after this position are rolled back; -1 when none are.
     int rollbackPosition = -1;
-    /// Appends a feature (a unique name made from baseName and a counter when name is empty).
+    /// Adds a feature at the end of the history, or before the features rolled back (a unique
+    /// name made from its default base name and a counter when name is empty).
     HostFeature* AddFeature(std::unique_ptr<FeatureDefinition> definition, std::wstring name = {});
+    /// Adds a feature that changes the solids and applies it; when it fails the feature goes
+    /// again, the part is as it was, lastFailure tells why and the result is null.
+    HostFeature* AddGeometryFeature(std::unique_ptr<FeatureDefinition> definition, std::wstring name = {});
     /// baseName followed by the first counter from 1 that no feature uses.
     std::wstring UniqueName(const std::wstring& baseName) const;
     HostFeature* FindFeature(const std::wstring& name) const;
@@ -200,9 +245,19 @@ public:
     void Close();
 
 private:
+    /// The owners of the faces of solids: the owner before when a face was kept or changed
+    /// (by history), else feature.
+    std::unordered_map<kernel::Shape, HostFeature*> OwnersAfter(const std::unordered_map<kernel::Shape, HostFeature*>& before,
+                                                               const std::vector<kernel::Shape>& solids,
+                                                               const kernel::ShapeHistory& history,
+                                                               HostFeature* feature) const;
+    /// Takes a feature out of the history (the feature answers E_FAIL from then on).
+    void Remove(HostFeature* feature);
+
     std::shared_ptr<HostState> m_state;
     std::shared_ptr<EntityContext> m_context;
     std::unordered_map<kernel::Shape, HostFeature*> m_faceOwners;
+    std::string m_lastRebuildFailure;
 };
 
 /// True when both interfaces stand for the same entity or feature.

@@ -42,6 +42,57 @@ HRESULT StoreDoubleArray(const std::vector<double>& values, VARIANT* out) {
     return S_OK;
 }
 
+HRESULT StoreStringArray(const std::vector<std::wstring>& texts, VARIANT* out) {
+    if (out == nullptr) return E_POINTER;
+    VariantInit(out);
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
+    if (array == nullptr) return E_OUTOFMEMORY;
+    for (LONG i = 0; i < static_cast<LONG>(texts.size()); ++i) {
+        BSTR text = korvath::com::AllocBstr(texts[static_cast<std::size_t>(i)]);
+        const HRESULT hr = text == nullptr ? E_OUTOFMEMORY : SafeArrayPutElement(array, &i, text);
+        SysFreeString(text);
+        if (FAILED(hr)) {
+            SafeArrayDestroy(array);
+            return hr;
+        }
+    }
+    out->vt = VT_ARRAY | VT_BSTR;
+    out->parray = array;
+    return S_OK;
+}
+
+bool ReadDoubleArray(const VARIANT& value, std::vector<double>& values) {
+    values.clear();
+    const VARIANT* v = &value;
+    if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal != nullptr) v = v->pvarVal;
+    const VARTYPE element = static_cast<VARTYPE>(v->vt & ~VT_ARRAY);
+    if ((v->vt & VT_ARRAY) == 0 || v->parray == nullptr ||
+        (element != VT_R8 && element != VT_I4 && element != VT_VARIANT))
+        return false;
+    LONG lower = 0;
+    LONG upper = -1;
+    if (FAILED(SafeArrayGetLBound(v->parray, 1, &lower)) || FAILED(SafeArrayGetUBound(v->parray, 1, &upper)))
+        return false;
+    for (LONG i = lower; i <= upper; ++i) {
+        if (element == VT_R8) {
+            double x = 0.0;
+            if (FAILED(SafeArrayGetElement(v->parray, &i, &x))) return false;
+            values.push_back(x);
+        } else if (element == VT_I4) {
+            LONG x = 0;
+            if (FAILED(SafeArrayGetElement(v->parray, &i, &x))) return false;
+            values.push_back(static_cast<double>(x));
+        } else {
+            CComVariant item;
+            if (FAILED(SafeArrayGetElement(v->parray, &i, &item))) return false;
+            CComVariant number;
+            if (FAILED(VariantChangeType(&number, &item, 0, VT_R8))) return false;
+            values.push_back(number.dblVal);
+        }
+    }
+    return true;
+}
+
 bool ReadDispatchArray(const VARIANT& value, std::vector<CComPtr<IUnknown>>& objects) {
     objects.clear();
     const VARIANT* v = &value;

@@ -31,6 +31,10 @@ inline void StoreBox(const kernel::BoundingBox& box, double* out) {
 HRESULT StoreDispatchArray(const std::vector<CComPtr<IDispatch>>& objects, VARIANT* out);
 /// A VT_ARRAY | VT_R8 of the values in *out.
 HRESULT StoreDoubleArray(const std::vector<double>& values, VARIANT* out);
+/// A VT_ARRAY | VT_BSTR of the texts in *out.
+HRESULT StoreStringArray(const std::vector<std::wstring>& texts, VARIANT* out);
+/// The numbers of a VT_ARRAY of VT_R8, VT_I4 or numeric VARIANTs.
+bool ReadDoubleArray(const VARIANT& value, std::vector<double>& values);
 /// The interfaces of a VT_ARRAY | VT_DISPATCH or VT_UNKNOWN (or one VT_DISPATCH) VARIANT.
 bool ReadDispatchArray(const VARIANT& value, std::vector<CComPtr<IUnknown>>& objects);
 /// A new BSTR in *out; E_OUTOFMEMORY when it cannot be made.

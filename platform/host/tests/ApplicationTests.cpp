@@ -169,6 +169,18 @@ TEST_F(ApplicationTest, MacroPlaybackHandsCallbackLinesToTheCallback) {
     EXPECT_FALSE(host.ReplayMacroLine(L"#END IF").has_value());
 }
 
+TEST_F(ApplicationTest, MacroPlaybackTurnsDoubledQuotesBackIntoOne) {
+    std::wstring command;
+    host.SetMacroCallback([&](const std::wstring&, LONG, const std::wstring& c) {
+        command = c;
+        return 1;
+    });
+    ASSERT_TRUE(host.ReplayMacroLine(
+                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"PFTreeReRecognize \"\"Cut, 1\"\" 2\")")
+                    .has_value());
+    EXPECT_EQ(command, L"PFTreeReRecognize \"Cut, 1\" 2");
+}
+
 TEST_F(ApplicationTest, MacroPlaybackSelectsAtTheRecordedPoint) {
     ASSERT_TRUE(host.OpenPartFromShape(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.01), L"plate"));
     // A point of the top face, away from the hole.

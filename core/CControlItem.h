@@ -1,0 +1,47 @@
+// CControlItem: the base of every host event sink. It connects itself to one host object's
+// default outgoing interface and routes each event the host fires on it, by dispatch id,
+// through the event-sink map of the concrete sink class.
+#pragma once
+
+#include "core/KorvaxFuncExport.h"
+#include "platform/classlib/CCmdTarget.h"
+
+class KORVAXFUNC_API CControlItem : public CCmdTarget {
+    DECLARE_DYNAMIC(CControlItem)
+public:
+    CControlItem();
+    /// Disconnects first.
+    ~CControlItem() override;
+
+    /// Connects to the source object's default outgoing interface: 1 when the steps ran to the
+    /// end (a source without a connection point for it still gives 1, without advice), 0
+    /// when the source offers no class information or no connection-point container.
+    int Connect(IUnknown* source);
+    /// Unadvises and releases the connection point; nothing when not connected.
+    virtual void Disconnect();
+
+    /// What an owner does instead of deleting its sink: disconnects it and gives up the
+    /// owner's reference. The sink goes at once, or, when it is serving a host event at the
+    /// time, as soon as that event call has returned.
+    void Destroy();
+
+protected:
+    /// The event handler for a query of the source interface id.
+    IUnknown* GetInterfaceHook(REFIID iid) override;
+
+    IUnknown* m_pSource = nullptr;
+    IConnectionPoint* m_pConnectionPoint = nullptr;
+    DWORD m_dwCookie = 0;
+    IID m_iidSource{};
+
+    BEGIN_INTERFACE_PART(EventHandler, IDispatch)
+        HRESULT GetTypeInfoCount(UINT* count) override;
+        HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
+        HRESULT GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
+        HRESULT Invoke(DISPID id, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
+                       EXCEPINFO* exception, UINT* argumentError) override;
+    END_INTERFACE_PART(EventHandler)
+
+    DECLARE_INTERFACE_MAP()
+    DECLARE_EVENTSINK_MAP()
+};

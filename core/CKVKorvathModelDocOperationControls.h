@@ -1,0 +1,75 @@
+// CKVKorvathModelDocOperationControls: the flags that mark which long operation is in progress
+// (an edit-feature run, a page recognition, a loft profile...), a record inside the options
+// object. Each setter pair brackets one run; Reset returns the record to its initial state.
+#pragma once
+
+#include "core/KorvaxFuncExport.h"
+#include "platform/modeler/MODENT_LIST.h"
+
+class MOD_BODY;
+
+class KORVAXFUNC_API CKVKorvathModelDocOperationControls {
+public:
+    CKVKorvathModelDocOperationControls();
+    virtual ~CKVKorvathModelDocOperationControls();
+
+    /// Every flag back to its initial value: the host face-deletion flag 1, all others 0. The
+    /// intermediate bodies stay.
+    void Reset();
+    /// Keeps a copy of the body for the intermediate-solid dump, while the debug switch
+    /// "INTERMEDIATE_DUMP_SOLID" is on; otherwise does nothing.
+    void AddIntermediateBody(MOD_BODY& body);
+
+    int IsResizeUndoNamePending() const { return m_bResizeUndoNamePending; }
+    void SetResizeUndoNamePending(int value) { m_bResizeUndoNamePending = value; }
+    /// An edit-feature (resize) run is in progress.
+    int IsDoingEditFeature() const { return m_bDoingEditFeature; }
+    void SetDoingEditFeature(int value) { m_bDoingEditFeature = value; }
+    /// Recognition works on the edited feature's faces.
+    int IsLocalEditRecognition() const { return m_bLocalEditRecognition; }
+    void SetLocalEditRecognition(int value) { m_bLocalEditRecognition = value; }
+    int IsPageRecognitionRunning() const { return m_bPageRecognitionRunning; }
+    void SetPageRecognitionRunning(int value) { m_bPageRecognitionRunning = value; }
+    int IsFeatureTreeDeletedForEdit() const { return m_bFeatureTreeDeletedForEdit; }
+    void SetFeatureTreeDeletedForEdit(int value) { m_bFeatureTreeDeletedForEdit = value; }
+    int IsCancelRequested() const { return m_bCancelRequested; }
+    void SetCancelRequested(int value) { m_bCancelRequested = value; }
+    int IsNoResultMessageSuppressed() const { return m_bNoResultMessageSuppressed; }
+    void SetNoResultMessageSuppressed(int value) { m_bNoResultMessageSuppressed = value; }
+    int IsBaseRebuildInPlace() const { return m_bBaseRebuildInPlace; }
+    void SetBaseRebuildInPlace(int value) { m_bBaseRebuildInPlace = value; }
+    /// 1: interactive recognition uses the first of its two host face-deletion variants.
+    int GetHostDeleteFacesFlag() const { return m_bHostDeleteFaces; }
+    void SetHostDeleteFacesFlag(int value) { m_bHostDeleteFaces = value; }
+    int IsCutRevolveFromLoopRunning() const { return m_bCutRevolveFromLoopRunning; }
+    void SetCutRevolveFromLoopRunning(int value) { m_bCutRevolveFromLoopRunning = value; }
+    int IsLoftProfileRunning() const { return m_bLoftProfileRunning; }
+    void SetLoftProfileRunning(int value) { m_bLoftProfileRunning = value; }
+    int IsRecognizeOtherRunning() const { return m_bRecognizeOtherRunning; }
+    void SetRecognizeOtherRunning(int value) { m_bRecognizeOtherRunning = value; }
+    int IsChildFeatureCheckDone() const { return m_bChildFeatureCheckDone; }
+    void SetChildFeatureCheckDone(int value) { m_bChildFeatureCheckDone = value; }
+
+    // What no operation of the system changes.
+    int IsPartPreparedForEdit() const { return 0; }
+    int IsWarningSuppressed() const { return 0; }
+    int GetSpareFlag() const { return 0; }
+    int GetAddRevolvedChainFaces() const { return 1; }
+
+private:
+    int m_bResizeUndoNamePending = 0;
+    int m_bDoingEditFeature = 0;
+    int m_bLocalEditRecognition = 0;
+    int m_bPageRecognitionRunning = 0;
+    int m_bFeatureTreeDeletedForEdit = 0;
+    int m_bCancelRequested = 0;
+    int m_bNoResultMessageSuppressed = 0;
+    int m_bBaseRebuildInPlace = 0;
+    int m_bHostDeleteFaces = 1;
+    int m_bCutRevolveFromLoopRunning = 0;
+    int m_bLoftProfileRunning = 0;
+    int m_bRecognizeOtherRunning = 0;
+    int m_bChildFeatureCheckDone = 0;
+    /// Copies of host bodies, owned.
+    MODENT_LIST m_IntermediateBodies;
+};

@@ -1,0 +1,307 @@
+// KVAPP: the one application object of KorvaxFunc, and the application global through which
+// the rest of the library reaches it. It lives from InitializeApp to the shut-down and owns
+// what lives as long as the add-in: resource libraries, settings, thin documents, journal,
+// limits, the copy add-in binding, the hole-standards access, UI data, the shared selection
+// set and the current part document of the running command.
+#pragma once
+
+#include "core/KorvaxFuncExport.h"
+#include "platform/classlib/CMapStringToOb.h"
+#include "platform/classlib/CObject.h"
+#include "platform/classlib/CRect.h"
+#include "platform/com/CComPtr.h"
+#include "platform/host/IAttributeDef.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IUsageLog.h"
+#include "platform/host/IZanthec.h"
+
+class AFR_Lin_List;
+class CBodyDiffOptions;
+class CHoleWizardDb;
+class CInteractiveSelectionSet;
+class KVAppLimits;
+class KVDocument;
+class KVFeatureCopier;
+class KVJournalManager;
+class KVThinDocManager;
+class KVThinDocument;
+class KVToolBars;
+class ui_GlobalUiData;
+class ui_GraphicsView;
+
+class KORVAXFUNC_API KVAPP : public CObject {
+    DECLARE_DYNAMIC(KVAPP)
+public:
+    KVAPP();
+    ~KVAPP() override;
+
+    /// Loads the localised resource library named by the environment object and keeps its
+    /// handle; null, after a message box naming the file, when it does not load.
+    HINSTANCE loadResources();
+    /// The same for the test resource library.
+    HINSTANCE loadTestResources();
+
+    /// The resource library, null until loaded.
+    HINSTANCE GetResourceHandle() const;
+    /// The test resource library, null unless loaded.
+    HINSTANCE GetTestResourceHandle() const;
+
+    /// Deletes every registered setting and empties the settings map.
+    void CleanupSettingsData();
+
+    /// Every registered setting by its case-sensitive setting name. The map owns them.
+    static CMapStringToOb gSettingsMap;
+
+    // ---- host, settings table, option commands and macro journal -----------------------------
+
+    /// The host application given at start-up (not counted by the caller); null before.
+    IZanthec* GetZanthec() const;
+    /// Keeps the host application, with a reference of the application's own (start-up's
+    /// first step).
+    void SetZanthec(IZanthec* host);
+    /// The writer of the host's macro journal lines; owned.
+    KVJournalManager* GetJournalManager() const;
+
+    /// Registers the 35 integer settings and 7 dialog rectangles with their defaults; 1.
+    int RegisterApplicationSettings();
+    /// Loads the settings at start-up into the option flags, writing back each one that no
+    /// hive holds (or holds out of its range); creates the options object on the way. 1.
+    int LoadSettingsFromRegistryDuringInit();
+    /// A hook of the map stage; does nothing. 1.
+    int DumpSettingsData();
+
+    // Option setters: each refuses a value outside its listed values (0, nothing changes);
+    // otherwise it keeps the option, stores its setting, journals its playback command unless
+    // a replayed command is running, and returns 1.
+    int SetAutomaticFROption(int value);
+    int SetInteractiveFROption(int value);
+    int SetCreateNewPartOption(int value);
+    int SetRecognizeSheetMetalOption(int value);
+    int SetRecognizeBaseFlangeOption(int value);
+    int SetRecognizeSketchBendOption(int value);
+    int SetRecognizeAutoHemBendOption(int value);
+    int SetRecognizeAutoEdgeBendOption(int value);
+    int SetRecognizeBasicFeaturesOption(int value);
+    int SetRecognizeChamfilOption(int value);
+    int SetRecoginzeRibFeatures(int value);
+    int SetRecognizeHolesOption(int value);
+    int SetExtractFeaturesOnOpenPartOption(int value);
+    int SetAddRemoveVolumesOption(int value);
+    int SetAddConstraintsToSketchOption(int value);
+    int SetAllowFailedFeatureCreationOption(int value);
+    int SetBodyCheckOption(int value);
+    int SetFeatureIntrusionCheckOption(int value);
+    int SetEFLocalRecognitionPrompt(int value);
+    /// 0, 1 or 2; 2 is taken as 0.
+    int SetEFLocalRecognitionPromptOption(int value);
+    int SetEnableAutoDimOption(int value);
+    /// 0, 1 or 2, written straight to the registry value "DimensionScheme".
+    int SetDimensionScheme(int value);
+    int SetHorizontalPlacement(int value);
+    int SetVerticalPlacement(int value);
+    int SetPerformBodyDiffOption(int value);
+    /// No setting: flag and journal line only.
+    int SetProceedWithBodyDiffOption(int value);
+    /// No setting: the body-difference status and journal line only.
+    int SetBodyDiffStatus(int value);
+    int SetAllowWizardHoleRecognition(int value);
+    int SetCombineFilletsAutomatic(int value);
+    int SetCombineChamfersAutomatic(int value);
+    int SetCombineHolesAutomatic(int value);
+    /// Switches automatic recognition over; 1.
+    int ToggleAutomaticFROption();
+    /// Switches interactive recognition over; 1.
+    int ToggleInteractiveFROption();
+    /// Refreshes m_bExtractFeaturesOnOpenPart from the registry when a value is stored there,
+    /// and returns it.
+    int GetExtractFeaturesOnOpenPartOption();
+    /// The interactive feature dialog's saved rectangle and its setting "uiCIAFeatDlg_c"; no
+    /// journal line. 1.
+    int SetIAFeatDialogPosition(CRect rect);
+    /// 1 from construction; a recognition ends only while it is 1.
+    int GetBodyDiffStatus() const;
+
+    /// Master switch of journaling (1 at load): while 0 no journal line is written.
+    static int m_bControlJournaling;
+    /// Recognise a part when it is opened (1 at load).
+    static int m_bExtractFeaturesOnOpenPart;
+
+    // ---- start-up and shut-down, engine and modeler set-up, documents and notifications -------
+
+    /// Start-up with the host application (which the object keeps with a reference of its
+    /// own): 1, or 0 when there is no host or the resource library does not load. A start-up
+    /// that stops leaves no setting registered.
+    int startApp(IZanthec* host);
+    /// Shut-down: modeler, resource libraries, Traxel, settings, engine session, in this order.
+    void terminateApp();
+    /// 1 while the host runs a regression test (host command 99996), else 0.
+    int CheckRegressionMode(IZanthec*& host);
+    /// Reads the KV_ environment switches; 1.
+    int CheckEnvironment();
+    /// The tolerance of the analytic curve and surface classification; 1.
+    int initSimGeom();
+    /// The extrude draft-angle limits 0.1 and 89.9 degrees; 0 without a limits object.
+    int initAppLimits();
+    /// The leading real number of the host's revision text into the host revision; 0 without one.
+    int GetZQRevisionNumber();
+    /// m_bZQDataBase := whether the host's hole-standards database file was found; that value.
+    int SetZQDataBase();
+    /// The gate of the recognition API; 1.
+    int SetAPICallValue(int value);
+    int GetAPICallValue() const;
+    /// The running host application; there is no running-object table here, so always null.
+    IUnknown* isZanthecRunning();
+    /// The running host, or a new "ZqtPart.Document" automation object; null, after the
+    /// message "IDP_FAILED_TO_CREATE", when none can be made.
+    IDispatch* startZanthec();
+
+    /// Engine set-up: version text, notification callback, control states and value, and the
+    /// compound-hole templates; 1.
+    int initAFR();
+    /// Modeler-layer set-up: notification callback and the relaxed body check; 1.
+    int initMIL();
+    /// Engine control 3 := 1 for option 1, else 0; 1.
+    int setResetFeatureIntrusionOption(int option);
+    /// m_bRelaxBodyCheck and modeler control 0 := 1 unless the option is 1 (body check on); 1.
+    int setResetBodyCheckOption(int option);
+
+    /// The current document for the host's active document; null when there is none. A
+    /// document that was current before is deleted first.
+    KVDocument* createDoc();
+    /// Deletes the current document when there is one; 1.
+    int removeDoc();
+    KVDocument* GetCurrentActiveDocument() const;
+    /// Recognition state 2: the document's recognition has ended; 1.
+    int SetRecognitionOver();
+    /// The recognition command on the active part; 1 when it ran, 0 when refused.
+    int ExtractFeatures();
+    /// Ends a recognition that is over (state 2, body-difference status 1): redraws the thin
+    /// documents when a fresh part was made and removes the document; 1 in every case.
+    int PostExtractFeatures();
+    /// Recognition when a part is opened (recognise true), after the imported-node check.
+    int ExtractFeaturesOnOpenPart(bool gate, bool recognise);
+    /// Follows the active host document: thin document, toolbar, one-time part initialisation.
+    void initLoadActiveDoc();
+    /// A thin document for the active part when there is none for it yet; toolbar state.
+    void CheckNCreateThinDocuments();
+    /// Hands the host's modeler to the modeler layer; 1.
+    int OneTimeInitOnPartPresent();
+    void InitializeEditFeatNotify();
+    void ShowKVToolbar();
+    void HideKVToolbar();
+    /// The options command (modal); 1.
+    int UserPreferences();
+    /// Edits the created feature selected in the active part; 0 when refused.
+    int EditFeature();
+    /// Puts the eight edit-feature items into the host's pop-up menus of parts.
+    void AddEditFeaturePopUpMenus();
+    /// Takes the eight items out again, while the options object's pop-up option is on.
+    void RemoveEditFeaturePopUpMenus();
+
+    // Host notifications; each catches the class library's exceptions and says so in a box.
+    void OnFileNewNotify();
+    void OnFileOpenNotify2(bool gate, bool recognise);
+    void OnNonNativeFileOpenNotify(bool gate, bool recognise);
+    void OnActiveDocChange();
+    /// Removes (and deletes) the thin document; the host is about to close its part.
+    void OnFileClosePreNotify(KVThinDocument* thinDocument);
+    /// Shut-down: terminateApp, then deletes the object and clears the application global.
+    void OnAppExitNotify();
+
+    KVThinDocManager* GetThinDocManager() const;
+    KVFeatureCopier* GetFeatureCopier() const;
+    CHoleWizardDb* GetKVDbMgr() const;
+    ui_GlobalUiData* GetGlobUiData() const;
+    KVToolBars* GetToolBar() const;
+    /// Hands the application a toolbar object, which it neither creates nor deletes.
+    void SetToolBar(KVToolBars* toolBar);
+    /// The compound-hole template list, by reference so that the engine set-up can fill it.
+    AFR_Lin_List*& GetCompoundHoleTemplateList();
+    KVAppLimits* GetAppLimits() const;
+    CInteractiveSelectionSet* GetSelectionSet() const;
+    /// The host's usage-log interface (not counted); null when the host refused it.
+    IUsageLog* GetUsageLog() const;
+    /// The engine's version text.
+    const char* GetEngineVersion() const;
+    /// The leading number of the host's revision text; 0 until read.
+    double GetZQRevision() const;
+    /// The loader's cookie, -5 until InitializeApp stores it; every help request passes it.
+    int GetCookie() const;
+    void SetCookie(int cookie);
+    /// 1 while the host runs a regression test: messages are then not shown.
+    int IsRegressionMode() const;
+    /// 0 after construction, 1 while a recognition or edit runs, 2 when it is over.
+    int GetRecognitionState() const;
+
+    /// Shows the splash window at start-up ("KV_SHOW_SPLASH_SCREEN" "on"); 0 at load.
+    static int m_bShowSplashScreen;
+    /// The imported-node check before recognition on open; 1 at load.
+    static int m_bPerformImportedNodeValidation;
+    /// The relaxed body check of the modeler layer; 0 at load.
+    static int m_bRelaxBodyCheck;
+    /// Whether the host's hole-standards database was found; the constructor sets 0.
+    static int m_bZQDataBase;
+
+private:
+    /// Deletes whatever start-up made and shut-down would free, so that a stopped start-up
+    /// leaves the process as before it.
+    void UndoStartUp();
+    /// Frees the compound-hole template list through the engine.
+    void DeleteCompoundHoleTemplates();
+    /// Ends the engine's chamfer-and-fillet session; its outcome is not needed.
+    void TerminateEngineSession();
+    /// Adds (add true) or removes the edit-feature pop-up menu items.
+    void ChangeEditFeaturePopUpMenus(bool add);
+
+    // ---- fields in the application object's order ----------------------------------------------
+    KVToolBars* m_pToolBar = nullptr;
+    HINSTANCE m_hResourceDll = nullptr;
+    HINSTANCE m_hTestResourceDll = nullptr;
+    int m_bPartInitDone = 0;
+    CComPtr<IAttributeDef> m_pZRVAttribDef;
+    ui_GlobalUiData* m_pGlobUiData = nullptr;
+    int m_nRecognitionState = 0;
+    KVThinDocManager* m_pThinDocManager = nullptr;
+    int m_bOnOpenRecognition = 0;
+    KVJournalManager* m_pJournalManager = nullptr;
+    int m_nBodyDiffStatus = 1;
+    AFR_Lin_List* m_pCompoundHoleTemplates = nullptr;
+    CComPtr<IUsageLog> m_pUsageLog;
+    KVFeatureCopier* m_pFeatureCopier = nullptr;
+    CHoleWizardDb* m_pHoleWizardDb = nullptr;
+    int m_nCookie = -5;
+    /// Held with a reference: the loader releases its own right after start-up.
+    CComPtr<IZanthec> m_pZanthec;
+    KVDocument* m_pCurrentDocument = nullptr;
+    KVAppLimits* m_pAppLimits = nullptr;
+    char m_szEngineVersion[32] = {};
+    double m_dZQRevision = 0.0;
+    int m_bPageMode = 1;
+    CComPtr<IFeature> m_pEditedFeature;
+    int m_nAPICallValue = 0;
+    CInteractiveSelectionSet* m_pSelectionSet = nullptr;
+    CBodyDiffOptions* m_pBodyDiffOptions = nullptr;
+    SHORT m_nRegressionMode = 0;
+    /// Start-up registered the settings, so a stopped start-up must take them back.
+    bool m_bSettingsRegistered = false;
+    /// The shut-down has run: it does not run again, whatever follows a failed exit.
+    bool m_bTerminated = false;
+};
+
+/// The host's active document with a reference for the caller; null when there is none.
+KORVAXFUNC_API IModelDoc* GetHostActiveDoc(IZanthec* host);
+/// The application's current document, or null.
+KORVAXFUNC_API KVDocument* GetActiveKVDocument();
+/// 1 while a modeless dialog is the active one, else 0.
+KORVAXFUNC_API int IsModelessDialogOpen();
+/// The current document's graphics view, or null.
+KORVAXFUNC_API ui_GraphicsView* GetActiveGraphicsView();
+KORVAXFUNC_API KVThinDocManager* GetKVThinDocManager();
+KORVAXFUNC_API ui_GlobalUiData* GetKVGlobUiData();
+
+/// Keeps the tool-bar option (0 or 1) and its setting "uiIsToolBarActive"; records no journal
+/// line. 0 for any other value, else 1.
+extern "C" KORVAXFUNC_API int SetToolBarDisplayOption(KVAPP* app, int value);
+
+/// The application global: the single KVAPP, null while there is none.
+KORVAXFUNC_API extern KVAPP* g_pKVApp;

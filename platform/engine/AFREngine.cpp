@@ -1,0 +1,276 @@
+// The engine's entry points and its process-wide state: callbacks, controls, session, and
+// atomic form feature recognition, which turns a recogniser's descriptions into records.
+#include "platform/engine/AFREngine.h"
+
+#include "geometry/AFR_Lin_List.h"
+#include "platform/engine/EngineScript.h"
+#include "platform/modeler/MODENT_LIST.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kVersion = "AFR 4.2.0";
+
+struct CompHoleTemplate {
+    std::string name;
+    std::vector<std::string> kinds;
+    AFRTemplateCallback check = nullptr;
+    AFRTemplateCallback parameters = nullptr;
+    unsigned char flag = 0;
+};
+
+struct EngineState {
+    AFRNotificationCallback notification = nullptr;
+    AFRMessageCallback message = nullptr;
+    std::map<int, int> controlStates;
+    std::map<int, double> controlValues;
+    bool sessionReady = false;
+    std::string sessionTag;
+    bool chamferFilletSessionEnded = false;
+};
+
+EngineState& State() {
+    static EngineState state;
+    return state;
+}
+
+unsigned char Send(int code) {
+    AFRNotificationCallback callback = State().notification;
+    return callback != nullptr ? callback(code) : 1;
+}
+
+unsigned char Send(int code, void* argument) {
+    AFRNotificationCallback callback = State().notification;
+    return callback != nullptr ? callback(code, argument) : 1;
+}
+
+bool SameBox(const FRBox& a, const FRBox& b) {
+    return !a.empty() && !b.empty() && a.low().distance(b.low()) < FR_KERN_RESABS * 10 &&
+           a.high().distance(b.high()) < FR_KERN_RESABS * 10;
+}
+
+// The face of body that stands for face (given on the body the description was made for).
+MOD_FACE FaceOfBody(const MOD_FACE& face, const MOD_BODY& body) {
+    if (face.isNULL() || face.body() == body) return face;
+    const double area = face.area();
+    const FRBox box = face.get_box();
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE candidate(faces[i]);
+        if (std::fabs(candidate.area() - area) <= 1e-9 * std::max(1.0, area) && SameBox(candidate.get_box(), box) &&
+            candidate.geometry_is_same(face))
+            return candidate;
+    }
+    return {};
+}
+
+ATOMIC_FORM_FEATURE::Faces Faces(const enginestandin::FoundFace& found, const MOD_BODY& body) {
+    return {found.role, found.solidFace, FaceOfBody(found.modelFace, body)};
+}
+
+FRPosition CentreOf(const enginestandin::FoundFace& found) {
+    const MOD_FACE& face = found.solidFace.notNULL() ? found.solidFace : found.modelFace;
+    return face.notNULL() ? face.get_box().mid() : FRPosition();
+}
+
+AFS::Setup SetupOf(const enginestandin::FoundFeature& found, const MOD_BODY& body) {
+    AFS::Setup setup;
+    setup.direction = found.axis;
+    setup.axis = found.axis;
+    setup.firstEnd = found.hasFirstEnd ? Faces(found.firstEnd, body) : ATOMIC_FORM_FEATURE::Faces{-1, {}, {}};
+    setup.secondEnd = found.hasSecondEnd ? Faces(found.secondEnd, body) : ATOMIC_FORM_FEATURE::Faces{-1, {}, {}};
+    setup.centroid1 = found.centroidsGiven ? found.centroid1 : CentreOf(found.firstEnd);
+    setup.centroid2 = found.centroidsGiven ? found.centroid2 : CentreOf(found.secondEnd);
+    setup.depth = found.depth >= 0.0 ? found.depth : setup.centroid1.distance(setup.centroid2);
+    setup.topFace = found.topFace.notNULL() ? found.topFace : found.firstEnd.solidFace;
+    setup.bottomFace = found.bottomFace.notNULL() ? found.bottomFace : found.secondEnd.solidFace;
+    return setup;
+}
+
+AFS* RecordOf(const enginestandin::FoundFeature& found, int id, const MOD_BODY& body) {
+    auto* feature = new ATOMIC_FORM_FEATURE(id, found.type, found.subType, found.volumeType, found.solid);
+    feature->set_break_chain(found.breakChainId, found.apexCone);
+    std::vector<ATOMIC_FORM_FEATURE::Faces> created;
+    std::vector<ATOMIC_FORM_FEATURE::Faces> shared;
+    for (const auto& face : found.created) created.push_back(Faces(face, body));
+    for (const auto& face : found.shared) shared.push_back(Faces(face, body));
+    feature->set_face_chains(created, shared);
+
+    std::vector<AFS::Setup> setups{SetupOf(found, body)};
+    for (const enginestandin::FoundSetup& other : found.setups) {
+        AFS::Setup setup;
+        setup.direction = other.direction;
+        setup.axis = other.axis;
+        setup.depth = other.depth;
+        setup.firstEnd = Faces(other.firstEnd, body);
+        setup.secondEnd = Faces(other.secondEnd, body);
+        setup.centroid1 = CentreOf(other.firstEnd);
+        setup.centroid2 = CentreOf(other.secondEnd);
+        setup.topFace = other.topFace.notNULL() ? other.topFace : other.firstEnd.solidFace;
+        setup.bottomFace = other.bottomFace.notNULL() ? other.bottomFace : other.secondEnd.solidFace;
+        setups.push_back(setup);
+    }
+    if (found.identity == 2) return new CIRCULAR_SHP_AFS(feature, found.radius, std::move(setups), found.openSide);
+    return new AFS(feature, found.identity, std::move(setups), found.openSide);
+}
+
+// The body without the features: depressions filled, protrusions taken off.
+MOD_BODY RemainingBody(const MOD_BODY& body, const std::vector<enginestandin::FoundFeature>& features) {
+    MOD_BODY remaining = body.copy();
+    for (const auto& feature : features) {
+        if (feature.solid.isNULL()) continue;
+        if (feature.volumeType == VOLUME_DEPRESSION) remaining.unite(feature.solid);
+        else remaining.subtract(feature.solid);
+    }
+    return remaining;
+}
+
+}  // namespace
+
+int afr_get_afr_version(char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) return 0;
+    std::strncpy(buffer, kVersion, static_cast<std::size_t>(size) - 1);
+    buffer[size - 1] = '\0';
+    return 1;
+}
+
+int afr_register_notifications(AFRNotificationCallback notification, AFRMessageCallback message) {
+    State().notification = notification;
+    State().message = message;
+    return 1;
+}
+
+int afr_set_control_state(AFR_CONTROL_TYPE control, int state) {
+    State().controlStates[control] = state;
+    return 1;
+}
+
+int afr_set_control_value(int control, double value) {
+    State().controlValues[control] = value;
+    return 1;
+}
+
+int afr_initialize(IBody* body, const char* tag) {
+    if (body == nullptr || tag == nullptr) return 0;
+    State().sessionReady = true;
+    State().sessionTag = tag;
+    return 1;
+}
+
+int FRInitialize(const char* tag) {
+    if (tag == nullptr) return 0;
+    State().sessionReady = true;
+    State().sessionTag = tag;
+    return 1;
+}
+
+FROutcome CflTerminateSession() {
+    State().chamferFilletSessionEnded = true;
+    return FROutcome(0);
+}
+
+int afr_recog_atomic_features(IBody* hostBody, MOD_BODY& result, FEAT_SET*& set) {
+    result = MOD_BODY();
+    set = nullptr;
+    const MOD_BODY body(hostBody);
+    if (!State().sessionReady || body.isNULL()) return 0;
+
+    if (!Send(FRAFRCallBack.MessageCode(0))) return 0;
+    std::vector<enginestandin::FoundFeature> features;
+    MOD_BODY remaining;
+    if (!enginestandin::ActiveRecogniser().Recognise(body, features, remaining) || features.empty()) return 0;
+    int count = static_cast<int>(features.size());
+    if (!Send(FRAFRCallBack.MessageCode(4), &count)) return 0;
+
+    auto found = std::make_unique<FEAT_SET>();
+    std::vector<AFS*> records;
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        const int id = features[i].id != 0 ? features[i].id : static_cast<int>(i) + 1;
+        AFS* record = RecordOf(features[i], id, body);
+        found->add(record);
+        records.push_back(record);
+        MOD_BODY solid = features[i].solid;
+        if (!Send(FRCommonCallBack.MessageCode(2), &solid)) return 0;
+    }
+    for (std::size_t i = 0; i < features.size(); ++i)
+        for (int parent : features[i].parents)
+            if (parent >= 0 && parent < count) found->add_parent(records[i], records[static_cast<std::size_t>(parent)]);
+
+    MOD_BODY left = remaining.notNULL() ? remaining.copy() : RemainingBody(body, features);
+    if (!Send(FRCommonCallBack.MessageCode(3), &left)) return 0;
+    result = left;
+    set = found.release();
+    return count;
+}
+
+int afr_get_atomic_feattype(FEAT_SET* set, int id, FEA_TYPE& type, int& subType, VOLUME_TYPE& volumeType) {
+    AFS* afs = set != nullptr ? set->afs_from_id(id) : nullptr;
+    if (afs == nullptr || afs->get_feature() == nullptr) return 0;
+    type = afs->get_feature()->get_feature_type();
+    subType = afs->get_feature()->get_feature_sub_type();
+    volumeType = afs->get_feature()->get_volume_type();
+    return 1;
+}
+
+IBody2* afr_get_atomic_featsolid(FEAT_SET* set, int id) {
+    AFS* afs = set != nullptr ? set->afs_from_id(id) : nullptr;
+    if (afs == nullptr || afs->get_feature() == nullptr) return nullptr;
+    return afs->get_feature()->get_solid().data();
+}
+
+int afr_make_user_comphole_templates(void*& list, const char* name, const char** kinds, int count,
+                                     AFRTemplateCallback check, AFRTemplateCallback parameters, unsigned char flag) {
+    if (list == nullptr || name == nullptr) return 0;
+    auto* entry = new CompHoleTemplate{name, {}, check, parameters, flag};
+    for (int i = 0; kinds != nullptr && i < count; ++i) entry->kinds.emplace_back(kinds[i] != nullptr ? kinds[i] : "");
+    static_cast<AFR_Lin_List*>(list)->push(entry);
+    return 1;
+}
+
+int afr_delete_comphole_templates(void*& list) {
+    auto* templates = static_cast<AFR_Lin_List*>(list);
+    if (templates != nullptr) {
+        for (int i = 0; i < templates->num_entry(); ++i) delete static_cast<CompHoleTemplate*>(templates->mloc(i));
+        delete templates;
+    }
+    list = nullptr;
+    return 1;
+}
+
+namespace enginestandin {
+
+int ControlState(int control) {
+    const auto found = State().controlStates.find(control);
+    return found == State().controlStates.end() ? -1 : found->second;
+}
+
+double ControlValue(int control) {
+    const auto found = State().controlValues.find(control);
+    return found == State().controlValues.end() ? 0.0 : found->second;
+}
+
+bool SessionReady() { return State().sessionReady; }
+const std::string& SessionTag() { return State().sessionTag; }
+bool ChamferFilletSessionEnded() { return State().chamferFilletSessionEnded; }
+
+std::vector<std::string> TemplateNames(void* list) {
+    std::vector<std::string> names;
+    auto* templates = static_cast<AFR_Lin_List*>(list);
+    for (int i = 0; templates != nullptr && i < templates->num_entry(); ++i)
+        names.push_back(static_cast<CompHoleTemplate*>(templates->mloc(i))->name);
+    return names;
+}
+
+unsigned char Notify(int code) { return Send(code); }
+unsigned char Notify(int code, void* argument) { return Send(code, argument); }
+
+void ResetEngine() { State() = EngineState(); }
+
+}  // namespace enginestandin

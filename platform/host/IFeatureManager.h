@@ -1,0 +1,47 @@
+// IFeatureManager: the feature-creation object of a document (IModelDoc::GetFeatureManager).
+// Its extrusion calls take the fifteen values of IModelDoc::InsertBossExtrusion, then options
+// of their own, and hand out the new feature. A call that cannot make its feature answers
+// S_FALSE and null and leaves the history as it was.
+#pragma once
+
+#include "platform/com/ComInterfaces.h"
+#include "platform/windows/WinTypes.h"
+
+struct IFeature;
+
+struct IFeatureManager : IDispatch {
+    KORVATH_DECLARE_IID(IFeatureManager, IDispatch, "{431EDC2C-81D4-4C81-BF36-68704607AF29}");
+
+    /// A boss ("Boss") from the sketch being edited or the selected sketch. mergeResult 0 keeps
+    /// the extrusion as a body of its own; options 16, 17, 19 and 20 are accepted and change nothing.
+    virtual HRESULT CreateBossExtrusion(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection, LONG endCondition1,
+                                        LONG endCondition2, double depth1, double depth2, SHORT draft1, SHORT draft2,
+                                        SHORT draftOutward1, SHORT draftOutward2, double draftAngle1,
+                                        double draftAngle2, SHORT option14, SHORT option15, SHORT option16,
+                                        SHORT option17, SHORT mergeResult, SHORT option19, SHORT option20,
+                                        IFeature** feature) = 0;
+    /// A cut ("Cut"); options 16 to 20 are accepted and change nothing.
+    virtual HRESULT CreateCutExtrusion(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection, LONG endCondition1,
+                                       LONG endCondition2, double depth1, double depth2, SHORT draft1, SHORT draft2,
+                                       SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
+                                       SHORT option14, SHORT option15, SHORT option16, SHORT option17, SHORT option18,
+                                       SHORT option19, SHORT option20, IFeature** feature) = 0;
+    /// A boss with a start condition: hostapi::kStartFromSketchPlane (or 0) with a start offset
+    /// of 0 is the only start offered; another is refused.
+    virtual HRESULT CreateBossExtrusionFromStart(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
+                                                 LONG endCondition1, LONG endCondition2, double depth1, double depth2,
+                                                 SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
+                                                 double draftAngle1, double draftAngle2, SHORT option14, SHORT option15,
+                                                 SHORT option16, SHORT option17, SHORT mergeResult, SHORT option19,
+                                                 SHORT option20, LONG startCondition, double startOffset,
+                                                 SHORT flipStartOffset, IFeature** feature) = 0;
+    /// A cut with a start condition, as for the boss; options 16 to 23 change nothing.
+    virtual HRESULT CreateCutExtrusionFromStart(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
+                                                LONG endCondition1, LONG endCondition2, double depth1, double depth2,
+                                                SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
+                                                double draftAngle1, double draftAngle2, SHORT option14, SHORT option15,
+                                                SHORT option16, SHORT option17, SHORT option18, SHORT option19,
+                                                SHORT option20, SHORT option21, SHORT option22, SHORT option23,
+                                                LONG startCondition, double startOffset, SHORT flipStartOffset,
+                                                IFeature** feature) = 0;
+};

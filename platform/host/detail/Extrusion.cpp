@@ -1,0 +1,224 @@
+// Boss and cut extrusions: each region of the sketch swept by the end conditions of one or
+// two directions through the kernel, the pieces united, then fused with or cut from the part.
+#include "platform/host/detail/Extrusion.h"
+
+#include "platform/host/HostConstants.h"
+#include "platform/host/detail/Entities.h"
+#include "platform/host/detail/Sketch.h"
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/Extrude.h"
+#include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/PointQueries.h"
+#include "platform/kernel/RayCast.h"
+#include "platform/kernel/Topology.h"
+
+#include <cmath>
+
+namespace hoststandin::detail {
+
+namespace {
+
+constexpr double kRightAngle = 1.5707963267948966;
+/// Hits closer together than this along a ray are one crossing of the boundary (an edge).
+constexpr double kRayStep = 1e-7;
+
+kernel::Error Refused(const std::string& message) {
+    return kernel::makeError(kernel::ErrorCode::InvalidArgument, message);
+}
+
+ExtrusionDirection ReadDirection(LONG endCondition, double depth, SHORT draft, SHORT outward, double angle) {
+    return ExtrusionDirection{endCondition, depth, draft != 0, outward != 0, angle};
+}
+
+std::string RefusalOf(const ExtrusionDirection& direction, const char* which) {
+    const std::string prefix = std::string("the ") + which + " direction: ";
+    switch (direction.endCondition) {
+        case hostapi::kEndBlind:
+        case hostapi::kEndMidPlane:
+            if (!std::isfinite(direction.depth) || direction.depth <= 0.0) return prefix + "the depth must be positive";
+            break;
+        case hostapi::kEndThroughAll:
+        case hostapi::kEndUpToNext:
+        case hostapi::kEndUpToVertex:
+        case hostapi::kEndUpToSurface: break;
+        default: return prefix + "end condition " + std::to_string(direction.endCondition) + " is not offered";
+    }
+    if (direction.draft && (!std::isfinite(direction.draftAngle) || direction.draftAngle < 0.0 ||
+                            direction.draftAngle >= kRightAngle))
+        return prefix + "a draft angle lies between 0 and a right angle";
+    return {};
+}
+
+kernel::Draft DraftOf(const ExtrusionDirection& direction) {
+    if (!direction.draft || direction.draftAngle <= 0.0) return {};
+    return kernel::Draft{direction.draftAngle, direction.draftOutward};
+}
+
+bool InsideAnySolid(const std::vector<kernel::Shape>& solids, const kernel::Point& p) {
+    for (const kernel::Shape& solid : solids) {
+        auto where = kernel::classifyPointInSolid(solid, p);
+        if (where && *where == kernel::PointState::Inside) return true;
+    }
+    return false;
+}
+
+/// The face where the sweep of the region along d meets the part next: where a boss first
+/// runs into material, where a cut first comes out of it.
+kernel::Result<kernel::Shape> NextFace(const kernel::Shape& region, const kernel::Vector& d,
+                                       const std::vector<kernel::Shape>& solids, bool cut) {
+    const kernel::Shape root = CompoundOf(solids);
+    if (root.isNull()) return Refused("up to next: the part has no body to run up to");
+    auto inside = kernel::pointInsideFace(region);
+    if (!inside) return inside.error();
+    auto hits = kernel::castRay(root, inside->point, d);
+    if (!hits) return hits.error();
+    bool inMaterial = InsideAnySolid(solids, inside->point + d.normalized() * (10 * kRayStep));
+    double last = -1.0;
+    for (const kernel::RayHit& hit : *hits) {
+        if (hit.distance <= kRayStep || hit.distance - last <= kRayStep) continue;
+        last = hit.distance;
+        if (inMaterial == cut) return hit.face;
+        inMaterial = !inMaterial;
+    }
+    return kernel::makeError(kernel::ErrorCode::OperationFailed, "up to next: nothing of the part lies ahead of the profile");
+}
+
+/// The sweep of one region in one direction.
+kernel::Result<kernel::Shape> Sweep(const kernel::Shape& region, const kernel::Vector& d, const kernel::Vector& normal,
+                                    const ExtrusionDirection& direction, const ExtrusionBound& bound,
+                                    const std::vector<kernel::Shape>& solids, bool cut) {
+    const kernel::Draft draft = DraftOf(direction);
+    switch (direction.endCondition) {
+        case hostapi::kEndBlind: return kernel::extrudeBlind(region, d, direction.depth, draft);
+        case hostapi::kEndMidPlane: return kernel::extrudeSymmetric(region, d, direction.depth, draft);
+        case hostapi::kEndThroughAll: {
+            const kernel::Shape root = CompoundOf(solids);
+            if (root.isNull()) return Refused("through all: the part has no body");
+            return kernel::extrudeThroughAll(region, d, root, draft);
+        }
+        case hostapi::kEndUpToNext: {
+            auto face = NextFace(region, d, solids, cut);
+            if (!face) return face.error();
+            return kernel::extrudeUpToFace(region, d, *face, draft);
+        }
+        case hostapi::kEndUpToVertex:
+            if (bound.kind != ExtrusionBound::Kind::Vertex) return Refused("up to a vertex: no vertex was selected");
+            return kernel::extrudeUpToPlane(region, d, kernel::Plane{bound.point, normal}, draft);
+        case hostapi::kEndUpToSurface:
+            if (bound.kind == ExtrusionBound::Kind::Plane) return kernel::extrudeUpToPlane(region, d, bound.plane, draft);
+            if (bound.kind == ExtrusionBound::Kind::Face) return kernel::extrudeUpToFace(region, d, bound.face, draft);
+            return Refused("up to a surface: no plane or face was selected");
+        default: return Refused("the end condition is not offered");
+    }
+}
+
+}  // namespace
+
+ExtrusionArguments ReadExtrusionArguments(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
+                                          LONG endCondition1, LONG endCondition2, double depth1, double depth2,
+                                          SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
+                                          double draftAngle1, double draftAngle2) {
+    ExtrusionArguments arguments;
+    arguments.oneDirection = oneDirection != 0;
+    arguments.flipSide = flipSide != 0;
+    arguments.reverse = reverseDirection != 0;
+    arguments.first = ReadDirection(endCondition1, depth1, draft1, draftOutward1, draftAngle1);
+    arguments.second = ReadDirection(endCondition2, depth2, draft2, draftOutward2, draftAngle2);
+    return arguments;
+}
+
+std::string RefusalOf(const ExtrusionArguments& arguments) {
+    if (arguments.flipSide) return "flipping the side of the profile is not offered";
+    std::string refusal = RefusalOf(arguments.first, "first");
+    if (refusal.empty() && !arguments.oneDirection && arguments.first.endCondition != hostapi::kEndMidPlane) {
+        if (arguments.second.endCondition == hostapi::kEndMidPlane)
+            return "the second direction cannot be split to both sides";
+        refusal = RefusalOf(arguments.second, "second");
+    }
+    return refusal;
+}
+
+ExtrusionDefinition::ExtrusionDefinition(ExtrusionKind kind, CComPtr<HostFeature> sketch,
+                                         ExtrusionArguments arguments, ExtrusionBound firstBound,
+                                         ExtrusionBound secondBound, bool merge)
+    : m_kind(kind),
+      m_sketch(std::move(sketch)),
+      m_arguments(arguments),
+      m_firstBound(std::move(firstBound)),
+      m_secondBound(std::move(secondBound)),
+      m_merge(merge) {}
+
+std::wstring ExtrusionDefinition::TypeName() const {
+    switch (m_kind) {
+        case ExtrusionKind::Base: return hostapi::kTypeExtrusion;
+        case ExtrusionKind::Boss: return hostapi::kTypeBoss;
+        case ExtrusionKind::Cut: return hostapi::kTypeCut;
+    }
+    return hostapi::kTypeBoss;
+}
+
+std::wstring ExtrusionDefinition::DefaultBaseName() const {
+    return m_kind == ExtrusionKind::Cut ? L"Cut-Extrude" : L"Extrude";
+}
+
+kernel::Result<kernel::Shape> ExtrusionDefinition::Tool(const std::vector<kernel::Shape>& solids) const {
+    if (!m_sketch || m_sketch->deleted || m_sketch->Sketch() == nullptr)
+        return kernel::makeError(kernel::ErrorCode::InvalidArgument, "the extrusion's sketch is gone");
+    const SketchDefinition& sketch = *m_sketch->Sketch();
+    auto regions = sketch.Regions();
+    if (!regions) return regions.error();
+    const bool cut = m_kind == ExtrusionKind::Cut;
+    const kernel::Vector normal = sketch.Frame().normal;
+    // A boss runs along the sketch's z axis, a cut into the material against it.
+    kernel::Vector d = cut ? -normal : normal;
+    if (m_arguments.reverse) d = -d;
+    std::vector<kernel::Shape> pieces;
+    for (const kernel::Shape& region : *regions) {
+        auto first = Sweep(region, d, normal, m_arguments.first, m_firstBound, solids, cut);
+        if (!first) return first.error();
+        pieces.push_back(*first);
+        if (m_arguments.oneDirection || m_arguments.first.endCondition == hostapi::kEndMidPlane) continue;
+        auto second = Sweep(region, -d, normal, m_arguments.second, m_secondBound, solids, cut);
+        if (!second) return second.error();
+        pieces.push_back(*second);
+    }
+    if (pieces.size() == 1) return pieces.front();
+    return kernel::fuseAll(pieces);
+}
+
+kernel::Status ExtrusionDefinition::Apply(std::vector<kernel::Shape>& solids) const {
+    kernel::ShapeHistory history;
+    return ApplyTracked(solids, history);
+}
+
+kernel::Status ExtrusionDefinition::ApplyTracked(std::vector<kernel::Shape>& solids,
+                                                 kernel::ShapeHistory& history) const {
+    if (const std::string refusal = RefusalOf(m_arguments); !refusal.empty()) return Refused(refusal);
+    auto tool = Tool(solids);
+    if (!tool) return tool.error();
+    if (m_kind != ExtrusionKind::Cut) {
+        if (solids.empty() || !m_merge) {
+            for (const kernel::Shape& solid : kernel::Topology(*tool).solids()) solids.push_back(solid);
+            return {};
+        }
+        auto united = kernel::fuse(CompoundOf(solids), *tool, &history);
+        if (!united) return united.error();
+        solids = kernel::Topology(*united).solids();
+        return {};
+    }
+    if (solids.empty()) return Refused("a cut needs a body to cut");
+    const kernel::Shape root = CompoundOf(solids);
+    auto before = kernel::volume(root);
+    if (!before) return before.error();
+    auto rest = kernel::cut(root, *tool, &history);
+    if (!rest) return rest.error();
+    auto after = kernel::volume(*rest);
+    if (!after) return after.error();
+    if (*after >= *before * (1.0 - 1e-9))
+        return kernel::makeError(kernel::ErrorCode::OperationFailed, "the cut does not meet the part");
+    solids = kernel::Topology(*rest).solids();
+    return {};
+}
+
+}  // namespace hoststandin::detail

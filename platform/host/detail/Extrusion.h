@@ -1,0 +1,79 @@
+// Boss and cut extrusions of a host document: the fifteen values of the extrusion calls, the
+// bounds their end conditions run to, and the feature that sweeps the regions of its sketch
+// and unites them with the part or cuts them from it.
+#pragma once
+
+#include "platform/host/HostFeatureTypes.h"
+#include "platform/host/detail/PartModel.h"
+
+#include <string>
+
+namespace hoststandin::detail {
+
+struct ExtrusionDirection {
+    LONG endCondition = 0;
+    double depth = 0.0;
+    bool draft = false;
+    bool draftOutward = false;
+    double draftAngle = 0.0;
+};
+
+/// The fifteen values every extrusion call takes (see IModelDoc::InsertBossExtrusion).
+struct ExtrusionArguments {
+    bool oneDirection = true;
+    bool flipSide = false;
+    bool reverse = false;
+    ExtrusionDirection first;
+    ExtrusionDirection second;
+};
+
+ExtrusionArguments ReadExtrusionArguments(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
+                                          LONG endCondition1, LONG endCondition2, double depth1, double depth2,
+                                          SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
+                                          double draftAngle1, double draftAngle2);
+
+/// Why the values cannot make an extrusion; empty when they can.
+std::string RefusalOf(const ExtrusionArguments& arguments);
+
+/// What an end condition up to a surface or a vertex runs to.
+struct ExtrusionBound {
+    enum class Kind { None, Plane, Face, Vertex };
+    Kind kind = Kind::None;
+    kernel::Plane plane;
+    kernel::Shape face;
+    kernel::Point point;
+    std::wstring description;  ///< the plane's name, "face", "vertex"
+};
+
+enum class ExtrusionKind { Base, Boss, Cut };
+
+class ExtrusionDefinition : public FeatureDefinition {
+public:
+    ExtrusionDefinition(ExtrusionKind kind, CComPtr<HostFeature> sketch, ExtrusionArguments arguments,
+                        ExtrusionBound firstBound, ExtrusionBound secondBound, bool merge);
+
+    std::wstring TypeName() const override;
+    std::wstring DefaultBaseName() const override;
+    kernel::Status ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const override;
+    kernel::Status Apply(std::vector<kernel::Shape>& solids) const override;
+    HostFeature* ProfileSketch() const override { return m_sketch; }
+
+    ExtrusionKind Kind() const { return m_kind; }
+    const ExtrusionArguments& Arguments() const { return m_arguments; }
+    const ExtrusionBound& FirstBound() const { return m_firstBound; }
+    const ExtrusionBound& SecondBound() const { return m_secondBound; }
+    bool Merge() const { return m_merge; }
+
+private:
+    /// The solid the regions sweep out, both directions together.
+    kernel::Result<kernel::Shape> Tool(const std::vector<kernel::Shape>& solids) const;
+
+    ExtrusionKind m_kind;
+    CComPtr<HostFeature> m_sketch;
+    ExtrusionArguments m_arguments;
+    ExtrusionBound m_firstBound;
+    ExtrusionBound m_secondBound;
+    bool m_merge;
+};
+
+}  // namespace hoststandin::detail

@@ -1,0 +1,56 @@
+// MOD_SURFACE: the surface wrapper.
+#include "platform/modeler/MOD_SURFACE.h"
+
+#include "platform/host/HostConstants.h"
+#include "platform/modeler/detail/FaceAnalysis.h"
+#include "platform/modeler/detail/Values.h"
+
+MOD_SURFACE::MOD_SURFACE(ISurface* surface) : m_surface(surface) {}
+
+MOD_SURFACE::MOD_SURFACE(ISurface* surface, IFace2* face) : m_surface(surface), m_face(face) {}
+
+mil_surf_type MOD_SURFACE::type() const {
+    LONG kind = 0;
+    if (!m_surface || FAILED(m_surface->GetKind(&kind))) return MIL_TO_BE_CLASSIFIED;
+    return mil::detail::KindOfHostSurface(kind);
+}
+
+int MOD_SURFACE::get_plane_params(FRPosition& point, FRUnitVector& normal) const {
+    double values[6] = {};
+    if (!m_surface || FAILED(m_surface->GetPlaneParameters(values))) return 0;
+    point = mil::detail::Position(values);
+    normal = mil::detail::Direction(values + 3);
+    return 1;
+}
+
+int MOD_SURFACE::get_cyl_params(FRPosition& axisPoint, FRUnitVector& axis, double& radius) const {
+    double values[8] = {};
+    if (!m_surface) return 0;
+    // Cones answer too, as the layer's one kind of cylinders and cones.
+    if (FAILED(m_surface->GetCylinderParameters(values)) && FAILED(m_surface->GetConeParameters(values))) return 0;
+    axisPoint = mil::detail::Position(values);
+    axis = mil::detail::Direction(values + 3);
+    radius = values[6];
+    return 1;
+}
+
+int MOD_SURFACE::getUVRange(FRParBox& range) const {
+    double bounds[4] = {};
+    if (!m_face || FAILED(m_face->GetUVBounds(bounds))) return 0;
+    range = FRParBox(FRParPosition(bounds[0], bounds[2]), FRParPosition(bounds[1], bounds[3]));
+    return 1;
+}
+
+int MOD_SURFACE::getPositionNNormal(const FRParPosition& uv, FRPosition& point, FRUnitVector& normal) const {
+    double p[3] = {};
+    double n[3] = {};
+    if (!m_surface || FAILED(m_surface->Evaluate(uv.u, uv.v, p, n))) return 0;
+    point = mil::detail::Position(p);
+    normal = mil::detail::Direction(n);
+    return 1;
+}
+
+int MOD_SURFACE::eval_UVparam(const FRParPosition& uv, FRPosition& point) const {
+    FRUnitVector normal;
+    return getPositionNNormal(uv, point, normal);
+}

@@ -1,0 +1,39 @@
+// MOD_SURFACE: a value wrapper of the host surface under a face. A surface reached through
+// a face keeps that face, so that its parameter range is the face's.
+#pragma once
+
+#include "geometry/FRParBox.h"
+#include "geometry/FRParPosition.h"
+#include "platform/com/CComPtr.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/ISurface.h"
+#include "platform/modeler/MILDefs.h"
+
+class MIL_API MOD_SURFACE {
+public:
+    MOD_SURFACE() = default;
+    MOD_SURFACE(ISurface* surface);
+    /// The surface of face, ranged over the face.
+    MOD_SURFACE(ISurface* surface, IFace2* face);
+
+    bool isNULL() const { return !m_surface; }
+    bool notNULL() const { return static_cast<bool>(m_surface); }
+    ISurface* data() const { return m_surface; }
+
+    /// The host surface's own kind; 4 for a surface without an analytic kind.
+    mil_surf_type type() const;
+    /// Root point and unit normal of a plane; 0 for another kind.
+    int get_plane_params(FRPosition& point, FRUnitVector& normal) const;
+    /// Axis point, unit axis and radius of a cylinder, or of a cone its axis point where the
+    /// radius is radius; 0 for another kind.
+    int get_cyl_params(FRPosition& axisPoint, FRUnitVector& axis, double& radius) const;
+    /// The parameter box: the face's bounds for a surface reached through a face. 0 without one.
+    int getUVRange(FRParBox& range) const;
+    /// The point and the unit parametric normal at (u, v); 0 on failure.
+    int getPositionNNormal(const FRParPosition& uv, FRPosition& point, FRUnitVector& normal) const;
+    int eval_UVparam(const FRParPosition& uv, FRPosition& point) const;
+
+private:
+    CComPtr<ISurface> m_surface;
+    CComPtr<IFace2> m_face;
+};

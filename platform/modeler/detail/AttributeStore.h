@@ -1,0 +1,25 @@
+// Which attribute objects each kernel entity carries, for the whole process.
+#pragma once
+
+#include "platform/kernel/Shape.h"
+#include "platform/kernel/ShapeHistory.h"
+
+#include <vector>
+
+class MILAttrib;
+class MOD_ATTRIB_DEF;
+
+namespace mil::detail {
+
+void AttachAttribute(const kernel::Shape& entity, MILAttrib* attribute);
+/// The attributes of the type on the entity, first attached first.
+std::vector<MILAttrib*> AttributesOf(const kernel::Shape& entity, const MOD_ATTRIB_DEF* definition);
+/// Detaches every attribute of the type from the entity; the number detached.
+int DetachAttributes(const kernel::Shape& entity, const MOD_ATTRIB_DEF* definition);
+/// Detaches the attribute from every entity that carries it.
+void ForgetAttribute(const MILAttrib* attribute);
+/// Attaches the attributes of every face and edge of source also to what it became in a
+/// shape made from it (the images the history records).
+void CarryAttributes(const kernel::Shape& source, const kernel::ShapeHistory& history);
+
+}  // namespace mil::detail

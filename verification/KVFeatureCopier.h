@@ -1,0 +1,39 @@
+// KVFeatureCopier: the binding of the copy add-in Traxel, which the main library loads at
+// start-up from the loader's folder and drives through ITraxel.
+#pragma once
+
+#include "copyaddin/ITraxel.h"
+#include "core/KorvaxFuncExport.h"
+#include "platform/classlib/CString.h"
+#include "platform/com/CComPtr.h"
+#include "platform/windows/WinTypes.h"
+
+struct IZanthec;
+
+class KORVAXFUNC_API KVFeatureCopier {
+public:
+    /// Keeps the host application (not counted); no add-in bound yet.
+    explicit KVFeatureCopier(IZanthec* host);
+    /// Frees the add-in when it is still loaded.
+    ~KVFeatureCopier();
+    KVFeatureCopier(const KVFeatureCopier&) = delete;
+    KVFeatureCopier& operator=(const KVFeatureCopier&) = delete;
+
+    /// Loads "Traxel.dll" by its full path in the loader's folder (the current folder is left
+    /// as it is), starts it with the host and binds its ITraxel; the path is only kept. 1 when
+    /// bound, 0 on every failure (a library that loaded is freed again).
+    int Load(const CString& path);
+    /// Releases ITraxel and frees the library; 0 when freeing fails, else 1.
+    int Unload();
+    /// 1 while no ITraxel is bound.
+    int IsNULL() const;
+    /// Asks Traxel to forget its copied features, except while an edit-feature run keeps
+    /// them; 0 without Traxel or host.
+    int Clear();
+
+private:
+    IZanthec* m_pHost;
+    CComPtr<ITraxel> m_pTraxel;
+    HMODULE m_hTraxel = nullptr;
+    BSTR m_bstrPath = nullptr;
+};
