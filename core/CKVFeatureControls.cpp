@@ -7,7 +7,7 @@
 #include "core/KVAPP.h"
 #include "core/KVAPPSettings.h"
 #include "core/SettingOperations.h"
-#include "platform/host/IZanthec.h"
+#include "modeler/HostToggles.h"
 #include "platform/windows/Paths.h"
 #include "platform/windows/TextConversion.h"
 
@@ -205,10 +205,8 @@ CStringList& CKVFeatureControls::GetRecognitionOrder(CStringList& order) const {
 }
 
 int CKVFeatureControls::IsHostToggle11Set() const {
-    IZanthec* host = g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr;
-    if (host == nullptr) return 0;
-    SHORT value = 0;
-    host->GetToggle(11, &value);
+    short value = 0;
+    GetAppToggle(11, value);
     return value != 0 ? 1 : 0;
 }
 

@@ -9,8 +9,10 @@
 #include "platform/classlib/CMapStringToOb.h"
 #include "platform/classlib/CObject.h"
 #include "platform/classlib/CRect.h"
+#include "platform/classlib/CString.h"
 #include "platform/com/CComPtr.h"
 #include "platform/host/IAttributeDef.h"
+#include "platform/host/IEntity.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IUsageLog.h"
 #include "platform/host/IZanthec.h"
@@ -241,6 +243,35 @@ public:
     static int m_bRelaxBodyCheck;
     /// Whether the host's hole-standards database was found; the constructor sets 0.
     static int m_bZQDataBase;
+
+    // ---- host entity attributes, performance log and host queries ------------------------------
+
+    /// Asks the host to define an attribute of that name (no parameters) and the definition to
+    /// register itself. The definition, one reference for the caller, or null.
+    IAttributeDef* RegisterZRVAttribDef(CString& name);
+    /// Registers the next definition, "ZRVKVChamFilAttrib" and the process-wide counter (1 for
+    /// the first of the process), and holds it in place of the one held before, even when the
+    /// host refused it. 1.
+    int InitZRVAttribDefs();
+    /// The definition held (not counted); null before the first registration or after a refused one.
+    IAttributeDef* GetZRVAttribDef() const;
+    /// The name of the entity's attribute of the held definition (instance 0); empty when it has none.
+    CString GetZRVAttributeName(IEntity* entity);
+    /// The name of the entity's attribute of the held definition. An entity without one first
+    /// gets one, named by the string formatId of the resource library formatted with the current
+    /// document's next attribute number. Empty when no attribute can be attached: no definition,
+    /// no current document, a format that does not take one integer, or a host that keeps
+    /// refusing the attribute.
+    CString AttachZRVAttribute(IEntity* entity, UINT formatId);
+    /// Hands the record to the first operation of the host's usage log when the host granted
+    /// one; otherwise the record is dropped. Nothing is reported either way.
+    void LogPerformance(CString& record);
+    /// 1 as soon as a sub-feature of the feature has the type name "CosmeticThread"; 0 when
+    /// none has, and for a null feature.
+    int CheckIfSubFeaturePresent(IFeature*& feature);
+    /// Asks the system to open the product's web address in the user's browser: 1 when it
+    /// was asked, 0 when the request failed.
+    int GotoWebSite();
 
 private:
     /// Deletes whatever start-up made and shut-down would free, so that a stopped start-up

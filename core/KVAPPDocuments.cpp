@@ -12,6 +12,7 @@
 #include "core/KVToolBars.h"
 #include "core/KorvaxFuncEntryPoints.h"
 #include "document/KVDocument.h"
+#include "modeler/HostToggles.h"
 #include "platform/classlib/CException.h"
 #include "platform/classlib/CWinApp.h"
 #include "platform/host/HostConstants.h"
@@ -27,7 +28,7 @@ namespace {
 int* g_pOldOptionsPage = RegisterDebugVariable(L"KV_OLD_OPTIONS_PAGE");
 
 /// The host's toggle preference that the recognition command switches off while it runs.
-constexpr LONG kRecognitionToggle = 97;
+constexpr unsigned kRecognitionToggle = 97;
 
 /// The active document's type; 0 (none) when the host does not tell.
 LONG TypeOf(IModelDoc* document) {
@@ -101,11 +102,11 @@ int KVAPP::ExtractFeatures() {
     const int ready = document->InitBody();
     if (m_pJournalManager != nullptr) m_pJournalManager->UnBlockKvCommand();
 
-    SHORT toggle = 0;
-    const bool toggleRead = m_pZanthec && SUCCEEDED(m_pZanthec->GetToggle(kRecognitionToggle, &toggle));
-    if (toggleRead && toggle == 1) m_pZanthec->SetToggle(kRecognitionToggle, 0);
+    short toggle = 0;
+    const bool toggleRead = SUCCEEDED(GetAppToggle(kRecognitionToggle, toggle));
+    if (toggleRead && toggle == 1) SetAppToggle(kRecognitionToggle, 0);
     auto restoreToggle = [&] {
-        if (toggleRead) m_pZanthec->SetToggle(kRecognitionToggle, toggle);
+        if (toggleRead) SetAppToggle(kRecognitionToggle, toggle);
     };
 
     document->ClearUndoList();

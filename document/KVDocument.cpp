@@ -55,11 +55,16 @@ int KVDocument::m_IsApiCall = 0;
 int KVDocument::m_nAcitveBodyIndex = -1;
 int KVDocument::m_bEditFeatureFailedStatus = 0;
 
-KVDocument::KVDocument() { m_pMultiBodyMgr = new CMultiBodyMgr(this); }
+KVDocument::KVDocument() {
+    m_pMultiBodyMgr = new CMultiBodyMgr(this);
+    // Every document object registers a fresh host attribute definition.
+    if (g_pKVApp != nullptr) g_pKVApp->InitZRVAttribDefs();
+}
 
 KVDocument::KVDocument(IModelDoc* modelDoc) : m_pOriginalModelDoc(modelDoc), m_pModelDoc(modelDoc) {
     if (m_pModelDoc) m_pModelDoc.QueryInterface(&m_pModelDoc2);
     m_pMultiBodyMgr = new CMultiBodyMgr(this);
+    if (g_pKVApp != nullptr) g_pKVApp->InitZRVAttribDefs();
 }
 
 KVDocument::~KVDocument() {

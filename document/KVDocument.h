@@ -7,9 +7,17 @@
 #include "platform/com/CComPtr.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
+#include "document/KVDocumentFeatureData.h"
 
 class CMultiBodyMgr;
 class ui_GraphicsView;
+class CBaseFeature;
+class CString;
+class FRPosition;
+class MOD_FACE;
+struct IFace;
+struct IFace2;
+struct IFeature;
 
 class KORVAXFUNC_API KVDocument : public CObject {
     DECLARE_DYNAMIC(KVDocument)
@@ -124,4 +132,64 @@ private:
     int m_nNextAttributeID = 0;
     ui_GraphicsView* m_pGraphicsView = nullptr;
     CMultiBodyMgr* m_pMultiBodyMgr = nullptr;
+
+public:
+    // ---- recognised features: the feature list, the creation helpers the feature objects
+    // call, and the managers they work through ------------------------------------------------
+
+    /// The common feature list (KVFeature pointers in creation order), owned by the document.
+    CObList& GetFeatureList();
+    /// The feature object a creation pass is creating; null between creations.
+    KVFeature* GetCurrentFeature() const;
+    void SetCurrentFeature(KVFeature* feature);
+    /// The part-level host interface of the working document; null for other documents.
+    IPartDoc* GetPartDoc();
+    /// The automatic recognition manager, which keeps the document's reference planes.
+    CAutomaticRecogMgr* GetRefPlaneMgr();
+    CInteractiveFeatureManager* GetInteractiveFeatureManager();
+    /// Clears the selection of the working document; 1.
+    int ClearSelection();
+    /// Clears the selection of the host's active document.
+    void ClearSelection2();
+    /// Names the current feature object after the newest host feature: 1, or 0 without a
+    /// current feature or a name.
+    int SetCurrentFeatureName();
+    /// The last feature of the history, skipping a flat pattern; the caller releases it.
+    int GetLastFeature(IFeature*& feature);
+    /// Name and type name of that feature; 0 when there is none or it gives no name.
+    int GetLastFeatureName(CString& name, CString& typeName);
+    /// Selects the face of the part body on which the point lies (flag 0: the last such face
+    /// in face order, else the first) and gives it (referenced); 0 when none.
+    int ChamFilPickFace(FRPosition& point, int first, IFace2*& face, int flag);
+    /// 1 when a sketch can be drawn on the face (a planar face).
+    int IsSketchMappable(MOD_FACE& face);
+    /// A base feature around a new empty engine record; the caller owns it. 0 when an
+    /// allocation fails, with feature null.
+    int CreateBaseFeatureObject(CBaseFeature*& feature);
+
+private:
+    KVDocumentFeatureData m_FeatureData;
+
+public:
+    // ---- view and face picking of the host part (modeler/KVDocumentPicking.cpp) ---------------
+
+    /// 0 without a host document; otherwise zooms the view to fit, but only while
+    /// m_bChange_ViewSettings is set, and 1.
+    int ViewZoomToFit();
+    /// Selects the face of the part that lies at position: with the view saved and zoomed to
+    /// fit, tries up to 24 x 24 orientations (15 degrees about the world y axis after each try,
+    /// 15 about the world x axis after each 24) until the host picks a face through the point
+    /// whose nearest point is the point itself; a wrong face is deselected. With flag 1 the
+    /// selection is cleared before each try and a non-planar face is refused. The view is put
+    /// back; the face found stays selected. 1 when one was found, else 0.
+    int PickFace(FRPosition& position, int flag);
+    /// Picks at point (the selection cleared before and after) and compares the picked face
+    /// with face by the host's three-value face answer (each within 1e-4); false when nothing
+    /// was picked or the host fails.
+    bool PickedFaceMatches(const FRPosition& point, IFace* face);
+    /// The same, but 2 when the picked face is not planar; 1 when it matches, else 0.
+    int PickedPlanarFaceMatches(const FRPosition& point, IFace* face);
+    /// The first of the face's middle point, the modeler's point on it and its other point on
+    /// it at which picking selects this face; false when none does.
+    bool FindPickablePointOnFace(IFace* face, FRPosition& point);
 };

@@ -1,16 +1,11 @@
-// The classification tolerances, process-wide.
+// The classification tolerances.
 #include "modeler/SimGeomTolerance.h"
 
-#include <algorithm>
+double SimGeomDistanceTolerance = 0.0;
+double SimGeomAngularTolerance = 0.0;
 
-namespace {
-SimGeomTolerances g_tolerances;
-} // namespace
-
-void SetSimGeomTolerance(double tolerance) {
-    g_tolerances.classification = std::min(tolerance, 0.01);
-    g_tolerances.derivedFirst = tolerance / 10.0;
-    g_tolerances.derivedSecond = tolerance / 10.0;
+bool SetSimGeomTolerance(double tolerance) {
+    SimGeomDistanceTolerance = tolerance > 0.01 ? 0.01 : tolerance;
+    SimGeomAngularTolerance = SimGeomDistanceTolerance / 10.0;
+    return true;
 }
-
-const SimGeomTolerances& GetSimGeomTolerances() { return g_tolerances; }

@@ -1,19 +1,15 @@
-// The tolerances of the analytic curve and surface classification, set once by the
-// application object at start-up.
+// The two process-wide tolerances of the analytic curve and surface classification. Both are 0
+// until the application object sets them once at start-up.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
 
-struct SimGeomTolerances {
-    /// The classification tolerance: at most 0.01.
-    double classification = 0.001;
-    /// The two tolerances derived from it: a tenth of the value asked for.
-    double derivedFirst = 0.0001;
-    double derivedSecond = 0.0001;
-};
+/// The distance tolerance, compared with lengths.
+extern double SimGeomDistanceTolerance;
+/// The angular tolerance, compared with sines and cosines of angles (cross and dot products of
+/// unit vectors).
+extern double SimGeomAngularTolerance;
 
-/// Sets the classification tolerance to the smaller of tolerance and 0.01, and the two derived
-/// tolerances to a tenth of tolerance.
-KORVAXFUNC_API void SetSimGeomTolerance(double tolerance);
-
-KORVAXFUNC_API const SimGeomTolerances& GetSimGeomTolerances();
+/// Sets the distance tolerance to tolerance, or to 0.01 when tolerance exceeds 0.01, and the
+/// angular tolerance to a tenth of the distance tolerance. Returns true.
+KORVAXFUNC_API bool SetSimGeomTolerance(double tolerance);

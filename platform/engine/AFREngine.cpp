@@ -97,6 +97,7 @@ AFS::Setup SetupOf(const enginestandin::FoundFeature& found, const MOD_BODY& bod
 AFS* RecordOf(const enginestandin::FoundFeature& found, int id, const MOD_BODY& body) {
     auto* feature = new ATOMIC_FORM_FEATURE(id, found.type, found.subType, found.volumeType, found.solid);
     feature->set_break_chain(found.breakChainId, found.apexCone);
+    feature->set_sweep(found.swept, found.sweepAngle);
     std::vector<ATOMIC_FORM_FEATURE::Faces> created;
     std::vector<ATOMIC_FORM_FEATURE::Faces> shared;
     for (const auto& face : found.created) created.push_back(Faces(face, body));
@@ -176,38 +177,84 @@ FROutcome CflTerminateSession() {
     return FROutcome(0);
 }
 
-int afr_recog_atomic_features(IBody* hostBody, MOD_BODY& result, FEAT_SET*& set) {
+namespace {
+
+// Whether the feature has a face that lies on one of faces (given on body).
+bool TouchesAny(const enginestandin::FoundFeature& feature, const MOD_BODY& body, const std::vector<MOD_FACE>& faces) {
+    std::vector<const enginestandin::FoundFace*> own;
+    if (feature.hasFirstEnd) own.push_back(&feature.firstEnd);
+    if (feature.hasSecondEnd) own.push_back(&feature.secondEnd);
+    for (const auto& face : feature.created) own.push_back(&face);
+    for (const auto& face : feature.shared) own.push_back(&face);
+    for (const enginestandin::FoundFace* face : own) {
+        const MOD_FACE onBody = FaceOfBody(face->modelFace, body);
+        if (onBody.isNULL()) continue;
+        for (const MOD_FACE& listed : faces)
+            if (listed == onBody) return true;
+    }
+    return false;
+}
+
+// Recognition of the whole body, or (with a face filter) of the features on those faces.
+int Recognise(IBody* hostBody, const std::vector<MOD_FACE>* filter, MOD_BODY& result, FEAT_SET*& set) {
     result = MOD_BODY();
     set = nullptr;
     const MOD_BODY body(hostBody);
     if (!State().sessionReady || body.isNULL()) return 0;
 
     if (!Send(FRAFRCallBack.MessageCode(0))) return 0;
-    std::vector<enginestandin::FoundFeature> features;
+    std::vector<enginestandin::FoundFeature> all;
     MOD_BODY remaining;
-    if (!enginestandin::ActiveRecogniser().Recognise(body, features, remaining) || features.empty()) return 0;
+    if (!enginestandin::ActiveRecogniser().Recognise(body, all, remaining)) return 0;
+
+    // Ids and parents stay those of the whole body's list.
+    std::vector<enginestandin::FoundFeature> features;
+    std::vector<int> positions;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (filter != nullptr && !TouchesAny(all[i], body, *filter)) continue;
+        features.push_back(all[i]);
+        positions.push_back(static_cast<int>(i));
+    }
+    if (features.empty()) return 0;
     int count = static_cast<int>(features.size());
     if (!Send(FRAFRCallBack.MessageCode(4), &count)) return 0;
 
     auto found = std::make_unique<FEAT_SET>();
-    std::vector<AFS*> records;
+    std::map<int, AFS*> records;
     for (std::size_t i = 0; i < features.size(); ++i) {
-        const int id = features[i].id != 0 ? features[i].id : static_cast<int>(i) + 1;
+        const int id = features[i].id != 0 ? features[i].id : positions[i] + 1;
         AFS* record = RecordOf(features[i], id, body);
         found->add(record);
-        records.push_back(record);
+        records[positions[i]] = record;
         MOD_BODY solid = features[i].solid;
         if (!Send(FRCommonCallBack.MessageCode(2), &solid)) return 0;
     }
     for (std::size_t i = 0; i < features.size(); ++i)
-        for (int parent : features[i].parents)
-            if (parent >= 0 && parent < count) found->add_parent(records[i], records[static_cast<std::size_t>(parent)]);
+        for (int parent : features[i].parents) {
+            const auto known = records.find(parent);
+            if (known != records.end()) found->add_parent(records[positions[i]], known->second);
+        }
 
-    MOD_BODY left = remaining.notNULL() ? remaining.copy() : RemainingBody(body, features);
+    const bool whole = features.size() == all.size();
+    MOD_BODY left = whole && remaining.notNULL() ? remaining.copy() : RemainingBody(body, features);
     if (!Send(FRCommonCallBack.MessageCode(3), &left)) return 0;
     result = left;
     set = found.release();
     return count;
+}
+
+}  // namespace
+
+int afr_recog_atomic_features(IBody* hostBody, MOD_BODY& result, FEAT_SET*& set) {
+    return Recognise(hostBody, nullptr, result, set);
+}
+
+int afr_recog_local_atomic_features(IBody* hostBody, const AFRList<IFace*>& faces, MOD_BODY& result, FEAT_SET*& set,
+                                    int, int) {
+    std::vector<MOD_FACE> listed;
+    for (int i = 0; i < faces.num_entry(); ++i)
+        if (faces[i] != nullptr) listed.emplace_back(faces[i]);
+    return Recognise(hostBody, &listed, result, set);
 }
 
 int afr_get_atomic_feattype(FEAT_SET* set, int id, FEA_TYPE& type, int& subType, VOLUME_TYPE& volumeType) {

@@ -2,10 +2,12 @@
 // session, atomic form feature recognition and queries, the compound-hole templates.
 #pragma once
 
+#include "modeler/AFRList.h"
 #include "platform/engine/AFRDefs.h"
 #include "platform/engine/FEAT_SET.h"
 #include "platform/engine/FROutcome.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IFace.h"
 
 class MOD_BODY;
 
@@ -32,10 +34,16 @@ AFR_API FROutcome CflTerminateSession();
 /// Recognises the atomic form features of the body: their number. result receives the body
 /// less the features' volumes and set the features (the caller deletes the set). Without a
 /// session, for a null body, when nothing is found, or when a notification stops the run,
-/// the answer is 0, result is null and set is null. Notifications on the way: AFR 0; AFR 4
-/// with a pointer to the count; Common 2 with a pointer to each feature's solid (MOD_BODY);
-/// Common 3 with a pointer to the remaining body.
+/// the answer is 0, result is null and set is null. Notifications on the way: AFR 0; AFR 1
+/// before each pass of the engine's own recogniser (FeatureRecogniser.h); AFR 4 with a
+/// pointer to the count; Common 2 with a pointer to each feature's solid (MOD_BODY); Common 3
+/// with a pointer to the remaining body.
 AFR_API int afr_recog_atomic_features(IBody* body, MOD_BODY& result, FEAT_SET*& set);
+/// The same, limited to the features that lie on one of the listed faces of the body (null
+/// entries and faces of other bodies are passed over); result is the body less the volumes
+/// of those features. An empty list finds nothing. The two options are the engine's own.
+AFR_API int afr_recog_local_atomic_features(IBody* body, const AFRList<IFace*>& faces, MOD_BODY& result,
+                                            FEAT_SET*& set, int option1, int option2);
 /// The type, sub-type and volume type of the feature with id; non-zero when the set knows it.
 AFR_API int afr_get_atomic_feattype(FEAT_SET* set, int id, FEA_TYPE& type, int& subType, VOLUME_TYPE& volumeType);
 /// The host body of the feature's solid (not counted: the caller takes its own reference);

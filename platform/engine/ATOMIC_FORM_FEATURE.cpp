@@ -17,6 +17,11 @@ void ATOMIC_FORM_FEATURE::set_break_chain(int id, int apexCone) {
     m_apexCone = apexCone;
 }
 
+void ATOMIC_FORM_FEATURE::set_sweep(int swept, double angle) {
+    m_swept = swept;
+    m_sweepAngle = angle;
+}
+
 void ATOMIC_FORM_FEATURE::set_end_faces(const Faces* first, const Faces* second) {
     Free(m_firstEnd);
     Free(m_secondEnd);

@@ -33,6 +33,10 @@ public:
     int get_apex_cone() const { return m_apexCone; }
     /// The feature's own solid.
     MOD_BODY get_solid() const { return m_solid; }
+    /// 1 when the feature's walls are swept at an angle to its axis (a drafted feature).
+    int get_swept_flag() const { return m_swept; }
+    /// The angle of that sweep (radians); 0 for a feature that is not swept.
+    double get_sweep_angle() const { return m_sweepAngle; }
 
     FEA_FACE* fir_end_feaface() const { return m_firstEnd; }
     FEA_FACE* sec_end_feaface() const { return m_secondEnd; }
@@ -43,6 +47,7 @@ public:
 
     // What a recogniser sets while it builds the record.
     void set_break_chain(int id, int apexCone);
+    void set_sweep(int swept, double angle);
     /// Replaces the end faces; a null description leaves that end absent.
     void set_end_faces(const Faces* first, const Faces* second);
     void set_face_chains(const std::vector<Faces>& created, const std::vector<Faces>& shared);
@@ -57,6 +62,8 @@ private:
     VOLUME_TYPE m_volumeType;
     int m_breakChainId = 0;
     int m_apexCone = 0;
+    int m_swept = 0;
+    double m_sweepAngle = 0.0;
     MOD_BODY m_solid;
     FEA_FACE* m_firstEnd = nullptr;
     FEA_FACE* m_secondEnd = nullptr;

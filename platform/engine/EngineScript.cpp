@@ -1,7 +1,8 @@
-// The script recogniser and the choice of recogniser.
+// The script recogniser and the choice of recogniser: the script first, then the engine's own.
 #include "platform/engine/EngineScript.h"
 
 #include "geometry/FRBox.h"
+#include "platform/engine/FeatureRecogniser.h"
 
 #include <cmath>
 
@@ -26,13 +27,23 @@ bool Alike(const MOD_BODY& a, const MOD_BODY& b) {
     return boxA.low().distance(boxB.low()) < 1e-6 && boxA.high().distance(boxB.high()) < 1e-6;
 }
 
+/// What a test stated for the body; for any other body, what the engine finds on it.
+class ScriptThenFeatures : public Recogniser {
+public:
+    bool Recognise(const MOD_BODY& body, std::vector<FoundFeature>& features, MOD_BODY& remaining) override {
+        if (Script::Instance().Recognise(body, features, remaining)) return true;
+        return FeatureRecogniser().Recognise(body, features, remaining);
+    }
+};
+
 }  // namespace
 
 void SetRecogniser(std::unique_ptr<Recogniser> recogniser) { Installed() = std::move(recogniser); }
 
 Recogniser& ActiveRecogniser() {
     if (Installed()) return *Installed();
-    return Script::Instance();
+    static ScriptThenFeatures standard;
+    return standard;
 }
 
 Script& Script::Instance() {

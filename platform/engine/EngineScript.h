@@ -1,8 +1,9 @@
 // The engine's recognisers and its scripting interface. A recogniser answers, for a body,
 // the atomic form features it finds (as descriptions the engine turns into its records) and
 // the body left without them. enginestandin::Script is the recogniser that tests drive: it
-// answers what a test has stated for a body. The engine's state (controls, session,
-// templates) can be read back here, and a notification sent through the registered callback.
+// answers what a test has stated for a body; for other bodies the engine's own recogniser
+// answers. The engine's state (controls, session, templates) can be read back here, and a
+// notification sent through the registered callback.
 #pragma once
 
 #include "platform/engine/AFRDefs.h"
@@ -42,6 +43,8 @@ struct FoundFeature {
     VOLUME_TYPE volumeType = VOLUME_DEPRESSION;
     int breakChainId = 0;
     int apexCone = 0;
+    int swept = 0;  ///< drafted walls, at sweepAngle
+    double sweepAngle = 0.0;
     int identity = 0;  ///< 2: circular profile of radius
     double radius = 0.0;
     FRUnitVector axis;
@@ -71,7 +74,9 @@ public:
     virtual bool Recognise(const MOD_BODY& body, std::vector<FoundFeature>& features, MOD_BODY& remaining) = 0;
 };
 
-/// The recogniser the engine asks; the script when none was set. Setting null restores the script.
+/// The recogniser the engine asks. Unless one was set, the script answers for a body a test
+/// stated something for, and the FeatureRecogniser (FeatureRecogniser.h) for any other body;
+/// setting null restores that.
 void SetRecogniser(std::unique_ptr<Recogniser> recogniser);
 Recogniser& ActiveRecogniser();
 

@@ -22,4 +22,8 @@ struct ICurve : IDispatch {
     virtual HRESULT Evaluate(double parameter, double* point, double* tangent) = 0;
     /// The point of the curve's edge nearest to (x, y, z) and its parameter.
     virtual HRESULT GetClosestPoint(double x, double y, double z, double* point, double* parameter) = 0;
+    /// The parameters at the two ends of the curve's edge, in increasing order, and three
+    /// flags, each 1 or 0: the curve is closed, it is periodic (a circle, an ellipse or a
+    /// closed curve), the edge runs against it.
+    virtual HRESULT GetEndParams(double* start, double* end, SHORT* closed, SHORT* periodic, SHORT* reversed) = 0;
 };

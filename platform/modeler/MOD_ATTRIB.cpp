@@ -28,6 +28,8 @@ MOD_ATTRIB_DEF* MOD_ATTRIB_DEF::define_attrib_type(const char* name, const MOD_E
 
 MILAttrib::~MILAttrib() { mil::detail::ForgetAttribute(this); }
 
+int MILAttrib::attachment_count() const { return mil::detail::AttachmentCount(this); }
+
 MOD_ATTRIB::MOD_ATTRIB(const MOD_ENT& entity, MOD_ATTRIB_DEF* definition) : MILAttrib(definition) {
     if (definition == nullptr) return;
     mil::detail::AttachAttribute(EntityShape(entity), this);
@@ -39,6 +41,14 @@ MOD_ATTRIB* MOD_ATTRIB::find_attrib(const MOD_ENT& entity, MOD_ATTRIB_DEF* defin
     if (definition == nullptr) return nullptr;
     const auto found = mil::detail::AttributesOf(EntityShape(entity), definition);
     return found.empty() ? nullptr : static_cast<MOD_ATTRIB*>(found.front());
+}
+
+std::vector<MOD_ATTRIB*> MOD_ATTRIB::find_attribs(const MOD_ENT& entity, MOD_ATTRIB_DEF* definition) {
+    std::vector<MOD_ATTRIB*> out;
+    if (definition == nullptr) return out;
+    for (MILAttrib* attribute : mil::detail::AttributesOf(EntityShape(entity), definition))
+        out.push_back(static_cast<MOD_ATTRIB*>(attribute));
+    return out;
 }
 
 int MOD_ATTRIB::cleanup_attrib(const MOD_ENT& entity, MOD_ATTRIB_DEF* definition) {

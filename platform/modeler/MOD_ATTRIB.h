@@ -8,6 +8,7 @@
 #include "platform/modeler/MOD_ENT.h"
 
 #include <string>
+#include <vector>
 
 class MIL_API MOD_ATTRIB_DEF {
 public:
@@ -35,6 +36,8 @@ public:
     virtual ~MILAttrib();
 
     MOD_ATTRIB_DEF* definition() const { return m_definition; }
+    /// The number of entities (of a body and of its copies alike) that carry the object.
+    int attachment_count() const;
 
 protected:
     explicit MILAttrib(MOD_ATTRIB_DEF* definition) : m_definition(definition) {}
@@ -52,6 +55,8 @@ public:
 
     /// The first attribute of the type attached to the entity; null when none.
     static MOD_ATTRIB* find_attrib(const MOD_ENT& entity, MOD_ATTRIB_DEF* definition);
+    /// Every attribute of the type attached to the entity, first attached first.
+    static std::vector<MOD_ATTRIB*> find_attribs(const MOD_ENT& entity, MOD_ATTRIB_DEF* definition);
     /// Detaches every attribute of the type from the entity, without destroying any; the
     /// number detached.
     static int cleanup_attrib(const MOD_ENT& entity, MOD_ATTRIB_DEF* definition);

@@ -8,7 +8,9 @@
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -165,6 +167,113 @@ kernel::Shape plateWithHoleGrid(double length, double width, double thickness, d
   cut.Build();
   if (!cut.IsDone()) throw std::runtime_error("plateWithHoleGrid: the cut failed");
   return done(cut.Shape(), name);
+}
+
+kernel::Shape plateWithHoleAndPocket(double length, double width, double thickness, double holeRadius,
+                                     double pocketLength, double pocketWidth, double pocketDepth) {
+  const char* name = "plateWithHoleAndPocket";
+  const TopoDS_Shape hole = verticalCylinder(length / 4, width / 2, -thickness, holeRadius, 3 * thickness);
+  const TopoDS_Shape pocket = box(3 * length / 4 - pocketLength / 2, (width - pocketWidth) / 2, thickness - pocketDepth,
+                                  pocketLength, pocketWidth, pocketDepth + thickness);
+  return done(cutShape(cutShape(box(0, 0, 0, length, width, thickness), hole, name), pocket, name), name);
+}
+
+kernel::Shape blockWithSlotAndStep(double length, double width, double height, double slotWidth, double slotDepth,
+                                   double stepLength, double stepHeight) {
+  const char* name = "blockWithSlotAndStep";
+  const TopoDS_Shape slot = box((length - stepLength - slotWidth) / 2, -width, height - slotDepth, slotWidth,
+                                3 * width, slotDepth + height);
+  const TopoDS_Shape step = box(length - stepLength, -width, height - stepHeight, 2 * stepLength, 3 * width,
+                                stepHeight + height);
+  return done(cutShape(cutShape(box(0, 0, 0, length, width, height), slot, name), step, name), name);
+}
+
+kernel::Shape blockWithHoleInPocketFloor(double length, double width, double height, double pocketLength,
+                                         double pocketWidth, double pocketDepth, double holeRadius) {
+  const char* name = "blockWithHoleInPocketFloor";
+  const TopoDS_Shape pocket = box((length - pocketLength) / 2, (width - pocketWidth) / 2, height - pocketDepth,
+                                  pocketLength, pocketWidth, pocketDepth + height);
+  const TopoDS_Shape hole = verticalCylinder(length / 2, width / 2, -height, holeRadius, 2 * height);
+  return done(cutShape(cutShape(box(0, 0, 0, length, width, height), pocket, name), hole, name), name);
+}
+
+kernel::Shape blockWithBossOnStep(double length, double width, double height, double stepLength, double stepHeight,
+                                  double bossRadius, double bossHeight) {
+  const char* name = "blockWithBossOnStep";
+  const TopoDS_Shape step = box(length - stepLength, -width, height - stepHeight, 2 * stepLength, 3 * width,
+                                stepHeight + height);
+  const TopoDS_Shape boss =
+      verticalCylinder(length - stepLength / 2, width / 2, height - stepHeight, bossRadius, bossHeight);
+  return done(fuseShape(cutShape(box(0, 0, 0, length, width, height), step, name), boss, name), name);
+}
+
+kernel::Shape plateWithRectangularCutOut(double length, double width, double thickness, double cutLength,
+                                         double cutWidth) {
+  const char* name = "plateWithRectangularCutOut";
+  const TopoDS_Shape window =
+      box((length - cutLength) / 2, (width - cutWidth) / 2, -thickness, cutLength, cutWidth, 3 * thickness);
+  return done(cutShape(box(0, 0, 0, length, width, thickness), window, name), name);
+}
+
+kernel::Shape plateWithCounterboredHole(double length, double width, double thickness, double holeRadius,
+                                        double boreRadius, double boreDepth) {
+  const char* name = "plateWithCounterboredHole";
+  const TopoDS_Shape bore = verticalCylinder(length / 2, width / 2, thickness - boreDepth, boreRadius, 2 * thickness);
+  const TopoDS_Shape hole = verticalCylinder(length / 2, width / 2, -thickness, holeRadius, 3 * thickness);
+  return done(cutShape(cutShape(box(0, 0, 0, length, width, thickness), bore, name), hole, name), name);
+}
+
+kernel::Shape blockWithIslandInPocket(double length, double width, double height, double pocketLength,
+                                      double pocketWidth, double pocketDepth, double islandRadius) {
+  const char* name = "blockWithIslandInPocket";
+  const TopoDS_Shape pocket = box((length - pocketLength) / 2, (width - pocketWidth) / 2, height - pocketDepth,
+                                  pocketLength, pocketWidth, pocketDepth + height);
+  const TopoDS_Shape island = verticalCylinder(length / 2, width / 2, height - pocketDepth, islandRadius, pocketDepth);
+  return done(fuseShape(cutShape(box(0, 0, 0, length, width, height), pocket, name), island, name), name);
+}
+
+kernel::Shape plateWithDrilledHole(double length, double width, double thickness, double holeRadius,
+                                   double holeDepth) {
+  const char* name = "plateWithDrilledHole";
+  const double tip = holeRadius / std::tan(59.0 * M_PI / 180.0);
+  const double bottom = thickness - holeDepth;
+  const TopoDS_Shape bore = verticalCylinder(length / 2, width / 2, bottom, holeRadius, holeDepth + thickness);
+  const TopoDS_Shape cone =
+      BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(length / 2, width / 2, bottom - tip), gp_Dir(0, 0, 1)), 0.0, holeRadius, tip)
+          .Shape();
+  return done(cutShape(cutShape(box(0, 0, 0, length, width, thickness), bore, name), cone, name), name);
+}
+
+kernel::Shape blockWithRoundedPocket(double length, double width, double height, double pocketLength,
+                                     double pocketWidth, double pocketDepth, double cornerRadius) {
+  const char* name = "blockWithRoundedPocket";
+  const TopoDS_Shape tool = box((length - pocketLength) / 2, (width - pocketWidth) / 2, height - pocketDepth,
+                                pocketLength, pocketWidth, pocketDepth + height);
+  BRepFilletAPI_MakeFillet fillet(tool);
+  for (const TopoDS_Edge& edge : verticalEdges(tool)) fillet.Add(cornerRadius, edge);
+  fillet.Build();
+  if (!fillet.IsDone()) throw std::runtime_error("blockWithRoundedPocket: the fillet failed");
+  return done(cutShape(box(0, 0, 0, length, width, height), fillet.Shape(), name), name);
+}
+
+kernel::Shape blockWithConeInPocketAndHole(double length, double width, double height, double pocketLength,
+                                           double pocketWidth, double pocketDepth, double coneRadius,
+                                           double holeRadius) {
+  const char* name = "blockWithConeInPocketAndHole";
+  const double x = 0.4 * length;
+  const TopoDS_Shape pocket = box(x - pocketLength / 2, (width - pocketWidth) / 2, height - pocketDepth, pocketLength,
+                                  pocketWidth, pocketDepth + height);
+  const TopoDS_Shape cone =
+      BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(x, width / 2, height - pocketDepth), gp_Dir(0, 0, 1)), coneRadius, 0.0,
+                           pocketDepth)
+          .Shape();
+  const TopoDS_Shape hole = verticalCylinder(0.9 * length, width / 2, -height, holeRadius, 3 * height);
+  const TopoDS_Shape cut = cutShape(cutShape(box(0, 0, 0, length, width, height), pocket, name), hole, name);
+  return done(fuseShape(cut, cone, name), name);
+}
+
+kernel::Shape sphere(double radius) {
+  return done(BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), radius).Shape(), "sphere");
 }
 
 }  // namespace testsupport

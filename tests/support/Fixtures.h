@@ -41,4 +41,58 @@ kernel::Shape chamferedBlock(double length, double width, double height, double 
 kernel::Shape plateWithHoleGrid(double length, double width, double thickness, double holeRadius, int count,
                                 double pitch);
 
+/// A through hole of holeRadius at a quarter of the length and a rectangular pocket centred
+/// at three quarters, both centred in width.
+kernel::Shape plateWithHoleAndPocket(double length, double width, double thickness, double holeRadius,
+                                     double pocketLength, double pocketWidth, double pocketDepth);
+
+/// A slot of slotWidth and slotDepth across the block along y, centred on the part of the
+/// length that the step leaves, and the block lowered by stepHeight over its last stepLength.
+kernel::Shape blockWithSlotAndStep(double length, double width, double height, double slotWidth, double slotDepth,
+                                   double stepLength, double stepHeight);
+
+/// A rectangular pocket down from the centre of the top face with a hole of holeRadius
+/// through the rest of the block at the centre of its floor.
+kernel::Shape blockWithHoleInPocketFloor(double length, double width, double height, double pocketLength,
+                                         double pocketWidth, double pocketDepth, double holeRadius);
+
+/// The block lowered by stepHeight over its last stepLength, with a cylinder of bossRadius
+/// standing bossHeight on the centre of the step's floor.
+kernel::Shape blockWithBossOnStep(double length, double width, double height, double stepLength, double stepHeight,
+                                  double bossRadius, double bossHeight);
+
+/// A rectangular window through the centre of the plate.
+kernel::Shape plateWithRectangularCutOut(double length, double width, double thickness, double cutLength,
+                                         double cutWidth);
+
+/// A counterbore of boreRadius and boreDepth down from the centre of the top face, and a hole
+/// of holeRadius through the rest of the plate on the same axis.
+kernel::Shape plateWithCounterboredHole(double length, double width, double thickness, double holeRadius,
+                                        double boreRadius, double boreDepth);
+
+/// A rectangular pocket down from the centre of the top face with a cylinder of islandRadius
+/// left standing on its floor up to the top face.
+kernel::Shape blockWithIslandInPocket(double length, double width, double height, double pocketLength,
+                                      double pocketWidth, double pocketDepth, double islandRadius);
+
+/// A drilled hole of holeRadius down from the centre of the top face: holeDepth of cylinder
+/// ending in a cone tip of 118 degrees.
+kernel::Shape plateWithDrilledHole(double length, double width, double thickness, double holeRadius,
+                                   double holeDepth);
+
+/// A rectangular pocket down from the centre of the top face whose four corners are rounded
+/// with cornerRadius.
+kernel::Shape blockWithRoundedPocket(double length, double width, double height, double pocketLength,
+                                     double pocketWidth, double pocketDepth, double cornerRadius);
+
+/// A rectangular pocket centred at two fifths of the length with a cone of coneRadius
+/// standing on its floor (its tip at the top face), and a hole of holeRadius through the
+/// block at nine tenths of the length; both centred in width.
+kernel::Shape blockWithConeInPocketAndHole(double length, double width, double height, double pocketLength,
+                                           double pocketWidth, double pocketDepth, double coneRadius,
+                                           double holeRadius);
+
+/// A sphere about the origin.
+kernel::Shape sphere(double radius);
+
 }  // namespace testsupport

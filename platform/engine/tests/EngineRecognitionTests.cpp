@@ -303,4 +303,40 @@ TEST_F(ScriptedHole, AnotherRecogniserFillsTheSameRecords) {
     delete second;
 }
 
+TEST_F(ScriptedHole, LocalRecognitionFindsOnlyTheFeaturesOnTheListedFaces) {
+    const MOD_BODY work = body.copy();
+    ASSERT_NE(afr_initialize(work.data(), "ZRV_KV_"), 0);
+    const MOD_FACE workWall = CylindricalFace(work);
+    ASSERT_TRUE(workWall.notNULL());
+    AFRList<IFace*> faces;
+    faces.push(nullptr).push(workWall.data());
+
+    MOD_BODY result;
+    FEAT_SET* raw = nullptr;
+    ASSERT_EQ(afr_recog_local_atomic_features(work.data(), faces, result, raw, 1, 1), 1);
+    std::unique_ptr<FEAT_SET> set(raw);
+    ASSERT_EQ(set->num_feat(), 1);
+    EXPECT_EQ(set->get_afs(0)->get_feature()->get_feature_id(), 1);
+    EXPECT_EQ(set->get_afs(0)->get_feature()->get_feature_type(), FEA_HOLE);
+    EXPECT_EQ(set->afs_from_id(7), nullptr);
+    EXPECT_NEAR(result.volume(), kLength * kWidth * kThickness, 1e-12);
+    EXPECT_EQ(faces.num_entry(), 2);
+}
+
+TEST_F(ScriptedHole, LocalRecognitionWithoutAFaceOfTheBodyFindsNothing) {
+    ASSERT_NE(afr_initialize(body.data(), "ZRV_KV_"), 0);
+    MOD_BODY result;
+    FEAT_SET* set = reinterpret_cast<FEAT_SET*>(1);
+    const AFRList<IFace*> none;
+    EXPECT_EQ(afr_recog_local_atomic_features(body.data(), none, result, set, 1, 1), 0);
+    EXPECT_EQ(set, nullptr);
+
+    // The hole's wall on its own solid is not a face of the plate.
+    AFRList<IFace*> elsewhere;
+    elsewhere.push(solidSide.data());
+    EXPECT_EQ(afr_recog_local_atomic_features(body.data(), elsewhere, result, set, 1, 1), 0);
+    EXPECT_EQ(set, nullptr);
+    EXPECT_TRUE(result.isNULL());
+}
+
 }  // namespace

@@ -1132,6 +1132,22 @@ public:
             return S_OK;
         });
     }
+    HRESULT GetEndParams(double* start, double* end, SHORT* closed, SHORT* periodic, SHORT* reversed) override {
+        HOSTSTANDIN_ENTER(*m_state, "ICurve::GetEndParams");
+        if (start == nullptr || end == nullptr || closed == nullptr || periodic == nullptr || reversed == nullptr)
+            return E_POINTER;
+        return WithInfo([&](const kernel::CurveInfo& info) {
+            auto range = kernel::edgeParameterRange(m_entity.Shape());
+            if (!range) return E_FAIL;
+            *start = range->first;
+            *end = range->last;
+            *closed = info.closed ? 1 : 0;
+            const bool conic = info.kind == kernel::CurveKind::Circle || info.kind == kernel::CurveKind::Ellipse;
+            *periodic = conic || info.closed ? 1 : 0;
+            *reversed = info.edgeReversed ? 1 : 0;
+            return S_OK;
+        });
+    }
 
     static LONG KindOf(kernel::CurveKind kind) {
         switch (kind) {

@@ -202,6 +202,14 @@ TEST_F(EntityTest, EdgesKnowTheirCurvesFacesAndConvexity) {
         double length = 0;
         edge->GetLength(&length);
         EXPECT_NEAR(length, 2 * std::numbers::pi * kHoleRadius, 1e-7);
+        double start = 0, end = 0, edgeStart = 0, edgeEnd = 0;
+        SHORT closed = 0, periodic = 0, reversed = 0;
+        ASSERT_EQ(curve->GetEndParams(&start, &end, &closed, &periodic, &reversed), S_OK);
+        ASSERT_EQ(edge->GetParameterRange(&edgeStart, &edgeEnd), S_OK);
+        EXPECT_EQ(start, edgeStart);
+        EXPECT_EQ(end, edgeEnd);
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(periodic, 1);
         CComVariant edgeFaces;
         edge->GetFaces(&edgeFaces);
         EXPECT_EQ(Elements<IFace2>(edgeFaces).size(), 2u);

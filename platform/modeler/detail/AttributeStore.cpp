@@ -19,6 +19,18 @@ std::unordered_map<kernel::Shape, std::vector<MILAttrib*>>& Store() {
     return *store;
 }
 
+// How many entities carry each attribute, kept with every change of the store.
+std::unordered_map<const MILAttrib*, int>& Counts() {
+    static auto* counts = new std::unordered_map<const MILAttrib*, int>();
+    return *counts;
+}
+
+void Uncount(const MILAttrib* attribute) {
+    auto& counts = Counts();
+    const auto found = counts.find(attribute);
+    if (found != counts.end() && --found->second <= 0) counts.erase(found);
+}
+
 void Carry(const std::vector<kernel::Shape>& entities, const kernel::ShapeHistory& history) {
     auto& store = Store();
     for (const kernel::Shape& entity : entities) {
@@ -28,8 +40,11 @@ void Carry(const std::vector<kernel::Shape>& entities, const kernel::ShapeHistor
         for (const kernel::Shape& image : history.images(entity)) {
             if (image.isSame(entity)) continue;
             std::vector<MILAttrib*>& target = store[image];
-            for (MILAttrib* attribute : attributes)
-                if (std::find(target.begin(), target.end(), attribute) == target.end()) target.push_back(attribute);
+            for (MILAttrib* attribute : attributes) {
+                if (std::find(target.begin(), target.end(), attribute) != target.end()) continue;
+                target.push_back(attribute);
+                ++Counts()[attribute];
+            }
         }
     }
 }
@@ -39,6 +54,7 @@ void Carry(const std::vector<kernel::Shape>& entities, const kernel::ShapeHistor
 void AttachAttribute(const kernel::Shape& entity, MILAttrib* attribute) {
     if (entity.isNull() || attribute == nullptr) return;
     Store()[entity].push_back(attribute);
+    ++Counts()[attribute];
 }
 
 std::vector<MILAttrib*> AttributesOf(const kernel::Shape& entity, const MOD_ATTRIB_DEF* definition) {
@@ -55,22 +71,28 @@ int DetachAttributes(const kernel::Shape& entity, const MOD_ATTRIB_DEF* definiti
     const auto found = store.find(entity);
     if (found == store.end()) return 0;
     auto& list = found->second;
-    const auto before = list.size();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const MILAttrib* attribute) { return attribute->definition() == definition; }),
-               list.end());
-    const int detached = static_cast<int>(before - list.size());
+    const auto kept = std::stable_partition(
+        list.begin(), list.end(), [&](const MILAttrib* attribute) { return attribute->definition() != definition; });
+    const int detached = static_cast<int>(list.end() - kept);
+    for (auto it = kept; it != list.end(); ++it) Uncount(*it);
+    list.erase(kept, list.end());
     if (list.empty()) store.erase(found);
     return detached;
 }
 
 void ForgetAttribute(const MILAttrib* attribute) {
+    Counts().erase(attribute);
     auto& store = Store();
     for (auto it = store.begin(); it != store.end();) {
         auto& list = it->second;
         list.erase(std::remove(list.begin(), list.end(), attribute), list.end());
         it = list.empty() ? store.erase(it) : std::next(it);
     }
+}
+
+int AttachmentCount(const MILAttrib* attribute) {
+    const auto found = Counts().find(attribute);
+    return found == Counts().end() ? 0 : found->second;
 }
 
 void CarryAttributes(const kernel::Shape& source, const kernel::ShapeHistory& history) {

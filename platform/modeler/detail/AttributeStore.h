@@ -18,6 +18,8 @@ std::vector<MILAttrib*> AttributesOf(const kernel::Shape& entity, const MOD_ATTR
 int DetachAttributes(const kernel::Shape& entity, const MOD_ATTRIB_DEF* definition);
 /// Detaches the attribute from every entity that carries it.
 void ForgetAttribute(const MILAttrib* attribute);
+/// The number of entities that carry the attribute.
+int AttachmentCount(const MILAttrib* attribute);
 /// Attaches the attributes of every face and edge of source also to what it became in a
 /// shape made from it (the images the history records).
 void CarryAttributes(const kernel::Shape& source, const kernel::ShapeHistory& history);

@@ -107,6 +107,23 @@ TEST_F(PlateBody, DestroyedAttributeLeavesNoEntityPointingAtIt) {
     EXPECT_EQ(LinkOf(body.face().entity()), nullptr);
 }
 
+TEST_F(PlateBody, AttributeCountsTheEntitiesOfEveryCopyThatCarryIt) {
+    const MOD_FACE face = body.face();
+    auto* first = new SourceLink(face.entity(), LinkType(), face, MOD_EDGE());
+    SourceLink second(face.entity(), LinkType(), face, MOD_EDGE());
+    EXPECT_EQ(MOD_ATTRIB::find_attribs(face.entity(), LinkType()), (std::vector<MOD_ATTRIB*>{first, &second}));
+    EXPECT_EQ(first->attachment_count(), 1);
+    const MOD_BODY copy = body.copy();
+    EXPECT_EQ(first->attachment_count(), 2);
+    MOD_ATTRIB::cleanup_attrib(face.entity(), LinkType());
+    EXPECT_EQ(first->attachment_count(), 1);
+    EXPECT_EQ(second.attachment_count(), 1);
+    MOD_ATTRIB::cleanup_attrib(copy.face().entity(), LinkType());
+    EXPECT_EQ(first->attachment_count(), 0);
+    EXPECT_TRUE(MOD_ATTRIB::find_attribs(face.entity(), LinkType()).empty());
+    delete first;
+}
+
 TEST_F(PlateBody, AttributeTypesAreDefinedOncePerName) {
     MOD_ATTRIB_DEF* a = MOD_ATTRIB_DEF::define_attrib_type("TEST_TYPE_A", body.face().entity());
     MOD_ATTRIB_DEF* b = MOD_ATTRIB_DEF::define_attrib_type("TEST_TYPE_B", body.face().entity());

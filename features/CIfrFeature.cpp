@@ -1,0 +1,96 @@
+// CIfrFeature and the thicken descriptions.
+#include "features/CIfrFeature.h"
+
+#include "core/KVAPP.h"
+#include "document/KVDocument.h"
+#include "platform/com/CComBSTR.h"
+#include "platform/engine/AFS.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IPartDoc.h"
+#include "recognition/automatic/CAutomaticRecogMgr.h"
+
+namespace {
+
+constexpr double kThickness = 0.001;
+constexpr int kErrorFeatureCount = 1004;
+
+MOD_BODY SolidCopyOf(AFS* afs) {
+    ATOMIC_FORM_FEATURE* feature = afs != nullptr ? afs->get_feature() : nullptr;
+    return feature != nullptr ? feature->get_solid().copy() : MOD_BODY();
+}
+
+// The host stand-in offers no thicken call: the request is refused, and the feature-count
+// check reports the creation as failed.
+HRESULT RequestHostThicken(IModelDoc* document, bool boss, double thickness) { return E_NOTIMPL; }
+
+int CreateThicken(const MOD_BODY& body, bool boss) {
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    if (document == nullptr) return 0;
+    IModelDoc* model = document->GetModelDoc();
+    IPartDoc* part = document->GetPartDoc();
+    MOD_BODY copy = body.copy();
+    if (part != nullptr && copy.notNULL()) {
+        CComPtr<IFeature> inserted;
+        part->CreateFeatureFromBody(copy.data(), &inserted);
+    }
+    IFeature* last = nullptr;
+    if (document->GetLastFeature(last) == 1 && last != nullptr) {
+        CComBSTR name;
+        last->GetName(&name);
+        last->Release();
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        if (model != nullptr) model->SelectByID(name, CComBSTR(L"REFSURFACE"), 0.0, 0.0, 0.0, VARIANT_TRUE, 0, &selected);
+    }
+    const bool counting = KVDocument::m_bPerformFeatCountCheck == 1;
+    const int before = counting ? document->GetRefPlaneMgr()->CountHostFeatures() : 0;
+    RequestHostThicken(model, boss, kThickness);
+    document->SetCurrentFeatureName();
+    if (counting && document->GetRefPlaneMgr()->CountHostFeatures() != before + 1) {
+        if (KVDocument::m_bAllowFailedFeatureCreation != 0) {
+            document->m_nErrorCode = 0;
+            return 1;
+        }
+        document->m_nErrorCode = kErrorFeatureCount;
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+CIfrFeature::CIfrFeature() = default;
+
+CIfrFeature::~CIfrFeature() = default;
+
+int CIfrFeature::CreateInModeller() { return 1; }
+
+int CIfrFeature::Clone(CIfrFeature*& clone) {
+    clone = new CIfrFeature;
+    return 1;
+}
+
+int CIfrFeature::SetBaseFlag(int baseFlag) {
+    m_bBaseFlag = baseFlag;
+    return 1;
+}
+
+int CIfrFeature::GetBaseFlag(int& baseFlag) {
+    baseFlag = m_bBaseFlag;
+    return 1;
+}
+
+CIfrFeatureBossThicken::CIfrFeatureBossThicken(MOD_BODY body) : m_ThickenBody(body.copy()) {}
+
+CIfrFeatureBossThicken::CIfrFeatureBossThicken(AFS* afs) : m_ThickenBody(SolidCopyOf(afs)) {}
+
+CIfrFeatureBossThicken::~CIfrFeatureBossThicken() { m_ThickenBody.delete_body(); }
+
+int CIfrFeatureBossThicken::CreateInModeller() { return CreateThicken(m_ThickenBody, true); }
+
+CIfrFeatureCutThicken::CIfrFeatureCutThicken(MOD_BODY body) : m_ThickenBody(body.copy()) {}
+
+CIfrFeatureCutThicken::CIfrFeatureCutThicken(AFS* afs) : m_ThickenBody(SolidCopyOf(afs)) {}
+
+CIfrFeatureCutThicken::~CIfrFeatureCutThicken() { m_ThickenBody.delete_body(); }
+
+int CIfrFeatureCutThicken::CreateInModeller() { return CreateThicken(m_ThickenBody, false); }

@@ -1,0 +1,127 @@
+// Shared fixture of the feature-object tests: a host with a plain plate open as the active
+// part, an application object whose current document is that part, the modeler layer bound
+// to the host, and readers of the part's history and volume. Process-wide switches, the
+// engine script and the options object are put back after each test.
+#pragma once
+
+#include "core/CKVFeatureControls.h"
+#include "core/KVAPP.h"
+#include "document/KVDocument.h"
+#include "platform/com/CComBSTR.h"
+#include "platform/engine/EngineScript.h"
+#include "platform/host/HostConstants.h"
+#include "platform/host/HostController.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IModeler.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/kernel/Primitives.h"
+#include "platform/modeler/MILSetup.h"
+#include "platform/modeler/ZRVFRMIL.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace featuretest {
+
+class PlateFixture : public ::testing::Test {
+protected:
+    static constexpr double kLength = 0.1;
+    static constexpr double kWidth = 0.06;
+    static constexpr double kThickness = 0.01;
+
+    void SetUp() override {
+        m_savedCountCheck = KVDocument::m_bPerformFeatCountCheck;
+        m_savedAllowFailed = KVDocument::m_bAllowFailedFeatureCreation;
+        auto plate = kernel::makeBox({0, 0, 0}, kLength, kWidth, kThickness);
+        ASSERT_TRUE(plate.ok());
+        auto opened = host.OpenPartFromShape(*plate, L"plate");
+        ASSERT_TRUE(opened.ok()) << opened.error().message;
+        model = *opened;
+        g_pKVApp = new KVAPP;
+        g_pKVApp->SetZanthec(host.Application());
+        CComPtr<IModeler> modeler;
+        host.Application()->GetModeler(&modeler);
+        MIL_MODELER().init(modeler);
+        MIL_APPLICATION().regesterApplication(host.Application());
+        document = g_pKVApp->createDoc();
+        ASSERT_NE(document, nullptr);
+        body = PartBody();
+    }
+
+    void TearDown() override {
+        body = MOD_BODY();
+        delete g_pKVApp;
+        g_pKVApp = nullptr;
+        MIL_MODELER().releaseModeler();
+        enginestandin::Script::Instance().Clear();
+        enginestandin::ResetEngine();
+        CKVFeatureControls::DiscardInstance();
+        KVDocument::m_bPerformFeatCountCheck = m_savedCountCheck;
+        KVDocument::m_bAllowFailedFeatureCreation = m_savedAllowFailed;
+    }
+
+    MOD_BODY PartBody() {
+        CComQIPtr<IPartDoc> part(model.p);
+        CComPtr<IBody2> hostBody;
+        if (part) part->GetBody(&hostBody);
+        return MOD_BODY(hostBody.p);
+    }
+    double Volume() {
+        const MOD_BODY current = PartBody();
+        return current.isNULL() ? 0.0 : current.volume();
+    }
+    LONG FeatureCount() {
+        LONG count = 0;
+        model->GetFeatureCount(&count);
+        return count;
+    }
+    std::wstring LastFeatureName() {
+        CComPtr<IFeature> last;
+        model->GetFeatureFromEnd(0, &last);
+        CComBSTR name;
+        if (last) last->GetName(&name);
+        return name.ToWString();
+    }
+
+    /// A temporary box: the solid of a feature the engine would report.
+    MOD_BODY Box(double x0, double y0, double z0, double x1, double y1, double z1) {
+        CComPtr<IModeler> modeler;
+        host.Application()->GetModeler(&modeler);
+        CComPtr<IBody2> box;
+        modeler->CreateBox(x0, y0, z0, x1, y1, z1, &box);
+        return MOD_BODY(box.p);
+    }
+    MOD_BODY Cylinder(double x, double y, double z, double radius, double height) {
+        CComPtr<IModeler> modeler;
+        host.Application()->GetModeler(&modeler);
+        CComPtr<IBody2> cylinder;
+        modeler->CreateCylinder(x, y, z, 0, 0, 1, radius, height, &cylinder);
+        return MOD_BODY(cylinder.p);
+    }
+    /// The planar face of the body with that outward normal through the point.
+    static MOD_FACE PlanarFace(const MOD_BODY& solid, const FRUnitVector& normal, const FRPosition& point) {
+        MODENT_LIST faces;
+        solid.all_faces(faces);
+        for (int i = 0; i < faces.num_ents(); ++i) {
+            MOD_FACE face(faces[i]);
+            if ((face.planar_normal() % normal) < 1.0 - 1e-9) continue;
+            const FRVector d = point - face.getPointOnFace();
+            if (std::fabs(d % FRVector(normal)) < 1e-9) return face;
+        }
+        return {};
+    }
+
+    hoststandin::HostController host;
+    CComPtr<IModelDoc> model;
+    KVDocument* document = nullptr;
+    MOD_BODY body;
+
+private:
+    int m_savedCountCheck = 1;
+    int m_savedAllowFailed = 0;
+};
+
+}  // namespace featuretest

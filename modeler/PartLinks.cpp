@@ -1,0 +1,172 @@
+// The part-link operations.
+#include "modeler/PartLinks.h"
+
+#include "modeler/detail/AttributeOwnership.h"
+#include "platform/modeler/MOD_ENT.h"
+
+#include <new>
+#include <vector>
+
+using kvattrib::detail::DestroyUnreachable;
+using kvattrib::detail::DetachType;
+
+namespace {
+
+template <class Link, class Entity>
+Link* Attach(const Entity& entity, const Entity& source, MOD_ATTRIB_DEF* definition) {
+    if (definition == nullptr || entity.isNULL()) return nullptr;
+    return new Link(entity.entity(), definition, source);
+}
+
+template <class Link>
+const Link* LinkOn(const MOD_ENT& entity, MOD_ATTRIB_DEF* definition) {
+    if (definition == nullptr) return nullptr;
+    return dynamic_cast<const Link*>(MOD_ATTRIB::find_attrib(entity, definition));
+}
+
+template <class Link>
+MOD_FACE LinkedFace(const MOD_FACE& face, MOD_ATTRIB_DEF* definition) {
+    const Link* link = LinkOn<Link>(face.entity(), definition);
+    return link != nullptr ? link->GetFace() : MOD_FACE();
+}
+
+template <class Link>
+MOD_EDGE LinkedEdge(const MOD_EDGE& edge, MOD_ATTRIB_DEF* definition) {
+    const Link* link = LinkOn<Link>(edge.entity(), definition);
+    return link != nullptr ? link->GetEdge() : MOD_EDGE();
+}
+
+template <class Link>
+MOD_FACE BodyFaceLinkedTo(const MOD_BODY& body, const MOD_FACE& face, MOD_ATTRIB_DEF* definition) {
+    if (face.isNULL()) return {};
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE candidate(faces[i]);
+        if (LinkedFace<Link>(candidate, definition) == face) return candidate;
+    }
+    return {};
+}
+
+template <class Link>
+MOD_EDGE BodyEdgeLinkedTo(const MOD_BODY& body, const MOD_EDGE& edge, MOD_ATTRIB_DEF* definition) {
+    if (edge.isNULL()) return {};
+    MODENT_LIST edges;
+    body.all_edges(edges);
+    for (int i = 0; i < edges.num_ents(); ++i) {
+        const MOD_EDGE candidate(static_cast<IUnknown*>(edges[i]));
+        if (LinkedEdge<Link>(candidate, definition) == edge) return candidate;
+    }
+    return {};
+}
+
+// Detaches the type from every face, then every edge, of the body; the objects detached.
+std::vector<MOD_ATTRIB*> DetachFromBody(const MOD_BODY& body, MOD_ATTRIB_DEF* definition) {
+    std::vector<MOD_ATTRIB*> detached;
+    if (definition == nullptr) return detached;
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        auto found = DetachType(MOD_FACE(faces[i]).entity(), definition);
+        detached.insert(detached.end(), found.begin(), found.end());
+    }
+    MODENT_LIST edges;
+    body.all_edges(edges);
+    for (int i = 0; i < edges.num_ents(); ++i) {
+        auto found = DetachType(MOD_EDGE(static_cast<IUnknown*>(edges[i])).entity(), definition);
+        detached.insert(detached.end(), found.begin(), found.end());
+    }
+    return detached;
+}
+
+template <class Link>
+MOD_BODY CopyWithLinks(const MOD_BODY& source, MOD_ATTRIB_DEF* definition) {
+    MODENT_LIST faces;
+    source.all_faces(faces);
+    MODENT_LIST edges;
+    source.all_edges(edges);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        Attach<Link>(face, face, definition);
+    }
+    for (int i = 0; i < edges.num_ents(); ++i) {
+        const MOD_EDGE edge(static_cast<IUnknown*>(edges[i]));
+        Attach<Link>(edge, edge, definition);
+    }
+    MOD_BODY copy = source.copy();
+    // The links now belong to the copy; without a copy nothing holds them and they go.
+    DestroyUnreachable(DetachFromBody(source, definition));
+    return copy;
+}
+
+}  // namespace
+
+KV_LNK_PARTLINK_ATTRIB* AttachPartLink(const MOD_FACE& face, const MOD_FACE& source) {
+    return Attach<KV_LNK_PARTLINK_ATTRIB>(face, source, GetPartLinkAttribDef());
+}
+KV_LNK_PARTLINK_ATTRIB* AttachPartLink(const MOD_EDGE& edge, const MOD_EDGE& source) {
+    return Attach<KV_LNK_PARTLINK_ATTRIB>(edge, source, GetPartLinkAttribDef());
+}
+KV_LOCAL_LNK_PARTLINK_ATTRIB* AttachLocalPartLink(const MOD_FACE& face, const MOD_FACE& source) {
+    return Attach<KV_LOCAL_LNK_PARTLINK_ATTRIB>(face, source, kvattrib::detail::LocalPartLinkDefinition());
+}
+KV_LOCAL_LNK_PARTLINK_ATTRIB* AttachLocalPartLink(const MOD_EDGE& edge, const MOD_EDGE& source) {
+    return Attach<KV_LOCAL_LNK_PARTLINK_ATTRIB>(edge, source, kvattrib::detail::LocalPartLinkDefinition());
+}
+
+MOD_FACE GetPartLinkFace(const MOD_FACE& face) {
+    return LinkedFace<KV_LNK_PARTLINK_ATTRIB>(face, GetPartLinkAttribDef());
+}
+MOD_EDGE GetPartLinkEdge(const MOD_EDGE& edge) {
+    return LinkedEdge<KV_LNK_PARTLINK_ATTRIB>(edge, GetPartLinkAttribDef());
+}
+MOD_FACE GetLocalPartLinkFace(const MOD_FACE& face) {
+    return LinkedFace<KV_LOCAL_LNK_PARTLINK_ATTRIB>(face, kvattrib::detail::LocalPartLinkDefinition());
+}
+MOD_EDGE GetLocalPartLinkEdge(const MOD_EDGE& edge) {
+    return LinkedEdge<KV_LOCAL_LNK_PARTLINK_ATTRIB>(edge, kvattrib::detail::LocalPartLinkDefinition());
+}
+
+MOD_FACE FindFaceLinkedTo(const MOD_FACE& face, const MODENT_LIST& entities) {
+    if (face.isNULL()) return {};
+    for (int i = 0; i < entities.num_ents(); ++i) {
+        const MOD_FACE candidate(entities[i]);
+        if (candidate.notNULL() && GetPartLinkFace(candidate) == face) return candidate;
+    }
+    return {};
+}
+
+MOD_FACE FindBodyFaceLinkedTo(const MOD_BODY& body, const MOD_FACE& face) {
+    return BodyFaceLinkedTo<KV_LNK_PARTLINK_ATTRIB>(body, face, GetPartLinkAttribDef());
+}
+MOD_FACE FindBodyFaceLocallyLinkedTo(const MOD_BODY& body, const MOD_FACE& face) {
+    return BodyFaceLinkedTo<KV_LOCAL_LNK_PARTLINK_ATTRIB>(body, face, kvattrib::detail::LocalPartLinkDefinition());
+}
+MOD_EDGE FindBodyEdgeLinkedTo(const MOD_BODY& body, const MOD_EDGE& edge) {
+    return BodyEdgeLinkedTo<KV_LNK_PARTLINK_ATTRIB>(body, edge, GetPartLinkAttribDef());
+}
+MOD_EDGE FindBodyEdgeLocallyLinkedTo(const MOD_BODY& body, const MOD_EDGE& edge) {
+    return BodyEdgeLinkedTo<KV_LOCAL_LNK_PARTLINK_ATTRIB>(body, edge, kvattrib::detail::LocalPartLinkDefinition());
+}
+
+MOD_BODY CopyBodyWithPartLinks(const MOD_BODY& source) {
+    return CopyWithLinks<KV_LNK_PARTLINK_ATTRIB>(source, GetPartLinkAttribDef());
+}
+MOD_BODY CopyBodyWithLocalPartLinks(const MOD_BODY& source) {
+    return CopyWithLinks<KV_LOCAL_LNK_PARTLINK_ATTRIB>(source, kvattrib::detail::LocalPartLinkDefinition());
+}
+
+void RemovePartLink(const MOD_FACE& face) { DestroyUnreachable(DetachType(face.entity(), GetPartLinkAttribDef())); }
+void RemovePartLink(const MOD_EDGE& edge) { DestroyUnreachable(DetachType(edge.entity(), GetPartLinkAttribDef())); }
+void RemoveLocalPartLink(const MOD_FACE& face) {
+    DestroyUnreachable(DetachType(face.entity(), kvattrib::detail::LocalPartLinkDefinition()));
+}
+void RemoveLocalPartLink(const MOD_EDGE& edge) {
+    DestroyUnreachable(DetachType(edge.entity(), kvattrib::detail::LocalPartLinkDefinition()));
+}
+
+void DetachPartLinks(const MOD_BODY& body) { DestroyUnreachable(DetachFromBody(body, GetPartLinkAttribDef())); }
+void RemovePartLinks(const MOD_BODY& body) { DestroyUnreachable(DetachFromBody(body, GetPartLinkAttribDef())); }
+void RemoveLocalPartLinks(const MOD_BODY& body) {
+    DestroyUnreachable(DetachFromBody(body, kvattrib::detail::LocalPartLinkDefinition()));
+}

@@ -1,0 +1,274 @@
+// The in-memory entity attributes: their types, part links across body copies, the markers, and
+// what becomes of the attribute objects when links and markers are removed.
+#include "modeler/AttributeMarkers.h"
+#include "modeler/KVAttributes.h"
+#include "modeler/PartLinks.h"
+#include "modeler/detail/AttributeOwnership.h"
+#include "modeler/tests/ClassifyFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+using classifytest::PartFixture;
+
+std::vector<MOD_FACE> FacesOf(const MOD_BODY& body) {
+    MODENT_LIST list;
+    body.all_faces(list);
+    std::vector<MOD_FACE> faces;
+    for (int i = 0; i < list.num_ents(); ++i) faces.emplace_back(list[i]);
+    return faces;
+}
+
+std::vector<MOD_EDGE> EdgesOf(const MOD_BODY& body) {
+    MODENT_LIST list;
+    body.all_edges(list);
+    std::vector<MOD_EDGE> edges;
+    for (int i = 0; i < list.num_ents(); ++i) edges.emplace_back(static_cast<IUnknown*>(list[i]));
+    return edges;
+}
+
+bool Contains(const std::vector<MOD_FACE>& faces, const MOD_FACE& face) {
+    for (const MOD_FACE& f : faces)
+        if (f == face) return true;
+    return false;
+}
+
+bool Contains(const std::vector<MOD_EDGE>& edges, const MOD_EDGE& edge) {
+    for (const MOD_EDGE& e : edges)
+        if (e == edge) return true;
+    return false;
+}
+
+/// Every face and edge of copy links (through get) to one of source's, each to a different one.
+template <class GetFace, class GetEdge>
+::testing::AssertionResult LinksBackTo(const MOD_BODY& copy, const MOD_BODY& source, GetFace getFace, GetEdge getEdge) {
+    const auto sourceFaces = FacesOf(source);
+    const auto sourceEdges = EdgesOf(source);
+    std::vector<MOD_FACE> seenFaces;
+    for (const MOD_FACE& face : FacesOf(copy)) {
+        const MOD_FACE linked = getFace(face);
+        if (linked.isNULL()) return ::testing::AssertionFailure() << "a face of the copy has no link";
+        if (!Contains(sourceFaces, linked)) return ::testing::AssertionFailure() << "a face links outside the source";
+        if (Contains(seenFaces, linked)) return ::testing::AssertionFailure() << "two faces link to one source face";
+        seenFaces.push_back(linked);
+    }
+    for (const MOD_EDGE& edge : EdgesOf(copy)) {
+        const MOD_EDGE linked = getEdge(edge);
+        if (linked.isNULL()) return ::testing::AssertionFailure() << "an edge of the copy has no link";
+        if (!Contains(sourceEdges, linked)) return ::testing::AssertionFailure() << "an edge links outside the source";
+    }
+    if (seenFaces.size() != sourceFaces.size())
+        return ::testing::AssertionFailure() << seenFaces.size() << " of " << sourceFaces.size() << " faces linked";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult PartLinksBackTo(const MOD_BODY& copy, const MOD_BODY& source) {
+    return LinksBackTo(copy, source, GetPartLinkFace, GetPartLinkEdge);
+}
+
+::testing::AssertionResult LocalLinksBackTo(const MOD_BODY& copy, const MOD_BODY& source) {
+    return LinksBackTo(copy, source, GetLocalPartLinkFace, GetLocalPartLinkEdge);
+}
+
+bool CarriesNoPartLink(const MOD_BODY& body) {
+    for (const MOD_FACE& face : FacesOf(body))
+        if (GetPartLinkFace(face).notNULL()) return false;
+    for (const MOD_EDGE& edge : EdgesOf(body))
+        if (GetPartLinkEdge(edge).notNULL()) return false;
+    return true;
+}
+
+class EntityAttributesTest : public PartFixture {
+protected:
+    void OpenBlock() { Open(classifytest::Box(0.04, 0.03, 0.02)); }
+    void Define() {
+        ASSERT_EQ(kv_attrib_initialize(body.data()), 1);
+        DefineDelFacesAttribType(body.face().entity());
+    }
+};
+
+TEST_F(EntityAttributesTest, OperationsBeforeTheTypesAreDefinedAttachNothing) {
+    OpenBlock();
+    EXPECT_EQ(kv_attrib_initialize(nullptr), 0);
+    EXPECT_EQ(GetPartLinkAttribDef(), nullptr);
+    const MOD_FACE face = body.face();
+    EXPECT_EQ(AttachPartLink(face, face), nullptr);
+    EXPECT_EQ(SetDelFacesMark(face), nullptr);
+    EXPECT_EQ(SetSheetMetalFixedFace(face), nullptr);
+    EXPECT_TRUE(GetPartLinkFace(face).isNULL());
+    EXPECT_FALSE(HasDelFacesMark(face));
+    MOD_BODY copy = CopyBodyWithPartLinks(body);
+    EXPECT_TRUE(copy.notNULL());
+    EXPECT_TRUE(CarriesNoPartLink(copy));
+}
+
+TEST_F(EntityAttributesTest, TypesAreDefinedOnceUnderTheirNames) {
+    OpenBlock();
+    Define();
+    MOD_ATTRIB_DEF* partLink = GetPartLinkAttribDef();
+    ASSERT_NE(partLink, nullptr);
+    EXPECT_EQ(partLink->name(), "KV_LNK_PARTLINK_ATTRIB");
+    ASSERT_NE(kvattrib::detail::LocalPartLinkDefinition(), nullptr);
+    EXPECT_EQ(kvattrib::detail::LocalPartLinkDefinition()->name(), "KV_LNK_LOCAL_PARTLINK_ATTRIB");
+    EXPECT_EQ(kvattrib::detail::SheetMetalFixedFaceDefinition()->name(), "KV_LNK_SHEETMETAL_FIXED_REFERENCE_ATTRIB");
+    EXPECT_EQ(kvattrib::detail::DelFacesDefinition()->name(), "KV_IFR_DELFAS_ATTRIBUTE");
+    const std::set<int> tags = {partLink->tag(), kvattrib::detail::LocalPartLinkDefinition()->tag(),
+                                kvattrib::detail::SheetMetalFixedFaceDefinition()->tag(),
+                                kvattrib::detail::DelFacesDefinition()->tag()};
+    EXPECT_EQ(tags.size(), 4u);
+    kv_define_attrib_type(body.face().entity());
+    EXPECT_EQ(GetPartLinkAttribDef(), partLink);
+}
+
+TEST_F(EntityAttributesTest, CopyLinksEveryFaceAndEdgeBackToItsSource) {
+    OpenBlock();
+    Define();
+    MOD_BODY copy = CopyBodyWithPartLinks(body);
+    ASSERT_TRUE(copy.notNULL());
+    EXPECT_TRUE(PartLinksBackTo(copy, body));
+    EXPECT_TRUE(CarriesNoPartLink(body));
+    for (const MOD_FACE& source : FacesOf(body)) {
+        const MOD_FACE found = FindBodyFaceLinkedTo(copy, source);
+        ASSERT_TRUE(found.notNULL());
+        EXPECT_EQ(GetPartLinkFace(found), source);
+        EXPECT_FALSE(found == source);
+    }
+    for (const MOD_EDGE& source : EdgesOf(body)) {
+        const MOD_EDGE found = FindBodyEdgeLinkedTo(copy, source);
+        ASSERT_TRUE(found.notNULL());
+        EXPECT_EQ(GetPartLinkEdge(found), source);
+    }
+    MODENT_LIST copyFaces;
+    copy.all_faces(copyFaces);
+    EXPECT_EQ(GetPartLinkFace(FindFaceLinkedTo(body.face(), copyFaces)), body.face());
+    RemovePartLinks(copy);
+    EXPECT_TRUE(CarriesNoPartLink(copy));
+}
+
+TEST_F(EntityAttributesTest, PartAndLocalLinksCoexistAndEachLookUpSeesItsOwn) {
+    OpenBlock();
+    Define();
+    MOD_BODY working = CopyBodyWithPartLinks(body);
+    MOD_BODY local = CopyBodyWithLocalPartLinks(working);
+    ASSERT_TRUE(local.notNULL());
+    EXPECT_TRUE(LocalLinksBackTo(local, working));
+    EXPECT_TRUE(PartLinksBackTo(local, body));  // carried along with the copy
+    EXPECT_TRUE(PartLinksBackTo(working, body));
+    for (const MOD_FACE& face : FacesOf(working)) EXPECT_TRUE(GetLocalPartLinkFace(face).isNULL());
+    const MOD_FACE workingFace = working.face();
+    const MOD_FACE localFace = FindBodyFaceLocallyLinkedTo(local, workingFace);
+    ASSERT_TRUE(localFace.notNULL());
+    EXPECT_EQ(GetPartLinkFace(localFace), GetPartLinkFace(workingFace));
+    EXPECT_TRUE(FindBodyFaceLinkedTo(local, workingFace).isNULL());
+    EXPECT_TRUE(FindBodyEdgeLocallyLinkedTo(local, EdgesOf(working).front()).notNULL());
+    RemoveLocalPartLinks(local);
+    EXPECT_TRUE(PartLinksBackTo(local, body));
+    RemovePartLinks(local);
+    RemovePartLinks(working);
+}
+
+TEST_F(EntityAttributesTest, ReverseLookUpOfAFaceNoFaceLinksToIsNull) {
+    OpenBlock();
+    Define();
+    MOD_BODY copy = CopyBodyWithPartLinks(body);
+    // A null face finds nothing, even on a body whose faces carry no link at all.
+    EXPECT_TRUE(FindBodyFaceLinkedTo(body, MOD_FACE()).isNULL());
+    EXPECT_TRUE(FindBodyFaceLinkedTo(copy, MOD_FACE()).isNULL());
+    EXPECT_TRUE(FindBodyEdgeLinkedTo(body, MOD_EDGE()).isNULL());
+    EXPECT_TRUE(FindBodyFaceLinkedTo(copy, copy.face()).isNULL());
+    MODENT_LIST faces;
+    copy.all_faces(faces);
+    EXPECT_TRUE(FindFaceLinkedTo(MOD_FACE(), faces).isNULL());
+    EXPECT_TRUE(FindFaceLinkedTo(copy.face(), faces).isNULL());
+    RemovePartLinks(copy);
+}
+
+TEST_F(EntityAttributesTest, RemovingTheLinksOfOneCopyKeepsThoseAnotherCopyStillCarries) {
+    OpenBlock();
+    Define();
+    MOD_BODY working = CopyBodyWithPartLinks(body);
+    MOD_BODY second = working.copy();
+    ASSERT_TRUE(PartLinksBackTo(second, body));
+
+    // The second copy goes first: the working copy keeps every link.
+    RemovePartLinks(second);
+    EXPECT_TRUE(CarriesNoPartLink(second));
+    EXPECT_TRUE(PartLinksBackTo(working, body));
+
+    // And the other way round.
+    MOD_BODY third = working.copy();
+    RemovePartLinks(working);
+    EXPECT_TRUE(CarriesNoPartLink(working));
+    EXPECT_TRUE(PartLinksBackTo(third, body));
+    RemovePartLinks(third);  // the last holder: the objects go with it (the leak check sees them)
+    EXPECT_TRUE(CarriesNoPartLink(third));
+}
+
+TEST_F(EntityAttributesTest, DetachingTheLinksOfAGivenUpCopyLeavesTheFirstCopysLinks) {
+    OpenBlock();
+    Define();
+    MOD_BODY working = CopyBodyWithPartLinks(body);
+    MOD_BODY attempt = working.copy();
+    DetachPartLinks(attempt);
+    EXPECT_TRUE(CarriesNoPartLink(attempt));
+    EXPECT_TRUE(PartLinksBackTo(working, body));
+    RemovePartLink(working.face());
+    EXPECT_TRUE(GetPartLinkFace(working.face()).isNULL());
+    RemovePartLinks(working);
+}
+
+TEST_F(EntityAttributesTest, DeleteFacesMarkerIsCarriedToACopyAndCleared) {
+    OpenBlock();
+    Define();
+    ClearDelFacesMarks(body);  // no marker yet: nothing changes
+    const auto faces = FacesOf(body);
+    ASSERT_NE(SetDelFacesMark(faces[2]), nullptr);
+    ASSERT_NE(SetDelFacesMark(faces[2]), nullptr);  // twice: two markers of the type
+    EXPECT_EQ(MOD_ATTRIB::find_attribs(faces[2].entity(), kvattrib::detail::DelFacesDefinition()).size(), 2u);
+    ASSERT_NE(SetDelFacesMark(EdgesOf(body).front()), nullptr);
+    MOD_BODY copy = body.copy();
+    int marked = 0;
+    for (const MOD_FACE& face : FacesOf(copy)) marked += HasDelFacesMark(face) ? 1 : 0;
+    EXPECT_EQ(marked, 1);
+    ClearDelFacesMarks(body);
+    EXPECT_FALSE(HasDelFacesMark(faces[2]));
+    EXPECT_FALSE(HasDelFacesMark(EdgesOf(body).front()));
+    marked = 0;
+    for (const MOD_FACE& face : FacesOf(copy)) marked += HasDelFacesMark(face) ? 1 : 0;
+    EXPECT_EQ(marked, 1);  // the copy's markers stay until its own clearing
+    ClearDelFacesMarks(copy);
+    for (const MOD_FACE& face : FacesOf(copy)) EXPECT_FALSE(HasDelFacesMark(face));
+}
+
+TEST_F(EntityAttributesTest, FixedFaceMarkerRemovedFromACopyStaysOnItsSource) {
+    OpenBlock();
+    Define();
+    const MOD_FACE fixed = FacesOf(body)[1];
+    ASSERT_NE(SetSheetMetalFixedFace(fixed), nullptr);
+    MOD_BODY copy = body.copy();
+    MOD_FACE copied;
+    for (const MOD_FACE& face : FacesOf(copy))
+        if (IsSheetMetalFixedFace(face)) copied = face;
+    ASSERT_TRUE(copied.notNULL());
+    RemoveSheetMetalFixedFace(copy.face() == copied ? FacesOf(copy)[1] : copy.face());  // a face without it
+    EXPECT_TRUE(IsSheetMetalFixedFace(copied));
+    RemoveSheetMetalFixedFace(copied);
+    EXPECT_FALSE(IsSheetMetalFixedFace(copied));
+    EXPECT_TRUE(IsSheetMetalFixedFace(fixed));
+
+    // The body-wide removal visits faces only.
+    const MOD_EDGE edge = EdgesOf(body).front();
+    new KV_SHEETMETAL_FIXED_FACE_ATTRIB(edge.entity(), kvattrib::detail::SheetMetalFixedFaceDefinition());
+    RemoveSheetMetalFixedFaces(body);
+    EXPECT_FALSE(IsSheetMetalFixedFace(fixed));
+    MOD_ATTRIB* onEdge = MOD_ATTRIB::find_attrib(edge.entity(), kvattrib::detail::SheetMetalFixedFaceDefinition());
+    EXPECT_NE(onEdge, nullptr);
+    MOD_ATTRIB::cleanup_attrib(edge.entity(), kvattrib::detail::SheetMetalFixedFaceDefinition());
+    delete onEdge;
+}
+
+}  // namespace

@@ -1,0 +1,442 @@
+// The recogniser's passes: the body's faces are merged, the rules run on its face graph, the
+// features found are taken out, nested ones first (depressions filled by one fuse, protrusions
+// taken off by one cut, per level of nesting), and every step is checked for validity and for
+// the volume it must give. A feature whose step fails stays in the body. Passes repeat on the body left until
+// one takes nothing out.
+#include "platform/engine/FeatureRecogniser.h"
+
+#include "platform/engine/FROutcome.h"
+#include "platform/engine/detail/FaceGraph.h"
+#include "platform/engine/detail/FeatureRules.h"
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/ShapeHistory.h"
+#include "platform/kernel/Unify.h"
+#include "platform/kernel/Validity.h"
+#include "platform/modeler/detail/AttributeStore.h"
+#include "platform/modeler/detail/HostBridge.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepTools_History.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace enginestandin {
+
+namespace {
+
+using detail::Candidate;
+using detail::FaceGraph;
+using detail::FeatureSolid;
+
+/// Passes at most: each takes at least one feature out, nested features need one pass a level.
+constexpr int kMaximumPasses = 32;
+/// The volume of every result against what its features give, relative to the body's.
+constexpr double kVolumeTolerance = 1e-9;
+// The texts of Common 12 for a body the recogniser refuses.
+constexpr const char* kNotOneSolid = "the body is not one solid: no feature is recognised";
+constexpr const char* kInvalidSolid = "the body is not a valid solid: no feature is recognised";
+
+/// A feature taken out of the body.
+struct Taken {
+    Candidate candidate;
+    FeatureSolid solid;
+    int pass = 0;
+    /// The faces of the original body each solid face lies on (null for none).
+    std::vector<kernel::Shape> models;
+    /// Original faces the feature's openings lie on, and those it made.
+    std::vector<int> supportOrigins;
+    std::vector<int> claimedOrigins;
+    std::vector<int> parents;
+};
+
+int SolidCount(const kernel::Shape& shape) {
+    int count = 0;
+    for (TopExp_Explorer it(shape.occ(), TopAbs_SOLID); it.More(); it.Next()) ++count;
+    return count;
+}
+
+kernel::Shape OnlySolid(const kernel::Shape& shape) {
+    if (shape.isNull()) return {};
+    if (shape.type() == kernel::ShapeType::Solid) return shape;
+    TopExp_Explorer it(shape.occ(), TopAbs_SOLID);
+    if (!it.More()) return {};
+    const TopoDS_Shape solid = it.Current();
+    it.Next();
+    return it.More() ? kernel::Shape() : kernel::Shape::fromOcc(solid);
+}
+
+/// shapes[0] fused with, or cut by, the others in one operation. A feature solid only
+/// touches the body it comes from (its walls lie on the body's), which the boolean's gluing
+/// option handles much faster; without it the operation makes no such assumption.
+std::optional<kernel::Shape> Boolean(bool fuse, const std::vector<kernel::Shape>& shapes, bool glue,
+                                     kernel::ShapeHistory& history) {
+    try {
+        std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
+        if (fuse) operation = std::make_unique<BRepAlgoAPI_Fuse>();
+        else operation = std::make_unique<BRepAlgoAPI_Cut>();
+        TopTools_ListOfShape arguments;
+        TopTools_ListOfShape tools;
+        arguments.Append(shapes.front().occ());
+        for (std::size_t i = 1; i < shapes.size(); ++i) tools.Append(shapes[i].occ());
+        operation->SetArguments(arguments);
+        operation->SetTools(tools);
+        if (glue) operation->SetGlue(BOPAlgo_GlueShift);
+        operation->SetRunParallel(Standard_False);
+        operation->Build();
+        if (operation->HasErrors() || !operation->IsDone()) return std::nullopt;
+        history = kernel::ShapeHistory::fromOcc(operation->History());
+        return kernel::Shape::fromOcc(operation->Shape());
+    } catch (const Standard_Failure&) {
+        return std::nullopt;
+    }
+}
+
+/// The body being taken apart: the original solid, what is left of it, and the history
+/// from the one to the other.
+class Decomposition {
+public:
+    explicit Decomposition(const kernel::Shape& original) : m_original(original), m_originalTopology(original) {}
+
+    bool Start() {
+        kernel::ShapeHistory merging;
+        auto merged = kernel::unifySameDomain(m_original, &merging);
+        if (!merged || SolidCount(*merged) != 1) return false;
+        m_current = OnlySolid(*merged);
+        m_history.append(merging);
+        auto volume = kernel::volume(m_original);
+        if (!volume || !(*volume > 0.0)) return false;
+        m_originalVolume = *volume;
+        m_currentVolume = kernel::volume(m_current).valueOr(0.0);
+        return !m_current.isNull();
+    }
+
+    const kernel::Shape& Current() const { return m_current; }
+    double OriginalVolume() const { return m_originalVolume; }
+    double CurrentVolume() const { return m_currentVolume; }
+    const kernel::ShapeHistory& History() const { return m_history; }
+    const std::vector<kernel::Shape>& OriginalFaces() const { return m_originalTopology.faces(); }
+
+    /// For each face of the current body, the original faces it came from (by index).
+    std::unordered_map<kernel::Shape, std::vector<int>> Origins(const FaceGraph& graph) const {
+        std::unordered_map<kernel::Shape, std::vector<int>> origins;
+        const std::vector<kernel::Shape>& faces = m_originalTopology.faces();
+        for (std::size_t i = 0; i < faces.size(); ++i)
+            for (const kernel::Shape& image : m_history.images(faces[i]))
+                if (graph.indexOf(image) >= 0) origins[image].push_back(static_cast<int>(i));
+        return origins;
+    }
+
+    /// Fills the depressions and takes the protrusions off the current body in one step;
+    /// false, and the body unchanged, when a step fails or its volume is not what the
+    /// features give.
+    bool Apply(const std::vector<const FeatureSolid*>& depressions, const std::vector<const FeatureSolid*>& protrusions) {
+        return Apply(depressions, protrusions, true) || Apply(depressions, protrusions, false);
+    }
+
+private:
+    bool Apply(const std::vector<const FeatureSolid*>& depressions, const std::vector<const FeatureSolid*>& protrusions,
+               bool glue) {
+        double expected = m_currentVolume;
+        kernel::Shape shape = m_current;
+        kernel::ShapeHistory step;
+        for (const bool fuse : {true, false}) {
+            const std::vector<const FeatureSolid*>& solids = fuse ? depressions : protrusions;
+            if (solids.empty()) continue;
+            std::vector<kernel::Shape> shapes{shape};
+            for (const FeatureSolid* solid : solids) {
+                shapes.push_back(solid->solid);
+                expected += fuse ? solid->volume : -solid->volume;
+            }
+            kernel::ShapeHistory history;
+            auto made = Boolean(fuse, shapes, glue, history);
+            if (!made) return false;
+            step.append(history);
+            shape = *made;
+        }
+        kernel::ShapeHistory merging;
+        auto merged = kernel::unifySameDomain(shape, &merging);
+        if (!merged || SolidCount(*merged) != 1) return false;
+        step.append(merging);
+        const kernel::Shape result = OnlySolid(*merged);
+        if (result.isNull() || !kernel::checkValidity(result)) return false;
+        auto volume = kernel::volume(result);
+        if (!volume || std::fabs(*volume - expected) > kVolumeTolerance * m_originalVolume) return false;
+        m_current = result;
+        m_currentVolume = *volume;
+        m_history.append(step);
+        return true;
+    }
+
+    kernel::Shape m_original;
+    kernel::Topology m_originalTopology;
+    kernel::Shape m_current;
+    kernel::ShapeHistory m_history;
+    double m_originalVolume = 0.0;
+    double m_currentVolume = 0.0;
+};
+
+
+/// What one pass found, before it is taken out.
+struct Pending {
+    Candidate candidate;
+    FeatureSolid solid;
+    std::vector<int> support;  ///< graph faces the openings lie on
+    std::vector<int> claimed;  ///< graph faces the feature made
+    std::vector<int> children;
+    std::vector<int> parents;
+    bool done = false;
+    bool taken = false;
+    int index = -1;  ///< in the list of features taken
+};
+
+/// Takes the features out of the body in one step; when that fails, each half on its own, so
+/// that what fails stays in the body and the rest still goes in few steps.
+template <class Take>
+void TakeOut(Decomposition& body, const std::vector<Pending*>& group, Take& take) {
+    std::vector<const FeatureSolid*> depressions;
+    std::vector<const FeatureSolid*> protrusions;
+    for (Pending* entry : group)
+        (entry->candidate.volume == VOLUME_DEPRESSION ? depressions : protrusions).push_back(&entry->solid);
+    if (body.Apply(depressions, protrusions)) {
+        for (Pending* entry : group) take(*entry);
+        return;
+    }
+    if (group.size() == 1) return;
+    const auto middle = group.begin() + static_cast<std::ptrdiff_t>(group.size() / 2);
+    TakeOut(body, std::vector<Pending*>(group.begin(), middle), take);
+    TakeOut(body, std::vector<Pending*>(middle, group.end()), take);
+}
+
+/// One pass over the current body: its features taken out, those nested in others first;
+/// the number taken.
+int RunPass(Decomposition& body, int pass, std::vector<Taken>& taken) {
+    const FaceGraph graph(body.Current());
+    std::vector<Candidate> candidates = detail::FindCandidates(graph);
+    if (candidates.empty()) return 0;
+    const auto origins = body.Origins(graph);
+    const std::vector<kernel::Shape>& originalFaces = body.OriginalFaces();
+    auto originsOf = [&](int face) -> std::vector<int> {
+        if (face < 0) return {};
+        const auto found = origins.find(graph.node(face).face);
+        return found == origins.end() ? std::vector<int>() : found->second;
+    };
+
+    std::vector<Pending> pending;
+    for (Candidate& candidate : candidates) {
+        Pending entry;
+        if (!detail::BuildFeatureSolid(graph, candidate, entry.solid)) continue;
+        entry.candidate = std::move(candidate);
+        for (const detail::SolidFace& face : entry.solid.faces) {
+            if (face.model < 0) continue;
+            std::vector<int>& list = face.created ? entry.claimed : entry.support;
+            if (std::find(list.begin(), list.end(), face.model) == list.end()) list.push_back(face.model);
+        }
+        pending.push_back(std::move(entry));
+    }
+    // A feature that opens onto a face another made is nested in it.
+    std::unordered_map<int, std::vector<int>> makers;
+    for (std::size_t j = 0; j < pending.size(); ++j)
+        for (int face : pending[j].claimed) makers[face].push_back(static_cast<int>(j));
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        for (int face : pending[i].support) {
+            const auto found = makers.find(face);
+            if (found == makers.end()) continue;
+            for (int j : found->second) {
+                std::vector<int>& children = pending[static_cast<std::size_t>(j)].children;
+                if (j == static_cast<int>(i) ||
+                    std::find(children.begin(), children.end(), static_cast<int>(i)) != children.end())
+                    continue;
+                children.push_back(static_cast<int>(i));
+                pending[i].parents.push_back(j);
+            }
+        }
+
+    const std::size_t before = taken.size();
+    auto take = [&](Pending& entry) {
+        Taken feature;
+        feature.candidate = entry.candidate;
+        feature.solid = entry.solid;
+        feature.pass = pass;
+        for (const detail::SolidFace& face : entry.solid.faces) {
+            const std::vector<int> from = originsOf(face.model);
+            feature.models.push_back(from.empty() ? kernel::Shape() : originalFaces[static_cast<std::size_t>(from.front())]);
+        }
+        for (int face : entry.support)
+            for (int origin : originsOf(face)) feature.supportOrigins.push_back(origin);
+        for (int face : entry.claimed)
+            for (int origin : originsOf(face)) feature.claimedOrigins.push_back(origin);
+        entry.taken = true;
+        entry.index = static_cast<int>(taken.size());
+        taken.push_back(std::move(feature));
+    };
+
+    while (true) {
+        std::vector<Pending*> ready;
+        for (Pending& entry : pending) {
+            if (entry.done) continue;
+            bool childrenDone = true;
+            for (int child : entry.children) childrenDone = childrenDone && pending[static_cast<std::size_t>(child)].done;
+            if (childrenDone) ready.push_back(&entry);
+        }
+        if (ready.empty()) break;
+        std::vector<Pending*> batch;
+        for (Pending* entry : ready) {
+            entry->done = true;
+            bool childrenTaken = true;
+            for (int child : entry->children) childrenTaken = childrenTaken && pending[static_cast<std::size_t>(child)].taken;
+            // Filling a feature whose nested one stays would bury that one.
+            if (childrenTaken) batch.push_back(entry);
+        }
+        if (!batch.empty()) TakeOut(body, batch, take);
+    }
+    for (const Pending& entry : pending) {
+        if (!entry.taken) continue;
+        for (int parent : entry.parents) {
+            const Pending& other = pending[static_cast<std::size_t>(parent)];
+            if (other.taken) taken[static_cast<std::size_t>(entry.index)].parents.push_back(other.index);
+        }
+    }
+    // Features of earlier passes nested in the ones taken now.
+    std::unordered_map<int, std::vector<int>> madeNow;
+    for (std::size_t j = before; j < taken.size(); ++j)
+        for (int origin : taken[j].claimedOrigins) madeNow[origin].push_back(static_cast<int>(j));
+    for (std::size_t i = 0; i < before && !madeNow.empty(); ++i)
+        for (int origin : taken[i].supportOrigins) {
+            const auto found = madeNow.find(origin);
+            if (found == madeNow.end()) continue;
+            std::vector<int>& parents = taken[i].parents;
+            for (int j : found->second)
+                if (std::find(parents.begin(), parents.end(), j) == parents.end()) parents.push_back(j);
+        }
+    return static_cast<int>(taken.size() - before);
+}
+
+FRUnitVector UnitOf(const kernel::Vector& v) { return FRUnitVector(v.x, v.y, v.z); }
+FRPosition PositionOf(const kernel::Point& p) { return FRPosition(p.x, p.y, p.z); }
+
+MOD_FACE FaceOf(const MOD_BODY& body, const kernel::Shape& face) {
+    if (body.isNULL() || face.isNull()) return {};
+    CComPtr<IFace2> host = mil::detail::FaceOfBody(body.data(), face);
+    return MOD_FACE(static_cast<IFace*>(host.p));
+}
+
+FoundFeature Describe(const Taken& feature, const MOD_BODY& body) {
+    const Candidate& candidate = feature.candidate;
+    const FeatureSolid& solid = feature.solid;
+    FoundFeature found;
+    found.type = candidate.type;
+    found.subType = candidate.subType;
+    found.volumeType = candidate.volume;
+    found.identity = candidate.identity;
+    found.radius = candidate.radius;
+    found.axis = UnitOf(solid.axis);
+    found.depth = solid.depth;
+    found.centroidsGiven = true;
+    found.centroid1 = PositionOf(solid.centroid1);
+    found.centroid2 = PositionOf(solid.centroid2);
+    found.solid = MOD_BODY(static_cast<IBody*>(mil::detail::TemporaryBody(body.data(), solid.solid).p));
+    for (std::size_t k = 0; k < solid.faces.size(); ++k) {
+        const detail::SolidFace& face = solid.faces[k];
+        FoundFace described{face.role, FaceOf(found.solid, face.face), FaceOf(body, feature.models[k])};
+        const int endKind = face.created ? detail::kEndKindFace : detail::kEndKindOpening;
+        if (static_cast<int>(k) == solid.firstEnd) {
+            found.hasFirstEnd = true;
+            found.firstEnd = {endKind, described.solidFace, described.modelFace};
+        } else if (static_cast<int>(k) == solid.secondEnd) {
+            found.hasSecondEnd = true;
+            found.secondEnd = {endKind, described.solidFace, described.modelFace};
+        }
+        if (face.created) {
+            found.created.push_back(described);
+        } else {
+            found.shared.push_back(described);
+            found.openSide.push_back(described.solidFace);
+        }
+    }
+    found.parents = feature.parents;
+    if (candidate.subType == FEA_THROUGH) {
+        // A through feature is seen from either end.
+        FoundSetup reversed;
+        reversed.direction = UnitOf(-solid.axis);
+        reversed.axis = reversed.direction;
+        reversed.depth = solid.depth;
+        reversed.firstEnd = found.secondEnd;
+        reversed.secondEnd = found.firstEnd;
+        reversed.topFace = found.secondEnd.solidFace;
+        reversed.bottomFace = found.firstEnd.solidFace;
+        found.setups.push_back(reversed);
+    }
+    return found;
+}
+
+bool RecogniseSolid(const MOD_BODY& body, const kernel::Shape& original, std::vector<FoundFeature>& features,
+                    MOD_BODY& remaining) {
+    if (!kernel::checkValidity(original)) {
+        Notify(FRCommonCallBack.MessageCode(12), const_cast<char*>(kInvalidSolid));
+        return false;
+    }
+    Decomposition decomposition(original);
+    if (!decomposition.Start()) return false;
+    std::vector<Taken> taken;
+    for (int pass = 0; pass < kMaximumPasses; ++pass) {
+        if (!Notify(FRAFRCallBack.MessageCode(1))) return false;
+        if (RunPass(decomposition, pass, taken) == 0) break;
+    }
+    if (taken.empty()) return false;
+    double expected = decomposition.OriginalVolume();
+    for (const Taken& feature : taken)
+        expected += feature.candidate.volume == VOLUME_DEPRESSION ? feature.solid.volume : -feature.solid.volume;
+    if (std::fabs(decomposition.CurrentVolume() - expected) > kVolumeTolerance * decomposition.OriginalVolume())
+        return false;
+
+    remaining = MOD_BODY(static_cast<IBody*>(mil::detail::TemporaryBody(body.data(), decomposition.Current()).p));
+    if (remaining.isNULL()) return false;
+    for (const Taken& feature : taken) features.push_back(Describe(feature, body));
+    for (const FoundFeature& feature : features)
+        if (feature.solid.isNULL()) return false;
+
+    // The faces a feature made, and the faces of the body left, keep the attributes (the
+    // links to the part, say) of the faces of the body they lie on or came from.
+    Handle(BRepTools_History) made = new BRepTools_History();
+    for (const Taken& feature : taken)
+        for (std::size_t k = 0; k < feature.solid.faces.size(); ++k)
+            if (feature.solid.faces[k].created && !feature.models[k].isNull())
+                made->AddModified(feature.models[k].occ(), feature.solid.faces[k].face.occ());
+    mil::detail::CarryAttributes(original, kernel::ShapeHistory::fromOcc(made));
+    mil::detail::CarryAttributes(original, decomposition.History());
+    return true;
+}
+
+}  // namespace
+
+bool FeatureRecogniser::Recognise(const MOD_BODY& body, std::vector<FoundFeature>& features, MOD_BODY& remaining) {
+    features.clear();
+    remaining = MOD_BODY();
+    if (body.isNULL()) return false;
+    bool found = false;
+    try {
+        const kernel::Shape original = OnlySolid(mil::detail::ShapeOf(body.data()));
+        if (original.isNull()) Notify(FRCommonCallBack.MessageCode(12), const_cast<char*>(kNotOneSolid));
+        else found = RecogniseSolid(body, original, features, remaining);
+    } catch (const Standard_Failure&) {
+        found = false;
+    } catch (const std::exception&) {
+        found = false;
+    }
+    if (!found) {
+        features.clear();
+        remaining = MOD_BODY();
+    }
+    return found;
+}
+
+}  // namespace enginestandin

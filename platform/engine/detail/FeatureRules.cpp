@@ -1,0 +1,396 @@
+// The feature rules over the face graph and the feature solids they build.
+//
+// Two seeds find every feature. An inner loop of a planar face whose walls are square to
+// the face opens a depression (a hole, a pocket, a cut-out: the rim is convex) or stands a
+// boss on it (the foot is concave); the walls end at one floor square to them, or leave the
+// part through faces parallel to the seed face. A planar face whose outer loop meets walls
+// square to it along concave edges, and faces square to it along convex ones, is the floor
+// of a depression open at the sides: a step, a slot, a pocket that breaks out.
+#include "platform/engine/detail/FeatureRules.h"
+
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/Unify.h"
+#include "platform/kernel/Validity.h"
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <GProp_GProps.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace enginestandin::detail {
+
+namespace {
+
+using kernel::Convexity;
+
+/// Distances below this (metres) are nought: the rules compare exact geometry.
+constexpr double kDistance = 1e-7;
+
+bool Parallel(const kernel::Vector& a, const kernel::Vector& b) {
+    return std::fabs(std::fabs(kernel::dot(a.normalized(), b.normalized())) - 1.0) < kAngularTolerance;
+}
+
+bool SameSense(const kernel::Vector& a, const kernel::Vector& b) {
+    return kernel::dot(a.normalized(), b.normalized()) > 1.0 - kAngularTolerance;
+}
+
+void AddUnique(std::vector<int>& list, int value) {
+    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+}
+
+bool Contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+/// The loops of a wall that bound it: the outer one of a plane (an inner loop is another
+/// feature in the wall), every loop of a cylinder (a seamless tube has two).
+std::vector<const FaceLoop*> BoundingLoops(const FaceGraph& graph, int wall) {
+    std::vector<const FaceLoop*> loops;
+    const FaceNode& node = graph.node(wall);
+    if (node.loops.empty()) return loops;
+    if (graph.isPlane(wall)) {
+        loops.push_back(&node.loops.front());
+    } else {
+        for (const FaceLoop& loop : node.loops) loops.push_back(&loop);
+    }
+    return loops;
+}
+
+void SetCircular(const FaceGraph& graph, Candidate& candidate) {
+    if (candidate.walls.size() == 1 && graph.isCylinder(candidate.walls.front())) {
+        candidate.identity = 2;
+        candidate.radius = graph.node(candidate.walls.front()).surface.radius;
+    }
+}
+
+/// A feature seeded by an inner loop of the planar face seed.
+bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const std::vector<char>& claimed,
+                        Candidate& out) {
+    const FaceNode& node = graph.node(seed);
+    const FaceLoop& loop = node.loops[static_cast<std::size_t>(loopIndex)];
+    if (loop.edges.empty()) return false;
+    const kernel::Vector n = graph.planeNormal(seed);
+    const kernel::Point origin = node.surface.origin;
+
+    bool convex = true;
+    bool concave = true;
+    std::vector<int> walls;
+    for (const LoopEdge& edge : loop.edges) {
+        if (edge.across < 0 || edge.across == seed) return false;
+        convex = convex && edge.convexity == Convexity::Convex;
+        concave = concave && edge.convexity == Convexity::Concave;
+        AddUnique(walls, edge.across);
+    }
+    if (!convex && !concave) return false;
+    for (int wall : walls)
+        if (claimed[static_cast<std::size_t>(wall)] || !graph.isSquareTo(wall, n)) return false;
+
+    // What the walls meet away from the seed face.
+    std::vector<int> far;
+    bool farConvex = true;
+    bool farConcave = true;
+    for (int wall : walls)
+        for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+            for (const LoopEdge& edge : wallLoop->edges) {
+                if (edge.across < 0 || edge.across == seed || Contains(walls, edge.across)) continue;
+                AddUnique(far, edge.across);
+                farConvex = farConvex && edge.convexity == Convexity::Convex;
+                farConcave = farConcave && edge.convexity == Convexity::Concave;
+            }
+    if (far.empty()) return false;
+    for (int face : far)
+        if (!graph.isPlane(face)) return false;
+
+    Candidate candidate;
+    candidate.profileFace = seed;
+    candidate.profileLoop = loopIndex;
+    candidate.walls = walls;
+    candidate.startFaces = {seed};
+    candidate.startCreated = false;
+    if (convex) {
+        candidate.volume = VOLUME_DEPRESSION;
+        candidate.direction = -n;
+        if (farConcave && far.size() == 1) {
+            const int floor = far.front();
+            if (claimed[static_cast<std::size_t>(floor)] || !SameSense(graph.planeNormal(floor), n)) return false;
+            candidate.length = -graph.planeOffset(floor, origin, n);
+            candidate.subType = FEA_BLIND;
+            candidate.endFaces = {floor};
+            candidate.endCreated = true;
+        } else if (farConvex) {
+            const double offset = graph.planeOffset(far.front(), origin, n);
+            for (int face : far)
+                if (!SameSense(graph.planeNormal(face), -n) ||
+                    std::fabs(graph.planeOffset(face, origin, n) - offset) > kDistance)
+                    return false;
+            candidate.length = -offset;
+            candidate.subType = FEA_THROUGH;
+            candidate.endFaces = far;
+            candidate.endCreated = false;
+        } else {
+            return false;
+        }
+        SetCircular(graph, candidate);
+        if (candidate.subType == FEA_THROUGH) candidate.type = FEA_HOLE;
+        else if (candidate.identity == 2 && candidate.length >= candidate.radius) candidate.type = FEA_HOLE;
+        else candidate.type = FEA_POCKET;
+    } else {
+        if (!farConvex || far.size() != 1) return false;
+        const int top = far.front();
+        if (claimed[static_cast<std::size_t>(top)] || !SameSense(graph.planeNormal(top), n)) return false;
+        candidate.volume = VOLUME_PROTRUSION;
+        candidate.direction = n;
+        candidate.length = graph.planeOffset(top, origin, n);
+        candidate.subType = FEA_BLIND;
+        candidate.endFaces = {top};
+        candidate.endCreated = true;
+        SetCircular(graph, candidate);
+        candidate.type = FEA_HOLE;
+    }
+    if (!(candidate.length > kDistance)) return false;
+    out = std::move(candidate);
+    return true;
+}
+
+/// A depression whose floor is the planar face seed, open where the floor meets faces that
+/// go down from it.
+bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
+    const FaceNode& node = graph.node(seed);
+    if (!graph.isPlane(seed) || node.loops.empty()) return false;
+    const kernel::Vector n = graph.planeNormal(seed);
+    const kernel::Point origin = node.surface.origin;
+    std::vector<int> walls;
+    std::vector<int> sides;
+    for (const LoopEdge& edge : node.loops.front().edges) {
+        if (edge.across < 0 || edge.across == seed) return false;
+        if (edge.convexity == Convexity::Concave) {
+            if (!graph.isSquareTo(edge.across, n)) return false;
+            AddUnique(walls, edge.across);
+        } else if (edge.convexity == Convexity::Convex) {
+            if (!graph.isPlane(edge.across) || !graph.isSquareTo(edge.across, n)) return false;
+            AddUnique(sides, edge.across);
+        } else {
+            return false;
+        }
+    }
+    if (walls.empty()) return false;
+    for (int side : sides)
+        if (Contains(walls, side)) return false;
+
+    double height = -1.0;
+    for (int wall : walls) {
+        const double top = graph.extentAlong(wall, origin, n).last;
+        height = height < 0.0 ? top : std::min(height, top);
+    }
+    if (!(height > kDistance)) return false;
+
+    Candidate candidate;
+    candidate.volume = VOLUME_DEPRESSION;
+    candidate.subType = FEA_BLIND;
+    candidate.profileFace = seed;
+    candidate.profileLoop = 0;
+    candidate.direction = n;
+    candidate.length = height;
+    candidate.walls = walls;
+    candidate.startFaces = {seed};
+    candidate.startCreated = true;
+    candidate.endCreated = false;
+    candidate.sideFaces = sides;
+    candidate.firstIsEnd = true;
+    // The opening lies on the face the lowest wall meets at its top.
+    for (int wall : walls)
+        for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+            for (const LoopEdge& edge : wallLoop->edges) {
+                const int face = edge.across;
+                if (face < 0 || !candidate.endFaces.empty() || !graph.isPlane(face)) continue;
+                if (SameSense(graph.planeNormal(face), n) &&
+                    std::fabs(graph.planeOffset(face, origin, n) - height) < kDistance)
+                    candidate.endFaces = {face};
+            }
+
+    SetCircular(graph, candidate);
+    std::vector<int> planar;
+    for (int wall : walls)
+        if (graph.isPlane(wall)) planar.push_back(wall);
+    bool opposite = false;
+    for (std::size_t i = 0; i < planar.size(); ++i)
+        for (std::size_t j = i + 1; j < planar.size(); ++j)
+            opposite = opposite || kernel::dot(graph.planeNormal(planar[i]), graph.planeNormal(planar[j])) <
+                                       -1.0 + kAngularTolerance;
+    if (sides.empty()) candidate.type = FEA_POCKET;
+    else if (planar.size() <= 1) candidate.type = FEA_STEP;
+    else if (planar.size() == 2) candidate.type = opposite ? FEA_SLOT : FEA_CORNER_STEP;
+    else candidate.type = FEA_SLOT;
+    out = std::move(candidate);
+    return true;
+}
+
+void Claim(std::vector<char>& claimed, const Candidate& candidate) {
+    for (int wall : candidate.walls) claimed[static_cast<std::size_t>(wall)] = 1;
+    if (candidate.startCreated)
+        for (int face : candidate.startFaces) claimed[static_cast<std::size_t>(face)] = 1;
+    if (candidate.endCreated)
+        for (int face : candidate.endFaces) claimed[static_cast<std::size_t>(face)] = 1;
+}
+
+bool IsClaimed(const std::vector<char>& claimed, const Candidate& candidate) {
+    for (int wall : candidate.walls)
+        if (claimed[static_cast<std::size_t>(wall)]) return true;
+    return claimed[static_cast<std::size_t>(candidate.profileFace)] != 0;
+}
+
+bool SameSurface(const kernel::SurfaceInfo& a, const kernel::SurfaceInfo& b) {
+    if (a.kind != b.kind) return false;
+    if (a.kind == kernel::SurfaceKind::Plane)
+        return Parallel(a.axis, b.axis) && std::fabs(kernel::dot(b.origin - a.origin, a.axis.normalized())) < kDistance;
+    if (a.kind == kernel::SurfaceKind::Cylinder) {
+        if (!Parallel(a.axis, b.axis) || std::fabs(a.radius - b.radius) > kDistance) return false;
+        const kernel::Vector d = b.origin - a.origin;
+        const kernel::Vector along = a.axis.normalized();
+        return (d - along * kernel::dot(d, along)).length() < kDistance;
+    }
+    return false;
+}
+
+kernel::Point CentreOf(const TopoDS_Shape& face) {
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(face, properties);
+    const gp_Pnt c = properties.CentreOfMass();
+    return {c.X(), c.Y(), c.Z()};
+}
+
+double SignedArea(const TopoDS_Shape& face) {
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(face, properties);
+    return properties.Mass();
+}
+
+bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid) {
+    const FaceLoop& loop =
+        graph.node(candidate.profileFace).loops[static_cast<std::size_t>(candidate.profileLoop)];
+    TopoDS_Wire wire = TopoDS::Wire(loop.wire.occ());
+    BRepBuilderAPI_MakeFace make(wire, Standard_True);
+    if (!make.IsDone()) return false;
+    TopoDS_Face profile = make.Face();
+    // An inner loop runs the other way round: the face it gives is the plane outside it.
+    if (SignedArea(profile) < 0.0) {
+        BRepBuilderAPI_MakeFace reversed(TopoDS::Wire(wire.Reversed()), Standard_True);
+        if (!reversed.IsDone()) return false;
+        profile = reversed.Face();
+        if (SignedArea(profile) <= 0.0) return false;
+    }
+    const kernel::Vector sweep = candidate.direction * candidate.length;
+    BRepPrimAPI_MakePrism prism(profile, gp_Vec(sweep.x, sweep.y, sweep.z), Standard_True);
+    if (!prism.IsDone()) return false;
+    auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(prism.Shape()));
+    if (!merged) return false;
+    solid = *merged;
+    return true;
+}
+
+}  // namespace
+
+std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
+    std::vector<Candidate> found;
+    std::vector<char> claimed(static_cast<std::size_t>(graph.size()), 0);
+    for (int face = 0; face < graph.size(); ++face) {
+        if (!graph.isPlane(face)) continue;
+        const FaceNode& node = graph.node(face);
+        for (int loop = 1; loop < static_cast<int>(node.loops.size()); ++loop) {
+            Candidate candidate;
+            if (!InnerLoopCandidate(graph, face, loop, claimed, candidate)) continue;
+            Claim(claimed, candidate);
+            found.push_back(std::move(candidate));
+        }
+    }
+
+    // A step or a slot can be seen from its floor or from a wall: the floor with more walls,
+    // then the larger one, wins.
+    std::vector<Candidate> floors;
+    for (int face = 0; face < graph.size(); ++face) {
+        if (claimed[static_cast<std::size_t>(face)]) continue;
+        Candidate candidate;
+        if (FloorCandidate(graph, face, candidate)) floors.push_back(std::move(candidate));
+    }
+    std::stable_sort(floors.begin(), floors.end(), [&](const Candidate& a, const Candidate& b) {
+        if (a.walls.size() != b.walls.size()) return a.walls.size() > b.walls.size();
+        return graph.node(a.profileFace).area > graph.node(b.profileFace).area + kDistance * kDistance;
+    });
+    for (Candidate& candidate : floors) {
+        if (IsClaimed(claimed, candidate)) continue;
+        Claim(claimed, candidate);
+        found.push_back(std::move(candidate));
+    }
+    return found;
+}
+
+bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, FeatureSolid& out) {
+    try {
+        kernel::Shape solid;
+        if (!BuildPrism(graph, candidate, solid)) return false;
+        if (!kernel::checkValidity(solid)) return false;
+        const auto volume = kernel::volume(solid);
+        if (!volume || !(*volume > 0.0)) return false;
+
+        FeatureSolid built;
+        built.solid = solid;
+        built.volume = *volume;
+        const kernel::Point origin = graph.node(candidate.profileFace).surface.origin;
+        const kernel::Vector d = candidate.direction;
+        int startCap = -1;
+        int endCap = -1;
+        for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
+            auto info = kernel::surfaceInfo(face);
+            if (!info) return false;
+            SolidFace solidFace;
+            solidFace.face = face;
+            if (info->kind == kernel::SurfaceKind::Plane && Parallel(info->faceNormal, d)) {
+                const double along = kernel::dot(info->origin - origin, d);
+                const bool start = std::fabs(along) < kDistance;
+                const bool end = std::fabs(along - candidate.length) < kDistance;
+                if (start == end) return false;
+                const bool created = start ? candidate.startCreated : candidate.endCreated;
+                const std::vector<int>& models = start ? candidate.startFaces : candidate.endFaces;
+                solidFace.created = created;
+                solidFace.role = created ? kRoleEndFace : kRoleOpening;
+                solidFace.model = models.empty() ? -1 : models.front();
+                (start ? startCap : endCap) = static_cast<int>(built.faces.size());
+            } else {
+                solidFace.role = kRoleOpenSide;
+                for (int wall : candidate.walls)
+                    if (graph.node(wall).known && SameSurface(*info, graph.node(wall).surface)) {
+                        solidFace.created = true;
+                        solidFace.role = kRoleWall;
+                        solidFace.model = wall;
+                        break;
+                    }
+                if (!solidFace.created)
+                    for (int side : candidate.sideFaces)
+                        if (SameSurface(*info, graph.node(side).surface)) {
+                            solidFace.model = side;
+                            break;
+                        }
+            }
+            built.faces.push_back(solidFace);
+        }
+        if (startCap < 0 || endCap < 0) return false;
+        built.firstEnd = candidate.firstIsEnd ? endCap : startCap;
+        built.secondEnd = candidate.firstIsEnd ? startCap : endCap;
+        built.centroid1 = CentreOf(built.faces[static_cast<std::size_t>(built.firstEnd)].face.occ());
+        built.centroid2 = CentreOf(built.faces[static_cast<std::size_t>(built.secondEnd)].face.occ());
+        built.axis = candidate.firstIsEnd ? -d : d;
+        built.depth = candidate.length;
+        out = std::move(built);
+        return true;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+}  // namespace enginestandin::detail

@@ -1,0 +1,74 @@
+// The rules that find atomic form features on a face graph, and the feature solids they
+// build. A rule claims the faces a feature made (its walls and its floor or top) and names
+// the faces its open sides lie on; the solid is a prism of the feature's profile over its
+// depth, whose faces are told apart by where they lie.
+#pragma once
+
+#include "platform/engine/AFRDefs.h"
+#include "platform/engine/detail/FaceGraph.h"
+
+#include <vector>
+
+namespace enginestandin::detail {
+
+/// One feature a rule found: a profile loop of one face swept along a direction.
+struct Candidate {
+    VOLUME_TYPE volume = VOLUME_DEPRESSION;
+    FEA_TYPE type = FEA_POCKET;
+    int subType = FEA_BLIND;
+    int identity = 0;  ///< 2 for a circular profile
+    double radius = 0.0;
+
+    int profileFace = -1;  ///< the face whose loop is the profile
+    int profileLoop = 0;
+    kernel::Vector direction;  ///< unit; the profile is swept this way
+    double length = 0.0;
+
+    std::vector<int> walls;
+    /// Where the two caps of the prism lie: the face and whether the feature made it (a
+    /// floor, a boss top) or only lies on it (an opening). The start cap is the profile's.
+    std::vector<int> startFaces;
+    bool startCreated = false;
+    std::vector<int> endFaces;
+    bool endCreated = false;
+    /// The faces whose planes the open sides continue.
+    std::vector<int> sideFaces;
+    /// The first end of the record is the end cap (a floor seen from its opening).
+    bool firstIsEnd = false;
+};
+
+/// The features of the graph, each face claimed by one feature at most.
+std::vector<Candidate> FindCandidates(const FaceGraph& graph);
+
+/// One face of a feature solid and its role.
+struct SolidFace {
+    kernel::Shape face;
+    bool created = false;  ///< lies on a face the feature made; else on an open side
+    int role = 0;
+    int model = -1;  ///< the graph face it lies on; -1 for none
+};
+
+struct FeatureSolid {
+    kernel::Shape solid;
+    double volume = 0.0;
+    std::vector<SolidFace> faces;
+    int firstEnd = -1;  ///< positions in faces
+    int secondEnd = -1;
+    kernel::Point centroid1;
+    kernel::Point centroid2;
+    kernel::Vector axis;  ///< from the first end to the second
+    double depth = 0.0;
+};
+
+// Face roles of the records.
+inline constexpr int kRoleWall = 1;        ///< created: a wall
+inline constexpr int kRoleEndFace = 11;    ///< created: a floor or a boss top
+inline constexpr int kRoleOpening = 2;     ///< shared: the opening at an end
+inline constexpr int kRoleOpenSide = 3;    ///< shared: an open side
+inline constexpr int kEndKindOpening = 2;  ///< end node over an opening
+inline constexpr int kEndKindFace = 1;     ///< end node over a face of the part
+
+/// The prism of the candidate, checked; false when it cannot be built or fails the check.
+bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, FeatureSolid& out);
+
+}  // namespace enginestandin::detail

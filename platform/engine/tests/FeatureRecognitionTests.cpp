@@ -1,0 +1,410 @@
+// The engine's own recogniser on real solids opened in the host stand-in: the features of a
+// working copy with their records, solids and parents, the body left without them, the
+// volume they account for, the notifications on the way and a run stopped by the callback.
+#include "platform/engine/EngineScript.h"
+#include "platform/engine/ZRVFRLib.h"
+#include "platform/modeler/MOD_ATTRIB.h"
+#include "platform/modeler/tests/ModelerTestSupport.h"
+
+#include "geometry/AFR_Lin_List.h"
+#include "tests/support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int> g_codes;
+int g_stopAt = -1;
+
+unsigned char Recording(int code, ...) {
+    g_codes.push_back(code);
+    return code == g_stopAt ? 0 : 1;
+}
+
+const int kAfr0 = FRAFRCallBack.MessageCode(0);
+const int kAfr1 = FRAFRCallBack.MessageCode(1);
+const int kAfr4 = FRAFRCallBack.MessageCode(4);
+const int kSolid = FRCommonCallBack.MessageCode(2);
+const int kRemaining = FRCommonCallBack.MessageCode(3);
+
+struct Expected {
+    FEA_TYPE type;
+    int subType;
+    VOLUME_TYPE volume;
+    double depth;
+};
+
+class Recognition : public modelertest::PartFixture {
+protected:
+    void SetUp() override {
+        g_codes.clear();
+        g_stopAt = -1;
+        afr_register_notifications(Recording, nullptr);
+    }
+    void TearDown() override {
+        set.reset();
+        result = MOD_BODY();
+        work = MOD_BODY();
+        enginestandin::ResetEngine();
+        PartFixture::TearDown();
+    }
+
+    /// Opens the part and recognises a working copy of it; the count.
+    int Recognise(const kernel::Shape& part) {
+        Open(part);
+        work = body.copy();
+        if (afr_initialize(work.data(), "ZRV_KV_") == 0) return -1;
+        FEAT_SET* raw = nullptr;
+        const int count = afr_recog_atomic_features(work.data(), result, raw);
+        set.reset(raw);
+        return count;
+    }
+
+    ATOMIC_FORM_FEATURE* Feature(int index) const { return set->get_afs(index)->get_feature(); }
+
+    /// Every solid valid, and the body left holds the working copy's volume with the
+    /// depressions filled and the protrusions taken off.
+    testing::AssertionResult VolumesBalance() const {
+        if (!set || result.isNULL()) return testing::AssertionFailure() << "no result";
+        if (result.check() != 1) return testing::AssertionFailure() << "the remaining body is invalid";
+        double expected = work.volume();
+        for (int i = 0; i < set->num_feat(); ++i) {
+            const MOD_BODY solid = Feature(i)->get_solid();
+            if (solid.isNULL() || solid.check() != 1)
+                return testing::AssertionFailure() << "the solid of feature " << i << " is missing or invalid";
+            expected += Feature(i)->get_volume_type() == VOLUME_DEPRESSION ? solid.volume() : -solid.volume();
+        }
+        const double actual = result.volume();
+        if (std::fabs(actual - expected) > 1e-9 * work.volume())
+            return testing::AssertionFailure() << "remaining volume " << actual << ", features account for " << expected;
+        return testing::AssertionSuccess();
+    }
+
+    testing::AssertionResult Matches(int index, const Expected& expected) const {
+        ATOMIC_FORM_FEATURE* feature = Feature(index);
+        AFS* afs = set->get_afs(index);
+        if (feature->get_feature_type() != expected.type || feature->get_feature_sub_type() != expected.subType ||
+            feature->get_volume_type() != expected.volume || std::fabs(afs->get_depth() - expected.depth) > 1e-12)
+            return testing::AssertionFailure()
+                   << "feature " << index << " is type " << feature->get_feature_type() << ", sub-type "
+                   << feature->get_feature_sub_type() << ", volume " << feature->get_volume_type() << ", depth "
+                   << afs->get_depth() << "; expected " << expected.type << ", " << expected.subType << ", "
+                   << expected.volume << ", " << expected.depth;
+        return testing::AssertionSuccess();
+    }
+
+    MOD_BODY work;
+    MOD_BODY result;
+    std::unique_ptr<FEAT_SET> set;
+};
+
+std::vector<FEA_FACE*> Chain(FEA_FACE* node) {
+    std::vector<FEA_FACE*> nodes;
+    for (; node != nullptr; node = node->next()) nodes.push_back(node);
+    return nodes;
+}
+
+TEST_F(Recognition, PlateWithThroughHoleAndBlindPocket) {
+    ASSERT_EQ(Recognise(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005)), 2);
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(VolumesBalance());
+    EXPECT_EQ(result.num_faces(), 6) << "the plate without its features is a plain box";
+    EXPECT_NEAR(result.volume(), 0.1 * 0.06 * 0.01, 1e-15);
+
+    AFS* hole = set->get_afs(0)->identity() == 2 ? set->get_afs(0) : set->get_afs(1);
+    AFS* pocket = hole == set->get_afs(0) ? set->get_afs(1) : set->get_afs(0);
+    EXPECT_TRUE(Matches(hole == set->get_afs(0) ? 0 : 1, {FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION, 0.01}));
+    EXPECT_TRUE(Matches(pocket == set->get_afs(0) ? 0 : 1, {FEA_POCKET, FEA_BLIND, VOLUME_DEPRESSION, 0.005}));
+
+    auto* circular = dynamic_cast<CIRCULAR_SHP_AFS*>(hole);
+    ASSERT_NE(circular, nullptr);
+    EXPECT_NEAR(circular->get_radius(), 0.005, 1e-12);
+    EXPECT_NEAR(std::fabs(hole->get_axis() % FRZAxis), 1.0, 1e-12);
+    EXPECT_NEAR(hole->get_centroid1().x(), 0.025, 1e-9);
+    EXPECT_NEAR(hole->get_centroid1().distance(hole->get_centroid2()), 0.01, 1e-9);
+    EXPECT_EQ(hole->is_through(), 1);
+    EXPECT_EQ(hole->orient_to_setup(-hole->get_axis()), 1) << "a through hole is seen from either end";
+
+    // The pocket is seen from its opening: first end the opening on the top face, second its floor.
+    EXPECT_NEAR(pocket->get_axis() % -FRZAxis, 1.0, 1e-12);
+    EXPECT_EQ(pocket->identity(), 0);
+    EXPECT_EQ(dynamic_cast<CIRCULAR_SHP_AFS*>(pocket), nullptr);
+    EXPECT_NEAR(pocket->get_centroid1().z(), 0.01, 1e-9);
+    EXPECT_NEAR(pocket->get_centroid2().z(), 0.005, 1e-9);
+    EXPECT_NEAR(pocket->get_centroid2().x(), 0.075, 1e-9);
+    ATOMIC_FORM_FEATURE* record = pocket->get_feature();
+    ASSERT_NE(record->fir_end_feaface(), nullptr);
+    ASSERT_NE(record->sec_end_feaface(), nullptr);
+    const MOD_FACE top = modelertest::PlanarFace(work, FRZAxis, FRPosition(0, 0, 0.01));
+    const MOD_FACE floor = modelertest::PlanarFace(work, FRZAxis, FRPosition(0, 0, 0.005));
+    EXPECT_EQ(record->fir_end_feaface()->GetModFace(), top);
+    EXPECT_EQ(record->sec_end_feaface()->GetModFace(), floor);
+    EXPECT_GE(record->fir_end_feaface()->face_type(), 2) << "the profile end lies in the range the add-in reads";
+    EXPECT_LE(record->fir_end_feaface()->face_type(), 8);
+    EXPECT_EQ(record->fir_end_feaface()->face().body(), record->get_solid());
+    EXPECT_NEAR(record->fir_end_feaface()->face().planar_normal() % FRZAxis, 1.0, 1e-12);
+    EXPECT_EQ(record->get_brkchain_id(), 0);
+
+    // Created faces lie on the walls and the floor of the pocket; the opening is shared.
+    const std::vector<FEA_FACE*> created = Chain(record->created_face());
+    const std::vector<FEA_FACE*> shared = Chain(record->shared_face());
+    EXPECT_EQ(static_cast<int>(created.size()), record->num_cr_faces());
+    EXPECT_EQ(created.size(), 5u);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared.front()->GetModFace(), top);
+    for (FEA_FACE* node : created) {
+        ASSERT_TRUE(node->GetModFace().notNULL());
+        EXPECT_EQ(node->GetModFace().body(), work);
+        EXPECT_EQ(node->face().geometry_is_same(node->GetModFace()), 1);
+    }
+    MODENT_LIST open;
+    EXPECT_EQ(pocket->openside_feasldfaces(open), 1);
+    EXPECT_EQ(pocket->top_end_feasldface(), record->fir_end_feaface()->face());
+}
+
+struct SingleCase {
+    const char* name;
+    std::function<kernel::Shape()> part;
+    Expected expected;
+    int identity;
+};
+
+TEST_F(Recognition, EachFeatureKindIsFoundAndTakenOut) {
+    const SingleCase cases[] = {
+        {"blind hole", [] { return testsupport::plateWithBlindHole(0.1, 0.06, 0.02, 0.005, 0.012); },
+         {FEA_HOLE, FEA_BLIND, VOLUME_DEPRESSION, 0.012}, 2},
+        {"rectangular cut-out", [] { return testsupport::plateWithRectangularCutOut(0.1, 0.06, 0.01, 0.03, 0.02); },
+         {FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION, 0.01}, 0},
+        {"pocket with rounded corners",
+         [] { return testsupport::blockWithRoundedPocket(0.1, 0.06, 0.02, 0.04, 0.03, 0.008, 0.004); },
+         {FEA_POCKET, FEA_BLIND, VOLUME_DEPRESSION, 0.008}, 0},
+        {"slot", [] { return testsupport::blockWithSlot(0.1, 0.06, 0.02, 0.01, 0.008); },
+         {FEA_SLOT, FEA_BLIND, VOLUME_DEPRESSION, 0.008}, 0},
+        {"step", [] { return testsupport::blockWithStep(0.1, 0.06, 0.02, 0.03, 0.008); },
+         {FEA_STEP, FEA_BLIND, VOLUME_DEPRESSION, 0.008}, 0},
+        {"cylindrical boss", [] { return testsupport::blockWithCylindricalBoss(0.1, 0.06, 0.02, 0.01, 0.015); },
+         {FEA_HOLE, FEA_BLIND, VOLUME_PROTRUSION, 0.015}, 2},
+        {"prismatic boss", [] { return testsupport::blockWithRectangularBoss(0.1, 0.06, 0.02, 0.03, 0.02, 0.01); },
+         {FEA_HOLE, FEA_BLIND, VOLUME_PROTRUSION, 0.01}, 0},
+    };
+    for (const SingleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(Recognise(c.part()), 1);
+        EXPECT_TRUE(Matches(0, c.expected));
+        AFS* afs = set->get_afs(0);
+        EXPECT_EQ(afs->identity(), c.identity);
+        EXPECT_TRUE(VolumesBalance());
+        EXPECT_EQ(result.num_faces(), 6) << "what is left is the block";
+        // Seen from the opening (a boss from its foot): the axis runs from the first end to the second.
+        const FRVector between = afs->get_centroid2() - afs->get_centroid1();
+        EXPECT_NEAR(between.x() * afs->get_axis().x() + between.y() * afs->get_axis().y() +
+                        between.z() * afs->get_axis().z(),
+                    c.expected.depth, 1e-9);
+        ATOMIC_FORM_FEATURE* record = Feature(0);
+        ASSERT_NE(record->fir_end_feaface(), nullptr);
+        ASSERT_NE(record->sec_end_feaface(), nullptr);
+        EXPECT_EQ(record->fir_end_feaface()->face_type(), 2);
+        // Every face of the solid is in one chain, and every created face lies on a face of the part.
+        EXPECT_EQ(record->num_cr_faces() + record->num_sh_faces(), record->get_solid().num_faces());
+        for (FEA_FACE* node : Chain(record->created_face())) {
+            ASSERT_TRUE(node->GetModFace().notNULL());
+            EXPECT_EQ(node->GetModFace().body(), work);
+            EXPECT_EQ(node->face().geometry_is_same(node->GetModFace()), 1);
+        }
+    }
+}
+
+TEST_F(Recognition, BlockWithSlotAndStep) {
+    ASSERT_EQ(Recognise(testsupport::blockWithSlotAndStep(0.1, 0.06, 0.02, 0.01, 0.008, 0.03, 0.006)), 2);
+    EXPECT_TRUE(Matches(0, {FEA_SLOT, FEA_BLIND, VOLUME_DEPRESSION, 0.008}));
+    EXPECT_TRUE(Matches(1, {FEA_STEP, FEA_BLIND, VOLUME_DEPRESSION, 0.006}));
+    AFR_Lin_List parents;
+    EXPECT_EQ(set->get_parent_afs_list(set->get_afs(0), parents), 0);
+    EXPECT_EQ(set->get_parent_afs_list(set->get_afs(1), parents), 0);
+    EXPECT_TRUE(VolumesBalance());
+    EXPECT_EQ(result.num_faces(), 6);
+    // The open sides of the slot are shared faces that lie on the block's sides.
+    const std::vector<FEA_FACE*> shared = Chain(Feature(0)->shared_face());
+    EXPECT_EQ(shared.size(), 3u) << "the opening and the two open ends";
+    for (FEA_FACE* node : shared) EXPECT_TRUE(node->GetModFace().notNULL());
+}
+
+TEST_F(Recognition, PlateWithSeveralHoles) {
+    ASSERT_EQ(Recognise(testsupport::plateWithHoleGrid(0.1, 0.1, 0.005, 0.004, 3, 0.025)), 9);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_TRUE(Matches(i, {FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION, 0.005}));
+        EXPECT_NEAR(dynamic_cast<CIRCULAR_SHP_AFS*>(set->get_afs(i))->get_radius(), 0.004, 1e-12);
+    }
+    EXPECT_TRUE(VolumesBalance());
+    EXPECT_EQ(result.num_faces(), 6);
+    EXPECT_NEAR(result.volume(), 0.1 * 0.1 * 0.005, 1e-15);
+}
+
+struct NestedCase {
+    const char* name;
+    std::function<kernel::Shape()> part;
+    Expected child;
+    Expected parent;
+};
+
+TEST_F(Recognition, NestedFeatureComesBeforeTheOneItOpensInto) {
+    const NestedCase cases[] = {
+        {"hole in a pocket's floor",
+         [] { return testsupport::blockWithHoleInPocketFloor(0.1, 0.06, 0.02, 0.04, 0.03, 0.008, 0.005); },
+         {FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION, 0.012},
+         {FEA_POCKET, FEA_BLIND, VOLUME_DEPRESSION, 0.008}},
+        {"counterbored hole",
+         [] { return testsupport::plateWithCounterboredHole(0.1, 0.06, 0.02, 0.004, 0.008, 0.006); },
+         {FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION, 0.014},
+         {FEA_POCKET, FEA_BLIND, VOLUME_DEPRESSION, 0.006}},
+        {"boss on a step",
+         [] { return testsupport::blockWithBossOnStep(0.1, 0.06, 0.02, 0.04, 0.008, 0.008, 0.01); },
+         {FEA_HOLE, FEA_BLIND, VOLUME_PROTRUSION, 0.01},
+         {FEA_STEP, FEA_BLIND, VOLUME_DEPRESSION, 0.008}},
+        {"island in a pocket",
+         [] { return testsupport::blockWithIslandInPocket(0.1, 0.06, 0.02, 0.04, 0.03, 0.008, 0.006); },
+         {FEA_HOLE, FEA_BLIND, VOLUME_PROTRUSION, 0.008},
+         {FEA_POCKET, FEA_BLIND, VOLUME_DEPRESSION, 0.008}},
+    };
+    for (const NestedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(Recognise(c.part()), 2);
+        EXPECT_TRUE(Matches(0, c.child));
+        EXPECT_TRUE(Matches(1, c.parent));
+        AFR_Lin_List parents;
+        ASSERT_EQ(set->get_parent_afs_list(set->get_afs(0), parents), 1);
+        EXPECT_EQ(parents[0], set->get_afs(1));
+        AFR_Lin_List none;
+        EXPECT_EQ(set->get_parent_afs_list(set->get_afs(1), none), 0);
+        EXPECT_TRUE(VolumesBalance());
+        EXPECT_EQ(result.num_faces(), 6);
+
+        // Taken out in set order, each from the body the one before left, the part becomes the block.
+        MOD_BODY left = work.copy();
+        for (int i = 0; i < 2; ++i) {
+            const MOD_BODY solid = Feature(i)->get_solid();
+            ASSERT_EQ(Feature(i)->get_volume_type() == VOLUME_DEPRESSION ? left.unite(solid) : left.subtract(solid), 1);
+        }
+        EXPECT_NEAR(left.volume(), result.volume(), 1e-9 * work.volume());
+    }
+}
+
+TEST_F(Recognition, PartWithNothingRecognisableIsLeftAsItIs) {
+    const std::pair<const char*, std::function<kernel::Shape()>> cases[] = {
+        {"sphere", [] { return testsupport::sphere(0.02); }},
+        {"block with rounded edges", [] { return testsupport::filletedBlock(0.1, 0.06, 0.02, 0.005); }},
+        {"block with bevelled edges", [] { return testsupport::chamferedBlock(0.1, 0.06, 0.02, 0.005); }},
+        {"hole with a cone tip", [] { return testsupport::plateWithDrilledHole(0.1, 0.06, 0.02, 0.004, 0.01); }},
+    };
+    for (const auto& [name, part] : cases) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        Open(part());
+        work = body.copy();
+        const int faces = work.num_faces();
+        const double volume = work.volume();
+        ASSERT_NE(afr_initialize(work.data(), "ZRV_KV_"), 0);
+        FEAT_SET* raw = reinterpret_cast<FEAT_SET*>(1);
+        EXPECT_EQ(afr_recog_atomic_features(work.data(), result, raw), 0);
+        EXPECT_EQ(raw, nullptr);
+        EXPECT_TRUE(result.isNULL());
+        EXPECT_EQ(work.num_faces(), faces);
+        EXPECT_DOUBLE_EQ(work.volume(), volume);
+        EXPECT_EQ(g_codes.front(), kAfr0);
+        EXPECT_EQ(std::count(g_codes.begin(), g_codes.end(), kAfr4), 0);
+    }
+}
+
+TEST_F(Recognition, FeatureWhoseSolidWouldSwallowMaterialStaysInTheBody) {
+    // The cone on the pocket's floor is no feature the rules know: filling the pocket would
+    // bury it, so the pocket stays, and the hole beside it is still taken out.
+    ASSERT_EQ(Recognise(testsupport::blockWithConeInPocketAndHole(0.1, 0.06, 0.02, 0.04, 0.03, 0.008, 0.006, 0.004)),
+              1);
+    EXPECT_TRUE(Matches(0, {FEA_HOLE, FEA_THROUGH, VOLUME_DEPRESSION, 0.02}));
+    EXPECT_TRUE(VolumesBalance());
+    EXPECT_EQ(result.num_faces(), work.num_faces() - 1) << "only the hole's wall is gone";
+}
+
+int g_announced = -1;
+
+unsigned char Counting(int code, ...) {
+    g_codes.push_back(code);
+    if (code == kAfr4) {
+        va_list arguments;
+        va_start(arguments, code);
+        g_announced = *va_arg(arguments, int*);
+        va_end(arguments);
+    }
+    return code == g_stopAt ? 0 : 1;
+}
+
+TEST_F(Recognition, NotificationsComeInOrder) {
+    afr_register_notifications(Counting, nullptr);
+    ASSERT_EQ(Recognise(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005)), 2);
+    EXPECT_EQ(g_announced, 2);
+    // AFR 0; AFR 1 before each pass; AFR 4 with the count; Common 2 per solid; Common 3 last.
+    ASSERT_GE(g_codes.size(), 6u);
+    EXPECT_EQ(g_codes.front(), kAfr0);
+    std::size_t i = 1;
+    while (i < g_codes.size() && g_codes[i] == kAfr1) ++i;
+    EXPECT_GE(i, 2u);
+    EXPECT_EQ(std::vector<int>(g_codes.begin() + static_cast<long>(i), g_codes.end()),
+              (std::vector<int>{kAfr4, kSolid, kSolid, kRemaining}));
+}
+
+TEST_F(Recognition, CallbackAnsweringZeroCancelsTheRun) {
+    for (const int stop : {kAfr1, kSolid, kRemaining}) {
+        SCOPED_TRACE(stop);
+        TearDown();
+        SetUp();
+        g_stopAt = stop;
+        EXPECT_EQ(Recognise(testsupport::plateWithBlindHole(0.1, 0.06, 0.02, 0.005, 0.012)), 0);
+        EXPECT_EQ(set, nullptr);
+        EXPECT_TRUE(result.isNULL());
+        EXPECT_EQ(g_codes.back(), stop) << "nothing is sent after the answer to stop";
+    }
+}
+
+class PartLink : public MOD_ATTRIB {
+public:
+    PartLink(const MOD_ENT& entity, MOD_ATTRIB_DEF* definition) : MOD_ATTRIB(entity, definition) {}
+};
+
+TEST_F(Recognition, FeatureFacesAndTheBodyLeftKeepTheAttributesOfThePartsFaces) {
+    Open(testsupport::blockWithRectangularPocket(0.1, 0.06, 0.02, 0.04, 0.03, 0.008));
+    work = body.copy();
+    MOD_ATTRIB_DEF* type = MOD_ATTRIB_DEF::define_attrib_type("ENGINE_TEST_LINK", MOD_ENT());
+    const MOD_FACE floor = modelertest::PlanarFace(work, FRZAxis, FRPosition(0, 0, 0.012));
+    const MOD_FACE top = modelertest::PlanarFace(work, FRZAxis, FRPosition(0, 0, 0.02));
+    ASSERT_TRUE(floor.notNULL() && top.notNULL());
+    PartLink floorLink(floor.entity(), type);
+    PartLink topLink(top.entity(), type);
+    ASSERT_NE(afr_initialize(work.data(), "ZRV_KV_"), 0);
+    FEAT_SET* raw = nullptr;
+    ASSERT_EQ(afr_recog_atomic_features(work.data(), result, raw), 1);
+    set.reset(raw);
+    FEA_FACE* second = Feature(0)->sec_end_feaface();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetModFace(), floor);
+    EXPECT_EQ(MOD_ATTRIB::find_attrib(second->face().entity(), type), &floorLink);
+    const MOD_FACE resultTop = modelertest::PlanarFace(result, FRZAxis, FRPosition(0, 0, 0.02));
+    ASSERT_TRUE(resultTop.notNULL());
+    EXPECT_EQ(MOD_ATTRIB::find_attrib(resultTop.entity(), type), &topLink);
+    set.reset();
+    result = MOD_BODY();
+}
+
+}  // namespace
