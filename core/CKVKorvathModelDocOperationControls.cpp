@@ -1,7 +1,10 @@
 // The operation-in-progress record: construction, reset and the intermediate bodies.
 #include "core/CKVKorvathModelDocOperationControls.h"
 
+#include "core/KVAPP.h"
 #include "core/KVDebugVariables.h"
+#include "modeler/DebugDumpSolid.h"
+#include "platform/host/IModelDoc.h"
 #include "platform/modeler/MOD_BODY.h"
 
 namespace {
@@ -32,4 +35,18 @@ void CKVKorvathModelDocOperationControls::AddIntermediateBody(MOD_BODY& body) {
     if (g_pIntermediateDumpSolid == nullptr || *g_pIntermediateDumpSolid == 0) return;
     const MOD_BODY copy = body.copy();
     if (copy.notNULL()) m_IntermediateBodies.push(static_cast<IUnknown*>(copy.data()));
+}
+
+int CKVKorvathModelDocOperationControls::DumpIntermediateBodies() {
+    IModelDoc* active = GetHostActiveDoc(g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr);
+    if (active != nullptr) {
+        active->Release();
+        return 0;
+    }
+    for (int i = 0; i < m_IntermediateBodies.num_ents(); ++i) {
+        const MOD_BODY body(static_cast<IUnknown*>(m_IntermediateBodies[i]));
+        DebugDumpSolid(body, 0);
+    }
+    m_IntermediateBodies.clear();
+    return 1;
 }

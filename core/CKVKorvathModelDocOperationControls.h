@@ -19,6 +19,10 @@ public:
     /// Keeps a copy of the body for the intermediate-solid dump, while the debug switch
     /// "INTERMEDIATE_DUMP_SOLID" is on; otherwise does nothing.
     void AddIntermediateBody(MOD_BODY& body);
+    /// While the host has no active document, dumps each kept body in order (the developer
+    /// body dump, unsaved), empties the list and answers 1; otherwise 0 with the list kept.
+    int DumpIntermediateBodies();
+    int IntermediateBodyCount() const { return m_IntermediateBodies.num_ents(); }
 
     int IsResizeUndoNamePending() const { return m_bResizeUndoNamePending; }
     void SetResizeUndoNamePending(int value) { m_bResizeUndoNamePending = value; }

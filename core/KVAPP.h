@@ -273,6 +273,17 @@ public:
     /// was asked, 0 when the request failed.
     int GotoWebSite();
 
+    // ---- recognition API ------------------------------------------------------------------------
+
+    /// The host feature that the running edit-feature session edits (not counted), or null.
+    IFeature* GetEditedHostFeature() const { return m_pEditedFeature; }
+
+    // ---- what the document's stage machine reads ------------------------------------------------
+
+    /// 1 (from construction): recognition is driven from a host property-manager page; 0:
+    /// from the interactive dialog.
+    int GetPageMode() const { return m_bPageMode; }
+
 private:
     /// Deletes whatever start-up made and shut-down would free, so that a stopped start-up
     /// leaves the process as before it.

@@ -2,6 +2,7 @@
 // debug dialog lists.
 #include "core/KVStartupGlobals.h"
 
+#include "core/KVAPIHelper.h"
 #include "core/KVDebugVariables.h"
 
 #include <ctime>
@@ -11,6 +12,8 @@ int g_bContinueOnError = 0;
 const wchar_t* const g_szZRVChamFilAttribName = L"ZRVKVChamFilAttrib";
 
 int g_nStartTick = static_cast<int>(std::clock());
+
+KVAPIHelper g_KVAPIHelper;
 
 namespace {
 int* g_pRecordOperations = RegisterDebugVariable(L"RECORD_KV_OPERATIONS");

@@ -26,6 +26,20 @@ public:
     int GetFeatureType() const { return m_nFeatureType; }
     /// 1 when any face, edge or marked-face point is stored.
     int HasStoredPoints() const;
+    /// The base faces (the sheet-metal fixed face first); may be empty.
+    MODENT_LIST& GetBaseFaces() { return m_BaseFaces; }
+
+    // ---- the host's selection, for the recognition API (CInteractiveSelectionSetHost.cpp) ----
+
+    /// Fills the set from the host's current selection: faces selected with mark 6 as marked
+    /// faces, the other faces as faces, third and base faces, and the edges read before the
+    /// first mark-6 face, each with a point on it. 1 when read (also an empty selection), 0
+    /// without an active document or selection manager.
+    int ReadHostSelection();
+    /// Finds the stored base faces again on the active part's body by their stored points,
+    /// unless the host reports selected entities (1, nothing changes). 0 without an active
+    /// part document, else 1.
+    int RebindBaseFaces();
 
 private:
     MODENT_LIST m_SelectedFaces;

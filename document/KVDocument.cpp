@@ -1,12 +1,32 @@
-// KVDocument: construction, destruction, the host document it works on, its progress and
-// cancel polling, and the class-wide switches with their values at load.
+// KVDocument: construction and destruction with the per-document managers, the accessors and
+// small operations of the document object, and the class-wide switches with their values at
+// load.
 #include "document/KVDocument.h"
 
+#include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
 #include "core/KVModelessDlg.h"
-#include "document/KVCancelDialog.h"
+#include "document/KVFaceColorMgr.h"
+#include "document/KVSelectionManager.h"
+#include "feature_tree/CPFTreeMgr.h"
+#include "features/KVFeature.h"
+#include "recognition/automatic/CAutomaticRecogMgr.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "recognition/combination/CMultiBodyMgr.h"
+#include "recognition/families/CDraftsManager.h"
+#include "recognition/families/CLoftManager.h"
+#include "recognition/families/CRevolvesMgr.h"
+#include "recognition/families/CSweepManager.h"
+#include "recognition/holes/CHolesManager.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "recognition/patterns/CGenFeatMgr.h"
+#include "recognition/patterns/CUdfRecogMgr.h"
+#include "ui/CStep2.h"
+#include "ui/KVRestoreAfterBDiffDlg.h"
 #include "ui/ui_GraphicsView.h"
+#include "modeler/CViewStateSaver.h"
+#include "verification/CMassPropManager.h"
 
 IMPLEMENT_DYNAMIC(KVDocument, CObject)
 
@@ -54,29 +74,125 @@ bool KVDocument::m_bArePartNotificationsEnabled = true;
 int KVDocument::m_IsApiCall = 0;
 int KVDocument::m_nAcitveBodyIndex = -1;
 int KVDocument::m_bEditFeatureFailedStatus = 0;
+int KVDocument::once_done = 0;
+
+namespace {
+
+/// The host's length-unit code of a part; this host measures every part in metres.
+constexpr int kLengthUnitMetres = 2;
+
+template <class T>
+void DeleteAndClear(T*& object) {
+    delete object;
+    object = nullptr;
+}
+
+} // namespace
+
+// ---- construction and destruction ----------------------------------------------------------------
 
 KVDocument::KVDocument() {
-    m_pMultiBodyMgr = new CMultiBodyMgr(this);
-    // Every document object registers a fresh host attribute definition.
-    if (g_pKVApp != nullptr) g_pKVApp->InitZRVAttribDefs();
+    CKVFeatureControls::GetInstance()->SetLengthUnit(kLengthUnitMetres);
+    m_pPFTreeMgr = new CPFTreeMgr(this);
 }
 
 KVDocument::KVDocument(IModelDoc* modelDoc) : m_pOriginalModelDoc(modelDoc), m_pModelDoc(modelDoc) {
     if (m_pModelDoc) m_pModelDoc.QueryInterface(&m_pModelDoc2);
-    m_pMultiBodyMgr = new CMultiBodyMgr(this);
-    if (g_pKVApp != nullptr) g_pKVApp->InitZRVAttribDefs();
+    // The host offers no length-unit query: its parts are all in metres.
+    CKVFeatureControls::GetInstance()->SetLengthUnit(kLengthUnitMetres);
+    try {
+        // The display manager, the colour managers and the highlighter come with the services
+        // block; the rest in the order the managers expect to find one another.
+        m_bArePartNotificationsEnabled = true;
+        m_pDocFeatureManager = new CInteractiveFeatureManager(this);
+        m_pMassPropManager = new CMassPropManager(this);
+        m_pSelectionManager = new KVSelectionManager(this);
+        m_pInteractiveRecogMgr = new CInteractiveRecogMgr(this);
+        m_pAutomaticRecogMgr = new CAutomaticRecogMgr(this);
+        m_pLocalRecogMgr = new CLocalFeatureRecogMgr(this);
+        m_pUdfRecogMgr = new CUdfRecogMgr(this);
+        m_pHolesManager = new CHolesManager(this);
+        m_pSweepManager = new CSweepManager(this);
+        m_pLoftManager = new CLoftManager(this);
+        m_pRevolvesMgr = new CRevolvesMgr(this);
+        m_pMultiBodyMgr = new CMultiBodyMgr(this);
+        m_pGenFeatMgr = new CGenFeatMgr(this);
+        m_pDraftsManager = new CDraftsManager(this);
+        once_done = 0;
+        if (g_pKVApp != nullptr) g_pKVApp->InitZRVAttribDefs();
+        m_pPFTreeMgr = new CPFTreeMgr(this);
+    } catch (...) {
+        DeleteManagers();
+        throw;
+    }
 }
 
 KVDocument::~KVDocument() {
-    delete m_pMultiBodyMgr;
-    m_pMultiBodyMgr = nullptr;
-    DestroyGraphicsView();
-    m_pModelDoc2.Release();
-    m_pModelDoc.Release();
+    RemoveAttributesOnBody();
+
+    DeleteAndClear(m_pDocumentSettings);
+    DeleteAndClear(m_pMassPropManager);
+    DeleteAndClear(m_pViewStateSaver);
+    DeleteProcessViewStateSaver();
+    DeleteAndClear(m_pResultDialog);
+    DeleteAndClear(m_pRestoreDialog);
+
+    // The working interfaces are released only when they are others than the original ones;
+    // CComPtr keeps one reference per holder, so releasing each holder is that rule.
+    m_pOriginalPartDoc.Release();
     m_pOriginalModelDoc.Release();
+    m_pModelDoc.Release();
+    m_pPartDoc.Release();
+    m_pModelDoc2.Release();
+
+    DeleteAndClear(m_pDocFeatureManager);
     m_bFreshPartCreated = 0;
+
+    if (m_pAutomaticRecogMgr != nullptr) DeleteRefPlanesList();
+    CleanupUndoRedoList();
+    ClearDependencyLists(0);
+    CleanupCommonFeatureList();
+    // Base features that no terminate stage cleaned up (an API run) go with the document.
+    CleanupBaseFeatureInModeller();
+
+    DeleteManagers();
     FreeActiveModelessDlg();
+
+    m_pCurrentFeature = nullptr;
+    m_pSavedListPosition = nullptr;
+    ReleaseBodyArray();
+    m_pImportedFeature.Release();
+    m_pFirstBodyItem.Release();
+    DestroyGraphicsView();
 }
+
+void KVDocument::DeleteManagers() {
+    DeleteAndClear(m_pAutomaticRecogMgr);
+    DeleteAndClear(m_pInteractiveRecogMgr);
+    DeleteAndClear(m_pLocalRecogMgr);
+    DeleteAndClear(m_pUdfRecogMgr);
+    DeleteAndClear(m_pSelectionManager);
+    DeleteAndClear(m_pHolesManager);
+    DeleteAndClear(m_pDraftsManager);
+    DeleteAndClear(m_pSweepManager);
+    DeleteAndClear(m_pLoftManager);
+    DeleteAndClear(m_pRevolvesMgr);
+    DeleteAndClear(m_pMultiBodyMgr);
+    DeleteAndClear(m_pPFTreeMgr);
+    DeleteAndClear(m_pGenFeatMgr);
+    DeleteAndClear(m_pMassPropManager);
+    DeleteAndClear(m_pDocFeatureManager);
+}
+
+void KVDocument::ReleaseBodyArray() {
+    if (m_ppBodies == nullptr) return;
+    for (int i = 0; i < m_nBodyCount; ++i)
+        if (m_ppBodies[i] != nullptr) m_ppBodies[i]->Release();
+    delete[] m_ppBodies;
+    m_ppBodies = nullptr;
+}
+
+// ---- accessors -------------------------------------------------------------------------------------
 
 IModelDoc* KVDocument::GetModelDoc() const { return m_pModelDoc; }
 
@@ -91,6 +207,64 @@ IModelDoc* KVDocument::GetFreshPartDocument() const {
     return m_bFreshPartCreated != 0 && m_pModelDoc.p != m_pOriginalModelDoc.p ? m_pModelDoc.p : nullptr;
 }
 
+IPartDoc* KVDocument::GetPartDoc() {
+    if (!m_pPartDoc && m_pModelDoc) m_pModelDoc.QueryInterface(&m_pPartDoc);
+    return m_pPartDoc;
+}
+
+CAutomaticRecogMgr* KVDocument::GetRefPlaneMgr() { return m_pAutomaticRecogMgr; }
+
+CRibsManager* KVDocument::GetRibsManager() {
+    return m_pAutomaticRecogMgr != nullptr ? m_pAutomaticRecogMgr->GetRibsManager() : nullptr;
+}
+
+CChamFilManager* KVDocument::GetChamFilManager() {
+    return m_pAutomaticRecogMgr != nullptr ? m_pAutomaticRecogMgr->GetChamFilManager() : nullptr;
+}
+
+CGenHolesManager* KVDocument::GetGenHolesManager() {
+    return m_pAutomaticRecogMgr != nullptr ? m_pAutomaticRecogMgr->GetGenHolesManager() : nullptr;
+}
+
+CPatternMgr* KVDocument::GetPatternManager() {
+    return m_pAutomaticRecogMgr != nullptr ? m_pAutomaticRecogMgr->GetPatternManager() : nullptr;
+}
+
+CInteractiveFeatureManager* KVDocument::GetInteractiveFeatureManager() {
+    return m_pInteractiveRecogMgr != nullptr ? m_pInteractiveRecogMgr->GetInteractiveFeatureManager() : nullptr;
+}
+
+CIAFeat* KVDocument::GetIAFeatDlg() {
+    return m_pInteractiveRecogMgr != nullptr ? m_pInteractiveRecogMgr->GetIAFeatDlg() : nullptr;
+}
+
+int KVDocument::GetParallelFeatureTreeMgr(CPFTreeMgr*& manager) {
+    manager = m_pPFTreeMgr;
+    return 1;
+}
+
+int KVDocument::SetCurrentFeature(KVFeature* feature) {
+    m_pCurrentFeature = feature;
+    return 1;
+}
+
+int KVDocument::SetAfrUpdateFailure(int failure) {
+    m_bAfrUpdateFailure = failure;
+    return 1;
+}
+
+int KVDocument::EnablePartNotifications() {
+    m_bArePartNotificationsEnabled = true;
+    return 1;
+}
+
+int KVDocument::DisablePartNotifications() {
+    m_bArePartNotificationsEnabled = false;
+    return 1;
+}
+
+int KVDocument::GetNextAttributeID() { return m_nNextAttributeID++; }
+
 SHORT KVDocument::IsZQDocumentViewOnly() {
     if (!m_pModelDoc) return 0;
     SHORT viewOnly = 0;
@@ -98,36 +272,31 @@ SHORT KVDocument::IsZQDocumentViewOnly() {
     return viewOnly;
 }
 
-int KVDocument::InitBody() { return 0; }
-
-int KVDocument::RecognizeFeatures() {
-    if (g_pKVApp != nullptr) g_pKVApp->SetRecognitionOver();
-    return 1;
-}
-
-void KVDocument::ClearUndoList() {}
-
-int KVDocument::GetNextAttributeID() { return m_nNextAttributeID++; }
-
-int KVDocument::UpdateProgress(int position) {
-    KVCancelDialog::GetInstance().SetProgressPos(position);
-    return 1;
-}
-
-int KVDocument::IsAFRCancelRequested() {
-    m_bCancelled = KVCancelDialog::GetInstance().IsCancelRequested();
-    if (m_bCancelled == 1) m_nErrorCode = 1;
-    return m_bCancelled;
-}
-
-int KVDocument::IsAFRStopRequested() { return 0; }
+int KVDocument::PostRecognizeFeatures() { return 1; }
 
 int KVDocument::DestroyGraphicsView() {
-    delete m_pGraphicsView;
-    m_pGraphicsView = nullptr;
+    DeleteAndClear(m_pGraphicsView);
     return 1;
 }
 
-ui_GraphicsView* KVDocument::GetGraphicsView() const { return m_pGraphicsView; }
+// ---- small document operations ----------------------------------------------------------------------
 
-CMultiBodyMgr* KVDocument::GetMultiBodyMgr() const { return m_pMultiBodyMgr; }
+int KVDocument::GetActivePartBody(MOD_BODY& body) {
+    CComQIPtr<IPartDoc> part(m_pModelDoc.p);
+    if (!part) return 0;
+    CComPtr<IBody2> hostBody;
+    if (part->GetBody(&hostBody) != S_OK || !hostBody) return 0;
+    body = MOD_BODY(hostBody.p);
+    return 1;
+}
+
+int KVDocument::InitFaceColorManager() {
+    KVFaceColorMgr* manager = GetFaceColorManager();
+    if (manager == nullptr) return 0;
+    CComQIPtr<IPartDoc> part(m_pModelDoc.p);
+    if (!part) return 0;
+    double values[9] = {};
+    part->GetMaterialPropertyValues(values);
+    manager->SetPartColorValues(values);
+    return 1;
+}

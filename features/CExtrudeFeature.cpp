@@ -1,11 +1,13 @@
-// CBossExtrudeFeature and CCutExtrudeFeature: construction from an atomic feature, the choice
-// of start and end faces, creation in the host (plain, modified and combined), the exchange
-// of the two faces, and cloning.
+// CExtrudeVolumeFeature, CBossExtrudeFeature and CCutExtrudeFeature: construction from an
+// atomic feature, the choice of start and end faces, creation in the host (plain, modified and
+// combined), the exchange of the two faces, and cloning.
 #include "features/CExtrudeFeature.h"
 
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
-#include "features/detail/ModelerHelpers.h"
+#include "modeler/AFSExtrudeAnalysis.h"
+#include "modeler/AFSHelpers.h"
+#include "modeler/FacePredicates.h"
 #include "platform/engine/AFS.h"
 #include "platform/host/HostConstants.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
@@ -32,14 +34,13 @@ bool ChooseStartAndEnd(AFS* afs, bool boss, MOD_FACE& start, MOD_FACE& end) {
     if (feature == nullptr) return false;
     MOD_FACE first;
     MOD_FACE second;
-    if (!featurehelpers::GetAFSFirstEndFace(feature, first) || !featurehelpers::GetAFSSecondEndFace(feature, second))
-        return false;
+    if (!GetAFSFirstEndFace(feature, first) || !GetAFSSecondEndFace(feature, second)) return false;
     const int type = feature->get_feature_type();
     const int sub = feature->get_feature_sub_type();
     const int volume = feature->get_volume_type();
     if (volume != (boss ? VOLUME_PROTRUSION : VOLUME_DEPRESSION)) return true;
-    const bool kindFirst = featurehelpers::FeaFaceKindInRange(feature->fir_end_feaface());
-    const bool kindSecond = featurehelpers::FeaFaceKindInRange(feature->sec_end_feaface());
+    const bool kindFirst = FeaFaceKindInRange(feature->fir_end_feaface());
+    const bool kindSecond = FeaFaceKindInRange(feature->sec_end_feaface());
     auto choose = [&](bool firstStarts) {
         start = firstStarts ? first : second;
         end = firstStarts ? second : first;
@@ -51,73 +52,152 @@ bool ChooseStartAndEnd(AFS* afs, bool boss, MOD_FACE& start, MOD_FACE& end) {
                 choose(!kindSecond);
             } else {
                 MOD_FACE other;
-                featurehelpers::GetAFSFirstEndFace2(feature, other);
-                choose(featurehelpers::IsPlanarFace(other) && kindFirst);
+                GetAFSFirstEndFace2(feature, other);
+                choose(IsPlanarFace(other) && kindFirst);
             }
         } else {
-            choose(boss ? kindFirst : featurehelpers::IsPlanarFace(first));
+            choose(boss ? kindFirst : IsPlanarFace(first));
         }
     } else if ((sub == FEA_BLIND || sub == FEA_DOUBLE_BLIND) && InSet(type, {1, 2, 3, 5, 6, 7, 8})) {
-        if (kindFirst) choose(featurehelpers::IsPlanarFace(first));
-        else if (kindSecond) choose(!featurehelpers::IsPlanarFace(second));
+        if (kindFirst) choose(IsPlanarFace(first));
+        else if (kindSecond) choose(!IsPlanarFace(second));
     }
     return true;
-}
-
-bool OpposedPlanes(const MOD_FACE& a, const MOD_FACE& b) {
-    FRPosition pa;
-    FRPosition pb;
-    FRUnitVector na;
-    FRUnitVector nb;
-    if (a.get_analytic_plane_params(pa, na) == 0 || b.get_analytic_plane_params(pb, nb) == 0) return false;
-    return std::fabs((na % nb) + 1.0) <= 1e-9;
 }
 
 double DraftAngleOf(const MOD_FACE& face) {
     int hasDraft = 0;
     double angle = 0.0;
-    if (featurehelpers::GetFaceDraftAngle(face, hasDraft, angle) == 1 && hasDraft == 1) return angle;
+    if (GetFaceDraftAngle(face, hasDraft, angle) == 1 && hasDraft == 1) return angle;
     return 0.0;
 }
 
 double UniformAngleOf(const MOD_FACE& face) {
     double angle = 0.0;
-    return featurehelpers::GetUniformEdgeAngle(face, angle) == 1 ? angle : 0.0;
+    return GetUniformEdgeAngle(face, angle) == 1 ? angle : 0.0;
 }
 
 KVDocument* ActiveDocument() { return g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr; }
 
-int SolidOfAtomicFeature(AFS* afs, MOD_BODY& solid) {
-    ATOMIC_FORM_FEATURE* feature = afs != nullptr ? afs->get_feature() : nullptr;
+}  // namespace
+
+// ---- CExtrudeVolumeFeature -------------------------------------------------------------------
+
+CExtrudeVolumeFeature::~CExtrudeVolumeFeature() = default;
+
+int CExtrudeVolumeFeature::IsGenericHoleChain() { return 0; }
+
+int CExtrudeVolumeFeature::ReservedQuery() { return 0; }
+
+int CExtrudeVolumeFeature::GetFeatureSolid(MOD_BODY& solid) {
+    if (m_bFeatureSolidSet == 1) {
+        solid = m_FeatureSolid;
+        return 1;
+    }
+    ATOMIC_FORM_FEATURE* feature = m_pAtomicFeature != nullptr ? m_pAtomicFeature->get_feature() : nullptr;
     if (feature == nullptr) return 0;
     solid = feature->get_solid();
     return 1;
 }
 
-std::vector<MOD_FACE> ProfileFaces(const MODENT_LIST& faces, int count) {
-    std::vector<MOD_FACE> out;
-    for (int i = 0; i < count && i < faces.num_ents(); ++i) out.emplace_back(faces[i]);
-    return out;
+int CExtrudeVolumeFeature::GetFeatureSolids(MODENT_LIST& solids) {
+    if (m_bCombined == 0) {
+        MOD_BODY own;
+        if (GetFeatureSolid(own) == 0 || own.isNULL()) return 0;
+        solids.push(own);
+    }
+    for (int i = 0; i < m_CombinedBodies.num_ents(); ++i) solids.push(m_CombinedBodies[i]);
+    return 1;
 }
 
-// Sketch of several profile faces: on the faces, else on their plane (which the manager then
-// marks as a plane sketch).
-bool SketchProfiles(CAutomaticRecogMgr* manager, std::vector<MOD_FACE>& faces, int reverseArcs) {
-    if (faces.empty()) return false;
-    const int count = static_cast<int>(faces.size());
-    if (manager->CreateSketchOnFaces(count, faces.data(), reverseArcs) == 1) return true;
-    if (manager->CreateSketchOnFacesPlane(count, faces.data(), reverseArcs) != 1) return false;
-    manager->m_bPlaneSketch = 1;
+int CExtrudeVolumeFeature::GetAtomicFeature(AFS*& afs) {
+    afs = m_pAtomicFeature;
+    return 1;
+}
+
+int CExtrudeVolumeFeature::GetSketchPlane(FRPosition& point, FRUnitVector& normal) {
+    m_StartFace.get_analytic_plane_params(point, normal);
+    return 1;
+}
+
+int CExtrudeVolumeFeature::GetStartFace(MOD_FACE& face) {
+    face = m_StartFace;
+    return 1;
+}
+
+int CExtrudeVolumeFeature::GetEndFace(MOD_FACE& face) {
+    face = m_EndFace;
+    return 1;
+}
+
+int CExtrudeVolumeFeature::SetDepth(double depth) {
+    m_dDepth = depth;
+    return 1;
+}
+
+int CExtrudeVolumeFeature::SetStartFace(const MOD_FACE& face) {
+    m_StartFace = face;
+    return 1;
+}
+
+int CExtrudeVolumeFeature::SetEndFace(const MOD_FACE& face) {
+    m_EndFace = face;
+    return 1;
+}
+
+int CExtrudeVolumeFeature::GetEndCondition(int& endCondition) {
+    endCondition = m_iEndCondition;
+    return 1;
+}
+
+int CExtrudeVolumeFeature::GetDepth(double& depth) {
+    depth = m_dDepth;
+    return 1;
+}
+
+bool CExtrudeVolumeFeature::ExchangeOpposedFaces() {
+    FRPosition startPoint;
+    FRPosition endPoint;
+    FRUnitVector startNormal;
+    FRUnitVector endNormal;
+    if (m_StartFace.get_analytic_plane_params(startPoint, startNormal) == 0 ||
+        m_EndFace.get_analytic_plane_params(endPoint, endNormal) == 0)
+        return false;
+    if (std::fabs((startNormal % endNormal) + 1.0) > 1e-9) return false;
+    std::swap(m_StartFace, m_EndFace);
+    m_bFacesSwapped = 1;
     return true;
 }
 
-}  // namespace
+void CExtrudeVolumeFeature::CopyExtrudeDataTo(CExtrudeVolumeFeature* copy) {
+    CopyTo(copy);
+    copy->m_pAtomicFeature = m_pAtomicFeature;
+    copy->m_StartFace = m_StartFace;
+    copy->m_EndFace = m_EndFace;
+    copy->m_dDepth = m_dDepth;
+    copy->m_iEndCondition = m_iEndCondition;
+    copy->m_bFacesSwapped = m_bFacesSwapped;
+}
+
+CAutomaticRecogMgr* CExtrudeVolumeFeature::SketchCombinedProfiles(int reverseArcs) {
+    KVDocument* document = ActiveDocument();
+    if (document == nullptr) return nullptr;
+    CAutomaticRecogMgr* manager = document->GetRefPlaneMgr();
+    std::vector<MOD_FACE> faces;
+    for (int i = 0; i < m_nProfileFaces && i < m_ProfileFaces.num_ents(); ++i) faces.emplace_back(m_ProfileFaces[i]);
+    if (faces.empty()) return nullptr;
+    const int count = static_cast<int>(faces.size());
+    if (manager->CreateSketchOnFaces(count, faces.data(), reverseArcs) == 1) return manager;
+    if (manager->CreateSketchOnFacesPlane(count, faces.data(), reverseArcs) != 1) return nullptr;
+    manager->m_bPlaneSketch = 1;
+    return manager;
+}
 
 // ---- CBossExtrudeFeature ---------------------------------------------------------------------
 
 CBossExtrudeFeature::CBossExtrudeFeature() = default;
 
-CBossExtrudeFeature::CBossExtrudeFeature(AFS* afs) : m_pAtomicFeature(afs) {
+CBossExtrudeFeature::CBossExtrudeFeature(AFS* afs) : CExtrudeVolumeFeature(afs) {
     if (afs != nullptr) {
         FindStartAndEndFaces();
         m_dDepth = afs->get_depth();
@@ -128,7 +208,7 @@ CBossExtrudeFeature::CBossExtrudeFeature(AFS* afs) : m_pAtomicFeature(afs) {
     int draft = 0;
     int direction = 0;
     double angle = 0.0;
-    featurehelpers::GetAFSExtrudeEndCondition(afs, profile, draft, angle, direction, m_iEndCondition, upTo);
+    GetAFSExtrudeEndCondition(afs, profile, draft, angle, direction, m_iEndCondition, upTo);
 }
 
 CBossExtrudeFeature::~CBossExtrudeFeature() = default;
@@ -136,10 +216,6 @@ CBossExtrudeFeature::~CBossExtrudeFeature() = default;
 int CBossExtrudeFeature::FindStartAndEndFaces() {
     return ChooseStartAndEnd(m_pAtomicFeature, true, m_StartFace, m_EndFace) ? 1 : 0;
 }
-
-int CBossExtrudeFeature::IsGenericHoleChain() { return 0; }
-
-int CBossExtrudeFeature::ReservedQuery() { return 0; }
 
 int CBossExtrudeFeature::CreateInModeller() {
     if (m_iState == 1 && m_bSelfCreate == 1) return CreateModifiedInModeller();
@@ -149,12 +225,16 @@ int CBossExtrudeFeature::CreateInModeller() {
 int CBossExtrudeFeature::CreateFromStartFace() {
     int draftFlag = 0;
     double faceAngle = 0.0;
-    if (featurehelpers::GetFaceDraftAngle(m_StartFace, draftFlag, faceAngle) == 0) draftFlag = 0;
+    if (GetFaceDraftAngle(m_StartFace, draftFlag, faceAngle) == 0) draftFlag = 0;
     KVDocument* document = ActiveDocument();
     if (document == nullptr) return 0;
     CAutomaticRecogMgr* manager = document->GetRefPlaneMgr();
-    if (manager->CreateSketchOnFace(m_StartFace, 1) != 1 && manager->CreateSketchOnFaceAlternate(m_StartFace, 0) != 1)
-        return 0;
+    // A sketch on the picked part face has that face's outward normal as its z axis, the way
+    // the boss runs; one on the plane of the boss's own end face looks into the boss and the
+    // extrusion must be reversed.
+    const bool onPartFace = manager->CreateSketchOnFace(m_StartFace, 1) == 1;
+    if (!onPartFace && manager->CreateSketchOnFaceAlternate(m_StartFace, 0) != 1) return 0;
+    const SHORT reverse = onPartFace ? 0 : 1;
     SHORT outward = 0;
     double draftAngle = 0.0;
     if (draftFlag == 1) {
@@ -165,7 +245,7 @@ int CBossExtrudeFeature::CreateFromStartFace() {
     IModelDoc* model = document->GetModelDoc();
     CFeatureCountCheck check(document);
     const bool made = model != nullptr &&
-                      model->InsertBossExtrusion(1, 0, 1, 0, 0, m_dDepth, 0.0, static_cast<SHORT>(draftFlag), 0,
+                      model->InsertBossExtrusion(1, 0, reverse, 0, 0, m_dDepth, 0.0, static_cast<SHORT>(draftFlag), 0,
                                                  outward, 0, draftAngle, 0.0, 0, 0) == S_OK;
     // Only a feature that was made takes its name from the history.
     if (made) document->SetCurrentFeatureName();
@@ -178,11 +258,8 @@ int CBossExtrudeFeature::CreateModifiedInModeller() {
 }
 
 int CBossExtrudeFeature::CreateCombinedInModeller() {
-    KVDocument* document = ActiveDocument();
-    if (document == nullptr) return 0;
-    CAutomaticRecogMgr* manager = document->GetRefPlaneMgr();
-    std::vector<MOD_FACE> faces = ProfileFaces(m_ProfileFaces, m_nProfileFaces);
-    if (!SketchProfiles(manager, faces, 1)) return 0;
+    CAutomaticRecogMgr* manager = SketchCombinedProfiles(1);
+    if (manager == nullptr) return 0;
     if (manager->CreateBossExtrude(m_iCombinedEndKind == 1 ? 2 : 0, m_dCombinedDepth, m_bCombinedDraft,
                                    m_dCombinedDraftAngle, 0) == 0)
         return 0;
@@ -190,78 +267,17 @@ int CBossExtrudeFeature::CreateCombinedInModeller() {
     return 1;
 }
 
-int CBossExtrudeFeature::GetFeatureSolid(MOD_BODY& solid) {
-    if (m_bFeatureSolidSet == 1) {
-        solid = m_FeatureSolid;
-        return 1;
-    }
-    return SolidOfAtomicFeature(m_pAtomicFeature, solid);
-}
-
-int CBossExtrudeFeature::GetFeatureSolids(MODENT_LIST& solids) {
-    if (m_bCombined == 0) {
-        MOD_BODY own;
-        if (GetFeatureSolid(own) == 0 || own.isNULL()) return 0;
-        solids.push(own);
-    }
-    for (int i = 0; i < m_CombinedBodies.num_ents(); ++i) solids.push(m_CombinedBodies[i]);
-    return 1;
-}
-
-int CBossExtrudeFeature::GetAtomicFeature(AFS*& afs) {
-    afs = m_pAtomicFeature;
-    return 1;
-}
-
-int CBossExtrudeFeature::GetSketchPlane(FRPosition& point, FRUnitVector& normal) {
-    m_StartFace.get_analytic_plane_params(point, normal);
-    return 1;
-}
-
-int CBossExtrudeFeature::GetStartFace(MOD_FACE& face) {
-    face = m_StartFace;
-    return 1;
-}
-
-int CBossExtrudeFeature::GetEndFace(MOD_FACE& face) {
-    face = m_EndFace;
-    return 1;
-}
-
 int CBossExtrudeFeature::SwapStartAndEndFaces() {
-    if (!OpposedPlanes(m_StartFace, m_EndFace)) return 0;
-    std::swap(m_StartFace, m_EndFace);
-    m_bFacesSwapped = 1;
+    if (!ExchangeOpposedFaces()) return 0;
     m_dDraftAngle = DraftAngleOf(m_StartFace);
-    return 1;
-}
-
-int CBossExtrudeFeature::SetDepth(double depth) {
-    m_dDepth = depth;
     return 1;
 }
 
 int CBossExtrudeFeature::Clone(CFeature*& clone) {
     auto* copy = new CBossExtrudeFeature;
-    CopyTo(copy);
-    copy->m_pAtomicFeature = m_pAtomicFeature;
-    copy->m_EndFace = m_EndFace;
-    copy->m_StartFace = m_StartFace;
-    copy->m_bFacesSwapped = m_bFacesSwapped;
-    copy->m_dDepth = m_dDepth;
+    CopyExtrudeDataTo(copy);
     copy->m_dDraftAngle = m_dDraftAngle;
-    copy->m_iEndCondition = m_iEndCondition;
     clone = copy;
-    return 1;
-}
-
-int CBossExtrudeFeature::SetStartFace(const MOD_FACE& face) {
-    m_StartFace = face;
-    return 1;
-}
-
-int CBossExtrudeFeature::SetEndFace(const MOD_FACE& face) {
-    m_EndFace = face;
     return 1;
 }
 
@@ -275,35 +291,25 @@ int CBossExtrudeFeature::GetDraftAngle(double& angle) {
     return 1;
 }
 
-int CBossExtrudeFeature::GetEndCondition(int& endCondition) {
-    endCondition = m_iEndCondition;
-    return 1;
-}
-
-int CBossExtrudeFeature::GetDepth(double& depth) {
-    depth = m_dDepth;
-    return 1;
-}
-
 // ---- CCutExtrudeFeature ----------------------------------------------------------------------
 
 CCutExtrudeFeature::CCutExtrudeFeature() = default;
 
-CCutExtrudeFeature::CCutExtrudeFeature(AFS* afs, KVDocument* document) : m_pAtomicFeature(afs) {
+CCutExtrudeFeature::CCutExtrudeFeature(AFS* afs, KVDocument* document) : CExtrudeVolumeFeature(afs) {
     ATOMIC_FORM_FEATURE* feature = afs != nullptr ? afs->get_feature() : nullptr;
     if (feature == nullptr) return;
     m_pDocument = document;
     MOD_FACE first;
     MOD_FACE second;
-    featurehelpers::GetAFSFirstEndFace(feature, first);
-    featurehelpers::GetAFSSecondEndFace(feature, second);
+    GetAFSFirstEndFace(feature, first);
+    GetAFSSecondEndFace(feature, second);
     if (first.notNULL() || second.notNULL()) {
         if (second.isNULL()) {
             m_StartFace = first;
         } else if (first.isNULL()) {
             m_StartFace = second;
         } else {
-            const bool firstStarts = featurehelpers::FeaFaceKindInRange(feature->fir_end_feaface());
+            const bool firstStarts = FeaFaceKindInRange(feature->fir_end_feaface());
             m_StartFace = firstStarts ? first : second;
             m_EndFace = firstStarts ? second : first;
         }
@@ -334,10 +340,6 @@ int CCutExtrudeFeature::FindStartAndEndFaces() {
     return ChooseStartAndEnd(m_pAtomicFeature, false, m_StartFace, m_EndFace) ? 1 : 0;
 }
 
-int CCutExtrudeFeature::IsGenericHoleChain() { return 0; }
-
-int CCutExtrudeFeature::ReservedQuery() { return 0; }
-
 int CCutExtrudeFeature::CreateInModeller() {
     if (m_iState == 1 && m_bSelfCreate == 1) return CreateModifiedInModeller();
     if (m_pDocument == nullptr) return 0;
@@ -358,7 +360,7 @@ int CCutExtrudeFeature::CreateModifiedInModeller() {
     KVDocument* document = m_pDocument != nullptr ? m_pDocument : ActiveDocument();
     if (document == nullptr) return 0;
     double angle = 0.0;
-    const int draftFlag = featurehelpers::GetUniformEdgeAngle(m_StartFace, angle) == 1 ? 1 : 0;
+    const int draftFlag = GetUniformEdgeAngle(m_StartFace, angle) == 1 ? 1 : 0;
     if (draftFlag == 0) angle = 0.0;
     CAutomaticRecogMgr* manager = document->GetRefPlaneMgr();
     if (manager->CreateSketchOnFace(m_StartFace, 0) != 1 && manager->CreateSketchOnFaceAlternate(m_StartFace, 0) != 1)
@@ -368,92 +370,28 @@ int CCutExtrudeFeature::CreateModifiedInModeller() {
 
 int CCutExtrudeFeature::CreateCombinedInModeller() {
     if (m_iState != 1 && m_bSelfCreate != 1) return 0;
-    KVDocument* document = ActiveDocument();
-    if (document == nullptr) return 0;
-    CAutomaticRecogMgr* manager = document->GetRefPlaneMgr();
-    std::vector<MOD_FACE> faces = ProfileFaces(m_ProfileFaces, m_nProfileFaces);
-    if (!SketchProfiles(manager, faces, 0)) return 0;
+    CAutomaticRecogMgr* manager = SketchCombinedProfiles(0);
+    if (manager == nullptr) return 0;
     const int result = manager->CreateCutExtrude(m_iCombinedEndKind == 1 ? 2 : 0, m_dCombinedDepth, m_bCombinedDraft,
                                                  m_dCombinedDraftAngle, nullptr, 0);
     manager->m_bPlaneSketch = 0;
     return result;
 }
 
-int CCutExtrudeFeature::GetFeatureSolid(MOD_BODY& solid) {
-    if (m_bFeatureSolidSet == 1) {
-        solid = m_FeatureSolid;
-        return 1;
-    }
-    return SolidOfAtomicFeature(m_pAtomicFeature, solid);
-}
-
-int CCutExtrudeFeature::GetFeatureSolids(MODENT_LIST& solids) {
-    if (m_bCombined == 0) {
-        MOD_BODY own;
-        if (GetFeatureSolid(own) == 0 || own.isNULL()) return 0;
-        solids.push(own);
-    }
-    for (int i = 0; i < m_CombinedBodies.num_ents(); ++i) solids.push(m_CombinedBodies[i]);
-    return 1;
-}
-
-int CCutExtrudeFeature::GetAtomicFeature(AFS*& afs) {
-    afs = m_pAtomicFeature;
-    return 1;
-}
-
-int CCutExtrudeFeature::GetSketchPlane(FRPosition& point, FRUnitVector& normal) {
-    m_StartFace.get_analytic_plane_params(point, normal);
-    return 1;
-}
-
-int CCutExtrudeFeature::GetStartFace(MOD_FACE& face) {
-    face = m_StartFace;
-    return 1;
-}
-
-int CCutExtrudeFeature::GetEndFace(MOD_FACE& face) {
-    face = m_EndFace;
-    return 1;
-}
-
 int CCutExtrudeFeature::SwapStartAndEndFaces() {
-    if (!OpposedPlanes(m_StartFace, m_EndFace)) return 0;
-    std::swap(m_StartFace, m_EndFace);
-    m_bFacesSwapped = 1;
+    if (!ExchangeOpposedFaces()) return 0;
     m_dFaceAngle = UniformAngleOf(m_StartFace);
-    return 1;
-}
-
-int CCutExtrudeFeature::SetDepth(double depth) {
-    m_dDepth = depth;
     return 1;
 }
 
 int CCutExtrudeFeature::Clone(CFeature*& clone) {
     auto* copy = new CCutExtrudeFeature;
-    CopyTo(copy);
-    copy->m_pAtomicFeature = m_pAtomicFeature;
+    CopyExtrudeDataTo(copy);
     copy->m_bSwept = m_bSwept;
     copy->m_dSweepAngle = m_dSweepAngle;
     copy->m_dFaceAngle = m_dFaceAngle;
-    copy->m_dDepth = m_dDepth;
-    copy->m_StartFace = m_StartFace;
-    copy->m_EndFace = m_EndFace;
-    copy->m_iEndCondition = m_iEndCondition;
     copy->m_pDocument = m_pDocument;
-    copy->m_bFacesSwapped = m_bFacesSwapped;
     clone = copy;
-    return 1;
-}
-
-int CCutExtrudeFeature::SetStartFace(const MOD_FACE& face) {
-    m_StartFace = face;
-    return 1;
-}
-
-int CCutExtrudeFeature::SetEndFace(const MOD_FACE& face) {
-    m_EndFace = face;
     return 1;
 }
 
@@ -472,12 +410,3 @@ int CCutExtrudeFeature::SetEndCondition(int endCondition) {
     return 1;
 }
 
-int CCutExtrudeFeature::GetEndCondition(int& endCondition) {
-    endCondition = m_iEndCondition;
-    return 1;
-}
-
-int CCutExtrudeFeature::GetDepth(double& depth) {
-    depth = m_dDepth;
-    return 1;
-}

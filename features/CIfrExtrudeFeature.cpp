@@ -1,13 +1,14 @@
-// CIfrBossExtrudeFeature and CIfrCutExtrudeFeature: accessors, creation in the host, the
-// cut's re-evaluation of its end condition, the exchange of the two faces and cloning.
+// CIfrExtrudeFeature with the accessors and creation steps both descriptions share, and
+// CIfrBossExtrudeFeature and CIfrCutExtrudeFeature: creation in the host, the cut's
+// re-evaluation of its end condition, the exchange of the two faces and cloning.
 #include "features/CIfrExtrudeFeature.h"
 
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
 #include "features/CSketch.h"
-#include "features/detail/ModelerHelpers.h"
 #include "geometry/FRConstants.h"
 #include "geometry/FRParPosition.h"
+#include "modeler/FacePredicates.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
@@ -55,26 +56,179 @@ private:
     CAutomaticRecogMgr* m_pManager;
 };
 
-// The reference for an up-to-surface extrude: a plane on a planar end face, else a surface.
-int MakeUpToReference(CAutomaticRecogMgr* manager, const MOD_FACE& endFace, CComPtr<IFeature>& reference) {
-    if (endFace.isNULL()) return 0;
-    IFeature* made = nullptr;
-    const int done = featurehelpers::IsPlanarFace(endFace) ? manager->CreateReferencePlane(endFace, made)
-                                                           : manager->CreateReferenceSurface(endFace, 0, made);
-    reference.Attach(made);
-    return done == 1 && reference ? 1 : 0;
+}  // namespace
+
+// ---- CIfrExtrudeFeature ----------------------------------------------------------------------
+
+CIfrExtrudeFeature::~CIfrExtrudeFeature() {
+    delete[] m_pProfileFaces;
+    delete[] m_pEndFaces;
+    m_pProfileFaces = nullptr;
+    m_pEndFaces = nullptr;
+    delete m_pOwnSketch;
+    m_pOwnSketch = nullptr;
 }
 
-int SelectUpToReference(CAutomaticRecogMgr* manager, const MOD_FACE& endFace, CComPtr<IFeature>& reference) {
-    IFeature* raw = reference.p;
-    return featurehelpers::IsPlanarFace(endFace) ? manager->SelectReferencePlane(raw)
-                                                 : manager->SelectReferenceSurface(raw);
+int CIfrExtrudeFeature::GetStartFace(MOD_FACE& face) {
+    face = m_ProfileFace;
+    return 1;
 }
 
-// Creates the own sketch, selects it by its host name in the active document and adds the
-// face at the up-to point; 0 when a step fails.
-int PrepareOwnSketch(KVDocument* document, CAutomaticRecogMgr* manager, CSketch* sketch, const FRPosition& upToPoint) {
-    if (sketch == nullptr || sketch->CreateInModeller() != 1) return 0;
+int CIfrExtrudeFeature::GetEndFace(MOD_FACE& face) {
+    face = m_EndFace;
+    return 1;
+}
+
+int CIfrExtrudeFeature::SetExtrudeDepth(double depth) {
+    if (depth < 0.0) return 0;
+    m_dDepth = depth;
+    return 1;
+}
+
+int CIfrExtrudeFeature::SetProfileFace(MOD_FACE face) {
+    m_ProfileFace = face;
+    return 1;
+}
+
+int CIfrExtrudeFeature::AllocProfileFaces(MOD_FACE* const& faces) {
+    return CopyFaceArray(faces, m_nProfileCount, m_pProfileFaces);
+}
+
+int CIfrExtrudeFeature::AllocEndFaces(MOD_FACE* const& faces) {
+    return CopyFaceArray(faces, m_nProfileCount, m_pEndFaces);
+}
+
+int CIfrExtrudeFeature::GetProfileFaces(MOD_FACE*& faces) {
+    if (m_pProfileFaces == nullptr) return 0;
+    faces = m_pProfileFaces;
+    return 1;
+}
+
+int CIfrExtrudeFeature::GetEndFaces(MOD_FACE*& faces) {
+    if (m_pEndFaces == nullptr) return 0;
+    faces = m_pEndFaces;
+    return 1;
+}
+
+int CIfrExtrudeFeature::SetDraftFlag(int draftFlag) {
+    m_bDraft = draftFlag;
+    return 1;
+}
+
+int CIfrExtrudeFeature::GetDraftFlag(int& draftFlag) {
+    draftFlag = m_bDraft;
+    return 1;
+}
+
+int CIfrExtrudeFeature::SetFaceAngle(double faceAngle) {
+    m_dFaceAngle = faceAngle;
+    return 1;
+}
+
+int CIfrExtrudeFeature::GetFaceAngle(double& faceAngle) {
+    faceAngle = m_dFaceAngle;
+    return 1;
+}
+
+int CIfrExtrudeFeature::GetDepth(double& depth) {
+    depth = m_dDepth;
+    return 1;
+}
+
+int CIfrExtrudeFeature::SetUpToVertex(int upToVertex) {
+    m_bUpToVertex = upToVertex;
+    m_iEndCondition = upToVertex == 1 ? 2 : 0;
+    return 1;
+}
+
+int CIfrExtrudeFeature::GetUpToVertex(int& upToVertex) {
+    upToVertex = m_bUpToVertex;
+    return 1;
+}
+
+int CIfrExtrudeFeature::SetUpToFace(MOD_FACE face) {
+    m_UpToFace = face;
+    return 1;
+}
+
+int CIfrExtrudeFeature::GetUpToFace(MOD_FACE& face) {
+    face = m_UpToFace;
+    return 1;
+}
+
+int CIfrExtrudeFeature::SetFeatureBody(MOD_BODY body) {
+    m_FeatureBody = body;
+    return 1;
+}
+
+int CIfrExtrudeFeature::GetFeatureBody(MOD_BODY& body) {
+    body = m_FeatureBody;
+    return 1;
+}
+
+int CIfrExtrudeFeature::SetEndFace(MOD_FACE face) {
+    m_EndFace = face;
+    return 1;
+}
+
+int CIfrExtrudeFeature::SetOwnSketch(CSketch* sketch) {
+    if (sketch != m_pOwnSketch) delete m_pOwnSketch;
+    m_pOwnSketch = sketch;
+    return 1;
+}
+
+int CIfrExtrudeFeature::SetOwnSketchFlag(int ignored) {
+    m_bOwnSketch = 1;
+    return 1;
+}
+
+void CIfrExtrudeFeature::CopyDescriptionTo(CIfrExtrudeFeature& copy) {
+    copy.m_ProfileFace = m_ProfileFace;
+    copy.m_bDraft = m_bDraft;
+    copy.m_dFaceAngle = m_dFaceAngle;
+    copy.m_dDepth = m_dDepth;
+    copy.m_bUpToVertex = m_bUpToVertex;
+    copy.m_UpToFace = m_UpToFace;
+    copy.m_FeatureBody = m_FeatureBody;
+    copy.m_EndFace = m_EndFace;
+    copy.m_bMultiProfile = m_bMultiProfile;
+    copy.m_nProfileCount = m_nProfileCount;
+    if (m_bMultiProfile == 1 && m_nProfileCount > 1) {
+        if (m_pProfileFaces != nullptr) copy.AllocProfileFaces(m_pProfileFaces);
+        if (m_bUpToVertex == 0 && m_pEndFaces != nullptr) copy.AllocEndFaces(m_pEndFaces);
+    }
+}
+
+int CIfrExtrudeFeature::ExchangeOpposedFaces() {
+    FRPosition profilePoint;
+    FRPosition endPoint;
+    FRUnitVector profileNormal;
+    FRUnitVector endNormal;
+    if (m_ProfileFace.get_analytic_plane_params(profilePoint, profileNormal) == 0 ||
+        m_EndFace.get_analytic_plane_params(endPoint, endNormal) == 0)
+        return 0;
+    if (!(std::fabs((profileNormal % endNormal) + 1.0) < 1e-6)) return 0;
+    if (m_bDraft == 1 && GetExtrudeDraftFromEndFaces(m_EndFace, m_ProfileFace, m_bDraft, m_dFaceAngle) == 0) return 0;
+    std::swap(m_ProfileFace, m_EndFace);
+    return 1;
+}
+
+int CIfrExtrudeFeature::PrepareReferenceOrOwnSketch(KVDocument* document, CAutomaticRecogMgr* manager,
+                                                    CComPtr<IFeature>& reference) {
+    if (m_iEndCondition == kUpToSurface) {
+        // The reference for an up-to-surface extrude: a plane on a planar end face, else a surface.
+        if (m_EndFace.isNULL()) return 0;
+        IFeature* made = nullptr;
+        const int done = IsPlanarFace(m_EndFace) ? manager->CreateReferencePlane(m_EndFace, made)
+                                                 : manager->CreateReferenceSurface(m_EndFace, 0, made);
+        reference.Attach(made);
+        return done == 1 && reference ? 1 : 0;
+    }
+    if (m_bOwnSketch != 1) return -1;
+    if (m_ProfileFace.isNULL() || m_EndFace.isNULL()) return 0;
+    if (m_pOwnSketch == nullptr || m_pOwnSketch->CreateInModeller() != 1) return 0;
+    // The own sketch is selected by its host name in the active document, then the face at the
+    // up-to point is added.
     CString name;
     CString typeName;
     document->GetLastFeatureName(name, typeName);
@@ -85,175 +239,40 @@ int PrepareOwnSketch(KVDocument* document, CAutomaticRecogMgr* manager, CSketch*
         active->SelectByID(CComBSTR(name.GetString()), CComBSTR(L"SKETCH"), 0.0, 0.0, 0.0, VARIANT_FALSE, 0,
                            &selected);
     }
-    return manager->SelectFaceAtPosition(upToPoint, 1);
+    if (manager->SelectFaceAtPosition(m_UpToPoint, 1) == 0) return 0;
+    manager->m_bReverseDirection = m_bOwnSketchReverse == 1 ? 1 : 0;
+    return 1;
 }
 
-// The profile sketch: single or several profiles, the second attempt through the plane.
-// secondUsed tells whether the first attempt failed and the second succeeded.
-int SketchProfile(CAutomaticRecogMgr* manager, const MOD_FACE& profileFace, MOD_FACE* profileFaces, int multiProfile,
-                  int profileCount, int firstReverseArcs, bool& secondUsed) {
+int CIfrExtrudeFeature::DrawProfileSketch(CAutomaticRecogMgr* manager, int reverseArcs, bool& secondUsed) {
     secondUsed = false;
-    if (multiProfile == 0 || profileCount <= 1) {
-        if (manager->CreateSketchOnFace(profileFace, firstReverseArcs) == 1) return 1;
-        if (manager->CreateSketchOnFaceAlternate(profileFace, 0) != 1) return 0;
+    if (m_bMultiProfile == 0 || m_nProfileCount <= 1) {
+        if (manager->CreateSketchOnFace(m_ProfileFace, reverseArcs) == 1) return 1;
+        if (manager->CreateSketchOnFaceAlternate(m_ProfileFace, 0) != 1) return 0;
     } else {
-        if (profileFaces == nullptr) return 0;
-        if (manager->CreateSketchOnFaces(profileCount, profileFaces, firstReverseArcs) == 1) return 1;
-        if (manager->CreateSketchOnFacesPlane(profileCount, profileFaces, 0) != 1) return 0;
+        if (m_pProfileFaces == nullptr) return 0;
+        if (manager->CreateSketchOnFaces(m_nProfileCount, m_pProfileFaces, reverseArcs) == 1) return 1;
+        if (manager->CreateSketchOnFacesPlane(m_nProfileCount, m_pProfileFaces, 0) != 1) return 0;
     }
     secondUsed = true;
     return 1;
 }
 
-bool OpposedPlanarFaces(const MOD_FACE& a, const MOD_FACE& b) {
-    FRPosition pa;
-    FRPosition pb;
-    FRUnitVector na;
-    FRUnitVector nb;
-    if (a.get_analytic_plane_params(pa, na) == 0 || b.get_analytic_plane_params(pb, nb) == 0) return false;
-    return std::fabs((na % nb) + 1.0) < 1e-6;
+int CIfrExtrudeFeature::SelectReferenceForEnd(CAutomaticRecogMgr* manager, CComPtr<IFeature>& reference) {
+    if (m_iEndCondition != kUpToSurface) return 1;
+    IFeature* raw = reference.p;
+    return IsPlanarFace(m_EndFace) ? manager->SelectReferencePlane(raw) : manager->SelectReferenceSurface(raw);
 }
-
-}  // namespace
 
 // ---- CIfrBossExtrudeFeature ------------------------------------------------------------------
 
 CIfrBossExtrudeFeature::CIfrBossExtrudeFeature() { SetType(KVFeatureBossExtrude); }
 
-CIfrBossExtrudeFeature::~CIfrBossExtrudeFeature() {
-    delete[] m_pProfileFaces;
-    delete[] m_pEndFaces;
-    m_pProfileFaces = nullptr;
-    m_pEndFaces = nullptr;
-    delete m_pOwnSketch;
-    m_pOwnSketch = nullptr;
-}
-
-int CIfrBossExtrudeFeature::GetStartFace(MOD_FACE& face) {
-    face = m_ProfileFace;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::GetEndFace(MOD_FACE& face) {
-    face = m_EndFace;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::SetExtrudeDepth(double depth) {
-    if (depth < 0.0) return 0;
-    m_dDepth = depth;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::SetProfileFace(MOD_FACE face) {
-    m_ProfileFace = face;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::AllocProfileFaces(MOD_FACE* const& faces) { return CopyFaceArray(faces, m_nProfileCount, m_pProfileFaces); }
-
-int CIfrBossExtrudeFeature::AllocEndFaces(MOD_FACE* const& faces) { return CopyFaceArray(faces, m_nProfileCount, m_pEndFaces); }
-
-int CIfrBossExtrudeFeature::GetProfileFaces(MOD_FACE*& faces) {
-    if (m_pProfileFaces == nullptr) return 0;
-    faces = m_pProfileFaces;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::GetEndFaces(MOD_FACE*& faces) {
-    if (m_pEndFaces == nullptr) return 0;
-    faces = m_pEndFaces;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::SetDraftFlag(int draftFlag) {
-    m_bDraft = draftFlag;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::GetDraftFlag(int& draftFlag) {
-    draftFlag = m_bDraft;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::SetFaceAngle(double faceAngle) {
-    m_dFaceAngle = faceAngle;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::GetFaceAngle(double& faceAngle) {
-    faceAngle = m_dFaceAngle;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::GetDepth(double& depth) {
-    depth = m_dDepth;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::SetUpToVertex(int upToVertex) {
-    m_bUpToVertex = upToVertex;
-    m_iEndCondition = upToVertex == 1 ? 2 : 0;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::GetUpToVertex(int& upToVertex) {
-    upToVertex = m_bUpToVertex;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::SetUpToFace(MOD_FACE face) {
-    m_UpToFace = face;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::GetUpToFace(MOD_FACE& face) {
-    face = m_UpToFace;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::SetFeatureBody(MOD_BODY body) {
-    m_FeatureBody = body;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::GetFeatureBody(MOD_BODY& body) {
-    body = m_FeatureBody;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::SetEndFace(MOD_FACE face) {
-    m_EndFace = face;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::SetOwnSketch(CSketch* sketch) {
-    if (sketch != m_pOwnSketch) delete m_pOwnSketch;
-    m_pOwnSketch = sketch;
-    return 1;
-}
-
-int CIfrBossExtrudeFeature::SetOwnSketchFlag(int ignored) {
-    m_bOwnSketch = 1;
-    return 1;
-}
+CIfrBossExtrudeFeature::~CIfrBossExtrudeFeature() = default;
 
 int CIfrBossExtrudeFeature::Clone(CIfrFeature*& clone) {
     auto* copy = new CIfrBossExtrudeFeature;
-    copy->m_ProfileFace = m_ProfileFace;
-    copy->m_bDraft = m_bDraft;
-    copy->m_dFaceAngle = m_dFaceAngle;
-    copy->m_dDepth = m_dDepth;
-    copy->m_bUpToVertex = m_bUpToVertex;
-    copy->m_UpToFace = m_UpToFace;
-    copy->m_FeatureBody = m_FeatureBody;
-    copy->m_EndFace = m_EndFace;
-    copy->m_bMultiProfile = m_bMultiProfile;
-    copy->m_nProfileCount = m_nProfileCount;
-    if (m_bMultiProfile == 1 && m_nProfileCount > 1) {
-        if (m_pProfileFaces != nullptr) copy->AllocProfileFaces(m_pProfileFaces);
-        if (m_bUpToVertex == 0 && m_pEndFaces != nullptr) copy->AllocEndFaces(m_pEndFaces);
-    }
+    CopyDescriptionTo(*copy);
     clone = copy;
     return 1;
 }
@@ -263,23 +282,16 @@ int CIfrBossExtrudeFeature::CreateInModeller() {
     if (document == nullptr) return 0;
     CAutomaticRecogMgr* manager = document->GetRefPlaneMgr();
     ReverseFlagReset reset(manager);
-    // The stored end condition stays as it is: a later creation takes the same path.
-    int endCondition = m_iEndCondition;
     CComPtr<IFeature> reference;
-    if (endCondition == kUpToSurface) {
-        if (MakeUpToReference(manager, m_EndFace, reference) == 0) return 0;
-    } else if (m_bOwnSketch == 1) {
-        if (m_ProfileFace.isNULL() || m_EndFace.isNULL()) return 0;
-        if (PrepareOwnSketch(document, manager, m_pOwnSketch, m_UpToPoint) == 0) return 0;
-        manager->m_bReverseDirection = m_bOwnSketchReverse == 1 ? 1 : 0;
-    }
+    if (PrepareReferenceOrOwnSketch(document, manager, reference) == 0) return 0;
     if (m_bOwnSketch == 0) {
         bool secondUsed = false;
-        if (SketchProfile(manager, m_ProfileFace, m_pProfileFaces, m_bMultiProfile, m_nProfileCount, 1, secondUsed) == 0)
-            return 0;
+        if (DrawProfileSketch(manager, 1, secondUsed) == 0) return 0;
         if (secondUsed) manager->m_bReverseDirection = 1;
     }
-    if (endCondition == kUpToSurface && SelectUpToReference(manager, m_EndFace, reference) == 0) return 0;
+    if (SelectReferenceForEnd(manager, reference) == 0) return 0;
+    // The stored end condition stays as it is: a later creation takes the same path.
+    int endCondition = m_iEndCondition;
     if (endCondition == kUpToVertex && m_UpToFace.notNULL()) {
         // Added to the selection: the host takes the extrusion's profile from the selected sketch.
         if (manager->SelectFaceAtPosition(m_UpToPoint, 1) == 0) return 0;
@@ -290,150 +302,18 @@ int CIfrBossExtrudeFeature::CreateInModeller() {
 
 int CIfrBossExtrudeFeature::SwapStartAndEndFaces() {
     if (m_bUpToVertex == 1) return 0;
-    if (!OpposedPlanarFaces(m_ProfileFace, m_EndFace)) return 0;
-    if (m_bDraft == 1 && GetExtrudeDraftFromEndFaces(m_EndFace, m_ProfileFace, m_bDraft, m_dFaceAngle) == 0) return 0;
-    std::swap(m_ProfileFace, m_EndFace);
-    return 1;
+    return ExchangeOpposedFaces();
 }
 
 // ---- CIfrCutExtrudeFeature -------------------------------------------------------------------
 
 CIfrCutExtrudeFeature::CIfrCutExtrudeFeature() = default;
 
-CIfrCutExtrudeFeature::~CIfrCutExtrudeFeature() {
-    delete[] m_pProfileFaces;
-    delete[] m_pEndFaces;
-    m_pProfileFaces = nullptr;
-    m_pEndFaces = nullptr;
-    delete m_pOwnSketch;
-    m_pOwnSketch = nullptr;
-}
-
-int CIfrCutExtrudeFeature::GetStartFace(MOD_FACE& face) {
-    face = m_ProfileFace;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::GetEndFace(MOD_FACE& face) {
-    face = m_EndFace;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::SetExtrudeDepth(double depth) {
-    if (depth < 0.0) return 0;
-    m_dDepth = depth;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::SetProfileFace(MOD_FACE face) {
-    m_ProfileFace = face;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::AllocProfileFaces(MOD_FACE* const& faces) { return CopyFaceArray(faces, m_nProfileCount, m_pProfileFaces); }
-
-int CIfrCutExtrudeFeature::AllocEndFaces(MOD_FACE* const& faces) { return CopyFaceArray(faces, m_nProfileCount, m_pEndFaces); }
-
-int CIfrCutExtrudeFeature::GetProfileFaces(MOD_FACE*& faces) {
-    if (m_pProfileFaces == nullptr) return 0;
-    faces = m_pProfileFaces;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::GetEndFaces(MOD_FACE*& faces) {
-    if (m_pEndFaces == nullptr) return 0;
-    faces = m_pEndFaces;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::SetDraftFlag(int draftFlag) {
-    m_bDraft = draftFlag;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::GetDraftFlag(int& draftFlag) {
-    draftFlag = m_bDraft;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::SetFaceAngle(double faceAngle) {
-    m_dFaceAngle = faceAngle;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::GetFaceAngle(double& faceAngle) {
-    faceAngle = m_dFaceAngle;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::GetDepth(double& depth) {
-    depth = m_dDepth;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::SetUpToVertex(int upToVertex) {
-    m_bUpToVertex = upToVertex;
-    m_iEndCondition = upToVertex == 1 ? 2 : 0;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::GetUpToVertex(int& upToVertex) {
-    upToVertex = m_bUpToVertex;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::SetUpToFace(MOD_FACE face) {
-    m_UpToFace = face;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::GetUpToFace(MOD_FACE& face) {
-    face = m_UpToFace;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::SetFeatureBody(MOD_BODY body) {
-    m_FeatureBody = body;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::GetFeatureBody(MOD_BODY& body) {
-    body = m_FeatureBody;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::SetEndFace(MOD_FACE face) {
-    m_EndFace = face;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::SetOwnSketch(CSketch* sketch) {
-    if (sketch != m_pOwnSketch) delete m_pOwnSketch;
-    m_pOwnSketch = sketch;
-    return 1;
-}
-
-int CIfrCutExtrudeFeature::SetOwnSketchFlag(int ignored) {
-    m_bOwnSketch = 1;
-    return 1;
-}
+CIfrCutExtrudeFeature::~CIfrCutExtrudeFeature() = default;
 
 int CIfrCutExtrudeFeature::Clone(CIfrFeature*& clone) {
     auto* copy = new CIfrCutExtrudeFeature;
-    copy->m_ProfileFace = m_ProfileFace;
-    copy->m_bDraft = m_bDraft;
-    copy->m_dFaceAngle = m_dFaceAngle;
-    copy->m_dDepth = m_dDepth;
-    copy->m_bUpToVertex = m_bUpToVertex;
-    copy->m_UpToFace = m_UpToFace;
-    copy->m_FeatureBody = m_FeatureBody;
-    copy->m_EndFace = m_EndFace;
-    copy->m_bMultiProfile = m_bMultiProfile;
-    copy->m_nProfileCount = m_nProfileCount;
-    if (m_bMultiProfile == 1 && m_nProfileCount > 1) {
-        if (m_pProfileFaces != nullptr) copy->AllocProfileFaces(m_pProfileFaces);
-        if (m_bUpToVertex == 0 && m_pEndFaces != nullptr) copy->AllocEndFaces(m_pEndFaces);
-    }
+    CopyDescriptionTo(*copy);
     clone = copy;
     return 1;
 }
@@ -444,22 +324,14 @@ int CIfrCutExtrudeFeature::CreateInModeller() {
     CAutomaticRecogMgr* manager = document->GetRefPlaneMgr();
     ReverseFlagReset reset(manager);
     CComPtr<IFeature> reference;
-    bool reevaluated = false;
-    if (m_iEndCondition == kUpToSurface) {
-        if (MakeUpToReference(manager, m_EndFace, reference) == 0) return 0;
-    } else if (m_bOwnSketch == 1) {
-        if (m_ProfileFace.isNULL() || m_EndFace.isNULL()) return 0;
-        if (PrepareOwnSketch(document, manager, m_pOwnSketch, m_UpToPoint) == 0) return 0;
-        manager->m_bReverseDirection = m_bOwnSketchReverse == 1 ? 1 : 0;
-    } else {
-        reevaluated = ReevaluateEndCondition() == 1;
-    }
+    const int prepared = PrepareReferenceOrOwnSketch(document, manager, reference);
+    if (prepared == 0) return 0;
+    const bool reevaluated = prepared == -1 && ReevaluateEndCondition() == 1;
     if (m_bOwnSketch == 0) {
         bool secondUsed = false;
-        if (SketchProfile(manager, m_ProfileFace, m_pProfileFaces, m_bMultiProfile, m_nProfileCount, 0, secondUsed) == 0)
-            return 0;
+        if (DrawProfileSketch(manager, 0, secondUsed) == 0) return 0;
     }
-    if (m_iEndCondition == kUpToSurface && SelectUpToReference(manager, m_EndFace, reference) == 0) return 0;
+    if (SelectReferenceForEnd(manager, reference) == 0) return 0;
     return manager->CreateCutExtrude(m_iEndCondition, m_dDepth, m_bDraft, m_dFaceAngle,
                                      reevaluated ? &m_iSecondEndCondition : nullptr, m_bOwnSketch);
 }
@@ -495,7 +367,7 @@ int CIfrCutExtrudeFeature::ReevaluateEndCondition() {
 
     int state = -1;
     for (const MOD_FACE& candidate : candidates) {
-        if (candidate.isNULL() || !featurehelpers::IsPlanarFace(candidate)) return 0;
+        if (candidate.isNULL() || !IsPlanarFace(candidate)) return 0;
         if (m_bMultiProfile == 1 || m_nProfileCount > 1) {
             const double dot = candidate.planar_normal() % reference;
             if (dot > 1.0 - FR_RESABS && dot < 1.0 + FR_RESABS) continue;
@@ -564,9 +436,4 @@ int CIfrCutExtrudeFeature::FaceHasMaterialBeyond(const MOD_FACE& face) {
     return hits > rays ? 1 : 0;
 }
 
-int CIfrCutExtrudeFeature::SwapStartAndEndFaces() {
-    if (!OpposedPlanarFaces(m_ProfileFace, m_EndFace)) return 0;
-    if (m_bDraft == 1 && GetExtrudeDraftFromEndFaces(m_EndFace, m_ProfileFace, m_bDraft, m_dFaceAngle) == 0) return 0;
-    std::swap(m_ProfileFace, m_EndFace);
-    return 1;
-}
+int CIfrCutExtrudeFeature::SwapStartAndEndFaces() { return ExchangeOpposedFaces(); }

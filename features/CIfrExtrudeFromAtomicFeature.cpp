@@ -6,7 +6,9 @@
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
 #include "features/CSketch.h"
-#include "features/detail/ModelerHelpers.h"
+#include "modeler/AFSExtrudeAnalysis.h"
+#include "modeler/AFSHelpers.h"
+#include "modeler/FacePredicates.h"
 #include "platform/engine/AFS.h"
 #include "platform/host/IFace2.h"
 #include "recognition/interactive/CInteractiveFeature.h"
@@ -45,12 +47,12 @@ OwnProfile FindOwnProfile(AFS* afs, int volumeFlag) {
     OwnProfile found;
     double depth = 0.0;
     FRUnitVector direction;
-    if (featurehelpers::GetAFSExtrudeDirection(afs, depth, direction, 0) != 1) return found;
+    if (GetAFSExtrudeDirection(afs, depth, direction, 0) != 1) return found;
     ATOMIC_FORM_FEATURE* feature = afs->get_feature();
     MOD_FACE a;
     MOD_FACE b;
-    featurehelpers::GetAFSFirstEndFace(feature, a);
-    featurehelpers::GetAFSSecondEndFace(feature, b);
+    GetAFSFirstEndFace(feature, a);
+    GetAFSSecondEndFace(feature, b);
     KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
     if (document == nullptr) return found;
     CInteractiveFeature interactive(document->GetInteractiveFeatureManager());
@@ -76,6 +78,70 @@ OwnProfile FindOwnProfile(AFS* afs, int volumeFlag) {
     return found;
 }
 
+/// The end faces of the atomic feature (null where it has none) and whether their records'
+/// kinds are in range.
+struct EndFaces {
+    MOD_FACE first;
+    MOD_FACE second;
+    bool firstInRange = false;
+    bool secondInRange = false;
+};
+
+EndFaces ReadEndFaces(ATOMIC_FORM_FEATURE* feature) {
+    EndFaces ends;
+    GetAFSFirstEndFace(feature, ends.first);
+    GetAFSSecondEndFace(feature, ends.second);
+    ends.firstInRange = FeaFaceKindInRange(feature->fir_end_feaface());
+    ends.secondInRange = FeaFaceKindInRange(feature->sec_end_feaface());
+    return ends;
+}
+
+bool IsThroughKind(int type, int sub) { return sub == FEA_THROUGH && InSet(type, {1, 2, 3, 5, 6, 7}); }
+
+bool IsBlindKind(int type, int sub) {
+    return (sub == FEA_BLIND || sub == FEA_DOUBLE_BLIND) && InSet(type, {1, 2, 3, 5, 6, 7, 8});
+}
+
+// A through feature is drawn from the first end face when it is planar; in a break chain, when
+// the other face of the first record is planar and that record's kind is in range.
+void ChooseThroughFaces(ATOMIC_FORM_FEATURE* feature, const EndFaces& ends, FaceChoice& faces) {
+    bool firstIsProfile = false;
+    if (feature->get_brkchain_id() != 0) {
+        MOD_FACE other;
+        GetAFSFirstEndFace2(feature, other);
+        firstIsProfile = IsPlanarFace(other) && ends.firstInRange;
+    } else {
+        firstIsProfile = IsPlanarFace(ends.first);
+    }
+    if (firstIsProfile) faces.Set(ends.first, ends.second);
+    else faces.Set(ends.second, ends.first);
+}
+
+// A blind feature is drawn from the end whose record's kind is in range when that face is
+// planar, else from the other; the second record decides last.
+void ChooseBlindFaces(const EndFaces& ends, FaceChoice& faces) {
+    if (ends.firstInRange) {
+        if (IsPlanarFace(ends.first)) faces.Set(ends.first, ends.second);
+        else faces.Set(ends.second, ends.first);
+    }
+    if (ends.secondInRange) {
+        if (IsPlanarFace(ends.second)) faces.Set(ends.second, ends.first);
+        else faces.Set(ends.first, ends.second);
+    }
+}
+
+// The engine's end-condition analysis into the choice (an up-to face replaces the end face);
+// its verdict.
+int AnalyseEndCondition(AFS* afs, FaceChoice& faces, int& draftFlag, double& faceAngle, int& endCondition) {
+    int direction = 0;
+    endCondition = 0;
+    MOD_FACE upTo;
+    const int analysed =
+        GetAFSExtrudeEndCondition(afs, faces.profile, draftFlag, faceAngle, direction, endCondition, upTo);
+    if (endCondition == 4) faces.end = upTo;
+    return analysed;
+}
+
 }  // namespace
 
 CIfrBossExtrudeFeature::CIfrBossExtrudeFeature(AFS* afs) : CIfrBossExtrudeFeature() {
@@ -85,62 +151,34 @@ CIfrBossExtrudeFeature::CIfrBossExtrudeFeature(AFS* afs) : CIfrBossExtrudeFeatur
     OwnProfile own;
     ATOMIC_FORM_FEATURE* feature = afs != nullptr ? afs->get_feature() : nullptr;
     if (feature != nullptr) {
-        MOD_FACE d;
-        MOD_FACE c;
-        featurehelpers::GetAFSFirstEndFace(feature, d);
-        featurehelpers::GetAFSSecondEndFace(feature, c);
+        const EndFaces ends = ReadEndFaces(feature);
         const int type = feature->get_feature_type();
         const int sub = feature->get_feature_sub_type();
         const bool protrusion = feature->get_volume_type() == VOLUME_PROTRUSION;
-        const bool k1 = featurehelpers::FeaFaceKindInRange(feature->fir_end_feaface());
-        const bool k2 = featurehelpers::FeaFaceKindInRange(feature->sec_end_feaface());
-        if (protrusion && sub == FEA_THROUGH && InSet(type, {1, 2, 3, 5, 6, 7})) {
-            if (feature->get_brkchain_id() != 0) {
-                MOD_FACE other;
-                featurehelpers::GetAFSFirstEndFace2(feature, other);
-                if (featurehelpers::IsPlanarFace(other) && k1) faces.Set(d, c);
-                else faces.Set(c, d);
-            } else if (featurehelpers::IsPlanarFace(d)) {
-                faces.Set(d, c);
-            } else {
-                faces.Set(c, d);
-            }
-        }
-        if (protrusion && (sub == FEA_BLIND || sub == FEA_DOUBLE_BLIND) && InSet(type, {1, 2, 3, 5, 6, 7, 8})) {
+        if (protrusion && IsThroughKind(type, sub)) ChooseThroughFaces(feature, ends, faces);
+        if (protrusion && IsBlindKind(type, sub)) {
             if (sub == FEA_DOUBLE_BLIND) {
-                faces.profile = k1 ? d : c;
-                double angleD = 0.0;
-                double angleC = 0.0;
-                if (featurehelpers::GetUniformEdgeAngle(d, angleD) == 1 &&
-                    featurehelpers::GetUniformEdgeAngle(c, angleC) == 1) {
+                faces.profile = ends.firstInRange ? ends.first : ends.second;
+                double angleFirst = 0.0;
+                double angleSecond = 0.0;
+                if (GetUniformEdgeAngle(ends.first, angleFirst) == 1 &&
+                    GetUniformEdgeAngle(ends.second, angleSecond) == 1) {
                     draftFlag = 1;
-                    faceAngle = faces.profile == d ? angleD : angleC;
+                    faceAngle = faces.profile == ends.first ? angleFirst : angleSecond;
                 }
             }
-            if (k1) {
-                if (featurehelpers::IsPlanarFace(d)) faces.Set(d, c);
-                else faces.Set(c, d);
-            }
-            if (k2) {
-                if (featurehelpers::IsPlanarFace(c)) faces.Set(c, d);
-                else faces.Set(d, c);
-            }
+            ChooseBlindFaces(ends, faces);
         }
         if (sub == FEA_BLIND) {
             faces.profile = MOD_FACE();
-            int direction = 0;
             int endCondition = 0;
-            MOD_FACE upTo;
-            const int analysed = featurehelpers::GetAFSExtrudeEndCondition(afs, faces.profile, draftFlag, faceAngle,
-                                                                          direction, endCondition, upTo);
-            if (endCondition == 4) faces.end = upTo;
+            const int analysed = AnalyseEndCondition(afs, faces, draftFlag, faceAngle, endCondition);
             SetUpToVertex(0);
             m_iEndCondition = endCondition;
             if (analysed == 0) own = FindOwnProfile(afs, 1);
         }
         if (sub == FEA_THROUGH) {
-            if (featurehelpers::GetFaceDraftAngle(faces.profile, draftFlag, faceAngle) == 0 || draftFlag == 0)
-                faceAngle = 0.0;
+            if (GetFaceDraftAngle(faces.profile, draftFlag, faceAngle) == 0 || draftFlag == 0) faceAngle = 0.0;
         }
     }
     m_bDraft = draftFlag;
@@ -173,59 +211,31 @@ CIfrCutExtrudeFeature::CIfrCutExtrudeFeature(AFS* afs) : CIfrCutExtrudeFeature()
     OwnProfile own;
     ATOMIC_FORM_FEATURE* feature = afs != nullptr ? afs->get_feature() : nullptr;
     if (feature != nullptr) {
-        MOD_FACE g;
-        MOD_FACE f;
-        featurehelpers::GetAFSFirstEndFace(feature, g);
-        featurehelpers::GetAFSSecondEndFace(feature, f);
-        const bool k1 = featurehelpers::FeaFaceKindInRange(feature->fir_end_feaface());
-        const bool k2 = featurehelpers::FeaFaceKindInRange(feature->sec_end_feaface());
+        const EndFaces ends = ReadEndFaces(feature);
+        const MOD_FACE& g = ends.first;
+        const MOD_FACE& f = ends.second;
         if (g.notNULL() && f.isNULL()) faces.Set(g, f);
         else if (g.isNULL() && f.notNULL()) faces.Set(f, g);
-        else if (g.notNULL() && f.notNULL()) faces.Set(k1 ? g : f, k1 ? f : g);
+        else if (g.notNULL() && f.notNULL()) faces.Set(ends.firstInRange ? g : f, ends.firstInRange ? f : g);
 
         const int type = feature->get_feature_type();
         const int sub = feature->get_feature_sub_type();
         const bool depression = feature->get_volume_type() == VOLUME_DEPRESSION;
-        const bool breakChain = feature->get_brkchain_id() != 0;
-        if (depression && sub == FEA_THROUGH && InSet(type, {1, 2, 3, 5, 6, 7})) {
-            if (breakChain) {
-                MOD_FACE other;
-                featurehelpers::GetAFSFirstEndFace2(feature, other);
-                if (featurehelpers::IsPlanarFace(other) && k1) faces.Set(g, f);
-                else faces.Set(f, g);
-            } else if (featurehelpers::IsPlanarFace(g)) {
-                faces.Set(g, f);
-            } else {
-                faces.Set(f, g);
-            }
-        }
-        if (depression && (sub == FEA_BLIND || sub == FEA_DOUBLE_BLIND) && InSet(type, {1, 2, 3, 5, 6, 7, 8})) {
-            if (k1) {
-                if (featurehelpers::IsPlanarFace(g)) faces.Set(g, f);
-                else faces.Set(f, g);
-            }
-            if (k2) {
-                if (featurehelpers::IsPlanarFace(f)) faces.Set(f, g);
-                else faces.Set(g, f);
-            }
-        }
-        draftFlag = featurehelpers::GetUniformEdgeAngle(faces.profile, faceAngle) == 1 ? 1 : 0;
+        if (depression && IsThroughKind(type, sub)) ChooseThroughFaces(feature, ends, faces);
+        if (depression && IsBlindKind(type, sub)) ChooseBlindFaces(ends, faces);
+        draftFlag = GetUniformEdgeAngle(faces.profile, faceAngle) == 1 ? 1 : 0;
         if (draftFlag == 0) faceAngle = 0.0;
         m_FeatureBody = feature->get_solid();
-        if (sub == FEA_THROUGH && !breakChain) {
-            featurehelpers::GetAFSEndFaceDraft(afs, faces.profile, draftFlag, faceAngle);
+        if (sub == FEA_THROUGH && feature->get_brkchain_id() == 0) {
+            GetAFSEndFaceDraft(afs, faces.profile, draftFlag, faceAngle);
             SetUpToVertex(1);
         }
         if (sub == FEA_BLIND) {
             SetUpToVertex(0);
             faces.profile = MOD_FACE();
             faces.end = MOD_FACE();
-            int direction = 0;
             int endCondition = 0;
-            MOD_FACE upTo;
-            const int analysed = featurehelpers::GetAFSExtrudeEndCondition(afs, faces.profile, draftFlag, faceAngle,
-                                                                          direction, endCondition, upTo);
-            if (endCondition == 4) faces.end = upTo;
+            const int analysed = AnalyseEndCondition(afs, faces, draftFlag, faceAngle, endCondition);
             m_iEndCondition = endCondition;
             if (analysed == 0) own = FindOwnProfile(afs, 0);
         }

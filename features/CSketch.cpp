@@ -6,9 +6,12 @@
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
 #include "features/CSketchEntity.h"
-#include "features/detail/ModelerHelpers.h"
 #include "geometry/FRConstants.h"
-#include "geometry/FRMatrix.h"
+#include "modeler/FacePredicates.h"
+#include "modeler/HostSelectionHelpers.h"
+#include "modeler/HostSketchHelpers.h"
+#include "modeler/HostToggles.h"
+#include "modeler/PlaneFrameMaths.h"
 #include "platform/classlib/CException.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/com/CComVariant.h"
@@ -36,35 +39,34 @@ namespace {
 constexpr unsigned kFixedRelationToggle = 11;
 constexpr LONG kExtrudeSketchCheck = 3;
 
-template <class T>
-std::vector<CComPtr<T>> Elements(const VARIANT& array) {
-    std::vector<CComPtr<T>> out;
-    if ((array.vt & VT_ARRAY) == 0 || array.parray == nullptr) return out;
+// Each element of a one-dimensional safe array that can be read as an Element.
+template <class Element, class Visit>
+void VisitElements(const VARIANT& array, Visit visit) {
+    if ((array.vt & VT_ARRAY) == 0 || array.parray == nullptr) return;
     LONG lower = 0;
     LONG upper = -1;
     SafeArrayGetLBound(array.parray, 1, &lower);
     SafeArrayGetUBound(array.parray, 1, &upper);
     for (LONG i = lower; i <= upper; ++i) {
-        IDispatch* element = nullptr;
-        if (FAILED(SafeArrayGetElement(array.parray, &i, &element))) continue;
+        Element element{};
+        if (SUCCEEDED(SafeArrayGetElement(array.parray, &i, &element))) visit(element);
+    }
+}
+
+template <class T>
+std::vector<CComPtr<T>> Elements(const VARIANT& array) {
+    std::vector<CComPtr<T>> out;
+    VisitElements<IDispatch*>(array, [&out](IDispatch* element) {
         CComPtr<IDispatch> held;
         held.Attach(element);
         out.push_back(CComQIPtr<T>(held.p));
-    }
+    });
     return out;
 }
 
 std::vector<double> Doubles(const VARIANT& array) {
     std::vector<double> out;
-    if ((array.vt & VT_ARRAY) == 0 || array.parray == nullptr) return out;
-    LONG lower = 0;
-    LONG upper = -1;
-    SafeArrayGetLBound(array.parray, 1, &lower);
-    SafeArrayGetUBound(array.parray, 1, &upper);
-    for (LONG i = lower; i <= upper; ++i) {
-        double value = 0.0;
-        if (SUCCEEDED(SafeArrayGetElement(array.parray, &i, &value))) out.push_back(value);
-    }
+    VisitElements<double>(array, [&out](double value) { out.push_back(value); });
     return out;
 }
 
@@ -73,7 +75,7 @@ bool FixingAsked() {
     if (KVDocument::m_bAddConstraintsToSketch != 1) return false;
     if (CKVFeatureControls::GetInstance()->GetAutoDim() != 0) return false;
     short toggle = 0;
-    if (featurehelpers::GetAppToggle(kFixedRelationToggle, toggle) != S_OK) return false;
+    if (GetAppToggle(kFixedRelationToggle, toggle) != S_OK) return false;
     return toggle != 0;
 }
 
@@ -86,13 +88,15 @@ void AddRelation(IModelDoc* document, const wchar_t* relation) {
 
 void ComputeSketchPlanePoints(const FRPosition& rootPoint, const FRUnitVector& normal, FRPosition& p0, FRPosition& p1,
                               FRPosition& p2) {
-    FRPosition origin;
-    FRPosition xPoint;
-    FRPosition yPoint;
-    featurehelpers::GetPlaneFramePoints(rootPoint, normal, origin, xPoint, yPoint);
-    p0 = origin;
-    p1 = xPoint;
-    p2 = yPoint;
+    const Point3 point{rootPoint.x(), rootPoint.y(), rootPoint.z()};
+    const Point3 direction{normal.x(), normal.y(), normal.z()};
+    Point3 origin{};
+    Point3 xPoint{};
+    Point3 yPoint{};
+    GetPlaneFramePoints(point, direction, origin, xPoint, yPoint);
+    p0 = FRPosition(origin.x, origin.y, origin.z);
+    p1 = FRPosition(xPoint.x, xPoint.y, xPoint.z);
+    p2 = FRPosition(yPoint.x, yPoint.y, yPoint.z);
     // The frame is right-handed about the normal, so its points always span the plane along
     // the normal; the exchange makes them span it against the normal, as a sketch's normal
     // is kept opposite to the host plane's (SetPlaneFromPoints and the arc rule rely on it).
@@ -274,13 +278,8 @@ int CSketch::SelectOrCreateSketchPlane() {
 
 int CSketch::SetSketchTransform() {
     if (!m_pModelDoc) return 0;
-    CComPtr<ISketch> sketch;
-    if (m_pModelDoc->GetActiveSketch(&sketch) != S_OK || !sketch) return 0;
-    double t[13] = {};
-    if (sketch->GetTransform(t) != S_OK) return 0;
-    const FRMatrix matrix(FRVector(t[0], t[1], t[2]), FRVector(t[3], t[4], t[5]), FRVector(t[6], t[7], t[8]));
-    m_SketchTransform = FRTransf(matrix, FRVector(t[9], t[10], t[11]), t[12], 1, 0, 0);
-    return 1;
+    CComQIPtr<IModelDoc2> document(m_pModelDoc.p);
+    return GetActiveSketchTransform(document, m_SketchTransform);
 }
 
 int CSketch::DrawEntities() {
@@ -309,7 +308,7 @@ int CSketch::DrawEntitiesWithTangency() {
         if (a != nullptr && b != nullptr && m_bTangency != 0) {
             if (m_pJointFlags == nullptr || joint >= static_cast<int>(m_pJointFlags->size()))
                 AfxThrowInvalidArgException();
-            if ((*m_pJointFlags)[static_cast<std::size_t>(joint)] == 1 && !featurehelpers::AddTangentRelation(a, b))
+            if ((*m_pJointFlags)[static_cast<std::size_t>(joint)] == 1 && !AddTangentRelation(a, b))
                 return closeSketch();
             ++joint;
         }
@@ -460,9 +459,9 @@ int CSketch::TestRootPointFace() {
     if (document->ChamFilPickFace(point, 1, picked, 0) == 0 || picked == nullptr) return 0;
     picked->Release();
     CComPtr<IFace> selected;
-    selected.Attach(featurehelpers::GetSelectedFace(document->GetModelDoc()));
+    selected.Attach(GetSelectedFace(document->GetModelDoc2()));
     if (!selected) return 0;
-    if (!featurehelpers::IsPlanarFace(MOD_FACE(static_cast<IUnknown*>(selected.p)))) return 0;
+    if (!IsPlanarFace(MOD_FACE(static_cast<IUnknown*>(selected.p)))) return 0;
     m_bSideFlag = 0;
     return 1;
 }

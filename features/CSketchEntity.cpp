@@ -41,6 +41,21 @@ short ArcDirection(const FRPosition& start, const FRPosition& end, const FRPosit
     return dot > 1.0 - FR_RESABS && dot < 1.0 + FR_RESABS ? 1 : -1;
 }
 
+// New copies of a B-curve's header (values per point, order, control point count, a fourth
+// value), its count + order knots and its count × values-per-point coefficients; missing knots
+// or coefficients leave their copies unset.
+void CopyBCurve(const int* header, const double* knots, const double* coefficients, int*& headerCopy,
+                double*& knotsCopy, double*& coefficientsCopy) {
+    const int perPoint = header[0];
+    const int order = header[1];
+    const int count = header[2];
+    headerCopy = new int[4]{header[0], header[1], header[2], header[3]};
+    knotsCopy = new double[static_cast<std::size_t>(count + order)];
+    if (knots != nullptr) std::copy(knots, knots + count + order, knotsCopy);
+    coefficientsCopy = new double[static_cast<std::size_t>(count * perPoint)];
+    if (coefficients != nullptr) std::copy(coefficients, coefficients + count * perPoint, coefficientsCopy);
+}
+
 CComPtr<IModelDoc> HostActiveDocument() {
     CComPtr<IModelDoc> active;
     IZanthec* host = g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr;
@@ -93,6 +108,25 @@ double* CSketchEntity::Convert(const FRPosition& point, bool check) const {
     return converted.ToSketchCoordinates(check);
 }
 
+bool CSketchEntity::ConvertOnPlane(std::initializer_list<FRPosition> points, std::vector<double>& coordinates) const {
+    coordinates.clear();
+    for (const FRPosition& point : points) {
+        Converted xyz(Convert(point, true));
+        if (!xyz) return false;
+        coordinates.insert(coordinates.end(), xyz.get(), xyz.get() + 3);
+    }
+    return true;
+}
+
+int CSketchEntity::KeepSegment(bool made, const CComPtr<ISketchSegment>& segment) {
+    if (!made) {
+        SetError(kErrorHostRefused);
+        return 0;
+    }
+    m_pHostSegment = segment;
+    return 1;
+}
+
 void CSketchEntity::SetError(int code) const {
     if (m_pDocument != nullptr) m_pDocument->m_nErrorCode = code;
 }
@@ -132,18 +166,13 @@ CSketchLine::CSketchLine(const FRPosition& start, const FRPosition& end, CSketch
 CSketchLine::~CSketchLine() = default;
 
 int CSketchLine::Draw() {
-    Converted a(Convert(m_Start, true));
-    if (!a) return 0;
-    Converted b(Convert(m_End, true));
-    if (!b) return 0;
+    std::vector<double> p;
+    if (!ConvertOnPlane({m_Start, m_End}, p)) return 0;
     IModelDoc* document = ModelDoc();
     CComPtr<ISketchSegment> segment;
-    if (document == nullptr || document->CreateSketchLine(a[0], a[1], a[2], b[0], b[1], b[2], &segment) != S_OK) {
-        SetError(kErrorHostRefused);
-        return 0;
-    }
-    m_pHostSegment = segment;
-    return 1;
+    return KeepSegment(
+        document != nullptr && document->CreateSketchLine(p[0], p[1], p[2], p[3], p[4], p[5], &segment) == S_OK,
+        segment);
 }
 
 CSketchCenterLine::CSketchCenterLine(const FRPosition& start, const FRPosition& end, CSketch* sketch)
@@ -152,20 +181,15 @@ CSketchCenterLine::CSketchCenterLine(const FRPosition& start, const FRPosition& 
 CSketchCenterLine::~CSketchCenterLine() = default;
 
 int CSketchCenterLine::Draw() {
-    Converted a(Convert(m_Start, true));
-    if (!a) return 0;
-    Converted b(Convert(m_End, true));
-    if (!b) return 0;
+    std::vector<double> p;
+    if (!ConvertOnPlane({m_Start, m_End}, p)) return 0;
     IModelDoc* document = ModelDoc();
     CComPtr<ISketchSegment> segment;
     VARIANT_BOOL done = VARIANT_FALSE;
-    if (document == nullptr || document->CreateSketchLine(a[0], a[1], a[2], b[0], b[1], b[2], &segment) != S_OK ||
-        !segment || segment->SetConstruction(1, &done) != S_OK) {
-        SetError(kErrorHostRefused);
-        return 0;
-    }
-    m_pHostSegment = segment;
-    return 1;
+    return KeepSegment(document != nullptr &&
+                           document->CreateSketchLine(p[0], p[1], p[2], p[3], p[4], p[5], &segment) == S_OK &&
+                           segment && segment->SetConstruction(1, &done) == S_OK,
+                       segment);
 }
 
 // ---- CSketchCircle ---------------------------------------------------------------------------
@@ -188,21 +212,13 @@ void CSketchCircle::GetPoints(FRPosition& centre, FRPosition& start, FRPosition&
 }
 
 int CSketchCircle::Draw() {
-    Converted c(Convert(m_Centre, true));
-    if (!c) return 0;
-    Converted s(Convert(m_Start, true));
-    if (!s) return 0;
-    Converted e(Convert(m_End, true));
-    if (!e) return 0;
+    std::vector<double> p;
+    if (!ConvertOnPlane({m_Centre, m_Start, m_End}, p)) return 0;
     IModelDoc* document = ModelDoc();
     CComPtr<ISketchSegment> segment;
-    if (document == nullptr || document->CreateSketchArc(c[0], c[1], c[2], s[0], s[1], s[2], e[0], e[1], e[2],
-                                                         GetArcDirection(), &segment) != S_OK) {
-        SetError(kErrorHostRefused);
-        return 0;
-    }
-    m_pHostSegment = segment;
-    return 1;
+    return KeepSegment(document != nullptr && document->CreateSketchArc(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7],
+                                                                        p[8], GetArcDirection(), &segment) == S_OK,
+                       segment);
 }
 
 int CSketchCircle::MergeWith(CSketchEntity* other) {
@@ -243,46 +259,28 @@ short CSketchEllipse::GetArcDirection() const {
 int CSketchEllipse::Draw() { return m_bClosed != 0 ? DrawFullEllipse() : DrawEllipticArc(); }
 
 int CSketchEllipse::DrawFullEllipse() {
-    Converted c(Convert(m_Centre, true));
-    if (!c) return 0;
-    Converted a(Convert(m_FirstAxisPoint, true));
-    if (!a) return 0;
-    Converted b(Convert(m_SecondAxisPoint, true));
-    if (!b) return 0;
+    std::vector<double> p;
+    if (!ConvertOnPlane({m_Centre, m_FirstAxisPoint, m_SecondAxisPoint}, p)) return 0;
     IModelDoc* document = ModelDoc();
     CComPtr<ISketchSegment> segment;
-    if (document == nullptr ||
-        document->CreateSketchEllipse(c[0], c[1], c[2], a[0], a[1], a[2], b[0], b[1], b[2], &segment) != S_OK) {
-        SetError(kErrorHostRefused);
-        return 0;
-    }
-    m_pHostSegment = segment;
-    return 1;
+    return KeepSegment(document != nullptr && document->CreateSketchEllipse(p[0], p[1], p[2], p[3], p[4], p[5], p[6],
+                                                                            p[7], p[8], &segment) == S_OK,
+                       segment);
 }
 
 int CSketchEllipse::DrawEllipticArc() {
-    Converted c(Convert(m_Centre, true));
-    if (!c) return 0;
-    Converted a(Convert(m_FirstAxisPoint, true));
-    if (!a) return 0;
-    Converted b(Convert(m_SecondAxisPoint, true));
-    if (!b) return 0;
+    std::vector<double> p;
+    if (!ConvertOnPlane({m_Centre, m_FirstAxisPoint, m_SecondAxisPoint}, p)) return 0;
     // The host draws elliptic arcs one way round only.
     if (GetArcDirection() == -1) std::swap(m_Start, m_End);
-    Converted s(Convert(m_Start, true));
-    if (!s) return 0;
-    Converted e(Convert(m_End, true));
-    if (!e) return 0;
+    std::vector<double> ends;
+    if (!ConvertOnPlane({m_Start, m_End}, ends)) return 0;
     IModelDoc* document = ModelDoc();
     CComPtr<ISketchSegment> segment;
-    if (document == nullptr ||
-        document->CreateSketchEllipticArc(c[0], c[1], c[2], a[0], a[1], a[2], b[0], b[1], b[2], s[0], s[1], s[2],
-                                          e[0], e[1], e[2], &segment) != S_OK) {
-        SetError(kErrorHostRefused);
-        return 0;
-    }
-    m_pHostSegment = segment;
-    return 1;
+    const bool made = document != nullptr &&
+                      document->CreateSketchEllipticArc(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], ends[0],
+                                                        ends[1], ends[2], ends[3], ends[4], ends[5], &segment) == S_OK;
+    return KeepSegment(made, segment);
 }
 
 // ---- CSketchSpline ---------------------------------------------------------------------------
@@ -291,14 +289,8 @@ CSketchSpline::CSketchSpline(const int* header, const double* knots, const doubl
                              const FRPosition* fitPoints)
     : CSketchEntity(nullptr) {
     if (header == nullptr) return;
-    const int perPoint = header[0];
-    const int order = header[1];
+    CopyBCurve(header, knots, coefficients, m_pHeader, m_pKnots, m_pCoefficients);
     const int count = header[2];
-    m_pHeader = new int[4]{header[0], header[1], header[2], header[3]};
-    m_pKnots = new double[static_cast<std::size_t>(count + order)];
-    if (knots != nullptr) std::copy(knots, knots + count + order, m_pKnots);
-    m_pCoefficients = new double[static_cast<std::size_t>(count * perPoint)];
-    if (coefficients != nullptr) std::copy(coefficients, coefficients + count * perPoint, m_pCoefficients);
     m_pFitPoints = new FRPosition[static_cast<std::size_t>(count)];
     if (fitPoints != nullptr) std::copy(fitPoints, fitPoints + count, m_pFitPoints);
 }
@@ -348,14 +340,7 @@ int CSketchSpline::Draw() {
 
 int CSketchSpline::GetBCurveData(int*& header, double*& knots, double*& coefficients) const {
     if (m_pHeader == nullptr) return 0;
-    const int count = m_pHeader[2];
-    const int order = m_pHeader[1];
-    const int perPoint = m_pHeader[0];
-    header = new int[4]{m_pHeader[0], m_pHeader[1], m_pHeader[2], m_pHeader[3]};
-    knots = new double[static_cast<std::size_t>(count + order)];
-    std::copy(m_pKnots, m_pKnots + count + order, knots);
-    coefficients = new double[static_cast<std::size_t>(count * perPoint)];
-    std::copy(m_pCoefficients, m_pCoefficients + count * perPoint, coefficients);
+    CopyBCurve(m_pHeader, m_pKnots, m_pCoefficients, header, knots, coefficients);
     return 1;
 }
 

@@ -12,6 +12,9 @@
 #include "platform/host/ISketchPoint.h"
 #include "platform/host/ISketchSegment.h"
 
+#include <initializer_list>
+#include <vector>
+
 class CSketch;
 class KVDocument;
 class MOD_COEDGE;
@@ -42,6 +45,12 @@ protected:
     /// The point in the open sketch's coordinates (check: it must lie on the plane), as a new
     /// array of three that the caller frees; null after a refusal.
     double* Convert(const FRPosition& point, bool check) const;
+    /// The points in the open sketch's coordinates (each must lie on the plane), three doubles
+    /// each in order; false at the first refusal.
+    bool ConvertOnPlane(std::initializer_list<FRPosition> points, std::vector<double>& coordinates) const;
+    /// Keeps the segment when the host made it; otherwise the document error says the host
+    /// refused. 1 when kept.
+    int KeepSegment(bool made, const CComPtr<ISketchSegment>& segment);
     /// Sets the document error code, when there is a document.
     void SetError(int code) const;
     IModelDoc* ModelDoc() const;

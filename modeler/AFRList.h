@@ -92,20 +92,7 @@ public:
     /// Links the element in at the logical end and indexes it. With R = 1 the list takes its
     /// reference on a non-null element here, so that every element it holds is one it counted.
     virtual AFRList& push_entry(T value) {
-        Node* node = nullptr;
-        if (m_reversed) {
-            node = new Node(value, nullptr, m_head);
-            m_head = node;
-            *m_cursorIndex = 0;
-            if (m_tail == nullptr) m_tail = node;
-        } else {
-            node = new Node(value, m_tail, nullptr);
-            m_tail = node;
-            *m_cursorIndex = m_count;
-            if (m_head == nullptr) m_head = node;
-        }
-        *m_cursor = node;
-        ++m_count;
+        [[maybe_unused]] Node* node = afrlist_detail::LinkAtEnd(Links(), value);
         if constexpr (R == 1) {
             if (value != nullptr) value->AddRef();
         }
@@ -115,8 +102,7 @@ public:
     /// Every element of other, in order. The count is read first, so appending a list to
     /// itself doubles it instead of running on.
     virtual AFRList& push(const AFRList& other) {
-        const int count = other.num_entry();
-        for (int i = 0; i < count; ++i) push(other.mloc(i));
+        afrlist_detail::PushEach(*this, other);
         return *this;
     }
     virtual AFRList& push(T value) { return push_entry(value); }
@@ -128,8 +114,7 @@ public:
         return 1;
     }
     AFRList& add(const AFRList& other) {
-        const int count = other.num_entry();
-        for (int i = 0; i < count; ++i) add(other.mloc(i));
+        afrlist_detail::AddEach(*this, other);
         return *this;
     }
 
@@ -138,15 +123,7 @@ public:
     /// the hash index knows the element's key (a scan from 0 when the list keeps no index).
     unsigned char find(T value, int* index = nullptr) const {
         if (index == nullptr && H == 1) return m_index.get(m_key.key(value)) != nullptr ? 1 : 0;
-        const int start = index != nullptr ? *index : 0;
-        if (start < 0) return 0;
-        for (int i = start; i < m_count; ++i) {
-            if (mloc(i) == value) {
-                if (index != nullptr) *index = i;
-                return 1;
-            }
-        }
-        return 0;
+        return afrlist_detail::ScanFor(*this, value, index);
     }
 
     /// Removes the element at position i; with R = 1 releases it. 0 when i is outside the list.
@@ -156,46 +133,14 @@ public:
             Release(Unlink());
             return 1;
         }
-        Node*& cursor = *m_cursor;
-        const int p = afrlist_detail::PhysicalPosition(i, m_count, m_reversed);
-        T value{};
-        if (p == 0) {
-            cursor = m_head->next;
-            value = m_head->value;
-            delete m_head;
-            m_head = cursor;
-            *m_cursorIndex = 0;
-            m_head->prev = nullptr;
-        } else if (p == m_count - 1) {
-            cursor = m_tail->prev;
-            value = m_tail->value;
-            delete m_tail;
-            m_tail = cursor;
-            *m_cursorIndex = m_count - 2;
-            m_tail->next = nullptr;
-        } else {
-            set_crnt_to_i(i);
-            Node* node = cursor;
-            node->next->prev = node->prev;
-            node->prev->next = node->next;
-            value = node->value;
-            // The cursor index now names the node that followed.
-            cursor = node->next;
-            delete node;
-        }
-        --m_count;
+        const T value = afrlist_detail::UnlinkAt(Links(), i);
         if constexpr (H == 1) m_index.remove(m_key.key(value));
         Release(value);
         return 1;
     }
     /// Removes the first occurrence of the element at or after *start (0 when start is null);
     /// *start is never written. 0 when there is none.
-    unsigned char remove(T value, int* start = nullptr) {
-        if (m_count < 1) return 0;
-        int position = start != nullptr ? *start : 0;
-        if (!find(value, &position)) return 0;
-        return remove(position);
-    }
+    unsigned char remove(T value, int* start = nullptr) { return afrlist_detail::RemoveFirst(*this, value, start); }
     /// Removes and returns the element at the logical end; null (zero) for an empty list. With
     /// R = 1 the list's reference goes with the element: the caller releases it.
     T pop() {
@@ -204,18 +149,8 @@ public:
     }
     /// Removes every element; with R = 1 releases each. The cursor index keeps its value.
     void clear() {
-        for (int n = m_count; n > 0; --n) {
-            Node* node = m_tail;
-            m_tail = node->prev;
-            const T value = node->value;
-            delete node;
-            Release(value);
-        }
+        afrlist_detail::UnlinkAll(Links(), [](const T& value) { Release(value); });
         if constexpr (H == 1) m_index.clear();
-        m_count = 0;
-        m_head = nullptr;
-        m_tail = nullptr;
-        *m_cursor = nullptr;
     }
 
     /// The element at position i (0 to num_entry() - 1), which moves the cursor there. Writing
@@ -247,32 +182,12 @@ protected:
 
     /// Takes the node at the logical end out of the list without releasing its element.
     T Unlink() {
-        Node* node = m_reversed ? m_head : m_tail;
-        const T value = node->value;
+        const T value = afrlist_detail::UnlinkEnd(Links());
         if constexpr (H == 1) m_index.remove(m_key.key(value));
-        if (m_count == 1) {
-            delete node;
-            m_count = 0;
-            m_head = m_tail = *m_cursor = nullptr;
-            *m_cursorIndex = 0;
-            return value;
-        }
-        if (m_reversed) {
-            m_head = node->next;
-            *m_cursor = m_head;
-            *m_cursorIndex = 0;
-            delete node;
-            m_head->prev = nullptr;
-        } else {
-            m_tail = node->prev;
-            *m_cursor = m_tail;
-            *m_cursorIndex = m_count - 2;
-            delete node;
-            m_tail->next = nullptr;
-        }
-        --m_count;
         return value;
     }
+
+    afrlist_detail::ListLinks<T> Links() { return {m_head, m_tail, m_count, m_reversed, *m_cursor, *m_cursorIndex}; }
 
     // The record shared with the engine, in this order after the table of virtual operations.
     K m_key;

@@ -28,27 +28,13 @@ public:
 
     /// Links the element in at the logical end and indexes it (H = 1).
     AFRObjList& push(const T& value) {
-        Node* node = nullptr;
-        if (m_reversed) {
-            node = new Node(value, nullptr, m_head);
-            m_head = node;
-            m_cursorIndex = 0;
-            if (m_tail == nullptr) m_tail = node;
-        } else {
-            node = new Node(value, m_tail, nullptr);
-            m_tail = node;
-            m_cursorIndex = m_count;
-            if (m_head == nullptr) m_head = node;
-        }
-        m_cursor = node;
-        ++m_count;
+        [[maybe_unused]] Node* node = afrlist_detail::LinkAtEnd(Links(), value);
         if constexpr (H == 1) m_index.add(node, m_key.key(value));
         return *this;
     }
     /// Every element of other, in order; the count is read first.
     AFRObjList& push(const AFRObjList& other) {
-        const int count = other.num_entry();
-        for (int i = 0; i < count; ++i) push(other.mloc(i));
+        afrlist_detail::PushEach(*this, other);
         return *this;
     }
 
@@ -58,23 +44,14 @@ public:
         return 1;
     }
     AFRObjList& add(const AFRObjList& other) {
-        const int count = other.num_entry();
-        for (int i = 0; i < count; ++i) add(other.mloc(i));
+        afrlist_detail::AddEach(*this, other);
         return *this;
     }
 
     /// As AFRList::find; with H = 0 always a scan (from 0 without index).
     unsigned char find(const T& value, int* index = nullptr) const {
         if (index == nullptr && H == 1) return m_index.get(m_key.key(value)) != nullptr ? 1 : 0;
-        const int start = index != nullptr ? *index : 0;
-        if (start < 0) return 0;
-        for (int i = start; i < m_count; ++i) {
-            if (mloc(i) == value) {
-                if (index != nullptr) *index = i;
-                return 1;
-            }
-        }
-        return 0;
+        return afrlist_detail::ScanFor(*this, value, index);
     }
 
     unsigned char remove(int i) {
@@ -83,81 +60,25 @@ public:
             pop();
             return 1;
         }
-        const int p = afrlist_detail::PhysicalPosition(i, m_count, m_reversed);
-        T value{};
-        if (p == 0) {
-            m_cursor = m_head->next;
-            value = m_head->value;
-            delete m_head;
-            m_head = m_cursor;
-            m_cursorIndex = 0;
-            m_head->prev = nullptr;
-        } else if (p == m_count - 1) {
-            m_cursor = m_tail->prev;
-            value = m_tail->value;
-            delete m_tail;
-            m_tail = m_cursor;
-            m_cursorIndex = m_count - 2;
-            m_tail->next = nullptr;
-        } else {
-            set_crnt_to_i(i);
-            Node* node = m_cursor;
-            node->next->prev = node->prev;
-            node->prev->next = node->next;
-            value = node->value;
-            m_cursor = node->next;
-            delete node;
-        }
-        --m_count;
+        const T value = afrlist_detail::UnlinkAt(Links(), i);
         if constexpr (H == 1) m_index.remove(m_key.key(value));
         return 1;
     }
     /// A template only so that, for a list of integers, remove(i) stays the positional removal.
     template <class = void>
     unsigned char remove(const T& value, int* start = nullptr) {
-        if (m_count < 1) return 0;
-        int position = start != nullptr ? *start : 0;
-        if (!find(value, &position)) return 0;
-        return remove(position);
+        return afrlist_detail::RemoveFirst(*this, value, start);
     }
     /// Removes and returns the element at the logical end; a value-initialised T when empty.
     T pop() {
         if (m_count < 1) return T{};
-        Node* node = m_reversed ? m_head : m_tail;
-        const T value = node->value;
+        const T value = afrlist_detail::UnlinkEnd(Links());
         if constexpr (H == 1) m_index.remove(m_key.key(value));
-        if (m_count == 1) {
-            delete node;
-            m_count = 0;
-            m_head = m_tail = m_cursor = nullptr;
-            m_cursorIndex = 0;
-            return value;
-        }
-        if (m_reversed) {
-            m_head = node->next;
-            m_cursor = m_head;
-            m_cursorIndex = 0;
-            delete node;
-            m_head->prev = nullptr;
-        } else {
-            m_tail = node->prev;
-            m_cursor = m_tail;
-            m_cursorIndex = m_count - 2;
-            delete node;
-            m_tail->next = nullptr;
-        }
-        --m_count;
         return value;
     }
     void clear() {
-        for (int n = m_count; n > 0; --n) {
-            Node* node = m_tail;
-            m_tail = node->prev;
-            delete node;
-        }
+        afrlist_detail::UnlinkAll(Links(), [](const T&) {});
         if constexpr (H == 1) m_index.clear();
-        m_count = 0;
-        m_head = m_tail = m_cursor = nullptr;
     }
 
     T& mloc(int i) const {
@@ -178,6 +99,8 @@ public:
     }
 
 protected:
+    afrlist_detail::ListLinks<T> Links() { return {m_head, m_tail, m_count, m_reversed, m_cursor, m_cursorIndex}; }
+
     // The record shared with the engine, in this order. Reading moves the cursor, also of a
     // constant list.
     K m_key;

@@ -81,6 +81,15 @@ bool SurfaceIs(const MOD_FACE& face, HRESULT (ISurface::*question)(SHORT*), int 
     return code == classifierCode;
 }
 
+/// The feature of the record when its side faces are of extrudable types and both its end
+/// faces exist (into first and second); null otherwise.
+ATOMIC_FORM_FEATURE* FeatureWithExtrudableEnds(AFS* afs, MOD_FACE& first, MOD_FACE& second) {
+    ATOMIC_FORM_FEATURE* feature = afs != nullptr ? afs->get_feature() : nullptr;
+    if (feature == nullptr || !HasExtrudableSideFaceTypes(feature)) return nullptr;
+    if (!GetAFSFirstEndFace(feature, first) || !GetAFSSecondEndFace(feature, second)) return nullptr;
+    return feature;
+}
+
 /// A VT_ARRAY | VT_DISPATCH of the one body.
 bool OneBodyArray(IBody2* body, VARIANT& array) {
     SAFEARRAY* bodies = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
@@ -156,11 +165,10 @@ int IsExtrudableAFS(AFS* afs, int also_reoriented) {
 int GetAFSEndFaceDraft(AFS* afs, MOD_FACE& profile, int& has_draft, double& angle) {
     has_draft = 0;
     angle = 0.0;
-    ATOMIC_FORM_FEATURE* feature = afs != nullptr ? afs->get_feature() : nullptr;
-    if (feature == nullptr || !HasExtrudableSideFaceTypes(feature)) return 0;
     MOD_FACE first;
     MOD_FACE second;
-    if (!GetAFSFirstEndFace(feature, first) || !GetAFSSecondEndFace(feature, second)) return 0;
+    ATOMIC_FORM_FEATURE* feature = FeatureWithExtrudableEnds(afs, first, second);
+    if (feature == nullptr) return 0;
     if (feature->get_brkchain_id() != 0) {
         MOD_FACE firstHandle;
         GetAFSFirstEndFace2(feature, firstHandle);
@@ -189,11 +197,10 @@ int GetAFSExtrudeEndCondition(AFS* afs, MOD_FACE& profile, int& has_draft, doubl
     angle = 0.0;
     from_other_end = 0;
     end_condition = 0;
-    ATOMIC_FORM_FEATURE* feature = afs != nullptr ? afs->get_feature() : nullptr;
-    if (feature == nullptr || !HasExtrudableSideFaceTypes(feature)) return 0;
     MOD_FACE first;
     MOD_FACE second;
-    if (!GetAFSFirstEndFace(feature, first) || !GetAFSSecondEndFace(feature, second)) return 0;
+    ATOMIC_FORM_FEATURE* feature = FeatureWithExtrudableEnds(afs, first, second);
+    if (feature == nullptr) return 0;
     const bool kind = FeaFaceKindInRange(feature->fir_end_feaface());
     int total = 0;
     int side = 0;

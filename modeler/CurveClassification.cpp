@@ -195,6 +195,50 @@ bool SampleRange(double t0, double t1, FRPosition* samples, Evaluate&& evaluate)
     return true;
 }
 
+/// The samples of a conic fit turned into a horizontal plane, and the conic of the pencil
+/// through five of them.
+struct ConicFit {
+    FRUnitVector normal;
+    FRTransf back;
+    std::unique_ptr<FRPosition[]> turned;
+    double z0 = 0.0;
+    Conic conic;
+};
+
+/// Fits the plane, chooses five samples S0..S4, takes the normal of (S[n1] - S[n0]) ×
+/// (S[n2] - S[n1]) for normalSamples {n0, n1, n2}, turns every point into the horizontal plane
+/// of that normal and makes the conic of the pencil of the four lines through the sample pairs,
+/// weighted so that it passes through sample test as well.
+bool FitConicPencil(const FRPosition* points, int n, const int (&normalSamples)[3], const int (&lines)[4][2], int test,
+                    ConicFit& fit) {
+    if (points == nullptr || n <= 5) return false;
+    FRPosition planePoint;
+    FRUnitVector planeNormal;
+    if (!FitPlaneThroughPoints(points, n, planePoint, planeNormal)) return false;
+    int index[5];
+    if (!ChooseConicSamples(points, n, index)) return false;
+    const FRPosition& a = points[index[normalSamples[0]]];
+    const FRPosition& b = points[index[normalSamples[1]]];
+    const FRPosition& c = points[index[normalSamples[2]]];
+    fit.normal = normalise((b - a) * (c - b));
+
+    const FRTransf turn = HorizontalTurn(fit.normal);
+    fit.back = turn.inverse();
+    if (!TurnSamples(points, n, turn, fit.turned)) return false;
+    FRPosition P[5];
+    for (int i = 0; i < 5; ++i) P[i] = fit.turned[index[i]];
+    fit.z0 = P[0].z();
+
+    PlaneLine l[4];
+    for (int i = 0; i < 4; ++i)
+        if (!LineThrough(P[lines[i][0]], P[lines[i][1]], l[i])) return false;
+    const double k1 = l[1](P[test]) * l[3](P[test]);
+    const double k2 = l[0](P[test]) * l[2](P[test]);
+    if (std::fabs(k1) > std::fabs(k2) / FR_RESABS || k1 == 0.0) return false;
+    fit.conic = PencilConic(k2 / k1, l[0], l[1], l[2], l[3]);
+    return true;
+}
+
 }  // namespace
 
 int RecognizeCurveGeometry(const MOD_COEDGE& coedge, unsigned char create, CSimGeomCurve*& curve) {
@@ -303,33 +347,14 @@ bool FitCircleThroughPoints(const FRPosition* points, int n, FRPosition& centre,
 
 bool FitEllipseThroughPoints(const FRPosition* points, int n, FRPosition& centre, FRVector& axisVector,
                              FRUnitVector& normal, double& ratio) {
-    if (points == nullptr || n <= 5) return false;
-    FRPosition planePoint;
-    FRUnitVector planeNormal;
-    if (!FitPlaneThroughPoints(points, n, planePoint, planeNormal)) return false;
-    int index[5];
-    if (!ChooseConicSamples(points, n, index)) return false;
-    const FRUnitVector N = normalise((points[index[1]] - points[index[0]]) * (points[index[2]] - points[index[1]]));
-
     // In the horizontal plane of the turned samples.
-    const FRTransf turn = HorizontalTurn(N);
-    const FRTransf back = turn.inverse();
-    std::unique_ptr<FRPosition[]> turned;
-    if (!TurnSamples(points, n, turn, turned)) return false;
-    const FRPosition P0 = turned[index[0]];
-    const FRPosition P1 = turned[index[1]];
-    const FRPosition P2 = turned[index[2]];
-    const FRPosition P3 = turned[index[3]];
-    const FRPosition P4 = turned[index[4]];
-    const double z0 = P0.z();
-
-    PlaneLine l1, l2, l3, l4;
-    if (!LineThrough(P0, P1, l1) || !LineThrough(P1, P2, l2) || !LineThrough(P2, P3, l3) || !LineThrough(P3, P0, l4))
-        return false;
-    const double k1 = l2(P4) * l4(P4);
-    const double k2 = l1(P4) * l3(P4);
-    if (std::fabs(k1) > std::fabs(k2) / FR_RESABS || k1 == 0.0) return false;
-    Conic q = PencilConic(k2 / k1, l1, l2, l3, l4);
+    ConicFit fit;
+    if (!FitConicPencil(points, n, {0, 1, 2}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, 4, fit)) return false;
+    const FRUnitVector& N = fit.normal;
+    const FRTransf& back = fit.back;
+    const std::unique_ptr<FRPosition[]>& turned = fit.turned;
+    const double z0 = fit.z0;
+    Conic& q = fit.conic;
     if (q.h * q.h > q.a * q.b - FR_RESABS) return false;
 
     // Turn the conic's axes onto x and y; a − b = 0 is the limit of the arctangent.
@@ -376,32 +401,13 @@ bool FitEllipseThroughPoints(const FRPosition* points, int n, FRPosition& centre
 
 bool FitParabolaThroughPoints(const FRPosition* points, int n, FRPosition& focus, FRPosition& apex,
                               FRUnitVector& normal) {
-    if (points == nullptr || n <= 5) return false;
-    FRPosition planePoint;
-    FRUnitVector planeNormal;
-    if (!FitPlaneThroughPoints(points, n, planePoint, planeNormal)) return false;
-    int index[5];
-    if (!ChooseConicSamples(points, n, index)) return false;
-    const FRUnitVector N = normalise((points[index[1]] - points[index[0]]) * (points[index[4]] - points[index[1]]));
-
-    const FRTransf turn = HorizontalTurn(N);
-    const FRTransf back = turn.inverse();
-    std::unique_ptr<FRPosition[]> turned;
-    if (!TurnSamples(points, n, turn, turned)) return false;
-    const FRPosition P0 = turned[index[0]];
-    const FRPosition P1 = turned[index[1]];
-    const FRPosition P2 = turned[index[2]];
-    const FRPosition P3 = turned[index[3]];
-    const FRPosition P4 = turned[index[4]];
-    const double z0 = P0.z();
-
-    PlaneLine l1, l2, l3, l4;
-    if (!LineThrough(P0, P1, l1) || !LineThrough(P1, P4, l2) || !LineThrough(P3, P4, l3) || !LineThrough(P3, P0, l4))
-        return false;
-    const double k1 = l2(P2) * l4(P2);
-    const double k2 = l1(P2) * l3(P2);
-    if (std::fabs(k1) > std::fabs(k2) / FR_RESABS || k1 == 0.0) return false;
-    Conic q = PencilConic(k2 / k1, l1, l2, l3, l4);
+    ConicFit fit;
+    if (!FitConicPencil(points, n, {0, 1, 4}, {{0, 1}, {1, 4}, {3, 4}, {3, 0}}, 2, fit)) return false;
+    const FRUnitVector& N = fit.normal;
+    const FRTransf& back = fit.back;
+    const std::unique_ptr<FRPosition[]>& turned = fit.turned;
+    const double z0 = fit.z0;
+    Conic& q = fit.conic;
 
     if (std::fabs(q.a) < SimGeomDistanceTolerance) q.a = 0.0;
     if (std::fabs(q.b) < SimGeomDistanceTolerance) q.b = 0.0;

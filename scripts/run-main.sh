@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release tree and runs the main job on the bundled sample:
-# korvath starts the add-in in the host stand-in, opens the sample part and shuts it down again.
-# Arguments, when given, go to korvath instead (korvath --help).
+# Installs what is missing, builds the release tree and runs the main job: korvath recognises
+# each bundled sample part and rebuilds it as native features, writing the rebuilt parts to
+# build/release/rebuilt. Arguments, when given, go to korvath instead (korvath --help).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/install-deps.sh"
@@ -12,4 +12,15 @@ cmake --build "$build" --parallel "$jobs"
 if [ $# -gt 0 ]; then
   exec "$build/bin/korvath" "$@"
 fi
-exec "$build/bin/korvath" start "$here/examples/plate-with-hole.step"
+mkdir -p "$build/rebuilt"
+failed=0
+for part in "$here"/examples/*.step; do
+  name=$(basename "$part" .step)
+  echo "==== $name"
+  "$build/bin/korvath" recognize "$part" -o "$build/rebuilt/$name-rebuilt.step" || {
+    echo "korvath recognize failed on $name (exit $?)"
+    failed=1
+  }
+  echo
+done
+exit $failed

@@ -2,10 +2,16 @@
 // creates the host, says where the loader module lies, prepares the add-in's environment,
 // loads the main library KorvaxFunc by its full path, starts it through its entry points,
 // passes it the host's events, and shuts it down again, printing what happened on the way.
+// Its recognize command rebuilds an imported part through the recognition API.
 #include "core/KorvaxFuncEntryPoints.h"
+#include "core/KVRecognitionApi.h"
 #include "environment/CQBEnvApp.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/CComBSTR.h"
+#include "platform/host/HostConstants.h"
 #include "platform/host/HostController.h"
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/StepIO.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/Paths.h"
 #include "platform/windows/Registry.h"
@@ -13,6 +19,7 @@
 #include "platform/windows/WinError.h"
 #include "platform/windows/detail/RegistryTree.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +39,8 @@ enum ExitCode {
     kLibraryMissing = 3,
     kEntryPointMissing = 4,
     kStartUpFailed = 5,
+    kRecognitionFailed = 6,
+    kOutputUnwritable = 7,
 };
 
 /// The cookie the loader hands the add-in; the add-in passes it back with help requests.
@@ -43,17 +52,25 @@ const wchar_t* const kSettingsKey[] = {L"Software", L"Zanthera", L"Zanthera 2020
 void Usage(std::FILE* out) {
     std::fputs(
         "usage: korvath start [PART.step]\n"
+        "       korvath recognize PART.step [-o REBUILT.step]\n"
         "       korvath --help\n"
         "\n"
-        "start  runs the add-in as the host's loader does: starts KorvaxFunc in the host\n"
-        "       stand-in, opens the part (a STEP file) as the active document, and shuts the\n"
-        "       add-in down. It prints the host calls of each step, the settings written under\n"
-        "       HKCU\\Software\\Zanthera\\Zanthera 2020\\Korvath, and message boxes (on standard\n"
-        "       error, answered with their default button).\n"
+        "start      runs the add-in as the host's loader does: starts KorvaxFunc in the host\n"
+        "           stand-in, opens the part (a STEP file) as the active document, and shuts the\n"
+        "           add-in down. It prints the host calls of each step, the settings written under\n"
+        "           HKCU\\Software\\Zanthera\\Zanthera 2020\\Korvath, and message boxes (on standard\n"
+        "           error, answered with their default button).\n"
+        "recognize  opens the part (a STEP file of one solid) in the host stand-in, recognises its\n"
+        "           features through the recognition API and rebuilds it as a base feature with\n"
+        "           native extrudes. It prints the rebuilt feature history, the volumes of the\n"
+        "           imported and the rebuilt solid, and writes the rebuilt solid as STEP: to\n"
+        "           REBUILT.step, else beside the part as <name>-rebuilt.step. Progress goes to\n"
+        "           standard error.\n"
         "\n"
         "The registry store is the folder KORVATH_REGISTRY_DIR, else ~/.config/korvath.\n"
-        "Exit codes: 0 done, 1 usage, 2 part not readable, 3 main library missing,\n"
-        "            4 entry point missing, 5 start-up failed.\n",
+        "Exit codes: 0 done, 1 usage, 2 part not readable (no file, not STEP, no solid or several\n"
+        "            solids), 3 main library missing, 4 entry point missing, 5 start-up failed,\n"
+        "            6 recognition or rebuild failed, 7 rebuilt part not written.\n",
         out);
 }
 
@@ -245,6 +262,277 @@ int RunStart(const std::optional<std::filesystem::path>& part) {
     return result;
 }
 
+/// The recognition API of the main library, found by name.
+struct ApiEntryPoints {
+    decltype(&SetPerformanceOptions) setPerformanceOptions = nullptr;
+    decltype(&SetAdvancedOptions) setAdvancedOptions = nullptr;
+    decltype(&RecognizeFeatureAutomatic) recognizeFeatureAutomatic = nullptr;
+    decltype(&CreateFeatures) createFeatures = nullptr;
+
+    const char* Find(HMODULE library) {
+        const char* missing = nullptr;
+        auto find = [&](auto& entry, const char* name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(GetProcAddress(library, name));
+            if (entry == nullptr && missing == nullptr) missing = name;
+        };
+        find(setPerformanceOptions, "SetPerformanceOptions");
+        find(setAdvancedOptions, "SetAdvancedOptions");
+        find(recognizeFeatureAutomatic, "RecognizeFeatureAutomatic");
+        find(createFeatures, "CreateFeatures");
+        return missing;
+    }
+};
+
+/// The kinds the recognize command asks for: the extrude-type basic features (holes,
+/// pockets, slots, steps, cut-outs and bosses become extrudes).
+constexpr int kRecognitionFlags = 0x001;
+/// Creation: sketches without added relations, a failed host feature stops the rebuild.
+constexpr short kCreationFlags = 0;
+/// The same two switches for the options call, and hole-wizard holes not asked for.
+constexpr short kAdvancedFlags = 0;
+
+void Progress(const char* text) {
+    std::fprintf(stderr, "korvath: %s\n", text);
+    std::fflush(stderr);
+}
+
+/// The kernel's reading of a part as the user should hear it.
+std::string DescribeReadError(const kernel::Error& error) {
+    switch (error.code) {
+    case kernel::ErrorCode::FileNotFound: return "no such file";
+    case kernel::ErrorCode::EmptyFile: return "the file is empty";
+    case kernel::ErrorCode::NotStepFile: return "not a STEP file";
+    case kernel::ErrorCode::NoSolid: return "the file holds no solid";
+    default: return "the file cannot be read (" + error.message + ")";
+    }
+}
+
+/// The total volume of the solids of a STEP file; nullopt, with the reason, when unreadable.
+std::optional<double> VolumeOfStepFile(const std::filesystem::path& file, std::string& why) {
+    const auto solids = kernel::readStepSolids(file);
+    if (!solids) {
+        why = DescribeReadError(solids.error());
+        return std::nullopt;
+    }
+    double total = 0.0;
+    for (const kernel::Shape& solid : *solids) {
+        const auto volume = kernel::volume(solid);
+        if (!volume) {
+            why = volume.error().message;
+            return std::nullopt;
+        }
+        total += *volume;
+    }
+    return total;
+}
+
+const char* EndConditionName(LONG endCondition) {
+    switch (endCondition) {
+    case hostapi::kEndBlind: return "blind";
+    case hostapi::kEndThroughAll: return "through all";
+    case hostapi::kEndUpToNext: return "up to next";
+    case hostapi::kEndUpToVertex: return "up to vertex";
+    case hostapi::kEndUpToSurface: return "up to surface";
+    case hostapi::kEndOffsetFromSurface: return "offset from surface";
+    case hostapi::kEndMidPlane: return "mid plane";
+    default: return "unknown end";
+    }
+}
+
+std::string Utf8(const std::wstring& text) { return winplatform::WideToUtf8(text); }
+
+std::string Number(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+/// The extrusion's end, depth and draft of one direction.
+std::string DescribeDirection(const hoststandin::ExtrusionDirectionRecord& direction) {
+    std::string text = EndConditionName(direction.endCondition);
+    if (direction.endCondition == hostapi::kEndBlind || direction.endCondition == hostapi::kEndMidPlane)
+        text += ", depth " + Number(direction.depth) + " m";
+    if (!direction.bound.empty()) text += " (" + Utf8(direction.bound) + ")";
+    text += direction.draft ? ", draft " + Number(direction.draftAngle * 180.0 / 3.14159265358979323846) + " deg " +
+                                  (direction.draftOutward ? "outward" : "inward")
+                            : ", no draft";
+    return text;
+}
+
+/// The rebuilt history: order, name and type of each feature; for an extrusion its end
+/// condition, depth and draft, and the radius of the arcs and circles of its sketch.
+void PrintHistory(const hoststandin::HostController& host, const std::wstring& title) {
+    std::printf("Rebuilt feature history of %s\n", Utf8(title).c_str());
+    int order = 0;
+    for (const hoststandin::FeatureRecord& feature : host.FeatureHistory(title)) {
+        std::string line = "  " + std::to_string(++order) + ". " + Utf8(feature.name) + " [" + Utf8(feature.typeName) + "]";
+        if (feature.errorCode != hostapi::kFeatureOk) line += " failed";
+        if (feature.suppressed) line += " suppressed";
+        if (const auto extrusion = host.ExtrusionOf(title, feature.name)) {
+            line += ": " + DescribeDirection(extrusion->first);
+            if (!extrusion->oneDirection) line += "; back: " + DescribeDirection(extrusion->second);
+            if (const auto sketch = host.SketchOf(title, extrusion->sketch)) {
+                std::vector<std::string> radii;
+                for (const hoststandin::SketchSegmentRecord& segment : sketch->segments)
+                    if (!segment.construction && segment.radius > 0.0) radii.push_back(Number(segment.radius));
+                if (!radii.empty()) {
+                    line += ", radius";
+                    for (const std::string& radius : radii) line += " " + radius;
+                    line += " m";
+                }
+                line += ", " + std::to_string(sketch->segments.size()) + " profile segment" +
+                        (sketch->segments.size() == 1 ? "" : "s");
+            }
+        }
+        std::printf("%s\n", line.c_str());
+    }
+    std::fflush(stdout);
+}
+
+/// The part file checked before the host opens it: one solid, its volume.
+std::optional<double> CheckPart(const std::filesystem::path& part) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(part, ignored)) {
+        std::fprintf(stderr, "korvath: cannot open the part %s: no such file\n", part.string().c_str());
+        return std::nullopt;
+    }
+    const auto solids = kernel::readStepSolids(part);
+    if (!solids) {
+        std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part.string().c_str(),
+                     DescribeReadError(solids.error()).c_str());
+        return std::nullopt;
+    }
+    if (solids->size() != 1) {
+        std::fprintf(stderr, "korvath: the part %s holds %zu solids; recognize takes a part of one solid\n",
+                     part.string().c_str(), solids->size());
+        return std::nullopt;
+    }
+    const auto volume = kernel::volume(solids->front());
+    if (!volume) {
+        std::fprintf(stderr, "korvath: the solid of %s has no volume: %s\n", part.string().c_str(),
+                     volume.error().message.c_str());
+        return std::nullopt;
+    }
+    return *volume;
+}
+
+int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output) {
+    const std::optional<double> importedVolume = CheckPart(part);
+    if (!importedVolume) return kPartUnreadable;
+    if (!output) output = part.parent_path() / (part.stem().string() + "-rebuilt.step");
+
+    hoststandin::HostController host;
+    const std::wstring folder = ProgramFolder();
+    winplatform::RegisterModuleAlias(L"KORVAX.DLL", folder + L"KORVAX.DLL");
+    CString language(L"english");
+    InitAppEnv(0, language);
+    auto endEnvironment = [] {
+        DestroyAppEnv();
+        winplatform::RemoveModuleAlias(L"KORVAX.DLL");
+    };
+
+    const std::wstring libraryPath = folder + L"KorvaxFunc.dll";
+    HMODULE library = LoadLibraryW(libraryPath.c_str());
+    if (library == nullptr) {
+        std::fprintf(stderr, "korvath: cannot load the main library %s (error %u)\n", Utf8(libraryPath).c_str(),
+                     static_cast<unsigned>(GetLastError()));
+        endEnvironment();
+        return kLibraryMissing;
+    }
+    EntryPoints entry;
+    ApiEntryPoints api;
+    const char* missing = entry.Find(library);
+    if (missing == nullptr) missing = api.Find(library);
+    if (missing != nullptr) {
+        std::fprintf(stderr, "korvath: the main library %s has no entry point %s\n", Utf8(libraryPath).c_str(), missing);
+        endEnvironment();
+        return kEntryPointMissing;
+    }
+
+    Progress("starting the add-in");
+    IZanthec* application = host.Application();
+    application->AddRef();  // the loader's reference, which InitializeApp releases
+    if (!entry.initializeApp(application, kLoaderCookie)) {
+        std::fprintf(stderr, "korvath: the add-in did not start\n");
+        endEnvironment();
+        return kStartUpFailed;
+    }
+
+    int result = kDone;
+    auto fail = [&](int code, const std::string& message) {
+        std::fprintf(stderr, "korvath: %s\n", message.c_str());
+        result = code;
+    };
+    Progress(("opening " + part.filename().string()).c_str());
+    const auto opened = host.OpenPart(part);
+    if (!opened) {
+        fail(kPartUnreadable, "cannot open the part " + part.string() + ": " + opened.error().message);
+    } else {
+        BSTR title = nullptr;
+        (*opened)->GetTitle(&title);
+        const std::wstring importedTitle = korvath::com::BstrToWString(title);
+        SysFreeString(title);
+        // Recognition on open is not asked for: the API does the recognition.
+        entry.onDocumentOpen(importedTitle.c_str(), true, false);
+
+        // The options build the API document for the active part. A library that has made no
+        // API document yet works on the current document, of which there is none: its first
+        // recognition call is refused and makes the next call start with a new document.
+        Progress("preparing the part's body");
+        bool prepared = api.setAdvancedOptions(kAdvancedFlags) != 0;
+        if (!prepared) {
+            api.recognizeFeatureAutomatic(0);
+            prepared = api.setAdvancedOptions(kAdvancedFlags) != 0;
+        }
+        if (!prepared) {
+            fail(kRecognitionFailed, "the part's body cannot be prepared for recognition");
+        } else {
+            api.setPerformanceOptions(0);
+            Progress("recognising features");
+            const int recognised = api.recognizeFeatureAutomatic(kRecognitionFlags);
+            std::printf("Recognised %d feature list entr%s in %s\n", recognised, recognised == 1 ? "y" : "ies",
+                        part.filename().string().c_str());
+            Progress("rebuilding the part");
+            const int created = api.createFeatures(kCreationFlags);
+            CComPtr<IModelDoc> rebuilt = host.ActiveDocument();
+            std::wstring rebuiltTitle = importedTitle;
+            if (rebuilt) {
+                BSTR text = nullptr;
+                rebuilt->GetTitle(&text);
+                rebuiltTitle = korvath::com::BstrToWString(text);
+                SysFreeString(text);
+            }
+            PrintHistory(host, rebuiltTitle);
+            if (created == 0) {
+                const std::string why = host.LastCreationFailure(rebuiltTitle);
+                fail(kRecognitionFailed, "the rebuild failed" + (why.empty() ? std::string() : ": " + why));
+            }
+            Progress(("writing " + output->string()).c_str());
+            VARIANT_BOOL saved = VARIANT_FALSE;
+            if (rebuilt) rebuilt->SaveAs(CComBSTR(winplatform::Utf8ToWide(output->string()).c_str()), &saved);
+            std::string why;
+            const std::optional<double> rebuiltVolume =
+                saved != VARIANT_FALSE ? VolumeOfStepFile(*output, why) : std::nullopt;
+            std::printf("Volume of the imported solid: %.9g m^3\n", *importedVolume);
+            if (rebuiltVolume) {
+                const double difference = std::fabs(*rebuiltVolume - *importedVolume) / *importedVolume;
+                std::printf("Volume of the rebuilt solid:  %.9g m^3\n", *rebuiltVolume);
+                std::printf("Relative difference:          %.3g\n", difference);
+                std::printf("Rebuilt part written to %s\n", output->string().c_str());
+            } else if (result == kDone) {
+                fail(kOutputUnwritable, "cannot write the rebuilt part to " + output->string() +
+                                            (why.empty() ? std::string() : ": " + why));
+            }
+            std::fflush(stdout);
+        }
+    }
+
+    Progress("shutting the add-in down");
+    entry.unInitializeApp();
+    endEnvironment();
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -256,6 +544,11 @@ int main(int argc, char** argv) {
         std::optional<std::filesystem::path> part;
         if (argc == 3) part = std::filesystem::path(argv[2]);
         return RunStart(part);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "recognize") == 0) {
+        std::optional<std::filesystem::path> output;
+        if (argc == 5 && std::strcmp(argv[3], "-o") == 0) output = std::filesystem::path(argv[4]);
+        if (argc == 3 || output) return RunRecognize(std::filesystem::path(argv[2]), output);
     }
     Usage(stderr);
     return kUsage;

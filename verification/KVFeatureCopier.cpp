@@ -2,6 +2,8 @@
 #include "verification/KVFeatureCopier.h"
 
 #include "core/CKVFeatureControls.h"
+#include "core/KVAPP.h"
+#include "document/KVDocument.h"
 #include "environment/CQBEnvApp.h"
 #include "platform/host/IZanthec.h"
 #include "platform/windows/LibraryLoader.h"
@@ -63,6 +65,18 @@ int KVFeatureCopier::Unload() {
 }
 
 int KVFeatureCopier::IsNULL() const { return m_pTraxel ? 0 : 1; }
+
+int KVFeatureCopier::PasteFeatures() {
+    KVDocument* document = GetActiveKVDocument();
+    if (!m_pTraxel || m_pHost == nullptr) {
+        if (document != nullptr) document->ClearSelection();
+        return 0;
+    }
+    if (document == nullptr || document->GetModelDoc() == nullptr) return 0;
+    if (g_pKVApp != nullptr) g_pKVApp->SetAPICallValue(1);
+    document->ClearSelection();
+    return 1;
+}
 
 int KVFeatureCopier::Clear() {
     if (!m_pTraxel || m_pHost == nullptr) return 0;

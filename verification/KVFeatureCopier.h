@@ -30,10 +30,19 @@ public:
     /// Asks Traxel to forget its copied features, except while an edit-feature run keeps
     /// them; 0 without Traxel or host.
     int Clear();
+    /// Re-creates the copied features in the active part. Without Traxel it only clears the
+    /// host selection of the current document and answers 0; Traxel's paste is not bound yet,
+    /// so with Traxel the API gate opens again and the selection is cleared, 1.
+    int PasteFeatures();
+    /// The unsupported-features option body initialisation hands the add-in (0 for a
+    /// multibody part); kept until changed.
+    void SetUnsupportedFeaturesOption(int option) { m_nUnsupportedFeaturesOption = option; }
+    int GetUnsupportedFeaturesOption() const { return m_nUnsupportedFeaturesOption; }
 
 private:
     IZanthec* m_pHost;
     CComPtr<ITraxel> m_pTraxel;
     HMODULE m_hTraxel = nullptr;
     BSTR m_bstrPath = nullptr;
+    int m_nUnsupportedFeaturesOption = 0;
 };

@@ -157,7 +157,8 @@ TEST_F(Documents, TheDocumentAnswersTheHostsViewOnlyState) {
     EXPECT_EQ(document->IsZQDocumentViewOnly(), 0);
     EXPECT_EQ(document->GetNextAttributeID(), 0);
     EXPECT_EQ(document->GetNextAttributeID(), 1);
-    EXPECT_EQ(document->GetMultiBodyMgr()->GetNumSolidBodies(), 1);
+    // A part of one solid counts as no multi-body part at all.
+    EXPECT_EQ(document->GetMultiBodyMgr()->GetNumSolidBodies(), 0);
 }
 
 }  // namespace

@@ -66,14 +66,16 @@ TEST_F(ExtrudeDescription, CutRemovesItsPocketAtItsDepth) {
     EXPECT_EQ(std::wstring(cut->GetName().GetString()), LastFeatureName());
 }
 
-TEST_F(ExtrudeDescription, FailedHostExtrusionIsReportedUnlessFailuresAreAllowed) {
+// A host call that reports failure fails without an error code of its own; allowing failed
+// creations concerns only the feature-count check.
+TEST_F(ExtrudeDescription, FailedHostExtrusionFailsEvenWhenFailuresAreAllowed) {
     struct Case {
         const char* name;
         int allowFailed;
         int result;
         int error;
     };
-    for (const Case c : {Case{"reported", 0, 0, 1004}, Case{"allowed", 1, 1, 0}}) {
+    for (const Case c : {Case{"not allowed", 0, 0, 0}, Case{"allowed", 1, 0, 0}}) {
         SCOPED_TRACE(c.name);
         KVDocument::m_bAllowFailedFeatureCreation = c.allowFailed;
         document->m_nErrorCode = 0;
@@ -95,7 +97,7 @@ TEST_F(ExtrudeDescription, WithoutTheCountCheckAFailedExtrusionStillFails) {
     CIfrCutExtrudeFeature* cut = Pocket(0.004);
     host.ClearCallLog();
     EXPECT_EQ(cut->CreateInModeller(), 0);
-    EXPECT_EQ(document->m_nErrorCode, 1004);
+    EXPECT_EQ(document->m_nErrorCode, 0);
     EXPECT_EQ(host.CallCount("IFeature::GetNextFeature"), 0u);  // nothing was counted
 }
 

@@ -17,6 +17,8 @@
 #include "platform/kernel/Primitives.h"
 #include "platform/modeler/MILSetup.h"
 #include "platform/modeler/ZRVFRMIL.h"
+#include "platform/modeler/tests/ModelerTestSupport.h"
+#include "tests/support/EngineFeatureSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -88,30 +90,14 @@ protected:
 
     /// A temporary box: the solid of a feature the engine would report.
     MOD_BODY Box(double x0, double y0, double z0, double x1, double y1, double z1) {
-        CComPtr<IModeler> modeler;
-        host.Application()->GetModeler(&modeler);
-        CComPtr<IBody2> box;
-        modeler->CreateBox(x0, y0, z0, x1, y1, z1, &box);
-        return MOD_BODY(box.p);
+        return testsupport::HostBox(host, x0, y0, z0, x1, y1, z1);
     }
     MOD_BODY Cylinder(double x, double y, double z, double radius, double height) {
-        CComPtr<IModeler> modeler;
-        host.Application()->GetModeler(&modeler);
-        CComPtr<IBody2> cylinder;
-        modeler->CreateCylinder(x, y, z, 0, 0, 1, radius, height, &cylinder);
-        return MOD_BODY(cylinder.p);
+        return testsupport::HostCylinder(host, x, y, z, radius, height);
     }
     /// The planar face of the body with that outward normal through the point.
     static MOD_FACE PlanarFace(const MOD_BODY& solid, const FRUnitVector& normal, const FRPosition& point) {
-        MODENT_LIST faces;
-        solid.all_faces(faces);
-        for (int i = 0; i < faces.num_ents(); ++i) {
-            MOD_FACE face(faces[i]);
-            if ((face.planar_normal() % normal) < 1.0 - 1e-9) continue;
-            const FRVector d = point - face.getPointOnFace();
-            if (std::fabs(d % FRVector(normal)) < 1e-9) return face;
-        }
-        return {};
+        return modelertest::PlanarFace(solid, normal, point);
     }
 
     hoststandin::HostController host;

@@ -48,15 +48,7 @@ protected:
 
     FoundFeature Described(const MOD_BODY& box, int subType, VOLUME_TYPE volume, const FoundFace& first,
                            const FoundFace& second) {
-        FoundFeature feature;
-        feature.type = FEA_POCKET;
-        feature.subType = subType;
-        feature.volumeType = volume;
-        feature.axis = -FRZAxis;
-        feature.solid = box;
-        feature.hasFirstEnd = feature.hasSecondEnd = true;
-        feature.firstEnd = first;
-        feature.secondEnd = second;
+        FoundFeature feature = TwoEndedFeature(box, subType, volume, -FRZAxis, first, second);
         feature.shared = OtherFaces(box, {first.solidFace, second.solidFace}, 2);
         return feature;
     }
@@ -226,15 +218,8 @@ TEST_F(Bosses, CylindricalBossWithOneSideFaceIsDrawnFromItsTop) {
     const MOD_FACE upper = FaceOf(cylinder, FRZAxis, FRPosition(0, 0, 0.05));
     const MOD_FACE lower = FaceOf(cylinder, -FRZAxis, FRPosition(0, 0, 0.02));
     ASSERT_TRUE(upper.notNULL() && lower.notNULL());
-    FoundFeature boss;
-    boss.type = FEA_POCKET;
-    boss.subType = FEA_BLIND;
-    boss.volumeType = VOLUME_PROTRUSION;
-    boss.axis = FRZAxis;
-    boss.solid = cylinder;
-    boss.hasFirstEnd = boss.hasSecondEnd = true;
-    boss.firstEnd = {2, upper, {}};
-    boss.secondEnd = {1, lower, {}};
+    FoundFeature boss =
+        TwoEndedFeature(cylinder, FEA_BLIND, VOLUME_PROTRUSION, FRZAxis, {2, upper, {}}, {1, lower, {}});
     boss.created = {{1, lower, {}}};
     boss.shared = {{2, CylindricalFace(cylinder), {}}};
     AFS* afs = RecogniseOne(boss);
@@ -286,15 +271,7 @@ protected:
         AFSFixture::TearDown();
     }
     FoundFeature Described(int subType, VOLUME_TYPE volume, const MOD_FACE& second) const {
-        FoundFeature feature;
-        feature.subType = subType;
-        feature.volumeType = volume;
-        feature.axis = FRZAxis;
-        feature.solid = prism;
-        feature.hasFirstEnd = feature.hasSecondEnd = true;
-        feature.firstEnd = {1, upper, {}};
-        feature.secondEnd = {1, second, {}};
-        return feature;
+        return TwoEndedFeature(prism, subType, volume, FRZAxis, {1, upper, {}}, {1, second, {}});
     }
 
     static constexpr double kDraft = 5 * kDegree;
@@ -410,16 +387,9 @@ protected:
         AFSFixture::TearDown();
     }
     FoundFeature Described(int breakChain) const {
-        FoundFeature cone;
-        cone.type = FEA_POCKET;
-        cone.subType = FEA_BLIND;
-        cone.volumeType = VOLUME_PROTRUSION;
-        cone.axis = FRZAxis;
-        cone.solid = body;
+        FoundFeature cone =
+            TwoEndedFeature(body, FEA_BLIND, VOLUME_PROTRUSION, FRZAxis, {2, base, {}}, {2, mantle, {}});
         cone.breakChainId = breakChain;
-        cone.hasFirstEnd = cone.hasSecondEnd = true;
-        cone.firstEnd = {2, base, {}};
-        cone.secondEnd = {2, mantle, {}};
         cone.created = {{1, base, {}}};
         cone.shared = {{2, mantle, {}}};
         return cone;

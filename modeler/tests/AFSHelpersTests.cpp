@@ -36,15 +36,8 @@ protected:
     }
 
     FoundFeature Described(int firstRole = 1) const {
-        FoundFeature pocket;
-        pocket.type = FEA_POCKET;
-        pocket.subType = FEA_BLIND;
-        pocket.volumeType = VOLUME_DEPRESSION;
-        pocket.axis = -FRZAxis;
-        pocket.solid = solid;
-        pocket.hasFirstEnd = pocket.hasSecondEnd = true;
-        pocket.firstEnd = {firstRole, solidTop, {}};
-        pocket.secondEnd = {3, solidBottom, floor};
+        FoundFeature pocket = TwoEndedFeature(solid, FEA_BLIND, VOLUME_DEPRESSION, -FRZAxis, {firstRole, solidTop, {}},
+                                              {3, solidBottom, floor});
         pocket.created = {{1, solidTop, {}}};
         pocket.shared = OtherFaces(solid, {solidTop, solidBottom}, 2);
         pocket.shared.push_back({3, solidBottom, floor});

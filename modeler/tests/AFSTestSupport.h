@@ -13,6 +13,7 @@
 #include "platform/kernel/Profile.h"
 #include "platform/modeler/tests/ModelerTestSupport.h"
 
+#include "tests/support/EngineFeatureSupport.h"
 #include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ using enginestandin::FoundFace;
 using enginestandin::FoundFeature;
 using modelertest::CylindricalFace;
 using modelertest::PlanarFace;
+using testsupport::TwoEndedFeature;
 
 inline constexpr double kDegree = 3.14159265358979 / 180.0;
 
@@ -68,19 +70,11 @@ protected:
 
     /// A temporary box solid between two corners.
     MOD_BODY Box(double x0, double y0, double z0, double x1, double y1, double z1) {
-        CComPtr<IModeler> modeler;
-        EXPECT_EQ(host.Application()->GetModeler(&modeler), S_OK);
-        CComPtr<IBody2> box;
-        EXPECT_EQ(modeler->CreateBox(x0, y0, z0, x1, y1, z1, &box), S_OK);
-        return MOD_BODY(box.p);
+        return testsupport::HostBox(host, x0, y0, z0, x1, y1, z1);
     }
     /// A temporary vertical cylinder solid.
     MOD_BODY Cylinder(double x, double y, double z, double radius, double height) {
-        CComPtr<IModeler> modeler;
-        EXPECT_EQ(host.Application()->GetModeler(&modeler), S_OK);
-        CComPtr<IBody2> cylinder;
-        EXPECT_EQ(modeler->CreateCylinder(x, y, z, 0, 0, 1, radius, height, &cylinder), S_OK);
-        return MOD_BODY(cylinder.p);
+        return testsupport::HostCylinder(host, x, y, z, radius, height);
     }
     /// The solid of a part of its own; opening the test's part afterwards makes that the
     /// active one again.

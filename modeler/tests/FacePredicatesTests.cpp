@@ -265,6 +265,8 @@ public:
     HRESULT ClassifyPoint(double x, double y, double z, LONG* state) override {
         return m_real->ClassifyPoint(x, y, z, state);
     }
+    HRESULT GetMaterialPropertyValues(double* values) override { return m_real->GetMaterialPropertyValues(values); }
+    HRESULT SetMaterialPropertyValues(const double* values) override { return m_real->SetMaterialPropertyValues(values); }
 
     ULONG References() const { return m_references; }
 

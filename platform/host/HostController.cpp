@@ -216,6 +216,29 @@ bool HostController::SetViewOnly(const std::wstring& title, bool viewOnly) {
     return true;
 }
 
+bool HostController::SetSectionView(const std::wstring& title, bool shown, bool locked) {
+    detail::HostDocument* document = Find(title);
+    if (document == nullptr) return false;
+    document->View().sectionView = shown;
+    document->View().sectionViewLocked = locked;
+    return true;
+}
+
+bool HostController::HasSectionView(const std::wstring& title) const {
+    detail::HostDocument* document = Find(title);
+    return document != nullptr && document->View().sectionView;
+}
+
+int HostController::UndoListClearCount(const std::wstring& title) const {
+    detail::HostDocument* document = Find(title);
+    return document != nullptr ? document->Part()->undoListClears : 0;
+}
+
+int HostController::FaceMapPairCount(const std::wstring& title) const {
+    detail::HostDocument* document = Find(title);
+    return document != nullptr ? document->Part()->faceMapPairs : 0;
+}
+
 bool HostController::SetActiveSketch(const std::wstring& title, std::optional<std::array<double, 13>> transform,
                                      const std::wstring& sketchName) {
     detail::HostDocument* document = Find(title);

@@ -62,6 +62,13 @@ public:
     std::size_t DocumentCount() const;
 
     bool SetViewOnly(const std::wstring& title, bool viewOnly);
+    /// The active view shows a section view; locked: the host cannot switch it off.
+    bool SetSectionView(const std::wstring& title, bool shown, bool locked = false);
+    bool HasSectionView(const std::wstring& title) const;
+    /// How many times the document's undo history was cleared.
+    int UndoListClearCount(const std::wstring& title) const;
+    /// The pairs of matching faces of the last face map the document received; 0 for none.
+    int FaceMapPairCount(const std::wstring& title) const;
     /// The sketch the document edits (13 transform values); nullopt ends the sketch.
     bool SetActiveSketch(const std::wstring& title, std::optional<std::array<double, 13>> transform,
                          const std::wstring& sketchName = L"Sketch1");

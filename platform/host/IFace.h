@@ -54,4 +54,10 @@ struct IFace : IDispatch {
     /// Where a point lies: hostapi::kPointInside the face, kPointOnBoundary (on an edge) or
     /// kPointOutside (which includes every point off the face's surface).
     virtual HRESULT ClassifyPoint(double x, double y, double z, LONG* state) = 0;
+
+    /// The face's nine material values (red, green, blue in [0, 1], then six more); S_FALSE,
+    /// with values untouched, for a face that has none of its own (it shows the part's).
+    virtual HRESULT GetMaterialPropertyValues(double* values) = 0;
+    /// Gives the face nine material values of its own.
+    virtual HRESULT SetMaterialPropertyValues(const double* values) = 0;
 };

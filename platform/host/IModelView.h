@@ -28,4 +28,6 @@ struct IModelView : IDispatch {
     virtual HRESULT GetDisplayMode(LONG* mode) = 0;
     virtual HRESULT SetDisplayMode(LONG mode) = 0;
     virtual HRESULT GetMouse(IMouse** mouse) = 0;
+    /// 1 while the view shows a section view (which 0: the view's own), else 0.
+    virtual HRESULT GetSectionViewState(LONG which, LONG* state) = 0;
 };

@@ -27,4 +27,13 @@ struct IPartDoc : IDispatch {
                                         LONG endCondition1, LONG endCondition2, double depth1, double depth2,
                                         SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
                                         double draftAngle1, double draftAngle2, SHORT option14, SHORT option15) = 0;
+    /// The part's nine material values (red, green, blue in [0, 1], then six more).
+    virtual HRESULT GetMaterialPropertyValues(double* values) = 0;
+    virtual HRESULT SetMaterialPropertyValues(const double* values) = 0;
+    /// Takes count pairs of matching faces (two VT_ARRAY | VT_DISPATCH of count faces each: the
+    /// imported part's, then this part's) so that references to the imported faces carry over
+    /// to this part's; original is the imported part. applied is false for arrays that do not
+    /// hold count faces each.
+    virtual HRESULT SetFaceMap(LONG count, VARIANT originalFaces, VARIANT faces, IPartDoc* original,
+                               VARIANT_BOOL* applied) = 0;
 };

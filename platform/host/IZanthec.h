@@ -67,4 +67,7 @@ struct IZanthec : IDispatch {
     /// Application-wide toggle preference by number: 1 on, 0 off.
     virtual HRESULT GetToggle(LONG preference, SHORT* value) = 0;
     virtual HRESULT SetToggle(LONG preference, SHORT value) = 0;
+    /// Integer user preference by number (3: the auto-save interval; 0 when never set).
+    virtual HRESULT GetUserPreferenceIntegerValue(LONG preference, LONG* value) = 0;
+    virtual HRESULT SetUserPreferenceIntegerValue(LONG preference, LONG value, VARIANT_BOOL* succeeded) = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "platform/kernel/KernelGuard.h"
@@ -27,9 +28,10 @@ const char* nameOf(BooleanKind kind) {
   return "boolean";
 }
 
-/// Runs a prepared boolean and checks its outcome.
+/// Runs a prepared boolean and checks its outcome; the checked result's volume into resultVolume.
 Result<Shape> run(BRepAlgoAPI_BooleanOperation& operation, const TopTools_ListOfShape& arguments,
-                  const TopTools_ListOfShape& tools, const char* name, ShapeHistory* history) {
+                  const TopTools_ListOfShape& tools, const char* name, ShapeHistory* history,
+                  double* resultVolume = nullptr) {
   auto raw = detail::guarded<Shape>(name, [&]() -> Result<Shape> {
     operation.SetArguments(arguments);
     operation.SetTools(tools);
@@ -47,7 +49,7 @@ Result<Shape> run(BRepAlgoAPI_BooleanOperation& operation, const TopTools_ListOf
     return Shape::fromOcc(operation.Shape());
   });
   if (!raw) return raw;
-  return detail::checkedSolidResult(*raw, name);
+  return detail::checkedSolidResult(*raw, name, resultVolume);
 }
 
 }  // namespace
@@ -71,11 +73,11 @@ Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b,
   arguments.Append(a.occ());
   tools.Append(b.occ());
   ShapeHistory recorded;
-  auto result = run(*operation, arguments, tools, name, &recorded);
+  double resultVolume = 0.0;
+  auto result = run(*operation, arguments, tools, name, &recorded, &resultVolume);
   if (!result) return result;
 
-  auto v = volume(*result);
-  if (!v) return v.error();
+  const std::optional<double> v = resultVolume;
   const double slack = 1e-6 * std::max(*va, *vb) + 1e-15;
   double low = 0.0, high = 0.0;
   switch (kind) {
@@ -89,6 +91,7 @@ Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b,
     return makeError(ErrorCode::InvalidResult, text.str());
   }
   if (history) *history = recorded;
+  detail::rememberVolume(*result, *v);
   return result;
 }
 

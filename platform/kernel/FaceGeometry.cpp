@@ -3,10 +3,12 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepTools.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
 #include <GeomLib.hxx>
 #include <Geom_Surface.hxx>
 #include <ShapeAnalysis_Surface.hxx>
@@ -209,6 +211,25 @@ Result<FacePoint> closestPointOnFace(const Shape& face, const Point& p) {
   return detail::guarded<FacePoint>("closest point on a face", [&]() -> Result<FacePoint> {
     const TopoDS_Face& f = TopoDS::Face(face.occ());
     const gp_Pnt query(p.x, p.y, p.z);
+    // On a plane the closest point is the foot of the perpendicular whenever that foot lies on
+    // the face: no distance to each edge of the face needs to be measured then, which a face
+    // with many holes makes costly.
+    const BRepAdaptor_Surface surface(f, Standard_False);
+    if (surface.GetType() == GeomAbs_Plane) {
+      const gp_Pln plane = surface.Plane();
+      double u = 0.0, v = 0.0;
+      ElSLib::Parameters(plane, query, u, v);
+      const BRepClass_FaceClassifier classifier(f, gp_Pnt2d(u, v), BRep_Tool::Tolerance(f));
+      if (classifier.State() == TopAbs_IN || classifier.State() == TopAbs_ON) {
+        const gp_Pnt foot = ElSLib::Value(u, v, plane);
+        FacePoint out;
+        out.point = toPoint(foot);
+        out.distance = query.Distance(foot);
+        out.u = u;
+        out.v = v;
+        return out;
+      }
+    }
     BRepExtrema_DistShapeShape extrema(BRepBuilderAPI_MakeVertex(query).Vertex(), f);
     if (!extrema.IsDone() || extrema.NbSolution() < 1)
       return makeError(ErrorCode::OperationFailed, "no closest point found on the face");

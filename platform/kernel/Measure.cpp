@@ -7,10 +7,16 @@
 #include <GProp_GProps.hxx>
 #include <GProp_PrincipalProps.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Mat.hxx>
 
+#include <array>
+#include <optional>
+#include <utility>
+
 #include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/OperationCheck.h"
 
 namespace kernel {
 namespace {
@@ -46,12 +52,66 @@ Result<double> faceArea(const Shape& face) {
   });
 }
 
+namespace {
+
+/// A compound that holds nothing but one shape stands for that shape: the volume is the same.
+TopoDS_Shape unwrapped(const TopoDS_Shape& shape) {
+  TopoDS_Shape inner = shape;
+  while (!inner.IsNull() && inner.ShapeType() == TopAbs_COMPOUND) {
+    TopoDS_Iterator children(inner);
+    if (!children.More()) break;
+    TopoDS_Shape first = children.Value();
+    children.Next();
+    if (children.More()) break;
+    inner = first;
+  }
+  return inner;
+}
+
+/// The volumes measured last. Modelling shapes do not change once made, and each entry holds
+/// its shape, so an entry can only ever match that very shape. Parts cut feature after
+/// feature measure the same growing solid several times per operation; this measures it once.
+class RecentVolumes {
+public:
+  std::optional<double> find(const TopoDS_Shape& shape) const {
+    const TopoDS_Shape key = unwrapped(shape);
+    for (const auto& [known, value] : m_entries)
+      if (!known.IsNull() && known.IsEqual(key)) return value;
+    return std::nullopt;
+  }
+  void remember(const TopoDS_Shape& shape, double value) {
+    m_entries[m_next] = {unwrapped(shape), value};
+    m_next = (m_next + 1) % m_entries.size();
+  }
+
+private:
+  std::array<std::pair<TopoDS_Shape, double>, 4> m_entries{};
+  std::size_t m_next = 0;
+};
+
+RecentVolumes& recentVolumes() {
+  thread_local RecentVolumes volumes;
+  return volumes;
+}
+
+}  // namespace
+
+namespace detail {
+
+void rememberVolume(const Shape& shape, double value) {
+  if (!shape.isNull()) recentVolumes().remember(shape.occ(), value);
+}
+
+}  // namespace detail
+
 Result<double> volume(const Shape& shape) {
   if (shape.isNull() || !hasSolid(shape.occ()))
     return makeError(ErrorCode::InvalidArgument, "volume asked of a shape without a solid");
+  if (auto known = recentVolumes().find(shape.occ())) return *known;
   return detail::guarded<double>("volume", [&]() -> Result<double> {
     GProp_GProps props;
     BRepGProp::VolumeProperties(shape.occ(), props);
+    detail::rememberVolume(shape, props.Mass());
     return props.Mass();
   });
 }

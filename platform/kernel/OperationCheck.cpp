@@ -15,7 +15,7 @@
 
 namespace kernel::detail {
 
-Result<Shape> checkedSolidResult(const Shape& result, const char* operation) {
+Result<Shape> checkedSolidResult(const Shape& result, const char* operation, double* totalVolume) {
   if (result.isNull()) return makeError(ErrorCode::OperationFailed, std::string(operation) + " gave no shape");
   return guarded<Shape>(operation, [&]() -> Result<Shape> {
     TopoDS_Shape shape = result.occ();
@@ -39,12 +39,15 @@ Result<Shape> checkedSolidResult(const Shape& result, const char* operation) {
     Shape out = Shape::fromOcc(shape);
     if (Status valid = checkValidity(out); !valid)
       return makeError(ErrorCode::InvalidResult, std::string(operation) + " gave an invalid shape: " + valid.error().message);
+    double total = 0.0;
     for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
       GProp_GProps props;
       BRepGProp::VolumeProperties(it.Current(), props);
       if (!(props.Mass() > 0.0))
         return makeError(ErrorCode::InvalidResult, std::string(operation) + " gave a solid that encloses no volume");
+      total += props.Mass();
     }
+    if (totalVolume != nullptr) *totalVolume = total;
     return out;
   });
 }

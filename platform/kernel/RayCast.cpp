@@ -13,6 +13,33 @@
 
 namespace kernel {
 
+namespace {
+
+/// The hits of one ray with the faces loaded into the intersector, nearest first.
+Result<std::vector<RayHit>> hitsOf(IntCurvesFace_ShapeIntersector& intersector, const Point& origin,
+                                   const Vector& direction, double maxDistance) {
+  const Vector d = direction.normalized();
+  const gp_Lin line(gp_Pnt(origin.x, origin.y, origin.z), gp_Dir(d.x, d.y, d.z));
+  intersector.Perform(line, 0.0, std::isinf(maxDistance) ? Precision::Infinite() : maxDistance);
+  if (!intersector.IsDone()) return makeError(ErrorCode::OperationFailed, "the ray intersection did not complete");
+  std::vector<RayHit> hits;
+  for (int i = 1; i <= intersector.NbPnt(); ++i) {
+    RayHit hit;
+    hit.face = Shape::fromOcc(intersector.Face(i));
+    const gp_Pnt& p = intersector.Pnt(i);
+    hit.point = {p.X(), p.Y(), p.Z()};
+    hit.distance = intersector.WParameter(i);
+    hit.u = intersector.UParameter(i);
+    hit.v = intersector.VParameter(i);
+    hit.onBoundary = intersector.State(i) == TopAbs_ON;
+    hits.push_back(hit);
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+  return hits;
+}
+
+}  // namespace
+
 Result<std::vector<RayHit>> castRay(const Shape& shape, const Point& origin, const Vector& direction,
                                     double maxDistance) {
   if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "ray cast against a null shape");
@@ -20,27 +47,35 @@ Result<std::vector<RayHit>> castRay(const Shape& shape, const Point& origin, con
   if (std::isnan(maxDistance) || maxDistance < 0.0)
     return makeError(ErrorCode::InvalidArgument, "ray cast with a negative length");
   return detail::guarded<std::vector<RayHit>>("ray cast", [&]() -> Result<std::vector<RayHit>> {
-    const Vector d = direction.normalized();
-    const gp_Lin line(gp_Pnt(origin.x, origin.y, origin.z), gp_Dir(d.x, d.y, d.z));
     IntCurvesFace_ShapeIntersector intersector;
     intersector.Load(shape.occ(), Precision::Confusion());
-    intersector.Perform(line, 0.0, std::isinf(maxDistance) ? Precision::Infinite() : maxDistance);
-    if (!intersector.IsDone()) return makeError(ErrorCode::OperationFailed, "the ray intersection did not complete");
-    std::vector<RayHit> hits;
-    for (int i = 1; i <= intersector.NbPnt(); ++i) {
-      RayHit hit;
-      hit.face = Shape::fromOcc(intersector.Face(i));
-      const gp_Pnt& p = intersector.Pnt(i);
-      hit.point = {p.X(), p.Y(), p.Z()};
-      hit.distance = intersector.WParameter(i);
-      hit.u = intersector.UParameter(i);
-      hit.v = intersector.VParameter(i);
-      hit.onBoundary = intersector.State(i) == TopAbs_ON;
-      hits.push_back(hit);
-    }
-    std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
-    return hits;
+    return hitsOf(intersector, origin, direction, maxDistance);
   });
+}
+
+Result<std::vector<std::vector<RayHit>>> castRays(const Shape& shape, const std::vector<Ray>& rays,
+                                                  double maxDistance) {
+  if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "ray cast against a null shape");
+  for (const Ray& ray : rays)
+    if (!(ray.direction.length() > 0.0))
+      return makeError(ErrorCode::InvalidArgument, "ray cast along a null direction");
+  if (std::isnan(maxDistance) || maxDistance < 0.0)
+    return makeError(ErrorCode::InvalidArgument, "ray cast with a negative length");
+  return detail::guarded<std::vector<std::vector<RayHit>>>(
+      "ray cast", [&]() -> Result<std::vector<std::vector<RayHit>>> {
+        // The face classifiers the intersector builds on its first use of each face serve
+        // every ray after it.
+        IntCurvesFace_ShapeIntersector intersector;
+        intersector.Load(shape.occ(), Precision::Confusion());
+        std::vector<std::vector<RayHit>> all;
+        all.reserve(rays.size());
+        for (const Ray& ray : rays) {
+          auto hits = hitsOf(intersector, ray.origin, ray.direction, maxDistance);
+          if (!hits) return hits.error();
+          all.push_back(std::move(*hits));
+        }
+        return all;
+      });
 }
 
 }  // namespace kernel

@@ -24,4 +24,16 @@ struct RayHit {
 Result<std::vector<RayHit>> castRay(const Shape& shape, const Point& origin, const Vector& direction,
                                     double maxDistance = std::numeric_limits<double>::infinity());
 
+/// One ray: its origin and its direction.
+struct Ray {
+  Point origin;
+  Vector direction;
+};
+
+/// The hits of each ray as castRay gives them, in the order of the rays. The faces of shape
+/// are prepared once for all the rays, which makes many rays against one shape much cheaper
+/// than as many castRay calls. A null direction fails the whole call.
+Result<std::vector<std::vector<RayHit>>> castRays(const Shape& shape, const std::vector<Ray>& rays,
+                                                  double maxDistance = std::numeric_limits<double>::infinity());
+
 }  // namespace kernel

@@ -1,63 +1,30 @@
-// CAutomaticRecogMgr: sketches on faces, boss and cut extrusions with the feature-count check,
-// reference planes and surfaces, face selection, the reference-plane list, and the check of
-// the active sketch.
+// CAutomaticRecogMgr: construction, the count of host features and the feature-count check,
+// reference planes and surfaces, face selection and the reference-plane list. The host
+// creation of profile sketches and extrudes is in CAutomaticRecogMgrCreation.cpp and beside it.
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 
 #include "core/KVAPP.h"
-#include "core/KVAppLimits.h"
 #include "document/KVDocument.h"
-#include "features/CSketch.h"
-#include "features/detail/ModelerHelpers.h"
+#include "platform/engine/FEAT_SET.h"
+#include "recognition/holes/CHolesManager.h"
+#include "modeler/FacePredicates.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IFace2.h"
-#include "platform/host/IFeatureManager.h"
 #include "platform/host/IPartDoc.h"
-#include "platform/host/ISketch.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
 #include "recognition/interactive/CReferencePlaneFeature.h"
 
-#include <cmath>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.1415926535898;
-constexpr double kHalfPi = 1.5707963267949;
-constexpr int kErrorSketchFace = 1001;
 constexpr int kErrorFeatureCount = 1004;
-// How far outside a face the ray that selects it starts.
-constexpr double kRayOffset = 1e-4;
-constexpr double kSameDirection = 1e-6;
-
-struct Draft {
-    SHORT on = 0;
-    SHORT outward = 0;
-    double angle = 0.0;
-};
-
-// The host draft from the face angle; false for an angle outside 0 to π.
-bool DraftFromFaceAngle(int draftFlag, double faceAngle, Draft& draft) {
-    if (draftFlag != 1) return true;
-    if (faceAngle < 0.0 || faceAngle > kPi) return false;
-    const double angle = faceAngle < kHalfPi ? kHalfPi - faceAngle : faceAngle - kHalfPi;
-    double minimum = 0.1 * kPi / 180.0;
-    double maximum = 89.9 * kPi / 180.0;
-    if (g_pKVApp != nullptr && g_pKVApp->GetAppLimits() != nullptr) {
-        minimum = g_pKVApp->GetAppLimits()->GetExtrudeFeatureMinimumDraftAngle();
-        maximum = g_pKVApp->GetAppLimits()->GetExtrudeFeatureMaximumDraftAngle();
-    }
-    if (angle < minimum || angle > maximum) return true;
-    draft.on = 1;
-    draft.outward = faceAngle < kHalfPi ? 1 : 0;
-    draft.angle = angle;
-    return true;
-}
 
 CComVariant DispatchArray(const std::vector<IDispatch*>& objects) {
     CComVariant array;
@@ -96,9 +63,17 @@ int CFeatureCountCheck::Finish(bool made) {
 
 // ---- CAutomaticRecogMgr ----------------------------------------------------------------------
 
-CAutomaticRecogMgr::CAutomaticRecogMgr(KVDocument* document) : m_pDocument(document) {}
+CAutomaticRecogMgr::CAutomaticRecogMgr(KVDocument* document) : m_pDocument(document) {
+    // Of the family managers only the hole manager is part of this library; its creation
+    // pass is the manager's own.
+    m_pHolesManager = new CHolesManager(document);
+}
 
 CAutomaticRecogMgr::~CAutomaticRecogMgr() {
+    delete m_pHolesManager;
+    m_pHolesManager = nullptr;
+    // The older path's feature sets, the last one first.
+    while (m_FeatureSets.num_entry() > 0) delete static_cast<FEAT_SET*>(m_FeatureSets.pop());
     while (!m_ReferencePlanes.IsEmpty()) delete static_cast<CReferencePlaneFeature*>(m_ReferencePlanes.RemoveHead());
 }
 
@@ -117,144 +92,10 @@ int CAutomaticRecogMgr::CountHostFeatures() {
     return count;
 }
 
-int CAutomaticRecogMgr::CreateSketchOnFace(const MOD_FACE& face, int reverseArcs) {
-    return SketchFaces(1, &face, reverseArcs, false, false);
-}
-
-int CAutomaticRecogMgr::CreateSketchOnFaceAlternate(const MOD_FACE& face, int reverseArcs) {
-    return SketchFaces(1, &face, reverseArcs, true, true);
-}
-
-int CAutomaticRecogMgr::CreateSketchOnFaces(int count, MOD_FACE* faces, int reverseArcs) {
-    return SketchFaces(count, faces, reverseArcs, false, false);
-}
-
-int CAutomaticRecogMgr::CreateSketchOnFacesPlane(int count, MOD_FACE* faces, int reverseArcs) {
-    return SketchFaces(count, faces, reverseArcs, true, false);
-}
-
-int CAutomaticRecogMgr::SketchFaces(int count, const MOD_FACE* faces, int reverseArcs, bool throughPlane,
-                                    bool repair) {
-    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
-    if (document == nullptr || count < 1 || faces == nullptr) return 0;
-    const MOD_FACE& first = faces[0];
-    if (!featurehelpers::IsPlanarFace(first)) {
-        m_pDocument->m_nErrorCode = kErrorSketchFace;
-        return 0;
-    }
-    const FRUnitVector faceNormal = first.planar_normal();
-    const FRUnitVector sketchAxis = reverseArcs == 1 ? -faceNormal : faceNormal;
-    const FRPosition inside = first.getPointOnFace();
-
-    // A sketch keeps its normal opposite to the host sketch's z axis.
-    CSketch sketch;
-    sketch.SetPlane(inside, -sketchAxis);
-    for (int i = 0; i < count; ++i) {
-        MOD_FACE face = faces[i];
-        if (face.isNULL()) return 0;
-        sketch.BuildFromFaceLoops(face, 0);
-    }
-
-    bool onFace = false;
-    if (!throughPlane) {
-        const FRPosition from = inside + FRVector(sketchAxis) * kRayOffset;
-        VARIANT_BOOL selected = VARIANT_FALSE;
-        document->SelectByRay(from.x(), from.y(), from.z(), -sketchAxis.x(), -sketchAxis.y(), -sketchAxis.z(), 0.0,
-                              hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
-        if (selected != VARIANT_FALSE) {
-            CComPtr<IFace> hit;
-            hit.Attach(featurehelpers::GetSelectedFace(document));
-            const MOD_FACE host(static_cast<IUnknown*>(hit.p));
-            LONG state = hostapi::kPointOutside;
-            if (host.notNULL()) host.data()->ClassifyPoint(inside.x(), inside.y(), inside.z(), &state);
-            onFace = featurehelpers::IsPlanarFace(host) && (host.planar_normal() % sketchAxis) > 1.0 - kSameDirection &&
-                     state != hostapi::kPointOutside;
-        }
-        if (!onFace) m_pDocument->ClearSelection();
-    }
-
-    int result = 0;
-    if (onFace) {
-        if (document->InsertSketch() != S_OK) return 0;
-        result = sketch.SetSketchTransform() == 1 && sketch.DrawEntities() == 1 ? 1 : 0;
-    } else {
-        result = sketch.BeginSketch() == 1 && sketch.DrawEntities() == 1 ? 1 : 0;
-    }
-    CComPtr<ISketch> open;
-    document->GetActiveSketch(&open);
-    if (result != 1) {
-        // A sketch left open would take the next one's entities.
-        if (open) document->InsertSketch();
-        if (!onFace && !open) m_pDocument->m_nErrorCode = kErrorSketchFace;
-        return 0;
-    }
-    if (repair && open) {
-        LONG merged = 0;
-        open->SetAutomaticRepair(VARIANT_TRUE);
-        open->MergeNearbyPoints(1e-6, &merged);
-    }
-    if (sketch.EndSketch() != 1) return 0;
-    m_LastSketchNormal = sketchAxis;
-    return 1;
-}
-
-int CAutomaticRecogMgr::CreateBossExtrude(int endCondition, double depth, int draftFlag, double faceAngle,
-                                          int ownSketch) {
-    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
-    if (document == nullptr) return 0;
-    Draft draft;
-    if (!DraftFromFaceAngle(draftFlag, faceAngle, draft)) return 0;
-    const SHORT reverse = m_bReverseDirection != 0 ? 1 : 0;
-    const SHORT planeSketch = m_bPlaneSketch != 0 ? 1 : 0;
-    CFeatureCountCheck check(m_pDocument);
-    bool made = false;
-    if (ownSketch == 1) {
-        CComPtr<IFeatureManager> manager;
-        document->GetFeatureManager(&manager);
-        CComPtr<IFeature> feature;
-        made = manager && manager->CreateBossExtrusion(1, 0, reverse, endCondition, 0, depth, 0.0, draft.on, 0,
-                                                       draft.outward, 0, draft.angle, 0.0, planeSketch, 0, 0, 0, 1,
-                                                       0, 0, &feature) == S_OK &&
-               feature;
-    } else {
-        made = document->InsertBossExtrusion(1, 0, reverse, endCondition, 0, depth, 0.0, draft.on, 0, draft.outward,
-                                             0, draft.angle, 0.0, planeSketch, 0) == S_OK;
-    }
-    if (made) m_pDocument->SetCurrentFeatureName();
-    return check.Finish(made);
-}
-
-int CAutomaticRecogMgr::CreateCutExtrude(int endCondition, double depth, int draftFlag, double faceAngle,
-                                         int* secondEndCondition, int ownSketch) {
-    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
-    if (document == nullptr) return 0;
-    Draft draft;
-    if (!DraftFromFaceAngle(draftFlag, faceAngle, draft)) return 0;
-    const LONG second = endCondition == 4 ? 0 : (secondEndCondition != nullptr ? *secondEndCondition : endCondition);
-    const SHORT reverse = m_bReverseDirection != 0 ? 1 : 0;
-    const SHORT planeSketch = m_bPlaneSketch != 0 ? 1 : 0;
-    CFeatureCountCheck check(m_pDocument);
-    bool made = false;
-    if (ownSketch == 1) {
-        CComPtr<IFeatureManager> manager;
-        document->GetFeatureManager(&manager);
-        CComPtr<IFeature> feature;
-        made = manager && manager->CreateCutExtrusion(1, 0, reverse, endCondition, second, depth, 0.0, draft.on, 0,
-                                                      draft.outward, 0, draft.angle, 0.0, planeSketch, 0, 0, 0, 0,
-                                                      0, 0, &feature) == S_OK &&
-               feature;
-    } else {
-        made = document->InsertCutExtrusion(1, 0, reverse, endCondition, second, depth, 0.0, draft.on, 0,
-                                            draft.outward, 0, draft.angle, 0.0, planeSketch, 0, 0) == S_OK;
-    }
-    if (made) m_pDocument->SetCurrentFeatureName();
-    return check.Finish(made);
-}
-
 int CAutomaticRecogMgr::CreateReferencePlane(const MOD_FACE& face, IFeature*& plane) {
     plane = nullptr;
     IPartDoc* part = m_pDocument != nullptr ? m_pDocument->GetPartDoc() : nullptr;
-    if (part == nullptr || !featurehelpers::IsPlanarFace(face)) return 0;
+    if (part == nullptr || !IsPlanarFace(face)) return 0;
     const FRPosition point = face.getPointOnFace();
     const FRUnitVector normal = face.planar_normal();
     CFeatureCountCheck check(m_pDocument);
@@ -329,54 +170,4 @@ int CAutomaticRecogMgr::SelectFaceAtPosition(const FRPosition& point, int append
         }
     }
     return 0;
-}
-
-int CAutomaticRecogMgr::FindReferencePlane(const FRPosition& point, const FRUnitVector& normal,
-                                           CReferencePlaneFeature*& plane) {
-    plane = nullptr;
-    for (POSITION at = m_ReferencePlanes.GetHeadPosition(); at != nullptr;) {
-        auto* candidate = static_cast<CReferencePlaneFeature*>(m_ReferencePlanes.GetNext(at));
-        FRUnitVector n;
-        FRPosition root;
-        candidate->GetNormal(n);
-        candidate->GetRootPoint(root);
-        if ((n % normal) != 1.0) continue;
-        const bool atRoot = std::fabs(root.x() - point.x()) < 1e-6 && std::fabs(root.y() - point.y()) < 1e-6 &&
-                            std::fabs(root.z() - point.z()) < 1e-6;
-        if (atRoot || (normalise(point - root) % n) == 0.0) {
-            plane = candidate;
-            return 1;
-        }
-    }
-    return 0;
-}
-
-int CAutomaticRecogMgr::FindParallelReferencePlane(const FRUnitVector& normal, CReferencePlaneFeature*& plane) {
-    plane = nullptr;
-    for (POSITION at = m_ReferencePlanes.GetHeadPosition(); at != nullptr;) {
-        auto* candidate = static_cast<CReferencePlaneFeature*>(m_ReferencePlanes.GetNext(at));
-        FRUnitVector n;
-        candidate->GetNormal(n);
-        if ((n % normal) == 1.0) {
-            plane = candidate;
-            return 1;
-        }
-    }
-    return 0;
-}
-
-int CheckActiveSketch(CAutomaticRecogMgr* manager, IModelDoc* document, int mode) {
-    if (document == nullptr) return 1;
-    CComPtr<ISketch> sketch;
-    if (document->GetActiveSketch(&sketch) != S_OK || !sketch) return 1;
-    LONG closed = 0;
-    LONG open = 0;
-    LONG status = 0;
-    sketch->CheckForFeature(mode, &closed, &open, &status);
-    if (status != 0) {
-        LONG merged = 0;
-        sketch->SetAutomaticRepair(VARIANT_TRUE);
-        sketch->MergeNearbyPoints(1e-6, &merged);
-    }
-    return 1;
 }

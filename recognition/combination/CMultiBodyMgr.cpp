@@ -1,17 +1,469 @@
-// Counting the solid bodies of the document's part.
+// The multibody manager: the solid bodies of the document's part, the document checks before
+// recognition, the body checks and the choice of the body to recognise.
 #include "recognition/combination/CMultiBodyMgr.h"
 
+#include "core/CKVFeatureControls.h"
+#include "core/CResourceSwitch.h"
+#include "core/KVAPP.h"
 #include "document/KVDocument.h"
+#include "environment/Outcome.h"
+#include "geometry/FRBox.h"
+#include "platform/classlib/CStringList.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/CComPtr.h"
+#include "platform/com/CComVariant.h"
+#include "platform/com/SafeArray.h"
+#include "platform/host/HostConstants.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IEdge.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/ISelectionMgr.h"
+#include "platform/modeler/MODENT_LIST.h"
+#include "platform/modeler/MOD_BODY.h"
 
-CMultiBodyMgr::CMultiBodyMgr(KVDocument* document) : m_pDocument(document) {}
+#include <functional>
+#include <string>
+#include <vector>
 
-CMultiBodyMgr::~CMultiBodyMgr() = default;
+namespace {
 
-int CMultiBodyMgr::GetNumSolidBodies() {
+constexpr unsigned kCaption = 26000;
+
+std::wstring TakeString(BSTR text) {
+    std::wstring result = korvath::com::BstrToWString(text);
+    SysFreeString(text);
+    return result;
+}
+
+std::wstring TypeNameOf(IFeature* feature) {
+    BSTR text = nullptr;
+    if (feature == nullptr || FAILED(feature->GetTypeName(&text))) return {};
+    return TakeString(text);
+}
+
+std::wstring NameOf(IFeature* feature) {
+    BSTR text = nullptr;
+    if (feature == nullptr || FAILED(feature->GetName(&text))) return {};
+    return TakeString(text);
+}
+
+bool IsImportedKind(const std::wstring& typeName) { return typeName == L"Imported" || typeName == L"BaseBody"; }
+
+/// The host gives no body-start flag of its own: each of its imported and base-body features
+/// brings in one solid body.
+bool StartsBody(IFeature* feature) { return IsImportedKind(TypeNameOf(feature)); }
+
+/// Walks the features after the origin feature until test answers true; true when it did.
+bool AnyFeatureAfterOrigin(IModelDoc* document, const std::function<bool(IFeature*)>& test,
+                           const std::function<void(IFeature*)>& beforeOrigin = {}) {
+    if (document == nullptr) return false;
+    CComPtr<IFeature> feature;
+    document->GetFirstFeature(&feature);
+    bool pastOrigin = false;
+    while (feature) {
+        if (pastOrigin) {
+            if (test(feature)) return true;
+        } else {
+            if (beforeOrigin) beforeOrigin(feature);
+            pastOrigin = TypeNameOf(feature) == L"OriginProfileFeature";
+        }
+        CComPtr<IFeature> next;
+        feature->GetNextFeature(&next);
+        feature = next;
+    }
+    return false;
+}
+
+/// The elements of a variant array of host objects.
+std::vector<CComPtr<IDispatch>> ObjectsOf(const VARIANT& array) {
+    std::vector<CComPtr<IDispatch>> objects;
+    if ((array.vt & VT_ARRAY) == 0 || array.parray == nullptr) return objects;
+    LONG lower = 0;
+    LONG upper = -1;
+    SafeArrayGetLBound(array.parray, 1, &lower);
+    SafeArrayGetUBound(array.parray, 1, &upper);
+    for (LONG i = lower; i <= upper; ++i) {
+        IDispatch* element = nullptr;
+        CComPtr<IDispatch> held;
+        if (SUCCEEDED(SafeArrayGetElement(array.parray, &i, &element))) held.Attach(element);
+        objects.push_back(held);
+    }
+    return objects;
+}
+
+const wchar_t* const kAlwaysSupported[] = {
+    L"Imported", L"BaseBody", L"Boss",        L"Sweep",           L"SweepCut", L"Extrusion", L"Cut",
+    L"Revolution", L"RevCut", L"Chamfer",     L"Fillet",          L"VarFillet", L"Shell",    L"Rib",
+    L"Draft",    L"ThickenCut", L"SketchHole", L"Blend",          L"ProfileFeature", L"3DProfileFeature",
+    L"RefPlane", L"RefAxis",  L"OffsetRefSurface", L"DelFace",    L"MoveFace",
+};
+
+} // namespace
+
+CMultiBodyMgr::CMultiBodyMgr(KVDocument* document) : m_pDocument(document) {
+    DoMultipleBodiesExist(m_nNumSolidBodies, m_ppSolidBodies);
+}
+
+CMultiBodyMgr::~CMultiBodyMgr() {
+    if (m_ppSolidBodies != nullptr) {
+        for (int i = 0; i < m_nNumSolidBodies; ++i) {
+            if (m_ppSolidBodies[i] != nullptr) m_ppSolidBodies[i]->Release();
+            m_ppSolidBodies[i] = nullptr;
+        }
+        delete[] m_ppSolidBodies;
+        m_ppSolidBodies = nullptr;
+    }
+}
+
+int CMultiBodyMgr::GetNumSolidBodies() const { return m_nNumSolidBodies; }
+
+void CMultiBodyMgr::ShowRefusal(unsigned messageId, int severity) const {
+    if (KVDocument::m_IsApiCall == 1) return;
+    CResourceSwitch productResources;
+    Outcome(0, static_cast<SeverityIndex>(severity)).Display(messageId, kCaption);
+}
+
+int CMultiBodyMgr::DoMultipleBodiesExist(int& count, IBody2**& bodies) {
+    count = 0;
+    bodies = nullptr;
     IModelDoc* modelDoc = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
     CComQIPtr<IPartDoc> part(modelDoc);
-    LONG count = 0;
-    if (!part || FAILED(part->GetBodyCount(&count))) return 0;
-    return static_cast<int>(count);
+    if (!part) return 0;
+    CComVariant answer;
+    if (FAILED(part->GetBodies(&answer))) return 0;
+    const auto objects = ObjectsOf(answer);
+    if (objects.size() < 2) return 0;
+    count = static_cast<int>(objects.size());
+    bodies = new IBody2*[objects.size()];
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        bodies[i] = nullptr;
+        if (objects[i]) objects[i]->QueryInterface(korvath::com::uuidof<IBody2>(), reinterpret_cast<void**>(&bodies[i]));
+    }
+    return 1;
+}
+
+// ---- document checks ---------------------------------------------------------------------------------
+
+int CMultiBodyMgr::ValidateMultiBodies() {
+    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
+    m_bErrorFeatures = CheckErrorFeatures(document);
+    if (m_bErrorFeatures == 1) return ShowRefusal(32954, 0), 0;
+    m_bSheetMetalFeatures = CheckSheetMetalFeatures(document);
+    if (m_bSheetMetalFeatures == 1) return ShowRefusal(32956, 0), 0;
+    m_bSuppressedFeatures = CheckSuppressedFeatures(document);
+    if (m_bSuppressedFeatures == 1) return ShowRefusal(32957, 0), 0;
+    m_bRolledBackFeatures = CheckRolledBackFeatures(document);
+    if (m_bRolledBackFeatures == 1) {
+        const bool editing = CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
+        ShowRefusal(editing ? 33327 : 32958, 0);
+        return 0;
+    }
+    if (CheckFrozenFeatures(document) == 1) return ShowRefusal(33349, 0), 0;
+    m_bBaseAndImportedBodies = CheckBaseAndImportedBodies(document);
+    if (m_bBaseAndImportedBodies == 0) return ShowRefusal(32960, 0), 0;
+    CStringList names;
+    m_bSupportedFeatures = CheckSupportedFeatures(document, names);
+    // The unsupported-features dialog that lists the names is not part of the library yet;
+    // the refusal stands without it.
+    names.RemoveAll();
+    return m_bSupportedFeatures == 0 ? 0 : 1;
+}
+
+int CMultiBodyMgr::CheckErrorFeatures(IModelDoc*& document) {
+    return AnyFeatureAfterOrigin(document, [](IFeature* feature) {
+               LONG error = -1;
+               feature->GetErrorCode(&error);
+               return error != 0;
+           })
+               ? 1
+               : 0;
+}
+
+int CMultiBodyMgr::CheckSheetMetalFeatures(IModelDoc*& document) {
+    return AnyFeatureAfterOrigin(document, [](IFeature* feature) { return TypeNameOf(feature) == L"SheetMetal"; })
+               ? 1
+               : 0;
+}
+
+int CMultiBodyMgr::CheckSuppressedFeatures(IModelDoc*& document) {
+    return AnyFeatureAfterOrigin(document, [](IFeature* feature) {
+               SHORT suppressed = 0;
+               feature->IsSuppressed(&suppressed);
+               return suppressed == 1;
+           })
+               ? 1
+               : 0;
+}
+
+int CMultiBodyMgr::CheckRolledBackFeatures(IModelDoc*& document) {
+    return AnyFeatureAfterOrigin(document, [](IFeature* feature) {
+               SHORT rolledBack = 0;
+               feature->IsRolledBack(&rolledBack);
+               return rolledBack == 1;
+           })
+               ? 1
+               : 0;
+}
+
+// The host has no frozen features: a flag that cannot be read counts as clear.
+int CMultiBodyMgr::CheckFrozenFeatures(IModelDoc*& document) { return 0; }
+
+int CMultiBodyMgr::CheckBaseAndImportedBodies(IModelDoc*& document) {
+    int starts = 0;
+    AnyFeatureAfterOrigin(document, [&](IFeature* feature) {
+        if (StartsBody(feature)) ++starts;
+        return false;
+    });
+    return starts == m_nNumSolidBodies ? 1 : 0;
+}
+
+int CMultiBodyMgr::CheckSupportedFeatures(IModelDoc*& document, CStringList& names) {
+    names.RemoveAll();
+    AnyFeatureAfterOrigin(
+        document,
+        [&](IFeature* feature) {
+            const std::wstring typeName = TypeNameOf(feature);
+            bool supported = false;
+            for (const wchar_t* kind : kAlwaysSupported) supported = supported || typeName == kind;
+            if (!supported) {
+                if (typeName == L"Thicken") {
+                    supported = !StartsBody(feature);
+                } else if (typeName == L"CirPattern" || typeName == L"LPattern" || typeName == L"MirrorPattern" ||
+                           typeName == L"SketchPattern") {
+                    // The host's patterns give no definition with a count: such a pattern passes.
+                    supported = true;
+                } else if (typeName == L"FtrFolder") {
+                    IFeature* folder = feature;
+                    supported = CheckFolderFeature(folder) == 1;
+                }
+            }
+            if (!supported) names.AddTail(CString(NameOf(feature).c_str()));
+            return false;
+        },
+        [&](IFeature* feature) {
+            if (TypeNameOf(feature) == L"CosmeticWeldCutList") names.AddTail(CString(NameOf(feature).c_str()));
+        });
+    return names.IsEmpty() ? 1 : 0;
+}
+
+int CMultiBodyMgr::CheckFolderFeature(IFeature*& folder) {
+    static const std::wstring tag = L"___EndTag___";
+    const std::wstring name = NameOf(folder);
+    return name.size() >= tag.size() && name.compare(name.size() - tag.size(), tag.size(), tag) == 0 ? 1 : 0;
+}
+
+// ---- body validity and overlap --------------------------------------------------------------------------
+
+int CMultiBodyMgr::areSolidsOverlapping() {
+    if (m_bOverlapChecked == 1) return m_bSolidsOverlapping;
+    for (int i = 0; m_nNumSolidBodies > 1 && i < m_nNumSolidBodies && m_bSolidsOverlapping == 0; ++i) {
+        if (m_ppSolidBodies[i] == nullptr) continue;
+        const MOD_BODY a(static_cast<IUnknown*>(m_ppSolidBodies[i]));
+        const FRBox boxA = a.get_box();
+        for (int j = i + 1; j < m_nNumSolidBodies; ++j) {
+            if (m_ppSolidBodies[j] == nullptr) continue;
+            const MOD_BODY b(static_cast<IUnknown*>(m_ppSolidBodies[j]));
+            MOD_BODY copyA = a.copy();
+            MOD_BODY copyB = b.copy();
+            if ((boxA & copyB.get_box()).empty()) continue;
+            if (copyA.intersect(copyB) >= 1) {
+                m_bSolidsOverlapping = 1;
+                break;
+            }
+        }
+    }
+    m_bOverlapChecked = 1;
+    return m_bSolidsOverlapping;
+}
+
+int CMultiBodyMgr::DoInvalidBodyRMultiParentRBodyOpExist(IBody* body) {
+    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
+    if (document == nullptr) return 0;
+    if (body == nullptr) {
+        m_bValidSolidBodies = DoValidSolidBodiesExist();
+        if (m_bValidSolidBodies == 0) return ShowRefusal(32964, 2), 0;
+    }
+    if (CheckUnSupportedBodyOperations(document) == 1) return ShowRefusal(32980, 0), 0;
+    if (DoMultipleParentFeatExist(document) == 1) return ShowRefusal(32959, 0), 0;
+    return 1;
+}
+
+int CMultiBodyMgr::DoValidSolidBodiesExist() {
+    if (m_ppSolidBodies == nullptr) return 1;
+    for (int i = 0; i < m_nNumSolidBodies; ++i) {
+        LONG faults = 1;
+        if (m_ppSolidBodies[i] == nullptr || FAILED(m_ppSolidBodies[i]->Check(&faults)) || faults != 0) return 0;
+    }
+    return 1;
+}
+
+int CMultiBodyMgr::CheckUnSupportedBodyOperations(IModelDoc*& document) {
+    return AnyFeatureAfterOrigin(document, [](IFeature* feature) {
+               const std::wstring typeName = TypeNameOf(feature);
+               return typeName == L"DeleteBody" || typeName == L"Split" || typeName == L"MoveCopyBody" ||
+                      typeName == L"CombineBodies";
+           })
+               ? 1
+               : 0;
+}
+
+// The host reports no parent features: no feature has several body-start parents.
+int CMultiBodyMgr::DoMultipleParentFeatExist(IModelDoc*& document) { return 0; }
+
+// ---- body inventory and choice ------------------------------------------------------------------------
+
+int CMultiBodyMgr::GetSingleImportedFeature(IFeature*& feature) {
+    feature = nullptr;
+    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
+    if (document == nullptr) return 1;
+    CComPtr<IFeature> current;
+    document->GetFirstFeature(&current);
+    while (current) {
+        if (IsImportedKind(TypeNameOf(current))) {
+            feature = current.Detach();
+            return 1;
+        }
+        CComPtr<IFeature> next;
+        current->GetNextFeature(&next);
+        current = next;
+    }
+    return 1;
+}
+
+int CMultiBodyMgr::GetMultiBodyNamesAndFeats(int count, CString*& names, IBody2**& bodies, IFeature**& features) {
+    names = nullptr;
+    bodies = nullptr;
+    features = nullptr;
+    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
+    if (document == nullptr || count <= 0) return 0;
+    int starts = 0;
+    CComPtr<IFeature> current;
+    document->GetFirstFeature(&current);
+    while (current) {
+        if (StartsBody(current)) ++starts;
+        CComPtr<IFeature> next;
+        current->GetNextFeature(&next);
+        current = next;
+    }
+    if (starts != count) return 0;
+    names = new CString[count];
+    bodies = new IBody2*[count]();
+    features = new IFeature*[count]();
+    int filled = 0;
+    AnyFeatureAfterOrigin(document, [&](IFeature* feature) {
+        SHORT suppressed = 0;
+        SHORT rolledBack = 0;
+        feature->IsSuppressed(&suppressed);
+        feature->IsRolledBack(&rolledBack);
+        if (suppressed == 1 || rolledBack == 1 || !IsImportedKind(TypeNameOf(feature)) || filled >= count) return false;
+        CComVariant faces;
+        if (FAILED(feature->GetFaces(&faces))) return false;
+        const auto objects = ObjectsOf(faces);
+        if (objects.empty() || !objects.front()) return false;
+        CComQIPtr<IFace2> face(objects.front());
+        CComPtr<IBody2> body;
+        if (!face || FAILED(face->GetBody(&body)) || !body) return false;
+        bodies[filled] = body.Detach();
+        feature->AddRef();
+        features[filled] = feature;
+        names[filled] = CString(NameOf(feature).c_str());
+        ++filled;
+        return false;
+    });
+    m_ppNamedBodies = bodies;
+    m_nNamedBodies = count;
+    return filled;
+}
+
+IFeature* CMultiBodyMgr::GetSolidBodyImportedFeature(IBody2* body) {
+    if (body == nullptr) return nullptr;
+    CComVariant faces;
+    if (FAILED(body->GetFaces(&faces))) return nullptr;
+    for (const auto& object : ObjectsOf(faces)) {
+        CComQIPtr<IFace2> face(object);
+        CComPtr<IFeature> owner;
+        if (face && SUCCEEDED(face->GetFeature(&owner)) && owner && IsImportedKind(TypeNameOf(owner)))
+            return owner.Detach();
+    }
+    return nullptr;
+}
+
+int CMultiBodyMgr::GetImportedBodyAndFeature(IFeature* candidate, CString*& names, IFeature** features,
+                                             IBody2*& body, IFeature*& feature) {
+    body = nullptr;
+    feature = nullptr;
+    if (candidate == nullptr || !IsImportedKind(TypeNameOf(candidate)) || names == nullptr) return 0;
+    const CString name(NameOf(candidate).c_str());
+    for (int i = 0; i < m_nNamedBodies; ++i) {
+        if (names[i] != name) continue;
+        body = m_ppNamedBodies != nullptr ? m_ppNamedBodies[i] : nullptr;
+        feature = features != nullptr ? features[i] : nullptr;
+        KVDocument::m_nAcitveBodyIndex = i;
+        return 1;
+    }
+    return 0;
+}
+
+int CMultiBodyMgr::GetSelectedBodyAndFeature(CString*& names, IFeature** features, IBody2*& body,
+                                             IFeature*& feature) {
+    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
+    if (document == nullptr) return 1;
+    CComPtr<ISelectionMgr> selection;
+    if (FAILED(document->GetSelectionManager(&selection)) || !selection) return 1;
+    LONG selected = 0;
+    selection->GetSelectedObjectCount(&selected);
+    const bool editing = CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
+    auto chooseFirst = [&] {
+        body = m_ppNamedBodies != nullptr ? m_ppNamedBodies[0] : nullptr;
+        feature = features != nullptr ? features[0] : nullptr;
+        KVDocument::m_nAcitveBodyIndex = 0;
+    };
+    if (m_nNamedBodies == 1 && (editing || selected == 0)) {
+        chooseFirst();
+        return 1;
+    }
+    if (!((!editing && selected == 1) || (editing && m_nNamedBodies > 1))) return 1;
+
+    LONG type = 0;
+    CComPtr<IDispatch> object;
+    selection->GetSelectedObjectType(selected, &type);
+    selection->GetSelectedObject(selected, &object);
+    if (!object) {
+        // Type 20 needs no object: the only named body, when there is exactly one.
+        if (type == 20 && m_nNamedBodies == 1) chooseFirst();
+        return type == 20 ? 1 : 0;
+    }
+    if (type == hostapi::kSelectFace || type == hostapi::kSelectBodyFeature) {
+        CComPtr<IFeature> owner;
+        CComQIPtr<IFace2> face(object);
+        if (face) {
+            face->GetFeature(&owner);
+        } else {
+            CComQIPtr<IFeature> asFeature(object);
+            owner = asFeature;
+        }
+        return owner ? GetImportedBodyAndFeature(owner, names, features, body, feature) : 0;
+    }
+    if (type == hostapi::kSelectSolidBody || type == hostapi::kSelectEdge) {
+        CComPtr<IBody2> selectedBody;
+        if (type == hostapi::kSelectSolidBody) {
+            CComQIPtr<IBody2> asBody(object);
+            if (!asBody) return 1;
+            selectedBody = asBody;
+        } else {
+            CComQIPtr<IEdge> edge(object);
+            CComVariant edgeFaces;
+            if (!edge || FAILED(edge->GetFaces(&edgeFaces))) return 0;
+            const auto faces = ObjectsOf(edgeFaces);
+            CComQIPtr<IFace2> face(faces.empty() ? nullptr : faces.front().p);
+            if (!face || FAILED(face->GetBody(&selectedBody)) || !selectedBody) return 0;
+        }
+        CComPtr<IFeature> owner;
+        owner.Attach(GetSolidBodyImportedFeature(selectedBody));
+        return owner ? GetImportedBodyAndFeature(owner, names, features, body, feature) : 0;
+    }
+    return 0;
 }

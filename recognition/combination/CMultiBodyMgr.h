@@ -1,21 +1,104 @@
-// CMultiBodyMgr: the document's view of the solid bodies of its part.
+// CMultiBodyMgr: the document's inspection of its host part before recognition: the solid
+// bodies of the part (collected once, at construction), the checks that refuse a part whose
+// history the system cannot rebuild, and the choice of the body to recognise.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
+#include "environment/KVObject.h"
+#include "platform/classlib/CString.h"
 
+class CStringList;
 class KVDocument;
+struct IBody;
+struct IBody2;
+struct IFeature;
+struct IModelDoc;
 
-class KORVAXFUNC_API CMultiBodyMgr {
+class KORVAXFUNC_API CMultiBodyMgr : public KVObject {
 public:
+    /// Collects the part's solid bodies when it has two or more.
     explicit CMultiBodyMgr(KVDocument* document);
-    virtual ~CMultiBodyMgr();
+    /// Releases the collected bodies.
+    ~CMultiBodyMgr() override;
     CMultiBodyMgr(const CMultiBodyMgr&) = delete;
     CMultiBodyMgr& operator=(const CMultiBodyMgr&) = delete;
 
-    /// The number of solid bodies of the document's part; 0 when it has no part or the host
-    /// does not answer.
-    int GetNumSolidBodies();
+    /// The number of collected solid bodies: 0 when the part has fewer than two.
+    int GetNumSolidBodies() const;
+
+    // ---- document checks ---------------------------------------------------------------------
+
+    /// The document checks in order (error, sheet-metal, suppressed, rolled-back and frozen
+    /// features, body-start features against bodies, supported kinds); 0 after the first
+    /// refusal, whose message it has shown, else 1.
+    int ValidateMultiBodies();
+    /// 1 when a feature after the origin reports an error code.
+    int CheckErrorFeatures(IModelDoc*& document);
+    /// 1 when the folder's name ends with "___EndTag___".
+    int CheckFolderFeature(IFeature*& folder);
+
+    // ---- body validity and overlap -----------------------------------------------------------
+
+    /// 1 when two of the collected bodies share volume; computed once.
+    int areSolidsOverlapping();
+    /// The body checks: the collected bodies valid (multibody part, body null), no refused
+    /// body operation, no feature with several body-start parents. 0 after the refusal's
+    /// message, else 1.
+    int DoInvalidBodyRMultiParentRBodyOpExist(IBody* body);
+    /// 1 when a feature after the origin is "DeleteBody", "Split", "MoveCopyBody" or
+    /// "CombineBodies".
+    int CheckUnSupportedBodyOperations(IModelDoc*& document);
+    /// 1 when a feature after the origin has more than one body-start parent.
+    int DoMultipleParentFeatExist(IModelDoc*& document);
+
+    // ---- body inventory and choice -----------------------------------------------------------
+
+    /// The first "Imported" or "BaseBody" feature of the part (referenced for the caller), or
+    /// null. 1.
+    int GetSingleImportedFeature(IFeature*& feature);
+    /// New arrays of count names, bodies and features (owned by the caller, the bodies and
+    /// features referenced) filled from the imported and base-body features that are neither
+    /// suppressed nor rolled back; the number filled. 0, nothing allocated, when the
+    /// body-start features are not count.
+    int GetMultiBodyNamesAndFeats(int count, CString*& names, IBody2**& bodies, IFeature**& features);
+    /// The body and feature (not counted) that the host's selection points to, and the
+    /// active body index; 0 when the selection cannot be traced to a named body, 1 otherwise,
+    /// also when nothing was chosen.
+    int GetSelectedBodyAndFeature(CString*& names, IFeature** features, IBody2*& body, IFeature*& feature);
 
 private:
-    KVDocument* m_pDocument;
+    /// The part's solid bodies into count and bodies when there are two or more; 1 then.
+    int DoMultipleBodiesExist(int& count, IBody2**& bodies);
+    int DoValidSolidBodiesExist();
+    int CheckSheetMetalFeatures(IModelDoc*& document);
+    int CheckSuppressedFeatures(IModelDoc*& document);
+    int CheckRolledBackFeatures(IModelDoc*& document);
+    int CheckFrozenFeatures(IModelDoc*& document);
+    int CheckBaseAndImportedBodies(IModelDoc*& document);
+    /// 1 when every feature kind of the history is one the system rebuilds; the others' names
+    /// go to names in history order.
+    int CheckSupportedFeatures(IModelDoc*& document, CStringList& names);
+    /// The imported or base-body feature owning a face of the body (referenced), or null.
+    IFeature* GetSolidBodyImportedFeature(IBody2* body);
+    /// Chooses the named body of an imported or base-body feature.
+    int GetImportedBodyAndFeature(IFeature* candidate, CString*& names, IFeature** features, IBody2*& body,
+                                  IFeature*& feature);
+    /// Shows a refusal (not for API callers).
+    void ShowRefusal(unsigned messageId, int severity) const;
+
+    KVDocument* m_pDocument = nullptr;
+    int m_bErrorFeatures = 0;
+    int m_bSuppressedFeatures = 0;
+    int m_bRolledBackFeatures = 0;
+    int m_bSheetMetalFeatures = 0;
+    int m_bSupportedFeatures = 1;
+    int m_bBaseAndImportedBodies = 1;
+    int m_bValidSolidBodies = 1;
+    int m_nNumSolidBodies = 0;
+    IBody2** m_ppSolidBodies = nullptr;
+    int m_bSolidsOverlapping = 0;
+    int m_bOverlapChecked = 0;
+    /// The named bodies last handed out by GetMultiBodyNamesAndFeats (the document's array).
+    IBody2** m_ppNamedBodies = nullptr;
+    int m_nNamedBodies = 0;
 };

@@ -1,4 +1,4 @@
-// The compound-hole template set of the hole manager.
+// The compound-hole template set of the hole manager, and the document's hole manager.
 #include "recognition/holes/CHolesManager.h"
 
 #include "geometry/AFR_Lin_List.h"
@@ -17,5 +17,14 @@ int CHolesManager::LoadUserDefinedCompoundHoleTemplates(AFR_Lin_List*& list) {
     void* templates = list;
     const char* plainHole[] = {"CYL"};
     afr_make_user_comphole_templates(templates, "HOLE", plainHole, 1, &AcceptEveryHole, &SetNoHoleParameters, 0);
+    return 1;
+}
+
+CHolesManager::CHolesManager(KVDocument* document) : m_pDocument(document) {}
+
+CHolesManager::~CHolesManager() = default;
+
+int CHolesManager::GetHolesCount(int& count) const {
+    count = m_nHolesCount;
     return 1;
 }

@@ -1,22 +1,343 @@
-// CInteractiveFeature and the extrude helpers DetermineExtrudeEndCondition and
-// GetExtrudeDraftFromEndFaces.
+// CInteractiveFeature, the extrude helpers DetermineExtrudeEndCondition and
+// GetExtrudeDraftFromEndFaces, and GetBodyVolume.
 #include "recognition/interactive/CInteractiveFeature.h"
 
+#include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
+#include "core/KVJournalManager.h"
 #include "document/KVDocument.h"
-#include "features/detail/ModelerHelpers.h"
+#include "feature_tree/CPFTreeMgr.h"
+#include "features/CIfrFeature.h"
+#include "modeler/AFSHelpers.h"
+#include "modeler/FacePredicates.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/CComPtr.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_LOOP.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 
 #include <cmath>
+#include <string>
 
-CInteractiveFeature::CInteractiveFeature(CInteractiveFeatureManager* manager) : m_pManager(manager) {}
+namespace {
 
-CInteractiveFeature::~CInteractiveFeature() = default;
+/// Deletes every feature of the list through its virtual destructor and empties it.
+void DeleteFeatures(CObList& list) {
+    while (!list.IsEmpty()) delete static_cast<KVFeature*>(list.RemoveHead());
+}
+
+/// Creates the features of the list in the host, the last first; keeps the last result.
+void CreateFeaturesLastFirst(CObList& list, int& result) {
+    KVDocument* document = GetActiveKVDocument();
+    for (POSITION position = list.GetTailPosition(); position != nullptr;) {
+        auto* feature = static_cast<KVFeature*>(list.GetPrev(position));
+        if (feature == nullptr) continue;
+        if (document != nullptr) document->ClearSelection2();
+        result = feature->CreateInModeller();
+    }
+}
+
+void RecordJournalLine(const wchar_t* text) {
+    KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+    if (journal == nullptr) return;
+    CString line(text);
+    journal->RecordLine(line, nullptr);
+}
+
+/// The host's imported base feature of the active document, referenced; null when there is none.
+CComPtr<IFeature> FindImportedBaseFeature() {
+    CComPtr<IFeature> found;
+    if (CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1 && g_pKVApp != nullptr &&
+        g_pKVApp->GetEditedHostFeature() != nullptr) {
+        found = g_pKVApp->GetEditedHostFeature();
+        return found;
+    }
+    CComPtr<IModelDoc> active;
+    active.Attach(GetHostActiveDoc(g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr));
+    if (!active) return found;
+    CComPtr<IFeature> feature;
+    active->GetFirstFeature(&feature);
+    auto isBaseKind = [](const std::wstring& text) { return text == L"Imported" || text == L"BaseBody"; };
+    while (feature) {
+        // The host numbers the names of its imported features ("Imported1"): its type name
+        // tells the kind as well as a name that was given exactly.
+        BSTR name = nullptr;
+        BSTR typeName = nullptr;
+        feature->GetName(&name);
+        feature->GetTypeName(&typeName);
+        const bool found = isBaseKind(korvath::com::BstrToWString(name)) ||
+                           isBaseKind(korvath::com::BstrToWString(typeName));
+        SysFreeString(name);
+        SysFreeString(typeName);
+        if (found) return feature;
+        CComPtr<IFeature> next;
+        feature->GetNextFeature(&next);
+        feature = next;
+    }
+    return found;
+}
+
+} // namespace
+
+CInteractiveFeature::CInteractiveFeature(CInteractiveFeatureManager* manager) : m_pManager(manager) {
+    SetName(CString(L""));
+    m_iType = KVFeatureGeneric;
+    m_bSuperseded = 0;
+    m_bInteractivePass = 1;
+}
+
+CInteractiveFeature::~CInteractiveFeature() {
+    DeleteFeatures(m_AuxFeatureList);
+    DeleteFeatures(m_FeatureList);
+    m_pManager = nullptr;
+    m_iInteractiveType = 0;
+    delete[] m_pToolStartFaces;
+    m_pToolStartFaces = nullptr;
+    delete[] m_pToolBodies;
+    m_pToolBodies = nullptr;
+}
+
+KVFeature* CInteractiveFeature::GetFirstFeature() const {
+    return m_FeatureList.IsEmpty() ? nullptr : static_cast<KVFeature*>(m_FeatureList.GetHead());
+}
+
+bool CInteractiveFeature::DelegatesExtrude() const {
+    return (m_iType == KVFeatureBossExtrude || m_iType == KVFeatureCutExtrude) && GetFirstFeature() != nullptr;
+}
+
+CString CInteractiveFeature::GetName() {
+    if (!m_FeatureList.IsEmpty()) return static_cast<KVFeature*>(m_FeatureList.GetHead())->GetName();
+    if (!m_AuxFeatureList.IsEmpty()) return static_cast<KVFeature*>(m_AuxFeatureList.GetHead())->GetName();
+    return CString(L"");
+}
+
+int CInteractiveFeature::SetName(CString name) {
+    for (CObList* list : {&m_AuxFeatureList, &m_FeatureList})
+        for (POSITION position = list->GetHeadPosition(); position != nullptr;)
+            static_cast<KVFeature*>(list->GetNext(position))->SetName(name);
+    return 1;
+}
+
+int CInteractiveFeature::CreateInModeller() {
+    if (m_bCreateFromProfile == 1) return CreateExtrudeFromProfileInHost();
+    int result = 0;
+    CreateFeaturesLastFirst(m_AuxFeatureList, result);
+    CreateFeaturesLastFirst(m_FeatureList, result);
+    return result;
+}
+
+int CInteractiveFeature::GetFeatureSolid(MOD_BODY& solid) {
+    if (m_FeatureSolid.isNULL()) return 0;
+    solid = m_FeatureSolid;
+    return 1;
+}
+
+int CInteractiveFeature::SetFeatureSolid(const MOD_BODY& solid) {
+    m_FeatureSolid = solid;
+    return 1;
+}
+
+int CInteractiveFeature::GetFeatureSolids(MODENT_LIST& solids) {
+    if (m_bMultiBody == 0 || m_nBodyCount == 1) {
+        MOD_BODY solid;
+        if (GetFeatureSolid(solid) == 1) solids.add(solid.data());
+        return 1;
+    }
+    if (m_bMultiBody == 1 && m_nBodyCount > 1) {
+        for (int i = 0; i < m_nBodyCount; ++i) solids.add(m_pToolBodies[i].data());
+        return 1;
+    }
+    return 0;
+}
+
+int CInteractiveFeature::GetFeatureFaces(MODENT_LIST& faces) {
+    for (int i = 0; i < m_FeatureFaces.num_ents(); ++i) faces.add(m_FeatureFaces[i]);
+    return 1;
+}
+
+int CInteractiveFeature::AddFeatureFaces(MODENT_LIST& faces) {
+    m_FeatureFaces.add(faces);
+    return 1;
+}
+
+int CInteractiveFeature::GetSketchPlane(FRPosition& point, FRUnitVector& normal) {
+    if (!DelegatesExtrude()) return 0;
+    MOD_FACE start;
+    if (GetFirstFeature()->GetStartFace(start) == 0 || start.isNULL()) return 0;
+    return start.get_analytic_plane_params(point, normal) != 0 ? 1 : 0;
+}
+
+int CInteractiveFeature::GetStartFace(MOD_FACE& face) {
+    if (!DelegatesExtrude()) return 0;
+    GetFirstFeature()->GetStartFace(face);
+    return 1;
+}
+
+int CInteractiveFeature::GetEndFace(MOD_FACE& face) {
+    if (!DelegatesExtrude()) return 0;
+    GetFirstFeature()->GetEndFace(face);
+    return 1;
+}
+
+int CInteractiveFeature::SwapStartAndEndFaces() {
+    if (!DelegatesExtrude()) return 0;
+    GetFirstFeature()->SwapStartAndEndFaces();
+    return 1;
+}
+
+int CInteractiveFeature::SetExtrudeDepth(double depth) {
+    if (!DelegatesExtrude()) return 0;
+    GetFirstFeature()->SetExtrudeDepth(depth);
+    return 1;
+}
+
+int CInteractiveFeature::SetInteractiveType(int interactiveType) {
+    m_iInteractiveType = interactiveType;
+    return 1;
+}
+
+int CInteractiveFeature::UpdateImportedBody(MOD_BODY& body) {
+    CComPtr<IFeature> imported = FindImportedBaseFeature();
+    if (!imported) return 0;
+    KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+    const bool journalled = journal != nullptr && journal->GetMacroRunStatus() == 0;
+    if (journalled) {
+        RecordJournalLine(L"'Korvath Block ForceRebuild");
+        RecordJournalLine(L"#IF KORVAX_ENABLE_ZQAPI_CALLS THEN");
+    }
+    SHORT replaced = 0;
+    imported->SetBody(body.data(), &replaced);
+    if (journalled) {
+        RecordJournalLine(L"#END IF");
+        RecordJournalLine(L"'Korvath Block ForceRebuild");
+    }
+    return static_cast<int>(replaced);
+}
 
 int CInteractiveFeature::SetWorkingBody(MOD_BODY& body) {
-    m_Body = body;
+    if (body.isNULL()) return 0;
+    m_WorkingBody = m_iInteractiveType == 1 ? body.copy() : body;
+    return 1;
+}
+
+int CInteractiveFeature::GetOriginalBody(MOD_BODY& body) {
+    if (m_OriginalBody.isNULL()) return 0;
+    body = m_OriginalBody;
+    return 1;
+}
+
+void CInteractiveFeature::DumpFeatureSolid() {}
+
+int CInteractiveFeature::GetMultiBodyFlag(int flag) { return m_bMultiBody; }
+
+int CInteractiveFeature::GetBodyCount(int& count) {
+    if (m_iType != KVFeatureBossExtrude && m_iType != KVFeatureCutExtrude) return 0;
+    count = m_nBodyCount;
+    return 1;
+}
+
+int CInteractiveFeature::GetStartFaces(int count, MODENT_LIST& faces) {
+    if (!DelegatesExtrude()) return 0;
+    return GetFirstFeature()->GetStartFaces(count, faces);
+}
+
+int CInteractiveFeature::GetToolBodies(int count, MODENT_LIST& bodies) {
+    if (!DelegatesExtrude() || m_pToolBodies == nullptr) return 0;
+    for (int i = 0; i < count && i < m_nBodyCount; ++i) bodies.add(m_pToolBodies[i].data());
+    return 1;
+}
+
+int CInteractiveFeature::GetEndFaces(int count, MODENT_LIST& faces) {
+    if (!DelegatesExtrude()) return 0;
+    return GetFirstFeature()->GetEndFaces(count, faces);
+}
+
+int CInteractiveFeature::Clone(CInteractiveFeature*& clone) {
+    auto* copy = new CInteractiveFeature(m_pManager);
+    clone = copy;
+    copy->m_strName = m_strName;
+    copy->m_iInteractiveType = m_iInteractiveType;
+    copy->m_WorkingBody = m_WorkingBody;
+    copy->m_OriginalBody = m_OriginalBody;
+    copy->m_FeatureSolid = m_FeatureSolid;
+    copy->m_bMultiBody = m_bMultiBody;
+    copy->m_nBodyCount = m_nBodyCount;
+    copy->m_Direction = m_Direction;
+    copy->m_BodyWithoutFeature = m_BodyWithoutFeature;
+    copy->m_bBoss = m_bBoss;
+    copy->m_StartFace = m_StartFace;
+    copy->m_bHasEndFace = m_bHasEndFace;
+    copy->m_EndFace = m_EndFace;
+    copy->m_bCreateFromProfile = m_bCreateFromProfile;
+    copy->m_ProfileDirection = m_ProfileDirection;
+    copy->m_ProfilePoint = m_ProfilePoint;
+    copy->m_ProfileBody = m_ProfileBody;
+    copy->m_FeatureFaces.add(m_FeatureFaces);
+    copy->m_iType = m_iType;
+    if (m_nBodyCount > 1 && m_bMultiBody == 1 && m_pToolBodies != nullptr && m_pToolStartFaces != nullptr) {
+        copy->m_pToolStartFaces = new MOD_FACE[m_nBodyCount];
+        copy->m_pToolBodies = new MOD_BODY[m_nBodyCount];
+        for (int i = 0; i < m_nBodyCount; ++i) {
+            copy->m_pToolStartFaces[i] = m_pToolStartFaces[i];
+            copy->m_pToolBodies[i] = m_pToolBodies[i];
+        }
+    }
+    const std::pair<CObList*, CObList*> lists[] = {{&m_AuxFeatureList, &copy->m_AuxFeatureList},
+                                                   {&m_FeatureList, &copy->m_FeatureList}};
+    for (const auto& [from, to] : lists) {
+        for (POSITION position = from->GetHeadPosition(); position != nullptr;) {
+            auto* description = dynamic_cast<CIfrFeature*>(static_cast<KVFeature*>(from->GetNext(position)));
+            CIfrFeature* cloned = nullptr;
+            if (description != nullptr && description->Clone(cloned) == 1 && cloned != nullptr) to->AddTail(cloned);
+        }
+    }
+    return 1;
+}
+
+int CInteractiveFeature::RecognizeExtrude(int forcedKind) { return 0; }
+int CInteractiveFeature::RecognizeHoleWizard() { return 0; }
+int CInteractiveFeature::RecognizeShell() { return 0; }
+int CInteractiveFeature::RecognizeRibNetwork() { return 0; }
+int CInteractiveFeature::RecognizeEdgeFlange(int& value) { return 0; }
+int CInteractiveFeature::RecognizeHemFlange(int& value) { return 0; }
+int CInteractiveFeature::RecognizeMiterFlange(int& value) { return 0; }
+int CInteractiveFeature::RecognizeSketchBends(int& value) { return 0; }
+
+void CInteractiveFeature::CollectFeatureFacesFromTreeBody() {
+    KVDocument* document = GetActiveKVDocument();
+    if (document == nullptr || m_FeatureSolid.isNULL()) return;
+    CPFTreeMgr* tree = nullptr;
+    document->GetParallelFeatureTreeMgr(tree);
+    if (tree == nullptr) return;
+    MOD_BODY treeBody;
+    tree->GetBody(treeBody);
+    if (treeBody.isNULL()) return;
+    MODENT_LIST solidFaces;
+    MODENT_LIST treeFaces;
+    m_FeatureSolid.all_faces(solidFaces);
+    treeBody.all_faces(treeFaces);
+    for (int i = 0; i < solidFaces.num_ents(); ++i) {
+        MOD_FACE face(solidFaces[i]);
+        const FRPosition point = face.getPointOnFace();
+        for (int j = 0; j < treeFaces.num_ents(); ++j) {
+            MOD_FACE candidate(treeFaces[j]);
+            if (candidate.isOnFace(point, 0) == 1 && candidate.geometry_is_same(face) == 1) {
+                m_FeatureFaces.add(candidate.data());
+                break;
+            }
+        }
+    }
+}
+
+int GetBodyVolume(const MOD_BODY& body, double& volume) {
+    volume = 0.0;
+    if (body.isNULL()) return 0;
+    double values[12] = {};
+    if (FAILED(body.data()->GetMassProperties(1.0, values))) return 0;
+    volume = values[3];
     return 1;
 }
 
@@ -34,7 +355,7 @@ int DetermineExtrudeEndCondition(CInteractiveFeature* feature, double depth, con
     double farthest = -1.0;
     for (int i = 0; i < faces.num_ents(); ++i) {
         MOD_FACE candidate(faces[i]);
-        if (candidate == startFace || !featurehelpers::IsPlanarFace(candidate)) continue;
+        if (candidate == startFace || !IsPlanarFace(candidate)) continue;
         const FRUnitVector normal = candidate.planar_normal();
         if (std::fabs(std::fabs(normal % direction) - 1.0) > 1e-6) continue;
         const double along = (candidate.getPointOnFace() - start) % FRVector(direction);
@@ -53,10 +374,10 @@ int DetermineExtrudeEndCondition(CInteractiveFeature* feature, double depth, con
 int GetExtrudeDraftFromEndFaces(const MOD_FACE& first, const MOD_FACE& second, int& draftFlag, double& faceAngle) {
     draftFlag = 0;
     faceAngle = 0.0;
-    const MOD_FACE& face = featurehelpers::IsPlanarFace(first) ? first : second;
+    const MOD_FACE& face = IsPlanarFace(first) ? first : second;
     int hasDraft = 0;
     double angle = 0.0;
-    if (featurehelpers::GetFaceDraftAngle(face, hasDraft, angle) == 0) return 0;
+    if (GetFaceDraftAngle(face, hasDraft, angle) == 0) return 0;
     draftFlag = hasDraft;
     faceAngle = hasDraft != 0 ? angle : 0.0;
     return 1;

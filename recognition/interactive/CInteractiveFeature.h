@@ -1,9 +1,14 @@
-// CInteractiveFeature: the interactive recognition request of one feature, with the working
-// body its recognisers examine; and the two extrude helpers that the extrude descriptions
-// built from engine atomic features call.
+// CInteractiveFeature: one interactive recognition request and its result, and the container
+// in which the automatic stages hand a recognised engine feature to the creation passes: the
+// feature descriptions it owns (its first one is "the" feature), the feature solid, the body
+// without the feature and the part faces of the feature. Its extrude and revolve queries are
+// answered by the first description. Also the two extrude helpers that the extrude
+// descriptions built from engine atomic features call, and the body volume helper.
 #pragma once
 
 #include "features/KVFeature.h"
+#include "platform/classlib/CObList.h"
+#include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
 
@@ -11,17 +16,121 @@ class CInteractiveFeatureManager;
 
 class KORVAXFUNC_API CInteractiveFeature : public KVFeature {
 public:
+    /// Type 16, interactive type 0, no bodies, faces or descriptions, interactive flag 1.
     explicit CInteractiveFeature(CInteractiveFeatureManager* manager);
+    /// Deletes the owned descriptions and the tool arrays.
     ~CInteractiveFeature() override;
+    CInteractiveFeature(const CInteractiveFeature&) = delete;
+    CInteractiveFeature& operator=(const CInteractiveFeature&) = delete;
 
-    /// The body the recognisers work on.
+    /// The name of the first description (of the second list when the first is empty);
+    /// empty without descriptions.
+    CString GetName() override;
+    /// Names every description; the object's own name stays. 1.
+    int SetName(CString name) override;
+    /// Creates every description in the host, the second list's last first, then the first
+    /// list's last first; the result of the last creation (0 without descriptions). An earlier
+    /// failure does not stop the walk.
+    int CreateInModeller() override;
+    /// 0 without a feature solid.
+    int GetFeatureSolid(MOD_BODY& solid) override;
+    int SetFeatureSolid(const MOD_BODY& solid) override;
+    /// Appends the feature solid, or every tool body of a multi-body feature; 0 for any other
+    /// combination of the multi-body flag and count.
+    int GetFeatureSolids(MODENT_LIST& solids) override;
+    /// Appends the part faces of the feature (the list is not cleared); 1.
+    int GetFeatureFaces(MODENT_LIST& faces) override;
+    int AddFeatureFaces(MODENT_LIST& faces) override;
+    /// The analytic plane of the first description's start face (extrudes only).
+    int GetSketchPlane(FRPosition& point, FRUnitVector& normal) override;
+    // Forwarded to the first description for boss and cut extrudes; 0 otherwise.
+    int GetStartFace(MOD_FACE& face) override;
+    int GetEndFace(MOD_FACE& face) override;
+    int SwapStartAndEndFaces() override;
+    int SetExtrudeDepth(double depth) override;
+    int SetInteractiveType(int interactiveType) override;
+    /// Puts the body into the host's imported base feature ("Imported" or "BaseBody"),
+    /// journalled as a block: the host's boolean (-1 replaced, 0 not), 0 without such a feature.
+    int UpdateImportedBody(MOD_BODY& body) override;
+    /// 0 for a null body. Interactive type 1 keeps an independent copy, any other type
+    /// shares the body.
     int SetWorkingBody(MOD_BODY& body) override;
-    const MOD_BODY& GetWorkingBody() const { return m_Body; }
+    int GetOriginalBody(MOD_BODY& body) override;
+    /// 1 without a feature solid (nothing to dump).
+    void DumpFeatureSolid() override;
+    int GetMultiBodyFlag(int flag) override;
+    /// The tool-body count, for extrudes only.
+    int GetBodyCount(int& count) override;
+    int GetStartFaces(int count, MODENT_LIST& faces) override;
+    int GetToolBodies(int count, MODENT_LIST& bodies) override;
+    int GetEndFaces(int count, MODENT_LIST& faces) override;
+    /// A new object of the same manager with the same data and clones of the descriptions. 1.
+    virtual int Clone(CInteractiveFeature*& clone);
+
+    // Recognisers of the interactive kinds that the interactive recognition builds on this
+    // object; each answers non-zero when it recognised a feature. They come with the
+    // interactive recognisers and recognise nothing yet.
+    int RecognizeExtrude(int forcedKind);
+    int RecognizeHoleWizard();
+    int RecognizeShell();
+    int RecognizeRibNetwork();
+    int RecognizeEdgeFlange(int& value);
+    int RecognizeHemFlange(int& value);
+    int RecognizeMiterFlange(int& value);
+    int RecognizeSketchBends(int& value);
+
+    /// Appends to the feature faces, for each face of the feature solid, the first face of the
+    /// parallel tree's body that holds a point of it and has the same geometry.
+    void CollectFeatureFacesFromTreeBody();
+
+    /// The descriptions the object owns, first one first.
+    CObList& GetFeatureList() { return m_FeatureList; }
+    /// The first description, or null.
+    KVFeature* GetFirstFeature() const;
     CInteractiveFeatureManager* GetManager() const { return m_pManager; }
+    int GetInteractiveType() const { return m_iInteractiveType; }
+    const MOD_BODY& GetWorkingBody() const { return m_WorkingBody; }
+    /// Gives the working body directly, as the API does.
+    void AssignWorkingBody(const MOD_BODY& body) { m_WorkingBody = body; }
+    /// The working body with the feature removed: the host's imported body after recognition.
+    const MOD_BODY& GetBodyWithoutFeature() const { return m_BodyWithoutFeature; }
+    void SetBodyWithoutFeature(const MOD_BODY& body) { m_BodyWithoutFeature = body; }
+    /// 1 when the feature adds material (boss, boss revolve, boss thicken, rib), 0 when it
+    /// removes it.
+    int GetBossFlag() const { return m_bBoss; }
+    void SetBossFlag(int boss) { m_bBoss = boss; }
+    /// The current type code.
+    int GetTypeCode() const { return m_iType; }
 
 private:
+    /// 1 when the type code is one the first description answers for and it exists.
+    bool DelegatesExtrude() const;
+
     CInteractiveFeatureManager* m_pManager = nullptr;
-    MOD_BODY m_Body;
+    int m_iInteractiveType = 0;
+    MOD_BODY m_WorkingBody;
+    MOD_BODY m_OriginalBody;
+    MOD_BODY m_FeatureSolid;
+    int m_bMultiBody = 0;
+    int m_nBodyCount = 0;
+    MOD_BODY* m_pToolBodies = nullptr;
+    MOD_FACE* m_pToolStartFaces = nullptr;
+    FRUnitVector m_Direction;
+    MOD_BODY m_BodyWithoutFeature;
+    int m_bBoss = 0;
+    CObList m_FeatureList;
+    CObList m_AuxFeatureList;
+    MOD_FACE m_StartFace;
+    int m_bHasEndFace = 0;
+    MOD_FACE m_EndFace;
+    int m_bUdfMode = 0;
+    MODENT_LIST m_EngineFeatureFaces;
+    MODENT_LIST m_FeatureSolidFaces;
+    int m_bCreateFromProfile = 0;
+    FRUnitVector m_ProfileDirection;
+    FRPosition m_ProfilePoint;
+    MOD_BODY m_ProfileBody;
+    MODENT_LIST m_FeatureFaces;
 };
 
 /// A sketchable profile face for an extrusion from startFace along direction: the start
@@ -38,3 +147,7 @@ KORVAXFUNC_API int DetermineExtrudeEndCondition(CInteractiveFeature* feature, do
 /// draft lies within the extrude draft limits. 0 when there is no answer.
 KORVAXFUNC_API int GetExtrudeDraftFromEndFaces(const MOD_FACE& first, const MOD_FACE& second, int& draftFlag,
                                                double& faceAngle);
+
+/// The volume of the body from the host's mass properties (accuracy 1, the fourth value);
+/// volume 0 and result 0 for a null body or a failed host request.
+KORVAXFUNC_API int GetBodyVolume(const MOD_BODY& body, double& volume);

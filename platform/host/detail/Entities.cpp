@@ -853,6 +853,27 @@ public:
         });
     }
 
+    HRESULT GetMaterialPropertyValues(double* values) override {
+        HOSTSTANDIN_ENTER(*m_state, "IFace::GetMaterialPropertyValues");
+        if (values == nullptr) return E_POINTER;
+        return Run([&](const kernel::Topology&) -> HRESULT {
+            const auto found = Context()->faceMaterials.find(Shape());
+            if (found == Context()->faceMaterials.end()) return S_FALSE;
+            std::copy(found->second.begin(), found->second.end(), values);
+            return S_OK;
+        });
+    }
+    HRESULT SetMaterialPropertyValues(const double* values) override {
+        HOSTSTANDIN_ENTER(*m_state, "IFace::SetMaterialPropertyValues");
+        if (values == nullptr) return E_POINTER;
+        return Run([&](const kernel::Topology&) -> HRESULT {
+            std::array<double, 9> copied{};
+            std::copy(values, values + 9, copied.begin());
+            Context()->faceMaterials[Shape()] = copied;
+            return S_OK;
+        });
+    }
+
     HRESULT ClassifyPoint(double x, double y, double z, LONG* state) override {
         HOSTSTANDIN_ENTER(*m_state, "IFace::ClassifyPoint");
         if (state == nullptr) return E_POINTER;

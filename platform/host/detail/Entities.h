@@ -15,6 +15,7 @@
 #include "platform/kernel/Shape.h"
 #include "platform/kernel/Topology.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -62,6 +63,9 @@ public:
     EntityBase* FindWrapper(int kind, const kernel::Shape& shape, const kernel::Shape& face) const;
     void RegisterWrapper(EntityBase* wrapper);
     void UnregisterWrapper(EntityBase* wrapper);
+
+    /// The material values that faces were given, by face; a face a rebuild replaced loses them.
+    std::unordered_map<kernel::Shape, std::array<double, 9>> faceMaterials;
 
 private:
     struct Key {

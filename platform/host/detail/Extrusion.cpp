@@ -73,7 +73,18 @@ kernel::Result<kernel::Shape> NextFace(const kernel::Shape& region, const kernel
     if (!inside) return inside.error();
     auto hits = kernel::castRay(root, inside->point, d);
     if (!hits) return hits.error();
-    bool inMaterial = InsideAnySolid(solids, inside->point + d.normalized() * (10 * kRayStep));
+    // Whether the sweep starts in material is read halfway to the first crossing: a point
+    // closer to a profile lying on the part's own face is on its boundary, not inside.
+    double firstCrossing = -1.0;
+    for (const kernel::RayHit& hit : *hits) {
+        if (hit.distance > kRayStep) {
+            firstCrossing = hit.distance;
+            break;
+        }
+    }
+    if (firstCrossing < 0.0)
+        return kernel::makeError(kernel::ErrorCode::OperationFailed, "up to next: nothing of the part lies ahead of the profile");
+    bool inMaterial = InsideAnySolid(solids, inside->point + d.normalized() * (firstCrossing / 2));
     double last = -1.0;
     for (const kernel::RayHit& hit : *hits) {
         if (hit.distance <= kRayStep || hit.distance - last <= kRayStep) continue;

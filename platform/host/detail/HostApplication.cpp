@@ -325,6 +325,22 @@ HRESULT HostApplication::SetToggle(LONG preference, SHORT value) {
     return S_OK;
 }
 
+HRESULT HostApplication::GetUserPreferenceIntegerValue(LONG preference, LONG* value) {
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetUserPreferenceIntegerValue");
+    if (value == nullptr) return E_POINTER;
+    const auto found = m_state->userPreferences.find(preference);
+    *value = found == m_state->userPreferences.end() ? 0 : found->second;
+    return S_OK;
+}
+
+HRESULT HostApplication::SetUserPreferenceIntegerValue(LONG preference, LONG value, VARIANT_BOOL* succeeded) {
+    if (succeeded != nullptr) *succeeded = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::SetUserPreferenceIntegerValue");
+    m_state->userPreferences[preference] = value;
+    if (succeeded != nullptr) *succeeded = VARIANT_TRUE;
+    return S_OK;
+}
+
 HRESULT HostApplication::AddRecord(BSTR record) {
     HOSTSTANDIN_ENTER(*m_state, "IUsageLog::AddRecord");
     m_state->usageLogRecords.push_back(ToWString(record));

@@ -45,6 +45,8 @@ public:
     HRESULT RecordMacroLine(BSTR line, VARIANT_BOOL* recorded) override;
     HRESULT GetToggle(LONG preference, SHORT* value) override;
     HRESULT SetToggle(LONG preference, SHORT value) override;
+    HRESULT GetUserPreferenceIntegerValue(LONG preference, LONG* value) override;
+    HRESULT SetUserPreferenceIntegerValue(LONG preference, LONG value, VARIANT_BOOL* succeeded) override;
 
     // IUsageLog
     HRESULT AddRecord(BSTR record) override;

@@ -5,6 +5,7 @@
 #include "platform/host/HostConstants.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/ISketch.h"
+#include "platform/com/SafeArray.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/EdgeGeometry.h"
 #include "platform/kernel/Measure.h"
@@ -419,6 +420,79 @@ HRESULT HostDocument::ForceRebuild(LONG, VARIANT_BOOL* succeeded) {
         if (succeeded != nullptr) *succeeded = ok ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
     });
+}
+
+HRESULT HostDocument::ClearUndoList() {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc2::ClearUndoList");
+    if (FAILED(Live())) return E_FAIL;
+    ++m_part->undoListClears;
+    return S_OK;
+}
+
+HRESULT HostDocument::EditRebuild(VARIANT_BOOL* succeeded) {
+    if (succeeded != nullptr) *succeeded = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc2::EditRebuild");
+    if (FAILED(Live())) return E_FAIL;
+    return GuardedCall([&]() -> HRESULT {
+        const bool ok = static_cast<bool>(m_part->Rebuild());
+        if (succeeded != nullptr) *succeeded = ok ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    });
+}
+
+HRESULT HostDocument::EditDelete() {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc2::EditDelete");
+    if (FAILED(Live())) return E_FAIL;
+    return GuardedCall([&]() -> HRESULT {
+        std::vector<HostFeature*> doomed;
+        for (const SelectedObject& selected : m_part->selection)
+            if (auto* feature = dynamic_cast<HostFeature*>(selected.object.p)) doomed.push_back(feature);
+        return m_part->DeleteFeatures(doomed) > 0 ? S_OK : S_FALSE;
+    });
+}
+
+HRESULT HostDocument::RemoveSectionView(VARIANT_BOOL* removed) {
+    if (removed != nullptr) *removed = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc2::RemoveSectionView");
+    if (FAILED(Live())) return E_FAIL;
+    if (m_view->sectionViewLocked) return S_OK;
+    m_view->sectionView = false;
+    if (removed != nullptr) *removed = VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT HostDocument::SetFaceMap(LONG count, VARIANT originalFaces, VARIANT faces, IPartDoc*, VARIANT_BOOL* applied) {
+    if (applied != nullptr) *applied = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IPartDoc::SetFaceMap");
+    if (FAILED(Live())) return E_FAIL;
+    const auto lengthOf = [](const VARIANT& array) -> LONG {
+        if (array.vt != (VT_ARRAY | VT_DISPATCH) || array.parray == nullptr) return -1;
+        LONG lower = 0;
+        LONG upper = -1;
+        SafeArrayGetLBound(array.parray, 1, &lower);
+        SafeArrayGetUBound(array.parray, 1, &upper);
+        return upper - lower + 1;
+    };
+    if (count <= 0 || lengthOf(originalFaces) != count || lengthOf(faces) != count) return S_OK;
+    m_part->faceMapPairs = static_cast<int>(count);
+    if (applied != nullptr) *applied = VARIANT_TRUE;
+    return S_OK;
+}
+
+HRESULT HostDocument::GetMaterialPropertyValues(double* values) {
+    HOSTSTANDIN_ENTER(*m_state, "IPartDoc::GetMaterialPropertyValues");
+    if (values == nullptr) return E_POINTER;
+    if (FAILED(Live())) return E_FAIL;
+    std::copy(m_part->material.begin(), m_part->material.end(), values);
+    return S_OK;
+}
+
+HRESULT HostDocument::SetMaterialPropertyValues(const double* values) {
+    HOSTSTANDIN_ENTER(*m_state, "IPartDoc::SetMaterialPropertyValues");
+    if (values == nullptr) return E_POINTER;
+    if (FAILED(Live())) return E_FAIL;
+    std::copy(values, values + 9, m_part->material.begin());
+    return S_OK;
 }
 
 HRESULT HostDocument::GraphicsRedraw() {

@@ -100,6 +100,11 @@ public:
                                SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
                                SHORT option14, SHORT option15, LONG option16) override;
     HRESULT GetFeatureManager(IFeatureManager** manager) override;
+    // IModelDoc2
+    HRESULT ClearUndoList() override;
+    HRESULT EditRebuild(VARIANT_BOOL* succeeded) override;
+    HRESULT EditDelete() override;
+    HRESULT RemoveSectionView(VARIANT_BOOL* removed) override;
 
     // IPartDoc
     HRESULT GetBody(IBody2** body) override;
@@ -112,6 +117,10 @@ public:
                                 LONG endCondition2, double depth1, double depth2, SHORT draft1, SHORT draft2,
                                 SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
                                 SHORT option14, SHORT option15) override;
+    HRESULT GetMaterialPropertyValues(double* values) override;
+    HRESULT SetMaterialPropertyValues(const double* values) override;
+    HRESULT SetFaceMap(LONG count, VARIANT originalFaces, VARIANT faces, IPartDoc* original,
+                       VARIANT_BOOL* applied) override;
 
     /// Selects the entity of the kind ("FACE", "EDGE", "VERTEX") picked at point.
     bool PickAt(const std::wstring& type, const kernel::Point& point, bool append, LONG mark);

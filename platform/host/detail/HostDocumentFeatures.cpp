@@ -283,17 +283,19 @@ HRESULT HostDocument::IntersectRays(VARIANT bodies, LONG bodyCount, const double
         shapes.push_back(shape);
     }
     return GuardedCall([&]() -> HRESULT {
-        LONG hits = 0;
+        std::vector<kernel::Ray> rays;
         for (LONG ray = 0; ray < rayCount; ++ray) {
             const double* o = origins + 3 * ray;
             const double* d = directions + 3 * ray;
             const kernel::Vector direction{d[0], d[1], d[2]};
             if (!(direction.length() > 0.0)) return E_INVALIDARG;
-            for (const kernel::Shape& shape : shapes) {
-                auto found = kernel::castRay(shape, kernel::Point{o[0], o[1], o[2]}, direction);
-                if (!found) return E_FAIL;
-                hits += static_cast<LONG>(found->size());
-            }
+            rays.push_back({kernel::Point{o[0], o[1], o[2]}, direction});
+        }
+        LONG hits = 0;
+        for (const kernel::Shape& shape : shapes) {
+            auto found = kernel::castRays(shape, rays);
+            if (!found) return E_FAIL;
+            for (const auto& rayHits : *found) hits += static_cast<LONG>(rayHits.size());
         }
         *hitCount = hits;
         return S_OK;

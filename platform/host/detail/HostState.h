@@ -45,6 +45,7 @@ public:
     std::vector<std::vector<std::wstring>> webHelpRequests;
     std::optional<std::wstring> revision{L"28.1.0"};
     std::map<LONG, SHORT> toggles;
+    std::map<LONG, LONG> userPreferences;
     LONGLONG openStateValue = 0;
     LONG openStateFlags = 0;
     bool usageLogGranted = true;

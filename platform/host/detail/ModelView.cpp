@@ -111,6 +111,13 @@ HRESULT HostModelView::SetDisplayMode(LONG mode) {
     return S_OK;
 }
 
+HRESULT HostModelView::GetSectionViewState(LONG, LONG* state) {
+    HOSTSTANDIN_ENTER(*m_state, "IModelView::GetSectionViewState");
+    if (state == nullptr) return E_POINTER;
+    *state = sectionView ? 1 : 0;
+    return S_OK;
+}
+
 HRESULT HostModelView::GetMouse(IMouse** mouse) {
     if (mouse == nullptr) return E_POINTER;
     *mouse = nullptr;

@@ -30,6 +30,7 @@ public:
     HRESULT GetDisplayMode(LONG* mode) override;
     HRESULT SetDisplayMode(LONG mode) override;
     HRESULT GetMouse(IMouse** mouse) override;
+    HRESULT GetSectionViewState(LONG which, LONG* state) override;
 
     /// The direction the viewer looks in, in model coordinates.
     kernel::Vector ViewDirection() const;
@@ -38,6 +39,9 @@ public:
     void ShowOnly(LONG id);
     /// Back to the front view at scale 1.
     void Reset();
+    /// The view shows a section view; sectionViewLocked: switching it off fails.
+    bool sectionView = false;
+    bool sectionViewLocked = false;
 
 private:
     std::array<double, 16> m_orientation{};

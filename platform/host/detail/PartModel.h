@@ -201,6 +201,13 @@ public:
     bool viewOnly = false;
     bool closed = false;
     std::map<LONG, SHORT> toggles;
+    /// The part's material values: a light grey-blue, then ambient, diffuse, specular,
+    /// shininess, transparency and emission.
+    std::array<double, 9> material{0.792, 0.82, 0.933, 1.0, 1.0, 0.5, 0.3125, 0.0, 0.0};
+    /// How many times the undo history was cleared.
+    int undoListClears = 0;
+    /// The pairs of matching faces of the last face map the part received.
+    int faceMapPairs = 0;
     /// What the controller set as the active sketch (a frame only).
     std::optional<SketchState> activeSketch;
     /// The sketch feature being edited; null when none is.

@@ -120,6 +120,29 @@ TEST(RayCastTest, RayAcrossTheHoleMeetsTheWallTwice) {
 
 TEST(RayCastTest, NullDirectionIsRefused) {
   EXPECT_EQ(kernel::castRay(holePlate(), {}, {}).error().code, kernel::ErrorCode::InvalidArgument);
+  EXPECT_EQ(kernel::castRays(holePlate(), {{{0, 0, 1}, {0, 0, -1}}, {{}, {}}}).error().code,
+            kernel::ErrorCode::InvalidArgument);
+}
+
+TEST(RayCastTest, SeveralRaysAtOnceHitWhatEachRayAloneHits) {
+  const Shape plate = holePlate();
+  const std::vector<kernel::Ray> rays = {
+      {{kLength / 2, kWidth / 2, 0.1}, {0, 0, -1}},
+      {{kLength / 2 + 2 * kHoleRadius, kWidth / 2, 0.1}, {0, 0, -2}},
+      {{-0.05, kWidth / 2, kThickness / 2}, {1, 0, 0}},
+  };
+  const auto all = kernel::castRays(plate, rays).value();
+  ASSERT_EQ(all.size(), rays.size());
+  for (std::size_t i = 0; i < rays.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto alone = kernel::castRay(plate, rays[i].origin, rays[i].direction).value();
+    ASSERT_EQ(all[i].size(), alone.size());
+    for (std::size_t k = 0; k < alone.size(); ++k) {
+      EXPECT_NEAR(all[i][k].distance, alone[k].distance, 1e-12);
+      EXPECT_TRUE(all[i][k].face.isSame(alone[k].face));
+    }
+  }
+  EXPECT_TRUE(kernel::castRays(plate, {}).value().empty());
 }
 
 TEST(ValidityTest, FixturesAreValid) {

@@ -1,0 +1,39 @@
+// The recognition API: the plain exported functions through which a program recognises the
+// features of the host's active part, automatically or one feature from the host's
+// selection, and then creates them in the host. Every function answers 0 while the
+// application's API gate is closed, and runs without dialogs or messages.
+#pragma once
+
+#include "core/KorvaxFuncExport.h"
+
+class KVDocument;
+
+extern "C" {
+
+/// Creates the features recognised so far (bit 0: constraints added to sketches, bit 1:
+/// failed creations allowed), restores the part, removes the API document and makes the next
+/// call start with a new one. The result of the document's creation; 0 when refused. Without
+/// a document the copy add-in's copied features are re-created instead and 0 is returned.
+KORVAXFUNC_API int CreateFeatures(short flags);
+/// Bit 0 switches the body check off, bit 1 the feature-intrusion check. Always 0.
+KORVAXFUNC_API int SetPerformanceOptions(short flags);
+/// Bit 0: constraints added to sketches; bit 1: failed creations allowed; bit 2: hole-wizard
+/// holes recognised. 1 when applied, 0 when refused.
+KORVAXFUNC_API int SetAdvancedOptions(short flags);
+/// Recognises the active part's features automatically; the flag word chooses the kinds (see
+/// KVAPIHelper::SetRecognitionFlags). The number of features the call added, 0 when refused.
+KORVAXFUNC_API int RecognizeFeatureAutomatic(int flags);
+/// Recognises one feature of the named kind ("Boss", "Cut", "HoleWzd", "Chamfer", ...) from
+/// the host's selection. Bit 0 widens the selection first where the kind allows it; bit 1
+/// asks for a rib network. 1 when a feature was recognised, else 0.
+KORVAXFUNC_API int RecognizeFeatureInteractive(const wchar_t* const* kind, int flags);
+
+}  // extern "C"
+
+/// 1 when the next API function must build a new document for the active part; 0 at load.
+KORVAXFUNC_API extern int g_bNewApiDocument;
+
+/// The API document: the current document, or, while g_bNewApiDocument is 1, a new document
+/// for the active part with its body prepared. Null when none could be had; a document whose
+/// body preparation failed stays current.
+KORVAXFUNC_API KVDocument* GetOrCreateApiDocument();

@@ -1,0 +1,288 @@
+// The first end-to-end road: KorvaxFunc loaded by path and started through its entry points as
+// the loader starts it, a part of one solid opened in the host stand-in, and the recognition
+// API (options, automatic recognition, creation) rebuilding it as a base feature with native
+// extrudes whose solid has the imported volume. The records the run leaves in the host's
+// performance log and macro journal are pinned with their exact text.
+//
+// The base feature is the part's imported base body holding what recognition left of the
+// solid: the recogniser that would take that remainder for a base extrude is not part of the
+// library yet.
+#include "core/KorvaxFuncEntryPoints.h"
+#include "core/KVRecognitionApi.h"
+#include "environment/CQBEnvApp.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/CComVariant.h"
+#include "platform/com/SafeArray.h"
+#include "platform/host/HostConstants.h"
+#include "platform/host/HostController.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/kernel/Measure.h"
+#include "platform/windows/LibraryLoader.h"
+#include "platform/windows/MessageBox.h"
+#include "platform/windows/Paths.h"
+#include "platform/windows/WinError.h"
+#include "platform/windows/Registry.h"
+#include "platform/windows/tests/ScratchFolder.h"
+#include "tests/support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring ProgramFolder() {
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    wchar_t drive[_MAX_DRIVE] = {};
+    wchar_t directory[_MAX_DIR] = {};
+    _wsplitpath(program, drive, directory, nullptr, nullptr);
+    return std::wstring(drive) + directory;
+}
+
+/// The entry points the road takes, found by name as the loader finds them.
+struct Entries {
+    decltype(&InitializeApp) initializeApp = nullptr;
+    decltype(&UnInitializeApp) unInitializeApp = nullptr;
+    decltype(&OnDocumentOpen) onDocumentOpen = nullptr;
+    decltype(&SetPerformanceOptions) setPerformanceOptions = nullptr;
+    decltype(&SetAdvancedOptions) setAdvancedOptions = nullptr;
+    decltype(&RecognizeFeatureAutomatic) recognizeFeatureAutomatic = nullptr;
+    decltype(&CreateFeatures) createFeatures = nullptr;
+};
+
+/// What one rebuild left.
+struct Rebuild {
+    int recognised = 0;
+    int created = 0;
+    std::wstring title;  ///< the document that holds the rebuilt features
+    std::vector<hoststandin::FeatureRecord> solidFeatures;  ///< the history without system features and sketches
+    double importedVolume = 0.0;
+    double rebuiltVolume = 0.0;
+};
+
+bool IsSystemOrSketch(const std::wstring& typeName) {
+    return typeName == L"OriginProfileFeature" || typeName == L"RefPlane" || typeName == L"RefAxis" ||
+           typeName == L"ProfileFeature" || typeName == L"3DProfileFeature" || typeName == L"CommentsFolder" ||
+           typeName == L"HistoryFolder" || typeName == L"MaterialFolder" || typeName == L"SensorFolder" ||
+           typeName == L"DetailCabinet" || typeName == L"EqnFolder" || typeName == L"SolidBodyFolder" ||
+           typeName == L"SurfaceBodyFolder" || typeName == L"FavoriteFolder" || typeName == L"SelectionSetFolder";
+}
+
+/// The total volume of the solid bodies of the part, from the host's mass properties.
+double PartVolume(IModelDoc* document) {
+    CComQIPtr<IPartDoc> part(document);
+    CComVariant bodies;
+    if (!part || FAILED(part->GetBodies(&bodies)) || (bodies.vt & VT_ARRAY) == 0 || bodies.parray == nullptr)
+        return 0.0;
+    LONG lower = 0;
+    LONG upper = -1;
+    SafeArrayGetLBound(bodies.parray, 1, &lower);
+    SafeArrayGetUBound(bodies.parray, 1, &upper);
+    double total = 0.0;
+    for (LONG i = lower; i <= upper; ++i) {
+        IDispatch* element = nullptr;
+        if (FAILED(SafeArrayGetElement(bodies.parray, &i, &element)) || element == nullptr) continue;
+        CComPtr<IDispatch> held;
+        held.Attach(element);
+        CComQIPtr<IBody2> body(held);
+        double values[12] = {};
+        if (body && SUCCEEDED(body->GetMassProperties(1.0, values))) total += values[3];
+    }
+    return total;
+}
+
+class RecognizeEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_library = LoadLibraryW((ProgramFolder() + L"KorvaxFunc.dll").c_str());
+        if (s_library == nullptr) return;
+        auto find = [](auto& entry, const char* name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(GetProcAddress(s_library, name));
+        };
+        find(s_entries.initializeApp, "InitializeApp");
+        find(s_entries.unInitializeApp, "UnInitializeApp");
+        find(s_entries.onDocumentOpen, "OnDocumentOpen");
+        find(s_entries.setPerformanceOptions, "SetPerformanceOptions");
+        find(s_entries.setAdvancedOptions, "SetAdvancedOptions");
+        find(s_entries.recognizeFeatureAutomatic, "RecognizeFeatureAutomatic");
+        find(s_entries.createFeatures, "CreateFeatures");
+    }
+
+    void SetUp() override {
+        ASSERT_NE(s_library, nullptr) << GetLastError();
+        ASSERT_NE(s_entries.createFeatures, nullptr);
+        ASSERT_NE(s_entries.recognizeFeatureAutomatic, nullptr);
+        setenv("KORVATH_REGISTRY_DIR", m_store.Path().c_str(), 1);
+        winplatform::ReloadRegistry();
+        winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
+        winplatform::ClearMessageBoxRecords();
+        winplatform::RegisterModuleAlias(L"KORVAX.DLL", ProgramFolder() + L"KORVAX.DLL");
+        CString language(L"english");
+        InitAppEnv(0, language);
+        IZanthec* application = m_host.Application();
+        application->AddRef();
+        ASSERT_EQ(s_entries.initializeApp(application, 1), 1);
+        m_started = true;
+        // Start-up's own messages (the copy add-in, the hole standards) are not the road's.
+        winplatform::ClearMessageBoxRecords();
+    }
+
+    void TearDown() override {
+        if (m_started) s_entries.unInitializeApp();
+        DestroyAppEnv();
+        winplatform::RemoveModuleAlias(L"KORVAX.DLL");
+        unsetenv("KORVATH_REGISTRY_DIR");
+        winplatform::ReloadRegistry();
+        winplatform::ClearMessageBoxRecords();
+    }
+
+    /// Opens the solid as a part and rebuilds it as the recognize command does.
+    Rebuild RebuildPart(const kernel::Shape& solid, const std::wstring& title) {
+        Rebuild result;
+        const auto volume = kernel::volume(solid);
+        EXPECT_TRUE(volume.ok());
+        result.importedVolume = volume.ok() ? *volume : 0.0;
+        const auto opened = m_host.OpenPartFromShape(solid, title);
+        EXPECT_TRUE(opened.ok()) << (opened.ok() ? "" : opened.error().message);
+        if (!opened.ok()) return result;
+        s_entries.onDocumentOpen(title.c_str(), true, false);
+        m_host.ClearCallLog();
+        m_macroLinesBefore = m_host.MacroLines().size();
+        m_recordsBefore = m_host.UsageLogRecords().size();
+
+        if (s_entries.setAdvancedOptions(0) == 0) {
+            s_entries.recognizeFeatureAutomatic(0);
+            EXPECT_EQ(s_entries.setAdvancedOptions(0), 1) << "the body of the part was not prepared";
+        }
+        EXPECT_EQ(s_entries.setPerformanceOptions(0), 0);
+        result.recognised = s_entries.recognizeFeatureAutomatic(0x001);
+        result.created = s_entries.createFeatures(0);
+
+        CComPtr<IModelDoc> rebuilt = m_host.ActiveDocument();
+        if (!rebuilt) return result;
+        BSTR text = nullptr;
+        rebuilt->GetTitle(&text);
+        result.title = korvath::com::BstrToWString(text);
+        SysFreeString(text);
+        for (const auto& feature : m_host.FeatureHistory(result.title))
+            if (!IsSystemOrSketch(feature.typeName)) result.solidFeatures.push_back(feature);
+        result.rebuiltVolume = PartVolume(rebuilt);
+        return result;
+    }
+
+    std::vector<std::wstring> TypeNames(const Rebuild& rebuild) const {
+        std::vector<std::wstring> names;
+        for (const auto& feature : rebuild.solidFeatures) names.push_back(feature.typeName);
+        return names;
+    }
+
+    std::vector<hoststandin::ExtrusionRecord> Cuts(const Rebuild& rebuild) const {
+        std::vector<hoststandin::ExtrusionRecord> cuts;
+        for (const auto& feature : rebuild.solidFeatures)
+            if (auto extrusion = m_host.ExtrusionOf(rebuild.title, feature.name); extrusion && feature.typeName == L"Cut")
+                cuts.push_back(*extrusion);
+        return cuts;
+    }
+
+    static ::testing::AssertionResult SameVolume(const Rebuild& rebuild) {
+        if (rebuild.importedVolume <= 0.0) return ::testing::AssertionFailure() << "no imported volume";
+        const double difference = std::fabs(rebuild.rebuiltVolume - rebuild.importedVolume) / rebuild.importedVolume;
+        if (difference <= 1e-6) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "rebuilt volume " << rebuild.rebuiltVolume << " against imported "
+                                             << rebuild.importedVolume << " (relative difference " << difference << ")";
+    }
+
+    std::vector<std::wstring> NewMacroLines() const {
+        const auto& lines = m_host.MacroLines();
+        return {lines.begin() + static_cast<long>(m_macroLinesBefore), lines.end()};
+    }
+    std::vector<std::wstring> NewUsageRecords() const {
+        const auto& records = m_host.UsageLogRecords();
+        return {records.begin() + static_cast<long>(m_recordsBefore), records.end()};
+    }
+
+    static HMODULE s_library;
+    static Entries s_entries;
+    ScratchFolder m_store;
+    hoststandin::HostController m_host;
+    bool m_started = false;
+    std::size_t m_macroLinesBefore = 0;
+    std::size_t m_recordsBefore = 0;
+};
+
+HMODULE RecognizeEndToEnd::s_library = nullptr;
+Entries RecognizeEndToEnd::s_entries;
+
+TEST_F(RecognizeEndToEnd, APlateWithAHoleAndAPocketRebuildsAsABaseAndTwoCuts) {
+    const Rebuild rebuild = RebuildPart(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005),
+                                        L"HoleAndPocket");
+    EXPECT_GT(rebuild.recognised, 0);
+    EXPECT_EQ(rebuild.created, 1) << m_host.LastCreationFailure(rebuild.title);
+    ASSERT_EQ(TypeNames(rebuild), (std::vector<std::wstring>{L"Imported", L"Cut", L"Cut"}))
+        << m_host.DescribeHistory(rebuild.title).c_str();
+    const auto cuts = Cuts(rebuild);
+    ASSERT_EQ(cuts.size(), 2u);
+    int blind = 0;
+    int through = 0;
+    for (const auto& cut : cuts) {
+        if (cut.first.endCondition == hostapi::kEndBlind) {
+            ++blind;
+            EXPECT_NEAR(cut.first.depth, 0.005, 1e-9) << "the pocket";
+        } else {
+            ++through;
+            EXPECT_EQ(cut.first.endCondition, hostapi::kEndThroughAll) << "the hole";
+        }
+    }
+    EXPECT_EQ(blind, 1);
+    EXPECT_EQ(through, 1);
+    EXPECT_TRUE(SameVolume(rebuild));
+    EXPECT_TRUE(winplatform::MessageBoxRecords().empty()) << "an API call shows no message";
+}
+
+TEST_F(RecognizeEndToEnd, ABlockWithABossRebuildsAsABaseAndABoss) {
+    const Rebuild rebuild =
+        RebuildPart(testsupport::blockWithRectangularBoss(0.08, 0.06, 0.02, 0.03, 0.02, 0.01), L"BlockWithBoss");
+    EXPECT_EQ(rebuild.created, 1) << m_host.LastCreationFailure(rebuild.title);
+    EXPECT_EQ(TypeNames(rebuild), (std::vector<std::wstring>{L"Imported", L"Boss"}))
+        << m_host.DescribeHistory(rebuild.title).c_str();
+    EXPECT_TRUE(SameVolume(rebuild));
+}
+
+TEST_F(RecognizeEndToEnd, APlateWithSeveralHolesRebuildsOneCutPerHole) {
+    const Rebuild rebuild = RebuildPart(testsupport::plateWithHoleGrid(0.1, 0.1, 0.01, 0.004, 3, 0.025), L"HoleGrid");
+    EXPECT_EQ(rebuild.created, 1) << m_host.LastCreationFailure(rebuild.title);
+    ASSERT_FALSE(rebuild.solidFeatures.empty()) << m_host.DescribeHistory(rebuild.title).c_str();
+    EXPECT_EQ(rebuild.solidFeatures.front().typeName, L"Imported");
+    EXPECT_EQ(Cuts(rebuild).size(), 9u) << m_host.DescribeHistory(rebuild.title).c_str();
+    EXPECT_TRUE(SameVolume(rebuild));
+}
+
+TEST_F(RecognizeEndToEnd, APartWithNothingRecognisableKeepsItsBodyAlone) {
+    const Rebuild rebuild = RebuildPart(testsupport::sphere(0.02), L"Sphere");
+    EXPECT_EQ(rebuild.recognised, 0);
+    EXPECT_EQ(TypeNames(rebuild), (std::vector<std::wstring>{L"Imported"}))
+        << m_host.DescribeHistory(rebuild.title).c_str();
+    EXPECT_TRUE(SameVolume(rebuild));
+}
+
+TEST_F(RecognizeEndToEnd, TheRunLeavesItsPerformanceRecordsAndJournalLines) {
+    const Rebuild rebuild = RebuildPart(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), L"Plate");
+    ASSERT_EQ(rebuild.created, 1) << m_host.LastCreationFailure(rebuild.title);
+    // One feature: the common list holds the cut and the pass separator; nothing went to the
+    // list of base features, so the recognition counts as partial.
+    EXPECT_EQ(NewUsageRecords(),
+              (std::vector<std::wstring>{
+                  L"<KORVATH>CMD:MapFeatures OPTION:NumberOfFeatures=1,PartialRecognition </KORVATH>",
+                  L"<KORVATH>CMD:ListRecognizedFeatures OPTION:CutExtrude=1</KORVATH>"}));
+    // The creation's block, closed by the restore of the part.
+    EXPECT_EQ(NewMacroLines(), (std::vector<std::wstring>{L"'Korvath Block Commenting From This Line",
+                                                          L"#IF KORVAX_ENABLE_ZQAPI_CALLS THEN", L"#END IF",
+                                                          L"'Korvath Block Commenting Up To This Line"}));
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+// CFeatHighLighter: highlights the faces of features chosen in the parallel feature tree by
+// selecting them in the host, and clears that highlight.
+#pragma once
+
+#include "core/KorvaxFuncExport.h"
+#include "platform/modeler/MODENT_LIST.h"
+#include "platform/modeler/MOD_BODY.h"
+
+class KVDocument;
+
+class KORVAXFUNC_API CFeatHighLighter {
+public:
+    explicit CFeatHighLighter(KVDocument* document);
+    ~CFeatHighLighter();
+    CFeatHighLighter(const CFeatHighLighter&) = delete;
+    CFeatHighLighter& operator=(const CFeatHighLighter&) = delete;
+
+    /// Clears the host selection of the document; 1.
+    int ClearHighlight();
+
+private:
+    MOD_BODY m_Body;
+    MODENT_LIST m_Entities;
+    KVDocument* m_pDocument = nullptr;
+};

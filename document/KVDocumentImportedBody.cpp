@@ -1,0 +1,163 @@
+// KVDocument: the imported base feature: whether the part has one (and only that), whether
+// body features are suppressed or rolled back, the imported base feature made from a body,
+// and the list of host features that cannot be re-created.
+#include "document/KVDocument.h"
+
+#include "core/CKVFeatureControls.h"
+#include "core/KVAPP.h"
+#include "document/KVVisibilityBracket.h"
+#include "document/UnsupportedFeatureEntry.h"
+#include "platform/com/CComBSTR.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IPartDoc.h"
+#include "recognition/combination/CMultiBodyMgr.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+
+#include <string>
+
+namespace {
+
+constexpr const wchar_t* kSuppressibleBodyTypes[] = {
+    L"Chamfer", L"Fillet", L"Cavity", L"Draft", L"MirrorSolid", L"CirPattern", L"LPattern", L"MirrorPattern",
+    L"Shell", L"Blend", L"BlendCut", L"Extrusion", L"Boss", L"Cut", L"RefCurve", L"Revolution", L"RevCut",
+    L"Sweep", L"SweepCut", L"Stock", L"SurfCut", L"Thicken", L"ThickenCut", L"VarFillet", L"SketchHole",
+    L"HoleWzd", L"Imported", L"BaseBody", L"DerivedLPattern", L"CosmeticThread", L"SheetMetal", L"FlattenBends",
+    L"ProcessBends", L"OneBend", L"SMBaseFlange", L"SketchBend", L"SM3dBend", L"EdgeFlange", L"Rib",
+    L"SketchPattern", L"DelFace", L"Hem", L"SMMiteredFlange", L"RefPlane", L"RefAxis", L"OffsetRefSurface",
+    L"ProfileFeature", L"3DProfileFeature", L"MoveFace"};
+
+constexpr const wchar_t* kSupportedTypes[] = {
+    L"HoleWzd", L"Chamfer", L"Fillet", L"Draft", L"CirPattern", L"LPattern", L"Shell", L"Extrusion", L"Boss",
+    L"Cut", L"Revolution", L"RevCut", L"Thicken", L"ThickenCut", L"VarFillet", L"SketchHole", L"Imported",
+    L"BaseBody", L"FlattenBends", L"ProcessBends", L"OneBend", L"FlatPattern", L"SM3dBend", L"SketchBend",
+    L"EdgeFlange", L"Hem", L"SMMiteredFlange", L"MirrorPattern", L"Rib", L"SketchPattern", L"ProfileFeature",
+    L"Sweep", L"SweepCut", L"3DProfileFeature", L"RefPlane", L"RefAxis", L"OffsetRefSurface", L"DelFace",
+    L"MoveFace"};
+
+template <std::size_t N>
+bool IsOneOf(const std::wstring& type, const wchar_t* const (&names)[N]) {
+    for (const wchar_t* name : names)
+        if (type == name) return true;
+    return false;
+}
+
+std::wstring TypeOf(IFeature* feature) {
+    CComBSTR type;
+    if (feature == nullptr || FAILED(feature->GetTypeName(&type))) return {};
+    return type.ToWString();
+}
+
+std::wstring NameOf(IFeature* feature) {
+    CComBSTR name;
+    if (feature == nullptr || FAILED(feature->GetName(&name))) return {};
+    return name.ToWString();
+}
+
+bool IsImportedType(const std::wstring& type) { return type == L"Imported" || type == L"BaseBody"; }
+
+CComPtr<IFeature> FirstOf(IModelDoc* model) {
+    CComPtr<IFeature> first;
+    if (model == nullptr || model->GetFirstFeature(&first) != S_OK) return {};
+    return first;
+}
+
+CComPtr<IFeature> NextOf(IFeature* feature) {
+    CComPtr<IFeature> next;
+    if (feature == nullptr || feature->GetNextFeature(&next) != S_OK) return {};
+    return next;
+}
+
+}  // namespace
+
+int KVDocument::DoesImportedNodeExist() {
+    for (CComPtr<IFeature> feature = FirstOf(m_pModelDoc); feature; feature = NextOf(feature))
+        if (IsImportedType(TypeOf(feature))) return 1;
+    return 0;
+}
+
+int KVDocument::DoesOnlyImportedNodeExist() {
+    int answer = 0;
+    for (CComPtr<IFeature> feature = FirstOf(m_pModelDoc); feature;) {
+        CComPtr<IFeature> next = NextOf(feature);
+        if (IsImportedType(TypeOf(feature))) {
+            answer = 1;
+        } else if (answer == 1 && next) {
+            return 0;
+        }
+        feature = next;
+    }
+    return answer;
+}
+
+int KVDocument::DoesSuppressedOrRolledBackBodyFeaturesExists(IModelDoc* document) {
+    for (CComPtr<IFeature> feature = FirstOf(document); feature; feature = NextOf(feature)) {
+        SHORT suppressed = 0;
+        SHORT rolledBack = 0;
+        feature->IsSuppressed(&suppressed);
+        feature->IsRolledBack(&rolledBack);
+        if (suppressed == 0 && rolledBack == 0) continue;
+        if (!IsOneOf(TypeOf(feature), kSuppressibleBodyTypes)) continue;
+        return rolledBack != 0 ? 2 : 1;
+    }
+    return 0;
+}
+
+int KVDocument::CreateImportedBaseFeature(IBody* body) {
+    KVVisibilityBracket visibility(m_pModelDoc);
+    if (CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1) return 1;
+    IPartDoc* part = GetPartDoc();
+    CComQIPtr<IBody2> hostBody(body);
+    if (part == nullptr || !hostBody) return 0;
+    CComPtr<IFeature> created;
+    return part->CreateFeatureFromBody(hostBody, &created) == S_OK && created ? 1 : 0;
+}
+
+int KVDocument::GetUnsupportedFeaturesList(CObList& list) {
+    list.RemoveAll();
+    if (!m_pModelDoc) return 0;
+    CComPtr<IFeature> feature = FirstOf(m_pModelDoc);
+    while (feature && TypeOf(feature) != L"OriginProfileFeature") feature = NextOf(feature);
+    if (feature) feature = NextOf(feature);
+    for (; feature; feature = NextOf(feature)) {
+        const std::wstring type = TypeOf(feature);
+        if (type == L"LockFeatureFolder" || type == L"LockFeature") continue;
+        if (IsOneOf(type, kSupportedTypes) && type != L"HoleWzd") continue;
+        const std::wstring name = NameOf(feature);
+        if (type == L"HoleWzd") {
+            // A hole-wizard hole needs the host's hole-standards database; without the
+            // multibody manager's hole check every such hole counts as supported.
+            if (KVAPP::m_bZQDataBase != 1) list.AddTail(new UnsupportedFeatureEntry(name, 2));
+            continue;
+        }
+        // Sheet-metal definitions and reference surfaces are supported when the multibody
+        // manager confirms them; that check is not part of this library yet.
+        if (type == L"SheetMetal" || type == L"RefSurface") continue;
+        int category = 2;
+        if (type == L"Blend" || type == L"BlendCut") category = 1;
+        if (type == L"FtrFolder") {
+            IFeature* folder = feature;
+            category = m_pMultiBodyMgr != nullptr && m_pMultiBodyMgr->CheckFolderFeature(folder) != 0 ? 0 : 2;
+        }
+        list.AddTail(new UnsupportedFeatureEntry(name, category));
+    }
+    return static_cast<int>(list.GetCount());
+}
+
+int KVDocument::CreateInteractiveFeatures() {
+    return m_pDocFeatureManager != nullptr ? m_pDocFeatureManager->CreateAll() : 0;
+}
+
+void KVDocument::DeleteUnSupportedFeatures(CObList& list) {
+    while (!list.IsEmpty()) delete list.RemoveHead();
+}
+
+int ReleaseBodyAndFeatureArrays(CString* names, IFeature** features, int count) {
+    delete[] names;
+    if (features != nullptr) {
+        for (int i = 0; i < count; ++i)
+            if (features[i] != nullptr) features[i]->Release();
+        delete[] features;
+    }
+    return 1;
+}

@@ -1,0 +1,333 @@
+// KVDocument: recognition in the modeller (stage 1): the per-pass maps, the automatic stages in
+// their fixed order, the base feature of the whole or the remaining body, the choice of the
+// next stage; and the sheet-metal part test and the small hooks of the stage.
+#include "document/KVDocument.h"
+
+#include "core/CKVFeatureControls.h"
+#include "core/KVAPP.h"
+#include "core/KVJournalManager.h"
+#include "document/KVCancelDialog.h"
+#include "document/KVPassMaps.h"
+#include "features/CIfrFeature.h"
+#include "platform/com/CComBSTR.h"
+#include "recognition/automatic/CAutomaticRecogMgr.h"
+#include "recognition/automatic/CLocalFeatureRecogMgr.h"
+
+int g_nDebugStageOrder = 0;
+
+namespace {
+
+bool IsDoingEditFeature() {
+    return CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
+}
+
+bool IsLocalEditRecognition() {
+    return CKVFeatureControls::GetInstance()->GetOperationControls()->IsLocalEditRecognition() == 1;
+}
+
+KVJournalManager* Journal() { return g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr; }
+
+bool MacroPlaysBack() {
+    const KVJournalManager* journal = Journal();
+    return journal != nullptr && (journal->GetMacroRunStatus() == 1 || journal->GetMacroPlaybackStatus() == 1);
+}
+
+void WriteJournalCommand(const CString& command) {
+    KVJournalManager* journal = Journal();
+    if (journal != nullptr) journal->WriteCommand(command);
+}
+
+/// The switches of the stages that make pass maps.
+bool AnyMappedStageOn() {
+    return KVDocument::m_bRecognizeBasicFeatures == 1 || KVDocument::m_bRecognizeHoles == 1 ||
+           KVDocument::m_bRecognizeDrafts == 1 || KVDocument::m_bRecognizeRevolves == 1 ||
+           KVDocument::m_bRecognizeChamFil == 1 || KVDocument::m_bRecoginzeRibFeatures == 1;
+}
+
+bool AnyStageOn() {
+    return AnyMappedStageOn() || KVDocument::m_bRecognizeSheetMetal == 1 ||
+           KVDocument::m_bRecognizeSketchedBends == 1 || KVDocument::m_bRecognizeAutoHemBends == 1 ||
+           KVDocument::m_bRecognizeAutoEdgeBends == 1 || KVDocument::m_bRecognizeBaseFlange == 1;
+}
+
+/// Clears the base mark of the last base feature, the one the recogniser just appended.
+void ClearBaseMarkOfLast(CObList& baseFeatures) {
+    if (baseFeatures.IsEmpty()) return;
+    if (auto* feature = dynamic_cast<CIfrFeature*>(baseFeatures.GetTail())) feature->SetBaseFlag(0);
+}
+
+} // namespace
+
+int BaseFeatureTypeCodes(int (&codes)[3]) {
+    const bool revolvesOnly =
+        KVDocument::m_bRecognizeAutomaticFeatures == 1 && KVDocument::m_bRecognizeRevolves == 1;
+    const bool noBaseFlange = KVDocument::m_bRecognizeSheetMetal == 0 || KVDocument::m_bRecognizeBaseFlange == 0;
+    if (revolvesOnly && KVDocument::m_bRecognizeBasicFeatures == 0 && noBaseFlange) {
+        codes[0] = KVFeatureBossRevolve;
+        return 1;
+    }
+    if (revolvesOnly && KVDocument::m_bRecognizeBasicFeatures == 1 && noBaseFlange) {
+        codes[0] = KVFeatureBossRevolve;
+        codes[1] = KVFeatureBossExtrude;
+        codes[2] = KVFeatureBaseFlange;
+        return 3;
+    }
+    codes[0] = KVFeatureBossExtrude;
+    codes[1] = KVFeatureBossRevolve;
+    codes[2] = KVFeatureBaseFlange;
+    return 3;
+}
+
+// ---- the stage ---------------------------------------------------------------------------------------
+
+int KVDocument::RecognizeFeaturesInModeller() {
+    m_bPropertyPageMode = 0;
+    m_bBaseFeatureCreated = 0;
+    m_nMarkedCountA = 0;
+    m_nMarkedCountB = 0;
+    const int localFaceCount = m_pLocalRecogMgr != nullptr ? m_pLocalRecogMgr->GetLocalFaceList().num_ents() : 0;
+    KVCancelDialog::GetInstance().ResetCancelled();
+
+    if (IsDoingEditFeature() && !IsLocalEditRecognition()) m_bRecognizeAutomaticFeatures = 0;
+
+    CAutomaticRecogMgr* automatic = m_pAutomaticRecogMgr;
+    if (m_bRecognizeAutomaticFeatures == 1 && AnyMappedStageOn() && automatic != nullptr) {
+        KVCurrentPassMaps::m_pIdMap = new KVIdMap(10);
+        KVCurrentPassMaps::m_pNodeStatusMap = new KVNodeStatusMap(10);
+        KVCurrentPassMaps::m_pAfsStatusMap = new KVAfsStatusMap(10);
+        KVCurrentPassMaps::m_pNodeStatusMap2 = new KVNodeStatusMap(10);
+        KVCurrentPassMaps::m_pAfsStatusMap2 = new KVAfsStatusMap(10);
+        automatic->m_IdMaps.push(KVCurrentPassMaps::m_pIdMap);
+        automatic->m_NodeStatusMaps.push(KVCurrentPassMaps::m_pNodeStatusMap);
+        automatic->m_AfsStatusMaps.push(KVCurrentPassMaps::m_pAfsStatusMap);
+        automatic->m_NodeStatusMaps2.push(KVCurrentPassMaps::m_pNodeStatusMap2);
+        automatic->m_AfsStatusMaps2.push(KVCurrentPassMaps::m_pAfsStatusMap2);
+        if (automatic->m_nPassNumber == 0 && m_bFreshPartCreated == 0 && GetUndoStateCount() == 0)
+            AddtoUndoRedoList(m_WorkingBody.data());
+        ++automatic->m_nPassNumber;
+    }
+    const auto passNumber = [automatic] { return automatic != nullptr ? automatic->m_nPassNumber : 0; };
+
+    int result = 0;
+    bool chamFilStageRan = false;
+    bool stopped = false;
+
+    if (m_bRecognizeAutomaticFeatures != 1 || !AnyStageOn()) {
+        if (IsDoingEditFeature())
+            m_nStage = KvStageInteractive;
+        else if (g_pKVApp != nullptr && g_pKVApp->GetPageMode() == 1)
+            m_nStage = KvStagePropertyManagerUI;
+        else
+            m_nStage = KvStageInteractive;
+        if (passNumber() == 0 && m_bFreshPartCreated == 0 && !MacroPlaysBack())
+            WriteJournalCommand(L"RecognizeFeatures");
+        if (!IsDoingEditFeature() && !MacroPlaysBack()) {
+            CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+            CString dimensions(L"SetAutoDimOptions 0 0 0 0");
+            if (options->GetAutoDim() == 1)
+                dimensions.Format(L"SetAutoDimOptions 1 %d %d %d", options->GetAutoDimScheme(),
+                                  options->GetAutoDimPlacementHoz(), options->GetAutoDimPlacementVert());
+            WriteJournalCommand(dimensions);
+            WriteJournalCommand(options->GetAddConstraintsToSketch() == 1 ? L"SetAutoRelOptions 1"
+                                                                          : L"SetAutoRelOptions 0");
+        }
+        result = 1;
+    } else {
+        if (m_bRecognizeSheetMetal == 1) m_bRecognizeChamFil = 0;
+
+        int shortcut = 0;
+        if (m_bRecognizeSheetMetal == 0 && (m_bRecognizeBasicFeatures == 1 || m_bRecognizeRevolves == 1)) {
+            shortcut = RecognizeBaseFeatureInModeller();
+            if (shortcut == 1) ClearBaseMarkOfLast(m_BaseFeatureList);
+        }
+
+        if (shortcut != 0) {
+            if (automatic != nullptr) automatic->m_FeatureSets.push(nullptr);
+            result = shortcut;
+        } else {
+            StartAFRCancel();
+            KVCancelDialog::GetInstance().SetCaptionForLocal(localFaceCount > 0 ? 1 : 0);
+            stopped = RunAutomaticStages(result, chamFilStageRan) == 0;
+            if (!stopped &&
+                (m_bRecognizeBasicFeatures == 1 || (m_bRecognizeSheetMetal == 1 && m_bRecognizeBaseFlange == 1) ||
+                 m_bRecognizeRevolves == 1)) {
+                result = RecognizeBaseFeatureInModeller();
+                if (result == 1) ClearBaseMarkOfLast(m_BaseFeatureList);
+            }
+        }
+
+        if (!stopped) {
+            const bool journalRun = passNumber() == 1 && m_bFreshPartCreated == 0 && !MacroPlaysBack();
+            if (result == 1) {
+                AddtoUndoRedoList(m_WorkingBody.data());
+                m_nStageAfterTree = KvStageMapFeatures;
+                m_nStage = KvStageShowPFTree;
+                if (m_bLocalRecognition == 0 && journalRun) WriteJournalCommand(L"RecognizeFeatures");
+            } else if (m_bRecognizeInteractiveFeatures == 1) {
+                if (localFaceCount > 0 && m_pLocalRecogMgr->GetNothingFoundFlag() == 1)
+                    m_pLocalRecogMgr->SetNothingFoundFlag(0);
+                else
+                    AddtoUndoRedoList(m_WorkingBody.data());
+                m_nStageAfterTree = KvStageInteractive;
+                m_nStage = KvStageShowPFTree;
+            } else {
+                m_nStage = KvStageMapFeatures;
+                if (journalRun) WriteJournalCommand(L"RecognizeFeatures");
+            }
+            result = 1;
+        } else {
+            result = 0;
+            if (m_bCancelled == 1) {
+                const bool fallBack = m_bFreshPartCreated == 1 ||
+                                      (passNumber() > 1 && m_bCreateFreshPartDocument == 0) ||
+                                      m_bLocalRecognition == 1;
+                if (fallBack) {
+                    GetLastBodyFromUndoList(m_WorkingBody);
+                    if (chamFilStageRan) ClearExtraFeaturesFromCommonList();
+                    m_bUndoStateTaken = 1;
+                    m_nStage = KvStageInteractive;
+                    if (automatic != nullptr && automatic->m_nPassNumber > 0) --automatic->m_nPassNumber;
+                    ClearDependencyLists(passNumber());
+                } else {
+                    m_nStage = KvStageTerminate;
+                }
+                m_bCancelled = 0;
+                m_nErrorCode = KVErrorNone;
+                KVCancelDialog::GetInstance().ResetCancelled();
+            } else {
+                m_nStage = KvStageTerminate;
+            }
+        }
+    }
+
+    if (result != 0 &&
+        (m_bFreshPartCreated == 1 ||
+         ((passNumber() > 0 || GetUndoStateCount() > 0) && m_bCreateFreshPartDocument == 0)) &&
+        GetIAFeatDlg() != nullptr && !MacroPlaysBack())
+        WriteJournalCommand(localFaceCount > 0 ? L"IALocalFeatureRecognition" : L"IAAutomaticRecognition");
+    return result;
+}
+
+int KVDocument::RunAutomaticStages(int& result, bool& chamFilStageRan) {
+    CAutomaticRecogMgr* automatic = m_pAutomaticRecogMgr;
+    if (automatic == nullptr) return 0;
+
+    if (g_nDebugStageOrder == 1) {
+        if ((result = automatic->RecognizeRibs()) == 0) return 0;
+        if (m_bRecognizeSheetMetal == 1) {
+            if (m_bRecognizeAutoHemBends == 1 || m_bRecognizeAutoEdgeBends == 1) automatic->RecognizeAutoHemEdgeBends();
+            if (m_bRecognizeSketchedBends == 1) automatic->RecognizeSketchedBends(0);
+        }
+        if ((result = automatic->RecognizeBasicFeatures()) == 0) return 0;
+        if ((result = automatic->RecognizeChamfersFillets()) == 0) return 0;
+        return 1;
+    }
+
+    const int chamFil = automatic->RecognizeChamfersFillets();
+    result = chamFil;
+    // The automatic combination of chamfers and fillets belongs to the chamfer and fillet
+    // family, which this library does not hold: the stage's answer stands.
+    chamFilStageRan = chamFil == 1;
+    if (m_bRecognizeChamFil == 1 && m_bRecognizeBasicFeatures == 0) automatic->m_FeatureSets.push(nullptr);
+    if (result == 0) return 0;
+
+    if ((result = automatic->RecognizeRibs()) == 0) return 0;
+
+    if (m_bRecognizeSheetMetal == 1) {
+        bool flangesPossible = true;
+        if (m_bRecognizeAutoEdgeBends == 1 || m_bRecognizeAutoHemBends == 1 || m_bRecognizeBaseFlange == 1) {
+            if (IsConvertibleSheetMetalPart()) {
+                m_bSheetMetalPartConfirmed = 1;
+            } else {
+                m_bSheetMetalPartConfirmed = 0;
+                ClearSheetMetalFeatures();
+                flangesPossible = false;
+            }
+        }
+        if (flangesPossible) {
+            if (m_bRecognizeAutoEdgeBends == 1 || m_bRecognizeAutoHemBends == 1) automatic->RecognizeAutoHemEdgeBends();
+            if (m_bRecognizeSketchedBends == 1) automatic->RecognizeSketchedBends(0);
+            if (result == 0) return 0;
+        }
+    }
+
+    m_bRepeatHoleRecognition = 0;
+    const int holes = automatic->RecognizeHoles();
+    if (holes == 1 && m_bRepeatHoleRecognition == 1) {
+        automatic->RecognizeHoles();
+        if (m_pLocalRecogMgr != nullptr) m_pLocalRecogMgr->GetLocalFaceList().clear();
+        m_bRepeatHoleRecognition = 0;
+    }
+    // The automatic combination of holes belongs to the hole family, which this library does
+    // not hold.
+    result = holes;
+    result = automatic->RecognizeRevolves();
+    result = automatic->RecognizeDrafts();
+    result = automatic->RecognizeBasicFeatures();
+    return 1;
+}
+
+int KVDocument::RecognizeBaseFeatureInModeller() {
+    if (m_WorkingBody.isNULL()) return 0;
+    int codes[3] = {};
+    const int count = BaseFeatureTypeCodes(codes);
+    (void)count;
+    // The face-set recogniser of interactive recognition, which would run the recognisers of
+    // these kinds on the whole working body, is not part of this library: nothing is
+    // recognised, and the base body stands for the part's base.
+    return 0;
+}
+
+bool KVDocument::IsConvertibleSheetMetalPart() {
+    int bendCount = 0;
+    const int result = IsSheetMetalPart(0, bendCount);
+    return result == 5 || result == 0;
+}
+
+int KVDocument::IsSheetMetalPart(int flag, int& bendCount) {
+    (void)flag;
+    // The host offers no conversion of a part to sheet metal: the conversion fails.
+    bendCount = 0;
+    return 2;
+}
+
+int KVDocument::ClearSheetMetalFeatures() {
+    if (!m_pModelDoc) return 1;
+    std::vector<CComBSTR> names;
+    CComPtr<IFeature> feature;
+    m_pModelDoc->GetFirstFeature(&feature);
+    while (feature) {
+        CComBSTR type;
+        feature->GetTypeName(&type);
+        if (type.ToWString() == L"SheetMetal") {
+            CComBSTR name;
+            feature->GetName(&name);
+            names.push_back(name);
+        }
+        CComPtr<IFeature> next;
+        feature->GetNextFeature(&next);
+        feature = next;
+    }
+    for (CComBSTR& name : names) {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        CComBSTR type(L"BODYFEATURE");
+        if (m_pModelDoc->SelectByID(name, type, 0, 0, 0, VARIANT_FALSE, 0, &selected) != S_OK ||
+            selected != VARIANT_TRUE)
+            continue;
+        VARIANT_BOOL deleted = VARIANT_FALSE;
+        m_pModelDoc->DeleteSelection(0, &deleted);
+    }
+    return 1;
+}
+
+int KVDocument::AdvCleanupPhase(FEAT_SET* set) {
+    (void)set;
+    return 1;
+}
+
+const char* KVDocument::AFRTestGetInteractionType(int type) {
+    static const char* const kNames[] = {"SEF_TO_CSF", "SEF_TO_CEF", "SSF_TO_CSF", "SSF_TO_CEF", "CSF_TO_SEF",
+                                         "CEF_TO_SEF", "CSF_TO_SSF", "CEF_TO_SSF", "UNKNOWN_INTER_TYPE"};
+    if (type < 0 || type > 8) return "PROCESSING_ERROR";
+    return kNames[type];
+}

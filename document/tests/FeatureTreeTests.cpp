@@ -1,0 +1,190 @@
+// The host feature tree: its deletion after the origin sketch (system planes stay), the
+// failure of the multi-selection, all but one feature, the last feature and its names, and
+// the walks over imported, suppressed and rolled-back features.
+#include "document/tests/ServicesTestSupport.h"
+
+#include "document/UnsupportedFeatureEntry.h"
+#include "platform/host/HostFeatureTypes.h"
+
+namespace {
+
+using servicestest::DocumentServices;
+
+const std::vector<std::wstring> kSystemFeatures = {L"RefPlane", L"RefPlane", L"RefPlane", L"OriginProfileFeature"};
+
+class FeatureTree : public DocumentServices {
+protected:
+    /// Adds a feature without geometry at the end of the history.
+    void AddMarker(const std::wstring& type, const std::wstring& name) {
+        ASSERT_TRUE(m_host.AddMarkerFeature(m_title, L"", type, name));
+    }
+};
+
+TEST_F(FeatureTree, DeletingTheCompleteTreeKeepsTheSystemPlanesAndTheOrigin) {
+    AddMarker(L"CosmeticThread", L"Thread1");
+    ASSERT_EQ(HistoryTypes().size(), 6u);
+    EXPECT_EQ(m_document->DeleteCompleteFeatureTree2(), 1);
+    EXPECT_EQ(HistoryTypes(), kSystemFeatures);
+}
+
+TEST_F(FeatureTree, NothingAfterTheOriginSketchDeletesNothing) {
+    ASSERT_EQ(m_document->DeleteCompleteFeatureTree2(), 1);
+    m_host.ClearCallLog();
+    EXPECT_EQ(m_document->DeleteCompleteFeatureTree2(), 1);
+    EXPECT_EQ(HistoryTypes(), kSystemFeatures);
+    EXPECT_EQ(m_host.CallCount("IModelDoc::MultiSelect"), 0u);
+    EXPECT_EQ(m_host.CallCount("IModelDoc::DeleteSelection"), 0u);
+}
+
+TEST_F(FeatureTree, AFailedSelectionDeletesNothingAndAnswersZero) {
+    m_host.FailCall("IModelDoc::MultiSelect", E_FAIL);
+    EXPECT_EQ(m_document->DeleteCompleteFeatureTree2(), 0);
+    m_host.ClearFailures();
+    EXPECT_EQ(HistoryTypes().back(), L"Imported");
+    EXPECT_EQ(m_host.CallCount("IModelDoc::DeleteSelection"), 0u);
+}
+
+TEST_F(FeatureTree, AllButOneKeepsOnlyTheKeptFeature) {
+    AddMarker(L"CosmeticThread", L"Thread1");
+    AddMarker(L"CosmeticThread", L"Thread2");
+    const CComPtr<IFeature> keep = Feature(L"Thread1");
+    ASSERT_TRUE(keep);
+    EXPECT_EQ(m_document->DeleteCompleteFeatureTreeExceptThis(keep.p), 1);
+    std::vector<std::wstring> expected = {L"Front Plane", L"Top Plane", L"Right Plane", L"Origin", L"Thread1"};
+    EXPECT_EQ(HistoryNames(), expected);
+}
+
+TEST_F(FeatureTree, AllButOneDeletesTheLastFeatureWhenTheKeptOneIsBeforeTheOrigin) {
+    // The kept feature is a system plane: sized by the count less one, the selection lost the
+    // last feature after the origin, which then survived.
+    AddMarker(L"CosmeticThread", L"Thread1");
+    const CComPtr<IFeature> keep = Feature(L"Top Plane");
+    ASSERT_TRUE(keep);
+    EXPECT_EQ(m_document->DeleteCompleteFeatureTreeExceptThis(keep.p), 1);
+    EXPECT_EQ(HistoryTypes(), kSystemFeatures);
+}
+
+TEST_F(FeatureTree, TheLastFeatureNamesTheNewestHostFeature) {
+    CString name;
+    CString type;
+    ASSERT_EQ(m_document->GetLastFeatureName(name, type), 1);
+    EXPECT_EQ(std::wstring(name), m_host.FeatureHistory(m_title).back().name);
+    EXPECT_EQ(std::wstring(type), L"Imported");
+
+    AddMarker(L"CosmeticThread", L"Thread1");
+    ASSERT_EQ(m_document->GetLastFeatureName(name, type), 1);
+    EXPECT_EQ(std::wstring(name), L"Thread1");
+    EXPECT_EQ(std::wstring(type), L"CosmeticThread");
+}
+
+TEST_F(FeatureTree, AFlatPatternAtTheEndGivesTheFeatureBeforeIt) {
+    AddMarker(L"CosmeticThread", L"Thread1");
+    AddMarker(hostapi::kTypeFlatPattern, L"Flat-Pattern1");
+    CString name;
+    CString type;
+    ASSERT_EQ(m_document->GetLastFeatureName(name, type), 1);
+    EXPECT_EQ(std::wstring(name), L"Thread1");
+}
+
+TEST_F(FeatureTree, InAnEditFeatureRunTheLastFeatureIsTheLastNotRolledBack) {
+    AddMarker(L"CosmeticThread", L"Thread1");
+    AddMarker(L"CosmeticThread", L"Thread2");
+    AddMarker(L"CosmeticThread", L"Thread3");
+    ASSERT_TRUE(m_host.RollBackBefore(m_title, L"Thread2"));
+    CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+    controls->SetDoingEditFeature(1);
+    CString name;
+    CString type;
+    const int found = m_document->GetLastFeatureName(name, type);
+    controls->SetDoingEditFeature(0);
+    ASSERT_EQ(found, 1);
+    EXPECT_EQ(std::wstring(name), L"Thread1");
+}
+
+TEST_F(FeatureTree, AFailingNameRequestGivesNoLastFeatureName) {
+    m_host.FailCall("IFeature::GetName", E_FAIL);
+    CString name;
+    CString type;
+    EXPECT_EQ(m_document->GetLastFeatureName(name, type), 0);
+    m_host.ClearFailures();
+}
+
+TEST_F(FeatureTree, ARenamedFeatureIsFoundByItsName) {
+    const CComPtr<IFeature> imported = Feature(m_host.FeatureHistory(m_title).back().name);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(m_document->KVSetFeatureName(imported.p, CString(L"Solid-A")), 1);
+    IFeature* found = nullptr;
+    CString wanted(L"Solid-A");
+    ASSERT_EQ(m_document->GetFeatureByName(wanted, found), 1);
+    CComPtr<IFeature> owned;
+    owned.Attach(found);
+    EXPECT_TRUE(owned.IsEqualObject(imported.p));
+    CString missing(L"NoSuchFeature");
+    EXPECT_EQ(m_document->GetFeatureByName(missing, found), 0);
+    EXPECT_EQ(found, nullptr);
+}
+
+// ---- imported, suppressed and rolled-back features ------------------------------------------
+
+struct BodyFeatureState {
+    const wchar_t* type;
+    bool suppressed;
+    bool rolledBack;
+    int expected;
+};
+
+class SuppressedOrRolledBack : public FeatureTree, public ::testing::WithParamInterface<BodyFeatureState> {};
+
+TEST_P(SuppressedOrRolledBack, TheWalkReportsBodyFeaturesOnly) {
+    const BodyFeatureState& state = GetParam();
+    AddMarker(state.type, L"Probe");
+    if (state.suppressed) ASSERT_TRUE(m_host.SetFeatureSuppressed(m_title, L"Probe", true));
+    if (state.rolledBack) ASSERT_TRUE(m_host.RollBackBefore(m_title, L"Probe"));
+    EXPECT_EQ(m_document->DoesSuppressedOrRolledBackBodyFeaturesExists(m_model), state.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BodyFeatures, SuppressedOrRolledBack,
+    ::testing::Values(BodyFeatureState{L"CosmeticThread", false, false, 0},
+                      BodyFeatureState{L"CosmeticThread", true, false, 1},
+                      BodyFeatureState{L"CosmeticThread", false, true, 2},
+                      BodyFeatureState{L"CosmeticThread", true, true, 2},
+                      // Suppressed, but of a type that is no body feature.
+                      BodyFeatureState{L"Attribute", true, false, 0}));
+
+TEST_F(FeatureTree, ANullDocumentHasNoSuppressedFeatures) {
+    EXPECT_EQ(m_document->DoesSuppressedOrRolledBackBodyFeaturesExists(nullptr), 0);
+}
+
+TEST_F(FeatureTree, OnlyTheImportedNodeAllowsOneFinalFeatureAfterIt) {
+    EXPECT_EQ(m_document->DoesImportedNodeExist(), 1);
+    EXPECT_EQ(m_document->DoesOnlyImportedNodeExist(), 1);
+    AddMarker(L"CosmeticThread", L"Thread1");
+    EXPECT_EQ(m_document->DoesOnlyImportedNodeExist(), 1);
+    AddMarker(L"CosmeticThread", L"Thread2");
+    EXPECT_EQ(m_document->DoesOnlyImportedNodeExist(), 0);
+}
+
+TEST_F(FeatureTree, UnsupportedFeaturesAreListedByCategory) {
+    AddMarker(L"Blend", L"Loft1");
+    AddMarker(L"LockFeature", L"Lock1");
+    AddMarker(L"LockFeatureFolder", L"LockFolder1");
+    AddMarker(L"Wrap", L"Wrap1");
+    AddMarker(L"Fillet", L"Fillet1");
+    AddMarker(L"FtrFolder", L"Folder1___EndTag___");
+    AddMarker(L"FtrFolder", L"Folder2");
+    CObList entries;
+    ASSERT_EQ(m_document->GetUnsupportedFeaturesList(entries), 4);
+    std::vector<std::pair<std::wstring, int>> listed;
+    for (POSITION position = entries.GetHeadPosition(); position != nullptr;) {
+        const auto* entry = static_cast<UnsupportedFeatureEntry*>(entries.GetNext(position));
+        listed.emplace_back(entry->m_strName, entry->m_nCategory);
+    }
+    const std::vector<std::pair<std::wstring, int>> expected = {
+        {L"Loft1", 1}, {L"Wrap1", 2}, {L"Folder1___EndTag___", 0}, {L"Folder2", 2}};
+    EXPECT_EQ(listed, expected);
+    m_document->DeleteUnSupportedFeatures(entries);
+    EXPECT_TRUE(entries.IsEmpty());
+}
+
+}  // namespace

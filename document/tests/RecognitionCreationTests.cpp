@@ -1,0 +1,345 @@
+// Recognition in the modeller and creation in the modeller on real parts: the common feature
+// list and its pass separators, the working body and the per-pass maps a pass leaves; the
+// features created in the host with the two performance records; the failures (an exception,
+// a feature the host refuses) with their error codes and message; the base features, the
+// clean-up of the pass maps and the statistics file.
+#include "document/tests/DocumentTestSupport.h"
+
+#include "platform/windows/tests/ScratchFolder.h"
+
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+using documenttest::DocumentFixture;
+using documenttest::ThrowingFeature;
+
+constexpr double kPlateVolume = 0.1 * 0.06 * 0.01;
+const std::wstring kCreationFailed = L"Some recognised features could not be created in the part.";
+const std::wstring kFeatureFailed = L"A recognised feature could not be created in the part.";
+
+/// A feature object that creates nothing and notes the order in which it was asked.
+class RecordingFeature : public KVFeature {
+public:
+    RecordingFeature(int id, std::vector<int>& order) : m_id(id), m_order(order) {}
+    int CreateInModeller() override {
+        m_order.push_back(m_id);
+        return 1;
+    }
+
+private:
+    int m_id;
+    std::vector<int>& m_order;
+};
+
+/// A feature object whose type cannot be read: the walk for delete-faces entries raises.
+class ThrowingTypeFeature : public KVFeature {
+public:
+    int GetType() override { throw std::runtime_error("type unreadable"); }
+};
+
+/// A feature object that creates nothing and runs the probe when asked to.
+class ProbeFeature : public KVFeature {
+public:
+    explicit ProbeFeature(std::function<void()> probe) : m_probe(std::move(probe)) {}
+    int CreateInModeller() override {
+        m_probe();
+        return 1;
+    }
+
+private:
+    std::function<void()> m_probe;
+};
+
+class RecognitionAndCreation : public DocumentFixture {
+protected:
+    void SetUp() override {
+        DocumentFixture::SetUp();
+        OnlyStages({&KVDocument::m_bRecognizeBasicFeatures});
+        KVDocument::m_bAllowFailedFeatureCreation = 0;
+        KVDocument::m_bPerformFeatCountCheck = 1;
+    }
+
+    /// The plate with a hole and a pocket, recognised once.
+    KVDocument* RecognisedPlate() {
+        KVDocument* document = OpenPrepared(documenttest::PlateWithHoleAndPocket(), L"Plate");
+        if (document == nullptr) return nullptr;
+        EXPECT_EQ(document->RecognizeFeaturesInModeller(), 1);
+        return document;
+    }
+};
+
+TEST_F(RecognitionAndCreation, APassFillsTheCommonListAndLeavesTheBaseBody) {
+    KVDocument* document = RecognisedPlate();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->m_CommonFeatureList.GetCount(), 2);
+    EXPECT_EQ(SeparatorCount(document->m_CommonFeatureList), 0) << "an automatic pass leaves no separator";
+    EXPECT_NEAR(document->m_WorkingBody.volume(), kPlateVolume, kPlateVolume * 1e-9);
+    EXPECT_TRUE(document->m_BaseFeatureList.IsEmpty());
+
+    const CAutomaticRecogMgr* automatic = document->GetRefPlaneMgr();
+    EXPECT_EQ(automatic->m_nPassNumber, 1);
+    ASSERT_EQ(automatic->m_IdMaps.num_entry(), 1);
+    EXPECT_EQ(automatic->m_NodeStatusMaps.num_entry(), 1);
+    EXPECT_EQ(automatic->m_AfsStatusMaps.num_entry(), 1);
+    EXPECT_EQ(automatic->m_NodeStatusMaps2.num_entry(), 1);
+    EXPECT_EQ(automatic->m_AfsStatusMaps2.num_entry(), 1);
+    EXPECT_EQ(automatic->m_IdMaps[0], static_cast<void*>(KVCurrentPassMaps::m_pIdMap));
+    EXPECT_EQ(automatic->m_AfsStatusMaps2[0], static_cast<void*>(KVCurrentPassMaps::m_pAfsStatusMap2));
+    EXPECT_GE(document->GetUndoStateCount(), 1);
+}
+
+TEST_F(RecognitionAndCreation, APassSeparatorLiesBetweenTwoPassesAndCreationCreatesAcrossIt) {
+    KVDocument* document = RecognisedPlate();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetRefPlaneMgr()->AddPassSeparator(), 1);
+    EXPECT_EQ(document->RecognizeFeaturesInModeller(), 1);
+    EXPECT_EQ(document->GetRefPlaneMgr()->m_nPassNumber, 2);
+    ASSERT_EQ(document->m_CommonFeatureList.GetCount(), 3);
+    EXPECT_EQ(SeparatorCount(document->m_CommonFeatureList), 1);
+
+    KVDocument::m_IsApiCall = 1;
+    const std::size_t recordsBefore = m_host.UsageLogRecords().size();
+    EXPECT_EQ(document->CreateFeaturesInModeller(), 1) << m_host.LastCreationFailure(m_title);
+    EXPECT_EQ(SolidFeatureTypes(), (std::vector<std::wstring>{L"Imported", L"Cut", L"Cut"}))
+        << m_host.DescribeHistory(m_title).c_str();
+    EXPECT_NEAR(PartVolume(document->GetModelDoc()), kPlateVolume - 3.14159265358979 * 0.005 * 0.005 * 0.01 -
+                                                        0.02 * 0.02 * 0.005,
+                kPlateVolume * 1e-6);
+    ASSERT_EQ(UsageRecordsFrom(recordsBefore).size(), 2u);
+    EXPECT_EQ(UsageRecordsFrom(recordsBefore)[0],
+              L"<KORVATH>CMD:MapFeatures OPTION:NumberOfFeatures=2,PartialRecognition </KORVATH>");
+}
+
+TEST_F(RecognitionAndCreation, CreationMakesTheFeaturesRestoresTheHostAndWritesItsRecords) {
+    KVDocument* document = RecognisedPlate();
+    ASSERT_NE(document, nullptr);
+    const double importedVolume = PartVolume(document->GetModelDoc());
+    KVDocument::m_IsApiCall = 1;
+    KVDocument::m_bAddConstraintsToSketch = 0;
+    m_host.SetToggle(11, 1);
+    CComQIPtr<IModelDoc2> model(document->GetModelDoc());
+    VARIANT_BOOL set = VARIANT_FALSE;
+    model->SetToggle(229, 1, &set);
+    const std::size_t linesBefore = m_host.MacroLines().size();
+    const std::size_t recordsBefore = m_host.UsageLogRecords().size();
+
+    EXPECT_EQ(document->CreateFeaturesInModeller(), 1) << m_host.LastCreationFailure(m_title);
+
+    EXPECT_EQ(SolidFeatureTypes(), (std::vector<std::wstring>{L"Imported", L"Cut", L"Cut"}))
+        << m_host.DescribeHistory(m_title).c_str();
+    EXPECT_NEAR(PartVolume(document->GetModelDoc()), importedVolume, importedVolume * 1e-6);
+    EXPECT_EQ(document->m_bBaseFeatureCreated, 0);
+    EXPECT_EQ(UsageRecordsFrom(recordsBefore),
+              (std::vector<std::wstring>{
+                  L"<KORVATH>CMD:MapFeatures OPTION:NumberOfFeatures=2,PartialRecognition </KORVATH>",
+                  L"<KORVATH>CMD:ListRecognizedFeatures OPTION:CutExtrude=2</KORVATH>"}));
+    const std::vector<std::wstring> lines = MacroLinesFrom(linesBefore);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], L"'Korvath Block Commenting From This Line");
+    EXPECT_EQ(lines[1], L"#IF KORVAX_ENABLE_ZQAPI_CALLS THEN");
+
+    // What creation switched for its run is back.
+    EXPECT_EQ(m_host.Toggle(11), 1);
+    SHORT toggle229 = 0;
+    model->GetToggle(229, &toggle229);
+    EXPECT_EQ(toggle229, 1);
+    EXPECT_EQ(KVDocument::m_bAddConstraintsToSketch, 0);
+    EXPECT_EQ(document->m_pDocumentSettings, nullptr);
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
+TEST_F(RecognitionAndCreation, ACommandCreatesTheFeaturesInAFreshPartAndLeavesTheImportedOne) {
+    KVDocument* document = RecognisedPlate();
+    ASSERT_NE(document, nullptr);
+    KVDocument::m_IsApiCall = 0;
+    KVDocument::m_bCreateFreshPartDocument = 1;
+    const std::vector<std::wstring> importedHistory = HistoryTypes();
+    EXPECT_EQ(document->CreateFeaturesInModeller(), 1);
+    ASSERT_EQ(document->m_bFreshPartCreated, 1);
+    IModelDoc* fresh = document->GetModelDoc();
+    ASSERT_NE(fresh, document->GetOriginalModelDoc());
+    CComBSTR title;
+    fresh->GetTitle(&title);
+    EXPECT_EQ(SolidFeatureTypes(title.ToWString()), (std::vector<std::wstring>{L"Imported", L"Cut", L"Cut"}))
+        << m_host.DescribeHistory(title.ToWString()).c_str();
+    EXPECT_EQ(HistoryTypes(), importedHistory);
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
+TEST_F(RecognitionAndCreation, AnEmptyCommonListStillWritesBothRecords) {
+    KVDocument* document = OpenPrepared(documenttest::PlateWithHoleAndPocket(), L"Plate");
+    ASSERT_NE(document, nullptr);
+    KVDocument::m_IsApiCall = 1;
+    const std::size_t recordsBefore = m_host.UsageLogRecords().size();
+    EXPECT_EQ(document->CreateFeaturesInModeller(), 1);
+    EXPECT_EQ(SolidFeatureTypes(), std::vector<std::wstring>{L"Imported"});
+    EXPECT_EQ(UsageRecordsFrom(recordsBefore),
+              (std::vector<std::wstring>{
+                  L"<KORVATH>CMD:MapFeatures OPTION:NumberOfFeatures=0,PartialRecognition </KORVATH>",
+                  L"<KORVATH>CMD:ListRecognizedFeatures OPTION:None</KORVATH>"}));
+}
+
+TEST_F(RecognitionAndCreation, BaseFeaturesAreCreatedFromTheLastToTheFirstAsAFullRecognition) {
+    KVDocument* document = OpenPrepared(documenttest::PlateWithHoleAndPocket(), L"Plate");
+    ASSERT_NE(document, nullptr);
+    std::vector<int> order;
+    for (int id = 1; id <= 3; ++id) document->m_BaseFeatureList.AddTail(new RecordingFeature(id, order));
+    KVDocument::m_IsApiCall = 1;
+    const std::size_t recordsBefore = m_host.UsageLogRecords().size();
+    EXPECT_EQ(document->CreateFeaturesInModeller(), 1);
+    EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(document->m_bBaseFeatureCreated, 1);
+    ASSERT_EQ(UsageRecordsFrom(recordsBefore).size(), 2u);
+    EXPECT_EQ(UsageRecordsFrom(recordsBefore)[0],
+              L"<KORVATH>CMD:MapFeatures OPTION:NumberOfFeatures=1,FullRecognition </KORVATH>");
+}
+
+TEST_F(RecognitionAndCreation, AnExceptionInCreationGivesError1009WithoutTheFailureMessage) {
+    KVDocument* document = OpenPrepared(documenttest::PlateWithHoleAndPocket(), L"Plate");
+    ASSERT_NE(document, nullptr);
+    KVDocument::m_IsApiCall = 0;
+    KVDocument::m_bCreateFreshPartDocument = 0;
+    document->m_BaseFeatureList.AddTail(new ThrowingFeature);
+    CComQIPtr<IModelDoc2> model(document->GetModelDoc());
+    VARIANT_BOOL set = VARIANT_FALSE;
+    model->SetToggle(229, 1, &set);
+    const std::size_t recordsBefore = m_host.UsageLogRecords().size();
+
+    EXPECT_EQ(document->CreateFeaturesInModeller(), 0);
+    EXPECT_EQ(document->m_nErrorCode, KVErrorException);
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_TRUE(UsageRecordsFrom(recordsBefore).empty());
+    SHORT toggle229 = 0;
+    model->GetToggle(229, &toggle229);
+    EXPECT_EQ(toggle229, 1) << "the switched document toggle is back after the exception";
+    EXPECT_EQ(document->m_pDocumentSettings, nullptr);
+}
+
+TEST_F(RecognitionAndCreation, AFeatureTheHostRefusesFailsWith1004AndTheMessagesTheOptionAllows) {
+    struct Case {
+        const char* name;
+        int allowFailed;
+        int result;
+        int error;
+        std::vector<std::wstring> messages;
+    };
+    // The interactive pass reports the feature itself; the creation's own message follows
+    // unless failed creations are allowed.
+    const Case cases[] = {{"not allowed", 0, 0, KVErrorFeatureNotCreated, {kFeatureFailed, kCreationFailed}},
+                          {"allowed", 1, 0, KVErrorFeatureNotCreated, {kFeatureFailed}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        winplatform::ClearMessageBoxRecords();
+        KVDocument* document = RecognisedPlate();
+        ASSERT_NE(document, nullptr);
+        KVDocument::m_IsApiCall = 0;
+        KVDocument::m_bCreateFreshPartDocument = 0;
+        KVDocument::m_bAllowFailedFeatureCreation = c.allowFailed;
+        winplatform::ClearMessageBoxRecords();
+        // The host makes no cut at all: the count check decides.
+        m_host.FailCall("InsertCutExtrusion", S_FALSE);
+        m_host.FailCall("CreateCutExtrusion", S_FALSE);
+        EXPECT_EQ(document->CreateFeaturesInModeller(), c.result);
+        EXPECT_EQ(document->m_nErrorCode, c.error);
+        EXPECT_EQ(MessageTexts(), c.messages);
+        m_host.ClearFailures();
+        g_pKVApp->removeDoc();
+        m_host.CloseDocument(L"Plate");
+    }
+}
+
+TEST_F(RecognitionAndCreation, AnEntryNoPassCreatesIsPassedOverInsteadOfHoldingTheLoop) {
+    KVDocument* document = RecognisedPlate();
+    ASSERT_NE(document, nullptr);
+    // A generic hole chain: no pass of the creation loop creates one.
+    std::vector<int> order;
+    auto* chain = new RecordingFeature(1, order);
+    KVFeature::SetStageTag(chain, KVStageGenericHoles);
+    chain->m_bInteractivePass = 0;
+    document->m_CommonFeatureList.AddTail(chain);
+    KVDocument::m_IsApiCall = 1;
+    EXPECT_EQ(document->CreateFeaturesInModeller(), 1) << m_host.LastCreationFailure(m_title);
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(SolidFeatureTypes(), (std::vector<std::wstring>{L"Imported", L"Cut", L"Cut"}));
+}
+
+TEST_F(RecognitionAndCreation, AnExceptionBeforeAutoSaveIsSwitchedOffKeepsTheUsersAutoSave) {
+    KVDocument* document = OpenPrepared(documenttest::PlateWithHoleAndPocket(), L"Plate");
+    ASSERT_NE(document, nullptr);
+    document->m_CommonFeatureList.AddTail(new ThrowingTypeFeature);
+    IZanthec* host = m_host.Application();
+    VARIANT_BOOL set = VARIANT_FALSE;
+    ASSERT_EQ(host->SetUserPreferenceIntegerValue(3, 10, &set), S_OK);
+    KVDocument::m_IsApiCall = 1;
+    EXPECT_EQ(document->CreateFeaturesInModeller(), 0);
+    EXPECT_EQ(document->m_nErrorCode, KVErrorException);
+    LONG autoSave = 0;
+    host->GetUserPreferenceIntegerValue(3, &autoSave);
+    EXPECT_EQ(autoSave, 10);
+}
+
+TEST_F(RecognitionAndCreation, AutoSaveIsOffWhileFeaturesAreCreatedAndBackAfterwards) {
+    KVDocument* document = OpenPrepared(documenttest::PlateWithHoleAndPocket(), L"Plate");
+    ASSERT_NE(document, nullptr);
+    IZanthec* host = m_host.Application();
+    VARIANT_BOOL set = VARIANT_FALSE;
+    ASSERT_EQ(host->SetUserPreferenceIntegerValue(3, 10, &set), S_OK);
+    LONG duringCreation = -1;
+    document->m_BaseFeatureList.AddTail(
+        new ProbeFeature([&] { host->GetUserPreferenceIntegerValue(3, &duringCreation); }));
+    KVDocument::m_IsApiCall = 1;
+    EXPECT_EQ(document->CreateFeaturesInModeller(), 1);
+    EXPECT_EQ(duringCreation, 0);
+    LONG autoSave = 0;
+    host->GetUserPreferenceIntegerValue(3, &autoSave);
+    EXPECT_EQ(autoSave, 10);
+}
+
+TEST_F(RecognitionAndCreation, TheCleanUpEmptiesThePassMapsAndTheirReleaseClearsTheCurrentOnes) {
+    KVDocument* document = RecognisedPlate();
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(KVCurrentPassMaps::m_pIdMap, nullptr);
+    KVCurrentPassMaps::m_pIdMap->SetAt(7, 1);
+    KVCurrentPassMaps::m_pAfsStatusMap->SetAt(nullptr, 2);
+    EXPECT_EQ(document->CleanupFeaturesInModeller(), 1);
+    ASSERT_NE(KVCurrentPassMaps::m_pIdMap, nullptr);
+    EXPECT_EQ(KVCurrentPassMaps::m_pIdMap->GetCount(), 0);
+    EXPECT_EQ(KVCurrentPassMaps::m_pAfsStatusMap->GetCount(), 0);
+
+    // A first pass at or beyond the pass count releases nothing but the current pointers.
+    EXPECT_EQ(document->ClearDependencyLists(1), 1);
+    EXPECT_EQ(KVCurrentPassMaps::m_pIdMap, nullptr);
+    EXPECT_EQ(document->GetRefPlaneMgr()->m_IdMaps.num_entry(), 1);
+    EXPECT_EQ(document->ClearDependencyLists(0), 1);
+    EXPECT_EQ(document->GetRefPlaneMgr()->m_IdMaps.num_entry(), 0);
+    EXPECT_EQ(document->GetRefPlaneMgr()->m_AfsStatusMaps2.num_entry(), 0);
+}
+
+TEST_F(RecognitionAndCreation, TheStatisticsFileIsWrittenOnlyWhenAsked) {
+    KVDocument* document = RecognisedPlate();
+    ASSERT_NE(document, nullptr);
+    ScratchFolder folder;
+    char previous[4096] = {};
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    KVDocument::m_bDumpStatistics = 0;
+    EXPECT_EQ(document->DumpStatistics(), 1);
+    EXPECT_FALSE(std::ifstream("korvax.sta").good());
+    KVDocument::m_bDumpStatistics = 1;
+    EXPECT_EQ(document->DumpStatistics(), 1);
+    std::ifstream file("korvax.sta");
+    std::stringstream text;
+    text << file.rdbuf();
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_NE(text.str().find("Version information\n-------------------\nAFR Version = "), std::string::npos);
+    EXPECT_NE(text.str().find("Number of features recognized by Core AFR = 2\n"), std::string::npos);
+    EXPECT_NE(text.str().find("Base feature created - No\n"), std::string::npos);
+    EXPECT_NE(text.str().find("Profiling Data\n--------------\n\n"), std::string::npos);
+}
+
+} // namespace

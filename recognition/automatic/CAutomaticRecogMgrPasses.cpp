@@ -1,0 +1,59 @@
+// CAutomaticRecogMgr: the creation passes of the recognition families it owns, each a guarded
+// call into the family's own pass, and the pass separator that ends one recognition pass in
+// the common feature list.
+#include "recognition/automatic/CAutomaticRecogMgr.h"
+
+#include "core/KVAPP.h"
+#include "document/KVDocument.h"
+#include "features/KVFeature.h"
+#include "recognition/automatic/detail/DocumentAccess.h"
+
+using namespace automaticdetail;
+
+namespace {
+
+// The guard of every creation pass: an exception becomes error 1009 and the result 0.
+template <class Pass>
+int GuardedPass(KVDocument* document, Pass&& pass) {
+    try {
+        return pass();
+    } catch (...) {
+        if (document != nullptr) document->m_nErrorCode = kErrorException;
+        return 0;
+    }
+}
+
+// A family that is not part of this library has recognised nothing, so its pass finds no
+// entry of its stage tag and leaves the saved position where it is.
+int NothingToCreate() { return 1; }
+
+}  // namespace
+
+int CAutomaticRecogMgr::CreateHolesInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
+
+int CAutomaticRecogMgr::CreateRibsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
+
+int CAutomaticRecogMgr::CreatePatternsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
+
+int CAutomaticRecogMgr::CreateSketchedBendsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
+
+int CAutomaticRecogMgr::CreateEdgeHemFlangesInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
+
+int CAutomaticRecogMgr::CreateChamfersFilletsInModeller() {
+    return GuardedPass(m_pDocument, [] {
+        KVDocument* current = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+        if (current == nullptr || CflFilletFlag(*current) == 0) return 1;
+        return NothingToCreate();
+    });
+}
+
+int CAutomaticRecogMgr::CreateBasicFeaturesInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
+
+int CAutomaticRecogMgr::AddPassSeparator() {
+    if (m_pDocument == nullptr) return 1;
+    auto* separator = new KVFeature();
+    KVFeature::SetStageTag(separator, KVStagePassSeparator);
+    separator->m_bInteractivePass = 0;
+    CommonFeatureList(*m_pDocument).AddTail(separator);
+    return 1;
+}

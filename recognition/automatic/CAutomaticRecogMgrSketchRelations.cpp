@@ -1,0 +1,175 @@
+// CAutomaticRecogMgr: the relation steps that tie a drawn profile sketch down before a feature
+// is built on it: fixed relations on its segments or points, the host's sketch check with its
+// repair calls, the constrain step, and the fixed first point of a feature's sketch.
+#include "recognition/automatic/CAutomaticRecogMgr.h"
+
+#include "core/CKVFeatureControls.h"
+#include "document/KVDocument.h"
+#include "modeler/HostToggles.h"
+#include "platform/com/CComBSTR.h"
+#include "platform/com/CComVariant.h"
+#include "platform/com/SafeArray.h"
+#include "platform/host/HostConstants.h"
+#include "platform/host/ISketch.h"
+#include "platform/host/ISketchPoint.h"
+#include "platform/host/ISketchSegment.h"
+#include "recognition/automatic/ProfileSketchFunctions.h"
+
+#include <vector>
+
+namespace {
+
+constexpr unsigned kFixedRelationToggle = 11;
+constexpr LONG kExtrudeSketchCheck = 3;
+constexpr LONG kConstrainSketchCheck = 0;
+constexpr LONG kStatusNeedsMerge = 9;
+constexpr double kMergeDistance = 1e-6;
+constexpr const wchar_t* kFixedRelation = L"sgFIXED";
+
+bool AutoDimensionOn() { return CKVFeatureControls::GetInstance()->GetAutoDim() != 0; }
+
+template <class T>
+std::vector<CComPtr<T>> Elements(const VARIANT& array) {
+    std::vector<CComPtr<T>> out;
+    if ((array.vt & VT_ARRAY) == 0 || array.parray == nullptr) return out;
+    LONG lower = 0;
+    LONG upper = -1;
+    SafeArrayGetLBound(array.parray, 1, &lower);
+    SafeArrayGetUBound(array.parray, 1, &upper);
+    for (LONG i = lower; i <= upper; ++i) {
+        IDispatch* element = nullptr;
+        if (FAILED(SafeArrayGetElement(array.parray, &i, &element))) continue;
+        CComPtr<IDispatch> held;
+        held.Attach(element);
+        out.push_back(CComQIPtr<T>(held.p));
+    }
+    return out;
+}
+
+void AddFixedRelation(IModelDoc* document) {
+    VARIANT_BOOL added = VARIANT_FALSE;
+    document->AddRelation(CComBSTR(kFixedRelation), &added);
+}
+
+// The three conditions under which the fixing steps act.
+bool FixingAsked() {
+    if (KVDocument::m_bAddConstraintsToSketch != 1 || AutoDimensionOn()) return false;
+    short toggle = 0;
+    if (FAILED(GetAppToggle(kFixedRelationToggle, toggle))) return false;
+    return toggle != 0;
+}
+
+}  // namespace
+
+int CheckActiveSketch(IModelDoc* document, int featureKind) {
+    if (document == nullptr) return 1;
+    CComPtr<ISketch> sketch;
+    if (document->GetActiveSketch(&sketch) != S_OK || !sketch) return 1;
+    LONG closed = 0;
+    LONG open = 0;
+    LONG status = 0;
+    sketch->CheckForFeature(featureKind, &closed, &open, &status);
+    if (status != 0) {
+        LONG merged = 0;
+        sketch->SetAutomaticRepair(VARIANT_TRUE);
+        sketch->MergeNearbyPoints(kMergeDistance, &merged);
+    }
+    return 1;
+}
+
+int CheckActiveSketch(CAutomaticRecogMgr*, IModelDoc* document, int mode) { return CheckActiveSketch(document, mode); }
+
+int FixFirstSketchPoint(IModelDoc* document) {
+    if (AutoDimensionOn()) return 1;
+    if (document == nullptr) return 0;
+    document->EditSketch();
+    CComPtr<ISketch> sketch;
+    if (document->GetActiveSketch(&sketch) != S_OK || !sketch) return 0;
+    CComVariant points;
+    sketch->GetPoints(&points);
+    const std::vector<CComPtr<ISketchPoint>> all = Elements<ISketchPoint>(points);
+    if (!all.empty() && all.front()) {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        all.front()->Select(VARIANT_TRUE, 0, &selected);
+    }
+    AddFixedRelation(document);
+    return 1;
+}
+
+int FixFeatureSketchFirstPoint(IModelDoc* document, IFeature* feature) {
+    if (feature == nullptr || document == nullptr) return 0;
+    CComPtr<IFeature> sketch;
+    feature->GetFirstSubFeature(&sketch);
+    document->ClearSelection(hostapi::kClearWholeSelection);
+    if (!sketch) return 0;
+    CComBSTR name;
+    sketch->GetName(&name);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    document->SelectByID(name, CComBSTR(L"SKETCH"), 0.0, 0.0, 0.0, VARIANT_FALSE, 0, &selected);
+    return FixFirstSketchPoint(document);
+}
+
+int CAutomaticRecogMgr::FinishSketch() {
+    ConstrainSketch();
+    return 1;
+}
+
+int CAutomaticRecogMgr::ConstrainSketch() {
+    if (KVDocument::m_bAutoConstrainAll != 1) return 1;
+    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
+    if (document == nullptr) return 0;
+    CComPtr<ISketch> sketch;
+    if (document->GetActiveSketch(&sketch) != S_OK || !sketch) return 0;
+    if (!AutoDimensionOn()) {
+        LONG closed = 0;
+        LONG open = 0;
+        LONG status = 0;
+        sketch->CheckForFeature(kConstrainSketchCheck, &closed, &open, &status);
+        if (status == kStatusNeedsMerge &&
+            CKVFeatureControls::GetInstance()->GetOperationControls()->IsLocalEditRecognition() == 1) {
+            LONG merged = 0;
+            sketch->MergeNearbyPoints(kMergeDistance, &merged);
+        }
+    }
+    return 1;
+}
+
+int CAutomaticRecogMgr::FixAllSketchSegments() {
+    if (!FixingAsked()) return 1;
+    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
+    if (document == nullptr) return 0;
+    m_pDocument->ClearSelection();
+    CComPtr<ISketch> sketch;
+    if (document->GetActiveSketch(&sketch) != S_OK || !sketch) return 0;
+    CheckActiveSketch(document, kExtrudeSketchCheck);
+    CComVariant points;
+    CComVariant segments;
+    if (sketch->GetPoints(&points) != S_OK || sketch->GetSegments(&segments) != S_OK) return 0;
+    // The selection grows with each segment, so each request covers every segment so far.
+    for (const CComPtr<ISketchSegment>& segment : Elements<ISketchSegment>(segments)) {
+        if (!segment) continue;
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        segment->Select(VARIANT_TRUE, 0, &selected);
+        AddFixedRelation(document);
+    }
+    return 1;
+}
+
+int CAutomaticRecogMgr::FixAllSketchPoints() {
+    if (!FixingAsked()) return 1;
+    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
+    if (document == nullptr) return 0;
+    m_pDocument->ClearSelection();
+    CComPtr<ISketch> sketch;
+    if (document->GetActiveSketch(&sketch) != S_OK || !sketch) return 0;
+    CComVariant points;
+    CComVariant segments;
+    if (sketch->GetPoints(&points) != S_OK || sketch->GetSegments(&segments) != S_OK) return 0;
+    for (const CComPtr<ISketchPoint>& point : Elements<ISketchPoint>(points)) {
+        if (!point) continue;
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        point->Select(VARIANT_TRUE, 0, &selected);
+        AddFixedRelation(document);
+    }
+    return 1;
+}

@@ -1,0 +1,388 @@
+// CAutomaticRecogMgr: the automatic recognition stages on the document's working body, in
+// their common frame (switches, guard, cancel test, body check, working body replaced), the
+// basic-feature stage with its slot re-orientation and protrusion containment check, the
+// older-path switch, the fixed face of the sheet-metal stages, and the reset for a new run.
+#include "recognition/automatic/CAutomaticRecogMgr.h"
+
+#include "core/CKVFeatureControls.h"
+#include "core/KVAPP.h"
+#include "document/CInteractiveSelectionSet.h"
+#include "document/KVCancelDialog.h"
+#include "document/KVDocument.h"
+#include "geometry/FRConstants.h"
+#include "modeler/AFRList.h"
+#include "modeler/DebugDumpSolid.h"
+#include "modeler/FacePredicates.h"
+#include "modeler/PartLinks.h"
+#include "platform/engine/ZRVFRLib.h"
+#include "platform/modeler/MILDefs.h"
+#include "platform/modeler/MODENT_LIST.h"
+#include "platform/modeler/MOD_FACE.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/automatic/CLocalFeatureRecogMgr.h"
+#include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/families/CRevolvesMgr.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+using namespace automaticdetail;
+
+namespace {
+
+// Stage text indexes of the cancel dialog.
+constexpr int kTextBasic = 1;
+constexpr int kTextSketchedBends = 3;
+constexpr int kTextHemFlanges = 6;
+constexpr int kTextEdgeFlanges = 7;
+
+constexpr double kOppositeTolerance = 1e-6;
+
+bool AutomaticOn() { return KVDocument::m_bRecognizeAutomaticFeatures != 0; }
+
+void ShowStage(int textIndex, int progress) {
+    KVCancelDialog& dialog = KVCancelDialog::GetInstance();
+    dialog.SetStageMessage(textIndex);
+    dialog.SetProgressPos(progress);
+}
+
+void ShowProgress(int progress) { KVCancelDialog::GetInstance().SetProgressPos(progress); }
+
+void DumpWorkingBody(KVDocument& document) {
+    if (KVDocument::m_bDumpBodyBeforeEachStage == 1) DebugDumpSolid(WorkingBody(document), 1);
+}
+
+// Runs a stage body under the catch-all guard of every stage: any exception becomes error
+// 1009 and the result 0.
+template <class Body>
+int Guarded(KVDocument* document, Body&& body) {
+    try {
+        return body();
+    } catch (...) {
+        if (document != nullptr) document->m_nErrorCode = kErrorException;
+        return 0;
+    }
+}
+
+bool IsNullVector(const FRVector& v) { return v.len() < 0.5; }
+
+bool BothEndFacesPlanar(const AFS* afs) {
+    return IsPlanarFace(afs->top_end_feasldface()) && IsPlanarFace(afs->bottom_end_feasldface());
+}
+
+// The test that a slot may be turned to the set-up seen against an open-side face.
+bool MayReorientSlot(AFS* afs) {
+    const MOD_FACE top = afs->top_end_feasldface();
+    const MOD_FACE bottom = afs->bottom_end_feasldface();
+    if (top.isNULL() || bottom.isNULL()) return false;
+    const FRUnitVector a = top.planar_normal();
+    const FRUnitVector b = bottom.planar_normal();
+    if (!IsNullVector(a) && !IsNullVector(b) && std::fabs((a % b) + 1.0) <= kOppositeTolerance) return false;
+    ATOMIC_FORM_FEATURE* feature = afs->get_feature();
+    if (feature == nullptr || feature->num_sh_faces() != 2) return false;
+    for (FEA_FACE* node = feature->shared_face(); node != nullptr; node = node->next()) {
+        if (node->face_type() != 3 && node->face_type() != 8) continue;
+        const MOD_FACE face = node->face();
+        if (face.isNULL() || IsNullVector(face.planar_normal())) return false;
+    }
+    return true;
+}
+
+// The face of the working body that a listed local face stands for during a local-edit
+// recognition: the first face the listed face's point lies on that is either at that point
+// or on the same surface.
+MOD_FACE FindFaceOfPointOnBody(const MOD_BODY& body, const MOD_FACE& listed) {
+    const FRPosition p = listed.getPointOnFace();
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE candidate(faces[i]);
+        if (!candidate.IsOnFace(p, 0)) continue;
+        if (candidate.get_closest_point(p).distance(p) < FR_KERN_RESABS || candidate.geometry_is_same(listed) == 1)
+            return candidate;
+    }
+    return {};
+}
+
+}  // namespace
+
+// ---- reset ------------------------------------------------------------------------------------
+
+int CAutomaticRecogMgr::ReInitAutomaticRecogMgr() {
+    // Of the family managers only the document's revolve manager is part of this library.
+    if (m_pDocument != nullptr && m_pDocument->GetRevolvesManager() != nullptr)
+        m_pDocument->GetRevolvesManager()->ReInitRevolveManager();
+    m_pCurrentFeatureSet = nullptr;
+    m_pSearchList = nullptr;
+    m_pFoundObject = nullptr;
+    m_bSketchViaPlane = 0;
+    m_bPlaneRouteUsed = 0;
+    m_nLastEngineCount = 0;
+    m_nPutBackCount = 0;
+    m_nMappedCount = 0;
+    m_bBaseExtrudeCreated = 0;
+    m_FeatureList.RemoveAll();
+    m_ChamFilBody = MOD_BODY();
+    m_GenHolesBody = MOD_BODY();
+    m_RibsBody = MOD_BODY();
+    m_HolesBody = MOD_BODY();
+    m_RevolvesBody = MOD_BODY();
+    if (m_pDocument != nullptr) {
+        m_pDocument->m_bCancelled = 0;
+        m_pDocument->m_nErrorCode = 0;
+    }
+    KVCancelDialog::GetInstance().ResetCancelled();
+    return 1;
+}
+
+int CAutomaticRecogMgr::GetChamFilCounts(int (&counts)[14]) const {
+    for (int& count : counts) count = 0;
+    // No chamfer-and-fillet manager is ever made; the statistics then show zeros.
+    return m_pChamFilManager != nullptr ? 1 : 0;
+}
+
+// ---- the stages of families that are not part of this library ----------------------------------
+
+int CAutomaticRecogMgr::RecognizeChamfersFillets() {
+    if (!AutomaticOn() || KVDocument::m_bRecognizeChamFil == 0) return 1;
+    return 1;
+}
+
+int CAutomaticRecogMgr::RecognizeRibs() {
+    if (!AutomaticOn() || KVDocument::m_bRecoginzeRibFeatures == 0) return 1;
+    return 1;
+}
+
+int CAutomaticRecogMgr::RecognizeHoles() {
+    if (!AutomaticOn() || KVDocument::m_bRecognizeHoles == 0) return 1;
+    return Guarded(m_pDocument, [&] { return m_pDocument != nullptr && WorkingBody(*m_pDocument).notNULL() ? 1 : 0; });
+}
+
+int CAutomaticRecogMgr::RecognizeRevolves() {
+    if (!AutomaticOn() || KVDocument::m_bRecognizeRevolves == 0) return 1;
+    return Guarded(m_pDocument, [&] { return m_pDocument != nullptr && WorkingBody(*m_pDocument).notNULL() ? 1 : 0; });
+}
+
+int CAutomaticRecogMgr::RecognizeDrafts() {
+    if (!AutomaticOn() || KVDocument::m_bRecognizeDrafts == 0) return 1;
+    return Guarded(m_pDocument, [&] { return m_pDocument != nullptr && WorkingBody(*m_pDocument).notNULL() ? 1 : 0; });
+}
+
+int CAutomaticRecogMgr::RecognizeGenericHoleChains() {
+    if (!AutomaticOn() || KVDocument::m_bRecognizeBasicFeatures == 0) return 1;
+    return 1;
+}
+
+int CAutomaticRecogMgr::RecognizePatternsAutomatic(int kind, int* result) {
+    (void)kind;
+    // Without the parallel feature tree's pattern recognition nothing is found.
+    if (result != nullptr) *result = 0;
+    return 0;
+}
+
+int CAutomaticRecogMgr::GetSheetMetalFixedFace(MOD_FACE& fixedFace, int onWorkingBody) {
+    fixedFace = MOD_FACE();
+    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+    if (selection == nullptr || m_pDocument == nullptr) return 0;
+    const MODENT_LIST& baseFaces = selection->GetBaseFaces();
+    // A part without a fixed face has nothing to unfold from: the stage cannot run.
+    if (baseFaces.num_ents() == 0) return 0;
+    const MOD_FACE base(baseFaces[0]);
+    fixedFace = onWorkingBody != 0 ? FindBodyFaceLinkedTo(WorkingBody(*m_pDocument), GetPartLinkFace(base)) : base;
+    return fixedFace.notNULL() && fixedFace.surf_type() == MIL_PLANE ? 1 : 0;
+}
+
+int CAutomaticRecogMgr::RecognizeSketchedBends(int acceptNoBends) {
+    (void)acceptNoBends;
+    if (!AutomaticOn() || KVDocument::m_bRecognizeSheetMetal == 0) return 1;
+    return Guarded(m_pDocument, [&] {
+        if (m_pDocument == nullptr) return 0;
+        DumpWorkingBody(*m_pDocument);
+        MOD_FACE fixedFace;
+        ShowStage(kTextSketchedBends, 5);
+        if (GetSheetMetalFixedFace(fixedFace, 1) == 0) return 0;
+        // The sketched-bend recognition is not part of this library: the body stays.
+        return 1;
+    });
+}
+
+int CAutomaticRecogMgr::RecognizeAutoHemEdgeBends() {
+    if (m_pDocument == nullptr) return 1;
+    return Guarded(m_pDocument, [&] {
+        if (m_pDocument->IsSheetMetalStageEnabled() == 0) return 1;
+        MOD_FACE fixedFace;
+        if (GetSheetMetalFixedFace(fixedFace, 0) == 0) return 0;
+        if (KVDocument::m_bRecognizeAutoHemBends != 0) ShowStage(kTextHemFlanges, 0);
+        else if (KVDocument::m_bRecognizeAutoEdgeBends != 0) ShowStage(kTextEdgeFlanges, 0);
+        // The flange recognition is not part of this library: the body stays.
+        return 1;
+    });
+}
+
+// ---- the basic-feature stage ----------------------------------------------------------------------
+
+int CAutomaticRecogMgr::IsOlderPathSelected() {
+    std::FILE* file = std::fopen("isold.txt", "r");
+    if (file == nullptr) return 0;
+    char first = 0;
+    const int read = std::fscanf(file, "%c", &first);
+    std::fclose(file);
+    // An empty file says nothing: the current path.
+    return read == 1 && first == '0' ? 1 : 0;
+}
+
+void CAutomaticRecogMgr::ReorientSlots(FEAT_SET* set) {
+    if (set == nullptr) return;
+    for (int i = 0; i < set->num_feat(); ++i) {
+        AFS* afs = set->get_afs(i);
+        ATOMIC_FORM_FEATURE* feature = afs != nullptr ? afs->get_feature() : nullptr;
+        if (feature == nullptr || feature->get_feature_type() != FEA_SLOT ||
+            feature->get_volume_type() != VOLUME_DEPRESSION || BothEndFacesPlanar(afs))
+            continue;
+        MODENT_LIST openSide;
+        afs->openside_feasldfaces(openSide);
+        for (int f = 0; f < openSide.num_ents(); ++f) {
+            const FRUnitVector normal = MOD_FACE(openSide[f]).planar_normal();
+            if (IsNullVector(normal)) continue;
+            if (!MayReorientSlot(afs)) continue;
+            afs->orient_to_setup(-normal);
+            if (BothEndFacesPlanar(afs)) {
+                feature->set_subtype(FEA_BLIND);
+                break;
+            }
+        }
+    }
+}
+
+int CAutomaticRecogMgr::AreProtrusionsContained(FEAT_SET* set, const MOD_BODY& body) {
+    if (set == nullptr) return 1;
+    for (int i = 0; i < set->num_feat(); ++i) {
+        const ATOMIC_FORM_FEATURE* feature = set->get_afs(i)->get_feature();
+        if (feature != nullptr && feature->get_volume_type() == VOLUME_DEPRESSION) return 1;
+    }
+    for (int i = 0; i < set->num_feat(); ++i) {
+        const ATOMIC_FORM_FEATURE* feature = set->get_afs(i)->get_feature();
+        if (feature == nullptr) continue;
+        MOD_BODY solid = feature->get_solid().copy();
+        if (solid.isNULL()) continue;
+        const double v1 = solid.volume();
+        if (std::fabs(v1) < FR_KERN_RESABS) continue;
+        MOD_BODY common = body.copy();
+        if (common.isNULL() || common.intersect(solid) != 1) continue;
+        const double v2 = common.volume();
+        if (std::fabs(v1 - v2) / v1 * 100.0 >= FR_RESABS) return 0;
+    }
+    return 1;
+}
+
+int CAutomaticRecogMgr::RecognizeBasicFeatures() {
+    if (!AutomaticOn() || KVDocument::m_bRecognizeBasicFeatures == 0) return 1;
+    return Guarded(m_pDocument, [&] {
+        if (m_pDocument == nullptr) return 0;
+        KVDocument& document = *m_pDocument;
+        const int localEdit = CKVFeatureControls::GetInstance()->GetOperationControls()->IsLocalEditRecognition();
+        if (localEdit == 0) ShowStage(kTextBasic, 0);
+        MOD_BODY& working = WorkingBody(document);
+        if (working.isNULL()) return 0;
+        DumpWorkingBody(document);
+
+        CLocalFeatureRecogMgr* local = LocalRecogMgr(document);
+        MOD_BODY result;
+        FEAT_SET* raw = nullptr;
+        int count = 0;
+        if (local == nullptr || local->GetLocalFaceList().num_ents() == 0) {
+            count = afr_recog_atomic_features(working.data(), result, raw);
+        } else {
+            local->SetNothingFoundFlag(0);
+            AFRList<IFace*> faces;
+            MODENT_LIST& listed = local->GetLocalFaceList();
+            for (int i = 0; i < listed.num_ents(); ++i) {
+                const MOD_FACE face(listed[i]);
+                const MOD_FACE onBody =
+                    localEdit != 0 ? FindFaceOfPointOnBody(working, face) : FindBodyFaceLinkedTo(working, face);
+                faces.push(onBody.isNULL() ? nullptr : static_cast<IFace*>(onBody.data()));
+            }
+            listed.clear();
+            count = afr_recog_local_atomic_features(working.data(), faces, result, raw, 1, 1);
+            if (count == 0 && m_nTotalHoles == 0 && m_nTotalRevolves == 0) {
+                local->RemoveTrailingPassSeparator();
+                local->SetNothingFoundFlag(1);
+            }
+        }
+        std::unique_ptr<FEAT_SET> set(raw);
+
+        ReorientSlots(set.get());
+        if (localEdit != 0 && AreProtrusionsContained(set.get(), working) == 0) return 0;
+        m_nLastEngineCount = count;
+        m_nTotalEngineFeatures += count;
+        FEAT_SET* handed = set.release();
+        return FinishBasicStage(handed, count, result);
+    });
+}
+
+int CAutomaticRecogMgr::FinishBasicStage(FEAT_SET*& set, int count, MOD_BODY& result) {
+    std::unique_ptr<FEAT_SET> owned(set);
+    set = nullptr;
+    KVDocument& document = *m_pDocument;
+    if (document.m_bCancelled == 1) return 0;
+    if (document.IsAFRStopRequested() == 0) ShowProgress(100);
+    MOD_BODY& working = WorkingBody(document);
+    if (AfrUpdateFailure(document) == 1) {
+        count = 0;
+        result = working;
+    }
+    const MOD_BODY stageBody = count != 0 ? result : working;
+    if (stageBody.check() != 1) {
+        document.m_nErrorCode = kErrorBodyCheck;
+        return 0;
+    }
+    // The older path's object tree and volume put-back are not part of this library: a
+    // switch file asking for it ("isold.txt") still gets the current path, so that no
+    // recognised volume is lost.
+    IntermediateBody(document) = stageBody;
+    CInteractiveRecogMgr* interactive = InteractiveRecogMgr(document);
+    FEAT_SET* handed = owned.get();
+    if (interactive != nullptr) interactive->CreateFeatureObjectsFromFeatureSet(handed);
+    working = IntermediateBody(document);
+    return 1;
+}
+
+int CAutomaticRecogMgr::RecognizeSheetMetalBasicFeatures() {
+    if (!AutomaticOn() || KVDocument::m_bRecognizeBasicFeatures == 0 || KVDocument::m_bRecognizeSheetMetal == 0)
+        return 1;
+    return Guarded(m_pDocument, [&] {
+        if (m_pDocument == nullptr) return 0;
+        KVDocument& document = *m_pDocument;
+        ShowStage(kTextBasic, 0);
+        MOD_BODY& working = WorkingBody(document);
+        if (working.isNULL()) return 0;
+        CLocalFeatureRecogMgr* local = LocalRecogMgr(document);
+        MOD_BODY result;
+        FEAT_SET* raw = nullptr;
+        int count = 0;
+        if (local == nullptr || local->GetLocalFaceList().num_ents() == 0) {
+            count = afr_recog_atomic_features(working.data(), result, raw);
+        } else {
+            local->SetNothingFoundFlag(0);
+            AFRList<IFace*> faces;
+            MODENT_LIST& listed = local->GetLocalFaceList();
+            for (int i = 0; i < listed.num_ents(); ++i) {
+                const MOD_FACE onBody = FindBodyFaceLinkedTo(working, MOD_FACE(listed[i]));
+                faces.push(onBody.isNULL() ? nullptr : static_cast<IFace*>(onBody.data()));
+            }
+            listed.clear();
+            count = afr_recog_local_atomic_features(working.data(), faces, result, raw, 1, 1);
+            if (count == 0 && m_nTotalHoles == 0 && m_nTotalRevolves == 0) {
+                local->RemoveTrailingPassSeparator();
+                local->SetNothingFoundFlag(1);
+            }
+        }
+        std::unique_ptr<FEAT_SET> set(raw);
+        ReorientSlots(set.get());
+        m_nLastEngineCount = count;
+        m_nTotalEngineFeatures += count;
+        FEAT_SET* handed = set.release();
+        return FinishBasicStage(handed, count, result);
+    });
+}

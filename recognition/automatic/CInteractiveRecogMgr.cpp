@@ -1,0 +1,94 @@
+// CInteractiveRecogMgr: construction and destruction, and the interactive creation pass that
+// creates the latest recognition pass of the common feature list in the host.
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+
+#include "core/CKVFeatureControls.h"
+#include "core/CResourceSwitch.h"
+#include "document/KVDocument.h"
+#include "environment/Outcome.h"
+#include "features/KVFeature.h"
+#include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/interactive/CIAFeat.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+
+using namespace automaticdetail;
+
+namespace {
+
+constexpr UINT kMessageCreationFailed = 26011;
+constexpr UINT kMessageEditCreationFailed = 32991;
+constexpr UINT kCaptionProduct = 26000;
+
+// The warning of a failed creation during an edit-feature run. The host request that comes
+// before it in an edit-feature run has no counterpart in the host interface here.
+void WarnEditCreationFailed() {
+    if (KVDocument::m_IsApiCall == 1) return;
+    CResourceSwitch resources;
+    Outcome(0, SeverityWarning).Display(kMessageEditCreationFailed, kCaptionProduct);
+}
+
+}  // namespace
+
+CInteractiveRecogMgr::CInteractiveRecogMgr() = default;
+
+CInteractiveRecogMgr::CInteractiveRecogMgr(KVDocument* document) : m_pDocument(document) {
+    m_pFeatureManager = new CInteractiveFeatureManager(document);
+}
+
+CInteractiveRecogMgr::~CInteractiveRecogMgr() {
+    delete m_pFeatureManager;
+    m_pFeatureManager = nullptr;
+    delete m_pDialog;
+    m_pDialog = nullptr;
+    // The older recognition page is made by the property-manager page of the interactive
+    // stage, which this library does not show: the pointer stays null.
+    m_pOldPage = nullptr;
+    m_WorkingBody = MOD_BODY();
+}
+
+int CInteractiveRecogMgr::ReservedOperation() { return 0; }
+
+int CInteractiveRecogMgr::CreateInteractiveFeaturesInModeller() {
+    if (m_pDocument == nullptr) return 1;
+    KVDocument& document = *m_pDocument;
+    CObList& list = CommonFeatureList(document);
+    POSITION& saved = SavedListPosition(document);
+    CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+    const int editing = controls->IsDoingEditFeature();
+    const int localEdit = controls->IsLocalEditRecognition();
+
+    int created = 0;
+    bool stopped = false;
+    POSITION at = saved;
+    while (at != nullptr) {
+        auto* feature = static_cast<KVFeature*>(list.GetPrev(at));
+        if (feature == nullptr) continue;
+        // A separator ends the pass; the next call resumes with the pass before it.
+        if (feature->m_iStageTag == KVStagePassSeparator) {
+            saved = at;
+            break;
+        }
+        if (feature->m_bInteractivePass == 0) {
+            stopped = true;
+            break;
+        }
+        document.SetCurrentFeature(feature);
+        if (feature->CreateInModeller() != 0) {
+            ++created;
+        } else if (editing != 0 && localEdit == 0) {
+            WarnEditCreationFailed();
+            return 0;
+        } else if (editing == 0) {
+            if (controls->IsWarningSuppressed() != 0) return 0;
+            if (KVDocument::m_IsApiCall != 1) {
+                CResourceSwitch resources;
+                Outcome(0, SeverityWarning).Display(kMessageCreationFailed, kCaptionProduct);
+            }
+            document.m_nErrorCode = kErrorFeatureNotCreated;
+            return 0;
+        }
+        saved = at;
+    }
+    if (created == 0 && localEdit != 0 && !stopped) WarnEditCreationFailed();
+    return 1;
+}

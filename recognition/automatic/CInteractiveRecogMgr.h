@@ -1,0 +1,105 @@
+// CInteractiveRecogMgr: the document's manager of interactive recognition. It owns the
+// interactive feature manager in which every interactive result is registered, runs the
+// interactive creation pass over the latest recognition pass of the common feature list, and
+// turns what the recognition engine found into interactive feature objects for the automatic
+// stages: extrudes, revolves and thickens from atomic form features, compound holes, and the
+// wrappers of recognised flanges and bends.
+#pragma once
+
+#include "core/KorvaxFuncExport.h"
+#include "environment/KVObject.h"
+#include "platform/modeler/MOD_BODY.h"
+
+class AFR_Lin_List;
+class AFS;
+class CIAFeat;
+class CInteractiveFeature;
+class CInteractiveFeatureManager;
+class CPropertyPageDialog;
+class FEAT_SET;
+class KVDocument;
+class KVFeature;
+
+class KORVAXFUNC_API CInteractiveRecogMgr : public KVObject {
+public:
+    /// No document and no interactive feature manager.
+    CInteractiveRecogMgr();
+    /// Creates the interactive feature manager of the document.
+    explicit CInteractiveRecogMgr(KVDocument* document);
+    /// Deletes the interactive feature manager, the dialog and the old page.
+    ~CInteractiveRecogMgr() override;
+    CInteractiveRecogMgr(const CInteractiveRecogMgr&) = delete;
+    CInteractiveRecogMgr& operator=(const CInteractiveRecogMgr&) = delete;
+
+    /// An operation of the class's own that nothing overrides: 0.
+    virtual int ReservedOperation();
+
+    // ---- the interactive creation pass ----
+
+    /// Creates in the host the entries of the latest recognition pass: walks the common
+    /// feature list from the document's saved position towards its head, creating each entry
+    /// that creates itself (state 1); stops at a pass separator (the saved position moves
+    /// before it) or at an entry created by another pass (state 0). 0 when a creation failed
+    /// and creation must stop (error 1004 outside an edit-feature run), else 1.
+    int CreateInteractiveFeaturesInModeller();
+
+    // ---- feature objects from engine results ----
+
+    /// Turns the atomic form features of the set into interactive feature objects appended
+    /// to the common feature list (compound holes first), taking each handled feature out of
+    /// the set. A feature that gives no object has its volume put back into the document's
+    /// intermediate body. The number of atomic features left in the set; 0 for a null or
+    /// empty set.
+    int CreateFeatureObjectsFromFeatureSet(FEAT_SET*& set);
+    /// The interactive feature of the atomic feature's kind (boss or cut extrude, revolve or
+    /// thicken), registered nowhere yet; null when no object is built for it.
+    CInteractiveFeature* CreateFeatureObjectFromAtomicFeature(AFS* afs);
+    /// 1 when a cut extrude may be built for the depression: its axis runs along the normal
+    /// of its reference end face (for double-blind and through slots and virtual holes).
+    int CheckCutExtrudeAxis(AFS* afs);
+    /// Puts the volumes of the features that cannot be extruded, and of their parents, back
+    /// into the intermediate body and takes them out of the set; 1.
+    int PutBackNonExtrudableVolumes(FEAT_SET* set);
+    /// The hole object of kind for the members of one compound hole; null when the
+    /// compound-hole builders give none.
+    CInteractiveFeature* CreateCompoundHoleFeatureObject(AFR_Lin_List& members, int kind);
+    /// Wraps a recognised edge-flange or hem object (owned from then on) in an interactive
+    /// feature of stage tag 7 that its own pass creates, and appends it; 1.
+    int AddFlangeFeature(KVFeature* flange);
+
+    // ---- state ----
+
+    CInteractiveFeatureManager* GetInteractiveFeatureManager() const { return m_pFeatureManager; }
+    CIAFeat* GetIAFeatDlg() const { return m_pDialog; }
+    KVDocument* GetDocument() const { return m_pDocument; }
+    MOD_BODY& GetWorkingBody() { return m_WorkingBody; }
+    /// 1 after the base feature was recognised from the selection; the driver then registers
+    /// its results without appending them to the common list.
+    int m_bEditBase = 0;
+    /// 1 at each new request until a face-iteration sequence took its fresh start.
+    int m_bNewRequest = 0;
+    /// 1 while the base feature is recognised from a non-empty selection.
+    int m_bSelectionRecognition = 0;
+
+private:
+    /// Puts the atomic feature's volume back into the intermediate body (a depression cut
+    /// out again, a protrusion added again); error 1005, 1006 or 9999 when it cannot.
+    void PutBackVolume(AFS* afs);
+    /// Registers the feature with the interactive feature manager and appends it to the
+    /// common feature list.
+    void AddAndAppend(CInteractiveFeature* feature);
+
+    CInteractiveFeatureManager* m_pFeatureManager = nullptr;
+    MOD_BODY m_WorkingBody;
+    KVDocument* m_pDocument = nullptr;
+    CPropertyPageDialog* m_pOldPage = nullptr;
+    CIAFeat* m_pDialog = nullptr;
+};
+
+/// The kind of the atomic feature (a feature type code): 6 cut revolve, 2 cut extrude, 8 cut
+/// thicken for a depression; 5 boss revolve, 1 boss extrude, 9 boss thicken for a
+/// protrusion; 0 otherwise. A revolve needs an apex cone with basic-feature and revolve
+/// recognition both on; a thicken is what cannot be extruded.
+KORVAXFUNC_API int KindOfAtomicFeature(AFS* afs, int extrudable);
+/// Adds the feature to result when absent, then each of its parents in the set, recursively.
+KORVAXFUNC_API void CollectAtomicFeatureWithParents(AFS* afs, FEAT_SET* set, AFR_Lin_List& result);

@@ -1,0 +1,210 @@
+// The creation side of the automatic pipeline: the pass separator, the interactive creation
+// pass walking the latest recognition pass from the tail (newest first) and resuming before
+// its separator, its stops and failures, the family passes, and a real plate whose hole and
+// pocket are recognised and created as cut extrudes in a part holding only the base body.
+#include "recognition/automatic/tests/AutomaticTestSupport.h"
+
+#include "platform/kernel/Primitives.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "tests/support/Fixtures.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using automatictest::AutomaticFixture;
+
+// A feature that records when it is created and answers as told.
+class RecordingFeature : public KVFeature {
+public:
+    RecordingFeature(std::vector<int>& log, int id, int answer = 1) : m_log(log), m_id(id), m_answer(answer) {}
+    int CreateInModeller() override {
+        m_log.push_back(m_id);
+        return m_answer;
+    }
+
+private:
+    std::vector<int>& m_log;
+    int m_id;
+    int m_answer;
+};
+
+class CreationPass : public AutomaticFixture {
+protected:
+    void SetUp() override {
+        AutomaticFixture::SetUp();
+        auto plate = kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.01);
+        ASSERT_TRUE(plate.ok());
+        Open(*plate);
+        interactive = document->GetInteractiveRecogMgr();
+        ASSERT_NE(interactive, nullptr);
+    }
+
+    RecordingFeature* Append(int id, int answer = 1) {
+        auto* feature = new RecordingFeature(created, id, answer);
+        document->GetFeatureList().AddTail(feature);
+        return feature;
+    }
+    void StartAtTail() { document->m_pSavedListPosition = document->GetFeatureList().GetTailPosition(); }
+
+    CInteractiveRecogMgr* interactive = nullptr;
+    std::vector<int> created;
+};
+
+TEST_F(CreationPass, PassSeparatorIsAPlainFeatureThatNoPassCreates) {
+    ASSERT_EQ(manager->AddPassSeparator(), 1);
+    const std::vector<KVFeature*> entries = Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    KVFeature* separator = entries.front();
+    EXPECT_EQ(separator->m_iStageTag, KVStagePassSeparator);
+    EXPECT_EQ(separator->m_bInteractivePass, 0);
+    EXPECT_EQ(separator->GetType(), KVFeatureGeneric);
+    EXPECT_EQ(std::wstring(separator->GetName().GetString()), L"Untitled");
+}
+
+TEST_F(CreationPass, InteractivePassCreatesTheLatestPassNewestFirstAndResumesBeforeItsSeparator) {
+    Append(1);
+    Append(2);
+    manager->AddPassSeparator();
+    Append(3);
+    Append(4);
+    StartAtTail();
+
+    EXPECT_EQ(interactive->CreateInteractiveFeaturesInModeller(), 1);
+    EXPECT_EQ(created, (std::vector<int>{4, 3}));
+    ASSERT_NE(document->m_pSavedListPosition, nullptr);
+    EXPECT_EQ(static_cast<RecordingFeature*>(document->GetFeatureList().GetAt(document->m_pSavedListPosition)),
+              Entries()[1]) << "the next call starts with the pass before the separator";
+
+    EXPECT_EQ(interactive->CreateInteractiveFeaturesInModeller(), 1);
+    EXPECT_EQ(created, (std::vector<int>{4, 3, 2, 1}));
+    EXPECT_EQ(document->m_pSavedListPosition, nullptr);
+    EXPECT_EQ(interactive->CreateInteractiveFeaturesInModeller(), 1) << "an exhausted list creates nothing";
+    EXPECT_EQ(created.size(), 4u);
+}
+
+TEST_F(CreationPass, EntryOfAnotherPassStopsTheWalkWithoutPassingIt) {
+    Append(1);
+    RecordingFeature* other = Append(2);
+    other->m_bInteractivePass = 0;
+    Append(3);
+    StartAtTail();
+    EXPECT_EQ(interactive->CreateInteractiveFeaturesInModeller(), 1);
+    EXPECT_EQ(created, (std::vector<int>{3}));
+    EXPECT_EQ(document->GetFeatureList().GetAt(document->m_pSavedListPosition), other);
+}
+
+TEST_F(CreationPass, FailedCreationStopsCreationWithError1004) {
+    KVDocument::m_IsApiCall = 1;
+    Append(1);
+    Append(2, 0);
+    Append(3);
+    StartAtTail();
+    EXPECT_EQ(interactive->CreateInteractiveFeaturesInModeller(), 0);
+    EXPECT_EQ(document->m_nErrorCode, 1004);
+    EXPECT_EQ(created, (std::vector<int>{3, 2}));
+}
+
+TEST_F(CreationPass, NullEntryIsSkipped) {
+    Append(1);
+    document->GetFeatureList().AddTail(static_cast<CObject*>(nullptr));
+    StartAtTail();
+    EXPECT_EQ(interactive->CreateInteractiveFeaturesInModeller(), 1);
+    EXPECT_EQ(created, (std::vector<int>{1}));
+}
+
+TEST_F(CreationPass, FamilyPassesWithoutEntriesSucceedAndLeaveThePosition) {
+    Append(1);
+    StartAtTail();
+    const POSITION start = document->m_pSavedListPosition;
+    const int answers[] = {manager->CreateHolesInModeller(),         manager->CreateRibsInModeller(),
+                           manager->CreatePatternsInModeller(),      manager->CreateSketchedBendsInModeller(),
+                           manager->CreateEdgeHemFlangesInModeller(), manager->CreateChamfersFilletsInModeller(),
+                           manager->CreateBasicFeaturesInModeller()};
+    for (int answer : answers) EXPECT_EQ(answer, 1);
+    EXPECT_EQ(document->m_pSavedListPosition, start);
+    EXPECT_TRUE(created.empty());
+}
+
+TEST_F(CreationPass, CountHostFeaturesCountsTheHistory) {
+    LONG count = 0;
+    model->GetFeatureCount(&count);
+    EXPECT_EQ(manager->CountHostFeatures(), static_cast<int>(count));
+}
+
+// ---- real parts -------------------------------------------------------------------------------------
+
+class RebuiltPart : public AutomaticFixture {
+protected:
+    /// Recognises a copy of the source part's body as the working body of a document on a part
+    /// that holds only the base body, and runs the interactive creation pass there; the
+    /// number of entries recognised.
+    int RecogniseAndCreate(const kernel::Shape& source, const kernel::Shape& base, double& sourceVolume) {
+        auto opened = host.OpenPartFromShape(source, L"source" + std::to_wstring(++m_sources));
+        if (!opened.ok()) return -1;
+        CComQIPtr<IPartDoc> sourcePart(opened->p);
+        CComPtr<IBody2> sourceBody;
+        if (!sourcePart || sourcePart->GetBody(&sourceBody) != S_OK) return -1;
+        sourceVolume = MOD_BODY(sourceBody.p).volume();
+        const MOD_BODY work = MOD_BODY(sourceBody.p).copy();
+        Open(base);
+        document->m_WorkingBody = work;
+        if (afr_initialize(work.data(), "ZRV_KV_") == 0) return -1;
+        if (manager->RecognizeBasicFeatures() != 1) return -1;
+        document->m_pSavedListPosition = document->GetFeatureList().GetTailPosition();
+        return static_cast<int>(Entries().size());
+    }
+    int m_sources = 0;
+};
+
+TEST_F(RebuiltPart, RecognisedHoleAndPocketAreCreatedAsCutExtrudesNewestFirst) {
+    double sourceVolume = 0.0;
+    ASSERT_EQ(RecogniseAndCreate(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005),
+                                 *kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.01), sourceVolume),
+              2);
+    const int before = manager->CountHostFeatures();
+    ASSERT_EQ(document->GetInteractiveRecogMgr()->CreateInteractiveFeaturesInModeller(), 1)
+        << host.LastCreationFailure(title);
+    EXPECT_EQ(document->m_nErrorCode, 0);
+    EXPECT_EQ(document->m_pSavedListPosition, nullptr);
+    EXPECT_GE(manager->CountHostFeatures(), before + 2);
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), sourceVolume, 1e-6));
+
+    // The newest entry of the list was created first: its extrusion comes earlier in the history.
+    std::vector<std::wstring> order;
+    for (const hoststandin::FeatureRecord& record : host.FeatureHistory(title))
+        if (host.ExtrusionOf(title, record.name)) order.push_back(record.name);
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(std::wstring(Entries()[1]->GetName().GetString()), order[0]);
+    EXPECT_EQ(std::wstring(Entries()[0]->GetName().GetString()), order[1]);
+}
+
+TEST_F(RebuiltPart, EveryRecognisedFeatureIsRebuiltWithTheSourceVolume) {
+    struct Case {
+        const char* name;
+        std::function<kernel::Shape()> source;
+        double height;
+        int entries;
+    };
+    const Case cases[] = {
+        {"cylindrical boss", [] { return testsupport::blockWithCylindricalBoss(0.1, 0.06, 0.02, 0.01, 0.015); }, 0.02, 1},
+        {"slot", [] { return testsupport::blockWithSlot(0.1, 0.06, 0.02, 0.01, 0.008); }, 0.02, 1},
+        {"step", [] { return testsupport::blockWithStep(0.1, 0.06, 0.02, 0.03, 0.008); }, 0.02, 1},
+        {"grid of holes", [] { return testsupport::plateWithHoleGrid(0.1, 0.06, 0.01, 0.004, 2, 0.02); }, 0.01, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        double sourceVolume = 0.0;
+        ASSERT_EQ(RecogniseAndCreate(c.source(), *kernel::makeBox({0, 0, 0}, 0.1, 0.06, c.height), sourceVolume),
+                  c.entries);
+        EXPECT_EQ(document->GetInteractiveRecogMgr()->CreateInteractiveFeaturesInModeller(), 1)
+            << host.LastCreationFailure(title);
+        EXPECT_TRUE(NearlyEqual(PartBody().volume(), sourceVolume, 1e-6));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+// CUdfRecogMgr: construction.
+#include "recognition/patterns/CUdfRecogMgr.h"
+
+CUdfRecogMgr::CUdfRecogMgr(KVDocument* document) : m_pDocument(document) {}
+
+CUdfRecogMgr::~CUdfRecogMgr() = default;
+

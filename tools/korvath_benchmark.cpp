@@ -1,0 +1,192 @@
+// korvath_benchmark: times the recognition and rebuild of a 200 x 200 x 5 mm plate with an
+// N x N grid of through holes (N = 4, 8, 16, or the sizes given as arguments) through the
+// recognition API, as the recognize command runs it, against one OpenCASCADE boolean cut of
+// the same holes through the kernel, and prints both times and their ratio. Not a test: build
+// it in Release and run it by hand.
+#include "core/KorvaxFuncEntryPoints.h"
+#include "core/KVRecognitionApi.h"
+#include "environment/CQBEnvApp.h"
+#include "platform/com/Bstr.h"
+#include "platform/host/HostController.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/Primitives.h"
+#include "platform/windows/Interaction.h"
+#include "platform/windows/LibraryLoader.h"
+#include "platform/windows/Paths.h"
+#include "platform/windows/TextConversion.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPlateSize = 0.200;
+constexpr double kThickness = 0.005;
+constexpr double kHoleRadius = 0.003;
+
+std::wstring ProgramFolder() {
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    wchar_t drive[_MAX_DRIVE] = {};
+    wchar_t directory[_MAX_DIR] = {};
+    _wsplitpath(program, drive, directory, nullptr, nullptr);
+    return std::wstring(drive) + directory;
+}
+
+struct Entries {
+    decltype(&InitializeApp) initializeApp = nullptr;
+    decltype(&UnInitializeApp) unInitializeApp = nullptr;
+    decltype(&OnDocumentOpen) onDocumentOpen = nullptr;
+    decltype(&SetPerformanceOptions) setPerformanceOptions = nullptr;
+    decltype(&SetAdvancedOptions) setAdvancedOptions = nullptr;
+    decltype(&RecognizeFeatureAutomatic) recognizeFeatureAutomatic = nullptr;
+    decltype(&CreateFeatures) createFeatures = nullptr;
+
+    bool Find(HMODULE library) {
+        bool all = true;
+        auto find = [&](auto& entry, const char* name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(GetProcAddress(library, name));
+            if (entry == nullptr) {
+                std::fprintf(stderr, "korvath_benchmark: no entry point %s\n", name);
+                all = false;
+            }
+        };
+        find(initializeApp, "InitializeApp");
+        find(unInitializeApp, "UnInitializeApp");
+        find(onDocumentOpen, "OnDocumentOpen");
+        find(setPerformanceOptions, "SetPerformanceOptions");
+        find(setAdvancedOptions, "SetAdvancedOptions");
+        find(recognizeFeatureAutomatic, "RecognizeFeatureAutomatic");
+        find(createFeatures, "CreateFeatures");
+        return all;
+    }
+};
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+/// The drills of the grid: count x count cylinders, a little longer than the plate is thick.
+std::vector<kernel::Shape> Drills(int count) {
+    std::vector<kernel::Shape> drills;
+    const double pitch = kPlateSize / (count + 1);
+    for (int i = 1; i <= count; ++i)
+        for (int j = 1; j <= count; ++j)
+            drills.push_back(kernel::makeCylinder(kernel::Axis{kernel::Point{pitch * i, pitch * j, -0.001},
+                                                               kernel::Vector{0, 0, 1}},
+                                                  kHoleRadius, kThickness + 0.002)
+                                 .value());
+    return drills;
+}
+
+struct Timing {
+    double kernelCut = 0.0;
+    double rebuild = 0.0;
+    int recognised = 0;
+    int created = 0;
+    std::size_t cuts = 0;
+    double volumeDifference = 0.0;
+    bool ok = false;
+};
+
+Timing Run(const Entries& entry, int count) {
+    Timing timing;
+    const auto plate = kernel::makeBox(kernel::Point{0, 0, 0}, kPlateSize, kPlateSize, kThickness).value();
+    const std::vector<kernel::Shape> drills = Drills(count);
+
+    // The reference: the plate cut by all the holes in one boolean operation.
+    auto start = std::chrono::steady_clock::now();
+    const auto tools = kernel::fuseAll(drills);
+    const auto part = tools ? kernel::cut(plate, *tools) : kernel::Result<kernel::Shape>(tools.error());
+    timing.kernelCut = Seconds(start);
+    if (!part) {
+        std::fprintf(stderr, "korvath_benchmark: the kernel cut failed: %s\n", part.error().message.c_str());
+        return timing;
+    }
+    const double importedVolume = kernel::volume(*part).value();
+
+    hoststandin::HostController host;
+    IZanthec* application = host.Application();
+    application->AddRef();
+    if (entry.initializeApp(application, 1) == 0) return timing;
+    const std::wstring title = L"Grid" + std::to_wstring(count);
+    if (!host.OpenPartFromShape(*part, title)) {
+        entry.unInitializeApp();
+        return timing;
+    }
+    entry.onDocumentOpen(title.c_str(), true, false);
+
+    start = std::chrono::steady_clock::now();
+    if (entry.setAdvancedOptions(0) == 0) {
+        entry.recognizeFeatureAutomatic(0);
+        entry.setAdvancedOptions(0);
+    }
+    entry.setPerformanceOptions(0);
+    timing.recognised = entry.recognizeFeatureAutomatic(0x001);
+    timing.created = entry.createFeatures(0);
+    timing.rebuild = Seconds(start);
+
+    CComPtr<IModelDoc> rebuilt = host.ActiveDocument();
+    if (rebuilt) {
+        BSTR text = nullptr;
+        rebuilt->GetTitle(&text);
+        const std::wstring rebuiltTitle = korvath::com::BstrToWString(text);
+        SysFreeString(text);
+        for (const auto& feature : host.FeatureHistory(rebuiltTitle))
+            if (feature.typeName == L"Cut") ++timing.cuts;
+        CComQIPtr<IPartDoc> partDoc(rebuilt.p);
+        CComPtr<IBody2> body;
+        double values[12] = {};
+        if (partDoc && SUCCEEDED(partDoc->GetBody(&body)) && body && SUCCEEDED(body->GetMassProperties(1.0, values)))
+            timing.volumeDifference = std::fabs(values[3] - importedVolume) / importedVolume;
+        else
+            timing.volumeDifference = 1.0;
+    }
+    entry.unInitializeApp();
+    timing.ok = true;
+    return timing;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {4, 8, 16};
+
+    winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
+    const std::wstring folder = ProgramFolder();
+    winplatform::RegisterModuleAlias(L"KORVAX.DLL", folder + L"KORVAX.DLL");
+    CString language(L"english");
+    InitAppEnv(0, language);
+    HMODULE library = LoadLibraryW((folder + L"KorvaxFunc.dll").c_str());
+    Entries entry;
+    if (library == nullptr || !entry.Find(library)) {
+        std::fprintf(stderr, "korvath_benchmark: cannot load the main library\n");
+        return 1;
+    }
+
+    std::printf("%6s %6s %12s %12s %8s %6s %6s %12s\n", "grid", "holes", "kernel cut s", "rebuild s", "ratio",
+                "cuts", "made", "volume diff");
+    int result = 0;
+    for (int count : sizes) {
+        if (count < 1) continue;
+        const Timing timing = Run(entry, count);
+        const double ratio = timing.kernelCut > 0.0 ? timing.rebuild / timing.kernelCut : 0.0;
+        std::printf("%3dx%-3d %6d %12.3f %12.3f %8.1f %6zu %6s %12.2g\n", count, count, count * count,
+                    timing.kernelCut, timing.rebuild, ratio, timing.cuts, timing.created == 1 ? "yes" : "no",
+                    timing.volumeDifference);
+        std::fflush(stdout);
+        if (!timing.ok || timing.created != 1) result = 1;
+    }
+    DestroyAppEnv();
+    winplatform::RemoveModuleAlias(L"KORVAX.DLL");
+    return result;
+}

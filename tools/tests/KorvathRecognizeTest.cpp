@@ -1,0 +1,123 @@
+// The recognize command of the korvath program, run as a user runs it: a part of one solid is
+// rebuilt and written where asked, and every kind of bad input ends with a message naming
+// the problem and a non-zero exit code, without a crash.
+#include "platform/kernel/Primitives.h"
+#include "platform/kernel/StepIO.h"
+#include "platform/windows/LibraryLoader.h"
+#include "platform/windows/Paths.h"
+#include "platform/windows/TextConversion.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+/// The korvath program beside this test program.
+std::string KorvathPath() {
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    wchar_t drive[_MAX_DRIVE] = {};
+    wchar_t directory[_MAX_DIR] = {};
+    _wsplitpath(program, drive, directory, nullptr, nullptr);
+    std::string folder = winplatform::WideToUtf8(std::wstring(drive) + directory);
+    for (char& c : folder)
+        if (c == '\\') c = '/';
+    return folder + "korvath";
+}
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class KorvathRecognize : public ::testing::Test {
+protected:
+    ProgramRun Korvath(const std::string& arguments) {
+        const auto out = m_folder.file("out.txt");
+        const auto err = m_folder.file("err.txt");
+        const std::string command = "KORVATH_REGISTRY_DIR='" + m_folder.path().string() + "' '" + KorvathPath() + "' " +
+                                    arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        ProgramRun run;
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = ReadFile(out);
+        run.err = ReadFile(err);
+        return run;
+    }
+
+    std::string Quoted(const std::filesystem::path& path) const { return "'" + path.string() + "'"; }
+
+    testsupport::TemporaryFolder m_folder;
+};
+
+TEST_F(KorvathRecognize, APartOfOneSolidIsRebuiltAndWrittenWhereAsked) {
+    const auto part = testsupport::writeStepFile(
+        m_folder, testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), "plate.step");
+    const auto rebuilt = m_folder.file("rebuilt.step");
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Cut-Extrude1 [Cut]: through all"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Relative difference:"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Rebuilt part written to " + rebuilt.string()), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("korvath: recognising features"), std::string::npos) << run.err;
+    const auto solids = kernel::readStepSolids(rebuilt);
+    ASSERT_TRUE(solids.ok());
+    EXPECT_EQ(solids->size(), 1u);
+}
+
+TEST_F(KorvathRecognize, WithoutAnOutputTheRebuiltPartGoesBesideTheInput) {
+    const auto part = testsupport::writeStepFile(
+        m_folder, testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), "plate.step");
+    const ProgramRun run = Korvath("recognize " + Quoted(part));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(m_folder.file("plate-rebuilt.step")));
+}
+
+TEST_F(KorvathRecognize, BadInputIsNamedAndEndsWithAnExitCode) {
+    const auto twoSolids = m_folder.file("two.step");
+    ASSERT_TRUE(kernel::writeStep({kernel::makeBox(kernel::Point{0, 0, 0}, 0.01, 0.01, 0.01).value(),
+                                   kernel::makeBox(kernel::Point{0.02, 0, 0}, 0.01, 0.01, 0.01).value()},
+                                  twoSolids)
+                    .ok());
+    const auto text = testsupport::writeTextFile(m_folder, "text.step", "not a part\n");
+    const auto plate = testsupport::writeStepFile(
+        m_folder, testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), "plate.step");
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"recognize " + Quoted(m_folder.file("missing.step")), 2, "no such file"},
+        {"recognize " + Quoted(text), 2, "not a STEP file"},
+        {"recognize " + Quoted(twoSolids), 2, "holds 2 solids"},
+        {"recognize " + Quoted(plate) + " -o " + Quoted(m_folder.file("none/out.step")), 7,
+         "cannot write the rebuilt part"},
+        {"recognize", 1, "usage:"},
+        {"recognize " + Quoted(plate) + " -x out.step", 1, "usage:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun run = Korvath(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+} // namespace
