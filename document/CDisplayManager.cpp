@@ -5,6 +5,7 @@
 #include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
+#include "document/KVDocumentRunMode.h"
 #include "document/KVFaceColorMgr.h"
 #include "document/KVPartColorMgr.h"
 #include "modeler/PartLinks.h"
@@ -17,12 +18,10 @@ IMPLEMENT_DYNAMIC(CDisplayManager, CObject)
 
 namespace {
 
+using document_detail::IsDoingEditFeature;
+
 /// The colour of the faces that recognition did not account for (RGB 255, 75, 75).
 constexpr COLORREF kDefaultUnaccountedFaceColor = 0x4B4BFF;
-
-bool IsDoingEditFeature() {
-    return CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
-}
 
 /// Each face of the body whose part link is one of the listed display faces, in list order.
 MODENT_LIST FacesLinkedTo(const MODENT_LIST& displayFaces, const MOD_BODY& body) {

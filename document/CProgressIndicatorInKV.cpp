@@ -1,6 +1,7 @@
 // CProgressIndicatorInKV: the progress dialog with its message and range modes.
 #include "document/CProgressIndicatorInKV.h"
 
+#include "document/DialogMessagePump.h"
 #include "platform/classlib/CProgressCtrl.h"
 #include "platform/classlib/DialogTemplate.h"
 
@@ -52,15 +53,7 @@ int CProgressIndicatorInKV::IsCancelRequested() {
 }
 
 void CProgressIndicatorInKV::PumpMessages() {
-    MSG message;
-    while (m_hWnd != nullptr && m_bCancelled == 0 && PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (!IsDialogMessage(&message)) {
-            TranslateMessage(&message);
-            DispatchMessage(&message);
-        }
-        const bool overDialog = message.message == WM_MOUSEMOVE && message.hwnd == m_hWnd;
-        SetCursor(LoadCursor(nullptr, overDialog ? IDC_ARROW : IDC_WAIT));
-    }
+    document_detail::PumpDialogMessages(*this, m_bCancelled);
 }
 
 int CProgressIndicatorInKV::SetMessage(CString text) {

@@ -6,7 +6,9 @@
 #include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
 #include "core/SettingOperations.h"
+#include "document/DialogMessagePump.h"
 #include "document/KVDocument.h"
+#include "document/KVDocumentRunMode.h"
 #include "environment/Outcome.h"
 #include "platform/classlib/CButton.h"
 #include "platform/classlib/CDataExchange.h"
@@ -16,7 +18,8 @@
 
 namespace {
 
-constexpr UINT kCaptionId = 26000;
+using document_detail::kMessageCaptionId;
+
 constexpr UINT kConfirmTextId = 25120;
 constexpr UINT kLocalCaptionId = 32874;
 constexpr UINT kWholeBodyCaptionId = 32875;
@@ -55,31 +58,26 @@ KVCancelDialog& KVCancelDialog::GetInstance() {
 }
 
 void KVCancelDialog::RegisterTemplates() {
-    if (AfxFindDialogTemplate(IDD_PLAIN) == nullptr) {
-        DialogTemplate plain;
-        plain.caption = L"Korvath";
-        plain.rect = {0, 0, 360, 130};
-        plain.items = {Placed(classlib::Label(IDC_STAGE_TEXT, L""), {10, 10, 340, 30}),
-                       Placed(classlib::ProgressBar(IDC_PROGRESS), {10, 40, 340, 60}),
-                       Placed(classlib::Label(IDC_STATIC_LABEL, L""), {10, 70, 240, 90}),
-                       Placed(classlib::PushButton(IDCANCEL, L"Cancel"), {260, 70, 340, 95})};
-        AfxRegisterDialogTemplate(IDD_PLAIN, std::move(plain));
-    }
+    // The tips template is the plain one with the confirmation panel and the tips below it.
+    DialogTemplate plain;
+    plain.caption = L"Korvath";
+    plain.rect = {0, 0, 360, 130};
+    plain.items = {Placed(classlib::Label(IDC_STAGE_TEXT, L""), {10, 10, 340, 30}),
+                   Placed(classlib::ProgressBar(IDC_PROGRESS), {10, 40, 340, 60}),
+                   Placed(classlib::Label(IDC_STATIC_LABEL, L""), {10, 70, 240, 90}),
+                   Placed(classlib::PushButton(IDCANCEL, L"Cancel"), {260, 70, 340, 95})};
     if (AfxFindDialogTemplate(IDD_TIPS) == nullptr) {
-        DialogTemplate tips;
-        tips.caption = L"Korvath";
+        DialogTemplate tips = plain;
         tips.rect = {0, 0, 360, 380};
-        tips.items = {Placed(classlib::Label(IDC_STAGE_TEXT, L""), {10, 10, 340, 30}),
-                      Placed(classlib::ProgressBar(IDC_PROGRESS), {10, 40, 340, 60}),
-                      Placed(classlib::Label(IDC_STATIC_LABEL, L""), {10, 70, 240, 90}),
-                      Placed(classlib::PushButton(IDCANCEL, L"Cancel"), {260, 70, 340, 95}),
-                      Placed(classlib::PushButton(IDYES, L"Yes"), {170, 70, 250, 95}),
-                      Placed(classlib::PushButton(IDNO, L"No"), {260, 70, 340, 95}),
-                      Placed(classlib::CheckBox(IDC_TIPS_CHECK, L"Show tips"), {10, 100, 200, 120}),
-                      Placed(classlib::Label(IDC_TIP_CAPTION, L""), {10, 130, 340, 150}),
-                      Placed(classlib::Label(IDC_TIP_PICTURE, L""), {10, 160, 340, 350})};
+        tips.items.insert(tips.items.end(),
+                          {Placed(classlib::PushButton(IDYES, L"Yes"), {170, 70, 250, 95}),
+                           Placed(classlib::PushButton(IDNO, L"No"), {260, 70, 340, 95}),
+                           Placed(classlib::CheckBox(IDC_TIPS_CHECK, L"Show tips"), {10, 100, 200, 120}),
+                           Placed(classlib::Label(IDC_TIP_CAPTION, L""), {10, 130, 340, 150}),
+                           Placed(classlib::Label(IDC_TIP_PICTURE, L""), {10, 160, 340, 350})});
         AfxRegisterDialogTemplate(IDD_TIPS, std::move(tips));
     }
+    if (AfxFindDialogTemplate(IDD_PLAIN) == nullptr) AfxRegisterDialogTemplate(IDD_PLAIN, std::move(plain));
 }
 
 KVCancelDialog::KVCancelDialog() { RegisterTemplates(); }
@@ -150,7 +148,7 @@ void KVCancelDialog::OnCancel() {
         UINT answer = 0;
         {
             CResourceSwitch resources;
-            answer = Outcome(0, SeverityQuestion).Display(kConfirmTextId, kCaptionId);
+            answer = Outcome(0, SeverityQuestion).Display(kConfirmTextId, kMessageCaptionId);
         }
         if (answer == IDYES) {
             m_bCancelled = 1;
@@ -302,15 +300,7 @@ BOOL KVCancelDialog::DestroyWindow() {
 void KVCancelDialog::PumpMessages() {
     // The rotating tip needs the tips helper of the recognition pages, which is not built
     // yet; the panel keeps its caption as it stands.
-    MSG message;
-    while (m_hWnd != nullptr && m_bCancelled == 0 && PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (!IsDialogMessage(&message)) {
-            TranslateMessage(&message);
-            DispatchMessage(&message);
-        }
-        const bool overDialog = message.message == WM_MOUSEMOVE && message.hwnd == m_hWnd;
-        SetCursor(LoadCursor(nullptr, overDialog ? IDC_ARROW : IDC_WAIT));
-    }
+    document_detail::PumpDialogMessages(*this, m_bCancelled);
 }
 
 void KVCancelDialog::ShowItem(int id, bool show) {

@@ -6,6 +6,7 @@
 #include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
 #include "core/KVModelessDlg.h"
+#include "document/KVDocumentSettings.h"
 #include "document/KVFaceColorMgr.h"
 #include "document/KVSelectionManager.h"
 #include "feature_tree/CPFTreeMgr.h"

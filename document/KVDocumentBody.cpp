@@ -10,6 +10,7 @@
 #include "core/KVJournalManager.h"
 #include "core/SettingsRegistry.h"
 #include "document/CDisplayManager.h"
+#include "document/KVDocumentRunMode.h"
 #include "environment/Outcome.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "modeler/KVAttributes.h"
@@ -31,10 +32,14 @@
 
 namespace {
 
+using document_detail::IsDoingEditFeature;
+using document_detail::MacroPlaysBack;
+using document_detail::RecordJournalLine;
+using document_detail::kMessageCaptionId;
+
 /// The engine and the attribute types are initialised once per process.
 int g_bEngineInitialised = 0;
 
-constexpr UINT kCaptionId = 26000;
 constexpr UINT kOverlappingBodiesInEditId = 33326;
 constexpr UINT kOverlappingBodiesId = 33324;
 constexpr UINT kNoSelectedBodyId = 32961;
@@ -49,25 +54,6 @@ constexpr unsigned kTransferredDocToggle = 5;
 /// The real-valued user preference the settings transfer copies.
 constexpr int kTransferredRealPreference = 7;
 
-bool IsDoingEditFeature() {
-    return CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
-}
-
-KVJournalManager* Journal() { return g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr; }
-
-/// A recorded macro plays back: no journal lines, no questions.
-bool MacroPlaysBack() {
-    const KVJournalManager* journal = Journal();
-    return journal != nullptr && (journal->GetMacroRunStatus() == 1 || journal->GetMacroPlaybackStatus() == 1);
-}
-
-void RecordJournalLine(const wchar_t* text) {
-    KVJournalManager* journal = Journal();
-    if (journal == nullptr) return;
-    CString line(text);
-    journal->RecordLine(line, nullptr);
-}
-
 /// A refusal of body initialisation. API callers get no message; in regression mode the
 /// messages that allow it become journal comment lines.
 void Refuse(UINT messageId, SeverityIndex severity, bool journalInRegression = false) {
@@ -80,12 +66,12 @@ void Refuse(UINT messageId, SeverityIndex severity, bool journalInRegression = f
             KVStuffString(text, messageId);
         }
         RecordJournalLine(L"'MSGBOX");
-        RecordJournalLine((CString(L"' ") + text).GetString());
+        RecordJournalLine(CString(L"' ") + text);
         RecordJournalLine(L"' Regression Test WARNING\n'");
         return;
     }
     CResourceSwitch resources;
-    Outcome(0, severity).Display(messageId, kCaptionId);
+    Outcome(0, severity).Display(messageId, kMessageCaptionId);
 }
 
 /// The arrays that the multibody manager hands out for the body choice.

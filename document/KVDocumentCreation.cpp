@@ -9,6 +9,7 @@
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
 #include "core/KVPerformanceRecords.h"
+#include "document/KVDocumentRunMode.h"
 #include "document/KVDocumentSettings.h"
 #include "document/KVPassMaps.h"
 #include "environment/Outcome.h"
@@ -37,30 +38,16 @@ void KVCurrentPassMaps::Clear() {
 
 namespace {
 
-constexpr UINT kCaptionId = 26000;
+using document_detail::IsDoingEditFeature;
+using document_detail::MacroPlaysBack;
+using document_detail::RecordJournalLine;
+using document_detail::kMessageCaptionId;
+
 constexpr UINT kCreationFailedId = 25011;
 /// The application toggle that asks for sketch relations.
 constexpr unsigned kSketchRelationsToggle = 11;
 /// The document toggle switched off while creation runs.
 constexpr unsigned kCreationDocToggle = 229;
-
-bool IsDoingEditFeature() {
-    return CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
-}
-
-KVJournalManager* Journal() { return g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr; }
-
-bool MacroPlaysBack() {
-    const KVJournalManager* journal = Journal();
-    return journal != nullptr && (journal->GetMacroRunStatus() == 1 || journal->GetMacroPlaybackStatus() == 1);
-}
-
-void RecordJournalLine(const wchar_t* text) {
-    KVJournalManager* journal = Journal();
-    if (journal == nullptr) return;
-    CString line(text);
-    journal->RecordLine(line, nullptr);
-}
 
 void LogPerformance(CString record) {
     if (g_pKVApp != nullptr) g_pKVApp->LogPerformance(record);
@@ -173,7 +160,7 @@ int KVDocument::CreateFeaturesInModeller() {
 
     if (m_bAllowFailedFeatureCreation == 0 && result == 0 && m_nErrorCode != KVErrorException && m_IsApiCall == 0) {
         CResourceSwitch resources;
-        Outcome(0, SeverityWarning).Display(kCreationFailedId, kCaptionId);
+        Outcome(0, SeverityWarning).Display(kCreationFailedId, kMessageCaptionId);
     }
     if (creationToggleWasOn) {
         document2 = GetModelDoc2();

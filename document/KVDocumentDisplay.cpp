@@ -8,6 +8,7 @@
 #include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
 #include "document/CDisplayManager.h"
+#include "document/KVDocumentRunMode.h"
 #include "document/KVJournalBlock.h"
 #include "modeler/PartLinks.h"
 #include "platform/com/CComBSTR.h"
@@ -24,12 +25,10 @@
 
 namespace {
 
+using document_detail::IsDoingEditFeature;
+
 constexpr UINT kEdgeAttributeFormatId = 25030;
 constexpr UINT kChamFilAttributeTextId = 25031;
-
-bool IsDoingEditFeature() {
-    return CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
-}
 
 /// The first "Imported" or "BaseBody" feature of the document; null when it has none.
 CComPtr<IFeature> ImportedFeatureOf(IModelDoc* model) {

@@ -5,6 +5,7 @@
 
 #include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
+#include "document/KVDocumentRunMode.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using document_detail::IsDoingEditFeature;
 
 constexpr const wchar_t* kOriginSketchType = L"OriginProfileFeature";
 
@@ -76,10 +79,6 @@ bool SelectByName(IModelDoc* model, const std::wstring& name, const std::wstring
            selected != VARIANT_FALSE;
 }
 
-bool IsDoingEditFeature() {
-    return CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
-}
-
 /// The feature after the origin sketch (null when there is none or nothing follows it), and
 /// how many features the walk passed, the origin sketch included.
 CComPtr<IFeature> FirstAfterOrigin(IModelDoc* model, int* passed = nullptr) {
@@ -100,16 +99,44 @@ CComPtr<IFeature> FirstAfterOrigin(IModelDoc* model, int* passed = nullptr) {
     return {};
 }
 
-/// Selects the features through one multi-selection; true when the host selected them all.
-bool MultiSelectAll(IModelDoc2* model, const std::vector<CComPtr<IFeature>>& features) {
+/// The first feature after the origin sketch, with how many features follow the origin
+/// sketch by the host's count (0 when the count fails or is 0).
+CComPtr<IFeature> CountFeaturesAfterOrigin(IModelDoc2* model, int& following) {
+    following = 0;
+    LONG total = 0;
+    if (FAILED(model->GetFeatureCount(&total)) || total == 0) return {};
+    int passed = 0;
+    CComPtr<IFeature> after = FirstAfterOrigin(model, &passed);
+    following = static_cast<int>(total) - passed;
+    return after;
+}
+
+/// Selects the features through one multi-selection; the number the host selected, or -1
+/// when the request failed.
+LONG MultiSelect(IModelDoc2* model, const std::vector<CComPtr<IFeature>>& features, bool append) {
     CComVariant objects;
     objects.vt = VT_ARRAY | VT_DISPATCH;
     objects.parray = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(features.size()));
     for (LONG i = 0; i < static_cast<LONG>(features.size()); ++i)
         SafeArrayPutElement(objects.parray, &i, static_cast<IDispatch*>(features[static_cast<std::size_t>(i)].p));
     LONG selected = 0;
-    if (model->MultiSelect(objects, VARIANT_FALSE, &selected) != S_OK) return false;
+    if (model->MultiSelect(objects, append ? VARIANT_TRUE : VARIANT_FALSE, &selected) != S_OK) return -1;
+    return selected;
+}
+
+/// Selects the features through one multi-selection; true when the host selected them all.
+bool MultiSelectAll(IModelDoc2* model, const std::vector<CComPtr<IFeature>>& features) {
+    const LONG selected = MultiSelect(model, features, false);
     return selected > 0 && selected == static_cast<LONG>(features.size());
+}
+
+/// Deletes the selection outside an edit-feature run (which only selects), then redraws.
+void DeleteSelectionAndRedraw(IModelDoc* model) {
+    if (!IsDoingEditFeature()) {
+        VARIANT_BOOL deleted = VARIANT_FALSE;
+        model->DeleteSelection(0, &deleted);
+    }
+    model->GraphicsRedraw();
 }
 
 /// The delete-selection request, falling back on the edit-delete one; true when either deleted.
@@ -131,11 +158,7 @@ int KVDocument::DeleteCompleteFeatureTree() {
         SelectByName(m_pModelDoc, NameOf(feature), selectionType, !first);
         first = false;
     }
-    if (!IsDoingEditFeature()) {
-        VARIANT_BOOL deleted = VARIANT_FALSE;
-        m_pModelDoc->DeleteSelection(0, &deleted);
-    }
-    m_pModelDoc->GraphicsRedraw();
+    DeleteSelectionAndRedraw(m_pModelDoc);
     return 1;
 }
 
@@ -167,11 +190,7 @@ int KVDocument::DeleteLastFeature() {
         if (sub->GetNextSubFeature(&next) != S_OK) next.Release();
         sub = next;
     }
-    if (!IsDoingEditFeature()) {
-        VARIANT_BOOL deleted = VARIANT_FALSE;
-        m_pModelDoc->DeleteSelection(0, &deleted);
-    }
-    m_pModelDoc->GraphicsRedraw();
+    DeleteSelectionAndRedraw(m_pModelDoc);
     return 1;
 }
 
@@ -186,15 +205,7 @@ int KVDocument::DeleteFeatureTreeFromFeature(IFeature* feature) {
     for (CComPtr<IFeature> walk = feature; walk; walk = NextOf(walk))
         if (walk.p != feature) doomed.push_back(walk);
     if (IModelDoc2* model = GetModelDoc2()) {
-        if (!doomed.empty()) {
-            CComVariant objects;
-            objects.vt = VT_ARRAY | VT_DISPATCH;
-            objects.parray = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(doomed.size()));
-            for (LONG i = 0; i < static_cast<LONG>(doomed.size()); ++i)
-                SafeArrayPutElement(objects.parray, &i, static_cast<IDispatch*>(doomed[static_cast<std::size_t>(i)].p));
-            LONG count = 0;
-            model->MultiSelect(objects, VARIANT_TRUE, &count);
-        }
+        if (!doomed.empty()) MultiSelect(model, doomed, true);
         VARIANT_BOOL deleted = VARIANT_FALSE;
         model->DeleteSelection(0, &deleted);
     }
@@ -206,11 +217,8 @@ int KVDocument::DeleteCompleteFeatureTree2() {
     ClearSelection();
     IModelDoc2* model = GetModelDoc2();
     if (model == nullptr) return 1;
-    LONG total = 0;
-    if (FAILED(model->GetFeatureCount(&total)) || total == 0) return 1;
-    int passed = 0;
-    CComPtr<IFeature> after = FirstAfterOrigin(model, &passed);
-    const int remaining = static_cast<int>(total) - passed;
+    int remaining = 0;
+    const CComPtr<IFeature> after = CountFeaturesAfterOrigin(model, remaining);
     if (remaining <= 0 || !after) return 1;
     const bool editing = IsDoingEditFeature();
     std::vector<CComPtr<IFeature>> selection;
@@ -242,11 +250,9 @@ int KVDocument::DeleteCompleteFeatureTreeExceptThis(IFeature* const& keep) {
     if (keep == nullptr) return 1;
     IModelDoc2* model = GetModelDoc2();
     if (model == nullptr) return 1;
-    LONG total = 0;
-    if (FAILED(model->GetFeatureCount(&total)) || total == 0) return 1;
-    int passed = 0;
-    CComPtr<IFeature> after = FirstAfterOrigin(model, &passed);
-    if (static_cast<int>(total) - passed - 1 <= 0 || !after) return 1;
+    int following = 0;
+    const CComPtr<IFeature> after = CountFeaturesAfterOrigin(model, following);
+    if (following - 1 <= 0 || !after) return 1;
     // Every following feature but the kept one, however many there are: sizing the array by
     // the count less one lost the last feature whenever the kept one did not follow the origin.
     std::vector<CComPtr<IFeature>> selection;

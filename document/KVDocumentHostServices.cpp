@@ -8,6 +8,7 @@
 #include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
 #include "core/SettingsRegistry.h"
+#include "document/KVDocumentRunMode.h"
 #include "document/KVJournalBlock.h"
 #include "environment/Outcome.h"
 #include "modeler/CViewStateSaver.h"
@@ -28,14 +29,12 @@
 
 namespace {
 
-constexpr UINT kCaptionId = 26000;
+using document_detail::IsDoingEditFeature;
+using document_detail::kMessageCaptionId;
+
 constexpr UINT kFullyConstrainedSketchTextId = 25112;
 constexpr UINT kSectionViewQuestionId = 33339;
 constexpr UINT kSectionViewFailedId = 33340;
-
-bool IsDoingEditFeature() {
-    return CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
-}
 
 /// The body of the document's part; null when the part or its body is missing.
 MOD_BODY PartBodyOf(IModelDoc* model) {
@@ -53,7 +52,7 @@ int KVDocument::CheckFullyConstrainedSketchStatus() {
         return 0;
     if (value == 1) {
         CResourceSwitch resources;
-        Outcome(0, SeverityWarning).Display(kFullyConstrainedSketchTextId, kCaptionId);
+        Outcome(0, SeverityWarning).Display(kFullyConstrainedSketchTextId, kMessageCaptionId);
     }
     return value;
 }
@@ -236,7 +235,7 @@ int KVDocument::removeSectionView() {
     if (!ShowsSectionView(m_pModelDoc)) return 0;
     {
         CResourceSwitch resources;
-        if (Outcome(0, SeverityWarningYesNo).Display(kSectionViewQuestionId, kCaptionId) == IDNO) return 1;
+        if (Outcome(0, SeverityWarningYesNo).Display(kSectionViewQuestionId, kMessageCaptionId) == IDNO) return 1;
     }
     int switched = 0;
     {
@@ -246,7 +245,7 @@ int KVDocument::removeSectionView() {
     if (switched < 0) return 0;
     if (switched == 1) return 2;
     CResourceSwitch resources;
-    Outcome(0, SeverityWarning).Display(kSectionViewFailedId, kCaptionId);
+    Outcome(0, SeverityWarning).Display(kSectionViewFailedId, kMessageCaptionId);
     return 3;
 }
 

@@ -7,6 +7,7 @@
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
 #include "document/KVCancelDialog.h"
+#include "document/KVDocumentRunMode.h"
 #include "document/KVPassMaps.h"
 #include "features/CIfrFeature.h"
 #include "platform/com/CComBSTR.h"
@@ -17,20 +18,10 @@ int g_nDebugStageOrder = 0;
 
 namespace {
 
-bool IsDoingEditFeature() {
-    return CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
-}
-
-bool IsLocalEditRecognition() {
-    return CKVFeatureControls::GetInstance()->GetOperationControls()->IsLocalEditRecognition() == 1;
-}
-
-KVJournalManager* Journal() { return g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr; }
-
-bool MacroPlaysBack() {
-    const KVJournalManager* journal = Journal();
-    return journal != nullptr && (journal->GetMacroRunStatus() == 1 || journal->GetMacroPlaybackStatus() == 1);
-}
+using document_detail::IsDoingEditFeature;
+using document_detail::IsLocalEditRecognition;
+using document_detail::Journal;
+using document_detail::MacroPlaysBack;
 
 void WriteJournalCommand(const CString& command) {
     KVJournalManager* journal = Journal();

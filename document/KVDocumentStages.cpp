@@ -8,6 +8,7 @@
 #include "core/KVDebugVariables.h"
 #include "core/KVJournalManager.h"
 #include "document/KVCancelDialog.h"
+#include "document/KVDocumentRunMode.h"
 #include "environment/Outcome.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "modeler/CViewStateSaver.h"
@@ -24,6 +25,10 @@ int g_bFeatureCreationRunning = 0;
 
 namespace {
 
+using document_detail::IsDoingEditFeature;
+using document_detail::MacroRunning;
+using document_detail::kMessageCaptionId;
+
 int* g_pOldFeatureEdit = RegisterDebugVariable(L"OLD_FEATURE_EDIT");
 int* g_pOldPropertyPage = RegisterDebugVariable(L"KV_OLD_PROPERTY_PAGE");
 
@@ -31,20 +36,8 @@ int* g_pOldPropertyPage = RegisterDebugVariable(L"KV_OLD_PROPERTY_PAGE");
 /// terminate stage.
 CViewStateSaver* g_pProcessViewStateSaver = nullptr;
 
-constexpr UINT kCaptionId = 26000;
 constexpr UINT kBodyDiffQuestionId = 26014;
 constexpr SHORT kHostYes = 6;
-
-bool IsDoingEditFeature() {
-    return CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
-}
-
-KVJournalManager* Journal() { return g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr; }
-
-bool MacroRunning() {
-    KVJournalManager* journal = Journal();
-    return journal != nullptr && journal->GetMacroRunStatus() == 1;
-}
 
 /// Whether the active view of the document shows the display state (the host's ids).
 bool ViewStateOn(IModelView* view, LONG id) {
@@ -293,7 +286,7 @@ int KVDocument::ProcessBodyDiffStage() {
 
     if (!MacroRunning()) {
         CResourceSwitch resources;
-        const UINT answer = Outcome(0, SeverityQuestion).Display(kBodyDiffQuestionId, kCaptionId);
+        const UINT answer = Outcome(0, SeverityQuestion).Display(kBodyDiffQuestionId, kMessageCaptionId);
         m_bProceedWithBodyDiff = answer == kHostYes ? 1 : 0;
         if (g_pKVApp != nullptr) g_pKVApp->SetProceedWithBodyDiffOption(m_bProceedWithBodyDiff);
     }

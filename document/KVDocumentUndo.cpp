@@ -4,6 +4,7 @@
 #include "document/KVDocument.h"
 
 #include "core/CKVFeatureControls.h"
+#include "document/KVDocumentRunMode.h"
 #include "document/KVUndoState.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "features/KVFeature.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-bool IsDoingEditFeature() {
-    return CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
-}
+using document_detail::IsDoingEditFeature;
 
 void CopyCounters(const CAutomaticRecogMgr& manager, KVUndoState& state) {
     const int counters[KVUndoState::kCounterCount] = {manager.m_nTotalEngineFeatures, manager.m_nTotalGenHoleChains,

@@ -4,14 +4,12 @@
 #include "features/CIfrExtrudeFeature.h"
 
 #include "core/KVAPP.h"
-#include "document/KVDocument.h"
 #include "features/CSketch.h"
 #include "modeler/AFSExtrudeAnalysis.h"
 #include "modeler/AFSHelpers.h"
 #include "modeler/FacePredicates.h"
 #include "platform/engine/AFS.h"
 #include "platform/host/IFace2.h"
-#include "recognition/interactive/CInteractiveFeature.h"
 #include "verification/FaceInteriorPoint.h"
 
 namespace {
@@ -49,26 +47,12 @@ OwnProfile FindOwnProfile(AFS* afs, int volumeFlag) {
     FRUnitVector direction;
     if (GetAFSExtrudeDirection(afs, depth, direction, 0) != 1) return found;
     ATOMIC_FORM_FEATURE* feature = afs->get_feature();
-    MOD_FACE a;
-    MOD_FACE b;
-    GetAFSFirstEndFace(feature, a);
-    GetAFSSecondEndFace(feature, b);
-    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
-    if (document == nullptr) return found;
-    CInteractiveFeature interactive(document->GetInteractiveFeatureManager());
-    MOD_BODY solid = feature->get_solid().copy();
-    interactive.SetWorkingBody(solid);
+    if (g_pKVApp == nullptr || g_pKVApp->GetCurrentActiveDocument() == nullptr) return found;
     MOD_FACE profile;
-    MOD_BODY tool;
     int reverse = 0;
-    const int first = DetermineExtrudeEndCondition(&interactive, depth, direction, a, b, profile, 4.0, volumeFlag, tool,
-                                                   reverse);
-    if (first == 0 || profile.isNULL()) {
-        tool.delete_body();
-        tool = MOD_BODY();
-        DetermineExtrudeEndCondition(&interactive, depth, direction, a, b, profile, 100.0, volumeFlag, tool, reverse);
-    }
-    tool.delete_body();
+    FindAFSExtrudeEnd(feature, depth, direction, volumeFlag, profile, reverse);
+    MOD_FACE b;
+    GetAFSSecondEndFace(feature, b);
     if (profile.isNULL()) return found;
     found.depth = depth;
     found.profile = profile;

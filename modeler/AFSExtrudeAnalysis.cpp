@@ -2,6 +2,7 @@
 #include "modeler/AFSExtrudeAnalysis.h"
 
 #include "core/KVAPP.h"
+#include "document/KVDocument.h"
 #include "modeler/AFRList.h"
 #include "modeler/AFSHelpers.h"
 #include "modeler/FacePredicates.h"
@@ -14,6 +15,7 @@
 #include "platform/host/IPartDoc.h"
 #include "platform/host/ISurface.h"
 #include "platform/modeler/MODENT_LIST.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 
 #include <cmath>
 
@@ -248,10 +250,46 @@ int GetAFSExtrudeEndCondition(AFS* afs, MOD_FACE& profile, int& has_draft, doubl
     return 0;
 }
 
+int FindAFSExtrudeEnd(ATOMIC_FORM_FEATURE* feature, double depth, const FRUnitVector& direction, int volume_flag,
+                      MOD_FACE& up_to_face, int& reverse) {
+    if (feature == nullptr) return 0;
+    MOD_FACE first;
+    MOD_FACE second;
+    GetAFSFirstEndFace(feature, first);
+    GetAFSSecondEndFace(feature, second);
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    CInteractiveFeature interactive(document != nullptr ? document->GetInteractiveFeatureManager() : nullptr);
+    MOD_BODY solid = feature->get_solid().copy();
+    interactive.SetWorkingBody(solid);
+    MOD_BODY tool;
+    int result = DetermineExtrudeEndCondition(&interactive, depth, direction, first, second, up_to_face, 4.0,
+                                              volume_flag, tool, reverse);
+    if (result == 0 || up_to_face.isNULL()) {
+        tool.delete_body();
+        tool = MOD_BODY();
+        result = DetermineExtrudeEndCondition(&interactive, depth, direction, first, second, up_to_face, 100.0,
+                                              volume_flag, tool, reverse);
+    }
+    tool.delete_body();
+    return result;
+}
+
 int GetAFSExtrudeDirection(AFS* afs, double& depth, FRUnitVector& direction, int find_end_condition) {
-    // The measure between the end faces is the interactive extrude recogniser's, which this
-    // library does not hold yet; without it no direction can be given.
-    return 0;
+    if (afs == nullptr || afs->get_feature() == nullptr) return 0;
+    ATOMIC_FORM_FEATURE* feature = afs->get_feature();
+    MOD_FACE first;
+    MOD_FACE second;
+    GetAFSFirstEndFace(feature, first);
+    GetAFSSecondEndFace(feature, second);
+    FRUnitVector between;
+    CInteractiveFeature measure(nullptr);
+    if (measure.GetExtrudeBetweenFaces(first, second, between, depth) == 0) return 0;
+    direction = between;
+    if (find_end_condition == 0) return 1;
+    MOD_FACE upTo;
+    int reverse = 0;
+    return FindAFSExtrudeEnd(feature, afs->get_depth(), between, static_cast<int>(feature->get_volume_type()), upTo,
+                             reverse);
 }
 
 int CheckBlindAFS(AFS* afs) {

@@ -35,9 +35,14 @@ KORVAXFUNC_API int HasAFSEndFaceDraft(AFS* afs);
 KORVAXFUNC_API int GetAFSExtrudeEndCondition(AFS* afs, MOD_FACE& profile, int& has_draft, double& angle,
                                              int& from_other_end, int& end_condition, MOD_FACE& up_to_face);
 /// The extrusion direction and depth between the end faces, measured by the interactive
-/// extrude recogniser. That recogniser is not in this library yet: the answer is 0 and the
-/// outputs are left as they were.
+/// extrude recogniser (direction left as it was when there is none); with find_end_condition,
+/// also whether an extrusion from the first end face finds where it ends.
 KORVAXFUNC_API int GetAFSExtrudeDirection(AFS* afs, double& depth, FRUnitVector& direction, int find_end_condition);
+/// Where an extrusion of the feature from its first end face along direction for depth ends:
+/// on a copy of the feature's solid, DetermineExtrudeEndCondition with the length factor 4
+/// and, when that finds no face, 100. The last try's result, up-to face and reverse flag.
+KORVAXFUNC_API int FindAFSExtrudeEnd(ATOMIC_FORM_FEATURE* feature, double depth, const FRUnitVector& direction,
+                                     int volume_flag, MOD_FACE& up_to_face, int& reverse);
 /// The verdict for a blind feature: its end condition, or else its direction.
 KORVAXFUNC_API int CheckBlindAFS(AFS* afs);
 /// 1 for a two-face solid of a cone and a plane square to the cone's axis.

@@ -3,10 +3,6 @@
 // loads the main library KorvaxFunc by its full path, starts it through its entry points,
 // passes it the host's events, and shuts it down again, printing what happened on the way.
 // Its recognize command rebuilds an imported part through the recognition API.
-#include "core/KorvaxFuncEntryPoints.h"
-#include "core/KVRecognitionApi.h"
-#include "environment/CQBEnvApp.h"
-#include "platform/com/Bstr.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/HostController.h"
@@ -18,6 +14,7 @@
 #include "platform/windows/TextConversion.h"
 #include "platform/windows/WinError.h"
 #include "platform/windows/detail/RegistryTree.h"
+#include "tools/KorvaxFuncLoader.h"
 
 #include <cmath>
 #include <cstdio>
@@ -74,38 +71,23 @@ void Usage(std::FILE* out) {
         out);
 }
 
-/// The folder of this program, where the build puts every library (Windows form, with a
-/// trailing backslash).
-std::wstring ProgramFolder() {
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    wchar_t drive[_MAX_DRIVE] = {};
-    wchar_t directory[_MAX_DIR] = {};
-    _wsplitpath(program, drive, directory, nullptr, nullptr);
-    return std::wstring(drive) + directory;
-}
-
-/// The entry points of the main library the program calls, found by name.
-struct EntryPoints {
-    decltype(&InitializeApp) initializeApp = nullptr;
-    decltype(&UnInitializeApp) unInitializeApp = nullptr;
-    decltype(&OnDocumentOpen) onDocumentOpen = nullptr;
-    decltype(&FeatureCopier_IsNULL) featureCopierIsNull = nullptr;
-
-    /// The name of the first entry point missing, or null when all are there.
-    const char* Find(HMODULE library) {
-        const char* missing = nullptr;
-        auto find = [&](auto& entry, const char* name) {
-            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(GetProcAddress(library, name));
-            if (entry == nullptr && missing == nullptr) missing = name;
-        };
-        find(initializeApp, "InitializeApp");
-        find(unInitializeApp, "UnInitializeApp");
-        find(onDocumentOpen, "OnDocumentOpen");
-        find(featureCopierIsNull, "FeatureCopier_IsNULL");
-        return missing;
+/// Loads the main library beside the program and finds its entry points; kDone, or the exit
+/// code of the failure after its message. The library stays loaded until the program ends, as
+/// the host keeps its add-ins: what the add-in keeps for the whole process lives in it.
+int LoadMainLibrary(korvathtools::KorvaxFuncEntries& entry) {
+    const std::string path = winplatform::WideToUtf8(korvathtools::KorvaxFuncPath());
+    HMODULE library = LoadLibraryW(korvathtools::KorvaxFuncPath().c_str());
+    if (library == nullptr) {
+        std::fprintf(stderr, "korvath: cannot load the main library %s (error %u)\n", path.c_str(),
+                     static_cast<unsigned>(GetLastError()));
+        return kLibraryMissing;
     }
-};
+    if (const char* missing = entry.Find(library)) {
+        std::fprintf(stderr, "korvath: the main library %s has no entry point %s\n", path.c_str(), missing);
+        return kEntryPointMissing;
+    }
+    return kDone;
+}
 
 /// The host calls of one step, a run of the same call shown once with its count.
 void PrintHostCalls(const std::vector<std::string>& calls) {
@@ -184,33 +166,10 @@ void PrintSettingsWritten(const std::map<std::wstring, std::wstring>& before,
 
 int RunStart(const std::optional<std::filesystem::path>& part) {
     hoststandin::HostController host;
-
-    // The loader module lies in the program's folder; the add-in's paths start from there.
-    const std::wstring folder = ProgramFolder();
-    winplatform::RegisterModuleAlias(L"KORVAX.DLL", folder + L"KORVAX.DLL");
-    CString language(L"english");
-    InitAppEnv(0, language);
-    auto endEnvironment = [] {
-        DestroyAppEnv();
-        winplatform::RemoveModuleAlias(L"KORVAX.DLL");
-    };
-
-    const std::wstring libraryPath = folder + L"KorvaxFunc.dll";
-    HMODULE library = LoadLibraryW(libraryPath.c_str());
-    if (library == nullptr) {
-        std::fprintf(stderr, "korvath: cannot load the main library %s (error %u)\n",
-                     winplatform::WideToUtf8(libraryPath).c_str(), static_cast<unsigned>(GetLastError()));
-        endEnvironment();
-        return kLibraryMissing;
-    }
-    EntryPoints entry;
-    if (const char* missing = entry.Find(library)) {
-        std::fprintf(stderr, "korvath: the main library %s has no entry point %s\n",
-                     winplatform::WideToUtf8(libraryPath).c_str(), missing);
-        FreeLibrary(library);
-        endEnvironment();
-        return kEntryPointMissing;
-    }
+    const korvathtools::AddInEnvironment environment;
+    korvathtools::KorvaxFuncEntries entry;
+    if (const int failed = LoadMainLibrary(entry)) return failed;
+    const std::wstring libraryPath = korvathtools::KorvaxFuncPath();
 
     const auto settingsBefore = StoredSettings();
     std::printf("Loaded %s\n", winplatform::WideToUtf8(libraryPath).c_str());
@@ -223,7 +182,6 @@ int RunStart(const std::optional<std::filesystem::path>& part) {
     EndStep(host.CallLog(), started ? "started (1)" : "stopped (0)");
     if (!started) {
         std::fprintf(stderr, "korvath: the add-in did not start\n");
-        endEnvironment();
         return kStartUpFailed;
     }
     std::printf("  copy add-in Traxel: %s\n", entry.featureCopierIsNull() ? "not bound" : "bound");
@@ -237,10 +195,7 @@ int RunStart(const std::optional<std::filesystem::path>& part) {
                          opened.error().message.c_str());
             result = kPartUnreadable;
         } else {
-            BSTR title = nullptr;
-            (*opened)->GetTitle(&title);
-            const std::wstring name = korvath::com::BstrToWString(title);
-            SysFreeString(title);
+            const std::wstring name = korvathtools::TitleOf(*opened);
             BeginStep("Opened " + part->filename().string() + " as " + winplatform::WideToUtf8(name) +
                       " (OnDocumentOpen)");
             host.ClearCallLog();
@@ -256,40 +211,8 @@ int RunStart(const std::optional<std::filesystem::path>& part) {
     EndStep(host.CallLog(), ended ? "ended (1)" : "failed (0)");
 
     PrintSettingsWritten(settingsBefore, StoredSettings());
-    // The library stays loaded until the program ends, as the host keeps its add-ins: what the
-    // add-in keeps for the whole process lives in it.
-    endEnvironment();
     return result;
 }
-
-/// The recognition API of the main library, found by name.
-struct ApiEntryPoints {
-    decltype(&SetPerformanceOptions) setPerformanceOptions = nullptr;
-    decltype(&SetAdvancedOptions) setAdvancedOptions = nullptr;
-    decltype(&RecognizeFeatureAutomatic) recognizeFeatureAutomatic = nullptr;
-    decltype(&CreateFeatures) createFeatures = nullptr;
-
-    const char* Find(HMODULE library) {
-        const char* missing = nullptr;
-        auto find = [&](auto& entry, const char* name) {
-            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(GetProcAddress(library, name));
-            if (entry == nullptr && missing == nullptr) missing = name;
-        };
-        find(setPerformanceOptions, "SetPerformanceOptions");
-        find(setAdvancedOptions, "SetAdvancedOptions");
-        find(recognizeFeatureAutomatic, "RecognizeFeatureAutomatic");
-        find(createFeatures, "CreateFeatures");
-        return missing;
-    }
-};
-
-/// The kinds the recognize command asks for: the extrude-type basic features (holes,
-/// pockets, slots, steps, cut-outs and bosses become extrudes).
-constexpr int kRecognitionFlags = 0x001;
-/// Creation: sketches without added relations, a failed host feature stops the rebuild.
-constexpr short kCreationFlags = 0;
-/// The same two switches for the options call, and hole-wizard holes not asked for.
-constexpr short kAdvancedFlags = 0;
 
 void Progress(const char* text) {
     std::fprintf(stderr, "korvath: %s\n", text);
@@ -422,39 +345,15 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
     if (!output) output = part.parent_path() / (part.stem().string() + "-rebuilt.step");
 
     hoststandin::HostController host;
-    const std::wstring folder = ProgramFolder();
-    winplatform::RegisterModuleAlias(L"KORVAX.DLL", folder + L"KORVAX.DLL");
-    CString language(L"english");
-    InitAppEnv(0, language);
-    auto endEnvironment = [] {
-        DestroyAppEnv();
-        winplatform::RemoveModuleAlias(L"KORVAX.DLL");
-    };
-
-    const std::wstring libraryPath = folder + L"KorvaxFunc.dll";
-    HMODULE library = LoadLibraryW(libraryPath.c_str());
-    if (library == nullptr) {
-        std::fprintf(stderr, "korvath: cannot load the main library %s (error %u)\n", Utf8(libraryPath).c_str(),
-                     static_cast<unsigned>(GetLastError()));
-        endEnvironment();
-        return kLibraryMissing;
-    }
-    EntryPoints entry;
-    ApiEntryPoints api;
-    const char* missing = entry.Find(library);
-    if (missing == nullptr) missing = api.Find(library);
-    if (missing != nullptr) {
-        std::fprintf(stderr, "korvath: the main library %s has no entry point %s\n", Utf8(libraryPath).c_str(), missing);
-        endEnvironment();
-        return kEntryPointMissing;
-    }
+    const korvathtools::AddInEnvironment environment;
+    korvathtools::KorvaxFuncEntries entry;
+    if (const int failed = LoadMainLibrary(entry)) return failed;
 
     Progress("starting the add-in");
     IZanthec* application = host.Application();
     application->AddRef();  // the loader's reference, which InitializeApp releases
     if (!entry.initializeApp(application, kLoaderCookie)) {
         std::fprintf(stderr, "korvath: the add-in did not start\n");
-        endEnvironment();
         return kStartUpFailed;
     }
 
@@ -468,40 +367,23 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
     if (!opened) {
         fail(kPartUnreadable, "cannot open the part " + part.string() + ": " + opened.error().message);
     } else {
-        BSTR title = nullptr;
-        (*opened)->GetTitle(&title);
-        const std::wstring importedTitle = korvath::com::BstrToWString(title);
-        SysFreeString(title);
+        const std::wstring importedTitle = korvathtools::TitleOf(*opened);
         // Recognition on open is not asked for: the API does the recognition.
         entry.onDocumentOpen(importedTitle.c_str(), true, false);
 
-        // The options build the API document for the active part. A library that has made no
-        // API document yet works on the current document, of which there is none: its first
-        // recognition call is refused and makes the next call start with a new document.
         Progress("preparing the part's body");
-        bool prepared = api.setAdvancedOptions(kAdvancedFlags) != 0;
-        if (!prepared) {
-            api.recognizeFeatureAutomatic(0);
-            prepared = api.setAdvancedOptions(kAdvancedFlags) != 0;
-        }
-        if (!prepared) {
+        if (!korvathtools::PrepareApiDocument(entry)) {
             fail(kRecognitionFailed, "the part's body cannot be prepared for recognition");
         } else {
-            api.setPerformanceOptions(0);
+            entry.setPerformanceOptions(0);
             Progress("recognising features");
-            const int recognised = api.recognizeFeatureAutomatic(kRecognitionFlags);
+            const int recognised = entry.recognizeFeatureAutomatic(korvathtools::kRecognitionFlags);
             std::printf("Recognised %d feature list entr%s in %s\n", recognised, recognised == 1 ? "y" : "ies",
                         part.filename().string().c_str());
             Progress("rebuilding the part");
-            const int created = api.createFeatures(kCreationFlags);
+            const int created = entry.createFeatures(korvathtools::kCreationFlags);
             CComPtr<IModelDoc> rebuilt = host.ActiveDocument();
-            std::wstring rebuiltTitle = importedTitle;
-            if (rebuilt) {
-                BSTR text = nullptr;
-                rebuilt->GetTitle(&text);
-                rebuiltTitle = korvath::com::BstrToWString(text);
-                SysFreeString(text);
-            }
+            const std::wstring rebuiltTitle = rebuilt ? korvathtools::TitleOf(rebuilt) : importedTitle;
             PrintHistory(host, rebuiltTitle);
             if (created == 0) {
                 const std::string why = host.LastCreationFailure(rebuiltTitle);
@@ -529,7 +411,6 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
 
     Progress("shutting the add-in down");
     entry.unInitializeApp();
-    endEnvironment();
     return result;
 }
 

@@ -3,10 +3,6 @@
 // recognition API, as the recognize command runs it, against one OpenCASCADE boolean cut of
 // the same holes through the kernel, and prints both times and their ratio. Not a test: build
 // it in Release and run it by hand.
-#include "core/KorvaxFuncEntryPoints.h"
-#include "core/KVRecognitionApi.h"
-#include "environment/CQBEnvApp.h"
-#include "platform/com/Bstr.h"
 #include "platform/host/HostController.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
@@ -15,8 +11,8 @@
 #include "platform/kernel/Primitives.h"
 #include "platform/windows/Interaction.h"
 #include "platform/windows/LibraryLoader.h"
-#include "platform/windows/Paths.h"
 #include "platform/windows/TextConversion.h"
+#include "tools/KorvaxFuncLoader.h"
 
 #include <chrono>
 #include <cmath>
@@ -30,44 +26,6 @@ namespace {
 constexpr double kPlateSize = 0.200;
 constexpr double kThickness = 0.005;
 constexpr double kHoleRadius = 0.003;
-
-std::wstring ProgramFolder() {
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    wchar_t drive[_MAX_DRIVE] = {};
-    wchar_t directory[_MAX_DIR] = {};
-    _wsplitpath(program, drive, directory, nullptr, nullptr);
-    return std::wstring(drive) + directory;
-}
-
-struct Entries {
-    decltype(&InitializeApp) initializeApp = nullptr;
-    decltype(&UnInitializeApp) unInitializeApp = nullptr;
-    decltype(&OnDocumentOpen) onDocumentOpen = nullptr;
-    decltype(&SetPerformanceOptions) setPerformanceOptions = nullptr;
-    decltype(&SetAdvancedOptions) setAdvancedOptions = nullptr;
-    decltype(&RecognizeFeatureAutomatic) recognizeFeatureAutomatic = nullptr;
-    decltype(&CreateFeatures) createFeatures = nullptr;
-
-    bool Find(HMODULE library) {
-        bool all = true;
-        auto find = [&](auto& entry, const char* name) {
-            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(GetProcAddress(library, name));
-            if (entry == nullptr) {
-                std::fprintf(stderr, "korvath_benchmark: no entry point %s\n", name);
-                all = false;
-            }
-        };
-        find(initializeApp, "InitializeApp");
-        find(unInitializeApp, "UnInitializeApp");
-        find(onDocumentOpen, "OnDocumentOpen");
-        find(setPerformanceOptions, "SetPerformanceOptions");
-        find(setAdvancedOptions, "SetAdvancedOptions");
-        find(recognizeFeatureAutomatic, "RecognizeFeatureAutomatic");
-        find(createFeatures, "CreateFeatures");
-        return all;
-    }
-};
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -96,7 +54,7 @@ struct Timing {
     bool ok = false;
 };
 
-Timing Run(const Entries& entry, int count) {
+Timing Run(const korvathtools::KorvaxFuncEntries& entry, int count) {
     Timing timing;
     const auto plate = kernel::makeBox(kernel::Point{0, 0, 0}, kPlateSize, kPlateSize, kThickness).value();
     const std::vector<kernel::Shape> drills = Drills(count);
@@ -124,21 +82,15 @@ Timing Run(const Entries& entry, int count) {
     entry.onDocumentOpen(title.c_str(), true, false);
 
     start = std::chrono::steady_clock::now();
-    if (entry.setAdvancedOptions(0) == 0) {
-        entry.recognizeFeatureAutomatic(0);
-        entry.setAdvancedOptions(0);
-    }
+    korvathtools::PrepareApiDocument(entry);
     entry.setPerformanceOptions(0);
-    timing.recognised = entry.recognizeFeatureAutomatic(0x001);
-    timing.created = entry.createFeatures(0);
+    timing.recognised = entry.recognizeFeatureAutomatic(korvathtools::kRecognitionFlags);
+    timing.created = entry.createFeatures(korvathtools::kCreationFlags);
     timing.rebuild = Seconds(start);
 
     CComPtr<IModelDoc> rebuilt = host.ActiveDocument();
     if (rebuilt) {
-        BSTR text = nullptr;
-        rebuilt->GetTitle(&text);
-        const std::wstring rebuiltTitle = korvath::com::BstrToWString(text);
-        SysFreeString(text);
+        const std::wstring rebuiltTitle = korvathtools::TitleOf(rebuilt);
         for (const auto& feature : host.FeatureHistory(rebuiltTitle))
             if (feature.typeName == L"Cut") ++timing.cuts;
         CComQIPtr<IPartDoc> partDoc(rebuilt.p);
@@ -162,14 +114,10 @@ int main(int argc, char** argv) {
     if (sizes.empty()) sizes = {4, 8, 16};
 
     winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
-    const std::wstring folder = ProgramFolder();
-    winplatform::RegisterModuleAlias(L"KORVAX.DLL", folder + L"KORVAX.DLL");
-    CString language(L"english");
-    InitAppEnv(0, language);
-    HMODULE library = LoadLibraryW((folder + L"KorvaxFunc.dll").c_str());
-    Entries entry;
-    if (library == nullptr || !entry.Find(library)) {
-        std::fprintf(stderr, "korvath_benchmark: cannot load the main library\n");
+    const korvathtools::AddInEnvironment environment;
+    korvathtools::KorvaxFuncEntries entry;
+    if (const char* missing = entry.Find(LoadLibraryW(korvathtools::KorvaxFuncPath().c_str()))) {
+        std::fprintf(stderr, "korvath_benchmark: cannot load the main library or its entry point %s\n", missing);
         return 1;
     }
 
@@ -186,7 +134,5 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         if (!timing.ok || timing.created != 1) result = 1;
     }
-    DestroyAppEnv();
-    winplatform::RemoveModuleAlias(L"KORVAX.DLL");
     return result;
 }

@@ -25,11 +25,13 @@
 #include "platform/windows/Registry.h"
 #include "platform/windows/tests/ScratchFolder.h"
 #include "tests/support/Fixtures.h"
+#include "tools/KorvaxFuncLoader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,14 +41,7 @@ inline const wchar_t* const kGeneral = L"Software\\Zanthera\\Zanthera 2020\\Korv
 inline const wchar_t* const kDialogs = L"Software\\Zanthera\\Zanthera 2020\\Korvath\\Dialogs";
 
 /// The folder of the test program, where the build puts the libraries: the loader's folder.
-inline std::wstring ProgramFolder() {
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    wchar_t drive[_MAX_DRIVE] = {};
-    wchar_t directory[_MAX_DIR] = {};
-    _wsplitpath(program, drive, directory, nullptr, nullptr);
-    return std::wstring(drive) + directory;
-}
+using korvathtools::ProgramFolder;
 
 /// The process-wide switches the add-in reads and writes, put back after each test.
 inline std::vector<int*> ProcessSwitches() {
@@ -78,9 +73,7 @@ protected:
         winplatform::ReloadRegistry();
         winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
         winplatform::ClearMessageBoxRecords();
-        winplatform::RegisterModuleAlias(L"KORVAX.DLL", ProgramFolder() + L"KORVAX.DLL");
-        CString language(L"english");
-        InitAppEnv(0, language);
+        m_environment.emplace();
         FreeActiveModelessDlg();
         KVCancelDialog::GetInstance().ResetCancelled();
         m_liveObjectsAtStart = hoststandin::HostController::LiveObjectCount();
@@ -91,8 +84,7 @@ protected:
         CKVFeatureControls::DiscardInstance();
         FreeActiveModelessDlg();
         KVCancelDialog::GetInstance().ResetCancelled();
-        DestroyAppEnv();
-        winplatform::RemoveModuleAlias(L"KORVAX.DLL");
+        m_environment.reset();
         for (const char* name : kEnvironmentSwitches) unsetenv(name);
         unsetenv("KORVATH_REGISTRY_DIR");
         winplatform::ReloadRegistry();
@@ -123,6 +115,12 @@ protected:
         IZanthec* host = m_host.Application();
         host->AddRef();
         return host->Release();
+    }
+
+    /// The host's reference count of a document, read without changing it.
+    static ULONG References(IModelDoc* document) {
+        document->AddRef();
+        return document->Release();
     }
 
     /// Where the call first appears in the log after position from; npos when it does not.
@@ -168,6 +166,7 @@ protected:
     long m_liveObjectsAtStart = 0;
 
 private:
+    std::optional<korvathtools::AddInEnvironment> m_environment;
     std::vector<int> m_savedSwitches;
     bool m_savedNotifications = true;
 };

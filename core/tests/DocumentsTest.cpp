@@ -20,12 +20,6 @@ protected:
         AppCoreEnvironment::SetUp();
         ASSERT_EQ(Start(), 1);
     }
-
-    /// The host's reference count of a document, read without changing it.
-    static ULONG References(IModelDoc* document) {
-        document->AddRef();
-        return document->Release();
-    }
 };
 
 TEST_F(Documents, WithoutAnActiveDocumentNoDocumentIsMade) {

@@ -50,11 +50,6 @@ protected:
         return values;
     }
 
-    static ULONG References(IModelDoc* document) {
-        document->AddRef();
-        return document->Release();
-    }
-
 private:
     std::vector<int> m_saved;
 };
@@ -118,32 +113,43 @@ TEST_F(RecognitionApi, RecognitionFlagsWithoutACurrentDocumentChangeNothing) {
     EXPECT_EQ(KVDocument::m_bRecognizeSheetMetal, 0);
 }
 
-TEST_F(RecognitionApi, CreationAndAdvancedFlagsSetTheirSwitches) {
+TEST_F(RecognitionApi, CreationFlagsSetTheirTwoSwitches) {
     ASSERT_NE(CurrentDocumentForPlate(), nullptr);
     EXPECT_EQ(g_KVAPIHelper.SetCreationFlags(2, GetActiveKVDocument()), 1);
     EXPECT_EQ(KVDocument::m_bAddConstraintsToSketch, 0);
     EXPECT_EQ(KVDocument::m_bAllowFailedFeatureCreation, 1);
-
-    EXPECT_EQ(SetAdvancedOptions(5), 1);
-    EXPECT_EQ(KVDocument::m_bAddConstraintsToSketch, 1);
-    EXPECT_EQ(KVDocument::m_bAllowFailedFeatureCreation, 0);
-    EXPECT_EQ(KVDocument::m_bAllowWizardHoleRecognition, 1);
-    EXPECT_EQ(SetAdvancedOptions(2), 1);
-    EXPECT_EQ(KVDocument::m_bAddConstraintsToSketch, 0);
-    EXPECT_EQ(KVDocument::m_bAllowFailedFeatureCreation, 1);
-    EXPECT_EQ(KVDocument::m_bAllowWizardHoleRecognition, 0);
 }
 
-TEST_F(RecognitionApi, PerformanceOptionsSwitchTheChecksAndAlwaysAnswerZero) {
+/// One call of an option function, its answer and the switches it leaves.
+struct OptionCase {
+    const char* call;
+    int (*function)(short);
+    short flags;
+    int answer;
+    std::vector<std::pair<int*, int>> switches;
+};
+
+TEST_F(RecognitionApi, OptionFunctionsSetTheirSwitchesAndGiveTheirAnswer) {
     ASSERT_NE(CurrentDocumentForPlate(), nullptr);
-    EXPECT_EQ(SetPerformanceOptions(3), 0);
-    EXPECT_EQ(KVDocument::m_bPerformBodyCheck, 0);
-    EXPECT_EQ(KVDocument::m_bPerformFeatureIntrusionCheck, 0);
-    EXPECT_EQ(KVAPP::m_bRelaxBodyCheck, 1);
-    EXPECT_EQ(SetPerformanceOptions(0), 0);
-    EXPECT_EQ(KVDocument::m_bPerformBodyCheck, 1);
-    EXPECT_EQ(KVDocument::m_bPerformFeatureIntrusionCheck, 1);
-    EXPECT_EQ(KVAPP::m_bRelaxBodyCheck, 0);
+    int* const constraints = &KVDocument::m_bAddConstraintsToSketch;
+    int* const failedAllowed = &KVDocument::m_bAllowFailedFeatureCreation;
+    int* const wizardHoles = &KVDocument::m_bAllowWizardHoleRecognition;
+    int* const bodyCheck = &KVDocument::m_bPerformBodyCheck;
+    int* const intrusionCheck = &KVDocument::m_bPerformFeatureIntrusionCheck;
+    int* const relaxedBodyCheck = &KVAPP::m_bRelaxBodyCheck;
+    const OptionCase cases[] = {
+        {"SetAdvancedOptions(5)", SetAdvancedOptions, 5, 1, {{constraints, 1}, {failedAllowed, 0}, {wizardHoles, 1}}},
+        {"SetAdvancedOptions(2)", SetAdvancedOptions, 2, 1, {{constraints, 0}, {failedAllowed, 1}, {wizardHoles, 0}}},
+        {"SetPerformanceOptions(3)", SetPerformanceOptions, 3, 0,
+         {{bodyCheck, 0}, {intrusionCheck, 0}, {relaxedBodyCheck, 1}}},
+        {"SetPerformanceOptions(0)", SetPerformanceOptions, 0, 0,
+         {{bodyCheck, 1}, {intrusionCheck, 1}, {relaxedBodyCheck, 0}}},
+    };
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(c.function(c.flags), c.answer);
+        for (const auto& [flag, value] : c.switches) EXPECT_EQ(*flag, value);
+    }
 }
 
 TEST_F(RecognitionApi, OptionsWithoutAnyDocumentAreRefusedAndArmNothing) {

@@ -7,10 +7,6 @@
 // The base feature is the part's imported base body holding what recognition left of the
 // solid: the recogniser that would take that remainder for a base extrude is not part of the
 // library yet.
-#include "core/KorvaxFuncEntryPoints.h"
-#include "core/KVRecognitionApi.h"
-#include "environment/CQBEnvApp.h"
-#include "platform/com/Bstr.h"
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
 #include "platform/host/HostConstants.h"
@@ -25,35 +21,17 @@
 #include "platform/windows/Registry.h"
 #include "platform/windows/tests/ScratchFolder.h"
 #include "tests/support/Fixtures.h"
+#include "tools/KorvaxFuncLoader.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::wstring ProgramFolder() {
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    wchar_t drive[_MAX_DRIVE] = {};
-    wchar_t directory[_MAX_DIR] = {};
-    _wsplitpath(program, drive, directory, nullptr, nullptr);
-    return std::wstring(drive) + directory;
-}
-
-/// The entry points the road takes, found by name as the loader finds them.
-struct Entries {
-    decltype(&InitializeApp) initializeApp = nullptr;
-    decltype(&UnInitializeApp) unInitializeApp = nullptr;
-    decltype(&OnDocumentOpen) onDocumentOpen = nullptr;
-    decltype(&SetPerformanceOptions) setPerformanceOptions = nullptr;
-    decltype(&SetAdvancedOptions) setAdvancedOptions = nullptr;
-    decltype(&RecognizeFeatureAutomatic) recognizeFeatureAutomatic = nullptr;
-    decltype(&CreateFeatures) createFeatures = nullptr;
-};
 
 /// What one rebuild left.
 struct Rebuild {
@@ -99,31 +77,18 @@ double PartVolume(IModelDoc* document) {
 class RecognizeEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_library = LoadLibraryW((ProgramFolder() + L"KorvaxFunc.dll").c_str());
-        if (s_library == nullptr) return;
-        auto find = [](auto& entry, const char* name) {
-            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(GetProcAddress(s_library, name));
-        };
-        find(s_entries.initializeApp, "InitializeApp");
-        find(s_entries.unInitializeApp, "UnInitializeApp");
-        find(s_entries.onDocumentOpen, "OnDocumentOpen");
-        find(s_entries.setPerformanceOptions, "SetPerformanceOptions");
-        find(s_entries.setAdvancedOptions, "SetAdvancedOptions");
-        find(s_entries.recognizeFeatureAutomatic, "RecognizeFeatureAutomatic");
-        find(s_entries.createFeatures, "CreateFeatures");
+        s_library = LoadLibraryW(korvathtools::KorvaxFuncPath().c_str());
+        s_missingEntry = s_entries.Find(s_library);
     }
 
     void SetUp() override {
         ASSERT_NE(s_library, nullptr) << GetLastError();
-        ASSERT_NE(s_entries.createFeatures, nullptr);
-        ASSERT_NE(s_entries.recognizeFeatureAutomatic, nullptr);
+        ASSERT_EQ(s_missingEntry, nullptr) << s_missingEntry;
         setenv("KORVATH_REGISTRY_DIR", m_store.Path().c_str(), 1);
         winplatform::ReloadRegistry();
         winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
         winplatform::ClearMessageBoxRecords();
-        winplatform::RegisterModuleAlias(L"KORVAX.DLL", ProgramFolder() + L"KORVAX.DLL");
-        CString language(L"english");
-        InitAppEnv(0, language);
+        m_environment.emplace();
         IZanthec* application = m_host.Application();
         application->AddRef();
         ASSERT_EQ(s_entries.initializeApp(application, 1), 1);
@@ -134,8 +99,7 @@ protected:
 
     void TearDown() override {
         if (m_started) s_entries.unInitializeApp();
-        DestroyAppEnv();
-        winplatform::RemoveModuleAlias(L"KORVAX.DLL");
+        m_environment.reset();
         unsetenv("KORVATH_REGISTRY_DIR");
         winplatform::ReloadRegistry();
         winplatform::ClearMessageBoxRecords();
@@ -155,20 +119,14 @@ protected:
         m_macroLinesBefore = m_host.MacroLines().size();
         m_recordsBefore = m_host.UsageLogRecords().size();
 
-        if (s_entries.setAdvancedOptions(0) == 0) {
-            s_entries.recognizeFeatureAutomatic(0);
-            EXPECT_EQ(s_entries.setAdvancedOptions(0), 1) << "the body of the part was not prepared";
-        }
+        EXPECT_TRUE(korvathtools::PrepareApiDocument(s_entries)) << "the body of the part was not prepared";
         EXPECT_EQ(s_entries.setPerformanceOptions(0), 0);
-        result.recognised = s_entries.recognizeFeatureAutomatic(0x001);
-        result.created = s_entries.createFeatures(0);
+        result.recognised = s_entries.recognizeFeatureAutomatic(korvathtools::kRecognitionFlags);
+        result.created = s_entries.createFeatures(korvathtools::kCreationFlags);
 
         CComPtr<IModelDoc> rebuilt = m_host.ActiveDocument();
         if (!rebuilt) return result;
-        BSTR text = nullptr;
-        rebuilt->GetTitle(&text);
-        result.title = korvath::com::BstrToWString(text);
-        SysFreeString(text);
+        result.title = korvathtools::TitleOf(rebuilt);
         for (const auto& feature : m_host.FeatureHistory(result.title))
             if (!IsSystemOrSketch(feature.typeName)) result.solidFeatures.push_back(feature);
         result.rebuiltVolume = PartVolume(rebuilt);
@@ -207,8 +165,10 @@ protected:
     }
 
     static HMODULE s_library;
-    static Entries s_entries;
+    static korvathtools::KorvaxFuncEntries s_entries;
+    static const char* s_missingEntry;
     ScratchFolder m_store;
+    std::optional<korvathtools::AddInEnvironment> m_environment;
     hoststandin::HostController m_host;
     bool m_started = false;
     std::size_t m_macroLinesBefore = 0;
@@ -216,7 +176,8 @@ protected:
 };
 
 HMODULE RecognizeEndToEnd::s_library = nullptr;
-Entries RecognizeEndToEnd::s_entries;
+korvathtools::KorvaxFuncEntries RecognizeEndToEnd::s_entries;
+const char* RecognizeEndToEnd::s_missingEntry = nullptr;
 
 TEST_F(RecognizeEndToEnd, APlateWithAHoleAndAPocketRebuildsAsABaseAndTwoCuts) {
     const Rebuild rebuild = RebuildPart(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005),

@@ -13,11 +13,6 @@ using documenttest::DocumentFixture;
 
 class DocumentObject : public DocumentFixture {};
 
-ULONG References(IUnknown* object) {
-    object->AddRef();
-    return object->Release();
-}
-
 KVFeature* FeatureOfType(int type) {
     auto* feature = new KVFeature;
     feature->SetType(type);
@@ -104,7 +99,9 @@ TEST_F(DocumentObject, RemovingADocumentGivesBackEveryHostReferenceWithOrWithout
         const ULONG before = References(part);
         KVDocument* document = g_pKVApp->createDoc();
         ASSERT_NE(document, nullptr);
-        if (prepared) ASSERT_EQ(document->InitBody(), 1);
+        if (prepared) {
+            ASSERT_EQ(document->InitBody(), 1);
+        }
         EXPECT_GT(References(part), before);
         g_pKVApp->removeDoc();
         EXPECT_EQ(References(part), before);

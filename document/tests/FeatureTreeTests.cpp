@@ -138,8 +138,12 @@ class SuppressedOrRolledBack : public FeatureTree, public ::testing::WithParamIn
 TEST_P(SuppressedOrRolledBack, TheWalkReportsBodyFeaturesOnly) {
     const BodyFeatureState& state = GetParam();
     AddMarker(state.type, L"Probe");
-    if (state.suppressed) ASSERT_TRUE(m_host.SetFeatureSuppressed(m_title, L"Probe", true));
-    if (state.rolledBack) ASSERT_TRUE(m_host.RollBackBefore(m_title, L"Probe"));
+    if (state.suppressed) {
+        ASSERT_TRUE(m_host.SetFeatureSuppressed(m_title, L"Probe", true));
+    }
+    if (state.rolledBack) {
+        ASSERT_TRUE(m_host.RollBackBefore(m_title, L"Probe"));
+    }
     EXPECT_EQ(m_document->DoesSuppressedOrRolledBackBodyFeaturesExists(m_model), state.expected);
 }
 

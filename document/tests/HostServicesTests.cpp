@@ -129,7 +129,9 @@ class FullyConstrainedSketch : public HostServices, public ::testing::WithParamI
 
 TEST_P(FullyConstrainedSketch, TheHostSettingDecidesAndOnlyOneShowsTheMessage) {
     const ConstrainedSketchCase& value = GetParam();
-    if (value.stored) ASSERT_TRUE(m_host.SetHostPreference(L"Fully Constrained Sketch", *value.stored));
+    if (value.stored) {
+        ASSERT_TRUE(m_host.SetHostPreference(L"Fully Constrained Sketch", *value.stored));
+    }
     winplatform::ClearMessageBoxRecords();
     EXPECT_EQ(m_document->CheckFullyConstrainedSketchStatus(), value.expected);
     EXPECT_EQ(winplatform::MessageBoxRecords().size(), value.messages);

@@ -92,7 +92,9 @@ TEST_F(StageMachine, EachHandlerLeavesTheNextStageItsSwitchesChoose) {
         c.setUp(*document);
         c.handler(*document);
         EXPECT_EQ(document->m_nStage, c.next);
-        if (c.next == KvStageShowPFTree) EXPECT_EQ(document->m_nStageAfterTree, c.afterTree);
+        if (c.next == KvStageShowPFTree) {
+            EXPECT_EQ(document->m_nStageAfterTree, c.afterTree);
+        }
         OperationControls()->Reset();
         KVDocument::m_bRecognizeInteractiveFeatures = 1;
         KVDocument::m_bPerformBodyDiff = 0;
@@ -154,7 +156,9 @@ TEST_F(StageMachine, RecognitionLeadsToTheStageItsSwitchesAndResultChoose) {
         const std::size_t linesBefore = m_host.MacroLines().size();
         EXPECT_EQ(document->RecognizeFeaturesInModeller(), 1);
         EXPECT_EQ(document->m_nStage, c.next);
-        if (c.next == KvStageShowPFTree) EXPECT_EQ(document->m_nStageAfterTree, c.afterTree);
+        if (c.next == KvStageShowPFTree) {
+            EXPECT_EQ(document->m_nStageAfterTree, c.afterTree);
+        }
         EXPECT_EQ(MacroLinesFrom(linesBefore), c.journal);
         OperationControls()->Reset();
         KVDocument::m_bRecognizeAutomaticFeatures = 1;
@@ -242,7 +246,9 @@ TEST_F(StageMachine, EditingAFeatureKeepsTheFreshPartOptionOnBothPaths) {
         EXPECT_EQ(document->EditFeature(), 0);
         EXPECT_EQ(KVDocument::m_bCreateFreshPartDocument, 1);
         EXPECT_EQ(KVDocument::m_bEditFeatureFailedStatus, 0);
-        if (!constrained) EXPECT_EQ(freshPartDuringRun, 0) << "the edited feature is re-created in its part";
+        if (!constrained) {
+            EXPECT_EQ(freshPartDuringRun, 0) << "the edited feature is re-created in its part";
+        }
         OperationControls()->Reset();
         g_pKVApp->removeDoc();
     }

@@ -19,6 +19,7 @@
 #include "platform/modeler/ZRVFRMIL.h"
 #include "platform/modeler/tests/ModelerTestSupport.h"
 #include "tests/support/EngineFeatureSupport.h"
+#include "tests/support/HostSessionSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +43,7 @@ protected:
         auto opened = host.OpenPartFromShape(*plate, L"plate");
         ASSERT_TRUE(opened.ok()) << opened.error().message;
         model = *opened;
-        g_pKVApp = new KVAPP;
-        g_pKVApp->SetZanthec(host.Application());
-        CComPtr<IModeler> modeler;
-        host.Application()->GetModeler(&modeler);
-        MIL_MODELER().init(modeler);
-        MIL_APPLICATION().regesterApplication(host.Application());
+        testsupport::StartApplicationOnHost(host);
         document = g_pKVApp->createDoc();
         ASSERT_NE(document, nullptr);
         body = PartBody();
@@ -55,9 +51,7 @@ protected:
 
     void TearDown() override {
         body = MOD_BODY();
-        delete g_pKVApp;
-        g_pKVApp = nullptr;
-        MIL_MODELER().releaseModeler();
+        testsupport::StopApplication();
         enginestandin::Script::Instance().Clear();
         enginestandin::ResetEngine();
         CKVFeatureControls::DiscardInstance();
@@ -75,18 +69,8 @@ protected:
         const MOD_BODY current = PartBody();
         return current.isNULL() ? 0.0 : current.volume();
     }
-    LONG FeatureCount() {
-        LONG count = 0;
-        model->GetFeatureCount(&count);
-        return count;
-    }
-    std::wstring LastFeatureName() {
-        CComPtr<IFeature> last;
-        model->GetFeatureFromEnd(0, &last);
-        CComBSTR name;
-        if (last) last->GetName(&name);
-        return name.ToWString();
-    }
+    LONG FeatureCount() { return testsupport::HostFeatureCount(model); }
+    std::wstring LastFeatureName() { return testsupport::LastHostFeatureName(model); }
 
     /// A temporary box: the solid of a feature the engine would report.
     MOD_BODY Box(double x0, double y0, double z0, double x1, double y1, double z1) {

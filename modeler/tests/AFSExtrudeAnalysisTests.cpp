@@ -118,6 +118,19 @@ TEST_F(BlindPocket, BlindFeatureWithoutEndFacesIsNotExtrudable) {
     EXPECT_TRUE(direction == FRXAxis);
 }
 
+TEST_F(BlindPocket, TheDirectionRunsFromTheFirstEndFaceToTheSecondAndFindsTheFloor) {
+    AFS* afs = Pocket(1);
+    ASSERT_NE(afs, nullptr);
+    for (int findEndCondition : {0, 1}) {
+        SCOPED_TRACE(findEndCondition);
+        double depth = 0.0;
+        FRUnitVector direction = FRXAxis;
+        ASSERT_EQ(GetAFSExtrudeDirection(afs, depth, direction, findEndCondition), 1);
+        EXPECT_TRUE(direction == -FRZAxis);
+        EXPECT_NEAR(depth, kHeight - 0.02, 1e-9);
+    }
+}
+
 TEST_F(BlindPocket, DeveloperSwitchesOverrideTheShapeCheck) {
     FoundFeature broken = Described(solid, FEA_BLIND, VOLUME_DEPRESSION, {1, solidTop, {}}, {3, solidBottom, {}});
     broken.breakChainId = -1;

@@ -31,7 +31,7 @@ const char* nameOf(BooleanKind kind) {
 /// Runs a prepared boolean and checks its outcome; the checked result's volume into resultVolume.
 Result<Shape> run(BRepAlgoAPI_BooleanOperation& operation, const TopTools_ListOfShape& arguments,
                   const TopTools_ListOfShape& tools, const char* name, ShapeHistory* history,
-                  double* resultVolume = nullptr) {
+                  double* resultVolume = nullptr, const Shape* base = nullptr) {
   auto raw = detail::guarded<Shape>(name, [&]() -> Result<Shape> {
     operation.SetArguments(arguments);
     operation.SetTools(tools);
@@ -49,7 +49,7 @@ Result<Shape> run(BRepAlgoAPI_BooleanOperation& operation, const TopTools_ListOf
     return Shape::fromOcc(operation.Shape());
   });
   if (!raw) return raw;
-  return detail::checkedSolidResult(*raw, name, resultVolume);
+  return detail::checkedSolidResult(*raw, name, resultVolume, base);
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b,
   tools.Append(b.occ());
   ShapeHistory recorded;
   double resultVolume = 0.0;
-  auto result = run(*operation, arguments, tools, name, &recorded, &resultVolume);
+  auto result = run(*operation, arguments, tools, name, &recorded, &resultVolume, &a);
   if (!result) return result;
 
   const std::optional<double> v = resultVolume;

@@ -55,18 +55,7 @@ Result<double> faceArea(const Shape& face) {
 namespace {
 
 /// A compound that holds nothing but one shape stands for that shape: the volume is the same.
-TopoDS_Shape unwrapped(const TopoDS_Shape& shape) {
-  TopoDS_Shape inner = shape;
-  while (!inner.IsNull() && inner.ShapeType() == TopAbs_COMPOUND) {
-    TopoDS_Iterator children(inner);
-    if (!children.More()) break;
-    TopoDS_Shape first = children.Value();
-    children.Next();
-    if (children.More()) break;
-    inner = first;
-  }
-  return inner;
-}
+TopoDS_Shape unwrapped(const TopoDS_Shape& shape) { return detail::unwrapped(Shape::fromOcc(shape)).occ(); }
 
 /// The volumes measured last. Modelling shapes do not change once made, and each entry holds
 /// its shape, so an entry can only ever match that very shape. Parts cut feature after

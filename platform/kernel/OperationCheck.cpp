@@ -15,7 +15,8 @@
 
 namespace kernel::detail {
 
-Result<Shape> checkedSolidResult(const Shape& result, const char* operation, double* totalVolume) {
+Result<Shape> checkedSolidResult(const Shape& result, const char* operation, double* totalVolume,
+                                 const Shape* base) {
   if (result.isNull()) return makeError(ErrorCode::OperationFailed, std::string(operation) + " gave no shape");
   return guarded<Shape>(operation, [&]() -> Result<Shape> {
     TopoDS_Shape shape = result.occ();
@@ -25,19 +26,11 @@ Result<Shape> checkedSolidResult(const Shape& result, const char* operation, dou
     if (solids == 0) return makeError(ErrorCode::EmptyResult, std::string(operation) + " left no solid");
     if (solids == 1 && shape.ShapeType() == TopAbs_COMPOUND) {
       // Unwrap only a compound that holds nothing but that solid.
-      TopoDS_Shape inner = shape;
-      while (inner.ShapeType() == TopAbs_COMPOUND) {
-        TopoDS_Iterator children(inner);
-        if (!children.More()) break;
-        TopoDS_Shape first = children.Value();
-        children.Next();
-        if (children.More()) break;
-        inner = first;
-      }
+      const TopoDS_Shape inner = unwrapped(result).occ();
       if (inner.ShapeType() == TopAbs_SOLID) shape = inner;
     }
     Shape out = Shape::fromOcc(shape);
-    if (Status valid = checkValidity(out); !valid)
+    if (Status valid = base != nullptr ? checkValidityBeside(out, *base) : checkValidity(out); !valid)
       return makeError(ErrorCode::InvalidResult, std::string(operation) + " gave an invalid shape: " + valid.error().message);
     double total = 0.0;
     for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
@@ -50,6 +43,19 @@ Result<Shape> checkedSolidResult(const Shape& result, const char* operation, dou
     if (totalVolume != nullptr) *totalVolume = total;
     return out;
   });
+}
+
+Shape unwrapped(const Shape& shape) {
+  TopoDS_Shape inner = shape.occ();
+  while (!inner.IsNull() && inner.ShapeType() == TopAbs_COMPOUND) {
+    TopoDS_Iterator children(inner);
+    if (!children.More()) break;
+    TopoDS_Shape first = children.Value();
+    children.Next();
+    if (children.More()) break;
+    inner = first;
+  }
+  return Shape::fromOcc(inner);
 }
 
 Status requireSolid(const Shape& shape, const char* operation, const char* role) {

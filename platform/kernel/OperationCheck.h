@@ -9,11 +9,23 @@ namespace kernel::detail {
 
 /// Checks a raw modelling result; a single solid inside a compound is returned on its own.
 /// With totalVolume, the volume of its solids (summed over them) is put there as well.
-Result<Shape> checkedSolidResult(const Shape& result, const char* operation, double* totalVolume = nullptr);
+/// With base, a shape known valid that the operation changed into result, the faces result
+/// shares with base are not checked again.
+Result<Shape> checkedSolidResult(const Shape& result, const char* operation, double* totalVolume = nullptr,
+                                 const Shape* base = nullptr);
+
+/// checkValidity of shape, which an operation made from base: when base was found valid, only
+/// what the operation made anew is checked (any fault found is confirmed and worded by the full
+/// check). Without a known valid base, the full check.
+Status checkValidityBeside(const Shape& shape, const Shape& base);
 
 /// Keeps the volume of a shape that an operation measured already, so that volume() gives it
 /// without measuring again; the few shapes remembered last are kept (with the shapes).
 void rememberVolume(const Shape& shape, double volume);
+
+/// The shape a compound holding nothing but one shape (at any depth) stands for; any other
+/// shape itself.
+Shape unwrapped(const Shape& shape);
 
 /// An InvalidArgument error unless shape holds at least one solid.
 Status requireSolid(const Shape& shape, const char* operation, const char* role);

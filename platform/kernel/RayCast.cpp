@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/kernel/KernelGuard.h"
 
@@ -38,6 +39,26 @@ Result<std::vector<RayHit>> hitsOf(IntCurvesFace_ShapeIntersector& intersector, 
   return hits;
 }
 
+/// The intersector loaded with shape. The one loaded last is kept with its shape: a part is
+/// cast at several times between two changes (to pick a face, then to look past one), and the
+/// face classifiers the intersector builds on its first use of each face serve them all. A
+/// modelling shape does not change once made, so the kept intersector answers as a new one.
+IntCurvesFace_ShapeIntersector& intersectorFor(const TopoDS_Shape& shape) {
+  struct Loaded {
+    TopoDS_Shape shape;
+    std::unique_ptr<IntCurvesFace_ShapeIntersector> intersector;
+  };
+  thread_local Loaded last;
+  if (!last.intersector || !last.shape.IsEqual(shape)) {
+    last.intersector.reset();
+    auto fresh = std::make_unique<IntCurvesFace_ShapeIntersector>();
+    fresh->Load(shape, Precision::Confusion());
+    last.intersector = std::move(fresh);
+    last.shape = shape;
+  }
+  return *last.intersector;
+}
+
 }  // namespace
 
 Result<std::vector<RayHit>> castRay(const Shape& shape, const Point& origin, const Vector& direction,
@@ -47,9 +68,7 @@ Result<std::vector<RayHit>> castRay(const Shape& shape, const Point& origin, con
   if (std::isnan(maxDistance) || maxDistance < 0.0)
     return makeError(ErrorCode::InvalidArgument, "ray cast with a negative length");
   return detail::guarded<std::vector<RayHit>>("ray cast", [&]() -> Result<std::vector<RayHit>> {
-    IntCurvesFace_ShapeIntersector intersector;
-    intersector.Load(shape.occ(), Precision::Confusion());
-    return hitsOf(intersector, origin, direction, maxDistance);
+    return hitsOf(intersectorFor(shape.occ()), origin, direction, maxDistance);
   });
 }
 
@@ -63,10 +82,7 @@ Result<std::vector<std::vector<RayHit>>> castRays(const Shape& shape, const std:
     return makeError(ErrorCode::InvalidArgument, "ray cast with a negative length");
   return detail::guarded<std::vector<std::vector<RayHit>>>(
       "ray cast", [&]() -> Result<std::vector<std::vector<RayHit>>> {
-        // The face classifiers the intersector builds on its first use of each face serve
-        // every ray after it.
-        IntCurvesFace_ShapeIntersector intersector;
-        intersector.Load(shape.occ(), Precision::Confusion());
+        IntCurvesFace_ShapeIntersector& intersector = intersectorFor(shape.occ());
         std::vector<std::vector<RayHit>> all;
         all.reserve(rays.size());
         for (const Ray& ray : rays) {

@@ -1,18 +1,33 @@
-// Validity check over BRepCheck_Analyzer.
+// Validity check over BRepCheck_Analyzer, and the shorter check of a result beside the valid
+// shape an operation made it from.
 #include "platform/kernel/Validity.h"
 
 #include <BRepCheck.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
 #include <BRepCheck_Result.hxx>
+#include <BRepCheck_Shell.hxx>
+#include <BRepCheck_Solid.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box2d.hxx>
 #include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_DataMapOfOrientedShapeInteger.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <array>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/OperationCheck.h"
 
 namespace kernel {
 namespace {
@@ -37,10 +52,164 @@ std::optional<BRepCheck_Status> firstFault(const BRepCheck_Analyzer& analyzer, c
   return std::nullopt;
 }
 
-}  // namespace
+/// The shapes found valid last. A checked shape does not change, and each entry holds its
+/// shape, so an entry only ever matches that very shape. A part cut feature after feature is
+/// checked once per feature, with the few tools made for that feature checked in between;
+/// knowing the solid before the cut was valid lets the check of the result skip the faces
+/// the cut left alone.
+class RecentValidShapes {
+public:
+  bool contains(const Shape& shape) const {
+    const TopoDS_Shape key = detail::unwrapped(shape).occ();
+    for (const TopoDS_Shape& known : m_entries)
+      if (!known.IsNull() && known.IsEqual(key)) return true;
+    return false;
+  }
+  void remember(const Shape& shape) {
+    if (contains(shape)) return;
+    m_entries[m_next] = detail::unwrapped(shape).occ();
+    m_next = (m_next + 1) % m_entries.size();
+  }
 
-Status checkValidity(const Shape& shape) {
-  if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "the null shape has no validity");
+private:
+  std::array<TopoDS_Shape, 16> m_entries{};
+  std::size_t m_next = 0;
+};
+
+RecentValidShapes& recentValidShapes() {
+  thread_local RecentValidShapes shapes;
+  return shapes;
+}
+
+bool statusesClear(const BRepCheck_ListOfStatus& statuses) {
+  for (const BRepCheck_Status status : statuses)
+    if (status != BRepCheck_NoError) return false;
+  return true;
+}
+
+/// The edges of a wire as its face holds them (orientation included).
+std::vector<TopoDS_Shape> edgesOf(const TopoDS_Shape& wire) {
+  std::vector<TopoDS_Shape> edges;
+  for (TopExp_Explorer it(wire, TopAbs_EDGE); it.More(); it.Next()) edges.push_back(it.Current());
+  return edges;
+}
+
+std::vector<TopoDS_Wire> wiresOf(const TopoDS_Face& face) {
+  std::vector<TopoDS_Wire> wires;
+  for (TopoDS_Iterator it(face); it.More(); it.Next())
+    if (it.Value().ShapeType() == TopAbs_WIRE) wires.push_back(TopoDS::Wire(it.Value()));
+  return wires;
+}
+
+bool sameSurface(const TopoDS_Face& a, const TopoDS_Face& b) {
+  TopLoc_Location aLocation, bLocation;
+  return BRep_Tool::Surface(a, aLocation) == BRep_Tool::Surface(b, bLocation) && aLocation == bLocation &&
+         a.Orientation() == b.Orientation();
+}
+
+/// What of face the check has to see again. A cut through a face gives a new face whose wires
+/// are, but for the new ones, made of the same edges as wires of the face it came from. When
+/// that face belongs to base (so passed), on the same surface, a face of the new wires, the
+/// outer wire and the old wires whose parameter boxes meet theirs: wires whose boxes stay
+/// apart can neither cross nor hold one another. Otherwise face.
+TopoDS_Face faceToCheck(const TopoDS_Face& face, const TopTools_IndexedDataMapOfShapeListOfShape& baseEdgeFaces) {
+  const std::vector<TopoDS_Wire> wires = wiresOf(face);
+  if (wires.size() < 3) return face;
+  std::vector<std::vector<TopoDS_Shape>> wireEdges;
+  for (const TopoDS_Wire& wire : wires) wireEdges.push_back(edgesOf(wire));
+  TopoDS_Face source;
+  for (const auto& edges : wireEdges) {
+    if (edges.empty() || !source.IsNull()) continue;
+    const int index = baseEdgeFaces.FindIndex(edges.front());
+    if (index == 0) continue;
+    for (const TopoDS_Shape& owner : baseEdgeFaces(index))
+      if (sameSurface(face, TopoDS::Face(owner))) source = TopoDS::Face(owner);
+  }
+  if (source.IsNull()) return face;
+  TopTools_DataMapOfOrientedShapeInteger sourceWireOfEdge;
+  std::vector<std::size_t> sourceWireSizes;
+  const TopoDS_Wire outer = BRepTools::OuterWire(source);
+  int outerIndex = -1;
+  for (const TopoDS_Wire& wire : wiresOf(source)) {
+    if (wire.IsSame(outer)) outerIndex = static_cast<int>(sourceWireSizes.size());
+    const std::vector<TopoDS_Shape> edges = edgesOf(wire);
+    for (const TopoDS_Shape& edge : edges) sourceWireOfEdge.Bind(edge, static_cast<int>(sourceWireSizes.size()));
+    sourceWireSizes.push_back(edges.size());
+  }
+  std::vector<bool> old(wires.size(), false);
+  std::vector<bool> wasOuter(wires.size(), false);
+  std::size_t oldCount = 0;
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    const auto& edges = wireEdges[i];
+    if (edges.empty()) return face;
+    const int* first = sourceWireOfEdge.Seek(edges.front());
+    if (first == nullptr || sourceWireSizes[static_cast<std::size_t>(*first)] != edges.size()) continue;
+    bool same = true;
+    for (const TopoDS_Shape& edge : edges) {
+      const int* owner = sourceWireOfEdge.Seek(edge);
+      same = same && owner != nullptr && *owner == *first;
+    }
+    if (same) {
+      old[i] = true;
+      wasOuter[i] = *first == outerIndex;
+      ++oldCount;
+    }
+  }
+  if (oldCount == 0 || oldCount == wires.size()) return face;
+  std::vector<Bnd_Box2d> newBoxes;
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    if (old[i]) continue;
+    Bnd_Box2d box;
+    BRepTools::AddUVBounds(face, wires[i], box);
+    box.Enlarge(BRep_Tool::Tolerance(face));
+    newBoxes.push_back(box);
+  }
+  TopoDS_Face reduced = TopoDS::Face(face.EmptyCopied());
+  BRep_Builder builder;
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    bool keep = !old[i] || wasOuter[i];
+    if (!keep) {
+      Bnd_Box2d box;
+      BRepTools::AddUVBounds(face, wires[i], box);
+      for (const Bnd_Box2d& other : newBoxes) keep = keep || !box.IsOut(other);
+    }
+    if (keep) builder.Add(reduced, wires[i]);
+  }
+  return reduced;
+}
+
+/// True when every face of shape that base does not hold passes the check on its own (with
+/// its wires, edges and vertices; see faceToCheck) and every shell and solid passes the checks of its own
+/// level. The faces shared with base passed already when base did. False means only that a
+/// full check has to tell.
+bool validBeside(const TopoDS_Shape& shape, const TopoDS_Shape& base) {
+  TopTools_IndexedMapOfShape baseFaces;
+  TopExp::MapShapes(base, TopAbs_FACE, baseFaces);
+  TopTools_IndexedDataMapOfShapeListOfShape baseEdgeFaces;
+  TopExp::MapShapesAndAncestors(base, TopAbs_EDGE, TopAbs_FACE, baseEdgeFaces);
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    if (baseFaces.Contains(faces(i))) continue;
+    if (!BRepCheck_Analyzer(faceToCheck(TopoDS::Face(faces(i)), baseEdgeFaces)).IsValid()) return false;
+  }
+  TopTools_IndexedMapOfShape shells;
+  TopExp::MapShapes(shape, TopAbs_SHELL, shells);
+  for (int i = 1; i <= shells.Extent(); ++i) {
+    Handle(BRepCheck_Shell) check = new BRepCheck_Shell(TopoDS::Shell(shells(i)));
+    if (!statusesClear(check->Status())) return false;
+    if (check->Closed() != BRepCheck_NoError || check->Orientation() != BRepCheck_NoError) return false;
+  }
+  TopTools_IndexedMapOfShape solids;
+  TopExp::MapShapes(shape, TopAbs_SOLID, solids);
+  for (int i = 1; i <= solids.Extent(); ++i) {
+    Handle(BRepCheck_Solid) check = new BRepCheck_Solid(TopoDS::Solid(solids(i)));
+    if (!statusesClear(check->Status())) return false;
+  }
+  return true;
+}
+
+Status fullCheck(const Shape& shape) {
   auto outcome = detail::guarded<int>("validity check", [&]() -> Result<int> {
     const TopoDS_Shape& root = shape.occ();
     BRepCheck_Analyzer analyzer(root);
@@ -66,5 +235,28 @@ Status checkValidity(const Shape& shape) {
   if (!outcome) return outcome.error();
   return {};
 }
+
+}  // namespace
+
+Status checkValidity(const Shape& shape) {
+  if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "the null shape has no validity");
+  Status outcome = fullCheck(shape);
+  if (outcome) recentValidShapes().remember(shape);
+  return outcome;
+}
+
+namespace detail {
+
+Status checkValidityBeside(const Shape& shape, const Shape& base) {
+  if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "the null shape has no validity");
+  if (base.isNull() || !recentValidShapes().contains(base)) return checkValidity(shape);
+  auto quick = guarded<bool>("validity check", [&]() -> Result<bool> { return validBeside(shape.occ(), base.occ()); });
+  // Any doubt goes to the full check, which also words the fault as it always does.
+  if (!quick || !*quick) return checkValidity(shape);
+  recentValidShapes().remember(shape);
+  return {};
+}
+
+}  // namespace detail
 
 }  // namespace kernel

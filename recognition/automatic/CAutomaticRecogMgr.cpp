@@ -8,6 +8,7 @@
 #include "platform/engine/FEAT_SET.h"
 #include "recognition/holes/CHolesManager.h"
 #include "modeler/FacePredicates.h"
+#include "modeler/HostObjectArrays.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
@@ -30,7 +31,8 @@ CComVariant DispatchArray(const std::vector<IDispatch*>& objects) {
     CComVariant array;
     array.vt = VT_ARRAY | VT_DISPATCH;
     array.parray = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
-    for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i) SafeArrayPutElement(array.parray, &i, objects[static_cast<std::size_t>(i)]);
+    for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i)
+        SafeArrayPutElement(array.parray, &i, objects[static_cast<std::size_t>(i)]);
     return array;
 }
 
@@ -145,16 +147,9 @@ int CAutomaticRecogMgr::SelectFaceAtPosition(const FRPosition& point, int append
     IPartDoc* part = m_pDocument != nullptr ? m_pDocument->GetPartDoc() : nullptr;
     if (document == nullptr || part == nullptr) return 0;
     CComVariant bodies;
-    if (part->GetBodies(&bodies) != S_OK || (bodies.vt & VT_ARRAY) == 0 || bodies.parray == nullptr) return 0;
-    LONG lower = 0;
-    LONG upper = -1;
-    SafeArrayGetLBound(bodies.parray, 1, &lower);
-    SafeArrayGetUBound(bodies.parray, 1, &upper);
-    for (LONG i = lower; i <= upper; ++i) {
-        IDispatch* element = nullptr;
-        if (FAILED(SafeArrayGetElement(bodies.parray, &i, &element))) continue;
-        CComPtr<IDispatch> held;
-        held.Attach(element);
+    if (part->GetBodies(&bodies) != S_OK) return 0;
+    for (const CComPtr<IDispatch>& held : HostObjectsOf<IDispatch>(bodies)) {
+        if (!held) continue;
         const MOD_BODY body(static_cast<IUnknown*>(held.p));
         MODENT_LIST faces;
         body.all_faces(faces);

@@ -168,6 +168,11 @@ public:
     AFR_Lin_List m_AfsStatusMaps2;
 
 private:
+    /// The engine's atomic features of the working body, or of the local manager's face list
+    /// (emptied) matched on the working body by point (matchByPoint) or by part link; their
+    /// number. A local run that finds nothing before any hole or revolve drops the trailing
+    /// pass separator and sets the local manager's nothing-found flag.
+    int RecogniseAtomicFeatures(MOD_BODY& working, bool matchByPoint, MOD_BODY& result, FEAT_SET*& set);
     /// The body the basic stage leaves: the engine's result body or the working body, with
     /// the objects built on the current path.
     int FinishBasicStage(FEAT_SET*& set, int count, MOD_BODY& result);

@@ -82,6 +82,15 @@ FRPosition EvaluateSpline(int dimension, int order, int count, const double* kno
     return FRPosition(d[top] / w, d[top + 1] / w, d[top + 2] / w);
 }
 
+// The model position, in place, in sketch coordinates; false, with error 1002, when it lies
+// off the sketch plane.
+bool ToSketchCoordinates(KVDocument& document, FRPosition& position) {
+    position = position * document.m_SketchTransform;
+    if (InSketchPlane(position)) return true;
+    document.m_nErrorCode = kErrorOffSketchPlane;
+    return false;
+}
+
 }  // namespace
 
 // ---- single entities --------------------------------------------------------------------------
@@ -89,12 +98,9 @@ FRPosition EvaluateSpline(int dimension, int order, int count, const double* kno
 int CAutomaticRecogMgr::CreateSketchLine(const FRPosition& start, const FRPosition& end) {
     IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
     if (document == nullptr) return 0;
-    const FRPosition a = start * m_pDocument->m_SketchTransform;
-    const FRPosition b = end * m_pDocument->m_SketchTransform;
-    if (!InSketchPlane(a) || !InSketchPlane(b)) {
-        m_pDocument->m_nErrorCode = kErrorOffSketchPlane;
-        return 0;
-    }
+    FRPosition a = start;
+    FRPosition b = end;
+    if (!ToSketchCoordinates(*m_pDocument, a) || !ToSketchCoordinates(*m_pDocument, b)) return 0;
     CComPtr<ISketchSegment> segment;
     const HRESULT status = document->CreateSketchLine(a.x(), a.y(), a.z(), b.x(), b.y(), b.z(), &segment);
     return status == S_OK ? 1 : 0;
@@ -103,12 +109,9 @@ int CAutomaticRecogMgr::CreateSketchLine(const FRPosition& start, const FRPositi
 int CAutomaticRecogMgr::CreateSketchCentreLine(const FRPosition& start, const FRPosition& end) {
     IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
     if (document == nullptr) return 0;
-    const FRPosition a = start * m_pDocument->m_SketchTransform;
-    const FRPosition b = end * m_pDocument->m_SketchTransform;
-    if (!InSketchPlane(a) || !InSketchPlane(b)) {
-        m_pDocument->m_nErrorCode = kErrorOffSketchPlane;
-        return 0;
-    }
+    FRPosition a = start;
+    FRPosition b = end;
+    if (!ToSketchCoordinates(*m_pDocument, a) || !ToSketchCoordinates(*m_pDocument, b)) return 0;
     if (document->CreateSketchCentreLine(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()) != S_OK) {
         m_pDocument->m_nErrorCode = kErrorEntityRefused;
         return 0;
@@ -120,13 +123,12 @@ int CAutomaticRecogMgr::CreateSketchArc(const FRPosition& centre, const FRPositi
                                         short sense) {
     IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
     if (document == nullptr) return 0;
-    const FRPosition c = centre * m_pDocument->m_SketchTransform;
-    const FRPosition s = start * m_pDocument->m_SketchTransform;
-    const FRPosition e = end * m_pDocument->m_SketchTransform;
-    if (!InSketchPlane(c) || !InSketchPlane(s) || !InSketchPlane(e)) {
-        m_pDocument->m_nErrorCode = kErrorOffSketchPlane;
+    FRPosition c = centre;
+    FRPosition s = start;
+    FRPosition e = end;
+    if (!ToSketchCoordinates(*m_pDocument, c) || !ToSketchCoordinates(*m_pDocument, s) ||
+        !ToSketchCoordinates(*m_pDocument, e))
         return 0;
-    }
     CComPtr<ISketchSegment> segment;
     if (document->CreateSketchArc(c.x(), c.y(), c.z(), s.x(), s.y(), s.z(), e.x(), e.y(), e.z(), sense, &segment) !=
         S_OK) {

@@ -5,10 +5,10 @@
 
 #include "core/CKVFeatureControls.h"
 #include "document/KVDocument.h"
+#include "modeler/HostObjectArrays.h"
 #include "modeler/HostToggles.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/com/CComVariant.h"
-#include "platform/com/SafeArray.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/ISketch.h"
 #include "platform/host/ISketchPoint.h"
@@ -28,24 +28,6 @@ constexpr const wchar_t* kFixedRelation = L"sgFIXED";
 
 bool AutoDimensionOn() { return CKVFeatureControls::GetInstance()->GetAutoDim() != 0; }
 
-template <class T>
-std::vector<CComPtr<T>> Elements(const VARIANT& array) {
-    std::vector<CComPtr<T>> out;
-    if ((array.vt & VT_ARRAY) == 0 || array.parray == nullptr) return out;
-    LONG lower = 0;
-    LONG upper = -1;
-    SafeArrayGetLBound(array.parray, 1, &lower);
-    SafeArrayGetUBound(array.parray, 1, &upper);
-    for (LONG i = lower; i <= upper; ++i) {
-        IDispatch* element = nullptr;
-        if (FAILED(SafeArrayGetElement(array.parray, &i, &element))) continue;
-        CComPtr<IDispatch> held;
-        held.Attach(element);
-        out.push_back(CComQIPtr<T>(held.p));
-    }
-    return out;
-}
-
 void AddFixedRelation(IModelDoc* document) {
     VARIANT_BOOL added = VARIANT_FALSE;
     document->AddRelation(CComBSTR(kFixedRelation), &added);
@@ -57,6 +39,35 @@ bool FixingAsked() {
     short toggle = 0;
     if (FAILED(GetAppToggle(kFixedRelationToggle, toggle))) return false;
     return toggle != 0;
+}
+
+// Selects each object in turn and fixes the selection; the selection grows with each one, so
+// each request covers every object so far.
+template <class T>
+void FixEachInTurn(IModelDoc* document, const VARIANT& objects) {
+    for (const CComPtr<T>& object : HostObjectsOf<T>(objects)) {
+        if (!object) continue;
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        object->Select(VARIANT_TRUE, 0, &selected);
+        AddFixedRelation(document);
+    }
+}
+
+// The fixing steps on the active sketch's segments (checked for an extrusion first) or points.
+int FixActiveSketchEntities(KVDocument* owner, bool segmentsToFix) {
+    if (!FixingAsked()) return 1;
+    IModelDoc* document = owner != nullptr ? owner->GetModelDoc() : nullptr;
+    if (document == nullptr) return 0;
+    owner->ClearSelection();
+    CComPtr<ISketch> sketch;
+    if (document->GetActiveSketch(&sketch) != S_OK || !sketch) return 0;
+    if (segmentsToFix) CheckActiveSketch(document, kExtrudeSketchCheck);
+    CComVariant points;
+    CComVariant segments;
+    if (sketch->GetPoints(&points) != S_OK || sketch->GetSegments(&segments) != S_OK) return 0;
+    if (segmentsToFix) FixEachInTurn<ISketchSegment>(document, segments);
+    else FixEachInTurn<ISketchPoint>(document, points);
+    return 1;
 }
 
 }  // namespace
@@ -87,7 +98,7 @@ int FixFirstSketchPoint(IModelDoc* document) {
     if (document->GetActiveSketch(&sketch) != S_OK || !sketch) return 0;
     CComVariant points;
     sketch->GetPoints(&points);
-    const std::vector<CComPtr<ISketchPoint>> all = Elements<ISketchPoint>(points);
+    const std::vector<CComPtr<ISketchPoint>> all = HostObjectsOf<ISketchPoint>(points);
     if (!all.empty() && all.front()) {
         VARIANT_BOOL selected = VARIANT_FALSE;
         all.front()->Select(VARIANT_TRUE, 0, &selected);
@@ -134,42 +145,6 @@ int CAutomaticRecogMgr::ConstrainSketch() {
     return 1;
 }
 
-int CAutomaticRecogMgr::FixAllSketchSegments() {
-    if (!FixingAsked()) return 1;
-    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
-    if (document == nullptr) return 0;
-    m_pDocument->ClearSelection();
-    CComPtr<ISketch> sketch;
-    if (document->GetActiveSketch(&sketch) != S_OK || !sketch) return 0;
-    CheckActiveSketch(document, kExtrudeSketchCheck);
-    CComVariant points;
-    CComVariant segments;
-    if (sketch->GetPoints(&points) != S_OK || sketch->GetSegments(&segments) != S_OK) return 0;
-    // The selection grows with each segment, so each request covers every segment so far.
-    for (const CComPtr<ISketchSegment>& segment : Elements<ISketchSegment>(segments)) {
-        if (!segment) continue;
-        VARIANT_BOOL selected = VARIANT_FALSE;
-        segment->Select(VARIANT_TRUE, 0, &selected);
-        AddFixedRelation(document);
-    }
-    return 1;
-}
+int CAutomaticRecogMgr::FixAllSketchSegments() { return FixActiveSketchEntities(m_pDocument, true); }
 
-int CAutomaticRecogMgr::FixAllSketchPoints() {
-    if (!FixingAsked()) return 1;
-    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
-    if (document == nullptr) return 0;
-    m_pDocument->ClearSelection();
-    CComPtr<ISketch> sketch;
-    if (document->GetActiveSketch(&sketch) != S_OK || !sketch) return 0;
-    CComVariant points;
-    CComVariant segments;
-    if (sketch->GetPoints(&points) != S_OK || sketch->GetSegments(&segments) != S_OK) return 0;
-    for (const CComPtr<ISketchPoint>& point : Elements<ISketchPoint>(points)) {
-        if (!point) continue;
-        VARIANT_BOOL selected = VARIANT_FALSE;
-        point->Select(VARIANT_TRUE, 0, &selected);
-        AddFixedRelation(document);
-    }
-    return 1;
-}
+int CAutomaticRecogMgr::FixAllSketchPoints() { return FixActiveSketchEntities(m_pDocument, false); }

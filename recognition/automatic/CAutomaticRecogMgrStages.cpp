@@ -287,29 +287,9 @@ int CAutomaticRecogMgr::RecognizeBasicFeatures() {
         if (working.isNULL()) return 0;
         DumpWorkingBody(document);
 
-        CLocalFeatureRecogMgr* local = LocalRecogMgr(document);
         MOD_BODY result;
         FEAT_SET* raw = nullptr;
-        int count = 0;
-        if (local == nullptr || local->GetLocalFaceList().num_ents() == 0) {
-            count = afr_recog_atomic_features(working.data(), result, raw);
-        } else {
-            local->SetNothingFoundFlag(0);
-            AFRList<IFace*> faces;
-            MODENT_LIST& listed = local->GetLocalFaceList();
-            for (int i = 0; i < listed.num_ents(); ++i) {
-                const MOD_FACE face(listed[i]);
-                const MOD_FACE onBody =
-                    localEdit != 0 ? FindFaceOfPointOnBody(working, face) : FindBodyFaceLinkedTo(working, face);
-                faces.push(onBody.isNULL() ? nullptr : static_cast<IFace*>(onBody.data()));
-            }
-            listed.clear();
-            count = afr_recog_local_atomic_features(working.data(), faces, result, raw, 1, 1);
-            if (count == 0 && m_nTotalHoles == 0 && m_nTotalRevolves == 0) {
-                local->RemoveTrailingPassSeparator();
-                local->SetNothingFoundFlag(1);
-            }
-        }
+        const int count = RecogniseAtomicFeatures(working, localEdit != 0, result, raw);
         std::unique_ptr<FEAT_SET> set(raw);
 
         ReorientSlots(set.get());
@@ -319,6 +299,29 @@ int CAutomaticRecogMgr::RecognizeBasicFeatures() {
         FEAT_SET* handed = set.release();
         return FinishBasicStage(handed, count, result);
     });
+}
+
+int CAutomaticRecogMgr::RecogniseAtomicFeatures(MOD_BODY& working, bool matchByPoint, MOD_BODY& result,
+                                                FEAT_SET*& set) {
+    CLocalFeatureRecogMgr* local = LocalRecogMgr(*m_pDocument);
+    if (local == nullptr || local->GetLocalFaceList().num_ents() == 0)
+        return afr_recog_atomic_features(working.data(), result, set);
+    local->SetNothingFoundFlag(0);
+    AFRList<IFace*> faces;
+    MODENT_LIST& listed = local->GetLocalFaceList();
+    for (int i = 0; i < listed.num_ents(); ++i) {
+        const MOD_FACE face(listed[i]);
+        const MOD_FACE onBody =
+            matchByPoint ? FindFaceOfPointOnBody(working, face) : FindBodyFaceLinkedTo(working, face);
+        faces.push(onBody.isNULL() ? nullptr : static_cast<IFace*>(onBody.data()));
+    }
+    listed.clear();
+    const int count = afr_recog_local_atomic_features(working.data(), faces, result, set, 1, 1);
+    if (count == 0 && m_nTotalHoles == 0 && m_nTotalRevolves == 0) {
+        local->RemoveTrailingPassSeparator();
+        local->SetNothingFoundFlag(1);
+    }
+    return count;
 }
 
 int CAutomaticRecogMgr::FinishBasicStage(FEAT_SET*& set, int count, MOD_BODY& result) {
@@ -357,27 +360,9 @@ int CAutomaticRecogMgr::RecognizeSheetMetalBasicFeatures() {
         ShowStage(kTextBasic, 0);
         MOD_BODY& working = WorkingBody(document);
         if (working.isNULL()) return 0;
-        CLocalFeatureRecogMgr* local = LocalRecogMgr(document);
         MOD_BODY result;
         FEAT_SET* raw = nullptr;
-        int count = 0;
-        if (local == nullptr || local->GetLocalFaceList().num_ents() == 0) {
-            count = afr_recog_atomic_features(working.data(), result, raw);
-        } else {
-            local->SetNothingFoundFlag(0);
-            AFRList<IFace*> faces;
-            MODENT_LIST& listed = local->GetLocalFaceList();
-            for (int i = 0; i < listed.num_ents(); ++i) {
-                const MOD_FACE onBody = FindBodyFaceLinkedTo(working, MOD_FACE(listed[i]));
-                faces.push(onBody.isNULL() ? nullptr : static_cast<IFace*>(onBody.data()));
-            }
-            listed.clear();
-            count = afr_recog_local_atomic_features(working.data(), faces, result, raw, 1, 1);
-            if (count == 0 && m_nTotalHoles == 0 && m_nTotalRevolves == 0) {
-                local->RemoveTrailingPassSeparator();
-                local->SetNothingFoundFlag(1);
-            }
-        }
+        const int count = RecogniseAtomicFeatures(working, false, result, raw);
         std::unique_ptr<FEAT_SET> set(raw);
         ReorientSlots(set.get());
         m_nLastEngineCount = count;

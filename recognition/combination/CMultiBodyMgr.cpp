@@ -8,6 +8,7 @@
 #include "document/KVDocument.h"
 #include "environment/Outcome.h"
 #include "geometry/FRBox.h"
+#include "modeler/HostObjectArrays.h"
 #include "platform/classlib/CStringList.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/CComPtr.h"
@@ -78,21 +79,7 @@ bool AnyFeatureAfterOrigin(IModelDoc* document, const std::function<bool(IFeatur
 }
 
 /// The elements of a variant array of host objects.
-std::vector<CComPtr<IDispatch>> ObjectsOf(const VARIANT& array) {
-    std::vector<CComPtr<IDispatch>> objects;
-    if ((array.vt & VT_ARRAY) == 0 || array.parray == nullptr) return objects;
-    LONG lower = 0;
-    LONG upper = -1;
-    SafeArrayGetLBound(array.parray, 1, &lower);
-    SafeArrayGetUBound(array.parray, 1, &upper);
-    for (LONG i = lower; i <= upper; ++i) {
-        IDispatch* element = nullptr;
-        CComPtr<IDispatch> held;
-        if (SUCCEEDED(SafeArrayGetElement(array.parray, &i, &element))) held.Attach(element);
-        objects.push_back(held);
-    }
-    return objects;
-}
+std::vector<CComPtr<IDispatch>> ObjectsOf(const VARIANT& array) { return HostObjectsOf<IDispatch>(array); }
 
 const wchar_t* const kAlwaysSupported[] = {
     L"Imported", L"BaseBody", L"Boss",        L"Sweep",           L"SweepCut", L"Extrusion", L"Cut",

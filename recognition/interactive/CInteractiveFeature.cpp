@@ -15,6 +15,7 @@
 #include "platform/host/IBody2.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
+#include "platform/modeler/MILDefs.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_LOOP.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -305,6 +306,34 @@ int CInteractiveFeature::RecognizeEdgeFlange(int& value) { return 0; }
 int CInteractiveFeature::RecognizeHemFlange(int& value) { return 0; }
 int CInteractiveFeature::RecognizeMiterFlange(int& value) { return 0; }
 int CInteractiveFeature::RecognizeSketchBends(int& value) { return 0; }
+
+int CInteractiveFeature::GetExtrudeBetweenFaces(MOD_FACE first, MOD_FACE second, FRUnitVector& direction,
+                                                double& depth) {
+    auto classified = [](const MOD_FACE& face) {
+        const int type = face.surf_type();
+        return type >= MIL_PLANE && type <= MIL_TO_BE_CLASSIFIED;
+    };
+    if (first.isNULL() || second.isNULL() || !classified(first) || !classified(second)) return 0;
+    if (first.num_internal_loops() != second.num_internal_loops()) return 0;
+    const MOD_LOOP firstOuter = first.external_loop();
+    const MOD_LOOP secondOuter = second.external_loop();
+    if (firstOuter.isNULL() || secondOuter.isNULL() || firstOuter.num_coedges() != secondOuter.num_coedges()) return 0;
+    // Only two parallel planes bound an extrusion whose direction their normals give.
+    if (!IsPlanarFace(first) || !IsPlanarFace(second) || AreFacesParallelOrOpposed(first, second) == 0) return 0;
+
+    const FRUnitVector normal = first.planar_normal();
+    const FRPosition start = first.getPointOnFace();
+    const double along = (second.getPointOnFace() - start) % FRVector(normal);
+    direction = along < 0.0 ? -normal : normal;
+    if (FRVector(direction).len() == 0.0) return 0;
+    const FRPosition end = start + FRVector(direction) * std::fabs(along);
+    // The modeller answers a point it could not find with the origin.
+    const FRPosition origin(0.0, 0.0, 0.0);
+    if (start.distance(origin) == 0.0 || end.distance(origin) == 0.0) return 0;
+    depth = start.distance(end);
+    if (depth == 0.0) return 0;
+    return IsFaceSquareToAxis(direction, first) == 1 && IsFaceSquareToAxis(direction, second) == 1 ? 1 : 0;
+}
 
 void CInteractiveFeature::CollectFeatureFacesFromTreeBody() {
     KVDocument* document = GetActiveKVDocument();

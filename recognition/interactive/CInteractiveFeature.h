@@ -79,6 +79,12 @@ public:
     int RecognizeMiterFlange(int& value);
     int RecognizeSketchBends(int& value);
 
+    /// The extrusion between two end faces: both classified, with as many inner loops and
+    /// outer loops of as many edges, planar and parallel. direction runs from first towards
+    /// second and is written as soon as it is known; depth is the distance from a point of
+    /// first to the plane of second. 1 when the direction is square to both faces, else 0.
+    int GetExtrudeBetweenFaces(MOD_FACE first, MOD_FACE second, FRUnitVector& direction, double& depth);
+
     /// Appends to the feature faces, for each face of the feature solid, the first face of the
     /// parallel tree's body that holds a point of it and has the same geometry.
     void CollectFeatureFacesFromTreeBody();

@@ -3,11 +3,11 @@
 // the problem and a non-zero exit code, without a crash.
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/StepIO.h"
-#include "platform/windows/LibraryLoader.h"
-#include "platform/windows/Paths.h"
+#include "platform/kernel/Topology.h"
 #include "platform/windows/TextConversion.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tools/KorvaxFuncLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,7 @@ namespace {
 
 /// The korvath program beside this test program.
 std::string KorvathPath() {
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    wchar_t drive[_MAX_DRIVE] = {};
-    wchar_t directory[_MAX_DIR] = {};
-    _wsplitpath(program, drive, directory, nullptr, nullptr);
-    std::string folder = winplatform::WideToUtf8(std::wstring(drive) + directory);
+    std::string folder = winplatform::WideToUtf8(korvathtools::ProgramFolder());
     for (char& c : folder)
         if (c == '\\') c = '/';
     return folder + "korvath";
@@ -95,6 +90,9 @@ TEST_F(KorvathRecognize, BadInputIsNamedAndEndsWithAnExitCode) {
                                    kernel::makeBox(kernel::Point{0.02, 0, 0}, 0.01, 0.01, 0.01).value()},
                                   twoSolids)
                     .ok());
+    const auto faceOnly = m_folder.file("face.step");
+    const kernel::Shape box = kernel::makeBox(kernel::Point{0, 0, 0}, 0.01, 0.01, 0.01).value();
+    ASSERT_TRUE(kernel::writeStep({kernel::Topology(box).faces().front()}, faceOnly).ok());
     const auto text = testsupport::writeTextFile(m_folder, "text.step", "not a part\n");
     const auto plate = testsupport::writeStepFile(
         m_folder, testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), "plate.step");
@@ -106,6 +104,7 @@ TEST_F(KorvathRecognize, BadInputIsNamedAndEndsWithAnExitCode) {
     const Case cases[] = {
         {"recognize " + Quoted(m_folder.file("missing.step")), 2, "no such file"},
         {"recognize " + Quoted(text), 2, "not a STEP file"},
+        {"recognize " + Quoted(faceOnly), 2, "the file holds no solid"},
         {"recognize " + Quoted(twoSolids), 2, "holds 2 solids"},
         {"recognize " + Quoted(plate) + " -o " + Quoted(m_folder.file("none/out.step")), 7,
          "cannot write the rebuilt part"},

@@ -1,17 +1,24 @@
 // Measures, ray casts and the validity check.
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <gp_Trsf.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "platform/kernel/Boolean.h"
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/RayCast.h"
 #include "platform/kernel/Topology.h"
@@ -118,6 +125,20 @@ TEST(RayCastTest, RayAcrossTheHoleMeetsTheWallTwice) {
   EXPECT_TRUE(hits[1].face.isSame(hits[2].face));
 }
 
+TEST(RayCastTest, CastAfterThePartChangedSeesTheNewPart) {
+  // The same ray down the middle, against the plate before and after its hole, and again.
+  const Shape solidPlate = kernel::makeBox({0, 0, 0}, kLength, kWidth, kThickness).value();
+  const Shape drilled = holePlate();
+  const kernel::Point origin{kLength / 2, kWidth / 2, 0.1};
+  const kernel::Vector down{0, 0, -1};
+  EXPECT_EQ(kernel::castRay(solidPlate, origin, down).value().size(), 2u);
+  EXPECT_TRUE(kernel::castRay(drilled, origin, down).value().empty());
+  EXPECT_TRUE(kernel::castRays(drilled, {{origin, down}}).value().front().empty());
+  const auto again = kernel::castRays(solidPlate, {{origin, down}}).value().front();
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_TRUE(again.front().face.isSame(kernel::castRay(solidPlate, origin, down).value().front().face));
+}
+
 TEST(RayCastTest, NullDirectionIsRefused) {
   EXPECT_EQ(kernel::castRay(holePlate(), {}, {}).error().code, kernel::ErrorCode::InvalidArgument);
   EXPECT_EQ(kernel::castRays(holePlate(), {{{0, 0, 1}, {0, 0, -1}}, {{}, {}}}).error().code,
@@ -166,6 +187,89 @@ TEST(ValidityTest, SolidWithAnOpenShellIsInvalidWithAReason) {
   ASSERT_FALSE(status);
   EXPECT_EQ(status.error().code, kernel::ErrorCode::InvalidResult);
   EXPECT_NE(status.error().message.find("BRepCheck_"), std::string::npos) << status.error().message;
+}
+
+/// The top face of a plate with a 2 x 2 grid of holes, and that face as a cut through it
+/// leaves it: every wire made anew of the same edges, and one more wire, a copy of a hole's
+/// wire moved by move.
+struct GridTopFace {
+  TopoDS_Face top;
+  TopoDS_Wire hole;
+  gp_Pnt holeCentre;
+
+  GridTopFace() {
+    const Shape plate = testsupport::plateWithHoleGrid(0.1, 0.1, 0.01, 0.005, 2, 0.04);
+    for (const Shape& face : kernel::Topology(plate).faces())
+      if (kernel::boundingBox(face).value().min.z > 0.005) top = TopoDS::Face(face.occ());
+    const TopoDS_Wire outer = BRepTools::OuterWire(top);
+    for (TopoDS_Iterator it(top); it.More() && hole.IsNull(); it.Next())
+      if (!it.Value().IsSame(outer)) hole = TopoDS::Wire(it.Value());
+    const kernel::BoundingBox box = kernel::boundingBox(Shape::fromOcc(hole)).value();
+    holeCentre = gp_Pnt((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, box.max.z);
+  }
+
+  Shape cutBy(const gp_Trsf& move) const {
+    BRep_Builder builder;
+    TopoDS_Face face = TopoDS::Face(top.EmptyCopied());
+    for (TopoDS_Iterator wires(top); wires.More(); wires.Next()) {
+      TopoDS_Wire wire;
+      builder.MakeWire(wire);
+      for (TopoDS_Iterator edges(wires.Value()); edges.More(); edges.Next()) builder.Add(wire, edges.Value());
+      wire.Orientation(wires.Value().Orientation());
+      builder.Add(face, wire);
+    }
+    builder.Add(face, BRepBuilderAPI_Transform(hole, move, Standard_True).Shape());
+    return Shape::fromOcc(face);
+  }
+};
+
+gp_Trsf translation(double dx, double dy) {
+  gp_Trsf move;
+  move.SetTranslation(gp_Vec(dx, dy, 0));
+  return move;
+}
+
+TEST(ValidityTest, CheckOfACutFaceBesideItsValidSourceAgreesWithTheFullCheck) {
+  const GridTopFace grid;
+  const Shape base = Shape::fromOcc(grid.top);
+  ASSERT_TRUE(kernel::checkValidity(base));
+  gp_Trsf doubled;
+  doubled.SetScale(grid.holeCentre, 2.0);
+  const double toMiddleX = 0.05 - grid.holeCentre.X(), toMiddleY = 0.05 - grid.holeCentre.Y();
+  const struct {
+    const char* name;
+    gp_Trsf move;
+    bool valid;
+  } cases[] = {
+      {"a new hole apart from the others", translation(toMiddleX, toMiddleY), true},
+      {"a new hole crossing an old one", translation(0.005, 0.0), false},
+      {"a new hole around an old one", doubled, false},
+      {"a new hole outside the outer wire", translation(0.2, 0.0), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Shape cut = grid.cutBy(c.move);
+    const kernel::Status full = kernel::checkValidity(cut);
+    const kernel::Status beside = kernel::detail::checkValidityBeside(cut, base);
+    EXPECT_EQ(static_cast<bool>(full), c.valid);
+    ASSERT_EQ(static_cast<bool>(beside), static_cast<bool>(full));
+    if (!full) {
+      EXPECT_EQ(beside.error().message, full.error().message);
+    }
+  }
+}
+
+TEST(ValidityTest, CutAfterCutGivesAValidSolidWithTheVolumeRemoved) {
+  // Each cut starts from a result found valid, so only what it makes is checked again.
+  Shape part = testsupport::plateWithHoleGrid(0.1, 0.1, 0.01, 0.005, 2, 0.04);
+  const double before = kernel::volume(part).value();
+  const double holeVolume = kPi * 0.002 * 0.002 * 0.01;
+  for (const auto& [x, y] : {std::pair{0.05, 0.05}, std::pair{0.05, 0.015}, std::pair{0.015, 0.05}}) {
+    const Shape drill = kernel::makeCylinder({{x, y, -0.001}, {0, 0, 1}}, 0.002, 0.012).value();
+    part = kernel::cut(part, drill).value();
+    EXPECT_TRUE(kernel::checkValidity(part));
+  }
+  EXPECT_TRUE(relativelyNear(kernel::volume(part).value(), before - 3 * holeVolume, 1e-9));
 }
 
 }  // namespace

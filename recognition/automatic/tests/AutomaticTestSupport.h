@@ -21,6 +21,7 @@
 #include "platform/modeler/ZRVFRMIL.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "recognition/interactive/CInteractiveFeature.h"
+#include "tests/support/HostSessionSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,34 +35,17 @@ namespace automatictest {
 class AutomaticFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_saved = {KVDocument::m_bRecognizeAutomaticFeatures, KVDocument::m_bRecognizeBasicFeatures,
-                   KVDocument::m_bRecognizeRevolves,          KVDocument::m_bRecognizeHoles,
-                   KVDocument::m_bRecognizeSheetMetal,        KVDocument::m_bAddRemoveVolumes,
-                   KVDocument::m_bPerformFeatCountCheck,      KVDocument::m_bAllowFailedFeatureCreation,
-                   KVDocument::m_IsApiCall,                   KVDocument::m_bDumpBodyBeforeEachStage};
-        g_pKVApp = new KVAPP;
-        g_pKVApp->SetZanthec(host.Application());
-        CComPtr<IModeler> modeler;
-        host.Application()->GetModeler(&modeler);
-        MIL_MODELER().init(modeler);
-        MIL_APPLICATION().regesterApplication(host.Application());
+        testsupport::StartApplicationOnHost(host);
     }
 
     void TearDown() override {
         body = MOD_BODY();
-        delete g_pKVApp;
-        g_pKVApp = nullptr;
-        MIL_MODELER().releaseModeler();
+        testsupport::StopApplication();
         enginestandin::SetRecogniser(nullptr);
         enginestandin::Script::Instance().Clear();
         enginestandin::ResetEngine();
         CKVFeatureControls::DiscardInstance();
-        int* switches[] = {&KVDocument::m_bRecognizeAutomaticFeatures, &KVDocument::m_bRecognizeBasicFeatures,
-                           &KVDocument::m_bRecognizeRevolves,          &KVDocument::m_bRecognizeHoles,
-                           &KVDocument::m_bRecognizeSheetMetal,        &KVDocument::m_bAddRemoveVolumes,
-                           &KVDocument::m_bPerformFeatCountCheck,      &KVDocument::m_bAllowFailedFeatureCreation,
-                           &KVDocument::m_IsApiCall,                   &KVDocument::m_bDumpBodyBeforeEachStage};
-        for (std::size_t i = 0; i < m_saved.size(); ++i) *switches[i] = m_saved[i];
+        m_switches.Restore();
     }
 
     /// Opens the part as the active document, makes its document and gives it a working
@@ -120,7 +104,16 @@ protected:
 
 private:
     int m_opened = 0;
-    std::array<int, 10> m_saved{};
+    testsupport::SavedSwitches m_switches{&KVDocument::m_bRecognizeAutomaticFeatures,
+                                          &KVDocument::m_bRecognizeBasicFeatures,
+                                          &KVDocument::m_bRecognizeRevolves,
+                                          &KVDocument::m_bRecognizeHoles,
+                                          &KVDocument::m_bRecognizeSheetMetal,
+                                          &KVDocument::m_bAddRemoveVolumes,
+                                          &KVDocument::m_bPerformFeatCountCheck,
+                                          &KVDocument::m_bAllowFailedFeatureCreation,
+                                          &KVDocument::m_IsApiCall,
+                                          &KVDocument::m_bDumpBodyBeforeEachStage};
 };
 
 }  // namespace automatictest

@@ -366,7 +366,9 @@ TEST_F(BasicStage, SheetMetalStagesWithoutAFixedFaceFailSafely) {
     Open(PlateWithHoleAndPocket());
     KVDocument::m_bRecognizeSheetMetal = 1;
     CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
-    if (selection != nullptr) ASSERT_EQ(selection->GetBaseFaces().num_ents(), 0);
+    if (selection != nullptr) {
+        ASSERT_EQ(selection->GetBaseFaces().num_ents(), 0);
+    }
     const MOD_BODY before = document->m_WorkingBody;
     EXPECT_EQ(manager->RecognizeSketchedBends(0), 0);
     EXPECT_EQ(manager->RecognizeAutoHemEdgeBends(), 0);

@@ -22,6 +22,7 @@
 #include "platform/modeler/MILSetup.h"
 #include "platform/modeler/ZRVFRMIL.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
+#include "tests/support/HostSessionSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,20 +37,12 @@ namespace creationtest {
 class CreationFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_saved = {KVDocument::m_bPerformFeatCountCheck, KVDocument::m_bAllowFailedFeatureCreation,
-                   KVDocument::m_bAddConstraintsToSketch, KVDocument::m_bAutoConstrainAll,
-                   KVDocument::m_bMapCylindricalHolesAsSimpleHoles};
         KVDocument::m_bPerformFeatCountCheck = 1;
         KVDocument::m_bAllowFailedFeatureCreation = 0;
-        g_pKVApp = new KVAPP;
-        g_pKVApp->SetZanthec(host.Application());
+        testsupport::StartApplicationOnHost(host);
         // The limits start-up sets.
         g_pKVApp->GetAppLimits()->SetExtrudeFeatureMinimumDraftAngle(0.1 * 3.1415926535898 / 180.0);
         g_pKVApp->GetAppLimits()->SetExtrudeFeatureMaximumDraftAngle(89.9 * 3.1415926535898 / 180.0);
-        CComPtr<IModeler> modeler;
-        host.Application()->GetModeler(&modeler);
-        MIL_MODELER().init(modeler);
-        MIL_APPLICATION().regesterApplication(host.Application());
     }
 
     void TearDown() override {
@@ -59,9 +52,7 @@ protected:
         model = nullptr;
         document = nullptr;
         manager = nullptr;
-        delete g_pKVApp;
-        g_pKVApp = nullptr;
-        MIL_MODELER().releaseModeler();
+        testsupport::StopApplication();
         // Cases of one test run one after another in the same host.
         host.ClearFailures();
         host.CloseDocument(L"source");
@@ -70,11 +61,7 @@ protected:
         enginestandin::Script::Instance().Clear();
         enginestandin::ResetEngine();
         CKVFeatureControls::DiscardInstance();
-        KVDocument::m_bPerformFeatCountCheck = m_saved[0];
-        KVDocument::m_bAllowFailedFeatureCreation = m_saved[1];
-        KVDocument::m_bAddConstraintsToSketch = m_saved[2];
-        KVDocument::m_bAutoConstrainAll = m_saved[3];
-        KVDocument::m_bMapCylindricalHolesAsSimpleHoles = m_saved[4];
+        m_switches.Restore();
     }
 
     /// The engine's features of a working copy of the part; their number.
@@ -122,18 +109,8 @@ protected:
         if (!part || part->GetBody(&hostBody) != S_OK || !hostBody) return 0.0;
         return MOD_BODY(hostBody.p).volume();
     }
-    LONG FeatureCount() {
-        LONG count = 0;
-        model->GetFeatureCount(&count);
-        return count;
-    }
-    std::wstring LastFeatureName() {
-        CComPtr<IFeature> last;
-        model->GetFeatureFromEnd(0, &last);
-        CComBSTR name;
-        if (last) last->GetName(&name);
-        return name.ToWString();
-    }
+    LONG FeatureCount() { return testsupport::HostFeatureCount(model); }
+    std::wstring LastFeatureName() { return testsupport::LastHostFeatureName(model); }
     std::optional<hoststandin::ExtrusionRecord> LastExtrusion() { return host.ExtrusionOf(kTitle, LastFeatureName()); }
     std::optional<hoststandin::SketchRecord> SketchOfLastExtrusion() {
         auto extrusion = LastExtrusion();
@@ -168,7 +145,10 @@ protected:
     std::unique_ptr<FEAT_SET> set;
 
 private:
-    std::array<int, 5> m_saved{};
+    testsupport::SavedSwitches m_switches{&KVDocument::m_bPerformFeatCountCheck,
+                                          &KVDocument::m_bAllowFailedFeatureCreation,
+                                          &KVDocument::m_bAddConstraintsToSketch, &KVDocument::m_bAutoConstrainAll,
+                                          &KVDocument::m_bMapCylindricalHolesAsSimpleHoles};
 };
 
 }  // namespace creationtest

@@ -87,7 +87,9 @@ TEST_F(ExtrudeCreation, AtomicFeaturesAreRebuiltWithTheirSketchAndEndCondition) 
         ASSERT_TRUE(extrusion);
         EXPECT_EQ(extrusion->typeName, c.typeName);
         EXPECT_EQ(extrusion->first.endCondition, c.endCondition);
-        if (c.endCondition == hostapi::kEndBlind) EXPECT_NEAR(extrusion->first.depth, c.depth, 1e-12);
+        if (c.endCondition == hostapi::kEndBlind) {
+            EXPECT_NEAR(extrusion->first.depth, c.depth, 1e-12);
+        }
         EXPECT_FALSE(extrusion->first.draft);
         EXPECT_NEAR(Volume() - before, c.volumeChange, 1e-12);
 

@@ -1,17 +1,21 @@
 // The interactive feature object as a container of feature descriptions (names, creation
-// order and result, delegated extrude queries, the working body, clones) and the interactive
-// feature manager's undo, redo, redo-tail dropping and creation order.
+// order and result, delegated extrude queries, the working body, the extrusion between two end
+// faces, clones) and the interactive feature manager's undo, redo, redo-tail dropping and
+// creation order.
 #include "features/CIfrFeature.h"
 #include "platform/host/HostController.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
+#include "platform/modeler/MOD_FACE.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -128,6 +132,67 @@ TEST(InteractiveFeature, OnlyACutRequestKeepsItsOwnCopyOfTheWorkingBody) {
     ASSERT_EQ(cut.SetWorkingBody(body), 1);
     EXPECT_FALSE(cut.GetWorkingBody() == body);
     EXPECT_NEAR(cut.GetWorkingBody().volume(), body.volume(), 1e-12);
+}
+
+/// The planar faces of the body whose normal is the given one, the largest first.
+std::vector<MOD_FACE> PlanarFacesAlong(const MOD_BODY& body, const FRUnitVector& normal) {
+    MODENT_LIST all;
+    body.all_faces(all);
+    std::vector<MOD_FACE> faces;
+    for (int i = 0; i < all.num_ents(); ++i) {
+        MOD_FACE face(all[i]);
+        FRPosition point;
+        FRUnitVector faceNormal;
+        if (face.get_analytic_plane_params(point, faceNormal) != 0 && face.planar_normal() % normal > 1.0 - 1e-9)
+            faces.push_back(face);
+    }
+    std::sort(faces.begin(), faces.end(), [](const MOD_FACE& a, const MOD_FACE& b) { return a.area() > b.area(); });
+    return faces;
+}
+
+TEST(InteractiveFeature, AnExtrudeLiesOnlyBetweenParallelFacesOfTheSameProfile) {
+    hoststandin::HostController host;
+    const auto part =
+        host.OpenPartFromShape(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005));
+    ASSERT_TRUE(part.ok());
+    CComQIPtr<IPartDoc> partDoc((*part).p);
+    CComPtr<IBody2> hostBody;
+    ASSERT_TRUE(partDoc && SUCCEEDED(partDoc->GetBody(&hostBody)) && hostBody);
+    const MOD_BODY body(static_cast<IUnknown*>(hostBody.p));
+    const MOD_FACE plusX = PlanarFacesAlong(body, FRXAxis).front();
+    const MOD_FACE minusX = PlanarFacesAlong(body, -FRXAxis).front();
+    const MOD_FACE plusY = PlanarFacesAlong(body, FRYAxis).front();
+    const MOD_FACE minusY = PlanarFacesAlong(body, -FRYAxis).front();
+    const MOD_FACE bottom = PlanarFacesAlong(body, -FRZAxis).front();  // the hole's opening
+    const MOD_FACE pocketFloor = PlanarFacesAlong(body, FRZAxis).back();
+    ASSERT_EQ(bottom.num_internal_loops(), 1);
+    ASSERT_EQ(pocketFloor.num_internal_loops(), 0);
+
+    struct Case {
+        const char* name;
+        MOD_FACE first, second;
+        int result;
+        FRUnitVector direction;
+        double depth;
+    };
+    const Case cases[] = {
+        {"across the length", plusX, minusX, 1, -FRXAxis, 0.1},
+        {"across the width", minusY, plusY, 1, FRYAxis, 0.06},
+        {"a hole against no hole", bottom, pocketFloor, 0, FRUnitVector(), 0.0},
+        {"square faces", plusX, plusY, 0, FRUnitVector(), 0.0},
+        {"one face twice", plusX, plusX, 0, FRUnitVector(), 0.0},
+        {"no second face", plusX, MOD_FACE(), 0, FRUnitVector(), 0.0},
+    };
+    CInteractiveFeature feature(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FRUnitVector direction;
+        double depth = 0.0;
+        EXPECT_EQ(feature.GetExtrudeBetweenFaces(c.first, c.second, direction, depth), c.result);
+        if (c.result == 0) continue;
+        EXPECT_TRUE(direction == c.direction);
+        EXPECT_NEAR(depth, c.depth, 1e-9);
+    }
 }
 
 TEST(InteractiveFeature, ACloneOwnsClonesOfTheDescriptions) {
