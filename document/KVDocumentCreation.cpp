@@ -210,6 +210,10 @@ int KVDocument::CreateFeaturesGuarded(int baseCount, int createdCount, bool& aut
             if (!IsDoingEditFeature() || (editBase == 1 && m_bPropertyPageMode == 0)) {
                 result = CreateBaseFeatureInModeller();
                 if (result == 0 && m_bAllowFailedFeatureCreation == 0 && m_nErrorCode != KVErrorException) {
+                    // The feature tree is gone by now: a base the host refused without an error
+                    // code would leave the part without its body, since only an error makes the
+                    // restore put the imported body back.
+                    if (m_nErrorCode == KVErrorNone) m_nErrorCode = KVErrorFeatureNotCreated;
                     ClearUndoList();
                     return 0;
                 }

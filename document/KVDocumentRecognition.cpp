@@ -13,6 +13,7 @@
 #include "platform/com/CComBSTR.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
+#include "recognition/interactive/CFeatureRecognizer.h"
 
 int g_nDebugStageOrder = 0;
 
@@ -260,13 +261,14 @@ int KVDocument::RunAutomaticStages(int& result, bool& chamFilStageRan) {
 
 int KVDocument::RecognizeBaseFeatureInModeller() {
     if (m_WorkingBody.isNULL()) return 0;
+    // The base feature keeps faces of the body it was recognised on: a copy of its own, which
+    // later changes of the working body leave alone.
+    MOD_BODY body = m_WorkingBody.copy();
+    CFeatureRecognizer recognizer;
+    recognizer.SetBody(body);
     int codes[3] = {};
     const int count = BaseFeatureTypeCodes(codes);
-    (void)count;
-    // The face-set recogniser of interactive recognition, which would run the recognisers of
-    // these kinds on the whole working body, is not part of this library: nothing is
-    // recognised, and the base body stands for the part's base.
-    return 0;
+    return recognizer.Recognize(m_BaseFeatureList, count, codes);
 }
 
 bool KVDocument::IsConvertibleSheetMetalPart() {

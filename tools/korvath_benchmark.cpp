@@ -1,8 +1,10 @@
 // korvath_benchmark: times the recognition and rebuild of a 200 x 200 x 5 mm plate with an
 // N x N grid of through holes (N = 4, 8, 16, or the sizes given as arguments) through the
 // recognition API, as the recognize command runs it, against one OpenCASCADE boolean cut of
-// the same holes through the kernel, and prints both times and their ratio. Not a test: build
-// it in Release and run it by hand.
+// the same holes through the kernel, and prints both times and their ratio. A plate of through
+// holes alone is one extrusion and becomes a single base extrude; the second row of each size
+// adds a small blind pocket between the first holes, so every hole goes through the recognition
+// stages and is rebuilt as a cut of its own. Not a test: build it in Release and run it by hand.
 #include "platform/host/HostController.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
@@ -26,6 +28,8 @@ namespace {
 constexpr double kPlateSize = 0.200;
 constexpr double kThickness = 0.005;
 constexpr double kHoleRadius = 0.003;
+constexpr double kPocketSide = 0.003;
+constexpr double kPocketDepth = 0.002;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -44,6 +48,15 @@ std::vector<kernel::Shape> Drills(int count) {
     return drills;
 }
 
+/// A small blind pocket from the top face, centred between the first four holes of the grid.
+kernel::Shape Pocket(int count) {
+    const double pitch = kPlateSize / (count + 1);
+    const double centre = 1.5 * pitch;
+    return kernel::makeBox(kernel::Point{centre - kPocketSide / 2, centre - kPocketSide / 2, kThickness - kPocketDepth},
+                           kPocketSide, kPocketSide, kPocketDepth + 0.001)
+        .value();
+}
+
 struct Timing {
     double kernelCut = 0.0;
     double rebuild = 0.0;
@@ -54,10 +67,11 @@ struct Timing {
     bool ok = false;
 };
 
-Timing Run(const korvathtools::KorvaxFuncEntries& entry, int count) {
+Timing Run(const korvathtools::KorvaxFuncEntries& entry, int count, bool withPocket) {
     Timing timing;
     const auto plate = kernel::makeBox(kernel::Point{0, 0, 0}, kPlateSize, kPlateSize, kThickness).value();
-    const std::vector<kernel::Shape> drills = Drills(count);
+    std::vector<kernel::Shape> drills = Drills(count);
+    if (withPocket) drills.push_back(Pocket(count));
 
     // The reference: the plate cut by all the holes in one boolean operation.
     auto start = std::chrono::steady_clock::now();
@@ -121,18 +135,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("%6s %6s %12s %12s %8s %6s %6s %12s\n", "grid", "holes", "kernel cut s", "rebuild s", "ratio",
-                "cuts", "made", "volume diff");
+    std::printf("%6s %6s %7s %12s %12s %8s %6s %6s %12s\n", "grid", "holes", "pocket", "kernel cut s", "rebuild s",
+                "ratio", "cuts", "made", "volume diff");
     int result = 0;
     for (int count : sizes) {
         if (count < 1) continue;
-        const Timing timing = Run(entry, count);
-        const double ratio = timing.kernelCut > 0.0 ? timing.rebuild / timing.kernelCut : 0.0;
-        std::printf("%3dx%-3d %6d %12.3f %12.3f %8.1f %6zu %6s %12.2g\n", count, count, count * count,
-                    timing.kernelCut, timing.rebuild, ratio, timing.cuts, timing.created == 1 ? "yes" : "no",
-                    timing.volumeDifference);
-        std::fflush(stdout);
-        if (!timing.ok || timing.created != 1) result = 1;
+        for (const bool withPocket : {false, true}) {
+            const Timing timing = Run(entry, count, withPocket);
+            const double ratio = timing.kernelCut > 0.0 ? timing.rebuild / timing.kernelCut : 0.0;
+            std::printf("%3dx%-3d %6d %7s %12.3f %12.3f %8.1f %6zu %6s %12.2g\n", count, count, count * count,
+                        withPocket ? "yes" : "no", timing.kernelCut, timing.rebuild, ratio, timing.cuts,
+                        timing.created == 1 ? "yes" : "no", timing.volumeDifference);
+            std::fflush(stdout);
+            if (!timing.ok || timing.created != 1) result = 1;
+        }
     }
     return result;
 }

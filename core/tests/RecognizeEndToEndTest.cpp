@@ -1,12 +1,12 @@
 // The first end-to-end road: KorvaxFunc loaded by path and started through its entry points as
 // the loader starts it, a part of one solid opened in the host stand-in, and the recognition
-// API (options, automatic recognition, creation) rebuilding it as a base feature with native
-// extrudes whose solid has the imported volume. The records the run leaves in the host's
-// performance log and macro journal are pinned with their exact text.
+// API (options, automatic recognition, creation) rebuilding it as a base extrude with native
+// cut and boss extrudes whose solid has the imported volume. The records the run leaves in the
+// host's performance log and macro journal are pinned with their exact text.
 //
-// The base feature is the part's imported base body holding what recognition left of the
-// solid: the recogniser that would take that remainder for a base extrude is not part of the
-// library yet.
+// The base feature is what recognition left of the solid taken as one boss extrude; a part
+// that is one extrusion from the start is taken whole, and a part whose remainder is no
+// extrusion keeps its imported base body.
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
 #include "platform/host/HostConstants.h"
@@ -139,6 +139,12 @@ protected:
         return names;
     }
 
+    /// The base extrude: the part's first solid feature, when it is an extrusion.
+    std::optional<hoststandin::ExtrusionRecord> BaseExtrude(const Rebuild& rebuild) const {
+        if (rebuild.solidFeatures.empty() || rebuild.solidFeatures.front().typeName != L"Extrusion") return {};
+        return m_host.ExtrusionOf(rebuild.title, rebuild.solidFeatures.front().name);
+    }
+
     std::vector<hoststandin::ExtrusionRecord> Cuts(const Rebuild& rebuild) const {
         std::vector<hoststandin::ExtrusionRecord> cuts;
         for (const auto& feature : rebuild.solidFeatures)
@@ -179,15 +185,23 @@ HMODULE RecognizeEndToEnd::s_library = nullptr;
 korvathtools::KorvaxFuncEntries RecognizeEndToEnd::s_entries;
 const char* RecognizeEndToEnd::s_missingEntry = nullptr;
 
-TEST_F(RecognizeEndToEnd, APlateWithAHoleAndAPocketRebuildsAsABaseAndTwoCuts) {
+TEST_F(RecognizeEndToEnd, APlateWithAHoleAndAPocketRebuildsAsABaseExtrudeAndTwoCuts) {
     const Rebuild rebuild = RebuildPart(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005),
                                         L"HoleAndPocket");
     EXPECT_GT(rebuild.recognised, 0);
     EXPECT_EQ(rebuild.created, 1) << m_host.LastCreationFailure(rebuild.title);
-    ASSERT_EQ(TypeNames(rebuild), (std::vector<std::wstring>{L"Imported", L"Cut", L"Cut"}))
+    ASSERT_EQ(TypeNames(rebuild), (std::vector<std::wstring>{L"Extrusion", L"Cut", L"Cut"}))
         << m_host.DescribeHistory(rebuild.title).c_str();
+    const auto base = BaseExtrude(rebuild);
+    ASSERT_TRUE(base.has_value());
+    EXPECT_EQ(base->first.endCondition, hostapi::kEndBlind);
+    EXPECT_NEAR(base->first.depth, 0.01, 1e-9) << "the plate's thickness";
+    // Creation walks the recognised features newest first: the pocket, then the hole.
+    EXPECT_EQ(rebuild.solidFeatures[1].name, L"Cut-Extrude1");
+    EXPECT_EQ(rebuild.solidFeatures[2].name, L"Cut-Extrude2");
     const auto cuts = Cuts(rebuild);
     ASSERT_EQ(cuts.size(), 2u);
+    EXPECT_EQ(cuts.front().first.endCondition, hostapi::kEndBlind) << "the pocket first";
     int blind = 0;
     int through = 0;
     for (const auto& cut : cuts) {
@@ -209,17 +223,22 @@ TEST_F(RecognizeEndToEnd, ABlockWithABossRebuildsAsABaseAndABoss) {
     const Rebuild rebuild =
         RebuildPart(testsupport::blockWithRectangularBoss(0.08, 0.06, 0.02, 0.03, 0.02, 0.01), L"BlockWithBoss");
     EXPECT_EQ(rebuild.created, 1) << m_host.LastCreationFailure(rebuild.title);
-    EXPECT_EQ(TypeNames(rebuild), (std::vector<std::wstring>{L"Imported", L"Boss"}))
+    EXPECT_EQ(TypeNames(rebuild), (std::vector<std::wstring>{L"Extrusion", L"Boss"}))
         << m_host.DescribeHistory(rebuild.title).c_str();
     EXPECT_TRUE(SameVolume(rebuild));
 }
 
-TEST_F(RecognizeEndToEnd, APlateWithSeveralHolesRebuildsOneCutPerHole) {
+TEST_F(RecognizeEndToEnd, APlateWithSeveralThroughHolesIsOneExtrudeOfAProfileWithHoles) {
     const Rebuild rebuild = RebuildPart(testsupport::plateWithHoleGrid(0.1, 0.1, 0.01, 0.004, 3, 0.025), L"HoleGrid");
     EXPECT_EQ(rebuild.created, 1) << m_host.LastCreationFailure(rebuild.title);
-    ASSERT_FALSE(rebuild.solidFeatures.empty()) << m_host.DescribeHistory(rebuild.title).c_str();
-    EXPECT_EQ(rebuild.solidFeatures.front().typeName, L"Imported");
-    EXPECT_EQ(Cuts(rebuild).size(), 9u) << m_host.DescribeHistory(rebuild.title).c_str();
+    EXPECT_EQ(TypeNames(rebuild), std::vector<std::wstring>{L"Extrusion"})
+        << m_host.DescribeHistory(rebuild.title).c_str();
+    const auto base = BaseExtrude(rebuild);
+    ASSERT_TRUE(base.has_value());
+    EXPECT_NEAR(base->first.depth, 0.01, 1e-9);
+    const auto sketch = m_host.SketchOf(rebuild.title, base->sketch);
+    ASSERT_TRUE(sketch.has_value());
+    EXPECT_EQ(sketch->segments.size(), 4u + 9u) << "the outline and the nine holes";
     EXPECT_TRUE(SameVolume(rebuild));
 }
 
@@ -234,16 +253,19 @@ TEST_F(RecognizeEndToEnd, APartWithNothingRecognisableKeepsItsBodyAlone) {
 TEST_F(RecognizeEndToEnd, TheRunLeavesItsPerformanceRecordsAndJournalLines) {
     const Rebuild rebuild = RebuildPart(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), L"Plate");
     ASSERT_EQ(rebuild.created, 1) << m_host.LastCreationFailure(rebuild.title);
-    // One feature: the common list holds the cut and the pass separator; nothing went to the
-    // list of base features, so the recognition counts as partial.
+    // The plate with its hole is one extrusion: the base feature takes it whole, and with a
+    // base feature the recognition counts as full.
     EXPECT_EQ(NewUsageRecords(),
               (std::vector<std::wstring>{
-                  L"<KORVATH>CMD:MapFeatures OPTION:NumberOfFeatures=1,PartialRecognition </KORVATH>",
-                  L"<KORVATH>CMD:ListRecognizedFeatures OPTION:CutExtrude=1</KORVATH>"}));
-    // The creation's block, closed by the restore of the part.
-    EXPECT_EQ(NewMacroLines(), (std::vector<std::wstring>{L"'Korvath Block Commenting From This Line",
-                                                          L"#IF KORVAX_ENABLE_ZQAPI_CALLS THEN", L"#END IF",
-                                                          L"'Korvath Block Commenting Up To This Line"}));
+                  L"<KORVATH>CMD:MapFeatures OPTION:NumberOfFeatures=1,FullRecognition </KORVATH>",
+                  L"<KORVATH>CMD:ListRecognizedFeatures OPTION:BossExtrude=1</KORVATH>"}));
+    // A first pass that recognised its base feature journals the command; then the creation's
+    // block, closed by the restore of the part.
+    EXPECT_EQ(NewMacroLines(),
+              (std::vector<std::wstring>{
+                  L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"RecognizeFeatures\")",
+                  L"'Korvath Block Commenting From This Line", L"#IF KORVAX_ENABLE_ZQAPI_CALLS THEN", L"#END IF",
+                  L"'Korvath Block Commenting Up To This Line"}));
 }
 
 } // namespace

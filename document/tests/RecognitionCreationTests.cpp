@@ -1,11 +1,13 @@
 // Recognition in the modeller and creation in the modeller on real parts: the common feature
 // list and its pass separators, the working body and the per-pass maps a pass leaves; the
 // features created in the host with the two performance records; the failures (an exception,
-// a feature the host refuses) with their error codes and message; the base features, the
-// clean-up of the pass maps and the statistics file.
+// a feature the host refuses) with their error codes and message; the base feature of the
+// whole or the remaining body, the clean-up of the pass maps and the statistics file.
 #include "document/tests/DocumentTestSupport.h"
 
+#include "features/CIfrExtrudeFeature.h"
 #include "platform/windows/tests/ScratchFolder.h"
+#include "tests/support/Fixtures.h"
 
 #include <fstream>
 #include <functional>
@@ -73,13 +75,25 @@ protected:
     }
 };
 
-TEST_F(RecognitionAndCreation, APassFillsTheCommonListAndLeavesTheBaseBody) {
+TEST_F(RecognitionAndCreation, APassFillsTheCommonListAndTakesWhatRemainsForTheBaseFeature) {
     KVDocument* document = RecognisedPlate();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->m_CommonFeatureList.GetCount(), 2);
     EXPECT_EQ(SeparatorCount(document->m_CommonFeatureList), 0) << "an automatic pass leaves no separator";
     EXPECT_NEAR(document->m_WorkingBody.volume(), kPlateVolume, kPlateVolume * 1e-9);
-    EXPECT_TRUE(document->m_BaseFeatureList.IsEmpty());
+    // The plate without its hole and pocket is one boss extrude across its thickness, its
+    // base mark cleared.
+    ASSERT_EQ(document->m_BaseFeatureList.GetCount(), 1);
+    auto* base = dynamic_cast<CIfrBossExtrudeFeature*>(document->m_BaseFeatureList.GetHead());
+    ASSERT_NE(base, nullptr);
+    double depth = 0.0;
+    base->GetDepth(depth);
+    EXPECT_NEAR(depth, 0.01, 1e-9);
+    int baseFlag = -1;
+    base->GetBaseFlag(baseFlag);
+    EXPECT_EQ(baseFlag, 0);
+    EXPECT_EQ(document->m_nStage, KvStageShowPFTree);
+    EXPECT_EQ(document->m_nStageAfterTree, KvStageMapFeatures);
 
     const CAutomaticRecogMgr* automatic = document->GetRefPlaneMgr();
     EXPECT_EQ(automatic->m_nPassNumber, 1);
@@ -97,6 +111,8 @@ TEST_F(RecognitionAndCreation, APassSeparatorLiesBetweenTwoPassesAndCreationCrea
     KVDocument* document = RecognisedPlate();
     ASSERT_NE(document, nullptr);
     ASSERT_EQ(document->GetRefPlaneMgr()->AddPassSeparator(), 1);
+    // A second pass without the basic stage and the base feature adds no feature.
+    OnlyStages({&KVDocument::m_bRecognizeHoles});
     EXPECT_EQ(document->RecognizeFeaturesInModeller(), 1);
     EXPECT_EQ(document->GetRefPlaneMgr()->m_nPassNumber, 2);
     ASSERT_EQ(document->m_CommonFeatureList.GetCount(), 3);
@@ -105,14 +121,14 @@ TEST_F(RecognitionAndCreation, APassSeparatorLiesBetweenTwoPassesAndCreationCrea
     KVDocument::m_IsApiCall = 1;
     const std::size_t recordsBefore = m_host.UsageLogRecords().size();
     EXPECT_EQ(document->CreateFeaturesInModeller(), 1) << m_host.LastCreationFailure(m_title);
-    EXPECT_EQ(SolidFeatureTypes(), (std::vector<std::wstring>{L"Imported", L"Cut", L"Cut"}))
+    EXPECT_EQ(SolidFeatureTypes(), (std::vector<std::wstring>{L"Extrusion", L"Cut", L"Cut"}))
         << m_host.DescribeHistory(m_title).c_str();
     EXPECT_NEAR(PartVolume(document->GetModelDoc()), kPlateVolume - 3.14159265358979 * 0.005 * 0.005 * 0.01 -
                                                         0.02 * 0.02 * 0.005,
                 kPlateVolume * 1e-6);
     ASSERT_EQ(UsageRecordsFrom(recordsBefore).size(), 2u);
     EXPECT_EQ(UsageRecordsFrom(recordsBefore)[0],
-              L"<KORVATH>CMD:MapFeatures OPTION:NumberOfFeatures=2,PartialRecognition </KORVATH>");
+              L"<KORVATH>CMD:MapFeatures OPTION:NumberOfFeatures=3,FullRecognition </KORVATH>");
 }
 
 TEST_F(RecognitionAndCreation, CreationMakesTheFeaturesRestoresTheHostAndWritesItsRecords) {
@@ -130,14 +146,15 @@ TEST_F(RecognitionAndCreation, CreationMakesTheFeaturesRestoresTheHostAndWritesI
 
     EXPECT_EQ(document->CreateFeaturesInModeller(), 1) << m_host.LastCreationFailure(m_title);
 
-    EXPECT_EQ(SolidFeatureTypes(), (std::vector<std::wstring>{L"Imported", L"Cut", L"Cut"}))
+    // The base extrude first, then the cuts, the last recognised first.
+    EXPECT_EQ(SolidFeatureTypes(), (std::vector<std::wstring>{L"Extrusion", L"Cut", L"Cut"}))
         << m_host.DescribeHistory(m_title).c_str();
     EXPECT_NEAR(PartVolume(document->GetModelDoc()), importedVolume, importedVolume * 1e-6);
-    EXPECT_EQ(document->m_bBaseFeatureCreated, 0);
+    EXPECT_EQ(document->m_bBaseFeatureCreated, 1);
     EXPECT_EQ(UsageRecordsFrom(recordsBefore),
               (std::vector<std::wstring>{
-                  L"<KORVATH>CMD:MapFeatures OPTION:NumberOfFeatures=2,PartialRecognition </KORVATH>",
-                  L"<KORVATH>CMD:ListRecognizedFeatures OPTION:CutExtrude=2</KORVATH>"}));
+                  L"<KORVATH>CMD:MapFeatures OPTION:NumberOfFeatures=3,FullRecognition </KORVATH>",
+                  L"<KORVATH>CMD:ListRecognizedFeatures OPTION:BossExtrude=1,CutExtrude=2</KORVATH>"}));
     const std::vector<std::wstring> lines = MacroLinesFrom(linesBefore);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], L"'Korvath Block Commenting From This Line");
@@ -165,10 +182,32 @@ TEST_F(RecognitionAndCreation, ACommandCreatesTheFeaturesInAFreshPartAndLeavesTh
     ASSERT_NE(fresh, document->GetOriginalModelDoc());
     CComBSTR title;
     fresh->GetTitle(&title);
-    EXPECT_EQ(SolidFeatureTypes(title.ToWString()), (std::vector<std::wstring>{L"Imported", L"Cut", L"Cut"}))
+    EXPECT_EQ(SolidFeatureTypes(title.ToWString()), (std::vector<std::wstring>{L"Extrusion", L"Cut", L"Cut"}))
         << m_host.DescribeHistory(title.ToWString()).c_str();
     EXPECT_EQ(HistoryTypes(), importedHistory);
     EXPECT_TRUE(MessageTexts().empty());
+}
+
+TEST_F(RecognitionAndCreation, APartThatIsOneExtrusionIsTakenWholeWithoutAnyStage) {
+    KVDocument* document = OpenPrepared(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), L"Plate");
+    ASSERT_NE(document, nullptr);
+    const double importedVolume = PartVolume(document->GetModelDoc());
+    EXPECT_EQ(document->RecognizeFeaturesInModeller(), 1);
+    EXPECT_TRUE(document->m_CommonFeatureList.IsEmpty()) << "no stage ran";
+    ASSERT_EQ(document->m_BaseFeatureList.GetCount(), 1);
+    EXPECT_EQ(document->GetRefPlaneMgr()->m_FeatureSets.num_entry(), 1) << "the empty entry of the pass";
+    EXPECT_EQ(document->m_nStage, KvStageShowPFTree);
+    EXPECT_EQ(document->m_nStageAfterTree, KvStageMapFeatures);
+
+    KVDocument::m_IsApiCall = 1;
+    const std::size_t recordsBefore = m_host.UsageLogRecords().size();
+    EXPECT_EQ(document->CreateFeaturesInModeller(), 1) << m_host.LastCreationFailure(m_title);
+    EXPECT_EQ(SolidFeatureTypes(), std::vector<std::wstring>{L"Extrusion"}) << m_host.DescribeHistory(m_title).c_str();
+    EXPECT_NEAR(PartVolume(document->GetModelDoc()), importedVolume, importedVolume * 1e-6);
+    EXPECT_EQ(UsageRecordsFrom(recordsBefore),
+              (std::vector<std::wstring>{
+                  L"<KORVATH>CMD:MapFeatures OPTION:NumberOfFeatures=1,FullRecognition </KORVATH>",
+                  L"<KORVATH>CMD:ListRecognizedFeatures OPTION:BossExtrude=1</KORVATH>"}));
 }
 
 TEST_F(RecognitionAndCreation, AnEmptyCommonListStillWritesBothRecords) {
@@ -253,6 +292,24 @@ TEST_F(RecognitionAndCreation, AFeatureTheHostRefusesFailsWith1004AndTheMessages
     }
 }
 
+TEST_F(RecognitionAndCreation, ABaseExtrudeTheHostRefusesLeavesThePartItsImportedBodyAfterTheRestore) {
+    KVDocument::m_IsApiCall = 1;
+    KVDocument::m_bCreateFreshPartDocument = 0;
+    KVDocument* document = RecognisedPlate();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->m_BaseFeatureList.GetCount(), 1);
+    const double importedVolume = PartVolume(document->GetModelDoc());
+    // The host answers the base extrusion with a failure, no error code and no feature; the
+    // feature tree with the imported body is already gone.
+    m_host.FailCall("CreateBaseExtrusion", E_FAIL);
+    EXPECT_EQ(document->CreateFeaturesInModeller(), 0);
+    EXPECT_EQ(document->m_nErrorCode, KVErrorFeatureNotCreated);
+    m_host.ClearFailures();
+    EXPECT_EQ(document->RestorePartStatus(), 1);
+    EXPECT_EQ(SolidFeatureTypes(), std::vector<std::wstring>{L"Imported"}) << m_host.DescribeHistory(m_title).c_str();
+    EXPECT_NEAR(PartVolume(document->GetModelDoc()), importedVolume, importedVolume * 1e-9);
+}
+
 TEST_F(RecognitionAndCreation, AnEntryNoPassCreatesIsPassedOverInsteadOfHoldingTheLoop) {
     KVDocument* document = RecognisedPlate();
     ASSERT_NE(document, nullptr);
@@ -265,7 +322,7 @@ TEST_F(RecognitionAndCreation, AnEntryNoPassCreatesIsPassedOverInsteadOfHoldingT
     KVDocument::m_IsApiCall = 1;
     EXPECT_EQ(document->CreateFeaturesInModeller(), 1) << m_host.LastCreationFailure(m_title);
     EXPECT_TRUE(order.empty());
-    EXPECT_EQ(SolidFeatureTypes(), (std::vector<std::wstring>{L"Imported", L"Cut", L"Cut"}));
+    EXPECT_EQ(SolidFeatureTypes(), (std::vector<std::wstring>{L"Extrusion", L"Cut", L"Cut"}));
 }
 
 TEST_F(RecognitionAndCreation, AnExceptionBeforeAutoSaveIsSwitchedOffKeepsTheUsersAutoSave) {

@@ -4,6 +4,8 @@
 // pass, and the entries of recognition.
 #include "document/tests/DocumentTestSupport.h"
 
+#include "tests/support/Fixtures.h"
+
 #include <functional>
 #include <stdexcept>
 
@@ -32,6 +34,10 @@ class StageMachine : public DocumentFixture {
 protected:
     KVDocument* Prepared() {
         return OpenPrepared(documenttest::PlateWithHoleAndPocket(), L"Plate" + std::to_wstring(++m_parts));
+    }
+    /// A part whose body is no extrusion, before or after the stages.
+    KVDocument* PreparedSphere() {
+        return OpenPrepared(testsupport::sphere(0.02), L"Sphere" + std::to_wstring(++m_parts));
     }
     int m_parts = 0;
 };
@@ -121,6 +127,7 @@ TEST_F(StageMachine, RecognitionLeadsToTheStageItsSwitchesAndResultChoose) {
         KvStage_e next;
         KvStage_e afterTree;
         std::vector<std::wstring> journal;  ///< callback lines, in order
+        bool sphere = false;  ///< a part with no base feature, instead of the plate
     };
     const auto automaticOff = [] { KVDocument::m_bRecognizeAutomaticFeatures = 0; };
     const std::vector<std::wstring> options = {CallbackLine(L"RecognizeFeatures"),
@@ -137,18 +144,20 @@ TEST_F(StageMachine, RecognitionLeadsToTheStageItsSwitchesAndResultChoose) {
          KvStageInteractive, KvStageWait, {CallbackLine(L"RecognizeFeatures")}},
         {"stages answering 1", [] { OnlyStages({&KVDocument::m_bRecognizeHoles}); }, KvStageShowPFTree,
          KvStageMapFeatures, {CallbackLine(L"RecognizeFeatures")}},
+        {"the base feature of what the stages leave", [] { OnlyStages({&KVDocument::m_bRecognizeBasicFeatures}); },
+         KvStageShowPFTree, KvStageMapFeatures, {CallbackLine(L"RecognizeFeatures")}},
         {"no base feature, interactive on", [] { OnlyStages({&KVDocument::m_bRecognizeBasicFeatures}); },
-         KvStageShowPFTree, KvStageInteractive, {}},
+         KvStageShowPFTree, KvStageInteractive, {}, true},
         {"no base feature, interactive off",
          [] {
              OnlyStages({&KVDocument::m_bRecognizeBasicFeatures});
              KVDocument::m_bRecognizeInteractiveFeatures = 0;
          },
-         KvStageMapFeatures, KvStageWait, {CallbackLine(L"RecognizeFeatures")}},
+         KvStageMapFeatures, KvStageWait, {CallbackLine(L"RecognizeFeatures")}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KVDocument* document = Prepared();
+        KVDocument* document = c.sphere ? PreparedSphere() : Prepared();
         ASSERT_NE(document, nullptr);
         CKVFeatureControls::GetInstance()->SetAutoDim(0);
         CKVFeatureControls::GetInstance()->SetAddConstraintsToSketch(1);
@@ -192,6 +201,9 @@ TEST_F(StageMachine, ACancelledPassTerminatesOrFallsBackToTheLastState) {
     const double afterFirstPass = document->m_WorkingBody.volume();
     const INT_PTR featuresAfterFirstPass = document->m_CommonFeatureList.GetCount();
     ASSERT_GT(featuresAfterFirstPass, 0);
+    // What the first pass left is a box, which the base-feature shortcut would take at once:
+    // the second pass works on the imported plate again, so that its stages run.
+    document->m_WorkingBody = document->m_InitialWorkingBody.copy();
     enginestandin::SetRecogniser(std::make_unique<EventRecogniser>([] {
         KVDocument* active = GetActiveKVDocument();
         active->m_bCancelled = 1;

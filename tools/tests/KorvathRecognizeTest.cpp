@@ -67,7 +67,9 @@ TEST_F(KorvathRecognize, APartOfOneSolidIsRebuiltAndWrittenWhereAsked) {
     const auto rebuilt = m_folder.file("rebuilt.step");
     const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("Cut-Extrude1 [Cut]: through all"), std::string::npos) << run.out;
+    // The plate with its hole is one extrusion: its base extrude holds the hole in its profile.
+    EXPECT_NE(run.out.find("Extrude1 [Extrusion]: blind, depth 0.01 m"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("[Cut]"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Relative difference:"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Rebuilt part written to " + rebuilt.string()), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("korvath: recognising features"), std::string::npos) << run.err;

@@ -1,0 +1,152 @@
+// CFeatureRecognizer: the whole-body recognisers, of which the boss extrude is the one there
+// is. The extrusion test works on the modeler layer's faces: every face but the two end faces
+// must be a wall parallel to the direction that shares an edge with both end faces, so the
+// body is the end face swept from one end to the other.
+#include "recognition/interactive/CFeatureRecognizer.h"
+
+#include "features/CIfrExtrudeFeature.h"
+#include "features/KVFeature.h"
+#include "modeler/FacePredicates.h"
+#include "platform/modeler/MODENT_LIST.h"
+#include "platform/modeler/MOD_FACE.h"
+#include "platform/modeler/MOD_LOOP.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kDirectionTolerance = 1e-6;
+/// Two end faces of one outline have the same area up to the area integration's noise.
+constexpr double kAreaTolerance = 1e-6;
+
+struct EndFaces {
+    MOD_FACE profile;
+    MOD_FACE end;
+    FRUnitVector direction;  ///< from the profile face towards the end face
+    double depth = 0.0;
+    double area = 0.0;
+};
+
+bool SameOutline(const MOD_FACE& a, const MOD_FACE& b, double& area) {
+    if (a.num_loops() != b.num_loops() || a.num_internal_loops() != b.num_internal_loops()) return false;
+    const MOD_LOOP outerA = a.external_loop();
+    const MOD_LOOP outerB = b.external_loop();
+    if (outerA.isNULL() || outerB.isNULL() || outerA.num_coedges() != outerB.num_coedges()) return false;
+    if (a.num_edges() != b.num_edges()) return false;
+    const double areaA = a.area();
+    const double areaB = b.area();
+    if (!(areaA > 0.0) || std::fabs(areaA - areaB) > kAreaTolerance * areaA) return false;
+    area = areaA;
+    return true;
+}
+
+/// A cylinder whose axis runs along the direction.
+bool IsCylinderAlong(const MOD_FACE& face, const FRUnitVector& direction) {
+    FRPosition axisPoint;
+    FRUnitVector axis;
+    double radius = 0.0;
+    if (face.get_analytic_cyl_params(axisPoint, axis, radius) == 0) return false;
+    return std::fabs(std::fabs(axis % direction) - 1.0) < kDirectionTolerance;
+}
+
+/// One face of the body with its planarity asked once: the pair search asks it many times.
+struct BodyFace {
+    MOD_FACE face;
+    bool planar = false;
+    FRUnitVector normal;
+};
+
+/// The two faces as the ends of an extrusion whose other faces are all walls joining them.
+bool AreEndsOfExtrusion(const std::vector<BodyFace>& faces, std::size_t first, std::size_t second, EndFaces& ends) {
+    const BodyFace& a = faces[first];
+    const BodyFace& b = faces[second];
+    if (!a.planar || !b.planar || std::fabs((a.normal % b.normal) + 1.0) >= kDirectionTolerance) return false;
+    const double along = (b.face.getPointOnFace() - a.face.getPointOnFace()) % FRVector(a.normal);
+    // The outward normal of the profile face points away from the material.
+    if (!(along < 0.0)) return false;
+    double area = 0.0;
+    if (!SameOutline(a.face, b.face, area)) return false;
+    const FRUnitVector direction = -a.normal;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        if (i == first || i == second) continue;
+        const BodyFace& wall = faces[i];
+        if (wall.planar ? std::fabs(wall.normal % direction) >= kDirectionTolerance
+                        : !IsCylinderAlong(wall.face, direction))
+            return false;
+        if (wall.face.AreConnected(a.face, 1) == 0 || wall.face.AreConnected(b.face, 1) == 0) return false;
+    }
+    ends.profile = a.face;
+    ends.end = b.face;
+    ends.direction = direction;
+    ends.depth = -along;
+    ends.area = area;
+    return true;
+}
+
+} // namespace
+
+CFeatureRecognizer::CFeatureRecognizer() = default;
+
+CFeatureRecognizer::~CFeatureRecognizer() = default;
+
+int CFeatureRecognizer::SetBody(MOD_BODY& body) {
+    m_Body = body;
+    m_nFaceCount = body.isNULL() ? 0 : body.num_faces();
+    return 1;
+}
+
+int CFeatureRecognizer::Recognize(CObList& results, int count, const int* codes) {
+    if (codes == nullptr) return 0;
+    for (int i = 0; i < count; ++i) {
+        CObject* recognised = codes[i] == KVFeatureBossExtrude ? RecognizeBossExtrude() : nullptr;
+        if (recognised != nullptr) {
+            results.AddTail(recognised);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+CObject* CFeatureRecognizer::RecognizeBossExtrude() {
+    // Two end faces and at least one wall.
+    if (m_Body.isNULL() || m_nFaceCount < 3) return nullptr;
+    MODENT_LIST list;
+    m_Body.all_faces(list);
+    std::vector<BodyFace> faces;
+    for (int i = 0; i < list.num_ents(); ++i) {
+        BodyFace face;
+        face.face = MOD_FACE(list[i]);
+        face.planar = IsPlanarFace(face.face);
+        if (face.planar) face.normal = face.face.planar_normal();
+        faces.push_back(face);
+    }
+
+    // Of several possible directions (a box has three) the one of the largest end faces makes
+    // the natural base: the plate's outline rather than its edge.
+    EndFaces best;
+    bool found = false;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        if (!faces[i].planar) continue;
+        for (std::size_t j = 0; j < faces.size(); ++j) {
+            if (i == j || !faces[j].planar) continue;
+            EndFaces candidate;
+            if (!AreEndsOfExtrusion(faces, i, j, candidate)) continue;
+            if (!found || candidate.area > best.area * (1.0 + kAreaTolerance)) {
+                best = candidate;
+                found = true;
+            }
+        }
+    }
+    if (!found || !(best.depth > 0.0)) return nullptr;
+
+    auto* boss = new CIfrBossExtrudeFeature;
+    boss->SetProfileFace(best.profile);
+    boss->SetEndFace(best.end);
+    boss->SetExtrudeDepth(best.depth);
+    boss->SetEndCondition(0);
+    boss->SetDraftFlag(0);
+    boss->SetFaceAngle(0.0);
+    boss->SetFeatureBody(m_Body);
+    return boss;
+}
