@@ -17,6 +17,7 @@
 #include "features/KVFeature.h"
 #include "modeler/FeatureTypeNames.h"
 #include "modeler/HostToggles.h"
+#include "platform/host/IPartDoc.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 
@@ -44,6 +45,7 @@ using document_detail::RecordJournalLine;
 using document_detail::kMessageCaptionId;
 
 constexpr UINT kCreationFailedId = 25011;
+constexpr UINT kBaseFeatureFailedId = 26011;
 /// The application toggle that asks for sketch relations.
 constexpr unsigned kSketchRelationsToggle = 11;
 /// The document toggle switched off while creation runs.
@@ -272,18 +274,32 @@ int KVDocument::CreateBaseFeatureInModeller() {
     MOD_BODY copy = m_WorkingBody.copy();
     int result = 0;
     if (!m_BaseFeatureList.IsEmpty()) {
+        CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+        // Only a failure of these features may rebuild this part's body, not one left over
+        // from a feature created after an earlier base.
+        controls->SetBaseRebuildInPlace(0);
         for (POSITION position = m_BaseFeatureList.GetTailPosition(); position != nullptr;) {
             auto* feature = dynamic_cast<KVFeature*>(m_BaseFeatureList.GetPrev(position));
             if (feature == nullptr) continue;
             SetCurrentFeature(feature);
             result = feature->CreateInModeller();
+            if (controls->IsBaseRebuildInPlace() == 1) {
+                // The host could not make the feature on a part of several bodies: the part
+                // gets its body back whole.
+                controls->SetBaseRebuildInPlace(0);
+                CreateFinalBaseBodyInPlace(copy);
+                if (controls->IsWarningSuppressed() == 0) {
+                    CResourceSwitch resources;
+                    Outcome(0, SeverityWarning).Display(kBaseFeatureFailedId, kMessageCaptionId);
+                }
+            }
         }
         m_bBaseFeatureCreated = 1;
     } else {
         result = CreateFinalBaseBodyInPlace(copy);
         m_bBaseFeatureCreated = 0;
     }
-    // The host's part needs no final update after its base body.
+    if (CComQIPtr<IPartDoc> part(GetModelDoc()); part) part->UpdateFinalBaseBody();
     return result;
 }
 

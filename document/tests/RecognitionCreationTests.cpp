@@ -57,6 +57,21 @@ private:
     std::function<void()> m_probe;
 };
 
+/// A base feature object that creates nothing; failing, it reports what the host creation does
+/// when it cannot make a feature on a part of several bodies.
+class HostFailureFeature : public KVFeature {
+public:
+    HostFailureFeature(int result, bool severalBodies) : m_result(result), m_severalBodies(severalBodies) {}
+    int CreateInModeller() override {
+        if (m_severalBodies) CKVFeatureControls::GetInstance()->GetOperationControls()->SetBaseRebuildInPlace(1);
+        return m_result;
+    }
+
+private:
+    int m_result;
+    bool m_severalBodies;
+};
+
 class RecognitionAndCreation : public DocumentFixture {
 protected:
     void SetUp() override {
@@ -215,8 +230,10 @@ TEST_F(RecognitionAndCreation, AnEmptyCommonListStillWritesBothRecords) {
     ASSERT_NE(document, nullptr);
     KVDocument::m_IsApiCall = 1;
     const std::size_t recordsBefore = m_host.UsageLogRecords().size();
+    m_host.ClearCallLog();
     EXPECT_EQ(document->CreateFeaturesInModeller(), 1);
     EXPECT_EQ(SolidFeatureTypes(), std::vector<std::wstring>{L"Imported"});
+    EXPECT_EQ(m_host.CallCount("IPartDoc::UpdateFinalBaseBody"), 1u);
     EXPECT_EQ(UsageRecordsFrom(recordsBefore),
               (std::vector<std::wstring>{
                   L"<KORVATH>CMD:MapFeatures OPTION:NumberOfFeatures=0,PartialRecognition </KORVATH>",
@@ -230,12 +247,48 @@ TEST_F(RecognitionAndCreation, BaseFeaturesAreCreatedFromTheLastToTheFirstAsAFul
     for (int id = 1; id <= 3; ++id) document->m_BaseFeatureList.AddTail(new RecordingFeature(id, order));
     KVDocument::m_IsApiCall = 1;
     const std::size_t recordsBefore = m_host.UsageLogRecords().size();
+    m_host.ClearCallLog();
     EXPECT_EQ(document->CreateFeaturesInModeller(), 1);
     EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
     EXPECT_EQ(document->m_bBaseFeatureCreated, 1);
+    EXPECT_EQ(m_host.CallCount("IPartDoc::UpdateFinalBaseBody"), 1u) << "the part is brought up to date once";
     ASSERT_EQ(UsageRecordsFrom(recordsBefore).size(), 2u);
     EXPECT_EQ(UsageRecordsFrom(recordsBefore)[0],
               L"<KORVATH>CMD:MapFeatures OPTION:NumberOfFeatures=1,FullRecognition </KORVATH>");
+}
+
+TEST_F(RecognitionAndCreation, ABaseFeatureTheHostFailsOnSeveralBodiesLeavesThePartItsBodyWhole) {
+    struct Case {
+        const char* name;
+        int flagBefore;  // left set by an earlier creation
+        int featureFailsOnSeveralBodies;
+        int result;
+        std::vector<std::wstring> solidFeatures;
+        std::vector<std::wstring> messages;
+    };
+    const Case cases[] = {
+        {"failed on several bodies", 0, 1, 0, {L"Imported"}, {kFeatureFailed}},
+        {"a stale flag", 1, 0, 1, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenPrepared(documenttest::PlateWithHoleAndPocket(), L"Plate");
+        ASSERT_NE(document, nullptr);
+        const double importedVolume = PartVolume(document->GetModelDoc());
+        OperationControls()->SetBaseRebuildInPlace(c.flagBefore);
+        document->m_BaseFeatureList.AddTail(
+            new HostFailureFeature(c.featureFailsOnSeveralBodies == 1 ? 0 : 1, c.featureFailsOnSeveralBodies == 1));
+        KVDocument::m_IsApiCall = 1;
+        EXPECT_EQ(document->CreateFeaturesInModeller(), c.result);
+        EXPECT_EQ(SolidFeatureTypes(), c.solidFeatures) << m_host.DescribeHistory(m_title).c_str();
+        if (!c.solidFeatures.empty())
+            EXPECT_NEAR(PartVolume(document->GetModelDoc()), importedVolume, importedVolume * 1e-9);
+        EXPECT_EQ(MessageTexts(), c.messages);
+        EXPECT_EQ(OperationControls()->IsBaseRebuildInPlace(), 0) << "the flag is spent";
+        g_pKVApp->removeDoc();
+        m_host.CloseDocument(L"Plate");
+        winplatform::ClearMessageBoxRecords();
+    }
 }
 
 TEST_F(RecognitionAndCreation, AnExceptionInCreationGivesError1009WithoutTheFailureMessage) {

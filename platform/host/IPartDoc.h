@@ -36,4 +36,7 @@ struct IPartDoc : IDispatch {
     /// hold count faces each.
     virtual HRESULT SetFaceMap(LONG count, VARIANT originalFaces, VARIANT faces, IPartDoc* original,
                                VARIANT_BOOL* applied) = 0;
+    /// Brings the part up to date after its base body was made again. The part's solid is
+    /// rebuilt with every feature, so there is nothing left to do but answer.
+    virtual HRESULT UpdateFinalBaseBody() = 0;
 };

@@ -479,6 +479,11 @@ HRESULT HostDocument::SetFaceMap(LONG count, VARIANT originalFaces, VARIANT face
     return S_OK;
 }
 
+HRESULT HostDocument::UpdateFinalBaseBody() {
+    HOSTSTANDIN_ENTER(*m_state, "IPartDoc::UpdateFinalBaseBody");
+    return Live();
+}
+
 HRESULT HostDocument::GetMaterialPropertyValues(double* values) {
     HOSTSTANDIN_ENTER(*m_state, "IPartDoc::GetMaterialPropertyValues");
     if (values == nullptr) return E_POINTER;

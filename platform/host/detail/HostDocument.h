@@ -121,6 +121,7 @@ public:
     HRESULT SetMaterialPropertyValues(const double* values) override;
     HRESULT SetFaceMap(LONG count, VARIANT originalFaces, VARIANT faces, IPartDoc* original,
                        VARIANT_BOOL* applied) override;
+    HRESULT UpdateFinalBaseBody() override;
 
     /// Selects the entity of the kind ("FACE", "EDGE", "VERTEX") picked at point.
     bool PickAt(const std::wstring& type, const kernel::Point& point, bool append, LONG mark);

@@ -1,0 +1,101 @@
+// The sheet-metal stages' fixed face on an add-in started as the loader starts it, so that the
+// application's shared selection set is present: an empty base-face list, a curved base face
+// and a plane one.
+#include "core/tests/AppCoreTestSupport.h"
+
+#include "document/CInteractiveSelectionSet.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/modeler/MOD_BODY.h"
+#include "platform/modeler/MOD_FACE.h"
+#include "recognition/automatic/CAutomaticRecogMgr.h"
+#include "tests/support/Fixtures.h"
+
+namespace {
+
+class SheetMetalStages : public appcoretest::AppCoreEnvironment {
+protected:
+    void SetUp() override {
+        m_savedSwitches = {KVDocument::m_bRecognizeSheetMetal, KVDocument::m_bRecognizeAutoHemBends,
+                           KVDocument::m_bRecognizeAutoEdgeBends, KVDocument::m_bRecognizeSketchedBends};
+        AppCoreEnvironment::SetUp();
+        ASSERT_EQ(Start(), 1);
+        const auto opened =
+            m_host.OpenPartFromShape(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), L"Plate");
+        ASSERT_TRUE(opened.ok()) << opened.error().message;
+        g_pKVApp->OneTimeInitOnPartPresent();
+        document = g_pKVApp->createDoc();
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->InitBody(), 1);
+        manager = document->GetRefPlaneMgr();
+        ASSERT_NE(manager, nullptr);
+        selection = g_pKVApp->GetSelectionSet();
+        ASSERT_NE(selection, nullptr) << "a started application has its selection set";
+        KVDocument::m_bRecognizeSheetMetal = 1;
+        KVDocument::m_bRecognizeAutoHemBends = 1;
+        KVDocument::m_bRecognizeAutoEdgeBends = 0;
+        KVDocument::m_bRecognizeSketchedBends = 1;
+        winplatform::ClearMessageBoxRecords();
+    }
+
+    void TearDown() override {
+        if (selection != nullptr) selection->Clear();
+        if (g_pKVApp != nullptr) g_pKVApp->removeDoc();
+        AppCoreEnvironment::TearDown();
+        KVDocument::m_bRecognizeSheetMetal = m_savedSwitches[0];
+        KVDocument::m_bRecognizeAutoHemBends = m_savedSwitches[1];
+        KVDocument::m_bRecognizeAutoEdgeBends = m_savedSwitches[2];
+        KVDocument::m_bRecognizeSketchedBends = m_savedSwitches[3];
+    }
+
+    /// The first face of the part's body of that surface kind; null when there is none.
+    MOD_FACE PartFaceOfKind(mil_surf_type kind) {
+        CComQIPtr<IPartDoc> part(document->GetModelDoc());
+        CComPtr<IBody2> hostBody;
+        if (part) part->GetBody(&hostBody);
+        MODENT_LIST faces;
+        MOD_BODY(hostBody.p).all_faces(faces);
+        for (int i = 0; i < faces.num_ents(); ++i) {
+            MOD_FACE face(faces[i]);
+            if (face.surf_type() == kind) return face;
+        }
+        return MOD_FACE();
+    }
+
+    KVDocument* document = nullptr;
+    CAutomaticRecogMgr* manager = nullptr;
+    CInteractiveSelectionSet* selection = nullptr;
+
+private:
+    std::vector<int> m_savedSwitches;
+};
+
+TEST_F(SheetMetalStages, AnEmptyBaseFaceListFailsBothStagesAndLeavesTheBody) {
+    ASSERT_EQ(selection->GetBaseFaces().num_ents(), 0);
+    const MOD_BODY before = document->m_WorkingBody;
+    EXPECT_EQ(manager->RecognizeSketchedBends(0), 0);
+    EXPECT_EQ(manager->RecognizeAutoHemEdgeBends(), 0);
+    EXPECT_EQ(document->m_WorkingBody, before);
+    EXPECT_EQ(document->m_nErrorCode, 0);
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
+TEST_F(SheetMetalStages, OnlyAPlaneBaseFaceLetsTheFlangeStageRun) {
+    struct Case {
+        const char* name;
+        mil_surf_type kind;
+        int result;
+    };
+    const Case cases[] = {{"the hole's wall", MIL_CONE_FAMILY, 0}, {"a plane face", MIL_PLANE, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        selection->Clear();
+        const MOD_FACE face = PartFaceOfKind(c.kind);
+        ASSERT_TRUE(face.notNULL());
+        ASSERT_EQ(selection->GetBaseFaces().add(face), 1);
+        EXPECT_EQ(manager->RecognizeAutoHemEdgeBends(), c.result);
+        EXPECT_EQ(document->m_nErrorCode, 0);
+    }
+}
+
+}  // namespace
