@@ -8,6 +8,7 @@
 #include "document/KVDocument.h"
 #include "geometry/AFR_Lin_List.h"
 #include "geometry/FRConstants.h"
+#include "modeler/DebugDumpSolid.h"
 #include "platform/com/CComPtr.h"
 #include "platform/engine/AFREngine.h"
 #include "platform/engine/FROutcome.h"
@@ -101,6 +102,13 @@ int CountOf(va_list& arguments) {
 
 /// The out argument of a message that asks for a host object.
 void** OutArgument(va_list& arguments) { return static_cast<void**>(va_arg(arguments, void*)); }
+
+/// While the developer dump is on, the body a message carries goes to a numbered part file.
+void DumpIntermediateBody(const NotificationProgress& state, va_list& arguments) {
+    if (state.intermediateSolidDump != 1) return;
+    const auto* body = static_cast<const MOD_BODY*>(va_arg(arguments, void*));
+    if (body != nullptr && body->notNULL()) DebugDumpSolid(*body, 1);
+}
 
 } // namespace
 
@@ -207,6 +215,7 @@ unsigned char OnEngineNotification(int code, ...) {
         if (document != nullptr) document->m_nPotentialFeatureCount = state.stageTotal;
         break;
     case Message::ItemDone:
+        DumpIntermediateBody(state, arguments);
         cancelCheck();
         if (state.stageTotal != 0) {
             ++state.stageCounter;
@@ -234,6 +243,7 @@ unsigned char OnEngineNotification(int code, ...) {
     case Message::StageFinished:
         state.stageTotal = 0;
         state.stageCounter = 0;
+        DumpIntermediateBody(state, arguments);
         progress(92);
         break;
     case Message::Text:

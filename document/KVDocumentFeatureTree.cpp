@@ -252,9 +252,9 @@ int KVDocument::DeleteCompleteFeatureTreeExceptThis(IFeature* const& keep) {
     if (model == nullptr) return 1;
     int following = 0;
     const CComPtr<IFeature> after = CountFeaturesAfterOrigin(model, following);
-    if (following - 1 <= 0 || !after) return 1;
-    // Every following feature but the kept one, however many there are: sizing the array by
-    // the count less one lost the last feature whenever the kept one did not follow the origin.
+    if (following <= 0 || !after) return 1;
+    // Every following feature but the kept one, however many there are: counting the kept one
+    // among them lost the last feature whenever it did not follow the origin.
     std::vector<CComPtr<IFeature>> selection;
     for (CComPtr<IFeature> feature = after; feature; feature = NextOf(feature))
         if (feature.p != keep && !CComPtr<IFeature>(keep).IsEqualObject(feature)) selection.push_back(feature);

@@ -59,7 +59,7 @@ AFR_Lin_List::AFR_Lin_List(void* array, int count, size_t stride, unsigned char 
 
 // Once the delegated constructor has run, a throw below runs the destructor.
 AFR_Lin_List::AFR_Lin_List(const AFR_Lin_List& other) : AFR_Lin_List(nullptr, 0, 0, other.m_reversed) {
-  for (int k = 0; k < other.m_count; ++k) push(other.mloc(k));
+  for (int k = 0; k < other.m_count; ++k) push(other.slot(k));
 }
 
 AFR_Lin_List::~AFR_Lin_List() { freeAll(); }
@@ -168,9 +168,19 @@ void AFR_Lin_List::set_crnt_to_i(int i) const {
   }
 }
 
-void*& AFR_Lin_List::mloc(int i) const {
+void*& AFR_Lin_List::slot(int i) const {
   set_crnt_to_i(i);
   return m_cursor->element;
+}
+
+void*& AFR_Lin_List::mloc(int i) const {
+  // The caller may replace the element through the reference, which the index cannot see:
+  // drop the index so that the next lookup counts the elements again.
+  if (UTILHashTable* index = GetHashTable()) {
+    delete index;
+    *m_indexCell = nullptr;
+  }
+  return slot(i);
 }
 
 void*& AFR_Lin_List::operator[](int i) const { return mloc(i); }
@@ -206,7 +216,7 @@ AFR_Lin_List& AFR_Lin_List::push(void* p) {
 AFR_Lin_List& AFR_Lin_List::push(const AFR_Lin_List& other) {
   // The count is taken first: other may be this list.
   const int n = other.m_count;
-  for (int k = 0; k < n; ++k) push(other.mloc(k));
+  for (int k = 0; k < n; ++k) push(other.slot(k));
   return *this;
 }
 
@@ -217,7 +227,7 @@ AFR_Lin_List& AFR_Lin_List::add(void* p) {
 
 AFR_Lin_List& AFR_Lin_List::add(const AFR_Lin_List& other) {
   const int n = other.m_count;
-  for (int k = 0; k < n; ++k) add(other.mloc(k));
+  for (int k = 0; k < n; ++k) add(other.slot(k));
   return *this;
 }
 
@@ -325,7 +335,7 @@ int AFR_Lin_List::find(void* p, int* at) const {
     return GetHashTable()->get(p) != nullptr ? 1 : 0;
   }
   for (int k = std::max(*at, 0); k < m_count; ++k) {
-    if (mloc(k) == p) {
+    if (slot(k) == p) {
       *at = k;
       return 1;
     }
@@ -335,7 +345,7 @@ int AFR_Lin_List::find(void* p, int* at) const {
 
 int AFR_Lin_List::search(void* key, int (*cmp)(void*, const void*), int* at) const {
   for (int k = at != nullptr ? std::max(*at, 0) : 0; k < m_count; ++k) {
-    if (cmp(mloc(k), key) == 0) {
+    if (cmp(slot(k), key) == 0) {
       if (at != nullptr) *at = k;
       return 1;
     }
@@ -344,8 +354,8 @@ int AFR_Lin_List::search(void* key, int (*cmp)(void*, const void*), int* at) con
 }
 
 AFR_Lin_List& AFR_Lin_List::swap(int i, int j) {
-  void*& a = mloc(i);
-  void*& b = mloc(j);
+  void*& a = slot(i);
+  void*& b = slot(j);
   std::swap(a, b);
   return *this;
 }
@@ -365,10 +375,10 @@ void AFR_Lin_List::iqsort(int (*cmp)(const void*, const void*), int first, int l
   if (first >= last) return;
   swap(first, (first + last) / 2);
   // The swaps below never touch index first, so the pivot can be read once.
-  const void* pivot = mloc(first);
+  const void* pivot = slot(first);
   int boundary = first;
   for (int k = first + 1; k <= last; ++k) {
-    if (cmp(pivot, mloc(k)) < 0) {
+    if (cmp(pivot, slot(k)) < 0) {
       ++boundary;
       swap(k, boundary);
     }

@@ -29,7 +29,8 @@ public:
   int num_entry() const;
 
   /// The element pointer at logical index i (0..count - 1, not range-tested), which may
-  /// be read or replaced. Moves the cursor there.
+  /// be read or replaced. Moves the cursor there, and drops the membership index (the
+  /// next lookup without a start index builds it again from the elements).
   void*& mloc(int i) const;
   void*& operator[](int i) const;
 
@@ -72,6 +73,9 @@ protected:
 private:
   struct Node;
 
+  /// The element at logical index i, for the list's own reads and exchanges, which leave
+  /// the index right.
+  void*& slot(int i) const;
   void freeAll();
   void allocateIndexCell();
   void buildIndex() const;

@@ -419,9 +419,10 @@ int CircleCircleXnOld(const double* c1, const double* c2, double r1, double r2, 
   const double first = intoFullTurn(phi + theta);
   const double second = intoFullTurn(phi - theta);
   if (near(first, second)) {
+    // The two angles meet where the circles touch: towards the big centre when they touch
+    // from outside, away from it when the small one touches from inside.
     *n = 1;
-    const double away = std::atan2(k.small.y() - k.big.y(), k.small.x() - k.big.x());
-    writePoint(out, 0, pointAtAngle(k.small, k.a, away));
+    writePoint(out, 0, pointAtAngle(k.small, k.a, first));
     return 3;
   }
   *n = 2;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release tree and runs the main job: korvath recognises
-# each bundled sample part and rebuilds it as native features, writing the rebuilt parts to
-# build/release/rebuilt. Arguments, when given, go to korvath instead (korvath --help).
+# Installs what is missing, builds the release tree and runs the main job: korvath starts the
+# add-in on a sample part as the host's loader does and shuts it down, showing each step, then
+# recognises each bundled sample part and rebuilds it as native features, writing the rebuilt
+# parts to build/release/rebuilt. Arguments, when given, go to korvath instead (korvath --help).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/install-deps.sh"
@@ -14,6 +15,12 @@ if [ $# -gt 0 ]; then
 fi
 mkdir -p "$build/rebuilt"
 failed=0
+echo "==== start-up and shut-down of the add-in"
+"$build/bin/korvath" start "$here/examples/plate-with-hole.step" || {
+  echo "korvath start failed (exit $?)"
+  failed=1
+}
+echo
 for part in "$here"/examples/*.step; do
   name=$(basename "$part" .step)
   echo "==== $name"

@@ -48,7 +48,7 @@ const wchar_t* const kSettingsKey[] = {L"Software", L"Zanthera", L"Zanthera 2020
 
 void Usage(std::FILE* out) {
     std::fputs(
-        "usage: korvath start [PART.step]\n"
+        "usage: korvath start [--regression] [PART.step]\n"
         "       korvath recognize PART.step [-o REBUILT.step]\n"
         "       korvath --help\n"
         "\n"
@@ -56,7 +56,8 @@ void Usage(std::FILE* out) {
         "           stand-in, opens the part (a STEP file) as the active document, and shuts the\n"
         "           add-in down. It prints the host calls of each step, the settings written under\n"
         "           HKCU\\Software\\Zanthera\\Zanthera 2020\\Korvath, and message boxes (on standard\n"
-        "           error, answered with their default button).\n"
+        "           error, answered with their default button). With --regression the host\n"
+        "           answers that a regression test runs, and the add-in shows no messages.\n"
         "recognize  opens the part (a STEP file of one solid) in the host stand-in, recognises its\n"
         "           features through the recognition API and rebuilds it as a base feature with\n"
         "           native extrudes. It prints the rebuilt feature history, the volumes of the\n"
@@ -164,8 +165,9 @@ void PrintSettingsWritten(const std::map<std::wstring, std::wstring>& before,
     std::fflush(stdout);
 }
 
-int RunStart(const std::optional<std::filesystem::path>& part) {
+int RunStart(const std::optional<std::filesystem::path>& part, bool regression) {
     hoststandin::HostController host;
+    host.SetRegressionMode(regression);
     const korvathtools::AddInEnvironment environment;
     korvathtools::KorvaxFuncEntries entry;
     if (const int failed = LoadMainLibrary(entry)) return failed;
@@ -421,10 +423,13 @@ int main(int argc, char** argv) {
         Usage(stdout);
         return kDone;
     }
-    if (argc >= 2 && std::strcmp(argv[1], "start") == 0 && argc <= 3) {
+    if (argc >= 2 && std::strcmp(argv[1], "start") == 0) {
+        int next = 2;
+        const bool regression = next < argc && std::strcmp(argv[next], "--regression") == 0;
+        if (regression) ++next;
         std::optional<std::filesystem::path> part;
-        if (argc == 3) part = std::filesystem::path(argv[2]);
-        return RunStart(part);
+        if (next < argc) part = std::filesystem::path(argv[next++]);
+        if (next == argc) return RunStart(part, regression);
     }
     if (argc >= 3 && std::strcmp(argv[1], "recognize") == 0) {
         std::optional<std::filesystem::path> output;

@@ -92,7 +92,7 @@ protected:
         const std::vector<int*> switches = ProcessSwitches();
         for (std::size_t i = 0; i < switches.size(); ++i) *switches[i] = m_savedSwitches[i];
         KVDocument::m_bArePartNotificationsEnabled = m_savedNotifications;
-        enginestandin::ResetEngine();
+        enginestandin::ResetEngineKeepingSession();
     }
 
     /// Opens the plate with a hole as the active part; its title.

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -76,6 +78,7 @@ protected:
         for (const LoadedFlag& loaded : kLoadedFlags) *loaded.flag = 7;
     }
     void TearDown() override {
+        winplatform::SetRegistryWriteHook(nullptr);
         for (CRect* saved : SavedPositions()) *saved = CRect(0, 0, 0, 0);
         OptionsEnvironment::TearDown();
     }
@@ -135,6 +138,33 @@ TEST_F(SettingsLoad, StoredValuesReachFlagsOptionsAndDialogPositions) {
     EXPECT_EQ(General(L"ExtractSheetMetalFeatures"), std::nullopt);
     EXPECT_EQ(CPFTreeDialog::m_rcSavedPosition, CRect(120, 80, 520, 380));
     EXPECT_EQ(CIAFeat::m_rcSavedPosition, CRect(0, 0, 0, 0));
+}
+
+TEST_F(SettingsLoad, AFailedWriteBackIsNotReportedAndFlagAndMemoryStillTakeTheValue) {
+    int refusedWrites = 0;
+    winplatform::SetRegistryWriteHook([&refusedWrites](const std::string& temporary) {
+        ++refusedWrites;
+        std::remove(temporary.c_str());
+        return false;
+    });
+    StartUp();
+    winplatform::SetRegistryWriteHook(nullptr);
+
+    EXPECT_GT(refusedWrites, 0);
+    for (const LoadedFlag& loaded : kLoadedFlags) {
+        SCOPED_TRACE(winplatform::WideToUtf8(loaded.setting));
+        EXPECT_EQ(*loaded.flag, static_cast<int>(loaded.firstStart));
+        int inMemory = -1;
+        EXPECT_EQ(GetIntegerSettingValue(loaded.setting, inMemory), 1);
+        EXPECT_EQ(inMemory, static_cast<int>(loaded.firstStart));
+        EXPECT_EQ(General(loaded.setting), std::nullopt);
+    }
+    for (const wchar_t* dialog : kDialogSettings) EXPECT_EQ(Text(HKEY_CURRENT_USER, kDialogs, dialog), std::nullopt);
+    EXPECT_TRUE(winplatform::MessageBoxRecords().empty()) << winplatform::MessageBoxRecords().front().text;
+
+    // The store itself is not left broken: the next write lands.
+    EXPECT_EQ(StoreIntegerSetting(L"ExtractHoles", 0), 1);
+    EXPECT_EQ(General(L"ExtractHoles"), 0u);
 }
 
 TEST_F(SettingsLoad, IntegerStoredAsTextCountsAsAbsentAndIsReplaced) {

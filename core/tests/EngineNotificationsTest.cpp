@@ -5,9 +5,13 @@
 
 #include "core/KVEngineNotifications.h"
 #include "platform/engine/FROutcome.h"
+#include "platform/host/IPartDoc.h"
 #include "platform/modeler/MILSetup.h"
+#include "platform/modeler/MOD_BODY.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 
 namespace {
@@ -119,6 +123,22 @@ TEST_F(EngineNotifications, FixedStepsShowTheirOwnPercentages) {
     }
 }
 
+TEST_F(EngineNotifications, AChamferEdgeWithNoManagerToTakeItIsAnsweredAndChangesNothing) {
+    const CComPtr<IModelDoc> active = m_host.ActiveDocument();
+    CComQIPtr<IPartDoc> part(active.p);
+    ASSERT_TRUE(part);
+    CComPtr<IBody2> hostBody;
+    ASSERT_EQ(part->GetBody(&hostBody), S_OK);
+    MODENT_LIST edges;
+    MOD_BODY(hostBody.p).all_edges(edges);
+    ASSERT_GT(edges.num_ents(), 0);
+    EXPECT_EQ(enginestandin::Notify(Code(FRCFLCallBack, 8)), 1);
+    EXPECT_EQ(enginestandin::Notify(Code(FRCFLCallBack, 5), edges[0]), 1);
+    EXPECT_EQ(KVCancelDialog::GetInstance().GetProgressPos(), 25);
+    EXPECT_EQ(m_document->m_nErrorCode, 0);
+    EXPECT_EQ(m_document->GetChamFilManager(), nullptr);
+}
+
 TEST_F(EngineNotifications, TheGoMessageAnswersItsValue) {
     EXPECT_EQ(NotifyCount(Code(FRAFRCallBack, 5), 1), 1);
     EXPECT_EQ(NotifyCount(Code(FRAFRCallBack, 5), 2), 0);
@@ -136,6 +156,37 @@ TEST_F(EngineNotifications, ACancelStopsTheEngineAtAnyMessage) {
     EXPECT_EQ(NotifyCount(Code(FRRibCallBack, 4), 3), 0);
 }
 
+TEST_F(EngineNotifications, WhileTheDumpIsOnEachBodyOfAnItemOrAStageEndGoesToAPartFile) {
+    testsupport::TemporaryFolder folder;
+    const std::filesystem::path previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const CComPtr<IModelDoc> active = m_host.ActiveDocument();
+    CComQIPtr<IPartDoc> part(active.p);
+    ASSERT_TRUE(part);
+    CComPtr<IBody2> hostBody;
+    ASSERT_EQ(part->GetBody(&hostBody), S_OK);
+    MOD_BODY body(hostBody.p);
+    const auto filesNow = [&folder] {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) count += entry.is_regular_file();
+        return count;
+    };
+
+    EXPECT_EQ(enginestandin::Notify(Code(FRCommonCallBack, 2), &body), 1);
+    EXPECT_EQ(filesNow(), 0u) << "no dump while the switch is off";
+    EnableIntermediateSolidDump();
+    EXPECT_EQ(NotifyCount(Code(FRAFRCallBack, 4), 2), 1);
+    EXPECT_EQ(enginestandin::Notify(Code(FRCommonCallBack, 2), &body), 1);
+    EXPECT_EQ(KVCancelDialog::GetInstance().GetProgressPos(), 50) << "the item still counts";
+    EXPECT_EQ(enginestandin::Notify(Code(FRCommonCallBack, 2), nullptr), 1) << "an item without a body";
+    EXPECT_EQ(enginestandin::Notify(Code(FRCommonCallBack, 3), &body), 1);
+    EXPECT_EQ(KVCancelDialog::GetInstance().GetProgressPos(), 92);
+    DisableIntermediateSolidDump();
+    EXPECT_EQ(filesNow(), 2u);
+    EXPECT_EQ(m_host.ActiveDocument().p, active.p) << "the user's part stays active";
+    std::filesystem::current_path(previousFolder);
+}
+
 TEST_F(EngineNotifications, TheModelerHandedOutIsReleasedWhenReturned) {
     const long live = hoststandin::HostController::LiveObjectCount();
     void* modeler = nullptr;
@@ -149,6 +200,38 @@ TEST_F(EngineNotifications, TheModelerHandedOutIsReleasedWhenReturned) {
     EXPECT_EQ(enginestandin::Notify(Code(FRCommonCallBack, 7), &part), 1);
     EXPECT_EQ(part, nullptr);
     EXPECT_EQ(enginestandin::Notify(Code(FRCommonCallBack, 9)), 1);
+}
+
+TEST_F(EngineNotifications, AModelerTheHostRefusesIsHandedOutAsNullAndItsReturnIsHarmless) {
+    const long live = hoststandin::HostController::LiveObjectCount();
+    for (const HRESULT refusal : {E_FAIL, S_FALSE}) {
+        SCOPED_TRACE(refusal);
+        // The modeler handed out before goes back when the next request is refused.
+        void* granted = nullptr;
+        EXPECT_EQ(enginestandin::Notify(Code(FRCommonCallBack, 8), &granted), 1);
+        ASSERT_NE(granted, nullptr);
+        EXPECT_EQ(hoststandin::HostController::LiveObjectCount(), live + 1);
+
+        m_host.FailCall("IZanthec::GetModeler", refusal);
+        m_host.ClearCallLog();
+        void* refused = reinterpret_cast<void*>(1);
+        EXPECT_EQ(enginestandin::Notify(Code(FRCommonCallBack, 8), &refused), 1);
+        EXPECT_EQ(refused, nullptr);
+        EXPECT_EQ(m_host.CallCount("IZanthec::GetModeler"), 1u);
+        EXPECT_EQ(hoststandin::HostController::LiveObjectCount(), live);
+
+        // Returning the null modeler, even twice, releases nothing more.
+        EXPECT_EQ(enginestandin::Notify(Code(FRCommonCallBack, 10)), 1);
+        EXPECT_EQ(enginestandin::Notify(Code(FRCommonCallBack, 10)), 1);
+        EXPECT_EQ(hoststandin::HostController::LiveObjectCount(), live);
+        m_host.ClearFailures();
+    }
+    // Once the host grants it again, the next request gets one.
+    void* again = nullptr;
+    EXPECT_EQ(enginestandin::Notify(Code(FRCommonCallBack, 8), &again), 1);
+    EXPECT_NE(again, nullptr);
+    EXPECT_EQ(enginestandin::Notify(Code(FRCommonCallBack, 10)), 1);
+    EXPECT_EQ(hoststandin::HostController::LiveObjectCount(), live);
 }
 
 TEST_F(EngineNotifications, MessagesWithoutACurrentDocumentAreAnsweredQuietly) {

@@ -55,13 +55,19 @@ TEST_F(FeatureTree, AllButOneKeepsOnlyTheKeptFeature) {
 }
 
 TEST_F(FeatureTree, AllButOneDeletesTheLastFeatureWhenTheKeptOneIsBeforeTheOrigin) {
-    // The kept feature is a system plane: sized by the count less one, the selection lost the
-    // last feature after the origin, which then survived.
-    AddMarker(L"CosmeticThread", L"Thread1");
-    const CComPtr<IFeature> keep = Feature(L"Top Plane");
-    ASSERT_TRUE(keep);
-    EXPECT_EQ(m_document->DeleteCompleteFeatureTreeExceptThis(keep.p), 1);
-    EXPECT_EQ(HistoryTypes(), kSystemFeatures);
+    // The kept feature is a system plane: counted as one of the features after the origin,
+    // it made the selection lose the last of them, or the only one, which then survived.
+    for (const bool onlyOneFollows : {false, true}) {
+        SCOPED_TRACE(onlyOneFollows ? "one feature after the origin" : "two features after the origin");
+        if (onlyOneFollows) {
+            ASSERT_EQ(m_document->DeleteCompleteFeatureTree2(), 1);
+        }
+        AddMarker(L"CosmeticThread", L"Thread1");
+        const CComPtr<IFeature> keep = Feature(L"Top Plane");
+        ASSERT_TRUE(keep);
+        EXPECT_EQ(m_document->DeleteCompleteFeatureTreeExceptThis(keep.p), 1);
+        EXPECT_EQ(HistoryTypes(), kSystemFeatures);
+    }
 }
 
 TEST_F(FeatureTree, TheLastFeatureNamesTheNewestHostFeature) {

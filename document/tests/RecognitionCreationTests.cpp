@@ -281,8 +281,9 @@ TEST_F(RecognitionAndCreation, ABaseFeatureTheHostFailsOnSeveralBodiesLeavesTheP
         KVDocument::m_IsApiCall = 1;
         EXPECT_EQ(document->CreateFeaturesInModeller(), c.result);
         EXPECT_EQ(SolidFeatureTypes(), c.solidFeatures) << m_host.DescribeHistory(m_title).c_str();
-        if (!c.solidFeatures.empty())
+        if (!c.solidFeatures.empty()) {
             EXPECT_NEAR(PartVolume(document->GetModelDoc()), importedVolume, importedVolume * 1e-9);
+        }
         EXPECT_EQ(MessageTexts(), c.messages);
         EXPECT_EQ(OperationControls()->IsBaseRebuildInPlace(), 0) << "the flag is spent";
         g_pKVApp->removeDoc();
@@ -450,6 +451,11 @@ TEST_F(RecognitionAndCreation, TheStatisticsFileIsWrittenOnlyWhenAsked) {
     EXPECT_NE(text.str().find("Number of features recognized by Core AFR = 2\n"), std::string::npos);
     EXPECT_NE(text.str().find("Base feature created - No\n"), std::string::npos);
     EXPECT_NE(text.str().find("Profiling Data\n--------------\n\n"), std::string::npos);
+    // No chamfer-and-fillet manager exists: its block is written with zeros.
+    EXPECT_NE(text.str().find("Number of Chamfers recognized = 0\nNumber of Fillets recognized = 0\n"),
+              std::string::npos);
+    EXPECT_NE(text.str().find("Number of Chamfil Chains = 0\nNumber of Deleted Chamfil Chains = 0\n"),
+              std::string::npos);
 }
 
 } // namespace

@@ -86,6 +86,7 @@ struct HostAnswerCase {
     bool shown;
     HRESULT status;
     HRESULT injectedFailure;  // S_OK: none; otherwise the call fails with it before answering
+    bool writesResult = true;  // false: the host answers its status without touching the result
 };
 
 class HostAnswers : public HelpDisplay, public ::testing::WithParamInterface<HostAnswerCase> {};
@@ -94,9 +95,12 @@ TEST_P(HostAnswers, WebHelpNotShownFallsBackToTheLocalFile) {
     const HostAnswerCase& c = GetParam();
     hoststandin::HostController host;
     host.SetWebHelpAnswer(c.shown, c.status);
+    host.SetWebHelpWritesResult(c.writesResult);
     if (c.injectedFailure != S_OK) host.FailCall("IZanthec::RunCommand", c.injectedFailure);
     EXPECT_EQ(KVHelpSystem::Instance()->ShowWebHelp(1005, 7, host.Application(), CString(kMainFile)), 0);
     EXPECT_EQ(KVHelpSystem::Instance()->ShowHelp2(1005, 7, host.Application(), 3), 1);
+    // The host was asked both times unless its call failed before it got the request.
+    EXPECT_EQ(host.WebHelpRequests().size(), c.injectedFailure == S_OK ? 2u : 0u);
     const auto requests = winplatform::HelpRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].file, kDiagnosticsFile);
@@ -104,11 +108,13 @@ TEST_P(HostAnswers, WebHelpNotShownFallsBackToTheLocalFile) {
     EXPECT_EQ(requests[0].data, 1005u);
 }
 
-// A host that fails without writing its answer showed nothing: the result starts out false.
+// A host that fails, or succeeds, without writing its answer showed nothing: the result
+// starts out false.
 INSTANTIATE_TEST_SUITE_P(Answers, HostAnswers,
                          ::testing::Values(HostAnswerCase{"HostCannotShowIt", true, S_FALSE, S_OK},
                                            HostAnswerCase{"FalseResult", false, S_OK, S_OK},
-                                           HostAnswerCase{"FailureWithoutAnswer", true, S_OK, E_FAIL}),
+                                           HostAnswerCase{"FailureWithoutAnswer", true, S_OK, E_FAIL},
+                                           HostAnswerCase{"SuccessWithoutAnswer", true, S_OK, S_OK, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 /// The host's main window: it notes which help file the application names when the help

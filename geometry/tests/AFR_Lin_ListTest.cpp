@@ -149,6 +149,19 @@ TEST_F(AFR_Lin_ListTest, IndexFollowsEveryChange) {
   EXPECT_EQ(list.find(e(2), nullptr), 0);
 }
 
+TEST_F(AFR_Lin_ListTest, AnElementReplacedThroughItsReferenceIsFoundAndTheOldOneIsNot) {
+  for (const bool byOperator : {false, true}) {
+    SCOPED_TRACE(byOperator ? "operator[]" : "mloc");
+    AFR_Lin_List list = listOf({1, 2, 3});
+    EXPECT_EQ(list.find(e(2), nullptr), 1);  // builds the index
+    (byOperator ? list[1] : list.mloc(1)) = e(7);
+    EXPECT_EQ(list.find(e(2), nullptr), 0);
+    EXPECT_EQ(list.find(e(7), nullptr), 1);
+    list.add(e(7));
+    EXPECT_EQ(valuesOf(list), (V{1, 7, 3})) << "no second copy of the new element";
+  }
+}
+
 TEST_F(AFR_Lin_ListTest, FindAndRemoveFromAStartIndex) {
   AFR_Lin_List list = listOf({7, 1, 7, 2, 7});
   int k = 2;

@@ -192,6 +192,19 @@ TEST(CircleCircleXn, InnerTangencyWithSkipInnerGivesNoNaN) {
   }
 }
 
+TEST(CircleCircleXn, OuterTangencyJustApartGivesNoNaN) {
+  // Just outside touching: the cosine computes above 1.
+  const Pt apart{2.0001, 0};
+  for (auto* routine : {&CircleCircleXn, &CircleCircleXnOld}) {
+    double out[4];
+    int n = 0;
+    routine(kOrigin.p(), apart.p(), 1, 1, &n, out, 0);
+    ASSERT_GE(n, 1);
+    for (int k = 0; k < 2 * n; ++k) EXPECT_FALSE(std::isnan(out[k])) << k;
+    EXPECT_TRUE(pointAt(out, 0, 1.00005, 0, 1e-4));
+  }
+}
+
 struct ArcPointCase {
   Pt pt;
   int dir;

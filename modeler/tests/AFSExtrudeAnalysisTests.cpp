@@ -425,4 +425,71 @@ TEST_F(PlaneCappedCone, ConeInABreakChainIsNotThePlaneCappedCone) {
     EXPECT_EQ(IsPlaneCappedCone(afs->get_feature()), 0);
 }
 
+// Where an extrusion from the first end face of a pocketed block ends: the farthest planar
+// face square to the direction within the depth times 4, else times 100, of a copy of the
+// feature's solid; reverse tells that the face looks back against the direction.
+class ExtrudeEnd : public BoxFeature {
+protected:
+    void SetUp() override {
+        BoxFeature::SetUp();
+        Open(testsupport::blockWithRectangularPocket(kLength, kWidth, kHeight, 0.04, 0.03, 0.02));
+        top = FaceOf(body, FRZAxis, FRPosition(0, 0, kHeight));
+        bottom = FaceOf(body, -FRZAxis, FRPosition(0, 0, 0));
+        ASSERT_TRUE(top.notNULL() && bottom.notNULL());
+    }
+    void TearDown() override {
+        top = bottom = MOD_FACE();
+        BoxFeature::TearDown();
+    }
+
+    MOD_FACE top, bottom;
+};
+
+TEST_F(ExtrudeEnd, FoundWithinFourTimesTheDepthElseAHundredTimes) {
+    AFS* afs = RecogniseOne(TwoEndedFeature(body, FEA_BLIND, VOLUME_DEPRESSION, -FRZAxis, {1, top, {}}, {1, bottom, {}}));
+    ASSERT_NE(afs, nullptr);
+    ATOMIC_FORM_FEATURE* feature = afs->get_feature();
+    const double volume = body.volume();
+    struct Case {
+        const char* name;
+        double depth;
+        FRUnitVector direction;
+        int result;
+        double z;  // of the face found
+        double nz;
+        int reverse;
+    };
+    const Case cases[] = {
+        // 4 x 0.006 reaches the pocket's floor, which looks back up; not the bottom beyond it.
+        {"floor within four depths", 0.006, -FRZAxis, 1, 0.02, 1, 1},
+        // 4 x 0.0045 falls short of the floor; 100 x 0.0045 reaches the bottom.
+        {"bottom within a hundred depths", 0.0045, -FRZAxis, 1, 0.0, -1, 0},
+        {"nothing within a hundred depths", 0.0001, -FRZAxis, 0, 0, 0, 0},
+        {"nothing ahead", 0.01, FRZAxis, 0, 0, 0, 0},
+        {"no depth", 0.0, -FRZAxis, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MOD_FACE found;
+        int reverse = -1;
+        EXPECT_EQ(FindAFSExtrudeEnd(feature, c.depth, c.direction, 0, found, reverse), c.result);
+        if (c.result == 0) {
+            EXPECT_TRUE(found.isNULL());
+            continue;
+        }
+        ASSERT_TRUE(found.notNULL());
+        EXPECT_NEAR(found.planar_normal().z(), c.nz, 1e-12);
+        EXPECT_NEAR(found.getPointOnFace().z(), c.z, 1e-12);
+        EXPECT_EQ(reverse, c.reverse);
+        // A face of the copy: the feature's own solid is left as it was.
+        EXPECT_FALSE(found.body() == body);
+    }
+    EXPECT_EQ(body.num_faces(), 11);
+    EXPECT_NEAR(body.volume(), volume, 1e-15);
+    MOD_FACE found;
+    int reverse = 0;
+    EXPECT_EQ(FindAFSExtrudeEnd(nullptr, 0.01, -FRZAxis, 0, found, reverse), 0);
+    EXPECT_TRUE(found.isNULL());
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "tests/support/EngineFeatureSupport.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HostSessionSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -79,13 +80,7 @@ protected:
     /// The solid of a part of its own; opening the test's part afterwards makes that the
     /// active one again.
     MOD_BODY SolidPart(const kernel::Shape& shape, const std::wstring& title) {
-        auto document = host.OpenPartFromShape(shape, title);
-        EXPECT_TRUE(document.ok()) << document.error().message;
-        if (!document.ok()) return {};
-        CComQIPtr<IPartDoc> part(document->p);
-        CComPtr<IBody2> solid;
-        if (!part || part->GetBody(&solid) != S_OK) return {};
-        return MOD_BODY(solid.p);
+        return testsupport::HostSolidPart(host, shape, title);
     }
 
     /// States the features for the part and recognises them; the records of the set, in order.

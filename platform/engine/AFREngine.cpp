@@ -320,4 +320,12 @@ unsigned char Notify(int code, void* argument) { return Send(code, argument); }
 
 void ResetEngine() { State() = EngineState(); }
 
+void ResetEngineKeepingSession() {
+    const EngineState& state = State();
+    EngineState fresh;
+    fresh.sessionReady = state.sessionReady;
+    fresh.sessionTag = state.sessionTag;
+    State() = fresh;
+}
+
 }  // namespace enginestandin

@@ -117,5 +117,8 @@ unsigned char Notify(int code);
 unsigned char Notify(int code, void* argument);
 /// Forgets the callbacks, controls and session (between tests).
 void ResetEngine();
+/// Forgets the callbacks and controls but keeps the session, which lives as long as the
+/// process, as it does for a library that starts the engine once.
+void ResetEngineKeepingSession();
 
 }  // namespace enginestandin

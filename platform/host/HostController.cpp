@@ -445,6 +445,8 @@ void HostController::SetWebHelpAnswer(bool shown, HRESULT status) {
     m_state->webHelpStatus = status;
 }
 
+void HostController::SetWebHelpWritesResult(bool writes) { m_state->webHelpWritesResult = writes; }
+
 const std::vector<std::vector<std::wstring>>& HostController::WebHelpRequests() const {
     return m_state->webHelpRequests;
 }

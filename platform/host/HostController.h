@@ -101,6 +101,9 @@ public:
     /// What the web-help command answers: its boolean, and its status (S_FALSE when not shown by default).
     void SetWebHelpAnswer(bool shown);
     void SetWebHelpAnswer(bool shown, HRESULT status);
+    /// Whether the web-help command writes its boolean into the caller's result (it does by
+    /// default); false answers the status alone and leaves the result as the caller made it.
+    void SetWebHelpWritesResult(bool writes);
     /// The six strings of each web-help request, in order.
     const std::vector<std::vector<std::wstring>>& WebHelpRequests() const;
     /// nullopt: the host has no revision text.

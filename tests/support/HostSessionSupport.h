@@ -6,10 +6,16 @@
 #include "core/KVAPP.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/host/HostController.h"
+#include "platform/host/IBody2.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModeler.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/kernel/Shape.h"
 #include "platform/modeler/MILSetup.h"
+#include "platform/modeler/MOD_BODY.h"
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
@@ -62,6 +68,29 @@ inline std::wstring LastHostFeatureName(IModelDoc* model) {
     CComBSTR name;
     if (last) last->GetName(&name);
     return name.ToWString();
+}
+
+/// The volume of the part's one solid body; 0 when it has none.
+inline double HostPartVolume(IModelDoc* model) {
+    CComQIPtr<IPartDoc> part(model);
+    CComPtr<IBody2> hostBody;
+    if (!part || part->GetBody(&hostBody) != S_OK || !hostBody) return 0.0;
+    return MOD_BODY(hostBody.p).volume();
+}
+
+/// The solid of a part of its own, opened from the shape under the title: a body a test
+/// hands to the code under test. Empty when the host refuses the part.
+inline MOD_BODY HostSolidPart(hoststandin::HostController& host, const kernel::Shape& shape,
+                              const std::wstring& title) {
+    auto document = host.OpenPartFromShape(shape, title);
+    if (!document.ok()) {
+        ADD_FAILURE() << document.error().message;
+        return {};
+    }
+    CComQIPtr<IPartDoc> part(document->p);
+    CComPtr<IBody2> solid;
+    if (!part || part->GetBody(&solid) != S_OK) return {};
+    return MOD_BODY(solid.p);
 }
 
 }  // namespace testsupport

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,10 +44,11 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 class KorvathRecognize : public ::testing::Test {
 protected:
-    ProgramRun Korvath(const std::string& arguments) {
+    /// Runs the program (the one beside this test unless another is given) with the arguments.
+    ProgramRun Korvath(const std::string& arguments, const std::string& program = KorvathPath()) {
         const auto out = m_folder.file("out.txt");
         const auto err = m_folder.file("err.txt");
-        const std::string command = "KORVATH_REGISTRY_DIR='" + m_folder.path().string() + "' '" + KorvathPath() + "' " +
+        const std::string command = "KORVATH_REGISTRY_DIR='" + m_folder.path().string() + "' '" + program + "' " +
                                     arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
         ProgramRun run;
@@ -121,4 +123,63 @@ TEST_F(KorvathRecognize, BadInputIsNamedAndEndsWithAnExitCode) {
     }
 }
 
+TEST_F(KorvathRecognize, AMissingMainLibraryOrEntryPointIsNamedAndEndsWithItsExitCode) {
+    const auto plate = testsupport::writeStepFile(
+        m_folder, testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), "plate.step");
+    // The program loads the main library from its own folder: copies of it stand in folders
+    // without the library, and beside a library of that name that lacks entry points.
+    const auto alone = m_folder.path() / "alone";
+    const auto partial = m_folder.path() / "partial";
+    for (const auto& folder : {alone, partial}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(KorvathPath(), folder / "korvath");
+        std::filesystem::permissions(folder / "korvath", std::filesystem::perms::owner_all);
+    }
+    std::filesystem::copy_file(KORVATH_PARTIAL_MAIN_LIBRARY, partial / "libKorvaxFunc.so");
+    struct Case {
+        std::filesystem::path folder;
+        std::string arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {alone, "start", 3, "cannot load the main library "},
+        {alone, "recognize " + Quoted(plate), 3, "cannot load the main library "},
+        {partial, "start", 4, "\\partial\\KorvaxFunc.dll has no entry point OnDocumentOpen\n"},
+        {partial, "recognize " + Quoted(plate), 4, "\\partial\\KorvaxFunc.dll has no entry point OnDocumentOpen\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.filename().string() + ": " + c.arguments);
+        const ProgramRun run = Korvath(c.arguments, (c.folder / "korvath").string());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find("korvath: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (c.exitCode == 3) {
+            EXPECT_NE(run.err.find("\\alone\\KorvaxFunc.dll (error "), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(run.out.find("Start-up"), std::string::npos) << run.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_folder.file("plate-rebuilt.step")));
+}
+
 } // namespace
+
+namespace {
+
+using KorvathStart = KorvathRecognize;
+
+TEST_F(KorvathStart, MessagesGoToStandardErrorUnlessARegressionTestRuns) {
+    const ProgramRun normal = Korvath("start");
+    EXPECT_EQ(normal.exitCode, 0) << normal.err;
+    EXPECT_NE(normal.err.find("Korvath (information): The copy add-in Traxel could not be loaded."), std::string::npos)
+        << normal.err;
+
+    const ProgramRun regression = Korvath("start --regression");
+    EXPECT_EQ(regression.exitCode, 0) << regression.err;
+    EXPECT_EQ(regression.err, "");
+    EXPECT_NE(regression.out.find("Start-up (InitializeApp)"), std::string::npos) << regression.out;
+
+    EXPECT_EQ(Korvath("start --regression a.step b.step").exitCode, 1);
+}
+
+}  // namespace

@@ -120,6 +120,7 @@ HRESULT HostApplication::RunCommand(LONG commandNumber, VARIANT argument, VARIAN
             std::vector<std::wstring> strings;
             if (!ReadStrings(argument, strings) || strings.size() != 6) return E_INVALIDARG;
             m_state->webHelpRequests.push_back(std::move(strings));
+            if (!m_state->webHelpWritesResult) return m_state->webHelpStatus;
             VariantClear(result);
             result->vt = VT_BOOL;
             result->boolVal = m_state->webHelpShown ? VARIANT_TRUE : VARIANT_FALSE;

@@ -42,6 +42,7 @@ public:
     bool regressionMode = false;
     bool webHelpShown = true;
     HRESULT webHelpStatus = 0;
+    bool webHelpWritesResult = true;
     std::vector<std::vector<std::wstring>> webHelpRequests;
     std::optional<std::wstring> revision{L"28.1.0"};
     std::map<LONG, SHORT> toggles;

@@ -103,12 +103,7 @@ protected:
         return -1;
     }
 
-    double Volume() {
-        CComQIPtr<IPartDoc> part(model.p);
-        CComPtr<IBody2> hostBody;
-        if (!part || part->GetBody(&hostBody) != S_OK || !hostBody) return 0.0;
-        return MOD_BODY(hostBody.p).volume();
-    }
+    double Volume() { return testsupport::HostPartVolume(model); }
     LONG FeatureCount() { return testsupport::HostFeatureCount(model); }
     std::wstring LastFeatureName() { return testsupport::LastHostFeatureName(model); }
     std::optional<hoststandin::ExtrusionRecord> LastExtrusion() { return host.ExtrusionOf(kTitle, LastFeatureName()); }

@@ -58,10 +58,11 @@ protected:
     void Rebuild(const AtomicCase& c, int& result, double& before) {
         ASSERT_EQ(Recognise(c.part()), 1);
         OpenBaseBlock(c.length, c.width, c.height);
-        const int id = FeatureId([&](AFS* afs) { return afs->get_feature()->get_volume_type() == c.volume; });
+        const VOLUME_TYPE volume = c.volume;
+        const int id = FeatureId([volume](AFS* afs) { return afs->get_feature()->get_volume_type() == volume; });
         ASSERT_GE(id, 0);
         before = Volume();
-        result = (manager->*c.creator)(set.get(), id);
+        result = std::invoke(c.creator, *manager, set.get(), id);
     }
 
     /// A rectangle sketch open on the top face of the rebuilt block.
