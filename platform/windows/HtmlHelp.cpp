@@ -73,7 +73,10 @@ HRESULT HlinkSimpleNavigateToString(LPCWSTR target, LPCWSTR location, LPCWSTR ta
         return 0;
     }
     std::string line = "browse: " + WideToUtf8(request.target);
-    if (!request.location.empty()) line += "#" + WideToUtf8(request.location);
+    if (!request.location.empty()) {
+        line += '#';
+        line += WideToUtf8(request.location);
+    }
     Print(line);
     return 0;
 }

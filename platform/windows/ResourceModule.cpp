@@ -86,14 +86,14 @@ std::optional<ResourceTable> ParseResourceLibrary(std::string_view content, std:
 
         if (key == "dialog" || key == "bitmap") {
             const auto id = ParseId(rest);
-            if (!id) return fail("\"" + std::string(rest) + "\" is no id from 1 to 65535");
+            if (!id) return fail(std::string("\"").append(rest).append("\" is no id from 1 to 65535"));
             auto& ids = key == "dialog" ? table.dialogs : table.bitmaps;
             if (!ids.insert(*id).second) return fail(std::string(key) + " " + std::to_string(*id) + " is declared twice");
             continue;
         }
 
         const auto id = ParseId(key);
-        if (!id) return fail("\"" + std::string(key) + "\" is no string id from 1 to 65535");
+        if (!id) return fail(std::string("\"").append(key).append("\" is no string id from 1 to 65535"));
         std::string escapeError;
         const auto raw = Unescape(rest, escapeError);
         if (!raw) return fail(escapeError);

@@ -113,7 +113,10 @@ void AppendNumber(std::wstring& out, const Conversion& conv, const char* lengthM
                   Value value) {
     std::string pieceFormat = "%" + conv.flags;
     if (conv.width >= 0) pieceFormat += std::to_string(conv.width);
-    if (conv.precision >= 0) pieceFormat += "." + std::to_string(conv.precision);
+    if (conv.precision >= 0) {
+        pieceFormat += '.';
+        pieceFormat += std::to_string(conv.precision);
+    }
     pieceFormat += lengthModifier;
     pieceFormat += letter;
     int needed = std::snprintf(nullptr, 0, pieceFormat.c_str(), value);
