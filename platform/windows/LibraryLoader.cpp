@@ -126,9 +126,9 @@ std::optional<std::string> ReadFilePrefix(const std::string& path, std::size_t c
 std::wstring WindowsModuleName(const std::string& fileName) {
     if (fileName.size() > 6 && fileName.compare(0, 3, "lib") == 0 &&
         fileName.compare(fileName.size() - 3, 3, ".so") == 0) {
-        return Utf8ToWide(fileName.substr(3, fileName.size() - 6)) + L".dll";
+        return FileNameToWide(fileName.substr(3, fileName.size() - 6)) + L".dll";
     }
-    return Utf8ToWide(fileName);
+    return FileNameToWide(fileName);
 }
 
 std::wstring ExecutablePath() {
@@ -168,7 +168,7 @@ HMODULE MainProgram() {
     Module module;
     module.kind = ModuleKind::MainProgram;
     module.fileName = ExecutablePath();
-    module.name = Utf8ToWide(PosixBaseName(ToPosixPath(module.fileName)));
+    module.name = FileNameToWide(PosixBaseName(ToPosixPath(module.fileName)));
     module.library = dlopen(nullptr, RTLD_NOW);
     return Insert(std::move(module));
 }
@@ -183,7 +183,7 @@ int MatchLinkedObject(dl_phdr_info* info, size_t, void* data) {
     if (info->dlpi_name == nullptr || info->dlpi_name[0] == '\0') return 0;
     const std::string path = info->dlpi_name;
     const std::string base = PosixBaseName(path);
-    if (Folded(WindowsModuleName(base)) == search->wanted || Folded(Utf8ToWide(base)) == search->wanted) {
+    if (Folded(WindowsModuleName(base)) == search->wanted || Folded(FileNameToWide(base)) == search->wanted) {
         search->path = path;
         return 1;
     }
@@ -375,7 +375,7 @@ HMODULE LoadLibraryExW(LPCWSTR path, HANDLE file, DWORD flags) {
         }
         if (EndsWithNoCase(windowsName, L".dll")) {
             const std::wstring stem = windowsName.substr(0, windowsName.size() - 4);
-            const std::string library = PosixDirectory(posixPath) + "/lib" + WideToUtf8(stem) + ".so";
+            const std::string library = PosixDirectory(posixPath) + "/lib" + WideToFileName(stem) + ".so";
             if (IsRegularFile(library)) {
                 if (!asData) return LoadCodeModule(library, windowsName, freshlyLoaded);
                 // Our code modules carry no resources.

@@ -72,11 +72,11 @@ std::string ToPosixPath(std::wstring_view windowsPath) {
         joined = L".";
     }
     if (trailingSeparator && joined.back() != L'/') joined += L'/';
-    return WideToUtf8(joined);
+    return WideToFileName(joined);
 }
 
 std::wstring ToWindowsPath(std::string_view posixPath) {
-    std::wstring path = Utf8ToWide(posixPath);
+    std::wstring path = FileNameToWide(posixPath);
     for (wchar_t& c : path) {
         if (c == L'/') c = L'\\';
     }

@@ -27,10 +27,12 @@ inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 
 namespace winplatform {
 
-/// The POSIX path (UTF-8) at which a Windows path string is opened.
+/// The POSIX path (the bytes of a file name, see WideToFileName) at which a Windows path string
+/// is opened.
 std::string ToPosixPath(std::wstring_view windowsPath);
 
-/// The Windows form of a POSIX path: slashes become backslashes, no drive letter.
+/// The Windows form of a POSIX path: slashes become backslashes, no drive letter. Bytes that
+/// are no valid UTF-8 are kept (see FileNameToWide), so ToPosixPath gives them back.
 std::wstring ToWindowsPath(std::string_view posixPath);
 
 } // namespace winplatform

@@ -7,6 +7,11 @@ namespace winplatform {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+/// U+F780..U+F7FF (private use) stand for the bytes 0x80..0xFF of a file name that are no part
+/// of valid UTF-8 (ASCII bytes always are). Unlike lone surrogates they survive UTF-16 and BSTRs.
+constexpr char32_t kEscapedByteBase = 0xF700;
+
+bool IsEscapedByte(char32_t c) { return c >= kEscapedByteBase + 0x80 && c <= kEscapedByteBase + 0xFF; }
 
 bool IsScalarValue(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
@@ -104,6 +109,38 @@ std::string WideToUtf8(std::wstring_view wide) {
     std::string out;
     out.reserve(wide.size());
     for (const wchar_t w : wide) AppendUtf8(out, static_cast<char32_t>(w));
+    return out;
+}
+
+std::wstring FileNameToWide(std::string_view bytes) {
+    std::wstring out;
+    out.reserve(bytes.size());
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t start = pos;
+        const auto c = DecodeOne(bytes, pos);
+        if (c && !IsEscapedByte(*c)) {
+            out.push_back(static_cast<wchar_t>(*c));
+        } else {
+            // A name that holds an escape character itself is escaped byte by byte, so that
+            // WideToFileName gives every name back as it was.
+            pos = start + 1;
+            out.push_back(static_cast<wchar_t>(kEscapedByteBase + static_cast<unsigned char>(bytes[start])));
+        }
+    }
+    return out;
+}
+
+std::string WideToFileName(std::wstring_view wide) {
+    std::string out;
+    out.reserve(wide.size());
+    for (const wchar_t w : wide) {
+        const auto c = static_cast<char32_t>(w);
+        if (IsEscapedByte(c))
+            out.push_back(static_cast<char>(c - kEscapedByteBase));
+        else
+            AppendUtf8(out, c);
+    }
     return out;
 }
 

@@ -89,6 +89,15 @@ TEST(WindowsPaths, WindowsPathMapsToPosixPathWhereAFileIsOpened) {
     EXPECT_EQ(ToPosixPath(ToWindowsPath("/work/main/build/bin/KORVAX.DLL")), "/work/main/build/bin/KORVAX.DLL");
 }
 
+TEST(WindowsPaths, FileNamesThatAreNoValidUtf8KeepTheirBytes) {
+    for (const std::string posix : {"/tmp/d\xc3\xafr/\xc3\xbcn\xc3\xaf.step", "/tmp/\xff\xfe/part\x80.step"}) {
+        SCOPED_TRACE(posix);
+        const std::wstring windows = ToWindowsPath(posix);
+        EXPECT_EQ(windows.find(L'/'), std::wstring::npos);
+        EXPECT_EQ(ToPosixPath(windows), posix);
+    }
+}
+
 class WindowsFolders : public ::testing::Test {
 protected:
     void SetUp() override {

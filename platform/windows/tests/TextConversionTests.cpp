@@ -44,4 +44,33 @@ TEST(WindowsTextConversion, InvalidWideCharactersBecomeReplacement) {
     EXPECT_TRUE(winplatform::IsValidUnicode(L"fine \U0001F600"));
 }
 
+TEST(WindowsTextConversion, FileNamesComeBackByteForByte) {
+    using winplatform::FileNameToWide;
+    using winplatform::WideToFileName;
+    struct Case {
+        std::string bytes;
+        std::wstring wide;
+    };
+    const std::vector<Case> cases = {
+        {"d\xc3\xafr/\xc3\xbcn\xc3\xaf.step", L"d\u00efr/\u00fcn\u00ef.step"},  // valid UTF-8 decodes as text
+        {"a\xff" "b", L"a\uF7FFb"},                                            // a stray byte is kept
+        {"\xc3(", L"\uF7C3("},                                                // a sequence cut short
+        {"\xed\xa0\x80", L"\uF7ED\uF7A0\uF780"},                              // an encoded surrogate
+        {"\xef\x9e\x80", L"\uF7EF\uF79E\uF780"},                              // an escape character itself
+        {"", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(FileNameToWide(c.bytes), c.wide);
+        EXPECT_EQ(WideToFileName(FileNameToWide(c.bytes)), c.bytes);
+    }
+    // Every byte pair, valid or not, survives the way there and back.
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0x80; second < 256; second += 0x1F) {
+            const std::string bytes = {static_cast<char>(first), static_cast<char>(second), 'x'};
+            ASSERT_EQ(WideToFileName(FileNameToWide(bytes)), bytes) << first << " " << second;
+        }
+    }
+}
+
 } // namespace
