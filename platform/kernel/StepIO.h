@@ -18,8 +18,11 @@ Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path);
 /// The length unit a written file records; either reads back to the same metres.
 enum class StepUnit { Metre, Millimetre };
 
-/// Writes shapes to a STEP file through a temporary file, so that a failure
-/// leaves an existing file as it was.
+/// Writes shapes to a STEP file through a temporary file created exclusively
+/// beside it ("<name>.tmp-XXXXXX") and renamed over it, so that a failure leaves
+/// an existing file as it was. Replaces only a regular file of the user's own,
+/// keeping its mode; a symbolic link, a directory, a device, a FIFO or another
+/// user's file is refused (WriteFailed, the message says which).
 Status writeStep(const std::vector<Shape>& shapes, const std::filesystem::path& path,
                  StepUnit unit = StepUnit::Metre);
 

@@ -1,0 +1,133 @@
+// Where STEP writing may put its file: only in place of nothing or of a regular file of the
+// user's own, through a new file of its own, keeping the mode of what it replaces.
+#include "platform/kernel/StepIO.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/kernel/Primitives.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace {
+
+using kernel::Shape;
+using testsupport::TemporaryFolder;
+
+Shape smallBox() { return kernel::makeBox({0, 0, 0}, 0.01, 0.01, 0.01).value(); }
+
+std::string contentsOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t modeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+TEST(StepWriteTest, OnlyNothingOrARegularFileIsWrittenOver) {
+  TemporaryFolder folder;
+  const auto other = testsupport::writeTextFile(folder, "other.txt", "someone else's text");
+  std::filesystem::create_symlink(other, folder.file("link.step"));
+  std::filesystem::create_symlink(folder.file("nowhere"), folder.file("dangling.step"));
+  std::filesystem::create_directory(folder.file("folder.step"));
+  ASSERT_EQ(::mkfifo(folder.file("fifo.step").c_str(), 0600), 0);
+  const std::vector<std::string> before = namesIn(folder.path());
+  struct Case {
+    std::filesystem::path target;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {folder.file("link.step"), "is a symbolic link"},
+      {folder.file("dangling.step"), "is a symbolic link"},
+      {folder.file("folder.step"), "is a directory"},
+      {folder.file("fifo.step"), "is not a regular file"},
+      {"/dev/null", "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target.string());
+    const kernel::Status written = kernel::writeStep({smallBox()}, c.target);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, kernel::ErrorCode::WriteFailed);
+    EXPECT_NE(written.error().message.find(c.reason), std::string::npos) << written.error().message;
+  }
+  EXPECT_EQ(namesIn(folder.path()), before) << "nothing replaced, no temporary file left";
+  EXPECT_EQ(contentsOf(other), "someone else's text");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.step")));
+  EXPECT_TRUE(std::filesystem::is_fifo(folder.file("fifo.step")));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST(StepWriteTest, AReplacedFileKeepsItsModeAndItsOtherNamesTheOldText) {
+  TemporaryFolder folder;
+  const auto target = testsupport::writeTextFile(folder, "part.step", "old text");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  // A second name of the old file: the write puts a new file in place instead of writing into it.
+  std::filesystem::create_hard_link(target, folder.file("second-name.step"));
+
+  ASSERT_TRUE(kernel::writeStep({smallBox()}, target));
+  EXPECT_EQ(modeOf(target), 0640u);
+  EXPECT_EQ(contentsOf(target).rfind("ISO-10303-21;", 0), 0u);
+  EXPECT_EQ(contentsOf(folder.file("second-name.step")), "old text");
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"part.step", "second-name.step"}));
+  const auto solids = kernel::readStepSolids(target);
+  ASSERT_TRUE(solids) << solids.error().message;
+  EXPECT_EQ(solids->size(), 1u);
+}
+
+TEST(StepWriteTest, ANewFileTakesItsModeFromTheUmask) {
+  TemporaryFolder folder;
+  const mode_t previous = ::umask(027);
+  const kernel::Status written = kernel::writeStep({smallBox()}, folder.file("new.step"));
+  ::umask(previous);
+  ASSERT_TRUE(written) << written.error().message;
+  EXPECT_EQ(modeOf(folder.file("new.step")), 0640u);
+}
+
+TEST(StepWriteTest, AnotherUsersFileIsNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user here";
+  TemporaryFolder folder;
+  const auto theirs = testsupport::writeTextFile(folder, "theirs.step", "their part");
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  const kernel::Status written = kernel::writeStep({smallBox()}, theirs);
+  ASSERT_FALSE(written);
+  EXPECT_NE(written.error().message.find("belongs to another user"), std::string::npos) << written.error().message;
+  EXPECT_EQ(contentsOf(theirs), "their part");
+}
+
+TEST(StepWriteTest, AFolderThatCannotBeWrittenGivesTheReasonAndLeavesNothing) {
+  TemporaryFolder folder;
+  const kernel::Status missing = kernel::writeStep({smallBox()}, folder.file("missing/part.step"));
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().message.find("No such file or directory"), std::string::npos) << missing.error().message;
+
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not hold root back";
+  const auto locked = folder.file("locked");
+  std::filesystem::create_directory(locked);
+  ASSERT_EQ(::chmod(locked.c_str(), 0500), 0);
+  const kernel::Status refused = kernel::writeStep({smallBox()}, locked / "part.step");
+  ::chmod(locked.c_str(), 0700);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().message.find("Permission denied"), std::string::npos) << refused.error().message;
+  EXPECT_TRUE(namesIn(locked).empty());
+}
+
+}  // namespace
