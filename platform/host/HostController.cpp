@@ -12,6 +12,7 @@
 #include "platform/kernel/StepIO.h"
 #include "platform/kernel/Topology.h"
 #include "platform/windows/Registry.h"
+#include "platform/windows/TextConversion.h"
 #include "platform/windows/WinError.h"
 
 #include <algorithm>
@@ -158,15 +159,17 @@ HostController::~HostController() {
 IZanthec* HostController::Application() const { return m_application; }
 
 kernel::Result<CComPtr<IModelDoc>> HostController::OpenPart(const std::filesystem::path& stepFile) {
+    // The names are taken as bytes: the wide conversions of std::filesystem follow the C locale
+    // and throw on anything but ASCII there.
     std::error_code ignored;
-    const std::wstring path = std::filesystem::absolute(stepFile, ignored).wstring();
+    const std::wstring path = winplatform::FileNameToWide(std::filesystem::absolute(stepFile, ignored).string());
     if (detail::HostDocument* open = m_application->FindDocumentByPath(path)) {
         m_application->Activate(open);
         return CComPtr<IModelDoc>(static_cast<IModelDoc2*>(open));
     }
     auto solids = kernel::readStepSolids(stepFile);
     if (!solids) return solids.error();
-    detail::HostDocument* document = m_application->AddPart(*solids, stepFile.stem().wstring(), path);
+    detail::HostDocument* document = m_application->AddPart(*solids, winplatform::FileNameToWide(stepFile.stem().string()), path);
     return CComPtr<IModelDoc>(static_cast<IModelDoc2*>(document));
 }
 
@@ -434,6 +437,11 @@ std::wstring HostController::DescribeHistory(const std::wstring& title) const {
 std::string HostController::LastCreationFailure(const std::wstring& title) const {
     detail::HostDocument* document = Find(title);
     return document != nullptr ? document->Part()->lastFailure : std::string();
+}
+
+std::string HostController::LastSaveFailure(const std::wstring& title) const {
+    detail::HostDocument* document = Find(title);
+    return document != nullptr ? document->Part()->lastSaveFailure : std::string();
 }
 
 void HostController::SetRegressionMode(bool regression) { m_state->regressionMode = regression; }

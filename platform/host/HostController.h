@@ -94,6 +94,8 @@ public:
     std::wstring DescribeHistory(const std::wstring& title) const;
     /// Why the last feature creation of the document failed; empty when it did not.
     std::string LastCreationFailure(const std::wstring& title) const;
+    /// Why the document's last SaveAs wrote nothing; empty when it wrote the file.
+    std::string LastSaveFailure(const std::wstring& title) const;
 
     // ---- answers ---------------------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "platform/kernel/RayCast.h"
 #include "platform/kernel/StepIO.h"
 #include "platform/kernel/TransformShape.h"
+#include "platform/windows/Paths.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -571,10 +572,23 @@ HRESULT HostDocument::SaveAs(BSTR path, VARIANT_BOOL* saved) {
     HOSTSTANDIN_ENTER(*m_state, "IModelDoc::SaveAs");
     if (FAILED(Live())) return E_FAIL;
     const std::wstring target = ToWString(path);
-    if (target.empty()) return E_INVALIDARG;
-    if (m_part->Context()->Solids().empty()) return S_OK;
+    m_part->lastSaveFailure.clear();
+    if (target.empty()) {
+        m_part->lastSaveFailure = "no file name to save to";
+        return E_INVALIDARG;
+    }
+    if (m_part->Context()->Solids().empty()) {
+        m_part->lastSaveFailure = "the part has no solid to save";
+        return S_OK;
+    }
     return GuardedCall([&]() -> HRESULT {
-        if (!kernel::writeStep(m_part->Context()->Solids(), std::filesystem::path(target))) return S_OK;
+        // A Windows path, opened where ToPosixPath puts it, byte for byte.
+        const kernel::Status written =
+            kernel::writeStep(m_part->Context()->Solids(), std::filesystem::path(winplatform::ToPosixPath(target)));
+        if (!written) {
+            m_part->lastSaveFailure = written.error().message;
+            return S_OK;
+        }
         if (saved != nullptr) *saved = VARIANT_TRUE;
         return S_OK;
     });

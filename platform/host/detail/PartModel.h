@@ -214,6 +214,8 @@ public:
     HostFeature* openSketch = nullptr;
     /// Why the last feature creation failed.
     std::string lastFailure;
+    /// Why the last SaveAs wrote nothing.
+    std::string lastSaveFailure;
 
     // The history.
     std::vector<CComPtr<HostFeature>> features;

@@ -2,6 +2,7 @@
 // walk, deleting features, suppression and rollback, selection and picking, attributes,
 // the active sketch, saving, and documents of other types.
 #include "platform/host/tests/HostTestSupport.h"
+#include "platform/windows/Paths.h"
 
 #include "tests/support/Fixtures.h"
 #include "tests/support/ShapeAssertions.h"
@@ -389,6 +390,42 @@ TEST_F(DocumentTest, SavedStepFileOpensToTheSameBody) {
     ASSERT_TRUE(reopened) << reopened.error().message;
     EXPECT_FALSE(reopened.value().IsEqualObject(document));
     EXPECT_TRUE(testsupport::relativelyNear(VolumeOf(BodyOf(*reopened)), kPlateVolume, 1e-6));
+}
+
+TEST_F(DocumentTest, NamesThatAreNotAsciiOpenAndSaveByteForByte) {
+    // Valid UTF-8 in folder and file names, and bytes that are no UTF-8 at all.
+    const std::filesystem::path folderName = folder.path() / "d\xc3\xafr";
+    std::filesystem::create_directory(folderName);
+    const std::filesystem::path part = folderName / "\xc3\xbcn\xc3\xaf.step";
+    std::filesystem::copy_file(stepFile, part);
+    auto opened = host.OpenPart(part);
+    ASSERT_TRUE(opened) << opened.error().message;
+    CComBSTR title;
+    (*opened)->GetTitle(&title);
+    EXPECT_EQ(title.ToWString(), L"\u00fcn\u00ef");
+
+    for (const std::string name : {"\xc3\xb6ut.step", "\xff\xfe-out.step"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path target = folderName / name;
+        VARIANT_BOOL saved = VARIANT_FALSE;
+        ASSERT_EQ((*opened)->SaveAs(CComBSTR(winplatform::ToWindowsPath(target.string()).c_str()), &saved), S_OK);
+        EXPECT_EQ(saved, VARIANT_TRUE) << host.LastSaveFailure(L"\u00fcn\u00ef");
+        EXPECT_TRUE(std::filesystem::is_regular_file(target));
+    }
+}
+
+TEST_F(DocumentTest, ASaveThatIsRefusedSaysWhy) {
+    const auto other = testsupport::writeTextFile(folder, "other.txt", "kept");
+    std::filesystem::create_symlink(other, folder.file("link.step"));
+    VARIANT_BOOL saved = VARIANT_TRUE;
+    ASSERT_EQ(document->SaveAs(CComBSTR(winplatform::ToWindowsPath(folder.file("link.step").string()).c_str()), &saved), S_OK);
+    EXPECT_EQ(saved, VARIANT_FALSE);
+    EXPECT_NE(host.LastSaveFailure(L"plate").find("is a symbolic link"), std::string::npos)
+        << host.LastSaveFailure(L"plate");
+
+    ASSERT_EQ(document->SaveAs(CComBSTR(winplatform::ToWindowsPath(folder.file("plate-copy.step").string()).c_str()), &saved), S_OK);
+    EXPECT_EQ(saved, VARIANT_TRUE);
+    EXPECT_EQ(host.LastSaveFailure(L"plate"), "");
 }
 
 TEST(DocumentTypes, OnlyPartsOfferThePartInterface) {
