@@ -10,11 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <pwd.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -209,18 +207,13 @@ LONG LoadHive(int hive) {
         if (h.status == HiveStatus::Ready) return ERROR_SUCCESS;
         if (h.status == HiveStatus::Broken) return h.brokenCode;
     }
-    if (!S_ISREG(info.st_mode)) return MarkBroken(hive, identity, ERROR_CANTREAD, path, "not a regular file");
-    if (static_cast<std::size_t>(info.st_size) > kMaxHiveFileSize)
-        return MarkBroken(hive, identity, ERROR_BADDB, path, "larger than 16 MiB");
-
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    if (in) content << in.rdbuf();
-    if (!in || (!in.good() && !in.eof())) return MarkBroken(hive, identity, ERROR_CANTREAD, path, std::strerror(errno));
+    std::string content;
+    std::string error;
+    if (const LONG read = ReadRegistryHiveFile(path, content, error); read != ERROR_SUCCESS)
+        return MarkBroken(hive, identity, read == ERROR_FILE_NOT_FOUND ? ERROR_CANTREAD : read, path, error);
 
     auto root = NewHiveRoot(hive);
-    std::string error;
-    if (!detail::ParseRegistryHive(content.str(), *root, error)) return MarkBroken(hive, identity, ERROR_BADDB, path, error);
+    if (!detail::ParseRegistryHive(content, *root, error)) return MarkBroken(hive, identity, ERROR_BADDB, path, error);
     for (const auto& base : BaseKeys(hive)) CreatePath(*root, base);
     h.root = std::move(root);
     h.status = HiveStatus::Ready;
@@ -363,6 +356,48 @@ HKEY NewHandle(int hive, std::vector<std::wstring> path, REGSAM access) {
 }
 
 } // namespace
+
+LONG ReadRegistryHiveFile(const std::string& path, std::string& content, std::string& reason) {
+    content.clear();
+    // Without O_NONBLOCK a FIFO in the file's place would hold the open for ever.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_CANTREAD;
+    }
+    struct stat info {};
+    LONG result = ERROR_SUCCESS;
+    if (fstat(fd, &info) != 0) {
+        reason = std::strerror(errno);
+        result = ERROR_CANTREAD;
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+        result = ERROR_CANTREAD;
+    } else if (static_cast<std::size_t>(info.st_size) > kMaxHiveFileSize) {
+        reason = "larger than 16 MiB";
+        result = ERROR_BADDB;
+    }
+    // The cap holds while reading too: the file may grow after fstat.
+    char buffer[65536];
+    while (result == ERROR_SUCCESS) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            reason = std::strerror(errno);
+            result = ERROR_CANTREAD;
+        } else if (n == 0) {
+            break;
+        } else if (content.size() + static_cast<std::size_t>(n) > kMaxHiveFileSize) {
+            reason = "larger than 16 MiB";
+            result = ERROR_BADDB;
+        } else {
+            content.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(fd);
+    if (result != ERROR_SUCCESS) content.clear();
+    return result;
+}
 
 void ReloadRegistry() {
     auto& state = State();

@@ -88,6 +88,11 @@ void ReloadRegistry();
 /// The folder of the store in use (chosen at the first call after start or reload).
 std::string RegistryDirectory();
 
+/// Reads a hive file with the store's checks: a regular file (a FIFO or a device is never
+/// waited on nor read) of at most 16 MiB. ERROR_SUCCESS with its text; otherwise
+/// ERROR_FILE_NOT_FOUND, ERROR_CANTREAD or ERROR_BADDB (too large), with the reason.
+LONG ReadRegistryHiveFile(const std::string& path, std::string& content, std::string& reason);
+
 /// Test hook, called with the temporary file's path after it is written and flushed and
 /// before it is renamed into place. Answering false stops the write there, as a crash
 /// would: the temporary file stays and the call fails with ERROR_CANTWRITE. Null removes it.

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -376,6 +378,43 @@ TEST_F(WindowsRegistry, UnreadableFileIsRefusedAndKept) {
     EXPECT_EQ(WriteNumber(HKEY_CURRENT_USER, L"Software", L"A", 1), ERROR_CANTREAD);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(HiveFile("HKEY_CURRENT_USER")));
+}
+
+TEST_F(WindowsRegistry, HiveFileIsReadOnlyWhenItIsARegularFileOfBoundedSize) {
+    m_store.Write("good.reg.txt", "korvath-registry 1\n");
+    ASSERT_EQ(mkfifo(m_store.File("fifo.reg.txt").c_str(), 0600), 0);
+    // Sparse: the size is there without the disk space.
+    m_store.Write("huge.reg.txt", "");
+    ASSERT_EQ(truncate(m_store.File("huge.reg.txt").c_str(), 17 << 20), 0);
+    struct Case {
+        std::string path;
+        LONG expected;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {m_store.File("good.reg.txt"), ERROR_SUCCESS, ""},
+        {m_store.File("missing.reg.txt"), ERROR_FILE_NOT_FOUND, "No such file"},
+        {m_store.File("fifo.reg.txt"), ERROR_CANTREAD, "not a regular file"},
+        {"/dev/zero", ERROR_CANTREAD, "not a regular file"},
+        {m_store.Path(), ERROR_CANTREAD, "not a regular file"},
+        {m_store.File("huge.reg.txt"), ERROR_BADDB, "larger than 16 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string content = "left over";
+        std::string reason;
+        EXPECT_EQ(winplatform::ReadRegistryHiveFile(c.path, content, reason), c.expected);
+        EXPECT_EQ(content, c.expected == ERROR_SUCCESS ? "korvath-registry 1\n" : "");
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
+
+    // The store itself neither waits on a FIFO in a hive's place nor takes it for a hive.
+    std::filesystem::rename(m_store.File("fifo.reg.txt"), HiveFile("HKEY_CURRENT_USER"));
+    ReloadRegistry();
+    testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &key), ERROR_CANTREAD);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
 }
 
 TEST_F(WindowsRegistry, CrashBeforeRenameLeavesPreviousStoreReadable) {
