@@ -14,16 +14,15 @@
 #include "platform/windows/TextConversion.h"
 #include "platform/windows/WinError.h"
 #include "platform/windows/detail/RegistryTree.h"
+#include "tools/FileChecks.h"
 #include "tools/KorvaxFuncLoader.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,11 +63,17 @@ void Usage(std::FILE* out) {
         "           imported and the rebuilt solid, and writes the rebuilt solid as STEP: to\n"
         "           REBUILT.step, else beside the part as <name>-rebuilt.step. Progress goes to\n"
         "           standard error.\n"
+        "           A failed rebuild writes nothing. The output is refused, before anything\n"
+        "           runs, when it is the part itself (under any name or link), a symbolic link,\n"
+        "           a directory, a device, a FIFO or another user's file; a file replaced keeps\n"
+        "           its mode.\n"
         "\n"
         "The registry store is the folder KORVATH_REGISTRY_DIR, else ~/.config/korvath.\n"
-        "Exit codes: 0 done, 1 usage, 2 part not readable (no file, not STEP, no solid or several\n"
-        "            solids), 3 main library missing, 4 entry point missing, 5 start-up failed,\n"
-        "            6 recognition or rebuild failed, 7 rebuilt part not written.\n",
+        "Exit codes: 0 done, 1 usage, 2 part not readable (no file, not a regular file, not\n"
+        "            readable, not STEP, no solid or several solids), 3 main library missing,\n"
+        "            4 entry point missing, 5 start-up failed, 6 recognition or rebuild failed\n"
+        "            (nothing written), 7 rebuilt part not written (output refused or the write\n"
+        "            failed).\n",
         out);
 }
 
@@ -125,15 +130,16 @@ void EndStep(const std::vector<std::string>& calls, const char* result) {
 /// value's text. Empty when the store has none yet.
 std::map<std::wstring, std::wstring> StoredSettings() {
     std::map<std::wstring, std::wstring> settings;
-    const std::filesystem::path file =
-        std::filesystem::path(winplatform::RegistryDirectory()) / "HKEY_CURRENT_USER.reg.txt";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return settings;
-    std::ostringstream content;
-    content << in.rdbuf();
-    winplatform::detail::RegistryKey root;
+    const std::string folder = winplatform::RegistryDirectory();
+    if (folder.empty()) return settings;
+    // Read as the store reads it: a FIFO or a device in the file's place is not waited on or
+    // read without end. The store itself reports a hive it cannot use.
+    std::string content;
     std::string error;
-    if (!winplatform::detail::ParseRegistryHive(content.str(), root, error)) return settings;
+    if (winplatform::ReadRegistryHiveFile(folder + "/HKEY_CURRENT_USER.reg.txt", content, error) != ERROR_SUCCESS)
+        return settings;
+    winplatform::detail::RegistryKey root;
+    if (!winplatform::detail::ParseRegistryHive(content, root, error)) return settings;
 
     const winplatform::detail::RegistryKey* key = &root;
     for (const wchar_t* name : kSettingsKey) {
@@ -165,6 +171,8 @@ void PrintSettingsWritten(const std::map<std::wstring, std::wstring>& before,
     std::fflush(stdout);
 }
 
+std::string DescribeReadError(const kernel::Error& error);
+
 int RunStart(const std::optional<std::filesystem::path>& part, bool regression) {
     hoststandin::HostController host;
     host.SetRegressionMode(regression);
@@ -191,13 +199,20 @@ int RunStart(const std::optional<std::filesystem::path>& part, bool regression) 
 
     int result = kDone;
     if (part) {
-        const auto opened = host.OpenPart(*part);
-        if (!opened) {
-            std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part->string().c_str(),
-                         opened.error().message.c_str());
+        std::string problem = korvathtools::PartFileProblem(*part).value_or(std::string());
+        CComPtr<IModelDoc> document;
+        if (problem.empty()) {
+            const auto opened = host.OpenPart(*part);
+            if (opened)
+                document = *opened;
+            else
+                problem = DescribeReadError(opened.error());
+        }
+        if (!document) {
+            std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part->c_str(), problem.c_str());
             result = kPartUnreadable;
         } else {
-            const std::wstring name = korvathtools::TitleOf(*opened);
+            const std::wstring name = korvathtools::TitleOf(document);
             BeginStep("Opened " + part->filename().string() + " as " + winplatform::WideToUtf8(name) +
                       " (OnDocumentOpen)");
             host.ClearCallLog();
@@ -232,23 +247,30 @@ std::string DescribeReadError(const kernel::Error& error) {
     }
 }
 
-/// The total volume of the solids of a STEP file; nullopt, with the reason, when unreadable.
-std::optional<double> VolumeOfStepFile(const std::filesystem::path& file, std::string& why) {
+/// The solids of a STEP file measured: how many, and their total volume.
+struct StepFileVolume {
+    std::size_t solids = 0;
+    double volume = 0.0;
+};
+
+/// The solids of a STEP file measured; nullopt, with the reason, when unreadable.
+std::optional<StepFileVolume> VolumeOfStepFile(const std::filesystem::path& file, std::string& why) {
     const auto solids = kernel::readStepSolids(file);
     if (!solids) {
         why = DescribeReadError(solids.error());
         return std::nullopt;
     }
-    double total = 0.0;
+    StepFileVolume measured;
     for (const kernel::Shape& solid : *solids) {
         const auto volume = kernel::volume(solid);
         if (!volume) {
             why = volume.error().message;
             return std::nullopt;
         }
-        total += *volume;
+        measured.volume += *volume;
+        ++measured.solids;
     }
-    return total;
+    return measured;
 }
 
 const char* EndConditionName(LONG endCondition) {
@@ -316,35 +338,58 @@ void PrintHistory(const hoststandin::HostController& host, const std::wstring& t
 
 /// The part file checked before the host opens it: one solid, its volume.
 std::optional<double> CheckPart(const std::filesystem::path& part) {
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(part, ignored)) {
-        std::fprintf(stderr, "korvath: cannot open the part %s: no such file\n", part.string().c_str());
+    if (const auto problem = korvathtools::PartFileProblem(part)) {
+        std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part.c_str(), problem->c_str());
         return std::nullopt;
     }
     const auto solids = kernel::readStepSolids(part);
     if (!solids) {
-        std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part.string().c_str(),
+        std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part.c_str(),
                      DescribeReadError(solids.error()).c_str());
         return std::nullopt;
     }
     if (solids->size() != 1) {
         std::fprintf(stderr, "korvath: the part %s holds %zu solids; recognize takes a part of one solid\n",
-                     part.string().c_str(), solids->size());
+                     part.c_str(), solids->size());
         return std::nullopt;
     }
     const auto volume = kernel::volume(solids->front());
     if (!volume) {
-        std::fprintf(stderr, "korvath: the solid of %s has no volume: %s\n", part.string().c_str(),
+        std::fprintf(stderr, "korvath: the solid of %s has no volume: %s\n", part.c_str(),
                      volume.error().message.c_str());
         return std::nullopt;
     }
+    if (!(*volume > 0.0)) {
+        std::fprintf(stderr, "korvath: the solid of %s encloses no volume (%.9g m^3)\n", part.c_str(), *volume);
+        return std::nullopt;
+    }
     return *volume;
+}
+
+/// Where the rebuilt part goes, in the form the host is handed; nullopt, after the reason
+/// is printed, when the output is refused.
+std::optional<std::string> CheckOutput(const std::filesystem::path& part, const std::filesystem::path& output) {
+    std::string problem;
+    std::optional<std::string> target = korvathtools::OutputTarget(part, output, problem);
+    if (!target)
+        std::fprintf(stderr, "korvath: cannot write the rebuilt part to %s: %s\n", output.c_str(), problem.c_str());
+    return target;
+}
+
+/// The volumes of the imported and the rebuilt part.
+void PrintVolumes(double importedVolume, const StepFileVolume& rebuilt) {
+    std::printf("Volume of the imported solid: %.9g m^3\n", importedVolume);
+    std::printf("Volume of the rebuilt solid:  %.9g m^3\n", rebuilt.volume);
+    std::printf("Relative difference:          %.3g\n", std::fabs(rebuilt.volume - importedVolume) / importedVolume);
+    std::fflush(stdout);
 }
 
 int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output) {
     const std::optional<double> importedVolume = CheckPart(part);
     if (!importedVolume) return kPartUnreadable;
     if (!output) output = part.parent_path() / (part.stem().string() + "-rebuilt.step");
+    const std::optional<std::string> target = CheckOutput(part, *output);
+    if (!target) return kOutputUnwritable;
 
     hoststandin::HostController host;
     const korvathtools::AddInEnvironment environment;
@@ -381,33 +426,35 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
             Progress("recognising features");
             const int recognised = entry.recognizeFeatureAutomatic(korvathtools::kRecognitionFlags);
             std::printf("Recognised %d feature list entr%s in %s\n", recognised, recognised == 1 ? "y" : "ies",
-                        part.filename().string().c_str());
+                        part.filename().c_str());
             Progress("rebuilding the part");
             const int created = entry.createFeatures(korvathtools::kCreationFlags);
             CComPtr<IModelDoc> rebuilt = host.ActiveDocument();
             const std::wstring rebuiltTitle = rebuilt ? korvathtools::TitleOf(rebuilt) : importedTitle;
             PrintHistory(host, rebuiltTitle);
             if (created == 0) {
+                // Nothing is written: an earlier output stays as it was.
                 const std::string why = host.LastCreationFailure(rebuiltTitle);
-                fail(kRecognitionFailed, "the rebuild failed" + (why.empty() ? std::string() : ": " + why));
+                fail(kRecognitionFailed, "the rebuild failed" + (why.empty() ? std::string() : ": " + why) +
+                                             "; nothing is written to " + output->string());
+            } else {
+                Progress(("writing " + output->string()).c_str());
+                VARIANT_BOOL saved = VARIANT_FALSE;
+                if (rebuilt) rebuilt->SaveAs(CComBSTR(winplatform::ToWindowsPath(*target).c_str()), &saved);
+                std::string why;
+                if (saved == VARIANT_FALSE) {
+                    why = rebuilt ? host.LastSaveFailure(rebuiltTitle) : "the host has no rebuilt document";
+                    fail(kOutputUnwritable, "cannot write the rebuilt part to " + output->string() +
+                                                (why.empty() ? std::string() : ": " + why));
+                } else if (const auto measured = VolumeOfStepFile(*target, why)) {
+                    PrintVolumes(*importedVolume, *measured);
+                    std::printf("Rebuilt part written to %s\n", output->c_str());
+                } else {
+                    fail(kOutputUnwritable, "the rebuilt part written to " + output->string() +
+                                                " cannot be read back: " + why);
+                }
+                std::fflush(stdout);
             }
-            Progress(("writing " + output->string()).c_str());
-            VARIANT_BOOL saved = VARIANT_FALSE;
-            if (rebuilt) rebuilt->SaveAs(CComBSTR(winplatform::Utf8ToWide(output->string()).c_str()), &saved);
-            std::string why;
-            const std::optional<double> rebuiltVolume =
-                saved != VARIANT_FALSE ? VolumeOfStepFile(*output, why) : std::nullopt;
-            std::printf("Volume of the imported solid: %.9g m^3\n", *importedVolume);
-            if (rebuiltVolume) {
-                const double difference = std::fabs(*rebuiltVolume - *importedVolume) / *importedVolume;
-                std::printf("Volume of the rebuilt solid:  %.9g m^3\n", *rebuiltVolume);
-                std::printf("Relative difference:          %.3g\n", difference);
-                std::printf("Rebuilt part written to %s\n", output->string().c_str());
-            } else if (result == kDone) {
-                fail(kOutputUnwritable, "cannot write the rebuilt part to " + output->string() +
-                                            (why.empty() ? std::string() : ": " + why));
-            }
-            std::fflush(stdout);
         }
     }
 

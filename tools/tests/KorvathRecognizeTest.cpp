@@ -4,64 +4,20 @@
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/StepIO.h"
 #include "platform/kernel/Topology.h"
-#include "platform/windows/TextConversion.h"
 #include "tests/support/Fixtures.h"
-#include "tests/support/TemporaryFolder.h"
-#include "tools/KorvaxFuncLoader.h"
+#include "tools/tests/KorvathProgram.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-/// The korvath program beside this test program.
-std::string KorvathPath() {
-    std::string folder = winplatform::WideToUtf8(korvathtools::ProgramFolder());
-    for (char& c : folder)
-        if (c == '\\') c = '/';
-    return folder + "korvath";
-}
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class KorvathRecognize : public ::testing::Test {
-protected:
-    /// Runs the program (the one beside this test unless another is given) with the arguments.
-    ProgramRun Korvath(const std::string& arguments, const std::string& program = KorvathPath()) {
-        const auto out = m_folder.file("out.txt");
-        const auto err = m_folder.file("err.txt");
-        const std::string command = "KORVATH_REGISTRY_DIR='" + m_folder.path().string() + "' '" + program + "' " +
-                                    arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        ProgramRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadFile(out);
-        run.err = ReadFile(err);
-        return run;
-    }
-
-    std::string Quoted(const std::filesystem::path& path) const { return "'" + path.string() + "'"; }
-
-    testsupport::TemporaryFolder m_folder;
-};
+using korvathtest::KorvathPath;
+using korvathtest::ProgramRun;
+using korvathtest::Quoted;
+using KorvathRecognize = korvathtest::KorvathProgramTest;
 
 TEST_F(KorvathRecognize, APartOfOneSolidIsRebuiltAndWrittenWhereAsked) {
     const auto part = testsupport::writeStepFile(
