@@ -16,8 +16,8 @@
 #include "platform/windows/detail/RegistryTree.h"
 #include "tools/FileChecks.h"
 #include "tools/KorvaxFuncLoader.h"
+#include "tools/RebuildVerdict.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +37,7 @@ enum ExitCode {
     kStartUpFailed = 5,
     kRecognitionFailed = 6,
     kOutputUnwritable = 7,
+    kRebuiltDiffers = 8,
 };
 
 /// The cookie the loader hands the add-in; the add-in passes it back with help requests.
@@ -63,6 +64,9 @@ void Usage(std::FILE* out) {
         "           imported and the rebuilt solid, and writes the rebuilt solid as STEP: to\n"
         "           REBUILT.step, else beside the part as <name>-rebuilt.step. Progress goes to\n"
         "           standard error.\n"
+        "           The rebuilt part is the imported part when their volumes differ by at most\n"
+        "           1e-6 of the imported volume; one that differs more is still written, to be\n"
+        "           looked at, but the program says that it differs and ends with exit code 8.\n"
         "           A failed rebuild writes nothing. The output is refused, before anything\n"
         "           runs, when it is the part itself (under any name or link), a symbolic link,\n"
         "           a directory, a device, a FIFO or another user's file; a file replaced keeps\n"
@@ -73,7 +77,8 @@ void Usage(std::FILE* out) {
         "            readable, not STEP, no solid or several solids), 3 main library missing,\n"
         "            4 entry point missing, 5 start-up failed, 6 recognition or rebuild failed\n"
         "            (nothing written), 7 rebuilt part not written (output refused or the write\n"
-        "            failed).\n",
+        "            failed), 8 rebuilt part written but it differs from the imported part (or\n"
+        "            cannot be read back to compare).\n",
         out);
 }
 
@@ -376,12 +381,19 @@ std::optional<std::string> CheckOutput(const std::filesystem::path& part, const 
     return target;
 }
 
-/// The volumes of the imported and the rebuilt part.
-void PrintVolumes(double importedVolume, const StepFileVolume& rebuilt) {
+/// The volumes of the imported and the rebuilt part, and the verdict: kDone when the rebuild
+/// is the imported part, kRebuiltDiffers with the figures when it is not.
+int JudgeWrittenRebuild(double importedVolume, const StepFileVolume& rebuilt) {
+    const korvathtools::RebuildVerdict verdict =
+        korvathtools::JudgeRebuild(importedVolume, rebuilt.volume, rebuilt.solids);
     std::printf("Volume of the imported solid: %.9g m^3\n", importedVolume);
     std::printf("Volume of the rebuilt solid:  %.9g m^3\n", rebuilt.volume);
-    std::printf("Relative difference:          %.3g\n", std::fabs(rebuilt.volume - importedVolume) / importedVolume);
+    std::printf("Relative difference:          %.3g (tolerance %g)\n", verdict.relativeDifference,
+                korvathtools::kVolumeTolerance);
     std::fflush(stdout);
+    if (verdict.same) return kDone;
+    std::fprintf(stderr, "korvath: the rebuilt part differs from the imported part: %s\n", verdict.difference.c_str());
+    return kRebuiltDiffers;
 }
 
 int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output) {
@@ -447,11 +459,11 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
                     fail(kOutputUnwritable, "cannot write the rebuilt part to " + output->string() +
                                                 (why.empty() ? std::string() : ": " + why));
                 } else if (const auto measured = VolumeOfStepFile(*target, why)) {
-                    PrintVolumes(*importedVolume, *measured);
+                    result = JudgeWrittenRebuild(*importedVolume, *measured);
                     std::printf("Rebuilt part written to %s\n", output->c_str());
                 } else {
-                    fail(kOutputUnwritable, "the rebuilt part written to " + output->string() +
-                                                " cannot be read back: " + why);
+                    std::printf("Rebuilt part written to %s\n", output->c_str());
+                    fail(kRebuiltDiffers, "the rebuilt part cannot be read back to compare it: " + why);
                 }
                 std::fflush(stdout);
             }

@@ -1,7 +1,8 @@
 // What the korvath program reads and writes, and what it says about it: the part is never
 // written over, the output only replaces a regular file of the user's own (or nothing), a
 // failed rebuild writes nothing, names are bytes, paths that are no regular file get their
-// own message, and the settings store is read with its own checks.
+// own message, the settings store is read with its own checks, and a rebuild that is not the
+// imported part is reported with an exit code of its own.
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/StepIO.h"
 #include "tests/support/Fixtures.h"
@@ -197,6 +198,15 @@ TEST_F(KorvathOutput, StartReadsTheSettingsOnlyFromARegularFileOfBoundedSize) {
     EXPECT_EQ(device.exitCode, 0) << device.err;
     EXPECT_NE(device.err.find("not a regular file"), std::string::npos) << device.err;
     EXPECT_TRUE(fs::is_symlink(hive));
+}
+
+TEST_F(KorvathOutput, HelpListsEveryExitCodeAndTheTolerance) {
+    const ProgramRun help = Korvath("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* text : {"0 done", "1 usage", "2 part not readable", "3 main library missing",
+                             "4 entry point missing", "5 start-up failed", "6 recognition or rebuild failed",
+                             "7 rebuilt part not written", "8 rebuilt part written but it differs", "1e-6"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
 }
 
 }  // namespace
