@@ -12,3 +12,9 @@
 #include "platform/engine/FROutcome.h"
 #include "platform/engine/FRRibFeature.h"
 #include "platform/engine/hash_table.h"
+// Ribs and rib networks, shells, arrangements, sweeps and lofts, generic builders, face-set
+// templates and sheet metal.
+#include "platform/engine/FRRibControls.h"
+#include "platform/engine/FRRibParam.h"
+#include "platform/engine/FRRibProfile.h"
+#include "platform/engine/RfrRibs.h"

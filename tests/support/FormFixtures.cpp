@@ -1,0 +1,131 @@
+// The thin-wall, arrangement, sweep, loft and sheet fixtures, built with OpenCASCADE
+// directly so that the recognisers are checked against shapes they did not make.
+#include "tests/support/FormFixtures.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp_Explorer.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include <cmath>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+
+namespace testsupport {
+namespace {
+
+TopoDS_Shape box(double x, double y, double z, double dx, double dy, double dz) {
+  return BRepPrimAPI_MakeBox(gp_Pnt(x, y, z), dx, dy, dz).Shape();
+}
+
+TopoDS_Shape fused(std::initializer_list<TopoDS_Shape> shapes, const char* fixture) {
+  auto it = shapes.begin();
+  TopoDS_Shape result = *it;
+  for (++it; it != shapes.end(); ++it) {
+    BRepAlgoAPI_Fuse fuse(result, *it);
+    if (!fuse.IsDone()) throw std::runtime_error(std::string(fixture) + ": the fuse failed");
+    result = fuse.Shape();
+  }
+  return result;
+}
+
+TopoDS_Shape cut(const TopoDS_Shape& a, const TopoDS_Shape& b, const char* fixture) {
+  BRepAlgoAPI_Cut operation(a, b);
+  if (!operation.IsDone()) throw std::runtime_error(std::string(fixture) + ": the cut failed");
+  return operation.Shape();
+}
+
+/// A prism of the closed polygon through the points, swept by v.
+TopoDS_Shape prism(std::initializer_list<gp_Pnt> points, const gp_Vec& v, const char* fixture) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const gp_Pnt& p : points) polygon.Add(p);
+  polygon.Close();
+  BRepBuilderAPI_MakeFace face(polygon.Wire(), Standard_True);
+  if (!face.IsDone()) throw std::runtime_error(std::string(fixture) + ": the profile face failed");
+  return BRepPrimAPI_MakePrism(face.Face(), v).Shape();
+}
+
+/// The only solid, its faces on one surface merged, checked for validity.
+kernel::Shape done(const TopoDS_Shape& shape, const char* fixture) {
+  ShapeUpgrade_UnifySameDomain unify(shape, Standard_True, Standard_True, Standard_False);
+  unify.Build();
+  TopExp_Explorer it(unify.Shape(), TopAbs_SOLID);
+  if (!it.More()) throw std::runtime_error(std::string(fixture) + ": no solid was built");
+  TopoDS_Shape solid = it.Current();
+  it.Next();
+  if (it.More()) throw std::runtime_error(std::string(fixture) + ": more than one solid was built");
+  if (!BRepCheck_Analyzer(solid).IsValid()) throw std::runtime_error(std::string(fixture) + ": the solid is invalid");
+  return kernel::Shape::fromOcc(solid);
+}
+
+}  // namespace
+
+kernel::Shape plateWithRib(double length, double width, double thickness, double ribLength, double ribThickness,
+                           double ribHeight) {
+  const char* name = "plateWithRib";
+  return done(fused({box(0, 0, 0, length, width, thickness),
+                     box((length - ribLength) / 2, (width - ribThickness) / 2, thickness, ribLength, ribThickness,
+                         ribHeight)},
+                    name),
+              name);
+}
+
+kernel::Shape plateWithTwoRibs(double length, double width, double thickness, double ribLength, double ribThickness,
+                               double ribHeight, double spacing) {
+  const char* name = "plateWithTwoRibs";
+  const double x = (length - ribLength) / 2;
+  return done(fused({box(0, 0, 0, length, width, thickness),
+                     box(x, (width - spacing - ribThickness) / 2, thickness, ribLength, ribThickness, ribHeight),
+                     box(x, (width + spacing - ribThickness) / 2, thickness, ribLength, ribThickness, ribHeight)},
+                    name),
+              name);
+}
+
+kernel::Shape plateWithDraftedRib(double length, double width, double thickness, double ribLength,
+                                  double ribThickness, double ribHeight, double draftAngle) {
+  const char* name = "plateWithDraftedRib";
+  const double x = (length - ribLength) / 2;
+  const double top = ribThickness / 2;
+  const double y = width / 2;
+  // The section in the plane x = x0, swept along x; its foot sinks into the plate.
+  const double z0 = 0.5 * thickness;
+  const double footBelow = top + (thickness + ribHeight - z0) * std::tan(draftAngle);
+  const TopoDS_Shape rib = prism({gp_Pnt(x, y - footBelow, z0), gp_Pnt(x, y + footBelow, z0),
+                                  gp_Pnt(x, y + top, thickness + ribHeight), gp_Pnt(x, y - top, thickness + ribHeight)},
+                                 gp_Vec(ribLength, 0, 0), name);
+  return done(fused({box(0, 0, 0, length, width, thickness), rib}, name), name);
+}
+
+kernel::Shape channelWithRib(double length, double width, double thickness, double wallThickness, double wallHeight,
+                             double ribThickness, double ribHeight) {
+  const char* name = "channelWithRib";
+  return done(fused({box(0, 0, 0, length, width, thickness), box(0, 0, thickness, wallThickness, width, wallHeight),
+                     box(length - wallThickness, 0, thickness, wallThickness, width, wallHeight),
+                     box(wallThickness, (width - ribThickness) / 2, thickness, length - 2 * wallThickness,
+                         ribThickness, ribHeight)},
+                    name),
+              name);
+}
+
+kernel::Shape openBoxWithRib(double length, double width, double height, double wallThickness, double ribThickness,
+                             double ribHeight) {
+  const char* name = "openBoxWithRib";
+  const TopoDS_Shape shell =
+      cut(box(0, 0, 0, length, width, height),
+          box(wallThickness, wallThickness, wallThickness, length - 2 * wallThickness, width - 2 * wallThickness, height),
+          name);
+  return done(fused({shell, box(wallThickness, (width - ribThickness) / 2, wallThickness, length - 2 * wallThickness,
+                                ribThickness, ribHeight)},
+                    name),
+              name);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,37 @@
+// Solids of the thin-wall, arrangement, sweep, loft and sheet families, one helper per shape,
+// sizes in metres, built with OpenCASCADE directly. Plates and blocks span [0, length] x
+// [0, width] x [0, thickness or height]; what stands on them stands on the top face (z =
+// thickness) unless said otherwise. A helper that cannot build its solid throws
+// std::runtime_error.
+#pragma once
+
+#include "platform/kernel/Shape.h"
+
+namespace testsupport {
+
+/// A rib ribLength long along x, ribThickness thick in y and ribHeight high, standing on the
+/// centre of the top face of the plate.
+kernel::Shape plateWithRib(double length, double width, double thickness, double ribLength, double ribThickness,
+                           double ribHeight);
+
+/// Two such ribs, their middles spacing apart in y about the centre of the top face.
+kernel::Shape plateWithTwoRibs(double length, double width, double thickness, double ribLength, double ribThickness,
+                               double ribHeight, double spacing);
+
+/// The same rib with both side walls drafted by draftAngle (radians): ribThickness wide at
+/// the top, wider at its foot.
+kernel::Shape plateWithDraftedRib(double length, double width, double thickness, double ribLength,
+                                  double ribThickness, double ribHeight, double draftAngle);
+
+/// A plate with a wall wallThickness thick and wallHeight high across each end (x = 0 and x =
+/// length) and a rib ribThickness thick and ribHeight high along x from the one wall to the
+/// other, centred in y.
+kernel::Shape channelWithRib(double length, double width, double thickness, double wallThickness, double wallHeight,
+                             double ribThickness, double ribHeight);
+
+/// A box open at the top, its walls and floor wallThickness thick, with a rib ribThickness
+/// thick and ribHeight high standing on the floor along x from wall to wall, centred in y.
+kernel::Shape openBoxWithRib(double length, double width, double height, double wallThickness, double ribThickness,
+                             double ribHeight);
+
+}  // namespace testsupport
