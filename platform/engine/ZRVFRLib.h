@@ -18,3 +18,4 @@
 #include "platform/engine/FRRibParam.h"
 #include "platform/engine/FRRibProfile.h"
 #include "platform/engine/RfrRibs.h"
+#include "platform/engine/FRShell.h"

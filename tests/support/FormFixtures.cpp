@@ -8,9 +8,11 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
@@ -126,6 +128,24 @@ kernel::Shape openBoxWithRib(double length, double width, double height, double 
                                 ribThickness, ribHeight)},
                     name),
               name);
+}
+
+kernel::Shape openBox(double length, double width, double height, double wallThickness) {
+  const char* name = "openBox";
+  return done(cut(box(0, 0, 0, length, width, height),
+                  box(wallThickness, wallThickness, wallThickness, length - 2 * wallThickness,
+                      width - 2 * wallThickness, height),
+                  name),
+              name);
+}
+
+kernel::Shape cup(double radius, double height, double wallThickness) {
+  const char* name = "cup";
+  const TopoDS_Shape outer = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), radius, height).Shape();
+  const TopoDS_Shape inner = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, wallThickness), gp_Dir(0, 0, 1)),
+                                                      radius - wallThickness, height)
+                                 .Shape();
+  return done(cut(outer, inner, name), name);
 }
 
 }  // namespace testsupport

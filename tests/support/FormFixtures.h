@@ -34,4 +34,11 @@ kernel::Shape channelWithRib(double length, double width, double thickness, doub
 kernel::Shape openBoxWithRib(double length, double width, double height, double wallThickness, double ribThickness,
                              double ribHeight);
 
+/// A box open at the top, its walls and floor wallThickness thick.
+kernel::Shape openBox(double length, double width, double height, double wallThickness);
+
+/// A cylinder of radius and height standing on the origin, hollowed from the top down to a
+/// floor, its wall and floor wallThickness thick.
+kernel::Shape cup(double radius, double height, double wallThickness);
+
 }  // namespace testsupport

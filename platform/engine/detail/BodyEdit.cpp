@@ -110,7 +110,7 @@ MOD_BODY TemporaryBody(IUnknown* related, const kernel::Shape& shape) {
     return MOD_BODY(static_cast<IBody*>(made.p));
 }
 
-std::optional<Edit> RemoveFaces(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces) {
+std::optional<Edit> RemoveFaces(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces, bool grow) {
     if (solid.isNull() || faces.empty()) return std::nullopt;
     try {
         auto before = kernel::volume(solid);
@@ -123,7 +123,7 @@ std::optional<Edit> RemoveFaces(const kernel::Shape& solid, const std::vector<ke
         defeaturing.Build();
         if (!defeaturing.IsDone() || defeaturing.HasErrors()) return std::nullopt;
         return Finish(solid, *before, kernel::Shape::fromOcc(defeaturing.Shape()),
-                      kernel::ShapeHistory::fromOcc(defeaturing.History()), false);
+                      kernel::ShapeHistory::fromOcc(defeaturing.History()), grow);
     } catch (const Standard_Failure&) {
         return std::nullopt;
     }

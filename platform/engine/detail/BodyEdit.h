@@ -40,9 +40,10 @@ CComPtr<IFace2> HostFaceOf(IBody2* body, const kernel::Shape& face);
 MOD_BODY TemporaryBody(IUnknown* related, const kernel::Shape& shape);
 
 /// The solid without the faces, the gap closed by extending the faces around it. The
-/// result must be valid, one solid and smaller; the piece (solid less result) one solid whose
-/// volume makes up the difference, so that nothing is added anywhere.
-std::optional<Edit> RemoveFaces(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces);
+/// result must be valid, one solid, and smaller (a protrusion taken off) or, with grow,
+/// larger (a hollow filled); the piece between the two one solid whose volume makes up the
+/// difference, so that nothing is added or taken anywhere else.
+std::optional<Edit> RemoveFaces(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces, bool grow = false);
 /// The solid less the tool (a protrusion taken off), or with the tool added (a depression
 /// filled): valid, one solid, its volume the solid's less (plus) the part of the tool that
 /// lay in (outside) it, which must be the tool's own volume when whole is set.

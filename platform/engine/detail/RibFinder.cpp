@@ -190,6 +190,9 @@ std::vector<FoundRib> FindRibs(const kernel::Shape& solid, const FRRibControls& 
     const double tolerance = ToleranceFor(solid);
     const double maxDraft = std::max(0.0, controls.GetMaxAllowedDraftAngle());
     std::vector<int> taken;
+    std::vector<kernel::Point> inside;
+    for (int f = 0; f < graph.size(); ++f)
+        inside.push_back(graph.isPlane(f) ? InsidePoint(graph.node(f).face) : kernel::Point{});
 
     for (int a = 0; a < graph.size(); ++a) {
         if (!graph.isPlane(a) || Has(taken, a)) continue;
@@ -203,8 +206,8 @@ std::vector<FoundRib> FindRibs(const kernel::Shape& solid, const FRRibControls& 
             // Walls drafted by up to maxDraft each lean together by up to twice that.
             if (facing > -std::cos(2.0 * maxDraft) + 1e-12) continue;
             const kernel::Point ob = graph.node(b).surface.origin;
-            const kernel::Point ca = InsidePoint(graph.node(a).face);
-            const kernel::Point cb = InsidePoint(graph.node(b).face);
+            const kernel::Point& ca = inside[static_cast<std::size_t>(a)];
+            const kernel::Point& cb = inside[static_cast<std::size_t>(b)];
             // Material between: each wall lies behind the other.
             if (!(kernel::dot(cb - oa, na) < -tolerance) || !(kernel::dot(ca - ob, nb) < -tolerance)) continue;
             // The walls face each other: one's middle seen across falls on the other.
