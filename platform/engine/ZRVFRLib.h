@@ -19,3 +19,4 @@
 #include "platform/engine/FRRibProfile.h"
 #include "platform/engine/RfrRibs.h"
 #include "platform/engine/FRShell.h"
+#include "platform/engine/FRPatternRecognition.h"

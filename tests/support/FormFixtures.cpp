@@ -6,12 +6,16 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Trsf.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
@@ -146,6 +150,83 @@ kernel::Shape cup(double radius, double height, double wallThickness) {
                                                       radius - wallThickness, height)
                                  .Shape();
   return done(cut(outer, inner, name), name);
+}
+
+namespace {
+
+/// The plate less every tool, in one cut.
+kernel::Shape plateLess(double length, double width, double thickness, const TopTools_ListOfShape& tools,
+                        const char* fixture) {
+  TopTools_ListOfShape plate;
+  plate.Append(box(0, 0, 0, length, width, thickness));
+  BRepAlgoAPI_Cut operation;
+  operation.SetArguments(plate);
+  operation.SetTools(tools);
+  operation.Build();
+  if (!operation.IsDone()) throw std::runtime_error(std::string(fixture) + ": the cut failed");
+  return done(operation.Shape(), fixture);
+}
+
+TopoDS_Shape throughHole(double x, double y, double thickness, double radius) {
+  return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, -thickness), gp_Dir(0, 0, 1)), radius, 3 * thickness).Shape();
+}
+
+/// A pocket centred on (x, y) of the top face, its length turned by angle from x.
+TopoDS_Shape turnedPocket(double x, double y, double thickness, double length, double width, double depth,
+                          double angle) {
+  const TopoDS_Shape pocket = box(x - length / 2, y - width / 2, thickness - depth, length, width, depth + thickness);
+  gp_Trsf turn;
+  turn.SetRotation(gp_Ax1(gp_Pnt(x, y, 0), gp_Dir(0, 0, 1)), angle);
+  return BRepBuilderAPI_Transform(pocket, turn, Standard_True).Shape();
+}
+
+constexpr double kTurn = 6.283185307179586;
+
+}  // namespace
+
+kernel::Shape plateWithHoleRow(double length, double width, double thickness, double holeRadius, int count,
+                               double pitch) {
+  const char* name = "plateWithHoleRow";
+  if (count < 1) throw std::runtime_error("plateWithHoleRow: the count must be positive");
+  TopTools_ListOfShape holes;
+  const double start = (length - pitch * (count - 1)) / 2;
+  for (int i = 0; i < count; ++i) holes.Append(throughHole(start + i * pitch, width / 2, thickness, holeRadius));
+  return plateLess(length, width, thickness, holes, name);
+}
+
+kernel::Shape plateWithHoleCircle(double length, double width, double thickness, double holeRadius, int count,
+                                  double circleRadius) {
+  const char* name = "plateWithHoleCircle";
+  if (count < 1) throw std::runtime_error("plateWithHoleCircle: the count must be positive");
+  TopTools_ListOfShape holes;
+  for (int i = 0; i < count; ++i) {
+    const double a = kTurn * i / count;
+    holes.Append(throughHole(length / 2 + circleRadius * std::cos(a), width / 2 + circleRadius * std::sin(a),
+                             thickness, holeRadius));
+  }
+  return plateLess(length, width, thickness, holes, name);
+}
+
+kernel::Shape plateWithPocketCircle(double length, double width, double thickness, double pocketLength,
+                                    double pocketWidth, double pocketDepth, int count, double circleRadius) {
+  const char* name = "plateWithPocketCircle";
+  if (count < 1) throw std::runtime_error("plateWithPocketCircle: the count must be positive");
+  TopTools_ListOfShape pockets;
+  for (int i = 0; i < count; ++i) {
+    const double a = kTurn * i / count;
+    pockets.Append(turnedPocket(length / 2 + circleRadius * std::cos(a), width / 2 + circleRadius * std::sin(a),
+                                thickness, pocketLength, pocketWidth, pocketDepth, a + kTurn / 4));
+  }
+  return plateLess(length, width, thickness, pockets, name);
+}
+
+kernel::Shape plateWithMirroredPockets(double length, double width, double thickness, double pocketLength,
+                                       double pocketWidth, double pocketDepth, double angle, double offset) {
+  const char* name = "plateWithMirroredPockets";
+  TopTools_ListOfShape pockets;
+  pockets.Append(turnedPocket(length / 2 - offset, width / 2, thickness, pocketLength, pocketWidth, pocketDepth, angle));
+  pockets.Append(turnedPocket(length / 2 + offset, width / 2, thickness, pocketLength, pocketWidth, pocketDepth, -angle));
+  return plateLess(length, width, thickness, pockets, name);
 }
 
 }  // namespace testsupport

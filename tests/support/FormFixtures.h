@@ -41,4 +41,24 @@ kernel::Shape openBox(double length, double width, double height, double wallThi
 /// floor, its wall and floor wallThickness thick.
 kernel::Shape cup(double radius, double height, double wallThickness);
 
+/// count through holes of holeRadius along x, pitch apart, centred on the plate.
+kernel::Shape plateWithHoleRow(double length, double width, double thickness, double holeRadius, int count,
+                               double pitch);
+
+/// count through holes of holeRadius evenly round a circle of circleRadius about the centre of
+/// the plate, the first on the +x side.
+kernel::Shape plateWithHoleCircle(double length, double width, double thickness, double holeRadius, int count,
+                                  double circleRadius);
+
+/// count rectangular pockets evenly round a circle of circleRadius about the centre of the
+/// top face, the first on the +x side, each with its length along the circle.
+kernel::Shape plateWithPocketCircle(double length, double width, double thickness, double pocketLength,
+                                    double pocketWidth, double pocketDepth, int count, double circleRadius);
+
+/// Two rectangular pockets centred offset either side of the plane x = length / 2 (in the
+/// middle of the width), the one turned by angle about z and the other by -angle: each the
+/// mirror image of the other.
+kernel::Shape plateWithMirroredPockets(double length, double width, double thickness, double pocketLength,
+                                       double pocketWidth, double pocketDepth, double angle, double offset);
+
 }  // namespace testsupport
