@@ -20,3 +20,5 @@
 #include "platform/engine/RfrRibs.h"
 #include "platform/engine/FRShell.h"
 #include "platform/engine/FRPatternRecognition.h"
+#include "platform/engine/QLMLoft.h"
+#include "platform/engine/QLMSweep.h"

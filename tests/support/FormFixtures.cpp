@@ -10,7 +10,9 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -227,6 +229,41 @@ kernel::Shape plateWithMirroredPockets(double length, double width, double thick
   pockets.Append(turnedPocket(length / 2 - offset, width / 2, thickness, pocketLength, pocketWidth, pocketDepth, angle));
   pockets.Append(turnedPocket(length / 2 + offset, width / 2, thickness, pocketLength, pocketWidth, pocketDepth, -angle));
   return plateLess(length, width, thickness, pockets, name);
+}
+
+kernel::Shape slantedBar(double width, double depth, double dx, double dy, double dz) {
+  const char* name = "slantedBar";
+  return done(prism({gp_Pnt(0, 0, 0), gp_Pnt(width, 0, 0), gp_Pnt(width, depth, 0), gp_Pnt(0, depth, 0)},
+                    gp_Vec(dx, dy, dz), name),
+              name);
+}
+
+kernel::Shape curvedBar(double innerRadius, double width, double height, double angle) {
+  const char* name = "curvedBar";
+  BRepBuilderAPI_MakePolygon polygon(gp_Pnt(innerRadius, 0, 0), gp_Pnt(innerRadius + width, 0, 0),
+                                     gp_Pnt(innerRadius + width, 0, height), gp_Pnt(innerRadius, 0, height), Standard_True);
+  BRepBuilderAPI_MakeFace face(polygon.Wire(), Standard_True);
+  return done(BRepPrimAPI_MakeRevol(face.Face(), gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), angle).Shape(), name);
+}
+
+kernel::Shape ruledSquareLoft(double bottomSide, double topSide, double height, double twist) {
+  const char* name = "ruledSquareLoft";
+  auto square = [](double side, double z, double turn) {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (int k = 0; k < 4; ++k) {
+      const double a = turn + kTurn * (k + 0.5) / 4;
+      const double r = side / std::sqrt(2.0);
+      polygon.Add(gp_Pnt(r * std::cos(a), r * std::sin(a), z));
+    }
+    polygon.Close();
+    return polygon.Wire();
+  };
+  BRepOffsetAPI_ThruSections loft(Standard_True, Standard_True);
+  loft.AddWire(square(bottomSide, 0, 0));
+  loft.AddWire(square(topSide, height, twist));
+  loft.Build();
+  if (!loft.IsDone()) throw std::runtime_error("ruledSquareLoft: the loft failed");
+  return done(loft.Shape(), name);
 }
 
 }  // namespace testsupport

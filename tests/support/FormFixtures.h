@@ -61,4 +61,16 @@ kernel::Shape plateWithPocketCircle(double length, double width, double thicknes
 kernel::Shape plateWithMirroredPockets(double length, double width, double thickness, double pocketLength,
                                        double pocketWidth, double pocketDepth, double angle, double offset);
 
+/// A bar of a width x depth rectangle (its corner at the origin, in the plane z = 0) swept
+/// straight by (dx, dy, dz), dz > 0: a straight sweep whose path need not be square to it.
+kernel::Shape slantedBar(double width, double depth, double dx, double dy, double dz);
+
+/// A rectangle from x = innerRadius to innerRadius + width and z = 0 to height, in the plane
+/// y = 0, turned by angle (radians) about z: a sweep round a circular arc.
+kernel::Shape curvedBar(double innerRadius, double width, double height, double angle);
+
+/// The ruled loft from a bottomSide square centred on the z axis at z = 0 to a topSide square
+/// at z = height, turned by twist (radians) about z.
+kernel::Shape ruledSquareLoft(double bottomSide, double topSide, double height, double twist);
+
 }  // namespace testsupport
