@@ -22,3 +22,5 @@
 #include "platform/engine/FRPatternRecognition.h"
 #include "platform/engine/QLMLoft.h"
 #include "platform/engine/QLMSweep.h"
+#include "platform/engine/IfrFeature.h"
+#include "platform/engine/VFeature.h"

@@ -10,11 +10,16 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Pln.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
@@ -264,6 +269,25 @@ kernel::Shape ruledSquareLoft(double bottomSide, double topSide, double height, 
   loft.Build();
   if (!loft.IsDone()) throw std::runtime_error("ruledSquareLoft: the loft failed");
   return done(loft.Shape(), name);
+}
+
+kernel::Shape plateWithDraftedBoss(double length, double width, double thickness, double bossSide, double bossHeight,
+                                   double draftAngle) {
+  const char* name = "plateWithDraftedBoss";
+  // A box bossSide wide whose walls lean in about its foot, on the top face.
+  const TopoDS_Shape block = box((length - bossSide) / 2, (width - bossSide) / 2, thickness, bossSide, bossSide, bossHeight);
+  BRepOffsetAPI_DraftAngle drafting(block);
+  const gp_Pln foot(gp_Pnt(0, 0, thickness), gp_Dir(0, 0, 1));
+  for (TopExp_Explorer it(block, TopAbs_FACE); it.More(); it.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(it.Current());
+    BRepAdaptor_Surface surface(face);
+    if (surface.GetType() != GeomAbs_Plane || std::abs(surface.Plane().Axis().Direction().Z()) > 0.5) continue;
+    drafting.Add(face, gp_Dir(0, 0, 1), draftAngle, foot);
+    if (!drafting.AddDone()) throw std::runtime_error("plateWithDraftedBoss: a wall cannot be drafted");
+  }
+  drafting.Build();
+  if (!drafting.IsDone()) throw std::runtime_error("plateWithDraftedBoss: the draft failed");
+  return done(fused({box(0, 0, 0, length, width, thickness), drafting.Shape()}, name), name);
 }
 
 }  // namespace testsupport

@@ -73,4 +73,9 @@ kernel::Shape curvedBar(double innerRadius, double width, double height, double 
 /// at z = height, turned by twist (radians) about z.
 kernel::Shape ruledSquareLoft(double bottomSide, double topSide, double height, double twist);
 
+/// A square boss bossSide wide at its foot, bossHeight high, its four walls drafted inwards by
+/// draftAngle (radians), standing on the centre of the top face.
+kernel::Shape plateWithDraftedBoss(double length, double width, double thickness, double bossSide, double bossHeight,
+                                   double draftAngle);
+
 }  // namespace testsupport

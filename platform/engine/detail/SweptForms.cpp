@@ -4,6 +4,7 @@
 
 #include "platform/engine/detail/BodyEdit.h"
 #include "platform/engine/detail/FaceGraph.h"
+#include "platform/engine/detail/FormGeometry.h"
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/EdgeGeometry.h"
 #include "platform/kernel/FaceGeometry.h"
@@ -12,9 +13,7 @@
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/Revolve.h"
 
-#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
-#include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 
@@ -26,24 +25,6 @@ namespace enginestandin::detail {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-
-double ToleranceOf(const kernel::Shape& solid) {
-    auto box = kernel::boundingBox(solid);
-    return 1e-6 * (1.0 + (box ? box->diagonal() : 0.0));
-}
-
-bool AreaCentre(const kernel::Shape& face, kernel::Point& centre, double& area) {
-    try {
-        GProp_GProps props;
-        BRepGProp::SurfaceProperties(face.occ(), props);
-        const gp_Pnt c = props.CentreOfMass();
-        centre = {c.X(), c.Y(), c.Z()};
-        area = props.Mass();
-        return area > 0.0;
-    } catch (const Standard_Failure&) {
-        return false;
-    }
-}
 
 double AngleAbout(const kernel::Vector& from, const kernel::Vector& to, const kernel::Vector& axis) {
     double angle = std::atan2(kernel::dot(kernel::cross(from, to), axis), kernel::dot(from, to));
@@ -60,14 +41,7 @@ kernel::Point TurnedPoint(const kernel::Point& p, const kernel::Axis& axis, doub
     return axis.origin + Turned(p - axis.origin, axis.direction, angle);
 }
 
-kernel::Point Foot(const kernel::Point& p, const kernel::Axis& axis) {
-    const kernel::Vector d = axis.direction.normalized();
-    return axis.origin + d * kernel::dot(p - axis.origin, d);
-}
 
-bool Parallel(const kernel::Vector& a, const kernel::Vector& b) {
-    return std::fabs(std::fabs(kernel::dot(a.normalized(), b.normalized())) - 1.0) < 1e-9;
-}
 
 /// The faces that meet both end faces along edges of the wanted convexity.
 std::vector<int> SidesOf(const FaceGraph& graph, int start, int end, kernel::Convexity wanted, bool& otherAtStart) {
@@ -107,17 +81,6 @@ bool MovesOnto(const FaceGraph& graph, int from, const kernel::Shape& onto, Move
     return true;
 }
 
-/// The form inside the solid (boss) or in the void against it (cut).
-bool Placed(const kernel::Shape& solid, const kernel::Shape& form, bool boss) {
-    auto formVolume = kernel::volume(form);
-    auto solidVolume = kernel::volume(solid);
-    if (!formVolume || !solidVolume || !(*formVolume > 0.0)) return false;
-    const double scale = std::max(*formVolume, *solidVolume);
-    auto shared = kernel::common(solid, form);
-    const double inside = shared ? kernel::volume(*shared).valueOr(-1.0) : 0.0;
-    if (inside < 0.0) return false;
-    return boss ? std::fabs(inside - *formVolume) < 1e-7 * scale : inside < 1e-7 * scale;
-}
 
 /// An edge of the sides that runs from the start face to the end face.
 kernel::Shape RailOf(const FaceGraph& graph, const std::vector<int>& sides, const kernel::Shape& start,
@@ -138,39 +101,7 @@ kernel::Shape RailOf(const FaceGraph& graph, const std::vector<int>& sides, cons
     return {};
 }
 
-bool RunsAlong(const FaceGraph& graph, int face, const kernel::Vector& direction) {
-    const FaceNode& node = graph.node(face);
-    if (!node.known) return false;
-    switch (node.surface.kind) {
-        case kernel::SurfaceKind::Plane:
-            return std::fabs(kernel::dot(node.surface.faceNormal, direction.normalized())) < 1e-9;
-        case kernel::SurfaceKind::Cylinder:
-        case kernel::SurfaceKind::Extrusion:
-            return Parallel(node.surface.axis, direction);
-        default:
-            return false;
-    }
-}
 
-bool TurnsAbout(const FaceGraph& graph, int face, const kernel::Axis& axis, double tolerance) {
-    const FaceNode& node = graph.node(face);
-    if (!node.known) return false;
-    const kernel::SurfaceInfo& s = node.surface;
-    auto onAxis = [&](const kernel::Point& p) { return kernel::distance(Foot(p, axis), p) < tolerance; };
-    switch (s.kind) {
-        case kernel::SurfaceKind::Plane:
-            return Parallel(s.faceNormal, axis.direction);
-        case kernel::SurfaceKind::Sphere:
-            return onAxis(s.origin);
-        case kernel::SurfaceKind::Cylinder:
-        case kernel::SurfaceKind::Cone:
-        case kernel::SurfaceKind::Torus:
-        case kernel::SurfaceKind::Revolution:
-            return Parallel(s.axis, axis.direction) && onAxis(s.origin);
-        default:
-            return false;
-    }
-}
 
 }  // namespace
 
