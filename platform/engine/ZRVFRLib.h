@@ -24,3 +24,6 @@
 #include "platform/engine/QLMSweep.h"
 #include "platform/engine/IfrFeature.h"
 #include "platform/engine/VFeature.h"
+#include "platform/engine/FRSketch.h"
+#include "platform/engine/SMFRFeature.h"
+#include "platform/engine/SMFRRecogManager.h"

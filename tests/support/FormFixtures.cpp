@@ -290,4 +290,45 @@ kernel::Shape plateWithDraftedBoss(double length, double width, double thickness
   return done(fused({box(0, 0, 0, length, width, thickness), drafting.Shape()}, name), name);
 }
 
+namespace {
+
+/// The bend and flange beyond the end section of a base: the section (in the plane x = end,
+/// facing +x when outward is 1, -x when -1) turned up about a line above the base, then swept on.
+TopoDS_Shape bendAndFlange(double end, double outward, double width, double thickness, double bendRadius,
+                           double angle, double flangeLength, const char* fixture) {
+  BRepBuilderAPI_MakePolygon polygon(gp_Pnt(end, 0, 0), gp_Pnt(end, width, 0), gp_Pnt(end, width, thickness),
+                                     gp_Pnt(end, 0, thickness), Standard_True);
+  BRepBuilderAPI_MakeFace section(polygon.Wire(), Standard_True);
+  if (!section.IsDone()) throw std::runtime_error(std::string(fixture) + ": the end section failed");
+  // Turning about -y carries a section facing +x up and over; about +y one facing -x.
+  const gp_Ax1 axis(gp_Pnt(end, 0, thickness + bendRadius), gp_Dir(0, -outward, 0));
+  BRepPrimAPI_MakeRevol bend(section.Face(), axis, angle);
+  if (!bend.IsDone()) throw std::runtime_error(std::string(fixture) + ": the bend failed");
+  const TopoDS_Shape last = bend.LastShape();
+  const gp_Vec along(outward * std::cos(angle) * flangeLength, 0, std::sin(angle) * flangeLength);
+  const TopoDS_Shape flange = BRepPrimAPI_MakePrism(last, along).Shape();
+  return fused({bend.Shape(), flange}, fixture);
+}
+
+}  // namespace
+
+kernel::Shape bentSheet(double length, double width, double thickness, double bendRadius, double angle,
+                        double flangeLength) {
+  const char* name = "bentSheet";
+  return done(fused({box(0, 0, 0, length, width, thickness),
+                     bendAndFlange(length, 1, width, thickness, bendRadius, angle, flangeLength, name)},
+                    name),
+              name);
+}
+
+kernel::Shape channelSheet(double length, double width, double thickness, double bendRadius, double angle,
+                           double flangeLength) {
+  const char* name = "channelSheet";
+  return done(fused({box(0, 0, 0, length, width, thickness),
+                     bendAndFlange(length, 1, width, thickness, bendRadius, angle, flangeLength, name),
+                     bendAndFlange(0, -1, width, thickness, bendRadius, angle, flangeLength, name)},
+                    name),
+              name);
+}
+
 }  // namespace testsupport

@@ -78,4 +78,14 @@ kernel::Shape ruledSquareLoft(double bottomSide, double topSide, double height, 
 kernel::Shape plateWithDraftedBoss(double length, double width, double thickness, double bossSide, double bossHeight,
                                    double draftAngle);
 
+/// A sheet thickness thick and width wide (along y): a base from x = 0 to length (z from 0 to
+/// thickness), then a bend of inner radius bendRadius turning the sheet up by angle (radians,
+/// up to a half turn, which folds it back over the base), then a flange flangeLength long.
+kernel::Shape bentSheet(double length, double width, double thickness, double bendRadius, double angle,
+                        double flangeLength);
+
+/// The same sheet with such a bend and flange at both ends of the base: a channel.
+kernel::Shape channelSheet(double length, double width, double thickness, double bendRadius, double angle,
+                           double flangeLength);
+
 }  // namespace testsupport

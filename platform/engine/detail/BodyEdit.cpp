@@ -161,30 +161,6 @@ std::optional<Edit> FillIn(const kernel::Shape& solid, const kernel::Shape& tool
     return Combine(solid, tool, whole, true);
 }
 
-std::optional<Edit> KeepBehindPlane(const kernel::Shape& solid, const kernel::Point& origin,
-                                    const kernel::Vector& normal) {
-    const kernel::Vector n = normal.normalized();
-    if (solid.isNull() || n.length() == 0.0) return std::nullopt;
-    try {
-        auto box = kernel::boundingBox(solid);
-        auto before = kernel::volume(solid);
-        if (!box || box->empty || !before) return std::nullopt;
-        // A slab behind the plane that holds the whole solid.
-        const double size = 4.0 * (box->diagonal() + kernel::distance(box->centre(), origin)) + 1.0;
-        const gp_Pln plane(gp_Pnt(origin.x, origin.y, origin.z), gp_Dir(n.x, n.y, n.z));
-        BRepBuilderAPI_MakeFace face(plane, -size, size, -size, size);
-        if (!face.IsDone()) return std::nullopt;
-        BRepPrimAPI_MakePrism slab(face.Face(), gp_Vec(-n.x * size, -n.y * size, -n.z * size));
-        if (!slab.IsDone()) return std::nullopt;
-        BRepAlgoAPI_Common common(solid.occ(), slab.Shape());
-        if (!common.IsDone() || common.HasErrors()) return std::nullopt;
-        return Finish(solid, *before, kernel::Shape::fromOcc(common.Shape()),
-                      kernel::ShapeHistory::fromOcc(common.History()), false);
-    } catch (const Standard_Failure&) {
-        return std::nullopt;
-    }
-}
-
 std::vector<kernel::Shape> PartsBehindPlanes(const kernel::Shape& solid, const std::vector<HalfSpace>& planes) {
     std::vector<kernel::Shape> parts;
     if (solid.isNull()) return parts;

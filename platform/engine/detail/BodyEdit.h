@@ -49,9 +49,6 @@ std::optional<Edit> RemoveFaces(const kernel::Shape& solid, const std::vector<ke
 /// lay in (outside) it, which must be the tool's own volume when whole is set.
 std::optional<Edit> CutAway(const kernel::Shape& solid, const kernel::Shape& tool, bool whole);
 std::optional<Edit> FillIn(const kernel::Shape& solid, const kernel::Shape& tool, bool whole);
-/// The part of the solid on the side of the plane its normal points away from (plane cut).
-std::optional<Edit> KeepBehindPlane(const kernel::Shape& solid, const kernel::Point& origin,
-                                    const kernel::Vector& normal);
 
 /// A plane with the side it keeps: what lies behind it, against its normal.
 struct HalfSpace {
