@@ -27,3 +27,4 @@
 #include "platform/engine/FRSketch.h"
 #include "platform/engine/SMFRFeature.h"
 #include "platform/engine/SMFRRecogManager.h"
+#include "platform/engine/Udf.h"
