@@ -6,6 +6,8 @@
 #include "platform/engine/AFRDefs.h"
 #include "platform/engine/FRRibControls.h"
 #include "platform/engine/FRRibFeature.h"
+#include "platform/engine/FRRibNetworkControls.h"
+#include "platform/engine/FRRibNetworkFeature.h"
 #include "platform/engine/FROutcome.h"
 #include "platform/host/IBody.h"
 #include "platform/host/IFace.h"
@@ -27,3 +29,18 @@ AFR_API FROutcome RfrSuppressRibs(IBody* body, AFRList<FRRibFeature*>& ribs,
                                   const FRRibSuppressionControls* controls = nullptr);
 /// Deletes the ribs of the list and empties it.
 AFR_API void RfrCleanupList(AFRList<FRRibFeature*>& ribs);
+
+/// Appends the rib networks that the faces belong to: walls of one thickness joined at their
+/// ends, their tops in one planar face. Not ok for a null body or one that is not one solid.
+AFR_API FROutcome RfrRecognizeRibNetworksLocal(IBody* body, const AFRList<IFace*>& faces,
+                                               AFRList<FRRibNetworkFeature*>& networks,
+                                               const FRRibNetworkControls& controls);
+/// Sets the network's parameters (thickness, draft, direction); not ok when its walls differ.
+AFR_API FROutcome RfrParameterizeRibNetwork(FRRibNetworkFeature* network,
+                                            const FRRibNetworkParameterizationControls& controls);
+/// Takes each listed network off the body (a temporary body) in place, wall by wall; a
+/// network that does not come off whole leaves the body as it was. Not ok then.
+AFR_API FROutcome RfrSuppressRibNetworks(IBody* body, AFRList<FRRibNetworkFeature*>& networks,
+                                         const FRRibNetworkSuppressionControls& controls);
+/// Deletes the networks of the list and empties it.
+AFR_API void RfrCleanupList(AFRList<FRRibNetworkFeature*>& networks);

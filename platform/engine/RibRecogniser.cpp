@@ -4,14 +4,17 @@
 #include "platform/engine/RfrRibs.h"
 
 #include "platform/engine/detail/BodyEdit.h"
+#include "platform/engine/detail/NetworkFinder.h"
 #include "platform/engine/detail/RibFinder.h"
 #include "platform/kernel/Refind.h"
 #include "platform/modeler/detail/HostBridge.h"
 
 #include <Standard_Failure.hxx>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Shell.hxx>
 
 #include <algorithm>
@@ -198,4 +201,112 @@ FROutcome RfrSuppressRibs(IBody* hostBody, AFRList<FRRibFeature*>& ribs, const F
 void RfrCleanupList(AFRList<FRRibFeature*>& ribs) {
     for (int i = 0; i < ribs.num_entry(); ++i) delete ribs[i];
     ribs.clear();
+}
+
+// ---- rib networks ----
+
+FRThinWalledFeatureProfile::FRThinWalledFeatureProfile(const MOD_BODY& edgeBody, ICurve* curve, const double start[3],
+                                                       const double end[3])
+    : m_edgeBody(edgeBody), m_curve(curve), m_start{start[0], start[1], start[2]}, m_end{end[0], end[1], end[2]} {}
+
+FRRibNetworkFeature::FRRibNetworkFeature() : m_shape(std::make_unique<enginestandin::detail::NetworkShape>()) {}
+FRRibNetworkFeature::~FRRibNetworkFeature() = default;
+
+int FRRibNetworkFeature::GetThinWalledFeatures(AFRList<FRThinWalledFeature*>& walls) const {
+    for (const auto& wall : m_walls) walls.push(wall.get());
+    return static_cast<int>(m_walls.size());
+}
+
+namespace {
+
+std::unique_ptr<FRThinWalledFeature> WallOf(const kernel::Point& a, const kernel::Point& b, IBody2* related) {
+    if (kernel::distance(a, b) <= 0.0) return nullptr;
+    const TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(gp_Pnt(a.x, a.y, a.z), gp_Pnt(b.x, b.y, b.z)).Edge();
+    MOD_BODY holder;
+    CComPtr<ICurve> curve = enginestandin::detail::CurveOfEdge(related, kernel::Shape::fromOcc(edge), holder);
+    if (!curve) return nullptr;
+    const double start[3] = {a.x, a.y, a.z};
+    const double end[3] = {b.x, b.y, b.z};
+    return std::make_unique<FRThinWalledFeature>(std::make_unique<FRThinWalledFeatureProfile>(holder, curve.p, start, end));
+}
+
+}  // namespace
+
+FROutcome RfrRecognizeRibNetworksLocal(IBody* hostBody, const AFRList<IFace*>& faces,
+                                       AFRList<FRRibNetworkFeature*>& networks, const FRRibNetworkControls& controls) {
+    const MOD_BODY body(hostBody);
+    const kernel::Shape solid = enginestandin::detail::SolidOfBody(body.data());
+    if (solid.isNull()) return Failure("RFR_BODY_NOT_ONE_SOLID");
+    std::vector<kernel::Shape> listed;
+    for (int i = 0; i < faces.num_entry(); ++i) {
+        const kernel::Shape face = enginestandin::detail::ShapeOfEntity(faces[i]);
+        if (!face.isNull()) listed.push_back(face);
+    }
+    try {
+        for (const enginestandin::detail::NetworkShape& found :
+             enginestandin::detail::FindNetworks(solid, listed, controls)) {
+            auto network = std::make_unique<FRRibNetworkFeature>();
+            for (int k = 0; k < 10; ++k) FillFaces(network->List(k), body.data(), found.lists[k]);
+            if (!found.reference.isNull())
+                network->SetReferenceFace(
+                    MOD_FACE(static_cast<IFace*>(enginestandin::detail::HostFaceOf(body.data(), found.reference).p)));
+            for (const auto& [start, end] : found.walls)
+                if (auto wall = WallOf(start, end, body.data())) network->AddWall(std::move(wall));
+            network->Shape() = found;
+            networks.push(network.release());
+        }
+    } catch (const Standard_Failure&) {
+        return Failure("RFR_KERNEL_FAILURE");
+    } catch (const std::exception&) {
+        return Failure("RFR_KERNEL_FAILURE");
+    }
+    return FROutcome(0);
+}
+
+FROutcome RfrParameterizeRibNetwork(FRRibNetworkFeature* network, const FRRibNetworkParameterizationControls&) {
+    if (network == nullptr) return Failure("RFR_NO_NETWORK");
+    const enginestandin::detail::NetworkShape& shape = network->Shape();
+    if (!shape.uniform || shape.reference.isNull()) return Failure("RFR_NETWORK_WALLS_DIFFER");
+    const double direction[3] = {shape.direction.x, shape.direction.y, shape.direction.z};
+    network->SetRibNetworkParams(FRRibNetworkParams(shape.thickness, shape.draftAngle, direction));
+    network->SetParameterised(1);
+    return FROutcome(0);
+}
+
+FROutcome RfrSuppressRibNetworks(IBody* hostBody, AFRList<FRRibNetworkFeature*>& networks,
+                                 const FRRibNetworkSuppressionControls&) {
+    const MOD_BODY body(hostBody);
+    const kernel::Shape original = enginestandin::detail::SolidOfBody(body.data());
+    if (original.isNull()) return Failure("RFR_BODY_NOT_ONE_SOLID");
+    bool allOff = true;
+    std::vector<FRRibNetworkFeature*> off;
+    try {
+        kernel::Shape current = original;
+        enginestandin::detail::Edit total;
+        FRRibNetworkControls controls;
+        for (int i = 0; i < networks.num_entry(); ++i) {
+            FRRibNetworkFeature* network = networks[i];
+            if (network == nullptr || network->IsSuppressed()) continue;
+            auto edit = enginestandin::detail::TakeNetworkOff(current, network->Shape(), controls);
+            if (!edit) {
+                allOff = false;
+                continue;
+            }
+            current = edit->result;
+            total.result = edit->result;
+            total.history.append(edit->history);
+            off.push_back(network);
+        }
+        if (!off.empty() && !enginestandin::detail::CommitInPlace(body.data(), original, total))
+            return Failure("RFR_BODY_NOT_TEMPORARY");
+    } catch (const Standard_Failure&) {
+        return Failure("RFR_KERNEL_FAILURE");
+    }
+    for (FRRibNetworkFeature* network : off) network->SetSuppressed(1);
+    return allOff ? FROutcome(0) : Failure("RFR_NETWORK_NOT_SUPPRESSED");
+}
+
+void RfrCleanupList(AFRList<FRRibNetworkFeature*>& networks) {
+    for (int i = 0; i < networks.num_entry(); ++i) delete networks[i];
+    networks.clear();
 }

@@ -148,11 +148,9 @@ QLMSweepSketch* PathElementOf(const SweptForm& form, IBody2* related) {
         if (!arc.IsDone()) return nullptr;
         edge = BRepBuilderAPI_MakeEdge(arc.Value()).Edge();
     }
-    const MOD_BODY wire = enginestandin::detail::TemporaryBody(related, kernel::Shape::fromOcc(edge));
-    if (wire.isNULL()) return nullptr;
-    CComPtr<IEdge> hostEdge = mil::detail::EdgeOfBody(wire.data(), kernel::Shape::fromOcc(edge));
-    CComPtr<ICurve> curve;
-    if (!hostEdge || FAILED(hostEdge->GetCurve(&curve)) || !curve) return nullptr;
+    MOD_BODY wire;
+    CComPtr<ICurve> curve = enginestandin::detail::CurveOfEdge(related, kernel::Shape::fromOcc(edge), wire);
+    if (!curve) return nullptr;
     double start[3], end[3];
     Copy(form.startCentre, start);
     Copy(form.endCentre, end);

@@ -91,6 +91,18 @@ kernel::Shape plateWithRib(double length, double width, double thickness, double
               name);
 }
 
+kernel::Shape plateWithRibCross(double length, double width, double thickness, double ribLength, double ribThickness,
+                                double ribHeight) {
+  const char* name = "plateWithRibCross";
+  return done(fused({box(0, 0, 0, length, width, thickness),
+                     box((length - ribLength) / 2, (width - ribThickness) / 2, thickness, ribLength, ribThickness,
+                         ribHeight),
+                     box((length - ribThickness) / 2, (width - ribLength) / 2, thickness, ribThickness, ribLength,
+                         ribHeight)},
+                    name),
+              name);
+}
+
 kernel::Shape plateWithTwoRibs(double length, double width, double thickness, double ribLength, double ribThickness,
                                double ribHeight, double spacing) {
   const char* name = "plateWithTwoRibs";

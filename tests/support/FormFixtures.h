@@ -14,6 +14,11 @@ namespace testsupport {
 kernel::Shape plateWithRib(double length, double width, double thickness, double ribLength, double ribThickness,
                            double ribHeight);
 
+/// Two ribs ribLength long, ribThickness thick and ribHeight high crossing at the centre of
+/// the top face, the one along x and the other along y.
+kernel::Shape plateWithRibCross(double length, double width, double thickness, double ribLength, double ribThickness,
+                                double ribHeight);
+
 /// Two such ribs, their middles spacing apart in y about the centre of the top face.
 kernel::Shape plateWithTwoRibs(double length, double width, double thickness, double ribLength, double ribThickness,
                                double ribHeight, double spacing);

@@ -10,6 +10,7 @@
 #include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
 #include "platform/modeler/detail/AttributeStore.h"
+#include "platform/host/IEdge.h"
 #include "platform/modeler/detail/HostBridge.h"
 
 #include <BRepAlgoAPI_Common.hxx>
@@ -108,6 +109,15 @@ MOD_BODY TemporaryBody(IUnknown* related, const kernel::Shape& shape) {
     if (related == nullptr || shape.isNull()) return {};
     CComPtr<IBody2> made = mil::detail::TemporaryBody(related, shape);
     return MOD_BODY(static_cast<IBody*>(made.p));
+}
+
+CComPtr<ICurve> CurveOfEdge(IUnknown* related, const kernel::Shape& edge, MOD_BODY& holder) {
+    holder = TemporaryBody(related, edge);
+    if (holder.isNULL()) return nullptr;
+    CComPtr<IEdge> host = mil::detail::EdgeOfBody(holder.data(), edge);
+    CComPtr<ICurve> curve;
+    if (!host || FAILED(host->GetCurve(&curve))) return nullptr;
+    return curve;
 }
 
 std::optional<Edit> RemoveFaces(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces, bool grow) {

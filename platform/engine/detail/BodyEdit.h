@@ -6,6 +6,7 @@
 
 #include "platform/com/CComPtr.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/ICurve.h"
 #include "platform/host/IFace2.h"
 #include "platform/kernel/KernelTypes.h"
 #include "platform/kernel/Shape.h"
@@ -38,6 +39,10 @@ kernel::Shape ShapeOfEntity(IUnknown* entity);
 CComPtr<IFace2> HostFaceOf(IBody2* body, const kernel::Shape& face);
 /// A temporary host body over shape (a solid or a sheet); null on failure.
 MOD_BODY TemporaryBody(IUnknown* related, const kernel::Shape& shape);
+
+/// The host curve of a kernel edge, on a temporary body of that edge that holder keeps; null
+/// on failure.
+CComPtr<ICurve> CurveOfEdge(IUnknown* related, const kernel::Shape& edge, MOD_BODY& holder);
 
 /// The solid without the faces, the gap closed by extending the faces around it. The
 /// result must be valid, one solid, and smaller (a protrusion taken off) or, with grow,

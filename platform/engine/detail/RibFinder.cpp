@@ -183,7 +183,8 @@ kernel::Shape SectionInPlane(const kernel::Shape& solid, const kernel::Point& or
     }
 }
 
-std::vector<FoundRib> FindRibs(const kernel::Shape& solid, const FRRibControls& controls) {
+std::vector<FoundRib> FindRibs(const kernel::Shape& solid, const FRRibControls& controls,
+                               const std::function<bool(const RibShape&)>& wanted, bool first, bool prove) {
     std::vector<FoundRib> ribs;
     if (solid.isNull()) return ribs;
     const FaceGraph graph(solid);
@@ -311,12 +312,15 @@ std::vector<FoundRib> FindRibs(const kernel::Shape& solid, const FRRibControls& 
             rib.midPoint = midPoint;
             rib.midNormal = mid;
 
-            if (auto removal = TakeRibOff(solid, rib.faces)) {
-                rib.solid = removal->piece;
-                rib.faces.proof = std::make_shared<const Edit>(*removal);
-                rib.section = SectionInPlane(rib.solid, midPoint, mid);
-            } else if (controls.GetSuppressibleOnly()) {
-                continue;
+            if (wanted && !wanted(rib.faces)) continue;
+            if (prove) {
+                if (auto removal = TakeRibOff(solid, rib.faces)) {
+                    rib.solid = removal->piece;
+                    rib.faces.proof = std::make_shared<const Edit>(*removal);
+                    rib.section = SectionInPlane(rib.solid, midPoint, mid);
+                } else if (controls.GetSuppressibleOnly()) {
+                    continue;
+                }
             }
             if (!rib.section.isNull()) {
                 const kernel::Topology section(rib.section);
@@ -344,6 +348,7 @@ std::vector<FoundRib> FindRibs(const kernel::Shape& solid, const FRRibControls& 
             taken.push_back(a);
             taken.push_back(b);
             ribs.push_back(std::move(rib));
+            if (first) return ribs;
             break;
         }
     }

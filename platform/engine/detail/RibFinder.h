@@ -10,6 +10,7 @@
 #include "platform/kernel/KernelTypes.h"
 #include "platform/kernel/Shape.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,8 +49,12 @@ struct FoundRib {
     std::vector<RibOpenEdge> open;
 };
 
-/// The ribs of the solid, in the order of their first wall in the solid's faces.
-std::vector<FoundRib> FindRibs(const kernel::Shape& solid, const FRRibControls& controls);
+/// The ribs of the solid, in the order of their first wall in the solid's faces. With wanted,
+/// only the ribs it accepts (before they are proved), and with first only the first of them;
+/// without prove, none is taken off the solid to prove it (no solid, no section).
+std::vector<FoundRib> FindRibs(const kernel::Shape& solid, const FRRibControls& controls,
+                               const std::function<bool(const RibShape&)>& wanted = {}, bool first = false,
+                               bool prove = true);
 
 /// The rib (its faces given on solid) taken off the solid: with planar supports, the part of
 /// the solid between the walls and in front of the supports, proved to be bounded by the rib's
