@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -63,77 +64,84 @@ struct RibCase {
     int facesLeft;  ///< of the body without the rib
 };
 
-TEST_F(Ribs, EachRibIsFoundMeasuredAndTakenOff) {
-    const double tan5 = std::tan(5.0 * kPi / 180.0);
-    const RibCase cases[] = {
-        {"rib on a plate", [] { return testsupport::plateWithRib(0.1, 0.06, 0.01, 0.06, 0.002, 0.02); }, 0.002, 0.0,
-         0.06 * 0.002 * 0.02, 1, 3, 3, 6},
-        {"rib between two walls", [] { return testsupport::channelWithRib(0.1, 0.06, 0.01, 0.01, 0.03, 0.003, 0.02); },
-         0.003, 0.0, 0.08 * 0.003 * 0.02, 4, 1, 1, 10},
-        {"rib inside an open box", [] { return testsupport::openBoxWithRib(0.1, 0.06, 0.04, 0.004, 0.002, 0.015); },
-         0.002, 0.0, 0.092 * 0.002 * 0.015, 4, 1, 1, 11},
-        {"drafted rib on a plate",
-         [] { return testsupport::plateWithDraftedRib(0.1, 0.06, 0.01, 0.06, 0.002, 0.02, 5.0 * kPi / 180.0); }, 0.002,
-         5.0 * kPi / 180.0, 0.06 * 0.02 * (0.002 + 0.02 * tan5), 1, 3, 3, 6},
-    };
-    for (const RibCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        Start(c.part());
-        RibList ribs;
-        ASSERT_TRUE(RfrRecognizeRibs(work.data(), ribs.list, AutomaticControls()).ok());
-        ASSERT_EQ(ribs.list.num_entry(), 1);
-        FRRibFeature* rib = ribs.list[0];
-        EXPECT_EQ(rib->GetRibFeatureID(), 1);
-        EXPECT_EQ(rib->GetRibShellFaces().num_entry(), 2);
-        EXPECT_EQ(rib->GetRibSupportFaces().num_entry(), c.supports);
-        EXPECT_EQ(rib->GetRibEndFaces().num_entry(), c.ends);
-        EXPECT_EQ(rib->GetRibOtherFaces().num_entry(), 0);
-        EXPECT_EQ(rib->GetRibSharedFaces().num_entry(), 0);
-        double smallest = 0.0;
-        double largest = 0.0;
-        EXPECT_NEAR(rib->GetRibParam().GetRibThickness(&smallest, &largest), c.thickness, 1e-9);
-        EXPECT_NEAR(smallest, c.thickness, 1e-9);
-        EXPECT_NEAR(rib->GetRibParam().GetRibDraftAngle(), c.draft, 1e-9);
-        FRPosition midPoint;
-        FRUnitVector midNormal;
-        rib->GetRibParam().GetRibMidPlane(midPoint, midNormal);
-        EXPECT_NEAR(std::fabs(midNormal.y()), 1.0, 1e-9) << "the walls face along y";
-        EXPECT_NEAR(midPoint.y(), 0.03, 1e-9);
-        for (int i = 0; i < rib->GetRibShellFaces().num_entry(); ++i)
-            EXPECT_EQ(MOD_FACE(rib->GetRibShellFaces()[i]).body(), work) << "faces of the body it was found in";
+const double kTan5 = std::tan(5.0 * kPi / 180.0);
+const RibCase kRibCases[] = {
+    {"rib on a plate", [] { return testsupport::plateWithRib(0.1, 0.06, 0.01, 0.06, 0.002, 0.02); }, 0.002, 0.0,
+     0.06 * 0.002 * 0.02, 1, 3, 3, 6},
+    {"rib between two walls", [] { return testsupport::channelWithRib(0.1, 0.06, 0.01, 0.01, 0.03, 0.003, 0.02); },
+     0.003, 0.0, 0.08 * 0.003 * 0.02, 4, 1, 1, 10},
+    {"rib inside an open box", [] { return testsupport::openBoxWithRib(0.1, 0.06, 0.04, 0.004, 0.002, 0.015); },
+     0.002, 0.0, 0.092 * 0.002 * 0.015, 4, 1, 1, 11},
+    {"drafted rib on a plate",
+     [] { return testsupport::plateWithDraftedRib(0.1, 0.06, 0.01, 0.06, 0.002, 0.02, 5.0 * kPi / 180.0); }, 0.002,
+     5.0 * kPi / 180.0, 0.06 * 0.02 * (0.002 + 0.02 * kTan5), 1, 3, 3, 6},
+};
 
-        ASSERT_TRUE(rib->GetFeatureSolid().notNULL());
-        EXPECT_NEAR(rib->GetFeatureSolid().volume(), c.volume, 1e-12);
-        ASSERT_NE(rib->GetRibProfile(), nullptr);
-        const MOD_BODY profile = rib->GetRibProfile()->GetProfileBody();
-        ASSERT_TRUE(profile.notNULL());
-        EXPECT_EQ(profile.num_faces(), 1);
-        EXPECT_NEAR(std::fabs(profile.face().planar_normal() % midNormal), 1.0, 1e-9);
-        AFRList<FRRibProfileEdge*> open;
-        EXPECT_EQ(rib->GetRibProfile()->GetRibOpenEdgeList(open), c.openEdges);
-        // The width across the top edge is the thickness; across the ends it grows with the draft.
-        bool topFound = false;
-        for (int i = 0; i < open.num_entry(); ++i) {
-            ASSERT_NE(open[i]->GetEdge(), nullptr);
-            double w0 = 0, w1 = 0, w2 = 0;
-            open[i]->GetRibWidth(w0, w1, w2);
-            if (std::fabs(w0 - w2) < 1e-9) {
-                topFound = true;
-                EXPECT_NEAR(w1, c.thickness, 1e-9);
-            }
+class RibKinds : public Ribs, public testing::WithParamInterface<RibCase> {};
+
+TEST_P(RibKinds, TheRibIsFoundMeasuredAndTakenOff) {
+    const RibCase& c = GetParam();
+    Start(c.part());
+    RibList ribs;
+    ASSERT_TRUE(RfrRecognizeRibs(work.data(), ribs.list, AutomaticControls()).ok());
+    ASSERT_EQ(ribs.list.num_entry(), 1);
+    FRRibFeature* rib = ribs.list[0];
+    EXPECT_EQ(rib->GetRibFeatureID(), 1);
+    EXPECT_EQ(rib->GetRibShellFaces().num_entry(), 2);
+    EXPECT_EQ(rib->GetRibSupportFaces().num_entry(), c.supports);
+    EXPECT_EQ(rib->GetRibEndFaces().num_entry(), c.ends);
+    EXPECT_EQ(rib->GetRibOtherFaces().num_entry(), 0);
+    EXPECT_EQ(rib->GetRibSharedFaces().num_entry(), 0);
+    double smallest = 0.0;
+    double largest = 0.0;
+    EXPECT_NEAR(rib->GetRibParam().GetRibThickness(&smallest, &largest), c.thickness, 1e-9);
+    EXPECT_NEAR(smallest, c.thickness, 1e-9);
+    EXPECT_NEAR(rib->GetRibParam().GetRibDraftAngle(), c.draft, 1e-9);
+    FRPosition midPoint;
+    FRUnitVector midNormal;
+    rib->GetRibParam().GetRibMidPlane(midPoint, midNormal);
+    EXPECT_NEAR(std::fabs(midNormal.y()), 1.0, 1e-9) << "the walls face along y";
+    EXPECT_NEAR(midPoint.y(), 0.03, 1e-9);
+    for (int i = 0; i < rib->GetRibShellFaces().num_entry(); ++i)
+        EXPECT_EQ(MOD_FACE(rib->GetRibShellFaces()[i]).body(), work) << "faces of the body it was found in";
+
+    ASSERT_TRUE(rib->GetFeatureSolid().notNULL());
+    EXPECT_NEAR(rib->GetFeatureSolid().volume(), c.volume, 1e-12);
+    ASSERT_NE(rib->GetRibProfile(), nullptr);
+    const MOD_BODY profile = rib->GetRibProfile()->GetProfileBody();
+    ASSERT_TRUE(profile.notNULL());
+    EXPECT_EQ(profile.num_faces(), 1);
+    EXPECT_NEAR(std::fabs(profile.face().planar_normal() % midNormal), 1.0, 1e-9);
+    AFRList<FRRibProfileEdge*> open;
+    EXPECT_EQ(rib->GetRibProfile()->GetRibOpenEdgeList(open), c.openEdges);
+    // The width across the top edge is the thickness; across the ends it grows with the draft.
+    bool topFound = false;
+    for (int i = 0; i < open.num_entry(); ++i) {
+        ASSERT_NE(open[i]->GetEdge(), nullptr);
+        double w0 = 0, w1 = 0, w2 = 0;
+        open[i]->GetRibWidth(w0, w1, w2);
+        if (std::fabs(w0 - w2) < 1e-9) {
+            topFound = true;
+            EXPECT_NEAR(w1, c.thickness, 1e-9);
         }
-        EXPECT_TRUE(topFound) << "the top edge has a constant width";
-
-        ASSERT_TRUE(RfrSuppressRibs(work.data(), ribs.list).ok());
-        EXPECT_EQ(rib->IsSuppressed(), 1);
-        EXPECT_EQ(work.check(), 1);
-        EXPECT_NEAR(work.volume(), workVolume - c.volume, 1e-12);
-        EXPECT_EQ(work.num_faces(), c.facesLeft);
-        EXPECT_NEAR(rib->GetFeatureSolid().volume(), c.volume, 1e-12);
-        EXPECT_NEAR(body.volume(), partVolume, 1e-15) << "the part itself is untouched";
     }
+    EXPECT_TRUE(topFound) << "the top edge has a constant width";
+
+    ASSERT_TRUE(RfrSuppressRibs(work.data(), ribs.list).ok());
+    EXPECT_EQ(rib->IsSuppressed(), 1);
+    EXPECT_EQ(work.check(), 1);
+    EXPECT_NEAR(work.volume(), workVolume - c.volume, 1e-12);
+    EXPECT_EQ(work.num_faces(), c.facesLeft);
+    EXPECT_NEAR(rib->GetFeatureSolid().volume(), c.volume, 1e-12);
+    EXPECT_NEAR(body.volume(), partVolume, 1e-15) << "the part itself is untouched";
 }
+
+INSTANTIATE_TEST_SUITE_P(Ribs, RibKinds, testing::ValuesIn(kRibCases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
 
 class PartLink : public MOD_ATTRIB {
 public:
