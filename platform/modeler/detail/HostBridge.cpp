@@ -5,6 +5,7 @@
 #include "platform/host/ILoop2.h"
 #include "platform/host/IVertex.h"
 #include "platform/host/detail/Entities.h"
+#include "platform/kernel/Topology.h"
 
 namespace mil::detail {
 
@@ -52,6 +53,22 @@ CComPtr<IEdge> EdgeOfBody(IBody2* body, const kernel::Shape& edge) {
     hoststandin::detail::EntityBase* entity = Resolved(body);
     if (entity == nullptr || edge.isNull() || entity->Context()->SolidIndexOf(edge) < 0) return nullptr;
     return hoststandin::detail::MakeEdge(entity->Context(), edge);
+}
+
+bool ReplaceTemporaryBody(IUnknown* body, const kernel::Shape& shape) {
+    hoststandin::detail::EntityBase* entity = Resolved(body);
+    if (entity == nullptr || entity->GetKind() != hoststandin::detail::EntityBase::kBody || shape.isNull() ||
+        !entity->Context()->IsTemporary())
+        return false;
+    std::vector<kernel::Shape> solids;
+    if (shape.type() == kernel::ShapeType::Solid) {
+        solids.push_back(shape);
+    } else {
+        for (const kernel::Shape& solid : kernel::Topology(shape).solids()) solids.push_back(solid);
+    }
+    if (solids.empty()) return false;
+    entity->Context()->Replace(std::move(solids));
+    return true;
 }
 
 template <class T>

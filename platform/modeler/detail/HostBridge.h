@@ -23,6 +23,10 @@ CComPtr<IBody2> TemporaryBody(IUnknown* related, const kernel::Shape& shape);
 /// The host face (edge) of a kernel face (edge) of the body; null when the body has no such entity.
 CComPtr<IFace2> FaceOfBody(IBody2* body, const kernel::Shape& face);
 CComPtr<IEdge> EdgeOfBody(IBody2* body, const kernel::Shape& edge);
+/// Gives a temporary body new solids in place: every holder of the body, and of its faces and
+/// edges, sees the new shape from its next call. false, and the body unchanged, for a body of a
+/// part, a null shape or one without a solid.
+bool ReplaceTemporaryBody(IUnknown* body, const kernel::Shape& shape);
 
 /// The interfaces of a VT_ARRAY | VT_DISPATCH variant, queried for T; the variant is cleared.
 template <class T>
