@@ -38,6 +38,8 @@ enum ExitCode {
     kStartUpFailed = 5,
     kRecognitionFailed = 6,
     kOutputUnwritable = 7,
+    kPartRefused = 8,
+    kReaderFailed = 9,
 };
 
 /// The cookie the loader hands the add-in; the add-in passes it back with help requests.
@@ -68,8 +70,21 @@ void Usage(std::FILE* out) {
         "The registry store is the folder KORVATH_REGISTRY_DIR, else ~/.config/korvath.\n"
         "Exit codes: 0 done, 1 usage, 2 part not readable (no file, not STEP, no solid or several\n"
         "            solids), 3 main library missing, 4 entry point missing, 5 start-up failed,\n"
-        "            6 recognition or rebuild failed, 7 rebuilt part not written.\n",
+        "            6 recognition or rebuild failed, 7 rebuilt part not written, 8 part refused (its\n"
+        "            STEP data is faulty: broken or circular references, a length unit missing or\n"
+        "            unknown, numbers not finite, points beyond 1000 km), 9 the STEP reader crashed,\n"
+        "            ran out of memory or past its time limit.\n",
         out);
+}
+
+/// The exit code of a part that cannot be read.
+int ReadErrorExitCode(const kernel::Error& error) {
+    switch (error.code) {
+    case kernel::ErrorCode::BadStepData: return kPartRefused;
+    case kernel::ErrorCode::ReaderCrashed:
+    case kernel::ErrorCode::ReaderTimedOut: return kReaderFailed;
+    default: return kPartUnreadable;
+    }
 }
 
 /// Loads the main library beside the program and finds its entry points; kDone, or the exit
@@ -195,7 +210,7 @@ int RunStart(const std::optional<std::filesystem::path>& part, bool regression) 
         if (!opened) {
             std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part->string().c_str(),
                          opened.error().message.c_str());
-            result = kPartUnreadable;
+            result = ReadErrorExitCode(opened.error());
         } else {
             const std::wstring name = korvathtools::TitleOf(*opened);
             BeginStep("Opened " + part->filename().string() + " as " + winplatform::WideToUtf8(name) +
@@ -228,6 +243,9 @@ std::string DescribeReadError(const kernel::Error& error) {
     case kernel::ErrorCode::EmptyFile: return "the file is empty";
     case kernel::ErrorCode::NotStepFile: return "not a STEP file";
     case kernel::ErrorCode::NoSolid: return "the file holds no solid";
+    case kernel::ErrorCode::BadStepData:
+    case kernel::ErrorCode::ReaderCrashed:
+    case kernel::ErrorCode::ReaderTimedOut: return error.message;
     default: return "the file cannot be read (" + error.message + ")";
     }
 }
@@ -241,7 +259,7 @@ std::optional<double> VolumeOfStepFile(const std::filesystem::path& file, std::s
     }
     double total = 0.0;
     for (const kernel::Shape& solid : *solids) {
-        const auto volume = kernel::volume(solid);
+        const auto volume = kernel::preciseVolume(solid);
         if (!volume) {
             why = volume.error().message;
             return std::nullopt;
@@ -314,8 +332,10 @@ void PrintHistory(const hoststandin::HostController& host, const std::wstring& t
     std::fflush(stdout);
 }
 
-/// The part file checked before the host opens it: one solid, its volume.
-std::optional<double> CheckPart(const std::filesystem::path& part) {
+/// The part file checked before the host opens it: one solid, its volume; else nullopt after
+/// the message, with the exit code in failure.
+std::optional<double> CheckPart(const std::filesystem::path& part, int& failure) {
+    failure = kPartUnreadable;
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(part, ignored)) {
         std::fprintf(stderr, "korvath: cannot open the part %s: no such file\n", part.string().c_str());
@@ -325,6 +345,7 @@ std::optional<double> CheckPart(const std::filesystem::path& part) {
     if (!solids) {
         std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part.string().c_str(),
                      DescribeReadError(solids.error()).c_str());
+        failure = ReadErrorExitCode(solids.error());
         return std::nullopt;
     }
     if (solids->size() != 1) {
@@ -332,7 +353,7 @@ std::optional<double> CheckPart(const std::filesystem::path& part) {
                      part.string().c_str(), solids->size());
         return std::nullopt;
     }
-    const auto volume = kernel::volume(solids->front());
+    const auto volume = kernel::preciseVolume(solids->front());
     if (!volume) {
         std::fprintf(stderr, "korvath: the solid of %s has no volume: %s\n", part.string().c_str(),
                      volume.error().message.c_str());
@@ -342,8 +363,9 @@ std::optional<double> CheckPart(const std::filesystem::path& part) {
 }
 
 int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output) {
-    const std::optional<double> importedVolume = CheckPart(part);
-    if (!importedVolume) return kPartUnreadable;
+    int unreadable = kPartUnreadable;
+    const std::optional<double> importedVolume = CheckPart(part, unreadable);
+    if (!importedVolume) return unreadable;
     if (!output) output = part.parent_path() / (part.stem().string() + "-rebuilt.step");
 
     hoststandin::HostController host;
@@ -367,7 +389,7 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
     Progress(("opening " + part.filename().string()).c_str());
     const auto opened = host.OpenPart(part);
     if (!opened) {
-        fail(kPartUnreadable, "cannot open the part " + part.string() + ": " + opened.error().message);
+        fail(ReadErrorExitCode(opened.error()), "cannot open the part " + part.string() + ": " + opened.error().message);
     } else {
         const std::wstring importedTitle = korvathtools::TitleOf(*opened);
         // Recognition on open is not asked for: the API does the recognition.
