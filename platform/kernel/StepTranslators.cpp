@@ -7,6 +7,13 @@
 #include <STEPControl_Controller.hxx>
 
 #if defined(__SANITIZE_ADDRESS__)
+#define KORVATH_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVATH_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(KORVATH_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -14,7 +21,7 @@ namespace kernel::detail {
 
 void prepareStepTranslators() {
   static const bool ready = [] {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KORVATH_ADDRESS_SANITIZER)
     // The translators' one-time set-up keeps its tables in memory that
     // OpenCASCADE never frees and no longer points to; it is not a leak of ours.
     __lsan::ScopedDisabler setUpOnce;
