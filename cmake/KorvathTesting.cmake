@@ -27,6 +27,8 @@ function(korvath_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  # Every STEP file a test reads goes through the reader program.
+  add_dependencies(${name} korvath_step_reader)
   # Test names carry the program's name, so `ctest -R <program prefix>` selects a program.
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."

@@ -38,6 +38,8 @@ enum ExitCode {
     kRecognitionFailed = 6,
     kOutputUnwritable = 7,
     kRebuiltDiffers = 8,
+    kPartRefused = 9,
+    kReaderFailed = 10,
 };
 
 /// The cookie the loader hands the add-in; the add-in passes it back with help requests.
@@ -78,8 +80,21 @@ void Usage(std::FILE* out) {
         "            4 entry point missing, 5 start-up failed, 6 recognition or rebuild failed\n"
         "            (nothing written), 7 rebuilt part not written (output refused or the write\n"
         "            failed), 8 rebuilt part written but it differs from the imported part (or\n"
-        "            cannot be read back to compare).\n",
+        "            cannot be read back to compare), 9 part refused (its STEP data is faulty:\n"
+        "            broken or circular references, a length unit missing or unknown, numbers\n"
+        "            not finite, points beyond 1000 km), 10 the STEP reader crashed, ran out of\n"
+        "            memory or past its time limit.\n",
         out);
+}
+
+/// The exit code of a part that cannot be read.
+int ReadErrorExitCode(const kernel::Error& error) {
+    switch (error.code) {
+    case kernel::ErrorCode::BadStepData: return kPartRefused;
+    case kernel::ErrorCode::ReaderCrashed:
+    case kernel::ErrorCode::ReaderTimedOut: return kReaderFailed;
+    default: return kPartUnreadable;
+    }
 }
 
 /// Loads the main library beside the program and finds its entry points; kDone, or the exit
@@ -206,16 +221,19 @@ int RunStart(const std::optional<std::filesystem::path>& part, bool regression) 
     if (part) {
         std::string problem = korvathtools::PartFileProblem(*part).value_or(std::string());
         CComPtr<IModelDoc> document;
+        int failure = kPartUnreadable;
         if (problem.empty()) {
             const auto opened = host.OpenPart(*part);
-            if (opened)
+            if (opened) {
                 document = *opened;
-            else
+            } else {
                 problem = DescribeReadError(opened.error());
+                failure = ReadErrorExitCode(opened.error());
+            }
         }
         if (!document) {
             std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part->c_str(), problem.c_str());
-            result = kPartUnreadable;
+            result = failure;
         } else {
             const std::wstring name = korvathtools::TitleOf(document);
             BeginStep("Opened " + part->filename().string() + " as " + winplatform::WideToUtf8(name) +
@@ -248,6 +266,9 @@ std::string DescribeReadError(const kernel::Error& error) {
     case kernel::ErrorCode::EmptyFile: return "the file is empty";
     case kernel::ErrorCode::NotStepFile: return "not a STEP file";
     case kernel::ErrorCode::NoSolid: return "the file holds no solid";
+    case kernel::ErrorCode::BadStepData:
+    case kernel::ErrorCode::ReaderCrashed:
+    case kernel::ErrorCode::ReaderTimedOut: return error.message;
     default: return "the file cannot be read (" + error.message + ")";
     }
 }
@@ -267,7 +288,7 @@ std::optional<StepFileVolume> VolumeOfStepFile(const std::filesystem::path& file
     }
     StepFileVolume measured;
     for (const kernel::Shape& solid : *solids) {
-        const auto volume = kernel::volume(solid);
+        const auto volume = kernel::preciseVolume(solid);
         if (!volume) {
             why = volume.error().message;
             return std::nullopt;
@@ -341,8 +362,10 @@ void PrintHistory(const hoststandin::HostController& host, const std::wstring& t
     std::fflush(stdout);
 }
 
-/// The part file checked before the host opens it: one solid, its volume.
-std::optional<double> CheckPart(const std::filesystem::path& part) {
+/// The part file checked before the host opens it: one solid, its volume; else nullopt after
+/// the message, with the exit code in failure.
+std::optional<double> CheckPart(const std::filesystem::path& part, int& failure) {
+    failure = kPartUnreadable;
     if (const auto problem = korvathtools::PartFileProblem(part)) {
         std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part.c_str(), problem->c_str());
         return std::nullopt;
@@ -351,6 +374,7 @@ std::optional<double> CheckPart(const std::filesystem::path& part) {
     if (!solids) {
         std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part.c_str(),
                      DescribeReadError(solids.error()).c_str());
+        failure = ReadErrorExitCode(solids.error());
         return std::nullopt;
     }
     if (solids->size() != 1) {
@@ -358,7 +382,7 @@ std::optional<double> CheckPart(const std::filesystem::path& part) {
                      part.c_str(), solids->size());
         return std::nullopt;
     }
-    const auto volume = kernel::volume(solids->front());
+    const auto volume = kernel::preciseVolume(solids->front());
     if (!volume) {
         std::fprintf(stderr, "korvath: the solid of %s has no volume: %s\n", part.c_str(),
                      volume.error().message.c_str());
@@ -397,8 +421,9 @@ int JudgeWrittenRebuild(double importedVolume, const StepFileVolume& rebuilt) {
 }
 
 int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output) {
-    const std::optional<double> importedVolume = CheckPart(part);
-    if (!importedVolume) return kPartUnreadable;
+    int unreadable = kPartUnreadable;
+    const std::optional<double> importedVolume = CheckPart(part, unreadable);
+    if (!importedVolume) return unreadable;
     if (!output) output = part.parent_path() / (part.stem().string() + "-rebuilt.step");
     const std::optional<std::string> target = CheckOutput(part, *output);
     if (!target) return kOutputUnwritable;
@@ -424,7 +449,7 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
     Progress(("opening " + part.filename().string()).c_str());
     const auto opened = host.OpenPart(part);
     if (!opened) {
-        fail(kPartUnreadable, "cannot open the part " + part.string() + ": " + opened.error().message);
+        fail(ReadErrorExitCode(opened.error()), "cannot open the part " + part.string() + ": " + opened.error().message);
     } else {
         const std::wstring importedTitle = korvathtools::TitleOf(*opened);
         // Recognition on open is not asked for: the API does the recognition.

@@ -105,6 +105,16 @@ Result<double> volume(const Shape& shape) {
   });
 }
 
+Result<double> preciseVolume(const Shape& shape) {
+  if (shape.isNull() || !hasSolid(shape.occ()))
+    return makeError(ErrorCode::InvalidArgument, "volume asked of a shape without a solid");
+  return detail::guarded<double>("precise volume", [&]() -> Result<double> {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape.occ(), props, kVolumePrecision);
+    return props.Mass();
+  });
+}
+
 Result<MassProperties> massProperties(const Shape& shape) {
   if (shape.isNull() || !hasSolid(shape.occ()))
     return makeError(ErrorCode::InvalidArgument, "mass properties asked of a shape without a solid");

@@ -15,8 +15,18 @@ Result<BoundingBox> boundingBox(const Shape& shape);
 
 Result<double> faceArea(const Shape& face);
 
-/// The volume enclosed by the solids of shape.
+/// The volume enclosed by the solids of shape, by Gauss integration with a fixed number of
+/// points per face: exact to about 1e-12 relative on planar and other analytic faces, but off
+/// by as much as 1e-2 relative on freeform (B-spline) faces. For comparing parts, preciseVolume.
 Result<double> volume(const Shape& shape);
+
+/// The relative precision preciseVolume integrates to.
+constexpr double kVolumePrecision = 1e-9;
+
+/// The volume enclosed by the solids of shape, integrated adaptively until the estimated
+/// relative error is below kVolumePrecision on every kind of face, freeform ones included:
+/// two parts that differ by 1e-6 tell apart. Some tens of times slower than volume().
+Result<double> preciseVolume(const Shape& shape);
 
 /// Mass properties at unit density. Moments are about the centroid; principal
 /// axes are unit vectors, ordered like principalMoments.

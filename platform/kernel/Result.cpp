@@ -19,6 +19,9 @@ const char* errorCodeName(ErrorCode code) {
     case ErrorCode::EmptyResult: return "EmptyResult";
     case ErrorCode::NotFound: return "NotFound";
     case ErrorCode::KernelFailure: return "KernelFailure";
+    case ErrorCode::BadStepData: return "BadStepData";
+    case ErrorCode::ReaderCrashed: return "ReaderCrashed";
+    case ErrorCode::ReaderTimedOut: return "ReaderTimedOut";
   }
   return "Unknown";
 }

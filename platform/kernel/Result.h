@@ -22,6 +22,9 @@ enum class ErrorCode {
   EmptyResult,      ///< the operation left nothing
   NotFound,         ///< no corresponding entity
   KernelFailure,    ///< an exception inside OpenCASCADE
+  BadStepData,      ///< a STEP file whose content is faulty or out of range, refused before it is used
+  ReaderCrashed,    ///< the STEP reader's process died: a crash inside the kernel's reader, or out of memory
+  ReaderTimedOut,   ///< the STEP reader's process ran past its time limit and was stopped
 };
 
 /// "InvalidArgument", "FileNotFound", ...

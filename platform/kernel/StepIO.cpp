@@ -1,29 +1,19 @@
-// STEP reading and writing over STEPControl. The translators' unit settings are
-// process-wide statics, so each call sets the ones it relies on.
+// STEP writing over STEPControl. The translators' unit settings are process-wide statics,
+// so each call sets the ones it relies on. Reading lives in StepReaderProcess.cpp (the
+// guarded front) and StepReading.cpp (the reading itself, run by the reader program).
 #include "platform/kernel/StepIO.h"
 
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
-#include <Message.hxx>
-#include <Message_Messenger.hxx>
-#include <Message_Printer.hxx>
-#include <STEPControl_Controller.hxx>
-#include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <StepData_Protocol.hxx>
 #include <StepData_StepModel.hxx>
 #include <StepData_StepWriter.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS_Shape.hxx>
 #include <XSControl_WorkSession.hxx>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 #include <optional>
 #include <random>
 #include <sstream>
@@ -33,86 +23,10 @@
 #include <unistd.h>
 #include <utility>
 
-#include "platform/kernel/Healing.h"
 #include "platform/kernel/KernelGuard.h"
-#include "platform/kernel/Validity.h"
+#include "platform/kernel/StepTranslators.h"
 
 namespace kernel {
-namespace {
-
-void prepareTranslators() {
-  static const bool ready = [] {
-#if defined(__SANITIZE_ADDRESS__)
-    // The translators' one-time set-up keeps its tables in memory that
-    // OpenCASCADE never frees and no longer points to; it is not a leak of ours.
-    __lsan::ScopedDisabler setUpOnce;
-#endif
-    STEPControl_Controller::Init();
-    // The translators report progress to standard output; the kernel reports through its results.
-    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
-    return true;
-  }();
-  (void)ready;
-}
-
-/// A Part 21 file starts with "ISO-10303-21;" after optional blanks.
-bool hasStepHeader(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  char buffer[256] = {};
-  in.read(buffer, sizeof buffer - 1);
-  std::string head(buffer, static_cast<std::size_t>(in.gcount()));
-  if (head.rfind("\xEF\xBB\xBF", 0) == 0) head.erase(0, 3);
-  const std::size_t start = head.find_first_not_of(" \t\r\n");
-  return start != std::string::npos && head.compare(start, 13, "ISO-10303-21;") == 0;
-}
-
-}  // namespace
-
-Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status))
-    return makeError(ErrorCode::FileNotFound, "no such file: " + path.string());
-  if (!std::filesystem::is_regular_file(status))
-    return makeError(ErrorCode::InvalidArgument, "not a regular file: " + path.string());
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return makeError(ErrorCode::ReadFailed, "cannot read " + path.string() + ": " + ec.message());
-  if (size == 0) return makeError(ErrorCode::EmptyFile, "the file is empty: " + path.string());
-  if (!hasStepHeader(path)) return makeError(ErrorCode::NotStepFile, "not a STEP file: " + path.string());
-
-  return detail::guarded<std::vector<Shape>>("STEP reading", [&]() -> Result<std::vector<Shape>> {
-    prepareTranslators();
-    Interface_Static::SetCVal("xstep.cascade.unit", "M");
-    STEPControl_Reader reader;
-    if (reader.ReadFile(path.string().c_str()) != IFSelect_RetDone)
-      return makeError(ErrorCode::NotStepFile, "the STEP file does not parse: " + path.string());
-    if (reader.TransferRoots() == 0 || reader.NbShapes() == 0)
-      return makeError(ErrorCode::NoSolid, "the STEP file holds no shape: " + path.string());
-    const TopoDS_Shape all = reader.OneShape();
-
-    std::vector<Shape> solids;
-    for (TopExp_Explorer it(all, TopAbs_SOLID); it.More(); it.Next()) {
-      Shape solid = Shape::fromOcc(it.Current());
-      if (!checkValidity(solid)) {
-        Result<Shape> fixed = fixShape(solid);
-        if (fixed && checkValidity(*fixed)) solid = *fixed;
-      }
-      solids.push_back(solid);
-    }
-    // Faces outside any solid: a surface model that may close up once sewn.
-    std::vector<Shape> looseFaces;
-    for (TopExp_Explorer it(all, TopAbs_FACE, TopAbs_SOLID); it.More(); it.Next())
-      looseFaces.push_back(Shape::fromOcc(it.Current()));
-    if (!looseFaces.empty()) {
-      if (Result<Shape> sewn = sewFaces(looseFaces)) {
-        for (TopExp_Explorer it(sewn->occ(), TopAbs_SOLID); it.More(); it.Next())
-          solids.push_back(Shape::fromOcc(it.Current()));
-      }
-    }
-    if (solids.empty()) return makeError(ErrorCode::NoSolid, "the STEP file holds no solid: " + path.string());
-    return solids;
-  });
-}
 
 namespace {
 
@@ -214,7 +128,7 @@ Status writeStep(const std::vector<Shape>& shapes, const std::filesystem::path& 
   // planted under that name.
   std::ostringstream text;
   auto translated = detail::guarded<int>("STEP writing", [&]() -> Result<int> {
-    prepareTranslators();
+    detail::prepareStepTranslators();
     Interface_Static::SetCVal("xstep.cascade.unit", "M");
     Interface_Static::SetCVal("write.step.unit", unit == StepUnit::Metre ? "M" : "MM");
     STEPControl_Writer writer;

@@ -1,6 +1,7 @@
 // STEP files in and out. Shapes are in metres whatever unit a file records.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <vector>
 
@@ -9,11 +10,22 @@
 
 namespace kernel {
 
-/// Reads the solids of a STEP file, converted to metres, in the order the file
-/// gives them. Loose faces and shells are sewn, and closed ones kept as solids.
-/// Errors: FileNotFound, EmptyFile, NotStepFile (no STEP header, or the file does
-/// not parse), ReadFailed (the translation failed), NoSolid.
-Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path);
+/// The limits of the process that reads a STEP file for readStepSolids.
+struct StepReadLimits {
+  double seconds = 120.0;         ///< wall-clock time; the reader is stopped when it runs longer
+  double cpuSeconds = 120.0;      ///< processor time
+  std::size_t memoryMiB = 4096;   ///< address space; under AddressSanitizer, resident memory instead
+};
+
+/// Reads the solids of a STEP file, converted to metres, in the order the file gives them.
+/// Loose faces and shells are sewn, and closed ones kept as solids. The file is read by the
+/// reader program korvath_step_reader (beside the kernel library) in a process of its own,
+/// within limits, and handed back exactly in the kernel's binary format: no file can crash
+/// or hang the caller. Errors: FileNotFound, EmptyFile, NotStepFile (no STEP header, or the
+/// file does not parse), BadStepData (content refused, see readStepSolidsInProcess in
+/// StepReading.h), NoSolid, ReaderCrashed (the reader died, or ran out of memory),
+/// ReaderTimedOut (past its time limits), ReadFailed (the reader program cannot be run).
+Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, const StepReadLimits& limits = {});
 
 /// The length unit a written file records; either reads back to the same metres.
 enum class StepUnit { Metre, Millimetre };

@@ -3,6 +3,9 @@
 #include "tests/support/Fixtures.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
@@ -11,6 +14,10 @@
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <GeomAPI_Interpolate.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
+#include <TopoDS_Wire.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -274,6 +281,34 @@ kernel::Shape blockWithConeInPocketAndHole(double length, double width, double h
 
 kernel::Shape sphere(double radius) {
   return done(BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), radius).Shape(), "sphere");
+}
+
+kernel::Shape loftWithTorusRing(double length, double width, double height, double ringRadius, double tubeRadius) {
+  const char* name = "loftWithTorusRing";
+  constexpr double kPi = 3.14159265358979323846;
+  // A closed curve through 24 points about the centre, its radius waving three times round.
+  auto section = [&](double z, double wave, double scale) {
+    constexpr int kPoints = 24;
+    Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+      const double t = 2 * kPi * i / kPoints;
+      const double r = scale * (1.0 + wave * std::cos(3 * t));
+      points->SetValue(i + 1, gp_Pnt(length / 2 * (1 + r * std::cos(t)), width / 2 * (1 + r * std::sin(t)), z));
+    }
+    GeomAPI_Interpolate curve(points, /*periodic=*/Standard_True, 1e-9);
+    curve.Perform();
+    if (!curve.IsDone()) throw std::runtime_error(std::string(name) + ": a section cannot be made");
+    return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(curve.Curve()).Edge()).Wire();
+  };
+  BRepOffsetAPI_ThruSections loft(/*isSolid=*/Standard_True, /*ruled=*/Standard_False);
+  loft.AddWire(section(0, 0.0, 1.0));
+  loft.AddWire(section(height / 2, 0.08, 1.05));
+  loft.AddWire(section(height, 0.0, 0.9));
+  loft.Build();
+  if (!loft.IsDone()) throw std::runtime_error(std::string(name) + ": the loft failed");
+  const TopoDS_Shape ring =
+      BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(length / 2, width / 2, height), gp_Dir(0, 0, 1)), ringRadius, tubeRadius).Shape();
+  return done(fuseShape(loft.Shape(), ring, name), name);
 }
 
 }  // namespace testsupport

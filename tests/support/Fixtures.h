@@ -95,4 +95,11 @@ kernel::Shape blockWithConeInPocketAndHole(double length, double width, double h
 /// A sphere about the origin.
 kernel::Shape sphere(double radius);
 
+/// A solid lofted through three closed B-spline sections about the centre of length x width:
+/// an oval of that size at z = 0, a wavy one a little wider at half the height, and an oval
+/// a tenth smaller at z = height. A torus ring of ringRadius and tubeRadius lies half sunk on
+/// the centre of its flat top. Its faces are B-spline, planar and toroidal, and no extrusion
+/// makes any of it.
+kernel::Shape loftWithTorusRing(double length, double width, double height, double ringRadius, double tubeRadius);
+
 }  // namespace testsupport

@@ -205,7 +205,8 @@ TEST_F(KorvathOutput, HelpListsEveryExitCodeAndTheTolerance) {
     EXPECT_EQ(help.exitCode, 0);
     for (const char* text : {"0 done", "1 usage", "2 part not readable", "3 main library missing",
                              "4 entry point missing", "5 start-up failed", "6 recognition or rebuild failed",
-                             "7 rebuilt part not written", "8 rebuilt part written but it differs", "1e-6"})
+                             "7 rebuilt part not written", "8 rebuilt part written but it differs", "9 part refused",
+                             "10 the STEP reader crashed", "1e-6"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
 }
 

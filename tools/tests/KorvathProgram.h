@@ -46,13 +46,13 @@ inline std::string Quoted(const std::filesystem::path& path) { return "'" + path
 class KorvathProgramTest : public ::testing::Test {
 protected:
     /// Runs the program (the one beside this test unless another is given) with the arguments,
-    /// from the folder given (the current one when empty). A run that hangs is stopped after
-    /// two minutes.
+    /// from the folder given (the current one when empty), with the environment assignments
+    /// given before it. A run that hangs is stopped after two minutes.
     ProgramRun Korvath(const std::string& arguments, const std::string& program = KorvathPath(),
-                       const std::filesystem::path& folder = {}) {
+                       const std::filesystem::path& folder = {}, const std::string& environment = "") {
         const auto out = m_folder.file("out.txt");
         const auto err = m_folder.file("err.txt");
-        std::string command = "KORVATH_REGISTRY_DIR=" + Quoted(m_folder.path()) + " timeout 120 " +
+        std::string command = environment + " KORVATH_REGISTRY_DIR=" + Quoted(m_folder.path()) + " timeout 120 " +
                               Quoted(program) + " " + arguments + " >" + Quoted(out) + " 2>" + Quoted(err);
         if (!folder.empty()) command = "cd " + Quoted(folder) + " && " + command;
         const int status = std::system(command.c_str());

@@ -1,0 +1,89 @@
+// korvath_step_reader: reads one STEP file for another process, which cannot trust the kernel's
+// STEP reader not to crash or hang on it. It limits itself before it opens the file, reads it
+// with every check (readStepSolidsInProcess), and hands the solids back in the binary format.
+//   korvath_step_reader PART.step SHAPES REPORT MEMORY_MIB CPU_SECONDS
+// The report and exit codes are described in StepReaderProcess.h.
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include "platform/kernel/BinaryShapes.h"
+#include "platform/kernel/StepReaderProcess.h"
+#include "platform/kernel/StepReading.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVATH_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVATH_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+bool parseCount(const char* text, unsigned long long& value) {
+  if (text == nullptr || *text == '\0') return false;
+  char* end = nullptr;
+  value = std::strtoull(text, &end, 10);
+  return end != nullptr && *end == '\0' && text[0] != '-';
+}
+
+bool writeReport(const char* path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+[[noreturn]] void outOfMemory() { std::_Exit(kernel::stepreader::kOutOfMemory); }
+
+bool isOutOfMemory(const kernel::Error& error) {
+  return error.code == kernel::ErrorCode::KernelFailure &&
+         (error.message.find("bad_alloc") != std::string::npos || error.message.find("OutOfMemory") != std::string::npos);
+}
+
+void limit(int resource, rlim_t soft, rlim_t hard) {
+  const rlimit value{soft, hard};
+  if (::setrlimit(resource, &value) != 0) std::perror("korvath_step_reader: setrlimit");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  unsigned long long memoryMiB = 0, cpuSeconds = 0;
+  if (argc != 6 || !parseCount(argv[4], memoryMiB) || !parseCount(argv[5], cpuSeconds) || cpuSeconds == 0) {
+    std::fputs("usage: korvath_step_reader PART.step SHAPES REPORT MEMORY_MIB CPU_SECONDS\n", stderr);
+    return kernel::stepreader::kUsage;
+  }
+  // Whoever asked is gone: nobody would take the result.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // SIGXCPU at the limit, SIGKILL shortly after should the first be caught somewhere.
+  limit(RLIMIT_CPU, static_cast<rlim_t>(cpuSeconds), static_cast<rlim_t>(cpuSeconds + 2));
+#if !defined(KORVATH_ADDRESS_SANITIZER)
+  if (memoryMiB > 0) limit(RLIMIT_AS, static_cast<rlim_t>(memoryMiB) << 20, static_cast<rlim_t>(memoryMiB) << 20);
+#endif
+  std::set_new_handler(outOfMemory);
+
+  const char* reportPath = argv[3];
+  const auto solids = kernel::readStepSolidsInProcess(argv[1]);
+  if (!solids) {
+    if (isOutOfMemory(solids.error())) return kernel::stepreader::kOutOfMemory;
+    writeReport(reportPath, std::string("refused ") + kernel::errorCodeName(solids.error().code) + "\n" +
+                                solids.error().message + "\n");
+    return kernel::stepreader::kRefused;
+  }
+  if (const kernel::Status written = kernel::writeBinaryShapes(*solids, argv[2]); !written) {
+    writeReport(reportPath, std::string("refused ReadFailed\nthe STEP reader cannot hand its result back: ") +
+                                written.error().message + "\n");
+    return kernel::stepreader::kRefused;
+  }
+  if (!writeReport(reportPath, "done " + std::to_string(solids->size()) + "\n")) return kernel::stepreader::kUsage;
+  return kernel::stepreader::kDone;
+}

@@ -1,0 +1,292 @@
+// Spawning, watching and stopping the reader program, and taking its result back.
+#include "platform/kernel/StepReaderProcess.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "platform/kernel/BinaryShapes.h"
+#include "platform/kernel/StepReading.h"
+
+extern char** environ;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVATH_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVATH_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace kernel {
+namespace {
+
+/// A private folder for one read, removed with its contents on every path.
+class ScratchFolder {
+public:
+  ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "korvath-step-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  bool made() const { return !m_path.empty(); }
+  std::filesystem::path file(const char* name) const { return m_path / name; }
+
+private:
+  std::filesystem::path m_path;
+};
+
+std::string readText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// The line of the reader's own output that says what went wrong, if it printed one (a
+/// sanitizer's report, an uncaught exception).
+std::string outputSummary(const std::string& output) {
+  std::string found;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("SUMMARY:") != std::string::npos) found = line;
+    else if (found.empty() && (line.find("ERROR:") != std::string::npos || line.find("terminate called") != std::string::npos))
+      found = line;
+  }
+  constexpr std::size_t kLongest = 240;
+  if (found.size() > kLongest) found = found.substr(0, kLongest) + "...";
+  return found;
+}
+
+bool saysOutOfMemory(const std::string& output) {
+  for (const char* sign : {"rss limit exhausted", "out of memory", "allocation-size-too-big", "std::bad_alloc"})
+    if (output.find(sign) != std::string::npos) return true;
+  return false;
+}
+
+std::string number(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+/// The environment of this process, for the reader. A sanitized reader cannot live under an
+/// address-space limit (the sanitizer reserves terabytes of shadow memory), so it gets the
+/// sanitizer's own limit on resident memory instead.
+std::vector<std::string> readerEnvironment(std::size_t memoryMiB) {
+  std::vector<std::string> variables;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) variables.emplace_back(*entry);
+#if defined(KORVATH_ADDRESS_SANITIZER)
+  if (memoryMiB > 0) {
+    const std::string limit = "hard_rss_limit_mb=" + std::to_string(memoryMiB);
+    auto options = std::find_if(variables.begin(), variables.end(),
+                                [](const std::string& v) { return v.rfind("ASAN_OPTIONS=", 0) == 0; });
+    if (options == variables.end()) variables.push_back("ASAN_OPTIONS=" + limit);
+    else *options += (options->size() > std::strlen("ASAN_OPTIONS=") ? ":" : "") + limit;
+  }
+#else
+  (void)memoryMiB;
+#endif
+  return variables;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+/// Spawns program with argv, its output to outputFile; the process id, or the errno.
+pid_t spawn(const std::filesystem::path& program, std::vector<std::string> arguments,
+            const std::filesystem::path& outputFile, std::size_t memoryMiB, int& error) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // A group of its own, so that a time-out stops whatever the reader started as well.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  sigset_t all;
+  sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<std::string> environment = readerEnvironment(memoryMiB);
+  std::vector<char*> argv = pointersTo(arguments);
+  std::vector<char*> envp = pointersTo(environment);
+  pid_t pid = -1;
+  error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? pid : -1;
+}
+
+struct Ending {
+  bool timedOut = false;
+  bool lost = false;  ///< the process could not be waited for
+  int status = 0;     ///< as waitpid gives it
+};
+
+/// Waits for the reader until the deadline, then stops its whole group. The exit is seen
+/// without reaping first, so that the group is cleared of anything the reader left running
+/// while its id cannot yet be given to another process.
+Ending await(pid_t pid, double seconds) {
+  Ending ending;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  auto pause = std::chrono::milliseconds(1);
+  while (true) {
+    siginfo_t info{};
+    const int waited = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (waited == 0 && info.si_pid == pid) break;
+    if (waited != 0 && errno != EINTR) {
+      ending.lost = true;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ending.timedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+  }
+  ::kill(-pid, SIGKILL);
+  if (ending.lost) return ending;
+  while (::waitpid(pid, &ending.status, 0) < 0) {
+    if (errno != EINTR) {
+      ending.lost = true;
+      break;
+    }
+  }
+  return ending;
+}
+
+ErrorCode codeNamed(const std::string& name) {
+  for (ErrorCode code : {ErrorCode::FileNotFound, ErrorCode::EmptyFile, ErrorCode::NotStepFile, ErrorCode::NoSolid,
+                         ErrorCode::ReadFailed, ErrorCode::InvalidArgument, ErrorCode::BadStepData,
+                         ErrorCode::KernelFailure, ErrorCode::WriteFailed})
+    if (name == errorCodeName(code)) return code;
+  return ErrorCode::ReadFailed;
+}
+
+}  // namespace
+
+StepReaderProcess::StepReaderProcess(StepReadLimits limits, std::filesystem::path program)
+    : m_limits(limits), m_program(std::move(program)) {}
+
+std::filesystem::path StepReaderProcess::defaultProgram() {
+  static const int anchor = 0;
+  Dl_info info{};
+  if (::dladdr(&anchor, &info) == 0 || info.dli_fname == nullptr) return {};
+  std::error_code ec;
+  const std::filesystem::path library = std::filesystem::weakly_canonical(info.dli_fname, ec);
+  return (ec ? std::filesystem::path(info.dli_fname) : library).parent_path() / stepreader::kProgramName;
+}
+
+Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& path) const {
+  if (Status checked = checkStepFile(path); !checked) return checked.error();
+  if (!(m_limits.seconds > 0.0) || !(m_limits.cpuSeconds > 0.0))
+    return makeError(ErrorCode::InvalidArgument, "the STEP reader needs positive time limits");
+  std::error_code ec;
+  if (m_program.empty() || !std::filesystem::is_regular_file(m_program, ec) || ::access(m_program.c_str(), X_OK) != 0)
+    return makeError(ErrorCode::ReadFailed, "the STEP reader program is missing: " +
+                                                (m_program.empty() ? std::string(stepreader::kProgramName) : m_program.string()));
+  const ScratchFolder scratch;
+  if (!scratch.made()) return makeError(ErrorCode::ReadFailed, "no temporary folder for reading " + path.string());
+
+  const std::filesystem::path input = std::filesystem::absolute(path, ec);
+  const auto cpuSeconds = static_cast<long long>(std::ceil(m_limits.cpuSeconds));
+  int error = 0;
+  const pid_t pid = spawn(m_program,
+                          {m_program.string(), ec ? path.string() : input.string(), scratch.file("shapes.bin").string(),
+                           scratch.file("report.txt").string(), std::to_string(m_limits.memoryMiB), std::to_string(cpuSeconds)},
+                          scratch.file("output.txt"), m_limits.memoryMiB, error);
+  if (pid < 0)
+    return makeError(ErrorCode::ReadFailed, "cannot start the STEP reader " + m_program.string() + ": " + std::strerror(error));
+
+  const Ending ending = await(pid, m_limits.seconds);
+  const std::string reading = " reading " + path.string();
+  if (ending.timedOut)
+    return makeError(ErrorCode::ReaderTimedOut, "the STEP reader did not finish within " + number(m_limits.seconds) +
+                                                    " s" + reading + " and was stopped");
+  if (ending.lost) return makeError(ErrorCode::ReaderCrashed, "the STEP reader's process was lost" + reading);
+
+  const std::string output = readText(scratch.file("output.txt"));
+  const std::string summary = outputSummary(output);
+  const std::string detail = summary.empty() ? std::string() : ": " + summary;
+  if (WIFSIGNALED(ending.status)) {
+    const int signal = WTERMSIG(ending.status);
+    if (signal == SIGXCPU)
+      return makeError(ErrorCode::ReaderTimedOut, "the STEP reader used up its " + std::to_string(cpuSeconds) +
+                                                      " s of processor time" + reading + " and was stopped");
+    const char* name = ::strsignal(signal);
+    return makeError(ErrorCode::ReaderCrashed, "the STEP reader crashed" + reading + " (signal " + std::to_string(signal) +
+                                                   (name != nullptr ? std::string(", ") + name : std::string()) + ")" + detail);
+  }
+  const int exitCode = WIFEXITED(ending.status) ? WEXITSTATUS(ending.status) : -1;
+  const std::string report = readText(scratch.file("report.txt"));
+  if (exitCode == stepreader::kOutOfMemory || (exitCode != stepreader::kDone && exitCode != stepreader::kRefused &&
+                                               saysOutOfMemory(output)))
+    return makeError(ErrorCode::ReaderCrashed, "the STEP reader ran out of memory (its limit is " +
+                                                   std::to_string(m_limits.memoryMiB) + " MiB)" + reading);
+  if (exitCode == stepreader::kRefused && report.rfind("refused ", 0) == 0) {
+    const std::size_t lineEnd = report.find('\n');
+    const std::string code = report.substr(8, lineEnd == std::string::npos ? std::string::npos : lineEnd - 8);
+    std::string message = lineEnd == std::string::npos ? std::string() : report.substr(lineEnd + 1);
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    return makeError(codeNamed(code), message.empty() ? "the STEP reader refused " + path.string() : message);
+  }
+  if (exitCode != stepreader::kDone || report.rfind("done ", 0) != 0)
+    return makeError(ErrorCode::ReaderCrashed, "the STEP reader stopped with exit code " + std::to_string(exitCode) +
+                                                   reading + detail);
+
+  const long long expected = std::atoll(report.c_str() + 5);
+  Result<std::vector<Shape>> shapes = readBinaryShapes(scratch.file("shapes.bin"));
+  if (!shapes) return makeError(ErrorCode::ReaderCrashed, "the STEP reader's result cannot be taken back: " + shapes.error().message);
+  if (expected <= 0 || static_cast<long long>(shapes->size()) != expected)
+    return makeError(ErrorCode::ReaderCrashed, "the STEP reader handed back " + std::to_string(shapes->size()) +
+                                                   " shapes of the " + std::to_string(expected) + " it read" + reading);
+  for (const Shape& shape : *shapes)
+    if (shape.isNull()) return makeError(ErrorCode::ReaderCrashed, "the STEP reader handed back an empty shape" + reading);
+  return shapes;
+}
+
+Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, const StepReadLimits& limits) {
+  return StepReaderProcess(limits).read(path);
+}
+
+}  // namespace kernel

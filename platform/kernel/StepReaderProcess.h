@@ -1,0 +1,46 @@
+// The reader program's process: how readStepSolids runs korvath_step_reader on a file within
+// limits and takes back what it read, and the exit codes and report the two share.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/kernel/Result.h"
+#include "platform/kernel/Shape.h"
+#include "platform/kernel/StepIO.h"
+
+namespace kernel {
+
+/// What the reader program and the process running it agree on. The program is called as
+///   korvath_step_reader PART.step SHAPES REPORT MEMORY_MIB CPU_SECONDS
+/// and writes to REPORT either "done N" (N shapes written to SHAPES in the binary format)
+/// or "refused CODE" and a line with the message (CODE an errorCodeName).
+namespace stepreader {
+constexpr const char* kProgramName = "korvath_step_reader";
+constexpr int kDone = 0;
+constexpr int kUsage = 2;
+constexpr int kRefused = 3;
+constexpr int kOutOfMemory = 4;
+}  // namespace stepreader
+
+/// Runs the reader program on one file at a time. The program is started with posix_spawn,
+/// never by a plain fork of this process (which may hold OpenCASCADE's and the sanitizers'
+/// threads and locks), in a process group of its own, with stdin closed and its output kept
+/// in a private temporary folder that is removed whatever happens.
+class StepReaderProcess {
+public:
+  explicit StepReaderProcess(StepReadLimits limits = {}, std::filesystem::path program = defaultProgram());
+
+  /// The solids of a STEP file, as readStepSolids gives them.
+  Result<std::vector<Shape>> read(const std::filesystem::path& path) const;
+
+  /// korvath_step_reader in the folder of the kernel library: the build and the install put
+  /// every program and library in one folder. It is never looked for on PATH.
+  static std::filesystem::path defaultProgram();
+
+private:
+  StepReadLimits m_limits;
+  std::filesystem::path m_program;
+};
+
+}  // namespace kernel

@@ -1,0 +1,192 @@
+// The process the STEP reader runs in: a reader that crashes, hangs, spins, runs out of memory,
+// or hands back a damaged result ends in a clear error, on time, with nothing left behind.
+// Stand-in reader programs (shell scripts) play the failures the real one cannot be made to.
+#include "platform/kernel/StepReaderProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "tests/support/Fixtures.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace {
+
+using kernel::ErrorCode;
+using kernel::StepReaderProcess;
+using testsupport::TemporaryFolder;
+
+/// Points the process's temporary folder (TMPDIR) at a folder of the test while it lives.
+class TemporaryDirectoryOverride {
+public:
+  explicit TemporaryDirectoryOverride(const std::filesystem::path& path) {
+    if (const char* old = std::getenv("TMPDIR")) m_old = old;
+    ::setenv("TMPDIR", path.c_str(), 1);
+  }
+  ~TemporaryDirectoryOverride() {
+    if (m_old) ::setenv("TMPDIR", m_old->c_str(), 1);
+    else ::unsetenv("TMPDIR");
+  }
+
+private:
+  std::optional<std::string> m_old;
+};
+
+std::filesystem::path script(const TemporaryFolder& folder, const std::string& name, const std::string& body) {
+  const auto path = testsupport::writeTextFile(folder, name, "#!/bin/sh\n" + body);
+  ::chmod(path.c_str(), 0700);
+  return path;
+}
+
+bool isEmptyFolder(const std::filesystem::path& path) {
+  return std::filesystem::directory_iterator(path) == std::filesystem::directory_iterator();
+}
+
+/// Dead, or a zombie waiting to be reaped by whoever inherited it.
+bool processIsGone(long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return true;
+  const std::size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && (text[close + 2] == 'Z' || text[close + 2] == 'X');
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Part {
+  TemporaryFolder folder;
+  std::filesystem::path step;
+  Part() : step(testsupport::writeStepFile(folder, testsupport::plateWithThroughHole(0.04, 0.03, 0.01, 0.006))) {}
+};
+
+TEST(StepReaderProcessTest, FailuresOfTheReaderEndInTheirOwnErrorAndLeaveNothingBehind) {
+  const Part part;
+  TemporaryFolder programs, scratch;
+  const TemporaryDirectoryOverride temporary(scratch.path());
+  kernel::StepReadLimits limits;
+  limits.seconds = 1.0;
+  const struct {
+    const char* name;
+    std::string program;
+    ErrorCode expected;
+    const char* says;
+  } cases[] = {
+      {"a crash", "kill -SEGV $$\n", ErrorCode::ReaderCrashed, "crashed reading"},
+      {"an abort with a sanitizer's summary", "echo 'SUMMARY: AddressSanitizer: stack-overflow' >&2\nkill -ABRT $$\n",
+       ErrorCode::ReaderCrashed, "SUMMARY: AddressSanitizer: stack-overflow"},
+      {"a hang", "exec sleep 60\n", ErrorCode::ReaderTimedOut, "did not finish within 1 s"},
+      {"an unknown exit code", "exit 9\n", ErrorCode::ReaderCrashed, "exit code 9"},
+      {"a refusal without a report", "exit 3\n", ErrorCode::ReaderCrashed, "exit code 3"},
+      {"out of memory", "exit 4\n", ErrorCode::ReaderCrashed, "ran out of memory"},
+      {"success without a result", "echo 'done 1' > \"$3\"\n", ErrorCode::ReaderCrashed, "cannot be taken back"},
+      {"a damaged result", "echo 'done 1' > \"$3\"\nhead -c 300 /dev/urandom > \"$2\"\n", ErrorCode::ReaderCrashed,
+       "cannot be taken back"},
+      {"a refusal passed on", "printf 'refused BadStepData\\nthe unit is unknown\\n' > \"$3\"\nexit 3\n",
+       ErrorCode::BadStepData, "the unit is unknown"},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto program = script(programs, "reader-" + std::to_string(index++), c.program);
+    const auto start = std::chrono::steady_clock::now();
+    const auto read = StepReaderProcess(limits, program).read(part.step);
+    EXPECT_LT(secondsSince(start), 5.0);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().code, c.expected) << read.error().message;
+    EXPECT_NE(read.error().message.find(c.says), std::string::npos) << read.error().message;
+    EXPECT_TRUE(isEmptyFolder(scratch.path())) << "the reader's temporary folder is left behind";
+  }
+}
+
+TEST(StepReaderProcessTest, ATimeOutStopsWhatTheReaderStartedToo) {
+  const Part part;
+  TemporaryFolder programs;
+  const auto pidFile = programs.file("helper.pid");
+  const auto program = script(programs, "reader", "sleep 60 &\necho $! > '" + pidFile.string() + "'\nwait\n");
+  kernel::StepReadLimits limits;
+  limits.seconds = 0.5;
+  const auto read = StepReaderProcess(limits, program).read(part.step);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().code, ErrorCode::ReaderTimedOut);
+  std::ifstream in(pidFile);
+  long helper = 0;
+  ASSERT_TRUE(in >> helper) << "the stand-in reader did not start its helper";
+  const auto start = std::chrono::steady_clock::now();
+  while (!processIsGone(helper) && secondsSince(start) < 5.0) ::usleep(10000);
+  EXPECT_TRUE(processIsGone(helper)) << "the reader's helper " << helper << " still runs";
+}
+
+TEST(StepReaderProcessTest, AMissingReaderProgramIsAClearError) {
+  const Part part;
+  TemporaryFolder folder;
+  const auto read = StepReaderProcess({}, folder.file("korvath_step_reader")).read(part.step);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().code, ErrorCode::ReadFailed);
+  EXPECT_NE(read.error().message.find("missing"), std::string::npos) << read.error().message;
+  // Bad files are told apart before any reader runs.
+  EXPECT_EQ(StepReaderProcess({}, folder.file("none")).read(folder.file("absent.step")).error().code,
+            ErrorCode::FileNotFound);
+}
+
+TEST(StepReaderProcessTest, TheReaderLiesBesideTheKernelLibrary) {
+  const auto program = StepReaderProcess::defaultProgram();
+  EXPECT_EQ(program.filename(), "korvath_step_reader");
+  EXPECT_TRUE(std::filesystem::exists(program)) << program;
+  EXPECT_TRUE(std::filesystem::exists(program.parent_path() / "libplatform_kernel.so")) << program;
+}
+
+/// A list the kernel's parser spends minutes on (its time grows with the square of a list's
+/// length), within the text screen's limits.
+std::filesystem::path slowFile(const Part& part) {
+  std::ifstream in(part.step);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string content = text.str();
+  std::string list;
+  for (int i = 0; i < 150000; ++i) list += i ? ",#12" : "#12";
+  content.insert(content.rfind("ENDSEC;"), "#999999=POLY_LOOP('',(" + list + "));\n");
+  return testsupport::writeTextFile(part.folder, "slow.step", content);
+}
+
+TEST(StepReaderProcessTest, TheRealReaderIsStoppedAtItsTimeLimits) {
+  const Part part;
+  const auto slow = slowFile(part);
+  kernel::StepReadLimits wall;
+  wall.seconds = 1.0;
+  auto start = std::chrono::steady_clock::now();
+  auto read = kernel::readStepSolids(slow, wall);
+  EXPECT_LT(secondsSince(start), 4.0);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().code, ErrorCode::ReaderTimedOut) << read.error().message;
+
+  kernel::StepReadLimits processor;
+  processor.seconds = 60.0;
+  processor.cpuSeconds = 1.0;
+  start = std::chrono::steady_clock::now();
+  read = kernel::readStepSolids(slow, processor);
+  EXPECT_LT(secondsSince(start), 30.0);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().code, ErrorCode::ReaderTimedOut) << read.error().message;
+  EXPECT_NE(read.error().message.find("processor time"), std::string::npos) << read.error().message;
+}
+
+TEST(StepReaderProcessTest, TheRealReaderOutOfMemoryIsAClearError) {
+  const Part part;
+  kernel::StepReadLimits limits;
+  limits.memoryMiB = 1;
+  const auto read = kernel::readStepSolids(part.step, limits);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().code, ErrorCode::ReaderCrashed) << read.error().message;
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The text screen in front of the STEP parser: what it refuses, with the line and entity
+// to blame, and the well-formed text it must let through untouched.
+#include "platform/kernel/StepTextScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using kernel::ErrorCode;
+
+std::string entities(const std::string& data) {
+  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('a part'),'2;1');\nFILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\n"
+         "ENDSEC;\nDATA;\n" +
+         data + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+std::string nested(int depth) { return std::string(depth, '(') + "0." + std::string(depth, ')'); }
+
+std::string repeated(const std::string& element, int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i) list += (i ? "," : "") + element;
+  return list;
+}
+
+TEST(StepTextScreenTest, RefusesWhatTheParserCannotSurviveAndSaysWhere) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* expected;  ///< a part of the message
+  } cases[] = {
+      {"an id of 2^31", entities("#1=CARTESIAN_POINT('',(0.,0.,0.));\n#2147483648=CARTESIAN_POINT('',(0.,0.,0.));\n"),
+       "line 8: the entity id #2147483648 is beyond 2147483647"},
+      {"a reference to an id of 2^32 + 1", entities("#1=VERTEX_POINT('',#4294967297);\n"), "line 7, entity #1: the entity id"},
+      {"an id of sixty digits", entities("#" + std::string(60, '9') + "=CARTESIAN_POINT('',(0.,0.,0.));\n"),
+       "is beyond 2147483647"},
+      {"lists nested 70,000 deep", entities("#5=CARTESIAN_POINT(''," + nested(70000) + ");\n"),
+       "line 7, entity #5: lists nested more than 64 deep"},
+      {"a list longer than the limit", entities("#5=POLY_LOOP('',(" + repeated("#1", 200001) + "));\n"),
+       "a list of more than 200000 elements"},
+      {"1E999", entities("#7=CARTESIAN_POINT('',(1.E999,0.,0.));\n"), "entity #7: the number 1.E999 is not finite"},
+      {"-1E999", entities("#7=CARTESIAN_POINT('',(0.,-1E999,0.));\n"), "the number -1E999 is not finite"},
+      {"NaN", entities("#7=CARTESIAN_POINT('',(0.,0.,NaN));\n"), "the number NaN is not finite"},
+      {"inf", entities("#7=DIRECTION('',(inf,0.,0.));\n"), "the number inf is not finite"},
+      {"an oriented edge of itself", entities("#20=ORIENTED_EDGE('',*,*,#20,.F.);\n"), "entity #20 refers to itself"},
+      {"a face bound of itself", entities("#18=FACE_BOUND('',#18,.T.);\n"), "entity #18 refers to itself"},
+      {"two oriented edges of each other",
+       entities("#9=EDGE_LOOP('',(#20));\n#20=ORIENTED_EDGE('',*,*,#21,.F.);\n#21=ORIENTED_EDGE('',*,*,#20,.T.);\n"),
+       "a cycle: #20 -> #21 -> #20"},
+      {"a closed shell listing a face twice", entities("#16=CLOSED_SHELL('',(#17,#18,#17));\n"),
+       "entity #16: the shell lists the face #17 more than once"},
+      {"an open shell listing a face a million times", entities("#16=OPEN_SHELL('',(" + repeated("#17", 1000000) + "));\n"),
+       "the shell lists the face #17 more than once"},
+  };
+  for (const auto& c : cases) {
+    const kernel::Status screened = kernel::screenStepText(c.text);
+    ASSERT_FALSE(screened) << c.name;
+    EXPECT_EQ(screened.error().code, ErrorCode::BadStepData) << c.name;
+    EXPECT_NE(screened.error().message.find(c.expected), std::string::npos) << c.name << ": " << screened.error().message;
+  }
+}
+
+TEST(StepTextScreenTest, LetsWellFormedTextThrough) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"the largest id", entities("#2147483647=CARTESIAN_POINT('',(0.,0.,0.));\n#1=VERTEX_POINT('',#2147483647);\n")},
+      {"nesting at the limit", entities("#5=CARTESIAN_POINT(''," + nested(63) + ");\n")},
+      {"huge and tiny finite numbers", entities("#7=CARTESIAN_POINT('',(1.7976931348623157E308,-4.9E-324,1.E-300));\n")},
+      {"junk inside strings and comments",
+       entities("/* #2147483648 ((((( 1E999 NaN */\n#1=PRODUCT('#1 ((( 1E999 '' NaN ;','#99999999999',(#2));\n"
+                "#2=PRODUCT_CONTEXT('',#3,'mechanical');\n#3=APPLICATION_CONTEXT('core data');\n")},
+      {"a seam edge used twice in one loop, each time by its own oriented edge",
+       entities("#9=EDGE_LOOP('',(#20,#21,#22,#23));\n#20=ORIENTED_EDGE('',*,*,#30,.T.);\n"
+                "#21=ORIENTED_EDGE('',*,*,#31,.T.);\n#22=ORIENTED_EDGE('',*,*,#30,.F.);\n"
+                "#23=ORIENTED_EDGE('',*,*,#32,.F.);\n")},
+      {"a control point used twice", entities("#40=B_SPLINE_CURVE_WITH_KNOTS('',1,(#41,#41),.UNSPECIFIED.,.F.,.F.,(2),(0.,1.),.UNSPECIFIED.);\n")},
+      {"a complex entity", entities("#42=( GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
+                                    "REPRESENTATION_CONTEXT('2D SPACE','') );\n")},
+      {"references forward and back without a cycle",
+       entities("#1=EDGE_CURVE('',#2,#3,#4,.T.);\n#2=VERTEX_POINT('',#5);\n#3=VERTEX_POINT('',#5);\n#5=CARTESIAN_POINT('',(0.,0.,0.));\n")},
+  };
+  for (const auto& c : cases) {
+    const kernel::Status screened = kernel::screenStepText(c.text);
+    EXPECT_TRUE(screened) << c.name << ": " << screened.error().message;
+  }
+}
+
+TEST(StepTextScreenTest, TextCutShortAnywhereIsLeftToTheParser) {
+  // A screen that reads past the end or loops on an open string or comment fails here.
+  const std::string text = entities("/* note */\n#1=PRODUCT('it''s',\"0F\",(#2),.T.);\n#2=CARTESIAN_POINT('',(-1.5E-3,2.,3.));\n");
+  for (std::size_t length = 0; length <= text.size(); ++length)
+    EXPECT_TRUE(kernel::screenStepText(std::string_view(text).substr(0, length))) << "cut at " << length;
+}
+
+}  // namespace
