@@ -13,6 +13,7 @@ public:
 
     int GetCode() const { return m_code; }
     bool IsOk() const { return m_code == 0; }
+    bool ok() const { return IsOk(); }
     /// Keeps the error key of the outcome (a null key keeps none).
     void SetErrorData(const char* key) { m_errorKey = key != nullptr ? key : ""; }
     /// The error key; empty when none was set.

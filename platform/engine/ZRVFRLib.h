@@ -12,3 +12,6 @@
 #include "platform/engine/FROutcome.h"
 #include "platform/engine/FRRibFeature.h"
 #include "platform/engine/hash_table.h"
+// holes
+#include "platform/engine/AFRCompoundHoles.h"
+#include "platform/engine/FRHoleRecognition.h"
