@@ -2,12 +2,14 @@
 // holes of 3 mm radius, 10 mm apart (N = 10, 100, 1000, or the counts given as arguments):
 // recognition of the hole features, their chaining, the compound-hole extraction against a
 // simple-hole template (whose check reads every member) and the feature solids; then the
-// suppression of every hole in one call. It prints each time and the time per n log n, which
+// suppression of every hole in one call, and the face-by-face comparison of the part with its copy.
+// It prints each time and the time per n log n, which
 // stays level when the recognition grows no worse than n log n. Not a test: build it in Release
 // and run it by hand.
 #include "geometry/AFR_Lin_List.h"
 #include "platform/engine/AFRCompoundHoles.h"
 #include "platform/engine/AFREngine.h"
+#include "platform/engine/BodyComparison.h"
 #include "platform/engine/FRHoleRecognition.h"
 #include "platform/host/HostController.h"
 #include "platform/host/IBody2.h"
@@ -82,8 +84,8 @@ int main(int argc, char** argv) {
     const char* kinds[] = {"CYL"};
     afr_make_user_comphole_templates(templates, "Simple Hole", kinds, 1, CheckSimpleHole, SetSimpleHoleParams, 0);
 
-    std::printf("%8s %8s %10s %8s %8s %9s %11s %11s %15s %7s\n", "holes", "found", "features s", "chain s",
-                "match s", "solids s", "recognise s", "suppress s", "us per n log n", "faces");
+    std::printf("%8s %8s %10s %8s %8s %9s %11s %11s %15s %7s %10s %6s\n", "holes", "found", "features s", "chain s",
+                "match s", "solids s", "recognise s", "suppress s", "us per n log n", "faces", "compare s", "same");
     int result = 0;
     for (int count : counts) {
         if (count < 1) continue;
@@ -104,6 +106,15 @@ int main(int argc, char** argv) {
         CComPtr<IBody2> hostBody;
         part->GetBody(&hostBody);
         MOD_BODY work = MOD_BODY(hostBody.p).copy();
+
+        // The comparison of the part with its copy, face by face.
+        const auto compareStart = std::chrono::steady_clock::now();
+        SetBodyDiffControls(1e-6, 1e-6, 0, 0, 0, 0, 0, -1.0);
+        BodyDiffResult difference;
+        CompareBodies(hostBody, work.data(), difference);
+        const double compare = Seconds(compareStart);
+        const int same = difference.sameCount;
+        afr_free_body_diff(difference);
 
         const auto start = std::chrono::steady_clock::now();
         AFRList<FRHoleFeature*> features;
@@ -131,8 +142,9 @@ int main(int argc, char** argv) {
         if (found != count || !suppressed.ok()) result = 1;
 
         const double nlogn = count * std::log2(std::max(2, count));
-        std::printf("%8d %8d %10.3f %8.3f %8.3f %9.3f %11.3f %11.3f %15.1f %7d\n", count, found, featuresTime, chainTime,
-                    matchTime, solidsTime, recognise, suppress, 1e6 * recognise / nlogn, work.num_faces());
+        std::printf("%8d %8d %10.3f %8.3f %8.3f %9.3f %11.3f %11.3f %15.1f %7d %10.3f %6d\n", count, found, featuresTime,
+                    chainTime, matchTime, solidsTime, recognise, suppress, 1e6 * recognise / nlogn, work.num_faces(),
+                    compare, same);
         std::fflush(stdout);
         afr_delete_compholes(handle);
         FRHoleDeleteChains(chains);
