@@ -14,6 +14,7 @@
 #include "platform/windows/TextConversion.h"
 #include "platform/windows/WinError.h"
 #include "platform/windows/detail/RegistryTree.h"
+#include "tools/FaceMapWriter.h"
 #include "tools/KorvaxFuncLoader.h"
 
 #include <cmath>
@@ -49,7 +50,7 @@ const wchar_t* const kSettingsKey[] = {L"Software", L"Zanthera", L"Zanthera 2020
 void Usage(std::FILE* out) {
     std::fputs(
         "usage: korvath start [--regression] [PART.step]\n"
-        "       korvath recognize PART.step [-o REBUILT.step]\n"
+        "       korvath recognize PART.step [-o REBUILT.step] [--face-map FILE]\n"
         "       korvath --help\n"
         "\n"
         "start      runs the add-in as the host's loader does: starts KorvaxFunc in the host\n"
@@ -63,12 +64,16 @@ void Usage(std::FILE* out) {
         "           native extrudes. It prints the rebuilt feature history, the volumes of the\n"
         "           imported and the rebuilt solid, and writes the rebuilt solid as STEP: to\n"
         "           REBUILT.step, else beside the part as <name>-rebuilt.step. Progress goes to\n"
-        "           standard error.\n"
+        "           standard error. With --face-map it also writes the host's face map to FILE: a\n"
+        "           tab-separated row per face of the imported solid (in OpenCASCADE's order of its\n"
+        "           faces): its index, its STEP name (or -), and the name and type of the rebuilt\n"
+        "           feature that carries it (Imported for a face left in the imported body; - and -\n"
+        "           when no face of the rebuilt part matches it).\n"
         "\n"
         "The registry store is the folder KORVATH_REGISTRY_DIR, else ~/.config/korvath.\n"
         "Exit codes: 0 done, 1 usage, 2 part not readable (no file, not STEP, no solid or several\n"
         "            solids), 3 main library missing, 4 entry point missing, 5 start-up failed,\n"
-        "            6 recognition or rebuild failed, 7 rebuilt part not written.\n",
+        "            6 recognition or rebuild failed, 7 rebuilt part or face map not written.\n",
         out);
 }
 
@@ -341,7 +346,8 @@ std::optional<double> CheckPart(const std::filesystem::path& part) {
     return *volume;
 }
 
-int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output) {
+int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output,
+                 const std::optional<std::filesystem::path>& faceMap) {
     const std::optional<double> importedVolume = CheckPart(part);
     if (!importedVolume) return kPartUnreadable;
     if (!output) output = part.parent_path() / (part.stem().string() + "-rebuilt.step");
@@ -408,6 +414,14 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
                                             (why.empty() ? std::string() : ": " + why));
             }
             std::fflush(stdout);
+            if (faceMap) {
+                std::string why;
+                if (korvathtools::MapFaces(host, importedTitle, rebuiltTitle, why) &&
+                    korvathtools::WriteFaceMap(host, importedTitle, rebuiltTitle, *faceMap, why))
+                    std::printf("Face map written to %s\n", faceMap->string().c_str());
+                else if (result == kDone)
+                    fail(kOutputUnwritable, "cannot write the face map: " + why);
+            }
         }
     }
 
@@ -433,8 +447,16 @@ int main(int argc, char** argv) {
     }
     if (argc >= 3 && std::strcmp(argv[1], "recognize") == 0) {
         std::optional<std::filesystem::path> output;
-        if (argc == 5 && std::strcmp(argv[3], "-o") == 0) output = std::filesystem::path(argv[4]);
-        if (argc == 3 || output) return RunRecognize(std::filesystem::path(argv[2]), output);
+        std::optional<std::filesystem::path> faceMap;
+        bool understood = true;
+        for (int next = 3; next < argc && understood; next += 2) {
+            const bool hasValue = next + 1 < argc;
+            if (hasValue && std::strcmp(argv[next], "-o") == 0 && !output) output = std::filesystem::path(argv[next + 1]);
+            else if (hasValue && std::strcmp(argv[next], "--face-map") == 0 && !faceMap)
+                faceMap = std::filesystem::path(argv[next + 1]);
+            else understood = false;
+        }
+        if (understood) return RunRecognize(std::filesystem::path(argv[2]), output, faceMap);
     }
     Usage(stderr);
     return kUsage;

@@ -10,6 +10,14 @@
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
+#include <StepShape_AdvancedFace.hxx>
+#include <TCollection_HAsciiString.hxx>
+#include <Transfer_Binder.hxx>
+#include <Transfer_TransientProcess.hxx>
+#include <TransferBRep.hxx>
+#include <XSControl_TransferReader.hxx>
+#include <XSControl_WorkSession.hxx>
+#include <Interface_InterfaceModel.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -22,6 +30,7 @@
 #include <system_error>
 
 #include "platform/kernel/Healing.h"
+#include "platform/kernel/Refind.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Validity.h"
 
@@ -54,9 +63,42 @@ bool hasStepHeader(const std::filesystem::path& path) {
   return start != std::string::npos && head.compare(start, 13, "ISO-10303-21;") == 0;
 }
 
+/// The names of the face entities of the file, on the faces the reader made of them.
+StepFaceNames faceNamesOf(STEPControl_Reader& reader) {
+  StepFaceNames names;
+  const Handle(Interface_InterfaceModel) model = reader.Model();
+  const Handle(XSControl_TransferReader) transfer = reader.WS()->TransferReader();
+  if (model.IsNull() || transfer.IsNull()) return names;
+  const Handle(Transfer_TransientProcess) process = transfer->TransientProcess();
+  if (process.IsNull()) return names;
+  for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
+    const Handle(StepShape_AdvancedFace) face = Handle(StepShape_AdvancedFace)::DownCast(model->Value(i));
+    if (face.IsNull() || face->Name().IsNull() || face->Name()->Length() == 0) continue;
+    const Handle(Transfer_Binder) binder = process->Find(face);
+    if (binder.IsNull()) continue;
+    const TopoDS_Shape shape = TransferBRep::ShapeResult(process, binder);
+    if (shape.IsNull() || shape.ShapeType() != TopAbs_FACE) continue;
+    names.emplace(Shape::fromOcc(shape), face->Name()->ToCString());
+  }
+  return names;
+}
+
+/// Gives the faces of fixed the names of the faces of original they stand for.
+void carryNames(const Shape& original, const Shape& fixed, StepFaceNames& names) {
+  for (TopExp_Explorer it(original.occ(), TopAbs_FACE); it.More(); it.Next()) {
+    const Shape face = Shape::fromOcc(it.Current());
+    const auto named = names.find(face);
+    if (named == names.end()) continue;
+    if (auto found = findCorrespondingEntity(face, fixed)) names.emplace(*found, named->second);
+  }
+}
+
 }  // namespace
 
-Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path) {
+Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path) { return readStepSolids(path, nullptr); }
+
+Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, StepFaceNames* faceNames) {
+  if (faceNames != nullptr) faceNames->clear();
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status))
@@ -77,16 +119,29 @@ Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path) {
     if (reader.TransferRoots() == 0 || reader.NbShapes() == 0)
       return makeError(ErrorCode::NoSolid, "the STEP file holds no shape: " + path.string());
     const TopoDS_Shape all = reader.OneShape();
+    StepFaceNames names;
+    if (faceNames != nullptr) names = faceNamesOf(reader);
 
     std::vector<Shape> solids;
     for (TopExp_Explorer it(all, TopAbs_SOLID); it.More(); it.Next()) {
       Shape solid = Shape::fromOcc(it.Current());
       if (!checkValidity(solid)) {
         Result<Shape> fixed = fixShape(solid);
-        if (fixed && checkValidity(*fixed)) solid = *fixed;
+        if (fixed && checkValidity(*fixed)) {
+          // Healing may rebuild faces: a face it kept in place keeps the name of the one it replaced.
+          if (faceNames != nullptr) carryNames(solid, *fixed, names);
+          solid = *fixed;
+        }
       }
       solids.push_back(solid);
     }
+    if (faceNames != nullptr)
+      for (const Shape& solid : solids)
+        for (TopExp_Explorer it(solid.occ(), TopAbs_FACE); it.More(); it.Next()) {
+          const Shape face = Shape::fromOcc(it.Current());
+          const auto named = names.find(face);
+          if (named != names.end()) faceNames->emplace(face, named->second);
+        }
     // Faces outside any solid: a surface model that may close up once sewn.
     std::vector<Shape> looseFaces;
     for (TopExp_Explorer it(all, TopAbs_FACE, TopAbs_SOLID); it.More(); it.Next())

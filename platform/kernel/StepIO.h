@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/kernel/Result.h"
@@ -14,6 +16,12 @@ namespace kernel {
 /// Errors: FileNotFound, EmptyFile, NotStepFile (no STEP header, or the file does
 /// not parse), ReadFailed (the translation failed), NoSolid.
 Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path);
+
+/// The names the file gives the faces of its solids (the names of their face entities).
+using StepFaceNames = std::unordered_map<Shape, std::string>;
+/// The same, and the names of the solids' faces into faceNames (a face whose entity has no
+/// name, or that healing or sewing made, has none).
+Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, StepFaceNames* faceNames);
 
 /// The length unit a written file records; either reads back to the same metres.
 enum class StepUnit { Metre, Millimetre };
