@@ -214,23 +214,27 @@ void FRHoleChain::Classify(const std::vector<int>& caps) {
     // Faces in order from the entry: each wall, then the step or floor at its far end.
     m_wallFaces.clear();
     m_holeFaces.clear();
+    m_memberWalls.assign(members.size(), {});
+    m_memberCaps.assign(members.size(), {});
     std::vector<bool> placed(caps.size(), false);
+    auto placeCap = [&](std::size_t c, std::size_t member) {
+        const int face = m_model->caps[static_cast<std::size_t>(caps[c])].face;
+        m_holeFaces.push_back(face);
+        m_memberCaps[member].push_back(face);
+        placed[c] = true;
+    };
     for (std::size_t c = 0; c < caps.size(); ++c)
-        if (caps[c] == entry.floor) {
-            m_holeFaces.push_back(m_model->caps[static_cast<std::size_t>(caps[c])].face);
-            placed[c] = true;
-        }
-    for (const Member& member : members) {
+        if (caps[c] == entry.floor) placeCap(c, 0);
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        const Member& member = members[k];
         m_wallFaces.insert(m_wallFaces.end(), member.record->faces.begin(), member.record->faces.end());
         m_holeFaces.insert(m_holeFaces.end(), member.record->faces.begin(), member.record->faces.end());
+        m_memberWalls[k] = member.record->faces;
         for (std::size_t c = 0; c < caps.size(); ++c)
-            if (!placed[c] && std::fabs(capOffset(caps[c]) - member.t1) < kHoleTolerance) {
-                m_holeFaces.push_back(m_model->caps[static_cast<std::size_t>(caps[c])].face);
-                placed[c] = true;
-            }
+            if (!placed[c] && std::fabs(capOffset(caps[c]) - member.t1) < kHoleTolerance) placeCap(c, k);
     }
     for (std::size_t c = 0; c < caps.size(); ++c)
-        if (!placed[c]) m_holeFaces.push_back(m_model->caps[static_cast<std::size_t>(caps[c])].face);
+        if (!placed[c]) placeCap(c, members.size() - 1);
     m_endFaces1 = entry.faces;
     m_endFaces2 = far.faces;
 

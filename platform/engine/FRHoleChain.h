@@ -66,6 +66,10 @@ public:
     const std::shared_ptr<enginestandin::detail::HoleModel>& Model() const { return m_model; }
     /// Graph faces of the hole: walls, steps and floor.
     const std::vector<int>& HoleFaces() const { return m_holeFaces; }
+    /// Of feature k (from the entry): its walls, and the steps or floor at its far end (and,
+    /// for the first, a floor at the entry).
+    const std::vector<int>& MemberWalls(std::size_t k) const { return m_memberWalls[k]; }
+    const std::vector<int>& MemberCaps(std::size_t k) const { return m_memberCaps[k]; }
     const std::vector<int>& EndFaces1() const { return m_endFaces1; }
     const std::vector<int>& EndFaces2() const { return m_endFaces2; }
     /// Along the axis from the entry: where each feature starts and ends, and its radii there.
@@ -103,6 +107,8 @@ private:
     AFRList<FRHoleFeature*> m_features;
     std::vector<int> m_holeFaces;
     std::vector<int> m_wallFaces;
+    std::vector<std::vector<int>> m_memberWalls;
+    std::vector<std::vector<int>> m_memberCaps;
     std::vector<int> m_endFaces1;
     std::vector<int> m_endFaces2;
     std::vector<Station> m_profile;

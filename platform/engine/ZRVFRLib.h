@@ -14,4 +14,6 @@
 #include "platform/engine/hash_table.h"
 // holes
 #include "platform/engine/AFRCompoundHoles.h"
+#include "platform/engine/COMPOUND_FEATURE.h"
+#include "platform/engine/FGHoleManager.h"
 #include "platform/engine/FRHoleRecognition.h"
