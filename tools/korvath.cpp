@@ -445,6 +445,11 @@ int main(int argc, char** argv) {
         if (next < argc) part = std::filesystem::path(argv[next++]);
         if (next == argc) return RunStart(part, regression);
     }
+    if (argc == 3 && std::strcmp(argv[1], "recognize") == 0 &&
+        (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0)) {
+        Usage(stdout);
+        return kDone;
+    }
     if (argc >= 3 && std::strcmp(argv[1], "recognize") == 0) {
         std::optional<std::filesystem::path> output;
         std::optional<std::filesystem::path> faceMap;

@@ -71,12 +71,17 @@ std::vector<Row> ReadMap(const std::filesystem::path& file) {
 class KorvathFaceMap : public ::testing::Test {
 protected:
     int Korvath(const std::string& arguments, std::string& err) {
+        std::string out;
+        return Korvath(arguments, err, out);
+    }
+    int Korvath(const std::string& arguments, std::string& err, std::string& outText) {
         const auto out = m_folder.file("out.txt");
         const auto errFile = m_folder.file("err.txt");
         const std::string command = "KORVATH_REGISTRY_DIR='" + m_folder.path().string() + "' '" + KorvathPath() + "' " +
                                     arguments + " >'" + out.string() + "' 2>'" + errFile.string() + "'";
         const int status = std::system(command.c_str());
         err = ReadFile(errFile);
+        outText = ReadFile(out);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     static std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
@@ -150,6 +155,13 @@ TEST_F(KorvathFaceMap, EveryImportedFaceIsMappedToTheFeatureThatCarriesIt) {
     EXPECT_NE(plateFeatures.begin()->find("[Extrusion]"), std::string::npos) << *plateFeatures.begin();
     EXPECT_NE(*pocketFeatures.begin(), *plateFeatures.begin());
     EXPECT_NE(*holeFeatures.begin(), *pocketFeatures.begin());
+}
+
+TEST_F(KorvathFaceMap, TheRecognizeCommandsHelpNamesTheOption) {
+    std::string err;
+    std::string out;
+    ASSERT_EQ(Korvath("recognize --help", err, out), 0) << err;
+    EXPECT_NE(out.find("--face-map FILE"), std::string::npos) << out;
 }
 
 TEST_F(KorvathFaceMap, AMapThatCannotBeWrittenIsAnError) {
