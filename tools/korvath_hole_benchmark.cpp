@@ -2,7 +2,8 @@
 // holes of 3 mm radius, 10 mm apart (N = 10, 100, 1000, or the counts given as arguments):
 // recognition of the hole features, their chaining, the compound-hole extraction against a
 // simple-hole template (whose check reads every member) and the feature solids; then the
-// suppression of every hole in one call, and the face-by-face comparison of the part with its copy.
+// suppression of every hole in one call (and of one chain at a time, as the hole stage fills them),
+// and the face-by-face comparison of the part with its copy.
 // It prints each time and the time per n log n, which
 // stays level when the recognition grows no worse than n log n. Not a test: build it in Release
 // and run it by hand.
@@ -18,6 +19,7 @@
 #include "platform/kernel/Primitives.h"
 #include "platform/modeler/MOD_BODY.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -84,8 +86,8 @@ int main(int argc, char** argv) {
     const char* kinds[] = {"CYL"};
     afr_make_user_comphole_templates(templates, "Simple Hole", kinds, 1, CheckSimpleHole, SetSimpleHoleParams, 0);
 
-    std::printf("%8s %8s %10s %8s %8s %9s %11s %11s %15s %7s %10s %6s\n", "holes", "found", "features s", "chain s",
-                "match s", "solids s", "recognise s", "suppress s", "us per n log n", "faces", "compare s", "same");
+    std::printf("%8s %8s %10s %8s %8s %9s %11s %11s %15s %7s %10s %6s %12s\n", "holes", "found", "features s", "chain s",
+                "match s", "solids s", "recognise s", "suppress s", "us per n log n", "faces", "compare s", "same", "one chain s");
     int result = 0;
     for (int count : counts) {
         if (count < 1) continue;
@@ -136,15 +138,37 @@ int main(int argc, char** argv) {
         const double solidsTime = Seconds(lap);
         const double recognise = Seconds(start);
 
+        // The hole stage fills chain after chain in the body it recognised them on: the time of
+        // one such call, over the first ten.
+        MOD_BODY single = MOD_BODY(hostBody.p).copy();
+        AFRList<FRHoleFeature*> singleFeatures;
+        AFRList<FRHoleLayer*> singleLayers;
+        AFRList<FRHoleChain*> singleChains;
+        FRHoleRecognizeFeatures(single.data(), singleFeatures, FRHoleRecognizerControls());
+        FRHoleChainFeatures(singleFeatures, singleLayers, FRHoleChainerControls());
+        for (int i = 0; i < singleLayers.num_entry(); ++i) singleChains.add(singleLayers[i]->GetChains());
+        FRHoleChainGenerateProfiles(singleChains);
+        const int tried = std::min(10, singleChains.num_entry());
+        const auto singleStart = std::chrono::steady_clock::now();
+        for (int i = 0; i < tried; ++i) {
+            AFRList<FRHoleChain*> one;
+            one.push(singleChains[i]);
+            if (!FRHoleSuppressFeatures(single.data(), one, FRHoleSuppressorControls()).ok()) result = 1;
+        }
+        const double perChain = tried > 0 ? Seconds(singleStart) / tried : 0.0;
+        FRHoleDeleteChains(singleChains);
+        FRHoleDeleteLayers(singleLayers);
+        FRHoleDeleteFeatures(singleFeatures);
+
         const auto suppressStart = std::chrono::steady_clock::now();
         const FROutcome suppressed = FRHoleSuppressFeatures(work.data(), layers, FRHoleSuppressorControls());
         const double suppress = Seconds(suppressStart);
         if (found != count || !suppressed.ok()) result = 1;
 
         const double nlogn = count * std::log2(std::max(2, count));
-        std::printf("%8d %8d %10.3f %8.3f %8.3f %9.3f %11.3f %11.3f %15.1f %7d %10.3f %6d\n", count, found, featuresTime,
-                    chainTime, matchTime, solidsTime, recognise, suppress, 1e6 * recognise / nlogn, work.num_faces(),
-                    compare, same);
+        std::printf("%8d %8d %10.3f %8.3f %8.3f %9.3f %11.3f %11.3f %15.1f %7d %10.3f %6d %12.4f\n", count, found,
+                    featuresTime, chainTime, matchTime, solidsTime, recognise, suppress, 1e6 * recognise / nlogn,
+                    work.num_faces(), compare, same, perChain);
         std::fflush(stdout);
         afr_delete_compholes(handle);
         FRHoleDeleteChains(chains);

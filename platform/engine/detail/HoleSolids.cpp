@@ -17,13 +17,22 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepTools.hxx>
 #include <BRepTools_History.hxx>
+#include <BRepTools_ReShape.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -186,6 +195,119 @@ bool Step(kernel::Shape& current, kernel::ShapeHistory& history, const std::vect
     return true;
 }
 
+/// A plain hole that runs into no other is filled by taking its faces out of the solid and its
+/// rims out of the faces it opens into: the solid left is the one the hole was cut from, and no
+/// boolean has to pass over the rest of the body. What the chain needs for that: all its faces
+/// still in the solid, and each rim a whole inner loop of the face it opens into.
+struct Opening {
+    TopoDS_Face face;
+    std::vector<TopoDS_Wire> rims;
+};
+
+bool OpeningsOf(const FRHoleChain& chain, const TopTools_IndexedMapOfShape& faces,
+                const TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdge, std::vector<TopoDS_Shape>& holeFaces,
+                std::map<int, Opening>& openings) {
+    const HoleModel& model = *chain.Model();
+    TopTools_MapOfShape own;
+    for (int index : chain.HoleFaces()) {
+        const TopoDS_Shape& face = model.graph.node(index).face.occ();
+        if (!faces.Contains(face)) return false;
+        own.Add(face);
+        holeFaces.push_back(face);
+    }
+    // The edges the hole shares with the faces round it, by face.
+    std::map<int, TopTools_MapOfShape> rimEdges;
+    for (const TopoDS_Shape& face : holeFaces)
+        for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+            const int e = facesOfEdge.FindIndex(it.Current());
+            if (e == 0) return false;
+            for (const TopoDS_Shape& neighbour : facesOfEdge(e)) {
+                if (own.Contains(neighbour)) continue;
+                rimEdges[faces.FindIndex(neighbour)].Add(it.Current());
+            }
+        }
+    for (auto& [index, edges] : rimEdges) {
+        const TopoDS_Face face = TopoDS::Face(faces(index));
+        const TopoDS_Wire outer = BRepTools::OuterWire(face);
+        Opening& opening = openings[index];
+        opening.face = face;
+        int covered = 0;
+        for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
+            const TopoDS_Wire wire = TopoDS::Wire(w.Current());
+            int inRim = 0;
+            int all = 0;
+            for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next()) {
+                ++all;
+                if (edges.Contains(e.Current())) ++inRim;
+            }
+            if (inRim == 0) continue;
+            if (inRim != all || wire.IsSame(outer)) return false;
+            opening.rims.push_back(wire);
+            covered += all;
+        }
+        if (covered != edges.Extent()) return false;
+    }
+    return !openings.empty();
+}
+
+/// The chains that lend themselves taken out of current at once; the others are left for the
+/// booleans. false when none could be taken out this way.
+bool FillByRemovingFaces(kernel::Shape& current, kernel::ShapeHistory& history,
+                         const std::vector<const FRHoleChain*>& chains, std::vector<bool>& taken) {
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(current.occ(), TopAbs_FACE, faces);
+    TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
+    TopExp::MapShapesAndAncestors(current.occ(), TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
+    std::map<int, Opening> openings;
+    std::vector<TopoDS_Shape> removed;
+    std::vector<std::size_t> filled;
+    double volume = 0.0;
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        const FRHoleChain& chain = *chains[i];
+        if (chain.GetVolumeType() != 1 || !chain.IsPlainRevolution() || chain.IsInteracting()) continue;
+        std::vector<TopoDS_Shape> holeFaces;
+        std::map<int, Opening> own;
+        if (!OpeningsOf(chain, faces, facesOfEdge, holeFaces, own)) continue;
+        for (auto& [index, opening] : own) {
+            Opening& all = openings[index];
+            all.face = opening.face;
+            all.rims.insert(all.rims.end(), opening.rims.begin(), opening.rims.end());
+        }
+        removed.insert(removed.end(), holeFaces.begin(), holeFaces.end());
+        filled.push_back(i);
+        volume += chain.FeatureVolume();
+    }
+    if (filled.empty()) return false;
+
+    Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+    BRep_Builder builder;
+    for (const auto& [index, opening] : openings) {
+        // The same face on the same surface with the rims' loops left out.
+        TopoDS_Face face = TopoDS::Face(opening.face.EmptyCopied());
+        face.Orientation(TopAbs_FORWARD);
+        const TopoDS_Face forward = TopoDS::Face(opening.face.Oriented(TopAbs_FORWARD));
+        for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More(); w.Next()) {
+            bool rim = false;
+            for (const TopoDS_Wire& wire : opening.rims) rim = rim || wire.IsSame(w.Current());
+            if (!rim) builder.Add(face, w.Current());
+        }
+        face.Orientation(opening.face.Orientation());
+        reshape->Replace(opening.face, face);
+    }
+    for (const TopoDS_Shape& face : removed) reshape->Remove(face);
+    const kernel::Shape result = OnlySolid(reshape->Apply(current.occ()));
+    if (result.isNull()) return false;
+    // The solid left is closed and holds the holes' volume more, or the removal is not taken.
+    const double before = VolumeOf(current);
+    const double after = VolumeOf(result);
+    if (std::fabs(after - before - volume) > kBodyVolumeTolerance * before + kProfileVolumeTolerance * volume)
+        return false;
+    history.append(kernel::ShapeHistory::fromOcc(reshape->History()));
+    current = result;
+    for (std::size_t i : filled) taken[i] = true;
+    return true;
+}
+
 void Take(kernel::Shape& current, kernel::ShapeHistory& history, const std::vector<const FRHoleChain*>& chains,
           const std::vector<std::size_t>& positions, std::vector<bool>& done) {
     std::vector<const FRHoleChain*> group;
@@ -223,7 +345,18 @@ bool SuppressChains(const kernel::Shape& solid, const std::vector<const FRHoleCh
         if (chains[i] != nullptr && !chains[i]->FeatureShape().isNull()) positions.push_back(i);
     if (positions.empty()) return false;
     try {
-        Take(out.result, out.history, chains, positions, out.done);
+        std::vector<const FRHoleChain*> group;
+        for (std::size_t p : positions) group.push_back(chains[p]);
+        std::vector<bool> taken(group.size(), false);
+        if (FillByRemovingFaces(out.result, out.history, group, taken)) {
+            std::vector<std::size_t> rest;
+            for (std::size_t k = 0; k < positions.size(); ++k) {
+                if (taken[k]) out.done[positions[k]] = true;
+                else rest.push_back(positions[k]);
+            }
+            positions = rest;
+        }
+        if (!positions.empty()) Take(out.result, out.history, chains, positions, out.done);
     } catch (const Standard_Failure&) {
         // What was taken before the failure stays taken; the rest stays in the body.
     }

@@ -210,6 +210,35 @@ TEST_F(HoleRecognition, PlateFilledBackIsTheBox) {
     EXPECT_NEAR(work.volume(), kLength * kWidth * kThickness, 1e-12);
 }
 
+TEST_F(HoleRecognition, HolesFilledOneByOneLeaveTheOthersAsTheyWere) {
+    Open(testsupport::plateWithHoleArray(kThickness, 0.002, 3, 0.01));
+    MOD_BODY work = body.copy();
+    Recognised found(work);
+    ASSERT_EQ(found.chains.num_entry(), 3);
+    ASSERT_TRUE(FRHoleChainGenerateProfiles(found.chains).ok());
+    const double hole = M_PI * 0.002 * 0.002 * kThickness;
+    double volume = work.volume();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        // The walls of the holes still open, by their wrappers from before the fill.
+        std::vector<MOD_FACE> others;
+        for (int j = i + 1; j < 3; ++j) {
+            AFRList<IFace*> walls;
+            found.chains[j]->GetFeatureFaces(walls, 1);
+            for (int k = 0; k < walls.num_entry(); ++k) others.emplace_back(walls[k]);
+        }
+        AFRList<FRHoleChain*> one;
+        one.push(found.chains[i]);
+        ASSERT_TRUE(FRHoleSuppressFeatures(work.data(), one, FRHoleSuppressorControls()).ok());
+        EXPECT_EQ(found.chains[i]->GetSuppressedFlag(), 1);
+        EXPECT_EQ(work.check(), 1);
+        EXPECT_EQ(work.num_faces(), 6 + 2 - i);
+        EXPECT_NEAR(work.volume(), volume + hole, 1e-12);
+        volume = work.volume();
+        for (const MOD_FACE& wall : others) EXPECT_NEAR(wall.area(), 2 * M_PI * 0.002 * kThickness, 1e-12);
+    }
+}
+
 TEST_F(HoleRecognition, CrossedHolesAreTwoChainsOfOneLayerAndBothFill) {
     Open(testsupport::plateWithCrossedHoles(kLength, kWidth, 0.02, 0.004, 0.002));
     MOD_BODY work = body.copy();
