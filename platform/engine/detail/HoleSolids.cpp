@@ -15,6 +15,8 @@
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Shell.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepTools.hxx>
@@ -44,6 +46,8 @@ namespace {
 constexpr double kProfileVolumeTolerance = 1e-6;
 /// The volume of a large solid is known to about this share of it.
 constexpr double kBodyVolumeTolerance = 1e-7;
+/// Faces of up to this many loops are checked after they lost the rims of filled holes.
+constexpr int kCheckedLoops = 64;
 
 kernel::Shape OnlySolid(const TopoDS_Shape& shape) {
     TopExp_Explorer it(shape, TopAbs_SOLID);
@@ -297,6 +301,17 @@ bool FillByRemovingFaces(kernel::Shape& current, kernel::ShapeHistory& history,
     for (const TopoDS_Shape& face : removed) reshape->Remove(face);
     const kernel::Shape result = OnlySolid(reshape->Apply(current.occ()));
     if (result.isNull()) return false;
+    // The faces that lost loops are checked (those of few loops: the check of a face compares its
+    // loops pair by pair, and a face that only lost loops keeps the others as they were), and so
+    // is the closure of the shell, which the removed faces must leave whole.
+    for (const auto& [index, opening] : openings) {
+        const TopoDS_Shape made = reshape->Value(opening.face);
+        int loops = 0;
+        for (TopExp_Explorer w(made, TopAbs_WIRE); w.More(); w.Next()) ++loops;
+        if (loops <= kCheckedLoops && !BRepCheck_Analyzer(made).IsValid()) return false;
+    }
+    for (TopExp_Explorer shell(result.occ(), TopAbs_SHELL); shell.More(); shell.Next())
+        if (BRepCheck_Shell(TopoDS::Shell(shell.Current())).Closed() != BRepCheck_NoError) return false;
     // The solid left is closed and holds the holes' volume more, or the removal is not taken.
     const double before = VolumeOf(current);
     const double after = VolumeOf(result);
