@@ -2,7 +2,8 @@
 # Installs what is missing, builds the release tree and runs the main job: korvath starts the
 # add-in on a sample part as the host's loader does and shuts it down, showing each step, then
 # recognises each bundled sample part and rebuilds it as native features, writing the rebuilt
-# parts to build/release/rebuilt. Arguments, when given, go to korvath instead (korvath --help).
+# parts and their face maps (<name>.facemap) to build/release/rebuilt. Arguments, when given,
+# go to korvath instead (korvath --help).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/install-deps.sh"
@@ -24,7 +25,8 @@ echo
 for part in "$here"/examples/*.step; do
   name=$(basename "$part" .step)
   echo "==== $name"
-  "$build/bin/korvath" recognize "$part" -o "$build/rebuilt/$name-rebuilt.step" || {
+  "$build/bin/korvath" recognize "$part" -o "$build/rebuilt/$name-rebuilt.step" \
+    --face-map "$build/rebuilt/$name.facemap" || {
     echo "korvath recognize failed on $name (exit $?)"
     failed=1
   }

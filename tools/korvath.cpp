@@ -15,6 +15,7 @@
 #include "platform/windows/WinError.h"
 #include "platform/windows/detail/RegistryTree.h"
 #include "tools/FileChecks.h"
+#include "tools/FaceMapWriter.h"
 #include "tools/KorvaxFuncLoader.h"
 #include "tools/RebuildVerdict.h"
 
@@ -51,7 +52,7 @@ const wchar_t* const kSettingsKey[] = {L"Software", L"Zanthera", L"Zanthera 2020
 void Usage(std::FILE* out) {
     std::fputs(
         "usage: korvath start [--regression] [PART.step]\n"
-        "       korvath recognize PART.step [-o REBUILT.step]\n"
+        "       korvath recognize PART.step [-o REBUILT.step] [--face-map FILE]\n"
         "       korvath --help\n"
         "\n"
         "start      runs the add-in as the host's loader does: starts KorvaxFunc in the host\n"
@@ -65,7 +66,11 @@ void Usage(std::FILE* out) {
         "           native extrudes. It prints the rebuilt feature history, the volumes of the\n"
         "           imported and the rebuilt solid, and writes the rebuilt solid as STEP: to\n"
         "           REBUILT.step, else beside the part as <name>-rebuilt.step. Progress goes to\n"
-        "           standard error.\n"
+        "           standard error. With --face-map it also writes the host's face map to FILE: a\n"
+        "           tab-separated row per face of the imported solid (in OpenCASCADE's order of its\n"
+        "           faces): its index, its STEP name (or -), and the name and type of the rebuilt\n"
+        "           feature that carries it (Imported for a face left in the imported body; - and -\n"
+        "           when no face of the rebuilt part matches it).\n"
         "           The rebuilt part is the imported part when their volumes differ by at most\n"
         "           1e-6 of the imported volume; one that differs more is still written, to be\n"
         "           looked at, but the program says that it differs and ends with exit code 8.\n"
@@ -79,7 +84,7 @@ void Usage(std::FILE* out) {
         "            readable, not STEP, no solid or several solids), 3 main library missing,\n"
         "            4 entry point missing, 5 start-up failed, 6 recognition or rebuild failed\n"
         "            (nothing written), 7 rebuilt part not written (output refused or the write\n"
-        "            failed), 8 rebuilt part written but it differs from the imported part (or\n"
+        "            failed, or the face map not written), 8 rebuilt part written but it differs from the imported part (or\n"
         "            cannot be read back to compare), 9 part refused (its STEP data is faulty:\n"
         "            broken or circular references, a length unit missing or unknown, numbers\n"
         "            not finite, points beyond 1000 km), 10 the STEP reader crashed, ran out of\n"
@@ -420,13 +425,27 @@ int JudgeWrittenRebuild(double importedVolume, const StepFileVolume& rebuilt) {
     return kRebuiltDiffers;
 }
 
-int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output) {
+int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output,
+                 const std::optional<std::filesystem::path>& faceMap) {
     int unreadable = kPartUnreadable;
     const std::optional<double> importedVolume = CheckPart(part, unreadable);
     if (!importedVolume) return unreadable;
     if (!output) output = part.parent_path() / (part.stem().string() + "-rebuilt.step");
     const std::optional<std::string> target = CheckOutput(part, *output);
     if (!target) return kOutputUnwritable;
+    if (faceMap) {
+        std::string problem;
+        const std::optional<std::string> mapTarget = korvathtools::OutputTarget(part, *faceMap, problem);
+        if (!mapTarget) {
+            std::fprintf(stderr, "korvath: cannot write the face map to %s: %s\n", faceMap->c_str(), problem.c_str());
+            return kOutputUnwritable;
+        }
+        if (*mapTarget == *target) {
+            std::fprintf(stderr, "korvath: cannot write the face map to %s: it is the rebuilt part's output\n",
+                         faceMap->c_str());
+            return kOutputUnwritable;
+        }
+    }
 
     hoststandin::HostController host;
     const korvathtools::AddInEnvironment environment;
@@ -491,6 +510,14 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
                     fail(kRebuiltDiffers, "the rebuilt part cannot be read back to compare it: " + why);
                 }
                 std::fflush(stdout);
+                if (faceMap) {
+                    std::string mapFailure;
+                    if (korvathtools::MapFaces(host, importedTitle, rebuiltTitle, mapFailure) &&
+                        korvathtools::WriteFaceMap(host, importedTitle, rebuiltTitle, *faceMap, mapFailure))
+                        std::printf("Face map written to %s\n", faceMap->c_str());
+                    else if (result == kDone)
+                        fail(kOutputUnwritable, "cannot write the face map: " + mapFailure);
+                }
             }
         }
     }
@@ -515,10 +542,23 @@ int main(int argc, char** argv) {
         if (next < argc) part = std::filesystem::path(argv[next++]);
         if (next == argc) return RunStart(part, regression);
     }
+    if (argc == 3 && std::strcmp(argv[1], "recognize") == 0 &&
+        (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0)) {
+        Usage(stdout);
+        return kDone;
+    }
     if (argc >= 3 && std::strcmp(argv[1], "recognize") == 0) {
         std::optional<std::filesystem::path> output;
-        if (argc == 5 && std::strcmp(argv[3], "-o") == 0) output = std::filesystem::path(argv[4]);
-        if (argc == 3 || output) return RunRecognize(std::filesystem::path(argv[2]), output);
+        std::optional<std::filesystem::path> faceMap;
+        bool understood = true;
+        for (int next = 3; next < argc && understood; next += 2) {
+            const bool hasValue = next + 1 < argc;
+            if (hasValue && std::strcmp(argv[next], "-o") == 0 && !output) output = std::filesystem::path(argv[next + 1]);
+            else if (hasValue && std::strcmp(argv[next], "--face-map") == 0 && !faceMap)
+                faceMap = std::filesystem::path(argv[next + 1]);
+            else understood = false;
+        }
+        if (understood) return RunRecognize(std::filesystem::path(argv[2]), output, faceMap);
     }
     Usage(stderr);
     return kUsage;

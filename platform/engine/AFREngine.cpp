@@ -2,7 +2,6 @@
 // atomic form feature recognition, which turns a recogniser's descriptions into records.
 #include "platform/engine/AFREngine.h"
 
-#include "geometry/AFR_Lin_List.h"
 #include "platform/engine/EngineScript.h"
 #include "platform/modeler/MODENT_LIST.h"
 
@@ -16,14 +15,6 @@
 namespace {
 
 constexpr const char* kVersion = "AFR 4.2.0";
-
-struct CompHoleTemplate {
-    std::string name;
-    std::vector<std::string> kinds;
-    AFRTemplateCallback check = nullptr;
-    AFRTemplateCallback parameters = nullptr;
-    unsigned char flag = 0;
-};
 
 struct EngineState {
     AFRNotificationCallback notification = nullptr;
@@ -272,25 +263,6 @@ IBody2* afr_get_atomic_featsolid(FEAT_SET* set, int id) {
     return afs->get_feature()->get_solid().data();
 }
 
-int afr_make_user_comphole_templates(void*& list, const char* name, const char** kinds, int count,
-                                     AFRTemplateCallback check, AFRTemplateCallback parameters, unsigned char flag) {
-    if (list == nullptr || name == nullptr) return 0;
-    auto* entry = new CompHoleTemplate{name, {}, check, parameters, flag};
-    for (int i = 0; kinds != nullptr && i < count; ++i) entry->kinds.emplace_back(kinds[i] != nullptr ? kinds[i] : "");
-    static_cast<AFR_Lin_List*>(list)->push(entry);
-    return 1;
-}
-
-int afr_delete_comphole_templates(void*& list) {
-    auto* templates = static_cast<AFR_Lin_List*>(list);
-    if (templates != nullptr) {
-        for (int i = 0; i < templates->num_entry(); ++i) delete static_cast<CompHoleTemplate*>(templates->mloc(i));
-        delete templates;
-    }
-    list = nullptr;
-    return 1;
-}
-
 namespace enginestandin {
 
 int ControlState(int control) {
@@ -306,14 +278,6 @@ double ControlValue(int control) {
 bool SessionReady() { return State().sessionReady; }
 const std::string& SessionTag() { return State().sessionTag; }
 bool ChamferFilletSessionEnded() { return State().chamferFilletSessionEnded; }
-
-std::vector<std::string> TemplateNames(void* list) {
-    std::vector<std::string> names;
-    auto* templates = static_cast<AFR_Lin_List*>(list);
-    for (int i = 0; templates != nullptr && i < templates->num_entry(); ++i)
-        names.push_back(static_cast<CompHoleTemplate*>(templates->mloc(i))->name);
-    return names;
-}
 
 unsigned char Notify(int code) { return Send(code); }
 unsigned char Notify(int code, void* argument) { return Send(code, argument); }

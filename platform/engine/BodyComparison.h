@@ -1,6 +1,8 @@
 // The engine's comparison of two bodies face by face: which faces of the first body are the
-// same as faces of the second (same surface and the same extent), which lie on the same surface
-// but were changed, and which of either body have no counterpart.
+// same as faces of the second (the same region of one surface, however it is split into
+// faces), which were modified (they share area on one surface but cover different regions),
+// and which of either body share area with no face of the other (deleted from the first body,
+// new in the second).
 #pragma once
 
 #include "platform/engine/AFRDefs.h"
@@ -16,11 +18,13 @@ AFR_API int SetBodyDiffControls(double distanceTolerance, double angleTolerance,
 /// What CompareBodies answers. Each face array is new, holds one reference per face, and is
 /// given back with afr_free_face_array.
 struct AFR_API BodyDiffResult {
-    /// Pairs of faces that are the same: first[i] of the first body, second[i] of the second.
+    /// Pairs of faces that are the same: first[i] of the first body, second[i] of the second. A
+    /// region split into several faces on one side gives a pair for each of them.
     int sameCount = 0;
     IFace** sameFirst = nullptr;
     IFace** sameSecond = nullptr;
-    /// Pairs of faces on the same surface whose extent differs.
+    /// Pairs of faces on the same surface, with the material on the same side, that share area
+    /// but whose regions differ.
     int changedCount = 0;
     IFace** changedFirst = nullptr;
     IFace** changedSecond = nullptr;
@@ -32,9 +36,8 @@ struct AFR_API BodyDiffResult {
     IFace** onlySecond = nullptr;
 };
 
-/// Compares the faces of the two bodies under the current controls: each face of the first body
-/// is paired with the first unpaired face of the second on the same surface. 1, or 0 (result
-/// empty) when a body is null.
+/// Compares the faces of the two bodies under the current controls (surfaces equal within the
+/// distance and angle tolerances). 1, or 0 (result empty) when a body is null.
 AFR_API int CompareBodies(IBody* first, IBody* second, BodyDiffResult& result);
 /// Releases the faces of an array count long and frees it; array becomes null. 1.
 AFR_API int afr_free_face_array(IFace**& array, int count);

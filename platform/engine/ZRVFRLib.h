@@ -28,3 +28,8 @@
 #include "platform/engine/SMFRFeature.h"
 #include "platform/engine/SMFRRecogManager.h"
 #include "platform/engine/Udf.h"
+// holes
+#include "platform/engine/AFRCompoundHoles.h"
+#include "platform/engine/COMPOUND_FEATURE.h"
+#include "platform/engine/FGHoleManager.h"
+#include "platform/engine/FRHoleRecognition.h"

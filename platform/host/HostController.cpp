@@ -1,9 +1,18 @@
 // The plain C++ side of the host stand-in.
 #include "platform/host/HostController.h"
 
+#include "platform/kernel/Refind.h"
+
+#include <BRep_Builder.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Compound.hxx>
+#include <unordered_map>
+
 #include "platform/com/CComBSTR.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/detail/Attributes.h"
+#include "platform/host/detail/Entities.h"
 #include "platform/host/detail/Extrusion.h"
 #include "platform/host/detail/HostApplication.h"
 #include "platform/host/detail/HostDocument.h"
@@ -167,9 +176,11 @@ kernel::Result<CComPtr<IModelDoc>> HostController::OpenPart(const std::filesyste
         m_application->Activate(open);
         return CComPtr<IModelDoc>(static_cast<IModelDoc2*>(open));
     }
-    auto solids = kernel::readStepSolids(stepFile);
+    kernel::StepFaceNames names;
+    auto solids = kernel::readStepSolids(stepFile, &names);
     if (!solids) return solids.error();
-    detail::HostDocument* document = m_application->AddPart(*solids, winplatform::FileNameToWide(stepFile.stem().string()), path);
+    detail::HostDocument* document =
+        m_application->AddPart(*solids, winplatform::FileNameToWide(stepFile.stem().string()), path, names);
     return CComPtr<IModelDoc>(static_cast<IModelDoc2*>(document));
 }
 
@@ -240,6 +251,52 @@ int HostController::UndoListClearCount(const std::wstring& title) const {
 int HostController::FaceMapPairCount(const std::wstring& title) const {
     detail::HostDocument* document = Find(title);
     return document != nullptr ? document->Part()->faceMapPairs : 0;
+}
+
+std::vector<FaceMapRow> HostController::FaceMapRows(const std::wstring& importedTitle,
+                                                   const std::wstring& rebuiltTitle) const {
+    std::vector<FaceMapRow> rows;
+    detail::HostDocument* imported = Find(importedTitle);
+    detail::HostDocument* rebuilt = Find(rebuiltTitle);
+    if (imported == nullptr || rebuilt == nullptr || imported->Part()->importedSolids.size() != 1) return rows;
+    const auto& part = *imported->Part();
+    const auto& pairs = rebuilt->Part()->faceMap;
+    std::unordered_map<kernel::Shape, std::size_t> pairOfFace;
+    TopoDS_Compound originals;
+    BRep_Builder builder;
+    builder.MakeCompound(originals);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].original.isNull()) continue;
+        pairOfFace.emplace(pairs[i].original, i);
+        builder.Add(originals, pairs[i].original.occ());
+    }
+    const kernel::Shape originalFaces = kernel::Shape::fromOcc(originals);
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(part.importedSolids.front().occ(), TopAbs_FACE, faces);
+    for (int i = 1; i <= faces.Extent(); ++i) {
+        const kernel::Shape face = kernel::Shape::fromOcc(faces(i));
+        FaceMapRow row;
+        row.index = i;
+        const auto named = part.stepFaceNames.find(face);
+        if (named != part.stepFaceNames.end()) row.stepName = named->second;
+        // The comparison may have been made with a copy of the imported body: its faces are
+        // found again by where they lie.
+        auto pair = pairOfFace.find(face);
+        if (pair == pairOfFace.end() && !pairOfFace.empty())
+            if (auto found = kernel::findCorrespondingEntity(face, originalFaces)) pair = pairOfFace.find(*found);
+        if (pair != pairOfFace.end()) {
+            row.feature = pairs[pair->second].feature;
+            row.type = pairs[pair->second].type;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+CComPtr<IBody2> HostController::ImportedBody(const std::wstring& title) const {
+    detail::HostDocument* document = Find(title);
+    if (document == nullptr || document->Part()->importedSolids.size() != 1) return nullptr;
+    return detail::MakeTemporaryBody(m_state, document->Part()->importedSolids.front());
 }
 
 bool HostController::SetActiveSketch(const std::wstring& title, std::optional<std::array<double, 13>> transform,

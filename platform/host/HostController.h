@@ -10,6 +10,7 @@
 #include "platform/com/CComPtr.h"
 #include "platform/com/CComVariant.h"
 #include "platform/host/HostRecords.h"
+#include "platform/host/IBody2.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IZanthec.h"
 #include "platform/kernel/Result.h"
@@ -69,6 +70,14 @@ public:
     int UndoListClearCount(const std::wstring& title) const;
     /// The pairs of matching faces of the last face map the document received; 0 for none.
     int FaceMapPairCount(const std::wstring& title) const;
+    /// The face map between the part opened as importedTitle (a file of one solid) and the
+    /// rebuilt part: a row per face of the solid as the file gave it, in OpenCASCADE's order of
+    /// its faces (TopExp::MapShapes), with the feature that the last face map rebuiltTitle
+    /// received pairs it with. Empty when a document is not open or the part has no one solid.
+    std::vector<FaceMapRow> FaceMapRows(const std::wstring& importedTitle, const std::wstring& rebuiltTitle) const;
+    /// A temporary body over the solid the part's file gave (its only one), as it was imported;
+    /// null when the document is not open or its file gave no single solid.
+    CComPtr<IBody2> ImportedBody(const std::wstring& title) const;
     /// The sketch the document edits (13 transform values); nullopt ends the sketch.
     bool SetActiveSketch(const std::wstring& title, std::optional<std::array<double, 13>> transform,
                          const std::wstring& sketchName = L"Sketch1");

@@ -60,6 +60,15 @@ struct AttributeRecord {
 using Point3 = std::array<double, 3>;
 
 /// One feature of a history as the controller reads it.
+/// One row of a part's face map: a face of the solid the part's file gave, and the feature of
+/// the rebuilt part that carries the face matching it.
+struct FaceMapRow {
+    int index = 0;          ///< the face's place in the solid's faces, from 1
+    std::wstring stepName;  ///< the name the file gave the face; empty for none
+    std::wstring feature;   ///< empty when no face of the rebuilt part matches it
+    std::wstring type;      ///< the feature's type name
+};
+
 struct FeatureRecord {
     std::wstring name;
     std::wstring typeName;

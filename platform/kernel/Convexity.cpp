@@ -20,7 +20,8 @@ namespace {
 bool normalAlong(const TopoDS_Edge& edge, const TopoDS_Face& face, double t, gp_Dir& normal) {
   BRepAdaptor_Curve2d pcurve(edge, face);
   const gp_Pnt2d uv = pcurve.Value(t);
-  BRepAdaptor_Surface surface(face);
+  // Without the face's restriction: bounding a face of many loops costs a walk of its edges.
+  BRepAdaptor_Surface surface(face, Standard_False);
   gp_Pnt p;
   gp_Vec du, dv;
   surface.D1(uv.X(), uv.Y(), p, du, dv);

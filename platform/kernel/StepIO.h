@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/kernel/Result.h"
@@ -26,6 +28,12 @@ struct StepReadLimits {
 /// StepReading.h), NoSolid, ReaderCrashed (the reader died, or ran out of memory),
 /// ReaderTimedOut (past its time limits), ReadFailed (the reader program cannot be run).
 Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, const StepReadLimits& limits = {});
+
+/// The names the file gives the faces of its solids (the names of their face entities).
+using StepFaceNames = std::unordered_map<Shape, std::string>;
+/// The same, and the names of the solids' faces into faceNames (a face whose entity has no
+/// name, or that healing or sewing made, has none).
+Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, StepFaceNames* faceNames);
 
 /// The length unit a written file records; either reads back to the same metres.
 enum class StepUnit { Metre, Millimetre };

@@ -1,7 +1,7 @@
 // korvath_step_reader: reads one STEP file for another process, which cannot trust the kernel's
 // STEP reader not to crash or hang on it. It limits itself before it opens the file, reads it
 // with every check (readStepSolidsInProcess), and hands the solids back in the binary format.
-//   korvath_step_reader PART.step SHAPES REPORT MEMORY_MIB CPU_SECONDS
+//   korvath_step_reader PART.step SHAPES REPORT MEMORY_MIB CPU_SECONDS [NAMES]
 // The report and exit codes are described in StepReaderProcess.h.
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -58,8 +58,8 @@ void limit(int resource, rlim_t soft, rlim_t hard) {
 
 int main(int argc, char** argv) {
   unsigned long long memoryMiB = 0, cpuSeconds = 0;
-  if (argc != 6 || !parseCount(argv[4], memoryMiB) || !parseCount(argv[5], cpuSeconds) || cpuSeconds == 0) {
-    std::fputs("usage: korvath_step_reader PART.step SHAPES REPORT MEMORY_MIB CPU_SECONDS\n", stderr);
+  if ((argc != 6 && argc != 7) || !parseCount(argv[4], memoryMiB) || !parseCount(argv[5], cpuSeconds) || cpuSeconds == 0) {
+    std::fputs("usage: korvath_step_reader PART.step SHAPES REPORT MEMORY_MIB CPU_SECONDS [NAMES]\n", stderr);
     return kernel::stepreader::kUsage;
   }
   // Whoever asked is gone: nobody would take the result.
@@ -72,7 +72,9 @@ int main(int argc, char** argv) {
   std::set_new_handler(outOfMemory);
 
   const char* reportPath = argv[3];
-  const auto solids = kernel::readStepSolidsInProcess(argv[1]);
+  const char* namesPath = argc == 7 ? argv[6] : nullptr;
+  kernel::StepFaceNames names;
+  const auto solids = kernel::readStepSolidsInProcess(argv[1], namesPath != nullptr ? &names : nullptr);
   if (!solids) {
     if (isOutOfMemory(solids.error())) return kernel::stepreader::kOutOfMemory;
     writeReport(reportPath, std::string("refused ") + kernel::errorCodeName(solids.error().code) + "\n" +
@@ -83,6 +85,13 @@ int main(int argc, char** argv) {
     writeReport(reportPath, std::string("refused ReadFailed\nthe STEP reader cannot hand its result back: ") +
                                 written.error().message + "\n");
     return kernel::stepreader::kRefused;
+  }
+  if (namesPath != nullptr) {
+    if (const kernel::Status written = kernel::stepreader::writeFaceNames(*solids, names, namesPath); !written) {
+      writeReport(reportPath, std::string("refused ReadFailed\nthe STEP reader cannot hand its face names back: ") +
+                                  written.error().message + "\n");
+      return kernel::stepreader::kRefused;
+    }
   }
   if (!writeReport(reportPath, "done " + std::to_string(solids->size()) + "\n")) return kernel::stepreader::kUsage;
   return kernel::stepreader::kDone;

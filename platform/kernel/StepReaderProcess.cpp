@@ -9,6 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -217,7 +220,62 @@ std::filesystem::path StepReaderProcess::defaultProgram() {
   return (ec ? std::filesystem::path(info.dli_fname) : library).parent_path() / stepreader::kProgramName;
 }
 
-Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& path) const {
+namespace stepreader {
+
+Status writeFaceNames(const std::vector<Shape>& shapes, const StepFaceNames& names, const std::filesystem::path& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (std::size_t s = 0; s < shapes.size(); ++s) {
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shapes[s].occ(), TopAbs_FACE, faces);
+    for (int f = 1; f <= faces.Extent(); ++f) {
+      const auto named = names.find(Shape::fromOcc(faces(f)));
+      if (named == names.end()) continue;
+      std::string hex;
+      for (const unsigned char c : named->second) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 15];
+      }
+      out << s << ' ' << (f - 1) << ' ' << (hex.empty() ? "-" : hex) << '\n';
+    }
+  }
+  out.flush();
+  if (!out) return makeError(ErrorCode::WriteFailed, "cannot write the face names to " + path.string());
+  return {};
+}
+
+Result<StepFaceNames> readFaceNames(const std::vector<Shape>& shapes, const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return makeError(ErrorCode::ReadFailed, "no face names in " + path.string());
+  std::vector<TopTools_IndexedMapOfShape> faces(shapes.size());
+  for (std::size_t s = 0; s < shapes.size(); ++s) TopExp::MapShapes(shapes[s].occ(), TopAbs_FACE, faces[s]);
+  const auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+  StepFaceNames names;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::size_t shape = 0, face = 0;
+    std::string hex;
+    if (!(fields >> shape >> face >> hex) || shape >= shapes.size() || face >= static_cast<std::size_t>(faces[shape].Extent()))
+      return makeError(ErrorCode::ReadFailed, "a face name the STEP reader handed back names no face: " + line);
+    std::string name;
+    if (hex != "-") {
+      if (hex.size() % 2 != 0) return makeError(ErrorCode::ReadFailed, "a face name is cut short: " + line);
+      for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = digit(hex[i]), low = digit(hex[i + 1]);
+        if (high < 0 || low < 0) return makeError(ErrorCode::ReadFailed, "a face name is no hexadecimal text: " + line);
+        name += static_cast<char>(high * 16 + low);
+      }
+    }
+    names[Shape::fromOcc(faces[shape](static_cast<int>(face) + 1))] = name;
+  }
+  return names;
+}
+
+}  // namespace stepreader
+
+Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& path, StepFaceNames* faceNames) const {
+  if (faceNames != nullptr) faceNames->clear();
   if (Status checked = checkStepFile(path); !checked) return checked.error();
   if (!(m_limits.seconds > 0.0) || !(m_limits.cpuSeconds > 0.0))
     return makeError(ErrorCode::InvalidArgument, "the STEP reader needs positive time limits");
@@ -231,10 +289,11 @@ Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& 
   const std::filesystem::path input = std::filesystem::absolute(path, ec);
   const auto cpuSeconds = static_cast<long long>(std::ceil(m_limits.cpuSeconds));
   int error = 0;
-  const pid_t pid = spawn(m_program,
-                          {m_program.string(), ec ? path.string() : input.string(), scratch.file("shapes.bin").string(),
-                           scratch.file("report.txt").string(), std::to_string(m_limits.memoryMiB), std::to_string(cpuSeconds)},
-                          scratch.file("output.txt"), m_limits.memoryMiB, error);
+  std::vector<std::string> arguments{m_program.string(), ec ? path.string() : input.string(),
+                                     scratch.file("shapes.bin").string(), scratch.file("report.txt").string(),
+                                     std::to_string(m_limits.memoryMiB), std::to_string(cpuSeconds)};
+  if (faceNames != nullptr) arguments.push_back(scratch.file("names.txt").string());
+  const pid_t pid = spawn(m_program, std::move(arguments), scratch.file("output.txt"), m_limits.memoryMiB, error);
   if (pid < 0)
     return makeError(ErrorCode::ReadFailed, "cannot start the STEP reader " + m_program.string() + ": " + std::strerror(error));
 
@@ -282,11 +341,20 @@ Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& 
                                                    " shapes of the " + std::to_string(expected) + " it read" + reading);
   for (const Shape& shape : *shapes)
     if (shape.isNull()) return makeError(ErrorCode::ReaderCrashed, "the STEP reader handed back an empty shape" + reading);
+  if (faceNames != nullptr) {
+    Result<StepFaceNames> names = stepreader::readFaceNames(*shapes, scratch.file("names.txt"));
+    if (!names) return makeError(ErrorCode::ReaderCrashed, "the STEP reader's face names cannot be taken back: " + names.error().message);
+    *faceNames = std::move(*names);
+  }
   return shapes;
 }
 
 Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, const StepReadLimits& limits) {
   return StepReaderProcess(limits).read(path);
+}
+
+Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, StepFaceNames* faceNames) {
+  return StepReaderProcess().read(path, faceNames);
 }
 
 }  // namespace kernel

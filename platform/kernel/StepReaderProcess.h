@@ -12,15 +12,25 @@
 namespace kernel {
 
 /// What the reader program and the process running it agree on. The program is called as
-///   korvath_step_reader PART.step SHAPES REPORT MEMORY_MIB CPU_SECONDS
+///   korvath_step_reader PART.step SHAPES REPORT MEMORY_MIB CPU_SECONDS [NAMES]
 /// and writes to REPORT either "done N" (N shapes written to SHAPES in the binary format)
-/// or "refused CODE" and a line with the message (CODE an errorCodeName).
+/// or "refused CODE" and a line with the message (CODE an errorCodeName). With NAMES it
+/// also writes there the names of the faces of the shapes (writeFaceNames).
 namespace stepreader {
 constexpr const char* kProgramName = "korvath_step_reader";
 constexpr int kDone = 0;
 constexpr int kUsage = 2;
 constexpr int kRefused = 3;
 constexpr int kOutOfMemory = 4;
+
+/// Writes the names of the faces of shapes to path, a line per named face: the shape's
+/// number, the face's number in the shape's map of faces (both from 0) and the name in
+/// hexadecimal, so that any bytes a name holds come back as they were.
+Status writeFaceNames(const std::vector<Shape>& shapes, const StepFaceNames& names, const std::filesystem::path& path);
+/// The names writeFaceNames wrote, on the faces of shapes as they were read back (the binary
+/// format keeps the faces and their order). Errors: ReadFailed (a line that is no name of a
+/// face of shapes).
+Result<StepFaceNames> readFaceNames(const std::vector<Shape>& shapes, const std::filesystem::path& path);
 }  // namespace stepreader
 
 /// Runs the reader program on one file at a time. The program is started with posix_spawn,
@@ -31,8 +41,9 @@ class StepReaderProcess {
 public:
   explicit StepReaderProcess(StepReadLimits limits = {}, std::filesystem::path program = defaultProgram());
 
-  /// The solids of a STEP file, as readStepSolids gives them.
-  Result<std::vector<Shape>> read(const std::filesystem::path& path) const;
+  /// The solids of a STEP file, as readStepSolids gives them, and with faceNames the names
+  /// of their faces.
+  Result<std::vector<Shape>> read(const std::filesystem::path& path, StepFaceNames* faceNames = nullptr) const;
 
   /// korvath_step_reader in the folder of the kernel library: the build and the install put
   /// every program and library in one folder. It is never looked for on PATH.

@@ -18,7 +18,11 @@
 #include <StepGeom_GeometricRepresentationContextAndGlobalUnitAssignedContext.hxx>
 #include <StepRepr_GlobalUnitAssignedContext.hxx>
 #include <StepRepr_RepresentationContext.hxx>
+#include <StepShape_AdvancedFace.hxx>
 #include <StepShape_ShapeRepresentation.hxx>
+#include <TCollection_HAsciiString.hxx>
+#include <TransferBRep.hxx>
+#include <Transfer_Binder.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Shape.hxx>
 #include <Transfer_TransientProcess.hxx>
@@ -37,6 +41,7 @@
 #include "platform/kernel/Healing.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/Refind.h"
 #include "platform/kernel/StepTextScreen.h"
 #include "platform/kernel/StepTranslators.h"
 #include "platform/kernel/Validity.h"
@@ -199,8 +204,39 @@ bool sameVolume(const Shape& a, const Shape& b) {
   return before && after && std::fabs(*after - *before) <= 2 * kVolumePrecision * std::fabs(*before);
 }
 
+/// The names of the face entities of the file, on the faces the reader made of them.
+StepFaceNames faceNamesOf(STEPControl_Reader& reader) {
+  StepFaceNames names;
+  const Handle(Interface_InterfaceModel) model = reader.Model();
+  const Handle(XSControl_TransferReader) transfer = reader.WS()->TransferReader();
+  if (model.IsNull() || transfer.IsNull()) return names;
+  const Handle(Transfer_TransientProcess) process = transfer->TransientProcess();
+  if (process.IsNull()) return names;
+  for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
+    const Handle(StepShape_AdvancedFace) face = Handle(StepShape_AdvancedFace)::DownCast(model->Value(i));
+    if (face.IsNull() || face->Name().IsNull() || face->Name()->Length() == 0) continue;
+    const Handle(Transfer_Binder) binder = process->Find(face);
+    if (binder.IsNull()) continue;
+    const TopoDS_Shape shape = TransferBRep::ShapeResult(process, binder);
+    if (shape.IsNull() || shape.ShapeType() != TopAbs_FACE) continue;
+    names.emplace(Shape::fromOcc(shape), face->Name()->ToCString());
+  }
+  return names;
+}
+
+/// Gives the faces of fixed the names of the faces of original they stand for.
+void carryNames(const Shape& original, const Shape& fixed, StepFaceNames& names) {
+  for (TopExp_Explorer it(original.occ(), TopAbs_FACE); it.More(); it.Next()) {
+    const Shape face = Shape::fromOcc(it.Current());
+    const auto named = names.find(face);
+    if (named == names.end()) continue;
+    if (auto found = findCorrespondingEntity(face, fixed)) names.emplace(*found, named->second);
+  }
+}
+
 /// The solids of the translated shape; loose faces are sewn, closed shells kept as solids.
-std::vector<Shape> solidsOf(const TopoDS_Shape& all) {
+/// Faces that healing keeps in place keep their names in names (when given).
+std::vector<Shape> solidsOf(const TopoDS_Shape& all, StepFaceNames* names) {
   std::vector<Shape> solids;
   for (TopExp_Explorer it(all, TopAbs_SOLID); it.More(); it.Next()) {
     Shape solid = Shape::fromOcc(it.Current());
@@ -208,7 +244,10 @@ std::vector<Shape> solidsOf(const TopoDS_Shape& all) {
     // part: a fix is taken only when it makes the solid valid and leaves its volume as it was.
     if (!checkValidity(solid)) {
       Result<Shape> fixed = fixShape(solid);
-      if (fixed && checkValidity(*fixed) && sameVolume(solid, *fixed)) solid = *fixed;
+      if (fixed && checkValidity(*fixed) && sameVolume(solid, *fixed)) {
+        if (names != nullptr) carryNames(solid, *fixed, *names);
+        solid = *fixed;
+      }
     }
     solids.push_back(solid);
   }
@@ -240,7 +279,8 @@ Status checkStepFile(const std::filesystem::path& path) {
   return {};
 }
 
-Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& path) {
+Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& path, StepFaceNames* faceNames) {
+  if (faceNames != nullptr) faceNames->clear();
   if (Status checked = checkStepFile(path); !checked) return checked.error();
   {
     Result<std::string> text = contentsOf(path);
@@ -281,11 +321,25 @@ Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& 
 
     gp_Trsf toMetres;
     toMetres.SetScale(gp_Pnt(0, 0, 0), kMetresPerTranslatorUnit);
-    const TopoDS_Shape all = BRepBuilderAPI_Transform(reader.OneShape(), toMetres, /*copy=*/Standard_True).Shape();
+    BRepBuilderAPI_Transform scaling(reader.OneShape(), toMetres, /*copy=*/Standard_True);
+    const TopoDS_Shape all = scaling.Shape();
     if (Status inRange = checkExtent(all); !inRange)
       return makeError(ErrorCode::BadStepData, "the STEP file is refused: " + inRange.error().message);
-    std::vector<Shape> solids = solidsOf(all);
+    StepFaceNames names;
+    if (faceNames != nullptr)
+      for (const auto& [face, name] : faceNamesOf(reader)) {
+        const TopoDS_Shape scaled = scaling.ModifiedShape(face.occ());
+        if (!scaled.IsNull() && scaled.ShapeType() == TopAbs_FACE) names.emplace(Shape::fromOcc(scaled), name);
+      }
+    std::vector<Shape> solids = solidsOf(all, faceNames != nullptr ? &names : nullptr);
     if (solids.empty()) return makeError(ErrorCode::NoSolid, "the STEP file holds no solid: " + path.string());
+    if (faceNames != nullptr)
+      for (const Shape& solid : solids)
+        for (TopExp_Explorer it(solid.occ(), TopAbs_FACE); it.More(); it.Next()) {
+          const Shape face = Shape::fromOcc(it.Current());
+          const auto named = names.find(face);
+          if (named != names.end()) faceNames->emplace(face, named->second);
+        }
     return solids;
   });
 }

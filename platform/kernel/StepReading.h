@@ -9,6 +9,7 @@
 
 #include "platform/kernel/Result.h"
 #include "platform/kernel/Shape.h"
+#include "platform/kernel/StepIO.h"
 
 namespace kernel {
 
@@ -25,7 +26,9 @@ Status checkStepFile(const std::filesystem::path& path);
 /// wrongly typed references, ids given twice), a shape representation whose length unit is
 /// missing or unknown, and points beyond kLargestCoordinate; after it, any entity the
 /// translator failed on and a part reaching beyond kLargestCoordinate.
-/// Errors as checkStepFile, and NotStepFile (does not parse), BadStepData, NoSolid.
-Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& path);
+/// Errors as checkStepFile, and NotStepFile (does not parse), BadStepData, NoSolid. With
+/// faceNames, the names of the solids' faces go there as readStepSolids gives them.
+Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& path,
+                                                   StepFaceNames* faceNames = nullptr);
 
 }  // namespace kernel

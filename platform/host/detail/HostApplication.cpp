@@ -1,6 +1,8 @@
 // The host application object, its menu object and its modeler.
 #include "platform/host/detail/HostApplication.h"
 
+#include "platform/windows/TextConversion.h"
+
 #include "platform/com/SafeArray.h"
 #include "platform/host/DZanthecEvents.h"
 #include "platform/host/HostConstants.h"
@@ -375,10 +377,12 @@ HostDocument* HostApplication::AddDocument(LONG type, const std::wstring& title)
 }
 
 HostDocument* HostApplication::AddPart(const std::vector<kernel::Shape>& solids, const std::wstring& title,
-                                       const std::wstring& path) {
+                                       const std::wstring& path, const kernel::StepFaceNames& faceNames) {
     HostDocument* document = AddDocument(hostapi::kDocumentPart, title);
     const auto& part = document->Part();
     part->path = path;
+    part->importedSolids = solids;
+    for (const auto& [face, name] : faceNames) part->stepFaceNames.emplace(face, winplatform::Utf8ToWide(name));
     for (const kernel::Shape& solid : solids) part->AddFeature(std::make_unique<ImportedBodyDefinition>(solid));
     (void)part->Rebuild();
     return document;

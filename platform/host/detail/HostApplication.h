@@ -2,6 +2,8 @@
 // definitions, menus, toolbars, the macro recorder, toggles and the usage log.
 #pragma once
 
+#include "platform/kernel/StepIO.h"
+
 #include "platform/host/IUsageLog.h"
 #include "platform/host/IZanthec.h"
 #include "platform/host/detail/HostDocument.h"
@@ -55,7 +57,7 @@ public:
     HostDocument* AddDocument(LONG type, const std::wstring& title);
     /// Opens the solids as a part: one imported feature per solid after the system features.
     HostDocument* AddPart(const std::vector<kernel::Shape>& solids, const std::wstring& title,
-                          const std::wstring& path);
+                          const std::wstring& path, const kernel::StepFaceNames& faceNames = {});
     HostDocument* FindDocument(const std::wstring& title) const;
     HostDocument* FindDocumentByPath(const std::wstring& path) const;
     HostDocument* ActiveDocument() const { return m_active; }

@@ -476,6 +476,28 @@ HRESULT HostDocument::SetFaceMap(LONG count, VARIANT originalFaces, VARIANT face
     };
     if (count <= 0 || lengthOf(originalFaces) != count || lengthOf(faces) != count) return S_OK;
     m_part->faceMapPairs = static_cast<int>(count);
+    // Each pair: the original face, and the feature that made the matching face of this part.
+    const auto shapeAt = [](const VARIANT& array, LONG i) -> kernel::Shape {
+        LONG lower = 0;
+        SafeArrayGetLBound(array.parray, 1, &lower);
+        LONG index = lower + i;
+        CComPtr<IDispatch> element;
+        if (FAILED(SafeArrayGetElement(array.parray, &index, &element)) || !element) return {};
+        EntityBase* entity = EntityOf(element);
+        if (entity == nullptr || entity->GetKind() != EntityBase::kFace || FAILED(entity->Resolve())) return {};
+        return entity->Shape();
+    };
+    m_part->faceMap.clear();
+    for (LONG i = 0; i < count; ++i) {
+        PartModel::FaceMapPair pair;
+        pair.original = shapeAt(originalFaces, i);
+        const kernel::Shape matching = shapeAt(faces, i);
+        if (HostFeature* owner = matching.isNull() ? nullptr : m_part->OwnerOf(matching)) {
+            pair.feature = owner->Name();
+            pair.type = owner->Definition().TypeName();
+        }
+        m_part->faceMap.push_back(std::move(pair));
+    }
     if (applied != nullptr) *applied = VARIANT_TRUE;
     return S_OK;
 }

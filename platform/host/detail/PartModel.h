@@ -208,6 +208,17 @@ public:
     int undoListClears = 0;
     /// The pairs of matching faces of the last face map the part received.
     int faceMapPairs = 0;
+    /// The solids as the part's file gave them, and the names the file gave their faces.
+    std::vector<kernel::Shape> importedSolids;
+    std::unordered_map<kernel::Shape, std::wstring> stepFaceNames;
+    /// One pair of the last face map: the face of the original body, and the feature (its name
+    /// and type name) that made the matching face of this part when the map came.
+    struct FaceMapPair {
+        kernel::Shape original;
+        std::wstring feature;
+        std::wstring type;
+    };
+    std::vector<FaceMapPair> faceMap;
     /// What the controller set as the active sketch (a frame only).
     std::optional<SketchState> activeSketch;
     /// The sketch feature being edited; null when none is.

@@ -1,0 +1,383 @@
+// Feature solids of hole chains and their suppression. A chain whose walls go all round and
+// whose open ends are square planes through the rims is exactly its profile turned about the
+// axis; any other is filled by deleting its faces from the body and letting the neighbours
+// close over it, and its solid is what that adds. Suppression fuses (cuts) the solids with
+// glued booleans, merges the faces left on one surface, and checks validity and volume.
+#include "platform/engine/detail/HoleSolids.h"
+
+#include "platform/engine/FRHoleChain.h"
+#include "platform/engine/detail/HoleModel.h"
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/Unify.h"
+#include "platform/kernel/Validity.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Defeaturing.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Shell.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_History.hxx>
+#include <BRepTools_ReShape.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace enginestandin::detail {
+
+namespace {
+
+/// Relative volume tolerance of a feature solid against its profile.
+constexpr double kProfileVolumeTolerance = 1e-6;
+/// The volume of a large solid is known to about this share of it.
+constexpr double kBodyVolumeTolerance = 1e-7;
+/// Faces of up to this many loops are checked after they lost the rims of filled holes.
+constexpr int kCheckedLoops = 64;
+
+kernel::Shape OnlySolid(const TopoDS_Shape& shape) {
+    TopExp_Explorer it(shape, TopAbs_SOLID);
+    if (!it.More()) return {};
+    const TopoDS_Shape solid = it.Current();
+    it.Next();
+    return it.More() ? kernel::Shape() : kernel::Shape::fromOcc(solid);
+}
+
+double VolumeOf(const kernel::Shape& shape) { return kernel::volume(shape).valueOr(0.0); }
+
+kernel::Shape PlainRevolution(const FRHoleChain& chain) {
+    const double* e = chain.EntryPoint();
+    const double* a = chain.Axis();
+    const gp_Pnt entry(e[0], e[1], e[2]);
+    const gp_Dir axis(a[0], a[1], a[2]);
+    // A direction square to the axis, for the half-plane the profile lies in.
+    gp_Dir across = std::fabs(axis.X()) < 0.9 ? gp_Dir(gp_Dir(1, 0, 0).Crossed(axis)) : gp_Dir(gp_Dir(0, 1, 0).Crossed(axis));
+    auto at = [&](double t, double r) {
+        return gp_Pnt(entry.XYZ() + axis.XYZ() * t + across.XYZ() * r);
+    };
+    const std::vector<FRHoleChain::Station>& profile = chain.Profile();
+    if (profile.size() < 2) return {};
+    std::vector<gp_Pnt> points{at(profile.front().t, 0.0)};
+    double expected = 0.0;
+    for (std::size_t k = 0; k < profile.size(); ++k) {
+        const double r = profile[k].radius < kHoleTolerance ? 0.0 : profile[k].radius;
+        points.push_back(at(profile[k].t, r));
+        if (k % 2 == 1) {
+            const double r0 = profile[k - 1].radius;
+            const double r1 = profile[k].radius;
+            expected += M_PI * (profile[k].t - profile[k - 1].t) * (r0 * r0 + r0 * r1 + r1 * r1) / 3.0;
+        }
+    }
+    points.push_back(at(profile.back().t, 0.0));
+    BRepBuilderAPI_MakePolygon polygon;
+    gp_Pnt last;
+    bool first = true;
+    for (const gp_Pnt& p : points) {
+        if (!first && p.Distance(last) < 1e-9) continue;
+        polygon.Add(p);
+        last = p;
+        first = false;
+    }
+    polygon.Close();
+    if (!polygon.IsDone()) return {};
+    BRepBuilderAPI_MakeFace face(polygon.Wire(), Standard_True);
+    if (!face.IsDone()) return {};
+    BRepPrimAPI_MakeRevol revolution(face.Face(), gp_Ax1(entry, axis), 2.0 * M_PI, Standard_False);
+    if (!revolution.IsDone()) return {};
+    const kernel::Shape solid = OnlySolid(revolution.Shape());
+    if (solid.isNull() || !kernel::checkValidity(solid)) return {};
+    const double volume = VolumeOf(solid);
+    if (!(expected > 0.0) || std::fabs(volume - expected) > kProfileVolumeTolerance * expected) return {};
+    return solid;
+}
+
+kernel::Shape ByDeletingFaces(const FRHoleChain& chain) {
+    const HoleModel& model = *chain.Model();
+    BRepAlgoAPI_Defeaturing defeaturing;
+    defeaturing.SetShape(model.solid.occ());
+    for (int face : chain.HoleFaces()) defeaturing.AddFaceToRemove(model.graph.node(face).face.occ());
+    defeaturing.SetRunParallel(Standard_False);
+    defeaturing.SetToFillHistory(Standard_False);
+    defeaturing.Build();
+    if (!defeaturing.IsDone() || defeaturing.HasErrors()) return {};
+    const kernel::Shape filled = OnlySolid(defeaturing.Shape());
+    if (filled.isNull() || !kernel::checkValidity(filled)) return {};
+    const bool boss = chain.GetVolumeType() == 2;
+    BRepAlgoAPI_Cut cut(boss ? model.solid.occ() : filled.occ(), boss ? filled.occ() : model.solid.occ());
+    if (!cut.IsDone() || cut.HasErrors()) return {};
+    const kernel::Shape solid = OnlySolid(cut.Shape());
+    if (solid.isNull() || !kernel::checkValidity(solid)) return {};
+    const double volume = VolumeOf(solid);
+    // The difference of two large volumes carries their error: compare against the body's.
+    const double bodyVolume = VolumeOf(model.solid);
+    const double difference = std::fabs(VolumeOf(filled) - bodyVolume);
+    if (!(volume > 0.0) || std::fabs(volume - difference) > kProfileVolumeTolerance * volume + kBodyVolumeTolerance * bodyVolume)
+        return {};
+    return solid;
+}
+
+std::optional<TopoDS_Shape> Boolean(bool fuse, const TopoDS_Shape& body, const std::vector<TopoDS_Shape>& tools,
+                                    Handle(BRepTools_History) & history) {
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
+    if (fuse) operation = std::make_unique<BRepAlgoAPI_Fuse>();
+    else operation = std::make_unique<BRepAlgoAPI_Cut>();
+    TopTools_ListOfShape arguments;
+    TopTools_ListOfShape toolList;
+    arguments.Append(body);
+    for (const TopoDS_Shape& tool : tools) toolList.Append(tool);
+    operation->SetArguments(arguments);
+    operation->SetTools(toolList);
+    // The feature solids only touch the body along the hole's walls.
+    operation->SetGlue(BOPAlgo_GlueShift);
+    operation->SetRunParallel(Standard_False);
+    operation->Build();
+    if (operation->HasErrors() || !operation->IsDone()) return std::nullopt;
+    history = operation->History();
+    return operation->Shape();
+}
+
+/// One step: the chains' solids into or out of current; false, and nothing changed, when it fails.
+bool Step(kernel::Shape& current, kernel::ShapeHistory& history, const std::vector<const FRHoleChain*>& chains) {
+    std::vector<TopoDS_Shape> fills;
+    std::vector<TopoDS_Shape> cuts;
+    double filling = 0.0;
+    double cutting = 0.0;
+    bool interacting = false;
+    for (const FRHoleChain* chain : chains) {
+        if (chain->FeatureShape().isNull()) return false;
+        const bool boss = chain->GetVolumeType() == 2;
+        (boss ? cuts : fills).push_back(chain->FeatureShape().occ());
+        (boss ? cutting : filling) += chain->FeatureVolume();
+        interacting = interacting || chain->IsInteracting();
+    }
+    const double before = VolumeOf(current);
+    TopoDS_Shape shape = current.occ();
+    kernel::ShapeHistory step;
+    for (const bool fuse : {true, false}) {
+        const std::vector<TopoDS_Shape>& tools = fuse ? fills : cuts;
+        if (tools.empty()) continue;
+        Handle(BRepTools_History) made;
+        const std::optional<TopoDS_Shape> result = Boolean(fuse, shape, tools, made);
+        if (!result) return false;
+        step.append(kernel::ShapeHistory::fromOcc(made));
+        shape = *result;
+    }
+    kernel::ShapeHistory merging;
+    const auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(shape), &merging);
+    if (!merged) return false;
+    step.append(merging);
+    const kernel::Shape result = OnlySolid(merged->occ());
+    if (result.isNull() || !kernel::checkValidity(result)) return false;
+    // Holes that run into each other share volume, so together they fill less than their sum;
+    // never more, and never nothing.
+    const double after = VolumeOf(result);
+    const double tolerance = kBodyVolumeTolerance * before + kProfileVolumeTolerance * (filling + cutting);
+    const double added = after - before;
+    const double expected = filling - cutting;
+    if (interacting) {
+        if (filling > 0.0 && !(added > 0.0 && added <= filling + tolerance)) return false;
+        if (cutting > 0.0 && !(-added > 0.0 && -added <= cutting + tolerance)) return false;
+    } else if (std::fabs(added - expected) > tolerance) {
+        return false;
+    }
+    current = result;
+    history.append(step);
+    return true;
+}
+
+/// A plain hole that runs into no other is filled by taking its faces out of the solid and its
+/// rims out of the faces it opens into: the solid left is the one the hole was cut from, and no
+/// boolean has to pass over the rest of the body. What the chain needs for that: all its faces
+/// still in the solid, and each rim a whole inner loop of the face it opens into.
+struct Opening {
+    TopoDS_Face face;
+    std::vector<TopoDS_Wire> rims;
+};
+
+bool OpeningsOf(const FRHoleChain& chain, const TopTools_IndexedMapOfShape& faces,
+                const TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdge, std::vector<TopoDS_Shape>& holeFaces,
+                std::map<int, Opening>& openings) {
+    const HoleModel& model = *chain.Model();
+    TopTools_MapOfShape own;
+    for (int index : chain.HoleFaces()) {
+        const TopoDS_Shape& face = model.graph.node(index).face.occ();
+        if (!faces.Contains(face)) return false;
+        own.Add(face);
+        holeFaces.push_back(face);
+    }
+    // The edges the hole shares with the faces round it, by face.
+    std::map<int, TopTools_MapOfShape> rimEdges;
+    for (const TopoDS_Shape& face : holeFaces)
+        for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+            const int e = facesOfEdge.FindIndex(it.Current());
+            if (e == 0) return false;
+            for (const TopoDS_Shape& neighbour : facesOfEdge(e)) {
+                if (own.Contains(neighbour)) continue;
+                rimEdges[faces.FindIndex(neighbour)].Add(it.Current());
+            }
+        }
+    for (auto& [index, edges] : rimEdges) {
+        const TopoDS_Face face = TopoDS::Face(faces(index));
+        const TopoDS_Wire outer = BRepTools::OuterWire(face);
+        Opening& opening = openings[index];
+        opening.face = face;
+        int covered = 0;
+        for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
+            const TopoDS_Wire wire = TopoDS::Wire(w.Current());
+            int inRim = 0;
+            int all = 0;
+            for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next()) {
+                ++all;
+                if (edges.Contains(e.Current())) ++inRim;
+            }
+            if (inRim == 0) continue;
+            if (inRim != all || wire.IsSame(outer)) return false;
+            opening.rims.push_back(wire);
+            covered += all;
+        }
+        if (covered != edges.Extent()) return false;
+    }
+    return !openings.empty();
+}
+
+/// The chains that lend themselves taken out of current at once; the others are left for the
+/// booleans. false when none could be taken out this way.
+bool FillByRemovingFaces(kernel::Shape& current, kernel::ShapeHistory& history,
+                         const std::vector<const FRHoleChain*>& chains, std::vector<bool>& taken) {
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(current.occ(), TopAbs_FACE, faces);
+    TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
+    TopExp::MapShapesAndAncestors(current.occ(), TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
+    std::map<int, Opening> openings;
+    std::vector<TopoDS_Shape> removed;
+    std::vector<std::size_t> filled;
+    double volume = 0.0;
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        const FRHoleChain& chain = *chains[i];
+        if (chain.GetVolumeType() != 1 || !chain.IsPlainRevolution() || chain.IsInteracting()) continue;
+        std::vector<TopoDS_Shape> holeFaces;
+        std::map<int, Opening> own;
+        if (!OpeningsOf(chain, faces, facesOfEdge, holeFaces, own)) continue;
+        for (auto& [index, opening] : own) {
+            Opening& all = openings[index];
+            all.face = opening.face;
+            all.rims.insert(all.rims.end(), opening.rims.begin(), opening.rims.end());
+        }
+        removed.insert(removed.end(), holeFaces.begin(), holeFaces.end());
+        filled.push_back(i);
+        volume += chain.FeatureVolume();
+    }
+    if (filled.empty()) return false;
+
+    Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
+    BRep_Builder builder;
+    for (const auto& [index, opening] : openings) {
+        // The same face on the same surface with the rims' loops left out.
+        TopoDS_Face face = TopoDS::Face(opening.face.EmptyCopied());
+        face.Orientation(TopAbs_FORWARD);
+        const TopoDS_Face forward = TopoDS::Face(opening.face.Oriented(TopAbs_FORWARD));
+        for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More(); w.Next()) {
+            bool rim = false;
+            for (const TopoDS_Wire& wire : opening.rims) rim = rim || wire.IsSame(w.Current());
+            if (!rim) builder.Add(face, w.Current());
+        }
+        face.Orientation(opening.face.Orientation());
+        reshape->Replace(opening.face, face);
+    }
+    for (const TopoDS_Shape& face : removed) reshape->Remove(face);
+    const kernel::Shape result = OnlySolid(reshape->Apply(current.occ()));
+    if (result.isNull()) return false;
+    // The faces that lost loops are checked (those of few loops: the check of a face compares its
+    // loops pair by pair, and a face that only lost loops keeps the others as they were), and so
+    // is the closure of the shell, which the removed faces must leave whole.
+    for (const auto& [index, opening] : openings) {
+        const TopoDS_Shape made = reshape->Value(opening.face);
+        int loops = 0;
+        for (TopExp_Explorer w(made, TopAbs_WIRE); w.More(); w.Next()) ++loops;
+        if (loops <= kCheckedLoops && !BRepCheck_Analyzer(made).IsValid()) return false;
+    }
+    for (TopExp_Explorer shell(result.occ(), TopAbs_SHELL); shell.More(); shell.Next())
+        if (BRepCheck_Shell(TopoDS::Shell(shell.Current())).Closed() != BRepCheck_NoError) return false;
+    // The solid left is closed and holds the holes' volume more, or the removal is not taken.
+    const double before = VolumeOf(current);
+    const double after = VolumeOf(result);
+    if (std::fabs(after - before - volume) > kBodyVolumeTolerance * before + kProfileVolumeTolerance * volume)
+        return false;
+    history.append(kernel::ShapeHistory::fromOcc(reshape->History()));
+    current = result;
+    for (std::size_t i : filled) taken[i] = true;
+    return true;
+}
+
+void Take(kernel::Shape& current, kernel::ShapeHistory& history, const std::vector<const FRHoleChain*>& chains,
+          const std::vector<std::size_t>& positions, std::vector<bool>& done) {
+    std::vector<const FRHoleChain*> group;
+    for (std::size_t p : positions) group.push_back(chains[p]);
+    if (Step(current, history, group)) {
+        for (std::size_t p : positions) done[p] = true;
+        return;
+    }
+    if (positions.size() == 1) return;
+    const auto middle = positions.begin() + static_cast<std::ptrdiff_t>(positions.size() / 2);
+    Take(current, history, chains, std::vector<std::size_t>(positions.begin(), middle), done);
+    Take(current, history, chains, std::vector<std::size_t>(middle, positions.end()), done);
+}
+
+}  // namespace
+
+kernel::Shape BuildChainSolid(const FRHoleChain& chain) {
+    try {
+        if (chain.IsPlainRevolution()) {
+            const kernel::Shape solid = PlainRevolution(chain);
+            if (!solid.isNull()) return solid;
+        }
+        return ByDeletingFaces(chain);
+    } catch (const Standard_Failure&) {
+        return {};
+    }
+}
+
+bool SuppressChains(const kernel::Shape& solid, const std::vector<const FRHoleChain*>& chains, Suppression& out) {
+    out.result = solid;
+    out.history = kernel::ShapeHistory();
+    out.done.assign(chains.size(), false);
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < chains.size(); ++i)
+        if (chains[i] != nullptr && !chains[i]->FeatureShape().isNull()) positions.push_back(i);
+    if (positions.empty()) return false;
+    try {
+        std::vector<const FRHoleChain*> group;
+        for (std::size_t p : positions) group.push_back(chains[p]);
+        std::vector<bool> taken(group.size(), false);
+        if (FillByRemovingFaces(out.result, out.history, group, taken)) {
+            std::vector<std::size_t> rest;
+            for (std::size_t k = 0; k < positions.size(); ++k) {
+                if (taken[k]) out.done[positions[k]] = true;
+                else rest.push_back(positions[k]);
+            }
+            positions = rest;
+        }
+        if (!positions.empty()) Take(out.result, out.history, chains, positions, out.done);
+    } catch (const Standard_Failure&) {
+        // What was taken before the failure stays taken; the rest stays in the body.
+    }
+    for (bool taken : out.done)
+        if (taken) return true;
+    return false;
+}
+
+}  // namespace enginestandin::detail

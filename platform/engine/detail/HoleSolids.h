@@ -1,0 +1,30 @@
+// The feature solids of hole chains and their suppression in a solid.
+#pragma once
+
+#include "platform/kernel/Shape.h"
+#include "platform/kernel/ShapeHistory.h"
+
+#include <vector>
+
+class FRHoleChain;
+
+namespace enginestandin::detail {
+
+/// The volume the chain's hole takes out of the body it was recognised on (a boss adds): its
+/// profile turned about the axis where that is exact, else what deleting its faces from the
+/// body fills. Checked for validity and for its volume; null when it cannot be built.
+kernel::Shape BuildChainSolid(const FRHoleChain& chain);
+
+struct Suppression {
+    kernel::Shape result;
+    kernel::ShapeHistory history;  ///< from the solid given to the result
+    std::vector<bool> done;        ///< per chain
+};
+
+/// The solid with the chains' feature solids filled in (holes) or taken off (bosses): first all
+/// in one step, then, where that fails, in halves, so that what fails stays. Every step is
+/// checked: one valid solid, whose volume changes by what the feature solids hold. false when
+/// no chain could be taken out (result is then the solid given).
+bool SuppressChains(const kernel::Shape& solid, const std::vector<const FRHoleChain*>& chains, Suppression& out);
+
+}  // namespace enginestandin::detail

@@ -1,0 +1,227 @@
+// The hole fixtures, made with OpenCASCADE directly: boxes cut by cylinders, cones and
+// revolved profiles.
+#include "tests/support/HoleFixtures.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Ax2.hxx>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+namespace {
+
+TopoDS_Shape onlySolid(const TopoDS_Shape& shape, const char* fixture) {
+  TopExp_Explorer it(shape, TopAbs_SOLID);
+  if (!it.More()) throw std::runtime_error(std::string(fixture) + ": no solid was built");
+  TopoDS_Shape solid = it.Current();
+  it.Next();
+  if (it.More()) throw std::runtime_error(std::string(fixture) + ": more than one solid was built");
+  if (!BRepCheck_Analyzer(solid).IsValid()) throw std::runtime_error(std::string(fixture) + ": the solid is invalid");
+  return solid;
+}
+
+TopoDS_Shape plate(double length, double width, double thickness) {
+  return BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), length, width, thickness).Shape();
+}
+
+TopoDS_Shape cut(const TopoDS_Shape& a, const TopTools_ListOfShape& tools, const char* fixture) {
+  TopTools_ListOfShape arguments;
+  arguments.Append(a);
+  BRepAlgoAPI_Cut operation;
+  operation.SetArguments(arguments);
+  operation.SetTools(tools);
+  operation.Build();
+  if (!operation.IsDone()) throw std::runtime_error(std::string(fixture) + ": the cut failed");
+  return operation.Shape();
+}
+
+TopoDS_Shape cut(const TopoDS_Shape& a, const TopoDS_Shape& tool, const char* fixture) {
+  TopTools_ListOfShape tools;
+  tools.Append(tool);
+  return cut(a, tools, fixture);
+}
+
+/// A solid of revolution about the vertical line through (x, y): the profile is a list of
+/// (height, radius) points, turned about the axis; the profile closes along the axis.
+TopoDS_Shape revolvedTool(double x, double y, const std::vector<std::pair<double, double>>& profile,
+                          const char* fixture) {
+  BRepBuilderAPI_MakePolygon polygon;
+  polygon.Add(gp_Pnt(x, y, profile.front().first));
+  for (const auto& [z, r] : profile) polygon.Add(gp_Pnt(x + r, y, z));
+  polygon.Add(gp_Pnt(x, y, profile.back().first));
+  polygon.Close();
+  BRepBuilderAPI_MakeFace face(polygon.Wire(), Standard_True);
+  if (!face.IsDone()) throw std::runtime_error(std::string(fixture) + ": the profile is not planar");
+  BRepPrimAPI_MakeRevol revolution(face.Face(), gp_Ax1(gp_Pnt(x, y, 0), gp_Dir(0, 0, 1)), 2 * M_PI);
+  if (!revolution.IsDone()) throw std::runtime_error(std::string(fixture) + ": the revolution failed");
+  return revolution.Shape();
+}
+
+kernel::Shape done(const TopoDS_Shape& shape, const char* fixture) {
+  return kernel::Shape::fromOcc(onlySolid(shape, fixture));
+}
+
+/// The axial length of a 118 degree drill cone narrowing from r0 to r1.
+double drillConeLength(double r0, double r1) { return (r0 - r1) / std::tan(59.0 * M_PI / 180.0); }
+
+}  // namespace
+
+kernel::Shape plateWithCountersunkHole(double length, double width, double thickness, double holeRadius,
+                                       double sinkRadius, double sinkAngle) {
+  const char* name = "plateWithCountersunkHole";
+  const double sinkDepth = (sinkRadius - holeRadius) / std::tan(sinkAngle / 2);
+  const double x = length / 2, y = width / 2;
+  return done(cut(plate(length, width, thickness),
+                  revolvedTool(x, y,
+                               {{-thickness, holeRadius},
+                                {thickness - sinkDepth, holeRadius},
+                                {thickness, sinkRadius},
+                                {2 * thickness, sinkRadius}},
+                               name),
+                  name),
+              name);
+}
+
+kernel::Shape plateWithTaperedHole(double length, double width, double thickness, double topRadius,
+                                   double bottomRadius) {
+  const char* name = "plateWithTaperedHole";
+  // The cone continued past both faces so that the cut leaves clean rims.
+  const double slope = (topRadius - bottomRadius) / thickness;
+  const double extra = 0.25 * thickness;
+  return done(cut(plate(length, width, thickness),
+                  revolvedTool(length / 2, width / 2,
+                               {{-extra, bottomRadius - slope * extra}, {thickness + extra, topRadius + slope * extra}},
+                               name),
+                  name),
+              name);
+}
+
+kernel::Shape plateWithFlatDrilledHole(double length, double width, double thickness, double holeRadius,
+                                       double holeDepth, double floorRadius) {
+  const char* name = "plateWithFlatDrilledHole";
+  const double coneBottom = thickness - holeDepth - drillConeLength(holeRadius, floorRadius);
+  return done(cut(plate(length, width, thickness),
+                  revolvedTool(length / 2, width / 2,
+                               {{coneBottom, floorRadius},
+                                {thickness - holeDepth, holeRadius},
+                                {2 * thickness, holeRadius}},
+                               name),
+                  name),
+              name);
+}
+
+kernel::Shape plateWithBlindCounterboredHole(double length, double width, double thickness, double holeRadius,
+                                             double holeDepth, double boreRadius, double boreDepth) {
+  const char* name = "plateWithBlindCounterboredHole";
+  return done(cut(plate(length, width, thickness),
+                  revolvedTool(length / 2, width / 2,
+                               {{thickness - holeDepth, holeRadius},
+                                {thickness - boreDepth, holeRadius},
+                                {thickness - boreDepth, boreRadius},
+                                {2 * thickness, boreRadius}},
+                               name),
+                  name),
+              name);
+}
+
+kernel::Shape plateWithCounterdrilledHole(double length, double width, double thickness, double holeRadius,
+                                          double drillRadius, double drillDepth) {
+  const char* name = "plateWithCounterdrilledHole";
+  const double coneBottom = thickness - drillDepth - drillConeLength(drillRadius, holeRadius);
+  return done(cut(plate(length, width, thickness),
+                  revolvedTool(length / 2, width / 2,
+                               {{-thickness, holeRadius},
+                                {coneBottom, holeRadius},
+                                {thickness - drillDepth, drillRadius},
+                                {2 * thickness, drillRadius}},
+                               name),
+                  name),
+              name);
+}
+
+kernel::Shape plateWithGroovedHole(double length, double width, double thickness, double holeRadius,
+                                   double grooveRadius, double grooveWidth) {
+  const char* name = "plateWithGroovedHole";
+  const double low = (thickness - grooveWidth) / 2;
+  return done(cut(plate(length, width, thickness),
+                  revolvedTool(length / 2, width / 2,
+                               {{-thickness, holeRadius},
+                                {low, holeRadius},
+                                {low, grooveRadius},
+                                {low + grooveWidth, grooveRadius},
+                                {low + grooveWidth, holeRadius},
+                                {2 * thickness, holeRadius}},
+                               name),
+                  name),
+              name);
+}
+
+kernel::Shape plateWithCrossedHoles(double length, double width, double thickness, double radius, double crossRadius) {
+  const char* name = "plateWithCrossedHoles";
+  TopTools_ListOfShape tools;
+  tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(length / 2, width / 2, -thickness), gp_Dir(0, 0, 1)), radius,
+                                        3 * thickness)
+                   .Shape());
+  tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-length, width / 2, thickness / 2), gp_Dir(1, 0, 0)), crossRadius,
+                                        3 * length)
+                   .Shape());
+  return done(cut(plate(length, width, thickness), tools, name), name);
+}
+
+kernel::Shape plateWithHalfHoleAtEdge(double length, double width, double thickness, double radius) {
+  const char* name = "plateWithHalfHoleAtEdge";
+  return done(cut(plate(length, width, thickness),
+                  BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(length, width / 2, -thickness), gp_Dir(0, 0, 1)), radius,
+                                           3 * thickness)
+                      .Shape(),
+                  name),
+              name);
+}
+
+kernel::Shape wedgeWithThroughHole(double length, double width, double lowHeight, double highHeight, double radius) {
+  const char* name = "wedgeWithThroughHole";
+  BRepBuilderAPI_MakePolygon side;
+  side.Add(gp_Pnt(0, 0, 0));
+  side.Add(gp_Pnt(length, 0, 0));
+  side.Add(gp_Pnt(length, 0, highHeight));
+  side.Add(gp_Pnt(0, 0, lowHeight));
+  side.Close();
+  const TopoDS_Shape wedge =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(side.Wire(), Standard_True).Face(), gp_Vec(0, width, 0)).Shape();
+  return done(cut(wedge,
+                  BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(length / 2, width / 2, -highHeight), gp_Dir(0, 0, 1)),
+                                           radius, 3 * highHeight)
+                      .Shape(),
+                  name),
+              name);
+}
+
+kernel::Shape plateWithHoleArray(double thickness, double holeRadius, int count, double pitch) {
+  const char* name = "plateWithHoleArray";
+  if (count < 1) throw std::runtime_error("plateWithHoleArray: the count must be positive");
+  int columns = 1;
+  while (columns * columns < count) ++columns;
+  const int rows = (count + columns - 1) / columns;
+  TopTools_ListOfShape holes;
+  for (int k = 0; k < count; ++k)
+    holes.Append(BRepPrimAPI_MakeCylinder(
+                     gp_Ax2(gp_Pnt(pitch * (k % columns + 1), pitch * (k / columns + 1), -thickness), gp_Dir(0, 0, 1)),
+                     holeRadius, 3 * thickness)
+                     .Shape());
+  return done(cut(plate(pitch * (columns + 1), pitch * (rows + 1), thickness), holes, name), name);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,53 @@
+// Solids with holes and bosses of revolution for the hole recognition tests, one helper per
+// shape, sizes in metres. Plates span [0, length] x [0, width] x [0, thickness]; holes run
+// down along z from the centre of the top face unless said otherwise. A helper that cannot
+// build its solid throws std::runtime_error.
+#pragma once
+
+#include "platform/kernel/Shape.h"
+
+namespace testsupport {
+
+/// A through hole of holeRadius under a countersink of sinkRadius at the top face whose cone
+/// has the included angle sinkAngle (radians).
+kernel::Shape plateWithCountersunkHole(double length, double width, double thickness, double holeRadius,
+                                       double sinkRadius, double sinkAngle);
+
+/// A conical through hole, topRadius at the top face and bottomRadius at the bottom face.
+kernel::Shape plateWithTaperedHole(double length, double width, double thickness, double topRadius,
+                                   double bottomRadius);
+
+/// A blind hole of holeRadius and holeDepth (to the end of its cylinder) that narrows in a cone of
+/// 118 degrees to a flat floor of floorRadius.
+kernel::Shape plateWithFlatDrilledHole(double length, double width, double thickness, double holeRadius,
+                                       double holeDepth, double floorRadius);
+
+/// A blind counterbore of boreRadius and boreDepth over a blind hole of holeRadius whose flat
+/// floor lies holeDepth below the top face.
+kernel::Shape plateWithBlindCounterboredHole(double length, double width, double thickness, double holeRadius,
+                                             double holeDepth, double boreRadius, double boreDepth);
+
+/// A counterdrill of drillRadius and drillDepth at the top face, narrowing in a cone of 118
+/// degrees to a through hole of holeRadius.
+kernel::Shape plateWithCounterdrilledHole(double length, double width, double thickness, double holeRadius,
+                                          double drillRadius, double drillDepth);
+
+/// A through hole with a groove of grooveRadius and grooveWidth cut into its wall half way down.
+kernel::Shape plateWithGroovedHole(double length, double width, double thickness, double holeRadius,
+                                   double grooveRadius, double grooveWidth);
+
+/// A vertical through hole of radius and one of crossRadius (smaller) along x through the
+/// middle of the plate's thickness that crosses it.
+kernel::Shape plateWithCrossedHoles(double length, double width, double thickness, double radius, double crossRadius);
+
+/// A vertical through hole whose axis lies on the face x = length: half of it is cut away.
+kernel::Shape plateWithHalfHoleAtEdge(double length, double width, double thickness, double radius);
+
+/// A block of length x width whose top rises from lowHeight at x = 0 to highHeight at
+/// x = length, with a vertical through hole at its centre: the hole opens on a slanted face.
+kernel::Shape wedgeWithThroughHole(double length, double width, double lowHeight, double highHeight, double radius);
+
+/// count through holes of holeRadius in rows of at most ceil(sqrt(count)), pitch apart.
+kernel::Shape plateWithHoleArray(double thickness, double holeRadius, int count, double pitch);
+
+}  // namespace testsupport

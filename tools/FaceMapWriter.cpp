@@ -1,0 +1,97 @@
+// The face map: the engine's comparison of the imported and the rebuilt body handed to the
+// host, and the host's face map rows written as text.
+#include "tools/FaceMapWriter.h"
+
+#include "platform/com/CComVariant.h"
+#include "platform/com/SafeArray.h"
+#include "platform/engine/BodyComparison.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/kernel/FileReplace.h"
+#include "platform/windows/TextConversion.h"
+
+#include <vector>
+
+#include <sstream>
+#include <system_error>
+
+namespace korvathtools {
+
+namespace {
+
+/// Tabs and line ends in a name would break the row apart.
+std::string Field(const std::wstring& text) {
+    if (text.empty()) return "-";
+    std::string field = winplatform::WideToUtf8(text);
+    for (char& c : field)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return field;
+}
+
+/// The faces as the host's array of dispatch interfaces.
+CComVariant FaceArray(const std::vector<IFace*>& faces) {
+    CComVariant array;
+    array.vt = VT_ARRAY | VT_DISPATCH;
+    array.parray = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(faces.size()));
+    for (LONG i = 0; i < static_cast<LONG>(faces.size()); ++i)
+        SafeArrayPutElement(array.parray, &i, static_cast<IDispatch*>(faces[static_cast<std::size_t>(i)]));
+    return array;
+}
+
+/// The comparison's tolerances: those the add-in's face map uses.
+constexpr double kDistanceTolerance = 1e-6;
+constexpr double kAngleTolerance = 1e-6;
+
+}  // namespace
+
+bool MapFaces(hoststandin::HostController& host, const std::wstring& importedTitle, const std::wstring& rebuiltTitle,
+              std::string& why) {
+    CComPtr<IBody2> imported = host.ImportedBody(importedTitle);
+    CComQIPtr<IPartDoc> part(host.FindDocument(rebuiltTitle).p);
+    CComQIPtr<IPartDoc> original(host.FindDocument(importedTitle).p);
+    CComPtr<IBody2> rebuilt;
+    if (!imported || !part || FAILED(part->GetBody(&rebuilt)) || !rebuilt) {
+        why = "the imported or the rebuilt body is missing";
+        return false;
+    }
+    SetBodyDiffControls(kDistanceTolerance, kAngleTolerance, 1, 1, 1, 0, 0, -1.0);
+    BodyDiffResult result;
+    if (CompareBodies(imported, rebuilt, result) != 1) {
+        why = "the bodies cannot be compared";
+        return false;
+    }
+    std::vector<IFace*> first;
+    std::vector<IFace*> matching;
+    for (int i = 0; i < result.sameCount; ++i) {
+        first.push_back(result.sameFirst[i]);
+        matching.push_back(result.sameSecond[i]);
+    }
+    for (int i = 0; i < result.changedCount; ++i) {
+        first.push_back(result.changedFirst[i]);
+        matching.push_back(result.changedSecond[i]);
+    }
+    VARIANT_BOOL applied = VARIANT_TRUE;
+    if (!first.empty())
+        part->SetFaceMap(static_cast<LONG>(first.size()), FaceArray(first), FaceArray(matching), original, &applied);
+    afr_free_body_diff(result);
+    if (applied == VARIANT_FALSE) {
+        why = "the host refused the face map";
+        return false;
+    }
+    return true;
+}
+
+bool WriteFaceMap(const hoststandin::HostController& host, const std::wstring& importedTitle,
+                  const std::wstring& rebuiltTitle, const std::filesystem::path& file, std::string& why) {
+    const std::vector<hoststandin::FaceMapRow> rows = host.FaceMapRows(importedTitle, rebuiltTitle);
+    std::ostringstream text;
+    text << "# face\tSTEP name\tfeature\ttype\n";
+    for (const hoststandin::FaceMapRow& row : rows)
+        text << row.index << '\t' << Field(row.stepName) << '\t' << Field(row.feature) << '\t' << Field(row.type) << '\n';
+    if (const kernel::Status written = kernel::replaceFileContents(file, text.str()); !written) {
+        why = written.error().message;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace korvathtools
