@@ -42,6 +42,15 @@ CComPtr<IBody2> TemporaryBody(IUnknown* related, const kernel::Shape& shape) {
     return hoststandin::detail::MakeTemporaryBody(entity->Context()->State(), shape);
 }
 
+bool ReplaceTemporaryBody(IBody2* body, const kernel::Shape& shape) {
+    hoststandin::detail::EntityBase* entity = Resolved(body);
+    if (entity == nullptr || shape.isNull() || entity->GetKind() != hoststandin::detail::EntityBase::kBody) return false;
+    const std::shared_ptr<hoststandin::detail::EntityContext>& context = entity->Context();
+    if (!context->IsTemporary() || context->Solids().size() != 1) return false;
+    context->Replace({shape});
+    return SUCCEEDED(entity->Resolve());
+}
+
 CComPtr<IFace2> FaceOfBody(IBody2* body, const kernel::Shape& face) {
     hoststandin::detail::EntityBase* entity = Resolved(body);
     if (entity == nullptr || face.isNull() || entity->Context()->SolidIndexOf(face) < 0) return nullptr;
@@ -52,6 +61,12 @@ CComPtr<IEdge> EdgeOfBody(IBody2* body, const kernel::Shape& edge) {
     hoststandin::detail::EntityBase* entity = Resolved(body);
     if (entity == nullptr || edge.isNull() || entity->Context()->SolidIndexOf(edge) < 0) return nullptr;
     return hoststandin::detail::MakeEdge(entity->Context(), edge);
+}
+
+CComPtr<ICoEdge> CoEdgeOfBody(IBody2* body, const kernel::Coedge& coedge) {
+    hoststandin::detail::EntityBase* entity = Resolved(body);
+    if (entity == nullptr || coedge.edge.isNull() || entity->Context()->SolidIndexOf(coedge.face) < 0) return nullptr;
+    return hoststandin::detail::MakeCoEdge(entity->Context(), coedge);
 }
 
 template <class T>

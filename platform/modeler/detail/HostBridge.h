@@ -8,6 +8,7 @@
 #include "platform/host/IEdge.h"
 #include "platform/host/IFace2.h"
 #include "platform/kernel/Shape.h"
+#include "platform/kernel/Topology.h"
 
 #include <vector>
 
@@ -20,9 +21,15 @@ kernel::Shape ShapeOf(IUnknown* entity);
 bool SameEntity(IUnknown* a, IUnknown* b);
 /// A temporary host body over shape, made by the host that made related; null on failure.
 CComPtr<IBody2> TemporaryBody(IUnknown* related, const kernel::Shape& shape);
+/// Makes a temporary body hold shape from now on, in place: every holder of the body sees the
+/// new solid, and its face and edge wrappers find their entities again in it. false (and the
+/// body unchanged) for a body of a part, a null shape or anything that is no body.
+bool ReplaceTemporaryBody(IBody2* body, const kernel::Shape& shape);
 /// The host face (edge) of a kernel face (edge) of the body; null when the body has no such entity.
 CComPtr<IFace2> FaceOfBody(IBody2* body, const kernel::Shape& face);
 CComPtr<IEdge> EdgeOfBody(IBody2* body, const kernel::Shape& edge);
+/// The host coedge of a kernel coedge of the body; null when the body has no such coedge.
+CComPtr<ICoEdge> CoEdgeOfBody(IBody2* body, const kernel::Coedge& coedge);
 
 /// The interfaces of a VT_ARRAY | VT_DISPATCH variant, queried for T; the variant is cleared.
 template <class T>
