@@ -12,3 +12,10 @@
 #include "platform/engine/FROutcome.h"
 #include "platform/engine/FRRibFeature.h"
 #include "platform/engine/hash_table.h"
+// Chamfers and fillets
+#include "platform/engine/CflChain.h"
+#include "platform/engine/CflControls.h"
+#include "platform/engine/CflEngine.h"
+#include "platform/engine/CflFeature.h"
+#include "platform/engine/CflGeom.h"
+#include "platform/engine/FRObject.h"
