@@ -3,6 +3,7 @@
 // for re-creation.
 #include "platform/engine/CflEngine.h"
 
+#include "platform/engine/FRFaceDiagnosisInfo.h"
 #include "platform/engine/detail/BlendSuppression.h"
 #include "platform/engine/detail/CflAccess.h"
 #include "platform/host/IBody2.h"
@@ -20,6 +21,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -194,12 +196,33 @@ Selection SelectionOf(const AFRList<IFace*>& faces) {
     return selection;
 }
 
+/// Why each selected face is no blend: the faces grouped by reason, in the order of selection.
+std::shared_ptr<FRFaceDiagnosisInfo> Diagnosis(const MOD_BODY& body, const std::vector<kernel::Shape>& selected,
+                                               const std::vector<enginestandin::detail::BlendRefusal>& refusals) {
+    std::vector<std::pair<std::string, std::vector<MOD_FACE>>> groups;
+    for (const kernel::Shape& face : selected) {
+        const auto refusal = std::find_if(refusals.begin(), refusals.end(),
+                                          [&](const enginestandin::detail::BlendRefusal& r) { return r.face == face; });
+        if (refusal == refusals.end()) continue;
+        CComPtr<IFace2> host = mil::detail::FaceOfBody(body.data(), face);
+        if (!host) continue;
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == refusal->reason; });
+        if (group == groups.end()) group = groups.insert(groups.end(), {refusal->reason, {}});
+        group->second.emplace_back(static_cast<IFace*>(host.p));
+    }
+    auto info = std::make_shared<FRFaceDiagnosisInfo>();
+    for (auto& [reason, faces] : groups) info->Add(std::move(faces), reason);
+    return info;
+}
+
 /// The blends of the solid, those of the selected faces only when a selection is given, grown
 /// to their whole chains with propagation.
 FROutcome Recognise(const MOD_BODY& body, const kernel::Shape& solid, const BlendRules& rules,
-                    const std::vector<kernel::Shape>* selected, bool propagate, AFRList<CflFeature*>& features) {
+                    const std::vector<kernel::Shape>* selected, bool propagate, bool diagnose,
+                    AFRList<CflFeature*>& features) {
     if (body.isNULL() || solid.isNull() || !kernel::checkValidity(solid)) return Failure(1, kNoBody);
-    std::vector<BlendRecord> blends = enginestandin::detail::FindBlends(solid, rules);
+    std::vector<enginestandin::detail::BlendRefusal> refusals;
+    std::vector<BlendRecord> blends = enginestandin::detail::FindBlends(solid, rules, &refusals);
     if (selected != nullptr) {
         std::vector<const BlendRecord*> records;
         for (const BlendRecord& blend : blends) records.push_back(&blend);
@@ -234,7 +257,11 @@ FROutcome Recognise(const MOD_BODY& body, const kernel::Shape& solid, const Blen
             }
         blends = std::move(kept);
     }
-    if (blends.empty()) return Failure(2, kNothingFound);
+    if (blends.empty()) {
+        FROutcome outcome = Failure(2, kNothingFound);
+        if (diagnose && selected != nullptr) outcome.SetErrorInfo(Diagnosis(body, *selected, refusals));
+        return outcome;
+    }
     for (CflFeature* feature : CflAccess::MakeFeatures(blends, solid, body)) features.add(feature);
     return FROutcome(0);
 }
@@ -251,11 +278,11 @@ FROutcome Guarded(Call&& call) {
 }
 
 FROutcome RecogniseLocal(const AFRList<IFace*>& faces, AFRList<CflFeature*>& features, const BlendRules& rules,
-                         const CflInteractiveControls* interactive) {
+                         const CflInteractiveControls* interactive, bool diagnose) {
     const Selection selection = SelectionOf(faces);
     if (selection.faces.empty()) return Failure(2, kNothingFound);
     const bool propagate = interactive != nullptr && interactive->GetLocalPropagation() != 0;
-    return Recognise(selection.body, selection.solid, rules, &selection.faces, propagate, features);
+    return Recognise(selection.body, selection.solid, rules, &selection.faces, propagate, diagnose, features);
 }
 
 // ---- chains ----
@@ -469,18 +496,23 @@ FROutcome CflRecognizeFilletsAndChamfers(IBody* body, AFRList<CflFeature*>& feat
     return Guarded([&] {
         const MOD_BODY wrapped(body);
         const kernel::Shape solid = body != nullptr ? OnlySolid(mil::detail::ShapeOf(body)) : kernel::Shape();
-        return Recognise(wrapped, solid, RulesOf(filletControls, chamferControls, true, true), nullptr, false, features);
+        return Recognise(wrapped, solid, RulesOf(filletControls, chamferControls, true, true), nullptr, false, false,
+                         features);
     });
 }
 
 FROutcome CflRecognizeFilletsLocal(const AFRList<IFace*>& faces, AFRList<CflFeature*>& features,
                                    const CflFilletControls* controls, const CflInteractiveControls* interactive) {
-    return Guarded([&] { return RecogniseLocal(faces, features, RulesOf(controls, nullptr, true, false), interactive); });
+    const bool diagnose = controls != nullptr && controls->GetGenerateFaceDiagMessMapFlag() != 0;
+    return Guarded(
+        [&] { return RecogniseLocal(faces, features, RulesOf(controls, nullptr, true, false), interactive, diagnose); });
 }
 
 FROutcome CflRecognizeChamfersLocal(const AFRList<IFace*>& faces, AFRList<CflFeature*>& features,
                                     const CflChamferControls* controls, const CflInteractiveControls* interactive) {
-    return Guarded([&] { return RecogniseLocal(faces, features, RulesOf(nullptr, controls, false, true), interactive); });
+    const bool diagnose = controls != nullptr && controls->GetGenerateFaceDiagMessMapFlag() != 0;
+    return Guarded(
+        [&] { return RecogniseLocal(faces, features, RulesOf(nullptr, controls, false, true), interactive, diagnose); });
 }
 
 FROutcome CflChainChamfils(const AFRList<CflFeature*>& list, AFRList<CflChain*>& chains, const CflChainControls*) {

@@ -18,4 +18,5 @@
 #include "platform/engine/CflEngine.h"
 #include "platform/engine/CflFeature.h"
 #include "platform/engine/CflGeom.h"
+#include "platform/engine/FRFaceDiagnosisInfo.h"
 #include "platform/engine/FRObject.h"

@@ -3,7 +3,11 @@
 // suppression that gives the sharp edges back (checked for validity and volume), and the
 // bodies it leaves whole.
 #include "platform/engine/ZRVFRLib.h"
+#include "platform/engine/detail/BlendSuppression.h"
 #include "platform/host/IBody2.h"
+#include "platform/kernel/EdgeGeometry.h"
+#include "platform/kernel/PointQueries.h"
+#include "platform/kernel/Topology.h"
 #include "platform/modeler/ZRVFRMIL.h"
 #include "platform/modeler/tests/ModelerTestSupport.h"
 #include "tests/support/Fixtures.h"
@@ -415,6 +419,80 @@ TEST_F(ChamferFillet, AttributesHungOnAFeatureLiveWithIt) {
     ASSERT_EQ(attributes->GetValue("Korvax", value), 1);
     EXPECT_EQ(value, 0x123456789abLL);
     EXPECT_EQ(attributes->AddValue(nullptr, 1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChamferFillet, LocalRecognitionSaysWhyEachSelectedFaceIsNoBlend) {
+    struct Case {
+        std::string name;
+        std::function<kernel::Shape()> part;
+        bool fillet;  ///< else chamfer
+        std::function<MOD_FACE(const MOD_BODY&)> face;
+        std::string reason;
+    };
+    const auto top = [](const MOD_BODY& b) {
+        return modelertest::FaceWhere(b, [](const MOD_FACE& f) { return f.planar_normal().z() > 0.99; });
+    };
+    const Case cases[] = {
+        {"a plane is no fillet", [] { return testsupport::filletedBlock(0.1, 0.06, 0.04, 0.005); }, true, top,
+         "CFL_FILLET_PLANE_FACE"},
+        {"a hole meets its faces at sharp edges", [] { return testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005); },
+         true, [](const MOD_BODY& b) { return modelertest::CylindricalFace(b); }, "CFL_FILLET_NO_SMOOTH_EDGE"},
+        {"the face between bevels is wider than they are",
+         [] { return testsupport::plateWithChamferedOutline(0.1, 0.06, 0.01, 0.002); }, false, top,
+         "CFL_CHAMFER_WIDTH_MORE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.part());
+        work = body.copy();
+        AFRList<IFace*> selected;
+        const MOD_FACE face = c.face(work);
+        ASSERT_TRUE(face.notNULL());
+        selected.push(face.data());
+        CflFilletControls fillet;
+        fillet.SetGenerateFaceDiagMessMapFlag(1);
+        CflChamferControls chamfer;
+        chamfer.SetGenerateFaceDiagMessMapFlag(1);
+        const FROutcome outcome = c.fillet ? CflRecognizeFilletsLocal(selected, features, &fillet, nullptr)
+                                           : CflRecognizeChamfersLocal(selected, features, &chamfer, nullptr);
+        EXPECT_FALSE(outcome.IsOk());
+        ASSERT_NE(outcome.GetErrorInfo(), nullptr);
+        ASSERT_EQ(outcome.GetErrorInfo()->GetKind(), 0);
+        const auto& entries = static_cast<FRFaceDiagnosisInfo*>(outcome.GetErrorInfo())->GetFaceListDiagnosisMessMap();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].message, c.reason);
+        ASSERT_EQ(entries[0].faces.size(), 1u);
+        EXPECT_TRUE(entries[0].faces[0] == face);
+        // Without the flag the outcome says no more than that nothing was found.
+        EXPECT_EQ(CflRecognizeFilletsLocal(selected, features, nullptr, nullptr).GetErrorInfo(), nullptr);
+    }
+}
+
+TEST(BlendPropagation, ReachesAnEdgeThatContinuesTangentially) {
+    // The pocket's outline at the top face: straight edges running on into the corner arcs.
+    const kernel::Shape pocket = testsupport::blockWithRoundedPocket(0.1, 0.06, 0.04, 0.05, 0.03, 0.02, 0.006);
+    const kernel::Topology topology(pocket);
+    std::vector<kernel::Shape> outline;
+    std::vector<kernel::Shape> straight;
+    for (const kernel::Shape& edge : topology.edges()) {
+        auto info = kernel::curveInfo(edge);
+        const auto ends = topology.verticesOfEdge(edge);
+        bool top = !ends.empty();
+        for (const kernel::Shape& v : ends) top = top && std::fabs(kernel::vertexPoint(v)->z - 0.04) < 1e-9;
+        auto range = kernel::edgeParameterRange(edge);
+        const bool inside = range && std::fabs(kernel::evaluateEdge(edge, range->middle())->point.x - 0.05) < 0.0251 &&
+                            std::fabs(kernel::evaluateEdge(edge, range->middle())->point.y - 0.03) < 0.0151;
+        if (!top || !inside || !info) continue;
+        outline.push_back(edge);
+        if (info->kind == kernel::CurveKind::Line) straight.push_back(edge);
+    }
+    ASSERT_EQ(outline.size(), 8u);
+    EXPECT_FALSE(enginestandin::detail::PropagationStaysWithin(pocket, {straight.front()}));
+    EXPECT_TRUE(enginestandin::detail::PropagationStaysWithin(pocket, outline));
 }
 
 }  // namespace
