@@ -11,6 +11,10 @@
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <gp_Ax1.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
@@ -26,6 +30,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -428,6 +433,57 @@ kernel::Shape plateWithChamferedOutline(double length, double width, double thic
   chamfer.Build();
   if (!chamfer.IsDone()) throw std::runtime_error("plateWithChamferedOutline: the chamfer failed");
   return done(chamfer.Shape(), name);
+}
+
+namespace {
+
+/// The closed polygon in the half-plane of +x through the vertical axis at (x, y): each point
+/// (radius, z), turned about that axis through angle from the +x side.
+TopoDS_Shape revolvedPolygon(double x, double y, const std::vector<std::pair<double, double>>& points, double angle,
+                             const char* fixture) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const auto& [radius, z] : points) polygon.Add(gp_Pnt(x + radius, y, z));
+  polygon.Close();
+  const TopoDS_Face profile = BRepBuilderAPI_MakeFace(polygon.Wire(), Standard_True).Face();
+  BRepPrimAPI_MakeRevol revol(profile, gp_Ax1(gp_Pnt(x, y, 0), gp_Dir(0, 0, 1)), angle);
+  if (!revol.IsDone()) throw std::runtime_error(std::string(fixture) + ": the revolve failed");
+  return revol.Shape();
+}
+
+}  // namespace
+
+kernel::Shape blockWithRevolvedBoss(double length, double width, double height, double lowerRadius,
+                                    double lowerHeight, double upperRadius, double upperHeight) {
+  const char* name = "blockWithRevolvedBoss";
+  const double top = height + lowerHeight + upperHeight;
+  const TopoDS_Shape boss = revolvedPolygon(length / 2, width / 2,
+                                            {{0, height},
+                                             {lowerRadius, height},
+                                             {lowerRadius, height + lowerHeight},
+                                             {upperRadius, height + lowerHeight},
+                                             {upperRadius, top},
+                                             {0, top}},
+                                            2 * M_PI, name);
+  return done(fuseShape(box(0, 0, 0, length, width, height), boss, name), name);
+}
+
+kernel::Shape shaftWithGroove(double shaftRadius, double length, double grooveRadius, double grooveWidth) {
+  const char* name = "shaftWithGroove";
+  const double z0 = (length - grooveWidth) / 2;
+  const TopoDS_Shape shaft = verticalCylinder(0, 0, 0, shaftRadius, length);
+  const TopoDS_Shape groove = revolvedPolygon(
+      0, 0, {{grooveRadius, z0}, {2 * shaftRadius, z0}, {2 * shaftRadius, z0 + grooveWidth}, {grooveRadius, z0 + grooveWidth}},
+      2 * M_PI, name);
+  return done(cutShape(shaft, groove, name), name);
+}
+
+kernel::Shape blockWithPartialRevolvedCut(double length, double width, double height, double cutRadius,
+                                          double cutDepth, double angle) {
+  const char* name = "blockWithPartialRevolvedCut";
+  const TopoDS_Shape cut = revolvedPolygon(
+      length / 2, width / 2, {{0, height - cutDepth}, {cutRadius, height - cutDepth}, {cutRadius, height + cutDepth}, {0, height + cutDepth}},
+      angle, name);
+  return done(cutShape(box(0, 0, 0, length, width, height), cut, name), name);
 }
 
 kernel::Shape blockWithFilletedBoss(double length, double width, double height, double bossRadius,

@@ -132,4 +132,21 @@ kernel::Shape plateWithChamferedOutline(double length, double width, double thic
 kernel::Shape blockWithFilletedBoss(double length, double width, double height, double bossRadius,
                                     double bossHeight, double filletRadius);
 
+// ---- revolves ----
+
+/// A stepped boss turned about the vertical axis through the centre of the top face: a
+/// cylinder of lowerRadius and lowerHeight, and on it one of upperRadius and upperHeight.
+kernel::Shape blockWithRevolvedBoss(double length, double width, double height, double lowerRadius,
+                                    double lowerHeight, double upperRadius, double upperHeight);
+
+/// A shaft of shaftRadius along z from 0 to length with a groove of grooveWidth, centred on
+/// its length, turned down to grooveRadius.
+kernel::Shape shaftWithGroove(double shaftRadius, double length, double grooveRadius, double grooveWidth);
+
+/// A cut turned through angle (radians, from the +x side towards +y) about the vertical axis
+/// through the centre of the top face: the rectangle reaching cutRadius out from the axis and
+/// cutDepth down from the top face, swept round.
+kernel::Shape blockWithPartialRevolvedCut(double length, double width, double height, double cutRadius,
+                                          double cutDepth, double angle);
+
 }  // namespace testsupport
