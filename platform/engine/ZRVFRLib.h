@@ -20,3 +20,5 @@
 #include "platform/engine/CflGeom.h"
 #include "platform/engine/FRFaceDiagnosisInfo.h"
 #include "platform/engine/FRObject.h"
+// Revolves
+#include "platform/engine/EAFRSketch.h"
