@@ -496,3 +496,33 @@ TEST(BlendPropagation, ReachesAnEdgeThatContinuesTangentially) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChamferFillet, BadInputGivesClearFailuresAndTouchesNothing) {
+    EXPECT_FALSE(CflRecognizeFilletsAndChamfers(nullptr, features, nullptr, nullptr).IsOk());
+    EXPECT_EQ(features.num_entry(), 0);
+    AFRList<IFace*> onlyNull;
+    onlyNull.push(nullptr);
+    EXPECT_FALSE(CflRecognizeFilletsLocal(onlyNull, features, nullptr, nullptr).IsOk());
+    EXPECT_FALSE(CflChainChamfils(features, chains).IsOk()) << "no features to chain";
+    EXPECT_EQ(chains.num_entry(), 0);
+    EXPECT_FALSE(CflSuppressChamfils(nullptr, chains).IsOk());
+
+    ASSERT_TRUE(RecogniseAll(testsupport::filletedBlock(0.1, 0.06, 0.04, 0.005)).IsOk());
+    const double volume = work.volume();
+    EXPECT_FALSE(CflSuppressChamfils(work.data(), chains).IsOk()) << "no chains to suppress";
+    AFRList<CflChain*> withNull;
+    withNull.push(nullptr);
+    EXPECT_FALSE(CflSuppressChamfils(work.data(), withNull).IsOk());
+    EXPECT_FALSE(CflMergeChainsForRecreation(withNull).IsOk());
+    EXPECT_EQ(withNull.num_entry(), 0);
+    EXPECT_NEAR(work.volume(), volume, 1e-15);
+    AFRList<CflFeature*> duplicates;
+    duplicates.push(features[0]);
+    duplicates.push(features[0]);
+    ASSERT_TRUE(CflChainChamfils(duplicates, chains).IsOk());
+    EXPECT_EQ(chains.num_entry(), 1) << "a feature listed twice is chained once";
+}
+
+}  // namespace
