@@ -2,8 +2,11 @@
 // its spring coedges (CflFeatureData), its geometry (CflGeom.h), and, per sharp edge the blend
 // stands for, a CflEdgeFeature in its CflTreeData. Until the feature is suppressed its edge
 // features describe the sharp edge its supports would make; once it is suppressed they name the
-// sharp edge of the suppressed body and the faces that meet there. Features belong to the
-// engine: CflDeleteFeatures (CflEngine.h) frees them.
+// sharp edge of the suppressed body and the faces that meet there. Where a blend stood on another
+// blend that went in a later step of the same suppression (a round along a rounded corner), its
+// sharp edge is gone from the body in turn: the edge and the faces that went are then null while
+// point and length still say where the edge is to be made again. Features belong to the engine:
+// CflDeleteFeatures (CflEngine.h) frees them.
 #pragma once
 
 #include "geometry/FRPosition.h"
