@@ -388,6 +388,16 @@ kernel::Shape blockWithAllEdgesFilleted(double length, double width, double heig
   return done(fillet.Shape(), name);
 }
 
+kernel::Shape blockWithAllEdgesChamfered(double length, double width, double height, double distance) {
+  const char* name = "blockWithAllEdgesChamfered";
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  BRepFilletAPI_MakeChamfer chamfer(block);
+  for (TopExp_Explorer it(block, TopAbs_EDGE); it.More(); it.Next()) chamfer.Add(distance, TopoDS::Edge(it.Current()));
+  chamfer.Build();
+  if (!chamfer.IsDone()) throw std::runtime_error("blockWithAllEdgesChamfered: the chamfer failed");
+  return done(chamfer.Shape(), name);
+}
+
 kernel::Shape blockWithUnequalChamfer(double length, double width, double height, double topDistance,
                                       double frontDistance) {
   const char* name = "blockWithUnequalChamfer";

@@ -114,6 +114,9 @@ kernel::Shape blockWithVariableFillet(double length, double width, double height
 /// Every edge rounded with radius; the rounds meet in vertex blends at the corners.
 kernel::Shape blockWithAllEdgesFilleted(double length, double width, double height, double radius);
 
+/// Every edge bevelled by distance on both faces; the bevels meet in corner facets.
+kernel::Shape blockWithAllEdgesChamfered(double length, double width, double height, double distance);
+
 /// The front top edge bevelled by topDistance on the top face and frontDistance on the front.
 kernel::Shape blockWithUnequalChamfer(double length, double width, double height, double topDistance,
                                       double frontDistance);
