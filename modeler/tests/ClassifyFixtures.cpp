@@ -80,6 +80,13 @@ kernel::Shape Torus(double majorRadius, double minorRadius) {
     return Checked(BRepPrimAPI_MakeTorus(majorRadius, minorRadius).Shape(), "torus");
 }
 
+kernel::Shape MirroredTorus(double majorRadius, double minorRadius) {
+    gp_Trsf mirror;
+    mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)));
+    const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(majorRadius, minorRadius).Shape();
+    return Checked(BRepBuilderAPI_Transform(torus, mirror, true).Shape(), "mirrored torus");
+}
+
 kernel::Shape EllipticCylinder(double major, double minor, double length, const FRUnitVector& normal) {
     const gp_Dir n = Dir(normal);
     // Any x direction square to the normal will do; the ellipse's own frame picks one.

@@ -24,6 +24,8 @@ kernel::Shape MirroredCylinder(double radius, double height);
 kernel::Shape Cone(double bottomRadius, double topRadius, double height);
 kernel::Shape Sphere(double radius);
 kernel::Shape Torus(double majorRadius, double minorRadius);
+/// The torus mirrored in the plane x = 0: its surface's own normals point to the spine circle.
+kernel::Shape MirroredTorus(double majorRadius, double minorRadius);
 /// An ellipse (semi-axes major along x, minor along y, in the plane square to normal through
 /// the origin) swept length along normal.
 kernel::Shape EllipticCylinder(double major, double minor, double length, const FRUnitVector& normal = FRZAxis);

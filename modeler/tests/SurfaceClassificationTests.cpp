@@ -358,3 +358,139 @@ TEST(ExtrusionGridTest, RulingsLeaningByDifferentAnglesAreNoExtrusion) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the cone, torus, extrusion and revolution fits on faces ------------------------------------
+
+using classifytest::PartFixture;
+
+class FitTest : public PartFixture {};
+
+TEST_F(FitTest, ConeAnglesAreSignedByWhereTheApexLies) {
+    struct Case {
+        std::string name;
+        double bottom;
+        double top;
+        bool apexAbove;
+    };
+    for (const Case& c : {Case{"narrowing upwards", 0.03, 0.01, true}, Case{"widening upwards", 0.01, 0.03, false}}) {
+        SCOPED_TRACE(c.name);
+        Open(classifytest::Cone(c.bottom, c.top, 0.04));
+        FRPosition axisPoint;
+        FRVector radiusVector;
+        FRUnitVector axis;
+        double first = 0.0, second = 0.0;
+        unsigned char outward = 9;
+        ASSERT_TRUE(FitConeToFace(FaceOfKind(MIL_CONE_FAMILY), axisPoint, radiusVector, axis, first, second, outward));
+        EXPECT_GT(axis.z(), 0.0) << "the dominant component is positive";
+        const double halfAngle = std::atan2(0.02, 0.04);
+        EXPECT_NEAR(std::fabs(first), std::sin(halfAngle), 1e-6);
+        EXPECT_NEAR(second, std::cos(halfAngle), 1e-6) << "outward: the cosine is positive";
+        EXPECT_EQ(outward, 1);
+        // The first value is negative when the apex lies along the axis from the axis point.
+        EXPECT_EQ(first < 0.0, c.apexAbove);
+    }
+}
+
+TEST_F(FitTest, ConeFitRefusesCylindersSpheresAndPlanes) {
+    struct Case {
+        std::string name;
+        std::function<kernel::Shape()> solid;
+        mil_surf_type kind;
+    };
+    const Case cases[] = {
+        {"cylinder", [] { return classifytest::Cylinder(0.02, 0.05); }, MIL_CONE_FAMILY},
+        {"sphere", [] { return classifytest::Sphere(0.025); }, MIL_SPHERE},
+        {"plane", [] { return classifytest::Box(0.04, 0.03, 0.02); }, MIL_PLANE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.solid());
+        FRPosition axisPoint;
+        FRVector radiusVector;
+        FRUnitVector axis;
+        double first = 0.0, second = 0.0;
+        unsigned char outward = 0;
+        EXPECT_FALSE(FitConeToFace(FaceOfKind(c.kind), axisPoint, radiusVector, axis, first, second, outward));
+    }
+}
+
+TEST_F(FitTest, TorusOutwardFlagFollowsTheSurfaceNormals) {
+    struct Case {
+        std::string name;
+        std::function<kernel::Shape()> solid;
+        unsigned char outward;
+    };
+    const Case cases[] = {
+        {"normals away from the spine", [] { return classifytest::Torus(0.04, 0.01); }, 1},
+        {"normals towards the spine", [] { return classifytest::MirroredTorus(0.04, 0.01); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.solid());
+        FRPosition centre;
+        FRUnitVector axis;
+        double major = 0.0, minor = 0.0;
+        unsigned char outward = 9;
+        ASSERT_TRUE(FitTorusToFace(FaceOfKind(MIL_TORUS), centre, axis, major, minor, outward));
+        EXPECT_EQ(outward, c.outward);
+        EXPECT_NEAR(major, 0.04, 1e-6);
+        EXPECT_NEAR(minor, 0.01, 1e-6);
+        EXPECT_NEAR(centre.distance(FRPosition()), 0.0, 1e-6);
+    }
+    Open(classifytest::Sphere(0.025));
+    FRPosition centre;
+    FRUnitVector axis;
+    double major = 0.0, minor = 0.0;
+    unsigned char outward = 0;
+    EXPECT_FALSE(FitTorusToFace(FaceOfKind(MIL_SPHERE), centre, axis, major, minor, outward))
+        << "a sphere's spine would be a point";
+}
+
+TEST_F(FitTest, ConeIsADraftedExtrusionWhoseRulingsLeanByItsHalfAngle) {
+    Open(classifytest::Cone(0.03, 0.01, 0.04));
+    FRUnitVector direction;
+    double angle = 0.0;
+    ASSERT_TRUE(FitExtrusionToFace(FaceOfKind(MIL_CONE_FAMILY), direction, angle));
+    EXPECT_NEAR(std::fabs(direction.z()), 1.0, 1e-6);
+    const double halfAngle = std::atan2(0.02, 0.04);
+    EXPECT_NEAR(std::fmin(angle, M_PI - angle), halfAngle, 1e-6);
+}
+
+TEST_F(FitTest, AFaceWithoutAParameterBoxFailsEveryFit) {
+    Open(classifytest::Torus(0.04, 0.01));
+    const MOD_FACE face = FaceOfKind(MIL_TORUS);
+    host.FailCall("IFace::GetUVBounds", E_FAIL);
+    FRPosition point;
+    FRVector radiusVector;
+    FRUnitVector axis;
+    double a = 0.0, b = 0.0;
+    unsigned char outward = 0;
+    EXPECT_FALSE(FitConeToFace(face, point, radiusVector, axis, a, b, outward));
+    EXPECT_FALSE(FitTorusToFace(face, point, axis, a, b, outward));
+    EXPECT_FALSE(FitExtrusionToFace(face, axis, a));
+    EXPECT_FALSE(FindRevolutionAxis(face, 10, 10, axis, point));
+}
+
+TEST(CircleTriplesTest, TriplesOfACircleGiveItsAxisAndTooFewLeaveTheValues) {
+    std::vector<FRPosition> points;
+    for (int i = 0; i < 99; ++i) {
+        const double t = 2.0 * M_PI * i / 99.0;
+        points.emplace_back(1.0 + 0.5 * std::cos(t), 2.0 + 0.5 * std::sin(t), 3.0);
+    }
+    FRPosition centre;
+    FRVector radiusVector;
+    FRUnitVector axis;
+    FitAxisByCircleTriples(points.data(), 99, centre, radiusVector, axis);
+    EXPECT_NEAR(centre.distance(FRPosition(1, 2, 3)), 0.0, 1e-9);
+    EXPECT_NEAR(std::fabs(axis.z()), 1.0, 1e-9);
+    EXPECT_NEAR(radiusVector.len(), 0.5, 1e-9);
+    EXPECT_NEAR(radiusVector % axis, 0.0, 1e-9);
+    const FRPosition before(7, 7, 7);
+    centre = before;
+    FitAxisByCircleTriples(points.data(), 2, centre, radiusVector, axis);
+    EXPECT_EQ(centre, before) << "no triple: nothing is written";
+}
+
+}  // namespace

@@ -4,7 +4,10 @@
 
 #include "platform/engine/AFRDefs.h"
 
+#include <memory>
 #include <string>
+
+class FRErrorInfo;
 
 class AFR_API FROutcome {
 public:
@@ -20,10 +23,15 @@ public:
     const std::string& GetErrorData() const { return m_errorKey; }
     /// The error key as text; empty when none was set.
     const char* GetErrorMessage() const { return m_errorKey.c_str(); }
+    /// Further information on the failure (FRFaceDiagnosisInfo.h); null when there is none. It
+    /// lives as long as the outcome or a copy of it.
+    FRErrorInfo* GetErrorInfo() const { return m_info.get(); }
+    void SetErrorInfo(std::shared_ptr<FRErrorInfo> info) { m_info = std::move(info); }
 
 private:
     int m_code;
     std::string m_errorKey;
+    std::shared_ptr<FRErrorInfo> m_info;
 };
 
 /// One module of engine messages: message n of a module has the code MessageCode(n), and no

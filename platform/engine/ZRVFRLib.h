@@ -33,3 +33,13 @@
 #include "platform/engine/COMPOUND_FEATURE.h"
 #include "platform/engine/FGHoleManager.h"
 #include "platform/engine/FRHoleRecognition.h"
+// Chamfers and fillets
+#include "platform/engine/CflChain.h"
+#include "platform/engine/CflControls.h"
+#include "platform/engine/CflEngine.h"
+#include "platform/engine/CflFeature.h"
+#include "platform/engine/CflGeom.h"
+#include "platform/engine/FRFaceDiagnosisInfo.h"
+#include "platform/engine/FRObject.h"
+// Revolves
+#include "platform/engine/EAFRSketch.h"

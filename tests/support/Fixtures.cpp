@@ -18,7 +18,18 @@
 #include <GeomAPI_Interpolate.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TopoDS_Wire.hxx>
+
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <gp_Ax1.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListIteratorOfListOfShape.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
@@ -26,6 +37,8 @@
 #include <gp_Ax2.hxx>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -80,6 +93,48 @@ std::vector<TopoDS_Edge> verticalEdges(const TopoDS_Shape& shape) {
     }
   }
   return edges;
+}
+
+/// The edges of shape whose two end points satisfy test.
+std::vector<TopoDS_Edge> edgesWhere(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&, const gp_Pnt&)>& test) {
+  std::vector<TopoDS_Edge> edges;
+  for (TopExp_Explorer it(shape, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    TopoDS_Vertex first, last;
+    TopExp::Vertices(edge, first, last);
+    if (first.IsNull() || last.IsNull()) continue;
+    if (!test(BRep_Tool::Pnt(first), BRep_Tool::Pnt(last))) continue;
+    bool seen = false;
+    for (const TopoDS_Edge& e : edges) seen = seen || e.IsSame(edge);
+    if (!seen) edges.push_back(edge);
+  }
+  return edges;
+}
+
+/// The face of shape that holds both ends of edge and whose normal is along direction.
+TopoDS_Face faceOfEdgeAlong(const TopoDS_Shape& shape, const TopoDS_Edge& edge, const gp_Dir& direction) {
+  TopTools_IndexedDataMapOfShapeListOfShape faces;
+  TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, faces);
+  for (TopTools_ListIteratorOfListOfShape it(faces.FindFromKey(edge)); it.More(); it.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(it.Value());
+    BRepAdaptor_Surface surface(face);
+    if (surface.GetType() != GeomAbs_Plane) continue;
+    gp_Dir normal = surface.Plane().Axis().Direction();
+    if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
+    if (normal.Angle(direction) < 1e-6) return face;
+  }
+  throw std::runtime_error("faceOfEdgeAlong: no face of the edge has that normal");
+}
+
+bool near(double a, double b) { return std::abs(a - b) < 1e-9; }
+
+/// The top edge along x at y (0 front, width back).
+TopoDS_Edge topEdgeAlongX(const TopoDS_Shape& shape, double y, double height, const char* fixture) {
+  const auto edges = edgesWhere(shape, [&](const gp_Pnt& p, const gp_Pnt& q) {
+    return near(p.Z(), height) && near(q.Z(), height) && near(p.Y(), y) && near(q.Y(), y);
+  });
+  if (edges.size() != 1) throw std::runtime_error(std::string(fixture) + ": no top edge along x there");
+  return edges.front();
 }
 
 kernel::Shape done(const TopoDS_Shape& shape, const char* fixture) { return kernel::Shape::fromOcc(solidOf(shape, fixture)); }
@@ -309,6 +364,190 @@ kernel::Shape loftWithTorusRing(double length, double width, double height, doub
   const TopoDS_Shape ring =
       BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(length / 2, width / 2, height), gp_Dir(0, 0, 1)), ringRadius, tubeRadius).Shape();
   return done(fuseShape(loft.Shape(), ring, name), name);
+}
+
+kernel::Shape blockWithFilletedTopEdges(double length, double width, double height, double radius) {
+  const char* name = "blockWithFilletedTopEdges";
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  BRepFilletAPI_MakeFillet fillet(block);
+  for (const TopoDS_Edge& edge : edgesWhere(block, [&](const gp_Pnt& p, const gp_Pnt& q) {
+         return near(p.Z(), height) && near(q.Z(), height);
+       }))
+    fillet.Add(radius, edge);
+  fillet.Build();
+  if (!fillet.IsDone()) throw std::runtime_error("blockWithFilletedTopEdges: the fillet failed");
+  return done(fillet.Shape(), name);
+}
+
+kernel::Shape blockWithFilletedAndChamferedEdges(double length, double width, double height, double radius,
+                                                 double distance) {
+  const char* name = "blockWithFilletedAndChamferedEdges";
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  BRepFilletAPI_MakeFillet fillet(block);
+  fillet.Add(radius, topEdgeAlongX(block, 0.0, height, name));
+  fillet.Build();
+  if (!fillet.IsDone()) throw std::runtime_error("blockWithFilletedAndChamferedEdges: the fillet failed");
+  const TopoDS_Shape rounded = fillet.Shape();
+  BRepFilletAPI_MakeChamfer chamfer(rounded);
+  chamfer.Add(distance, topEdgeAlongX(rounded, width, height, name));
+  chamfer.Build();
+  if (!chamfer.IsDone()) throw std::runtime_error("blockWithFilletedAndChamferedEdges: the chamfer failed");
+  return done(chamfer.Shape(), name);
+}
+
+kernel::Shape blockWithVariableFillet(double length, double width, double height, double startRadius,
+                                      double endRadius) {
+  const char* name = "blockWithVariableFillet";
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  const auto edges = edgesWhere(block, [](const gp_Pnt& p, const gp_Pnt& q) {
+    return near(p.X(), 0) && near(q.X(), 0) && near(p.Y(), 0) && near(q.Y(), 0);
+  });
+  if (edges.size() != 1) throw std::runtime_error("blockWithVariableFillet: no vertical edge at the origin");
+  const TopoDS_Edge& edge = edges.front();
+  TopoDS_Vertex first, last;
+  TopExp::Vertices(edge, first, last);
+  const bool forward = BRep_Tool::Pnt(first).Z() < BRep_Tool::Pnt(last).Z();
+  BRepFilletAPI_MakeFillet fillet(block);
+  fillet.Add(forward ? startRadius : endRadius, forward ? endRadius : startRadius, edge);
+  fillet.Build();
+  if (!fillet.IsDone()) throw std::runtime_error("blockWithVariableFillet: the fillet failed");
+  return done(fillet.Shape(), name);
+}
+
+kernel::Shape blockWithAllEdgesFilleted(double length, double width, double height, double radius) {
+  const char* name = "blockWithAllEdgesFilleted";
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  BRepFilletAPI_MakeFillet fillet(block);
+  for (TopExp_Explorer it(block, TopAbs_EDGE); it.More(); it.Next()) fillet.Add(radius, TopoDS::Edge(it.Current()));
+  fillet.Build();
+  if (!fillet.IsDone()) throw std::runtime_error("blockWithAllEdgesFilleted: the fillet failed");
+  return done(fillet.Shape(), name);
+}
+
+kernel::Shape blockWithAllEdgesChamfered(double length, double width, double height, double distance) {
+  const char* name = "blockWithAllEdgesChamfered";
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  BRepFilletAPI_MakeChamfer chamfer(block);
+  for (TopExp_Explorer it(block, TopAbs_EDGE); it.More(); it.Next()) chamfer.Add(distance, TopoDS::Edge(it.Current()));
+  chamfer.Build();
+  if (!chamfer.IsDone()) throw std::runtime_error("blockWithAllEdgesChamfered: the chamfer failed");
+  return done(chamfer.Shape(), name);
+}
+
+kernel::Shape blockWithUnequalChamfer(double length, double width, double height, double topDistance,
+                                      double frontDistance) {
+  const char* name = "blockWithUnequalChamfer";
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  const TopoDS_Edge edge = topEdgeAlongX(block, 0.0, height, name);
+  BRepFilletAPI_MakeChamfer chamfer(block);
+  chamfer.Add(topDistance, frontDistance, edge, faceOfEdgeAlong(block, edge, gp_Dir(0, 0, 1)));
+  chamfer.Build();
+  if (!chamfer.IsDone()) throw std::runtime_error("blockWithUnequalChamfer: the chamfer failed");
+  return done(chamfer.Shape(), name);
+}
+
+kernel::Shape blockWithFilletedPocket(double length, double width, double height, double pocketLength,
+                                      double pocketWidth, double pocketDepth, double cornerRadius, double floorRadius) {
+  const char* name = "blockWithFilletedPocket";
+  const double floor = height - pocketDepth;
+  const TopoDS_Shape tool = box((length - pocketLength) / 2, (width - pocketWidth) / 2, floor, pocketLength,
+                                pocketWidth, pocketDepth + height);
+  BRepFilletAPI_MakeFillet corners(tool);
+  for (const TopoDS_Edge& edge : verticalEdges(tool)) corners.Add(cornerRadius, edge);
+  corners.Build();
+  if (!corners.IsDone()) throw std::runtime_error("blockWithFilletedPocket: the corner fillet failed");
+  const TopoDS_Shape rounded = corners.Shape();
+  // The floor's outline: the tool's edges at the floor's height, lines and arcs in one loop.
+  BRepFilletAPI_MakeFillet floorFillet(rounded);
+  for (const TopoDS_Edge& edge : edgesWhere(rounded, [&](const gp_Pnt& p, const gp_Pnt& q) {
+         return near(p.Z(), floor) && near(q.Z(), floor);
+       }))
+    floorFillet.Add(floorRadius, edge);
+  floorFillet.Build();
+  if (!floorFillet.IsDone()) throw std::runtime_error("blockWithFilletedPocket: the floor fillet failed");
+  return done(cutShape(box(0, 0, 0, length, width, height), floorFillet.Shape(), name), name);
+}
+
+kernel::Shape plateWithChamferedOutline(double length, double width, double thickness, double distance) {
+  const char* name = "plateWithChamferedOutline";
+  const TopoDS_Shape plate = box(0, 0, 0, length, width, thickness);
+  BRepFilletAPI_MakeChamfer chamfer(plate);
+  for (const TopoDS_Edge& edge : edgesWhere(plate, [&](const gp_Pnt& p, const gp_Pnt& q) {
+         return near(p.Z(), thickness) && near(q.Z(), thickness);
+       }))
+    chamfer.Add(distance, edge);
+  chamfer.Build();
+  if (!chamfer.IsDone()) throw std::runtime_error("plateWithChamferedOutline: the chamfer failed");
+  return done(chamfer.Shape(), name);
+}
+
+namespace {
+
+/// The closed polygon in the half-plane of +x through the vertical axis at (x, y): each point
+/// (radius, z), turned about that axis through angle from the +x side.
+TopoDS_Shape revolvedPolygon(double x, double y, const std::vector<std::pair<double, double>>& points, double angle,
+                             const char* fixture) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const auto& [radius, z] : points) polygon.Add(gp_Pnt(x + radius, y, z));
+  polygon.Close();
+  const TopoDS_Face profile = BRepBuilderAPI_MakeFace(polygon.Wire(), Standard_True).Face();
+  BRepPrimAPI_MakeRevol revol(profile, gp_Ax1(gp_Pnt(x, y, 0), gp_Dir(0, 0, 1)), angle);
+  if (!revol.IsDone()) throw std::runtime_error(std::string(fixture) + ": the revolve failed");
+  return revol.Shape();
+}
+
+}  // namespace
+
+kernel::Shape blockWithRevolvedBoss(double length, double width, double height, double lowerRadius,
+                                    double lowerHeight, double upperRadius, double upperHeight) {
+  const char* name = "blockWithRevolvedBoss";
+  const double top = height + lowerHeight + upperHeight;
+  const TopoDS_Shape boss = revolvedPolygon(length / 2, width / 2,
+                                            {{0, height},
+                                             {lowerRadius, height},
+                                             {lowerRadius, height + lowerHeight},
+                                             {upperRadius, height + lowerHeight},
+                                             {upperRadius, top},
+                                             {0, top}},
+                                            2 * M_PI, name);
+  return done(fuseShape(box(0, 0, 0, length, width, height), boss, name), name);
+}
+
+kernel::Shape shaftWithGroove(double shaftRadius, double length, double grooveRadius, double grooveWidth) {
+  const char* name = "shaftWithGroove";
+  const double z0 = (length - grooveWidth) / 2;
+  const TopoDS_Shape shaft = verticalCylinder(0, 0, 0, shaftRadius, length);
+  const TopoDS_Shape groove = revolvedPolygon(
+      0, 0, {{grooveRadius, z0}, {2 * shaftRadius, z0}, {2 * shaftRadius, z0 + grooveWidth}, {grooveRadius, z0 + grooveWidth}},
+      2 * M_PI, name);
+  return done(cutShape(shaft, groove, name), name);
+}
+
+kernel::Shape blockWithPartialRevolvedCut(double length, double width, double height, double cutRadius,
+                                          double cutDepth, double angle) {
+  const char* name = "blockWithPartialRevolvedCut";
+  const TopoDS_Shape cut = revolvedPolygon(
+      length / 2, width / 2, {{0, height - cutDepth}, {cutRadius, height - cutDepth}, {cutRadius, height + cutDepth}, {0, height + cutDepth}},
+      angle, name);
+  return done(cutShape(box(0, 0, 0, length, width, height), cut, name), name);
+}
+
+kernel::Shape blockWithFilletedBoss(double length, double width, double height, double bossRadius,
+                                    double bossHeight, double filletRadius) {
+  const char* name = "blockWithFilletedBoss";
+  const TopoDS_Shape boss = fuseShape(box(0, 0, 0, length, width, height),
+                                      verticalCylinder(length / 2, width / 2, height, bossRadius, bossHeight), name);
+  const TopoDS_Shape solid = solidOf(boss, name);
+  // The circle where the boss meets the top face.
+  const auto edges = edgesWhere(solid, [&](const gp_Pnt& p, const gp_Pnt& q) {
+    return near(p.Z(), height) && near(q.Z(), height) && std::abs(std::hypot(p.X() - length / 2, p.Y() - width / 2) - bossRadius) < 1e-9;
+  });
+  if (edges.empty()) throw std::runtime_error("blockWithFilletedBoss: no edge at the foot of the boss");
+  BRepFilletAPI_MakeFillet fillet(solid);
+  for (const TopoDS_Edge& edge : edges) fillet.Add(filletRadius, edge);
+  fillet.Build();
+  if (!fillet.IsDone()) throw std::runtime_error("blockWithFilletedBoss: the fillet failed");
+  return done(fillet.Shape(), name);
 }
 
 }  // namespace testsupport

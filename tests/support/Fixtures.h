@@ -102,4 +102,61 @@ kernel::Shape sphere(double radius);
 /// makes any of it.
 kernel::Shape loftWithTorusRing(double length, double width, double height, double ringRadius, double tubeRadius);
 
+// ---- chamfers and fillets ----
+// "Front" is the face y = 0, "back" the face y = width; the top edges along x are those of
+// the top face (z = height) with the front and the back face.
+
+/// The four edges of the top face rounded with radius; the rounds meet in mitres at the corners.
+kernel::Shape blockWithFilletedTopEdges(double length, double width, double height, double radius);
+
+/// The front top edge rounded with radius and the back top edge bevelled by distance on both faces.
+kernel::Shape blockWithFilletedAndChamferedEdges(double length, double width, double height, double radius,
+                                                 double distance);
+
+/// The vertical edge at x = 0, y = 0 rounded with a radius that runs from startRadius at z = 0
+/// to endRadius at z = height.
+kernel::Shape blockWithVariableFillet(double length, double width, double height, double startRadius,
+                                      double endRadius);
+
+/// Every edge rounded with radius; the rounds meet in vertex blends at the corners.
+kernel::Shape blockWithAllEdgesFilleted(double length, double width, double height, double radius);
+
+/// Every edge bevelled by distance on both faces; the bevels meet in corner facets.
+kernel::Shape blockWithAllEdgesChamfered(double length, double width, double height, double distance);
+
+/// The front top edge bevelled by topDistance on the top face and frontDistance on the front.
+kernel::Shape blockWithUnequalChamfer(double length, double width, double height, double topDistance,
+                                      double frontDistance);
+
+/// A rectangular pocket down from the centre of the top face with its four corners rounded
+/// with cornerRadius and the edges of its floor with floorRadius (below cornerRadius).
+kernel::Shape blockWithFilletedPocket(double length, double width, double height, double pocketLength,
+                                      double pocketWidth, double pocketDepth, double cornerRadius, double floorRadius);
+
+/// The four edges of the top face bevelled by distance on both faces; the bevels meet in
+/// mitres at the corners.
+kernel::Shape plateWithChamferedOutline(double length, double width, double thickness, double distance);
+
+/// A cylinder of bossRadius standing bossHeight on the centre of the top face, the edge where
+/// it meets the top face filled with a round of filletRadius.
+kernel::Shape blockWithFilletedBoss(double length, double width, double height, double bossRadius,
+                                    double bossHeight, double filletRadius);
+
+// ---- revolves ----
+
+/// A stepped boss turned about the vertical axis through the centre of the top face: a
+/// cylinder of lowerRadius and lowerHeight, and on it one of upperRadius and upperHeight.
+kernel::Shape blockWithRevolvedBoss(double length, double width, double height, double lowerRadius,
+                                    double lowerHeight, double upperRadius, double upperHeight);
+
+/// A shaft of shaftRadius along z from 0 to length with a groove of grooveWidth, centred on
+/// its length, turned down to grooveRadius.
+kernel::Shape shaftWithGroove(double shaftRadius, double length, double grooveRadius, double grooveWidth);
+
+/// A cut turned through angle (radians, from the +x side towards +y) about the vertical axis
+/// through the centre of the top face: the rectangle reaching cutRadius out from the axis and
+/// cutDepth down from the top face, swept round.
+kernel::Shape blockWithPartialRevolvedCut(double length, double width, double height, double cutRadius,
+                                          double cutDepth, double angle);
+
 }  // namespace testsupport

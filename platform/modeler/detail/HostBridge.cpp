@@ -68,7 +68,13 @@ bool ReplaceTemporaryBody(IUnknown* body, const kernel::Shape& shape) {
     }
     if (solids.empty()) return false;
     entity->Context()->Replace(std::move(solids));
-    return true;
+    return SUCCEEDED(entity->Resolve());
+}
+
+CComPtr<ICoEdge> CoEdgeOfBody(IBody2* body, const kernel::Coedge& coedge) {
+    hoststandin::detail::EntityBase* entity = Resolved(body);
+    if (entity == nullptr || coedge.edge.isNull() || entity->Context()->SolidIndexOf(coedge.face) < 0) return nullptr;
+    return hoststandin::detail::MakeCoEdge(entity->Context(), coedge);
 }
 
 template <class T>

@@ -1,0 +1,245 @@
+// Suppression of blend chains by defeaturing, with its checks.
+#include "platform/engine/detail/BlendSuppression.h"
+
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/Refind.h"
+#include "platform/kernel/Topology.h"
+#include "platform/kernel/Validity.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Defeaturing.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRep_Tool.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <unordered_set>
+
+namespace enginestandin::detail {
+
+namespace {
+
+/// The part of the expected volume change by which a result may differ from it, and the
+/// part of the solid's volume that counts as no change at all.
+constexpr double kVolumeShare = 0.25;
+constexpr double kVolumeFloor = 1e-9;
+/// Edges continue one another without a turn within this angle (radians).
+constexpr double kTangentAngle = 1e-3;
+
+kernel::Shape OnlySolid(const kernel::Shape& shape) {
+    if (shape.isNull()) return {};
+    if (shape.type() == kernel::ShapeType::Solid) return shape;
+    TopExp_Explorer it(shape.occ(), TopAbs_SOLID);
+    if (!it.More()) return {};
+    const TopoDS_Shape solid = it.Current();
+    it.Next();
+    return it.More() ? kernel::Shape() : kernel::Shape::fromOcc(solid);
+}
+
+/// Whether a blend of chain a has a support that is a blend face of chain b.
+bool StandsOn(const ChainToSuppress& a, const ChainToSuppress& b) {
+    for (const BlendToSuppress& blend : a.blends)
+        for (const BlendToSuppress& other : b.blends)
+            if (blend.support1 == other.face || blend.support2 == other.face) return true;
+    return false;
+}
+
+struct Step {
+    kernel::Shape solid;
+    kernel::ShapeHistory history;
+};
+
+/// The solid without the faces, its supports extended; none when the defeaturing fails.
+std::optional<Step> Defeature(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces) {
+    try {
+        BRepAlgoAPI_Defeaturing defeaturing;
+        defeaturing.SetShape(solid.occ());
+        TopTools_ListOfShape list;
+        for (const kernel::Shape& face : faces) list.Append(face.occ());
+        defeaturing.AddFacesToRemove(list);
+        defeaturing.SetRunParallel(Standard_False);
+        defeaturing.SetToFillHistory(Standard_True);
+        defeaturing.Build();
+        if (!defeaturing.IsDone() || defeaturing.HasErrors()) return std::nullopt;
+        const kernel::Shape result = OnlySolid(kernel::Shape::fromOcc(defeaturing.Shape()));
+        if (result.isNull()) return std::nullopt;
+        return Step{result, kernel::ShapeHistory::fromOcc(defeaturing.History())};
+    } catch (const Standard_Failure&) {
+        return std::nullopt;
+    }
+}
+
+/// What a face of the original became in solid, the one that holds the most of it.
+kernel::Shape ImageOf(const kernel::Shape& face, const kernel::Shape& solid, const kernel::ShapeHistory& history) {
+    auto found = kernel::findCorrespondingEntity(face, solid, &history);
+    return found ? *found : kernel::Shape();
+}
+
+double DistanceToPoints(const TopoDS_Edge& edge, const std::vector<kernel::Point>& points) {
+    double best = 1e300;
+    for (const kernel::Point& p : points) {
+        BRepExtrema_DistShapeShape distance(edge, BRepBuilderAPI_MakeVertex(gp_Pnt(p.x, p.y, p.z)).Vertex());
+        if (distance.IsDone()) best = std::min(best, distance.Value());
+    }
+    return best;
+}
+
+/// The edges of the step's solid where the blend's supports now meet, near its sharp points.
+bool SharpEdgesOf(const BlendToSuppress& blend, const kernel::Shape& solid, const kernel::Topology& topology,
+                  const kernel::ShapeHistory& history, std::vector<SharpEdge>& out) {
+    out.clear();
+    if (!blend.edgeTopology) return true;
+    const kernel::Shape face1 = ImageOf(blend.support1, solid, history);
+    const kernel::Shape face2 = ImageOf(blend.support2, solid, history);
+    if (face1.isNull() || face2.isNull() || face1.isSame(face2)) return false;
+    for (const kernel::Shape& edge : topology.edgesOfFace(face1)) {
+        const std::vector<kernel::Shape> faces = topology.facesOfEdge(edge);
+        if (std::find(faces.begin(), faces.end(), face2) == faces.end()) continue;
+        const TopoDS_Edge& occEdge = TopoDS::Edge(edge.occ());
+        if (DistanceToPoints(occEdge, blend.sharpPoints) > blend.tolerance) continue;
+        const BRepAdaptor_Curve curve(occEdge);
+        const gp_Pnt middle = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+        out.push_back({edge, face1, face2, {middle.X(), middle.Y(), middle.Z()}, GCPnts_AbscissaPoint::Length(curve)});
+    }
+    return !out.empty();
+}
+
+class Suppressor {
+public:
+    Suppressor(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains) : m_chains(chains) {
+        m_result.solid = solid;
+        m_result.suppressed.assign(chains.size(), false);
+        m_result.sharpEdges.resize(chains.size());
+        m_originalVolume = kernel::volume(solid).valueOr(0.0);
+    }
+
+    /// Chains that other chains stand on (a round along a rounded corner) go after them, so
+    /// that each blend still has its supports when it goes: layer by layer, each layer in one
+    /// step where that works, else chain by chain.
+    SuppressionResult Run() {
+        if (!(m_originalVolume > 0.0) || m_chains.empty()) return m_result;
+        std::vector<std::size_t> remaining;
+        for (std::size_t i = 0; i < m_chains.size(); ++i) remaining.push_back(i);
+        while (!remaining.empty()) {
+            std::vector<std::size_t> layer;
+            for (std::size_t i : remaining) {
+                bool stoodOn = false;
+                for (std::size_t j : remaining) stoodOn = stoodOn || (j != i && StandsOn(m_chains[j], m_chains[i]));
+                if (!stoodOn) layer.push_back(i);
+            }
+            if (layer.empty()) layer = remaining;  // a cycle
+            if (!Try(layer) && layer.size() > 1)
+                for (std::size_t i : layer) Try({i});
+            std::vector<std::size_t> next;
+            for (std::size_t i : remaining)
+                if (std::find(layer.begin(), layer.end(), i) == layer.end()) next.push_back(i);
+            remaining = std::move(next);
+        }
+        return m_result;
+    }
+
+private:
+    /// Takes the chains out of the current solid in one step; false, and nothing changed, when
+    /// the step fails a check.
+    bool Try(const std::vector<std::size_t>& chains) {
+        std::vector<kernel::Shape> faces;
+        double expected = 0.0;
+        for (std::size_t chain : chains) {
+            expected += m_chains[chain].expectedVolume;
+            for (const BlendToSuppress& blend : m_chains[chain].blends) {
+                const kernel::Shape face = ImageOf(blend.face, m_result.solid, m_result.history);
+                if (face.isNull()) return false;
+                faces.push_back(face);
+            }
+        }
+        std::optional<Step> step = Defeature(m_result.solid, faces);
+        if (!step || !kernel::checkValidity(step->solid)) return false;
+        const double before = kernel::volume(m_result.solid).valueOr(0.0);
+        auto after = kernel::volume(step->solid);
+        if (!after) return false;
+        const double change = *after - before;
+        const double allowed = kVolumeShare * std::fabs(expected) + kVolumeFloor * m_originalVolume;
+        if (std::fabs(change - expected) > allowed) return false;
+        kernel::ShapeHistory history = m_result.history;
+        history.append(step->history);
+        const kernel::Topology topology(step->solid);
+        std::vector<std::vector<std::vector<SharpEdge>>> found(chains.size());
+        for (std::size_t k = 0; k < chains.size(); ++k) {
+            const ChainToSuppress& chain = m_chains[chains[k]];
+            found[k].resize(chain.blends.size());
+            for (std::size_t b = 0; b < chain.blends.size(); ++b)
+                if (!SharpEdgesOf(chain.blends[b], step->solid, topology, history, found[k][b])) return false;
+        }
+        m_result.solid = step->solid;
+        m_result.history = history;
+        for (std::size_t k = 0; k < chains.size(); ++k) {
+            m_result.suppressed[chains[k]] = true;
+            m_result.sharpEdges[chains[k]] = std::move(found[k]);
+        }
+        return true;
+    }
+
+    const std::vector<ChainToSuppress>& m_chains;
+    SuppressionResult m_result;
+    double m_originalVolume = 0.0;
+};
+
+/// The unit tangent of the edge at the vertex, pointing away from it along the edge.
+std::optional<gp_Vec> TangentAwayFrom(const TopoDS_Edge& edge, const gp_Pnt& vertex) {
+    const BRepAdaptor_Curve curve(edge);
+    const double first = curve.FirstParameter();
+    const double last = curve.LastParameter();
+    const bool atFirst = curve.Value(first).Distance(vertex) <= curve.Value(last).Distance(vertex);
+    gp_Pnt p;
+    gp_Vec d;
+    curve.D1(atFirst ? first : last, p, d);
+    if (d.Magnitude() < 1e-12) return std::nullopt;
+    d.Normalize();
+    return atFirst ? d : -d;
+}
+
+}  // namespace
+
+SuppressionResult SuppressChains(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains) {
+    try {
+        return Suppressor(solid, chains).Run();
+    } catch (const Standard_Failure&) {
+        SuppressionResult none;
+        none.solid = solid;
+        none.suppressed.assign(chains.size(), false);
+        none.sharpEdges.resize(chains.size());
+        return none;
+    }
+}
+
+bool PropagationStaysWithin(const kernel::Shape& solid, const std::vector<kernel::Shape>& edges) {
+    try {
+        const kernel::Topology topology(solid);
+        std::unordered_set<kernel::Shape> inside(edges.begin(), edges.end());
+        for (const kernel::Shape& edge : edges) {
+            for (const kernel::Shape& vertex : topology.verticesOfEdge(edge)) {
+                const gp_Pnt at = BRep_Tool::Pnt(TopoDS::Vertex(vertex.occ()));
+                const auto own = TangentAwayFrom(TopoDS::Edge(edge.occ()), at);
+                if (!own) continue;
+                for (const kernel::Shape& other : topology.edgesOfVertex(vertex)) {
+                    if (inside.count(other) != 0) continue;
+                    const auto next = TangentAwayFrom(TopoDS::Edge(other.occ()), at);
+                    // Continuing on: the other edge leaves the vertex the opposite way.
+                    if (next && own->Angle(-*next) < kTangentAngle) return false;
+                }
+            }
+        }
+        return true;
+    } catch (const Standard_Failure&) {
+        return true;
+    }
+}
+
+}  // namespace enginestandin::detail

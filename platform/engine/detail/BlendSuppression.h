@@ -1,0 +1,44 @@
+// Taking chains of blends out of a solid: the blend faces are removed and their neighbours
+// extended until they meet (OpenCASCADE's defeaturing), and a result counts only when it is
+// one valid solid whose volume changed by what the blends account for and where each blend's
+// two supports now meet in a sharp edge. All chains go in one step where that works, else one
+// after the other; a chain that fails stays in the solid.
+#pragma once
+
+#include "platform/engine/detail/CflAccess.h"
+#include "platform/kernel/ShapeHistory.h"
+
+#include <vector>
+
+namespace enginestandin::detail {
+
+/// One blend of a chain to take out, on the solid given to SuppressChains.
+struct BlendToSuppress {
+    kernel::Shape face;
+    bool edgeTopology = true;
+    kernel::Shape support1;
+    kernel::Shape support2;
+    std::vector<kernel::Point> sharpPoints;  ///< where its supports are to meet
+    double tolerance = 0.0;                  ///< how far from those points the sharp edge may run
+};
+
+struct ChainToSuppress {
+    std::vector<BlendToSuppress> blends;
+    double expectedVolume = 0.0;  ///< signed: positive when the suppression adds material
+};
+
+struct SuppressionResult {
+    kernel::Shape solid;           ///< the solid without the chains that went
+    kernel::ShapeHistory history;  ///< from the solid given to this one
+    std::vector<bool> suppressed;  ///< per chain
+    /// Per chain, per blend: the sharp edges of the result its supports meet in.
+    std::vector<std::vector<std::vector<SharpEdge>>> sharpEdges;
+};
+
+SuppressionResult SuppressChains(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains);
+
+/// Whether tangent propagation from the edges over the solid's edges (through vertices where
+/// an edge continues another without a turn) reaches no edge outside them.
+bool PropagationStaysWithin(const kernel::Shape& solid, const std::vector<kernel::Shape>& edges);
+
+}  // namespace enginestandin::detail

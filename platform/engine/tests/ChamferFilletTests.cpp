@@ -1,0 +1,532 @@
+// The engine's chamfer and fillet recognition on real solids opened in the host stand-in: what
+// it finds on blocks, pockets, plates and bosses with blended edges, how it chains them, the
+// suppression that gives the sharp edges back (checked for validity and volume), and the
+// bodies it leaves whole.
+#include "platform/engine/ZRVFRLib.h"
+#include "platform/engine/detail/BlendSuppression.h"
+#include "platform/host/IBody2.h"
+#include "platform/kernel/EdgeGeometry.h"
+#include "platform/kernel/PointQueries.h"
+#include "platform/kernel/Topology.h"
+#include "platform/modeler/ZRVFRMIL.h"
+#include "platform/modeler/tests/ModelerTestSupport.h"
+#include "tests/support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+template <class T>
+std::vector<T> Items(const AFRList<T>& list) {
+    std::vector<T> items;
+    for (int i = 0; i < list.num_entry(); ++i) items.push_back(list[i]);
+    return items;
+}
+
+class ChamferFillet : public modelertest::PartFixture {
+protected:
+    void TearDown() override {
+        CflDeleteChains(chains);
+        CflDeleteFeatures(features);
+        work = MOD_BODY();
+        PartFixture::TearDown();
+    }
+
+    /// Opens the part and recognises every blend of a working copy.
+    FROutcome RecogniseAll(const kernel::Shape& part) {
+        Open(part);
+        work = body.copy();
+        return CflRecognizeFilletsAndChamfers(work.data(), features, nullptr, nullptr);
+    }
+
+    int Count(int topology) const {
+        int count = 0;
+        for (CflFeature* feature : Items(features)) count += feature->GetTopolType() == topology ? 1 : 0;
+        return count;
+    }
+    int CountGeometry(int type) const {
+        int count = 0;
+        for (CflFeature* feature : Items(features))
+            count += feature->GetGeom() != nullptr && feature->GetGeom()->GetGeomType() == type ? 1 : 0;
+        return count;
+    }
+
+    /// Chains, suppresses and merges; the outcome of the suppression.
+    FROutcome ChainAndSuppress() {
+        EXPECT_TRUE(CflChainChamfils(features, chains).IsOk());
+        return CflSuppressChamfils(work.data(), chains);
+    }
+
+    /// The working copy is one valid solid of the volume a sharp-edged part would have.
+    testing::AssertionResult SharpBodyOfVolume(double volume) const {
+        if (work.check() != 1) return testing::AssertionFailure() << "the suppressed body is invalid";
+        if (std::fabs(work.volume() - volume) > 1e-9 * volume)
+            return testing::AssertionFailure() << "volume " << work.volume() << ", the sharp part has " << volume;
+        return testing::AssertionSuccess();
+    }
+
+    MOD_BODY work;
+    AFRList<CflFeature*> features;
+    AFRList<CflChain*> chains;
+};
+
+// ---- what is found on each part ----------------------------------------------------------------
+
+struct PartCase {
+    std::string name;
+    std::function<kernel::Shape()> part;
+    int edgeBlends;
+    int vertexBlends;
+    int chamfers;
+    int chains;
+};
+
+TEST_F(ChamferFillet, PartsWithBlendsGiveTheirBlendsAndChains) {
+    const PartCase cases[] = {
+        {"block with rounded vertical edges", [] { return testsupport::filletedBlock(0.1, 0.06, 0.04, 0.005); }, 4, 0, 0,
+         4},
+        {"block with bevelled vertical edges", [] { return testsupport::chamferedBlock(0.1, 0.06, 0.04, 0.004); }, 4,
+         0, 4, 4},
+        {"block with rounded top edges meeting in mitres",
+         [] { return testsupport::blockWithFilletedTopEdges(0.1, 0.06, 0.04, 0.005); }, 4, 0, 0, 1},
+        {"block with one rounded and one bevelled edge",
+         [] { return testsupport::blockWithFilletedAndChamferedEdges(0.1, 0.06, 0.04, 0.005, 0.004); }, 2, 0, 1, 2},
+        {"block with a variable-radius round",
+         [] { return testsupport::blockWithVariableFillet(0.1, 0.06, 0.04, 0.003, 0.008); }, 1, 0, 0, 1},
+        {"block with every edge rounded", [] { return testsupport::blockWithAllEdgesFilleted(0.1, 0.06, 0.04, 0.005); },
+         12, 8, 0, 1},
+        {"plate with a bevelled outline", [] { return testsupport::plateWithChamferedOutline(0.1, 0.06, 0.01, 0.002); },
+         4, 0, 4, 1},
+        {"block with every edge bevelled",
+         [] { return testsupport::blockWithAllEdgesChamfered(0.1, 0.06, 0.04, 0.004); }, 12, 8, 12, 1},
+        {"boss with a round at its foot",
+         [] { return testsupport::blockWithFilletedBoss(0.1, 0.06, 0.02, 0.01, 0.015, 0.003); }, 1, 0, 0, 1},
+        {"pocket with rounded corners and floor",
+         [] { return testsupport::blockWithFilletedPocket(0.1, 0.06, 0.04, 0.05, 0.03, 0.02, 0.006, 0.003); }, 12, 0, 0,
+         5},
+        {"pocket with rounded corners only",
+         [] { return testsupport::blockWithRoundedPocket(0.1, 0.06, 0.04, 0.05, 0.03, 0.02, 0.006); }, 4, 0, 0, 4},
+    };
+    for (const PartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CflDeleteChains(chains);
+        CflDeleteFeatures(features);
+        ASSERT_TRUE(RecogniseAll(c.part()).IsOk());
+        EXPECT_EQ(Count(CFL_EDGE_TOPOLOGY), c.edgeBlends);
+        EXPECT_EQ(Count(CFL_VERTEX_TOPOLOGY), c.vertexBlends);
+        EXPECT_EQ(CountGeometry(CFL_EDGE_CHAMFER), c.chamfers);
+        ASSERT_TRUE(CflChainChamfils(features, chains).IsOk());
+        EXPECT_EQ(chains.num_entry(), c.chains);
+        for (CflFeature* feature : Items(features)) EXPECT_EQ(feature->IsSuppressed(), 0);
+    }
+}
+
+struct SuppressionCase {
+    std::string name;
+    std::function<kernel::Shape()> part;
+    double sharpVolume;  ///< of the part with every blend taken out
+    int sharpFaces;
+    int chainsToRebuild;  ///< after merging
+};
+
+void PrintTo(const SuppressionCase& c, std::ostream* os) { *os << c.name; }
+
+// Each suppression costs a defeaturing of the part: one part per test.
+class Suppression : public ChamferFillet, public testing::WithParamInterface<SuppressionCase> {};
+
+TEST_P(Suppression, GivesTheSharpPartBackWithItsVolume) {
+    const SuppressionCase& c = GetParam();
+    ASSERT_TRUE(RecogniseAll(c.part()).IsOk());
+    const double partVolume = body.volume();
+    EXPECT_TRUE(ChainAndSuppress().IsOk());
+    for (CflFeature* feature : Items(features)) EXPECT_EQ(feature->IsSuppressed(), 1);
+    EXPECT_TRUE(SharpBodyOfVolume(c.sharpVolume));
+    EXPECT_EQ(work.num_faces(), c.sharpFaces);
+    EXPECT_NEAR(body.volume(), partVolume, 1e-15) << "the part itself is not touched";
+    EXPECT_TRUE(CflMergeChainsForRecreation(chains).IsOk());
+    EXPECT_EQ(chains.num_entry(), c.chainsToRebuild);
+    // Chains that others stand on stay after them once merged.
+    for (int i = 0; i < chains.num_entry(); ++i)
+        for (int j = i + 1; j < chains.num_entry(); ++j)
+            for (CflFeature* later : Items(chains[j]->GetFeatures()))
+                for (CflFeature* earlier : Items(chains[i]->GetFeatures()))
+                    for (CflEdgeFeature* edge : Items(later->GetTreeData()->GetEdgeFeatures()))
+                        EXPECT_FALSE(edge->GetFace1() == earlier->GetFeatureData()->GetFace() ||
+                                     edge->GetFace2() == earlier->GetFeatureData()->GetFace());
+}
+
+const double kBox = 0.1 * 0.06 * 0.04;
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, Suppression,
+    testing::Values(
+        SuppressionCase{"RoundAndBevel",
+                        [] { return testsupport::blockWithFilletedAndChamferedEdges(0.1, 0.06, 0.04, 0.005, 0.004); },
+                        kBox, 6, 2},
+        SuppressionCase{"RoundsInMitres", [] { return testsupport::blockWithFilletedTopEdges(0.1, 0.06, 0.04, 0.005); },
+                        kBox, 6, 1},
+        SuppressionCase{"EveryEdgeRounded",
+                        [] { return testsupport::blockWithAllEdgesFilleted(0.1, 0.06, 0.04, 0.005); }, kBox, 6, 1},
+        SuppressionCase{"EveryEdgeBevelled",
+                        [] { return testsupport::blockWithAllEdgesChamfered(0.1, 0.06, 0.04, 0.004); }, kBox, 6, 1},
+        SuppressionCase{"BevelledOutline",
+                        [] { return testsupport::plateWithChamferedOutline(0.1, 0.06, 0.01, 0.002); },
+                        0.1 * 0.06 * 0.01, 6, 1},
+        SuppressionCase{"RoundAtTheFootOfABoss",
+                        [] { return testsupport::blockWithFilletedBoss(0.1, 0.06, 0.02, 0.01, 0.015, 0.003); },
+                        0.1 * 0.06 * 0.02 + kPi * 0.01 * 0.01 * 0.015, 8, 1},
+        SuppressionCase{"RoundedPocket",
+                        [] {
+                            return testsupport::blockWithFilletedPocket(0.1, 0.06, 0.04, 0.05, 0.03, 0.02, 0.006,
+                                                                        0.003);
+                        },
+                        kBox - 0.05 * 0.03 * 0.02, 11, 2}),
+    [](const testing::TestParamInfo<SuppressionCase>& info) { return info.param.name; });
+
+TEST_F(ChamferFillet, PartsWithoutBlendsGiveNothingAndStayWhole) {
+    const std::function<kernel::Shape()> parts[] = {
+        [] { return testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005); },
+        [] { return testsupport::blockWithCylindricalBoss(0.1, 0.06, 0.02, 0.01, 0.015); },
+        [] { return testsupport::plateWithCounterboredHole(0.1, 0.06, 0.02, 0.004, 0.008, 0.005); },
+        [] { return testsupport::blockWithSlot(0.1, 0.06, 0.04, 0.02, 0.01); },
+    };
+    for (const auto& part : parts) {
+        CflDeleteFeatures(features);
+        const FROutcome outcome = RecogniseAll(part());
+        EXPECT_FALSE(outcome.IsOk());
+        EXPECT_EQ(features.num_entry(), 0);
+    }
+}
+
+// ---- the data callers read ------------------------------------------------------------------
+
+TEST_F(ChamferFillet, RoundGivesItsRadiusArcSupportsAndSharpEdge) {
+    ASSERT_TRUE(RecogniseAll(testsupport::blockWithFilletedAndChamferedEdges(0.1, 0.06, 0.04, 0.005, 0.004)).IsOk());
+    CflFeature* round = nullptr;
+    for (CflFeature* feature : Items(features))
+        if (feature->GetGeom()->GetGeomType() == CFL_CONST_EDGE_FILLET) round = feature;
+    ASSERT_NE(round, nullptr);
+    auto* geometry = static_cast<CflConstEdgeFillet*>(round->GetGeom());
+    EXPECT_NEAR(geometry->GetRadius(), 0.005, 1e-12);
+    EXPECT_NEAR(geometry->GetAngle(), kPi / 2, 1e-9);
+    EXPECT_EQ(geometry->GetConvexityKind(), CFL_CONVEX);
+    EXPECT_EQ(round->GetFeatureData()->GetFace().surf_type(), MIL_CONE_FAMILY);
+    EXPECT_EQ(round->GetFeatureData()->GetSpringCoedges1().num_entry(), 1);
+    EXPECT_EQ(round->GetFeatureData()->GetSpringCoedges2().num_entry(), 1);
+
+    AFRList<CflEdgeFeature*> edges = round->GetTreeData()->GetEdgeFeatures();
+    ASSERT_EQ(edges.num_entry(), 1);
+    EXPECT_EQ(edges[0]->GetEdge(), nullptr) << "no sharp edge before suppression";
+    const FRPosition before = edges[0]->GetPoint();
+    EXPECT_NEAR(before.y(), 0.0, 1e-9);
+    EXPECT_NEAR(before.z(), 0.04, 1e-9);
+    EXPECT_NEAR(edges[0]->GetLength(), 0.1, 1e-6);
+
+    ASSERT_TRUE(ChainAndSuppress().IsOk());
+    edges = round->GetTreeData()->GetEdgeFeatures();
+    ASSERT_EQ(edges.num_entry(), 1);
+    ASSERT_NE(edges[0]->GetEdge(), nullptr);
+    const MOD_EDGE sharp(edges[0]->GetEdge());
+    EXPECT_EQ(sharp.is_on_edge(edges[0]->GetPoint()), 1);
+    EXPECT_NEAR(edges[0]->GetLength(), 0.1, 1e-9);
+    EXPECT_EQ(round->GetTreeData()->GetEdgeList().num_entry(), 1);
+    // The supports are the top and the front face, which now meet at the edge.
+    const MOD_FACE face1 = edges[0]->GetFace1();
+    const MOD_FACE face2 = edges[0]->GetFace2();
+    ASSERT_TRUE(face1.notNULL() && face2.notNULL());
+    EXPECT_EQ(face1.find_common_coedge(face2).notNULL(), true);
+    EXPECT_NEAR(face1.planar_normal() % face2.planar_normal(), 0.0, 1e-12);
+    EXPECT_EQ(face1.isOnFace(edges[0]->GetFacePoint1(), 0), 1);
+    EXPECT_EQ(face2.isOnFace(edges[0]->GetFacePoint2(), 0), 1);
+}
+
+TEST_F(ChamferFillet, ChamferGivesItsWidthAndTheAnglesOfItsTriangle) {
+    struct Case {
+        double top;
+        double front;
+    };
+    for (const Case& c : {Case{0.004, 0.004}, Case{0.004, 0.002}}) {
+        SCOPED_TRACE(c.front);
+        CflDeleteChains(chains);
+        CflDeleteFeatures(features);
+        ASSERT_TRUE(RecogniseAll(testsupport::blockWithUnequalChamfer(0.1, 0.06, 0.04, c.top, c.front)).IsOk());
+        ASSERT_EQ(features.num_entry(), 1);
+        CflFeature* chamfer = features[0];
+        ASSERT_EQ(chamfer->GetGeom()->GetGeomType(), CFL_EDGE_CHAMFER);
+        auto* geometry = static_cast<CflEdgeChamfer*>(chamfer->GetGeom());
+        EXPECT_NEAR(geometry->GetWidth(), std::hypot(c.top, c.front), 1e-12);
+        // The set-backs by the law of sines, on the first and second support.
+        const double a1 = geometry->GetAngle1();
+        const double a2 = geometry->GetAngle2();
+        const double d1 = geometry->GetWidth() * std::sin(a2) / std::sin(a1 + a2);
+        const double d2 = geometry->GetWidth() * std::sin(a1) / std::sin(a1 + a2);
+        EXPECT_NEAR(a1 + a2, kPi / 2, 1e-9);
+        EXPECT_NEAR(std::min(d1, d2), std::min(c.top, c.front), 1e-12);
+        EXPECT_NEAR(std::max(d1, d2), std::max(c.top, c.front), 1e-12);
+        AFRList<CflEdgeFeature*> edges = chamfer->GetTreeData()->GetEdgeFeatures();
+        ASSERT_EQ(edges.num_entry(), 1);
+        // The first support is the one the first distance lies on.
+        const MOD_FACE first = edges[0]->GetFace1();
+        const bool firstIsTop = first.planar_normal().z() > 0.5;
+        EXPECT_NEAR(d1, firstIsTop ? c.top : c.front, 1e-12);
+        EXPECT_EQ(edges[0]->GetPrimarySupport(), 1);
+        ASSERT_TRUE(ChainAndSuppress().IsOk());
+        EXPECT_TRUE(SharpBodyOfVolume(0.1 * 0.06 * 0.04));
+    }
+}
+
+TEST_F(ChamferFillet, VariableRoundGivesRadiusSamplesAlongItsSharpEdge) {
+    ASSERT_TRUE(RecogniseAll(testsupport::blockWithVariableFillet(0.1, 0.06, 0.04, 0.003, 0.008)).IsOk());
+    ASSERT_EQ(features.num_entry(), 1);
+    ASSERT_EQ(features[0]->GetGeom()->GetGeomType(), CFL_VARIABLE_EDGE_FILLET);
+    auto* geometry = static_cast<CflVariableEdgeFillet*>(features[0]->GetGeom());
+    ASSERT_EQ(geometry->GetNumSamples(), 3) << "the ends and the middle by default";
+    const double* radii = geometry->GetRadiusSamples();
+    const CflSample* positions = geometry->GetPositionSamples();
+    // The samples run one way along the edge, each radius where its position lies.
+    const bool rising = positions[0][2] < positions[2][2];
+    for (int k = 0; k < 3; ++k) {
+        const double z = positions[k][2];
+        EXPECT_NEAR(positions[k][0], 0.0, 1e-6);
+        EXPECT_NEAR(positions[k][1], 0.0, 1e-6);
+        EXPECT_NEAR(radii[k], 0.003 + 0.005 * z / 0.04, 2e-5) << "sample " << k;
+    }
+    EXPECT_NEAR(std::fabs(positions[2][2] - positions[0][2]), 0.04, 1e-6);
+    EXPECT_NEAR(geometry->GetDirection().z(), rising ? 1.0 : -1.0, 1e-6);
+
+    CflFilletControls controls;
+    controls.SetNumSamples(3);
+    CflDeleteFeatures(features);
+    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(work.data(), features, &controls, nullptr).IsOk());
+    ASSERT_EQ(features.num_entry(), 1);
+    EXPECT_EQ(static_cast<CflVariableEdgeFillet*>(features[0]->GetGeom())->GetNumSamples(), 5);
+
+    ASSERT_TRUE(ChainAndSuppress().IsOk());
+    AFRList<CflLeafChain*> leaves = chains[0]->GetLeafChains();
+    ASSERT_EQ(leaves.num_entry(), 1);
+    EXPECT_EQ(leaves[0]->GetLeafType(), CFL_LEAF_VARIABLE_RADIUS);
+    EXPECT_TRUE(SharpBodyOfVolume(0.1 * 0.06 * 0.04));
+}
+
+TEST_F(ChamferFillet, RoundsMeetingInMitresFormOneChainOfSeparateLeaves) {
+    ASSERT_TRUE(RecogniseAll(testsupport::blockWithFilletedTopEdges(0.1, 0.06, 0.04, 0.005)).IsOk());
+    ASSERT_EQ(features.num_entry(), 4);
+    for (CflFeature* feature : Items(features)) EXPECT_EQ(feature->GetMitterFeatures().num_entry(), 2);
+    ASSERT_TRUE(CflChainChamfils(features, chains).IsOk());
+    ASSERT_EQ(chains.num_entry(), 1);
+    EXPECT_EQ(chains[0]->GetFeatureType(), CFL_CHAIN_FILLET);
+    EXPECT_EQ(chains[0]->GetLeafChains().num_entry(), 4);
+    EXPECT_EQ(chains[0]->GetFeatureFaces().num_entry(), 4);
+}
+
+TEST_F(ChamferFillet, TangentRoundsAndTheirCornersFormOneLeafAndPickedEdgesStayWithin) {
+    ASSERT_TRUE(RecogniseAll(testsupport::blockWithAllEdgesFilleted(0.1, 0.06, 0.04, 0.005)).IsOk());
+    ASSERT_TRUE(ChainAndSuppress().IsOk());
+    ASSERT_EQ(chains.num_entry(), 1);
+    AFRList<CflLeafChain*> leaves = chains[0]->GetLeafChains();
+    ASSERT_EQ(leaves.num_entry(), 1);
+    EXPECT_EQ(leaves[0]->GetFeatures().num_entry(), 20);
+    EXPECT_EQ(leaves[0]->GetChainPick(), 1) << "a box's sharp edges propagate nowhere";
+    int sharpEdges = 0;
+    for (CflFeature* feature : Items(features)) sharpEdges += feature->GetTreeData()->GetEdgeList().num_entry();
+    EXPECT_EQ(sharpEdges, 12);
+}
+
+TEST_F(ChamferFillet, ChainsOfAPocketComeOutInTheOrderThatRebuildsThem) {
+    ASSERT_TRUE(
+        RecogniseAll(testsupport::blockWithFilletedPocket(0.1, 0.06, 0.04, 0.05, 0.03, 0.02, 0.006, 0.003)).IsOk());
+    ASSERT_TRUE(CflChainChamfils(features, chains).IsOk());
+    ASSERT_EQ(chains.num_entry(), 5) << "the floor's round and each corner";
+    // A feature list is made from the last chain first: the corners, on which the floor's
+    // round stands, are to be made first.
+    const auto radiusOf = [](CflChain* chain) {
+        for (CflFeature* feature : Items(chain->GetFeatures()))
+            if (feature->GetGeom()->GetGeomType() == CFL_CONST_EDGE_FILLET)
+                return static_cast<CflConstEdgeFillet*>(feature->GetGeom())->GetRadius();
+        return 0.0;
+    };
+    EXPECT_NEAR(radiusOf(chains[0]), 0.003, 1e-12);
+    for (int i = 1; i < 5; ++i) EXPECT_NEAR(radiusOf(chains[i]), 0.006, 1e-12);
+    for (CflFeature* feature : Items(chains[0]->GetFeatures()))
+        EXPECT_EQ(feature->GetGeom()->GetConvexityKind(), CFL_CONCAVE);
+}
+
+// ---- local recognition ----------------------------------------------------------------------
+
+TEST_F(ChamferFillet, LocalRecognitionFindsTheSelectedFacesOrTheirWholeChains) {
+    Open(testsupport::blockWithFilletedTopEdges(0.1, 0.06, 0.04, 0.005));
+    work = body.copy();
+    AFRList<IFace*> selected;
+    selected.push(modelertest::CylindricalFace(work).data());
+    const CflInteractiveControls alone(0);
+    ASSERT_TRUE(CflRecognizeFilletsLocal(selected, features, nullptr, &alone).IsOk());
+    EXPECT_EQ(features.num_entry(), 1);
+    EXPECT_EQ(features[0]->GetMitterFeatures().num_entry(), 0) << "its neighbours were not recognised";
+    CflDeleteFeatures(features);
+    const CflInteractiveControls chain(4);
+    ASSERT_TRUE(CflRecognizeFilletsLocal(selected, features, nullptr, &chain).IsOk());
+    EXPECT_EQ(features.num_entry(), 4);
+    CflDeleteFeatures(features);
+    EXPECT_FALSE(CflRecognizeChamfersLocal(selected, features, nullptr, &chain).IsOk()) << "a round is no chamfer";
+    EXPECT_EQ(features.num_entry(), 0);
+    const AFRList<IFace*> none;
+    EXPECT_FALSE(CflRecognizeFilletsLocal(none, features, nullptr, &chain).IsOk());
+}
+
+// ---- suppression that fails leaves the body whole ---------------------------------------------
+
+TEST_F(ChamferFillet, ARoundThatCannotGoAloneLeavesTheBodyWhole) {
+    Open(testsupport::blockWithAllEdgesFilleted(0.1, 0.06, 0.04, 0.005));
+    work = body.copy();
+    const double volume = work.volume();
+    const int faces = work.num_faces();
+    AFRList<IFace*> selected;
+    selected.push(modelertest::CylindricalFace(work).data());
+    const CflInteractiveControls alone(0);
+    ASSERT_TRUE(CflRecognizeFilletsLocal(selected, features, nullptr, &alone).IsOk());
+    ASSERT_EQ(features.num_entry(), 1);
+    ASSERT_TRUE(CflChainChamfils(features, chains).IsOk());
+    // Between the corner blends the round cannot be taken out by itself.
+    EXPECT_FALSE(CflSuppressChamfils(work.data(), chains).IsOk());
+    EXPECT_EQ(features[0]->IsSuppressed(), 0);
+    EXPECT_EQ(work.num_faces(), faces);
+    EXPECT_NEAR(work.volume(), volume, 1e-15);
+    EXPECT_FALSE(CflMergeChainsForRecreation(chains).IsOk()) << "nothing to rebuild";
+    EXPECT_EQ(chains.num_entry(), 0);
+}
+
+TEST_F(ChamferFillet, TheBodyOfAPartIsNeverChangedInPlace) {
+    Open(testsupport::filletedBlock(0.1, 0.06, 0.04, 0.005));
+    const double volume = body.volume();
+    ASSERT_TRUE(CflRecognizeFilletsAndChamfers(body.data(), features, nullptr, nullptr).IsOk());
+    ASSERT_TRUE(CflChainChamfils(features, chains).IsOk());
+    EXPECT_FALSE(CflSuppressChamfils(body.data(), chains).IsOk());
+    EXPECT_NEAR(body.volume(), volume, 1e-15);
+    for (CflFeature* feature : Items(features)) EXPECT_EQ(feature->IsSuppressed(), 0);
+}
+
+TEST_F(ChamferFillet, AttributesHungOnAFeatureLiveWithIt) {
+    ASSERT_TRUE(RecogniseAll(testsupport::filletedBlock(0.1, 0.06, 0.04, 0.005)).IsOk());
+    FRAttribSet* attributes = features[0]->GetAttrib();
+    std::int64_t value = 7;
+    EXPECT_EQ(attributes->GetValue("Korvax", value), 0);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(attributes->AddValue("Korvax", 0x123456789abLL), 1);
+    ASSERT_EQ(attributes->GetValue("Korvax", value), 1);
+    EXPECT_EQ(value, 0x123456789abLL);
+    EXPECT_EQ(attributes->AddValue(nullptr, 1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChamferFillet, LocalRecognitionSaysWhyEachSelectedFaceIsNoBlend) {
+    struct Case {
+        std::string name;
+        std::function<kernel::Shape()> part;
+        bool fillet;  ///< else chamfer
+        std::function<MOD_FACE(const MOD_BODY&)> face;
+        std::string reason;
+    };
+    const auto top = [](const MOD_BODY& b) {
+        return modelertest::FaceWhere(b, [](const MOD_FACE& f) { return f.planar_normal().z() > 0.99; });
+    };
+    const Case cases[] = {
+        {"a plane is no fillet", [] { return testsupport::filletedBlock(0.1, 0.06, 0.04, 0.005); }, true, top,
+         "CFL_FILLET_PLANE_FACE"},
+        {"a hole meets its faces at sharp edges", [] { return testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005); },
+         true, [](const MOD_BODY& b) { return modelertest::CylindricalFace(b); }, "CFL_FILLET_NO_SMOOTH_EDGE"},
+        {"the face between bevels is wider than they are",
+         [] { return testsupport::plateWithChamferedOutline(0.1, 0.06, 0.01, 0.002); }, false, top,
+         "CFL_CHAMFER_WIDTH_MORE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.part());
+        work = body.copy();
+        AFRList<IFace*> selected;
+        const MOD_FACE face = c.face(work);
+        ASSERT_TRUE(face.notNULL());
+        selected.push(face.data());
+        CflFilletControls fillet;
+        fillet.SetGenerateFaceDiagMessMapFlag(1);
+        CflChamferControls chamfer;
+        chamfer.SetGenerateFaceDiagMessMapFlag(1);
+        const FROutcome outcome = c.fillet ? CflRecognizeFilletsLocal(selected, features, &fillet, nullptr)
+                                           : CflRecognizeChamfersLocal(selected, features, &chamfer, nullptr);
+        EXPECT_FALSE(outcome.IsOk());
+        ASSERT_NE(outcome.GetErrorInfo(), nullptr);
+        ASSERT_EQ(outcome.GetErrorInfo()->GetKind(), 0);
+        const auto& entries = static_cast<FRFaceDiagnosisInfo*>(outcome.GetErrorInfo())->GetFaceListDiagnosisMessMap();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].message, c.reason);
+        ASSERT_EQ(entries[0].faces.size(), 1u);
+        EXPECT_TRUE(entries[0].faces[0] == face);
+        // Without the flag the outcome says no more than that nothing was found.
+        EXPECT_EQ(CflRecognizeFilletsLocal(selected, features, nullptr, nullptr).GetErrorInfo(), nullptr);
+    }
+}
+
+TEST(BlendPropagation, ReachesAnEdgeThatContinuesTangentially) {
+    // The pocket's outline at the top face: straight edges running on into the corner arcs.
+    const kernel::Shape pocket = testsupport::blockWithRoundedPocket(0.1, 0.06, 0.04, 0.05, 0.03, 0.02, 0.006);
+    const kernel::Topology topology(pocket);
+    std::vector<kernel::Shape> outline;
+    std::vector<kernel::Shape> straight;
+    for (const kernel::Shape& edge : topology.edges()) {
+        auto info = kernel::curveInfo(edge);
+        const auto ends = topology.verticesOfEdge(edge);
+        bool top = !ends.empty();
+        for (const kernel::Shape& v : ends) top = top && std::fabs(kernel::vertexPoint(v)->z - 0.04) < 1e-9;
+        auto range = kernel::edgeParameterRange(edge);
+        const bool inside = range && std::fabs(kernel::evaluateEdge(edge, range->middle())->point.x - 0.05) < 0.0251 &&
+                            std::fabs(kernel::evaluateEdge(edge, range->middle())->point.y - 0.03) < 0.0151;
+        if (!top || !inside || !info) continue;
+        outline.push_back(edge);
+        if (info->kind == kernel::CurveKind::Line) straight.push_back(edge);
+    }
+    ASSERT_EQ(outline.size(), 8u);
+    EXPECT_FALSE(enginestandin::detail::PropagationStaysWithin(pocket, {straight.front()}));
+    EXPECT_TRUE(enginestandin::detail::PropagationStaysWithin(pocket, outline));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChamferFillet, BadInputGivesClearFailuresAndTouchesNothing) {
+    EXPECT_FALSE(CflRecognizeFilletsAndChamfers(nullptr, features, nullptr, nullptr).IsOk());
+    EXPECT_EQ(features.num_entry(), 0);
+    AFRList<IFace*> onlyNull;
+    onlyNull.push(nullptr);
+    EXPECT_FALSE(CflRecognizeFilletsLocal(onlyNull, features, nullptr, nullptr).IsOk());
+    EXPECT_FALSE(CflChainChamfils(features, chains).IsOk()) << "no features to chain";
+    EXPECT_EQ(chains.num_entry(), 0);
+    EXPECT_FALSE(CflSuppressChamfils(nullptr, chains).IsOk());
+
+    ASSERT_TRUE(RecogniseAll(testsupport::filletedBlock(0.1, 0.06, 0.04, 0.005)).IsOk());
+    const double volume = work.volume();
+    EXPECT_FALSE(CflSuppressChamfils(work.data(), chains).IsOk()) << "no chains to suppress";
+    AFRList<CflChain*> withNull;
+    withNull.push(nullptr);
+    EXPECT_FALSE(CflSuppressChamfils(work.data(), withNull).IsOk());
+    EXPECT_FALSE(CflMergeChainsForRecreation(withNull).IsOk());
+    EXPECT_EQ(withNull.num_entry(), 0);
+    EXPECT_NEAR(work.volume(), volume, 1e-15);
+    AFRList<CflFeature*> duplicates;
+    duplicates.push(features[0]);
+    duplicates.push(features[0]);
+    ASSERT_TRUE(CflChainChamfils(duplicates, chains).IsOk());
+    EXPECT_EQ(chains.num_entry(), 1) << "a feature listed twice is chained once";
+}
+
+}  // namespace
