@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "platform/kernel/KernelGuard.h"
@@ -445,6 +446,63 @@ Result<SketchContours> analyseSketchContours(const std::vector<SketchCurve>& cur
     out.closedLoops = static_cast<int>(contours->loops.size());
     out.crossing = contours->crossing;
     return out;
+  });
+}
+
+Result<Shape> makeSketchPath(const std::vector<SketchCurve>& curves, double tolerance) {
+  if (curves.empty()) return makeError(ErrorCode::InvalidArgument, "a path needs one curve at least");
+  return detail::guarded<Shape>("sketch path", [&]() -> Result<Shape> {
+    auto pieces = makePieces(curves, tolerance);
+    if (!pieces) return pieces.error();
+    const Graph graph = makeGraph(*pieces, tolerance);
+    if ((*pieces)[0].closed) {
+      if (pieces->size() > 1) return makeError(ErrorCode::InvalidArgument, "a closed curve of a path cannot join others");
+      std::vector<TopoDS_Vertex> vertices;
+      auto wire = makeLoopWire(*pieces, graph, {{0, false}}, vertices);
+      if (!wire) return wire.error();
+      return Shape::fromOcc(*wire);
+    }
+    for (int degree : graph.degree)
+      if (degree > 2) return makeError(ErrorCode::InvalidArgument, "the path branches");
+    // Along from the first curve's end, then back from its start.
+    Loop chain{{0, false}};
+    std::vector<bool> used(pieces->size(), false);
+    used[0] = true;
+    auto nextAt = [&](int cluster) -> std::optional<std::pair<std::size_t, bool>> {
+      for (std::size_t j = 0; j < pieces->size(); ++j) {
+        if (used[j] || (*pieces)[j].closed) continue;
+        if (graph.startOf[j] == cluster) return std::make_pair(j, false);
+        if (graph.endOf[j] == cluster) return std::make_pair(j, true);
+      }
+      return std::nullopt;
+    };
+    const int home = graph.startOf[0];
+    int at = graph.endOf[0];
+    while (at != home) {
+      auto next = nextAt(at);
+      if (!next) break;
+      used[next->first] = true;
+      chain.push_back(*next);
+      at = next->second ? graph.startOf[next->first] : graph.endOf[next->first];
+    }
+    if (at != home) {
+      at = home;
+      while (true) {
+        auto previous = nextAt(at);
+        if (!previous) break;
+        used[previous->first] = true;
+        // Met from this side the curve runs towards the chain when it ends here.
+        const bool backwards = !previous->second;
+        chain.insert(chain.begin(), {previous->first, backwards});
+        at = backwards ? graph.endOf[previous->first] : graph.startOf[previous->first];
+      }
+    }
+    if (std::find(used.begin(), used.end(), false) != used.end())
+      return makeError(ErrorCode::InvalidArgument, "the path's curves do not join into one run");
+    std::vector<TopoDS_Vertex> vertices(graph.points.size());
+    auto wire = makeLoopWire(*pieces, graph, chain, vertices);
+    if (!wire) return wire.error();
+    return Shape::fromOcc(*wire);
   });
 }
 
