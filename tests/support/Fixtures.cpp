@@ -272,6 +272,13 @@ kernel::Shape blockWithConeInPocketAndHole(double length, double width, double h
   return done(fuseShape(cut, cone, name), name);
 }
 
+kernel::Shape channel(double length, double width, double height, double wallThickness, double floorThickness) {
+  const char* name = "channel";
+  const TopoDS_Shape inside =
+      box(wallThickness, -width, floorThickness, length - 2 * wallThickness, 3 * width, height);
+  return done(cutShape(box(0, 0, 0, length, width, height), inside, name), name);
+}
+
 kernel::Shape sphere(double radius) {
   return done(BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), radius).Shape(), "sphere");
 }

@@ -92,6 +92,9 @@ kernel::Shape blockWithConeInPocketAndHole(double length, double width, double h
                                            double pocketWidth, double pocketDepth, double coneRadius,
                                            double holeRadius);
 
+/// A U-channel open along y: a floor of floorThickness over the whole length and width, and
+/// two walls of wallThickness at x = 0 and x = length, rising to height.
+kernel::Shape channel(double length, double width, double height, double wallThickness, double floorThickness);
 /// A sphere about the origin.
 kernel::Shape sphere(double radius);
 
