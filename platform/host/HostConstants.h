@@ -100,6 +100,10 @@ inline constexpr LONG kEndMidPlane = 6;         ///< the depth split evenly to b
 /// Where an extrusion starts (the start-condition argument of the feature-manager calls).
 inline constexpr LONG kStartFromSketchPlane = 1;
 
+/// How a swept profile turns along its path (the twist control of the sweep calls).
+inline constexpr SHORT kSweepFollowPath = 0;
+inline constexpr SHORT kSweepKeepNormalConstant = 1;
+
 /// Sketch segment types (ISketchSegment::GetType).
 inline constexpr LONG kSegmentLine = 0;
 inline constexpr LONG kSegmentArc = 1;      ///< arcs and full circles

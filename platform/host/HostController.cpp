@@ -315,9 +315,11 @@ std::vector<FeatureRecord> HostController::FeatureHistory(const std::wstring& ti
         record.hidden = feature.hidden;
         record.errorCode = feature.errorCode;
         record.faceCount = static_cast<LONG>(part->FacesMadeBy(&feature).size());
-        if (const detail::HostFeature* sketch = feature.Definition().ProfileSketch(); sketch && !sketch->deleted)
-            record.subFeatures.push_back(sketch->Name());
+        for (const detail::HostFeature* listed : feature.Definition().SubFeatureList())
+            if (listed != nullptr && !listed->deleted) record.subFeatures.push_back(listed->Name());
         for (const auto& sub : feature.subFeatures) record.subFeatures.push_back(sub->Name());
+        for (const detail::HostFeature* parent : feature.Definition().Parents())
+            if (parent != nullptr && !parent->deleted) record.parents.push_back(parent->Name());
         records.push_back(std::move(record));
     }
     return records;

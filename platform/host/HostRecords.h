@@ -69,6 +69,7 @@ struct FeatureRecord {
     LONG errorCode = 0;
     LONG faceCount = 0;                    ///< faces of the part the feature made
     std::vector<std::wstring> subFeatures;  ///< its sub-features, the sketch it is built on first
+    std::vector<std::wstring> parents;      ///< the features it is built on: sketches, references, seeds
 };
 
 struct SketchSegmentRecord {

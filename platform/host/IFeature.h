@@ -40,4 +40,17 @@ struct IFeature : IDispatch {
     /// Replaces the solid of an imported base feature by a copy of body and rebuilds; result 1
     /// when replaced, 0 for a feature of another kind.
     virtual HRESULT SetBody(IBody2* body, SHORT* result) = 0;
+
+    // ---- the feature's definition -------------------------------------------------------------
+
+    /// A copy of what the feature was made from, as the data object of its kind (an
+    /// ILinearPatternFeatureData for "LPattern", ...); S_FALSE and null for kinds without one.
+    /// Changing the copy changes nothing until it is handed to ModifyDefinition.
+    virtual HRESULT GetDefinition(IDispatch** definition) = 0;
+    /// Makes the feature from definition (a data object GetDefinition of this feature gave) and
+    /// rebuilds the document. document and component are accepted and not needed. modified is
+    /// false, and the feature keeps its old definition, when the values are refused or the
+    /// feature cannot be rebuilt from them.
+    virtual HRESULT ModifyDefinition(IDispatch* definition, IDispatch* document, IDispatch* component,
+                                     VARIANT_BOOL* modified) = 0;
 };

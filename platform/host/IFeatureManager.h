@@ -44,4 +44,42 @@ struct IFeatureManager : IDispatch {
                                                 SHORT option20, SHORT option21, SHORT option22, SHORT option23,
                                                 LONG startCondition, double startOffset, SHORT flipStartOffset,
                                                 IFeature** feature) = 0;
+
+    // ---- sweeps -------------------------------------------------------------------------------
+
+    /// A boss sweep ("Sweep", "Sweep1", ...): the closed profile of the sketch selected with mark
+    /// 1 (each region) moved along the path sketch selected with mark 4 (a planar or 3-D sketch
+    /// whose segments join into one run), fused with the part (kept as a body of its own when
+    /// merge is 0). twistControl hostapi::kSweepFollowPath keeps the profile's attitude to the
+    /// path, kSweepKeepNormalConstant carries it without turning; at a corner of the path the
+    /// walls meet in a mitre. A thin sweep (thin 1) is refused; the other values are accepted.
+    virtual HRESULT InsertSweep(SHORT propagate, SHORT alignment, SHORT twistControl, SHORT keepTangency,
+                                SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT thin,
+                                double thickness1, double thickness2, SHORT thinType, SHORT pathAlignment,
+                                SHORT merge, SHORT useFeatureScope, SHORT useAutoSelect, double twistAngle,
+                                SHORT mergeSmoothFaces, IFeature** feature) = 0;
+    /// A cut sweep ("SweepCut", "Cut-Sweep1", ...) from the same selection, cut from the part.
+    virtual HRESULT InsertCutSweep(SHORT propagate, SHORT alignment, SHORT twistControl, SHORT keepTangency,
+                                   SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT thin,
+                                   double thickness1, double thickness2, SHORT thinType, SHORT pathAlignment,
+                                   SHORT useFeatureScope, SHORT useAutoSelect, double twistAngle,
+                                   SHORT mergeSmoothFaces, IFeature** feature) = 0;
+
+    // ---- patterns -----------------------------------------------------------------------------
+
+    /// The linear pattern of IModelDoc::FeatureLinearPattern, handed out.
+    virtual HRESULT FeatureLinearPattern(LONG count1, double spacing1, LONG count2, double spacing2,
+                                         VARIANT_BOOL reverse1, VARIANT_BOOL reverse2, BSTR dimension1,
+                                         BSTR dimension2, IFeature** feature) = 0;
+    /// A mirror ("MirrorPattern", "Mirror1", ...) of the features selected with mark 1 about the
+    /// reference plane or planar face selected with mark 2. mirrorBodies 1 (mirroring bodies
+    /// in place of features) is refused; mergeBodies and knitSurfaces are accepted.
+    virtual HRESULT InsertMirrorFeature(SHORT mirrorBodies, SHORT geometryPattern, SHORT mergeBodies,
+                                        VARIANT_BOOL knitSurfaces, IFeature** feature) = 0;
+    /// A pattern ("SketchPattern", "SketchPattern1", ...) of the features selected with mark 4
+    /// at the points of the selected sketch: the seeds move from their reference (their tools'
+    /// centroid with useCentroid, else the sketch's first point) to each point of the sketch
+    /// (a point at the reference itself places no second instance).
+    virtual HRESULT InsertSketchPattern(VARIANT_BOOL useCentroid, VARIANT_BOOL geometryPattern,
+                                        IFeature** feature) = 0;
 };

@@ -196,4 +196,69 @@ struct IModelDoc : IDispatch {
                                        SHORT draftOutward1, SHORT draftOutward2, double draftAngle1,
                                        double draftAngle2, SHORT option14, SHORT option15, LONG option16) = 0;
     virtual HRESULT GetFeatureManager(IFeatureManager** manager) = 0;
+
+    // ---- ribs -------------------------------------------------------------------------------
+
+    /// A rib ("Rib", "Rib1", ...) from the open profile of the sketch being edited (which it
+    /// closes) or else the selected sketch: a wall that lies across the sketch plane and grows
+    /// in it from the profile until the part closes it off, fused with the part.
+    ///  twoSided 1: the thickness lies half to each side of the sketch plane; 0: all along the
+    ///    sketch's z axis, or against it with reverseThicknessSide 1;
+    ///  thickness (metres); referenceEdge: accepted (the thickness holds on every segment);
+    ///  flipSide 0: the wall grows to the right of the profile (seen down the sketch's z axis,
+    ///    facing along the profile's first segment as it was drawn), 1: to its left;
+    ///  drafted, draftOutward, draftAngle: a drafted rib is refused.
+    /// S_FALSE, the history unchanged, when there is no sketch, a value is refused or the part
+    /// does not close the wall off.
+    virtual HRESULT InsertRib(SHORT twoSided, SHORT reverseThicknessSide, double thickness, LONG referenceEdge,
+                              SHORT flipSide, SHORT drafted, SHORT draftOutward, double draftAngle) = 0;
+    /// A rib with the direction it grows in: normalToSketch 0 as InsertRib; 1: a wall stands on
+    /// every segment of the sketch (a network, which may branch) and runs down against the
+    /// sketch's z axis (along it with flipSide 1) until it meets the part; the thickness then
+    /// lies across each segment (twoSided 0: to its left, or right with reverseThicknessSide 1),
+    /// and segment ends that meet no other segment run on until the part closes them off.
+    virtual HRESULT InsertRib2(SHORT twoSided, SHORT reverseThicknessSide, double thickness, LONG referenceEdge,
+                               SHORT flipSide, SHORT drafted, SHORT draftOutward, double draftAngle,
+                               SHORT normalToSketch) = 0;
+
+    // ---- lofts ------------------------------------------------------------------------------
+
+    /// A loft ("Blend", "Loft1", ...) through the closed profiles of the selected sketches, in
+    /// the order they were selected (one region each), fused with the part. closed 1 (back to
+    /// the first profile), forceNonRational, toleranceFactor, startMatching and endMatching
+    /// are accepted; keepTangency is accepted; a thin loft (thin 1) is refused, as are fewer
+    /// than two profiles. S_FALSE, the history unchanged, when the loft cannot be made.
+    virtual HRESULT InsertLoft(SHORT closed, SHORT keepTangency, SHORT forceNonRational, double toleranceFactor,
+                               SHORT startMatching, SHORT endMatching, SHORT thin, double thickness1,
+                               double thickness2, SHORT thinType) = 0;
+
+    // ---- patterns ---------------------------------------------------------------------------
+
+    /// A linear pattern ("LPattern", "LPattern1", ...) of the features selected with mark 4:
+    /// count1 instances spacing1 apart along the reference selected with mark 1 (a straight
+    /// edge, along its curve, or a reference axis, from its first point to its second), count2
+    /// along the one of mark 2 (needed only when count2 > 1); reverse turns a direction round.
+    /// The seeds' tools are repeated at each instance (the seed is instance 0). dimension1 and
+    /// dimension2 are accepted. S_FALSE, the history unchanged, when the selection or a value
+    /// does not fit or the instances cannot be made.
+    virtual HRESULT FeatureLinearPattern(LONG count1, double spacing1, LONG count2, double spacing2,
+                                         VARIANT_BOOL reverse1, VARIANT_BOOL reverse2, BSTR dimension1,
+                                         BSTR dimension2) = 0;
+    /// A circular pattern ("CirPattern", "CirPattern1", ...) of the features selected with mark
+    /// 4: count instances spacing (radians) apart about the reference axis (or straight edge)
+    /// selected with mark 1, turning counter-clockwise seen from the axis's direction, clockwise
+    /// with reverse. dimension is accepted.
+    virtual HRESULT FeatureCircularPattern(LONG count, double spacing, VARIANT_BOOL reverse, BSTR dimension) = 0;
+
+    // ---- reference geometry -----------------------------------------------------------------
+
+    /// A reference axis ("RefAxis", "Axis1", ...) through the selection: two points (sketch
+    /// points or vertices; from the first to the second), a straight edge (along its curve) or
+    /// a cylindrical face (its axis). inserted is false, the history unchanged, for any other selection.
+    virtual HRESULT InsertAxis(VARIANT_BOOL* inserted) = 0;
+    /// Opens a new 3-D sketch ("3DProfileFeature", "3DSketch1", ...), whose entities take model
+    /// coordinates (the sketch entity calls then keep z), or closes the sketch being edited.
+    virtual HRESULT Insert3DSketch() = 0;
+    /// The same; rebuild is accepted.
+    virtual HRESULT Insert3DSketch2(SHORT rebuild) = 0;
 };

@@ -173,7 +173,7 @@ std::wstring ExtrusionDefinition::DefaultBaseName() const {
     return m_kind == ExtrusionKind::Cut ? L"Cut-Extrude" : L"Extrude";
 }
 
-kernel::Result<kernel::Shape> ExtrusionDefinition::Tool(const std::vector<kernel::Shape>& solids) const {
+kernel::Result<kernel::Shape> ExtrusionDefinition::SweptSolid(const std::vector<kernel::Shape>& solids) const {
     if (!m_sketch || m_sketch->deleted || m_sketch->Sketch() == nullptr)
         return kernel::makeError(kernel::ErrorCode::InvalidArgument, "the extrusion's sketch is gone");
     const SketchDefinition& sketch = *m_sketch->Sketch();
@@ -198,6 +198,13 @@ kernel::Result<kernel::Shape> ExtrusionDefinition::Tool(const std::vector<kernel
     return kernel::fuseAll(pieces);
 }
 
+kernel::Result<FeatureTool> ExtrusionDefinition::Tool(const std::vector<kernel::Shape>& solids) const {
+    if (const std::string refusal = RefusalOf(m_arguments); !refusal.empty()) return Refused(refusal);
+    auto solid = SweptSolid(solids);
+    if (!solid) return solid.error();
+    return FeatureTool{*solid, m_kind == ExtrusionKind::Cut ? FeatureTool::Effect::Remove : FeatureTool::Effect::Add};
+}
+
 kernel::Status ExtrusionDefinition::Apply(std::vector<kernel::Shape>& solids) const {
     kernel::ShapeHistory history;
     return ApplyTracked(solids, history);
@@ -206,7 +213,7 @@ kernel::Status ExtrusionDefinition::Apply(std::vector<kernel::Shape>& solids) co
 kernel::Status ExtrusionDefinition::ApplyTracked(std::vector<kernel::Shape>& solids,
                                                  kernel::ShapeHistory& history) const {
     if (const std::string refusal = RefusalOf(m_arguments); !refusal.empty()) return Refused(refusal);
-    auto tool = Tool(solids);
+    auto tool = SweptSolid(solids);
     if (!tool) return tool.error();
     if (m_kind != ExtrusionKind::Cut) {
         if (solids.empty() || !m_merge) {

@@ -57,6 +57,7 @@ public:
     kernel::Status ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const override;
     kernel::Status Apply(std::vector<kernel::Shape>& solids) const override;
     HostFeature* ProfileSketch() const override { return m_sketch; }
+    kernel::Result<FeatureTool> Tool(const std::vector<kernel::Shape>& solids) const override;
 
     ExtrusionKind Kind() const { return m_kind; }
     const ExtrusionArguments& Arguments() const { return m_arguments; }
@@ -66,7 +67,7 @@ public:
 
 private:
     /// The solid the regions sweep out, both directions together.
-    kernel::Result<kernel::Shape> Tool(const std::vector<kernel::Shape>& solids) const;
+    kernel::Result<kernel::Shape> SweptSolid(const std::vector<kernel::Shape>& solids) const;
 
     ExtrusionKind m_kind;
     CComPtr<HostFeature> m_sketch;

@@ -12,6 +12,9 @@
 
 namespace hoststandin::detail {
 
+struct RibValues;
+struct SweepValues;
+
 class HostDocument final : public HostEventObject<IModelDoc2, IPartDoc> {
 public:
     HostDocument(std::shared_ptr<HostState> state, std::shared_ptr<PartModel> part);
@@ -100,6 +103,22 @@ public:
                                SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
                                SHORT option14, SHORT option15, LONG option16) override;
     HRESULT GetFeatureManager(IFeatureManager** manager) override;
+    // ribs, lofts, patterns and reference geometry (RibFeature.cpp, SweepLoftFeatures.cpp,
+    // PatternFeatures.cpp, ReferenceGeometry.cpp)
+    HRESULT InsertRib(SHORT twoSided, SHORT reverseThicknessSide, double thickness, LONG referenceEdge,
+                      SHORT flipSide, SHORT drafted, SHORT draftOutward, double draftAngle) override;
+    HRESULT InsertRib2(SHORT twoSided, SHORT reverseThicknessSide, double thickness, LONG referenceEdge,
+                       SHORT flipSide, SHORT drafted, SHORT draftOutward, double draftAngle,
+                       SHORT normalToSketch) override;
+    HRESULT InsertLoft(SHORT closed, SHORT keepTangency, SHORT forceNonRational, double toleranceFactor,
+                       SHORT startMatching, SHORT endMatching, SHORT thin, double thickness1, double thickness2,
+                       SHORT thinType) override;
+    HRESULT FeatureLinearPattern(LONG count1, double spacing1, LONG count2, double spacing2, VARIANT_BOOL reverse1,
+                                 VARIANT_BOOL reverse2, BSTR dimension1, BSTR dimension2) override;
+    HRESULT FeatureCircularPattern(LONG count, double spacing, VARIANT_BOOL reverse, BSTR dimension) override;
+    HRESULT InsertAxis(VARIANT_BOOL* inserted) override;
+    HRESULT Insert3DSketch() override;
+    HRESULT Insert3DSketch2(SHORT rebuild) override;
     // IModelDoc2
     HRESULT ClearUndoList() override;
     HRESULT EditRebuild(VARIANT_BOOL* succeeded) override;
@@ -133,6 +152,23 @@ public:
     /// (and the reason in the part's lastFailure) when it cannot be made.
     HRESULT CreateExtrusion(ExtrusionKind kind, const ExtrusionArguments& arguments, bool merge, IFeature** feature);
 
+    // The feature kinds of RibFeature.cpp, SweepLoftFeatures.cpp and PatternFeatures.cpp that
+    // the feature manager makes too; each answers S_FALSE (and the reason in the part's
+    // lastFailure) when it cannot make its feature.
+    HRESULT CreateRib(const RibValues& values);
+    HRESULT CreateSweep(const SweepValues& values, SHORT thin, IFeature** feature);
+    HRESULT CreateLinearPattern(LONG count1, double spacing1, LONG count2, double spacing2, bool reverse1,
+                                bool reverse2, IFeature** feature);
+    HRESULT CreateCircularPattern(LONG count, double spacing, bool reverse, IFeature** feature);
+    HRESULT CreateMirror(bool geometryPattern, IFeature** feature);
+    HRESULT CreateSketchPattern(bool useCentroid, bool geometryPattern, IFeature** feature);
+
+    /// The sketch a feature is built on: the one being edited, which is closed, or else the
+    /// first selected; null when there is none.
+    CComPtr<HostFeature> SketchToBuildOn();
+    /// The selected objects of a selection mark, in the order they were selected.
+    std::vector<SelectedObject> SelectedWithMark(LONG mark) const;
+
 private:
     HRESULT Live() const { return m_part->closed ? E_FAIL : S_OK; }
     /// Adds a reference plane and makes it the whole selection.
@@ -146,6 +182,8 @@ private:
                        std::vector<kernel::Point> splinePoints, bool construction, ISketchSegment** segment);
     /// Closes the sketch being edited; the features built on it are rebuilt when it was edited again.
     void CloseSketch();
+    /// Opens a 3-D sketch, or closes the sketch being edited.
+    HRESULT Toggle3DSketch();
 
     std::shared_ptr<PartModel> m_part;
     CComPtr<HostModelView> m_view;

@@ -7,6 +7,7 @@
 #include "platform/host/HostConstants.h"
 #include "platform/host/IFeatureManager.h"
 #include "platform/host/detail/Entities.h"
+#include "platform/host/detail/SweepLoftFeatures.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/PointQueries.h"
@@ -194,7 +195,76 @@ public:
             true, feature);
     }
 
+    // Sweeps and patterns (SweepLoftFeatures.cpp, PatternFeatures.cpp).
+    HRESULT InsertSweep(SHORT propagate, SHORT alignment, SHORT twistControl, SHORT keepTangency,
+                        SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT thin, double, double,
+                        SHORT, SHORT pathAlignment, SHORT merge, SHORT, SHORT, double twistAngle, SHORT,
+                        IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertSweep");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateSweep(SweepOf(false, propagate, alignment, twistControl, keepTangency,
+                                               advancedSmoothing, startMatching, endMatching, pathAlignment,
+                                               merge != 0, twistAngle),
+                                       thin, feature);
+    }
+    HRESULT InsertCutSweep(SHORT propagate, SHORT alignment, SHORT twistControl, SHORT keepTangency,
+                           SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT thin, double,
+                           double, SHORT, SHORT pathAlignment, SHORT, SHORT, double twistAngle, SHORT,
+                           IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertCutSweep");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateSweep(SweepOf(true, propagate, alignment, twistControl, keepTangency,
+                                               advancedSmoothing, startMatching, endMatching, pathAlignment, true,
+                                               twistAngle),
+                                       thin, feature);
+    }
+    HRESULT FeatureLinearPattern(LONG count1, double spacing1, LONG count2, double spacing2, VARIANT_BOOL reverse1,
+                                 VARIANT_BOOL reverse2, BSTR, BSTR, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::FeatureLinearPattern");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateLinearPattern(count1, spacing1, count2, spacing2, reverse1 != VARIANT_FALSE,
+                                               reverse2 != VARIANT_FALSE, feature);
+    }
+    HRESULT InsertMirrorFeature(SHORT mirrorBodies, SHORT geometryPattern, SHORT, VARIANT_BOOL,
+                                IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertMirrorFeature");
+        if (feature == nullptr) return E_POINTER;
+        if (mirrorBodies != 0) {
+            m_document->Part()->lastFailure = "mirroring bodies is not offered";
+            return S_FALSE;
+        }
+        return m_document->CreateMirror(geometryPattern != 0, feature);
+    }
+    HRESULT InsertSketchPattern(VARIANT_BOOL useCentroid, VARIANT_BOOL geometryPattern, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertSketchPattern");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateSketchPattern(useCentroid != VARIANT_FALSE, geometryPattern != VARIANT_FALSE, feature);
+    }
+
 private:
+    static SweepValues SweepOf(bool cut, SHORT propagate, SHORT alignment, SHORT twistControl, SHORT keepTangency,
+                               SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT pathAlignment,
+                               bool merge, double twistAngle) {
+        SweepValues values;
+        values.cut = cut;
+        values.propagate = propagate;
+        values.alignment = alignment;
+        values.twistControl = twistControl;
+        values.keepTangency = keepTangency;
+        values.advancedSmoothing = advancedSmoothing;
+        values.startMatching = startMatching;
+        values.endMatching = endMatching;
+        values.pathAlignment = pathAlignment;
+        values.merge = merge;
+        values.twistAngle = twistAngle;
+        return values;
+    }
+
     bool StartOffered(LONG startCondition, double startOffset) {
         if ((startCondition == 0 || startCondition == hostapi::kStartFromSketchPlane) && startOffset == 0.0)
             return true;

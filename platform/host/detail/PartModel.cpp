@@ -48,6 +48,23 @@ std::wstring FeatureDefinition::SelectionTypeName() const { return hostapi::kSel
 
 CComPtr<IDispatch> FeatureDefinition::FeatureObject(const std::shared_ptr<HostState>&) const { return nullptr; }
 
+std::vector<HostFeature*> FeatureDefinition::SubFeatureList() const {
+    HostFeature* sketch = ProfileSketch();
+    if (sketch == nullptr) return {};
+    return {sketch};
+}
+
+CComPtr<IDispatch> FeatureDefinition::DefinitionData(const std::shared_ptr<HostState>&) const { return nullptr; }
+
+std::unique_ptr<FeatureDefinition> FeatureDefinition::WithData(IDispatch*, std::string& why) const {
+    why = "a feature of type \"" + std::string(TypeName().begin(), TypeName().end()) + "\" has no definition to change";
+    return nullptr;
+}
+
+kernel::Result<FeatureTool> FeatureDefinition::Tool(const std::vector<kernel::Shape>&) const {
+    return kernel::makeError(kernel::ErrorCode::InvalidArgument, "a pattern cannot repeat this kind of feature");
+}
+
 kernel::Status ImportedBodyDefinition::Apply(std::vector<kernel::Shape>& solids) const {
     if (m_solid.isNull()) return kernel::makeError(kernel::ErrorCode::InvalidArgument, "the feature holds no solid");
     solids.push_back(m_solid);
@@ -139,7 +156,13 @@ HRESULT HostFeature::GetFirstSubFeature(IFeature** sub) {
     *sub = nullptr;
     HOSTSTANDIN_ENTER(*m_state, "IFeature::GetFirstSubFeature");
     if (!LivePart()) return E_FAIL;
-    HostFeature* first = subFeatures.empty() ? m_definition->ProfileSketch() : subFeatures.front().p;
+    HostFeature* first = nullptr;
+    if (!subFeatures.empty()) {
+        first = subFeatures.front().p;
+    } else {
+        const std::vector<HostFeature*> listed = m_definition->SubFeatureList();
+        if (!listed.empty()) first = listed.front();
+    }
     if (first == nullptr || first->deleted) return S_FALSE;
     *sub = first;
     (*sub)->AddRef();
@@ -150,8 +173,22 @@ HRESULT HostFeature::GetNextSubFeature(IFeature** next) {
     if (next == nullptr) return E_POINTER;
     *next = nullptr;
     HOSTSTANDIN_ENTER(*m_state, "IFeature::GetNextSubFeature");
-    if (!LivePart()) return E_FAIL;
-    if (owner == nullptr) return S_FALSE;
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    if (owner == nullptr) {
+        // A sketch that a feature of the history lists among its sub-features: the next one
+        // that feature lists.
+        for (const auto& feature : part->features) {
+            const std::vector<HostFeature*> listed = feature->Definition().SubFeatureList();
+            const auto at = std::find(listed.begin(), listed.end(), this);
+            if (at == listed.end()) continue;
+            if (at + 1 == listed.end() || (*(at + 1))->deleted) return S_FALSE;
+            *next = *(at + 1);
+            (*next)->AddRef();
+            return S_OK;
+        }
+        return S_FALSE;
+    }
     const auto& siblings = owner->subFeatures;
     for (std::size_t i = 0; i + 1 < siblings.size(); ++i) {
         if (siblings[i].p == this) {
@@ -245,6 +282,50 @@ HRESULT HostFeature::SetBody(IBody2* body, SHORT* result) {
         imported->SetSolid(*copy);
         (void)part->Rebuild();
         if (result != nullptr) *result = 1;
+        return S_OK;
+    });
+}
+
+std::unique_ptr<FeatureDefinition> HostFeature::ReplaceDefinition(std::unique_ptr<FeatureDefinition> definition) {
+    std::swap(m_definition, definition);
+    return definition;
+}
+
+HRESULT HostFeature::GetDefinition(IDispatch** definition) {
+    if (definition == nullptr) return E_POINTER;
+    *definition = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetDefinition");
+    if (!LivePart()) return E_FAIL;
+    return GuardedCall([&]() -> HRESULT {
+        *definition = m_definition->DefinitionData(m_state).Detach();
+        return *definition != nullptr ? S_OK : S_FALSE;
+    });
+}
+
+HRESULT HostFeature::ModifyDefinition(IDispatch* definition, IDispatch*, IDispatch*, VARIANT_BOOL* modified) {
+    if (modified != nullptr) *modified = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::ModifyDefinition");
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    if (definition == nullptr) return E_INVALIDARG;
+    return GuardedCall([&]() -> HRESULT {
+        std::string why;
+        std::unique_ptr<FeatureDefinition> changed = m_definition->WithData(definition, why);
+        if (!changed) {
+            part->lastFailure = why;
+            return S_OK;
+        }
+        std::unique_ptr<FeatureDefinition> previous = ReplaceDefinition(std::move(changed));
+        (void)part->Rebuild();
+        if (errorCode != hostapi::kFeatureOk) {
+            // The values cannot make the feature: it goes back to what it was, solid and all.
+            part->lastFailure = part->LastRebuildFailure();
+            ReplaceDefinition(std::move(previous));
+            (void)part->Rebuild();
+            return S_OK;
+        }
+        part->lastFailure.clear();
+        if (modified != nullptr) *modified = VARIANT_TRUE;
         return S_OK;
     });
 }
@@ -343,6 +424,7 @@ HostFeature* PartModel::AddGeometryFeature(std::unique_ptr<FeatureDefinition> de
     // At the end only the new feature runs, on the solids as they are: what it leaves alone
     // keeps its entities, so wrappers of those need not be found again.
     std::vector<kernel::Shape> solids = m_context->Solids();
+    m_solidsBefore[feature] = solids;
     kernel::ShapeHistory history;
     kernel::Status applied = feature->Definition().ApplyTracked(solids, history);
     if (!applied) {
@@ -429,12 +511,14 @@ kernel::Status PartModel::Rebuild() {
     std::unordered_map<kernel::Shape, HostFeature*> owners;
     kernel::Status outcome;
     m_lastRebuildFailure.clear();
+    m_solidsBefore.clear();
     for (std::size_t i = 0; i < features.size(); ++i) {
         HostFeature& feature = *features[i];
         feature.errorCode = hostapi::kFeatureOk;
         const bool rolledBack = rollbackPosition >= 0 && static_cast<int>(i) >= rollbackPosition;
         if (feature.suppressed || rolledBack) continue;
         std::vector<kernel::Shape> before = solids;
+        m_solidsBefore[&feature] = solids;
         kernel::ShapeHistory history;
         kernel::Status applied = feature.Definition().ApplyTracked(solids, history);
         if (!applied) {
@@ -449,6 +533,11 @@ kernel::Status PartModel::Rebuild() {
     m_faceOwners = std::move(owners);
     m_context->Replace(std::move(solids));
     return outcome;
+}
+
+std::vector<kernel::Shape> PartModel::SolidsBefore(const HostFeature* feature) const {
+    const auto found = m_solidsBefore.find(feature);
+    return found == m_solidsBefore.end() ? std::vector<kernel::Shape>{} : found->second;
 }
 
 HostFeature* PartModel::OwnerOf(const kernel::Shape& face) const {
@@ -496,6 +585,7 @@ void PartModel::Close() {
     for (auto& feature : features) feature->subFeatures.clear();
     features.clear();
     m_faceOwners.clear();
+    m_solidsBefore.clear();
     m_context->Close();
 }
 

@@ -30,6 +30,13 @@ class HostAttribute;
 class HostFeature;
 class PartModel;
 
+/// What a feature adds to the part or takes from it, for the patterns that repeat it.
+struct FeatureTool {
+    enum class Effect { Add, Remove };
+    kernel::Shape solid;
+    Effect effect = Effect::Add;
+};
+
 /// What a feature is; one class per kind of feature.
 class FeatureDefinition {
 public:
@@ -52,6 +59,22 @@ public:
     virtual std::wstring SelectionTypeName() const;
     /// The object GetFeatureObject hands out; null when there is none.
     virtual CComPtr<IDispatch> FeatureObject(const std::shared_ptr<HostState>& state) const;
+
+    // Hooks of the feature kinds that keep their whole definition, repeat in patterns or own
+    // several sketches.
+    /// The features handed out as sub-features, in order: the profile sketch by default.
+    virtual std::vector<HostFeature*> SubFeatureList() const;
+    /// The features this one is built on (its sketches, references and seeds), in order.
+    virtual std::vector<HostFeature*> Parents() const { return SubFeatureList(); }
+    /// A copy of the definition as the data object IFeature::GetDefinition hands out; null for
+    /// kinds without one.
+    virtual CComPtr<IDispatch> DefinitionData(const std::shared_ptr<HostState>& state) const;
+    /// The definition made from a data object of this kind; null, with why, when the values
+    /// are refused or the object is of another kind.
+    virtual std::unique_ptr<FeatureDefinition> WithData(IDispatch* data, std::string& why) const;
+    /// What the feature adds or takes away, computed on the solids before it; an error for
+    /// kinds a pattern cannot repeat.
+    virtual kernel::Result<FeatureTool> Tool(const std::vector<kernel::Shape>& solids) const;
 };
 
 /// An imported base feature: it adds its solid to the part.
@@ -130,6 +153,9 @@ public:
     HRESULT GetFaces(VARIANT* faces) override;
     HRESULT GetFaceCount(LONG* count) override;
     HRESULT SetBody(IBody2* body, SHORT* result) override;
+    HRESULT GetDefinition(IDispatch** definition) override;
+    HRESULT ModifyDefinition(IDispatch* definition, IDispatch* document, IDispatch* component,
+                             VARIANT_BOOL* modified) override;
     // IEntity
     HRESULT FindAttribute(IAttributeDef* definition, LONG instance, IAttribute** attribute) override;
     HRESULT Select(VARIANT_BOOL append, LONG mark, VARIANT_BOOL* selected) override;
@@ -148,6 +174,8 @@ public:
     HRESULT GetConstraintStatus(LONG* status) override;
 
     FeatureDefinition& Definition() const { return *m_definition; }
+    /// Puts another definition in place and hands back the one it replaces.
+    std::unique_ptr<FeatureDefinition> ReplaceDefinition(std::unique_ptr<FeatureDefinition> definition);
     /// The sketch behind this feature; null for a feature of another kind.
     SketchDefinition* Sketch() const;
     /// The part while the feature belongs to an open document; null otherwise.
@@ -233,6 +261,11 @@ public:
     int DeleteFeatures(const std::vector<HostFeature*>& doomed);
     /// Replays the history in order; fails when a feature failed (its error code tells which).
     kernel::Status Rebuild();
+    /// The solids as they were just before the feature ran at the last rebuild (or when it was
+    /// added); empty when it did not run.
+    std::vector<kernel::Shape> SolidsBefore(const HostFeature* feature) const;
+    /// Why the last rebuild failed on its first failing feature; empty when none failed.
+    const std::string& LastRebuildFailure() const { return m_lastRebuildFailure; }
     /// The feature that made a face of the part; null when none did.
     HostFeature* OwnerOf(const kernel::Shape& face) const;
     /// The faces a feature made, in the part's order.
@@ -264,6 +297,7 @@ private:
     std::shared_ptr<HostState> m_state;
     std::shared_ptr<EntityContext> m_context;
     std::unordered_map<kernel::Shape, HostFeature*> m_faceOwners;
+    std::unordered_map<const HostFeature*, std::vector<kernel::Shape>> m_solidsBefore;
     std::string m_lastRebuildFailure;
 };
 

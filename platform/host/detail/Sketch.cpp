@@ -43,7 +43,16 @@ SketchFrame SketchFrame::OfPlane(const kernel::Point& origin, const kernel::Vect
     return frame;
 }
 
-kernel::Point SketchFrame::ToModel(const double* p) const { return origin + xAxis * p[0] + yAxis * p[1]; }
+SketchFrame SketchFrame::Spatial() {
+    SketchFrame frame;
+    frame.spatial = true;
+    return frame;
+}
+
+kernel::Point SketchFrame::ToModel(const double* p) const {
+    const kernel::Point inPlane = origin + xAxis * p[0] + yAxis * p[1];
+    return spatial ? inPlane + normal * p[2] : inPlane;
+}
 
 std::array<double, 3> SketchFrame::ToSketch(const kernel::Point& point) const {
     const kernel::Vector v = point - origin;
@@ -139,11 +148,15 @@ std::vector<kernel::SketchCurve> SketchDefinition::ProfileCurves() const {
 }
 
 kernel::Result<kernel::SketchContours> SketchDefinition::Contours() const {
+    if (m_frame.spatial)
+        return kernel::makeError(kernel::ErrorCode::InvalidArgument, "a 3-D sketch has no contours in a plane");
     return kernel::analyseSketchContours(ProfileCurves(), kernel::Plane{m_frame.origin, m_frame.normal},
                                          m_joinTolerance);
 }
 
 kernel::Result<std::vector<kernel::Shape>> SketchDefinition::Regions() const {
+    if (m_frame.spatial)
+        return kernel::makeError(kernel::ErrorCode::InvalidArgument, "a 3-D sketch bounds no region");
     return kernel::makeSketchRegions(ProfileCurves(), kernel::Plane{m_frame.origin, m_frame.normal}, m_joinTolerance);
 }
 

@@ -1,0 +1,18 @@
+// ILoftFeatureData: the definition of a loft ("Blend").
+#pragma once
+
+#include "platform/com/ComInterfaces.h"
+#include "platform/windows/WinTypes.h"
+
+struct ILoftFeatureData : IDispatch {
+    KORVATH_DECLARE_IID(ILoftFeatureData, IDispatch, "{736B5F89-3477-40AD-AA2F-CAC8281FE635}");
+
+    /// How many profiles the loft runs through.
+    virtual HRESULT GetProfileCount(LONG* count) = 0;
+    /// True: the loft fused with the part; false: a body of its own.
+    virtual HRESULT GetMergeResult(VARIANT_BOOL* merge) = 0;
+    virtual HRESULT SetMergeResult(VARIANT_BOOL merge) = 0;
+    /// True: straight between consecutive profiles; false: smooth through them all.
+    virtual HRESULT GetRuled(VARIANT_BOOL* ruled) = 0;
+    virtual HRESULT SetRuled(VARIANT_BOOL ruled) = 0;
+};
