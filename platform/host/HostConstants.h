@@ -109,6 +109,7 @@ inline constexpr LONG kSegmentLine = 0;
 inline constexpr LONG kSegmentArc = 1;      ///< arcs and full circles
 inline constexpr LONG kSegmentEllipse = 2;  ///< ellipses and elliptic arcs
 inline constexpr LONG kSegmentSpline = 3;
+inline constexpr LONG kSegmentParabola = 4;
 
 /// What a sketch is checked for (ISketch::CheckForFeature).
 inline constexpr LONG kSketchCheckAny = 0;           ///< nothing in particular: always usable

@@ -76,6 +76,7 @@ const wchar_t* KindName(detail::SegmentKind kind) {
         case detail::SegmentKind::Ellipse: return L"ellipse";
         case detail::SegmentKind::EllipticArc: return L"elliptic arc";
         case detail::SegmentKind::Spline: return L"spline";
+        case detail::SegmentKind::Parabola: return L"parabola";
     }
     return L"";
 }
@@ -88,6 +89,7 @@ LONG TypeOf(detail::SegmentKind kind) {
         case detail::SegmentKind::Ellipse:
         case detail::SegmentKind::EllipticArc: return hostapi::kSegmentEllipse;
         case detail::SegmentKind::Spline: return hostapi::kSegmentSpline;
+        case detail::SegmentKind::Parabola: return hostapi::kSegmentParabola;
     }
     return hostapi::kSegmentLine;
 }

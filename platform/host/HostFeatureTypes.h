@@ -59,6 +59,8 @@ inline constexpr const wchar_t* kRelationFixed = L"sgFIXED";
 inline constexpr const wchar_t* kRelationTangent = L"sgTANGENT";
 inline constexpr const wchar_t* kRelationConcentric = L"sgCONCENTRIC";
 inline constexpr const wchar_t* kRelationCoincident = L"sgCOINCIDENT";
+/// Joins two points of the sketch that lie together into one.
+inline constexpr const wchar_t* kRelationMergePoints = L"sgMERGEPOINTS";
 
 // Selection type names of SelectByID for features.
 inline constexpr const wchar_t* kSelectNameBodyFeature = L"BODYFEATURE";

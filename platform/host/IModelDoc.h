@@ -164,7 +164,8 @@ struct IModelDoc : IDispatch {
     /// Puts a relation ("sgFIXED", "sgTANGENT", "sgCONCENTRIC", "sgCOINCIDENT") on the selected
     /// entities of the sketch being edited. added is false when the selection does not suit
     /// it: tangent takes exactly two segments, not both lines; concentric two arcs or circles
-    /// at least; coincident two entities at least; fixed one at least.
+    /// at least; coincident two entities at least; fixed one at least. "sgMERGEPOINTS" joins
+    /// exactly two points less than 0.1 mm apart into the first of them.
     virtual HRESULT AddRelation(BSTR relation, VARIANT_BOOL* added) = 0;
     /// A dimension of the one or two selected entities of the sketch being edited, placed at
     /// the point (model coordinates): a line's length, an arc's radius, or the distance
@@ -196,6 +197,24 @@ struct IModelDoc : IDispatch {
                                        SHORT draftOutward1, SHORT draftOutward2, double draftAngle1,
                                        double draftAngle2, SHORT option14, SHORT option15, LONG option16) = 0;
     virtual HRESULT GetFeatureManager(IFeatureManager** manager) = 0;
+
+    // ---- more sketch entities -----------------------------------------------------------------
+
+    /// The arc from the first point to the second through the third (sketch coordinates; in a
+    /// 3-D sketch the arc lies in the plane of the three). S_FALSE and null for points on one
+    /// line or two that coincide.
+    virtual HRESULT Create3PointArc(double x1, double y1, double z1, double x2, double y2, double z2, double x3,
+                                    double y3, double z3, ISketchSegment** segment) = 0;
+    /// The arc of the parabola with that focus and apex from start to end (sketch
+    /// coordinates); S_FALSE and null when an end is not on the parabola.
+    virtual HRESULT CreateSketchParabola(double focusX, double focusY, double focusZ, double apexX, double apexY,
+                                         double apexZ, double startX, double startY, double startZ, double endX,
+                                         double endY, double endZ, ISketchSegment** segment) = 0;
+    /// One point of a spline given point by point: remaining tells how many follow this one;
+    /// the point for which it is 0 ends the spline, which is then made through all of them.
+    /// added is false, and the points gathered so far are dropped, when remaining does not
+    /// count down by one from the first point or no sketch is edited.
+    virtual HRESULT AddSketchSplinePoint(LONG remaining, double x, double y, double z, VARIANT_BOOL* added) = 0;
 
     // ---- ribs -------------------------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Ellipse.hxx>
+#include <Geom_Parabola.hxx>
 #include <Precision.hxx>
 #include <ShapeFix_Face.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -33,6 +34,7 @@
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
+#include <gp_Parab.hxx>
 #include <gp_Pln.hxx>
 
 #include <algorithm>
@@ -175,6 +177,33 @@ Result<Piece> makePiece(const SketchCurve& curve, std::size_t index, double tole
       for (int i = 0; i < count; ++i) weights.SetValue(i + 1, spline->weights[static_cast<std::size_t>(i)]);
       piece.curve = new Geom_BSplineCurve(poles, weights, knots, multiplicities, spline->degree, spline->periodic);
     }
+  } else if (const auto* parabola = std::get_if<ParabolaSegment>(&curve)) {
+    auto n = unitOf(parabola->normal, index);
+    if (!n) return n.error();
+    const gp_Vec axis(toOcc(parabola->apex), toOcc(parabola->focus));
+    const gp_Vec inPlane = axis - gp_Vec(*n) * axis.Dot(gp_Vec(*n));
+    if (inPlane.Magnitude() <= tolerance) return badCurve(index, "is a parabola whose focus lies on its apex");
+    const gp_Parab parab(gp_Ax2(toOcc(parabola->apex), *n, gp_Dir(inPlane)), inPlane.Magnitude());
+    piece.curve = new Geom_Parabola(parab);
+    piece.first = ElCLib::Parameter(parab, toOcc(parabola->start));
+    piece.last = ElCLib::Parameter(parab, toOcc(parabola->end));
+    if (piece.last < piece.first) std::swap(piece.first, piece.last);
+    piece.start = piece.curve->Value(piece.first);
+    piece.end = piece.curve->Value(piece.last);
+    // The arc runs from the start as it was given.
+    if (piece.start.Distance(toOcc(parabola->start)) > piece.end.Distance(toOcc(parabola->start))) {
+      piece.curve = piece.curve->Reversed();
+      const double first = piece.curve->ReversedParameter(piece.last);
+      piece.last = piece.curve->ReversedParameter(piece.first);
+      piece.first = first;
+      piece.start = piece.curve->Value(piece.first);
+      piece.end = piece.curve->Value(piece.last);
+    }
+    if (piece.start.Distance(toOcc(parabola->start)) > 10 * tolerance ||
+        piece.end.Distance(toOcc(parabola->end)) > 10 * tolerance)
+      return badCurve(index, "is a parabolic arc whose ends are not on its parabola");
+    if (piece.start.Distance(piece.end) <= tolerance) return badCurve(index, "is a parabolic arc that ends where it starts");
+    return piece;
   } else {
     const auto& through = std::get<InterpolatedSplineSegment>(curve);
     std::vector<gp_Pnt> points;

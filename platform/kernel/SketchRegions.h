@@ -40,8 +40,18 @@ struct InterpolatedSplineSegment {
   std::vector<Point> points;
 };
 
+/// The arc of the parabola with that focus and apex (its axis runs from the apex through the
+/// focus) from start to end, in the plane through the apex whose normal is normal.
+struct ParabolaSegment {
+  Point focus;
+  Point apex;
+  Point start;
+  Point end;
+  Vector normal;
+};
+
 using SketchCurve = std::variant<LineSegment, ArcSegment, CircleSegment, EllipseSegment, EllipticArcSegment,
-                                 SplineSegment, InterpolatedSplineSegment>;
+                                 SplineSegment, InterpolatedSplineSegment, ParabolaSegment>;
 
 /// Where a curve starts and ends; closed for a curve that ends where it starts (a circle).
 struct CurveEnds {

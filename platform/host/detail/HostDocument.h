@@ -103,6 +103,13 @@ public:
                                SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
                                SHORT option14, SHORT option15, LONG option16) override;
     HRESULT GetFeatureManager(IFeatureManager** manager) override;
+    // more sketch entities (SketchEntityCalls.cpp)
+    HRESULT Create3PointArc(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                            double z3, ISketchSegment** segment) override;
+    HRESULT CreateSketchParabola(double focusX, double focusY, double focusZ, double apexX, double apexY, double apexZ,
+                                 double startX, double startY, double startZ, double endX, double endY, double endZ,
+                                 ISketchSegment** segment) override;
+    HRESULT AddSketchSplinePoint(LONG remaining, double x, double y, double z, VARIANT_BOOL* added) override;
     // ribs, lofts, patterns and reference geometry (RibFeature.cpp, SweepLoftFeatures.cpp,
     // PatternFeatures.cpp, ReferenceGeometry.cpp)
     HRESULT InsertRib(SHORT twoSided, SHORT reverseThicknessSide, double thickness, LONG referenceEdge,
@@ -187,6 +194,11 @@ private:
 
     std::shared_ptr<PartModel> m_part;
     CComPtr<HostModelView> m_view;
+    /// The points of a spline given point by point, in model coordinates, and how many were
+    /// still to come after the last one.
+    std::vector<kernel::Point> m_splinePoints;
+    LONG m_splinePointsToCome = 0;
+    const HostFeature* m_splineSketch = nullptr;
 };
 
 }  // namespace hoststandin::detail

@@ -25,6 +25,8 @@ namespace {
 
 /// How far from a point a sketch entity may lie to be the entity at that point (metres).
 constexpr double kSketchPickTolerance = 1e-5;
+/// How far apart two sketch points may lie that a merge joins (metres).
+constexpr double kMergeDistance = 1e-4;
 /// How far a given arc end may lie off the circle through the start (metres).
 constexpr double kArcEndTolerance = 1e-6;
 
@@ -127,6 +129,10 @@ bool RelationFits(const SketchDefinition& sketch, const std::wstring& relation,
     if (relation == hostapi::kRelationTangent) return items.size() == 2 && segments == 2 && lines < 2;
     if (relation == hostapi::kRelationConcentric) return items.size() >= 2 && round == items.size();
     if (relation == hostapi::kRelationCoincident) return items.size() >= 2;
+    if (relation == hostapi::kRelationMergePoints)
+        return items.size() == 2 && items[0].point && items[1].point && !(items[0] == items[1]) &&
+               kernel::distance(sketch.FindPoint(items[0].id)->position, sketch.FindPoint(items[1].id)->position) <
+                   kMergeDistance;
     return false;
 }
 
@@ -827,6 +833,11 @@ HRESULT HostDocument::AddRelation(BSTR relation, VARIANT_BOOL* added) {
         items.push_back(item->Ref());
     }
     if (!RelationFits(*sketch, name, items)) return S_OK;
+    if (name == hostapi::kRelationMergePoints) {
+        // The second point becomes the first; the relation stays on the point that is left.
+        if (!sketch->JoinPoints(items[0].id, items[1].id)) return S_OK;
+        items.pop_back();
+    }
     sketch->relations.push_back(SketchRelationData{name, std::move(items)});
     if (added != nullptr) *added = VARIANT_TRUE;
     return S_OK;

@@ -22,7 +22,9 @@ kernel::Point CentreOf(const kernel::SketchCurve& curve) {
     return {};
 }
 
-bool HasCentre(SegmentKind kind) { return kind != SegmentKind::Line && kind != SegmentKind::Spline; }
+bool HasCentre(SegmentKind kind) {
+    return kind != SegmentKind::Line && kind != SegmentKind::Spline && kind != SegmentKind::Parabola;
+}
 
 }  // namespace
 
@@ -195,29 +197,40 @@ int SketchDefinition::MergePoints(double distance) {
                 ++j;
                 continue;
             }
-            const int keep = m_points[i].id;
-            const int gone = m_points[j].id;
-            auto replace = [&](int& id) {
-                if (id == gone) id = keep;
-            };
-            for (SketchSegmentData& segment : m_segments) {
-                replace(segment.start);
-                replace(segment.end);
-                replace(segment.centre);
-                for (int& id : segment.throughPoints) replace(id);
-            }
-            for (SketchRelationData& relation : relations)
-                for (SketchItemRef& item : relation.items)
-                    if (item.point) replace(item.id);
-            for (SketchDimensionData& dimension : dimensions)
-                for (SketchItemRef& item : dimension.items)
-                    if (item.point) replace(item.id);
+            ReplacePoint(m_points[j].id, m_points[i].id);
             m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(j));
             ++merged;
         }
     }
     if (automaticRepair) m_joinTolerance = std::max(m_joinTolerance, distance);
     return merged;
+}
+
+void SketchDefinition::ReplacePoint(int gone, int keep) {
+    auto replace = [&](int& id) {
+        if (id == gone) id = keep;
+    };
+    for (SketchSegmentData& segment : m_segments) {
+        replace(segment.start);
+        replace(segment.end);
+        replace(segment.centre);
+        for (int& id : segment.throughPoints) replace(id);
+    }
+    for (SketchRelationData& relation : relations)
+        for (SketchItemRef& item : relation.items)
+            if (item.point) replace(item.id);
+    for (SketchDimensionData& dimension : dimensions)
+        for (SketchItemRef& item : dimension.items)
+            if (item.point) replace(item.id);
+}
+
+bool SketchDefinition::JoinPoints(int keep, int gone) {
+    if (keep == gone) return false;
+    const auto found = std::find_if(m_points.begin(), m_points.end(), [&](const SketchPointData& p) { return p.id == gone; });
+    if (found == m_points.end() || FindPoint(keep) == nullptr) return false;
+    ReplacePoint(gone, keep);
+    m_points.erase(found);
+    return true;
 }
 
 // ---- the ISketch side of a sketch feature -------------------------------------------------------------
@@ -436,6 +449,7 @@ public:
             case SegmentKind::Ellipse:
             case SegmentKind::EllipticArc: *type = hostapi::kSegmentEllipse; break;
             case SegmentKind::Spline: *type = hostapi::kSegmentSpline; break;
+            case SegmentKind::Parabola: *type = hostapi::kSegmentParabola; break;
         }
         return S_OK;
     }

@@ -42,7 +42,7 @@ struct SketchFrame {
     std::array<double, 13> Transform() const;
 };
 
-enum class SegmentKind { Line, Arc, Circle, Ellipse, EllipticArc, Spline };
+enum class SegmentKind { Line, Arc, Circle, Ellipse, EllipticArc, Spline, Parabola };
 
 struct SketchItemRef {
     bool point = false;
@@ -127,8 +127,13 @@ public:
     /// Joins the points closer than distance; with repair mode on the regions are then found
     /// with that distance as the gap ends may leave. The number of points that went.
     int MergePoints(double distance);
+    /// Makes gone the point keep is: every segment, relation and dimension of gone takes keep,
+    /// and gone leaves the sketch. False when either point is not there or they are one.
+    bool JoinPoints(int keep, int gone);
 
 private:
+    void ReplacePoint(int gone, int keep);
+
     SketchFrame m_frame;
     CComPtr<HostFeature> m_plane;
     kernel::Shape m_face;
