@@ -125,4 +125,22 @@ inline constexpr LONG kSketchFullyDefined = 3;
 inline constexpr LONG kFeatureOk = 0;
 inline constexpr LONG kFeatureRebuildFailed = 1;
 
+// ---- the editable history ----------------------------------------------------------------
+
+/// Suppression actions (IFeature::SetSuppression).
+inline constexpr LONG kSuppress = 0;                    ///< the feature and every feature built on it
+inline constexpr LONG kUnsuppress = 1;                  ///< the feature alone
+inline constexpr LONG kUnsuppressWithChildren = 2;      ///< the feature and every feature built on it
+
+/// Rollback positions (IFeatureManager::EditRollback).
+inline constexpr LONG kRollBeforeFeature = 0;  ///< the named feature and everything after it rolled back
+inline constexpr LONG kRollToEnd = 1;          ///< nothing rolled back; the name is not needed
+inline constexpr LONG kRollToPrevious = 2;     ///< back to where the rollback stood before the last move
+inline constexpr LONG kRollAfterFeature = 4;   ///< everything after the named feature rolled back
+
+/// Options of IModelDoc::DeleteSelection, added together. A deleted feature always takes its
+/// sub-features with it.
+inline constexpr LONG kDeleteAbsorbed = 1;  ///< also the sketch it is built on, when no other feature uses it
+inline constexpr LONG kDeleteChildren = 2;  ///< also every feature built on it
+
 }  // namespace hostapi

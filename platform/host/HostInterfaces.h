@@ -15,6 +15,7 @@
 #include "platform/host/ICurve.h"
 #include "platform/host/IEdge.h"
 #include "platform/host/IEntity.h"
+#include "platform/host/IExtrudeFeatureData.h"
 #include "platform/host/IFace.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IFeature.h"

@@ -44,4 +44,11 @@ struct IFeatureManager : IDispatch {
                                                 SHORT option20, SHORT option21, SHORT option22, SHORT option23,
                                                 LONG startCondition, double startOffset, SHORT flipStartOffset,
                                                 IFeature** feature) = 0;
+
+    // ---- the history --------------------------------------------------------------------------
+
+    /// Moves the rollback (hostapi::kRoll...): before or after the named feature (a sub-feature
+    /// stands for its owner), to the end, or back to where it stood before its last move. done
+    /// is 0 for a name that is not there, a position among frozen features or an unknown code.
+    virtual HRESULT EditRollback(LONG position, BSTR name, SHORT* done) = 0;
 };

@@ -194,6 +194,29 @@ public:
             true, feature);
     }
 
+    HRESULT EditRollback(LONG position, BSTR name, SHORT* done) override {
+        if (done != nullptr) *done = 0;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::EditRollback");
+        const std::shared_ptr<PartModel>& part = m_document->Part();
+        if (part->closed) return E_FAIL;
+        return GuardedCall([&]() -> HRESULT {
+            bool moved = false;
+            const std::wstring wanted = ToWString(name);
+            HostFeature* feature = wanted.empty() ? nullptr : part->FindFeature(wanted);
+            if (feature != nullptr && feature->owner != nullptr) feature = feature->owner;
+            const int at = part->PositionOf(feature);
+            switch (position) {
+                case hostapi::kRollToEnd: moved = part->RollBackTo(-1); break;
+                case hostapi::kRollToPrevious: moved = part->RollBackTo(part->previousRollbackPosition); break;
+                case hostapi::kRollBeforeFeature: moved = at >= 0 && part->RollBackTo(at); break;
+                case hostapi::kRollAfterFeature: moved = at >= 0 && part->RollBackTo(at + 1); break;
+                default: break;
+            }
+            if (done != nullptr) *done = moved ? 1 : 0;
+            return S_OK;
+        });
+    }
+
 private:
     bool StartOffered(LONG startCondition, double startOffset) {
         if ((startCondition == 0 || startCondition == hostapi::kStartFromSketchPlane) && startOffset == 0.0)
@@ -385,8 +408,9 @@ void HostDocument::CloseSketch() {
     HostFeature* sketch = m_part->openSketch;
     if (sketch == nullptr) return;
     m_part->openSketch = nullptr;
-    for (const auto& feature : m_part->features) {
-        if (feature->Definition().ProfileSketch() == sketch) {
+    for (HostFeature* feature : m_part->AllFeatures()) {
+        const auto named = feature->Definition().ReferencedFeatures();
+        if (std::find(named.begin(), named.end(), sketch) != named.end()) {
             (void)m_part->Rebuild();
             return;
         }
@@ -420,7 +444,10 @@ HRESULT HostDocument::EditSketch() {
     if (m_part->openSketch != nullptr) return S_FALSE;
     for (const SelectedObject& selected : m_part->selection) {
         auto* feature = dynamic_cast<HostFeature*>(selected.object.p);
-        if (feature != nullptr && feature->Sketch() != nullptr && m_part->PositionOf(feature) >= 0) {
+        // A sketch of the history, or one a feature of the history owns (a hole's placement).
+        const HostFeature* inHistory = feature != nullptr && feature->owner != nullptr ? feature->owner : feature;
+        if (feature != nullptr && feature->Sketch() != nullptr && !feature->deleted &&
+            m_part->PositionOf(inHistory) >= 0) {
             m_part->openSketch = feature;
             m_part->selection.clear();
             return S_OK;
