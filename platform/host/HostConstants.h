@@ -143,4 +143,11 @@ inline constexpr LONG kRollAfterFeature = 4;   ///< everything after the named f
 inline constexpr LONG kDeleteAbsorbed = 1;  ///< also the sketch it is built on, when no other feature uses it
 inline constexpr LONG kDeleteChildren = 2;  ///< also every feature built on it
 
+// ---- revolves -----------------------------------------------------------------------------
+
+/// Revolve types (the type argument of the revolve calls, IRevolveFeatureData::GetType).
+inline constexpr LONG kRevolveOneDirection = 0;   ///< by the first angle
+inline constexpr LONG kRevolveMidPlane = 1;       ///< the first angle split evenly to both sides of the sketch
+inline constexpr LONG kRevolveTwoDirections = 2;  ///< the first angle one way, the second angle the other
+
 }  // namespace hostapi

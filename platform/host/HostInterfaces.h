@@ -29,6 +29,7 @@
 #include "platform/host/IMouse.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/IRefPlane.h"
+#include "platform/host/IRevolveFeatureData.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/ISketch.h"
 #include "platform/host/ISketchPoint.h"

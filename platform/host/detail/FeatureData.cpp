@@ -5,8 +5,10 @@
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/Values.h"
+#include "platform/kernel/Boolean.h"
 #include "platform/kernel/EdgeGeometry.h"
 #include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/Measure.h"
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/Refind.h"
 #include "platform/kernel/Topology.h"
@@ -116,6 +118,32 @@ kernel::Shape SelectedEntityShape(IUnknown* object, int kind) {
     if (entity == nullptr || entity->GetKind() != kind || entity->Context()->IsTemporary() || FAILED(entity->Resolve()))
         return {};
     return entity->Shape();
+}
+
+kernel::Status CombineWithPart(const kernel::Shape& tool, bool cut, bool merge, std::vector<kernel::Shape>& solids,
+                               kernel::ShapeHistory& history) {
+    if (!cut) {
+        if (solids.empty() || !merge) {
+            for (const kernel::Shape& solid : kernel::Topology(tool).solids()) solids.push_back(solid);
+            return {};
+        }
+        auto united = kernel::fuse(CompoundOf(solids), tool, &history);
+        if (!united) return united.error();
+        solids = kernel::Topology(*united).solids();
+        return {};
+    }
+    if (solids.empty()) return kernel::makeError(kernel::ErrorCode::InvalidArgument, "a cut needs a body to cut");
+    const kernel::Shape root = CompoundOf(solids);
+    auto before = kernel::volume(root);
+    if (!before) return before.error();
+    auto rest = kernel::cut(root, tool, &history);
+    if (!rest) return rest.error();
+    auto after = kernel::volume(*rest);
+    if (!after) return after.error();
+    if (*after >= *before * (1.0 - 1e-9))
+        return kernel::makeError(kernel::ErrorCode::OperationFailed, "the cut does not meet the part");
+    solids = kernel::Topology(*rest).solids();
+    return {};
 }
 
 FeatureDataBase* FeatureDataBase::From(IUnknown* object) {

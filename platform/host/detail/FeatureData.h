@@ -37,6 +37,12 @@ kernel::Result<std::vector<kernel::Shape>> ResolveAll(const std::vector<EntityRe
 /// The shape behind a selected object when it is a face, edge or vertex of the part, found now.
 kernel::Shape SelectedEntityShape(IUnknown* object, int kind);
 
+/// Unites tool with the part's solids (kept a body of its own when the part has none or merge
+/// is false), or cuts it from them, which must then lose material; history receives what
+/// became of their faces.
+kernel::Status CombineWithPart(const kernel::Shape& tool, bool cut, bool merge, std::vector<kernel::Shape>& solids,
+                               kernel::ShapeHistory& history);
+
 /// What every data object shares: the feature it was made for and its selection access.
 class FeatureDataBase {
 public:

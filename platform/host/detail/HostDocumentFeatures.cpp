@@ -194,6 +194,24 @@ public:
             true, feature);
     }
 
+    HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type, LONG, SHORT merge,
+                           SHORT useFeatureScope, SHORT autoSelect, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::FeatureRevolve");
+        if (feature == nullptr) return E_POINTER;
+        RevolveArguments arguments{type, reverse != 0, angle, secondAngle, merge != 0, useFeatureScope != 0,
+                                   autoSelect != 0};
+        return m_document->CreateRevolve(RevolveKind::Boss, arguments, feature);
+    }
+    HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type, LONG, SHORT useFeatureScope,
+                              SHORT autoSelect, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::FeatureRevolveCut");
+        if (feature == nullptr) return E_POINTER;
+        RevolveArguments arguments{type, reverse != 0, angle, secondAngle, true, useFeatureScope != 0, autoSelect != 0};
+        return m_document->CreateRevolve(RevolveKind::Cut, arguments, feature);
+    }
+
     HRESULT EditRollback(LONG position, BSTR name, SHORT* done) override {
         if (done != nullptr) *done = 0;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::EditRollback");
@@ -812,25 +830,28 @@ HRESULT HostDocument::AddDimension(double x, double y, double z, VARIANT_BOOL* a
 
 // ---- extrusions ------------------------------------------------------------------------------------------------
 
+CComPtr<HostFeature> HostDocument::TakeProfileSketch() {
+    // The sketch being edited is closed whatever becomes of the feature, so that the next
+    // sketch opens anew.
+    CComPtr<HostFeature> sketch(m_part->openSketch);
+    if (sketch) {
+        CloseSketch();
+        return sketch;
+    }
+    for (const SelectedObject& selected : m_part->selection) {
+        auto* candidate = dynamic_cast<HostFeature*>(selected.object.p);
+        if (candidate != nullptr && candidate->Sketch() != nullptr && m_part->PositionOf(candidate) >= 0)
+            return CComPtr<HostFeature>(candidate);
+    }
+    return nullptr;
+}
+
 HRESULT HostDocument::CreateExtrusion(ExtrusionKind kind, const ExtrusionArguments& arguments, bool merge,
                                       IFeature** feature) {
     if (FAILED(Live())) return E_FAIL;
     return GuardedCall([&]() -> HRESULT {
         m_part->lastFailure.clear();
-        // The sketch being edited is closed whatever becomes of the extrusion, so that the
-        // next sketch opens anew.
-        CComPtr<HostFeature> sketch(m_part->openSketch);
-        if (sketch) {
-            CloseSketch();
-        } else {
-            for (const SelectedObject& selected : m_part->selection) {
-                auto* candidate = dynamic_cast<HostFeature*>(selected.object.p);
-                if (candidate != nullptr && candidate->Sketch() != nullptr && m_part->PositionOf(candidate) >= 0) {
-                    sketch = candidate;
-                    break;
-                }
-            }
-        }
+        CComPtr<HostFeature> sketch = TakeProfileSketch();
         if (!sketch) {
             m_part->lastFailure = "there is no sketch to extrude: none is edited or selected";
             return S_FALSE;
