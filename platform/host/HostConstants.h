@@ -130,4 +130,29 @@ inline constexpr LONG kSketchFullyDefined = 3;
 inline constexpr LONG kFeatureOk = 0;
 inline constexpr LONG kFeatureRebuildFailed = 1;
 
+// ---- the editable history ----------------------------------------------------------------
+
+/// Suppression actions (IFeature::SetSuppression).
+inline constexpr LONG kSuppress = 0;                    ///< the feature and every feature built on it
+inline constexpr LONG kUnsuppress = 1;                  ///< the feature alone
+inline constexpr LONG kUnsuppressWithChildren = 2;      ///< the feature and every feature built on it
+
+/// Rollback positions (IFeatureManager::EditRollback).
+inline constexpr LONG kRollBeforeFeature = 0;  ///< the named feature and everything after it rolled back
+inline constexpr LONG kRollToEnd = 1;          ///< nothing rolled back; the name is not needed
+inline constexpr LONG kRollToPrevious = 2;     ///< back to where the rollback stood before the last move
+inline constexpr LONG kRollAfterFeature = 4;   ///< everything after the named feature rolled back
+
+/// Options of IModelDoc::DeleteSelection, added together. A deleted feature always takes its
+/// sub-features with it.
+inline constexpr LONG kDeleteAbsorbed = 1;  ///< also the sketch it is built on, when no other feature uses it
+inline constexpr LONG kDeleteChildren = 2;  ///< also every feature built on it
+
+// ---- revolves -----------------------------------------------------------------------------
+
+/// Revolve types (the type argument of the revolve calls, IRevolveFeatureData::GetType).
+inline constexpr LONG kRevolveOneDirection = 0;   ///< by the first angle
+inline constexpr LONG kRevolveMidPlane = 1;       ///< the first angle split evenly to both sides of the sketch
+inline constexpr LONG kRevolveTwoDirections = 2;  ///< the first angle one way, the second angle the other
+
 }  // namespace hostapi

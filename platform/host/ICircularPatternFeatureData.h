@@ -5,8 +5,15 @@
 #include "platform/com/ComInterfaces.h"
 #include "platform/windows/WinTypes.h"
 
+struct IModelDoc;
+
 struct ICircularPatternFeatureData : IDispatch {
     KORVATH_DECLARE_IID(ICircularPatternFeatureData, IDispatch, "{DBBF39DE-7AB5-11D4-AEB6-00C04FA0AC51}");
+
+    /// Access to the selections (none the definition keeps) for the feature's own document;
+    /// granted 1 when given. component is accepted and not needed.
+    virtual HRESULT AccessSelections(IModelDoc* document, IDispatch* component, SHORT* granted) = 0;
+    virtual HRESULT ReleaseSelectionAccess() = 0;
 
     /// Instances, the seed and skipped ones included.
     virtual HRESULT GetTotalInstances(LONG* count) = 0;

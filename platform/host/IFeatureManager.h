@@ -82,4 +82,24 @@ struct IFeatureManager : IDispatch {
     /// (a point at the reference itself places no second instance).
     virtual HRESULT InsertSketchPattern(VARIANT_BOOL useCentroid, VARIANT_BOOL geometryPattern,
                                         IFeature** feature) = 0;
+
+    // ---- revolves -----------------------------------------------------------------------------
+
+    /// A revolve ("Revolution") of the sketch being edited or the selected sketch, about the
+    /// selected sketch line or linear edge (mark 4 by custom) or else the sketch's centre line:
+    /// the values of IPartDoc::FeatureRevolve, then an option (accepted, not needed), the merge
+    /// flag (0 keeps the revolve a body of its own) and the feature-scope flags (kept in the
+    /// definition). S_FALSE and null when it cannot be made.
+    virtual HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type, LONG option,
+                                   SHORT merge, SHORT useFeatureScope, SHORT autoSelect, IFeature** feature) = 0;
+    /// A revolved cut ("RevCut") from the same values, without a merge flag.
+    virtual HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type, LONG option,
+                                      SHORT useFeatureScope, SHORT autoSelect, IFeature** feature) = 0;
+
+    // ---- the history --------------------------------------------------------------------------
+
+    /// Moves the rollback (hostapi::kRoll...): before or after the named feature (a sub-feature
+    /// stands for its owner), to the end, or back to where it stood before its last move. done
+    /// is 0 for a name that is not there, a position among frozen features or an unknown code.
+    virtual HRESULT EditRollback(LONG position, BSTR name, SHORT* done) = 0;
 };

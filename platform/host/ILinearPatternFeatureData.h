@@ -6,8 +6,15 @@
 #include "platform/com/ComInterfaces.h"
 #include "platform/windows/WinTypes.h"
 
+struct IModelDoc;
+
 struct ILinearPatternFeatureData : IDispatch {
     KORVATH_DECLARE_IID(ILinearPatternFeatureData, IDispatch, "{F86D1E94-7DE8-11D4-AEB7-00C04FA0AC51}");
+
+    /// Access to the selections (none the definition keeps) for the feature's own document;
+    /// granted 1 when given. component is accepted and not needed.
+    virtual HRESULT AccessSelections(IModelDoc* document, IDispatch* component, SHORT* granted) = 0;
+    virtual HRESULT ReleaseSelectionAccess() = 0;
 
     /// Instances along each direction, the seed and skipped ones included (1 or more).
     virtual HRESULT GetD1TotalInstances(LONG* count) = 0;

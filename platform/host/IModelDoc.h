@@ -64,7 +64,10 @@ struct IModelDoc : IDispatch {
     virtual HRESULT DeselectByID(BSTR name, BSTR type, double x, double y, double z, VARIANT_BOOL* deselected) = 0;
     /// Hides the selected features (reference planes, say); hidden features keep their place.
     virtual HRESULT HideSelection() = 0;
-    /// Deletes the selected features (system features stay) and rebuilds.
+    /// Deletes the selected features (system and frozen features stay) with their sub-features
+    /// and, by options (hostapi::kDelete..., added together), the sketches they absorbed and the
+    /// features built on them, and rebuilds. Features built on a deleted one that stay fail
+    /// their rebuild when what they used is gone.
     virtual HRESULT DeleteSelection(LONG options, VARIANT_BOOL* deleted) = 0;
 
     /// Rebuilds the history (option 1: every feature, 0: only what changed); succeeded is

@@ -39,4 +39,14 @@ struct IPartDoc : IDispatch {
     /// Brings the part up to date after its base body was made again. The part's solid is
     /// rebuilt with every feature, so there is nothing left to do but answer.
     virtual HRESULT UpdateFinalBaseBody() = 0;
+
+    // ---- revolves ---------------------------------------------------------------------------
+
+    /// A revolve ("Revolution", "Revolve1", ...) of the sketch being edited (which it closes)
+    /// or the selected sketch about its centre line (see IRevolveFeatureData for the angles,
+    /// the reverse flag and the type, hostapi::kRevolve...), united with the part. S_FALSE when
+    /// it cannot be made; the history is then as it was.
+    virtual HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type) = 0;
+    /// A revolved cut ("RevCut", "Cut-Revolve1", ...) from the same values.
+    virtual HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type) = 0;
 };

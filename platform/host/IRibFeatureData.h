@@ -4,8 +4,15 @@
 #include "platform/com/ComInterfaces.h"
 #include "platform/windows/WinTypes.h"
 
+struct IModelDoc;
+
 struct IRibFeatureData : IDispatch {
     KORVATH_DECLARE_IID(IRibFeatureData, IDispatch, "{4BAACF09-FF45-4D23-AE4D-52679DFF8DF2}");
+
+    /// Access to the selections (none the definition keeps) for the feature's own document;
+    /// granted 1 when given. component is accepted and not needed.
+    virtual HRESULT AccessSelections(IModelDoc* document, IDispatch* component, SHORT* granted) = 0;
+    virtual HRESULT ReleaseSelectionAccess() = 0;
 
     /// The wall's thickness (metres, positive).
     virtual HRESULT GetThickness(double* thickness) = 0;

@@ -5,8 +5,15 @@
 #include "platform/com/ComInterfaces.h"
 #include "platform/windows/WinTypes.h"
 
+struct IModelDoc;
+
 struct ISketchPatternFeatureData : IDispatch {
     KORVATH_DECLARE_IID(ISketchPatternFeatureData, IDispatch, "{AE998464-8050-11D4-AEB7-00C04FA0AC51}");
+
+    /// Access to the selections (none the definition keeps) for the feature's own document;
+    /// granted 1 when given. component is accepted and not needed.
+    virtual HRESULT AccessSelections(IModelDoc* document, IDispatch* component, SHORT* granted) = 0;
+    virtual HRESULT ReleaseSelectionAccess() = 0;
 
     /// True: the seeds' centroid is carried to each point; false: the sketch's first point.
     virtual HRESULT GetUseCentroid(VARIANT_BOOL* centroid) = 0;

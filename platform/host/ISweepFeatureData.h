@@ -4,8 +4,15 @@
 #include "platform/com/ComInterfaces.h"
 #include "platform/windows/WinTypes.h"
 
+struct IModelDoc;
+
 struct ISweepFeatureData : IDispatch {
     KORVATH_DECLARE_IID(ISweepFeatureData, IDispatch, "{2A4985A2-FFD9-47CA-9444-9BEA2A87B25E}");
+
+    /// Access to the selections (none the definition keeps) for the feature's own document;
+    /// granted 1 when given. component is accepted and not needed.
+    virtual HRESULT AccessSelections(IModelDoc* document, IDispatch* component, SHORT* granted) = 0;
+    virtual HRESULT ReleaseSelectionAccess() = 0;
 
     /// hostapi::kSweepFollowPath or kSweepKeepNormalConstant.
     virtual HRESULT GetTwistControlType(SHORT* type) = 0;

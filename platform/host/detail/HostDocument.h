@@ -8,6 +8,7 @@
 #include "platform/host/detail/HostObject.h"
 #include "platform/host/detail/ModelView.h"
 #include "platform/host/detail/PartModel.h"
+#include "platform/host/detail/RevolveFeature.h"
 #include "platform/host/detail/Sketch.h"
 
 namespace hoststandin::detail {
@@ -148,6 +149,9 @@ public:
     HRESULT SetFaceMap(LONG count, VARIANT originalFaces, VARIANT faces, IPartDoc* original,
                        VARIANT_BOOL* applied) override;
     HRESULT UpdateFinalBaseBody() override;
+    // IPartDoc: revolves (RevolveFeature.cpp)
+    HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type) override;
+    HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type) override;
 
     /// Selects the entity of the kind ("FACE", "EDGE", "VERTEX") picked at point.
     bool PickAt(const std::wstring& type, const kernel::Point& point, bool append, LONG mark);
@@ -158,6 +162,15 @@ public:
     /// An extrusion of the kind from the sketch being edited or the selected sketch; S_FALSE
     /// (and the reason in the part's lastFailure) when it cannot be made.
     HRESULT CreateExtrusion(ExtrusionKind kind, const ExtrusionArguments& arguments, bool merge, IFeature** feature);
+    /// The sketch a new feature is built on: the sketch being edited (closed now) or else the
+    /// selected sketch; null when there is neither.
+    CComPtr<HostFeature> TakeProfileSketch();
+
+    // ---- revolves (RevolveFeature.cpp) ----
+    /// A revolve of the kind from the sketch being edited or the selected sketch, about the
+    /// selected sketch line or linear edge or else the sketch's centre line; S_FALSE (and the
+    /// reason in the part's lastFailure) when it cannot be made.
+    HRESULT CreateRevolve(RevolveKind kind, const RevolveArguments& arguments, IFeature** feature);
 
     // The feature kinds of RibFeature.cpp, SweepLoftFeatures.cpp and PatternFeatures.cpp that
     // the feature manager makes too; each answers S_FALSE (and the reason in the part's

@@ -251,6 +251,46 @@ public:
         if (feature == nullptr) return E_POINTER;
         return m_document->CreateSketchPattern(useCentroid != VARIANT_FALSE, geometryPattern != VARIANT_FALSE, feature);
     }
+    HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type, LONG, SHORT merge,
+                           SHORT useFeatureScope, SHORT autoSelect, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::FeatureRevolve");
+        if (feature == nullptr) return E_POINTER;
+        RevolveArguments arguments{type, reverse != 0, angle, secondAngle, merge != 0, useFeatureScope != 0,
+                                   autoSelect != 0};
+        return m_document->CreateRevolve(RevolveKind::Boss, arguments, feature);
+    }
+    HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type, LONG, SHORT useFeatureScope,
+                              SHORT autoSelect, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::FeatureRevolveCut");
+        if (feature == nullptr) return E_POINTER;
+        RevolveArguments arguments{type, reverse != 0, angle, secondAngle, true, useFeatureScope != 0, autoSelect != 0};
+        return m_document->CreateRevolve(RevolveKind::Cut, arguments, feature);
+    }
+
+    HRESULT EditRollback(LONG position, BSTR name, SHORT* done) override {
+        if (done != nullptr) *done = 0;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::EditRollback");
+        const std::shared_ptr<PartModel>& part = m_document->Part();
+        if (part->closed) return E_FAIL;
+        return GuardedCall([&]() -> HRESULT {
+            bool moved = false;
+            const std::wstring wanted = ToWString(name);
+            HostFeature* feature = wanted.empty() ? nullptr : part->FindFeature(wanted);
+            if (feature != nullptr && feature->owner != nullptr) feature = feature->owner;
+            const int at = part->PositionOf(feature);
+            switch (position) {
+                case hostapi::kRollToEnd: moved = part->RollBackTo(-1); break;
+                case hostapi::kRollToPrevious: moved = part->RollBackTo(part->previousRollbackPosition); break;
+                case hostapi::kRollBeforeFeature: moved = at >= 0 && part->RollBackTo(at); break;
+                case hostapi::kRollAfterFeature: moved = at >= 0 && part->RollBackTo(at + 1); break;
+                default: break;
+            }
+            if (done != nullptr) *done = moved ? 1 : 0;
+            return S_OK;
+        });
+    }
 
 private:
     static SweepValues SweepOf(bool cut, SHORT propagate, SHORT alignment, SHORT twistControl, SHORT keepTangency,
@@ -461,8 +501,9 @@ void HostDocument::CloseSketch() {
     HostFeature* sketch = m_part->openSketch;
     if (sketch == nullptr) return;
     m_part->openSketch = nullptr;
-    for (const auto& feature : m_part->features) {
-        if (feature->Definition().ProfileSketch() == sketch) {
+    for (HostFeature* feature : m_part->AllFeatures()) {
+        const auto named = feature->Definition().ReferencedFeatures();
+        if (std::find(named.begin(), named.end(), sketch) != named.end()) {
             (void)m_part->Rebuild();
             return;
         }
@@ -496,7 +537,10 @@ HRESULT HostDocument::EditSketch() {
     if (m_part->openSketch != nullptr) return S_FALSE;
     for (const SelectedObject& selected : m_part->selection) {
         auto* feature = dynamic_cast<HostFeature*>(selected.object.p);
-        if (feature != nullptr && feature->Sketch() != nullptr && m_part->PositionOf(feature) >= 0) {
+        // A sketch of the history, or one a feature of the history owns (a hole's placement).
+        const HostFeature* inHistory = feature != nullptr && feature->owner != nullptr ? feature->owner : feature;
+        if (feature != nullptr && feature->Sketch() != nullptr && !feature->deleted &&
+            m_part->PositionOf(inHistory) >= 0) {
             m_part->openSketch = feature;
             m_part->selection.clear();
             return S_OK;
@@ -866,25 +910,28 @@ HRESULT HostDocument::AddDimension(double x, double y, double z, VARIANT_BOOL* a
 
 // ---- extrusions ------------------------------------------------------------------------------------------------
 
+CComPtr<HostFeature> HostDocument::TakeProfileSketch() {
+    // The sketch being edited is closed whatever becomes of the feature, so that the next
+    // sketch opens anew.
+    CComPtr<HostFeature> sketch(m_part->openSketch);
+    if (sketch) {
+        CloseSketch();
+        return sketch;
+    }
+    for (const SelectedObject& selected : m_part->selection) {
+        auto* candidate = dynamic_cast<HostFeature*>(selected.object.p);
+        if (candidate != nullptr && candidate->Sketch() != nullptr && m_part->PositionOf(candidate) >= 0)
+            return CComPtr<HostFeature>(candidate);
+    }
+    return nullptr;
+}
+
 HRESULT HostDocument::CreateExtrusion(ExtrusionKind kind, const ExtrusionArguments& arguments, bool merge,
                                       IFeature** feature) {
     if (FAILED(Live())) return E_FAIL;
     return GuardedCall([&]() -> HRESULT {
         m_part->lastFailure.clear();
-        // The sketch being edited is closed whatever becomes of the extrusion, so that the
-        // next sketch opens anew.
-        CComPtr<HostFeature> sketch(m_part->openSketch);
-        if (sketch) {
-            CloseSketch();
-        } else {
-            for (const SelectedObject& selected : m_part->selection) {
-                auto* candidate = dynamic_cast<HostFeature*>(selected.object.p);
-                if (candidate != nullptr && candidate->Sketch() != nullptr && m_part->PositionOf(candidate) >= 0) {
-                    sketch = candidate;
-                    break;
-                }
-            }
-        }
+        CComPtr<HostFeature> sketch = TakeProfileSketch();
         if (!sketch) {
             m_part->lastFailure = "there is no sketch to extrude: none is edited or selected";
             return S_FALSE;

@@ -9,10 +9,10 @@
 #include "platform/host/IMirrorPatternFeatureData.h"
 #include "platform/host/ISketchPatternFeatureData.h"
 #include "platform/host/detail/Entities.h"
-#include "platform/host/detail/FeatureData.h"
 #include "platform/host/detail/HostDocument.h"
+#include "platform/host/detail/KindDataValues.h"
+#include "platform/host/detail/Values.h"
 #include "platform/host/detail/ReferenceGeometry.h"
-#include "platform/host/detail/SolidEdits.h"
 #include "platform/host/detail/Sketch.h"
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/FaceGeometry.h"
@@ -48,85 +48,84 @@ std::string RefusalOfSkipped(const std::vector<LONG>& skipped, LONG count) {
 }
 
 /// The Get/Set pair of the skipped instances, checked against the instances the values hold.
-#define HOSTSTANDIN_SKIPPED_ITEMS(Interface, total)                                    \
-    HRESULT GetSkippedItemCount(LONG* count) override {                                \
-        HOSTSTANDIN_ENTER(*m_state, #Interface "::GetSkippedItemCount");               \
-        if (count == nullptr) return E_POINTER;                                        \
-        *count = static_cast<LONG>(values.skipped.size());                             \
-        return S_OK;                                                                   \
-    }                                                                                  \
-    HRESULT GetSkippedItems(VARIANT* items) override {                                 \
-        HOSTSTANDIN_ENTER(*m_state, #Interface "::GetSkippedItems");                   \
-        if (items == nullptr) return E_POINTER;                                        \
-        return StoreLongArray(values.skipped, items);                                    \
-    }                                                                                  \
-    HRESULT SetSkippedItems(LONG count, const LONG* items) override {                  \
-        HOSTSTANDIN_ENTER(*m_state, #Interface "::SetSkippedItems");                   \
-        if (count < 0 || (count > 0 && items == nullptr)) return E_INVALIDARG;         \
-        std::vector<LONG> next(items, items + count);                                  \
-        if (!RefusalOfSkipped(next, (total)).empty()) return E_INVALIDARG;             \
-        values.skipped = std::move(next);                                              \
-        return S_OK;                                                                   \
+#define HOSTSTANDIN_SKIPPED_ITEMS(total)                                                \
+    HRESULT GetSkippedItemCount(LONG* count) override {                                 \
+        HOSTSTANDIN_DATA_ENTER("GetSkippedItemCount");                                  \
+        if (count == nullptr) return E_POINTER;                                         \
+        *count = static_cast<LONG>(m_definition->Values().skipped.size());              \
+        return S_OK;                                                                    \
+    }                                                                                   \
+    HRESULT GetSkippedItems(VARIANT* items) override {                                  \
+        HOSTSTANDIN_DATA_ENTER("GetSkippedItems");                                      \
+        if (items == nullptr) return E_POINTER;                                         \
+        return StoreLongArray(m_definition->Values().skipped, items);                   \
+    }                                                                                   \
+    HRESULT SetSkippedItems(LONG count, const LONG* items) override {                   \
+        HOSTSTANDIN_DATA_ENTER("SetSkippedItems");                                      \
+        if (count < 0 || (count > 0 && items == nullptr)) return E_INVALIDARG;          \
+        std::vector<LONG> next(items, items + count);                                   \
+        if (!RefusalOfSkipped(next, (total)).empty()) return E_INVALIDARG;              \
+        m_definition->MutableValues().skipped = std::move(next);                        \
+        return S_OK;                                                                    \
     }
 
-class LinearPatternData final : public FeatureDataObject<ILinearPatternFeatureData, LinearPatternValues> {
+class LinearPatternData final : public FeatureData<ILinearPatternFeatureData, LinearPatternDefinition> {
 public:
-    using FeatureDataObject::FeatureDataObject;
+    LinearPatternData(std::shared_ptr<HostState> state, HostFeature& feature,
+                      std::unique_ptr<LinearPatternDefinition> definition)
+        : FeatureData(std::move(state), feature, std::move(definition), "ILinearPatternFeatureData") {}
 
-    HOSTSTANDIN_DATA_VALUE(ILinearPatternFeatureData, D1TotalInstances, LONG, count1)
-    HOSTSTANDIN_DATA_VALUE(ILinearPatternFeatureData, D2TotalInstances, LONG, count2)
-    HOSTSTANDIN_DATA_VALUE(ILinearPatternFeatureData, D1Spacing, double, spacing1)
-    HOSTSTANDIN_DATA_VALUE(ILinearPatternFeatureData, D2Spacing, double, spacing2)
-    HOSTSTANDIN_DATA_FLAG(ILinearPatternFeatureData, D1ReverseDirection, reverse1)
-    HOSTSTANDIN_DATA_FLAG(ILinearPatternFeatureData, D2ReverseDirection, reverse2)
-    HOSTSTANDIN_DATA_FLAG(ILinearPatternFeatureData, GeometryPattern, geometryPattern)
-    HOSTSTANDIN_SKIPPED_ITEMS(ILinearPatternFeatureData, values.count1 * values.count2)
+    HOSTSTANDIN_KIND_VALUE(D1TotalInstances, LONG, count1)
+    HOSTSTANDIN_KIND_VALUE(D2TotalInstances, LONG, count2)
+    HOSTSTANDIN_KIND_REAL(D1Spacing, spacing1)
+    HOSTSTANDIN_KIND_REAL(D2Spacing, spacing2)
+    HOSTSTANDIN_KIND_FLAG(D1ReverseDirection, reverse1)
+    HOSTSTANDIN_KIND_FLAG(D2ReverseDirection, reverse2)
+    HOSTSTANDIN_KIND_FLAG(GeometryPattern, geometryPattern)
+    HOSTSTANDIN_SKIPPED_ITEMS(m_definition->Values().count1 * m_definition->Values().count2)
 };
 
-class CircularPatternData final : public FeatureDataObject<ICircularPatternFeatureData, CircularPatternValues> {
+class CircularPatternData final : public FeatureData<ICircularPatternFeatureData, CircularPatternDefinition> {
 public:
-    using FeatureDataObject::FeatureDataObject;
+    CircularPatternData(std::shared_ptr<HostState> state, HostFeature& feature,
+                        std::unique_ptr<CircularPatternDefinition> definition)
+        : FeatureData(std::move(state), feature, std::move(definition), "ICircularPatternFeatureData") {}
 
-    HOSTSTANDIN_DATA_VALUE(ICircularPatternFeatureData, TotalInstances, LONG, count)
-    HOSTSTANDIN_DATA_VALUE(ICircularPatternFeatureData, Spacing, double, spacing)
-    HOSTSTANDIN_DATA_FLAG(ICircularPatternFeatureData, ReverseDirection, reverse)
-    HOSTSTANDIN_DATA_FLAG(ICircularPatternFeatureData, GeometryPattern, geometryPattern)
-    HOSTSTANDIN_SKIPPED_ITEMS(ICircularPatternFeatureData, values.count)
+    HOSTSTANDIN_KIND_VALUE(TotalInstances, LONG, count)
+    HOSTSTANDIN_KIND_REAL(Spacing, spacing)
+    HOSTSTANDIN_KIND_FLAG(ReverseDirection, reverse)
+    HOSTSTANDIN_KIND_FLAG(GeometryPattern, geometryPattern)
+    HOSTSTANDIN_SKIPPED_ITEMS(m_definition->Values().count)
 };
 
-class MirrorData final : public FeatureDataObject<IMirrorPatternFeatureData, MirrorValues> {
+class MirrorData final : public FeatureData<IMirrorPatternFeatureData, MirrorPatternDefinition> {
 public:
-    MirrorData(std::shared_ptr<HostState> state, MirrorValues values, LONG seeds)
-        : FeatureDataObject(std::move(state), values), m_seeds(seeds) {}
+    MirrorData(std::shared_ptr<HostState> state, HostFeature& feature, std::unique_ptr<MirrorPatternDefinition> definition)
+        : FeatureData(std::move(state), feature, std::move(definition), "IMirrorPatternFeatureData") {}
 
-    HOSTSTANDIN_DATA_FLAG(IMirrorPatternFeatureData, GeometryPattern, geometryPattern)
+    HOSTSTANDIN_KIND_FLAG(GeometryPattern, geometryPattern)
     HRESULT GetMirrorFeatureCount(LONG* count) override {
-        HOSTSTANDIN_ENTER(*m_state, "IMirrorPatternFeatureData::GetMirrorFeatureCount");
+        HOSTSTANDIN_DATA_ENTER("GetMirrorFeatureCount");
         if (count == nullptr) return E_POINTER;
-        *count = m_seeds;
+        *count = static_cast<LONG>(m_definition->Seeds().size());
         return S_OK;
     }
-
-private:
-    LONG m_seeds;
 };
 
-class SketchPatternData final : public FeatureDataObject<ISketchPatternFeatureData, SketchPatternValues> {
+class SketchPatternData final : public FeatureData<ISketchPatternFeatureData, SketchPatternDefinition> {
 public:
-    SketchPatternData(std::shared_ptr<HostState> state, SketchPatternValues values, LONG instances)
-        : FeatureDataObject(std::move(state), values), m_instances(instances) {}
+    SketchPatternData(std::shared_ptr<HostState> state, HostFeature& feature,
+                      std::unique_ptr<SketchPatternDefinition> definition)
+        : FeatureData(std::move(state), feature, std::move(definition), "ISketchPatternFeatureData") {}
 
-    HOSTSTANDIN_DATA_FLAG(ISketchPatternFeatureData, UseCentroid, useCentroid)
-    HOSTSTANDIN_DATA_FLAG(ISketchPatternFeatureData, GeometryPattern, geometryPattern)
+    HOSTSTANDIN_KIND_FLAG(UseCentroid, useCentroid)
+    HOSTSTANDIN_KIND_FLAG(GeometryPattern, geometryPattern)
     HRESULT GetInstanceCount(LONG* count) override {
-        HOSTSTANDIN_ENTER(*m_state, "ISketchPatternFeatureData::GetInstanceCount");
+        HOSTSTANDIN_DATA_ENTER("GetInstanceCount");
         if (count == nullptr) return E_POINTER;
-        *count = m_instances;
+        *count = static_cast<LONG>(m_definition->Points().size());
         return S_OK;
     }
-
-private:
-    LONG m_instances;
 };
 
 /// The single points of a sketch (those no segment ends, centres or passes through), in order.
@@ -202,7 +201,7 @@ kernel::Status PatternDefinition::ApplyTracked(std::vector<kernel::Shape>& solid
         // The seed's tool as it was made, on the solids before it.
         std::vector<kernel::Shape> before;
         if (std::shared_ptr<PartModel> part = seed->LivePart()) before = part->SolidsBefore(seed);
-        auto tool = seed->Definition().Tool(before.empty() ? solids : before);
+        auto tool = seed->Definition().PatternTool(before.empty() ? solids : before);
         if (!tool) return tool.error();
         tools.push_back(*tool);
     }
@@ -216,14 +215,15 @@ kernel::Status PatternDefinition::ApplyTracked(std::vector<kernel::Shape>& solid
                                                : kernel::fuseAll(*instances);
         if (!together) return together.error();
         kernel::ShapeHistory step;
-        if (kernel::Status applied = ApplyTool(solids, FeatureTool{*together, tool.effect}, step); !applied)
+        if (kernel::Status applied = CombineWithPart(*together, tool.effect == FeatureTool::Effect::Remove, true, solids, step);
+            !applied)
             return applied;
         history.append(step);
     }
     return {};
 }
 
-std::vector<HostFeature*> PatternDefinition::Parents() const {
+std::vector<HostFeature*> PatternDefinition::ReferencedFeatures() const {
     std::vector<HostFeature*> parents = Features(m_seeds);
     for (HostFeature* reference : References())
         if (reference != nullptr) parents.push_back(reference);
@@ -263,22 +263,10 @@ std::vector<HostFeature*> LinearPatternDefinition::References() const {
     return {m_first.axis.p, m_second ? m_second->axis.p : nullptr};
 }
 
-CComPtr<IDispatch> LinearPatternDefinition::DefinitionData(const std::shared_ptr<HostState>& state) const {
-    return CComPtr<IDispatch>(new LinearPatternData(state, m_values));
-}
+std::unique_ptr<FeatureDefinition> LinearPatternDefinition::Clone() const { return std::make_unique<LinearPatternDefinition>(*this); }
 
-std::unique_ptr<FeatureDefinition> LinearPatternDefinition::WithData(IDispatch* data, std::string& why) const {
-    const auto* values = DataOf<LinearPatternData>(data);
-    if (values == nullptr) {
-        why = "the definition is not a linear pattern's";
-        return nullptr;
-    }
-    if (why = RefusalOf(values->values); !why.empty()) return nullptr;
-    if (values->values.count2 > 1 && !m_second) {
-        why = "the pattern has no second direction";
-        return nullptr;
-    }
-    return std::make_unique<LinearPatternDefinition>(m_seeds, m_first, m_second, values->values);
+CComPtr<IDispatch> LinearPatternDefinition::DefinitionObject(HostFeature& feature) const {
+    return MakeFeatureData<LinearPatternData>(feature, *this);
 }
 
 // ---- circular ------------------------------------------------------------------------------------------------
@@ -304,18 +292,10 @@ kernel::Result<std::vector<kernel::Transform>> CircularPatternDefinition::Placem
 
 std::vector<HostFeature*> CircularPatternDefinition::References() const { return {m_axis.axis.p}; }
 
-CComPtr<IDispatch> CircularPatternDefinition::DefinitionData(const std::shared_ptr<HostState>& state) const {
-    return CComPtr<IDispatch>(new CircularPatternData(state, m_values));
-}
+std::unique_ptr<FeatureDefinition> CircularPatternDefinition::Clone() const { return std::make_unique<CircularPatternDefinition>(*this); }
 
-std::unique_ptr<FeatureDefinition> CircularPatternDefinition::WithData(IDispatch* data, std::string& why) const {
-    const auto* values = DataOf<CircularPatternData>(data);
-    if (values == nullptr) {
-        why = "the definition is not a circular pattern's";
-        return nullptr;
-    }
-    if (why = RefusalOf(values->values); !why.empty()) return nullptr;
-    return std::make_unique<CircularPatternDefinition>(m_seeds, m_axis, values->values);
+CComPtr<IDispatch> CircularPatternDefinition::DefinitionObject(HostFeature& feature) const {
+    return MakeFeatureData<CircularPatternData>(feature, *this);
 }
 
 // ---- mirror ----------------------------------------------------------------------------------------------------
@@ -334,17 +314,10 @@ kernel::Result<std::vector<kernel::Transform>> MirrorPatternDefinition::Placemen
 
 std::vector<HostFeature*> MirrorPatternDefinition::References() const { return {m_plane.plane.p}; }
 
-CComPtr<IDispatch> MirrorPatternDefinition::DefinitionData(const std::shared_ptr<HostState>& state) const {
-    return CComPtr<IDispatch>(new MirrorData(state, m_values, static_cast<LONG>(m_seeds.size())));
-}
+std::unique_ptr<FeatureDefinition> MirrorPatternDefinition::Clone() const { return std::make_unique<MirrorPatternDefinition>(*this); }
 
-std::unique_ptr<FeatureDefinition> MirrorPatternDefinition::WithData(IDispatch* data, std::string& why) const {
-    const auto* values = DataOf<MirrorData>(data);
-    if (values == nullptr) {
-        why = "the definition is not a mirror's";
-        return nullptr;
-    }
-    return std::make_unique<MirrorPatternDefinition>(m_seeds, m_plane, values->values);
+CComPtr<IDispatch> MirrorPatternDefinition::DefinitionObject(HostFeature& feature) const {
+    return MakeFeatureData<MirrorData>(feature, *this);
 }
 
 // ---- sketch-driven ----------------------------------------------------------------------------------------------
@@ -352,6 +325,11 @@ std::unique_ptr<FeatureDefinition> MirrorPatternDefinition::WithData(IDispatch* 
 SketchPatternDefinition::SketchPatternDefinition(std::vector<CComPtr<HostFeature>> seeds, CComPtr<HostFeature> sketch,
                                                  SketchPatternValues values)
     : PatternDefinition(std::move(seeds)), m_sketch(std::move(sketch)), m_values(values) {}
+
+std::vector<kernel::Point> SketchPatternDefinition::Points() const {
+    if (!m_sketch || m_sketch->deleted || m_sketch->Sketch() == nullptr) return {};
+    return SinglePoints(*m_sketch->Sketch());
+}
 
 kernel::Result<std::vector<kernel::Transform>> SketchPatternDefinition::Placements(
     const std::vector<FeatureTool>& tools) const {
@@ -381,20 +359,10 @@ kernel::Result<std::vector<kernel::Transform>> SketchPatternDefinition::Placemen
 
 std::vector<HostFeature*> SketchPatternDefinition::References() const { return {m_sketch.p}; }
 
-CComPtr<IDispatch> SketchPatternDefinition::DefinitionData(const std::shared_ptr<HostState>& state) const {
-    LONG instances = 0;
-    if (m_sketch && !m_sketch->deleted && m_sketch->Sketch() != nullptr)
-        instances = static_cast<LONG>(SinglePoints(*m_sketch->Sketch()).size());
-    return CComPtr<IDispatch>(new SketchPatternData(state, m_values, instances));
-}
+std::unique_ptr<FeatureDefinition> SketchPatternDefinition::Clone() const { return std::make_unique<SketchPatternDefinition>(*this); }
 
-std::unique_ptr<FeatureDefinition> SketchPatternDefinition::WithData(IDispatch* data, std::string& why) const {
-    const auto* values = DataOf<SketchPatternData>(data);
-    if (values == nullptr) {
-        why = "the definition is not a sketch pattern's";
-        return nullptr;
-    }
-    return std::make_unique<SketchPatternDefinition>(m_seeds, m_sketch, values->values);
+CComPtr<IDispatch> SketchPatternDefinition::DefinitionObject(HostFeature& feature) const {
+    return MakeFeatureData<SketchPatternData>(feature, *this);
 }
 
 // ---- the calls ------------------------------------------------------------------------------------------

@@ -70,7 +70,8 @@ public:
 
     kernel::Status Apply(std::vector<kernel::Shape>& solids) const override;
     kernel::Status ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const override;
-    std::vector<HostFeature*> Parents() const override;
+    /// The seeds, then the references (axes, planes, sketch).
+    std::vector<HostFeature*> ReferencedFeatures() const override;
 
     const std::vector<CComPtr<HostFeature>>& Seeds() const { return m_seeds; }
 
@@ -91,9 +92,10 @@ public:
 
     std::wstring TypeName() const override { return hostapi::kTypeLinearPattern; }
     std::wstring DefaultBaseName() const override { return L"LPattern"; }
-    CComPtr<IDispatch> DefinitionData(const std::shared_ptr<HostState>& state) const override;
-    std::unique_ptr<FeatureDefinition> WithData(IDispatch* data, std::string& why) const override;
+    std::unique_ptr<FeatureDefinition> Clone() const override;
+    CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
     const LinearPatternValues& Values() const { return m_values; }
+    LinearPatternValues& MutableValues() { return m_values; }
 
 private:
     kernel::Result<std::vector<kernel::Transform>> Placements(const std::vector<FeatureTool>& tools) const override;
@@ -111,9 +113,10 @@ public:
 
     std::wstring TypeName() const override { return hostapi::kTypeCircularPattern; }
     std::wstring DefaultBaseName() const override { return L"CirPattern"; }
-    CComPtr<IDispatch> DefinitionData(const std::shared_ptr<HostState>& state) const override;
-    std::unique_ptr<FeatureDefinition> WithData(IDispatch* data, std::string& why) const override;
+    std::unique_ptr<FeatureDefinition> Clone() const override;
+    CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
     const CircularPatternValues& Values() const { return m_values; }
+    CircularPatternValues& MutableValues() { return m_values; }
 
 private:
     kernel::Result<std::vector<kernel::Transform>> Placements(const std::vector<FeatureTool>& tools) const override;
@@ -129,8 +132,10 @@ public:
 
     std::wstring TypeName() const override { return hostapi::kTypeMirrorPattern; }
     std::wstring DefaultBaseName() const override { return L"Mirror"; }
-    CComPtr<IDispatch> DefinitionData(const std::shared_ptr<HostState>& state) const override;
-    std::unique_ptr<FeatureDefinition> WithData(IDispatch* data, std::string& why) const override;
+    std::unique_ptr<FeatureDefinition> Clone() const override;
+    CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
+    const MirrorValues& Values() const { return m_values; }
+    MirrorValues& MutableValues() { return m_values; }
 
 private:
     kernel::Result<std::vector<kernel::Transform>> Placements(const std::vector<FeatureTool>& tools) const override;
@@ -148,8 +153,12 @@ public:
     std::wstring TypeName() const override { return hostapi::kTypeSketchPattern; }
     std::wstring DefaultBaseName() const override { return L"SketchPattern"; }
     HostFeature* ProfileSketch() const override { return m_sketch; }
-    CComPtr<IDispatch> DefinitionData(const std::shared_ptr<HostState>& state) const override;
-    std::unique_ptr<FeatureDefinition> WithData(IDispatch* data, std::string& why) const override;
+    std::unique_ptr<FeatureDefinition> Clone() const override;
+    CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
+    const SketchPatternValues& Values() const { return m_values; }
+    SketchPatternValues& MutableValues() { return m_values; }
+    /// The points of the sketch the instances go to.
+    std::vector<kernel::Point> Points() const;
 
 private:
     kernel::Result<std::vector<kernel::Transform>> Placements(const std::vector<FeatureTool>& tools) const override;

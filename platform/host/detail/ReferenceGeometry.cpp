@@ -66,7 +66,7 @@ CComPtr<IDispatch> ReferenceAxisDefinition::FeatureObject(const std::shared_ptr<
     return CComPtr<IDispatch>(new RefAxisObject(state, m_first, m_second));
 }
 
-std::vector<HostFeature*> ReferenceAxisDefinition::Parents() const {
+std::vector<HostFeature*> ReferenceAxisDefinition::ReferencedFeatures() const {
     std::vector<HostFeature*> parents;
     for (const auto& parent : m_parents) parents.push_back(parent.p);
     return parents;

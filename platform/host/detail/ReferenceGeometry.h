@@ -21,7 +21,7 @@ public:
     LONG SelectionType() const override { return hostapi::kSelectReferenceAxis; }
     std::wstring SelectionTypeName() const override { return hostapi::kSelectNameAxis; }
     CComPtr<IDispatch> FeatureObject(const std::shared_ptr<HostState>& state) const override;
-    std::vector<HostFeature*> Parents() const override;
+    std::vector<HostFeature*> ReferencedFeatures() const override;
 
     const kernel::Point& First() const { return m_first; }
     const kernel::Point& Second() const { return m_second; }

@@ -4,9 +4,8 @@
 
 #include "platform/host/IRibFeatureData.h"
 #include "platform/host/detail/Entities.h"
-#include "platform/host/detail/FeatureData.h"
 #include "platform/host/detail/HostDocument.h"
-#include "platform/host/detail/SolidEdits.h"
+#include "platform/host/detail/KindDataValues.h"
 #include "platform/host/detail/Sketch.h"
 #include "platform/kernel/Rib.h"
 
@@ -16,16 +15,17 @@ namespace hoststandin::detail {
 
 namespace {
 
-class RibData final : public FeatureDataObject<IRibFeatureData, RibValues> {
+class RibData final : public FeatureData<IRibFeatureData, RibDefinition> {
 public:
-    using FeatureDataObject::FeatureDataObject;
+    RibData(std::shared_ptr<HostState> state, HostFeature& feature, std::unique_ptr<RibDefinition> definition)
+        : FeatureData(std::move(state), feature, std::move(definition), "IRibFeatureData") {}
 
-    HOSTSTANDIN_DATA_VALUE(IRibFeatureData, Thickness, double, thickness)
-    HOSTSTANDIN_DATA_FLAG(IRibFeatureData, IsTwoSided, twoSided)
-    HOSTSTANDIN_DATA_FLAG(IRibFeatureData, FlipSide, flipSide)
-    HOSTSTANDIN_DATA_FLAG(IRibFeatureData, NormalToSketch, normalToSketch)
-    HOSTSTANDIN_DATA_FLAG(IRibFeatureData, Drafted, drafted)
-    HOSTSTANDIN_DATA_VALUE(IRibFeatureData, DraftAngle, double, draftAngle)
+    HOSTSTANDIN_KIND_REAL(Thickness, thickness)
+    HOSTSTANDIN_KIND_FLAG(IsTwoSided, twoSided)
+    HOSTSTANDIN_KIND_FLAG(FlipSide, flipSide)
+    HOSTSTANDIN_KIND_FLAG(NormalToSketch, normalToSketch)
+    HOSTSTANDIN_KIND_FLAG(Drafted, drafted)
+    HOSTSTANDIN_KIND_REAL(DraftAngle, draftAngle)
 };
 
 kernel::Error Refused(const std::string& message) {
@@ -43,7 +43,7 @@ std::string RefusalOf(const RibValues& values) {
 RibDefinition::RibDefinition(CComPtr<HostFeature> sketch, RibValues values)
     : m_sketch(std::move(sketch)), m_values(values) {}
 
-kernel::Result<FeatureTool> RibDefinition::Tool(const std::vector<kernel::Shape>& solids) const {
+kernel::Result<FeatureTool> RibDefinition::PatternTool(const std::vector<kernel::Shape>& solids) const {
     if (const std::string refusal = RefusalOf(m_values); !refusal.empty()) return Refused(refusal);
     if (!m_sketch || m_sketch->deleted || m_sketch->Sketch() == nullptr) return Refused("the rib's sketch is gone");
     const SketchDefinition& sketch = *m_sketch->Sketch();
@@ -70,23 +70,15 @@ kernel::Status RibDefinition::Apply(std::vector<kernel::Shape>& solids) const {
 }
 
 kernel::Status RibDefinition::ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const {
-    auto tool = Tool(solids);
+    auto tool = PatternTool(solids);
     if (!tool) return tool.error();
-    return ApplyTool(solids, *tool, history);
+    return CombineWithPart(tool->solid, false, true, solids, history);
 }
 
-CComPtr<IDispatch> RibDefinition::DefinitionData(const std::shared_ptr<HostState>& state) const {
-    return CComPtr<IDispatch>(new RibData(state, m_values));
-}
+std::unique_ptr<FeatureDefinition> RibDefinition::Clone() const { return std::make_unique<RibDefinition>(*this); }
 
-std::unique_ptr<FeatureDefinition> RibDefinition::WithData(IDispatch* data, std::string& why) const {
-    const RibData* values = DataOf<RibData>(data);
-    if (values == nullptr) {
-        why = "the definition is not a rib's";
-        return nullptr;
-    }
-    if (why = RefusalOf(values->values); !why.empty()) return nullptr;
-    return std::make_unique<RibDefinition>(m_sketch, values->values);
+CComPtr<IDispatch> RibDefinition::DefinitionObject(HostFeature& feature) const {
+    return MakeFeatureData<RibData>(feature, *this);
 }
 
 // ---- the document's rib calls ------------------------------------------------------------------------

@@ -34,11 +34,13 @@ public:
     HostFeature* ProfileSketch() const override { return m_sketch; }
     kernel::Status Apply(std::vector<kernel::Shape>& solids) const override;
     kernel::Status ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const override;
-    kernel::Result<FeatureTool> Tool(const std::vector<kernel::Shape>& solids) const override;
-    CComPtr<IDispatch> DefinitionData(const std::shared_ptr<HostState>& state) const override;
-    std::unique_ptr<FeatureDefinition> WithData(IDispatch* data, std::string& why) const override;
+    kernel::Result<FeatureTool> PatternTool(const std::vector<kernel::Shape>& solids) const override;
+    std::unique_ptr<FeatureDefinition> Clone() const override;
+    CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
+    bool AddsMaterial() const override { return true; }
 
     const RibValues& Values() const { return m_values; }
+    RibValues& MutableValues() { return m_values; }
 
 private:
     CComPtr<HostFeature> m_sketch;

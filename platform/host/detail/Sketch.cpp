@@ -84,6 +84,16 @@ std::array<double, 13> SketchFrame::Transform() const {
 SketchDefinition::SketchDefinition(SketchFrame frame, CComPtr<HostFeature> plane, kernel::Shape face)
     : m_frame(frame), m_plane(std::move(plane)), m_face(std::move(face)) {}
 
+std::vector<HostFeature*> SketchDefinition::ReferencedFeatures() const {
+    if (!m_plane) return {};
+    return {m_plane.p};
+}
+
+std::vector<kernel::Shape> SketchDefinition::ReferencedEntities() const {
+    if (m_face.isNull()) return {};
+    return {m_face};
+}
+
 int SketchDefinition::PointAt(const kernel::Point& position) {
     for (const SketchPointData& point : m_points)
         if (kernel::distance(point.position, position) <= kSketchPointTolerance) return point.id;

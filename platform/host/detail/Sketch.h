@@ -91,6 +91,9 @@ public:
     LONG SelectionType() const override { return hostapi::kSelectSketch; }
     std::wstring SelectionTypeName() const override { return hostapi::kSelectNameSketch; }
 
+    std::vector<HostFeature*> ReferencedFeatures() const override;
+    std::vector<kernel::Shape> ReferencedEntities() const override;
+
     const SketchFrame& Frame() const { return m_frame; }
     const CComPtr<HostFeature>& ReferencePlane() const { return m_plane; }
     const kernel::Shape& ReferenceFace() const { return m_face; }

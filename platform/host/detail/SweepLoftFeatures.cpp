@@ -7,9 +7,8 @@
 #include "platform/host/ILoftFeatureData.h"
 #include "platform/host/ISweepFeatureData.h"
 #include "platform/host/detail/Entities.h"
-#include "platform/host/detail/FeatureData.h"
 #include "platform/host/detail/HostDocument.h"
-#include "platform/host/detail/SolidEdits.h"
+#include "platform/host/detail/KindDataValues.h"
 #include "platform/host/detail/Sketch.h"
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/Loft.h"
@@ -30,47 +29,44 @@ const SketchDefinition* LiveSketchOf(const CComPtr<HostFeature>& feature) {
     return feature->Sketch();
 }
 
-class SweepData final : public FeatureDataObject<ISweepFeatureData, SweepValues> {
+class SweepData final : public FeatureData<ISweepFeatureData, SweepDefinition> {
 public:
-    SweepData(std::shared_ptr<HostState> state, SweepValues values, LONG tangentJoints)
-        : FeatureDataObject(std::move(state), values), m_tangentJoints(tangentJoints) {}
+    SweepData(std::shared_ptr<HostState> state, HostFeature& feature, std::unique_ptr<SweepDefinition> definition)
+        : FeatureData(std::move(state), feature, std::move(definition), "ISweepFeatureData") {}
 
-    HOSTSTANDIN_DATA_VALUE(ISweepFeatureData, TwistControlType, SHORT, twistControl)
-    HOSTSTANDIN_DATA_FLAG(ISweepFeatureData, MergeResult, merge)
+    HOSTSTANDIN_KIND_VALUE(TwistControlType, SHORT, twistControl)
+    HOSTSTANDIN_KIND_FLAG(MergeResult, merge)
     HRESULT GetTangentJointCount(LONG* count) override {
-        HOSTSTANDIN_ENTER(*m_state, "ISweepFeatureData::GetTangentJointCount");
+        HOSTSTANDIN_DATA_ENTER("GetTangentJointCount");
         if (count == nullptr) return E_POINTER;
-        *count = m_tangentJoints;
+        *count = 0;
+        HostFeature* path = m_definition->PathSketch();
+        if (path == nullptr || path->deleted || path->Sketch() == nullptr) return S_OK;
+        for (const SketchRelationData& relation : path->Sketch()->relations)
+            if (relation.name == hostapi::kRelationTangent) ++*count;
         return S_OK;
     }
-
-private:
-    LONG m_tangentJoints;
 };
 
-class LoftData final : public FeatureDataObject<ILoftFeatureData, LoftValues> {
+class LoftData final : public FeatureData<ILoftFeatureData, LoftDefinition> {
 public:
-    LoftData(std::shared_ptr<HostState> state, LoftValues values, LONG profiles)
-        : FeatureDataObject(std::move(state), values), m_profiles(profiles) {}
+    LoftData(std::shared_ptr<HostState> state, HostFeature& feature, std::unique_ptr<LoftDefinition> definition)
+        : FeatureData(std::move(state), feature, std::move(definition), "ILoftFeatureData") {}
 
-    HOSTSTANDIN_DATA_FLAG(ILoftFeatureData, MergeResult, merge)
-    HOSTSTANDIN_DATA_FLAG(ILoftFeatureData, Ruled, ruled)
+    HOSTSTANDIN_KIND_FLAG(MergeResult, merge)
+    HOSTSTANDIN_KIND_FLAG(Ruled, ruled)
     HRESULT GetProfileCount(LONG* count) override {
-        HOSTSTANDIN_ENTER(*m_state, "ILoftFeatureData::GetProfileCount");
+        HOSTSTANDIN_DATA_ENTER("GetProfileCount");
         if (count == nullptr) return E_POINTER;
-        *count = m_profiles;
+        *count = static_cast<LONG>(m_definition->ProfileCount());
         return S_OK;
     }
-
-private:
-    LONG m_profiles;
 };
 
 kernel::Status ApplyEffect(const kernel::Result<FeatureTool>& tool, bool merge, std::vector<kernel::Shape>& solids,
                            kernel::ShapeHistory& history) {
     if (!tool) return tool.error();
-    if (tool->effect == FeatureTool::Effect::Remove) return RemoveFromSolids(solids, tool->solid, history);
-    return AddToSolids(solids, tool->solid, merge, history);
+    return CombineWithPart(tool->solid, tool->effect == FeatureTool::Effect::Remove, merge, solids, history);
 }
 
 }  // namespace
@@ -88,7 +84,7 @@ SweepDefinition::SweepDefinition(CComPtr<HostFeature> profile, CComPtr<HostFeatu
 
 std::vector<HostFeature*> SweepDefinition::SubFeatureList() const { return {m_profile.p, m_path.p}; }
 
-kernel::Result<FeatureTool> SweepDefinition::Tool(const std::vector<kernel::Shape>&) const {
+kernel::Result<FeatureTool> SweepDefinition::PatternTool(const std::vector<kernel::Shape>&) const {
     if (const std::string refusal = RefusalOf(m_values); !refusal.empty()) return Refused(refusal);
     const SketchDefinition* profile = LiveSketchOf(m_profile);
     const SketchDefinition* path = LiveSketchOf(m_path);
@@ -118,27 +114,13 @@ kernel::Status SweepDefinition::Apply(std::vector<kernel::Shape>& solids) const 
 }
 
 kernel::Status SweepDefinition::ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const {
-    return ApplyEffect(Tool(solids), m_values.merge, solids, history);
+    return ApplyEffect(PatternTool(solids), m_values.merge, solids, history);
 }
 
-CComPtr<IDispatch> SweepDefinition::DefinitionData(const std::shared_ptr<HostState>& state) const {
-    LONG tangentJoints = 0;
-    if (const SketchDefinition* path = LiveSketchOf(m_path))
-        for (const SketchRelationData& relation : path->relations)
-            if (relation.name == hostapi::kRelationTangent) ++tangentJoints;
-    return CComPtr<IDispatch>(new SweepData(state, m_values, tangentJoints));
-}
+std::unique_ptr<FeatureDefinition> SweepDefinition::Clone() const { return std::make_unique<SweepDefinition>(*this); }
 
-std::unique_ptr<FeatureDefinition> SweepDefinition::WithData(IDispatch* data, std::string& why) const {
-    const SweepData* values = DataOf<SweepData>(data);
-    if (values == nullptr) {
-        why = "the definition is not a sweep's";
-        return nullptr;
-    }
-    SweepValues next = values->values;
-    next.cut = m_values.cut;
-    if (why = RefusalOf(next); !why.empty()) return nullptr;
-    return std::make_unique<SweepDefinition>(m_profile, m_path, next);
+CComPtr<IDispatch> SweepDefinition::DefinitionObject(HostFeature& feature) const {
+    return MakeFeatureData<SweepData>(feature, *this);
 }
 
 // ---- lofts ----------------------------------------------------------------------------------------------
@@ -152,7 +134,7 @@ std::vector<HostFeature*> LoftDefinition::SubFeatureList() const {
     return list;
 }
 
-kernel::Result<FeatureTool> LoftDefinition::Tool(const std::vector<kernel::Shape>&) const {
+kernel::Result<FeatureTool> LoftDefinition::PatternTool(const std::vector<kernel::Shape>&) const {
     if (m_profiles.size() < 2) return Refused("a loft runs through two profiles at least");
     std::vector<kernel::Shape> sections;
     for (std::size_t i = 0; i < m_profiles.size(); ++i) {
@@ -179,20 +161,13 @@ kernel::Status LoftDefinition::Apply(std::vector<kernel::Shape>& solids) const {
 }
 
 kernel::Status LoftDefinition::ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const {
-    return ApplyEffect(Tool(solids), m_values.merge, solids, history);
+    return ApplyEffect(PatternTool(solids), m_values.merge, solids, history);
 }
 
-CComPtr<IDispatch> LoftDefinition::DefinitionData(const std::shared_ptr<HostState>& state) const {
-    return CComPtr<IDispatch>(new LoftData(state, m_values, static_cast<LONG>(m_profiles.size())));
-}
+std::unique_ptr<FeatureDefinition> LoftDefinition::Clone() const { return std::make_unique<LoftDefinition>(*this); }
 
-std::unique_ptr<FeatureDefinition> LoftDefinition::WithData(IDispatch* data, std::string& why) const {
-    const LoftData* values = DataOf<LoftData>(data);
-    if (values == nullptr) {
-        why = "the definition is not a loft's";
-        return nullptr;
-    }
-    return std::make_unique<LoftDefinition>(m_profiles, values->values);
+CComPtr<IDispatch> LoftDefinition::DefinitionObject(HostFeature& feature) const {
+    return MakeFeatureData<LoftData>(feature, *this);
 }
 
 // ---- the calls ------------------------------------------------------------------------------------------

@@ -38,11 +38,15 @@ public:
     std::vector<HostFeature*> SubFeatureList() const override;
     kernel::Status Apply(std::vector<kernel::Shape>& solids) const override;
     kernel::Status ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const override;
-    kernel::Result<FeatureTool> Tool(const std::vector<kernel::Shape>& solids) const override;
-    CComPtr<IDispatch> DefinitionData(const std::shared_ptr<HostState>& state) const override;
-    std::unique_ptr<FeatureDefinition> WithData(IDispatch* data, std::string& why) const override;
+    std::vector<HostFeature*> ReferencedFeatures() const override { return SubFeatureList(); }
+    std::vector<HostFeature*> AbsorbedFeatures() const override { return SubFeatureList(); }
+    kernel::Result<FeatureTool> PatternTool(const std::vector<kernel::Shape>& solids) const override;
+    std::unique_ptr<FeatureDefinition> Clone() const override;
+    CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
+    bool AddsMaterial() const override { return !m_values.cut; }
 
     const SweepValues& Values() const { return m_values; }
+    SweepValues& MutableValues() { return m_values; }
     HostFeature* PathSketch() const { return m_path; }
 
 private:
@@ -70,11 +74,15 @@ public:
     std::vector<HostFeature*> SubFeatureList() const override;
     kernel::Status Apply(std::vector<kernel::Shape>& solids) const override;
     kernel::Status ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const override;
-    kernel::Result<FeatureTool> Tool(const std::vector<kernel::Shape>& solids) const override;
-    CComPtr<IDispatch> DefinitionData(const std::shared_ptr<HostState>& state) const override;
-    std::unique_ptr<FeatureDefinition> WithData(IDispatch* data, std::string& why) const override;
+    std::vector<HostFeature*> ReferencedFeatures() const override { return SubFeatureList(); }
+    std::vector<HostFeature*> AbsorbedFeatures() const override { return SubFeatureList(); }
+    kernel::Result<FeatureTool> PatternTool(const std::vector<kernel::Shape>& solids) const override;
+    std::unique_ptr<FeatureDefinition> Clone() const override;
+    CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
+    bool AddsMaterial() const override { return true; }
 
     const LoftValues& Values() const { return m_values; }
+    LoftValues& MutableValues() { return m_values; }
     std::size_t ProfileCount() const { return m_profiles.size(); }
 
 private:

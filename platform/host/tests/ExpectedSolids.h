@@ -1,0 +1,26 @@
+// The solids the feature kinds of the host should make, built here with OpenCASCADE directly
+// (a construction of their own, not the host's), sizes in metres, angles in radians.
+#pragma once
+
+#include "platform/kernel/Shape.h"
+
+namespace hosttest {
+
+/// The rectangle x in [x0, x1], y in [y0, y1] of the plane z = 0, first turned by startAngle
+/// about the line x = axisX, z = 0 along +y, then revolved by sweep about it (counter-clockwise
+/// seen from +y).
+kernel::Shape revolvedRectangle(double x0, double x1, double y0, double y1, double startAngle, double sweep,
+                                double axisX = 0.0);
+
+/// The tube of radii r0 and r1 about the y axis from y0 to y1, cut down to the quarter
+/// x >= 0, z <= 0 (negativeZ) or x >= 0, z >= 0.
+kernel::Shape quarterTube(double r0, double r1, double y0, double y1, bool negativeZ);
+
+/// a united with b, a less b.
+kernel::Shape united(const kernel::Shape& a, const kernel::Shape& b);
+kernel::Shape cutFrom(const kernel::Shape& a, const kernel::Shape& b);
+
+/// The box from corner (x, y, z) of size dx x dy x dz.
+kernel::Shape box(double x, double y, double z, double dx, double dy, double dz);
+
+}  // namespace hosttest
