@@ -104,6 +104,9 @@ inline constexpr LONG kStartFromSketchPlane = 1;
 inline constexpr SHORT kSweepFollowPath = 0;
 inline constexpr SHORT kSweepKeepNormalConstant = 1;
 
+/// Kinds of bend allowance (ICustomBendAllowance::GetType).
+inline constexpr LONG kBendAllowanceKFactor = 2;
+
 /// Sketch segment types (ISketchSegment::GetType).
 inline constexpr LONG kSegmentLine = 0;
 inline constexpr LONG kSegmentArc = 1;      ///< arcs and full circles

@@ -53,6 +53,7 @@ inline constexpr const wchar_t* kTypeSketchBend = L"SketchBend";
 inline constexpr const wchar_t* kTypeFlatPattern = L"FlatPattern";
 inline constexpr const wchar_t* kTypeProcessBends = L"ProcessBends";
 inline constexpr const wchar_t* kTypeFlattenBends = L"FlattenBends";
+inline constexpr const wchar_t* kTypeOneBend = L"OneBend";
 
 // Sketch relations (IModelDoc::AddRelation), applied to the selected sketch entities.
 inline constexpr const wchar_t* kRelationFixed = L"sgFIXED";

@@ -7,6 +7,7 @@
 #include "platform/com/ComInterfaces.h"
 #include "platform/windows/WinTypes.h"
 
+struct ICustomBendAllowance;
 struct IFeature;
 
 struct IFeatureManager : IDispatch {
@@ -102,4 +103,24 @@ struct IFeatureManager : IDispatch {
     /// stands for its owner), to the end, or back to where it stood before its last move. done
     /// is 0 for a name that is not there, a position among frozen features or an unknown code.
     virtual HRESULT EditRollback(LONG position, BSTR name, SHORT* done) = 0;
+
+    // ---- sheet metal --------------------------------------------------------------------------
+
+    /// A new bend allowance, of the k-factor kind with the factor 0.5.
+    virtual HRESULT CreateCustomBendAllowance(ICustomBendAllowance** allowance) = 0;
+    /// A sketched bend ("SketchBend", "Sketched Bend1", ...) along the lines of the sketch being
+    /// edited (which it closes) or else the selected sketch, the selected face staying fixed:
+    /// every value is kept in its definition (with the allowance's factor), the solid left as it
+    /// was. S_FALSE without a sketch holding a line, without a sheet-metal feature before it, or
+    /// for an allowance of another host.
+    virtual HRESULT InsertSheetMetalSketchedBend(double angle, SHORT useDefaultRadius, double radius, SHORT direction,
+                                                 SHORT position, IDispatch* allowance, IFeature** feature) = 0;
+    /// A miter flange ("SMMiteredFlange", "Miter Flange1", ...) of the selected profile sketch along
+    /// the selected edges: every value is kept in its definition, the solid left as it was.
+    /// S_FALSE without a sketch and an edge selected or a sheet-metal feature before it.
+    virtual HRESULT InsertSheetMetalMiterFlange(SHORT useDefaultRadius, double radius, double gap,
+                                                SHORT useReliefRatio, SHORT reliefType, double reliefRatio,
+                                                double reliefWidth, double reliefDepth, LONG reliefKind,
+                                                SHORT trimSideBends, LONG position, double startOffset,
+                                                double endOffset, IDispatch* allowance, IFeature** feature) = 0;
 };

@@ -219,6 +219,44 @@ struct IModelDoc : IDispatch {
     /// count down by one from the first point or no sketch is edited.
     virtual HRESULT AddSketchSplinePoint(LONG remaining, double x, double y, double z, VARIANT_BOOL* added) = 0;
 
+    // ---- sheet metal ------------------------------------------------------------------------
+
+    /// A base flange ("SMBaseFlange", "Base-Flange1", ...) from the sketch being edited (which it
+    /// closes) or else the selected sketch, after a "SheetMetal" feature holding the sheet's
+    /// thickness and bend radius (a part that has one already keeps it), and followed by a
+    /// suppressed "FlatPattern". An open profile (one run of lines) is thickened by thickness to
+    /// the left of its run (seen down the sketch's z axis; to the right with reverse 1), its
+    /// corners bent with the inner radius radius, and extruded depth1 along the sketch's z axis
+    /// (against it with flipExtrude 1). A closed profile makes a plate of thickness along the
+    /// sketch's z axis (against it with reverse 1); radius, depth1 and depth2 then mean nothing.
+    /// depth2, endCondition1 (blind, 0, only), endCondition2 and direction are kept. S_FALSE, the
+    /// history unchanged, when there is no sketch, a value is refused or the profile does not
+    /// make a flange (a segment too short for its bends, an arc in an open profile).
+    virtual HRESULT InsertSheetMetalBaseFlange(double thickness, SHORT reverse, double radius, double depth1,
+                                               double depth2, SHORT flipExtrude, LONG endCondition1,
+                                               LONG endCondition2, LONG direction) = 0;
+    /// The profile sketch of an edge flange on the selected straight edge: a sketch, closed and
+    /// left as the whole selection, on the plane through the edge in which the flange's wall
+    /// stands: the edge's larger face turned about the edge by the angle (radians) up from it
+    /// (down with reverse 1). S_FALSE and null without a straight edge selected.
+    virtual HRESULT CreateEdgeFlangeSketch(double angle, SHORT reverse, ISketch** sketch) = 0;
+    /// An edge flange ("EdgeFlange", "Edge-Flange1", ...) on the edge with the profile sketch (which
+    /// it takes as its sub-feature): every value is kept in its definition; the part's solid is
+    /// left as it was (the flange's wall and bend are not formed). S_FALSE without an edge of the
+    /// part, a sheet-metal feature before it or a sketch.
+    virtual HRESULT InsertSheetMetalEdgeFlange(IDispatch* edge, ISketch* sketch, LONG options, double angle,
+                                               double radius, LONG position, double offset, LONG reliefType,
+                                               double reliefRatio, double reliefWidth, double reliefDepth,
+                                               IFeature** feature) = 0;
+    /// A hem ("Hem", "Hem1", ...) on the selected straight edges: kind (0 to 4), position, reverse,
+    /// length, gap, then for kind 0 the radius and the angle, for the others the angle and the
+    /// radius, and miterGap; kept in its definition, the solid left as it was. S_FALSE without an
+    /// edge selected or a sheet-metal feature before it.
+    virtual HRESULT InsertSheetMetalHem(LONG kind, LONG position, SHORT reverse, double length, double gap,
+                                        double first, double second, double miterGap) = 0;
+    /// Closes the sketch being edited as InsertSketch does; rebuild is accepted.
+    virtual HRESULT InsertSketch2(VARIANT_BOOL rebuild) = 0;
+
     // ---- ribs -------------------------------------------------------------------------------
 
     /// A rib ("Rib", "Rib1", ...) from the open profile of the sketch being edited (which it

@@ -49,4 +49,19 @@ struct IPartDoc : IDispatch {
     virtual HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type) = 0;
     /// A revolved cut ("RevCut", "Cut-Revolve1", ...) from the same values.
     virtual HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type) = 0;
+
+    // ---- sheet metal --------------------------------------------------------------------------
+
+    /// Converts the part to sheet metal: the fixed face (the given face of the part, else the
+    /// first selected planar face) and the face opposite it give the sheet's thickness, and every
+    /// pair of coaxial cylinders a thickness apart is a bend. Appends "SheetMetal" (thickness,
+    /// bend radius: radius, or the bends' own when radius is 0, kFactor, fixed face),
+    /// "FlattenBends" with a sketch of the bend lines (each bend's axis projected onto the fixed
+    /// face's plane) and one "OneBend" per bend, and "ProcessBends". The solid is left as it is:
+    /// neither flattening nor bending it again is formed. gap, reliefs, reliefRatio and keepBody
+    /// are kept. converted is 0, the history unchanged, without a planar fixed face, without a
+    /// face opposite it, or for a part that is sheet metal already.
+    virtual HRESULT InsertConvertToSheetMetal(double radius, IDispatch* fixedFace, double kFactor, double gap,
+                                              SHORT reliefs, double reliefRatio, SHORT keepBody,
+                                              SHORT* converted) = 0;
 };

@@ -133,6 +133,8 @@ public:
         *status = hostapi::kSketchFullyDefined;
         return S_OK;
     }
+    HRESULT GetLineCount(SHORT, LONG* count) override { return Zero(count); }
+    HRESULT GetLines(SHORT, VARIANT* lines) override { return StoreDoubleArray({}, lines); }
 
 private:
     static HRESULT Zero(LONG* value) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/ICustomBendAllowance.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/detail/Extrusion.h"
 #include "platform/host/detail/HostObject.h"
@@ -125,6 +126,17 @@ public:
                                  VARIANT_BOOL reverse2, BSTR dimension1, BSTR dimension2) override;
     HRESULT FeatureCircularPattern(LONG count, double spacing, VARIANT_BOOL reverse, BSTR dimension) override;
     HRESULT InsertAxis(VARIANT_BOOL* inserted) override;
+    // sheet metal (SheetMetalFeatures.cpp)
+    HRESULT InsertSheetMetalBaseFlange(double thickness, SHORT reverse, double radius, double depth1, double depth2,
+                                       SHORT flipExtrude, LONG endCondition1, LONG endCondition2,
+                                       LONG direction) override;
+    HRESULT CreateEdgeFlangeSketch(double angle, SHORT reverse, ISketch** sketch) override;
+    HRESULT InsertSheetMetalEdgeFlange(IDispatch* edge, ISketch* sketch, LONG options, double angle, double radius,
+                                       LONG position, double offset, LONG reliefType, double reliefRatio,
+                                       double reliefWidth, double reliefDepth, IFeature** feature) override;
+    HRESULT InsertSheetMetalHem(LONG kind, LONG position, SHORT reverse, double length, double gap, double first,
+                                double second, double miterGap) override;
+    HRESULT InsertSketch2(VARIANT_BOOL rebuild) override;
     HRESULT Insert3DSketch() override;
     HRESULT Insert3DSketch2(SHORT rebuild) override;
     // IModelDoc2
@@ -149,6 +161,8 @@ public:
     HRESULT SetFaceMap(LONG count, VARIANT originalFaces, VARIANT faces, IPartDoc* original,
                        VARIANT_BOOL* applied) override;
     HRESULT UpdateFinalBaseBody() override;
+    HRESULT InsertConvertToSheetMetal(double radius, IDispatch* fixedFace, double kFactor, double gap, SHORT reliefs,
+                                      double reliefRatio, SHORT keepBody, SHORT* converted) override;
     // IPartDoc: revolves (RevolveFeature.cpp)
     HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type) override;
     HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type) override;
@@ -182,6 +196,12 @@ public:
     HRESULT CreateCircularPattern(LONG count, double spacing, bool reverse, IFeature** feature);
     HRESULT CreateMirror(bool geometryPattern, IFeature** feature);
     HRESULT CreateSketchPattern(bool useCentroid, bool geometryPattern, IFeature** feature);
+    HRESULT CreateSketchedBend(double angle, SHORT useDefaultRadius, double radius, SHORT direction, SHORT position,
+                               IDispatch* allowance, IFeature** feature);
+    /// A miter flange keeping the values given by name.
+    HRESULT CreateMiterFlange(const std::vector<std::pair<std::string, double>>& values, IDispatch* allowance,
+                              IFeature** feature);
+    CComPtr<ICustomBendAllowance> MakeBendAllowance() const;
 
     /// The sketch a feature is built on: the one being edited, which is closed, or else the
     /// first selected; null when there is none.
@@ -204,6 +224,8 @@ private:
     void CloseSketch();
     /// Opens a 3-D sketch, or closes the sketch being edited.
     HRESULT Toggle3DSketch();
+    /// Opens a sketch on the selected plane or face, or closes the sketch being edited.
+    HRESULT ToggleSketch();
 
     std::shared_ptr<PartModel> m_part;
     CComPtr<HostModelView> m_view;

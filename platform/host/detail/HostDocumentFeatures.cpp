@@ -292,6 +292,37 @@ public:
         });
     }
 
+    // Sheet metal (SheetMetalFeatures.cpp).
+    HRESULT CreateCustomBendAllowance(ICustomBendAllowance** allowance) override {
+        if (allowance != nullptr) *allowance = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::CreateCustomBendAllowance");
+        if (allowance == nullptr) return E_POINTER;
+        *allowance = m_document->MakeBendAllowance().Detach();
+        return S_OK;
+    }
+    HRESULT InsertSheetMetalSketchedBend(double angle, SHORT useDefaultRadius, double radius, SHORT direction,
+                                         SHORT position, IDispatch* allowance, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertSheetMetalSketchedBend");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateSketchedBend(angle, useDefaultRadius, radius, direction, position, allowance, feature);
+    }
+    HRESULT InsertSheetMetalMiterFlange(SHORT useDefaultRadius, double radius, double gap, SHORT useReliefRatio,
+                                        SHORT reliefType, double reliefRatio, double reliefWidth, double reliefDepth,
+                                        LONG reliefKind, SHORT trimSideBends, LONG position, double startOffset,
+                                        double endOffset, IDispatch* allowance, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertSheetMetalMiterFlange");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateMiterFlange(
+            {{"useDefaultRadius", useDefaultRadius}, {"radius", radius}, {"gap", gap},
+             {"useReliefRatio", useReliefRatio}, {"reliefType", reliefType}, {"reliefRatio", reliefRatio},
+             {"reliefWidth", reliefWidth}, {"reliefDepth", reliefDepth}, {"reliefKind", static_cast<double>(reliefKind)},
+             {"trimSideBends", trimSideBends}, {"position", static_cast<double>(position)},
+             {"startOffset", startOffset}, {"endOffset", endOffset}},
+            allowance, feature);
+    }
+
 private:
     static SweepValues SweepOf(bool cut, SHORT propagate, SHORT alignment, SHORT twistControl, SHORT keepTangency,
                                SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT pathAlignment,
@@ -512,6 +543,15 @@ void HostDocument::CloseSketch() {
 
 HRESULT HostDocument::InsertSketch() {
     HOSTSTANDIN_ENTER(*m_state, "IModelDoc::InsertSketch");
+    return ToggleSketch();
+}
+
+HRESULT HostDocument::InsertSketch2(VARIANT_BOOL) {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc::InsertSketch2");
+    return ToggleSketch();
+}
+
+HRESULT HostDocument::ToggleSketch() {
     if (FAILED(Live())) return E_FAIL;
     return GuardedCall([&]() -> HRESULT {
         if (HostFeature* open = m_part->openSketch) {

@@ -558,6 +558,7 @@ int PartModel::DeleteFeatures(const std::vector<HostFeature*>& doomed, LONG opti
     // Children and absorbed features may bring further ones of their own: go on until none comes.
     for (std::size_t next = 0; next < going.size(); ++next) {
         HostFeature* feature = going[next];
+        for (HostFeature* companion : feature->Definition().CompanionFeatures()) add(companion);
         if ((options & hostapi::kDeleteChildren) != 0)
             for (HostFeature* child : ChildrenOf(feature, true)) add(child->owner != nullptr ? child->owner : child);
         if ((options & hostapi::kDeleteAbsorbed) != 0) {

@@ -88,6 +88,9 @@ public:
     /// What the feature adds or takes away, computed on the solids before it; an error for
     /// kinds a pattern cannot repeat.
     virtual kernel::Result<FeatureTool> PatternTool(const std::vector<kernel::Shape>& solids) const;
+    /// Features that go when this one is deleted, whatever the options (the features a
+    /// conversion to sheet metal makes beside its "SheetMetal").
+    virtual std::vector<HostFeature*> CompanionFeatures() const { return {}; }
 };
 
 /// An imported base feature: it adds its solid to the part.
@@ -193,6 +196,8 @@ public:
     HRESULT MergeNearbyPoints(double distance, LONG* merged) override;
     HRESULT ConstrainAll(LONG* fixed) override;
     HRESULT GetConstraintStatus(LONG* status) override;
+    HRESULT GetLineCount(SHORT includeConstruction, LONG* count) override;
+    HRESULT GetLines(SHORT includeConstruction, VARIANT* lines) override;
 
     FeatureDefinition& Definition() const { return *m_definition; }
     /// Puts definition in place of the feature's own, which it hands back.

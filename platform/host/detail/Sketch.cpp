@@ -247,6 +247,49 @@ bool SketchDefinition::JoinPoints(int keep, int gone) {
 
 SketchDefinition* HostFeature::LiveSketch() const { return LivePart() ? Sketch() : nullptr; }
 
+namespace {
+
+/// The lines of a sketch, construction lines too when asked.
+std::vector<const SketchSegmentData*> LinesOf(const SketchDefinition& sketch, bool includeConstruction) {
+    std::vector<const SketchSegmentData*> lines;
+    for (const SketchSegmentData& segment : sketch.Segments())
+        if (segment.kind == SegmentKind::Line && (includeConstruction || !segment.construction))
+            lines.push_back(&segment);
+    return lines;
+}
+
+}  // namespace
+
+HRESULT HostFeature::GetLineCount(SHORT includeConstruction, LONG* count) {
+    HOSTSTANDIN_ENTER(*m_state, "ISketch::GetLineCount");
+    if (count == nullptr) return E_POINTER;
+    const SketchDefinition* sketch = LiveSketch();
+    if (sketch == nullptr) return E_FAIL;
+    *count = static_cast<LONG>(LinesOf(*sketch, includeConstruction != 0).size());
+    return S_OK;
+}
+
+HRESULT HostFeature::GetLines(SHORT includeConstruction, VARIANT* lines) {
+    if (lines == nullptr) return E_POINTER;
+    VariantInit(lines);
+    HOSTSTANDIN_ENTER(*m_state, "ISketch::GetLines");
+    const SketchDefinition* sketch = LiveSketch();
+    if (sketch == nullptr) return E_FAIL;
+    return GuardedCall([&] {
+        std::vector<double> values;
+        for (const SketchSegmentData* line : LinesOf(*sketch, includeConstruction != 0)) {
+            const auto& curve = std::get<kernel::LineSegment>(line->curve);
+            const auto start = sketch->Frame().ToSketch(curve.start);
+            const auto end = sketch->Frame().ToSketch(curve.end);
+            const kernel::Vector d{end[0] - start[0], end[1] - start[1], end[2] - start[2]};
+            const kernel::Vector unit = d.normalized();
+            values.insert(values.end(), {line->construction ? 1.0 : 0.0, unit.x, unit.y, unit.z, d.length(), 0.0,
+                                         start[0], start[1], start[2], end[0], end[1], end[2]});
+        }
+        return StoreDoubleArray(values, lines);
+    });
+}
+
 HRESULT HostFeature::GetTransform(double* values) {
     HOSTSTANDIN_ENTER(*m_state, "ISketch::GetTransform");
     if (values == nullptr) return E_POINTER;
