@@ -23,6 +23,7 @@ inline constexpr LONG kSelectSketch = 9;
 inline constexpr LONG kSelectSketchSegment = 10;
 inline constexpr LONG kSelectSketchPoint = 11;
 inline constexpr LONG kSelectBodyFeature = 22;
+inline constexpr LONG kSelectReferenceSurface = 34;
 inline constexpr LONG kSelectSolidBody = 76;
 
 /// Numbered commands (IZanthec::RunCommand).
@@ -78,6 +79,10 @@ inline constexpr LONG kEdgeSmooth = 3;
 inline constexpr LONG kPointInside = 1;
 inline constexpr LONG kPointOnBoundary = 2;
 inline constexpr LONG kPointOutside = 3;
+
+/// Codes of ray hits (IModelDoc::GetRayIntersectionsPoints).
+inline constexpr LONG kRayEnters = 17;
+inline constexpr LONG kRayLeaves = 33;
 
 /// Boolean operations between bodies (IBody::Boolean).
 inline constexpr LONG kBooleanUnite = 1;

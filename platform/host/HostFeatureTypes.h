@@ -10,6 +10,7 @@ inline constexpr const wchar_t* kTypeReferenceAxis = L"RefAxis";
 inline constexpr const wchar_t* kTypeOrigin = L"OriginProfileFeature";
 inline constexpr const wchar_t* kTypeSketch = L"ProfileFeature";
 inline constexpr const wchar_t* kType3DSketch = L"3DProfileFeature";
+inline constexpr const wchar_t* kTypeReferenceSurface = L"RefSurface";
 
 // Bodies without history.
 inline constexpr const wchar_t* kTypeImported = L"Imported";
@@ -68,6 +69,7 @@ inline constexpr const wchar_t* kSelectNameBodyFeature = L"BODYFEATURE";
 inline constexpr const wchar_t* kSelectNamePlane = L"PLANE";
 inline constexpr const wchar_t* kSelectNameAxis = L"AXIS";
 inline constexpr const wchar_t* kSelectNameSketch = L"SKETCH";
+inline constexpr const wchar_t* kSelectNameReferenceSurface = L"REFSURFACE";
 // Selection type names of SelectByID for entities picked at a point.
 inline constexpr const wchar_t* kSelectNameFace = L"FACE";
 inline constexpr const wchar_t* kSelectNameEdge = L"EDGE";

@@ -45,4 +45,7 @@ struct IBody : IDispatch {
     virtual HRESULT ClassifyPoint(double x, double y, double z, LONG* state) = 0;
     /// A temporary body with neighbouring faces on one surface (and edges on one curve) merged.
     virtual HRESULT RemoveRedundantTopology(IBody2** result) = 0;
+
+    /// A point of the body farthest along the direction (three values out).
+    virtual HRESULT GetExtremePoint(double directionX, double directionY, double directionZ, double* point) = 0;
 };

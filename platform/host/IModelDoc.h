@@ -98,6 +98,14 @@ struct IModelDoc : IDispatch {
     /// accepted and not needed.
     virtual HRESULT IntersectRays(VARIANT bodies, LONG bodyCount, const double* origins, const double* directions,
                                   LONG rayCount, LONG mode, double radius, double offset, LONG* hitCount) = 0;
+    /// The hits of the last IntersectRays, nine values each, in the order the rays and bodies
+    /// were met: the body's index, the ray's index, the hit code (hostapi::kRayEnters where the
+    /// ray goes into the body, kRayLeaves where it comes out), the point and the face's outward
+    /// normal there. records takes as many as IntersectRays counted.
+    virtual HRESULT GetRayIntersectionsPoints(double* records) = 0;
+    /// The box of the part's solids: the minimum corner, then the maximum corner; E_FAIL for a
+    /// part without a solid.
+    virtual HRESULT GetPartBox(double* values) = 0;
 
     // ---- reference planes: each a "RefPlane" feature, left as the whole selection -----------
 

@@ -18,6 +18,10 @@ struct IPartDoc : IDispatch {
     virtual HRESULT GetBodies(VARIANT* bodies) = 0;
     /// A new "Imported" base feature holding a copy of the body, appended to the history.
     virtual HRESULT CreateFeatureFromBody(IBody2* body, IFeature** feature) = 0;
+    /// The same with makeSurface 0; with 1 a reference surface ("RefSurface", "Surface-Imported1",
+    /// ...) holding a copy of the body's faces as a sheet, which changes no solid and is selected
+    /// by SelectByID as "REFSURFACE".
+    virtual HRESULT CreateFeatureFromBody3(IBody2* body, SHORT makeSurface, IFeature** feature) = 0;
     /// A new reference plane ("RefPlane") through the point with the normal, appended to the history.
     virtual HRESULT CreateReferencePlane(double x, double y, double z, double normalX, double normalY, double normalZ,
                                          IFeature** plane) = 0;

@@ -18,6 +18,7 @@
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/RayCast.h"
 #include "platform/kernel/Refind.h"
+#include "platform/kernel/SheetBodies.h"
 #include "platform/kernel/TransformShape.h"
 #include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
@@ -498,6 +499,18 @@ public:
             auto merged = kernel::unifySameDomain(Shape());
             if (!merged) return E_FAIL;
             return Hand(MakeTemporaryBody(m_state, *merged), result);
+        });
+    }
+    HRESULT GetExtremePoint(double directionX, double directionY, double directionZ, double* point) override {
+        HOSTSTANDIN_ENTER(*m_state, "IBody::GetExtremePoint");
+        if (point == nullptr) return E_POINTER;
+        const kernel::Vector direction{directionX, directionY, directionZ};
+        if (!(direction.length() > 0.0)) return E_INVALIDARG;
+        return Run([&](const kernel::Topology&) {
+            auto extreme = kernel::extremePoint(Shape(), direction);
+            if (!extreme) return E_FAIL;
+            Store(*extreme, point);
+            return S_OK;
         });
     }
 

@@ -67,6 +67,8 @@ public:
     HRESULT SaveAs(BSTR path, VARIANT_BOOL* saved) override;
     HRESULT IntersectRays(VARIANT bodies, LONG bodyCount, const double* origins, const double* directions,
                           LONG rayCount, LONG mode, double radius, double offset, LONG* hitCount) override;
+    HRESULT GetRayIntersectionsPoints(double* records) override;
+    HRESULT GetPartBox(double* values) override;
     HRESULT CreatePlaneAtOffset(double distance, SHORT flip, IFeature** plane) override;
     HRESULT CreatePlaneThroughPoints(const double* first, const double* second, const double* third, SHORT option,
                                      IFeature** plane) override;
@@ -150,6 +152,7 @@ public:
     HRESULT GetBodyCount(LONG* count) override;
     HRESULT GetBodies(VARIANT* bodies) override;
     HRESULT CreateFeatureFromBody(IBody2* body, IFeature** feature) override;
+    HRESULT CreateFeatureFromBody3(IBody2* body, SHORT makeSurface, IFeature** feature) override;
     HRESULT CreateReferencePlane(double x, double y, double z, double normalX, double normalY, double normalZ,
                                  IFeature** plane) override;
     HRESULT CreateBaseExtrusion(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection, LONG endCondition1,
@@ -234,6 +237,8 @@ private:
     std::vector<kernel::Point> m_splinePoints;
     LONG m_splinePointsToCome = 0;
     const HostFeature* m_splineSketch = nullptr;
+    /// The hits of the last IntersectRays, nine values each.
+    std::vector<double> m_rayRecords;
 };
 
 }  // namespace hoststandin::detail

@@ -10,6 +10,7 @@
 #include "platform/host/detail/SweepLoftFeatures.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/Measure.h"
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/RayCast.h"
 
@@ -439,12 +440,48 @@ HRESULT HostDocument::IntersectRays(VARIANT bodies, LONG bodyCount, const double
             rays.push_back({kernel::Point{o[0], o[1], o[2]}, direction});
         }
         LONG hits = 0;
-        for (const kernel::Shape& shape : shapes) {
-            auto found = kernel::castRays(shape, rays);
+        std::vector<double> records;
+        for (std::size_t body = 0; body < shapes.size(); ++body) {
+            auto found = kernel::castRays(shapes[body], rays);
             if (!found) return E_FAIL;
-            for (const auto& rayHits : *found) hits += static_cast<LONG>(rayHits.size());
+            for (std::size_t ray = 0; ray < found->size(); ++ray) {
+                for (const kernel::RayHit& hit : (*found)[ray]) {
+                    // The face's outward normal there tells whether the ray goes in or comes out.
+                    auto at = kernel::evaluateFace(hit.face, hit.u, hit.v);
+                    const kernel::Vector normal = at ? at->normal : kernel::Vector{};
+                    const bool enters = kernel::dot(normal, rays[ray].direction) < 0;
+                    records.insert(records.end(),
+                                   {static_cast<double>(body), static_cast<double>(ray),
+                                    static_cast<double>(enters ? hostapi::kRayEnters : hostapi::kRayLeaves),
+                                    hit.point.x, hit.point.y, hit.point.z, normal.x, normal.y, normal.z});
+                }
+                hits += static_cast<LONG>((*found)[ray].size());
+            }
         }
+        m_rayRecords = std::move(records);
         *hitCount = hits;
+        return S_OK;
+    });
+}
+
+HRESULT HostDocument::GetRayIntersectionsPoints(double* records) {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc::GetRayIntersectionsPoints");
+    if (records == nullptr) return E_POINTER;
+    if (FAILED(Live())) return E_FAIL;
+    std::copy(m_rayRecords.begin(), m_rayRecords.end(), records);
+    return S_OK;
+}
+
+HRESULT HostDocument::GetPartBox(double* values) {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc::GetPartBox");
+    if (values == nullptr) return E_POINTER;
+    if (FAILED(Live())) return E_FAIL;
+    const kernel::Shape& root = m_part->Context()->Root();
+    if (root.isNull()) return E_FAIL;
+    return GuardedCall([&]() -> HRESULT {
+        auto box = kernel::boundingBox(root);
+        if (!box || box->empty) return E_FAIL;
+        StoreBox(*box, values);
         return S_OK;
     });
 }
