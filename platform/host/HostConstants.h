@@ -150,4 +150,35 @@ inline constexpr LONG kRevolveOneDirection = 0;   ///< by the first angle
 inline constexpr LONG kRevolveMidPlane = 1;       ///< the first angle split evenly to both sides of the sketch
 inline constexpr LONG kRevolveTwoDirections = 2;  ///< the first angle one way, the second angle the other
 
+// ---- fillets and chamfers ---------------------------------------------------------------
+
+/// Fillet types (the type argument of IModelDoc2::FeatureFillet2).
+inline constexpr LONG kFilletConstant = 0;   ///< one radius, or one per item
+inline constexpr LONG kFilletVariable = 1;   ///< radii at the vertices of the edges
+inline constexpr LONG kFilletFace = 2;       ///< between face sets: not offered
+inline constexpr LONG kFilletFullRound = 3;  ///< not offered
+
+/// Option bits of IModelDoc2::FeatureFillet2, added together.
+inline constexpr LONG kFilletPropagate = 1;
+inline constexpr LONG kFilletUniformRadius = 2;
+inline constexpr LONG kFilletSmoothTransition = 4;
+inline constexpr LONG kFilletHelpPoint = 8;    ///< not offered
+inline constexpr LONG kFilletHoldLines = 16;   ///< not offered
+inline constexpr LONG kFilletRoundCorners = 32;
+inline constexpr LONG kFilletKeepFeatures = 128;
+inline constexpr LONG kFilletCurvatureContinuous = 256;
+inline constexpr LONG kFilletConstantWidth = 512;
+
+/// Chamfer types (IFeatureManager::InsertFeatureChamfer, IChamferFeatureData::GetType).
+inline constexpr LONG kChamferAngleDistance = 1;
+inline constexpr LONG kChamferDistanceDistance = 2;
+inline constexpr LONG kChamferVertex = 3;
+/// Added to the type of the feature-manager call: both distances are the first.
+inline constexpr LONG kChamferEqualDistance = 16;
+
+/// Option bits of IFeatureManager::InsertFeatureChamfer, added together.
+inline constexpr LONG kChamferFlip = 1;
+inline constexpr LONG kChamferKeepFeatures = 2;
+inline constexpr LONG kChamferPropagate = 4;
+
 }  // namespace hostapi

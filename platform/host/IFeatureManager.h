@@ -58,6 +58,18 @@ struct IFeatureManager : IDispatch {
     virtual HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type, LONG option,
                                       SHORT useFeatureScope, SHORT autoSelect, IFeature** feature) = 0;
 
+    // ---- chamfers ------------------------------------------------------------------------------
+
+    /// A chamfer ("Chamfer") by type (hostapi::kChamfer..., plus kChamferEqualDistance for two
+    /// equal distances): distance and angle, or distance and otherDistance, of the selected
+    /// edges and faces (see IModelDoc::InsertFeatureChamfer for the face the distance is
+    /// measured on, kChamferFlip for the other); the three vertex distances at the one selected
+    /// vertex, along its edges in the body's order. options: hostapi::kChamfer... bits. S_FALSE
+    /// and null when it cannot be made.
+    virtual HRESULT InsertFeatureChamfer(LONG options, LONG type, double distance, double angle, double otherDistance,
+                                         double vertexDistance1, double vertexDistance2, double vertexDistance3,
+                                         IFeature** feature) = 0;
+
     // ---- the history --------------------------------------------------------------------------
 
     /// Moves the rollback (hostapi::kRoll...): before or after the named feature (a sub-feature

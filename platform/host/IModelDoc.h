@@ -199,4 +199,20 @@ struct IModelDoc : IDispatch {
                                        SHORT draftOutward1, SHORT draftOutward2, double draftAngle1,
                                        double draftAngle2, SHORT option14, SHORT option15, LONG option16) = 0;
     virtual HRESULT GetFeatureManager(IFeatureManager** manager) = 0;
+
+    // ---- fillets and chamfers ---------------------------------------------------------------
+
+    /// A fillet ("Fillet", "Fillet1", ...) of the selected edges and faces (a face stands for its
+    /// edges): with uniformRadius 1 every item takes radius, with 0 item i takes radii[i] of the
+    /// count given (at least one per item). Edges that run on tangentially are rounded with
+    /// them. propagate is kept in the definition; options 4 to 6 and 9 to 12 and reserved are
+    /// accepted and not needed. result is 1 when the fillet was made; S_FALSE and 0 when it
+    /// cannot be made, the history as it was.
+    virtual HRESULT FeatureFillet(double radius, SHORT propagate, SHORT uniformRadius, LONG option4, SHORT option5,
+                                  LONG option6, LONG count, const double* radii, SHORT option9, SHORT option10,
+                                  SHORT option11, LONG option12, const double* reserved, LONG* result) = 0;
+    /// A chamfer ("Chamfer") of the selected edges and faces by distance and angle (radians),
+    /// both measured on each edge's first face, or on its second when flip is 1
+    /// (IEdge::GetChamferFlip). S_FALSE when it cannot be made.
+    virtual HRESULT InsertFeatureChamfer(double distance, double angle, SHORT flip) = 0;
 };

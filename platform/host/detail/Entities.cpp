@@ -1300,6 +1300,23 @@ public:
             return S_OK;
         });
     }
+    HRESULT GetChamferFlip(IFace2* face, SHORT* flip) override {
+        HOSTSTANDIN_ENTER(*m_state, "IEdge::GetChamferFlip");
+        if (flip == nullptr) return E_POINTER;
+        EntityBase* wrapper = EntityOf(face);
+        if (wrapper == nullptr || wrapper->GetKind() != kFace || wrapper->Context() != Context() ||
+            FAILED(wrapper->Resolve()))
+            return E_INVALIDARG;
+        const kernel::Shape faceShape = wrapper->Shape();
+        return Run([&](const kernel::Topology& t) {
+            const auto faces = t.facesOfEdge(Shape());
+            if (faces.size() != 2) return E_INVALIDARG;
+            if (faces[0].isSame(faceShape)) *flip = 0;
+            else if (faces[1].isSame(faceShape)) *flip = 1;
+            else return E_INVALIDARG;
+            return S_OK;
+        });
+    }
 
     HRESULT FindAttribute(IAttributeDef* definition, LONG instance, IAttribute** attribute) override {
         HOSTSTANDIN_ENTER(*m_state, "IEntity::FindAttribute");

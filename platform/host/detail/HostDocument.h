@@ -4,6 +4,7 @@
 
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/detail/BlendFeatures.h"
 #include "platform/host/detail/Extrusion.h"
 #include "platform/host/detail/HostObject.h"
 #include "platform/host/detail/ModelView.h"
@@ -101,11 +102,19 @@ public:
                                SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
                                SHORT option14, SHORT option15, LONG option16) override;
     HRESULT GetFeatureManager(IFeatureManager** manager) override;
+    // IModelDoc: fillets and chamfers (BlendFeatures.cpp)
+    HRESULT FeatureFillet(double radius, SHORT propagate, SHORT uniformRadius, LONG option4, SHORT option5,
+                          LONG option6, LONG count, const double* radii, SHORT option9, SHORT option10,
+                          SHORT option11, LONG option12, const double* reserved, LONG* result) override;
+    HRESULT InsertFeatureChamfer(double distance, double angle, SHORT flip) override;
     // IModelDoc2
     HRESULT ClearUndoList() override;
     HRESULT EditRebuild(VARIANT_BOOL* succeeded) override;
     HRESULT EditDelete() override;
     HRESULT RemoveSectionView(VARIANT_BOOL* removed) override;
+    HRESULT FeatureFillet2(LONG options, double radius, LONG type, LONG overflow, LONG count, const double* radii,
+                           LONG reserved, const double* reservedValues, LONG controlPoints,
+                           const double* controlRadii, LONG* status) override;
 
     // IPartDoc
     HRESULT GetBody(IBody2** body) override;
@@ -139,6 +148,15 @@ public:
     /// The sketch a new feature is built on: the sketch being edited (closed now) or else the
     /// selected sketch; null when there is neither.
     CComPtr<HostFeature> TakeProfileSketch();
+
+    // ---- fillets and chamfers (BlendFeatures.cpp) ----
+    /// A fillet of the selected edges and faces (radii: one per item, or per vertex of the
+    /// edges for a variable fillet); S_FALSE (and why in lastFailure) when it cannot be made.
+    /// result receives 1 when it was made.
+    HRESULT CreateFillet(const FilletArguments& arguments, LONG count, const double* radii, LONG controlPoints,
+                         LONG* result, IFeature** feature);
+    /// A chamfer of the selected edges and faces, or of the selected vertex.
+    HRESULT CreateChamfer(const ChamferArguments& arguments, IFeature** feature);
 
     // ---- revolves (RevolveFeature.cpp) ----
     /// A revolve of the kind from the sketch being edited or the selected sketch, about the

@@ -212,6 +212,17 @@ public:
         return m_document->CreateRevolve(RevolveKind::Cut, arguments, feature);
     }
 
+    HRESULT InsertFeatureChamfer(LONG options, LONG type, double distance, double angle, double otherDistance,
+                                 double vertexDistance1, double vertexDistance2, double vertexDistance3,
+                                 IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertFeatureChamfer");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateChamfer(ReadChamferArguments(options, type, distance, angle, otherDistance,
+                                                              vertexDistance1, vertexDistance2, vertexDistance3),
+                                         feature);
+    }
+
     HRESULT EditRollback(LONG position, BSTR name, SHORT* done) override {
         if (done != nullptr) *done = 0;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::EditRollback");
