@@ -181,4 +181,19 @@ inline constexpr LONG kChamferFlip = 1;
 inline constexpr LONG kChamferKeepFeatures = 2;
 inline constexpr LONG kChamferPropagate = 4;
 
+// ---- holes ---------------------------------------------------------------------------------
+
+/// Generic hole types of the hole-wizard calls.
+inline constexpr LONG kHoleCounterBore = 0;
+inline constexpr LONG kHoleCounterSink = 1;
+inline constexpr LONG kHolePlain = 2;
+inline constexpr LONG kHolePipeTap = 3;
+inline constexpr LONG kHoleTap = 4;
+inline constexpr LONG kHoleLegacy = 5;  ///< the older kinds 0 to 9, named by value 2 of the call
+
+/// End conditions of the hole-wizard calls.
+inline constexpr LONG kHoleEndBlind = 0;       ///< by the depth, from the placement
+inline constexpr LONG kHoleEndThroughAll = 1;  ///< out through every body behind the placement
+inline constexpr LONG kHoleEndUpToNext = 2;    ///< out of the material it first runs through
+
 }  // namespace hostapi

@@ -22,6 +22,7 @@
 #include "platform/host/IFeature.h"
 #include "platform/host/IFeatureManager.h"
 #include "platform/host/IFilletFeatureData.h"
+#include "platform/host/IHoleWizardFeatureData.h"
 #include "platform/host/ILoop2.h"
 #include "platform/host/IMenuManager.h"
 #include "platform/host/IModelDoc.h"

@@ -6,6 +6,7 @@
 #include "platform/host/IPartDoc.h"
 #include "platform/host/detail/BlendFeatures.h"
 #include "platform/host/detail/Extrusion.h"
+#include "platform/host/detail/HoleWizardFeature.h"
 #include "platform/host/detail/HostObject.h"
 #include "platform/host/detail/ModelView.h"
 #include "platform/host/detail/PartModel.h"
@@ -157,6 +158,11 @@ public:
                          LONG* result, IFeature** feature);
     /// A chamfer of the selected edges and faces, or of the selected vertex.
     HRESULT CreateChamfer(const ChamferArguments& arguments, IFeature** feature);
+
+    // ---- holes (HoleWizardFeature.cpp) ----
+    /// A hole-wizard feature placed on the selected planar face or reference plane; S_FALSE
+    /// (and why in lastFailure) when it cannot be made.
+    HRESULT CreateHoleWizard(const HoleArguments& arguments, IFeature** feature);
 
     // ---- revolves (RevolveFeature.cpp) ----
     /// A revolve of the kind from the sketch being edited or the selected sketch, about the

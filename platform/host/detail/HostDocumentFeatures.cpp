@@ -223,6 +223,42 @@ public:
                                          feature);
     }
 
+    HRESULT HoleWizard(LONG genericType, LONG standard, LONG fastenerType, BSTR size, SHORT endCondition, double v0,
+                       double v1, double v2, double v3, double v4, double v5, double v6, double v7, double v8, double v9,
+                       double v10, double v11, double v12, double v13, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::HoleWizard");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateHoleWizard(HoleArgumentsOf(genericType, standard, fastenerType, size, endCondition,
+                                                            {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13},
+                                                            false),
+                                            feature);
+    }
+    HRESULT HoleWizard2(LONG genericType, LONG standard, LONG fastenerType, BSTR size, SHORT endCondition, double v0,
+                        double v1, double v2, double v3, double v4, double v5, double v6, double v7, double v8, double v9,
+                        double v10, double v11, double v12, double v13, BSTR, SHORT reverse, SHORT, SHORT, SHORT, SHORT,
+                        IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::HoleWizard2");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateHoleWizard(HoleArgumentsOf(genericType, standard, fastenerType, size, endCondition,
+                                                            {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13},
+                                                            reverse != 0),
+                                            feature);
+    }
+    HRESULT HoleWizard3(LONG genericType, LONG standard, LONG fastenerType, BSTR size, SHORT endCondition, double v0,
+                        double v1, double v2, double v3, double v4, double v5, double v6, double v7, double v8, double v9,
+                        double v10, double v11, double v12, double v13, BSTR, SHORT reverse, SHORT, SHORT, SHORT, SHORT,
+                        SHORT, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::HoleWizard3");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateHoleWizard(HoleArgumentsOf(genericType, standard, fastenerType, size, endCondition,
+                                                            {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13},
+                                                            reverse != 0),
+                                            feature);
+    }
+
     HRESULT EditRollback(LONG position, BSTR name, SHORT* done) override {
         if (done != nullptr) *done = 0;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::EditRollback");
@@ -247,6 +283,19 @@ public:
     }
 
 private:
+    static HoleArguments HoleArgumentsOf(LONG genericType, LONG standard, LONG fastenerType, BSTR size,
+                                         SHORT endCondition, const std::array<double, 14>& values, bool reverse) {
+        HoleArguments arguments;
+        arguments.genericType = genericType;
+        arguments.standard = standard;
+        arguments.fastenerType = fastenerType;
+        arguments.size = ToWString(size);
+        arguments.endCondition = endCondition;
+        arguments.values = values;
+        arguments.reverse = reverse;
+        return arguments;
+    }
+
     bool StartOffered(LONG startCondition, double startOffset) {
         if ((startCondition == 0 || startCondition == hostapi::kStartFromSketchPlane) && startOffset == 0.0)
             return true;

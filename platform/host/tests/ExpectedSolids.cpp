@@ -15,6 +15,7 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopExp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <TopoDS.hxx>
@@ -121,6 +122,16 @@ kernel::Shape bevelledBox(double length, double width, double height, const doub
     else
         chamfer.Add(distance, second, edge, face);
     return kernel::Shape::fromOcc(Checked(chamfer, "the bevelled box"));
+}
+
+kernel::Shape cylinderZ(double x, double y, double z0, double r, double height) {
+    BRepPrimAPI_MakeCylinder make(gp_Ax2(gp_Pnt(x, y, z0), gp_Dir(0, 0, 1)), r, height);
+    return kernel::Shape::fromOcc(Checked(make, "the cylinder"));
+}
+
+kernel::Shape coneZ(double x, double y, double z0, double r0, double r1, double height) {
+    BRepPrimAPI_MakeCone make(gp_Ax2(gp_Pnt(x, y, z0), gp_Dir(0, 0, 1)), r0, r1, height);
+    return kernel::Shape::fromOcc(Checked(make, "the cone"));
 }
 
 }  // namespace hosttest

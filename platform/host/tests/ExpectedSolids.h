@@ -25,6 +25,11 @@ kernel::Shape cutFrom(const kernel::Shape& a, const kernel::Shape& b);
 /// The box from corner (x, y, z) of size dx x dy x dz.
 kernel::Shape box(double x, double y, double z, double dx, double dy, double dz);
 
+/// The cylinder of radius r about the vertical line through (x, y) from z0 up by height.
+kernel::Shape cylinderZ(double x, double y, double z0, double r, double height);
+/// The cone about the vertical line through (x, y) from radius r0 at z0 to r1 at z0 + height.
+kernel::Shape coneZ(double x, double y, double z0, double r0, double r1, double height);
+
 /// An edge of a box (the one nearest to near) rounded with a radius running from startRadius to
 /// endRadius, as MakeFillet's Add of both takes them.
 struct EdgeRounding {
