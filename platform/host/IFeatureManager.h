@@ -70,6 +70,14 @@ struct IFeatureManager : IDispatch {
                                          double vertexDistance1, double vertexDistance2, double vertexDistance3,
                                          IFeature** feature) = 0;
 
+    // ---- drafts --------------------------------------------------------------------------------
+
+    /// A draft about a neutral plane, as IModelDoc::InsertDraft, handing out the feature; a
+    /// parting-line draft (partingLine or stepped 1) is not offered and refused. lastOption is
+    /// accepted and not needed.
+    virtual HRESULT InsertDraft(double angle, SHORT reverse, SHORT partingLine, LONG propagation, SHORT stepped,
+                                SHORT lastOption, IFeature** feature) = 0;
+
     // ---- holes ---------------------------------------------------------------------------------
 
     /// A hole-wizard feature ("HoleWzd", "Hole1", ...) placed on the selected planar face or

@@ -215,4 +215,16 @@ struct IModelDoc : IDispatch {
     /// both measured on each edge's first face, or on its second when flip is 1
     /// (IEdge::GetChamferFlip). S_FALSE when it cannot be made.
     virtual HRESULT InsertFeatureChamfer(double distance, double angle, SHORT flip) = 0;
+
+    // ---- drafts and shells --------------------------------------------------------------------
+
+    /// A draft ("Draft") about the neutral face selected with mark 1 of the faces selected with
+    /// mark 2 (without marks: the first selected face is the neutral one), by angle (radians,
+    /// between 0 and a right angle), reversed by reverse (see IDraftFeatureData). The
+    /// propagation code is kept; options 3 and 5 are accepted and not needed. S_FALSE when it
+    /// cannot be made.
+    virtual HRESULT InsertDraft(double angle, SHORT reverse, SHORT option3, LONG propagation, SHORT option5) = 0;
+    /// A shell ("Shell") open at the selected faces, walls of thickness grown inward (outward 1:
+    /// out of the faces). S_FALSE when it cannot be made.
+    virtual HRESULT InsertFeatureShell(double thickness, SHORT outward) = 0;
 };

@@ -5,6 +5,7 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/detail/BlendFeatures.h"
+#include "platform/host/detail/DraftShellFeatures.h"
 #include "platform/host/detail/Extrusion.h"
 #include "platform/host/detail/HoleWizardFeature.h"
 #include "platform/host/detail/HostObject.h"
@@ -108,6 +109,9 @@ public:
                           LONG option6, LONG count, const double* radii, SHORT option9, SHORT option10,
                           SHORT option11, LONG option12, const double* reserved, LONG* result) override;
     HRESULT InsertFeatureChamfer(double distance, double angle, SHORT flip) override;
+    // IModelDoc: drafts and shells (DraftShellFeatures.cpp)
+    HRESULT InsertDraft(double angle, SHORT reverse, SHORT option3, LONG propagation, SHORT option5) override;
+    HRESULT InsertFeatureShell(double thickness, SHORT outward) override;
     // IModelDoc2
     HRESULT ClearUndoList() override;
     HRESULT EditRebuild(VARIANT_BOOL* succeeded) override;
@@ -158,6 +162,10 @@ public:
                          LONG* result, IFeature** feature);
     /// A chamfer of the selected edges and faces, or of the selected vertex.
     HRESULT CreateChamfer(const ChamferArguments& arguments, IFeature** feature);
+
+    // ---- drafts and shells (DraftShellFeatures.cpp) ----
+    /// A draft about the selected neutral face (mark 1) of the selected faces (mark 2).
+    HRESULT CreateDraft(const DraftArguments& arguments, IFeature** feature);
 
     // ---- holes (HoleWizardFeature.cpp) ----
     /// A hole-wizard feature placed on the selected planar face or reference plane; S_FALSE

@@ -259,6 +259,18 @@ public:
                                             feature);
     }
 
+    HRESULT InsertDraft(double angle, SHORT reverse, SHORT partingLine, LONG propagation, SHORT stepped, SHORT,
+                        IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertDraft");
+        if (feature == nullptr) return E_POINTER;
+        if (partingLine != 0 || stepped != 0) {
+            m_document->Part()->lastFailure = "parting-line drafts are not offered";
+            return S_FALSE;
+        }
+        return m_document->CreateDraft(DraftArguments{angle, reverse != 0, propagation}, feature);
+    }
+
     HRESULT EditRollback(LONG position, BSTR name, SHORT* done) override {
         if (done != nullptr) *done = 0;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::EditRollback");

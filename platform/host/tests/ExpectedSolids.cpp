@@ -18,6 +18,7 @@
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
@@ -132,6 +133,20 @@ kernel::Shape cylinderZ(double x, double y, double z0, double r, double height) 
 kernel::Shape coneZ(double x, double y, double z0, double r0, double r1, double height) {
     BRepPrimAPI_MakeCone make(gp_Ax2(gp_Pnt(x, y, z0), gp_Dir(0, 0, 1)), r0, r1, height);
     return kernel::Shape::fromOcc(Checked(make, "the cone"));
+}
+
+kernel::Shape frustum(double x, double y, double bottom, double bottomLength, double bottomWidth, double top,
+                      double topLength, double topWidth) {
+    const auto rectangle = [&](double z, double length, double width) {
+        BRepBuilderAPI_MakePolygon outline(gp_Pnt(x - length / 2, y - width / 2, z), gp_Pnt(x + length / 2, y - width / 2, z),
+                                           gp_Pnt(x + length / 2, y + width / 2, z), gp_Pnt(x - length / 2, y + width / 2, z),
+                                           Standard_True);
+        return outline.Wire();
+    };
+    BRepOffsetAPI_ThruSections ruled(Standard_True, Standard_True);
+    ruled.AddWire(rectangle(bottom, bottomLength, bottomWidth));
+    ruled.AddWire(rectangle(top, topLength, topWidth));
+    return kernel::Shape::fromOcc(Checked(ruled, "the frustum"));
 }
 
 }  // namespace hosttest

@@ -30,6 +30,11 @@ kernel::Shape cylinderZ(double x, double y, double z0, double r, double height);
 /// The cone about the vertical line through (x, y) from radius r0 at z0 to r1 at z0 + height.
 kernel::Shape coneZ(double x, double y, double z0, double r0, double r1, double height);
 
+/// The solid ruled between the rectangle of size topLength x topWidth at height top and the
+/// one of size bottomLength x bottomWidth at height bottom, both centred on (x, y).
+kernel::Shape frustum(double x, double y, double bottom, double bottomLength, double bottomWidth, double top,
+                      double topLength, double topWidth);
+
 /// An edge of a box (the one nearest to near) rounded with a radius running from startRadius to
 /// endRadius, as MakeFillet's Add of both takes them.
 struct EdgeRounding {
