@@ -23,6 +23,7 @@ inline constexpr LONG kSelectSketch = 9;
 inline constexpr LONG kSelectSketchSegment = 10;
 inline constexpr LONG kSelectSketchPoint = 11;
 inline constexpr LONG kSelectBodyFeature = 22;
+inline constexpr LONG kSelectReferenceSurface = 24;  ///< a surface feature ("RefSurface")
 inline constexpr LONG kSelectSolidBody = 76;
 
 /// Numbered commands (IZanthec::RunCommand).
@@ -195,5 +196,17 @@ inline constexpr LONG kHoleLegacy = 5;  ///< the older kinds 0 to 9, named by va
 inline constexpr LONG kHoleEndBlind = 0;       ///< by the depth, from the placement
 inline constexpr LONG kHoleEndThroughAll = 1;  ///< out through every body behind the placement
 inline constexpr LONG kHoleEndUpToNext = 2;    ///< out of the material it first runs through
+
+// ---- thickens, surfaces and face deletion --------------------------------------------------
+
+/// Sides of a thickening, seen along the surface's normals.
+inline constexpr LONG kThickenSideOne = 0;    ///< along them
+inline constexpr LONG kThickenSideTwo = 1;    ///< against them
+inline constexpr LONG kThickenBothSides = 2;  ///< half the thickness each way
+
+/// Options of IModelDocExtension::DeleteFace.
+inline constexpr LONG kDeleteFaceOnly = 0;      ///< no healing: refused for a solid part
+inline constexpr LONG kDeleteFaceAndPatch = 1;  ///< the neighbouring faces grown over the gap
+inline constexpr LONG kDeleteFaceAndFill = 2;   ///< the same
 
 }  // namespace hostapi

@@ -14,6 +14,7 @@ inline constexpr const wchar_t* kType3DSketch = L"3DProfileFeature";
 // Bodies without history.
 inline constexpr const wchar_t* kTypeImported = L"Imported";
 inline constexpr const wchar_t* kTypeBaseBody = L"BaseBody";
+inline constexpr const wchar_t* kTypeReferenceSurface = L"RefSurface";
 
 // Solid features.
 inline constexpr const wchar_t* kTypeBoss = L"Boss";
@@ -65,6 +66,7 @@ inline constexpr const wchar_t* kSelectNameBodyFeature = L"BODYFEATURE";
 inline constexpr const wchar_t* kSelectNamePlane = L"PLANE";
 inline constexpr const wchar_t* kSelectNameAxis = L"AXIS";
 inline constexpr const wchar_t* kSelectNameSketch = L"SKETCH";
+inline constexpr const wchar_t* kSelectNameReferenceSurface = L"REFSURFACE";
 // Selection type names of SelectByID for entities picked at a point.
 inline constexpr const wchar_t* kSelectNameFace = L"FACE";
 inline constexpr const wchar_t* kSelectNameEdge = L"EDGE";

@@ -78,6 +78,17 @@ struct IFeatureManager : IDispatch {
     virtual HRESULT InsertDraft(double angle, SHORT reverse, SHORT partingLine, LONG propagation, SHORT stepped,
                                 SHORT lastOption, IFeature** feature) = 0;
 
+    // ---- thickens ------------------------------------------------------------------------------
+
+    /// A thicken of the selected surface feature, as IModelDoc::FeatureBossThicken, with the
+    /// merge flag (0 keeps it a body of its own) and the feature-scope flags (kept in the
+    /// definition), handing out the feature.
+    virtual HRESULT FeatureBossThicken(double thickness, LONG side, LONG option, SHORT fill, SHORT merge,
+                                       SHORT useFeatureScope, SHORT autoSelect, IFeature** feature) = 0;
+    /// A thickened cut, as IModelDoc::FeatureCutThicken.
+    virtual HRESULT FeatureCutThicken(double thickness, LONG side, LONG option, SHORT fill, SHORT useFeatureScope,
+                                      SHORT autoSelect, IFeature** feature) = 0;
+
     // ---- holes ---------------------------------------------------------------------------------
 
     /// A hole-wizard feature ("HoleWzd", "Hole1", ...) placed on the selected planar face or

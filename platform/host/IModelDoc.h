@@ -227,4 +227,14 @@ struct IModelDoc : IDispatch {
     /// A shell ("Shell") open at the selected faces, walls of thickness grown inward (outward 1:
     /// out of the faces). S_FALSE when it cannot be made.
     virtual HRESULT InsertFeatureShell(double thickness, SHORT outward) = 0;
+
+    // ---- thickens -----------------------------------------------------------------------------
+
+    /// A thicken ("Thicken") of the selected surface feature (IPartDoc::CreateFeatureFromBody2)
+    /// united with the part: with fill 1 the volume the closed surface encloses, else the
+    /// surface grown by thickness to side (hostapi::kThicken...). option is accepted and not
+    /// needed. S_FALSE when it cannot be made.
+    virtual HRESULT FeatureBossThicken(double thickness, LONG side, LONG option, SHORT fill) = 0;
+    /// A thickened cut ("ThickenCut") of the same, cut from the part.
+    virtual HRESULT FeatureCutThicken(double thickness, LONG side, LONG option, SHORT fill) = 0;
 };

@@ -5,6 +5,8 @@
 
 #include "platform/host/IModelDoc.h"
 
+struct IModelDocExtension;
+
 struct IModelDoc2 : IModelDoc {
     KORVATH_DECLARE_IID(IModelDoc2, IModelDoc, "{B90793FB-EF3D-4B80-A5C4-99959CDB6CEB}");
 
@@ -31,4 +33,8 @@ struct IModelDoc2 : IModelDoc {
     virtual HRESULT FeatureFillet2(LONG options, double radius, LONG type, LONG overflow, LONG count,
                                    const double* radii, LONG reserved, const double* reservedValues,
                                    LONG controlPoints, const double* controlRadii, LONG* status) = 0;
+
+    // ---- the extension ------------------------------------------------------------------------
+
+    virtual HRESULT GetExtension(IModelDocExtension** extension) = 0;
 };

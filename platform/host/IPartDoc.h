@@ -49,4 +49,12 @@ struct IPartDoc : IDispatch {
     virtual HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type) = 0;
     /// A revolved cut ("RevCut", "Cut-Revolve1", ...) from the same values.
     virtual HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type) = 0;
+
+    // ---- bodies as features -------------------------------------------------------------------
+
+    /// A feature holding a copy of the body, appended to the history: with asSurface 1 a
+    /// surface feature ("RefSurface", "Surface-Imported1", ..., selected as "REFSURFACE") of
+    /// its faces (a solid's closed shells), which changes none of the part's solids and is what
+    /// a thicken thickens; with 0 an "Imported" base feature, as CreateFeatureFromBody.
+    virtual HRESULT CreateFeatureFromBody2(IBody2* body, SHORT asSurface, IFeature** feature) = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/host/IEntity.h"
 #include "platform/host/ISurface.h"
 #include "platform/host/detail/Attributes.h"
+#include "platform/host/detail/BodyFeatures.h"
 #include "platform/host/detail/HostObject.h"
 #include "platform/host/detail/PartModel.h"
 #include "platform/host/detail/Values.h"
@@ -490,6 +491,29 @@ public:
             return S_OK;
         });
     }
+    HRESULT DeleteFaces(LONG count, IFace2* const* faces, LONG, SHORT* done) override {
+        if (done != nullptr) *done = 0;
+        HOSTSTANDIN_ENTER(*m_state, "IBody::DeleteFaces");
+        if (count > 0 && faces == nullptr) return E_POINTER;
+        return GuardedCall([&] { return DeleteFacesOfBody(*this, Gather(count, faces), true, done); });
+    }
+    HRESULT RemoveFaces(LONG count, IFace2* const* faces, SHORT* done) override {
+        if (done != nullptr) *done = 0;
+        HOSTSTANDIN_ENTER(*m_state, "IBody::RemoveFaces");
+        if (count > 0 && faces == nullptr) return E_POINTER;
+        return GuardedCall([&] { return DeleteFacesOfBody(*this, Gather(count, faces), false, done); });
+    }
+    HRESULT CreateBodyFromFaces(LONG count, VARIANT faces, IBody2** body) override {
+        if (body == nullptr) return E_POINTER;
+        *body = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IBody::CreateBodyFromFaces");
+        std::vector<CComPtr<IUnknown>> objects;
+        if (!ReadDispatchArray(faces, objects) || count < 0 || static_cast<std::size_t>(count) > objects.size())
+            return E_INVALIDARG;
+        objects.resize(static_cast<std::size_t>(count));
+        return GuardedCall([&] { return BodyFromFaces(m_state, objects, body); });
+    }
+
     HRESULT RemoveRedundantTopology(IBody2** result) override {
         if (result == nullptr) return E_POINTER;
         *result = nullptr;
@@ -517,6 +541,11 @@ public:
     }
 
 private:
+    static std::vector<CComPtr<IUnknown>> Gather(LONG count, IFace2* const* faces) {
+        std::vector<CComPtr<IUnknown>> out;
+        for (LONG i = 0; i < count; ++i) out.emplace_back(static_cast<IUnknown*>(faces[i]));
+        return out;
+    }
     // The body's topology, resolved; the body of a temporary context is all of it.
     template <class Body>
     HRESULT Run(Body&& body) {

@@ -5,6 +5,7 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/detail/BlendFeatures.h"
+#include "platform/host/detail/BodyFeatures.h"
 #include "platform/host/detail/DraftShellFeatures.h"
 #include "platform/host/detail/Extrusion.h"
 #include "platform/host/detail/HoleWizardFeature.h"
@@ -112,6 +113,9 @@ public:
     // IModelDoc: drafts and shells (DraftShellFeatures.cpp)
     HRESULT InsertDraft(double angle, SHORT reverse, SHORT option3, LONG propagation, SHORT option5) override;
     HRESULT InsertFeatureShell(double thickness, SHORT outward) override;
+    // IModelDoc: thickens (BodyFeatures.cpp)
+    HRESULT FeatureBossThicken(double thickness, LONG side, LONG option, SHORT fill) override;
+    HRESULT FeatureCutThicken(double thickness, LONG side, LONG option, SHORT fill) override;
     // IModelDoc2
     HRESULT ClearUndoList() override;
     HRESULT EditRebuild(VARIANT_BOOL* succeeded) override;
@@ -120,6 +124,7 @@ public:
     HRESULT FeatureFillet2(LONG options, double radius, LONG type, LONG overflow, LONG count, const double* radii,
                            LONG reserved, const double* reservedValues, LONG controlPoints,
                            const double* controlRadii, LONG* status) override;
+    HRESULT GetExtension(IModelDocExtension** extension) override;
 
     // IPartDoc
     HRESULT GetBody(IBody2** body) override;
@@ -140,6 +145,8 @@ public:
     // IPartDoc: revolves (RevolveFeature.cpp)
     HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type) override;
     HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type) override;
+    // IPartDoc: bodies as features (BodyFeatures.cpp)
+    HRESULT CreateFeatureFromBody2(IBody2* body, SHORT asSurface, IFeature** feature) override;
 
     /// Selects the entity of the kind ("FACE", "EDGE", "VERTEX") picked at point.
     bool PickAt(const std::wstring& type, const kernel::Point& point, bool append, LONG mark);
@@ -162,6 +169,10 @@ public:
                          LONG* result, IFeature** feature);
     /// A chamfer of the selected edges and faces, or of the selected vertex.
     HRESULT CreateChamfer(const ChamferArguments& arguments, IFeature** feature);
+
+    // ---- thickens (BodyFeatures.cpp) ----
+    /// A thicken or thickened cut of the selected surface feature.
+    HRESULT CreateThicken(bool cut, const ThickenArguments& arguments, IFeature** feature);
 
     // ---- drafts and shells (DraftShellFeatures.cpp) ----
     /// A draft about the selected neutral face (mark 1) of the selected faces (mark 2).

@@ -271,6 +271,24 @@ public:
         return m_document->CreateDraft(DraftArguments{angle, reverse != 0, propagation}, feature);
     }
 
+    HRESULT FeatureBossThicken(double thickness, LONG side, LONG, SHORT fill, SHORT merge, SHORT useFeatureScope,
+                               SHORT autoSelect, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::FeatureBossThicken");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateThicken(
+            false, ThickenArguments{thickness, side, fill != 0, merge != 0, useFeatureScope != 0, autoSelect != 0},
+            feature);
+    }
+    HRESULT FeatureCutThicken(double thickness, LONG side, LONG, SHORT fill, SHORT useFeatureScope, SHORT autoSelect,
+                              IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::FeatureCutThicken");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateThicken(
+            true, ThickenArguments{thickness, side, fill != 0, true, useFeatureScope != 0, autoSelect != 0}, feature);
+    }
+
     HRESULT EditRollback(LONG position, BSTR name, SHORT* done) override {
         if (done != nullptr) *done = 0;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::EditRollback");
