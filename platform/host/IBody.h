@@ -7,6 +7,7 @@
 #include "platform/windows/WinTypes.h"
 
 struct IBody2;
+struct IEdge;
 struct IFace2;
 
 struct IBody : IDispatch {
@@ -59,4 +60,10 @@ struct IBody : IDispatch {
     /// A temporary body of copies of count faces (VT_ARRAY | VT_DISPATCH of IFace2, of any bodies)
     /// sewn together: a solid where they close, else a sheet; S_FALSE and null when they give none.
     virtual HRESULT CreateBodyFromFaces(LONG count, VARIANT faces, IBody2** body) = 0;
+    /// Tilts count faces of a temporary body, in place, each about its hinge edge (hinges[i], an
+    /// edge of faces[i]) to angle (radians, from 0: parallel to the pull) from the pull direction
+    /// (three values), narrowing the body along it for a positive angle. done 1 when drafted;
+    /// S_FALSE, done 0 and the body as it was otherwise, and for a body of a part.
+    virtual HRESULT DraftFaces(LONG count, IFace2* const* faces, IEdge* const* hinges, double angle, const double* pull,
+                               SHORT* done) = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/host/IThickenFeatureData.h"
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/Values.h"
+#include "platform/kernel/FaceDraft.h"
 #include "platform/kernel/FaceRemoval.h"
 #include "platform/kernel/Healing.h"
 #include "platform/kernel/Topology.h"
@@ -278,6 +279,34 @@ HRESULT DeleteFacesOfBody(EntityBase& body, const std::vector<CComPtr<IUnknown>>
     auto changed = heal ? kernel::deleteFacesHealed(body.Shape(), shapes) : kernel::deleteFacesOpen(body.Shape(), shapes);
     if (!changed) return S_FALSE;
     context->Replace({*changed});
+    if (done != nullptr) *done = 1;
+    return S_OK;
+}
+
+HRESULT DraftFacesOfBody(EntityBase& body, const std::vector<CComPtr<IUnknown>>& faces,
+                         const std::vector<CComPtr<IUnknown>>& hinges, double angle, const kernel::Vector& pull,
+                         SHORT* done) {
+    if (done != nullptr) *done = 0;
+    if (FAILED(body.Resolve())) return E_FAIL;
+    const auto& context = body.Context();
+    if (!context->IsTemporary()) return S_FALSE;
+    const auto shapesOf = [&](const std::vector<CComPtr<IUnknown>>& objects, int kind, std::vector<kernel::Shape>& out) {
+        for (const auto& object : objects) {
+            EntityBase* entity = EntityOf(object);
+            if (entity == nullptr || entity->GetKind() != kind || entity->Context() != context || FAILED(entity->Resolve()))
+                return false;
+            out.push_back(entity->Shape());
+        }
+        return true;
+    };
+    std::vector<kernel::Shape> faceShapes;
+    std::vector<kernel::Shape> hingeShapes;
+    if (!shapesOf(faces, EntityBase::kFace, faceShapes) || !shapesOf(hinges, EntityBase::kEdge, hingeShapes) ||
+        faceShapes.empty())
+        return E_INVALIDARG;
+    auto drafted = kernel::draftFacesAboutHinges(body.Shape(), faceShapes, hingeShapes, pull, angle);
+    if (!drafted) return S_FALSE;
+    context->Replace({*drafted});
     if (done != nullptr) *done = 1;
     return S_OK;
 }

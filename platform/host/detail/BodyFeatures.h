@@ -87,6 +87,12 @@ private:
 /// without healing; only a temporary body changes so. done 1 when it did.
 HRESULT DeleteFacesOfBody(EntityBase& body, const std::vector<CComPtr<IUnknown>>& faces, bool heal, SHORT* done);
 
+/// The body behind a body wrapper with the faces tilted about their hinge edges (wrappers of
+/// its own); only a temporary body changes so.
+HRESULT DraftFacesOfBody(EntityBase& body, const std::vector<CComPtr<IUnknown>>& faces,
+                         const std::vector<CComPtr<IUnknown>>& hinges, double angle, const kernel::Vector& pull,
+                         SHORT* done);
+
 /// A temporary body of copies of the faces (wrappers of faces of any bodies) sewn together.
 HRESULT BodyFromFaces(const std::shared_ptr<HostState>& state, const std::vector<CComPtr<IUnknown>>& faces,
                       IBody2** body);

@@ -503,6 +503,18 @@ public:
         if (count > 0 && faces == nullptr) return E_POINTER;
         return GuardedCall([&] { return DeleteFacesOfBody(*this, Gather(count, faces), false, done); });
     }
+    HRESULT DraftFaces(LONG count, IFace2* const* faces, IEdge* const* hinges, double angle, const double* pull,
+                       SHORT* done) override {
+        if (done != nullptr) *done = 0;
+        HOSTSTANDIN_ENTER(*m_state, "IBody::DraftFaces");
+        if (pull == nullptr || (count > 0 && (faces == nullptr || hinges == nullptr))) return E_POINTER;
+        std::vector<CComPtr<IUnknown>> edges;
+        for (LONG i = 0; i < count; ++i) edges.emplace_back(static_cast<IUnknown*>(hinges[i]));
+        return GuardedCall([&] {
+            return DraftFacesOfBody(*this, Gather(count, faces), edges, angle, kernel::Vector{pull[0], pull[1], pull[2]},
+                                    done);
+        });
+    }
     HRESULT CreateBodyFromFaces(LONG count, VARIANT faces, IBody2** body) override {
         if (body == nullptr) return E_POINTER;
         *body = nullptr;

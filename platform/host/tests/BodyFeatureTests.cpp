@@ -5,11 +5,16 @@
 #include "platform/host/tests/SolidTestSupport.h"
 
 #include "platform/host/IDeleteFaceFeatureData.h"
+#include "platform/host/IEdge.h"
 #include "platform/host/IModelDocExtension.h"
 #include "platform/host/IModeler.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/ISurface.h"
 #include "platform/host/IThickenFeatureData.h"
+#include "platform/host/IVertex.h"
+
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -206,6 +211,72 @@ TEST_F(BodyFeatureTest, BodyLosesFacesHealedOrOpenAndFacesSewIntoBodies) {
     sewn->GetMassProperties(1.0, values);
     EXPECT_TRUE(testsupport::relativelyNear(values[3], 0.02 * 0.03 * 0.04, 1e-9));
     EXPECT_EQ(box->CreateBodyFromFaces(7, all, &sewn), E_INVALIDARG);
+}
+
+TEST_F(BodyFeatureTest, BodyFacesTiltAboutTheirHingesAndBackUpright) {
+    const double l = 0.04, w = 0.03, h = 0.01;
+    CComPtr<IBody2> box = TemporaryBox(0, 0, 0, l, w, h);
+    // The four sides, each hinged on its bottom edge.
+    const auto sidesAndHinges = [&](std::vector<CComPtr<IFace2>>& sides, std::vector<CComPtr<IEdge>>& hinges) {
+        sides.clear();
+        hinges.clear();
+        for (const auto& face : FacesOfKind(box, hostapi::kSurfacePlane)) {
+            double extent[6] = {};
+            face->GetBox(extent);
+            if (extent[5] - extent[2] < 1e-9) continue;  // the top and the bottom
+            CComVariant edges;
+            face->GetEdges(&edges);
+            for (const auto& edge : hosttest::Elements<IEdge>(edges)) {
+                CComPtr<IVertex> a, b;
+                edge->GetStartVertex(&a);
+                edge->GetEndVertex(&b);
+                double pa[3] = {}, pb[3] = {};
+                a->GetPoint(pa);
+                b->GetPoint(pb);
+                if (std::abs(pa[2]) < 1e-9 && std::abs(pb[2]) < 1e-9) {
+                    sides.push_back(face);
+                    hinges.push_back(edge);
+                }
+            }
+        }
+    };
+    std::vector<CComPtr<IFace2>> sides;
+    std::vector<CComPtr<IEdge>> hinges;
+    sidesAndHinges(sides, hinges);
+    ASSERT_EQ(sides.size(), 4u);
+    const auto rawFaces = [&] {
+        std::vector<IFace2*> out;
+        for (const auto& face : sides) out.push_back(face.p);
+        return out;
+    };
+    const auto rawHinges = [&] {
+        std::vector<IEdge*> out;
+        for (const auto& edge : hinges) out.push_back(edge.p);
+        return out;
+    };
+    const double pull[3] = {0, 0, 1};
+    const double angle = 5.0 * std::numbers::pi / 180.0;
+    SHORT done = 0;
+    ASSERT_EQ(box->DraftFaces(4, rawFaces().data(), rawHinges().data(), angle, pull, &done), S_OK);
+    EXPECT_EQ(done, 1);
+    const double shrink = 2.0 * h * std::tan(angle);
+    double values[12] = {};
+    box->GetMassProperties(1.0, values);
+    auto expected = kernel::volume(hosttest::frustum(l / 2, w / 2, 0.0, l, w, h, l - shrink, w - shrink));
+    ASSERT_TRUE(expected);
+    EXPECT_TRUE(testsupport::relativelyNear(values[3], *expected, 1e-9));
+    // Angle 0 stands the faces upright again.
+    sidesAndHinges(sides, hinges);
+    ASSERT_EQ(sides.size(), 4u);
+    ASSERT_EQ(box->DraftFaces(4, rawFaces().data(), rawHinges().data(), 0.0, pull, &done), S_OK);
+    box->GetMassProperties(1.0, values);
+    EXPECT_TRUE(testsupport::relativelyNear(values[3], l * w * h, 1e-9));
+    // A part's body is what its features make.
+    CComPtr<IBody2> part = hosttest::BodyOf(document);
+    IFace2* none = nullptr;
+    IEdge* noHinge = nullptr;
+    EXPECT_EQ(part->DraftFaces(1, &none, &noHinge, angle, pull, &done), S_FALSE);
+    EXPECT_EQ(done, 0);
 }
 
 }  // namespace
