@@ -23,7 +23,7 @@ inline constexpr LONG kSelectSketch = 9;
 inline constexpr LONG kSelectSketchSegment = 10;
 inline constexpr LONG kSelectSketchPoint = 11;
 inline constexpr LONG kSelectBodyFeature = 22;
-inline constexpr LONG kSelectReferenceSurface = 34;
+inline constexpr LONG kSelectReferenceSurface = 24;  ///< a surface feature ("RefSurface")
 inline constexpr LONG kSelectSolidBody = 76;
 
 /// Numbered commands (IZanthec::RunCommand).
@@ -162,5 +162,63 @@ inline constexpr LONG kDeleteChildren = 2;  ///< also every feature built on it
 inline constexpr LONG kRevolveOneDirection = 0;   ///< by the first angle
 inline constexpr LONG kRevolveMidPlane = 1;       ///< the first angle split evenly to both sides of the sketch
 inline constexpr LONG kRevolveTwoDirections = 2;  ///< the first angle one way, the second angle the other
+
+// ---- fillets and chamfers ---------------------------------------------------------------
+
+/// Fillet types (the type argument of IModelDoc2::FeatureFillet2).
+inline constexpr LONG kFilletConstant = 0;   ///< one radius, or one per item
+inline constexpr LONG kFilletVariable = 1;   ///< radii at the vertices of the edges
+inline constexpr LONG kFilletFace = 2;       ///< between face sets: not offered
+inline constexpr LONG kFilletFullRound = 3;  ///< not offered
+
+/// Option bits of IModelDoc2::FeatureFillet2, added together.
+inline constexpr LONG kFilletPropagate = 1;
+inline constexpr LONG kFilletUniformRadius = 2;
+inline constexpr LONG kFilletSmoothTransition = 4;
+inline constexpr LONG kFilletHelpPoint = 8;    ///< not offered
+inline constexpr LONG kFilletHoldLines = 16;   ///< not offered
+inline constexpr LONG kFilletRoundCorners = 32;
+inline constexpr LONG kFilletKeepFeatures = 128;
+inline constexpr LONG kFilletCurvatureContinuous = 256;
+inline constexpr LONG kFilletConstantWidth = 512;
+
+/// Chamfer types (IFeatureManager::InsertFeatureChamfer, IChamferFeatureData::GetType).
+inline constexpr LONG kChamferAngleDistance = 1;
+inline constexpr LONG kChamferDistanceDistance = 2;
+inline constexpr LONG kChamferVertex = 3;
+/// Added to the type of the feature-manager call: both distances are the first.
+inline constexpr LONG kChamferEqualDistance = 16;
+
+/// Option bits of IFeatureManager::InsertFeatureChamfer, added together.
+inline constexpr LONG kChamferFlip = 1;
+inline constexpr LONG kChamferKeepFeatures = 2;
+inline constexpr LONG kChamferPropagate = 4;
+
+// ---- holes ---------------------------------------------------------------------------------
+
+/// Generic hole types of the hole-wizard calls.
+inline constexpr LONG kHoleCounterBore = 0;
+inline constexpr LONG kHoleCounterSink = 1;
+inline constexpr LONG kHolePlain = 2;
+inline constexpr LONG kHolePipeTap = 3;
+inline constexpr LONG kHoleTap = 4;
+inline constexpr LONG kHoleLegacy = 5;  ///< the older kinds 0 to 9, named by value 2 of the call
+
+/// End conditions of the hole-wizard calls.
+inline constexpr LONG kHoleEndBlind = 0;       ///< by the depth, from the placement
+inline constexpr LONG kHoleEndThroughAll = 1;  ///< out through every body behind the placement
+inline constexpr LONG kHoleEndUpToNext = 2;    ///< out of the material it first runs through
+
+// ---- thickens, surfaces and face deletion --------------------------------------------------
+
+/// Sides of a thickening, seen along the surface's normals.
+inline constexpr LONG kThickenSideOne = 0;    ///< along them
+inline constexpr LONG kThickenSideTwo = 1;    ///< against them
+inline constexpr LONG kThickenBothSides = 2;  ///< half the thickness each way
+
+/// Options of IModelDocExtension::DeleteFace.
+inline constexpr LONG kDeleteFaceOnly = 0;      ///< no healing: refused for a solid part
+inline constexpr LONG kDeleteFaceAndPatch = 1;  ///< the neighbouring faces grown over the gap
+inline constexpr LONG kDeleteFaceAndFill = 2;   ///< the same
 
 }  // namespace hostapi

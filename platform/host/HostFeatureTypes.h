@@ -10,11 +10,11 @@ inline constexpr const wchar_t* kTypeReferenceAxis = L"RefAxis";
 inline constexpr const wchar_t* kTypeOrigin = L"OriginProfileFeature";
 inline constexpr const wchar_t* kTypeSketch = L"ProfileFeature";
 inline constexpr const wchar_t* kType3DSketch = L"3DProfileFeature";
-inline constexpr const wchar_t* kTypeReferenceSurface = L"RefSurface";
 
 // Bodies without history.
 inline constexpr const wchar_t* kTypeImported = L"Imported";
 inline constexpr const wchar_t* kTypeBaseBody = L"BaseBody";
+inline constexpr const wchar_t* kTypeReferenceSurface = L"RefSurface";
 
 // Solid features.
 inline constexpr const wchar_t* kTypeBoss = L"Boss";

@@ -209,6 +209,43 @@ struct IModelDoc : IDispatch {
                                        double draftAngle2, SHORT option14, SHORT option15, LONG option16) = 0;
     virtual HRESULT GetFeatureManager(IFeatureManager** manager) = 0;
 
+    // ---- fillets and chamfers ---------------------------------------------------------------
+
+    /// A fillet ("Fillet", "Fillet1", ...) of the selected edges and faces (a face stands for its
+    /// edges): with uniformRadius 1 every item takes radius, with 0 item i takes radii[i] of the
+    /// count given (at least one per item). Edges that run on tangentially are rounded with
+    /// them. propagate is kept in the definition; options 4 to 6 and 9 to 12 and reserved are
+    /// accepted and not needed. result is 1 when the fillet was made; S_FALSE and 0 when it
+    /// cannot be made, the history as it was.
+    virtual HRESULT FeatureFillet(double radius, SHORT propagate, SHORT uniformRadius, LONG option4, SHORT option5,
+                                  LONG option6, LONG count, const double* radii, SHORT option9, SHORT option10,
+                                  SHORT option11, LONG option12, const double* reserved, LONG* result) = 0;
+    /// A chamfer ("Chamfer") of the selected edges and faces by distance and angle (radians),
+    /// both measured on each edge's first face, or on its second when flip is 1
+    /// (IEdge::GetChamferFlip). S_FALSE when it cannot be made.
+    virtual HRESULT InsertFeatureChamfer(double distance, double angle, SHORT flip) = 0;
+
+    // ---- drafts and shells --------------------------------------------------------------------
+
+    /// A draft ("Draft") about the neutral face selected with mark 1 of the faces selected with
+    /// mark 2 (without marks: the first selected face is the neutral one), by angle (radians,
+    /// between 0 and a right angle), reversed by reverse (see IDraftFeatureData). The
+    /// propagation code is kept; options 3 and 5 are accepted and not needed. S_FALSE when it
+    /// cannot be made.
+    virtual HRESULT InsertDraft(double angle, SHORT reverse, SHORT option3, LONG propagation, SHORT option5) = 0;
+    /// A shell ("Shell") open at the selected faces, walls of thickness grown inward (outward 1:
+    /// out of the faces). S_FALSE when it cannot be made.
+    virtual HRESULT InsertFeatureShell(double thickness, SHORT outward) = 0;
+
+    // ---- thickens -----------------------------------------------------------------------------
+
+    /// A thicken ("Thicken") of the selected surface feature (IPartDoc::CreateFeatureFromBody2)
+    /// united with the part: with fill 1 the volume the closed surface encloses, else the
+    /// surface grown by thickness to side (hostapi::kThicken...). option is accepted and not
+    /// needed. S_FALSE when it cannot be made.
+    virtual HRESULT FeatureBossThicken(double thickness, LONG side, LONG option, SHORT fill) = 0;
+    /// A thickened cut ("ThickenCut") of the same, cut from the part.
+    virtual HRESULT FeatureCutThicken(double thickness, LONG side, LONG option, SHORT fill) = 0;
     // ---- more sketch entities -----------------------------------------------------------------
 
     /// The arc from the first point to the second through the third (sketch coordinates; in a

@@ -18,10 +18,6 @@ struct IPartDoc : IDispatch {
     virtual HRESULT GetBodies(VARIANT* bodies) = 0;
     /// A new "Imported" base feature holding a copy of the body, appended to the history.
     virtual HRESULT CreateFeatureFromBody(IBody2* body, IFeature** feature) = 0;
-    /// The same with makeSurface 0; with 1 a reference surface ("RefSurface", "Surface-Imported1",
-    /// ...) holding a copy of the body's faces as a sheet, which changes no solid and is selected
-    /// by SelectByID as "REFSURFACE".
-    virtual HRESULT CreateFeatureFromBody3(IBody2* body, SHORT makeSurface, IFeature** feature) = 0;
     /// A new reference plane ("RefPlane") through the point with the normal, appended to the history.
     virtual HRESULT CreateReferencePlane(double x, double y, double z, double normalX, double normalY, double normalZ,
                                          IFeature** plane) = 0;
@@ -54,6 +50,13 @@ struct IPartDoc : IDispatch {
     /// A revolved cut ("RevCut", "Cut-Revolve1", ...) from the same values.
     virtual HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type) = 0;
 
+    // ---- bodies as features -------------------------------------------------------------------
+
+    /// A feature holding a copy of the body, appended to the history: with asSurface 1 a
+    /// surface feature ("RefSurface", "Surface-Imported1", ..., selected as "REFSURFACE") of
+    /// its faces (a solid's closed shells), which changes none of the part's solids and is what
+    /// a thicken thickens; with 0 an "Imported" base feature, as CreateFeatureFromBody.
+    virtual HRESULT CreateFeatureFromBody2(IBody2* body, SHORT asSurface, IFeature** feature) = 0;
     // ---- sheet metal --------------------------------------------------------------------------
 
     /// Converts the part to sheet metal: the fixed face (the given face of the part, else the

@@ -150,13 +150,40 @@ FeatureDataBase* FeatureDataBase::From(IUnknown* object) {
     return object != nullptr ? dynamic_cast<FeatureDataBase*>(object) : nullptr;
 }
 
+FeatureDataBase::~FeatureDataBase() {
+    try {
+        EndAccess();
+    } catch (...) {
+        // A part that cannot roll forward here is rebuilt by its next change.
+    }
+}
+
 HRESULT FeatureDataBase::Access(IModelDoc* document, SHORT* granted) {
     const std::shared_ptr<PartModel> part = LivePart();
     if (!part) return E_FAIL;
     const HostDocument* owner = document != nullptr ? HostDocument::From(document) : nullptr;
-    m_access = owner != nullptr && owner->Part() == part;
-    if (granted != nullptr) *granted = m_access ? 1 : 0;
+    if (owner == nullptr || owner->Part() != part) {
+        if (granted != nullptr) *granted = 0;
+        return S_OK;
+    }
+    if (!m_access) {
+        const int position = part->PositionOf(m_feature->owner != nullptr ? m_feature->owner : m_feature.p);
+        m_rollbackBefore = part->rollbackPosition;
+        // A frozen feature's entities stay as they are: nothing is rolled back for it.
+        m_rolled = position >= 0 && position >= part->freezePosition &&
+                   (part->rollbackPosition < 0 || position < part->rollbackPosition) && part->RollBackTo(position);
+        m_access = true;
+    }
+    if (granted != nullptr) *granted = 1;
     return S_OK;
+}
+
+void FeatureDataBase::EndAccess() {
+    if (!m_access) return;
+    m_access = false;
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (m_rolled && part) (void)part->RollBackTo(m_rollbackBefore);
+    m_rolled = false;
 }
 
 std::vector<CComPtr<IDispatch>> FeatureDataBase::Wrappers(const std::vector<EntityReference>& references) const {
@@ -199,6 +226,29 @@ bool FeatureDataBase::ReadReferences(const VARIANT& entities, int kind, std::vec
     }
     references = std::move(read);
     return true;
+}
+
+bool FeatureDataBase::ReadReference(IUnknown* entity, int kind, EntityReference& reference) const {
+    const std::shared_ptr<PartModel> part = LivePart();
+    EntityBase* wrapper = EntityOf(entity);
+    if (!part || wrapper == nullptr || wrapper->GetKind() != kind || wrapper->Context() != part->Context() ||
+        FAILED(wrapper->Resolve()))
+        return false;
+    auto made = EntityReference::Of(wrapper->Shape());
+    if (!made) return false;
+    reference = *made;
+    return true;
+}
+
+int FeatureDataBase::IndexOf(IUnknown* entity, const std::vector<EntityReference>& references) const {
+    const std::shared_ptr<PartModel> part = LivePart();
+    EntityBase* wrapper = EntityOf(entity);
+    if (!part || wrapper == nullptr || wrapper->Context() != part->Context() || FAILED(wrapper->Resolve())) return -1;
+    for (std::size_t i = 0; i < references.size(); ++i) {
+        auto found = references[i].Resolve(part->Context()->Solids());
+        if (found && found->isSame(wrapper->Shape())) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 }  // namespace hoststandin::detail

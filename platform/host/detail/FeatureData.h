@@ -43,10 +43,14 @@ kernel::Shape SelectedEntityShape(IUnknown* object, int kind);
 kernel::Status CombineWithPart(const kernel::Shape& tool, bool cut, bool merge, std::vector<kernel::Shape>& solids,
                                kernel::ShapeHistory& history);
 
-/// What every data object shares: the feature it was made for and its selection access.
+/// What every data object shares: the feature it was made for and its selection access. As in
+/// a CAD host, access to the selections rolls the part back to just before the feature, so that
+/// the entities it uses are there to hand out; releasing it rolls the part forward again.
 class FeatureDataBase {
 public:
-    virtual ~FeatureDataBase() = default;
+    virtual ~FeatureDataBase();
+    /// Gives up the access, the part rolled forward to where it stood.
+    void EndAccess();
     /// The data object behind an interface the host handed out; null for any other object.
     static FeatureDataBase* From(IUnknown* object);
     HostFeature* Feature() const { return m_feature; }
@@ -64,9 +68,19 @@ protected:
     /// The references of the entities of an array (VT_ARRAY | VT_DISPATCH) of faces, edges or
     /// vertices (EntityBase::Kind) of the feature's part; false when one is not such an entity.
     bool ReadReferences(const VARIANT& entities, int kind, std::vector<EntityReference>& references) const;
+    /// The reference of one face, edge or vertex (EntityBase::Kind) of the feature's part.
+    bool ReadReference(IUnknown* entity, int kind, EntityReference& reference) const;
+    /// The position of the reference to entity (a face, edge or vertex of the part) among
+    /// references, found now; -1 when it is none of them.
+    int IndexOf(IUnknown* entity, const std::vector<EntityReference>& references) const;
 
     CComPtr<HostFeature> m_feature;
     bool m_access = false;
+
+private:
+    /// The access rolled the part back, from this rollback position.
+    bool m_rolled = false;
+    int m_rollbackBefore = -1;
 };
 
 /// The data object of a kind: Interface is its data interface (with AccessSelections and
@@ -90,8 +104,10 @@ public:
     }
     HRESULT ReleaseSelectionAccess() override {
         HOSTSTANDIN_ENTER(*this->m_state, m_releaseCall.c_str());
-        m_access = false;
-        return S_OK;
+        return GuardedCall([&] {
+            EndAccess();
+            return S_OK;
+        });
     }
     std::unique_ptr<FeatureDefinition> CopyOfDefinition() const override { return m_definition->Clone(); }
 

@@ -5,7 +5,11 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/ICustomBendAllowance.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/detail/BlendFeatures.h"
+#include "platform/host/detail/BodyFeatures.h"
+#include "platform/host/detail/DraftShellFeatures.h"
 #include "platform/host/detail/Extrusion.h"
+#include "platform/host/detail/HoleWizardFeature.h"
 #include "platform/host/detail/HostObject.h"
 #include "platform/host/detail/ModelView.h"
 #include "platform/host/detail/PartModel.h"
@@ -107,6 +111,17 @@ public:
                                SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
                                SHORT option14, SHORT option15, LONG option16) override;
     HRESULT GetFeatureManager(IFeatureManager** manager) override;
+    // IModelDoc: fillets and chamfers (BlendFeatures.cpp)
+    HRESULT FeatureFillet(double radius, SHORT propagate, SHORT uniformRadius, LONG option4, SHORT option5,
+                          LONG option6, LONG count, const double* radii, SHORT option9, SHORT option10,
+                          SHORT option11, LONG option12, const double* reserved, LONG* result) override;
+    HRESULT InsertFeatureChamfer(double distance, double angle, SHORT flip) override;
+    // IModelDoc: drafts and shells (DraftShellFeatures.cpp)
+    HRESULT InsertDraft(double angle, SHORT reverse, SHORT option3, LONG propagation, SHORT option5) override;
+    HRESULT InsertFeatureShell(double thickness, SHORT outward) override;
+    // IModelDoc: thickens (BodyFeatures.cpp)
+    HRESULT FeatureBossThicken(double thickness, LONG side, LONG option, SHORT fill) override;
+    HRESULT FeatureCutThicken(double thickness, LONG side, LONG option, SHORT fill) override;
     // more sketch entities (SketchEntityCalls.cpp)
     HRESULT Create3PointArc(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
                             double z3, ISketchSegment** segment) override;
@@ -146,13 +161,16 @@ public:
     HRESULT EditRebuild(VARIANT_BOOL* succeeded) override;
     HRESULT EditDelete() override;
     HRESULT RemoveSectionView(VARIANT_BOOL* removed) override;
+    HRESULT FeatureFillet2(LONG options, double radius, LONG type, LONG overflow, LONG count, const double* radii,
+                           LONG reserved, const double* reservedValues, LONG controlPoints,
+                           const double* controlRadii, LONG* status) override;
+    HRESULT GetExtension(IModelDocExtension** extension) override;
 
     // IPartDoc
     HRESULT GetBody(IBody2** body) override;
     HRESULT GetBodyCount(LONG* count) override;
     HRESULT GetBodies(VARIANT* bodies) override;
     HRESULT CreateFeatureFromBody(IBody2* body, IFeature** feature) override;
-    HRESULT CreateFeatureFromBody3(IBody2* body, SHORT makeSurface, IFeature** feature) override;
     HRESULT CreateReferencePlane(double x, double y, double z, double normalX, double normalY, double normalZ,
                                  IFeature** plane) override;
     HRESULT CreateBaseExtrusion(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection, LONG endCondition1,
@@ -169,6 +187,8 @@ public:
     // IPartDoc: revolves (RevolveFeature.cpp)
     HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type) override;
     HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type) override;
+    // IPartDoc: bodies as features (BodyFeatures.cpp)
+    HRESULT CreateFeatureFromBody2(IBody2* body, SHORT asSurface, IFeature** feature) override;
 
     /// Selects the entity of the kind ("FACE", "EDGE", "VERTEX") picked at point.
     bool PickAt(const std::wstring& type, const kernel::Point& point, bool append, LONG mark);
@@ -182,6 +202,28 @@ public:
     /// The sketch a new feature is built on: the sketch being edited (closed now) or else the
     /// selected sketch; null when there is neither.
     CComPtr<HostFeature> TakeProfileSketch();
+
+    // ---- fillets and chamfers (BlendFeatures.cpp) ----
+    /// A fillet of the selected edges and faces (radii: one per item, or per vertex of the
+    /// edges for a variable fillet); S_FALSE (and why in lastFailure) when it cannot be made.
+    /// result receives 1 when it was made.
+    HRESULT CreateFillet(const FilletArguments& arguments, LONG count, const double* radii, LONG controlPoints,
+                         LONG* result, IFeature** feature);
+    /// A chamfer of the selected edges and faces, or of the selected vertex.
+    HRESULT CreateChamfer(const ChamferArguments& arguments, IFeature** feature);
+
+    // ---- thickens (BodyFeatures.cpp) ----
+    /// A thicken or thickened cut of the selected surface feature.
+    HRESULT CreateThicken(bool cut, const ThickenArguments& arguments, IFeature** feature);
+
+    // ---- drafts and shells (DraftShellFeatures.cpp) ----
+    /// A draft about the selected neutral face (mark 1) of the selected faces (mark 2).
+    HRESULT CreateDraft(const DraftArguments& arguments, IFeature** feature);
+
+    // ---- holes (HoleWizardFeature.cpp) ----
+    /// A hole-wizard feature placed on the selected planar face or reference plane; S_FALSE
+    /// (and why in lastFailure) when it cannot be made.
+    HRESULT CreateHoleWizard(const HoleArguments& arguments, IFeature** feature);
 
     // ---- revolves (RevolveFeature.cpp) ----
     /// A revolve of the kind from the sketch being edited or the selected sketch, about the

@@ -270,6 +270,83 @@ public:
         return m_document->CreateRevolve(RevolveKind::Cut, arguments, feature);
     }
 
+    HRESULT InsertFeatureChamfer(LONG options, LONG type, double distance, double angle, double otherDistance,
+                                 double vertexDistance1, double vertexDistance2, double vertexDistance3,
+                                 IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertFeatureChamfer");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateChamfer(ReadChamferArguments(options, type, distance, angle, otherDistance,
+                                                              vertexDistance1, vertexDistance2, vertexDistance3),
+                                         feature);
+    }
+
+    HRESULT HoleWizard(LONG genericType, LONG standard, LONG fastenerType, BSTR size, SHORT endCondition, double v0,
+                       double v1, double v2, double v3, double v4, double v5, double v6, double v7, double v8, double v9,
+                       double v10, double v11, double v12, double v13, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::HoleWizard");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateHoleWizard(HoleArgumentsOf(genericType, standard, fastenerType, size, endCondition,
+                                                            {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13},
+                                                            false),
+                                            feature);
+    }
+    HRESULT HoleWizard2(LONG genericType, LONG standard, LONG fastenerType, BSTR size, SHORT endCondition, double v0,
+                        double v1, double v2, double v3, double v4, double v5, double v6, double v7, double v8, double v9,
+                        double v10, double v11, double v12, double v13, BSTR, SHORT reverse, SHORT, SHORT, SHORT, SHORT,
+                        IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::HoleWizard2");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateHoleWizard(HoleArgumentsOf(genericType, standard, fastenerType, size, endCondition,
+                                                            {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13},
+                                                            reverse != 0),
+                                            feature);
+    }
+    HRESULT HoleWizard3(LONG genericType, LONG standard, LONG fastenerType, BSTR size, SHORT endCondition, double v0,
+                        double v1, double v2, double v3, double v4, double v5, double v6, double v7, double v8, double v9,
+                        double v10, double v11, double v12, double v13, BSTR, SHORT reverse, SHORT, SHORT, SHORT, SHORT,
+                        SHORT, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::HoleWizard3");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateHoleWizard(HoleArgumentsOf(genericType, standard, fastenerType, size, endCondition,
+                                                            {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13},
+                                                            reverse != 0),
+                                            feature);
+    }
+
+    HRESULT InsertDraft(double angle, SHORT reverse, SHORT partingLine, LONG propagation, SHORT stepped, SHORT,
+                        IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertDraft");
+        if (feature == nullptr) return E_POINTER;
+        if (partingLine != 0 || stepped != 0) {
+            m_document->Part()->lastFailure = "parting-line drafts are not offered";
+            return S_FALSE;
+        }
+        return m_document->CreateDraft(DraftArguments{angle, reverse != 0, propagation}, feature);
+    }
+
+    HRESULT FeatureBossThicken(double thickness, LONG side, LONG, SHORT fill, SHORT merge, SHORT useFeatureScope,
+                               SHORT autoSelect, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::FeatureBossThicken");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateThicken(
+            false, ThickenArguments{thickness, side, fill != 0, merge != 0, useFeatureScope != 0, autoSelect != 0},
+            feature);
+    }
+    HRESULT FeatureCutThicken(double thickness, LONG side, LONG, SHORT fill, SHORT useFeatureScope, SHORT autoSelect,
+                              IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::FeatureCutThicken");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateThicken(
+            true, ThickenArguments{thickness, side, fill != 0, true, useFeatureScope != 0, autoSelect != 0}, feature);
+    }
+
     HRESULT EditRollback(LONG position, BSTR name, SHORT* done) override {
         if (done != nullptr) *done = 0;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::EditRollback");
@@ -325,6 +402,18 @@ public:
     }
 
 private:
+    static HoleArguments HoleArgumentsOf(LONG genericType, LONG standard, LONG fastenerType, BSTR size,
+                                         SHORT endCondition, const std::array<double, 14>& values, bool reverse) {
+        HoleArguments arguments;
+        arguments.genericType = genericType;
+        arguments.standard = standard;
+        arguments.fastenerType = fastenerType;
+        arguments.size = ToWString(size);
+        arguments.endCondition = endCondition;
+        arguments.values = values;
+        arguments.reverse = reverse;
+        return arguments;
+    }
     static SweepValues SweepOf(bool cut, SHORT propagate, SHORT alignment, SHORT twistControl, SHORT keepTangency,
                                SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT pathAlignment,
                                bool merge, double twistAngle) {

@@ -317,13 +317,15 @@ HRESULT HostFeature::ModifyDefinition(IDispatch* definition, IModelDoc* document
     HOSTSTANDIN_ENTER(*m_state, "IFeature::ModifyDefinition");
     const std::shared_ptr<PartModel> part = LivePart();
     if (!part) return E_FAIL;
-    const FeatureDataBase* data = FeatureDataBase::From(definition);
+    FeatureDataBase* data = FeatureDataBase::From(definition);
     if (data == nullptr || data->Feature() != this) return E_INVALIDARG;
     if (document != nullptr) {
         const HostDocument* owner = HostDocument::From(document);
         if (owner == nullptr || owner->Part() != part) return E_INVALIDARG;
     }
     return GuardedCall([&]() -> HRESULT {
+        // The part comes forward again before the feature takes its new definition.
+        data->EndAccess();
         std::unique_ptr<FeatureDefinition> copy = data->CopyOfDefinition();
         if (!copy) return E_FAIL;
         const bool done = part->ModifyDefinition(this, std::move(copy));

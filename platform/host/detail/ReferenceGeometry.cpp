@@ -10,8 +10,6 @@
 #include "platform/kernel/EdgeGeometry.h"
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/PointQueries.h"
-#include "platform/kernel/SheetBodies.h"
-#include "platform/kernel/Topology.h"
 
 namespace hoststandin::detail {
 
@@ -144,30 +142,6 @@ HRESULT HostDocument::InsertAxis(VARIANT_BOOL* inserted) {
             m_part->AddFeature(std::make_unique<ReferenceAxisDefinition>(first, second, std::move(parents)));
         m_part->Select(static_cast<IFeature*>(made), hostapi::kSelectReferenceAxis, 0, first, false);
         if (inserted != nullptr) *inserted = VARIANT_TRUE;
-        return S_OK;
-    });
-}
-
-HRESULT HostDocument::CreateFeatureFromBody3(IBody2* body, SHORT makeSurface, IFeature** feature) {
-    if (feature == nullptr) return E_POINTER;
-    *feature = nullptr;
-    if (makeSurface == 0) return CreateFeatureFromBody(body, feature);
-    HOSTSTANDIN_ENTER(*m_state, "IPartDoc::CreateFeatureFromBody3");
-    if (FAILED(Live())) return E_FAIL;
-    const kernel::Shape shape = ShapeOfBody(body);
-    if (shape.isNull()) return E_INVALIDARG;
-    return GuardedCall([&]() -> HRESULT {
-        std::vector<kernel::Shape> faces = kernel::Topology(shape).faces();
-        if (faces.empty()) return E_INVALIDARG;
-        // A copy of its own, so that the surface shares no entity with the body given.
-        auto sheet = kernel::sheetOfFaces(faces);
-        if (!sheet) {
-            m_part->lastFailure = sheet.error().message;
-            return S_FALSE;
-        }
-        HostFeature* made = m_part->AddFeature(std::make_unique<ReferenceSurfaceDefinition>(*sheet));
-        *feature = made;
-        made->AddRef();
         return S_OK;
     });
 }

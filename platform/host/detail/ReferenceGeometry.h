@@ -34,27 +34,6 @@ private:
     std::vector<CComPtr<HostFeature>> m_parents;
 };
 
-/// A reference surface ("RefSurface"): a sheet of faces the part keeps beside its solids; it
-/// changes no solid. Thickening it is what makes material of it.
-class ReferenceSurfaceDefinition : public FeatureDefinition {
-public:
-    explicit ReferenceSurfaceDefinition(kernel::Shape sheet) : m_sheet(std::move(sheet)) {}
-
-    std::wstring TypeName() const override { return hostapi::kTypeReferenceSurface; }
-    std::wstring DefaultBaseName() const override { return L"Surface-Imported"; }
-    LONG SelectionType() const override { return hostapi::kSelectReferenceSurface; }
-    std::wstring SelectionTypeName() const override { return hostapi::kSelectNameReferenceSurface; }
-    std::unique_ptr<FeatureDefinition> Clone() const override {
-        return std::make_unique<ReferenceSurfaceDefinition>(*this);
-    }
-
-    /// The sheet (a shell of faces, or the shells of a solid's faces).
-    const kernel::Shape& Sheet() const { return m_sheet; }
-
-private:
-    kernel::Shape m_sheet;
-};
-
 /// The axis behind a selected reference axis feature or straight edge (its direction that of
 /// the edge as it runs); nullopt for anything else.
 std::optional<kernel::Axis> AxisOfSelected(IUnknown* object);

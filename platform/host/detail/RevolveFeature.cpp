@@ -303,6 +303,13 @@ kernel::Status RevolveDefinition::ApplyTracked(std::vector<kernel::Shape>& solid
     return CombineWithPart(*tool, m_kind == RevolveKind::Cut, m_arguments.merge, solids, history);
 }
 
+kernel::Result<FeatureTool> RevolveDefinition::PatternTool(const std::vector<kernel::Shape>& solids) const {
+    if (const std::string refusal = RefusalOf(m_arguments); !refusal.empty()) return Refused(refusal);
+    auto tool = Tool(solids);
+    if (!tool) return tool.error();
+    return FeatureTool{*tool, m_kind == RevolveKind::Cut ? FeatureTool::Effect::Remove : FeatureTool::Effect::Add};
+}
+
 // ---- the document's revolve calls ------------------------------------------------------------------
 
 HRESULT HostDocument::CreateRevolve(RevolveKind kind, const RevolveArguments& arguments, IFeature** feature) {

@@ -51,6 +51,7 @@ public:
     std::vector<HostFeature*> ReferencedFeatures() const override;
     std::vector<kernel::Shape> ReferencedEntities() const override;
     bool AddsMaterial() const override { return m_kind == RevolveKind::Boss; }
+    kernel::Result<FeatureTool> PatternTool(const std::vector<kernel::Shape>& solids) const override;
 
     RevolveKind Kind() const { return m_kind; }
     const RevolveArguments& Arguments() const { return m_arguments; }

@@ -4,6 +4,8 @@
 
 #include "platform/kernel/Shape.h"
 
+#include <vector>
+
 namespace hosttest {
 
 /// The rectangle x in [x0, x1], y in [y0, y1] of the plane z = 0, first turned by startAngle
@@ -22,5 +24,30 @@ kernel::Shape cutFrom(const kernel::Shape& a, const kernel::Shape& b);
 
 /// The box from corner (x, y, z) of size dx x dy x dz.
 kernel::Shape box(double x, double y, double z, double dx, double dy, double dz);
+
+/// The cylinder of radius r about the vertical line through (x, y) from z0 up by height.
+kernel::Shape cylinderZ(double x, double y, double z0, double r, double height);
+/// The cone about the vertical line through (x, y) from radius r0 at z0 to r1 at z0 + height.
+kernel::Shape coneZ(double x, double y, double z0, double r0, double r1, double height);
+
+/// The solid ruled between the rectangle of size topLength x topWidth at height top and the
+/// one of size bottomLength x bottomWidth at height bottom, both centred on (x, y).
+kernel::Shape frustum(double x, double y, double bottom, double bottomLength, double bottomWidth, double top,
+                      double topLength, double topWidth);
+
+/// An edge of a box (the one nearest to near) rounded with a radius running from startRadius to
+/// endRadius, as MakeFillet's Add of both takes them.
+struct EdgeRounding {
+    double near[3];
+    double startRadius;
+    double endRadius;
+};
+/// The box from the origin of size length x width x height with edges rounded.
+kernel::Shape roundedBox(double length, double width, double height, const std::vector<EdgeRounding>& edges);
+
+/// The box with the edge nearest to near bevelled: by distance on the face through onFace and
+/// by the angle there (byAngle), or by distance there and second on the other face.
+kernel::Shape bevelledBox(double length, double width, double height, const double near[3], const double onFace[3],
+                          double distance, double second, bool byAngle);
 
 }  // namespace hosttest

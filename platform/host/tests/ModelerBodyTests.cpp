@@ -211,7 +211,7 @@ TEST_F(ModelerBodyTest, ReferenceSurfaceFromABodyLeavesThePartsSolid) {
     ASSERT_EQ(modeler->CreateBox(0.02, 0.02, 0.0, 0.03, 0.03, 0.05, &box), S_OK);
     CComQIPtr<IPartDoc> part(document);
     CComPtr<IFeature> surface;
-    ASSERT_EQ(part->CreateFeatureFromBody3(box, 1, &surface), S_OK);
+    ASSERT_EQ(part->CreateFeatureFromBody2(box, 1, &surface), S_OK);
     EXPECT_EQ(FeatureTypeName(surface), hostapi::kTypeReferenceSurface);
     const std::wstring name = hosttest::FeatureName(surface);
     EXPECT_EQ(name, L"Surface-Imported1");
@@ -220,7 +220,7 @@ TEST_F(ModelerBodyTest, ReferenceSurfaceFromABodyLeavesThePartsSolid) {
     EXPECT_TRUE(hosttest::SelectNamed(document, name, hostapi::kSelectNameReferenceSurface, 0, false));
     // Without the surface flag the body comes in as a solid of its own.
     CComPtr<IFeature> imported;
-    ASSERT_EQ(part->CreateFeatureFromBody3(box, 0, &imported), S_OK);
+    ASSERT_EQ(part->CreateFeatureFromBody2(box, 0, &imported), S_OK);
     EXPECT_EQ(FeatureTypeName(imported), hostapi::kTypeImported);
     EXPECT_EQ(hosttest::BodyCount(document), 2);
 }

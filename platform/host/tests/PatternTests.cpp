@@ -249,6 +249,34 @@ TEST_F(PatternTest, CircularPatternOfACutTurnsTheHoleAboutTheAxis) {
     EXPECT_TRUE(sameSolid(BodyFacts(document), factsOf(expected)));
 }
 
+TEST_F(PatternTest, CircularPatternOfARevolvedCutRepeatsItsPocket) {
+    // A pocket of radius 0.003 and depth 0.004 turned about the line x = 0.07 along z.
+    const double depth = 0.004, r = 0.003, x = 0.07;
+    const double first[3] = {x, 0.03, 0.0}, second[3] = {x + 0.01, 0.03, 0.0}, third[3] = {x, 0.03, kThickness};
+    CComPtr<IFeature> plane;
+    ASSERT_EQ(document->CreatePlaneThroughPoints(first, second, third, 0, &plane), S_OK);
+    ASSERT_EQ(document->InsertSketch(), S_OK);
+    const double top = kThickness;
+    Line({x, 0.03, top - depth}, {x + r, 0.03, top - depth});
+    Line({x + r, 0.03, top - depth}, {x + r, 0.03, top});
+    Line({x + r, 0.03, top}, {x, 0.03, top});
+    Line({x, 0.03, top}, {x, 0.03, top - depth});
+    const Point3 a = Local({x, 0.03, 0.0}), b = Local({x, 0.03, top});
+    ASSERT_EQ(document->CreateSketchCentreLine(a[0], a[1], a[2], b[0], b[1], b[2]), S_OK);
+    CComQIPtr<IPartDoc> part(document.p);
+    ASSERT_EQ(part->FeatureRevolveCut(2 * kPi, 1, 0.0, hostapi::kRevolveOneDirection), S_OK) << Failure();
+    const std::wstring seed = LastFeatureName();
+    const std::wstring axis = AxisThrough({0.05, 0.03, 0.0}, {0.05, 0.03, 1.0});
+    SelectSeedAndAxis(seed, axis);
+    ASSERT_EQ(document->FeatureCircularPattern(4, kPi / 2, VARIANT_FALSE, nullptr), S_OK) << Failure();
+    kernel::Shape expected = Plate();
+    const kernel::Shape pocket = testsupport::referenceCylinder({x, 0.03, top - depth}, {0, 0, 1}, r, depth);
+    for (int i = 0; i < 4; ++i)
+        expected = testsupport::referenceCut(
+            expected, testsupport::referenceRotated(pocket, {0.05, 0.03, 0}, {0, 0, 1}, i * kPi / 2));
+    EXPECT_TRUE(sameSolid(BodyFacts(document), factsOf(expected)));
+}
+
 TEST_F(PatternTest, MirrorOfACutIsTheHoleOnTheOtherSideOfThePlane) {
     // A rectangular pocket near one end, mirrored in the plane across the plate's middle.
     SketchOnTop();

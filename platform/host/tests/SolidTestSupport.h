@@ -15,6 +15,16 @@
 
 namespace hosttest {
 
+/// A VT_ARRAY | VT_DISPATCH of the objects.
+inline CComVariant DispatchArray(const std::vector<IDispatch*>& objects) {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
+    for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i)
+        SafeArrayPutElement(array, &i, objects[static_cast<std::size_t>(i)]);
+    CComVariant out(array);
+    SafeArrayDestroy(array);
+    return out;
+}
+
 class SolidFeatureTest : public FeatureTest {
 protected:
     /// The part's one body: its volume within relative of the expected solid's, as many faces,
