@@ -343,9 +343,9 @@ int CCutExtrudeFeature::FindStartAndEndFaces() {
 int CCutExtrudeFeature::CreateInModeller() {
     if (m_iState == 1 && m_bSelfCreate == 1) return CreateModifiedInModeller();
     if (m_pDocument == nullptr) return 0;
-    // A through cut runs through all of the part: the host's up-to-next stops short of that
-    // when the profile lies on the part's own face.
-    const int hostEndCondition = m_iEndCondition == 1 ? hostapi::kEndThroughAll : hostapi::kEndBlind;
+    // A through cut runs up to the next face beyond its profile: from a sketch on the part's own
+    // face, out of the material it cuts.
+    const int hostEndCondition = m_iEndCondition == 1 ? hostapi::kEndUpToNext : hostapi::kEndBlind;
     CAutomaticRecogMgr* manager = m_pDocument->GetRefPlaneMgr();
     const int sketched = m_iEndCondition == 2 ? manager->CreateSketchOnFaceAlternate(m_StartFace, 0)
                                                : manager->CreateSketchOnFace(m_StartFace, 0);

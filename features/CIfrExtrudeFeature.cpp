@@ -293,8 +293,9 @@ int CIfrBossExtrudeFeature::CreateInModeller() {
     // The stored end condition stays as it is: a later creation takes the same path.
     int endCondition = m_iEndCondition;
     if (endCondition == kUpToVertex && m_UpToFace.notNULL()) {
-        // Added to the selection: the host takes the extrusion's profile from the selected sketch.
-        if (manager->SelectFaceAtPosition(m_UpToPoint, 1) == 0) return 0;
+        // The face alone makes the selection: the host takes the profile from the sketch still
+        // being edited.
+        if (manager->SelectFaceAtPosition(m_UpToPoint, 0) == 0) return 0;
         endCondition = kUpToSurface;
     }
     return manager->CreateBossExtrude(endCondition, m_dDepth, m_bDraft, m_dFaceAngle, m_bOwnSketch);

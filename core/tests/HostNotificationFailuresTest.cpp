@@ -144,6 +144,17 @@ public:
     HRESULT CreateCylinder(double, double, double, double, double, double, double, double, IBody2**) override {
         return E_NOTIMPL;
     }
+    HRESULT CreateSheetFromFaces(VARIANT, IBody2**) override { return E_NOTIMPL; }
+    HRESULT CreateSheetFromSurface(IFace2*, double, double, double, double, IBody2**) override { return E_NOTIMPL; }
+    HRESULT CreateExtrudedBody(IBody2*, const double*, double, IBody2**) override { return E_NOTIMPL; }
+    HRESULT CreateRevolvedBody(IBody2*, const double*, const double*, double, IBody2**) override { return E_NOTIMPL; }
+    HRESULT RevolveLoop(ILoop2*, const double*, const double*, double, VARIANT*, IBody2**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT CreateBodyFromTopology(LONG, LONG, const LONG*, const double*, const double*, const double*, const double*,
+                                   const double*, LONG, const LONG*, const LONG*, const LONG*, IBody2**) override {
+        return E_NOTIMPL;
+    }
 
 private:
     ULONG m_references = 0;

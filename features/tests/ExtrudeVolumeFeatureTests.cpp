@@ -92,7 +92,8 @@ TEST_F(ExtrudeVolumeFeature, ThroughHoleIsCutThroughThePlate) {
     EXPECT_NEAR(Volume(), before - std::numbers::pi * radius * radius * kThickness, 1e-9);
     auto record = host.ExtrusionOf(L"plate", LastFeatureName());
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->first.endCondition, hostapi::kEndThroughAll);
+    // Up to the next face: from the top face the plate's bottom, so through the plate.
+    EXPECT_EQ(record->first.endCondition, hostapi::kEndUpToNext);
     EXPECT_EQ(PartBody().num_faces(), 7);
 }
 

@@ -23,6 +23,7 @@ inline constexpr LONG kSelectSketch = 9;
 inline constexpr LONG kSelectSketchSegment = 10;
 inline constexpr LONG kSelectSketchPoint = 11;
 inline constexpr LONG kSelectBodyFeature = 22;
+inline constexpr LONG kSelectReferenceSurface = 24;  ///< a surface feature ("RefSurface")
 inline constexpr LONG kSelectSolidBody = 76;
 
 /// Numbered commands (IZanthec::RunCommand).
@@ -79,6 +80,10 @@ inline constexpr LONG kPointInside = 1;
 inline constexpr LONG kPointOnBoundary = 2;
 inline constexpr LONG kPointOutside = 3;
 
+/// Codes of ray hits (IModelDoc::GetRayIntersectionsPoints).
+inline constexpr LONG kRayEnters = 17;
+inline constexpr LONG kRayLeaves = 33;
+
 /// Boolean operations between bodies (IBody::Boolean).
 inline constexpr LONG kBooleanUnite = 1;
 inline constexpr LONG kBooleanSubtract = 2;
@@ -100,11 +105,19 @@ inline constexpr LONG kEndMidPlane = 6;         ///< the depth split evenly to b
 /// Where an extrusion starts (the start-condition argument of the feature-manager calls).
 inline constexpr LONG kStartFromSketchPlane = 1;
 
+/// How a swept profile turns along its path (the twist control of the sweep calls).
+inline constexpr SHORT kSweepFollowPath = 0;
+inline constexpr SHORT kSweepKeepNormalConstant = 1;
+
+/// Kinds of bend allowance (ICustomBendAllowance::GetType).
+inline constexpr LONG kBendAllowanceKFactor = 2;
+
 /// Sketch segment types (ISketchSegment::GetType).
 inline constexpr LONG kSegmentLine = 0;
 inline constexpr LONG kSegmentArc = 1;      ///< arcs and full circles
 inline constexpr LONG kSegmentEllipse = 2;  ///< ellipses and elliptic arcs
 inline constexpr LONG kSegmentSpline = 3;
+inline constexpr LONG kSegmentParabola = 4;
 
 /// What a sketch is checked for (ISketch::CheckForFeature).
 inline constexpr LONG kSketchCheckAny = 0;           ///< nothing in particular: always usable
@@ -124,5 +137,88 @@ inline constexpr LONG kSketchFullyDefined = 3;
 /// Feature errors (IFeature::GetErrorCode).
 inline constexpr LONG kFeatureOk = 0;
 inline constexpr LONG kFeatureRebuildFailed = 1;
+
+// ---- the editable history ----------------------------------------------------------------
+
+/// Suppression actions (IFeature::SetSuppression).
+inline constexpr LONG kSuppress = 0;                    ///< the feature and every feature built on it
+inline constexpr LONG kUnsuppress = 1;                  ///< the feature alone
+inline constexpr LONG kUnsuppressWithChildren = 2;      ///< the feature and every feature built on it
+
+/// Rollback positions (IFeatureManager::EditRollback).
+inline constexpr LONG kRollBeforeFeature = 0;  ///< the named feature and everything after it rolled back
+inline constexpr LONG kRollToEnd = 1;          ///< nothing rolled back; the name is not needed
+inline constexpr LONG kRollToPrevious = 2;     ///< back to where the rollback stood before the last move
+inline constexpr LONG kRollAfterFeature = 4;   ///< everything after the named feature rolled back
+
+/// Options of IModelDoc::DeleteSelection, added together. A deleted feature always takes its
+/// sub-features with it.
+inline constexpr LONG kDeleteAbsorbed = 1;  ///< also the sketch it is built on, when no other feature uses it
+inline constexpr LONG kDeleteChildren = 2;  ///< also every feature built on it
+
+// ---- revolves -----------------------------------------------------------------------------
+
+/// Revolve types (the type argument of the revolve calls, IRevolveFeatureData::GetType).
+inline constexpr LONG kRevolveOneDirection = 0;   ///< by the first angle
+inline constexpr LONG kRevolveMidPlane = 1;       ///< the first angle split evenly to both sides of the sketch
+inline constexpr LONG kRevolveTwoDirections = 2;  ///< the first angle one way, the second angle the other
+
+// ---- fillets and chamfers ---------------------------------------------------------------
+
+/// Fillet types (the type argument of IModelDoc2::FeatureFillet2).
+inline constexpr LONG kFilletConstant = 0;   ///< one radius, or one per item
+inline constexpr LONG kFilletVariable = 1;   ///< radii at the vertices of the edges
+inline constexpr LONG kFilletFace = 2;       ///< between face sets: not offered
+inline constexpr LONG kFilletFullRound = 3;  ///< not offered
+
+/// Option bits of IModelDoc2::FeatureFillet2, added together.
+inline constexpr LONG kFilletPropagate = 1;
+inline constexpr LONG kFilletUniformRadius = 2;
+inline constexpr LONG kFilletSmoothTransition = 4;
+inline constexpr LONG kFilletHelpPoint = 8;    ///< not offered
+inline constexpr LONG kFilletHoldLines = 16;   ///< not offered
+inline constexpr LONG kFilletRoundCorners = 32;
+inline constexpr LONG kFilletKeepFeatures = 128;
+inline constexpr LONG kFilletCurvatureContinuous = 256;
+inline constexpr LONG kFilletConstantWidth = 512;
+
+/// Chamfer types (IFeatureManager::InsertFeatureChamfer, IChamferFeatureData::GetType).
+inline constexpr LONG kChamferAngleDistance = 1;
+inline constexpr LONG kChamferDistanceDistance = 2;
+inline constexpr LONG kChamferVertex = 3;
+/// Added to the type of the feature-manager call: both distances are the first.
+inline constexpr LONG kChamferEqualDistance = 16;
+
+/// Option bits of IFeatureManager::InsertFeatureChamfer, added together.
+inline constexpr LONG kChamferFlip = 1;
+inline constexpr LONG kChamferKeepFeatures = 2;
+inline constexpr LONG kChamferPropagate = 4;
+
+// ---- holes ---------------------------------------------------------------------------------
+
+/// Generic hole types of the hole-wizard calls.
+inline constexpr LONG kHoleCounterBore = 0;
+inline constexpr LONG kHoleCounterSink = 1;
+inline constexpr LONG kHolePlain = 2;
+inline constexpr LONG kHolePipeTap = 3;
+inline constexpr LONG kHoleTap = 4;
+inline constexpr LONG kHoleLegacy = 5;  ///< the older kinds 0 to 9, named by value 2 of the call
+
+/// End conditions of the hole-wizard calls.
+inline constexpr LONG kHoleEndBlind = 0;       ///< by the depth, from the placement
+inline constexpr LONG kHoleEndThroughAll = 1;  ///< out through every body behind the placement
+inline constexpr LONG kHoleEndUpToNext = 2;    ///< out of the material it first runs through
+
+// ---- thickens, surfaces and face deletion --------------------------------------------------
+
+/// Sides of a thickening, seen along the surface's normals.
+inline constexpr LONG kThickenSideOne = 0;    ///< along them
+inline constexpr LONG kThickenSideTwo = 1;    ///< against them
+inline constexpr LONG kThickenBothSides = 2;  ///< half the thickness each way
+
+/// Options of IModelDocExtension::DeleteFace.
+inline constexpr LONG kDeleteFaceOnly = 0;      ///< no healing: refused for a solid part
+inline constexpr LONG kDeleteFaceAndPatch = 1;  ///< the neighbouring faces grown over the gap
+inline constexpr LONG kDeleteFaceAndFill = 2;   ///< the same
 
 }  // namespace hostapi

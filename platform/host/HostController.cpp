@@ -86,6 +86,7 @@ const wchar_t* KindName(detail::SegmentKind kind) {
         case detail::SegmentKind::Ellipse: return L"ellipse";
         case detail::SegmentKind::EllipticArc: return L"elliptic arc";
         case detail::SegmentKind::Spline: return L"spline";
+        case detail::SegmentKind::Parabola: return L"parabola";
     }
     return L"";
 }
@@ -98,6 +99,7 @@ LONG TypeOf(detail::SegmentKind kind) {
         case detail::SegmentKind::Ellipse:
         case detail::SegmentKind::EllipticArc: return hostapi::kSegmentEllipse;
         case detail::SegmentKind::Spline: return hostapi::kSegmentSpline;
+        case detail::SegmentKind::Parabola: return hostapi::kSegmentParabola;
     }
     return hostapi::kSegmentLine;
 }
@@ -323,15 +325,18 @@ bool HostController::RollBackBefore(const std::wstring& title, const std::wstrin
     detail::HostDocument* document = Find(title);
     if (document == nullptr) return false;
     const auto& part = document->Part();
-    if (feature.empty()) {
-        part->rollbackPosition = -1;
-    } else {
-        const int position = part->PositionOf(part->FindFeature(feature));
-        if (position < 0) return false;
-        part->rollbackPosition = position;
-    }
-    (void)part->Rebuild();
-    return true;
+    if (feature.empty()) return part->RollBackTo(-1);
+    const int position = part->PositionOf(part->FindFeature(feature));
+    return position >= 0 && part->RollBackTo(position);
+}
+
+bool HostController::FreezeThrough(const std::wstring& title, const std::wstring& feature) {
+    detail::HostDocument* document = Find(title);
+    if (document == nullptr) return false;
+    const auto& part = document->Part();
+    if (feature.empty()) return part->SetFreezePosition(0);
+    const int position = part->PositionOf(part->FindFeature(feature));
+    return position >= 0 && part->SetFreezePosition(position + 1);
 }
 
 bool HostController::AddMarkerFeature(const std::wstring& title, const std::wstring& owner,
@@ -375,9 +380,13 @@ std::vector<FeatureRecord> HostController::FeatureHistory(const std::wstring& ti
         record.hidden = feature.hidden;
         record.errorCode = feature.errorCode;
         record.faceCount = static_cast<LONG>(part->FacesMadeBy(&feature).size());
-        if (const detail::HostFeature* sketch = feature.Definition().ProfileSketch(); sketch && !sketch->deleted)
-            record.subFeatures.push_back(sketch->Name());
+        for (const detail::HostFeature* listed : feature.Definition().SubFeatureList())
+            if (listed != nullptr && !listed->deleted) record.subFeatures.push_back(listed->Name());
         for (const auto& sub : feature.subFeatures) record.subFeatures.push_back(sub->Name());
+        record.frozen = part->IsFrozen(&feature);
+        record.bodyStart = feature.bodyStart;
+        for (const auto& parent : feature.parents)
+            if (!parent->deleted) record.parents.push_back(parent->Name());
         records.push_back(std::move(record));
     }
     return records;
@@ -451,7 +460,17 @@ std::wstring HostController::DescribeHistory(const std::wstring& title) const {
         if (feature.suppressed) out << L" suppressed";
         if (feature.rolledBack) out << L" rolled back";
         if (feature.errorCode != hostapi::kFeatureOk) out << L" failed";
-        out << L" faces " << feature.faceCount << L"\n";
+        if (feature.frozen) out << L" frozen";
+        out << L" faces " << feature.faceCount;
+        if (!feature.parents.empty()) {
+            out << L" on";
+            for (const std::wstring& parent : feature.parents) out << L" " << parent;
+        }
+        if (!feature.subFeatures.empty()) {
+            out << L" with";
+            for (const std::wstring& sub : feature.subFeatures) out << L" " << sub;
+        }
+        out << L"\n";
         if (auto sketch = SketchOf(title, feature.name)) {
             out << L"  on " << (sketch->referenceName.empty() ? L"a face" : sketch->referenceName) << L", normal ";
             point(sketch->normal);

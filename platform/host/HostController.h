@@ -84,6 +84,9 @@ public:
     bool SetFeatureSuppressed(const std::wstring& title, const std::wstring& feature, bool suppressed);
     /// Rolls the history back to before the feature; an empty name rolls forward to the end.
     bool RollBackBefore(const std::wstring& title, const std::wstring& feature);
+    /// Freezes the history up to and including the feature: rebuilds keep what those features
+    /// made. An empty name thaws every feature.
+    bool FreezeThrough(const std::wstring& title, const std::wstring& feature);
     /// Adds a feature without geometry (of typeName) under owner; empty owner: at the end of the history.
     bool AddMarkerFeature(const std::wstring& title, const std::wstring& owner, const std::wstring& typeName,
                           const std::wstring& name);

@@ -14,6 +14,7 @@ inline constexpr const wchar_t* kType3DSketch = L"3DProfileFeature";
 // Bodies without history.
 inline constexpr const wchar_t* kTypeImported = L"Imported";
 inline constexpr const wchar_t* kTypeBaseBody = L"BaseBody";
+inline constexpr const wchar_t* kTypeReferenceSurface = L"RefSurface";
 
 // Solid features.
 inline constexpr const wchar_t* kTypeBoss = L"Boss";
@@ -53,18 +54,22 @@ inline constexpr const wchar_t* kTypeSketchBend = L"SketchBend";
 inline constexpr const wchar_t* kTypeFlatPattern = L"FlatPattern";
 inline constexpr const wchar_t* kTypeProcessBends = L"ProcessBends";
 inline constexpr const wchar_t* kTypeFlattenBends = L"FlattenBends";
+inline constexpr const wchar_t* kTypeOneBend = L"OneBend";
 
 // Sketch relations (IModelDoc::AddRelation), applied to the selected sketch entities.
 inline constexpr const wchar_t* kRelationFixed = L"sgFIXED";
 inline constexpr const wchar_t* kRelationTangent = L"sgTANGENT";
 inline constexpr const wchar_t* kRelationConcentric = L"sgCONCENTRIC";
 inline constexpr const wchar_t* kRelationCoincident = L"sgCOINCIDENT";
+/// Joins two points of the sketch that lie together into one.
+inline constexpr const wchar_t* kRelationMergePoints = L"sgMERGEPOINTS";
 
 // Selection type names of SelectByID for features.
 inline constexpr const wchar_t* kSelectNameBodyFeature = L"BODYFEATURE";
 inline constexpr const wchar_t* kSelectNamePlane = L"PLANE";
 inline constexpr const wchar_t* kSelectNameAxis = L"AXIS";
 inline constexpr const wchar_t* kSelectNameSketch = L"SKETCH";
+inline constexpr const wchar_t* kSelectNameReferenceSurface = L"REFSURFACE";
 // Selection type names of SelectByID for entities picked at a point.
 inline constexpr const wchar_t* kSelectNameFace = L"FACE";
 inline constexpr const wchar_t* kSelectNameEdge = L"EDGE";

@@ -78,6 +78,9 @@ struct FeatureRecord {
     LONG errorCode = 0;
     LONG faceCount = 0;                    ///< faces of the part the feature made
     std::vector<std::wstring> subFeatures;  ///< its sub-features, the sketch it is built on first
+    bool frozen = false;
+    bool bodyStart = false;                ///< it made a solid body of its own
+    std::vector<std::wstring> parents;     ///< what it is built on (IFeature::GetParents)
 };
 
 struct SketchSegmentRecord {

@@ -7,6 +7,7 @@
 #include "platform/windows/WinTypes.h"
 
 struct IBody2;
+struct IEdge;
 struct IFace2;
 
 struct IBody : IDispatch {
@@ -45,4 +46,26 @@ struct IBody : IDispatch {
     virtual HRESULT ClassifyPoint(double x, double y, double z, LONG* state) = 0;
     /// A temporary body with neighbouring faces on one surface (and edges on one curve) merged.
     virtual HRESULT RemoveRedundantTopology(IBody2** result) = 0;
+
+    // ---- face deletion and bodies of faces ------------------------------------------------------
+
+    /// Deletes count faces (IFace2 of this body) from a temporary body, in place, the
+    /// neighbouring faces grown over the gap; options 0, 1 and 2 (the forms callers try in
+    /// turn) all heal so. done 1 when the body is a valid solid again; S_FALSE, done 0 and the
+    /// body as it was when the faces cannot be healed over, and for a body of a part (which
+    /// its features make).
+    virtual HRESULT DeleteFaces(LONG count, IFace2* const* faces, LONG option, SHORT* done) = 0;
+    /// Deletes the faces without healing: the temporary body becomes the open sheet of the rest.
+    virtual HRESULT RemoveFaces(LONG count, IFace2* const* faces, SHORT* done) = 0;
+    /// A temporary body of copies of count faces (VT_ARRAY | VT_DISPATCH of IFace2, of any bodies)
+    /// sewn together: a solid where they close, else a sheet; S_FALSE and null when they give none.
+    virtual HRESULT CreateBodyFromFaces(LONG count, VARIANT faces, IBody2** body) = 0;
+    /// Tilts count faces of a temporary body, in place, each about its hinge edge (hinges[i], an
+    /// edge of faces[i]) to angle (radians, from 0: parallel to the pull) from the pull direction
+    /// (three values), narrowing the body along it for a positive angle. done 1 when drafted;
+    /// S_FALSE, done 0 and the body as it was otherwise, and for a body of a part.
+    virtual HRESULT DraftFaces(LONG count, IFace2* const* faces, IEdge* const* hinges, double angle, const double* pull,
+                               SHORT* done) = 0;
+    /// A point of the body farthest along the direction (three values out).
+    virtual HRESULT GetExtremePoint(double directionX, double directionY, double directionZ, double* point) = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/windows/WinTypes.h"
 
 struct ICurve;
+struct IFace2;
 struct IVertex;
 
 struct IEdge : IDispatch {
@@ -26,4 +27,10 @@ struct IEdge : IDispatch {
     virtual HRESULT GetLength(double* length) = 0;
     /// Convexity at the middle of the edge (hostapi::kEdge...); E_FAIL for a free edge.
     virtual HRESULT GetConvexity(LONG* convexity) = 0;
+
+    // ---- chamfers ---------------------------------------------------------------------------
+
+    /// 1 when face is the edge's second face: a chamfer of the edge measures its distance on
+    /// it only when flipped; 0 for its first face; E_INVALIDARG for a face it does not join.
+    virtual HRESULT GetChamferFlip(IFace2* face, SHORT* flip) = 0;
 };

@@ -1,12 +1,15 @@
 // IFeature: one feature of a document's history (also an IEntity, so it carries attributes
 // and can be selected): name, type name, its neighbours and sub-features, its state, the
-// object behind it and the faces it made. A feature deleted from its document answers E_FAIL.
+// object behind it and the faces it made, its parents and children, and its definition, which
+// the caller reads and changes through a data object. A feature deleted from its document
+// answers E_FAIL.
 #pragma once
 
 #include "platform/com/ComInterfaces.h"
 #include "platform/windows/WinTypes.h"
 
 struct IBody2;
+struct IModelDoc;
 
 struct IFeature : IDispatch {
     KORVATH_DECLARE_IID(IFeature, IDispatch, "{83A33D38-27C5-11CE-BFD4-00400513BB57}");
@@ -40,4 +43,32 @@ struct IFeature : IDispatch {
     /// Replaces the solid of an imported base feature by a copy of body and rebuilds; result 1
     /// when replaced, 0 for a feature of another kind.
     virtual HRESULT SetBody(IBody2* body, SHORT* result) = 0;
+
+    // ---- the editable history ---------------------------------------------------------------
+
+    /// A data object holding a copy of the feature's definition (an IRevolveFeatureData,
+    /// IHoleWizardFeatureData, ... by kind); S_FALSE and null for a kind without one. Changes
+    /// made to it change nothing until ModifyDefinition gives it back.
+    virtual HRESULT GetDefinition(IDispatch** definition) = 0;
+    /// Makes the data object's definition the feature's own and rebuilds. document is the
+    /// feature's own document (or null); component is accepted and not needed. modified is false,
+    /// and the feature keeps its old definition, when the new one does not build or the feature
+    /// is frozen; E_INVALIDARG for a data object of another feature.
+    virtual HRESULT ModifyDefinition(IDispatch* definition, IModelDoc* document, IDispatch* component,
+                                     VARIANT_BOOL* modified) = 0;
+    /// A suppression action (hostapi::kSuppress...) and a rebuild; done is 0 when the action does
+    /// not apply (a system or frozen feature, an unknown action).
+    virtual HRESULT SetSuppression(LONG action, SHORT* done) = 0;
+    /// 1 when the feature lies at or before the freeze position: rebuilds leave it as it is.
+    virtual HRESULT IsFrozen(SHORT* frozen) = 0;
+    /// 1 when the feature made a solid body of its own (an imported body, a boss not merged),
+    /// else 0.
+    virtual HRESULT IsBodyStart(SHORT* bodyStart) = 0;
+    /// The features this one is built on: its sketch, the planes it runs up to, and the features
+    /// that made the faces and edges it uses; VT_ARRAY | VT_DISPATCH of IFeature.
+    virtual HRESULT GetParentCount(LONG* count) = 0;
+    virtual HRESULT GetParents(VARIANT* parents) = 0;
+    /// The features built on this one, in history order; VT_ARRAY | VT_DISPATCH of IFeature.
+    virtual HRESULT GetChildCount(LONG* count) = 0;
+    virtual HRESULT GetChildren(VARIANT* children) = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/com/ComInterfaces.h"
 #include "platform/windows/WinTypes.h"
 
+struct ICustomBendAllowance;
 struct IFeature;
 
 struct IFeatureManager : IDispatch {
@@ -44,4 +45,168 @@ struct IFeatureManager : IDispatch {
                                                 SHORT option20, SHORT option21, SHORT option22, SHORT option23,
                                                 LONG startCondition, double startOffset, SHORT flipStartOffset,
                                                 IFeature** feature) = 0;
+
+    // ---- sweeps -------------------------------------------------------------------------------
+
+    /// A boss sweep ("Sweep", "Sweep1", ...): the closed profile of the sketch selected with mark
+    /// 1 (each region) moved along the path sketch selected with mark 4 (a planar or 3-D sketch
+    /// whose segments join into one run), fused with the part (kept as a body of its own when
+    /// merge is 0). twistControl hostapi::kSweepFollowPath keeps the profile's attitude to the
+    /// path, kSweepKeepNormalConstant carries it without turning; at a corner of the path the
+    /// walls meet in a mitre. A thin sweep (thin 1) is refused; the other values are accepted.
+    virtual HRESULT InsertSweep(SHORT propagate, SHORT alignment, SHORT twistControl, SHORT keepTangency,
+                                SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT thin,
+                                double thickness1, double thickness2, SHORT thinType, SHORT pathAlignment,
+                                SHORT merge, SHORT useFeatureScope, SHORT useAutoSelect, double twistAngle,
+                                SHORT mergeSmoothFaces, IFeature** feature) = 0;
+    /// A cut sweep ("SweepCut", "Cut-Sweep1", ...) from the same selection, cut from the part.
+    virtual HRESULT InsertCutSweep(SHORT propagate, SHORT alignment, SHORT twistControl, SHORT keepTangency,
+                                   SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT thin,
+                                   double thickness1, double thickness2, SHORT thinType, SHORT pathAlignment,
+                                   SHORT useFeatureScope, SHORT useAutoSelect, double twistAngle,
+                                   SHORT mergeSmoothFaces, IFeature** feature) = 0;
+
+    // ---- patterns -----------------------------------------------------------------------------
+
+    /// The linear pattern of IModelDoc::FeatureLinearPattern, handed out.
+    virtual HRESULT FeatureLinearPattern(LONG count1, double spacing1, LONG count2, double spacing2,
+                                         VARIANT_BOOL reverse1, VARIANT_BOOL reverse2, BSTR dimension1,
+                                         BSTR dimension2, IFeature** feature) = 0;
+    /// A mirror ("MirrorPattern", "Mirror1", ...) of the features selected with mark 1 about the
+    /// reference plane or planar face selected with mark 2. mirrorBodies 1 (mirroring bodies
+    /// in place of features) is refused; mergeBodies and knitSurfaces are accepted.
+    virtual HRESULT InsertMirrorFeature(SHORT mirrorBodies, SHORT geometryPattern, SHORT mergeBodies,
+                                        VARIANT_BOOL knitSurfaces, IFeature** feature) = 0;
+    /// A pattern ("SketchPattern", "SketchPattern1", ...) of the features selected with mark 4
+    /// at the points of the selected sketch: the seeds move from their reference (their tools'
+    /// centroid with useCentroid, else the sketch's first point) to each point of the sketch
+    /// (a point at the reference itself places no second instance).
+    virtual HRESULT InsertSketchPattern(VARIANT_BOOL useCentroid, VARIANT_BOOL geometryPattern,
+                                        IFeature** feature) = 0;
+
+    // ---- revolves -----------------------------------------------------------------------------
+
+    /// A revolve ("Revolution") of the sketch being edited or the selected sketch, about the
+    /// selected sketch line or linear edge (mark 4 by custom) or else the sketch's centre line:
+    /// the values of IPartDoc::FeatureRevolve, then an option (accepted, not needed), the merge
+    /// flag (0 keeps the revolve a body of its own) and the feature-scope flags (kept in the
+    /// definition). S_FALSE and null when it cannot be made.
+    virtual HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type, LONG option,
+                                   SHORT merge, SHORT useFeatureScope, SHORT autoSelect, IFeature** feature) = 0;
+    /// A revolved cut ("RevCut") from the same values, without a merge flag.
+    virtual HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type, LONG option,
+                                      SHORT useFeatureScope, SHORT autoSelect, IFeature** feature) = 0;
+
+    // ---- chamfers ------------------------------------------------------------------------------
+
+    /// A chamfer ("Chamfer") by type (hostapi::kChamfer..., plus kChamferEqualDistance for two
+    /// equal distances): distance and angle, or distance and otherDistance, of the selected
+    /// edges and faces (see IModelDoc::InsertFeatureChamfer for the face the distance is
+    /// measured on, kChamferFlip for the other); the three vertex distances at the one selected
+    /// vertex, along its edges in the body's order. options: hostapi::kChamfer... bits. S_FALSE
+    /// and null when it cannot be made.
+    virtual HRESULT InsertFeatureChamfer(LONG options, LONG type, double distance, double angle, double otherDistance,
+                                         double vertexDistance1, double vertexDistance2, double vertexDistance3,
+                                         IFeature** feature) = 0;
+
+    // ---- drafts --------------------------------------------------------------------------------
+
+    /// A draft about a neutral plane, as IModelDoc::InsertDraft, handing out the feature; a
+    /// parting-line draft (partingLine or stepped 1) is not offered and refused. lastOption is
+    /// accepted and not needed.
+    virtual HRESULT InsertDraft(double angle, SHORT reverse, SHORT partingLine, LONG propagation, SHORT stepped,
+                                SHORT lastOption, IFeature** feature) = 0;
+
+    // ---- thickens ------------------------------------------------------------------------------
+
+    /// A thicken of the selected surface feature, as IModelDoc::FeatureBossThicken, with the
+    /// merge flag (0 keeps it a body of its own) and the feature-scope flags (kept in the
+    /// definition), handing out the feature.
+    virtual HRESULT FeatureBossThicken(double thickness, LONG side, LONG option, SHORT fill, SHORT merge,
+                                       SHORT useFeatureScope, SHORT autoSelect, IFeature** feature) = 0;
+    /// A thickened cut, as IModelDoc::FeatureCutThicken.
+    virtual HRESULT FeatureCutThicken(double thickness, LONG side, LONG option, SHORT fill, SHORT useFeatureScope,
+                                      SHORT autoSelect, IFeature** feature) = 0;
+
+    // ---- holes ---------------------------------------------------------------------------------
+
+    /// A hole-wizard feature ("HoleWzd", "Hole1", ...) placed on the selected planar face or
+    /// reference plane at the point it was picked (projected onto it): its first sub-feature is
+    /// a placement sketch ("ProfileFeature") holding that point, and the hole is cut at every
+    /// single point of that sketch (points added later by editing it give further holes). On a
+    /// face the hole runs into the material against the face's normal; on a plane against the
+    /// plane's normal, or along it when only that side holds material. A tap also gets a
+    /// "CosmeticThread" sub-feature. endCondition: hostapi::kHoleEnd...; standard, fastener
+    /// type and size are kept in the definition (the fastener type is the hole type of a
+    /// standard size). S_FALSE and null when it cannot be made.
+    ///
+    /// The fourteen values v0 ... v13 by generic type (hostapi::kHole...; lengths in metres,
+    /// angles included angles in radians; a drill angle of pi or more, or of 0 or less, is a
+    /// flat bottom; a sink whose diameter is not wider than what it opens onto is none; a
+    /// depth runs from the placement to the shoulder, a drill point beyond it):
+    /// - kHoleLegacy, the kind in v2 (0 to 9): v0 diameter (of a tapered hole: at its bottom),
+    ///   v1 depth, then by kind: 1 tapered, v3 diameter at the entry; 2 counterbored, v3 bore
+    ///   diameter, v4 bore depth; 3 countersunk, v3 sink angle, v4 sink diameter;
+    ///   4 counterdrilled, v3 drill diameter, v4 its depth, v5 the angle of the cone under it;
+    ///   5 drilled, v3 drill angle; 6 tapered drilled, v3 entry diameter, v4 drill angle;
+    ///   7 counterbored drilled, v3, v4 as 2, v5 drill angle; 8 countersunk drilled, v3 sink
+    ///   diameter, v4 sink angle, v5 drill angle; 9 counterdrilled drilled, v3 to v5 as 4,
+    ///   v6 drill angle.
+    /// - kHolePlain: v0 diameter, v1 depth, v2 fit, v3 drill angle, v4 and v5 near-side sink
+    ///   diameter and angle, v6 and v7 far-side sink diameter and angle.
+    /// - kHoleCounterBore: v0 diameter, v1 depth, v2 bore diameter, v3 bore depth, v4 head
+    ///   clearance, v5 fit, v6 drill angle, v7, v8 near-side sink, v9, v10 sink under the head
+    ///   (on the bore's floor), v11, v12 far-side sink.
+    /// - kHoleCounterSink: v0 diameter, v1 depth, v2 sink diameter, v3 sink angle, v4 head
+    ///   clearance (a bore of the sink's diameter above the sink), v5 fit, v6 drill angle,
+    ///   v7, v8 far-side sink, v10 head-clearance type.
+    /// - kHolePipeTap: v0 tap drill diameter, v1 depth, v2 thread depth, v3, v4 near-side
+    ///   sink, v5, v6 far-side sink, v7 drill angle, v8 cosmetic thread type.
+    /// - kHoleTap: as kHolePipeTap, then v9 thread end condition, v10 coil tap type.
+    /// Far-side sinks are cut where a hole of end condition through all or up to next comes
+    /// out. Threads are not modelled: their depth is kept in the definition.
+    virtual HRESULT HoleWizard(LONG genericType, LONG standard, LONG fastenerType, BSTR size, SHORT endCondition,
+                               double v0, double v1, double v2, double v3, double v4, double v5, double v6,
+                               double v7, double v8, double v9, double v10, double v11, double v12, double v13,
+                               IFeature** feature) = 0;
+    /// The same with a text (accepted, not needed), the reverse flag (the hole runs the other
+    /// way) and four options (accepted, not needed).
+    virtual HRESULT HoleWizard2(LONG genericType, LONG standard, LONG fastenerType, BSTR size, SHORT endCondition,
+                                double v0, double v1, double v2, double v3, double v4, double v5, double v6,
+                                double v7, double v8, double v9, double v10, double v11, double v12, double v13,
+                                BSTR text, SHORT reverse, SHORT option1, SHORT option2, SHORT option3,
+                                SHORT option4, IFeature** feature) = 0;
+    /// The same with a fifth option.
+    virtual HRESULT HoleWizard3(LONG genericType, LONG standard, LONG fastenerType, BSTR size, SHORT endCondition,
+                                double v0, double v1, double v2, double v3, double v4, double v5, double v6,
+                                double v7, double v8, double v9, double v10, double v11, double v12, double v13,
+                                BSTR text, SHORT reverse, SHORT option1, SHORT option2, SHORT option3,
+                                SHORT option4, SHORT option5, IFeature** feature) = 0;
+
+    // ---- the history --------------------------------------------------------------------------
+
+    /// Moves the rollback (hostapi::kRoll...): before or after the named feature (a sub-feature
+    /// stands for its owner), to the end, or back to where it stood before its last move. done
+    /// is 0 for a name that is not there, a position among frozen features or an unknown code.
+    virtual HRESULT EditRollback(LONG position, BSTR name, SHORT* done) = 0;
+
+    // ---- sheet metal --------------------------------------------------------------------------
+
+    /// A new bend allowance, of the k-factor kind with the factor 0.5.
+    virtual HRESULT CreateCustomBendAllowance(ICustomBendAllowance** allowance) = 0;
+    /// A sketched bend ("SketchBend", "Sketched Bend1", ...) along the lines of the sketch being
+    /// edited (which it closes) or else the selected sketch, the selected face staying fixed:
+    /// every value is kept in its definition (with the allowance's factor), the solid left as it
+    /// was. S_FALSE without a sketch holding a line, without a sheet-metal feature before it, or
+    /// for an allowance of another host.
+    virtual HRESULT InsertSheetMetalSketchedBend(double angle, SHORT useDefaultRadius, double radius, SHORT direction,
+                                                 SHORT position, IDispatch* allowance, IFeature** feature) = 0;
+    /// A miter flange ("SMMiteredFlange", "Miter Flange1", ...) of the selected profile sketch along
+    /// the selected edges: every value is kept in its definition, the solid left as it was.
+    /// S_FALSE without a sketch and an edge selected or a sheet-metal feature before it.
+    virtual HRESULT InsertSheetMetalMiterFlange(SHORT useDefaultRadius, double radius, double gap,
+                                                SHORT useReliefRatio, SHORT reliefType, double reliefRatio,
+                                                double reliefWidth, double reliefDepth, LONG reliefKind,
+                                                SHORT trimSideBends, LONG position, double startOffset,
+                                                double endOffset, IDispatch* allowance, IFeature** feature) = 0;
 };

@@ -64,7 +64,10 @@ struct IModelDoc : IDispatch {
     virtual HRESULT DeselectByID(BSTR name, BSTR type, double x, double y, double z, VARIANT_BOOL* deselected) = 0;
     /// Hides the selected features (reference planes, say); hidden features keep their place.
     virtual HRESULT HideSelection() = 0;
-    /// Deletes the selected features (system features stay) and rebuilds.
+    /// Deletes the selected features (system and frozen features stay) with their sub-features
+    /// and, by options (hostapi::kDelete..., added together), the sketches they absorbed and the
+    /// features built on them, and rebuilds. Features built on a deleted one that stay fail
+    /// their rebuild when what they used is gone.
     virtual HRESULT DeleteSelection(LONG options, VARIANT_BOOL* deleted) = 0;
 
     /// Rebuilds the history (option 1: every feature, 0: only what changed); succeeded is
@@ -95,6 +98,14 @@ struct IModelDoc : IDispatch {
     /// accepted and not needed.
     virtual HRESULT IntersectRays(VARIANT bodies, LONG bodyCount, const double* origins, const double* directions,
                                   LONG rayCount, LONG mode, double radius, double offset, LONG* hitCount) = 0;
+    /// The hits of the last IntersectRays, nine values each, in the order the rays and bodies
+    /// were met: the body's index, the ray's index, the hit code (hostapi::kRayEnters where the
+    /// ray goes into the body, kRayLeaves where it comes out), the point and the face's outward
+    /// normal there. records takes as many as IntersectRays counted.
+    virtual HRESULT GetRayIntersectionsPoints(double* records) = 0;
+    /// The box of the part's solids: the minimum corner, then the maximum corner; E_FAIL for a
+    /// part without a solid.
+    virtual HRESULT GetPartBox(double* values) = 0;
 
     // ---- reference planes: each a "RefPlane" feature, left as the whole selection -----------
 
@@ -164,7 +175,8 @@ struct IModelDoc : IDispatch {
     /// Puts a relation ("sgFIXED", "sgTANGENT", "sgCONCENTRIC", "sgCOINCIDENT") on the selected
     /// entities of the sketch being edited. added is false when the selection does not suit
     /// it: tangent takes exactly two segments, not both lines; concentric two arcs or circles
-    /// at least; coincident two entities at least; fixed one at least.
+    /// at least; coincident two entities at least; fixed one at least. "sgMERGEPOINTS" joins
+    /// exactly two points less than 0.1 mm apart into the first of them.
     virtual HRESULT AddRelation(BSTR relation, VARIANT_BOOL* added) = 0;
     /// A dimension of the one or two selected entities of the sketch being edited, placed at
     /// the point (model coordinates): a line's length, an arc's radius, or the distance
@@ -196,4 +208,162 @@ struct IModelDoc : IDispatch {
                                        SHORT draftOutward1, SHORT draftOutward2, double draftAngle1,
                                        double draftAngle2, SHORT option14, SHORT option15, LONG option16) = 0;
     virtual HRESULT GetFeatureManager(IFeatureManager** manager) = 0;
+
+    // ---- fillets and chamfers ---------------------------------------------------------------
+
+    /// A fillet ("Fillet", "Fillet1", ...) of the selected edges and faces (a face stands for its
+    /// edges): with uniformRadius 1 every item takes radius, with 0 item i takes radii[i] of the
+    /// count given (at least one per item). Edges that run on tangentially are rounded with
+    /// them. propagate is kept in the definition; options 4 to 6 and 9 to 12 and reserved are
+    /// accepted and not needed. result is 1 when the fillet was made; S_FALSE and 0 when it
+    /// cannot be made, the history as it was.
+    virtual HRESULT FeatureFillet(double radius, SHORT propagate, SHORT uniformRadius, LONG option4, SHORT option5,
+                                  LONG option6, LONG count, const double* radii, SHORT option9, SHORT option10,
+                                  SHORT option11, LONG option12, const double* reserved, LONG* result) = 0;
+    /// A chamfer ("Chamfer") of the selected edges and faces by distance and angle (radians),
+    /// both measured on each edge's first face, or on its second when flip is 1
+    /// (IEdge::GetChamferFlip). S_FALSE when it cannot be made.
+    virtual HRESULT InsertFeatureChamfer(double distance, double angle, SHORT flip) = 0;
+
+    // ---- drafts and shells --------------------------------------------------------------------
+
+    /// A draft ("Draft") about the neutral face selected with mark 1 of the faces selected with
+    /// mark 2 (without marks: the first selected face is the neutral one), by angle (radians,
+    /// between 0 and a right angle), reversed by reverse (see IDraftFeatureData). The
+    /// propagation code is kept; options 3 and 5 are accepted and not needed. S_FALSE when it
+    /// cannot be made.
+    virtual HRESULT InsertDraft(double angle, SHORT reverse, SHORT option3, LONG propagation, SHORT option5) = 0;
+    /// A shell ("Shell") open at the selected faces, walls of thickness grown inward (outward 1:
+    /// out of the faces). S_FALSE when it cannot be made.
+    virtual HRESULT InsertFeatureShell(double thickness, SHORT outward) = 0;
+
+    // ---- thickens -----------------------------------------------------------------------------
+
+    /// A thicken ("Thicken") of the selected surface feature (IPartDoc::CreateFeatureFromBody2)
+    /// united with the part: with fill 1 the volume the closed surface encloses, else the
+    /// surface grown by thickness to side (hostapi::kThicken...). option is accepted and not
+    /// needed. S_FALSE when it cannot be made.
+    virtual HRESULT FeatureBossThicken(double thickness, LONG side, LONG option, SHORT fill) = 0;
+    /// A thickened cut ("ThickenCut") of the same, cut from the part.
+    virtual HRESULT FeatureCutThicken(double thickness, LONG side, LONG option, SHORT fill) = 0;
+    // ---- more sketch entities -----------------------------------------------------------------
+
+    /// The arc from the first point to the second through the third (sketch coordinates; in a
+    /// 3-D sketch the arc lies in the plane of the three). S_FALSE and null for points on one
+    /// line or two that coincide.
+    virtual HRESULT Create3PointArc(double x1, double y1, double z1, double x2, double y2, double z2, double x3,
+                                    double y3, double z3, ISketchSegment** segment) = 0;
+    /// The arc of the parabola with that focus and apex from start to end (sketch
+    /// coordinates); S_FALSE and null when an end is not on the parabola.
+    virtual HRESULT CreateSketchParabola(double focusX, double focusY, double focusZ, double apexX, double apexY,
+                                         double apexZ, double startX, double startY, double startZ, double endX,
+                                         double endY, double endZ, ISketchSegment** segment) = 0;
+    /// One point of a spline given point by point: remaining tells how many follow this one;
+    /// the point for which it is 0 ends the spline, which is then made through all of them.
+    /// added is false, and the points gathered so far are dropped, when remaining does not
+    /// count down by one from the first point or no sketch is edited.
+    virtual HRESULT AddSketchSplinePoint(LONG remaining, double x, double y, double z, VARIANT_BOOL* added) = 0;
+
+    // ---- sheet metal ------------------------------------------------------------------------
+
+    /// A base flange ("SMBaseFlange", "Base-Flange1", ...) from the sketch being edited (which it
+    /// closes) or else the selected sketch, after a "SheetMetal" feature holding the sheet's
+    /// thickness and bend radius (a part that has one already keeps it), and followed by a
+    /// suppressed "FlatPattern". An open profile (one run of lines) is thickened by thickness to
+    /// the left of its run (seen down the sketch's z axis; to the right with reverse 1), its
+    /// corners bent with the inner radius radius, and extruded depth1 along the sketch's z axis
+    /// (against it with flipExtrude 1). A closed profile makes a plate of thickness along the
+    /// sketch's z axis (against it with reverse 1); radius, depth1 and depth2 then mean nothing.
+    /// depth2, endCondition1 (blind, 0, only), endCondition2 and direction are kept. S_FALSE, the
+    /// history unchanged, when there is no sketch, a value is refused or the profile does not
+    /// make a flange (a segment too short for its bends, an arc in an open profile).
+    virtual HRESULT InsertSheetMetalBaseFlange(double thickness, SHORT reverse, double radius, double depth1,
+                                               double depth2, SHORT flipExtrude, LONG endCondition1,
+                                               LONG endCondition2, LONG direction) = 0;
+    /// The profile sketch of an edge flange on the selected straight edge: a sketch, closed and
+    /// left as the whole selection, on the plane through the edge in which the flange's wall
+    /// stands: the edge's larger face turned about the edge by the angle (radians) up from it
+    /// (down with reverse 1). S_FALSE and null without a straight edge selected.
+    virtual HRESULT CreateEdgeFlangeSketch(double angle, SHORT reverse, ISketch** sketch) = 0;
+    /// An edge flange ("EdgeFlange", "Edge-Flange1", ...) on the edge with the profile sketch (which
+    /// it takes as its sub-feature): every value is kept in its definition; the part's solid is
+    /// left as it was (the flange's wall and bend are not formed). S_FALSE without an edge of the
+    /// part, a sheet-metal feature before it or a sketch.
+    virtual HRESULT InsertSheetMetalEdgeFlange(IDispatch* edge, ISketch* sketch, LONG options, double angle,
+                                               double radius, LONG position, double offset, LONG reliefType,
+                                               double reliefRatio, double reliefWidth, double reliefDepth,
+                                               IFeature** feature) = 0;
+    /// A hem ("Hem", "Hem1", ...) on the selected straight edges: kind (0 to 4), position, reverse,
+    /// length, gap, then for kind 0 the radius and the angle, for the others the angle and the
+    /// radius, and miterGap; kept in its definition, the solid left as it was. S_FALSE without an
+    /// edge selected or a sheet-metal feature before it.
+    virtual HRESULT InsertSheetMetalHem(LONG kind, LONG position, SHORT reverse, double length, double gap,
+                                        double first, double second, double miterGap) = 0;
+    /// Closes the sketch being edited as InsertSketch does; rebuild is accepted.
+    virtual HRESULT InsertSketch2(VARIANT_BOOL rebuild) = 0;
+
+    // ---- ribs -------------------------------------------------------------------------------
+
+    /// A rib ("Rib", "Rib1", ...) from the open profile of the sketch being edited (which it
+    /// closes) or else the selected sketch: a wall that lies across the sketch plane and grows
+    /// in it from the profile until the part closes it off, fused with the part.
+    ///  twoSided 1: the thickness lies half to each side of the sketch plane; 0: all along the
+    ///    sketch's z axis, or against it with reverseThicknessSide 1;
+    ///  thickness (metres); referenceEdge: accepted (the thickness holds on every segment);
+    ///  flipSide 0: the wall grows to the right of the profile (seen down the sketch's z axis,
+    ///    facing along the profile's first segment as it was drawn), 1: to its left;
+    ///  drafted, draftOutward, draftAngle: a drafted rib is refused.
+    /// S_FALSE, the history unchanged, when there is no sketch, a value is refused or the part
+    /// does not close the wall off.
+    virtual HRESULT InsertRib(SHORT twoSided, SHORT reverseThicknessSide, double thickness, LONG referenceEdge,
+                              SHORT flipSide, SHORT drafted, SHORT draftOutward, double draftAngle) = 0;
+    /// A rib with the direction it grows in: normalToSketch 0 as InsertRib; 1: a wall stands on
+    /// every segment of the sketch (a network, which may branch) and runs down against the
+    /// sketch's z axis (along it with flipSide 1) until it meets the part; the thickness then
+    /// lies across each segment (twoSided 0: to its left, or right with reverseThicknessSide 1),
+    /// and segment ends that meet no other segment run on until the part closes them off.
+    virtual HRESULT InsertRib2(SHORT twoSided, SHORT reverseThicknessSide, double thickness, LONG referenceEdge,
+                               SHORT flipSide, SHORT drafted, SHORT draftOutward, double draftAngle,
+                               SHORT normalToSketch) = 0;
+
+    // ---- lofts ------------------------------------------------------------------------------
+
+    /// A loft ("Blend", "Loft1", ...) through the closed profiles of the selected sketches, in
+    /// the order they were selected (one region each), fused with the part. closed 1 (back to
+    /// the first profile), forceNonRational, toleranceFactor, startMatching and endMatching
+    /// are accepted; keepTangency is accepted; a thin loft (thin 1) is refused, as are fewer
+    /// than two profiles. S_FALSE, the history unchanged, when the loft cannot be made.
+    virtual HRESULT InsertLoft(SHORT closed, SHORT keepTangency, SHORT forceNonRational, double toleranceFactor,
+                               SHORT startMatching, SHORT endMatching, SHORT thin, double thickness1,
+                               double thickness2, SHORT thinType) = 0;
+
+    // ---- patterns ---------------------------------------------------------------------------
+
+    /// A linear pattern ("LPattern", "LPattern1", ...) of the features selected with mark 4:
+    /// count1 instances spacing1 apart along the reference selected with mark 1 (a straight
+    /// edge, along its curve, or a reference axis, from its first point to its second), count2
+    /// along the one of mark 2 (needed only when count2 > 1); reverse turns a direction round.
+    /// The seeds' tools are repeated at each instance (the seed is instance 0). dimension1 and
+    /// dimension2 are accepted. S_FALSE, the history unchanged, when the selection or a value
+    /// does not fit or the instances cannot be made.
+    virtual HRESULT FeatureLinearPattern(LONG count1, double spacing1, LONG count2, double spacing2,
+                                         VARIANT_BOOL reverse1, VARIANT_BOOL reverse2, BSTR dimension1,
+                                         BSTR dimension2) = 0;
+    /// A circular pattern ("CirPattern", "CirPattern1", ...) of the features selected with mark
+    /// 4: count instances spacing (radians) apart about the reference axis (or straight edge)
+    /// selected with mark 1, turning counter-clockwise seen from the axis's direction, clockwise
+    /// with reverse. dimension is accepted.
+    virtual HRESULT FeatureCircularPattern(LONG count, double spacing, VARIANT_BOOL reverse, BSTR dimension) = 0;
+
+    // ---- reference geometry -----------------------------------------------------------------
+
+    /// A reference axis ("RefAxis", "Axis1", ...) through the selection: two points (sketch
+    /// points or vertices; from the first to the second), a straight edge (along its curve) or
+    /// a cylindrical face (its axis). inserted is false, the history unchanged, for any other selection.
+    virtual HRESULT InsertAxis(VARIANT_BOOL* inserted) = 0;
+    /// Opens a new 3-D sketch ("3DProfileFeature", "3DSketch1", ...), whose entities take model
+    /// coordinates (the sketch entity calls then keep z), or closes the sketch being edited.
+    virtual HRESULT Insert3DSketch() = 0;
+    /// The same; rebuild is accepted.
+    virtual HRESULT Insert3DSketch2(SHORT rebuild) = 0;
 };

@@ -5,6 +5,8 @@
 
 #include "platform/host/IModelDoc.h"
 
+struct IModelDocExtension;
+
 struct IModelDoc2 : IModelDoc {
     KORVATH_DECLARE_IID(IModelDoc2, IModelDoc, "{B90793FB-EF3D-4B80-A5C4-99959CDB6CEB}");
 
@@ -16,4 +18,23 @@ struct IModelDoc2 : IModelDoc {
     virtual HRESULT EditDelete() = 0;
     /// Switches the active view's section view off; removed is false when the host could not.
     virtual HRESULT RemoveSectionView(VARIANT_BOOL* removed) = 0;
+
+    // ---- fillets ------------------------------------------------------------------------------
+
+    /// A fillet of the selection by type (hostapi::kFillet...): constant ("Fillet") on the
+    /// selected edges and faces, radius for every item with the option kFilletUniformRadius,
+    /// else radii[i] for item i; variable ("VarFillet") on the selected edges, radii[k] at the
+    /// k-th vertex the edges meet (an edge that starts a new piece of chain its start then its
+    /// end, an edge that continues one its new end), count being the number of those vertices.
+    /// Face and full-round fillets and control points (a controlPoints other than 0) are
+    /// refused. The other options (hostapi::kFillet... bits) and overflow are kept in the
+    /// definition; reserved values are accepted and not needed. status is 1 when the fillet was
+    /// made; S_FALSE and 0 when it cannot be made.
+    virtual HRESULT FeatureFillet2(LONG options, double radius, LONG type, LONG overflow, LONG count,
+                                   const double* radii, LONG reserved, const double* reservedValues,
+                                   LONG controlPoints, const double* controlRadii, LONG* status) = 0;
+
+    // ---- the extension ------------------------------------------------------------------------
+
+    virtual HRESULT GetExtension(IModelDocExtension** extension) = 0;
 };

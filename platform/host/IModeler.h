@@ -4,6 +4,8 @@
 #include "platform/com/ComInterfaces.h"
 
 struct IBody2;
+struct IFace2;
+struct ILoop2;
 
 struct IModeler : IDispatch {
     KORVATH_DECLARE_IID(IModeler, IDispatch, "{FD379FFD-45F2-4196-B1E7-EFBC955EA580}");
@@ -13,4 +15,39 @@ struct IModeler : IDispatch {
     /// A temporary cylinder whose base circle is centred at (x, y, z), rising height along the axis.
     virtual HRESULT CreateCylinder(double x, double y, double z, double axisX, double axisY, double axisZ,
                                    double radius, double height, IBody2** body) = 0;
+
+    // ---- sheets and the bodies made from them -------------------------------------------------
+
+    /// A temporary sheet of copies of the faces (VT_ARRAY | VT_DISPATCH of IFace2 of any bodies),
+    /// joined where they share edges.
+    virtual HRESULT CreateSheetFromFaces(VARIANT faces, IBody2** sheet) = 0;
+    /// A temporary sheet of one face on the surface of face, bounded by the parameter box (which
+    /// may reach beyond the face where its surface goes on).
+    virtual HRESULT CreateSheetFromSurface(IFace2* face, double uMin, double uMax, double vMin, double vMax,
+                                           IBody2** sheet) = 0;
+    /// The temporary solid the faces of sheet sweep along direction (three values) by length.
+    virtual HRESULT CreateExtrudedBody(IBody2* sheet, const double* direction, double length, IBody2** body) = 0;
+    /// The temporary solid the faces of sheet sweep turning by angle (radians, up to a full turn)
+    /// about the axis through axisPoint along axisDirection (three values each), counter-clockwise
+    /// seen from the axis direction.
+    virtual HRESULT CreateRevolvedBody(IBody2* sheet, const double* axisPoint, const double* axisDirection,
+                                       double angle, IBody2** body) = 0;
+    /// The temporary solid the face inside a planar loop sweeps turning about the axis, and the
+    /// two faces where the turn starts and ends (VT_ARRAY | VT_DISPATCH of IFace2 of the solid;
+    /// empty for a full turn).
+    virtual HRESULT RevolveLoop(ILoop2* loop, const double* axisPoint, const double* axisDirection, double angle,
+                                VARIANT* endFaces, IBody2** body) = 0;
+    /// A temporary sheet by its topology (bodyKind 2, a sheet, only): entityCount entities of the
+    /// kinds 1 vertex, 2 edge, 3 face, 4 shell, 5 body; the two tolerance arrays of entityCount
+    /// values are accepted; a point (three values) per vertex, a line (start point and direction,
+    /// six values) per edge and a plane (root point and normal, six values) per face, each in the
+    /// order of its entities; relationCount relations of parent, child and sense (a face's edges
+    /// in the order its boundary runs, sense 1 along the edge or -1 against it; an edge's two
+    /// vertices). A face bounded by the same edges as one before it (the back of a two-sided
+    /// sheet) adds nothing. S_FALSE and null for a description that does not hold together.
+    virtual HRESULT CreateBodyFromTopology(LONG bodyKind, LONG entityCount, const LONG* kinds,
+                                           const double* tolerances, const double* edgeTolerances,
+                                           const double* points, const double* lines, const double* planes,
+                                           LONG relationCount, const LONG* parents, const LONG* children,
+                                           const LONG* senses, IBody2** body) = 0;
 };

@@ -39,4 +39,36 @@ struct IPartDoc : IDispatch {
     /// Brings the part up to date after its base body was made again. The part's solid is
     /// rebuilt with every feature, so there is nothing left to do but answer.
     virtual HRESULT UpdateFinalBaseBody() = 0;
+
+    // ---- revolves ---------------------------------------------------------------------------
+
+    /// A revolve ("Revolution", "Revolve1", ...) of the sketch being edited (which it closes)
+    /// or the selected sketch about its centre line (see IRevolveFeatureData for the angles,
+    /// the reverse flag and the type, hostapi::kRevolve...), united with the part. S_FALSE when
+    /// it cannot be made; the history is then as it was.
+    virtual HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type) = 0;
+    /// A revolved cut ("RevCut", "Cut-Revolve1", ...) from the same values.
+    virtual HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type) = 0;
+
+    // ---- bodies as features -------------------------------------------------------------------
+
+    /// A feature holding a copy of the body, appended to the history: with asSurface 1 a
+    /// surface feature ("RefSurface", "Surface-Imported1", ..., selected as "REFSURFACE") of
+    /// its faces (a solid's closed shells), which changes none of the part's solids and is what
+    /// a thicken thickens; with 0 an "Imported" base feature, as CreateFeatureFromBody.
+    virtual HRESULT CreateFeatureFromBody2(IBody2* body, SHORT asSurface, IFeature** feature) = 0;
+    // ---- sheet metal --------------------------------------------------------------------------
+
+    /// Converts the part to sheet metal: the fixed face (the given face of the part, else the
+    /// first selected planar face) and the face opposite it give the sheet's thickness, and every
+    /// pair of coaxial cylinders a thickness apart is a bend. Appends "SheetMetal" (thickness,
+    /// bend radius: radius, or the bends' own when radius is 0, kFactor, fixed face),
+    /// "FlattenBends" with a sketch of the bend lines (each bend's axis projected onto the fixed
+    /// face's plane) and one "OneBend" per bend, and "ProcessBends". The solid is left as it is:
+    /// neither flattening nor bending it again is formed. gap, reliefs, reliefRatio and keepBody
+    /// are kept. converted is 0, the history unchanged, without a planar fixed face, without a
+    /// face opposite it, or for a part that is sheet metal already.
+    virtual HRESULT InsertConvertToSheetMetal(double radius, IDispatch* fixedFace, double kFactor, double gap,
+                                              SHORT reliefs, double reliefRatio, SHORT keepBody,
+                                              SHORT* converted) = 0;
 };

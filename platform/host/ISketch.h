@@ -38,4 +38,10 @@ struct ISketch : IDispatch {
     virtual HRESULT ConstrainAll(LONG* fixed) = 0;
     /// hostapi::kSketchUnderDefined while a point is free, else hostapi::kSketchFullyDefined.
     virtual HRESULT GetConstraintStatus(LONG* status) = 0;
+
+    /// The sketch's lines, construction lines too with includeConstruction 1: their number, and
+    /// twelve values each (VT_ARRAY | VT_R8): 1 for a construction line else 0, then its unit
+    /// direction and length and a 0 (sketch coordinates), then its start and its end.
+    virtual HRESULT GetLineCount(SHORT includeConstruction, LONG* count) = 0;
+    virtual HRESULT GetLines(SHORT includeConstruction, VARIANT* lines) = 0;
 };

@@ -11,7 +11,7 @@ struct ISketch;
 struct ISketchSegment : IDispatch {
     KORVATH_DECLARE_IID(ISketchSegment, IDispatch, "{7789EEC6-B708-49E8-A2F3-78D85CFB8574}");
 
-    /// hostapi::kSegmentLine, kSegmentArc, kSegmentEllipse or kSegmentSpline.
+    /// hostapi::kSegmentLine, kSegmentArc, kSegmentEllipse, kSegmentSpline or kSegmentParabola.
     virtual HRESULT GetType(LONG* type) = 0;
     virtual HRESULT GetSketch(ISketch** sketch) = 0;
     /// 1 for construction geometry (a centre line, say), which bounds no region.

@@ -19,6 +19,7 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Ellipse.hxx>
+#include <Geom_Parabola.hxx>
 #include <Precision.hxx>
 #include <ShapeFix_Face.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -33,11 +34,13 @@
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
+#include <gp_Parab.hxx>
 #include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "platform/kernel/KernelGuard.h"
@@ -174,6 +177,33 @@ Result<Piece> makePiece(const SketchCurve& curve, std::size_t index, double tole
       for (int i = 0; i < count; ++i) weights.SetValue(i + 1, spline->weights[static_cast<std::size_t>(i)]);
       piece.curve = new Geom_BSplineCurve(poles, weights, knots, multiplicities, spline->degree, spline->periodic);
     }
+  } else if (const auto* parabola = std::get_if<ParabolaSegment>(&curve)) {
+    auto n = unitOf(parabola->normal, index);
+    if (!n) return n.error();
+    const gp_Vec axis(toOcc(parabola->apex), toOcc(parabola->focus));
+    const gp_Vec inPlane = axis - gp_Vec(*n) * axis.Dot(gp_Vec(*n));
+    if (inPlane.Magnitude() <= tolerance) return badCurve(index, "is a parabola whose focus lies on its apex");
+    const gp_Parab parab(gp_Ax2(toOcc(parabola->apex), *n, gp_Dir(inPlane)), inPlane.Magnitude());
+    piece.curve = new Geom_Parabola(parab);
+    piece.first = ElCLib::Parameter(parab, toOcc(parabola->start));
+    piece.last = ElCLib::Parameter(parab, toOcc(parabola->end));
+    if (piece.last < piece.first) std::swap(piece.first, piece.last);
+    piece.start = piece.curve->Value(piece.first);
+    piece.end = piece.curve->Value(piece.last);
+    // The arc runs from the start as it was given.
+    if (piece.start.Distance(toOcc(parabola->start)) > piece.end.Distance(toOcc(parabola->start))) {
+      piece.curve = piece.curve->Reversed();
+      const double first = piece.curve->ReversedParameter(piece.last);
+      piece.last = piece.curve->ReversedParameter(piece.first);
+      piece.first = first;
+      piece.start = piece.curve->Value(piece.first);
+      piece.end = piece.curve->Value(piece.last);
+    }
+    if (piece.start.Distance(toOcc(parabola->start)) > 10 * tolerance ||
+        piece.end.Distance(toOcc(parabola->end)) > 10 * tolerance)
+      return badCurve(index, "is a parabolic arc whose ends are not on its parabola");
+    if (piece.start.Distance(piece.end) <= tolerance) return badCurve(index, "is a parabolic arc that ends where it starts");
+    return piece;
   } else {
     const auto& through = std::get<InterpolatedSplineSegment>(curve);
     std::vector<gp_Pnt> points;
@@ -445,6 +475,63 @@ Result<SketchContours> analyseSketchContours(const std::vector<SketchCurve>& cur
     out.closedLoops = static_cast<int>(contours->loops.size());
     out.crossing = contours->crossing;
     return out;
+  });
+}
+
+Result<Shape> makeSketchPath(const std::vector<SketchCurve>& curves, double tolerance) {
+  if (curves.empty()) return makeError(ErrorCode::InvalidArgument, "a path needs one curve at least");
+  return detail::guarded<Shape>("sketch path", [&]() -> Result<Shape> {
+    auto pieces = makePieces(curves, tolerance);
+    if (!pieces) return pieces.error();
+    const Graph graph = makeGraph(*pieces, tolerance);
+    if ((*pieces)[0].closed) {
+      if (pieces->size() > 1) return makeError(ErrorCode::InvalidArgument, "a closed curve of a path cannot join others");
+      std::vector<TopoDS_Vertex> vertices;
+      auto wire = makeLoopWire(*pieces, graph, {{0, false}}, vertices);
+      if (!wire) return wire.error();
+      return Shape::fromOcc(*wire);
+    }
+    for (int degree : graph.degree)
+      if (degree > 2) return makeError(ErrorCode::InvalidArgument, "the path branches");
+    // Along from the first curve's end, then back from its start.
+    Loop chain{{0, false}};
+    std::vector<bool> used(pieces->size(), false);
+    used[0] = true;
+    auto nextAt = [&](int cluster) -> std::optional<std::pair<std::size_t, bool>> {
+      for (std::size_t j = 0; j < pieces->size(); ++j) {
+        if (used[j] || (*pieces)[j].closed) continue;
+        if (graph.startOf[j] == cluster) return std::make_pair(j, false);
+        if (graph.endOf[j] == cluster) return std::make_pair(j, true);
+      }
+      return std::nullopt;
+    };
+    const int home = graph.startOf[0];
+    int at = graph.endOf[0];
+    while (at != home) {
+      auto next = nextAt(at);
+      if (!next) break;
+      used[next->first] = true;
+      chain.push_back(*next);
+      at = next->second ? graph.startOf[next->first] : graph.endOf[next->first];
+    }
+    if (at != home) {
+      at = home;
+      while (true) {
+        auto previous = nextAt(at);
+        if (!previous) break;
+        used[previous->first] = true;
+        // Met from this side the curve runs towards the chain when it ends here.
+        const bool backwards = !previous->second;
+        chain.insert(chain.begin(), {previous->first, backwards});
+        at = backwards ? graph.endOf[previous->first] : graph.startOf[previous->first];
+      }
+    }
+    if (std::find(used.begin(), used.end(), false) != used.end())
+      return makeError(ErrorCode::InvalidArgument, "the path's curves do not join into one run");
+    std::vector<TopoDS_Vertex> vertices(graph.points.size());
+    auto wire = makeLoopWire(*pieces, graph, chain, vertices);
+    if (!wire) return wire.error();
+    return Shape::fromOcc(*wire);
   });
 }
 

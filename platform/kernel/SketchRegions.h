@@ -40,8 +40,18 @@ struct InterpolatedSplineSegment {
   std::vector<Point> points;
 };
 
+/// The arc of the parabola with that focus and apex (its axis runs from the apex through the
+/// focus) from start to end, in the plane through the apex whose normal is normal.
+struct ParabolaSegment {
+  Point focus;
+  Point apex;
+  Point start;
+  Point end;
+  Vector normal;
+};
+
 using SketchCurve = std::variant<LineSegment, ArcSegment, CircleSegment, EllipseSegment, EllipticArcSegment,
-                                 SplineSegment, InterpolatedSplineSegment>;
+                                 SplineSegment, InterpolatedSplineSegment, ParabolaSegment>;
 
 /// Where a curve starts and ends; closed for a curve that ends where it starts (a circle).
 struct CurveEnds {
@@ -72,6 +82,11 @@ Result<SketchContours> analyseSketchContours(const std::vector<SketchCurve>& cur
 /// The faces in the plane (their normal plane.normal) that the closed contours bound: each
 /// outermost contour with the contours directly inside it as holes; a contour inside a hole
 /// starts a face of its own. Fails for open, branching or crossing contours, and for none.
+/// The curves chained end to end into one wire, open or closed, that runs along the first
+/// curve as it is given (the curves may come in any order and either way round). Fails for
+/// curves that do not join into one unbranched run.
+Result<Shape> makeSketchPath(const std::vector<SketchCurve>& curves, double tolerance = kLinearTolerance);
+
 Result<std::vector<Shape>> makeSketchRegions(const std::vector<SketchCurve>& curves, const Plane& plane,
                                              double tolerance = kLinearTolerance);
 

@@ -10,4 +10,15 @@ namespace kernel {
 /// profile keeping its attitude to the path as it turns.
 Result<Shape> sweep(const Shape& profile, const Shape& path);
 
+/// How the profile of sweepAlongPath turns as it runs along the path.
+enum class SweepOrientation {
+  FollowPath,  ///< it keeps its attitude to the path's tangent
+  KeepNormal,  ///< it is carried without turning
+};
+
+/// The solid swept by profile (a planar face, holes allowed) along path (a wire or an edge
+/// whose curves join, smoothly or at corners). At a corner of the path the walls meet in a
+/// sharp mitre. The profile is taken where it lies: it need not lie at the path's start.
+Result<Shape> sweepAlongPath(const Shape& profile, const Shape& path, SweepOrientation orientation);
+
 }  // namespace kernel

@@ -7,12 +7,16 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <GeomAPI_Interpolate.hxx>
@@ -30,11 +34,13 @@
 #include <TopTools_ListIteratorOfListOfShape.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Vec.hxx>
 
 #include <cmath>
 #include <functional>
@@ -332,6 +338,38 @@ kernel::Shape blockWithConeInPocketAndHole(double length, double width, double h
   const TopoDS_Shape hole = verticalCylinder(0.9 * length, width / 2, -height, holeRadius, 3 * height);
   const TopoDS_Shape cut = cutShape(cutShape(box(0, 0, 0, length, width, height), pocket, name), hole, name);
   return done(fuseShape(cut, cone, name), name);
+}
+
+kernel::Shape channel(double length, double width, double height, double wallThickness, double floorThickness) {
+  const char* name = "channel";
+  const TopoDS_Shape inside =
+      box(wallThickness, -width, floorThickness, length - 2 * wallThickness, 3 * width, height);
+  return done(cutShape(box(0, 0, 0, length, width, height), inside, name), name);
+}
+
+kernel::Shape bentSheet(double length, double height, double depth, double thickness, double radius) {
+  const char* name = "bentSheet";
+  // The outline in z = 0: the outer side, the top cap, the inner side back, the end cap.
+  const double outer = radius + thickness;
+  const gp_Pnt centre(length - outer, outer, 0);
+  const gp_Pnt a(0, 0, 0), b(length - outer, 0, 0), c(length, outer, 0), d(length, height, 0);
+  const gp_Pnt e(length - thickness, height, 0), f(length - thickness, outer, 0), g(length - outer, thickness, 0),
+      h(0, thickness, 0);
+  const double diagonal = std::sqrt(0.5);
+  const gp_Pnt outerMiddle(centre.X() + outer * diagonal, centre.Y() - outer * diagonal, 0);
+  const gp_Pnt innerMiddle(centre.X() + radius * diagonal, centre.Y() - radius * diagonal, 0);
+  BRepBuilderAPI_MakeWire wire;
+  wire.Add(BRepBuilderAPI_MakeEdge(a, b).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(b, outerMiddle, c).Value()).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(c, d).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(d, e).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(e, f).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(f, innerMiddle, g).Value()).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(g, h).Edge());
+  wire.Add(BRepBuilderAPI_MakeEdge(h, a).Edge());
+  if (!wire.IsDone()) throw std::runtime_error("bentSheet: the outline does not close");
+  const TopoDS_Face face = BRepBuilderAPI_MakeFace(wire.Wire(), Standard_True).Face();
+  return done(BRepPrimAPI_MakePrism(face, gp_Vec(0, 0, depth)).Shape(), name);
 }
 
 kernel::Shape sphere(double radius) {

@@ -92,6 +92,14 @@ kernel::Shape blockWithConeInPocketAndHole(double length, double width, double h
                                            double pocketWidth, double pocketDepth, double coneRadius,
                                            double holeRadius);
 
+/// A U-channel open along y: a floor of floorThickness over the whole length and width, and
+/// two walls of wallThickness at x = 0 and x = length, rising to height.
+kernel::Shape channel(double length, double width, double height, double wallThickness, double floorThickness);
+/// An L of sheet depth deep along z: a leg along x from x = 0 on the floor y = 0 (its thickness
+/// above it), bent up round the inner radius radius into a leg up along y at x = length (its
+/// thickness inside), the outer faces at y = 0 and x = length, the legs length and height long
+/// overall.
+kernel::Shape bentSheet(double length, double height, double depth, double thickness, double radius);
 /// A sphere about the origin.
 kernel::Shape sphere(double radius);
 

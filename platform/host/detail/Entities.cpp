@@ -7,6 +7,7 @@
 #include "platform/host/IEntity.h"
 #include "platform/host/ISurface.h"
 #include "platform/host/detail/Attributes.h"
+#include "platform/host/detail/BodyFeatures.h"
 #include "platform/host/detail/HostObject.h"
 #include "platform/host/detail/PartModel.h"
 #include "platform/host/detail/Values.h"
@@ -18,6 +19,7 @@
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/RayCast.h"
 #include "platform/kernel/Refind.h"
+#include "platform/kernel/SheetBodies.h"
 #include "platform/kernel/TransformShape.h"
 #include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
@@ -490,6 +492,41 @@ public:
             return S_OK;
         });
     }
+    HRESULT DeleteFaces(LONG count, IFace2* const* faces, LONG, SHORT* done) override {
+        if (done != nullptr) *done = 0;
+        HOSTSTANDIN_ENTER(*m_state, "IBody::DeleteFaces");
+        if (count > 0 && faces == nullptr) return E_POINTER;
+        return GuardedCall([&] { return DeleteFacesOfBody(*this, Gather(count, faces), true, done); });
+    }
+    HRESULT RemoveFaces(LONG count, IFace2* const* faces, SHORT* done) override {
+        if (done != nullptr) *done = 0;
+        HOSTSTANDIN_ENTER(*m_state, "IBody::RemoveFaces");
+        if (count > 0 && faces == nullptr) return E_POINTER;
+        return GuardedCall([&] { return DeleteFacesOfBody(*this, Gather(count, faces), false, done); });
+    }
+    HRESULT DraftFaces(LONG count, IFace2* const* faces, IEdge* const* hinges, double angle, const double* pull,
+                       SHORT* done) override {
+        if (done != nullptr) *done = 0;
+        HOSTSTANDIN_ENTER(*m_state, "IBody::DraftFaces");
+        if (pull == nullptr || (count > 0 && (faces == nullptr || hinges == nullptr))) return E_POINTER;
+        std::vector<CComPtr<IUnknown>> edges;
+        for (LONG i = 0; i < count; ++i) edges.emplace_back(static_cast<IUnknown*>(hinges[i]));
+        return GuardedCall([&] {
+            return DraftFacesOfBody(*this, Gather(count, faces), edges, angle, kernel::Vector{pull[0], pull[1], pull[2]},
+                                    done);
+        });
+    }
+    HRESULT CreateBodyFromFaces(LONG count, VARIANT faces, IBody2** body) override {
+        if (body == nullptr) return E_POINTER;
+        *body = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IBody::CreateBodyFromFaces");
+        std::vector<CComPtr<IUnknown>> objects;
+        if (!ReadDispatchArray(faces, objects) || count < 0 || static_cast<std::size_t>(count) > objects.size())
+            return E_INVALIDARG;
+        objects.resize(static_cast<std::size_t>(count));
+        return GuardedCall([&] { return BodyFromFaces(m_state, objects, body); });
+    }
+
     HRESULT RemoveRedundantTopology(IBody2** result) override {
         if (result == nullptr) return E_POINTER;
         *result = nullptr;
@@ -498,6 +535,18 @@ public:
             auto merged = kernel::unifySameDomain(Shape());
             if (!merged) return E_FAIL;
             return Hand(MakeTemporaryBody(m_state, *merged), result);
+        });
+    }
+    HRESULT GetExtremePoint(double directionX, double directionY, double directionZ, double* point) override {
+        HOSTSTANDIN_ENTER(*m_state, "IBody::GetExtremePoint");
+        if (point == nullptr) return E_POINTER;
+        const kernel::Vector direction{directionX, directionY, directionZ};
+        if (!(direction.length() > 0.0)) return E_INVALIDARG;
+        return Run([&](const kernel::Topology&) {
+            auto extreme = kernel::extremePoint(Shape(), direction);
+            if (!extreme) return E_FAIL;
+            Store(*extreme, point);
+            return S_OK;
         });
     }
 
@@ -517,6 +566,11 @@ public:
     }
 
 private:
+    static std::vector<CComPtr<IUnknown>> Gather(LONG count, IFace2* const* faces) {
+        std::vector<CComPtr<IUnknown>> out;
+        for (LONG i = 0; i < count; ++i) out.emplace_back(static_cast<IUnknown*>(faces[i]));
+        return out;
+    }
     // The body's topology, resolved; the body of a temporary context is all of it.
     template <class Body>
     HRESULT Run(Body&& body) {
@@ -1297,6 +1351,23 @@ public:
             auto found = kernel::edgeConvexity(t, coedges.front(), 0.5);
             if (!found) return E_FAIL;
             *convexity = ConvexityCode(*found);
+            return S_OK;
+        });
+    }
+    HRESULT GetChamferFlip(IFace2* face, SHORT* flip) override {
+        HOSTSTANDIN_ENTER(*m_state, "IEdge::GetChamferFlip");
+        if (flip == nullptr) return E_POINTER;
+        EntityBase* wrapper = EntityOf(face);
+        if (wrapper == nullptr || wrapper->GetKind() != kFace || wrapper->Context() != Context() ||
+            FAILED(wrapper->Resolve()))
+            return E_INVALIDARG;
+        const kernel::Shape faceShape = wrapper->Shape();
+        return Run([&](const kernel::Topology& t) {
+            const auto faces = t.facesOfEdge(Shape());
+            if (faces.size() != 2) return E_INVALIDARG;
+            if (faces[0].isSame(faceShape)) *flip = 0;
+            else if (faces[1].isSame(faceShape)) *flip = 1;
+            else return E_INVALIDARG;
             return S_OK;
         });
     }

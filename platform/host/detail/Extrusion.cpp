@@ -1,9 +1,12 @@
 // Boss and cut extrusions: each region of the sketch swept by the end conditions of one or
-// two directions through the kernel, the pieces united, then fused with or cut from the part.
+// two directions through the kernel, the pieces united, then fused with or cut from the part;
+// and their data object, through which the values of the extrusion call are changed.
 #include "platform/host/detail/Extrusion.h"
 
 #include "platform/host/HostConstants.h"
+#include "platform/host/IExtrudeFeatureData.h"
 #include "platform/host/detail/Entities.h"
+#include "platform/host/detail/FeatureData.h"
 #include "platform/host/detail/Sketch.h"
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/Extrude.h"
@@ -124,6 +127,109 @@ kernel::Result<kernel::Shape> Sweep(const kernel::Shape& region, const kernel::V
     }
 }
 
+/// IExtrudeFeatureData over a copy of an extrusion's definition.
+class ExtrusionData final : public FeatureData<IExtrudeFeatureData, ExtrusionDefinition> {
+public:
+    ExtrusionData(std::shared_ptr<HostState> state, HostFeature& feature, std::unique_ptr<ExtrusionDefinition> definition)
+        : FeatureData(std::move(state), feature, std::move(definition), "IExtrudeFeatureData") {}
+
+    HRESULT GetEndCondition(SHORT forward, LONG* endCondition) override {
+        HOSTSTANDIN_DATA_ENTER("GetEndCondition");
+        if (endCondition == nullptr) return E_POINTER;
+        *endCondition = Direction(forward).endCondition;
+        return S_OK;
+    }
+    HRESULT SetEndCondition(SHORT forward, LONG endCondition) override {
+        HOSTSTANDIN_DATA_ENTER("SetEndCondition");
+        Direction(forward).endCondition = endCondition;
+        return S_OK;
+    }
+    HRESULT GetDepth(SHORT forward, double* depth) override {
+        HOSTSTANDIN_DATA_ENTER("GetDepth");
+        if (depth == nullptr) return E_POINTER;
+        *depth = Direction(forward).depth;
+        return S_OK;
+    }
+    HRESULT SetDepth(SHORT forward, double depth) override {
+        HOSTSTANDIN_DATA_ENTER("SetDepth");
+        if (!std::isfinite(depth)) return E_INVALIDARG;
+        Direction(forward).depth = depth;
+        return S_OK;
+    }
+    HRESULT GetBothDirections(SHORT* both) override {
+        HOSTSTANDIN_DATA_ENTER("GetBothDirections");
+        if (both == nullptr) return E_POINTER;
+        *both = m_definition->Arguments().oneDirection ? 0 : 1;
+        return S_OK;
+    }
+    HRESULT SetBothDirections(SHORT both) override {
+        HOSTSTANDIN_DATA_ENTER("SetBothDirections");
+        m_definition->MutableArguments().oneDirection = both == 0;
+        return S_OK;
+    }
+    HRESULT GetReverseDirection(SHORT* reverse) override {
+        HOSTSTANDIN_DATA_ENTER("GetReverseDirection");
+        if (reverse == nullptr) return E_POINTER;
+        *reverse = m_definition->Arguments().reverse ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT SetReverseDirection(SHORT reverse) override {
+        HOSTSTANDIN_DATA_ENTER("SetReverseDirection");
+        m_definition->MutableArguments().reverse = reverse != 0;
+        return S_OK;
+    }
+    HRESULT GetDraftWhileExtruding(SHORT forward, SHORT* draft) override {
+        HOSTSTANDIN_DATA_ENTER("GetDraftWhileExtruding");
+        if (draft == nullptr) return E_POINTER;
+        *draft = Direction(forward).draft ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT SetDraftWhileExtruding(SHORT forward, SHORT draft) override {
+        HOSTSTANDIN_DATA_ENTER("SetDraftWhileExtruding");
+        Direction(forward).draft = draft != 0;
+        return S_OK;
+    }
+    HRESULT GetDraftAngle(SHORT forward, double* angle) override {
+        HOSTSTANDIN_DATA_ENTER("GetDraftAngle");
+        if (angle == nullptr) return E_POINTER;
+        *angle = Direction(forward).draftAngle;
+        return S_OK;
+    }
+    HRESULT SetDraftAngle(SHORT forward, double angle) override {
+        HOSTSTANDIN_DATA_ENTER("SetDraftAngle");
+        if (!std::isfinite(angle)) return E_INVALIDARG;
+        Direction(forward).draftAngle = angle;
+        return S_OK;
+    }
+    HRESULT GetDraftOutward(SHORT forward, SHORT* outward) override {
+        HOSTSTANDIN_DATA_ENTER("GetDraftOutward");
+        if (outward == nullptr) return E_POINTER;
+        *outward = Direction(forward).draftOutward ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT SetDraftOutward(SHORT forward, SHORT outward) override {
+        HOSTSTANDIN_DATA_ENTER("SetDraftOutward");
+        Direction(forward).draftOutward = outward != 0;
+        return S_OK;
+    }
+    HRESULT GetMerge(SHORT* merge) override {
+        HOSTSTANDIN_DATA_ENTER("GetMerge");
+        if (merge == nullptr) return E_POINTER;
+        *merge = m_definition->Merge() ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT SetMerge(SHORT merge) override {
+        HOSTSTANDIN_DATA_ENTER("SetMerge");
+        m_definition->SetMerge(merge != 0);
+        return S_OK;
+    }
+
+private:
+    ExtrusionDirection& Direction(SHORT forward) {
+        return forward != 0 ? m_definition->MutableArguments().first : m_definition->MutableArguments().second;
+    }
+};
+
 }  // namespace
 
 ExtrusionArguments ReadExtrusionArguments(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
@@ -160,6 +266,21 @@ ExtrusionDefinition::ExtrusionDefinition(ExtrusionKind kind, CComPtr<HostFeature
       m_secondBound(std::move(secondBound)),
       m_merge(merge) {}
 
+std::unique_ptr<FeatureDefinition> ExtrusionDefinition::Clone() const {
+    return std::make_unique<ExtrusionDefinition>(*this);
+}
+
+CComPtr<IDispatch> ExtrusionDefinition::DefinitionObject(HostFeature& feature) const {
+    return MakeFeatureData<ExtrusionData>(feature, *this);
+}
+
+std::vector<kernel::Shape> ExtrusionDefinition::ReferencedEntities() const {
+    std::vector<kernel::Shape> entities;
+    for (const ExtrusionBound* bound : {&m_firstBound, &m_secondBound})
+        if (bound->kind == ExtrusionBound::Kind::Face && !bound->face.isNull()) entities.push_back(bound->face);
+    return entities;
+}
+
 std::wstring ExtrusionDefinition::TypeName() const {
     switch (m_kind) {
         case ExtrusionKind::Base: return hostapi::kTypeExtrusion;
@@ -173,7 +294,7 @@ std::wstring ExtrusionDefinition::DefaultBaseName() const {
     return m_kind == ExtrusionKind::Cut ? L"Cut-Extrude" : L"Extrude";
 }
 
-kernel::Result<kernel::Shape> ExtrusionDefinition::Tool(const std::vector<kernel::Shape>& solids) const {
+kernel::Result<kernel::Shape> ExtrusionDefinition::SweptSolid(const std::vector<kernel::Shape>& solids) const {
     if (!m_sketch || m_sketch->deleted || m_sketch->Sketch() == nullptr)
         return kernel::makeError(kernel::ErrorCode::InvalidArgument, "the extrusion's sketch is gone");
     const SketchDefinition& sketch = *m_sketch->Sketch();
@@ -198,6 +319,13 @@ kernel::Result<kernel::Shape> ExtrusionDefinition::Tool(const std::vector<kernel
     return kernel::fuseAll(pieces);
 }
 
+kernel::Result<FeatureTool> ExtrusionDefinition::PatternTool(const std::vector<kernel::Shape>& solids) const {
+    if (const std::string refusal = RefusalOf(m_arguments); !refusal.empty()) return Refused(refusal);
+    auto solid = SweptSolid(solids);
+    if (!solid) return solid.error();
+    return FeatureTool{*solid, m_kind == ExtrusionKind::Cut ? FeatureTool::Effect::Remove : FeatureTool::Effect::Add};
+}
+
 kernel::Status ExtrusionDefinition::Apply(std::vector<kernel::Shape>& solids) const {
     kernel::ShapeHistory history;
     return ApplyTracked(solids, history);
@@ -206,7 +334,7 @@ kernel::Status ExtrusionDefinition::Apply(std::vector<kernel::Shape>& solids) co
 kernel::Status ExtrusionDefinition::ApplyTracked(std::vector<kernel::Shape>& solids,
                                                  kernel::ShapeHistory& history) const {
     if (const std::string refusal = RefusalOf(m_arguments); !refusal.empty()) return Refused(refusal);
-    auto tool = Tool(solids);
+    auto tool = SweptSolid(solids);
     if (!tool) return tool.error();
     if (m_kind != ExtrusionKind::Cut) {
         if (solids.empty() || !m_merge) {

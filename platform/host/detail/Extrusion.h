@@ -57,16 +57,23 @@ public:
     kernel::Status ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const override;
     kernel::Status Apply(std::vector<kernel::Shape>& solids) const override;
     HostFeature* ProfileSketch() const override { return m_sketch; }
+    kernel::Result<FeatureTool> PatternTool(const std::vector<kernel::Shape>& solids) const override;
+    std::unique_ptr<FeatureDefinition> Clone() const override;
+    CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
+    std::vector<kernel::Shape> ReferencedEntities() const override;
+    bool AddsMaterial() const override { return m_kind != ExtrusionKind::Cut; }
 
     ExtrusionKind Kind() const { return m_kind; }
     const ExtrusionArguments& Arguments() const { return m_arguments; }
+    ExtrusionArguments& MutableArguments() { return m_arguments; }
+    void SetMerge(bool merge) { m_merge = merge; }
     const ExtrusionBound& FirstBound() const { return m_firstBound; }
     const ExtrusionBound& SecondBound() const { return m_secondBound; }
     bool Merge() const { return m_merge; }
 
 private:
     /// The solid the regions sweep out, both directions together.
-    kernel::Result<kernel::Shape> Tool(const std::vector<kernel::Shape>& solids) const;
+    kernel::Result<kernel::Shape> SweptSolid(const std::vector<kernel::Shape>& solids) const;
 
     ExtrusionKind m_kind;
     CComPtr<HostFeature> m_sketch;

@@ -9,6 +9,7 @@
 #include "platform/host/IMenuManager.h"
 #include "platform/host/IModeler.h"
 #include "platform/host/detail/Attributes.h"
+#include "platform/host/detail/ModelerBodies.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/Primitives.h"
 
@@ -63,6 +64,39 @@ public:
             *body = MakeTemporaryBody(m_state, *cylinder).Detach();
             return *body != nullptr ? S_OK : E_FAIL;
         });
+    }
+
+    // Sheets and the bodies made from them (ModelerBodies.cpp).
+    HRESULT CreateSheetFromFaces(VARIANT faces, IBody2** sheet) override {
+        HOSTSTANDIN_ENTER(*m_state, "IModeler::CreateSheetFromFaces");
+        return SheetFromFaces(m_state, faces, sheet);
+    }
+    HRESULT CreateSheetFromSurface(IFace2* face, double uMin, double uMax, double vMin, double vMax,
+                                   IBody2** sheet) override {
+        HOSTSTANDIN_ENTER(*m_state, "IModeler::CreateSheetFromSurface");
+        return SheetFromSurface(m_state, face, uMin, uMax, vMin, vMax, sheet);
+    }
+    HRESULT CreateExtrudedBody(IBody2* sheet, const double* direction, double length, IBody2** body) override {
+        HOSTSTANDIN_ENTER(*m_state, "IModeler::CreateExtrudedBody");
+        return ExtrudedBody(m_state, sheet, direction, length, body);
+    }
+    HRESULT CreateRevolvedBody(IBody2* sheet, const double* axisPoint, const double* axisDirection, double angle,
+                               IBody2** body) override {
+        HOSTSTANDIN_ENTER(*m_state, "IModeler::CreateRevolvedBody");
+        return RevolvedBody(m_state, sheet, axisPoint, axisDirection, angle, body);
+    }
+    HRESULT RevolveLoop(ILoop2* loop, const double* axisPoint, const double* axisDirection, double angle,
+                        VARIANT* endFaces, IBody2** body) override {
+        HOSTSTANDIN_ENTER(*m_state, "IModeler::RevolveLoop");
+        return RevolvedLoop(m_state, loop, axisPoint, axisDirection, angle, endFaces, body);
+    }
+    HRESULT CreateBodyFromTopology(LONG bodyKind, LONG entityCount, const LONG* kinds, const double*, const double*,
+                                   const double* points, const double* lines, const double* planes,
+                                   LONG relationCount, const LONG* parents, const LONG* children, const LONG* senses,
+                                   IBody2** body) override {
+        HOSTSTANDIN_ENTER(*m_state, "IModeler::CreateBodyFromTopology");
+        return BodyFromTopology(m_state, bodyKind, entityCount, kinds, points, lines, planes, relationCount, parents,
+                                children, senses, body);
     }
 };
 

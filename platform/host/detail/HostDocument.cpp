@@ -134,6 +134,8 @@ public:
         *status = hostapi::kSketchFullyDefined;
         return S_OK;
     }
+    HRESULT GetLineCount(SHORT, LONG* count) override { return Zero(count); }
+    HRESULT GetLines(SHORT, VARIANT* lines) override { return StoreDoubleArray({}, lines); }
 
 private:
     static HRESULT Zero(LONG* value) {
@@ -398,7 +400,7 @@ HRESULT HostDocument::MultiSelect(VARIANT objects, VARIANT_BOOL append, LONG* co
     return S_OK;
 }
 
-HRESULT HostDocument::DeleteSelection(LONG, VARIANT_BOOL* deleted) {
+HRESULT HostDocument::DeleteSelection(LONG options, VARIANT_BOOL* deleted) {
     if (deleted != nullptr) *deleted = VARIANT_FALSE;
     HOSTSTANDIN_ENTER(*m_state, "IModelDoc::DeleteSelection");
     if (FAILED(Live())) return E_FAIL;
@@ -406,7 +408,7 @@ HRESULT HostDocument::DeleteSelection(LONG, VARIANT_BOOL* deleted) {
         std::vector<HostFeature*> doomed;
         for (const SelectedObject& selected : m_part->selection)
             if (auto* feature = dynamic_cast<HostFeature*>(selected.object.p)) doomed.push_back(feature);
-        const int removed = m_part->DeleteFeatures(doomed);
+        const int removed = m_part->DeleteFeatures(doomed, options);
         if (deleted != nullptr) *deleted = removed > 0 ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
     });

@@ -3,14 +3,23 @@
 #pragma once
 
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/ICustomBendAllowance.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/detail/BlendFeatures.h"
+#include "platform/host/detail/BodyFeatures.h"
+#include "platform/host/detail/DraftShellFeatures.h"
 #include "platform/host/detail/Extrusion.h"
+#include "platform/host/detail/HoleWizardFeature.h"
 #include "platform/host/detail/HostObject.h"
 #include "platform/host/detail/ModelView.h"
 #include "platform/host/detail/PartModel.h"
+#include "platform/host/detail/RevolveFeature.h"
 #include "platform/host/detail/Sketch.h"
 
 namespace hoststandin::detail {
+
+struct RibValues;
+struct SweepValues;
 
 class HostDocument final : public HostEventObject<IModelDoc2, IPartDoc> {
 public:
@@ -62,6 +71,8 @@ public:
     HRESULT SaveAs(BSTR path, VARIANT_BOOL* saved) override;
     HRESULT IntersectRays(VARIANT bodies, LONG bodyCount, const double* origins, const double* directions,
                           LONG rayCount, LONG mode, double radius, double offset, LONG* hitCount) override;
+    HRESULT GetRayIntersectionsPoints(double* records) override;
+    HRESULT GetPartBox(double* values) override;
     HRESULT CreatePlaneAtOffset(double distance, SHORT flip, IFeature** plane) override;
     HRESULT CreatePlaneThroughPoints(const double* first, const double* second, const double* third, SHORT option,
                                      IFeature** plane) override;
@@ -100,11 +111,60 @@ public:
                                SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
                                SHORT option14, SHORT option15, LONG option16) override;
     HRESULT GetFeatureManager(IFeatureManager** manager) override;
+    // IModelDoc: fillets and chamfers (BlendFeatures.cpp)
+    HRESULT FeatureFillet(double radius, SHORT propagate, SHORT uniformRadius, LONG option4, SHORT option5,
+                          LONG option6, LONG count, const double* radii, SHORT option9, SHORT option10,
+                          SHORT option11, LONG option12, const double* reserved, LONG* result) override;
+    HRESULT InsertFeatureChamfer(double distance, double angle, SHORT flip) override;
+    // IModelDoc: drafts and shells (DraftShellFeatures.cpp)
+    HRESULT InsertDraft(double angle, SHORT reverse, SHORT option3, LONG propagation, SHORT option5) override;
+    HRESULT InsertFeatureShell(double thickness, SHORT outward) override;
+    // IModelDoc: thickens (BodyFeatures.cpp)
+    HRESULT FeatureBossThicken(double thickness, LONG side, LONG option, SHORT fill) override;
+    HRESULT FeatureCutThicken(double thickness, LONG side, LONG option, SHORT fill) override;
+    // more sketch entities (SketchEntityCalls.cpp)
+    HRESULT Create3PointArc(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                            double z3, ISketchSegment** segment) override;
+    HRESULT CreateSketchParabola(double focusX, double focusY, double focusZ, double apexX, double apexY, double apexZ,
+                                 double startX, double startY, double startZ, double endX, double endY, double endZ,
+                                 ISketchSegment** segment) override;
+    HRESULT AddSketchSplinePoint(LONG remaining, double x, double y, double z, VARIANT_BOOL* added) override;
+    // ribs, lofts, patterns and reference geometry (RibFeature.cpp, SweepLoftFeatures.cpp,
+    // PatternFeatures.cpp, ReferenceGeometry.cpp)
+    HRESULT InsertRib(SHORT twoSided, SHORT reverseThicknessSide, double thickness, LONG referenceEdge,
+                      SHORT flipSide, SHORT drafted, SHORT draftOutward, double draftAngle) override;
+    HRESULT InsertRib2(SHORT twoSided, SHORT reverseThicknessSide, double thickness, LONG referenceEdge,
+                       SHORT flipSide, SHORT drafted, SHORT draftOutward, double draftAngle,
+                       SHORT normalToSketch) override;
+    HRESULT InsertLoft(SHORT closed, SHORT keepTangency, SHORT forceNonRational, double toleranceFactor,
+                       SHORT startMatching, SHORT endMatching, SHORT thin, double thickness1, double thickness2,
+                       SHORT thinType) override;
+    HRESULT FeatureLinearPattern(LONG count1, double spacing1, LONG count2, double spacing2, VARIANT_BOOL reverse1,
+                                 VARIANT_BOOL reverse2, BSTR dimension1, BSTR dimension2) override;
+    HRESULT FeatureCircularPattern(LONG count, double spacing, VARIANT_BOOL reverse, BSTR dimension) override;
+    HRESULT InsertAxis(VARIANT_BOOL* inserted) override;
+    // sheet metal (SheetMetalFeatures.cpp)
+    HRESULT InsertSheetMetalBaseFlange(double thickness, SHORT reverse, double radius, double depth1, double depth2,
+                                       SHORT flipExtrude, LONG endCondition1, LONG endCondition2,
+                                       LONG direction) override;
+    HRESULT CreateEdgeFlangeSketch(double angle, SHORT reverse, ISketch** sketch) override;
+    HRESULT InsertSheetMetalEdgeFlange(IDispatch* edge, ISketch* sketch, LONG options, double angle, double radius,
+                                       LONG position, double offset, LONG reliefType, double reliefRatio,
+                                       double reliefWidth, double reliefDepth, IFeature** feature) override;
+    HRESULT InsertSheetMetalHem(LONG kind, LONG position, SHORT reverse, double length, double gap, double first,
+                                double second, double miterGap) override;
+    HRESULT InsertSketch2(VARIANT_BOOL rebuild) override;
+    HRESULT Insert3DSketch() override;
+    HRESULT Insert3DSketch2(SHORT rebuild) override;
     // IModelDoc2
     HRESULT ClearUndoList() override;
     HRESULT EditRebuild(VARIANT_BOOL* succeeded) override;
     HRESULT EditDelete() override;
     HRESULT RemoveSectionView(VARIANT_BOOL* removed) override;
+    HRESULT FeatureFillet2(LONG options, double radius, LONG type, LONG overflow, LONG count, const double* radii,
+                           LONG reserved, const double* reservedValues, LONG controlPoints,
+                           const double* controlRadii, LONG* status) override;
+    HRESULT GetExtension(IModelDocExtension** extension) override;
 
     // IPartDoc
     HRESULT GetBody(IBody2** body) override;
@@ -122,6 +182,13 @@ public:
     HRESULT SetFaceMap(LONG count, VARIANT originalFaces, VARIANT faces, IPartDoc* original,
                        VARIANT_BOOL* applied) override;
     HRESULT UpdateFinalBaseBody() override;
+    HRESULT InsertConvertToSheetMetal(double radius, IDispatch* fixedFace, double kFactor, double gap, SHORT reliefs,
+                                      double reliefRatio, SHORT keepBody, SHORT* converted) override;
+    // IPartDoc: revolves (RevolveFeature.cpp)
+    HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type) override;
+    HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type) override;
+    // IPartDoc: bodies as features (BodyFeatures.cpp)
+    HRESULT CreateFeatureFromBody2(IBody2* body, SHORT asSurface, IFeature** feature) override;
 
     /// Selects the entity of the kind ("FACE", "EDGE", "VERTEX") picked at point.
     bool PickAt(const std::wstring& type, const kernel::Point& point, bool append, LONG mark);
@@ -132,6 +199,60 @@ public:
     /// An extrusion of the kind from the sketch being edited or the selected sketch; S_FALSE
     /// (and the reason in the part's lastFailure) when it cannot be made.
     HRESULT CreateExtrusion(ExtrusionKind kind, const ExtrusionArguments& arguments, bool merge, IFeature** feature);
+    /// The sketch a new feature is built on: the sketch being edited (closed now) or else the
+    /// selected sketch; null when there is neither.
+    CComPtr<HostFeature> TakeProfileSketch();
+
+    // ---- fillets and chamfers (BlendFeatures.cpp) ----
+    /// A fillet of the selected edges and faces (radii: one per item, or per vertex of the
+    /// edges for a variable fillet); S_FALSE (and why in lastFailure) when it cannot be made.
+    /// result receives 1 when it was made.
+    HRESULT CreateFillet(const FilletArguments& arguments, LONG count, const double* radii, LONG controlPoints,
+                         LONG* result, IFeature** feature);
+    /// A chamfer of the selected edges and faces, or of the selected vertex.
+    HRESULT CreateChamfer(const ChamferArguments& arguments, IFeature** feature);
+
+    // ---- thickens (BodyFeatures.cpp) ----
+    /// A thicken or thickened cut of the selected surface feature.
+    HRESULT CreateThicken(bool cut, const ThickenArguments& arguments, IFeature** feature);
+
+    // ---- drafts and shells (DraftShellFeatures.cpp) ----
+    /// A draft about the selected neutral face (mark 1) of the selected faces (mark 2).
+    HRESULT CreateDraft(const DraftArguments& arguments, IFeature** feature);
+
+    // ---- holes (HoleWizardFeature.cpp) ----
+    /// A hole-wizard feature placed on the selected planar face or reference plane; S_FALSE
+    /// (and why in lastFailure) when it cannot be made.
+    HRESULT CreateHoleWizard(const HoleArguments& arguments, IFeature** feature);
+
+    // ---- revolves (RevolveFeature.cpp) ----
+    /// A revolve of the kind from the sketch being edited or the selected sketch, about the
+    /// selected sketch line or linear edge or else the sketch's centre line; S_FALSE (and the
+    /// reason in the part's lastFailure) when it cannot be made.
+    HRESULT CreateRevolve(RevolveKind kind, const RevolveArguments& arguments, IFeature** feature);
+
+    // The feature kinds of RibFeature.cpp, SweepLoftFeatures.cpp and PatternFeatures.cpp that
+    // the feature manager makes too; each answers S_FALSE (and the reason in the part's
+    // lastFailure) when it cannot make its feature.
+    HRESULT CreateRib(const RibValues& values);
+    HRESULT CreateSweep(const SweepValues& values, SHORT thin, IFeature** feature);
+    HRESULT CreateLinearPattern(LONG count1, double spacing1, LONG count2, double spacing2, bool reverse1,
+                                bool reverse2, IFeature** feature);
+    HRESULT CreateCircularPattern(LONG count, double spacing, bool reverse, IFeature** feature);
+    HRESULT CreateMirror(bool geometryPattern, IFeature** feature);
+    HRESULT CreateSketchPattern(bool useCentroid, bool geometryPattern, IFeature** feature);
+    HRESULT CreateSketchedBend(double angle, SHORT useDefaultRadius, double radius, SHORT direction, SHORT position,
+                               IDispatch* allowance, IFeature** feature);
+    /// A miter flange keeping the values given by name.
+    HRESULT CreateMiterFlange(const std::vector<std::pair<std::string, double>>& values, IDispatch* allowance,
+                              IFeature** feature);
+    CComPtr<ICustomBendAllowance> MakeBendAllowance() const;
+
+    /// The sketch a feature is built on: the one being edited, which is closed, or else the
+    /// first selected; null when there is none.
+    CComPtr<HostFeature> SketchToBuildOn();
+    /// The selected objects of a selection mark, in the order they were selected.
+    std::vector<SelectedObject> SelectedWithMark(LONG mark) const;
 
 private:
     HRESULT Live() const { return m_part->closed ? E_FAIL : S_OK; }
@@ -146,9 +267,20 @@ private:
                        std::vector<kernel::Point> splinePoints, bool construction, ISketchSegment** segment);
     /// Closes the sketch being edited; the features built on it are rebuilt when it was edited again.
     void CloseSketch();
+    /// Opens a 3-D sketch, or closes the sketch being edited.
+    HRESULT Toggle3DSketch();
+    /// Opens a sketch on the selected plane or face, or closes the sketch being edited.
+    HRESULT ToggleSketch();
 
     std::shared_ptr<PartModel> m_part;
     CComPtr<HostModelView> m_view;
+    /// The points of a spline given point by point, in model coordinates, and how many were
+    /// still to come after the last one.
+    std::vector<kernel::Point> m_splinePoints;
+    LONG m_splinePointsToCome = 0;
+    const HostFeature* m_splineSketch = nullptr;
+    /// The hits of the last IntersectRays, nine values each.
+    std::vector<double> m_rayRecords;
 };
 
 }  // namespace hoststandin::detail

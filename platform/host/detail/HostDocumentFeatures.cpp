@@ -7,8 +7,10 @@
 #include "platform/host/HostConstants.h"
 #include "platform/host/IFeatureManager.h"
 #include "platform/host/detail/Entities.h"
+#include "platform/host/detail/SweepLoftFeatures.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/Measure.h"
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/RayCast.h"
 
@@ -24,6 +26,8 @@ namespace {
 
 /// How far from a point a sketch entity may lie to be the entity at that point (metres).
 constexpr double kSketchPickTolerance = 1e-5;
+/// How far apart two sketch points may lie that a merge joins (metres).
+constexpr double kMergeDistance = 1e-4;
 /// How far a given arc end may lie off the circle through the start (metres).
 constexpr double kArcEndTolerance = 1e-6;
 
@@ -126,6 +130,10 @@ bool RelationFits(const SketchDefinition& sketch, const std::wstring& relation,
     if (relation == hostapi::kRelationTangent) return items.size() == 2 && segments == 2 && lines < 2;
     if (relation == hostapi::kRelationConcentric) return items.size() >= 2 && round == items.size();
     if (relation == hostapi::kRelationCoincident) return items.size() >= 2;
+    if (relation == hostapi::kRelationMergePoints)
+        return items.size() == 2 && items[0].point && items[1].point && !(items[0] == items[1]) &&
+               kernel::distance(sketch.FindPoint(items[0].id)->position, sketch.FindPoint(items[1].id)->position) <
+                   kMergeDistance;
     return false;
 }
 
@@ -194,7 +202,236 @@ public:
             true, feature);
     }
 
+    // Sweeps and patterns (SweepLoftFeatures.cpp, PatternFeatures.cpp).
+    HRESULT InsertSweep(SHORT propagate, SHORT alignment, SHORT twistControl, SHORT keepTangency,
+                        SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT thin, double, double,
+                        SHORT, SHORT pathAlignment, SHORT merge, SHORT, SHORT, double twistAngle, SHORT,
+                        IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertSweep");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateSweep(SweepOf(false, propagate, alignment, twistControl, keepTangency,
+                                               advancedSmoothing, startMatching, endMatching, pathAlignment,
+                                               merge != 0, twistAngle),
+                                       thin, feature);
+    }
+    HRESULT InsertCutSweep(SHORT propagate, SHORT alignment, SHORT twistControl, SHORT keepTangency,
+                           SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT thin, double,
+                           double, SHORT, SHORT pathAlignment, SHORT, SHORT, double twistAngle, SHORT,
+                           IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertCutSweep");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateSweep(SweepOf(true, propagate, alignment, twistControl, keepTangency,
+                                               advancedSmoothing, startMatching, endMatching, pathAlignment, true,
+                                               twistAngle),
+                                       thin, feature);
+    }
+    HRESULT FeatureLinearPattern(LONG count1, double spacing1, LONG count2, double spacing2, VARIANT_BOOL reverse1,
+                                 VARIANT_BOOL reverse2, BSTR, BSTR, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::FeatureLinearPattern");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateLinearPattern(count1, spacing1, count2, spacing2, reverse1 != VARIANT_FALSE,
+                                               reverse2 != VARIANT_FALSE, feature);
+    }
+    HRESULT InsertMirrorFeature(SHORT mirrorBodies, SHORT geometryPattern, SHORT, VARIANT_BOOL,
+                                IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertMirrorFeature");
+        if (feature == nullptr) return E_POINTER;
+        if (mirrorBodies != 0) {
+            m_document->Part()->lastFailure = "mirroring bodies is not offered";
+            return S_FALSE;
+        }
+        return m_document->CreateMirror(geometryPattern != 0, feature);
+    }
+    HRESULT InsertSketchPattern(VARIANT_BOOL useCentroid, VARIANT_BOOL geometryPattern, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertSketchPattern");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateSketchPattern(useCentroid != VARIANT_FALSE, geometryPattern != VARIANT_FALSE, feature);
+    }
+    HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type, LONG, SHORT merge,
+                           SHORT useFeatureScope, SHORT autoSelect, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::FeatureRevolve");
+        if (feature == nullptr) return E_POINTER;
+        RevolveArguments arguments{type, reverse != 0, angle, secondAngle, merge != 0, useFeatureScope != 0,
+                                   autoSelect != 0};
+        return m_document->CreateRevolve(RevolveKind::Boss, arguments, feature);
+    }
+    HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type, LONG, SHORT useFeatureScope,
+                              SHORT autoSelect, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::FeatureRevolveCut");
+        if (feature == nullptr) return E_POINTER;
+        RevolveArguments arguments{type, reverse != 0, angle, secondAngle, true, useFeatureScope != 0, autoSelect != 0};
+        return m_document->CreateRevolve(RevolveKind::Cut, arguments, feature);
+    }
+
+    HRESULT InsertFeatureChamfer(LONG options, LONG type, double distance, double angle, double otherDistance,
+                                 double vertexDistance1, double vertexDistance2, double vertexDistance3,
+                                 IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertFeatureChamfer");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateChamfer(ReadChamferArguments(options, type, distance, angle, otherDistance,
+                                                              vertexDistance1, vertexDistance2, vertexDistance3),
+                                         feature);
+    }
+
+    HRESULT HoleWizard(LONG genericType, LONG standard, LONG fastenerType, BSTR size, SHORT endCondition, double v0,
+                       double v1, double v2, double v3, double v4, double v5, double v6, double v7, double v8, double v9,
+                       double v10, double v11, double v12, double v13, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::HoleWizard");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateHoleWizard(HoleArgumentsOf(genericType, standard, fastenerType, size, endCondition,
+                                                            {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13},
+                                                            false),
+                                            feature);
+    }
+    HRESULT HoleWizard2(LONG genericType, LONG standard, LONG fastenerType, BSTR size, SHORT endCondition, double v0,
+                        double v1, double v2, double v3, double v4, double v5, double v6, double v7, double v8, double v9,
+                        double v10, double v11, double v12, double v13, BSTR, SHORT reverse, SHORT, SHORT, SHORT, SHORT,
+                        IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::HoleWizard2");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateHoleWizard(HoleArgumentsOf(genericType, standard, fastenerType, size, endCondition,
+                                                            {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13},
+                                                            reverse != 0),
+                                            feature);
+    }
+    HRESULT HoleWizard3(LONG genericType, LONG standard, LONG fastenerType, BSTR size, SHORT endCondition, double v0,
+                        double v1, double v2, double v3, double v4, double v5, double v6, double v7, double v8, double v9,
+                        double v10, double v11, double v12, double v13, BSTR, SHORT reverse, SHORT, SHORT, SHORT, SHORT,
+                        SHORT, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::HoleWizard3");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateHoleWizard(HoleArgumentsOf(genericType, standard, fastenerType, size, endCondition,
+                                                            {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13},
+                                                            reverse != 0),
+                                            feature);
+    }
+
+    HRESULT InsertDraft(double angle, SHORT reverse, SHORT partingLine, LONG propagation, SHORT stepped, SHORT,
+                        IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertDraft");
+        if (feature == nullptr) return E_POINTER;
+        if (partingLine != 0 || stepped != 0) {
+            m_document->Part()->lastFailure = "parting-line drafts are not offered";
+            return S_FALSE;
+        }
+        return m_document->CreateDraft(DraftArguments{angle, reverse != 0, propagation}, feature);
+    }
+
+    HRESULT FeatureBossThicken(double thickness, LONG side, LONG, SHORT fill, SHORT merge, SHORT useFeatureScope,
+                               SHORT autoSelect, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::FeatureBossThicken");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateThicken(
+            false, ThickenArguments{thickness, side, fill != 0, merge != 0, useFeatureScope != 0, autoSelect != 0},
+            feature);
+    }
+    HRESULT FeatureCutThicken(double thickness, LONG side, LONG, SHORT fill, SHORT useFeatureScope, SHORT autoSelect,
+                              IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::FeatureCutThicken");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateThicken(
+            true, ThickenArguments{thickness, side, fill != 0, true, useFeatureScope != 0, autoSelect != 0}, feature);
+    }
+
+    HRESULT EditRollback(LONG position, BSTR name, SHORT* done) override {
+        if (done != nullptr) *done = 0;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::EditRollback");
+        const std::shared_ptr<PartModel>& part = m_document->Part();
+        if (part->closed) return E_FAIL;
+        return GuardedCall([&]() -> HRESULT {
+            bool moved = false;
+            const std::wstring wanted = ToWString(name);
+            HostFeature* feature = wanted.empty() ? nullptr : part->FindFeature(wanted);
+            if (feature != nullptr && feature->owner != nullptr) feature = feature->owner;
+            const int at = part->PositionOf(feature);
+            switch (position) {
+                case hostapi::kRollToEnd: moved = part->RollBackTo(-1); break;
+                case hostapi::kRollToPrevious: moved = part->RollBackTo(part->previousRollbackPosition); break;
+                case hostapi::kRollBeforeFeature: moved = at >= 0 && part->RollBackTo(at); break;
+                case hostapi::kRollAfterFeature: moved = at >= 0 && part->RollBackTo(at + 1); break;
+                default: break;
+            }
+            if (done != nullptr) *done = moved ? 1 : 0;
+            return S_OK;
+        });
+    }
+
+    // Sheet metal (SheetMetalFeatures.cpp).
+    HRESULT CreateCustomBendAllowance(ICustomBendAllowance** allowance) override {
+        if (allowance != nullptr) *allowance = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::CreateCustomBendAllowance");
+        if (allowance == nullptr) return E_POINTER;
+        *allowance = m_document->MakeBendAllowance().Detach();
+        return S_OK;
+    }
+    HRESULT InsertSheetMetalSketchedBend(double angle, SHORT useDefaultRadius, double radius, SHORT direction,
+                                         SHORT position, IDispatch* allowance, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertSheetMetalSketchedBend");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateSketchedBend(angle, useDefaultRadius, radius, direction, position, allowance, feature);
+    }
+    HRESULT InsertSheetMetalMiterFlange(SHORT useDefaultRadius, double radius, double gap, SHORT useReliefRatio,
+                                        SHORT reliefType, double reliefRatio, double reliefWidth, double reliefDepth,
+                                        LONG reliefKind, SHORT trimSideBends, LONG position, double startOffset,
+                                        double endOffset, IDispatch* allowance, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertSheetMetalMiterFlange");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateMiterFlange(
+            {{"useDefaultRadius", useDefaultRadius}, {"radius", radius}, {"gap", gap},
+             {"useReliefRatio", useReliefRatio}, {"reliefType", reliefType}, {"reliefRatio", reliefRatio},
+             {"reliefWidth", reliefWidth}, {"reliefDepth", reliefDepth}, {"reliefKind", static_cast<double>(reliefKind)},
+             {"trimSideBends", trimSideBends}, {"position", static_cast<double>(position)},
+             {"startOffset", startOffset}, {"endOffset", endOffset}},
+            allowance, feature);
+    }
+
 private:
+    static HoleArguments HoleArgumentsOf(LONG genericType, LONG standard, LONG fastenerType, BSTR size,
+                                         SHORT endCondition, const std::array<double, 14>& values, bool reverse) {
+        HoleArguments arguments;
+        arguments.genericType = genericType;
+        arguments.standard = standard;
+        arguments.fastenerType = fastenerType;
+        arguments.size = ToWString(size);
+        arguments.endCondition = endCondition;
+        arguments.values = values;
+        arguments.reverse = reverse;
+        return arguments;
+    }
+    static SweepValues SweepOf(bool cut, SHORT propagate, SHORT alignment, SHORT twistControl, SHORT keepTangency,
+                               SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT pathAlignment,
+                               bool merge, double twistAngle) {
+        SweepValues values;
+        values.cut = cut;
+        values.propagate = propagate;
+        values.alignment = alignment;
+        values.twistControl = twistControl;
+        values.keepTangency = keepTangency;
+        values.advancedSmoothing = advancedSmoothing;
+        values.startMatching = startMatching;
+        values.endMatching = endMatching;
+        values.pathAlignment = pathAlignment;
+        values.merge = merge;
+        values.twistAngle = twistAngle;
+        return values;
+    }
+
     bool StartOffered(LONG startCondition, double startOffset) {
         if ((startCondition == 0 || startCondition == hostapi::kStartFromSketchPlane) && startOffset == 0.0)
             return true;
@@ -292,12 +529,48 @@ HRESULT HostDocument::IntersectRays(VARIANT bodies, LONG bodyCount, const double
             rays.push_back({kernel::Point{o[0], o[1], o[2]}, direction});
         }
         LONG hits = 0;
-        for (const kernel::Shape& shape : shapes) {
-            auto found = kernel::castRays(shape, rays);
+        std::vector<double> records;
+        for (std::size_t body = 0; body < shapes.size(); ++body) {
+            auto found = kernel::castRays(shapes[body], rays);
             if (!found) return E_FAIL;
-            for (const auto& rayHits : *found) hits += static_cast<LONG>(rayHits.size());
+            for (std::size_t ray = 0; ray < found->size(); ++ray) {
+                for (const kernel::RayHit& hit : (*found)[ray]) {
+                    // The face's outward normal there tells whether the ray goes in or comes out.
+                    auto at = kernel::evaluateFace(hit.face, hit.u, hit.v);
+                    const kernel::Vector normal = at ? at->normal : kernel::Vector{};
+                    const bool enters = kernel::dot(normal, rays[ray].direction) < 0;
+                    records.insert(records.end(),
+                                   {static_cast<double>(body), static_cast<double>(ray),
+                                    static_cast<double>(enters ? hostapi::kRayEnters : hostapi::kRayLeaves),
+                                    hit.point.x, hit.point.y, hit.point.z, normal.x, normal.y, normal.z});
+                }
+                hits += static_cast<LONG>((*found)[ray].size());
+            }
         }
+        m_rayRecords = std::move(records);
         *hitCount = hits;
+        return S_OK;
+    });
+}
+
+HRESULT HostDocument::GetRayIntersectionsPoints(double* records) {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc::GetRayIntersectionsPoints");
+    if (records == nullptr) return E_POINTER;
+    if (FAILED(Live())) return E_FAIL;
+    std::copy(m_rayRecords.begin(), m_rayRecords.end(), records);
+    return S_OK;
+}
+
+HRESULT HostDocument::GetPartBox(double* values) {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc::GetPartBox");
+    if (values == nullptr) return E_POINTER;
+    if (FAILED(Live())) return E_FAIL;
+    const kernel::Shape& root = m_part->Context()->Root();
+    if (root.isNull()) return E_FAIL;
+    return GuardedCall([&]() -> HRESULT {
+        auto box = kernel::boundingBox(root);
+        if (!box || box->empty) return E_FAIL;
+        StoreBox(*box, values);
         return S_OK;
     });
 }
@@ -385,8 +658,9 @@ void HostDocument::CloseSketch() {
     HostFeature* sketch = m_part->openSketch;
     if (sketch == nullptr) return;
     m_part->openSketch = nullptr;
-    for (const auto& feature : m_part->features) {
-        if (feature->Definition().ProfileSketch() == sketch) {
+    for (HostFeature* feature : m_part->AllFeatures()) {
+        const auto named = feature->Definition().ReferencedFeatures();
+        if (std::find(named.begin(), named.end(), sketch) != named.end()) {
             (void)m_part->Rebuild();
             return;
         }
@@ -395,6 +669,15 @@ void HostDocument::CloseSketch() {
 
 HRESULT HostDocument::InsertSketch() {
     HOSTSTANDIN_ENTER(*m_state, "IModelDoc::InsertSketch");
+    return ToggleSketch();
+}
+
+HRESULT HostDocument::InsertSketch2(VARIANT_BOOL) {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc::InsertSketch2");
+    return ToggleSketch();
+}
+
+HRESULT HostDocument::ToggleSketch() {
     if (FAILED(Live())) return E_FAIL;
     return GuardedCall([&]() -> HRESULT {
         if (HostFeature* open = m_part->openSketch) {
@@ -420,7 +703,10 @@ HRESULT HostDocument::EditSketch() {
     if (m_part->openSketch != nullptr) return S_FALSE;
     for (const SelectedObject& selected : m_part->selection) {
         auto* feature = dynamic_cast<HostFeature*>(selected.object.p);
-        if (feature != nullptr && feature->Sketch() != nullptr && m_part->PositionOf(feature) >= 0) {
+        // A sketch of the history, or one a feature of the history owns (a hole's placement).
+        const HostFeature* inHistory = feature != nullptr && feature->owner != nullptr ? feature->owner : feature;
+        if (feature != nullptr && feature->Sketch() != nullptr && !feature->deleted &&
+            m_part->PositionOf(inHistory) >= 0) {
             m_part->openSketch = feature;
             m_part->selection.clear();
             return S_OK;
@@ -757,6 +1043,11 @@ HRESULT HostDocument::AddRelation(BSTR relation, VARIANT_BOOL* added) {
         items.push_back(item->Ref());
     }
     if (!RelationFits(*sketch, name, items)) return S_OK;
+    if (name == hostapi::kRelationMergePoints) {
+        // The second point becomes the first; the relation stays on the point that is left.
+        if (!sketch->JoinPoints(items[0].id, items[1].id)) return S_OK;
+        items.pop_back();
+    }
     sketch->relations.push_back(SketchRelationData{name, std::move(items)});
     if (added != nullptr) *added = VARIANT_TRUE;
     return S_OK;
@@ -785,25 +1076,28 @@ HRESULT HostDocument::AddDimension(double x, double y, double z, VARIANT_BOOL* a
 
 // ---- extrusions ------------------------------------------------------------------------------------------------
 
+CComPtr<HostFeature> HostDocument::TakeProfileSketch() {
+    // The sketch being edited is closed whatever becomes of the feature, so that the next
+    // sketch opens anew.
+    CComPtr<HostFeature> sketch(m_part->openSketch);
+    if (sketch) {
+        CloseSketch();
+        return sketch;
+    }
+    for (const SelectedObject& selected : m_part->selection) {
+        auto* candidate = dynamic_cast<HostFeature*>(selected.object.p);
+        if (candidate != nullptr && candidate->Sketch() != nullptr && m_part->PositionOf(candidate) >= 0)
+            return CComPtr<HostFeature>(candidate);
+    }
+    return nullptr;
+}
+
 HRESULT HostDocument::CreateExtrusion(ExtrusionKind kind, const ExtrusionArguments& arguments, bool merge,
                                       IFeature** feature) {
     if (FAILED(Live())) return E_FAIL;
     return GuardedCall([&]() -> HRESULT {
         m_part->lastFailure.clear();
-        // The sketch being edited is closed whatever becomes of the extrusion, so that the
-        // next sketch opens anew.
-        CComPtr<HostFeature> sketch(m_part->openSketch);
-        if (sketch) {
-            CloseSketch();
-        } else {
-            for (const SelectedObject& selected : m_part->selection) {
-                auto* candidate = dynamic_cast<HostFeature*>(selected.object.p);
-                if (candidate != nullptr && candidate->Sketch() != nullptr && m_part->PositionOf(candidate) >= 0) {
-                    sketch = candidate;
-                    break;
-                }
-            }
-        }
+        CComPtr<HostFeature> sketch = TakeProfileSketch();
         if (!sketch) {
             m_part->lastFailure = "there is no sketch to extrude: none is edited or selected";
             return S_FALSE;

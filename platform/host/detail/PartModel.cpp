@@ -1,11 +1,16 @@
-// The history of a host document, its rebuild, its selection and its attributes.
+// The history of a host document, its rebuild, its selection and its attributes, and the
+// editing of the history: definitions changed through data objects, suppression, rollback,
+// freezing, deletion with absorbed features and children, parents and children.
 #include "platform/host/detail/PartModel.h"
 
 #include "platform/host/HostConstants.h"
 #include "platform/host/IRefPlane.h"
 #include "platform/host/detail/Attributes.h"
+#include "platform/host/detail/FeatureData.h"
+#include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/Sketch.h"
 #include "platform/host/detail/Values.h"
+#include "platform/kernel/Refind.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/TransformShape.h"
 
@@ -47,6 +52,30 @@ LONG FeatureDefinition::SelectionType() const { return hostapi::kSelectBodyFeatu
 std::wstring FeatureDefinition::SelectionTypeName() const { return hostapi::kSelectNameBodyFeature; }
 
 CComPtr<IDispatch> FeatureDefinition::FeatureObject(const std::shared_ptr<HostState>&) const { return nullptr; }
+
+CComPtr<IDispatch> FeatureDefinition::DefinitionObject(HostFeature&) const { return nullptr; }
+
+std::vector<HostFeature*> FeatureDefinition::ReferencedFeatures() const {
+    HostFeature* sketch = ProfileSketch();
+    if (sketch == nullptr) return {};
+    return {sketch};
+}
+
+std::vector<HostFeature*> FeatureDefinition::SubFeatureList() const {
+    HostFeature* sketch = ProfileSketch();
+    if (sketch == nullptr) return {};
+    return {sketch};
+}
+
+kernel::Result<FeatureTool> FeatureDefinition::PatternTool(const std::vector<kernel::Shape>&) const {
+    return kernel::makeError(kernel::ErrorCode::InvalidArgument, "a pattern cannot repeat this kind of feature");
+}
+
+std::vector<HostFeature*> FeatureDefinition::AbsorbedFeatures() const {
+    HostFeature* sketch = ProfileSketch();
+    if (sketch == nullptr) return {};
+    return {sketch};
+}
 
 kernel::Status ImportedBodyDefinition::Apply(std::vector<kernel::Shape>& solids) const {
     if (m_solid.isNull()) return kernel::makeError(kernel::ErrorCode::InvalidArgument, "the feature holds no solid");
@@ -139,7 +168,13 @@ HRESULT HostFeature::GetFirstSubFeature(IFeature** sub) {
     *sub = nullptr;
     HOSTSTANDIN_ENTER(*m_state, "IFeature::GetFirstSubFeature");
     if (!LivePart()) return E_FAIL;
-    HostFeature* first = subFeatures.empty() ? m_definition->ProfileSketch() : subFeatures.front().p;
+    HostFeature* first = nullptr;
+    if (!subFeatures.empty()) {
+        first = subFeatures.front().p;
+    } else {
+        const std::vector<HostFeature*> listed = m_definition->SubFeatureList();
+        if (!listed.empty()) first = listed.front();
+    }
     if (first == nullptr || first->deleted) return S_FALSE;
     *sub = first;
     (*sub)->AddRef();
@@ -150,8 +185,22 @@ HRESULT HostFeature::GetNextSubFeature(IFeature** next) {
     if (next == nullptr) return E_POINTER;
     *next = nullptr;
     HOSTSTANDIN_ENTER(*m_state, "IFeature::GetNextSubFeature");
-    if (!LivePart()) return E_FAIL;
-    if (owner == nullptr) return S_FALSE;
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    if (owner == nullptr) {
+        // A sketch that a feature of the history lists among its sub-features: the next one
+        // that feature lists.
+        for (const auto& feature : part->features) {
+            const std::vector<HostFeature*> listed = feature->Definition().SubFeatureList();
+            const auto at = std::find(listed.begin(), listed.end(), this);
+            if (at == listed.end()) continue;
+            if (at + 1 == listed.end() || (*(at + 1))->deleted) return S_FALSE;
+            *next = *(at + 1);
+            (*next)->AddRef();
+            return S_OK;
+        }
+        return S_FALSE;
+    }
     const auto& siblings = owner->subFeatures;
     for (std::size_t i = 0; i + 1 < siblings.size(); ++i) {
         if (siblings[i].p == this) {
@@ -227,6 +276,125 @@ HRESULT HostFeature::GetFaceCount(LONG* count) {
         *count = static_cast<LONG>(part->FacesMadeBy(this).size());
         return S_OK;
     });
+}
+
+std::unique_ptr<FeatureDefinition> HostFeature::ReplaceDefinition(std::unique_ptr<FeatureDefinition> definition) {
+    std::swap(definition, m_definition);
+    return definition;
+}
+
+namespace {
+
+/// The features as a VT_ARRAY | VT_DISPATCH of IFeature.
+HRESULT StoreFeatureArray(const std::vector<HostFeature*>& features, VARIANT* out) {
+    std::vector<CComPtr<IDispatch>> objects;
+    for (HostFeature* feature : features) objects.emplace_back(static_cast<IFeature*>(feature));
+    return StoreDispatchArray(objects, out);
+}
+
+std::vector<HostFeature*> LiveParents(const HostFeature& feature) {
+    std::vector<HostFeature*> out;
+    for (const auto& parent : feature.parents)
+        if (!parent->deleted) out.push_back(parent);
+    return out;
+}
+
+}  // namespace
+
+HRESULT HostFeature::GetDefinition(IDispatch** definition) {
+    if (definition == nullptr) return E_POINTER;
+    *definition = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetDefinition");
+    if (!LivePart()) return E_FAIL;
+    return GuardedCall([&] {
+        *definition = m_definition->DefinitionObject(*this).Detach();
+        return *definition != nullptr ? S_OK : S_FALSE;
+    });
+}
+
+HRESULT HostFeature::ModifyDefinition(IDispatch* definition, IModelDoc* document, IDispatch*, VARIANT_BOOL* modified) {
+    if (modified != nullptr) *modified = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::ModifyDefinition");
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    FeatureDataBase* data = FeatureDataBase::From(definition);
+    if (data == nullptr || data->Feature() != this) return E_INVALIDARG;
+    if (document != nullptr) {
+        const HostDocument* owner = HostDocument::From(document);
+        if (owner == nullptr || owner->Part() != part) return E_INVALIDARG;
+    }
+    return GuardedCall([&]() -> HRESULT {
+        // The part comes forward again before the feature takes its new definition.
+        data->EndAccess();
+        std::unique_ptr<FeatureDefinition> copy = data->CopyOfDefinition();
+        if (!copy) return E_FAIL;
+        const bool done = part->ModifyDefinition(this, std::move(copy));
+        if (modified != nullptr) *modified = done ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    });
+}
+
+HRESULT HostFeature::SetSuppression(LONG action, SHORT* done) {
+    if (done != nullptr) *done = 0;
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::SetSuppression");
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    return GuardedCall([&] {
+        const bool applied = part->ApplySuppression(this, action);
+        if (done != nullptr) *done = applied ? 1 : 0;
+        return S_OK;
+    });
+}
+
+HRESULT HostFeature::IsFrozen(SHORT* frozen) {
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::IsFrozen");
+    if (frozen == nullptr) return E_POINTER;
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    *frozen = part->IsFrozen(this) ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT HostFeature::IsBodyStart(SHORT* bodyStart) {
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::IsBodyStart");
+    if (bodyStart == nullptr) return E_POINTER;
+    if (!LivePart()) return E_FAIL;
+    *bodyStart = this->bodyStart ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT HostFeature::GetParentCount(LONG* count) {
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetParentCount");
+    if (count == nullptr) return E_POINTER;
+    if (!LivePart()) return E_FAIL;
+    *count = static_cast<LONG>(LiveParents(*this).size());
+    return S_OK;
+}
+
+HRESULT HostFeature::GetParents(VARIANT* parents) {
+    if (parents == nullptr) return E_POINTER;
+    VariantInit(parents);
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetParents");
+    if (!LivePart()) return E_FAIL;
+    return GuardedCall([&] { return StoreFeatureArray(LiveParents(*this), parents); });
+}
+
+HRESULT HostFeature::GetChildCount(LONG* count) {
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetChildCount");
+    if (count == nullptr) return E_POINTER;
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    *count = static_cast<LONG>(part->ChildrenOf(this).size());
+    return S_OK;
+}
+
+HRESULT HostFeature::GetChildren(VARIANT* children) {
+    if (children == nullptr) return E_POINTER;
+    VariantInit(children);
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetChildren");
+    const std::shared_ptr<PartModel> part = LivePart();
+    if (!part) return E_FAIL;
+    return GuardedCall([&] { return StoreFeatureArray(part->ChildrenOf(this), children); });
 }
 
 HRESULT HostFeature::SetBody(IBody2* body, SHORT* result) {
@@ -313,6 +481,8 @@ HostFeature* PartModel::AddFeature(std::unique_ptr<FeatureDefinition> definition
         ++rollbackPosition;
     } else {
         features.push_back(feature);
+        // What it is built on, as the part stands; a rebuild works it out again.
+        feature->parents = ParentsFound(*feature, m_context->Solids(), m_faceOwners);
     }
     return feature;
 }
@@ -343,14 +513,14 @@ HostFeature* PartModel::AddGeometryFeature(std::unique_ptr<FeatureDefinition> de
     // At the end only the new feature runs, on the solids as they are: what it leaves alone
     // keeps its entities, so wrappers of those need not be found again.
     std::vector<kernel::Shape> solids = m_context->Solids();
-    kernel::ShapeHistory history;
-    kernel::Status applied = feature->Definition().ApplyTracked(solids, history);
+    std::unordered_map<kernel::Shape, HostFeature*> owners = m_faceOwners;
+    kernel::Status applied = ApplyFeature(*feature, solids, owners);
     if (!applied) {
         lastFailure = applied.error().message;
         Remove(feature);
         return nullptr;
     }
-    m_faceOwners = OwnersAfter(m_faceOwners, solids, history, feature);
+    m_faceOwners = std::move(owners);
     m_context->Replace(std::move(solids));
     return feature;
 }
@@ -377,13 +547,38 @@ int PartModel::PositionOf(const HostFeature* feature) const {
     return -1;
 }
 
-int PartModel::DeleteFeatures(const std::vector<HostFeature*>& doomed) {
+int PartModel::DeleteFeatures(const std::vector<HostFeature*>& doomed, LONG options) {
+    std::vector<HostFeature*> going;
+    const auto removable = [&](HostFeature* feature) {
+        return feature != nullptr && !feature->Definition().IsSystem() && feature->owner == nullptr &&
+               PositionOf(feature) >= 0 && !IsFrozen(feature);
+    };
+    const auto add = [&](HostFeature* feature) {
+        if (removable(feature) && std::find(going.begin(), going.end(), feature) == going.end()) going.push_back(feature);
+    };
+    for (HostFeature* feature : doomed) add(feature);
+    // Children and absorbed features may bring further ones of their own: go on until none comes.
+    for (std::size_t next = 0; next < going.size(); ++next) {
+        HostFeature* feature = going[next];
+        for (HostFeature* companion : feature->Definition().CompanionFeatures()) add(companion);
+        if ((options & hostapi::kDeleteChildren) != 0)
+            for (HostFeature* child : ChildrenOf(feature, true)) add(child->owner != nullptr ? child->owner : child);
+        if ((options & hostapi::kDeleteAbsorbed) != 0) {
+            for (HostFeature* absorbed : feature->Definition().AbsorbedFeatures()) {
+                // A sketch that a remaining feature still uses stays.
+                bool used = false;
+                for (const auto& other : features) {
+                    if (other.p == feature || std::find(going.begin(), going.end(), other.p) != going.end()) continue;
+                    const auto named = other->Definition().ReferencedFeatures();
+                    used = used || std::find(named.begin(), named.end(), absorbed) != named.end();
+                }
+                if (!used) add(absorbed);
+            }
+        }
+    }
     int removed = 0;
-    for (HostFeature* feature : doomed) {
-        if (feature == nullptr || feature->Definition().IsSystem() || feature->owner != nullptr) continue;
-        const int position = PositionOf(feature);
-        if (position < 0) continue;
-        CComPtr<HostFeature> keep = features[static_cast<std::size_t>(position)];
+    for (HostFeature* feature : going) {
+        CComPtr<HostFeature> keep = features[static_cast<std::size_t>(PositionOf(feature))];
         Remove(keep);
         for (auto& sub : keep->subFeatures) sub->deleted = true;
         // Attributes go with the feature they were on.
@@ -424,31 +619,198 @@ std::unordered_map<kernel::Shape, HostFeature*> PartModel::OwnersAfter(
     return next;
 }
 
+std::vector<CComPtr<HostFeature>> PartModel::ParentsFound(const HostFeature& feature,
+                                                         const std::vector<kernel::Shape>& before,
+                                                         const std::unordered_map<kernel::Shape, HostFeature*>& owners) const {
+    std::vector<CComPtr<HostFeature>> parents;
+    const auto addParent = [&](HostFeature* parent) {
+        if (parent == nullptr || parent == &feature) return;
+        for (const auto& known : parents)
+            if (known.p == parent) return;
+        parents.emplace_back(parent);
+    };
+    for (HostFeature* named : feature.Definition().ReferencedFeatures()) addParent(named);
+    const std::vector<kernel::Shape> entities = feature.Definition().ReferencedEntities();
+    if (entities.empty() || before.empty()) return parents;
+    // The features that made the faces used, or the faces an edge or vertex used lies on.
+    const kernel::Shape root = CompoundOf(before);
+    std::optional<kernel::Topology> topology;
+    const auto ownerOfFace = [&](const kernel::Shape& face) -> HostFeature* {
+        if (const auto found = owners.find(face); found != owners.end()) return found->second;
+        // A face of an earlier rebuild: its counterpart now.
+        auto now = kernel::findCorrespondingEntity(face, root);
+        if (!now) return nullptr;
+        const auto found = owners.find(*now);
+        return found != owners.end() ? found->second : nullptr;
+    };
+    for (const kernel::Shape& entity : entities) {
+        if (entity.type() == kernel::ShapeType::Face) {
+            addParent(ownerOfFace(entity));
+            continue;
+        }
+        if (!topology) topology.emplace(root);
+        std::vector<kernel::Shape> edges;
+        if (entity.type() == kernel::ShapeType::Edge) edges.push_back(entity);
+        if (entity.type() == kernel::ShapeType::Vertex) edges = topology->edgesOfVertex(entity);
+        for (const kernel::Shape& edge : edges)
+            for (const kernel::Shape& face : topology->facesOfEdge(edge)) addParent(ownerOfFace(face));
+    }
+    return parents;
+}
+
+kernel::Status PartModel::ApplyFeature(HostFeature& feature, std::vector<kernel::Shape>& solids,
+                                       std::unordered_map<kernel::Shape, HostFeature*>& owners) {
+    const std::vector<kernel::Shape> before = solids;
+    m_solidsBefore[&feature] = before;
+    kernel::ShapeHistory history;
+    kernel::Status applied = feature.Definition().ApplyTracked(solids, history);
+    if (!applied) {
+        solids = before;
+        return applied;
+    }
+    feature.parents = ParentsFound(feature, before, owners);
+    feature.bodyStart = feature.Definition().AddsMaterial() && solids.size() > before.size();
+    owners = OwnersAfter(owners, solids, history, &feature);
+    return {};
+}
+
 kernel::Status PartModel::Rebuild() {
     std::vector<kernel::Shape> solids;
     std::unordered_map<kernel::Shape, HostFeature*> owners;
     kernel::Status outcome;
     m_lastRebuildFailure.clear();
-    for (std::size_t i = 0; i < features.size(); ++i) {
+    m_solidsBefore.clear();
+    std::size_t start = 0;
+    if (freezePosition > 0 && m_frozen && m_frozen->position == freezePosition) {
+        // What the frozen features made stands as it is.
+        solids = m_frozen->solids;
+        owners = m_frozen->owners;
+        start = static_cast<std::size_t>(freezePosition);
+    }
+    for (std::size_t i = start; i < features.size(); ++i) {
         HostFeature& feature = *features[i];
         feature.errorCode = hostapi::kFeatureOk;
+        feature.rebuildFailure.clear();
         const bool rolledBack = rollbackPosition >= 0 && static_cast<int>(i) >= rollbackPosition;
-        if (feature.suppressed || rolledBack) continue;
-        std::vector<kernel::Shape> before = solids;
-        kernel::ShapeHistory history;
-        kernel::Status applied = feature.Definition().ApplyTracked(solids, history);
-        if (!applied) {
-            feature.errorCode = hostapi::kFeatureRebuildFailed;
-            solids = std::move(before);
-            if (outcome) outcome = applied;
-            if (m_lastRebuildFailure.empty()) m_lastRebuildFailure = applied.error().message;
-            continue;
+        if (!feature.suppressed && !rolledBack) {
+            kernel::Status applied = ApplyFeature(feature, solids, owners);
+            if (!applied) {
+                feature.errorCode = hostapi::kFeatureRebuildFailed;
+                feature.rebuildFailure = applied.error().message;
+                if (outcome) outcome = applied;
+                if (m_lastRebuildFailure.empty()) m_lastRebuildFailure = applied.error().message;
+            }
         }
-        owners = OwnersAfter(owners, solids, history, &feature);
+        if (static_cast<int>(i) + 1 == freezePosition) m_frozen = FrozenState{freezePosition, solids, owners};
     }
     m_faceOwners = std::move(owners);
     m_context->Replace(std::move(solids));
     return outcome;
+}
+
+bool PartModel::SetFreezePosition(int position) {
+    if (position < 0 || position > static_cast<int>(features.size())) return false;
+    if (rollbackPosition >= 0 && position > rollbackPosition) return false;
+    freezePosition = position;
+    // The rebuild runs every feature once more and keeps what the frozen ones made.
+    m_frozen.reset();
+    (void)Rebuild();
+    return true;
+}
+
+bool PartModel::IsFrozen(const HostFeature* feature) const {
+    if (feature == nullptr) return false;
+    const int position = PositionOf(feature->owner != nullptr ? feature->owner : feature);
+    return position >= 0 && position < freezePosition;
+}
+
+bool PartModel::RollBackTo(int position) {
+    const int count = static_cast<int>(features.size());
+    if (position < -1 || position > count) return false;
+    if (position >= count) position = -1;
+    if (position >= 0 && position < freezePosition) return false;
+    previousRollbackPosition = rollbackPosition;
+    rollbackPosition = position;
+    selection.clear();
+    (void)Rebuild();
+    return true;
+}
+
+bool PartModel::ApplySuppression(HostFeature* feature, LONG action) {
+    if (feature == nullptr || feature->Definition().IsSystem() || IsFrozen(feature)) return false;
+    std::vector<HostFeature*> changed{feature};
+    if (action == hostapi::kSuppress || action == hostapi::kUnsuppressWithChildren)
+        for (HostFeature* child : ChildrenOf(feature, true))
+            if (!IsFrozen(child)) changed.push_back(child);
+    if (action == hostapi::kUnsuppress || action == hostapi::kUnsuppressWithChildren) {
+        // A feature comes back with what it is built on.
+        for (std::size_t next = 0; next < changed.size(); ++next)
+            for (const auto& parent : changed[next]->parents)
+                if (parent->suppressed && std::find(changed.begin(), changed.end(), parent.p) == changed.end())
+                    changed.push_back(parent);
+    }
+    if (action != hostapi::kSuppress && action != hostapi::kUnsuppress && action != hostapi::kUnsuppressWithChildren)
+        return false;
+    for (HostFeature* f : changed) f->suppressed = action == hostapi::kSuppress;
+    (void)Rebuild();
+    return true;
+}
+
+bool PartModel::ModifyDefinition(HostFeature* feature, std::unique_ptr<FeatureDefinition> definition) {
+    lastFailure.clear();
+    if (feature == nullptr || !definition) return false;
+    if (IsFrozen(feature)) {
+        lastFailure = "a frozen feature keeps its definition";
+        return false;
+    }
+    std::unique_ptr<FeatureDefinition> old = feature->ReplaceDefinition(std::move(definition));
+    (void)Rebuild();
+    if (feature->errorCode == hostapi::kFeatureOk) return true;
+    lastFailure = feature->rebuildFailure;
+    (void)feature->ReplaceDefinition(std::move(old));
+    (void)Rebuild();
+    return false;
+}
+
+std::vector<HostFeature*> PartModel::AllFeatures() const {
+    std::vector<HostFeature*> all;
+    for (const auto& feature : features) {
+        all.push_back(feature);
+        for (const auto& sub : feature->subFeatures) all.push_back(sub);
+    }
+    return all;
+}
+
+std::vector<HostFeature*> PartModel::ChildrenOf(const HostFeature* feature, bool recursive) const {
+    std::vector<HostFeature*> children;
+    if (feature == nullptr) return children;
+    const std::vector<HostFeature*> all = AllFeatures();
+    std::vector<const HostFeature*> frontier{feature};
+    while (!frontier.empty()) {
+        const HostFeature* parent = frontier.back();
+        frontier.pop_back();
+        for (HostFeature* candidate : all) {
+            if (candidate == feature || std::find(children.begin(), children.end(), candidate) != children.end())
+                continue;
+            bool builtOn = false;
+            for (const auto& known : candidate->parents) builtOn = builtOn || known.p == parent;
+            const auto named = candidate->Definition().ReferencedFeatures();
+            builtOn = builtOn || std::find(named.begin(), named.end(), parent) != named.end();
+            if (!builtOn) continue;
+            children.push_back(candidate);
+            if (recursive) frontier.push_back(candidate);
+        }
+    }
+    // In history order.
+    std::vector<HostFeature*> ordered;
+    for (HostFeature* candidate : all)
+        if (std::find(children.begin(), children.end(), candidate) != children.end()) ordered.push_back(candidate);
+    return ordered;
+}
+
+std::vector<kernel::Shape> PartModel::SolidsBefore(const HostFeature* feature) const {
+    const auto found = m_solidsBefore.find(feature);
+    return found == m_solidsBefore.end() ? std::vector<kernel::Shape>{} : found->second;
 }
 
 HostFeature* PartModel::OwnerOf(const kernel::Shape& face) const {
@@ -493,9 +855,15 @@ void PartModel::Close() {
     openSketch = nullptr;
     selection.clear();
     attributes.clear();
-    for (auto& feature : features) feature->subFeatures.clear();
+    for (auto& feature : features) {
+        feature->subFeatures.clear();
+        feature->parents.clear();
+    }
     features.clear();
+    freezePosition = 0;
+    m_frozen.reset();
     m_faceOwners.clear();
+    m_solidsBefore.clear();
     m_context->Close();
 }
 

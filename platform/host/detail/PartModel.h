@@ -2,6 +2,10 @@
 // solids that replaying the history in order gives, the selection, the attributes and the
 // sketch being edited. Feature kinds derive from FeatureDefinition; a kind that builds
 // geometry changes the part's solids in Apply (or ApplyTracked), through platform/kernel.
+// The history is a CAD host's: definitions are read and changed through data objects (Clone
+// and DefinitionObject), features are suppressed, rolled back, frozen and deleted with their
+// children, and each rebuild works out every feature's parents from the features and entities
+// its definition uses.
 #pragma once
 
 #include "platform/com/CComPtr.h"
@@ -30,6 +34,13 @@ class HostAttribute;
 class HostFeature;
 class PartModel;
 
+/// What a feature adds to the part or takes from it, for the patterns that repeat it.
+struct FeatureTool {
+    enum class Effect { Add, Remove };
+    kernel::Shape solid;
+    Effect effect = Effect::Add;
+};
+
 /// What a feature is; one class per kind of feature.
 class FeatureDefinition {
 public:
@@ -52,6 +63,34 @@ public:
     virtual std::wstring SelectionTypeName() const;
     /// The object GetFeatureObject hands out; null when there is none.
     virtual CComPtr<IDispatch> FeatureObject(const std::shared_ptr<HostState>& state) const;
+
+    // ---- the editable history ----------------------------------------------------------------
+
+    /// An independent copy; null for a kind whose definition cannot be read or changed.
+    virtual std::unique_ptr<FeatureDefinition> Clone() const { return nullptr; }
+    /// The data object GetDefinition hands out for feature (whose definition this is): a copy
+    /// of the definition behind the kind's data interface; null for a kind without one.
+    virtual CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const;
+    /// The features the definition names: its sketch, the planes it runs up to.
+    virtual std::vector<HostFeature*> ReferencedFeatures() const;
+    /// The faces, edges and vertices of the part that the last Apply worked on.
+    virtual std::vector<kernel::Shape> ReferencedEntities() const { return {}; }
+    /// The features the feature consumes, which go when it is deleted with its absorbed
+    /// features: the sketch it is built on.
+    virtual std::vector<HostFeature*> AbsorbedFeatures() const;
+    /// The feature adds material (a body, a boss): when the part then has more solids than
+    /// before, the feature starts a body.
+    virtual bool AddsMaterial() const { return false; }
+
+    // Hooks of the kinds that own several sketches or that patterns repeat.
+    /// The features handed out as sub-features, in order: the profile sketch by default.
+    virtual std::vector<HostFeature*> SubFeatureList() const;
+    /// What the feature adds or takes away, computed on the solids before it; an error for
+    /// kinds a pattern cannot repeat.
+    virtual kernel::Result<FeatureTool> PatternTool(const std::vector<kernel::Shape>& solids) const;
+    /// Features that go when this one is deleted, whatever the options (the features a
+    /// conversion to sheet metal makes beside its "SheetMetal").
+    virtual std::vector<HostFeature*> CompanionFeatures() const { return {}; }
 };
 
 /// An imported base feature: it adds its solid to the part.
@@ -60,6 +99,7 @@ public:
     explicit ImportedBodyDefinition(kernel::Shape solid) : m_solid(std::move(solid)) {}
     std::wstring TypeName() const override { return hostapi::kTypeImported; }
     kernel::Status Apply(std::vector<kernel::Shape>& solids) const override;
+    bool AddsMaterial() const override { return true; }
     const kernel::Shape& Solid() const { return m_solid; }
     void SetSolid(kernel::Shape solid) { m_solid = std::move(solid); }
 
@@ -130,6 +170,16 @@ public:
     HRESULT GetFaces(VARIANT* faces) override;
     HRESULT GetFaceCount(LONG* count) override;
     HRESULT SetBody(IBody2* body, SHORT* result) override;
+    HRESULT GetDefinition(IDispatch** definition) override;
+    HRESULT ModifyDefinition(IDispatch* definition, IModelDoc* document, IDispatch* component,
+                             VARIANT_BOOL* modified) override;
+    HRESULT SetSuppression(LONG action, SHORT* done) override;
+    HRESULT IsFrozen(SHORT* frozen) override;
+    HRESULT IsBodyStart(SHORT* bodyStart) override;
+    HRESULT GetParentCount(LONG* count) override;
+    HRESULT GetParents(VARIANT* parents) override;
+    HRESULT GetChildCount(LONG* count) override;
+    HRESULT GetChildren(VARIANT* children) override;
     // IEntity
     HRESULT FindAttribute(IAttributeDef* definition, LONG instance, IAttribute** attribute) override;
     HRESULT Select(VARIANT_BOOL append, LONG mark, VARIANT_BOOL* selected) override;
@@ -146,8 +196,12 @@ public:
     HRESULT MergeNearbyPoints(double distance, LONG* merged) override;
     HRESULT ConstrainAll(LONG* fixed) override;
     HRESULT GetConstraintStatus(LONG* status) override;
+    HRESULT GetLineCount(SHORT includeConstruction, LONG* count) override;
+    HRESULT GetLines(SHORT includeConstruction, VARIANT* lines) override;
 
     FeatureDefinition& Definition() const { return *m_definition; }
+    /// Puts definition in place of the feature's own, which it hands back.
+    std::unique_ptr<FeatureDefinition> ReplaceDefinition(std::unique_ptr<FeatureDefinition> definition);
     /// The sketch behind this feature; null for a feature of another kind.
     SketchDefinition* Sketch() const;
     /// The part while the feature belongs to an open document; null otherwise.
@@ -157,10 +211,16 @@ public:
     bool suppressed = false;
     bool hidden = false;
     LONG errorCode = 0;
+    /// Why the last rebuild failed on the feature; empty when it did not.
+    std::string rebuildFailure;
     bool deleted = false;
     /// The feature that owns this one as a sub-feature; null for a feature of the history.
     HostFeature* owner = nullptr;
     std::vector<CComPtr<HostFeature>> subFeatures;
+    /// What the feature was built on at its last rebuild, in the order found (see GetParents).
+    std::vector<CComPtr<HostFeature>> parents;
+    /// The feature made a solid body of its own at its last rebuild.
+    bool bodyStart = false;
 
 private:
     std::vector<CComPtr<IDispatch>> FaceWrappers(PartModel& part) const;
@@ -242,10 +302,39 @@ public:
     std::wstring UniqueName(const std::wstring& baseName) const;
     HostFeature* FindFeature(const std::wstring& name) const;
     int PositionOf(const HostFeature* feature) const;
-    /// Removes the features (system features are kept) and rebuilds; the number removed.
-    int DeleteFeatures(const std::vector<HostFeature*>& doomed);
-    /// Replays the history in order; fails when a feature failed (its error code tells which).
+    /// Removes the features (system and frozen features are kept), with their sub-features and,
+    /// by options (hostapi::kDelete...), their absorbed features and their children, and
+    /// rebuilds; the number of features of the history removed.
+    int DeleteFeatures(const std::vector<HostFeature*>& doomed, LONG options = 0);
+    /// Replays the history in order from the freeze position; fails when a feature failed (its
+    /// error code tells which).
     kernel::Status Rebuild();
+
+    // The editable history.
+    /// Features before this position are frozen: rebuilds keep what they made. 0: none is.
+    int freezePosition = 0;
+    /// Freezes the features before position (0 thaws them all) and rebuilds; false for a
+    /// position out of range or one that would freeze a rolled-back feature.
+    bool SetFreezePosition(int position);
+    bool IsFrozen(const HostFeature* feature) const;
+    /// Moves the rollback (-1: to the end) and rebuilds, keeping the position it left for
+    /// hostapi::kRollToPrevious; false for a position in the frozen features or out of range.
+    bool RollBackTo(int position);
+    /// The position the rollback stood at before its last move.
+    int previousRollbackPosition = -1;
+    /// Applies a suppression action (hostapi::kSuppress...) and rebuilds; false when it does not apply.
+    bool ApplySuppression(HostFeature* feature, LONG action);
+    /// Tries definition as the feature's own: kept when the feature builds with it (features
+    /// after it may still fail), else the old one comes back, lastFailure tells why and the
+    /// result is false.
+    bool ModifyDefinition(HostFeature* feature, std::unique_ptr<FeatureDefinition> definition);
+    /// The features built on feature, directly or through others when recursive, in history order.
+    std::vector<HostFeature*> ChildrenOf(const HostFeature* feature, bool recursive = false) const;
+    /// Every feature of the history and their sub-features, in order.
+    std::vector<HostFeature*> AllFeatures() const;
+    /// The solids as they were just before the feature ran at the last rebuild (or when it was
+    /// added); empty when it did not run.
+    std::vector<kernel::Shape> SolidsBefore(const HostFeature* feature) const;
     /// The feature that made a face of the part; null when none did.
     HostFeature* OwnerOf(const kernel::Shape& face) const;
     /// The faces a feature made, in the part's order.
@@ -273,10 +362,25 @@ private:
                                                                HostFeature* feature) const;
     /// Takes a feature out of the history (the feature answers E_FAIL from then on).
     void Remove(HostFeature* feature);
+    /// What feature is built on when it runs on solids whose faces owners made.
+    std::vector<CComPtr<HostFeature>> ParentsFound(const HostFeature& feature, const std::vector<kernel::Shape>& solids,
+                                                   const std::unordered_map<kernel::Shape, HostFeature*>& owners) const;
+    /// Runs one feature on solids (owners of their faces in owners): its history of faces,
+    /// its parents, its body-start flag.
+    kernel::Status ApplyFeature(HostFeature& feature, std::vector<kernel::Shape>& solids,
+                                std::unordered_map<kernel::Shape, HostFeature*>& owners);
+    /// What the frozen features made: the solids and face owners after them.
+    struct FrozenState {
+        int position = 0;
+        std::vector<kernel::Shape> solids;
+        std::unordered_map<kernel::Shape, HostFeature*> owners;
+    };
+    std::optional<FrozenState> m_frozen;
 
     std::shared_ptr<HostState> m_state;
     std::shared_ptr<EntityContext> m_context;
     std::unordered_map<kernel::Shape, HostFeature*> m_faceOwners;
+    std::unordered_map<const HostFeature*, std::vector<kernel::Shape>> m_solidsBefore;
     std::string m_lastRebuildFailure;
 };
 

@@ -22,7 +22,9 @@ kernel::Point CentreOf(const kernel::SketchCurve& curve) {
     return {};
 }
 
-bool HasCentre(SegmentKind kind) { return kind != SegmentKind::Line && kind != SegmentKind::Spline; }
+bool HasCentre(SegmentKind kind) {
+    return kind != SegmentKind::Line && kind != SegmentKind::Spline && kind != SegmentKind::Parabola;
+}
 
 }  // namespace
 
@@ -43,7 +45,16 @@ SketchFrame SketchFrame::OfPlane(const kernel::Point& origin, const kernel::Vect
     return frame;
 }
 
-kernel::Point SketchFrame::ToModel(const double* p) const { return origin + xAxis * p[0] + yAxis * p[1]; }
+SketchFrame SketchFrame::Spatial() {
+    SketchFrame frame;
+    frame.spatial = true;
+    return frame;
+}
+
+kernel::Point SketchFrame::ToModel(const double* p) const {
+    const kernel::Point inPlane = origin + xAxis * p[0] + yAxis * p[1];
+    return spatial ? inPlane + normal * p[2] : inPlane;
+}
 
 std::array<double, 3> SketchFrame::ToSketch(const kernel::Point& point) const {
     const kernel::Vector v = point - origin;
@@ -72,6 +83,16 @@ std::array<double, 13> SketchFrame::Transform() const {
 
 SketchDefinition::SketchDefinition(SketchFrame frame, CComPtr<HostFeature> plane, kernel::Shape face)
     : m_frame(frame), m_plane(std::move(plane)), m_face(std::move(face)) {}
+
+std::vector<HostFeature*> SketchDefinition::ReferencedFeatures() const {
+    if (!m_plane) return {};
+    return {m_plane.p};
+}
+
+std::vector<kernel::Shape> SketchDefinition::ReferencedEntities() const {
+    if (m_face.isNull()) return {};
+    return {m_face};
+}
 
 int SketchDefinition::PointAt(const kernel::Point& position) {
     for (const SketchPointData& point : m_points)
@@ -139,11 +160,15 @@ std::vector<kernel::SketchCurve> SketchDefinition::ProfileCurves() const {
 }
 
 kernel::Result<kernel::SketchContours> SketchDefinition::Contours() const {
+    if (m_frame.spatial)
+        return kernel::makeError(kernel::ErrorCode::InvalidArgument, "a 3-D sketch has no contours in a plane");
     return kernel::analyseSketchContours(ProfileCurves(), kernel::Plane{m_frame.origin, m_frame.normal},
                                          m_joinTolerance);
 }
 
 kernel::Result<std::vector<kernel::Shape>> SketchDefinition::Regions() const {
+    if (m_frame.spatial)
+        return kernel::makeError(kernel::ErrorCode::InvalidArgument, "a 3-D sketch bounds no region");
     return kernel::makeSketchRegions(ProfileCurves(), kernel::Plane{m_frame.origin, m_frame.normal}, m_joinTolerance);
 }
 
@@ -182,23 +207,7 @@ int SketchDefinition::MergePoints(double distance) {
                 ++j;
                 continue;
             }
-            const int keep = m_points[i].id;
-            const int gone = m_points[j].id;
-            auto replace = [&](int& id) {
-                if (id == gone) id = keep;
-            };
-            for (SketchSegmentData& segment : m_segments) {
-                replace(segment.start);
-                replace(segment.end);
-                replace(segment.centre);
-                for (int& id : segment.throughPoints) replace(id);
-            }
-            for (SketchRelationData& relation : relations)
-                for (SketchItemRef& item : relation.items)
-                    if (item.point) replace(item.id);
-            for (SketchDimensionData& dimension : dimensions)
-                for (SketchItemRef& item : dimension.items)
-                    if (item.point) replace(item.id);
+            ReplacePoint(m_points[j].id, m_points[i].id);
             m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(j));
             ++merged;
         }
@@ -207,9 +216,79 @@ int SketchDefinition::MergePoints(double distance) {
     return merged;
 }
 
+void SketchDefinition::ReplacePoint(int gone, int keep) {
+    auto replace = [&](int& id) {
+        if (id == gone) id = keep;
+    };
+    for (SketchSegmentData& segment : m_segments) {
+        replace(segment.start);
+        replace(segment.end);
+        replace(segment.centre);
+        for (int& id : segment.throughPoints) replace(id);
+    }
+    for (SketchRelationData& relation : relations)
+        for (SketchItemRef& item : relation.items)
+            if (item.point) replace(item.id);
+    for (SketchDimensionData& dimension : dimensions)
+        for (SketchItemRef& item : dimension.items)
+            if (item.point) replace(item.id);
+}
+
+bool SketchDefinition::JoinPoints(int keep, int gone) {
+    if (keep == gone) return false;
+    const auto found = std::find_if(m_points.begin(), m_points.end(), [&](const SketchPointData& p) { return p.id == gone; });
+    if (found == m_points.end() || FindPoint(keep) == nullptr) return false;
+    ReplacePoint(gone, keep);
+    m_points.erase(found);
+    return true;
+}
+
 // ---- the ISketch side of a sketch feature -------------------------------------------------------------
 
 SketchDefinition* HostFeature::LiveSketch() const { return LivePart() ? Sketch() : nullptr; }
+
+namespace {
+
+/// The lines of a sketch, construction lines too when asked.
+std::vector<const SketchSegmentData*> LinesOf(const SketchDefinition& sketch, bool includeConstruction) {
+    std::vector<const SketchSegmentData*> lines;
+    for (const SketchSegmentData& segment : sketch.Segments())
+        if (segment.kind == SegmentKind::Line && (includeConstruction || !segment.construction))
+            lines.push_back(&segment);
+    return lines;
+}
+
+}  // namespace
+
+HRESULT HostFeature::GetLineCount(SHORT includeConstruction, LONG* count) {
+    HOSTSTANDIN_ENTER(*m_state, "ISketch::GetLineCount");
+    if (count == nullptr) return E_POINTER;
+    const SketchDefinition* sketch = LiveSketch();
+    if (sketch == nullptr) return E_FAIL;
+    *count = static_cast<LONG>(LinesOf(*sketch, includeConstruction != 0).size());
+    return S_OK;
+}
+
+HRESULT HostFeature::GetLines(SHORT includeConstruction, VARIANT* lines) {
+    if (lines == nullptr) return E_POINTER;
+    VariantInit(lines);
+    HOSTSTANDIN_ENTER(*m_state, "ISketch::GetLines");
+    const SketchDefinition* sketch = LiveSketch();
+    if (sketch == nullptr) return E_FAIL;
+    return GuardedCall([&] {
+        std::vector<double> values;
+        for (const SketchSegmentData* line : LinesOf(*sketch, includeConstruction != 0)) {
+            const auto& curve = std::get<kernel::LineSegment>(line->curve);
+            const auto start = sketch->Frame().ToSketch(curve.start);
+            const auto end = sketch->Frame().ToSketch(curve.end);
+            const kernel::Vector d{end[0] - start[0], end[1] - start[1], end[2] - start[2]};
+            const kernel::Vector unit = d.normalized();
+            values.insert(values.end(), {line->construction ? 1.0 : 0.0, unit.x, unit.y, unit.z, d.length(), 0.0,
+                                         start[0], start[1], start[2], end[0], end[1], end[2]});
+        }
+        return StoreDoubleArray(values, lines);
+    });
+}
 
 HRESULT HostFeature::GetTransform(double* values) {
     HOSTSTANDIN_ENTER(*m_state, "ISketch::GetTransform");
@@ -423,6 +502,7 @@ public:
             case SegmentKind::Ellipse:
             case SegmentKind::EllipticArc: *type = hostapi::kSegmentEllipse; break;
             case SegmentKind::Spline: *type = hostapi::kSegmentSpline; break;
+            case SegmentKind::Parabola: *type = hostapi::kSegmentParabola; break;
         }
         return S_OK;
     }

@@ -25,12 +25,16 @@ struct SketchFrame {
     kernel::Vector xAxis{1, 0, 0};
     kernel::Vector yAxis{0, 1, 0};
     kernel::Vector normal{0, 0, 1};
+    /// The frame of a 3-D sketch: sketch coordinates are model coordinates, z included.
+    bool spatial = false;
 
+    /// The frame of a 3-D sketch.
+    static SketchFrame Spatial();
     /// The frame of a plane; xDirection is made perpendicular to the normal (any direction
     /// of the plane when it lies along the normal).
     static SketchFrame OfPlane(const kernel::Point& origin, const kernel::Vector& xDirection,
                                const kernel::Vector& normal);
-    /// The point of the sketch plane at sketch coordinates (x, y); z is dropped.
+    /// The point of the sketch plane at sketch coordinates (x, y); z is dropped (kept in a 3-D sketch).
     kernel::Point ToModel(const double* sketchPoint) const;
     std::array<double, 3> ToSketch(const kernel::Point& point) const;
     /// Model to sketch: a row point p maps to (p · M) · scale + translation; the nine values of
@@ -38,7 +42,7 @@ struct SketchFrame {
     std::array<double, 13> Transform() const;
 };
 
-enum class SegmentKind { Line, Arc, Circle, Ellipse, EllipticArc, Spline };
+enum class SegmentKind { Line, Arc, Circle, Ellipse, EllipticArc, Spline, Parabola };
 
 struct SketchItemRef {
     bool point = false;
@@ -75,16 +79,20 @@ struct SketchDimensionData {
     double value = 0.0;
 };
 
-/// A sketch: "ProfileFeature". It changes no solid; the extrusions built on it read its regions.
+/// A sketch: "ProfileFeature", or "3DProfileFeature" on a spatial frame. It changes no solid;
+/// the features built on it read its regions or its curves.
 class SketchDefinition : public FeatureDefinition {
 public:
     /// A sketch on a reference plane (plane set) or on a face of the part (face set).
     SketchDefinition(SketchFrame frame, CComPtr<HostFeature> plane, kernel::Shape face);
 
-    std::wstring TypeName() const override { return hostapi::kTypeSketch; }
-    std::wstring DefaultBaseName() const override { return L"Sketch"; }
+    std::wstring TypeName() const override { return m_frame.spatial ? hostapi::kType3DSketch : hostapi::kTypeSketch; }
+    std::wstring DefaultBaseName() const override { return m_frame.spatial ? L"3DSketch" : L"Sketch"; }
     LONG SelectionType() const override { return hostapi::kSelectSketch; }
     std::wstring SelectionTypeName() const override { return hostapi::kSelectNameSketch; }
+
+    std::vector<HostFeature*> ReferencedFeatures() const override;
+    std::vector<kernel::Shape> ReferencedEntities() const override;
 
     const SketchFrame& Frame() const { return m_frame; }
     const CComPtr<HostFeature>& ReferencePlane() const { return m_plane; }
@@ -122,8 +130,13 @@ public:
     /// Joins the points closer than distance; with repair mode on the regions are then found
     /// with that distance as the gap ends may leave. The number of points that went.
     int MergePoints(double distance);
+    /// Makes gone the point keep is: every segment, relation and dimension of gone takes keep,
+    /// and gone leaves the sketch. False when either point is not there or they are one.
+    bool JoinPoints(int keep, int gone);
 
 private:
+    void ReplacePoint(int gone, int keep);
+
     SketchFrame m_frame;
     CComPtr<HostFeature> m_plane;
     kernel::Shape m_face;

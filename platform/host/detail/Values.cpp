@@ -24,6 +24,24 @@ HRESULT StoreDispatchArray(const std::vector<CComPtr<IDispatch>>& objects, VARIA
     return S_OK;
 }
 
+HRESULT StoreLongArray(const std::vector<LONG>& values, VARIANT* out) {
+    if (out == nullptr) return E_POINTER;
+    VariantInit(out);
+    SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(values.size()));
+    if (array == nullptr) return E_OUTOFMEMORY;
+    for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
+        LONG value = values[static_cast<std::size_t>(i)];
+        const HRESULT hr = SafeArrayPutElement(array, &i, &value);
+        if (FAILED(hr)) {
+            SafeArrayDestroy(array);
+            return hr;
+        }
+    }
+    out->vt = VT_ARRAY | VT_I4;
+    out->parray = array;
+    return S_OK;
+}
+
 HRESULT StoreDoubleArray(const std::vector<double>& values, VARIANT* out) {
     if (out == nullptr) return E_POINTER;
     VariantInit(out);

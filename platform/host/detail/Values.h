@@ -31,6 +31,8 @@ inline void StoreBox(const kernel::BoundingBox& box, double* out) {
 HRESULT StoreDispatchArray(const std::vector<CComPtr<IDispatch>>& objects, VARIANT* out);
 /// A VT_ARRAY | VT_R8 of the values in *out.
 HRESULT StoreDoubleArray(const std::vector<double>& values, VARIANT* out);
+/// A VT_ARRAY | VT_I4 of the values in *out.
+HRESULT StoreLongArray(const std::vector<LONG>& values, VARIANT* out);
 /// A VT_ARRAY | VT_BSTR of the texts in *out.
 HRESULT StoreStringArray(const std::vector<std::wstring>& texts, VARIANT* out);
 /// The numbers of a VT_ARRAY of VT_R8, VT_I4 or numeric VARIANTs.

@@ -1,0 +1,64 @@
+// Hole-wizard features of a host document: the values of the hole-wizard calls (see
+// IFeatureManager::HoleWizard for what each value means by generic type), and the feature that
+// cuts the revolved section of its hole at every point of its placement sketch.
+#pragma once
+
+#include "platform/host/HostConstants.h"
+#include "platform/host/HostFeatureTypes.h"
+#include "platform/host/detail/FeatureData.h"
+#include "platform/host/detail/PartModel.h"
+
+#include <array>
+#include <string>
+
+namespace hoststandin::detail {
+
+struct HoleArguments {
+    LONG genericType = hostapi::kHoleLegacy;
+    LONG standard = -1;
+    LONG fastenerType = -1;
+    std::wstring size;
+    LONG endCondition = hostapi::kHoleEndBlind;
+    std::array<double, 14> values{};
+    bool reverse = false;
+};
+
+/// Why the values cannot make a hole; empty when they can.
+std::string RefusalOf(const HoleArguments& arguments);
+
+/// The hole type of the values: the legacy kind, else the fastener type (or a family default).
+LONG HoleTypeOf(const HoleArguments& arguments);
+
+class HoleWizardDefinition : public FeatureDefinition {
+public:
+    /// direction: into the material from the placement, the reverse flag not yet applied.
+    HoleWizardDefinition(HoleArguments arguments, CComPtr<HostFeature> sketch, kernel::Vector direction,
+                         std::optional<EntityReference> face);
+
+    std::wstring TypeName() const override { return hostapi::kTypeHoleWizard; }
+    std::wstring DefaultBaseName() const override { return L"Hole"; }
+    kernel::Status ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const override;
+    kernel::Status Apply(std::vector<kernel::Shape>& solids) const override;
+    std::unique_ptr<FeatureDefinition> Clone() const override;
+    CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
+    std::vector<HostFeature*> ReferencedFeatures() const override;
+    std::vector<HostFeature*> AbsorbedFeatures() const override { return {}; }
+    std::vector<kernel::Shape> ReferencedEntities() const override;
+
+    HoleArguments& Arguments() { return m_arguments; }
+    const HoleArguments& Arguments() const { return m_arguments; }
+    HostFeature* Sketch() const { return m_sketch; }
+    /// The hole positions: the single points of the placement sketch, model coordinates.
+    std::vector<kernel::Point> Positions() const;
+    /// The direction the holes run, the reverse flag applied.
+    kernel::Vector Direction() const { return m_arguments.reverse ? -m_direction : m_direction; }
+
+private:
+    CComPtr<HostFeature> m_sketch;
+    kernel::Vector m_direction;
+    std::optional<EntityReference> m_face;
+    HoleArguments m_arguments;
+    mutable kernel::Shape m_usedFace;
+};
+
+}  // namespace hoststandin::detail

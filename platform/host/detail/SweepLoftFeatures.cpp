@@ -1,0 +1,254 @@
+// Sweeps and lofts: the profile regions of sketches moved along a path or skinned through
+// in order by the kernel, fused with the part or cut from it; their calls on the document
+// and the feature manager, and their definition data.
+#include "platform/host/detail/SweepLoftFeatures.h"
+
+#include "platform/host/HostConstants.h"
+#include "platform/host/ILoftFeatureData.h"
+#include "platform/host/ISweepFeatureData.h"
+#include "platform/host/detail/Entities.h"
+#include "platform/host/detail/HostDocument.h"
+#include "platform/host/detail/KindDataValues.h"
+#include "platform/host/detail/Sketch.h"
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/Loft.h"
+#include "platform/kernel/SketchRegions.h"
+#include "platform/kernel/Sweep.h"
+
+namespace hoststandin::detail {
+
+namespace {
+
+kernel::Error Refused(const std::string& message) {
+    return kernel::makeError(kernel::ErrorCode::InvalidArgument, message);
+}
+
+/// The live sketch of a feature the sweep or loft is built on; null when it is gone.
+const SketchDefinition* LiveSketchOf(const CComPtr<HostFeature>& feature) {
+    if (!feature || feature->deleted) return nullptr;
+    return feature->Sketch();
+}
+
+class SweepData final : public FeatureData<ISweepFeatureData, SweepDefinition> {
+public:
+    SweepData(std::shared_ptr<HostState> state, HostFeature& feature, std::unique_ptr<SweepDefinition> definition)
+        : FeatureData(std::move(state), feature, std::move(definition), "ISweepFeatureData") {}
+
+    HOSTSTANDIN_KIND_VALUE(TwistControlType, SHORT, twistControl)
+    HOSTSTANDIN_KIND_FLAG(MergeResult, merge)
+    HRESULT GetTangentJointCount(LONG* count) override {
+        HOSTSTANDIN_DATA_ENTER("GetTangentJointCount");
+        if (count == nullptr) return E_POINTER;
+        *count = 0;
+        HostFeature* path = m_definition->PathSketch();
+        if (path == nullptr || path->deleted || path->Sketch() == nullptr) return S_OK;
+        for (const SketchRelationData& relation : path->Sketch()->relations)
+            if (relation.name == hostapi::kRelationTangent) ++*count;
+        return S_OK;
+    }
+};
+
+class LoftData final : public FeatureData<ILoftFeatureData, LoftDefinition> {
+public:
+    LoftData(std::shared_ptr<HostState> state, HostFeature& feature, std::unique_ptr<LoftDefinition> definition)
+        : FeatureData(std::move(state), feature, std::move(definition), "ILoftFeatureData") {}
+
+    HOSTSTANDIN_KIND_FLAG(MergeResult, merge)
+    HOSTSTANDIN_KIND_FLAG(Ruled, ruled)
+    HRESULT GetProfileCount(LONG* count) override {
+        HOSTSTANDIN_DATA_ENTER("GetProfileCount");
+        if (count == nullptr) return E_POINTER;
+        *count = static_cast<LONG>(m_definition->ProfileCount());
+        return S_OK;
+    }
+};
+
+kernel::Status ApplyEffect(const kernel::Result<FeatureTool>& tool, bool merge, std::vector<kernel::Shape>& solids,
+                           kernel::ShapeHistory& history) {
+    if (!tool) return tool.error();
+    return CombineWithPart(tool->solid, tool->effect == FeatureTool::Effect::Remove, merge, solids, history);
+}
+
+}  // namespace
+
+// ---- sweeps ---------------------------------------------------------------------------------------------
+
+std::string RefusalOf(const SweepValues& values) {
+    if (values.twistControl != hostapi::kSweepFollowPath && values.twistControl != hostapi::kSweepKeepNormalConstant)
+        return "twist control " + std::to_string(values.twistControl) + " is not offered";
+    return {};
+}
+
+SweepDefinition::SweepDefinition(CComPtr<HostFeature> profile, CComPtr<HostFeature> path, SweepValues values)
+    : m_profile(std::move(profile)), m_path(std::move(path)), m_values(values) {}
+
+std::vector<HostFeature*> SweepDefinition::SubFeatureList() const { return {m_profile.p, m_path.p}; }
+
+kernel::Result<FeatureTool> SweepDefinition::PatternTool(const std::vector<kernel::Shape>&) const {
+    if (const std::string refusal = RefusalOf(m_values); !refusal.empty()) return Refused(refusal);
+    const SketchDefinition* profile = LiveSketchOf(m_profile);
+    const SketchDefinition* path = LiveSketchOf(m_path);
+    if (profile == nullptr) return Refused("the sweep's profile sketch is gone");
+    if (path == nullptr) return Refused("the sweep's path sketch is gone");
+    auto regions = profile->Regions();
+    if (!regions) return Refused("the sweep's profile: " + regions.error().message);
+    auto spine = kernel::makeSketchPath(path->ProfileCurves());
+    if (!spine) return Refused("the sweep's path: " + spine.error().message);
+    const kernel::SweepOrientation orientation = m_values.twistControl == hostapi::kSweepKeepNormalConstant
+                                                     ? kernel::SweepOrientation::KeepNormal
+                                                     : kernel::SweepOrientation::FollowPath;
+    std::vector<kernel::Shape> pieces;
+    for (const kernel::Shape& region : *regions) {
+        auto swept = kernel::sweepAlongPath(region, *spine, orientation);
+        if (!swept) return swept.error();
+        pieces.push_back(*swept);
+    }
+    auto solid = pieces.size() == 1 ? kernel::Result<kernel::Shape>(pieces.front()) : kernel::fuseAll(pieces);
+    if (!solid) return solid.error();
+    return FeatureTool{*solid, m_values.cut ? FeatureTool::Effect::Remove : FeatureTool::Effect::Add};
+}
+
+kernel::Status SweepDefinition::Apply(std::vector<kernel::Shape>& solids) const {
+    kernel::ShapeHistory history;
+    return ApplyTracked(solids, history);
+}
+
+kernel::Status SweepDefinition::ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const {
+    return ApplyEffect(PatternTool(solids), m_values.merge, solids, history);
+}
+
+std::unique_ptr<FeatureDefinition> SweepDefinition::Clone() const { return std::make_unique<SweepDefinition>(*this); }
+
+CComPtr<IDispatch> SweepDefinition::DefinitionObject(HostFeature& feature) const {
+    return MakeFeatureData<SweepData>(feature, *this);
+}
+
+// ---- lofts ----------------------------------------------------------------------------------------------
+
+LoftDefinition::LoftDefinition(std::vector<CComPtr<HostFeature>> profiles, LoftValues values)
+    : m_profiles(std::move(profiles)), m_values(values) {}
+
+std::vector<HostFeature*> LoftDefinition::SubFeatureList() const {
+    std::vector<HostFeature*> list;
+    for (const auto& profile : m_profiles) list.push_back(profile.p);
+    return list;
+}
+
+kernel::Result<FeatureTool> LoftDefinition::PatternTool(const std::vector<kernel::Shape>&) const {
+    if (m_profiles.size() < 2) return Refused("a loft runs through two profiles at least");
+    std::vector<kernel::Shape> sections;
+    for (std::size_t i = 0; i < m_profiles.size(); ++i) {
+        const std::string which = "the loft's profile " + std::to_string(i + 1);
+        const SketchDefinition* sketch = LiveSketchOf(m_profiles[i]);
+        if (sketch == nullptr) return Refused(which + " is gone");
+        auto regions = sketch->Regions();
+        if (!regions) return Refused(which + ": " + regions.error().message);
+        if (regions->size() != 1) return Refused(which + " bounds more than one region");
+        sections.push_back(regions->front());
+    }
+    if (m_values.closed) {
+        if (sections.size() < 3) return Refused("a closed loft runs through three profiles at least");
+        sections.push_back(sections.front());
+    }
+    auto solid = kernel::loft(sections, m_values.ruled);
+    if (!solid) return solid.error();
+    return FeatureTool{*solid, FeatureTool::Effect::Add};
+}
+
+kernel::Status LoftDefinition::Apply(std::vector<kernel::Shape>& solids) const {
+    kernel::ShapeHistory history;
+    return ApplyTracked(solids, history);
+}
+
+kernel::Status LoftDefinition::ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const {
+    return ApplyEffect(PatternTool(solids), m_values.merge, solids, history);
+}
+
+std::unique_ptr<FeatureDefinition> LoftDefinition::Clone() const { return std::make_unique<LoftDefinition>(*this); }
+
+CComPtr<IDispatch> LoftDefinition::DefinitionObject(HostFeature& feature) const {
+    return MakeFeatureData<LoftData>(feature, *this);
+}
+
+// ---- the calls ------------------------------------------------------------------------------------------
+
+HRESULT HostDocument::CreateSweep(const SweepValues& values, SHORT thin, IFeature** feature) {
+    if (FAILED(Live())) return E_FAIL;
+    return GuardedCall([&]() -> HRESULT {
+        m_part->lastFailure.clear();
+        if (m_part->openSketch != nullptr) CloseSketch();
+        auto sketchOf = [&](LONG mark) -> CComPtr<HostFeature> {
+            for (const SelectedObject& selected : SelectedWithMark(mark)) {
+                auto* candidate = dynamic_cast<HostFeature*>(selected.object.p);
+                if (candidate != nullptr && candidate->Sketch() != nullptr && m_part->PositionOf(candidate) >= 0)
+                    return CComPtr<HostFeature>(candidate);
+            }
+            return nullptr;
+        };
+        CComPtr<HostFeature> profile = sketchOf(1);
+        CComPtr<HostFeature> path = sketchOf(4);
+        if (!profile || !path) {
+            m_part->lastFailure = "a sweep takes its profile sketch selected with mark 1 and its path sketch with mark 4";
+            return S_FALSE;
+        }
+        if (profile.p == path.p) {
+            m_part->lastFailure = "a sweep's profile and path are different sketches";
+            return S_FALSE;
+        }
+        if (thin != 0) {
+            m_part->lastFailure = "a thin sweep is not offered";
+            return S_FALSE;
+        }
+        if (const std::string refusal = RefusalOf(values); !refusal.empty()) {
+            m_part->lastFailure = refusal;
+            return S_FALSE;
+        }
+        HostFeature* made = m_part->AddGeometryFeature(std::make_unique<SweepDefinition>(profile, path, values));
+        if (made == nullptr) return S_FALSE;
+        m_part->selection.clear();
+        if (feature != nullptr) {
+            *feature = made;
+            made->AddRef();
+        }
+        return S_OK;
+    });
+}
+
+HRESULT HostDocument::InsertLoft(SHORT closed, SHORT keepTangency, SHORT, double, SHORT startMatching,
+                                 SHORT endMatching, SHORT thin, double, double, SHORT) {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc::InsertLoft");
+    if (FAILED(Live())) return E_FAIL;
+    return GuardedCall([&]() -> HRESULT {
+        m_part->lastFailure.clear();
+        if (m_part->openSketch != nullptr) CloseSketch();
+        if (thin != 0) {
+            m_part->lastFailure = "a thin loft is not offered";
+            return S_FALSE;
+        }
+        std::vector<CComPtr<HostFeature>> profiles;
+        for (const SelectedObject& selected : m_part->selection) {
+            auto* candidate = dynamic_cast<HostFeature*>(selected.object.p);
+            if (candidate == nullptr || candidate->Sketch() == nullptr || m_part->PositionOf(candidate) < 0) continue;
+            if (selected.mark == 2) {
+                m_part->lastFailure = "guide curves of a loft are not offered";
+                return S_FALSE;
+            }
+            profiles.emplace_back(candidate);
+        }
+        if (profiles.size() < 2) {
+            m_part->lastFailure = "a loft runs through two selected profile sketches at least";
+            return S_FALSE;
+        }
+        LoftValues values;
+        values.closed = closed != 0;
+        values.keepTangency = keepTangency;
+        values.startMatching = startMatching;
+        values.endMatching = endMatching;
+        HostFeature* made = m_part->AddGeometryFeature(std::make_unique<LoftDefinition>(std::move(profiles), values));
+        if (made == nullptr) return S_FALSE;
+        m_part->selection.clear();
+        return S_OK;
+    });
+}
+
+}  // namespace hoststandin::detail

@@ -1,0 +1,195 @@
+// Revolves and revolved cuts: the four ways of sweeping (one direction either way, mid-plane,
+// two directions) and the full turn checked against OpenCASCADE's own revolutions, a
+// counterbore cut about the plate's hole, an edge of the part as the axis, the definition
+// changed and suppressed, and the values the host refuses.
+#include "platform/host/tests/SolidTestSupport.h"
+
+#include "platform/host/IPartDoc.h"
+#include "platform/host/IRevolveFeatureData.h"
+#include "platform/host/ISketchSegment.h"
+
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// The profile: a rectangle of the front plane beside the y axis, which its centre line follows.
+constexpr double kInner = 0.01;
+constexpr double kOuter = 0.03;
+constexpr double kHeight = 0.02;
+
+class RevolveTest : public hosttest::SolidFeatureTest {
+protected:
+    void ProfileBesideTheYAxis(bool withCentreLine = true) {
+        EmptyPart();
+        SketchOn(L"Front Plane");
+        Rectangle(kInner, 0.0, kOuter, kHeight, 0.0);
+        if (withCentreLine) CentreLine({0, 0, 0}, {0, 0.05, 0});
+    }
+    CComQIPtr<IPartDoc> Part() { return CComQIPtr<IPartDoc>(document.p); }
+};
+
+TEST_F(RevolveTest, EachWayOfSweepingMakesTheRevolutionOfItsAngles) {
+    struct Case {
+        const char* name;
+        LONG type;
+        SHORT reverse;
+        double first;
+        double second;
+        kernel::Shape expected;
+    };
+    const Case cases[] = {
+        {"a quarter turn from +x about +y reaches -z", hostapi::kRevolveOneDirection, 0, kPi / 2, 0.0,
+         hosttest::quarterTube(kInner, kOuter, 0, kHeight, true)},
+        {"reversed, it reaches +z", hostapi::kRevolveOneDirection, 1, kPi / 2, 0.0,
+         hosttest::quarterTube(kInner, kOuter, 0, kHeight, false)},
+        {"mid-plane splits the angle", hostapi::kRevolveMidPlane, 0, kPi / 2, 0.0,
+         hosttest::revolvedRectangle(kInner, kOuter, 0, kHeight, -kPi / 4, kPi / 2)},
+        {"two directions", hostapi::kRevolveTwoDirections, 0, kPi / 3, kPi / 6,
+         hosttest::revolvedRectangle(kInner, kOuter, 0, kHeight, -kPi / 6, kPi / 2)},
+        {"a full turn", hostapi::kRevolveOneDirection, 0, 2 * kPi, 0.0,
+         hosttest::revolvedRectangle(kInner, kOuter, 0, kHeight, 0.0, 2 * kPi)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileBesideTheYAxis();
+        ASSERT_EQ(Part()->FeatureRevolve(c.first, c.reverse, c.second, c.type), S_OK) << Failure();
+        EXPECT_EQ(LastFeatureType(), hostapi::kTypeRevolution);
+        EXPECT_EQ(LastFeatureName(), L"Revolve1");
+        EXPECT_TRUE(BodyMatches(c.expected));
+    }
+}
+
+TEST_F(RevolveTest, CutRevolvedAboutTheHoleMakesACounterbore) {
+    // A plane through the hole's axis, normal -y, and on it the bore's section beside the axis.
+    const double first[3] = {0.05, 0.03, 0.0};
+    const double second[3] = {0.06, 0.03, 0.0};
+    const double third[3] = {0.05, 0.03, kThickness};
+    CComPtr<IFeature> plane;
+    ASSERT_EQ(document->CreatePlaneThroughPoints(first, second, third, 0, &plane), S_OK);
+    ASSERT_EQ(document->InsertSketch(), S_OK);
+    const double boreRadius = 0.015;
+    const double boreDepth = 0.003;
+    const double top = kThickness;
+    Line({0.055, 0.03, top - boreDepth}, {0.05 + boreRadius, 0.03, top - boreDepth});
+    Line({0.05 + boreRadius, 0.03, top - boreDepth}, {0.05 + boreRadius, 0.03, top});
+    Line({0.05 + boreRadius, 0.03, top}, {0.055, 0.03, top});
+    Line({0.055, 0.03, top}, {0.055, 0.03, top - boreDepth});
+    CentreLine({0.05, 0.03, 0.0}, {0.05, 0.03, top});
+    CComQIPtr<IPartDoc> part(document.p);
+    ASSERT_EQ(part->FeatureRevolveCut(2 * kPi, 1, 0.0, hostapi::kRevolveOneDirection), S_OK) << Failure();
+    EXPECT_EQ(LastFeatureType(), hostapi::kTypeRevolvedCut);
+    EXPECT_EQ(LastFeatureName(), L"Cut-Revolve1");
+    EXPECT_TRUE(BodyMatches(testsupport::plateWithCounterboredHole(kLength, kWidth, kThickness, kHoleRadius,
+                                                                  boreRadius, boreDepth)));
+}
+
+TEST_F(RevolveTest, EdgeOfThePartSelectedWithTheSketchIsTheAxis) {
+    EmptyPart();
+    SketchOn(L"Front Plane");
+    Rectangle(0, 0, 0.02, 0.01, 0);
+    CComQIPtr<IPartDoc> part(document.p);
+    ASSERT_EQ(part->CreateBaseExtrusion(1, 0, 0, 0, 0, 0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0), S_OK);
+    SketchOn(L"Front Plane");
+    Rectangle(0.03, 0, 0.04, 0.01, 0);
+    ASSERT_EQ(document->InsertSketch(), S_OK);  // closed: the revolve takes it as the selected sketch
+    ASSERT_TRUE(SelectByName(L"Sketch2", L"SKETCH"));
+    ASSERT_TRUE(SelectEdgeAt({0.02, 0.005, 0.0}, VARIANT_TRUE, 4));
+    CComPtr<IFeature> revolve;
+    ASSERT_EQ(Manager()->FeatureRevolve(2 * kPi, 0, 0.0, hostapi::kRevolveOneDirection, 0, 1, 1, 1, &revolve), S_OK)
+        << Failure();
+    ASSERT_TRUE(revolve);
+    EXPECT_EQ(hosttest::FeatureTypeName(revolve), hostapi::kTypeRevolution);
+    const kernel::Shape ring = hosttest::revolvedRectangle(0.03, 0.04, 0, 0.01, 0.0, 2 * kPi, 0.02);
+    EXPECT_TRUE(BodyMatches(hosttest::united(hosttest::box(0, 0, 0, 0.02, 0.01, 0.01), ring)));
+
+    auto data = DataOf<IRevolveFeatureData>(revolve);
+    ASSERT_TRUE(data);
+    LONG axisType = 0;
+    data->GetAxisType(&axisType);
+    EXPECT_EQ(axisType, hostapi::kSelectEdge);
+    // The axis edge belongs to the box: the revolve is built on the base extrusion too.
+    CComVariant parents;
+    revolve->GetParents(&parents);
+    std::vector<std::wstring> names;
+    for (const auto& parent : hosttest::Elements<IFeature>(parents)) names.push_back(hosttest::FeatureName(parent));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Sketch2", L"Extrude1"}));
+}
+
+TEST_F(RevolveTest, ChangedAngleRebuildsAndSuppressionGivesTheVolumeBack) {
+    ProfileBesideTheYAxis();
+    ASSERT_EQ(Part()->FeatureRevolve(kPi / 2, 0, 0.0, hostapi::kRevolveOneDirection), S_OK) << Failure();
+    CComPtr<IFeature> revolve = LastFeature();
+    auto data = DataOf<IRevolveFeatureData>(revolve);
+    ASSERT_TRUE(data);
+    double angle = 0.0;
+    data->GetAngle(1, &angle);
+    EXPECT_DOUBLE_EQ(angle, kPi / 2);
+    LONG type = -1;
+    data->GetType(&type);
+    EXPECT_EQ(type, hostapi::kRevolveOneDirection);
+
+    // The axis is handed out only with access to the selections.
+    CComPtr<IDispatch> axis;
+    EXPECT_EQ(data->GetAxis(&axis), S_FALSE);
+    SHORT granted = 0;
+    ASSERT_EQ(data->AccessSelections(document, nullptr, &granted), S_OK);
+    EXPECT_EQ(granted, 1);
+    ASSERT_EQ(data->GetAxis(&axis), S_OK);
+    CComQIPtr<ISketchSegment> line(axis.p);
+    ASSERT_TRUE(line);
+    LONG segmentType = -1;
+    line->GetType(&segmentType);
+    EXPECT_EQ(segmentType, hostapi::kSegmentLine);
+    data->ReleaseSelectionAccess();
+
+    ASSERT_EQ(data->SetAngle(1, kPi), S_OK);
+    ASSERT_TRUE(Modify(revolve, data));
+    EXPECT_TRUE(BodyMatches(hosttest::revolvedRectangle(kInner, kOuter, 0, kHeight, 0.0, kPi)));
+    const double half = Volume();
+
+    // A bad type is refused and the half turn stays.
+    ASSERT_EQ(data->SetType(5), S_OK);
+    EXPECT_FALSE(Modify(revolve, data));
+    EXPECT_DOUBLE_EQ(Volume(), half);
+
+    ASSERT_TRUE(Suppress(revolve, hostapi::kSuppress));
+    EXPECT_FALSE(hosttest::BodyOf(document));
+    ASSERT_TRUE(Suppress(revolve, hostapi::kUnsuppress));
+    EXPECT_DOUBLE_EQ(Volume(), half);
+}
+
+TEST_F(RevolveTest, ValuesThatMakeNoRevolveAreRefusedAndLeaveTheHistory) {
+    struct Case {
+        const char* name;
+        bool centreLine;
+        LONG type;
+        double first;
+        double second;
+    };
+    const Case cases[] = {
+        {"unknown type", true, 5, kPi, 0.0},
+        {"no angle", true, hostapi::kRevolveOneDirection, 0.0, 0.0},
+        {"more than a turn", true, hostapi::kRevolveTwoDirections, 1.5 * kPi, kPi},
+        {"no axis", false, hostapi::kRevolveOneDirection, kPi, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileBesideTheYAxis(c.centreLine);
+        const LONG before = FeatureCount();
+        EXPECT_EQ(Part()->FeatureRevolve(c.first, 0, c.second, c.type), S_FALSE);
+        EXPECT_EQ(FeatureCount(), before);
+        EXPECT_FALSE(Failure().empty());
+        EXPECT_FALSE(hosttest::BodyOf(document));
+    }
+    // An axis through the middle of the profile would make a solid that crosses itself.
+    EmptyPart();
+    SketchOn(L"Front Plane");
+    Rectangle(-0.01, 0, 0.01, 0.02, 0);
+    CentreLine({0, 0, 0}, {0, 0.05, 0});
+    EXPECT_EQ(Part()->FeatureRevolve(kPi, 0, 0.0, hostapi::kRevolveOneDirection), S_FALSE);
+    EXPECT_NE(Failure().find("crosses"), std::string::npos) << Failure();
+    EXPECT_FALSE(hosttest::BodyOf(document));
+}
+
+}  // namespace

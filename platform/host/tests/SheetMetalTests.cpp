@@ -1,0 +1,435 @@
+// Sheet metal: base flanges from open runs of lines (the thickness to either side, the corner
+// bent) and from closed profiles, checked against their volumes and faces; the conversion of a
+// bent sheet with its bends and bend lines as the feature walk reads them; edge flanges, hems,
+// sketched bends and miter flanges that keep their definition and leave the solid alone; and
+// the refusals of each.
+#include "platform/host/tests/KindTestSupport.h"
+
+#include <cmath>
+#include <numbers>
+
+using hosttest::BodyFacts;
+using hosttest::DefinitionOf;
+using hosttest::FeatureNamed;
+using hosttest::FeatureTypeName;
+using hosttest::SelectNamed;
+using testsupport::Point3;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+class BaseFlangeTest : public hosttest::FeatureTest {
+protected:
+    static constexpr double kA = 0.04;      // the first leg's run
+    static constexpr double kB = 0.03;      // the second leg's run
+    static constexpr double kT = 0.002;     // thickness
+    static constexpr double kR = 0.003;     // inner bend radius
+    static constexpr double kDepth = 0.05;
+
+    void SetUp() override {
+        document = host.NewDocument(hostapi::kDocumentPart, L"sheet");
+        ASSERT_TRUE(document);
+    }
+    /// A sketch on the front plane (its coordinates the model's) with the L of two lines.
+    void LSketch() {
+        ASSERT_TRUE(SelectNamed(document, L"Front Plane", hostapi::kSelectNamePlane, 0, false));
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        Line({0, 0, 0}, {kA, 0, 0});
+        Line({kA, 0, 0}, {kA, kB, 0});
+    }
+    HRESULT Flange(double thickness, SHORT reverse, double radius = kR, double depth = kDepth) {
+        return document->InsertSheetMetalBaseFlange(thickness, reverse, radius, depth, 0.0, 0, 0, 0, 1);
+    }
+    static double BendArea(double radius, double thickness) {
+        return kPi / 4 * ((radius + thickness) * (radius + thickness) - radius * radius);
+    }
+};
+
+TEST_F(BaseFlangeTest, OpenRunOfLinesIsThickenedAndBentAtItsCorner) {
+    struct Case {
+        const char* name;
+        SHORT reverse;
+        double straight;  // the length of straight sheet the two legs keep
+    };
+    // To the left of the run the thickness lies inside the bend, which the run goes round outside.
+    const Case cases[] = {{"inside the bend", 0, kA + kB - 2 * (kR + kT)}, {"outside the bend", 1, kA + kB - 2 * kR}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        LSketch();
+        ASSERT_EQ(Flange(kT, c.reverse), S_OK) << Failure();
+        const testsupport::SolidFacts facts = BodyFacts(document);
+        EXPECT_TRUE(testsupport::relativelyNear(facts.volume, kDepth * (c.straight * kT + BendArea(kR, kT)), 1e-9));
+        // Two sides of each leg and of the bend, two end caps, top and bottom.
+        EXPECT_EQ(facts.faces, 10);
+        EXPECT_TRUE(facts.valid);
+    }
+    const auto history = host.FeatureHistory(Title());
+    ASSERT_GE(history.size(), 3u);
+    EXPECT_EQ(history[history.size() - 3].typeName, hostapi::kTypeSheetMetal);
+    EXPECT_EQ(history[history.size() - 2].typeName, hostapi::kTypeBaseFlange);
+    EXPECT_EQ(history[history.size() - 2].name, L"Base-Flange1");
+    EXPECT_EQ(history.back().typeName, hostapi::kTypeFlatPattern);
+    EXPECT_TRUE(history.back().suppressed);
+}
+
+TEST_F(BaseFlangeTest, BaseFlangeDefinitionChangesAndSuppressionRebuildTheSheet) {
+    LSketch();
+    ASSERT_EQ(Flange(kT, 0), S_OK) << Failure();
+    CComPtr<IFeature> flange = FeatureNamed(document, L"Base-Flange1");
+    CComPtr<IBaseFlangeFeatureData> data = DefinitionOf<IBaseFlangeFeatureData>(flange);
+    ASSERT_TRUE(data);
+    double thickness = 0.0;
+    data->GetThickness(&thickness);
+    EXPECT_DOUBLE_EQ(thickness, kT);
+    data->SetThickness(2 * kT);
+    ASSERT_TRUE(hosttest::Modify(flange, data, document)) << Failure();
+    EXPECT_TRUE(testsupport::relativelyNear(
+        Volume(), kDepth * ((kA + kB - 2 * (kR + 2 * kT)) * 2 * kT + BendArea(kR, 2 * kT)), 1e-9));
+    // A bend too wide for its legs is refused and the flange stays as it was.
+    const double before = Volume();
+    data->SetBendRadius(kA);
+    EXPECT_FALSE(hosttest::Modify(flange, data, document));
+    EXPECT_EQ(Volume(), before);
+
+    ASSERT_TRUE(host.SetFeatureSuppressed(Title(), L"Base-Flange1", true));
+    EXPECT_EQ(hosttest::BodyCount(document), 0);
+    ASSERT_TRUE(host.SetFeatureSuppressed(Title(), L"Base-Flange1", false));
+    EXPECT_EQ(Volume(), before);
+    EXPECT_EQ(host.FeatureHistory(Title())[static_cast<std::size_t>(FeatureCount() - 2)].parents,
+              (std::vector<std::wstring>{L"Sketch1", L"Sheet-Metal1"}));
+}
+
+TEST_F(BaseFlangeTest, ClosedProfileMakesAPlateOfTheThickness) {
+    ASSERT_TRUE(SelectNamed(document, L"Front Plane", hostapi::kSelectNamePlane, 0, false));
+    ASSERT_EQ(document->InsertSketch(), S_OK);
+    Rectangle(0, 0, 0.05, 0.03, 0);
+    ASSERT_EQ(Flange(0.004, 0, 0.0, 0.01), S_OK) << Failure();
+    const kernel::Shape plate = testsupport::referenceBox({0, 0, 0}, {0.05, 0.03, 0.004});
+    EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document), testsupport::factsOf(plate)));
+}
+
+TEST_F(BaseFlangeTest, BaseFlangesThatCannotBeMadeAreRefused) {
+    struct Case {
+        const char* name;
+        double thickness;
+        double radius;
+        double depth;
+        bool arc;
+        const char* reason;
+    };
+    const Case cases[] = {{"no thickness", 0.0, kR, kDepth, false, "thickness must be positive"},
+                          {"a negative radius", kT, -kR, kDepth, false, "cannot be negative"},
+                          {"no depth", kT, kR, 0.0, false, "depth must be positive"},
+                          {"legs too short for the bend", kT, 0.05, kDepth, false, "too short"},
+                          {"an arc in the run", kT, kR, kDepth, true, "run of lines"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        LSketch();
+        if (c.arc) Arc({kA, kB + 0.01, 0}, {kA, kB, 0}, {kA - 0.01, kB + 0.01, 0}, -1);
+        const LONG before = FeatureCount();
+        EXPECT_EQ(Flange(c.thickness, 0, c.radius, c.depth), S_FALSE);
+        EXPECT_NE(Failure().find(c.reason), std::string::npos) << Failure();
+        EXPECT_EQ(FeatureCount(), before);
+    }
+}
+
+// ---- conversion and the features of a sheet-metal part ----------------------------------------------
+
+class SheetMetalPartTest : public hosttest::FeatureTest {
+protected:
+    static constexpr double kLength = 0.05;
+    static constexpr double kHeight = 0.03;
+    static constexpr double kDepth = 0.02;
+    static constexpr double kT = 0.002;
+    static constexpr double kR = 0.004;
+
+    void SetUp() override {
+        sheet = testsupport::bentSheet(kLength, kHeight, kDepth, kT, kR);
+        auto opened = host.OpenPartFromShape(sheet, L"bent");
+        ASSERT_TRUE(opened) << opened.error().message;
+        document = *opened;
+    }
+    /// The outer face of the floor leg, picked from below.
+    bool SelectFloor() {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        document->SelectByRay(0.01, -1.0, kDepth / 2, 0, 1, 0, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
+        return selected != VARIANT_FALSE;
+    }
+    SHORT Convert() {
+        CComQIPtr<IPartDoc> part(document);
+        SHORT converted = -1;
+        EXPECT_EQ(part->InsertConvertToSheetMetal(0.0, nullptr, 0.5, -1.0, 1, 0.05, 1, &converted), S_OK);
+        return converted;
+    }
+    bool SelectEdgeAt(const Point3& p, bool append = false) {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        document->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), p[0], p[1], p[2], append ? VARIANT_TRUE : VARIANT_FALSE,
+                             0, &selected);
+        return selected != VARIANT_FALSE;
+    }
+    CComPtr<IFeatureManager> Manager() {
+        CComPtr<IFeatureManager> manager;
+        document->GetFeatureManager(&manager);
+        return manager;
+    }
+
+    kernel::Shape sheet;
+};
+
+TEST_F(SheetMetalPartTest, ConversionFindsTheSheetAndItsBendAndLeavesTheSolid) {
+    ASSERT_TRUE(SelectFloor());
+    ASSERT_EQ(Convert(), 1) << Failure();
+    EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document), testsupport::factsOf(sheet)));
+
+    // The walk the add-in makes: "SheetMetal", "FlattenBends" with its bend-line sketch and
+    // bends, "ProcessBends".
+    std::vector<std::wstring> types;
+    CComPtr<IFeature> feature;
+    document->GetFirstFeature(&feature);
+    CComPtr<IFeature> flatten, sheetMetal;
+    while (feature) {
+        types.push_back(FeatureTypeName(feature));
+        if (types.back() == hostapi::kTypeFlattenBends) flatten = feature;
+        if (types.back() == hostapi::kTypeSheetMetal) sheetMetal = feature;
+        CComPtr<IFeature> next;
+        feature->GetNextFeature(&next);
+        feature = next;
+    }
+    ASSERT_GE(types.size(), 3u);
+    EXPECT_EQ(std::vector<std::wstring>(types.end() - 3, types.end()),
+              (std::vector<std::wstring>{hostapi::kTypeSheetMetal, hostapi::kTypeFlattenBends,
+                                         hostapi::kTypeProcessBends}));
+    CComPtr<ISheetMetalFeatureData> sheetData = DefinitionOf<ISheetMetalFeatureData>(sheetMetal);
+    ASSERT_TRUE(sheetData);
+    SHORT granted = 0;
+    EXPECT_EQ(sheetData->AccessSelections(document, nullptr, &granted), S_OK);
+    EXPECT_EQ(granted, 1);
+    double thickness = 0.0, radius = 0.0;
+    sheetData->GetThickness(&thickness);
+    sheetData->GetBendRadius(&radius);
+    EXPECT_NEAR(thickness, kT, 1e-12);
+    EXPECT_NEAR(radius, kR, 1e-12);
+    CComPtr<IDispatch> fixed;
+    ASSERT_EQ(sheetData->GetFixedFace(&fixed), S_OK);
+    CComQIPtr<IFace2> fixedFace(fixed.p);
+    ASSERT_TRUE(fixedFace);
+    double normal[3] = {};
+    fixedFace->GetNormal(normal);
+    EXPECT_NEAR(normal[1], -1.0, 1e-12);
+    sheetData->ReleaseSelectionAccess();
+
+    ASSERT_TRUE(flatten);
+    EXPECT_EQ(hosttest::SubFeatureNames(flatten), (std::vector<std::wstring>{L"Bend-Lines1", L"Bend1"}));
+    CComPtr<IFeature> lines;
+    flatten->GetFirstSubFeature(&lines);
+    CComQIPtr<ISketch> lineSketch(lines.p);
+    ASSERT_TRUE(lineSketch);
+    LONG count = 0;
+    lineSketch->GetLineCount(1, &count);
+    EXPECT_EQ(count, 1);
+    CComVariant values;
+    ASSERT_EQ(lineSketch->GetLines(1, &values), S_OK);
+    ASSERT_EQ(values.vt, VT_ARRAY | VT_R8);
+    std::vector<double> line;
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(values.parray, 1, &lower);
+    SafeArrayGetUBound(values.parray, 1, &upper);
+    for (LONG i = lower; i <= upper; ++i) {
+        double value = 0.0;
+        SafeArrayGetElement(values.parray, &i, &value);
+        line.push_back(value);
+    }
+    ASSERT_EQ(line.size(), 12u);
+    EXPECT_NEAR(line[4], kDepth, 1e-12);  // the bend's length, along z
+
+    CComPtr<IFeature> bend;
+    lines->GetNextSubFeature(&bend);
+    ASSERT_TRUE(bend);
+    EXPECT_EQ(FeatureTypeName(bend), hostapi::kTypeOneBend);
+    CComPtr<IOneBendFeatureData> bendData = DefinitionOf<IOneBendFeatureData>(bend);
+    ASSERT_TRUE(bendData);
+    double angle = 0.0;
+    bendData->GetBendAngle(&angle);
+    bendData->GetBendRadius(&radius);
+    EXPECT_NEAR(angle, kPi / 2, 1e-9);
+    EXPECT_NEAR(radius, kR, 1e-12);
+    SHORT direction = -1;
+    bendData->GetBendDirection(&direction);
+    EXPECT_EQ(direction, 0);  // the bend turns away from the fixed face's normal
+    LONG order = 0;
+    bendData->GetBendOrder(&order);
+    EXPECT_EQ(order, 1);
+}
+
+TEST_F(SheetMetalPartTest, ConversionIsRefusedWithoutAFixedFaceOrASecondTime) {
+    document->ClearSelection(hostapi::kClearWholeSelection);
+    const LONG before = FeatureCount();
+    EXPECT_EQ(Convert(), 0);
+    EXPECT_NE(Failure().find("planar face"), std::string::npos) << Failure();
+    // The bend's cylinder is no face to keep fixed.
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    const double inner = kR * std::sqrt(0.5);
+    document->SelectByRay(kLength - kR - kT + inner * 0.5, kR + kT - inner * 0.5, kDepth / 2, 1, -1, 0, 0.0,
+                          hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
+    EXPECT_EQ(Convert(), 0);
+    EXPECT_EQ(FeatureCount(), before);
+    ASSERT_TRUE(SelectFloor());
+    ASSERT_EQ(Convert(), 1);
+    ASSERT_TRUE(SelectFloor());
+    EXPECT_EQ(Convert(), 0);
+    EXPECT_NE(Failure().find("sheet metal already"), std::string::npos);
+}
+
+TEST_F(SheetMetalPartTest, DeletingTheSheetMetalTakesTheConversionWithIt) {
+    ASSERT_TRUE(SelectFloor());
+    ASSERT_EQ(Convert(), 1);
+    const LONG converted = FeatureCount();
+    ASSERT_TRUE(SelectNamed(document, L"Sheet-Metal1", hostapi::kSelectNameBodyFeature, 0, false));
+    VARIANT_BOOL deleted = VARIANT_FALSE;
+    ASSERT_EQ(document->DeleteSelection(0, &deleted), S_OK);
+    EXPECT_EQ(FeatureCount(), converted - 3);
+    EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document), testsupport::factsOf(sheet)));
+    // The part converts again.
+    ASSERT_TRUE(SelectFloor());
+    EXPECT_EQ(Convert(), 1) << Failure();
+}
+
+TEST_F(SheetMetalPartTest, EdgeFlangeKeepsItsDefinitionAndSketchAndLeavesTheSolid) {
+    const Point3 top{kLength, kHeight, kDepth / 2};
+    // Not a sheet-metal part yet: refused.
+    ASSERT_TRUE(SelectEdgeAt(top));
+    CComPtr<ISketch> sketch;
+    ASSERT_EQ(document->CreateEdgeFlangeSketch(kPi / 2, 0, &sketch), S_OK);
+    CComPtr<IFeature> refused;
+    CComPtr<ISelectionMgr> selection;
+    ASSERT_TRUE(SelectEdgeAt(top));
+    document->GetSelectionManager(&selection);
+    CComPtr<IDispatch> edge;
+    ASSERT_EQ(selection->GetSelectedObject(1, &edge), S_OK);
+    EXPECT_EQ(document->InsertSheetMetalEdgeFlange(edge, sketch, 16, kPi / 2, 0.001, 2, 0.0, 2, 0.5, 0.01, 0.01,
+                                                   &refused),
+              S_FALSE);
+    EXPECT_NE(Failure().find("sheet-metal part"), std::string::npos);
+
+    ASSERT_TRUE(SelectFloor());
+    ASSERT_EQ(Convert(), 1);
+    ASSERT_TRUE(SelectEdgeAt(top));
+    edge.Release();
+    selection.Release();
+    document->GetSelectionManager(&selection);
+    ASSERT_EQ(selection->GetSelectedObject(1, &edge), S_OK);
+    sketch.Release();
+    ASSERT_EQ(document->CreateEdgeFlangeSketch(kPi / 2, 0, &sketch), S_OK) << Failure();
+    // The wall stands straight up from the leg's outer face: the sketch lies in the plane y = height.
+    double transform[13] = {};
+    sketch->GetTransform(transform);
+    EXPECT_NEAR(std::abs(transform[5]), 1.0, 1e-12);  // the sketch's z axis is model y
+    const std::wstring sketchName = LastFeatureName();
+    ASSERT_EQ(document->EditSketch(), S_OK);
+    Line({kLength, kHeight, 0.0}, {kLength + 0.01, kHeight, 0.0});
+    ASSERT_EQ(document->InsertSketch2(VARIANT_TRUE), S_OK);
+    CComPtr<IFeature> flange;
+    ASSERT_EQ(document->InsertSheetMetalEdgeFlange(edge, sketch, 16, kPi / 2, 0.001, 2, 0.0, 2, 0.5, 0.01, 0.01,
+                                                   &flange),
+              S_OK)
+        << Failure();
+    EXPECT_EQ(FeatureTypeName(flange), hostapi::kTypeEdgeFlange);
+    EXPECT_EQ(hosttest::FeatureName(flange), L"Edge-Flange1");
+    EXPECT_EQ(hosttest::SubFeatureNames(flange), std::vector<std::wstring>{sketchName});
+    EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document), testsupport::factsOf(sheet)));
+    CComPtr<IEdgeFlangeFeatureData> data = DefinitionOf<IEdgeFlangeFeatureData>(flange);
+    ASSERT_TRUE(data);
+    double angle = 0.0;
+    LONG position = 0;
+    data->GetBendAngle(&angle);
+    data->GetPositionType(&position);
+    EXPECT_DOUBLE_EQ(angle, kPi / 2);
+    EXPECT_EQ(position, 2);
+    CComPtr<IDispatch> onEdge;
+    ASSERT_EQ(data->GetEdge(&onEdge), S_OK);
+    EXPECT_TRUE(CComQIPtr<IEdge>(onEdge.p));
+}
+
+TEST_F(SheetMetalPartTest, HemReadsItsRadiusAndAngleByItsKind) {
+    ASSERT_TRUE(SelectFloor());
+    ASSERT_EQ(Convert(), 1);
+    struct Case {
+        LONG kind;
+        double radius;
+        double angle;
+    };
+    // The call gives (kind, 1, 0, length, gap, radius, angle) for kind 0, the angle first for the others.
+    for (const Case& c : {Case{0, 0.001, 2.0}, Case{1, 0.001, 2.0}}) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(SelectEdgeAt({kLength, kHeight, kDepth / 2}));
+        const double first = c.kind == 0 ? c.radius : c.angle;
+        const double second = c.kind == 0 ? c.angle : c.radius;
+        ASSERT_EQ(document->InsertSheetMetalHem(c.kind, 1, 0, 0.01, 2 * c.radius, first, second, 0.05), S_OK)
+            << Failure();
+        EXPECT_EQ(LastFeatureType(), hostapi::kTypeHem);
+        CComPtr<IHemFeatureData> data = DefinitionOf<IHemFeatureData>(FeatureNamed(document, LastFeatureName()));
+        ASSERT_TRUE(data);
+        double radius = 0.0, angle = 0.0, length = 0.0;
+        data->GetRadius(&radius);
+        data->GetAngle(&angle);
+        data->GetLength(&length);
+        EXPECT_DOUBLE_EQ(radius, c.radius);
+        EXPECT_DOUBLE_EQ(angle, c.angle);
+        EXPECT_DOUBLE_EQ(length, 0.01);
+    }
+    EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document), testsupport::factsOf(sheet)));
+    document->ClearSelection(hostapi::kClearWholeSelection);
+    EXPECT_EQ(document->InsertSheetMetalHem(0, 1, 0, 0.01, 0.002, 0.001, 2.0, 0.05), S_FALSE);
+}
+
+TEST_F(SheetMetalPartTest, SketchedBendAndMiterFlangeKeepTheirValues) {
+    ASSERT_TRUE(SelectFloor());
+    ASSERT_EQ(Convert(), 1);
+    // A bend line across the floor leg, drawn on its outer face, which stays fixed.
+    ASSERT_TRUE(SelectFloor());
+    ASSERT_EQ(document->InsertSketch(), S_OK);
+    Line({0.02, 0.0, 0.0}, {0.02, 0.0, kDepth});
+    ASSERT_TRUE(SelectFloor());
+    CComPtr<ICustomBendAllowance> allowance;
+    ASSERT_EQ(Manager()->CreateCustomBendAllowance(&allowance), S_OK);
+    EXPECT_EQ(allowance->SetKFactor(1.5), E_INVALIDARG);
+    ASSERT_EQ(allowance->SetKFactor(0.4), S_OK);
+    CComPtr<IFeature> bend;
+    ASSERT_EQ(Manager()->InsertSheetMetalSketchedBend(kPi / 4, 0, 0.001, 1, 0, allowance, &bend), S_OK) << Failure();
+    EXPECT_EQ(FeatureTypeName(bend), hostapi::kTypeSketchBend);
+    CComPtr<ISketchedBendFeatureData> bendData = DefinitionOf<ISketchedBendFeatureData>(bend);
+    ASSERT_TRUE(bendData);
+    double angle = 0.0;
+    bendData->GetBendAngle(&angle);
+    EXPECT_DOUBLE_EQ(angle, kPi / 4);
+    EXPECT_EQ(hosttest::SubFeatureNames(bend).size(), 1u);
+
+    // The miter flange: its profile sketch and the edge it runs along.
+    ASSERT_TRUE(SelectNamed(document, L"Front Plane", hostapi::kSelectNamePlane, 0, false));
+    ASSERT_EQ(document->InsertSketch(), S_OK);
+    Line({kLength, kHeight, 0}, {kLength + 0.01, kHeight, 0});
+    ASSERT_EQ(document->InsertSketch(), S_OK);
+    const std::wstring profile = LastFeatureName();
+    ASSERT_TRUE(SelectNamed(document, profile, hostapi::kSelectNameSketch, 0, false));
+    ASSERT_TRUE(SelectEdgeAt({kLength, kHeight, kDepth / 2}, true));
+    CComPtr<IFeature> miter;
+    ASSERT_EQ(Manager()->InsertSheetMetalMiterFlange(0, 0.001, 0.0005, 1, 0, 0.0, 0.0, 0.0, 1, 0, 1, 0.002, 0.003,
+                                                     nullptr, &miter),
+              S_OK)
+        << Failure();
+    EXPECT_EQ(FeatureTypeName(miter), hostapi::kTypeMiterFlange);
+    CComPtr<IMiterFlangeFeatureData> miterData = DefinitionOf<IMiterFlangeFeatureData>(miter);
+    ASSERT_TRUE(miterData);
+    double offset = 0.0;
+    LONG edges = 0;
+    miterData->GetEndOffset(&offset);
+    miterData->GetEdgeCount(&edges);
+    EXPECT_DOUBLE_EQ(offset, 0.003);
+    EXPECT_EQ(edges, 1);
+    EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document), testsupport::factsOf(sheet)));
+}
+
+}  // namespace
