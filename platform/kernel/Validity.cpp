@@ -107,25 +107,14 @@ bool sameSurface(const TopoDS_Face& a, const TopoDS_Face& b) {
          a.Orientation() == b.Orientation();
 }
 
-/// What of face the check has to see again. A cut through a face gives a new face whose wires
-/// are, but for the new ones, made of the same edges as wires of the face it came from. When
-/// that face belongs to base (so passed), on the same surface, a face of the new wires, the
-/// outer wire and the old wires whose parameter boxes meet theirs: wires whose boxes stay
-/// apart can neither cross nor hold one another. Otherwise face.
-TopoDS_Face faceToCheck(const TopoDS_Face& face, const TopTools_IndexedDataMapOfShapeListOfShape& baseEdgeFaces) {
-  const std::vector<TopoDS_Wire> wires = wiresOf(face);
-  if (wires.size() < 3) return face;
-  std::vector<std::vector<TopoDS_Shape>> wireEdges;
-  for (const TopoDS_Wire& wire : wires) wireEdges.push_back(edgesOf(wire));
-  TopoDS_Face source;
-  for (const auto& edges : wireEdges) {
-    if (edges.empty() || !source.IsNull()) continue;
-    const int index = baseEdgeFaces.FindIndex(edges.front());
-    if (index == 0) continue;
-    for (const TopoDS_Shape& owner : baseEdgeFaces(index))
-      if (sameSurface(face, TopoDS::Face(owner))) source = TopoDS::Face(owner);
-  }
-  if (source.IsNull()) return face;
+/// What of face the check has to see again, face being cut from source, a face that passed, on
+/// the same surface. A cut through a face gives a new face whose wires are, but for the new
+/// ones, made of the same edges as wires of the face it came from: a face of the new wires, the
+/// outer wire and the old wires whose parameter boxes meet theirs, as wires whose boxes stay
+/// apart can neither cross nor hold one another. Face itself when it keeps no old wire.
+TopoDS_Face faceToCheckBeside(const TopoDS_Face& face, const TopoDS_Face& source,
+                              const std::vector<TopoDS_Wire>& wires,
+                              const std::vector<std::vector<TopoDS_Shape>>& wireEdges) {
   TopTools_DataMapOfOrientedShapeInteger sourceWireOfEdge;
   std::vector<std::size_t> sourceWireSizes;
   const TopoDS_Wire outer = BRepTools::OuterWire(source);
@@ -176,6 +165,36 @@ TopoDS_Face faceToCheck(const TopoDS_Face& face, const TopTools_IndexedDataMapOf
     if (keep) builder.Add(reduced, wires[i]);
   }
   return reduced;
+}
+
+/// faceToCheckBeside with the source found among the faces of base (so passed) that hold the
+/// first edge of one of face's wires; face itself when none does.
+TopoDS_Face faceToCheck(const TopoDS_Face& face, const TopTools_IndexedDataMapOfShapeListOfShape& baseEdgeFaces) {
+  const std::vector<TopoDS_Wire> wires = wiresOf(face);
+  if (wires.size() < 3) return face;
+  std::vector<std::vector<TopoDS_Shape>> wireEdges;
+  for (const TopoDS_Wire& wire : wires) wireEdges.push_back(edgesOf(wire));
+  TopoDS_Face source;
+  for (const auto& edges : wireEdges) {
+    if (edges.empty() || !source.IsNull()) continue;
+    const int index = baseEdgeFaces.FindIndex(edges.front());
+    if (index == 0) continue;
+    for (const TopoDS_Shape& owner : baseEdgeFaces(index))
+      if (sameSurface(face, TopoDS::Face(owner))) source = TopoDS::Face(owner);
+  }
+  if (source.IsNull()) return face;
+  return faceToCheckBeside(face, source, wires, wireEdges);
+}
+
+/// faceToCheckBeside with the source given; face itself for a face of fewer than three wires or
+/// a source on another surface.
+TopoDS_Face faceToCheck(const TopoDS_Face& face, const TopoDS_Face& source) {
+  if (source.IsNull() || !sameSurface(face, source)) return face;
+  const std::vector<TopoDS_Wire> wires = wiresOf(face);
+  if (wires.size() < 3) return face;
+  std::vector<std::vector<TopoDS_Shape>> wireEdges;
+  for (const TopoDS_Wire& wire : wires) wireEdges.push_back(edgesOf(wire));
+  return faceToCheckBeside(face, source, wires, wireEdges);
 }
 
 /// True when every face of shape that base does not hold passes the check on its own (with
@@ -246,6 +265,26 @@ Status checkValidity(const Shape& shape) {
 }
 
 namespace detail {
+
+bool isKnownValid(const Shape& shape) { return !shape.isNull() && recentValidShapes().contains(shape); }
+
+void rememberValid(const Shape& shape) {
+  if (!shape.isNull()) recentValidShapes().remember(shape);
+}
+
+bool facesValid(const std::vector<std::pair<Shape, Shape>>& facesAndSources) {
+  auto valid = guarded<bool>("validity check", [&]() -> Result<bool> {
+    for (const auto& [face, source] : facesAndSources) {
+      if (face.type() != ShapeType::Face) return false;
+      const TopoDS_Face checked = faceToCheck(TopoDS::Face(face.occ()), source.isNull() || source.type() != ShapeType::Face
+                                                                             ? TopoDS_Face()
+                                                                             : TopoDS::Face(source.occ()));
+      if (!BRepCheck_Analyzer(checked).IsValid()) return false;
+    }
+    return true;
+  });
+  return valid && *valid;
+}
 
 Status checkValidityBeside(const Shape& shape, const Shape& base) {
   if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "the null shape has no validity");
