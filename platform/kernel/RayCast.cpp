@@ -2,6 +2,7 @@
 // line crosses are asked, each through an intersector kept with its face.
 #include "platform/kernel/RayCast.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <Bnd_Box.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <NCollection_DataMap.hxx>
@@ -11,10 +12,12 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "platform/kernel/FaceBoxes.h"
 #include "platform/kernel/KernelGuard.h"
@@ -70,6 +73,18 @@ std::vector<TopoDS_Face> facesIn(const TopoDS_Shape& shape) {
   return faces;
 }
 
+/// Where the line crosses the plane of a plane face; none for another face or a line along the plane.
+std::optional<gp_Pnt> planeCrossing(const TopoDS_Face& face, const gp_Lin& line) {
+  const BRepAdaptor_Surface surface(face, Standard_False);
+  if (surface.GetType() != GeomAbs_Plane) return std::nullopt;
+  const gp_Pln plane = surface.Plane();
+  const gp_Dir& normal = plane.Axis().Direction();
+  const double along = line.Direction().Dot(normal);
+  if (std::fabs(along) < 1e-9) return std::nullopt;
+  const double w = gp_Vec(line.Location(), plane.Location()).Dot(gp_Vec(normal)) / along;
+  return line.Location().Translated(gp_Vec(line.Direction()) * w);
+}
+
 /// The hits of one ray with the faces, nearest first; of hits at one distance, those of the
 /// face held first come first.
 Result<std::vector<RayHit>> hitsOf(const std::vector<TopoDS_Face>& faces, const Point& origin,
@@ -82,7 +97,14 @@ Result<std::vector<RayHit>> hitsOf(const std::vector<TopoDS_Face>& faces, const 
     Bnd_Box box = detail::cachedBox(face);
     box.Enlarge(kBoxMargin);
     if (box.IsOut(line)) continue;
-    IntCurvesFace_Intersector& intersector = faceIntersectors().of(face);
+    // A plane face of many wires is asked with the wires around the line's point on its plane
+    // alone; every other face through the intersector it keeps.
+    std::optional<IntCurvesFace_Intersector> around;
+    if (const auto crossing = planeCrossing(face, line)) {
+      const TopoDS_Face near = detail::faceAroundPoint(face, *crossing, Precision::Confusion());
+      if (!near.IsSame(face)) around.emplace(near, Precision::Confusion());
+    }
+    IntCurvesFace_Intersector& intersector = around ? *around : faceIntersectors().of(face);
     intersector.Perform(line, 0.0, last);
     if (!intersector.IsDone()) return makeError(ErrorCode::OperationFailed, "the ray intersection did not complete");
     for (int i = 1; i <= intersector.NbPnt(); ++i) {
