@@ -2,6 +2,7 @@
 // there, it is valid, and each of its solids encloses a positive volume.
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,9 @@ void rememberValid(const Shape& shape);
 /// A face given with its source, the face of a valid shape it was cut from on the same surface,
 /// has only its new wires checked with its outer wire and the old wires near the new ones.
 bool facesValid(const std::vector<std::pair<Shape, Shape>>& facesAndSources);
+
+/// The volume of shape when it is among the shapes measured or remembered last.
+std::optional<double> knownVolume(const Shape& shape);
 
 /// Keeps the volume of a shape that an operation measured already, so that volume() gives it
 /// without measuring again; the few shapes remembered last are kept (with the shapes).

@@ -259,6 +259,8 @@ Status fullCheck(const Shape& shape) {
 
 Status checkValidity(const Shape& shape) {
   if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "the null shape has no validity");
+  // A shape found valid lately is valid still: shapes do not change once made.
+  if (recentValidShapes().contains(shape)) return {};
   Status outcome = fullCheck(shape);
   if (outcome) recentValidShapes().remember(shape);
   return outcome;
