@@ -2,6 +2,7 @@
 // shape an operation made it from.
 #include "platform/kernel/Validity.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepCheck.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
@@ -11,13 +12,18 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_DataMapOfOrientedShapeInteger.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_MapOfOrientedShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -26,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/FaceBoxes.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/OperationCheck.h"
 
@@ -105,6 +112,65 @@ bool sameSurface(const TopoDS_Face& a, const TopoDS_Face& b) {
   TopLoc_Location aLocation, bLocation;
   return BRep_Tool::Surface(a, aLocation) == BRep_Tool::Surface(b, bLocation) && aLocation == bLocation &&
          a.Orientation() == b.Orientation();
+}
+
+bool isPlane(const TopoDS_Face& face) {
+  TopLoc_Location location;
+  const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+  return !surface.IsNull() && surface->IsKind(STANDARD_TYPE(Geom_Plane));
+}
+
+bool sameBox(const Bnd_Box& a, const Bnd_Box& b) {
+  if (a.IsVoid() || b.IsVoid()) return false;
+  double a0, a1, a2, a3, a4, a5, b0, b1, b2, b3, b4, b5;
+  a.Get(a0, a1, a2, a3, a4, a5);
+  b.Get(b0, b1, b2, b3, b4, b5);
+  return a0 == b0 && a1 == b1 && a2 == b2 && a3 == b3 && a4 == b4 && a5 == b5;
+}
+
+/// True when the two wires are made of the same edges, each used the same way.
+bool sameEdges(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+  TopTools_MapOfOrientedShape edges;
+  int count = 0;
+  for (TopExp_Explorer it(b, TopAbs_EDGE); it.More(); it.Next(), ++count) edges.Add(it.Current());
+  int matched = 0;
+  for (TopExp_Explorer it(a, TopAbs_EDGE); it.More(); it.Next(), ++matched)
+    if (!edges.Contains(it.Current())) return false;
+  return matched == count;
+}
+
+/// faceToCheckBeside for a plane face, without walking every wire of the source: a wire of
+/// face is old when it is a wire of source, or made of the same edges as the one of source with
+/// the same box (a wire rebuilt from its edges has the box they give). The wires' boxes in space
+/// stand for their parameter boxes, as the plane maps one onto the other without distortion;
+/// the old ones are known from earlier checks. The outer wire's box holds every other, so it
+/// meets the new ones' and stays.
+TopoDS_Face planeFaceToCheck(const TopoDS_Face& face, const TopoDS_Face& source, const std::vector<TopoDS_Wire>& wires) {
+  const std::vector<TopoDS_Wire> sourceWires = wiresOf(source);
+  TopTools_MapOfShape sourceWireSet;
+  for (const TopoDS_Wire& wire : sourceWires) sourceWireSet.Add(wire);
+  std::vector<bool> old(wires.size(), false);
+  std::vector<Bnd_Box> newBoxes;
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    old[i] = sourceWireSet.Contains(wires[i]);
+    if (old[i]) continue;
+    Bnd_Box box;
+    BRepBndLib::Add(wires[i], box, Standard_False);
+    for (const TopoDS_Wire& sourceWire : sourceWires)
+      if (sameBox(detail::cachedBox(sourceWire), box) && sameEdges(wires[i], sourceWire)) old[i] = true;
+    if (old[i]) continue;
+    box.Enlarge(BRep_Tool::Tolerance(face));
+    newBoxes.push_back(box);
+  }
+  if (newBoxes.empty() || newBoxes.size() == wires.size()) return face;
+  TopoDS_Face reduced = TopoDS::Face(face.EmptyCopied());
+  BRep_Builder builder;
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    bool keep = !old[i];
+    for (std::size_t k = 0; !keep && k < newBoxes.size(); ++k) keep = !detail::cachedBox(wires[i]).IsOut(newBoxes[k]);
+    if (keep) builder.Add(reduced, wires[i]);
+  }
+  return reduced;
 }
 
 /// What of face the check has to see again, face being cut from source, a face that passed, on
@@ -192,6 +258,7 @@ TopoDS_Face faceToCheck(const TopoDS_Face& face, const TopoDS_Face& source) {
   if (source.IsNull() || !sameSurface(face, source)) return face;
   const std::vector<TopoDS_Wire> wires = wiresOf(face);
   if (wires.size() < 3) return face;
+  if (isPlane(face)) return planeFaceToCheck(face, source, wires);
   std::vector<std::vector<TopoDS_Shape>> wireEdges;
   for (const TopoDS_Wire& wire : wires) wireEdges.push_back(edgesOf(wire));
   return faceToCheckBeside(face, source, wires, wireEdges);
