@@ -1,6 +1,7 @@
 // korvath_benchmark: times the recognition and rebuild of a 200 x 200 x 5 mm plate through the
 // recognition API, as the recognize command runs it, against one OpenCASCADE boolean cut of the
-// same features through the kernel, and prints both times and their ratio. Two parts come in N x N
+// same features through the kernel, and prints both times and their ratio, with the time the
+// creation of the features in the host took, in all and per feature. Two parts come in N x N
 // grids: through holes (N = 4, 8, 16 by default), and 5 x 5 x 3 mm blind pockets (N = 5, 10, 14,
 // 20 by default). A plate of through holes alone is one extrusion and becomes a single base
 // extrude; its second row adds a small blind pocket between the first holes, so every hole goes
@@ -82,6 +83,7 @@ struct Timing {
     int features = 0;  ///< holes and pockets cut into the plate
     double kernelCut = 0.0;
     double rebuild = 0.0;
+    double creation = 0.0;  ///< the part of the rebuild that creates the features in the host
     int recognised = 0;
     int created = 0;
     std::size_t cuts = 0;
@@ -121,7 +123,9 @@ Timing Run(const korvathtools::KorvaxFuncEntries& entry, int count, const std::v
     korvathtools::PrepareApiDocument(entry);
     entry.setPerformanceOptions(0);
     timing.recognised = entry.recognizeFeatureAutomatic(korvathtools::kRecognitionFlags);
+    const auto creation = std::chrono::steady_clock::now();
     timing.created = entry.createFeatures(korvathtools::kCreationFlags);
+    timing.creation = Seconds(creation);
     timing.rebuild = Seconds(start);
 
     CComPtr<IModelDoc> rebuilt = host.ActiveDocument();
@@ -167,9 +171,10 @@ Sizes ReadSizes(int argc, char** argv) {
 bool PrintRow(const char* part, int count, const Timing& timing) {
     const double ratio = timing.kernelCut > 0.0 ? timing.rebuild / timing.kernelCut : 0.0;
     const std::string grid = std::to_string(count) + "x" + std::to_string(count);
-    std::printf("%-13s %7s %8d %12.3f %12.3f %8.1f %6zu %6s %12.2g\n", part, grid.c_str(), timing.features,
-                timing.kernelCut, timing.rebuild, ratio, timing.cuts, timing.created == 1 ? "yes" : "no",
-                timing.volumeDifference);
+    const double perFeature = timing.features > 0 ? 1000.0 * timing.creation / timing.features : 0.0;
+    std::printf("%-13s %7s %8d %12.3f %12.3f %8.1f %10.3f %10.2f %6zu %6s %12.2g\n", part, grid.c_str(),
+                timing.features, timing.kernelCut, timing.rebuild, ratio, timing.creation, perFeature, timing.cuts,
+                timing.created == 1 ? "yes" : "no", timing.volumeDifference);
     std::fflush(stdout);
     return timing.ok && timing.created == 1;
 }
@@ -187,8 +192,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("%-13s %7s %8s %12s %12s %8s %6s %6s %12s\n", "part", "grid", "features", "kernel cut s",
-                "rebuild s", "ratio", "cuts", "made", "volume diff");
+    std::printf("%-13s %7s %8s %12s %12s %8s %10s %10s %6s %6s %12s\n", "part", "grid", "features", "kernel cut s",
+                "rebuild s", "ratio", "creation s", "ms/feature", "cuts", "made", "volume diff");
     int result = 0;
     for (int count : sizes.holes) {
         if (count < 1) continue;
