@@ -151,11 +151,14 @@ int reachingPiece(const std::vector<TopoDS_Shape>& pieces, const Bnd_Box& toolBo
 /// surface than the near face, which the wires' curves do not lie on.
 TopoDS_Face withFarWires(const TopoDS_Face& piece, const TopoDS_Face& nearFace, const std::vector<TopoDS_Shape>& farWires) {
   if (!sameSurface(piece, nearFace)) return {};
-  TopoDS_Face whole = TopoDS::Face(piece.EmptyCopied());
+  // Oriented as the near face first, so that its own wires and the far ones, both taken as a
+  // face so oriented holds them, run alike.
+  const TopoDS_Face oriented = TopoDS::Face(piece.Oriented(nearFace.Orientation()));
+  TopoDS_Face whole = TopoDS::Face(oriented.EmptyCopied());
   BRep_Builder builder;
-  for (const TopoDS_Shape& wire : wiresOf(piece)) builder.Add(whole, wire);
+  for (const TopoDS_Shape& wire : wiresOf(oriented)) builder.Add(whole, wire);
   for (const TopoDS_Shape& wire : farWires) builder.Add(whole, wire);
-  return TopoDS::Face(whole.Oriented(nearFace.Orientation()));
+  return whole;
 }
 
 /// How often a shell uses an edge in each direction.

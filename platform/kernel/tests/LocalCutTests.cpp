@@ -2,6 +2,8 @@
 // whole cut, on parts where it applies, and the whole cut wherever it cannot tell.
 #include <gtest/gtest.h>
 
+#include <BRepCheck_Analyzer.hxx>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -30,21 +32,25 @@ Shape cylinder(const Point& base, double radius, double height) {
   return kernel::makeCylinder(kernel::Axis{base, Vector{0, 0, 1}}, radius, height).value();
 }
 
-/// A 60 x 60 x 5 mm plate with a 3 x 3 grid of 4 x 4 x 2 mm pockets 15 mm apart, checked valid
-/// (as every body the kernel cuts is), and its volume.
+/// A 60 x 60 x 5 mm plate with a 3 x 3 grid of 4 x 4 x 2 mm pockets 15 mm apart, from the top
+/// face or from the bottom one, checked valid (as every body the kernel cuts is), and its volume.
 struct PocketedPlate {
   Shape solid;
   double volume = 0.0;
 };
 
-PocketedPlate pocketedPlate() {
+PocketedPlate pocketedPlate(bool fromBelow = false) {
   Shape plate = box({0, 0, 0}, 0.060, 0.060, 0.005);
+  const double floor = fromBelow ? 0.0 : 0.003;
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j)
-      plate = kernel::cut(plate, box({0.015 * i - 0.002, 0.015 * j - 0.002, 0.003}, 0.004, 0.004, 0.002)).value();
+      plate = kernel::cut(plate, box({0.015 * i - 0.002, 0.015 * j - 0.002, floor}, 0.004, 0.004, 0.002)).value();
   EXPECT_TRUE(kernel::checkValidity(plate));
   return {plate, 0.060 * 0.060 * 0.005 - 9 * 0.004 * 0.004 * 0.002};
 }
+
+/// The whole check run anew, not the verdict the cut remembered.
+bool checkedAnew(const Shape& shape) { return BRepCheck_Analyzer(shape.occ()).IsValid(); }
 
 /// The volume measured anew, not the one the cut remembered.
 double measuredVolume(const Shape& shape) { return kernel::massProperties(shape).value().volume; }
@@ -89,6 +95,35 @@ TEST(LocalCut, CutsNearTheToolAsTheWholeCutWould) {
     auto whole = kernel::cut(plate.solid, c.tool);
     ASSERT_TRUE(whole);
     EXPECT_NEAR(measuredVolume(*whole), plate.volume - c.removed, 1e-9 * plate.volume);
+  }
+}
+
+TEST(LocalCut, GivesTheFarWiresBackOnTheTopAndOnTheBottomFace) {
+  // The top and the bottom face of a box are held with opposite orientations: the wires left
+  // out of the split must come back running as the face's own do on both.
+  struct Case {
+    const char* name;
+    bool fromBelow;
+    Shape tool;
+  };
+  const std::vector<Case> cases = {
+      {"top", false, box({0.0075 - 0.002, 0.0075 - 0.002, 0.003}, 0.004, 0.004, 0.003)},
+      {"bottom", true, box({0.0075 - 0.002, 0.0075 - 0.002, -0.001}, 0.004, 0.004, 0.003)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PocketedPlate plate = pocketedPlate(c.fromBelow);
+    const double removed = 0.004 * 0.004 * 0.002;
+    auto local = kernel::detail::localCut(plate.solid, c.tool);
+    ASSERT_TRUE(local.has_value());
+    EXPECT_TRUE(checkedAnew(local->result));
+    EXPECT_NEAR(measuredVolume(local->result), plate.volume - removed, 1e-9 * plate.volume);
+    // The next cut, near another pocket, sees the face as the first left it.
+    auto next = kernel::detail::localCut(local->result, box({0.0525 - 0.002, 0.0075 - 0.002, c.fromBelow ? -0.001 : 0.003},
+                                                               0.004, 0.004, 0.003));
+    ASSERT_TRUE(next.has_value());
+    EXPECT_TRUE(checkedAnew(next->result));
+    EXPECT_NEAR(measuredVolume(next->result), plate.volume - 2 * removed, 1e-9 * plate.volume);
   }
 }
 
