@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <BRepCheck_Analyzer.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <gp_Trsf.hxx>
 
 #include <cmath>
 #include <string>
@@ -11,6 +17,7 @@
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/LocalCut.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Validity.h"
@@ -124,6 +131,60 @@ TEST(LocalCut, GivesTheFarWiresBackOnTheTopAndOnTheBottomFace) {
     ASSERT_TRUE(next.has_value());
     EXPECT_TRUE(checkedAnew(next->result));
     EXPECT_NEAR(measuredVolume(next->result), plate.volume - 2 * removed, 1e-9 * plate.volume);
+  }
+}
+
+/// The face of shape with the most wires (the top of a pocketed plate).
+TopoDS_Face faceOfMostWires(const Shape& shape) {
+  TopoDS_Face best;
+  int most = 0;
+  for (TopExp_Explorer it(shape.occ(), TopAbs_FACE); it.More(); it.Next()) {
+    int wires = 0;
+    for (TopoDS_Iterator w(it.Current()); w.More(); w.Next()) ++wires;
+    if (wires > most) {
+      most = wires;
+      best = TopoDS::Face(it.Current());
+    }
+  }
+  return best;
+}
+
+TEST(LocalCut, TheCheckOfACutFaceBesideItsSourceStillFindsCrossingWires) {
+  // The top face of the plate, and the same face with one more pocket's wire: the check beside
+  // the source sees only the wires near the new one, and must still see them all there.
+  const PocketedPlate plate = pocketedPlate();
+  const TopoDS_Face source = faceOfMostWires(plate.solid);
+  auto once = kernel::cut(plate.solid, box({0.0075 - 0.002, 0.0075 - 0.002, 0.003}, 0.004, 0.004, 0.003));
+  ASSERT_TRUE(once);
+  // Its wires taken as a face oriented as the source holds them, so that they go into one alike.
+  const TopoDS_Shape cutFace = faceOfMostWires(*once).Oriented(source.Orientation());
+  TopoDS_Shape newWire;
+  for (TopoDS_Iterator it(cutFace); it.More(); it.Next()) {
+    bool old = false;
+    for (TopoDS_Iterator w(source); w.More(); w.Next()) old = old || w.Value().IsSame(it.Value());
+    if (!old) newWire = it.Value();
+  }
+  ASSERT_FALSE(newWire.IsNull());
+
+  struct Case {
+    const char* name;
+    double dx, dy;  ///< where the new wire is moved
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"apart from the old wires", 0.045, 0.045, true},  // centred at (52.5, 52.5) mm, clear of all
+      {"crossing an old wire", 0.0085, 0.0085, false},   // centred at (16, 16) mm, over the pocket at 15
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gp_Trsf move;
+    move.SetTranslation(gp_Vec(c.dx, c.dy, 0.0));
+    TopoDS_Face face = TopoDS::Face(source.EmptyCopied());
+    BRep_Builder builder;
+    for (TopoDS_Iterator it(source); it.More(); it.Next()) builder.Add(face, it.Value());
+    builder.Add(face, newWire.Moved(TopLoc_Location(move)));
+    EXPECT_EQ(BRepCheck_Analyzer(face).IsValid(), c.valid);
+    EXPECT_EQ(kernel::detail::facesValid({{Shape::fromOcc(face), Shape::fromOcc(source)}}), c.valid);
   }
 }
 
