@@ -1,10 +1,11 @@
-// The recognition API: its gate, the API document shared by its calls, and the five exported
-// functions. The API calls the document's recognition and creation directly, without the
+// The recognition API: its gate, the API document shared by its calls, the five exported
+// functions and the setting of the progress hook. The API calls the document's recognition and creation directly, without the
 // stage machine and its pages.
 #include "core/KVRecognitionApi.h"
 
 #include "core/KVAPIHelper.h"
 #include "core/KVAPP.h"
+#include "core/KVProgressHook.h"
 #include "document/CDisplayManager.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
@@ -258,3 +259,5 @@ int RecognizeFeatureInteractive(const wchar_t* const* kind, int flags) {
     selection->Clear();
     return result;
 }
+
+void SetProgressHook(void (*receiver)(const char* text), double interval) { KVProgressHook::Set(receiver, interval); }

@@ -1,7 +1,8 @@
 // The recognition API: the plain exported functions through which a program recognises the
 // features of the host's active part, automatically or one feature from the host's
 // selection, and then creates them in the host. Every function answers 0 while the
-// application's API gate is closed, and runs without dialogs or messages.
+// application's API gate is closed, and runs without dialogs or messages; the progress hook
+// tells the program how a long run goes.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
@@ -27,6 +28,9 @@ KORVAXFUNC_API int RecognizeFeatureAutomatic(int flags);
 /// the host's selection. Bit 0 widens the selection first where the kind allows it; bit 1
 /// asks for a rib network. 1 when a feature was recognised, else 0.
 KORVAXFUNC_API int RecognizeFeatureInteractive(const wchar_t* const* kind, int flags);
+/// Progress texts of long runs ("creating feature 120 of 400") go to receiver, at most one per
+/// interval seconds (every one for 0); a null receiver stops them. Works with the gate closed.
+KORVAXFUNC_API void SetProgressHook(void (*receiver)(const char* text), double interval);
 
 }  // extern "C"
 

@@ -59,6 +59,7 @@ struct KorvaxFuncEntries {
     decltype(&SetAdvancedOptions) setAdvancedOptions = nullptr;
     decltype(&RecognizeFeatureAutomatic) recognizeFeatureAutomatic = nullptr;
     decltype(&CreateFeatures) createFeatures = nullptr;
+    decltype(&SetProgressHook) setProgressHook = nullptr;
 
     /// Looks every entry point up; the name of the first one missing, or null when all are there.
     const char* Find(HMODULE library) {
@@ -77,6 +78,7 @@ struct KorvaxFuncEntries {
         find(setAdvancedOptions, "SetAdvancedOptions");
         find(recognizeFeatureAutomatic, "RecognizeFeatureAutomatic");
         find(createFeatures, "CreateFeatures");
+        find(setProgressHook, "SetProgressHook");
         return missing;
     }
 };

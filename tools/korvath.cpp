@@ -452,6 +452,8 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
     korvathtools::KorvaxFuncEntries entry;
     if (const int failed = LoadMainLibrary(entry)) return failed;
 
+    // Long runs tell how far they got, at most once a second.
+    entry.setProgressHook(&Progress, 1.0);
     Progress("starting the add-in");
     IZanthec* application = host.Application();
     application->AddRef();  // the loader's reference, which InitializeApp releases

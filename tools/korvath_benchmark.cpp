@@ -1,10 +1,15 @@
-// korvath_benchmark: times the recognition and rebuild of a 200 x 200 x 5 mm plate with an
-// N x N grid of through holes (N = 4, 8, 16, or the sizes given as arguments) through the
-// recognition API, as the recognize command runs it, against one OpenCASCADE boolean cut of
-// the same holes through the kernel, and prints both times and their ratio. A plate of through
-// holes alone is one extrusion and becomes a single base extrude; the second row of each size
-// adds a small blind pocket between the first holes, so every hole goes through the recognition
-// stages and is rebuilt as a cut of its own. Not a test: build it in Release and run it by hand.
+// korvath_benchmark: times the recognition and rebuild of a 200 x 200 x 5 mm plate through the
+// recognition API, as the recognize command runs it, against one OpenCASCADE boolean cut of the
+// same features through the kernel, and prints both times and their ratio, with the time the
+// creation of the features in the host took, in all and per feature. Two parts come in N x N
+// grids: through holes (N = 4, 8, 16 by default), and 5 x 5 x 3 mm blind pockets (N = 5, 10, 14,
+// 20 by default). A plate of through holes alone is one extrusion and becomes a single base
+// extrude; its second row adds a small blind pocket between the first holes, so every hole goes
+// through the recognition stages and is rebuilt as a cut of its own, as every pocket of the
+// pocket grid is. Not a test: build it in Release and run it by hand.
+//
+//   korvath_benchmark                       both grids at their default sizes
+//   korvath_benchmark N ... [--pockets N ...]  the hole grids, then the pocket grids, given
 #include "platform/host/HostController.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
@@ -20,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,6 +36,8 @@ constexpr double kThickness = 0.005;
 constexpr double kHoleRadius = 0.003;
 constexpr double kPocketSide = 0.003;
 constexpr double kPocketDepth = 0.002;
+constexpr double kGridPocketSide = 0.005;
+constexpr double kGridPocketDepth = 0.003;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -48,6 +56,20 @@ std::vector<kernel::Shape> Drills(int count) {
     return drills;
 }
 
+/// The tools of the pocket grid: count x count blind square pockets from the top face.
+std::vector<kernel::Shape> Pockets(int count) {
+    std::vector<kernel::Shape> pockets;
+    const double pitch = kPlateSize / (count + 1);
+    for (int i = 1; i <= count; ++i)
+        for (int j = 1; j <= count; ++j)
+            pockets.push_back(kernel::makeBox(kernel::Point{pitch * i - kGridPocketSide / 2,
+                                                            pitch * j - kGridPocketSide / 2,
+                                                            kThickness - kGridPocketDepth},
+                                              kGridPocketSide, kGridPocketSide, kGridPocketDepth + 0.001)
+                                  .value());
+    return pockets;
+}
+
 /// A small blind pocket from the top face, centred between the first four holes of the grid.
 kernel::Shape Pocket(int count) {
     const double pitch = kPlateSize / (count + 1);
@@ -58,8 +80,10 @@ kernel::Shape Pocket(int count) {
 }
 
 struct Timing {
+    int features = 0;  ///< holes and pockets cut into the plate
     double kernelCut = 0.0;
     double rebuild = 0.0;
+    double creation = 0.0;  ///< the part of the rebuild that creates the features in the host
     int recognised = 0;
     int created = 0;
     std::size_t cuts = 0;
@@ -67,13 +91,13 @@ struct Timing {
     bool ok = false;
 };
 
-Timing Run(const korvathtools::KorvaxFuncEntries& entry, int count, bool withPocket) {
+/// The plate cut by the tools, recognised and rebuilt.
+Timing Run(const korvathtools::KorvaxFuncEntries& entry, int count, const std::vector<kernel::Shape>& drills) {
     Timing timing;
+    timing.features = static_cast<int>(drills.size());
     const auto plate = kernel::makeBox(kernel::Point{0, 0, 0}, kPlateSize, kPlateSize, kThickness).value();
-    std::vector<kernel::Shape> drills = Drills(count);
-    if (withPocket) drills.push_back(Pocket(count));
 
-    // The reference: the plate cut by all the holes in one boolean operation.
+    // The reference: the plate cut by all the tools in one boolean operation.
     auto start = std::chrono::steady_clock::now();
     const auto tools = kernel::fuseAll(drills);
     const auto part = tools ? kernel::cut(plate, *tools) : kernel::Result<kernel::Shape>(tools.error());
@@ -99,7 +123,9 @@ Timing Run(const korvathtools::KorvaxFuncEntries& entry, int count, bool withPoc
     korvathtools::PrepareApiDocument(entry);
     entry.setPerformanceOptions(0);
     timing.recognised = entry.recognizeFeatureAutomatic(korvathtools::kRecognitionFlags);
+    const auto creation = std::chrono::steady_clock::now();
     timing.created = entry.createFeatures(korvathtools::kCreationFlags);
+    timing.creation = Seconds(creation);
     timing.rebuild = Seconds(start);
 
     CComPtr<IModelDoc> rebuilt = host.ActiveDocument();
@@ -120,12 +146,43 @@ Timing Run(const korvathtools::KorvaxFuncEntries& entry, int count, bool withPoc
     return timing;
 }
 
+/// The grid sizes asked for: the hole grids, then after --pockets the pocket grids; both
+/// defaults when nothing is given.
+struct Sizes {
+    std::vector<int> holes;
+    std::vector<int> pockets;
+};
+
+Sizes ReadSizes(int argc, char** argv) {
+    Sizes sizes;
+    bool pockets = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pockets") == 0) {
+            pockets = true;
+            continue;
+        }
+        (pockets ? sizes.pockets : sizes.holes).push_back(std::atoi(argv[i]));
+    }
+    if (argc < 2) sizes = {{4, 8, 16}, {5, 10, 14, 20}};
+    return sizes;
+}
+
+/// One row of the table; false when the run failed.
+bool PrintRow(const char* part, int count, const Timing& timing) {
+    const double ratio = timing.kernelCut > 0.0 ? timing.rebuild / timing.kernelCut : 0.0;
+    const std::string grid = std::to_string(count) + "x" + std::to_string(count);
+    const double perFeature = timing.features > 0 ? 1000.0 * timing.creation / timing.features : 0.0;
+    std::printf("%-13s %7s %8d %12.3f %12.3f %8.1f %10.3f %10.2f %6zu %6s %12.2g\n", part, grid.c_str(),
+                timing.features, timing.kernelCut, timing.rebuild, ratio, timing.creation, perFeature, timing.cuts,
+                timing.created == 1 ? "yes" : "no", timing.volumeDifference);
+    std::fflush(stdout);
+    return timing.ok && timing.created == 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {4, 8, 16};
+    const Sizes sizes = ReadSizes(argc, argv);
 
     winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
     const korvathtools::AddInEnvironment environment;
@@ -135,20 +192,19 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("%6s %6s %7s %12s %12s %8s %6s %6s %12s\n", "grid", "holes", "pocket", "kernel cut s", "rebuild s",
-                "ratio", "cuts", "made", "volume diff");
+    std::printf("%-13s %7s %8s %12s %12s %8s %10s %10s %6s %6s %12s\n", "part", "grid", "features", "kernel cut s",
+                "rebuild s", "ratio", "creation s", "ms/feature", "cuts", "made", "volume diff");
     int result = 0;
-    for (int count : sizes) {
+    for (int count : sizes.holes) {
         if (count < 1) continue;
-        for (const bool withPocket : {false, true}) {
-            const Timing timing = Run(entry, count, withPocket);
-            const double ratio = timing.kernelCut > 0.0 ? timing.rebuild / timing.kernelCut : 0.0;
-            std::printf("%3dx%-3d %6d %7s %12.3f %12.3f %8.1f %6zu %6s %12.2g\n", count, count, count * count,
-                        withPocket ? "yes" : "no", timing.kernelCut, timing.rebuild, ratio, timing.cuts,
-                        timing.created == 1 ? "yes" : "no", timing.volumeDifference);
-            std::fflush(stdout);
-            if (!timing.ok || timing.created != 1) result = 1;
-        }
+        if (!PrintRow("holes", count, Run(entry, count, Drills(count)))) result = 1;
+        std::vector<kernel::Shape> tools = Drills(count);
+        tools.push_back(Pocket(count));
+        if (!PrintRow("holes+pocket", count, Run(entry, count, tools))) result = 1;
+    }
+    for (int count : sizes.pockets) {
+        if (count < 1) continue;
+        if (!PrintRow("pockets", count, Run(entry, count, Pockets(count)))) result = 1;
     }
     return result;
 }

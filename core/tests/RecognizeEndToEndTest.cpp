@@ -268,4 +268,38 @@ TEST_F(RecognizeEndToEnd, TheRunLeavesItsPerformanceRecordsAndJournalLines) {
                   L"'Korvath Block Commenting Up To This Line"}));
 }
 
+std::vector<std::string> g_progressTexts;
+
+void CollectProgress(const char* text) { g_progressTexts.emplace_back(text); }
+
+/// The receiver taken off again whatever the test does.
+struct ProgressHookScope {
+    ProgressHookScope(const korvathtools::KorvaxFuncEntries& entries, double interval) : m_entries(entries) {
+        g_progressTexts.clear();
+        m_entries.setProgressHook(&CollectProgress, interval);
+    }
+    ~ProgressHookScope() { m_entries.setProgressHook(nullptr, 0.0); }
+    const korvathtools::KorvaxFuncEntries& m_entries;
+};
+
+TEST_F(RecognizeEndToEnd, TheCreationPassTellsTheProgressHookHowFarItGot) {
+    {
+        const ProgressHookScope hook(s_entries, 0.0);
+        const Rebuild rebuild = RebuildPart(
+            testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), L"HoleAndPocket");
+        ASSERT_EQ(rebuild.created, 1) << m_host.LastCreationFailure(rebuild.title);
+        // Every step when asked for every one: the pocket's cut, then the hole's.
+        EXPECT_EQ(g_progressTexts,
+                  (std::vector<std::string>{"creating feature 1 of 2", "creating feature 2 of 2"}));
+    }
+    {
+        // A run shorter than the interval says nothing.
+        const ProgressHookScope hook(s_entries, 3600.0);
+        const Rebuild rebuild = RebuildPart(
+            testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), L"HoleAndPocketAgain");
+        ASSERT_EQ(rebuild.created, 1) << m_host.LastCreationFailure(rebuild.title);
+        EXPECT_TRUE(g_progressTexts.empty());
+    }
+}
+
 } // namespace

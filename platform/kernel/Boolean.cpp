@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/LocalCut.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationCheck.h"
 
@@ -62,6 +63,18 @@ Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b,
   auto vb = volume(b);
   if (!va) return va.error();
   if (!vb) return vb.error();
+
+  if (kind == BooleanKind::Cut) {
+    // A small tool on a large body: the faces near the tool tell the whole outcome.
+    if (auto local = detail::localCut(a, b)) {
+      const double v = *va - local->removedVolume;
+      if (local->removedVolume <= *vb * (1.0 + 1e-6) + 1e-15 && v > 0.0) {
+        if (history) *history = local->history;
+        detail::rememberVolume(local->result, v);
+        return local->result;
+      }
+    }
+  }
 
   std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
   switch (kind) {

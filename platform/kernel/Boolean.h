@@ -17,7 +17,9 @@ enum class BooleanKind { Fuse, Cut, Common };
 /// nothing is left, and with InvalidResult when the result is invalid or its
 /// volume lies outside what the operation can give (a fuse between the larger
 /// volume and the sum, a cut between a minus b and a, a common below the smaller).
-/// history, when given, receives what became of the faces and edges of a and b.
+/// history, when given, receives what became of the faces and edges of a and b. A cut of a
+/// small tool from a large body found valid is worked out on the body's faces near the tool
+/// (see LocalCut.h), with the whole cut where that cannot tell.
 Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b, ShapeHistory* history = nullptr);
 
 Result<Shape> fuse(const Shape& a, const Shape& b, ShapeHistory* history = nullptr);

@@ -21,8 +21,10 @@
 #include <gp_Torus.hxx>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "platform/kernel/FaceBoxes.h"
 #include "platform/kernel/KernelGuard.h"
 
 namespace kernel {
@@ -94,7 +96,10 @@ Result<SurfaceInfo> surfaceInfo(const Shape& face) {
   if (Status s = requireFace(face, "surface"); !s) return s.error();
   return detail::guarded<SurfaceInfo>("surface query", [&]() -> Result<SurfaceInfo> {
     const TopoDS_Face& f = TopoDS::Face(face.occ());
-    BRepAdaptor_Surface surface(f);
+    // A plane needs no bounds on its surface: its values and its normal are the same
+    // everywhere, and its bounds are a walk over every edge of the face.
+    const bool plane = BRepAdaptor_Surface(f, Standard_False).GetType() == GeomAbs_Plane;
+    BRepAdaptor_Surface surface(f, plane ? Standard_False : Standard_True);
     SurfaceInfo info;
     info.faceReversed = f.Orientation() == TopAbs_REVERSED;
     switch (surface.GetType()) {
@@ -147,8 +152,8 @@ Result<SurfaceInfo> surfaceInfo(const Shape& face) {
 
     // Normal sense from an actual evaluation, so that the parametrisation's
     // handedness cannot mislead.
-    double u0, u1, v0, v1;
-    BRepTools::UVBounds(f, u0, u1, v0, v1);
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    if (info.kind != SurfaceKind::Plane) BRepTools::UVBounds(f, u0, u1, v0, v1);
     FaceEvaluation mid;
     if (evaluate(surface, f, 0.5 * (u0 + u1), 0.5 * (v0 + v1), mid)) {
       const gp_Pnt p(mid.point.x, mid.point.y, mid.point.z);
@@ -219,7 +224,9 @@ Result<FacePoint> closestPointOnFace(const Shape& face, const Point& p) {
       const gp_Pln plane = surface.Plane();
       double u = 0.0, v = 0.0;
       ElSLib::Parameters(plane, query, u, v);
-      const BRepClass_FaceClassifier classifier(f, gp_Pnt2d(u, v), BRep_Tool::Tolerance(f));
+      const double tolerance = BRep_Tool::Tolerance(f);
+      const BRepClass_FaceClassifier classifier(detail::faceAroundPoint(f, ElSLib::Value(u, v, plane), tolerance),
+                                                gp_Pnt2d(u, v), tolerance);
       if (classifier.State() == TopAbs_IN || classifier.State() == TopAbs_ON) {
         const gp_Pnt foot = ElSLib::Value(u, v, plane);
         FacePoint out;
@@ -254,8 +261,21 @@ Result<FacePoint> pointInsideFace(const Shape& face) {
     const TopoDS_Face& f = TopoDS::Face(face.occ());
     double u0, u1, v0, v1;
     BRepTools::UVBounds(f, u0, u1, v0, v1);
-    BRepTopAdaptor_FClass2d classifier(f, Precision::PConfusion());
-    BRepAdaptor_Surface surface(f);
+    const bool plane = BRepAdaptor_Surface(f, Standard_False).GetType() == GeomAbs_Plane;
+    const BRepAdaptor_Surface surface(f, plane ? Standard_False : Standard_True);
+    // A plane face of many wires has each candidate asked of the wires around it alone; any
+    // other face has one classifier for them all.
+    const bool aroundEach = !detail::faceAroundPoint(f, surface.Value(0.5 * (u0 + u1), 0.5 * (v0 + v1)),
+                                                     Precision::Confusion())
+                                 .IsSame(f);
+    std::optional<BRepTopAdaptor_FClass2d> whole;
+    if (!aroundEach) whole.emplace(f, Precision::PConfusion());
+    auto inside = [&](const gp_Pnt2d& uv) {
+      if (whole) return whole->Perform(uv) == TopAbs_IN;
+      const BRepTopAdaptor_FClass2d around(detail::faceAroundPoint(f, surface.Value(uv.X(), uv.Y()), Precision::Confusion()),
+                                           Precision::PConfusion());
+      return around.Perform(uv) == TopAbs_IN;
+    };
     // Ever finer grids, each searched from the middle outwards, so that a
     // convex face gets its middle and a ring or an L-shape still gets a point.
     for (int n : {1, 5, 9, 17, 33, 65}) {
@@ -269,7 +289,7 @@ Result<FacePoint> pointInsideFace(const Shape& face) {
       std::stable_sort(candidates.begin(), candidates.end(),
                        [](const auto& x, const auto& y) { return x.first < y.first; });
       for (const auto& [unused, uv] : candidates) {
-        if (classifier.Perform(uv) != TopAbs_IN) continue;
+        if (!inside(uv)) continue;
         FacePoint out;
         out.u = uv.X();
         out.v = uv.Y();

@@ -87,6 +87,11 @@ RecentVolumes& recentVolumes() {
 
 namespace detail {
 
+std::optional<double> knownVolume(const Shape& shape) {
+  if (shape.isNull()) return std::nullopt;
+  return recentVolumes().find(shape.occ());
+}
+
 void rememberVolume(const Shape& shape, double value) {
   if (!shape.isNull()) recentVolumes().remember(shape.occ(), value);
 }

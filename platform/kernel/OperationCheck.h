@@ -2,6 +2,10 @@
 // there, it is valid, and each of its solids encloses a positive volume.
 #pragma once
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "platform/kernel/Result.h"
 #include "platform/kernel/Shape.h"
 
@@ -18,6 +22,18 @@ Result<Shape> checkedSolidResult(const Shape& result, const char* operation, dou
 /// what the operation made anew is checked (any fault found is confirmed and worded by the full
 /// check). Without a known valid base, the full check.
 Status checkValidityBeside(const Shape& shape, const Shape& base);
+
+/// True when shape is one of the shapes found valid last (by the checks here).
+bool isKnownValid(const Shape& shape);
+/// Counts shape among the shapes found valid, for a shape an operation checked in its own way.
+void rememberValid(const Shape& shape);
+/// True when each face passes the validity check on its own, with its wires, edges and vertices.
+/// A face given with its source, the face of a valid shape it was cut from on the same surface,
+/// has only its new wires checked with its outer wire and the old wires near the new ones.
+bool facesValid(const std::vector<std::pair<Shape, Shape>>& facesAndSources);
+
+/// The volume of shape when it is among the shapes measured or remembered last.
+std::optional<double> knownVolume(const Shape& shape);
 
 /// Keeps the volume of a shape that an operation measured already, so that volume() gives it
 /// without measuring again; the few shapes remembered last are kept (with the shapes).

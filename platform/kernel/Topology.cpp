@@ -17,10 +17,11 @@
 
 namespace kernel {
 
-struct Topology::Impl {
-  Shape root;
-  TopTools_IndexedMapOfShape solidMap, shellMap, faceMap, loopMap, edgeMap, vertexMap;
-  std::vector<Shape> solids, shells, faces, loops, edges, vertices;
+/// What the loops, coedges, edges and vertices need: built on the first question about them,
+/// as many uses of a part's index ask only about its solids and faces.
+struct TopologyDetail {
+  TopTools_IndexedMapOfShape loopMap, edgeMap, vertexMap;
+  std::vector<Shape> loops, edges, vertices;
   std::vector<Coedge> coedges;
   std::vector<std::vector<int>> faceLoops;      // face index -> loop indices, outer first
   std::vector<int> loopFace;                    // loop index -> face index, -1 for a free wire
@@ -30,20 +31,36 @@ struct Topology::Impl {
 
   const TopTools_IndexedMapOfShape* mapFor(ShapeType type) const {
     switch (type) {
-      case ShapeType::Solid: return &solidMap;
-      case ShapeType::Shell: return &shellMap;
-      case ShapeType::Face: return &faceMap;
       case ShapeType::Wire: return &loopMap;
       case ShapeType::Edge: return &edgeMap;
       case ShapeType::Vertex: return &vertexMap;
       default: return nullptr;
     }
   }
+};
+
+struct Topology::Impl {
+  Shape root;
+  TopTools_IndexedMapOfShape solidMap, shellMap, faceMap;
+  std::vector<Shape> solids, shells, faces;
+
+  const TopologyDetail& detail() const {
+    if (!m_detail) m_detail = buildDetail();
+    return *m_detail;
+  }
 
   int indexOf(const Shape& shape) const {
-    const TopTools_IndexedMapOfShape* map = mapFor(shape.type());
+    const ShapeType type = shape.type();
+    const TopTools_IndexedMapOfShape* map = type == ShapeType::Solid   ? &solidMap
+                                            : type == ShapeType::Shell ? &shellMap
+                                            : type == ShapeType::Face  ? &faceMap
+                                                                       : detail().mapFor(type);
     return map ? map->FindIndex(shape.occ()) - 1 : -1;
   }
+
+private:
+  std::unique_ptr<TopologyDetail> buildDetail() const;
+  mutable std::unique_ptr<TopologyDetail> m_detail;
 };
 
 namespace {
@@ -96,61 +113,68 @@ Topology::Topology(const Shape& root) {
     fill(shape, TopAbs_SOLID, impl->solidMap, impl->solids);
     fill(shape, TopAbs_SHELL, impl->shellMap, impl->shells);
     fill(shape, TopAbs_FACE, impl->faceMap, impl->faces);
-    fill(shape, TopAbs_EDGE, impl->edgeMap, impl->edges);
-    fill(shape, TopAbs_VERTEX, impl->vertexMap, impl->vertices);
-    impl->edgeCoedges.resize(impl->edges.size());
-    impl->faceLoops.resize(impl->faces.size());
-
-    for (int f = 0; f < static_cast<int>(impl->faces.size()); ++f) {
-      const TopoDS_Face& face = TopoDS::Face(impl->faceMap(f + 1));
-      for (const TopoDS_Wire& wire : orderedWires(face)) {
-        if (impl->loopMap.Contains(wire)) continue;  // a wire shared by two faces belongs to the first
-        impl->loopMap.Add(wire);
-        const int loopIndex = static_cast<int>(impl->loops.size());
-        impl->loops.push_back(Shape::fromOcc(wire));
-        impl->loopFace.push_back(f);
-        impl->faceLoops[f].push_back(loopIndex);
-        const int begin = static_cast<int>(impl->coedges.size());
-        for (const TopoDS_Edge& edge : orderedEdges(wire, face)) {
-          const int edgeIndex = impl->edgeMap.FindIndex(edge) - 1;
-          if (edgeIndex >= 0) impl->edgeCoedges[edgeIndex].push_back(static_cast<int>(impl->coedges.size()));
-          impl->coedges.push_back(Coedge{Shape::fromOcc(edge), impl->loops[loopIndex], impl->faces[f]});
-        }
-        impl->loopCoedges.emplace_back(begin, static_cast<int>(impl->coedges.size()));
-      }
-    }
-    // Wires outside any face come last and have no coedges.
-    TopTools_IndexedMapOfShape allWires;
-    TopExp::MapShapes(shape, TopAbs_WIRE, allWires);
-    for (int i = 1; i <= allWires.Extent(); ++i) {
-      if (impl->loopMap.Contains(allWires(i))) continue;
-      impl->loopMap.Add(allWires(i));
-      impl->loops.push_back(Shape::fromOcc(allWires(i)));
-      impl->loopFace.push_back(-1);
-      const int end = static_cast<int>(impl->coedges.size());
-      impl->loopCoedges.emplace_back(end, end);
-    }
-    TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_VERTEX, TopAbs_EDGE, impl->vertexEdges);
   }
   m_impl = std::move(impl);
+}
+
+std::unique_ptr<TopologyDetail> Topology::Impl::buildDetail() const {
+  auto detail = std::make_unique<TopologyDetail>();
+  if (root.isNull()) return detail;
+  const TopoDS_Shape& shape = root.occ();
+  fill(shape, TopAbs_EDGE, detail->edgeMap, detail->edges);
+  fill(shape, TopAbs_VERTEX, detail->vertexMap, detail->vertices);
+  detail->edgeCoedges.resize(detail->edges.size());
+  detail->faceLoops.resize(faces.size());
+
+  for (int f = 0; f < static_cast<int>(faces.size()); ++f) {
+    const TopoDS_Face& face = TopoDS::Face(faceMap(f + 1));
+    for (const TopoDS_Wire& wire : orderedWires(face)) {
+      if (detail->loopMap.Contains(wire)) continue;  // a wire shared by two faces belongs to the first
+      detail->loopMap.Add(wire);
+      const int loopIndex = static_cast<int>(detail->loops.size());
+      detail->loops.push_back(Shape::fromOcc(wire));
+      detail->loopFace.push_back(f);
+      detail->faceLoops[f].push_back(loopIndex);
+      const int begin = static_cast<int>(detail->coedges.size());
+      for (const TopoDS_Edge& edge : orderedEdges(wire, face)) {
+        const int edgeIndex = detail->edgeMap.FindIndex(edge) - 1;
+        if (edgeIndex >= 0) detail->edgeCoedges[edgeIndex].push_back(static_cast<int>(detail->coedges.size()));
+        detail->coedges.push_back(Coedge{Shape::fromOcc(edge), detail->loops[loopIndex], faces[f]});
+      }
+      detail->loopCoedges.emplace_back(begin, static_cast<int>(detail->coedges.size()));
+    }
+  }
+  // Wires outside any face come last and have no coedges.
+  TopTools_IndexedMapOfShape allWires;
+  TopExp::MapShapes(shape, TopAbs_WIRE, allWires);
+  for (int i = 1; i <= allWires.Extent(); ++i) {
+    if (detail->loopMap.Contains(allWires(i))) continue;
+    detail->loopMap.Add(allWires(i));
+    detail->loops.push_back(Shape::fromOcc(allWires(i)));
+    detail->loopFace.push_back(-1);
+    const int end = static_cast<int>(detail->coedges.size());
+    detail->loopCoedges.emplace_back(end, end);
+  }
+  TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_VERTEX, TopAbs_EDGE, detail->vertexEdges);
+  return detail;
 }
 
 const Shape& Topology::root() const { return m_impl->root; }
 const std::vector<Shape>& Topology::solids() const& { return m_impl->solids; }
 const std::vector<Shape>& Topology::shells() const& { return m_impl->shells; }
 const std::vector<Shape>& Topology::faces() const& { return m_impl->faces; }
-const std::vector<Shape>& Topology::loops() const& { return m_impl->loops; }
-const std::vector<Coedge>& Topology::coedges() const& { return m_impl->coedges; }
-const std::vector<Shape>& Topology::edges() const& { return m_impl->edges; }
-const std::vector<Shape>& Topology::vertices() const& { return m_impl->vertices; }
+const std::vector<Shape>& Topology::loops() const& { return m_impl->detail().loops; }
+const std::vector<Coedge>& Topology::coedges() const& { return m_impl->detail().coedges; }
+const std::vector<Shape>& Topology::edges() const& { return m_impl->detail().edges; }
+const std::vector<Shape>& Topology::vertices() const& { return m_impl->detail().vertices; }
 
 int Topology::indexOf(const Shape& shape) const { return shape.isNull() ? -1 : m_impl->indexOf(shape); }
 
 int Topology::indexOf(const Coedge& coedge) const {
   const int edge = m_impl->indexOf(coedge.edge);
   if (coedge.edge.type() != ShapeType::Edge || edge < 0) return -1;
-  for (int c : m_impl->edgeCoedges[edge])
-    if (m_impl->coedges[c] == coedge) return c;
+  for (int c : m_impl->detail().edgeCoedges[edge])
+    if (m_impl->detail().coedges[c] == coedge) return c;
   return -1;
 }
 
@@ -159,8 +183,8 @@ std::vector<Shape> Topology::facesOfEdge(const Shape& edge) const {
   if (edge.type() != ShapeType::Edge) return out;
   const int index = m_impl->indexOf(edge);
   if (index < 0) return out;
-  for (int c : m_impl->edgeCoedges[index]) {
-    const Shape& face = m_impl->coedges[c].face;
+  for (int c : m_impl->detail().edgeCoedges[index]) {
+    const Shape& face = m_impl->detail().coedges[c].face;
     if (std::none_of(out.begin(), out.end(), [&](const Shape& f) { return f.isSame(face); })) out.push_back(face);
   }
   return out;
@@ -171,9 +195,9 @@ std::vector<Coedge> Topology::coedgesOfFace(const Shape& face) const {
   if (face.type() != ShapeType::Face) return out;
   const int index = m_impl->indexOf(face);
   if (index < 0) return out;
-  for (int loop : m_impl->faceLoops[index]) {
-    const auto [begin, end] = m_impl->loopCoedges[loop];
-    out.insert(out.end(), m_impl->coedges.begin() + begin, m_impl->coedges.begin() + end);
+  for (int loop : m_impl->detail().faceLoops[index]) {
+    const auto [begin, end] = m_impl->detail().loopCoedges[loop];
+    out.insert(out.end(), m_impl->detail().coedges.begin() + begin, m_impl->detail().coedges.begin() + end);
   }
   return out;
 }
@@ -181,7 +205,7 @@ std::vector<Coedge> Topology::coedgesOfFace(const Shape& face) const {
 std::vector<Shape> Topology::edgesOfFace(const Shape& face) const {
   std::vector<Shape> out;
   for (const Coedge& coedge : coedgesOfFace(face)) {
-    Shape edge = m_impl->edges[m_impl->indexOf(coedge.edge)];
+    Shape edge = m_impl->detail().edges[m_impl->indexOf(coedge.edge)];
     if (std::none_of(out.begin(), out.end(), [&](const Shape& e) { return e.isSame(edge); })) out.push_back(edge);
   }
   return out;
@@ -214,7 +238,7 @@ std::vector<Shape> Topology::loopsOfFace(const Shape& face) const {
   if (face.type() != ShapeType::Face) return out;
   const int index = m_impl->indexOf(face);
   if (index < 0) return out;
-  for (int loop : m_impl->faceLoops[index]) out.push_back(m_impl->loops[loop]);
+  for (int loop : m_impl->detail().faceLoops[index]) out.push_back(m_impl->detail().loops[loop]);
   return out;
 }
 
@@ -226,16 +250,16 @@ Shape Topology::outerLoop(const Shape& face) const {
 Shape Topology::faceOfLoop(const Shape& loop) const {
   if (loop.type() != ShapeType::Wire) return Shape();
   const int index = m_impl->indexOf(loop);
-  if (index < 0 || m_impl->loopFace[index] < 0) return Shape();
-  return m_impl->faces[m_impl->loopFace[index]];
+  if (index < 0 || m_impl->detail().loopFace[index] < 0) return Shape();
+  return m_impl->faces[m_impl->detail().loopFace[index]];
 }
 
 std::vector<Coedge> Topology::coedgesOfLoop(const Shape& loop) const {
   if (loop.type() != ShapeType::Wire) return {};
   const int index = m_impl->indexOf(loop);
   if (index < 0) return {};
-  const auto [begin, end] = m_impl->loopCoedges[index];
-  return {m_impl->coedges.begin() + begin, m_impl->coedges.begin() + end};
+  const auto [begin, end] = m_impl->detail().loopCoedges[index];
+  return {m_impl->detail().coedges.begin() + begin, m_impl->detail().coedges.begin() + end};
 }
 
 std::vector<Coedge> Topology::coedgesOfEdge(const Shape& edge) const {
@@ -243,7 +267,7 @@ std::vector<Coedge> Topology::coedgesOfEdge(const Shape& edge) const {
   if (edge.type() != ShapeType::Edge) return out;
   const int index = m_impl->indexOf(edge);
   if (index < 0) return out;
-  for (int c : m_impl->edgeCoedges[index]) out.push_back(m_impl->coedges[c]);
+  for (int c : m_impl->detail().edgeCoedges[index]) out.push_back(m_impl->detail().coedges[c]);
   return out;
 }
 
@@ -251,17 +275,17 @@ std::optional<Coedge> Topology::nextInLoop(const Coedge& coedge) const {
   const int index = indexOf(coedge);
   if (index < 0) return std::nullopt;
   const int loop = m_impl->indexOf(coedge.loop);
-  const auto [begin, end] = m_impl->loopCoedges[loop];
-  return m_impl->coedges[index + 1 < end ? index + 1 : begin];
+  const auto [begin, end] = m_impl->detail().loopCoedges[loop];
+  return m_impl->detail().coedges[index + 1 < end ? index + 1 : begin];
 }
 
 std::optional<Coedge> Topology::partner(const Coedge& coedge) const {
   const int self = indexOf(coedge);
   if (self < 0) return std::nullopt;
   std::optional<Coedge> sameFace;
-  for (int c : m_impl->edgeCoedges[m_impl->indexOf(coedge.edge)]) {
+  for (int c : m_impl->detail().edgeCoedges[m_impl->indexOf(coedge.edge)]) {
     if (c == self) continue;
-    const Coedge& other = m_impl->coedges[c];
+    const Coedge& other = m_impl->detail().coedges[c];
     if (!other.face.isSame(coedge.face)) return other;
     if (!sameFace) sameFace = other;
   }
@@ -281,13 +305,13 @@ std::vector<Shape> Topology::verticesOfEdge(const Shape& edge) const {
 
 std::vector<Shape> Topology::edgesOfVertex(const Shape& vertex) const {
   std::vector<Shape> out;
-  if (vertex.type() != ShapeType::Vertex || !m_impl->vertexEdges.Contains(vertex.occ())) return out;
+  if (vertex.type() != ShapeType::Vertex || !m_impl->detail().vertexEdges.Contains(vertex.occ())) return out;
   std::vector<int> indices;
-  for (const TopoDS_Shape& edge : m_impl->vertexEdges.FindFromKey(vertex.occ()))
-    indices.push_back(m_impl->edgeMap.FindIndex(edge) - 1);
+  for (const TopoDS_Shape& edge : m_impl->detail().vertexEdges.FindFromKey(vertex.occ()))
+    indices.push_back(m_impl->detail().edgeMap.FindIndex(edge) - 1);
   std::sort(indices.begin(), indices.end());
   for (int i : indices)
-    if (i >= 0) out.push_back(m_impl->edges[i]);
+    if (i >= 0) out.push_back(m_impl->detail().edges[i]);
   return out;
 }
 
@@ -303,5 +327,21 @@ std::vector<Shape> Topology::facesOfSolid(const Shape& solid) const {
     if (i >= 0) out.push_back(m_impl->faces[i]);
   return out;
 }
+
+namespace {
+
+std::vector<Shape> subShapesOf(const Shape& shape, TopAbs_ShapeEnum type) {
+  std::vector<Shape> out;
+  if (shape.isNull()) return out;
+  TopTools_IndexedMapOfShape map;
+  fill(shape.occ(), type, map, out);
+  return out;
+}
+
+}  // namespace
+
+std::vector<Shape> solidsOf(const Shape& shape) { return subShapesOf(shape, TopAbs_SOLID); }
+
+std::vector<Shape> facesOf(const Shape& shape) { return subShapesOf(shape, TopAbs_FACE); }
 
 }  // namespace kernel

@@ -86,4 +86,9 @@ private:
   std::shared_ptr<const Impl> m_impl;
 };
 
+/// The solids of shape in the order a Topology of it lists them, without indexing the rest.
+std::vector<Shape> solidsOf(const Shape& shape);
+/// The faces of shape in the order a Topology of it lists them, without indexing the rest.
+std::vector<Shape> facesOf(const Shape& shape);
+
 }  // namespace kernel

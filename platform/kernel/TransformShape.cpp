@@ -55,6 +55,11 @@ Result<Shape> copyShape(const Shape& shape, ShapeHistory* history) {
     return Shape::fromOcc(copy.Shape());
   });
   if (copied && history) *history = recorded;
+  // The copy has the same geometry: what was found of the shape holds for it.
+  if (copied) {
+    if (detail::isKnownValid(shape)) detail::rememberValid(*copied);
+    if (const auto volume = detail::knownVolume(shape)) detail::rememberVolume(*copied, *volume);
+  }
   return copied;
 }
 

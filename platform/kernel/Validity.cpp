@@ -2,6 +2,7 @@
 // shape an operation made it from.
 #include "platform/kernel/Validity.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepCheck.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
@@ -11,13 +12,18 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_DataMapOfOrientedShapeInteger.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_MapOfOrientedShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -26,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/FaceBoxes.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/OperationCheck.h"
 
@@ -107,25 +114,73 @@ bool sameSurface(const TopoDS_Face& a, const TopoDS_Face& b) {
          a.Orientation() == b.Orientation();
 }
 
-/// What of face the check has to see again. A cut through a face gives a new face whose wires
-/// are, but for the new ones, made of the same edges as wires of the face it came from. When
-/// that face belongs to base (so passed), on the same surface, a face of the new wires, the
-/// outer wire and the old wires whose parameter boxes meet theirs: wires whose boxes stay
-/// apart can neither cross nor hold one another. Otherwise face.
-TopoDS_Face faceToCheck(const TopoDS_Face& face, const TopTools_IndexedDataMapOfShapeListOfShape& baseEdgeFaces) {
-  const std::vector<TopoDS_Wire> wires = wiresOf(face);
-  if (wires.size() < 3) return face;
-  std::vector<std::vector<TopoDS_Shape>> wireEdges;
-  for (const TopoDS_Wire& wire : wires) wireEdges.push_back(edgesOf(wire));
-  TopoDS_Face source;
-  for (const auto& edges : wireEdges) {
-    if (edges.empty() || !source.IsNull()) continue;
-    const int index = baseEdgeFaces.FindIndex(edges.front());
-    if (index == 0) continue;
-    for (const TopoDS_Shape& owner : baseEdgeFaces(index))
-      if (sameSurface(face, TopoDS::Face(owner))) source = TopoDS::Face(owner);
+bool isPlane(const TopoDS_Face& face) {
+  TopLoc_Location location;
+  const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+  return !surface.IsNull() && surface->IsKind(STANDARD_TYPE(Geom_Plane));
+}
+
+bool sameBox(const Bnd_Box& a, const Bnd_Box& b) {
+  if (a.IsVoid() || b.IsVoid()) return false;
+  double a0, a1, a2, a3, a4, a5, b0, b1, b2, b3, b4, b5;
+  a.Get(a0, a1, a2, a3, a4, a5);
+  b.Get(b0, b1, b2, b3, b4, b5);
+  return a0 == b0 && a1 == b1 && a2 == b2 && a3 == b3 && a4 == b4 && a5 == b5;
+}
+
+/// True when the two wires are made of the same edges, each used the same way.
+bool sameEdges(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+  TopTools_MapOfOrientedShape edges;
+  int count = 0;
+  for (TopExp_Explorer it(b, TopAbs_EDGE); it.More(); it.Next(), ++count) edges.Add(it.Current());
+  int matched = 0;
+  for (TopExp_Explorer it(a, TopAbs_EDGE); it.More(); it.Next(), ++matched)
+    if (!edges.Contains(it.Current())) return false;
+  return matched == count;
+}
+
+/// faceToCheckBeside for a plane face, without walking every wire of the source: a wire of
+/// face is old when it is a wire of source, or made of the same edges as the one of source with
+/// the same box (a wire rebuilt from its edges has the box they give). The wires' boxes in space
+/// stand for their parameter boxes, as the plane maps one onto the other without distortion;
+/// the old ones are known from earlier checks. The outer wire's box holds every other, so it
+/// meets the new ones' and stays.
+TopoDS_Face planeFaceToCheck(const TopoDS_Face& face, const TopoDS_Face& source, const std::vector<TopoDS_Wire>& wires) {
+  const std::vector<TopoDS_Wire> sourceWires = wiresOf(source);
+  TopTools_MapOfShape sourceWireSet;
+  for (const TopoDS_Wire& wire : sourceWires) sourceWireSet.Add(wire);
+  std::vector<bool> old(wires.size(), false);
+  std::vector<Bnd_Box> newBoxes;
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    old[i] = sourceWireSet.Contains(wires[i]);
+    if (old[i]) continue;
+    Bnd_Box box;
+    BRepBndLib::Add(wires[i], box, Standard_False);
+    for (const TopoDS_Wire& sourceWire : sourceWires)
+      if (sameBox(detail::cachedBox(sourceWire), box) && sameEdges(wires[i], sourceWire)) old[i] = true;
+    if (old[i]) continue;
+    box.Enlarge(BRep_Tool::Tolerance(face));
+    newBoxes.push_back(box);
   }
-  if (source.IsNull()) return face;
+  if (newBoxes.empty() || newBoxes.size() == wires.size()) return face;
+  TopoDS_Face reduced = TopoDS::Face(face.EmptyCopied());
+  BRep_Builder builder;
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    bool keep = !old[i];
+    for (std::size_t k = 0; !keep && k < newBoxes.size(); ++k) keep = !detail::cachedBox(wires[i]).IsOut(newBoxes[k]);
+    if (keep) builder.Add(reduced, wires[i]);
+  }
+  return reduced;
+}
+
+/// What of face the check has to see again, face being cut from source, a face that passed, on
+/// the same surface. A cut through a face gives a new face whose wires are, but for the new
+/// ones, made of the same edges as wires of the face it came from: a face of the new wires, the
+/// outer wire and the old wires whose parameter boxes meet theirs, as wires whose boxes stay
+/// apart can neither cross nor hold one another. Face itself when it keeps no old wire.
+TopoDS_Face faceToCheckBeside(const TopoDS_Face& face, const TopoDS_Face& source,
+                              const std::vector<TopoDS_Wire>& wires,
+                              const std::vector<std::vector<TopoDS_Shape>>& wireEdges) {
   TopTools_DataMapOfOrientedShapeInteger sourceWireOfEdge;
   std::vector<std::size_t> sourceWireSizes;
   const TopoDS_Wire outer = BRepTools::OuterWire(source);
@@ -176,6 +231,37 @@ TopoDS_Face faceToCheck(const TopoDS_Face& face, const TopTools_IndexedDataMapOf
     if (keep) builder.Add(reduced, wires[i]);
   }
   return reduced;
+}
+
+/// faceToCheckBeside with the source found among the faces of base (so passed) that hold the
+/// first edge of one of face's wires; face itself when none does.
+TopoDS_Face faceToCheck(const TopoDS_Face& face, const TopTools_IndexedDataMapOfShapeListOfShape& baseEdgeFaces) {
+  const std::vector<TopoDS_Wire> wires = wiresOf(face);
+  if (wires.size() < 3) return face;
+  std::vector<std::vector<TopoDS_Shape>> wireEdges;
+  for (const TopoDS_Wire& wire : wires) wireEdges.push_back(edgesOf(wire));
+  TopoDS_Face source;
+  for (const auto& edges : wireEdges) {
+    if (edges.empty() || !source.IsNull()) continue;
+    const int index = baseEdgeFaces.FindIndex(edges.front());
+    if (index == 0) continue;
+    for (const TopoDS_Shape& owner : baseEdgeFaces(index))
+      if (sameSurface(face, TopoDS::Face(owner))) source = TopoDS::Face(owner);
+  }
+  if (source.IsNull()) return face;
+  return faceToCheckBeside(face, source, wires, wireEdges);
+}
+
+/// faceToCheckBeside with the source given; face itself for a face of fewer than three wires or
+/// a source on another surface.
+TopoDS_Face faceToCheck(const TopoDS_Face& face, const TopoDS_Face& source) {
+  if (source.IsNull() || !sameSurface(face, source)) return face;
+  const std::vector<TopoDS_Wire> wires = wiresOf(face);
+  if (wires.size() < 3) return face;
+  if (isPlane(face)) return planeFaceToCheck(face, source, wires);
+  std::vector<std::vector<TopoDS_Shape>> wireEdges;
+  for (const TopoDS_Wire& wire : wires) wireEdges.push_back(edgesOf(wire));
+  return faceToCheckBeside(face, source, wires, wireEdges);
 }
 
 /// True when every face of shape that base does not hold passes the check on its own (with
@@ -240,12 +326,34 @@ Status fullCheck(const Shape& shape) {
 
 Status checkValidity(const Shape& shape) {
   if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "the null shape has no validity");
+  // A shape found valid lately is valid still: shapes do not change once made.
+  if (recentValidShapes().contains(shape)) return {};
   Status outcome = fullCheck(shape);
   if (outcome) recentValidShapes().remember(shape);
   return outcome;
 }
 
 namespace detail {
+
+bool isKnownValid(const Shape& shape) { return !shape.isNull() && recentValidShapes().contains(shape); }
+
+void rememberValid(const Shape& shape) {
+  if (!shape.isNull()) recentValidShapes().remember(shape);
+}
+
+bool facesValid(const std::vector<std::pair<Shape, Shape>>& facesAndSources) {
+  auto valid = guarded<bool>("validity check", [&]() -> Result<bool> {
+    for (const auto& [face, source] : facesAndSources) {
+      if (face.type() != ShapeType::Face) return false;
+      const TopoDS_Face checked = faceToCheck(TopoDS::Face(face.occ()), source.isNull() || source.type() != ShapeType::Face
+                                                                             ? TopoDS_Face()
+                                                                             : TopoDS::Face(source.occ()));
+      if (!BRepCheck_Analyzer(checked).IsValid()) return false;
+    }
+    return true;
+  });
+  return valid && *valid;
+}
 
 Status checkValidityBeside(const Shape& shape, const Shape& base) {
   if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "the null shape has no validity");

@@ -8,7 +8,8 @@ namespace kernel {
 
 /// Ok for a valid shape; otherwise an InvalidResult error naming the first faulty
 /// sub-shape (by its type and index in the shape's enumeration) and the fault,
-/// for example "edge 4: BRepCheck_InvalidCurveOnSurface".
+/// for example "edge 4: BRepCheck_InvalidCurveOnSurface". A shape among the few found valid
+/// last (by a check, or as the copy of one) is not checked again.
 Status checkValidity(const Shape& shape);
 
 }  // namespace kernel

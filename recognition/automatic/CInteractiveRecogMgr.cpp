@@ -1,15 +1,19 @@
 // CInteractiveRecogMgr: construction and destruction, and the interactive creation pass that
-// creates the latest recognition pass of the common feature list in the host.
+// creates the latest recognition pass of the common feature list in the host, telling the
+// progress hook how far it got.
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 
 #include "core/CKVFeatureControls.h"
 #include "core/CResourceSwitch.h"
+#include "core/KVProgressHook.h"
 #include "document/KVDocument.h"
 #include "environment/Outcome.h"
 #include "features/KVFeature.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
 #include "recognition/interactive/CIAFeat.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
+
+#include <string>
 
 using namespace automaticdetail;
 
@@ -25,6 +29,19 @@ void WarnEditCreationFailed() {
     if (KVDocument::m_IsApiCall == 1) return;
     CResourceSwitch resources;
     Outcome(0, SeverityWarning).Display(kMessageEditCreationFailed, kCaptionProduct);
+}
+
+/// The entries the creation pass walks from the saved position towards the head: up to a pass
+/// separator or an entry of another pass.
+int PassLength(CObList& list, POSITION from) {
+    int count = 0;
+    for (POSITION at = from; at != nullptr;) {
+        auto* feature = static_cast<KVFeature*>(list.GetPrev(at));
+        if (feature == nullptr) continue;
+        if (feature->m_iStageTag == KVStagePassSeparator || feature->m_bInteractivePass == 0) break;
+        ++count;
+    }
+    return count;
 }
 
 }  // namespace
@@ -59,6 +76,9 @@ int CInteractiveRecogMgr::CreateInteractiveFeaturesInModeller() {
 
     int created = 0;
     bool stopped = false;
+    const int count = PassLength(list, saved);
+    int position = 0;
+    KVProgressPace pace;
     POSITION at = saved;
     while (at != nullptr) {
         auto* feature = static_cast<KVFeature*>(list.GetPrev(at));
@@ -71,6 +91,11 @@ int CInteractiveRecogMgr::CreateInteractiveFeaturesInModeller() {
         if (feature->m_bInteractivePass == 0) {
             stopped = true;
             break;
+        }
+        ++position;
+        if (pace.Due()) {
+            const std::string text = "creating feature " + std::to_string(position) + " of " + std::to_string(count);
+            KVProgressHook::Report(text.c_str());
         }
         document.SetCurrentFeature(feature);
         if (feature->CreateInModeller() != 0) {

@@ -20,6 +20,10 @@ class FEAT_SET;
 class KVDocument;
 class KVFeature;
 
+namespace automaticdetail {
+class FaceLocator;
+}
+
 class KORVAXFUNC_API CInteractiveRecogMgr : public KVObject {
 public:
     /// No document and no interactive feature manager.
@@ -85,6 +89,8 @@ private:
     /// Puts the atomic feature's volume back into the intermediate body (a depression cut
     /// out again, a protrusion added again); error 1005, 1006 or 9999 when it cannot.
     void PutBackVolume(AFS* afs);
+    /// CreateFeatureObjectFromAtomicFeature with the faces of the tree body boxed already.
+    CInteractiveFeature* CreateFeatureObjectFromAtomicFeature(AFS* afs, const automaticdetail::FaceLocator& treeFaces);
     /// Registers the feature with the interactive feature manager and appends it to the
     /// common feature list.
     void AddAndAppend(CInteractiveFeature* feature);

@@ -15,6 +15,7 @@
 #include "platform/engine/ZRVFRLib.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/automatic/detail/FaceLocator.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 
@@ -175,6 +176,14 @@ int CInteractiveRecogMgr::PutBackNonExtrudableVolumes(FEAT_SET* set) {
 }
 
 CInteractiveFeature* CInteractiveRecogMgr::CreateFeatureObjectFromAtomicFeature(AFS* afs) {
+    MOD_BODY treeBody;
+    if (m_pDocument != nullptr) TreeBody(*m_pDocument, treeBody);
+    const FaceLocator treeFaces(treeBody);
+    return CreateFeatureObjectFromAtomicFeature(afs, treeFaces);
+}
+
+CInteractiveFeature* CInteractiveRecogMgr::CreateFeatureObjectFromAtomicFeature(AFS* afs,
+                                                                               const FaceLocator& treeFaces) {
     if (afs == nullptr || afs->get_feature() == nullptr) return nullptr;
     const int kind = KindOfAtomicFeature(afs, ExtrudableVerdict(afs));
     if (kind == KVFeatureCutExtrude && CheckCutExtrudeAxis(afs) != 1) return nullptr;
@@ -189,23 +198,13 @@ CInteractiveFeature* CInteractiveRecogMgr::CreateFeatureObjectFromAtomicFeature(
     feature->SetInteractiveType(0);
     feature->SetBossFlag(BossFlagOfKind(kind));
 
-    MOD_BODY treeBody;
-    if (m_pDocument != nullptr) TreeBody(*m_pDocument, treeBody);
-    if (treeBody.notNULL()) {
-        MODENT_LIST treeFaces;
-        treeBody.all_faces(treeFaces);
+    if (!treeFaces.empty()) {
         MODENT_LIST faces;
         for (FEA_FACE* node = record->created_face(); node != nullptr; node = node->next()) {
             const MOD_FACE created = node->face();
             if (created.isNULL()) continue;
-            const FRPosition point = created.getPointOnFace();
-            for (int i = 0; i < treeFaces.num_ents(); ++i) {
-                const MOD_FACE candidate(treeFaces[i]);
-                if (candidate.isOnFace(point, 0) == 1 && candidate.geometry_is_same(created) == 1) {
-                    faces.add(candidate.data());
-                    break;
-                }
-            }
+            const MOD_FACE found = treeFaces.Find(created);
+            if (found.notNULL()) faces.add(found.data());
         }
         feature->AddFeatureFaces(faces);
     }
@@ -255,11 +254,15 @@ int CInteractiveRecogMgr::CreateFeatureObjectsFromFeatureSet(FEAT_SET*& set) {
     // this library: every atomic feature stands alone.
     std::vector<AFS*> handled;
     std::vector<AFS*> putBack;
+    // The tree body stays as it is while the objects are built: its faces are boxed once.
+    MOD_BODY treeBody;
+    TreeBody(*m_pDocument, treeBody);
+    const FaceLocator treeFaces(treeBody);
     for (int i = 0; i < count; ++i) {
         AFS* afs = set->get_afs(i);
         if (std::find(handled.begin(), handled.end(), afs) != handled.end()) continue;
         handled.push_back(afs);
-        CInteractiveFeature* feature = CreateFeatureObjectFromAtomicFeature(afs);
+        CInteractiveFeature* feature = CreateFeatureObjectFromAtomicFeature(afs, treeFaces);
         if (feature != nullptr) AddAndAppend(feature);
         else putBack.push_back(afs);
     }

@@ -12,6 +12,7 @@
 #include "platform/modeler/MOD_LOOP.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -28,14 +29,66 @@ struct EndFaces {
     double area = 0.0;
 };
 
-bool SameOutline(const MOD_FACE& a, const MOD_FACE& b, double& area) {
-    if (a.num_loops() != b.num_loops() || a.num_internal_loops() != b.num_internal_loops()) return false;
-    const MOD_LOOP outerA = a.external_loop();
-    const MOD_LOOP outerB = b.external_loop();
-    if (outerA.isNULL() || outerB.isNULL() || outerA.num_coedges() != outerB.num_coedges()) return false;
-    if (a.num_edges() != b.num_edges()) return false;
-    const double areaA = a.area();
-    const double areaB = b.area();
+/// What the outline comparison reads of a face.
+struct Outline {
+    int loops = 0;
+    int internalLoops = 0;
+    int outerCoedges = -1;  ///< -1 without an outer loop
+    int edges = 0;
+};
+
+/// One face of the body with what the pair search asks of it, each asked once: the search
+/// meets every face in many pairs, and the answers do not change while it runs.
+struct BodyFace {
+    MOD_FACE face;
+    bool planar = false;
+    FRUnitVector normal;
+
+    const FRPosition& Point() {
+        if (!point) point = face.getPointOnFace();
+        return *point;
+    }
+    const Outline& Counts() {
+        if (!outline) {
+            Outline o;
+            o.loops = face.num_loops();
+            o.internalLoops = face.num_internal_loops();
+            const MOD_LOOP outer = face.external_loop();
+            if (outer.notNULL()) o.outerCoedges = outer.num_coedges();
+            o.edges = face.num_edges();
+            outline = o;
+        }
+        return *outline;
+    }
+    double Area() {
+        if (!area) area = face.area();
+        return *area;
+    }
+    /// The number of faces sharing an edge with this one.
+    int Neighbours() {
+        if (!neighbours) {
+            MODENT_LIST adjacent;
+            neighbours = face.get_adjacent_faces(adjacent, nullptr, nullptr);
+        }
+        return *neighbours;
+    }
+
+private:
+    std::optional<FRPosition> point;
+    std::optional<Outline> outline;
+    std::optional<double> area;
+    std::optional<int> neighbours;
+};
+
+bool SameOutline(BodyFace& a, BodyFace& b, double& area) {
+    const Outline& outlineA = a.Counts();
+    const Outline& outlineB = b.Counts();
+    if (outlineA.loops != outlineB.loops || outlineA.internalLoops != outlineB.internalLoops) return false;
+    if (outlineA.outerCoedges < 0 || outlineB.outerCoedges < 0 || outlineA.outerCoedges != outlineB.outerCoedges)
+        return false;
+    if (outlineA.edges != outlineB.edges) return false;
+    const double areaA = a.Area();
+    const double areaB = b.Area();
     if (!(areaA > 0.0) || std::fabs(areaA - areaB) > kAreaTolerance * areaA) return false;
     area = areaA;
     return true;
@@ -50,23 +103,21 @@ bool IsCylinderAlong(const MOD_FACE& face, const FRUnitVector& direction) {
     return std::fabs(std::fabs(axis % direction) - 1.0) < kDirectionTolerance;
 }
 
-/// One face of the body with its planarity asked once: the pair search asks it many times.
-struct BodyFace {
-    MOD_FACE face;
-    bool planar = false;
-    FRUnitVector normal;
-};
-
 /// The two faces as the ends of an extrusion whose other faces are all walls joining them.
-bool AreEndsOfExtrusion(const std::vector<BodyFace>& faces, std::size_t first, std::size_t second, EndFaces& ends) {
-    const BodyFace& a = faces[first];
-    const BodyFace& b = faces[second];
+bool AreEndsOfExtrusion(std::vector<BodyFace>& faces, std::size_t first, std::size_t second, EndFaces& ends) {
+    BodyFace& a = faces[first];
+    BodyFace& b = faces[second];
     if (!a.planar || !b.planar || std::fabs((a.normal % b.normal) + 1.0) >= kDirectionTolerance) return false;
-    const double along = (b.face.getPointOnFace() - a.face.getPointOnFace()) % FRVector(a.normal);
+    const double along = (b.Point() - a.Point()) % FRVector(a.normal);
     // The outward normal of the profile face points away from the material.
     if (!(along < 0.0)) return false;
     double area = 0.0;
-    if (!SameOutline(a.face, b.face, area)) return false;
+    if (!SameOutline(a, b, area)) return false;
+    // Every wall shares an edge with both end faces, so each end face has at least as many
+    // neighbours as there are walls: a part with more faces than that is no such extrusion,
+    // whatever its walls, and need not have them asked one by one.
+    const int walls = static_cast<int>(faces.size()) - 2;
+    if (a.Neighbours() < walls || b.Neighbours() < walls) return false;
     const FRUnitVector direction = -a.normal;
     for (std::size_t i = 0; i < faces.size(); ++i) {
         if (i == first || i == second) continue;

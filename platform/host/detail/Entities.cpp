@@ -143,14 +143,7 @@ void EntityContext::Close() {
 const EntityContext::Cache& EntityContext::GetCache() const {
     if (!m_cache) {
         Cache cache;
-        for (std::size_t i = 0; i < m_solids.size(); ++i) {
-            kernel::Topology topology(m_solids[i]);
-            const int index = static_cast<int>(i);
-            cache.solidOf.emplace(m_solids[i], index);
-            for (const auto& list : {topology.faces(), topology.loops(), topology.edges(), topology.vertices()})
-                for (const kernel::Shape& shape : list) cache.solidOf.emplace(shape, index);
-            cache.topologies.push_back(std::move(topology));
-        }
+        for (const kernel::Shape& solid : m_solids) cache.topologies.emplace_back(solid);
         m_cache = std::move(cache);
     }
     return *m_cache;
@@ -158,9 +151,16 @@ const EntityContext::Cache& EntityContext::GetCache() const {
 
 int EntityContext::SolidIndexOf(const kernel::Shape& shape) const {
     if (shape.isNull()) return -1;
+    // A solid (or the shape a temporary body holds) is found among the solids without indexing
+    // their topology.
+    for (std::size_t i = 0; i < m_solids.size(); ++i)
+        if (m_solids[i].isSame(shape)) return static_cast<int>(i);
+    if (shape.type() == kernel::ShapeType::Solid) return -1;
+    // Each solid's index answers for its own entities (a face asks no more than the faces).
     const Cache& cache = GetCache();
-    const auto found = cache.solidOf.find(shape);
-    return found == cache.solidOf.end() ? -1 : found->second;
+    for (std::size_t i = 0; i < cache.topologies.size(); ++i)
+        if (cache.topologies[i].indexOf(shape) >= 0) return static_cast<int>(i);
+    return -1;
 }
 
 const kernel::Topology* EntityContext::SolidTopology(int index) const {

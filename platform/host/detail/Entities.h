@@ -83,7 +83,6 @@ private:
     };
     struct Cache {
         std::vector<kernel::Topology> topologies;
-        std::unordered_map<kernel::Shape, int> solidOf;
     };
     static Key KeyOf(int kind, const kernel::Shape& shape, const kernel::Shape& face);
     static Key KeyOf(const EntityBase& wrapper);

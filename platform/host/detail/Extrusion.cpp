@@ -338,12 +338,12 @@ kernel::Status ExtrusionDefinition::ApplyTracked(std::vector<kernel::Shape>& sol
     if (!tool) return tool.error();
     if (m_kind != ExtrusionKind::Cut) {
         if (solids.empty() || !m_merge) {
-            for (const kernel::Shape& solid : kernel::Topology(*tool).solids()) solids.push_back(solid);
+            for (const kernel::Shape& solid : kernel::solidsOf(*tool)) solids.push_back(solid);
             return {};
         }
         auto united = kernel::fuse(CompoundOf(solids), *tool, &history);
         if (!united) return united.error();
-        solids = kernel::Topology(*united).solids();
+        solids = kernel::solidsOf(*united);
         return {};
     }
     if (solids.empty()) return Refused("a cut needs a body to cut");
@@ -356,7 +356,7 @@ kernel::Status ExtrusionDefinition::ApplyTracked(std::vector<kernel::Shape>& sol
     if (!after) return after.error();
     if (*after >= *before * (1.0 - 1e-9))
         return kernel::makeError(kernel::ErrorCode::OperationFailed, "the cut does not meet the part");
-    solids = kernel::Topology(*rest).solids();
+    solids = kernel::solidsOf(*rest);
     return {};
 }
 

@@ -606,7 +606,7 @@ std::unordered_map<kernel::Shape, HostFeature*> PartModel::OwnersAfter(
             for (const kernel::Shape& image : history.modified(face)) changed.emplace(image, owner);
     std::unordered_map<kernel::Shape, HostFeature*> next;
     for (const kernel::Shape& solid : solids) {
-        for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
+        for (const kernel::Shape& face : kernel::facesOf(solid)) {
             if (const auto known = before.find(face); known != before.end()) {
                 next.emplace(face, known->second);
             } else if (const auto image = changed.find(face); image != changed.end()) {

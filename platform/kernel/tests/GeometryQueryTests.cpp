@@ -6,6 +6,7 @@
 #include "platform/kernel/EdgeGeometry.h"
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/PointQueries.h"
+#include "platform/kernel/RayCast.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/Topology.h"
 #include "tests/support/Fixtures.h"
@@ -183,6 +184,34 @@ TEST(FaceGeometryTest, PointInsideAFaceAvoidsItsHole) {
     EXPECT_EQ(kernel::classifyPointOnFace(face, inside.point).value(), PointState::Inside)
         << "face " << topology.indexOf(face);
   }
+}
+
+TEST(FaceGeometryTest, PointQueriesOnAFaceOfManyHolesAnswerAsOnAFaceOfFew) {
+  // The top face of a plate with a 3 x 3 grid of holes, the middle one under the face's middle:
+  // the queries ask only the holes near their point, and must answer as if asking them all.
+  constexpr double kSide = 0.1, kThick = 0.01, kRadius = 0.004, kPitch = 0.03;
+  const Shape plate = testsupport::plateWithHoleGrid(kSide, kSide, kThick, kRadius, 3, kPitch);
+  Shape top;
+  for (const Shape& face : Topology(plate).faces())
+    if (Topology(plate).loopsOfFace(face).size() == 10 && kernel::surfaceInfo(face).value().faceNormal.z > 0.5) top = face;
+  ASSERT_FALSE(top.isNull());
+
+  const auto inside = kernel::pointInsideFace(top).value();
+  EXPECT_EQ(kernel::classifyPointOnFace(top, inside.point).value(), PointState::Inside);
+
+  const double above = 0.002;
+  const auto overHole = kernel::closestPointOnFace(top, {kSide / 2, kSide / 2, kThick + above}).value();
+  EXPECT_NEAR(overHole.distance, std::hypot(above, kRadius), 1e-7) << "the rim of the middle hole";
+  const auto overMaterial = kernel::closestPointOnFace(top, {kSide / 2 + kPitch / 2, kSide / 2, kThick + above}).value();
+  EXPECT_NEAR(overMaterial.distance, above, 1e-9);
+  EXPECT_TRUE(pointsNear(overMaterial.point, {kSide / 2 + kPitch / 2, kSide / 2, kThick}));
+
+  const kernel::Vector down{0, 0, -1};
+  EXPECT_TRUE(kernel::castRay(plate, {kSide / 2, kSide / 2, 0.05}, down).value().empty()) << "down the middle hole";
+  const auto beside = kernel::castRay(plate, {kSide / 2 + kPitch / 2, kSide / 2, 0.05}, down).value();
+  ASSERT_EQ(beside.size(), 2u);
+  EXPECT_TRUE(beside.front().face.isSame(top));
+  EXPECT_NEAR(beside.front().distance, 0.05 - kThick, 1e-9);
 }
 
 TEST(GeometryQueryTest, WrongShapeTypesAreRefused) {

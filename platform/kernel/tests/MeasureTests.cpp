@@ -139,6 +139,22 @@ TEST(RayCastTest, CastAfterThePartChangedSeesTheNewPart) {
   EXPECT_TRUE(again.front().face.isSame(kernel::castRay(solidPlate, origin, down).value().front().face));
 }
 
+TEST(RayCastTest, CastAfterACutThatKeptMostFacesSeesTheNewOnes) {
+  // The faces the cut left alone are the same faces in both parts; the ray across the plate
+  // must still meet the hole's wall in the drilled one, and not in the plate before.
+  const Shape plate = kernel::makeBox({0, 0, 0}, kLength, kWidth, kThickness).value();
+  const kernel::Point origin{-0.05, kWidth / 2, kThickness / 2};
+  EXPECT_EQ(kernel::castRay(plate, origin, {1, 0, 0}).value().size(), 2u);
+  const Shape drill =
+      kernel::makeCylinder(kernel::Axis{{kLength / 2, kWidth / 2, -0.01}, {0, 0, 1}}, kHoleRadius, kThickness + 0.02)
+          .value();
+  const Shape drilled = kernel::cut(plate, drill).value();
+  const auto hits = kernel::castRay(drilled, origin, {1, 0, 0}).value();
+  ASSERT_EQ(hits.size(), 4u);
+  EXPECT_NEAR(hits[1].distance, 0.05 + kLength / 2 - kHoleRadius, 1e-9);
+  EXPECT_EQ(kernel::castRay(plate, origin, {1, 0, 0}).value().size(), 2u);
+}
+
 TEST(RayCastTest, NullDirectionIsRefused) {
   EXPECT_EQ(kernel::castRay(holePlate(), {}, {}).error().code, kernel::ErrorCode::InvalidArgument);
   EXPECT_EQ(kernel::castRays(holePlate(), {{{0, 0, 1}, {0, 0, -1}}, {{}, {}}}).error().code,

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/kernel/Boolean.h"
 #include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/Primitives.h"
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/StepIO.h"
 #include "tests/support/Fixtures.h"
@@ -174,6 +176,20 @@ TEST(TopologyTest, EnumerationOrderIsTheSameForTwoReadsOfOneFile) {
     EXPECT_EQ(a.indexOf(a.coedges()[i].face), b.indexOf(b.coedges()[i].face)) << "coedge " << i;
     EXPECT_EQ(a.indexOf(a.coedges()[i].edge), b.indexOf(b.coedges()[i].edge)) << "coedge " << i;
   }
+}
+
+TEST(TopologyTest, SolidsAndFacesListedAloneComeInTheIndexOrder) {
+  // A plate cut in two makes a compound of two solids.
+  const Shape halves = kernel::cut(kernel::makeBox({0, 0, 0}, 0.1, 0.08, 0.02).value(),
+                                   kernel::makeBox({0.04, -0.01, -0.01}, 0.01, 0.1, 0.04).value())
+                           .value();
+  for (const Shape& shape : {holePlate(), testsupport::blockWithIslandInPocket(0.1, 0.08, 0.04, 0.06, 0.05, 0.02, 0.01), halves}) {
+    const Topology topology(shape);
+    EXPECT_EQ(kernel::solidsOf(shape), topology.solids());
+    EXPECT_EQ(kernel::facesOf(shape), topology.faces());
+  }
+  EXPECT_EQ(kernel::solidsOf(halves).size(), 2u);
+  EXPECT_TRUE(kernel::facesOf(Shape()).empty());
 }
 
 TEST(TopologyTest, NullShapeHasAnEmptyTopology) {

@@ -1,0 +1,25 @@
+// The boxes of the faces (and wires) met last, kept between operations: a part changed feature
+// after feature keeps most of its faces, and the operations that look only near a place (a
+// local cut, a ray, a point on a face) find those boxes here instead of measuring them again.
+#pragma once
+
+class Bnd_Box;
+class TopoDS_Face;
+class TopoDS_Shape;
+class gp_Pnt;
+
+namespace kernel::detail {
+
+/// The box of a face or wire with its tolerance, measured on first use. A shape does not change
+/// once made, and each entry holds its shape, so an entry only ever matches that very shape
+/// (the same entity at the same place).
+const Bnd_Box& cachedBox(const TopoDS_Shape& shape);
+
+/// For a plane face of many wires (the top of a plate with many holes), the face of only the
+/// wires whose boxes, grown by tolerance, hold p: where a point of the plane lies against it is
+/// where it lies against face, as a wire whose box does not hold the point can neither pass
+/// within tolerance of it nor enclose it. face itself for any other face, and when no wire's box
+/// holds p.
+TopoDS_Face faceAroundPoint(const TopoDS_Face& face, const gp_Pnt& p, double tolerance);
+
+}  // namespace kernel::detail
