@@ -105,6 +105,10 @@ public:
     HRESULT EditRebuild(VARIANT_BOOL* succeeded) override;
     HRESULT EditDelete() override;
     HRESULT RemoveSectionView(VARIANT_BOOL* removed) override;
+    // editing a definition and undo records (HostDocumentEditing.cpp)
+    HRESULT EditDefinition(VARIANT_BOOL* opened) override;
+    HRESULT StartUndoRecord() override;
+    HRESULT EndUndoRecord(BSTR name, VARIANT_BOOL* ended) override;
 
     // IPartDoc
     HRESULT GetBody(IBody2** body) override;
