@@ -283,6 +283,8 @@ public:
     /// 1 (from construction): recognition is driven from a host property-manager page; 0:
     /// from the interactive dialog.
     int GetPageMode() const { return m_bPageMode; }
+    /// 0 while a created feature is edited, 1 otherwise.
+    void SetPageMode(int mode) { m_bPageMode = mode; }
 
 private:
     /// Deletes whatever start-up made and shut-down would free, so that a stopped start-up

@@ -194,7 +194,7 @@ int RecognizeFeatureAutomatic(int flags) {
         } else if (KVDocument::m_bRecognizeSheetMetal == 1 && !storedPoints) {
             DropApiDocument();
         } else {
-            if (selection != nullptr) selection->RebindBaseFaces();
+            if (selection != nullptr) selection->SelectBaseFacesInHost();
             const int interactiveBefore = document->GetFeatureList().GetCount();
             const int recognisedBefore = document->m_BaseFeatureList.GetCount();
             if (recognisedBefore == 0) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
+#include "platform/classlib/CObList.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
 
@@ -15,6 +16,9 @@ public:
     CFeatHighLighter(const CFeatHighLighter&) = delete;
     CFeatHighLighter& operator=(const CFeatHighLighter&) = delete;
 
+    /// Selects in the host, adding to the selection, the entities of the given tree features
+    /// (CPFTreeFeat), in list order; the body is not used. 1.
+    int HighlightFeatures(MOD_BODY* body, CObList& features);
     /// Clears the host selection of the document; 1.
     int ClearHighlight();
 

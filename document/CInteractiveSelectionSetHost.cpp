@@ -1,10 +1,11 @@
-// The shared selection set and the host's selection: reading it with a point per entity, and
-// finding the stored base faces again on the part's current body.
+// The shared selection set and the host: reading the host's selection with a point per entity,
+// filling the set from the older recognition page, and selecting the base faces in the host
+// again.
 #include "document/CInteractiveSelectionSet.h"
 
 #include "core/KVAPP.h"
+#include "document/KVDocument.h"
 #include "platform/com/CComPtr.h"
-#include "platform/host/HostConstants.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IEdge.h"
 #include "platform/host/IFace2.h"
@@ -14,24 +15,29 @@
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "ui/CPropertyPageDialog.h"
+#include "ui/HostFaceSelection.h"
 
 namespace {
 
-/// The selection mark that sets a face apart as a marked face.
-constexpr LONG kMarkedFaceMark = 6;
+CComPtr<IModelDoc> ActiveHostDocument() {
+    CComPtr<IModelDoc> active;
+    active.Attach(GetHostActiveDoc(g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr));
+    return active;
+}
 
 CComPtr<ISelectionMgr> SelectionManagerOf(IModelDoc* document) {
     CComPtr<ISelectionMgr> selection;
-    if (document == nullptr || FAILED(document->GetSelectionManager(&selection))) selection.Release();
+    if (document == nullptr || document->GetSelectionManager(&selection) != S_OK) selection.Release();
     return selection;
 }
 
-} // namespace
+}  // namespace
 
 int CInteractiveSelectionSet::ReadHostSelection() {
     Clear();
-    CComPtr<IModelDoc> active;
-    active.Attach(GetHostActiveDoc(g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr));
+    CComPtr<IModelDoc> active = ActiveHostDocument();
     CComPtr<ISelectionMgr> selection = SelectionManagerOf(active);
     if (!selection) return 0;
     LONG count = 0;
@@ -40,57 +46,72 @@ int CInteractiveSelectionSet::ReadHostSelection() {
     for (LONG k = 1; k <= count; ++k) {
         CComPtr<IDispatch> object;
         if (FAILED(selection->GetSelectedObject(k, &object)) || !object) continue;
-        CComQIPtr<IFace2> face(object);
-        if (face) {
+        if (CComQIPtr<IFace2> face(object.p); face) {
             LONG mark = 0;
             selection->GetSelectedObjectMark(k, &mark);
-            const MOD_FACE modelerFace(face.p);
+            const FRPosition point = MOD_FACE(face.p).getPointOnFace();
             if (mark == kMarkedFaceMark) {
-                m_MarkedFaces.add(face.p);
-                m_MarkedFacePoints.push_back(modelerFace.getPointOnFace());
+                m_MarkedFaces.push(face.p);
+                m_MarkedFacePoints.push_back(point);
                 markedFaceRead = true;
             } else {
-                m_SelectedFaces.add(face.p);
-                m_BaseFaces.add(face.p);
-                m_FourthList.add(face.p);
-                m_FacePoints.push_back(modelerFace.getPointOnFace());
+                m_Faces.push(face.p);
+                m_BaseFaces.push(face.p);
+                m_ThirdFaces.push(face.p);
+                m_FacePoints.push_back(point);
+                m_BaseFacePoints.push_back(point);
+                m_ThirdFacePoints.push_back(point);
             }
             continue;
         }
-        CComQIPtr<IEdge> edge(object);
-        if (edge && !markedFaceRead) {
-            m_SelectedEdges.add(edge.p);
+        // An edge selected after a marked face belongs to the marked selection, which keeps
+        // no edges.
+        if (CComQIPtr<IEdge> edge(object.p); edge && !markedFaceRead) {
+            m_Edges.push(edge.p);
             m_EdgePoints.push_back(MOD_EDGE(edge.p).mid_pos());
         }
     }
+    m_nFaceCount = m_nThirdCount = m_nBaseCount = static_cast<int>(m_FacePoints.size());
+    m_nEdgeCount = static_cast<int>(m_EdgePoints.size());
+    m_nMarkedCount = static_cast<int>(m_MarkedFacePoints.size());
     return 1;
 }
 
-int CInteractiveSelectionSet::RebindBaseFaces() {
-    CComPtr<IModelDoc> active;
-    active.Attach(GetHostActiveDoc(g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr));
-    if (!active) return 0;
-    LONG type = hostapi::kDocumentNone;
-    if (FAILED(active->GetType(&type)) || type != hostapi::kDocumentPart) return 0;
-    CComPtr<ISelectionMgr> selection = SelectionManagerOf(active);
-    LONG selected = 0;
-    if (selection) selection->GetSelectedObjectCount(&selected);
-    if (selected > 0) return 1;
-    CComQIPtr<IPartDoc> part(active.p);
-    CComPtr<IBody2> hostBody;
-    if (!part || FAILED(part->GetBody(&hostBody)) || !hostBody) return 1;
-    const MOD_BODY body(static_cast<IUnknown*>(hostBody.p));
-    MODENT_LIST faces;
-    body.all_faces(faces);
-    m_BaseFaces.clear();
-    for (const FRPosition& point : m_FacePoints) {
-        for (int i = 0; i < faces.num_ents(); ++i) {
-            const MOD_FACE face(faces[i]);
-            if (face.isOnFace(point, 0) == 1) {
-                m_BaseFaces.add(face.data());
-                break;
-            }
-        }
-    }
+int CInteractiveSelectionSet::FillFromPage() {
+    ResetListsAndCounts();
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    if (document == nullptr) return 0;
+    if (g_pKVApp->GetPageMode() != 1) return 1;
+    CInteractiveRecogMgr* interactive = document->GetInteractiveRecogMgr();
+    const CPropertyPageDialog* page = interactive != nullptr ? interactive->GetOldPage() : nullptr;
+    if (page == nullptr) return 1;
+    m_nFaceCount = page->GetSelectedFaces(m_Faces);
+    m_nEdgeCount = page->GetSelectedEdges(m_Edges);
+    m_nMarkedCount = page->GetSecondSelectionFaces(m_MarkedFaces);
+    m_nThirdCount = page->GetThirdSelectionFaces(m_ThirdFaces);
+    m_nBaseCount = page->GetFourthSelectionFaces(m_BaseFaces);
+    m_nFeatureType = page->GetFeatureType();
     return 1;
+}
+
+bool CInteractiveSelectionSet::SelectBaseFacesInHost() {
+    CComPtr<IModelDoc> active = ActiveHostDocument();
+    if (!active) return false;
+    CComPtr<ISelectionMgr> selection = SelectionManagerOf(active);
+    if (!selection) return false;
+    LONG selected = 0;
+    selection->GetSelectedObjectCount(&selected);
+    if (selected > 0) return true;
+    CComQIPtr<IPartDoc> part(active.p);
+    if (!part) return false;
+    MODENT_LIST hostFaces;
+    CComPtr<IBody2> body;
+    if (part->GetBody(&body) == S_OK && body) MOD_BODY(body.p).all_faces(hostFaces);
+    MODENT_LIST baseFaces;
+    GetBaseFaces(baseFaces);
+    for (int i = 0; i < baseFaces.num_ents(); ++i) {
+        const MOD_FACE base(baseFaces[i]);
+        if (base.notNULL()) SelectHostFaceAtPoint(hostFaces, base.getPointOnFace(), base);
+    }
+    return true;
 }

@@ -62,6 +62,7 @@ class CFeatHighLighter;
 class CFeature;
 class CIfrFeature;
 class CProgressIndicatorInKV;
+class FRUnitVector;
 class FRVector;
 class KVFaceColorMgr;
 class KVPartColorMgr;
@@ -341,11 +342,35 @@ public:
     /// Walks the common feature list for the developer listing; writes nothing. 1.
     int DumpCommonFeatureListInfo();
 
+    // ==== edge predicates, dimensions and feature dumps (KVDocumentEdgePredicates.cpp) =========
+
+    /// A member test of an edge against a direction.
+    using EdgeVectorPredicate = bool (KVDocument::*)(MOD_EDGE&, FRUnitVector&);
+    /// Appends the part body's edges that pass the test with the direction; their number. 0 (the
+    /// list unchanged) without a part body, for a body without edges, or when the walk fails.
+    int GetAllParallelEdgesToUnitVector(EdgeVectorPredicate predicate, FRUnitVector& direction, MODENT_LIST& edges);
+    /// True for a straight edge along the direction, either way.
+    bool IsEdgeParallelToUnitVector(MOD_EDGE& edge, FRUnitVector& direction);
+    /// True for a straight edge whose line lies at the distance from the position (within 1e-6).
+    bool IsEdgeAtGivenDistance(MOD_EDGE& edge, double& distance, FRPosition& position);
+    /// A dimension of the active sketch's entities at the first and second model positions
+    /// (both selected, appending), placed at the third; 1.
+    int CreateLinearDimension(FRPosition& first, FRPosition& second, FRPosition& placement, CString& name);
+    /// Does nothing; 0.
+    int CreateAngularDimension(FRPosition& vertex, FRPosition& first, FRPosition& second, FRPosition& placement,
+                               CString& name);
+    /// The developer print of an engine feature set of a pass: writes nothing; 0.
+    int AFRTestPrintFeatureInfo(int pass, void* featureSet, int featureCount);
+
     // ==== statistics file (KVDocumentStatistics.cpp) ===========================================
 
-    /// Writes "korvax.sta" in the current folder while m_bDumpStatistics is 1: 1 when the
-    /// switch is off or the file was written, 0 when it cannot be opened.
+    /// Writes the statistics file while m_bDumpStatistics is 1, replacing the earlier one only
+    /// once the new one is complete: 1 when the switch is off or the file was written, 0 when
+    /// it cannot be written (an earlier file then stays as it was).
     int DumpStatistics();
+    /// Where the statistics file goes: "korvax.sta" in the folder of the diagnostic files,
+    /// "<temp>korvax"; empty when that folder cannot be had.
+    static std::wstring GetStatisticsFilePath();
 
     // ==== the document's state, in declaration order ==========================================
     // (The display manager, the colour managers, the highlighter, the progress dialog, the undo
@@ -739,6 +764,16 @@ public:
     /// The one selected host feature (referenced); 0 unless exactly one object is selected.
     int GetSelectedFeature(IFeature*& feature);
 
+    // ---- selecting a host feature by name (KVDocumentSelectByName.cpp) -------------------------
+
+    /// Selects the feature of that name under the selection type its host type name maps to
+    /// (after clearing the selection when replace is non-zero, else appending): the host's
+    /// answer; 0, with no host call, for a type name without a selection type.
+    int SelectFeatureByName(CString& name, CString& typeName, int replace);
+    /// "BODYFEATURE", "PLANE", "AXIS", "REFCURVE" or "REFSURFACE" for a host feature type name
+    /// (compared exactly); null for any other.
+    static const wchar_t* SelectionTypeOfFeatureType(const CString& typeName);
+
     // ---- progress dialog and undo list (KVDocumentProgress.cpp, KVDocumentUndo.cpp) ------------
 
     /// Opens the progress dialog; 0 when one is open or a macro plays back.
@@ -875,10 +910,29 @@ public:
     int CreateEllipticArcByCenter(FRPosition& centre, FRPosition& majorEnd, FRPosition& minorEnd, FRPosition& start,
                                   FRPosition& end, FRPosition& mid, FRPosition& opposite);
 
+    // ---- further sketch entities (document/KVDocumentSketchEntities.cpp) ------------------------
+
+    /// The arc of the active sketch from the first model position through the third to the
+    /// second; 1 (no plane check, no sketch points; the host's answer is not examined).
+    int Create3D3PtArc(FRPosition& first, FRPosition& second, FRPosition& third);
+    /// The parabola of the active sketch with its focus and apex, from start to end; sketch
+    /// points at all four. 1, or 0 with error 1002 for a point off the sketch plane, 1003 when
+    /// the host refuses the curve.
+    int CreateParabola(FRPosition& focus, FRPosition& apex, FRPosition& start, FRPosition& end);
+    /// A spline of the active sketch through points of the edge's (polynomial) B-spline curve;
+    /// 1, or 0 for an edge without curve, a rational spline, or a refused spline.
+    int CreateSplineByPoints(MOD_EDGE& edge);
+
 private:
     KVDocumentServicesData m_Services{this};
 };
 
+/// Fixes the points of the feature's sketch (its first sub-feature, selected by name): the
+/// answer of FixActiveSketchPoints; 0 without a feature or a sketch.
+KORVAXFUNC_API int FixFeatureSketchPoints(IModelDoc* document, IFeature* feature);
+/// Opens the selected sketch and puts the relation "sgFIXED" on all its points: 1 (also, with
+/// nothing done, while automatic dimensions are on); 0 when no sketch opens.
+KORVAXFUNC_API int FixActiveSketchPoints(IModelDoc* document);
 /// The document's title as the host gives it (empty for a null document); 1.
 KORVAXFUNC_API int GetModelDocTitle(IModelDoc* document, std::wstring& title);
 /// Frees what the multibody manager allocates for body initialisation: the array of body

@@ -10,6 +10,7 @@
 #include "document/KVCancelDialog.h"
 #include "document/KVDocumentRunMode.h"
 #include "environment/Outcome.h"
+#include "feature_tree/CPFTreeDialog.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "modeler/CViewStateSaver.h"
 #include "platform/classlib/CWinApp.h"
@@ -17,6 +18,8 @@
 #include "platform/com/CComBSTR.h"
 #include "platform/host/IModelView.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "ui/CStep2.h"
 #include "ui/KVRestoreAfterBDiffDlg.h"
 #include "verification/CMassPropManager.h"
@@ -170,9 +173,11 @@ int KVDocument::ProcessDisplayFeaturesStage() {
         ViewIsometric();
         ViewZoomToFit();
     }
-    delete m_pResultDialog;
-    m_pResultDialog = new CStep2;
+    // The stage waits for the dialog, whose closing runs the terminate stage.
     m_nStage = KvStageWait;
+    delete m_pResultDialog;
+    m_pResultDialog = new CStep2(this);
+    m_pResultDialog->CreateModeless();
     return 1;
 }
 
@@ -216,9 +221,19 @@ int KVDocument::ProcessRecogEditStage() {
     ProcessNextStage();
 
     if (*g_pOldFeatureEdit == 0) {
-        // Feature editing marks no feature as resized in this library, so the host's undo
-        // list of the edit is always cleared.
-        ClearUndoList();
+        // A resized feature keeps the host's undo record of the edit, closed under its name;
+        // otherwise the edit leaves nothing to undo.
+        CInteractiveFeature* current = nullptr;
+        if (CInteractiveFeatureManager* features = GetInteractiveFeatureManager()) features->GetCurrent(current);
+        IModelDoc2* model = GetModelDoc2();
+        CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+        if (current == nullptr || current->GetResizeMark() == 0) {
+            if (model != nullptr) model->ClearUndoList();
+        } else if (controls->IsResizeUndoNamePending() != 0) {
+            VARIANT_BOOL ended = VARIANT_FALSE;
+            if (model != nullptr) model->EndUndoRecord(CComBSTR(L"KV Resize Feature"), &ended);
+            controls->SetResizeUndoNamePending(0);
+        }
     }
     return result;
 }
@@ -273,8 +288,8 @@ int KVDocument::PopUpEditDefinition() {
     setDimensionsAndRelations();
     selected = VARIANT_FALSE;
     m_pModelDoc->SelectByID(name, type, 0, 0, 0, VARIANT_FALSE, 0, &selected);
-    // The host offers no definition editor of a feature; the feature is left selected for the
-    // user.
+    VARIANT_BOOL opened = VARIANT_FALSE;
+    if (IModelDoc2* model = GetModelDoc2()) model->EditDefinition(&opened);
     return 1;
 }
 
@@ -339,9 +354,18 @@ int KVDocument::ProcessShowPFTreeStage(KvStage_e stageAfterTree) {
         ProcessNextStage();
         return 1;
     }
-    // The tree dialog that would resume the machine with stageAfterTree is not part of this
-    // library: the command waits.
+    // The command waits for the dialog: accepting it runs stageAfterTree, cancelling it the
+    // terminate stage.
     m_nStage = KvStageWait;
+    if (m_pPFTreeMgr != nullptr) {
+        auto* dialog = new CPFTreeDialog(this);
+        m_pPFTreeMgr->SetTreeDialog(dialog);
+        dialog->SetStageOnAccept(stageAfterTree);
+        const int handed[CPFTreeDialog::kStageValueCount] = {stageValues[0], stageValues[1], stageValues[2],
+                                                             stageValues[3], stageValues[4]};
+        dialog->SetStageValues(handed);
+        dialog->CreateModeless(MacroRunning());
+    }
     return 1;
 }
 

@@ -1,4 +1,103 @@
-// CPFTreeDialog: the saved window rectangle, empty at load.
+// CPFTreeDialog: the tree dialog's layout, placement and the stages it resumes.
 #include "feature_tree/CPFTreeDialog.h"
 
+#include "core/SettingOperations.h"
+#include "document/KVDocument.h"
+#include "platform/classlib/CWinApp.h"
+#include "platform/classlib/DialogTemplate.h"
+
+namespace {
+
+DialogItemTemplate Placed(DialogItemTemplate item, RECT rect) {
+    item.rect = rect;
+    return item;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CPFTreeDialog, KVModelessDlg)
+
+BEGIN_MESSAGE_MAP(CPFTreeDialog, KVModelessDlg)
+    ON_WM_MOVE()
+END_MESSAGE_MAP()
+
 CRect CPFTreeDialog::m_rcSavedPosition(0, 0, 0, 0);
+
+void CPFTreeDialog::RegisterTemplate() {
+    if (AfxFindDialogTemplate(IDD) != nullptr) return;
+    DialogTemplate layout;
+    layout.caption = L"Recognised Feature Tree";
+    layout.rect = {0, 0, 300, 120};
+    layout.items = {Placed(classlib::Label(0xFFFF, L"Create the recognised features?"), {10, 10, 290, 50}),
+                    Placed(classlib::PushButton(IDOK, L"OK", true), {120, 80, 200, 105}),
+                    Placed(classlib::PushButton(IDCANCEL, L"Cancel"), {210, 80, 290, 105})};
+    AfxRegisterDialogTemplate(IDD, std::move(layout));
+}
+
+CPFTreeDialog::CPFTreeDialog(KVDocument* document) : KVModelessDlg(IDD, nullptr), m_pDocument(document) {
+    RegisterTemplate();
+}
+
+CPFTreeDialog::~CPFTreeDialog() {
+    if (m_hWnd != nullptr) DestroyWindow();
+}
+
+int CPFTreeDialog::CreateModeless(bool hidden) {
+    if (!Create(IDD, nullptr)) return 0;
+    ShowWindow(hidden ? SW_HIDE : SW_SHOW);
+    return 1;
+}
+
+void CPFTreeDialog::SetStageValues(const int (&values)[kStageValueCount]) {
+    for (int i = 0; i < kStageValueCount; ++i) m_StageValues[i] = values[i];
+}
+
+int CPFTreeDialog::GetStageValue(int index) const {
+    return index >= 0 && index < kStageValueCount ? m_StageValues[index] : 0;
+}
+
+BOOL CPFTreeDialog::OnInitDialog() {
+    KVModelessDlg::OnInitDialog();
+    m_bIgnoreNextMove = 1;
+    const int x = m_rcSavedPosition.left;
+    const int y = m_rcSavedPosition.top;
+    CRect window;
+    GetWindowRect(&window);
+    if (x == 0 && y == 0) {
+        m_rcSavedPosition = window;
+        CenterWindow(AfxGetMainWnd());
+    } else {
+        MoveWindow(x - GetSystemMetrics(SM_CXDLGFRAME), y - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYDLGFRAME),
+                   window.Width(), window.Height());
+    }
+    return TRUE;
+}
+
+void CPFTreeDialog::OnMove(int x, int y) {
+    CDialog::OnMove(x, y);
+    if (m_bIgnoreNextMove != 0) {
+        m_bIgnoreNextMove = 0;
+        return;
+    }
+    m_rcSavedPosition.left = x;
+    m_rcSavedPosition.top = y;
+    StoreDialogSetting(CString(L"uiCPFTreeDialog_c"), m_rcSavedPosition);
+}
+
+void CPFTreeDialog::OnOK() {
+    KVModelessDlg::OnOK();
+    Resume(m_nStageOnAccept);
+}
+
+void CPFTreeDialog::OnCancel() {
+    KVModelessDlg::OnCancel();
+    Resume(KvStageTerminate);
+}
+
+void CPFTreeDialog::Resume(int stage) {
+    if (m_pDocument == nullptr) return;
+    m_bResuming = true;
+    m_pDocument->m_nStage = static_cast<KvStage_e>(stage);
+    m_pDocument->ProcessNextStage();
+    m_bResuming = false;
+}

@@ -1,14 +1,58 @@
-// CPFTreeDialog: the dialog around the parallel feature tree. It holds the dialog's saved
-// window rectangle, which start-up fills from the setting "uiCPFTreeDialog_c" and the dialog
-// stores again whenever it moves.
+// CPFTreeDialog: the modeless dialog (template 232) around the parallel feature tree that the
+// tree stage opens. Accepting it runs the document's stage machine from the stage it was given
+// (creation, or interactive recognition); cancelling or closing it runs the terminate stage.
+// It remembers where it was in the dialog setting "uiCPFTreeDialog_c".
 #pragma once
 
+#include "core/KVModelessDlg.h"
 #include "core/KorvaxFuncExport.h"
 #include "platform/classlib/CRect.h"
 
-class KORVAXFUNC_API CPFTreeDialog {
+class KVDocument;
+
+class KORVAXFUNC_API CPFTreeDialog : public KVModelessDlg {
+    DECLARE_DYNAMIC(CPFTreeDialog)
 public:
+    enum { IDD = 232 };
+    /// The stage values the tree stage hands the dialog.
+    static constexpr int kStageValueCount = 5;
+
     /// Where the dialog last was; (0, 0, 0, 0) until start-up loads it. While its top-left
     /// corner is (0, 0) the dialog centres itself when it opens.
     static CRect m_rcSavedPosition;
+
+    /// Registers the layout of template 232 when none is registered for it.
+    static void RegisterTemplate();
+
+    explicit CPFTreeDialog(KVDocument* document);
+    ~CPFTreeDialog() override;
+
+    /// Creates the window without an owner, shown unless hidden is true; 0 when it cannot be
+    /// created.
+    int CreateModeless(bool hidden);
+
+    /// The stage code to run when the dialog is accepted.
+    void SetStageOnAccept(int stage) { m_nStageOnAccept = stage; }
+    int GetStageOnAccept() const { return m_nStageOnAccept; }
+    void SetStageValues(const int (&values)[kStageValueCount]);
+    int GetStageValue(int index) const;
+    /// True while the dialog's OK or Cancel runs the stage machine.
+    bool IsResuming() const { return m_bResuming; }
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+protected:
+    void OnMove(int x, int y);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Resume(int stage);
+
+    KVDocument* m_pDocument = nullptr;
+    int m_nStageOnAccept = 0;
+    int m_StageValues[kStageValueCount] = {};
+    int m_bIgnoreNextMove = 1;
+    bool m_bResuming = false;
 };

@@ -1,9 +1,31 @@
 // The parallel feature tree's body.
 #include "feature_tree/CPFTreeMgr.h"
 
+#include "feature_tree/CPFTreeDialog.h"
+
 CPFTreeMgr::CPFTreeMgr(KVDocument* document) : m_pDocument(document) {}
 
-CPFTreeMgr::~CPFTreeMgr() = default;
+CPFTreeMgr::~CPFTreeMgr() {
+    delete m_pTreeDialog;
+    for (CPFTreeDialog* dialog : m_RetiredDialogs) delete dialog;
+}
+
+void CPFTreeMgr::SetTreeDialog(CPFTreeDialog* dialog) {
+    if (dialog == m_pTreeDialog) return;
+    if (m_pTreeDialog != nullptr) m_RetiredDialogs.push_back(m_pTreeDialog);
+    m_pTreeDialog = dialog;
+    // A dialog whose handler is still on the stack (it resumed the machine that replaces it)
+    // must outlive that handler.
+    std::vector<CPFTreeDialog*> busy;
+    for (CPFTreeDialog* retired : m_RetiredDialogs) {
+        if (retired->IsResuming()) {
+            busy.push_back(retired);
+        } else {
+            delete retired;
+        }
+    }
+    m_RetiredDialogs.swap(busy);
+}
 
 int CPFTreeMgr::SetBody(const MOD_BODY& body) {
     if (body.isNULL()) return 0;

@@ -5,8 +5,12 @@
 
 #include "core/KorvaxFuncExport.h"
 #include "platform/classlib/CObList.h"
+#include "platform/classlib/CString.h"
 #include "platform/modeler/MOD_BODY.h"
 
+#include <vector>
+
+class CPFTreeDialog;
 class KVDocument;
 
 class KORVAXFUNC_API CPFTreeMgr {
@@ -22,6 +26,9 @@ public:
     int GetBody(MOD_BODY& body) const;
 
     KVDocument* GetDocument() const { return m_pDocument; }
+    /// The dialog the tree stage opened (owned; the earlier one is deleted); null for none.
+    void SetTreeDialog(CPFTreeDialog* dialog);
+    CPFTreeDialog* GetTreeDialog() const { return m_pTreeDialog; }
 
     // ---- what the document's stage machine and creation ask of the tree
     // (feature_tree/CPFTreeMgrStages.cpp). The tree holds no nodes and shows no view in this
@@ -40,6 +47,9 @@ public:
     int GetStageValues(int& first, int& second, int& third, int& fourth, int& fifth, int& sixth) const;
     /// Prepares each active node's feature before creation; 1.
     int PrepareActiveNodesForCreation(CObList& commonList);
+    /// The details text of the tree feature behind a tree item's data; 0 (text untouched) when
+    /// the data is no tree feature, which it always is while the tree holds no nodes.
+    int GetFeatureDetailsText(DWORD_PTR itemData, CString& text) const;
 
     // ---- what the document's undo list tells the tree (feature_tree/CPFTreeMgrUndo.cpp). With no
     // nodes and no sessions in this library the tree has nothing to change. ----
@@ -57,4 +67,8 @@ public:
 private:
     KVDocument* m_pDocument = nullptr;
     MOD_BODY m_Body;
+    CPFTreeDialog* m_pTreeDialog = nullptr;
+    /// Dialogs replaced while their own handler was still running the stage machine; freed
+    /// once they are done.
+    std::vector<CPFTreeDialog*> m_RetiredDialogs;
 };

@@ -16,3 +16,9 @@ int CPFTreeMgr::GetStageValues(int& first, int& second, int& third, int& fourth,
 }
 
 int CPFTreeMgr::PrepareActiveNodesForCreation(CObList&) { return 1; }
+
+int CPFTreeMgr::GetFeatureDetailsText(DWORD_PTR itemData, CString& text) const {
+    (void)itemData;
+    (void)text;
+    return 0;
+}

@@ -1,14 +1,46 @@
-// CStep2: the recognition result summary dialog. It holds the dialog's saved window rectangle,
-// which start-up fills from the setting "uiCStep2_c" and the dialog stores again whenever it
-// moves.
+// CStep2: the modeless recognition result dialog (template 212) that the display stage opens
+// while the recognised features are shown on the body. Closing it, whichever way, sends the
+// document's stage machine on to the terminate stage. It remembers where it was in the dialog
+// setting "uiCStep2_c".
 #pragma once
 
+#include "core/KVModelessDlg.h"
 #include "core/KorvaxFuncExport.h"
 #include "platform/classlib/CRect.h"
 
-class KORVAXFUNC_API CStep2 {
+class KVDocument;
+
+class KORVAXFUNC_API CStep2 : public KVModelessDlg {
+    DECLARE_DYNAMIC(CStep2)
 public:
+    enum { IDD = 212 };
+
     /// Where the dialog last was; (0, 0, 0, 0) until start-up loads it. While its top-left
     /// corner is (0, 0) the dialog centres itself when it opens.
     static CRect m_rcSavedPosition;
+
+    /// Registers the layout of template 212 when none is registered for it.
+    static void RegisterTemplate();
+
+    /// The result dialog of the document's display stage.
+    explicit CStep2(KVDocument* document);
+    ~CStep2() override;
+
+    /// Creates the window without an owner and shows it; 0 when it cannot be created.
+    int CreateModeless();
+
+    BOOL OnInitDialog() override;
+    /// Both close the dialog and run the stage machine from the terminate stage.
+    void OnOK() override;
+    void OnCancel() override;
+
+protected:
+    void OnMove(int x, int y);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Terminate();
+
+    KVDocument* m_pDocument = nullptr;
+    int m_bIgnoreNextMove = 1;
 };

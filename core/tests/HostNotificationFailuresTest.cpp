@@ -106,6 +106,12 @@ public:
     HRESULT SetUserPreferenceIntegerValue(LONG preference, LONG value, VARIANT_BOOL* succeeded) override {
         return m_host->SetUserPreferenceIntegerValue(preference, value, succeeded);
     }
+    HRESULT GetSelectionFilter(LONG selectionType, VARIANT_BOOL* on) override {
+        return m_host->GetSelectionFilter(selectionType, on);
+    }
+    HRESULT SetSelectionFilter(LONG selectionType, VARIANT_BOOL on) override {
+        return m_host->SetSelectionFilter(selectionType, on);
+    }
 
 private:
     IZanthec* m_host;

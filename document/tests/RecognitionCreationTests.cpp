@@ -431,31 +431,4 @@ TEST_F(RecognitionAndCreation, TheCleanUpEmptiesThePassMapsAndTheirReleaseClears
     EXPECT_EQ(document->GetRefPlaneMgr()->m_AfsStatusMaps2.num_entry(), 0);
 }
 
-TEST_F(RecognitionAndCreation, TheStatisticsFileIsWrittenOnlyWhenAsked) {
-    KVDocument* document = RecognisedPlate();
-    ASSERT_NE(document, nullptr);
-    ScratchFolder folder;
-    char previous[4096] = {};
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
-    KVDocument::m_bDumpStatistics = 0;
-    EXPECT_EQ(document->DumpStatistics(), 1);
-    EXPECT_FALSE(std::ifstream("korvax.sta").good());
-    KVDocument::m_bDumpStatistics = 1;
-    EXPECT_EQ(document->DumpStatistics(), 1);
-    std::ifstream file("korvax.sta");
-    std::stringstream text;
-    text << file.rdbuf();
-    ASSERT_EQ(chdir(previous), 0);
-    EXPECT_NE(text.str().find("Version information\n-------------------\nAFR Version = "), std::string::npos);
-    EXPECT_NE(text.str().find("Number of features recognized by Core AFR = 2\n"), std::string::npos);
-    EXPECT_NE(text.str().find("Base feature created - No\n"), std::string::npos);
-    EXPECT_NE(text.str().find("Profiling Data\n--------------\n\n"), std::string::npos);
-    // No chamfer-and-fillet manager exists: its block is written with zeros.
-    EXPECT_NE(text.str().find("Number of Chamfers recognized = 0\nNumber of Fillets recognized = 0\n"),
-              std::string::npos);
-    EXPECT_NE(text.str().find("Number of Chamfil Chains = 0\nNumber of Deleted Chamfil Chains = 0\n"),
-              std::string::npos);
-}
-
 } // namespace

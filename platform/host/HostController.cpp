@@ -250,6 +250,21 @@ int HostController::UndoListClearCount(const std::wstring& title) const {
     return document != nullptr ? document->Part()->undoListClears : 0;
 }
 
+std::wstring HostController::DefinitionBeingEdited(const std::wstring& title) const {
+    detail::HostDocument* document = Find(title);
+    return document != nullptr ? document->Part()->definitionBeingEdited : std::wstring();
+}
+
+std::vector<std::wstring> HostController::UndoRecords(const std::wstring& title) const {
+    detail::HostDocument* document = Find(title);
+    return document != nullptr ? document->Part()->undoRecords : std::vector<std::wstring>();
+}
+
+bool HostController::IsUndoRecordOpen(const std::wstring& title) const {
+    detail::HostDocument* document = Find(title);
+    return document != nullptr && document->Part()->undoRecordOpen;
+}
+
 int HostController::FaceMapPairCount(const std::wstring& title) const {
     detail::HostDocument* document = Find(title);
     return document != nullptr ? document->Part()->faceMapPairs : 0;

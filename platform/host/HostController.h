@@ -78,6 +78,11 @@ public:
     /// A temporary body over the solid the part's file gave (its only one), as it was imported;
     /// null when the document is not open or its file gave no single solid.
     CComPtr<IBody2> ImportedBody(const std::wstring& title) const;
+    /// The feature whose definition the document has open for editing; empty when none.
+    std::wstring DefinitionBeingEdited(const std::wstring& title) const;
+    /// The names of the undo records the document ended, oldest first, and whether one is open.
+    std::vector<std::wstring> UndoRecords(const std::wstring& title) const;
+    bool IsUndoRecordOpen(const std::wstring& title) const;
     /// The sketch the document edits (13 transform values); nullopt ends the sketch.
     bool SetActiveSketch(const std::wstring& title, std::optional<std::array<double, 13>> transform,
                          const std::wstring& sketchName = L"Sketch1");

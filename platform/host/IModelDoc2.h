@@ -37,4 +37,13 @@ struct IModelDoc2 : IModelDoc {
     // ---- the extension ------------------------------------------------------------------------
 
     virtual HRESULT GetExtension(IModelDocExtension** extension) = 0;
+
+    // ---- editing a feature's definition, and the undo records of an edit --------------------
+    /// Opens the definition of the one selected feature for editing; opened is false when no
+    /// single feature is selected.
+    virtual HRESULT EditDefinition(VARIANT_BOOL* opened) = 0;
+    /// Opens an undo record that gathers what follows until it is ended.
+    virtual HRESULT StartUndoRecord() = 0;
+    /// Ends the open undo record under the name; ended is false when none is open.
+    virtual HRESULT EndUndoRecord(BSTR name, VARIANT_BOOL* ended) = 0;
 };

@@ -70,4 +70,10 @@ struct IZanthec : IDispatch {
     /// Integer user preference by number (3: the auto-save interval; 0 when never set).
     virtual HRESULT GetUserPreferenceIntegerValue(LONG preference, LONG* value) = 0;
     virtual HRESULT SetUserPreferenceIntegerValue(LONG preference, LONG value, VARIANT_BOOL* succeeded) = 0;
+
+    // ---- selection filters -------------------------------------------------------------------
+    /// Whether the user's picks of a selection type (the host's type codes) are filtered in:
+    /// every type is, until the add-in switches it off.
+    virtual HRESULT GetSelectionFilter(LONG selectionType, VARIANT_BOOL* on) = 0;
+    virtual HRESULT SetSelectionFilter(LONG selectionType, VARIANT_BOOL on) = 0;
 };

@@ -43,3 +43,10 @@ int MOD_CURVE::getBCurveParams(int*& header, double*& knots, double*& coefficien
     coefficients = nullptr;
     return m_edge ? mil::detail::SplineOfEdge(m_edge, header, knots, coefficients) : 0;
 }
+
+int MOD_CURVE::getBCurvePoints(const int* header, const double* knots, const double* coefficients,
+                               std::vector<double>& values) {
+    values.clear();
+    if (header == nullptr || knots == nullptr || coefficients == nullptr) return 0;
+    return mil::detail::PointsOfSpline(header, knots, coefficients, values);
+}

@@ -2,6 +2,8 @@
 // edge keeps that edge, so that its spline data covers the edge.
 #pragma once
 
+#include <vector>
+
 #include "platform/com/CComPtr.h"
 #include "platform/host/ICurve.h"
 #include "platform/host/IEdge.h"
@@ -28,6 +30,10 @@ public:
     /// point coefficients (x, y, z, and the weight of a rational curve). The three arrays are
     /// new[] ones that the caller deletes. 0, with the three null, for a curve without an edge.
     int getBCurveParams(int*& header, double*& knots, double*& coefficients) const;
+    /// Points on the B-spline of such a block (its distinct knots and the middles between
+    /// them), as consecutive x, y, z values; 0 (values empty) for a block that is no curve.
+    static int getBCurvePoints(const int* header, const double* knots, const double* coefficients,
+                               std::vector<double>& values);
 
 private:
     CComPtr<ICurve> m_curve;

@@ -33,6 +33,18 @@ constexpr int kErrorSketchFace = 1001;
 constexpr double kSamePoint = 1e-6;
 constexpr double kHalfPi = 1.5707963267949;
 constexpr double kThreeHalfPi = 4.7123889803847;
+/// A point this close to a reference plane lies on it.
+constexpr double kSamePlaneDistance = kSamePoint;
+/// Two normals at a smaller angle (radians) are one normal: the angle tolerance of the
+/// creation code.
+constexpr double kSameNormalAngle = 1e-6;
+
+/// True for unit normals of one sense that differ by less than kSameNormalAngle.
+bool SameNormal(const FRUnitVector& a, const FRUnitVector& b) {
+    const FRVector u(a);
+    const FRVector v(b);
+    return u % v > 0.0 && (u * v).len() < kSameNormalAngle;
+}
 
 // The end points of the segments drawn so far in one loop, for the snapping of open contours.
 struct LoopSnapState {
@@ -235,10 +247,11 @@ int CAutomaticRecogMgr::FindReferencePlane(const FRPosition& point, const FRUnit
         FRPosition root;
         candidate->GetNormal(n);
         candidate->GetRootPoint(root);
-        const double dot = n % normal;
-        const bool matches =
-            IsSamePoint(point, root) == 1 ? dot == 1.0 : (normalise(point - root) % n) == 0.0 && dot == 1.0;
-        if (matches) {
+        // A plane reached by another construction carries its normal and root point to within
+        // rounding only: the point lies on it and the normals agree within the tolerances of
+        // the sketch code.
+        const bool onPlane = IsSamePoint(point, root) == 1 || std::fabs((point - root) % FRVector(n)) < kSamePlaneDistance;
+        if (onPlane && SameNormal(n, normal)) {
             plane = candidate;
             return 1;
         }
@@ -252,7 +265,7 @@ int CAutomaticRecogMgr::FindReferencePlaneByNormal(const FRUnitVector& normal, C
         auto* candidate = static_cast<CReferencePlaneFeature*>(m_ReferencePlanes.GetNext(at));
         FRUnitVector n;
         candidate->GetNormal(n);
-        if ((n % normal) == 1.0) {
+        if (SameNormal(n, normal)) {
             plane = candidate;
             return 1;
         }

@@ -185,7 +185,8 @@ int CAutomaticRecogMgr::GetSheetMetalFixedFace(MOD_FACE& fixedFace, int onWorkin
     fixedFace = MOD_FACE();
     CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
     if (selection == nullptr || m_pDocument == nullptr) return 0;
-    const MODENT_LIST& baseFaces = selection->GetBaseFaces();
+    MODENT_LIST baseFaces;
+    selection->GetBaseFaces(baseFaces);
     // A part without a fixed face has nothing to unfold from: the stage cannot run.
     if (baseFaces.num_ents() == 0) return 0;
     const MOD_FACE base(baseFaces[0]);

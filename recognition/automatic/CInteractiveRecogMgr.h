@@ -75,6 +75,14 @@ public:
 
     CInteractiveFeatureManager* GetInteractiveFeatureManager() const { return m_pFeatureManager; }
     CIAFeat* GetIAFeatDlg() const { return m_pDialog; }
+    /// Makes the dialog the manager's interactive dialog (owned from then on; the earlier one
+    /// is deleted); null removes it.
+    void SetIAFeatDlg(CIAFeat* dialog);
+    /// The older recognition page of the interactive stage, or null.
+    CPropertyPageDialog* GetOldPage() const { return m_pOldPage; }
+    /// Makes the page the manager's older recognition page (owned from then on; the earlier one
+    /// is deleted); null removes it.
+    void SetOldPage(CPropertyPageDialog* page);
     KVDocument* GetDocument() const { return m_pDocument; }
     MOD_BODY& GetWorkingBody() { return m_WorkingBody; }
     /// 1 after the base feature was recognised from the selection; the driver then registers

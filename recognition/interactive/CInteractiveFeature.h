@@ -107,6 +107,10 @@ public:
     void SetBossFlag(int boss) { m_bBoss = boss; }
     /// The current type code.
     int GetTypeCode() const { return m_iType; }
+    /// 1 when an edit-feature run resized this feature (its host undo record then closes under
+    /// its own name), else 0.
+    int GetResizeMark() const { return m_bResized; }
+    void SetResizeMark(int resized) { m_bResized = resized; }
 
 private:
     /// 1 when the type code is one the first description answers for and it exists.
@@ -137,6 +141,7 @@ private:
     FRPosition m_ProfilePoint;
     MOD_BODY m_ProfileBody;
     MODENT_LIST m_FeatureFaces;
+    int m_bResized = 0;
 };
 
 /// A sketchable profile face for an extrusion from startFace along direction: the start

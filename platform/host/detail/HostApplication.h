@@ -11,6 +11,7 @@
 #include "platform/kernel/Result.h"
 
 #include <filesystem>
+#include <set>
 #include <vector>
 
 namespace hoststandin::detail {
@@ -50,6 +51,10 @@ public:
     HRESULT GetUserPreferenceIntegerValue(LONG preference, LONG* value) override;
     HRESULT SetUserPreferenceIntegerValue(LONG preference, LONG value, VARIANT_BOOL* succeeded) override;
 
+    // selection filters (HostSelectionFilters.cpp)
+    HRESULT GetSelectionFilter(LONG selectionType, VARIANT_BOOL* on) override;
+    HRESULT SetSelectionFilter(LONG selectionType, VARIANT_BOOL on) override;
+
     // IUsageLog
     HRESULT AddRecord(BSTR record) override;
 
@@ -73,6 +78,8 @@ private:
     std::vector<CComPtr<HostDocument>> m_documents;
     HostDocument* m_active = nullptr;
     int m_nextPartNumber = 1;
+    /// The selection types whose picks are filtered out.
+    std::set<LONG> m_filteredOut;
 };
 
 }  // namespace hoststandin::detail

@@ -165,6 +165,10 @@ public:
                            LONG reserved, const double* reservedValues, LONG controlPoints,
                            const double* controlRadii, LONG* status) override;
     HRESULT GetExtension(IModelDocExtension** extension) override;
+    // editing a definition and undo records (HostDocumentEditing.cpp)
+    HRESULT EditDefinition(VARIANT_BOOL* opened) override;
+    HRESULT StartUndoRecord() override;
+    HRESULT EndUndoRecord(BSTR name, VARIANT_BOOL* ended) override;
 
     // IPartDoc
     HRESULT GetBody(IBody2** body) override;

@@ -97,6 +97,23 @@ CComPtr<IDispatch> ReferencePlaneDefinition::FeatureObject(const std::shared_ptr
 
 LONG OriginDefinition::SelectionType() const { return hostapi::kSelectNothing; }
 
+LONG MarkerDefinition::SelectionType() const {
+    if (m_typeName == L"RefPlane") return hostapi::kSelectReferencePlane;
+    if (m_typeName == L"RefAxis") return hostapi::kSelectReferenceAxis;
+    if (m_typeName == L"ProfileFeature" || m_typeName == L"3DProfileFeature") return hostapi::kSelectSketch;
+    return FeatureDefinition::SelectionType();
+}
+
+std::wstring MarkerDefinition::SelectionTypeName() const {
+    if (m_typeName == L"RefPlane") return hostapi::kSelectNamePlane;
+    if (m_typeName == L"RefAxis") return hostapi::kSelectNameAxis;
+    if (m_typeName == L"ReferenceCurve") return L"REFCURVE";
+    if (m_typeName == L"RefSurface") return L"REFSURFACE";
+    if (m_typeName == L"ProfileFeature" || m_typeName == L"3DProfileFeature") return hostapi::kSelectNameSketch;
+    if (m_typeName == L"Attribute") return L"ATTRIBUTE";
+    return FeatureDefinition::SelectionTypeName();
+}
+
 // ---- HostFeature --------------------------------------------------------------------------------
 
 HostFeature::HostFeature(std::shared_ptr<HostState> state, std::weak_ptr<PartModel> part,

@@ -140,6 +140,10 @@ class MarkerDefinition : public FeatureDefinition {
 public:
     explicit MarkerDefinition(std::wstring typeName) : m_typeName(std::move(typeName)) {}
     std::wstring TypeName() const override { return m_typeName; }
+    /// Reference geometry, sketches and attributes select under their own selection types;
+    /// every other kind as a body feature.
+    LONG SelectionType() const override;
+    std::wstring SelectionTypeName() const override;
 
 private:
     std::wstring m_typeName;
@@ -279,6 +283,11 @@ public:
         std::wstring type;
     };
     std::vector<FaceMapPair> faceMap;
+    /// The feature whose definition is open for editing; empty when none is.
+    std::wstring definitionBeingEdited;
+    /// An undo record is open, and the names of the records ended, oldest first.
+    bool undoRecordOpen = false;
+    std::vector<std::wstring> undoRecords;
     /// What the controller set as the active sketch (a frame only).
     std::optional<SketchState> activeSketch;
     /// The sketch feature being edited; null when none is.

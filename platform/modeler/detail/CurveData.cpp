@@ -8,8 +8,12 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
+#include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <TopoDS.hxx>
+
+#include <cmath>
 
 namespace mil::detail {
 
@@ -50,6 +54,59 @@ int SplineOfEdge(IEdge* edge, int*& header, double*& knots, double*& coefficient
         header = nullptr;
         knots = nullptr;
         coefficients = nullptr;
+        return 0;
+    }
+}
+
+int PointsOfSpline(const int* header, const double* knots, const double* coefficients, std::vector<double>& values) {
+    values.clear();
+    const int perPoint = header[0];
+    const int order = header[1];
+    const int poles = header[2];
+    if ((perPoint != 3 && perPoint != 4) || order < 2 || poles < order) return 0;
+    try {
+        TColgp_Array1OfPnt points(1, poles);
+        TColStd_Array1OfReal weights(1, poles);
+        for (int i = 0; i < poles; ++i) {
+            const double* at = coefficients + i * perPoint;
+            points(i + 1) = gp_Pnt(at[0], at[1], at[2]);
+            weights(i + 1) = perPoint == 4 ? at[3] : 1.0;
+        }
+        // The knot sequence as distinct knots with their multiplicities.
+        std::vector<double> distinct;
+        std::vector<int> multiplicities;
+        for (int i = 0; i < poles + order; ++i) {
+            if (!distinct.empty() && std::fabs(knots[i] - distinct.back()) < 1e-12) {
+                ++multiplicities.back();
+            } else {
+                distinct.push_back(knots[i]);
+                multiplicities.push_back(1);
+            }
+        }
+        TColStd_Array1OfReal knotValues(1, static_cast<int>(distinct.size()));
+        TColStd_Array1OfInteger knotCounts(1, static_cast<int>(distinct.size()));
+        for (std::size_t i = 0; i < distinct.size(); ++i) {
+            knotValues(static_cast<int>(i) + 1) = distinct[i];
+            knotCounts(static_cast<int>(i) + 1) = multiplicities[i];
+        }
+        Handle(Geom_BSplineCurve) spline =
+            perPoint == 4 ? new Geom_BSplineCurve(points, weights, knotValues, knotCounts, order - 1)
+                          : new Geom_BSplineCurve(points, knotValues, knotCounts, order - 1);
+        const double first = spline->FirstParameter();
+        const double last = spline->LastParameter();
+        std::vector<double> parameters;
+        for (std::size_t i = 0; i < distinct.size(); ++i) {
+            if (distinct[i] < first - 1e-12 || distinct[i] > last + 1e-12) continue;
+            if (!parameters.empty()) parameters.push_back(0.5 * (parameters.back() + distinct[i]));
+            parameters.push_back(distinct[i]);
+        }
+        for (const double u : parameters) {
+            const gp_Pnt p = spline->Value(u);
+            values.insert(values.end(), {p.X(), p.Y(), p.Z()});
+        }
+        return values.empty() ? 0 : 1;
+    } catch (const Standard_Failure&) {
+        values.clear();
         return 0;
     }
 }

@@ -367,7 +367,8 @@ TEST_F(BasicStage, SheetMetalStagesWithoutAFixedFaceFailSafely) {
     KVDocument::m_bRecognizeSheetMetal = 1;
     CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
     if (selection != nullptr) {
-        ASSERT_EQ(selection->GetBaseFaces().num_ents(), 0);
+        MODENT_LIST baseFaces;
+        ASSERT_EQ(selection->GetBaseFaces(baseFaces), 0);
     }
     const MOD_BODY before = document->m_WorkingBody;
     EXPECT_EQ(manager->RecognizeSketchedBends(0), 0);

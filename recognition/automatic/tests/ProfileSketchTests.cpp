@@ -220,7 +220,7 @@ TEST_F(ProfileSketch, PointOnHostFaceIsTestedAgainstTheClosestPoint) {
     EXPECT_EQ(IsPointOnHostFace({0.05, 0.03, 0.02}, nullptr), 0);
 }
 
-TEST_F(ProfileSketch, ReferencePlanesAreFoundOnlyWithExactlyTheirNormal) {
+TEST_F(ProfileSketch, ReferencePlanesAreFoundWithTheirNormalUpToRounding) {
     OpenBaseBlock(0.1, 0.06, 0.02);
     const FRUnitVector n = FRZAxis;
     manager->GetReferencePlaneList().AddTail(new CReferencePlaneFeature({0, 0, 0.02}, n, document));
@@ -231,11 +231,18 @@ TEST_F(ProfileSketch, ReferencePlanesAreFoundOnlyWithExactlyTheirNormal) {
     EXPECT_EQ(manager->FindReferencePlane({0.04, 0.01, 0.03}, n, found), 0);
     EXPECT_EQ(found, nullptr);
     EXPECT_EQ(manager->FindReferencePlaneByNormal(n, found), 1);
-    // A normal off in the last bits is another normal.
-    const FRUnitVector tilted(3e-8, 0.0, 1.0);
-    ASSERT_LT(tilted % n, 1.0);
+    // A normal off in the last bits, or a point a rounding error off the plane, is the plane's.
+    const FRUnitVector rounded(3e-8, 0.0, 1.0);
+    ASSERT_LT(rounded % n, 1.0);
+    EXPECT_EQ(manager->FindReferencePlaneByNormal(rounded, found), 1);
+    EXPECT_EQ(manager->FindReferencePlane({0, 0, 0.02}, rounded, found), 1);
+    EXPECT_EQ(manager->FindReferencePlane({0.04, 0.01, 0.02 + 1e-12}, n, found), 1);
+    // A normal at a real angle, or the opposite normal, is another plane's.
+    const FRUnitVector tilted(1e-4, 0.0, 1.0);
     EXPECT_EQ(manager->FindReferencePlaneByNormal(tilted, found), 0);
     EXPECT_EQ(manager->FindReferencePlane({0, 0, 0.02}, tilted, found), 0);
+    EXPECT_EQ(manager->FindReferencePlaneByNormal(FRUnitVector(0, 0, -1), found), 0);
+    EXPECT_EQ(found, nullptr);
 }
 
 }  // namespace

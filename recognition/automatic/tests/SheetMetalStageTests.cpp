@@ -71,7 +71,8 @@ private:
 };
 
 TEST_F(SheetMetalStages, AnEmptyBaseFaceListFailsBothStagesAndLeavesTheBody) {
-    ASSERT_EQ(selection->GetBaseFaces().num_ents(), 0);
+    MODENT_LIST baseFaces;
+    ASSERT_EQ(selection->GetBaseFaces(baseFaces), 0);
     const MOD_BODY before = document->m_WorkingBody;
     EXPECT_EQ(manager->RecognizeSketchedBends(0), 0);
     EXPECT_EQ(manager->RecognizeAutoHemEdgeBends(), 0);
@@ -92,7 +93,9 @@ TEST_F(SheetMetalStages, OnlyAPlaneBaseFaceLetsTheFlangeStageRun) {
         selection->Clear();
         const MOD_FACE face = PartFaceOfKind(c.kind);
         ASSERT_TRUE(face.notNULL());
-        ASSERT_EQ(selection->GetBaseFaces().add(face), 1);
+        MODENT_LIST baseFaces;
+        baseFaces.add(face);
+        ASSERT_EQ(selection->SetBaseFaces(baseFaces), 1);
         EXPECT_EQ(manager->RecognizeAutoHemEdgeBends(), c.result);
         EXPECT_EQ(document->m_nErrorCode, 0);
     }

@@ -1,0 +1,168 @@
+// The stages of the stage machine that wait for a dialog, run headless: the result dialog of
+// the display stage, whose closing runs the terminate stage; the parallel feature tree's
+// dialog, whose accepting runs the stage it was given and whose cancelling terminates; and the
+// edited feature's definition opened again at the end of an edit.
+#include "document/tests/DocumentTestSupport.h"
+
+#include "core/KVDebugVariables.h"
+#include "document/CDisplayManager.h"
+#include "feature_tree/CPFTreeDialog.h"
+#include "feature_tree/CPFTreeMgr.h"
+#include "platform/classlib/UserInput.h"
+#include "platform/host/IModelDoc2.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "ui/CStep2.h"
+
+#include <memory>
+
+namespace {
+
+using documenttest::DocumentFixture;
+
+class StageDialogs : public DocumentFixture {
+protected:
+    void SetUp() override {
+        DocumentFixture::SetUp();
+        m_document = OpenPrepared(documenttest::PlateWithHoleAndPocket(), L"Plate");
+        ASSERT_NE(m_document, nullptr);
+    }
+    void TearDown() override {
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
+        DocumentFixture::TearDown();
+    }
+
+    /// The tree stage with the older page switched on, to run stageAfterTree once accepted.
+    CPFTreeDialog* OpenTreeDialog(KvStage_e stageAfterTree) {
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+        EXPECT_EQ(m_document->ProcessShowPFTreeStage(stageAfterTree), 1);
+        EXPECT_EQ(m_document->m_nStage, KvStageWait);
+        CPFTreeMgr* tree = nullptr;
+        m_document->GetParallelFeatureTreeMgr(tree);
+        return tree != nullptr ? tree->GetTreeDialog() : nullptr;
+    }
+
+    /// Outlives the document, whose interactive feature manager refers to it.
+    std::unique_ptr<CInteractiveFeature> m_feature;
+};
+
+TEST_F(StageDialogs, TheDisplayStageWaitsForTheResultDialogWhoseClosingTerminates) {
+    // A later pass shows its features on the part itself.
+    MOD_BODY part;
+    ASSERT_EQ(m_document->GetActivePartBody(part), 1);
+    CDisplayManager* display = m_document->GetDisplayManager();
+    ASSERT_EQ(display->SetBodyToDisplay(part), 1);
+    display->GetBodyForProcessing(m_document->m_WorkingBody);
+    m_document->GetRefPlaneMgr()->m_nPassNumber = 2;
+
+    for (const int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button);
+        ASSERT_EQ(m_document->ProcessDisplayFeaturesStage(), 1);
+        EXPECT_EQ(m_document->m_nStage, KvStageWait) << "the command waits for the dialog";
+        CStep2* dialog = m_document->GetStep2();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->m_hWnd, nullptr);
+        EXPECT_TRUE(dialog->IsWindowVisible());
+
+        m_host.ClearCallLog();
+        AfxPressButton(*dialog, button);
+        // The terminate stage ends with a rebuild of the active part.
+        EXPECT_GT(m_host.CallCount("IModelDoc::ForceRebuild"), 0u) << "the terminate stage ran";
+        EXPECT_EQ(g_pKVApp->GetRecognitionState(), 2);
+        EXPECT_EQ(m_document->m_nStage, KvStageWait);
+    }
+}
+
+TEST_F(StageDialogs, TheTreeStageLeavesItsDialogWithTheStageToRunAndTheTreesValues) {
+    CPFTreeDialog* dialog = OpenTreeDialog(KvStageMapFeatures);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->m_hWnd, nullptr);
+    EXPECT_EQ(dialog->GetStageOnAccept(), KvStageMapFeatures);
+    CPFTreeMgr* tree = nullptr;
+    m_document->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    int values[6] = {};
+    tree->GetStageValues(values[0], values[1], values[2], values[3], values[4], values[5]);
+    for (int i = 0; i < CPFTreeDialog::kStageValueCount; ++i) EXPECT_EQ(dialog->GetStageValue(i), values[i]) << i;
+}
+
+TEST_F(StageDialogs, AcceptingTheTreeRunsTheStageItWasGivenAndCancellingTerminates) {
+    struct Case {
+        const char* name;
+        int button;
+        bool creates;
+    };
+    const Case cases[] = {{"accepted", IDOK, true}, {"cancelled", IDCANCEL, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPFTreeDialog* dialog = OpenTreeDialog(KvStageMapFeatures);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->m_hWnd, nullptr);
+        m_host.ClearCallLog();
+        AfxPressButton(*dialog, c.button);
+        EXPECT_EQ(m_host.CallCount("IPartDoc::CreateFeatureFromBody") > 0, c.creates) << "the map stage";
+        EXPECT_GT(m_host.CallCount("IModelDoc::ForceRebuild"), 0u) << "the terminate stage ran";
+        EXPECT_EQ(g_pKVApp->GetRecognitionState(), 2);
+    }
+}
+
+TEST_F(StageDialogs, AnEditEndsWithTheEditedFeaturesDefinitionOpen) {
+    const std::wstring imported = m_host.FeatureHistory(m_title).back().name;
+    ASSERT_FALSE(imported.empty());
+    m_document->m_strEditedFeatureName = CString(imported.c_str());
+    EXPECT_EQ(m_document->PopUpEditDefinition(), 1);
+    EXPECT_EQ(m_host.DefinitionBeingEdited(m_title), imported);
+
+    // A feature the host does not find opens nothing, and that is no failure.
+    m_host.ClearCallLog();
+    m_document->m_strEditedFeatureName = CString(L"NoSuchFeature");
+    EXPECT_EQ(m_document->PopUpEditDefinition(), 1);
+    EXPECT_EQ(m_host.CallCount("IModelDoc2::EditDefinition"), 0u);
+}
+
+TEST_F(StageDialogs, AnEditLeavesTheHostUndoListEmptyUnlessItResizedTheFeature) {
+    struct Case {
+        const char* name;
+        bool current;
+        int resized;
+        bool recordNamed;
+    };
+    const Case cases[] = {
+        {"no current feature", false, 0, false},
+        {"a feature that was not resized", true, 0, false},
+        {"a resized feature", true, 1, true},
+    };
+    CInteractiveFeatureManager* features = m_document->GetInteractiveFeatureManager();
+    ASSERT_NE(features, nullptr);
+    // The features are made again in the part itself.
+    KVDocument::m_bCreateFreshPartDocument = 0;
+    CComQIPtr<IModelDoc2> model(m_document->GetModelDoc());
+    ASSERT_TRUE(model);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.current && !m_feature) {
+            m_feature = std::make_unique<CInteractiveFeature>(features);
+            ASSERT_EQ(features->Add(m_feature.get()), 1);
+        }
+        if (m_feature) m_feature->SetResizeMark(c.resized);
+        ASSERT_EQ(model->StartUndoRecord(), S_OK);
+        OperationControls()->SetResizeUndoNamePending(1);
+        OperationControls()->SetDoingEditFeature(1);
+        const int clearsBefore = m_host.UndoListClearCount(m_title);
+        const std::size_t recordsBefore = m_host.UndoRecords(m_title).size();
+
+        m_document->ProcessRecogEditStage();
+        OperationControls()->SetDoingEditFeature(0);
+
+        EXPECT_EQ(m_host.UndoListClearCount(m_title) > clearsBefore, !c.recordNamed);
+        const std::vector<std::wstring> records = m_host.UndoRecords(m_title);
+        ASSERT_EQ(records.size(), recordsBefore + (c.recordNamed ? 1u : 0u));
+        if (c.recordNamed) {
+            EXPECT_EQ(records.back(), L"KV Resize Feature");
+            EXPECT_EQ(OperationControls()->IsResizeUndoNamePending(), 0);
+            EXPECT_FALSE(m_host.IsUndoRecordOpen(m_title));
+        }
+    }
+}
+
+}  // namespace

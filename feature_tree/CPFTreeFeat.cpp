@@ -1,0 +1,4 @@
+// CPFTreeFeat: run-time class information.
+#include "feature_tree/CPFTreeFeat.h"
+
+IMPLEMENT_DYNAMIC(CPFTreeFeat, CObject)
