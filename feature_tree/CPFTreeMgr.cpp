@@ -1,9 +1,11 @@
 // The parallel feature tree's body.
 #include "feature_tree/CPFTreeMgr.h"
 
+#include "feature_tree/CPFTreeDialog.h"
+
 CPFTreeMgr::CPFTreeMgr(KVDocument* document) : m_pDocument(document) {}
 
-CPFTreeMgr::~CPFTreeMgr() = default;
+CPFTreeMgr::~CPFTreeMgr() { delete m_pTreeDialog; }
 
 int CPFTreeMgr::SetBody(const MOD_BODY& body) {
     if (body.isNULL()) return 0;

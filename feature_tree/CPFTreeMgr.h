@@ -1,12 +1,15 @@
 // CPFTreeMgr: the document's parallel feature tree. Of the tree this holds the body it is
 // built on: body initialisation hands it the working body, and the feature objects built
-// from engine results find their part faces on it.
+// from engine results find their part faces on it; the tree's dialog; and the operations
+// through which a replayed macro repeats the user's tree actions.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
 #include "platform/classlib/CObList.h"
+#include "platform/classlib/CString.h"
 #include "platform/modeler/MOD_BODY.h"
 
+class CPFTreeDialog;
 class KVDocument;
 
 class KORVAXFUNC_API CPFTreeMgr {
@@ -54,7 +57,29 @@ public:
     int StepSessionBack();
     int StepSessionForward();
 
+    // ---- the tree's dialog and the replay of the tree's journal lines
+    // (feature_tree/CPFTreeMgrPlayback.cpp). Each replay operation acts only while a replayed
+    // command runs, and answers 1 without doing anything otherwise. The tree holds no nodes in
+    // this library yet, so a replayed action finds none to act on and answers 0. ----
+
+    /// The dialog around the tree (owned), or null while none is open.
+    CPFTreeDialog* GetTreeDialog() const { return m_pTreeDialog; }
+    /// Hands the tree its dialog, deleting one it held before.
+    void SetTreeDialog(CPFTreeDialog* dialog);
+
+    /// Re-recognises the node of that name with the value; 0 when no node has that name.
+    virtual int PlayReRecognize(const CString& name, int value);
+    /// Selects the nodes named in the text (each name followed by ">"), in that order.
+    virtual int PlaySelection(const CString& names);
+    /// Pattern recognition over the selected nodes with the value.
+    virtual int PlayPatternRecognition(int& value);
+    /// Automatic pattern recognition over the flagged nodes with the value, quietly.
+    virtual int PlayAutoPatternRecognition(int& value);
+    /// Combines the selected nodes.
+    virtual int PlayCombineRecognition();
+
 private:
     KVDocument* m_pDocument = nullptr;
     MOD_BODY m_Body;
+    CPFTreeDialog* m_pTreeDialog = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "recognition/automatic/detail/DocumentAccess.h"
 #include "recognition/interactive/CIAFeat.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "ui/CPropertyPageDialog.h"
 
 using namespace automaticdetail;
 
@@ -40,10 +41,21 @@ CInteractiveRecogMgr::~CInteractiveRecogMgr() {
     m_pFeatureManager = nullptr;
     delete m_pDialog;
     m_pDialog = nullptr;
-    // The older recognition page is made by the property-manager page of the interactive
-    // stage, which this library does not show: the pointer stays null.
+    delete m_pOldPage;
     m_pOldPage = nullptr;
     m_WorkingBody = MOD_BODY();
+}
+
+void CInteractiveRecogMgr::SetIAFeatDlg(CIAFeat* dialog) {
+    if (dialog == m_pDialog) return;
+    delete m_pDialog;
+    m_pDialog = dialog;
+}
+
+void CInteractiveRecogMgr::SetOldPage(CPropertyPageDialog* page) {
+    if (page == m_pOldPage) return;
+    delete m_pOldPage;
+    m_pOldPage = page;
 }
 
 int CInteractiveRecogMgr::ReservedOperation() { return 0; }

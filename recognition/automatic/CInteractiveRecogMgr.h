@@ -26,7 +26,7 @@ public:
     CInteractiveRecogMgr();
     /// Creates the interactive feature manager of the document.
     explicit CInteractiveRecogMgr(KVDocument* document);
-    /// Deletes the interactive feature manager, the dialog and the old page.
+    /// Deletes the interactive feature manager, the dialog and the older page.
     ~CInteractiveRecogMgr() override;
     CInteractiveRecogMgr(const CInteractiveRecogMgr&) = delete;
     CInteractiveRecogMgr& operator=(const CInteractiveRecogMgr&) = delete;
@@ -71,6 +71,12 @@ public:
 
     CInteractiveFeatureManager* GetInteractiveFeatureManager() const { return m_pFeatureManager; }
     CIAFeat* GetIAFeatDlg() const { return m_pDialog; }
+    /// Hands the manager the interactive dialog (owned), deleting one it held before.
+    void SetIAFeatDlg(CIAFeat* dialog);
+    /// The older recognition page, or null while it is not shown.
+    CPropertyPageDialog* GetOldPage() const { return m_pOldPage; }
+    /// Hands the manager the older page (owned), deleting one it held before.
+    void SetOldPage(CPropertyPageDialog* page);
     KVDocument* GetDocument() const { return m_pDocument; }
     MOD_BODY& GetWorkingBody() { return m_WorkingBody; }
     /// 1 after the base feature was recognised from the selection; the driver then registers

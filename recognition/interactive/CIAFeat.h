@@ -1,6 +1,9 @@
 // CIAFeat: the interactive feature recognition dialog. It holds the dialog's saved window
 // rectangle, which start-up fills from the setting "uiCIAFeatDlg_c" and the dialog stores
-// again whenever it moves.
+// again whenever it moves, and the operations through which a replayed macro repeats what the
+// user did in the dialog. The dialog's window and its recognition actions are not part of this
+// library yet: the replay operations keep the choices a replayed line makes, and those that
+// would run an action answer 0.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
@@ -8,7 +11,69 @@
 
 class KORVAXFUNC_API CIAFeat {
 public:
+    CIAFeat();
+    virtual ~CIAFeat();
+    CIAFeat(const CIAFeat&) = delete;
+    CIAFeat& operator=(const CIAFeat&) = delete;
+
     /// Where the dialog last was; (0, 0, 0, 0) until start-up loads it. While its top-left
     /// corner is (0, 0) the dialog centres itself when it opens.
     static CRect m_rcSavedPosition;
+
+    // The option copies of the intermediate-options step, set by the step or by replay.
+    static int s_bBasicFeatures;
+    static int s_bChamFil;
+    static int s_bHoles;
+    static int s_bRibFeatures;
+    static int s_bAddRemoveVolumes;
+
+    // ---- replay of the dialog's journal lines. Unless said otherwise, an operation does
+    // nothing but answer 1 while no replayed command runs (macro run status not 1). ----
+
+    /// Takes the type (and, for the types 2, 3, 5, 6, 7 and 9, the chain flag, expanding the
+    /// selection to chains when it is 1), then recognises the selection.
+    virtual int PlayRecognizeInteractiveFeature(int type, int chain);
+    /// The same, then the dialog's finish (recognise and close).
+    virtual int PlayRecognizeOnFinish(int type, int chain);
+    virtual int PlayDeleteFacesFromUI();
+    /// Codes 1 to 4 make the lists 1138, 1142, 1143 or 1167 the active list; others change nothing.
+    virtual int PlayFeatActiveListBox(int code);
+    /// Acts whatever the run status: 0 or 1 is kept and answers 1; another value answers 0.
+    virtual int PlayRecogSimilarFeatStatus(int value);
+    virtual int PlayFeatSelectionType(int value);
+    virtual int PlayUndo();
+    virtual int PlayRedo();
+    virtual int PlayClearAllSelection();
+    virtual int PlayDisableEdgeNUptoFaceControls();
+    virtual int PlayEnableFaceControl();
+    virtual int PlayEnableEdgeNUptoFaceControls();
+    virtual int PlayAutomaticRecognition();
+    virtual int PlayLocalFeatureRecognition();
+    virtual int PlayIntermediateOptionsBasic(int value);
+    virtual int PlayIntermediateOptionsChamfil(int value);
+    virtual int PlayIntermediateOptionsHoles(int value);
+    virtual int PlayIntermediateOptionsRib(int value);
+    virtual int PlayIntermediateOptionsAddRemoveVolumes(int value);
+    /// Acts whatever the run status: 0 or 1 sets the chain flag (1 also expands the selection
+    /// to chains); another value answers 0.
+    virtual int PlayChainRevolvedFaces(int value);
+    virtual int PlayOnCancel();
+    virtual int PlayShowFeatures();
+
+    int GetFeatureType() const { return m_nFeatureType; }
+    int GetChainFaces() const { return m_bChainFaces; }
+    /// The control id of the active selection list.
+    int GetActiveListId() const { return m_nActiveListId; }
+    int GetRecognizeSimilar() const { return m_bRecognizeSimilar; }
+    int GetSelectionType() const { return m_nSelectionType; }
+
+private:
+    /// The type and chain choice of a replayed recognition.
+    void TakeRecognitionChoice(int type, int chain);
+
+    int m_nFeatureType = 0;
+    int m_bChainFaces = 0;
+    int m_nActiveListId = 1138;
+    int m_bRecognizeSimilar = 0;
+    int m_nSelectionType = 0;
 };
