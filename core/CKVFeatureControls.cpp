@@ -101,6 +101,8 @@ CKVFeatureControls* CKVFeatureControls::GetInstance() {
     return g_pFeatureControls;
 }
 
+CKVFeatureControls* CKVFeatureControls::FindInstance() { return g_pFeatureControls; }
+
 void CKVFeatureControls::DiscardInstance() {
     delete g_pFeatureControls;
     g_pFeatureControls = nullptr;

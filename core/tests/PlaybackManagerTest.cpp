@@ -292,8 +292,12 @@ TEST_F(PlaybackCommands, EachCommandReachesItsOperationWithItsArgumentsAndAnswer
         if (row.flag != nullptr) *row.flag = 1 - row.value;
         EXPECT_EQ(KVPlaybackManager(row.text.c_str()), row.result);
         EXPECT_EQ(Reached(), row.reached);
-        if (row.flag != nullptr) EXPECT_EQ(*row.flag, row.value);
-        if (row.setting != nullptr) EXPECT_EQ(StoredValue(kGeneral, row.setting), L"dword " + std::to_wstring(row.value));
+        if (row.flag != nullptr) {
+            EXPECT_EQ(*row.flag, row.value);
+        }
+        if (row.setting != nullptr) {
+            EXPECT_EQ(StoredValue(kGeneral, row.setting), L"dword " + std::to_wstring(row.value));
+        }
         if (row.check) row.check();
         EXPECT_EQ(g_pKVApp->GetJournalManager()->GetMacroRunStatus(), 0);
     }
