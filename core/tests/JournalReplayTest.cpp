@@ -6,15 +6,19 @@
 #include "core/tests/PlaybackTestSupport.h"
 
 #include "core/KVAPPSettings.h"
+#include "core/KVOptionsDlg.h"
 #include "features/KVFeature.h"
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/LoaderMacroReplay.h"
+#include "platform/classlib/ModalDriver.h"
+#include "platform/classlib/UserInput.h"
 
 #include <functional>
 #include <map>
+#include <ostream>
 
 namespace {
 
@@ -33,6 +37,16 @@ struct OptionSnapshot {
 
     bool operator==(const OptionSnapshot&) const = default;
 };
+
+void PrintTo(const OptionSnapshot& snapshot, std::ostream* out) {
+    *out << "flags";
+    for (int flag : snapshot.flags) *out << ' ' << flag;
+    *out << "; options";
+    for (int option : snapshot.options) *out << ' ' << option;
+    *out << "; settings";
+    for (const auto& [name, value] : snapshot.settings)
+        *out << ' ' << std::string(name.begin(), name.end()) << '=' << std::string(value.begin(), value.end());
+}
 
 /// The type codes of the features the current document recognised, its base features first.
 std::vector<int> RecognisedFeatures() {
@@ -89,9 +103,15 @@ protected:
         snapshot.flags.push_back(KVAPP::m_bExtractFeaturesOnOpenPart);
         snapshot.flags.push_back(g_pKVApp->GetBodyDiffStatus());
         const CKVFeatureControls& o = *CKVFeatureControls::GetInstance();
-        snapshot.options = {o.GetEFLocalRecognitionPrompt(), o.GetEFLocalRecognitionPromptOption(), o.GetAutoDim(),
-                            o.GetAutoDimScheme(),           o.GetAutoDimPlacementHoz(),
-                            o.GetAutoDimPlacementVert(),    o.GetAddConstraintsToSketch()};
+        snapshot.options = {o.GetEFLocalRecognitionPrompt(),     o.GetEFLocalRecognitionPromptOption(),
+                            o.GetAutoDim(),                      o.GetAutoDimScheme(),
+                            o.GetAutoDimPlacementHoz(),          o.GetAutoDimPlacementVert(),
+                            o.GetAddConstraintsToSketch(),       o.GetFileOverwriteOrNew(),
+                            o.GetPromptFileOpen(),               o.GetAllowFailedFeatureCreation(),
+                            o.GetRecognizeHolesAsWizardFeature(), o.GetCombineFilletsAutomatic(),
+                            o.GetCombineChamfersAutomatic(),     o.GetCombineHolesAutomatic(),
+                            o.GetPerformBodyCheck(),             o.GetPerformIntrusionCheck(),
+                            o.GetPerformBodyDiffCheck()};
         const wchar_t* const names[] = {
             L"ExtractBasicFeatures",         L"ExtractChamferFillets",        L"RecognizeRibFeatures",
             L"ExtractHoles",                 L"AddRemoveVolumes",             L"AllowFailedFeatureCreation1",
@@ -174,7 +194,20 @@ TEST_F(JournalReplay, ARecordedRecognitionReplaysToTheSameOptionsFeaturesAndSoli
     const auto part = testsupport::blockWithRectangularPocket(0.08, 0.06, 0.03, 0.04, 0.02, 0.01);
     ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Pocket").ok());
     ASSERT_EQ(Start(), 1);
-    // The user's run: options, then a recognition of the part.
+    // The user's run: options in the options dialog and through commands, then a recognition
+    // of the part.
+    {
+        CModalDriverScope driver([](CWnd& window) {
+            auto& options = dynamic_cast<KVOptionsDlg&>(window);
+            AfxSelectTreeItem(options.m_Tree, options.m_Tree.GetNextSiblingItem(options.m_Tree.GetRootItem()));
+            AfxPressButton(options.m_DimPage, 1327);
+            AfxPressButton(options.m_DimPage, 1326);
+            AfxPressButton(window, IDOK);
+            return IDCANCEL;
+        });
+        UI_OnOptions();
+    }
+    ASSERT_EQ(CKVFeatureControls::GetInstance()->GetAutoDimScheme(), 2);
     KVAPP& app = *g_pKVApp;
     UI_OnInteractiveFROption();
     app.SetRecognizeHolesOption(0);
