@@ -3,7 +3,6 @@
 // it again when a recorded macro replays.
 #include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
-#include "core/KVAPPSettings.h"
 #include "core/KVJournalManager.h"
 #include "core/SettingOperations.h"
 #include "core/SettingsRegistry.h"
@@ -245,9 +244,7 @@ int KVAPP::ToggleInteractiveFROption() {
 
 int KVAPP::GetExtractFeaturesOnOpenPartOption() {
     int stored = 0;
-    // A value outside the setting's range is no answer: the option keeps what it has.
-    if (ReadSettingValue(L"General", L"ExtractFeaturesOnOpenPart", 0, nullptr, &stored, nullptr) != 0 &&
-        !kvsettings::IsOutsideRange(L"ExtractFeaturesOnOpenPart", stored)) {
+    if (ReadSettingValue(L"General", L"ExtractFeaturesOnOpenPart", 0, nullptr, &stored, nullptr) != 0) {
         m_bExtractFeaturesOnOpenPart = stored;
     }
     return m_bExtractFeaturesOnOpenPart;

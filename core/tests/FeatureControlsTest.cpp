@@ -66,8 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"WizardHolesOff", L"AllowWizardHoleRecognition", 0,
                    &CKVFeatureControls::GetRecognizeHolesAsWizardFeature, 0},
         StoredCase{"BodyDiffOn", L"PerformBodyDiffInKV", 1, &CKVFeatureControls::GetPerformBodyDiffCheck, 1},
-        StoredCase{"FlagOutOfRangeTakesTheDefault", L"AllowFailedFeatureCreation1", 2,
-                   &CKVFeatureControls::GetAllowFailedFeatureCreation, 1}),
+        StoredCase{"StoredTwoReadsAsOff", L"AllowFailedFeatureCreation1", 2,
+                   &CKVFeatureControls::GetAllowFailedFeatureCreation, 0},
+        StoredCase{"StoredTwoOfTheCombineOptionReadsAsOff", L"CombineFilletsAutomatic", 2,
+                   &CKVFeatureControls::GetCombineFilletsAutomatic, 0},
+        StoredCase{"StoredFiveOfTheSchemeReadsAsOne", L"DimensionScheme", 5, &CKVFeatureControls::GetAutoDimScheme,
+                   1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Options, MissingSettingsAreWrittenBackAsAFirstStartGivesThem) {
