@@ -8,10 +8,10 @@
 #include "core/SettingOperations.h"
 #include "modeler/HostToggles.h"
 #include "platform/windows/Paths.h"
+#include "platform/windows/SystemInfo.h"
 #include "platform/windows/TextConversion.h"
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -77,7 +77,8 @@ std::wstring TemporaryDumpPath() {
         if (!isFolder()) return {};
     }
     CString name;
-    name.Format(L"\\Korvath-Options-Dump-%d.txt", static_cast<int>(std::clock()));
+    // Wall-clock milliseconds since the process started, not processor time.
+    name.Format(L"\\Korvath-Options-Dump-%d.txt", static_cast<int>(winplatform::ElapsedProcessMilliseconds()));
     return folder + name.str();
 }
 
