@@ -92,6 +92,8 @@ BOOL CBrush::CreateSolidBrush(COLORREF crColor) { return Attach(::CreateSolidBru
 
 BOOL CBitmap::LoadBitmap(UINT nIDResource) { return Attach(LoadBitmapW(AfxGetResourceHandle(), nIDResource)); }
 
+BOOL CBitmap::LoadMappedBitmap(UINT nIDBitmap, UINT) { return LoadBitmap(nIDBitmap); }
+
 CDC* CWnd::GetDC() {
     if (m_hWnd == nullptr) return nullptr;
     auto* dc = new CDC;

@@ -33,5 +33,8 @@ public:
     CBitmap() = default;
     /// Loads the bitmap from the current resource module; FALSE when it has none of that id.
     BOOL LoadBitmap(UINT nIDResource);
+    /// As LoadBitmap; the standard button colours would be mapped to the system's, which a
+    /// bitmap without pixels does not need.
+    BOOL LoadMappedBitmap(UINT nIDBitmap, UINT nFlags = 0);
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
 };
