@@ -1,8 +1,10 @@
-// The sweep sketch records: copies share the spline arrays and the last record frees them
+// The rib construction record as interactive rib recognition starts to fill it. The sweep
+// sketch records: copies share the spline arrays and the last record frees them
 // (the sanitizer build sees a leak or a double free), and the rebuild of the records from the
 // engine's sketch list, which stops at the first null sketch.
 #include "modeler/CSweepSketchInfo.h"
 #include "modeler/FamilyLists.h"
+#include "modeler/RibConstructionData.h"
 
 #include <gtest/gtest.h>
 
@@ -105,5 +107,17 @@ INSTANTIATE_TEST_SUITE_P(Sketches, SweepSketchRebuild,
                                            RebuildCase{"NullFirst", {-1, 0}, 0, 0},
                                            RebuildCase{"None", {}, 1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RibConstructionRecord, StartsWithNoEntitiesAndItsNumbersMarkedUnread) {
+    const RibConstructionData record;
+    EXPECT_FALSE(record.body.notNULL());
+    EXPECT_EQ(record.profileCoedges.num_ents(), 0);
+    EXPECT_EQ(record.furtherEntities.num_ents(), 0);
+    EXPECT_EQ(record.openCoedges.num_ents(), 0);
+    EXPECT_EQ(record.thickness, -1.0);
+    EXPECT_EQ(record.draftAngle, -1.0);
+    EXPECT_EQ(record.ribFeatureId, -1);
+    EXPECT_EQ(record.referenceFlag, 0);
+}
 
 } // namespace
