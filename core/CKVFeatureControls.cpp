@@ -5,14 +5,13 @@
 #include "core/CResourceSwitch.h"
 #include "core/KVDebugVariables.h"
 #include "core/KVAPP.h"
-#include "core/KVAPPSettings.h"
 #include "core/SettingOperations.h"
 #include "modeler/HostToggles.h"
 #include "platform/windows/Paths.h"
+#include "platform/windows/SystemInfo.h"
 #include "platform/windows/TextConversion.h"
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,18 +23,15 @@ CKVFeatureControls* g_pFeatureControls = nullptr;
 /// Resource ids of the recognition kinds that feature editing tries, in their default order.
 constexpr UINT kDefaultRecognitionOrder[] = {32918, 32914, 32915, 32913, 32912, 32923, 32937, 32910, 32911};
 
-/// The stored value of one option setting. One that cannot be read takes the value held in
-/// memory (the intrusion check 1, sketch constraints 0, as a first start gives them), written
-/// back; one stored outside its range takes the value a first start gives it, written back too.
+/// The stored value of one option setting, as it is stored (the conversion that follows reads
+/// only 1 as on). One that cannot be read takes the value held in memory (the intrusion check
+/// 1, sketch constraints 0, as a first start gives them), written back.
 int LoadOption(const wchar_t* name) {
     int value = 0;
-    const bool read = LoadIntegerSetting(name, value) != 0;
-    if (read && !kvsettings::IsOutsideRange(name, value)) return value;
+    if (LoadIntegerSetting(name, value) != 0) return value;
     GetIntegerSettingValue(name, value);
     const std::wstring_view setting(name);
-    if (read) {
-        value = kvsettings::FindApplicationIntegerSetting(name)->absentValue;
-    } else if (setting == L"PerformFeatureIntrusionCheck") {
+    if (setting == L"PerformFeatureIntrusionCheck") {
         value = 1;
     } else if (setting == L"AddConstraintsToSketch") {
         value = 0;
@@ -81,7 +77,8 @@ std::wstring TemporaryDumpPath() {
         if (!isFolder()) return {};
     }
     CString name;
-    name.Format(L"\\Korvath-Options-Dump-%d.txt", static_cast<int>(std::clock()));
+    // Wall-clock milliseconds since the process started, not processor time.
+    name.Format(L"\\Korvath-Options-Dump-%d.txt", static_cast<int>(winplatform::ElapsedProcessMilliseconds()));
     return folder + name.str();
 }
 
@@ -100,6 +97,8 @@ CKVFeatureControls* CKVFeatureControls::GetInstance() {
     }
     return g_pFeatureControls;
 }
+
+CKVFeatureControls* CKVFeatureControls::FindInstance() { return g_pFeatureControls; }
 
 void CKVFeatureControls::DiscardInstance() {
     delete g_pFeatureControls;

@@ -14,6 +14,8 @@ class KORVAXFUNC_API CKVFeatureControls {
 public:
     /// The one object; the first call creates it and loads it from the settings.
     static CKVFeatureControls* GetInstance();
+    /// The one object when it exists, else null; nothing is created or loaded.
+    static CKVFeatureControls* FindInstance();
 
     CKVFeatureControls();
     virtual ~CKVFeatureControls();

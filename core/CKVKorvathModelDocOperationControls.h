@@ -40,6 +40,9 @@ public:
     void SetCancelRequested(int value) { m_bCancelRequested = value; }
     int IsNoResultMessageSuppressed() const { return m_bNoResultMessageSuppressed; }
     void SetNoResultMessageSuppressed(int value) { m_bNoResultMessageSuppressed = value; }
+    /// Interactive pattern recognition's name for the no-result flag: 1 when the user declined a
+    /// pattern of fewer instances than were selected.
+    void SetPatternDeclined(int value) { m_bNoResultMessageSuppressed = value; }
     int IsBaseRebuildInPlace() const { return m_bBaseRebuildInPlace; }
     void SetBaseRebuildInPlace(int value) { m_bBaseRebuildInPlace = value; }
     /// 1: interactive recognition uses the first of its two host face-deletion variants.
@@ -49,6 +52,9 @@ public:
     void SetCutRevolveFromLoopRunning(int value) { m_bCutRevolveFromLoopRunning = value; }
     int IsLoftProfileRunning() const { return m_bLoftProfileRunning; }
     void SetLoftProfileRunning(int value) { m_bLoftProfileRunning = value; }
+    /// The loft manager's name for the loft-profile flag: 1 while the loft feature is built
+    /// from its profile curves, when a host curve may first be fitted by an analytic curve.
+    void SetAnalyticCurveFit(int value) { m_bLoftProfileRunning = value; }
     int IsRecognizeOtherRunning() const { return m_bRecognizeOtherRunning; }
     void SetRecognizeOtherRunning(int value) { m_bRecognizeOtherRunning = value; }
     int IsChildFeatureCheckDone() const { return m_bChildFeatureCheckDone; }

@@ -73,8 +73,9 @@ public:
     int DumpSettingsData();
 
     // Option setters: each refuses a value outside its listed values (0, nothing changes);
-    // otherwise it keeps the option, stores its setting, journals its playback command unless
-    // a replayed command is running, and returns 1.
+    // otherwise it keeps the option, stores its setting, brings the options object's copy of
+    // the option in step where it has one, journals its playback command unless a replayed
+    // command is running, and returns 1.
     int SetAutomaticFROption(int value);
     int SetInteractiveFROption(int value);
     int SetCreateNewPartOption(int value);

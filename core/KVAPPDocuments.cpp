@@ -2,11 +2,13 @@
 // the thin documents of the parts the host shows, the recognition command and its end,
 // recognition when a part is opened, and the host notifications.
 #include "core/CKVFeatureControls.h"
+#include "core/CKVOption.h"
 #include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
 #include "core/KVDebugVariables.h"
 #include "core/KVJournalManager.h"
 #include "core/KVModelessDlg.h"
+#include "core/KVOptionsDlg.h"
 #include "core/KVThinDocManager.h"
 #include "core/KVThinDocument.h"
 #include "core/KVToolBars.h"
@@ -218,9 +220,15 @@ void KVAPP::HideKVToolbar() {
 
 int KVAPP::UserPreferences() {
     CResourceSwitch productResources;
-    // Which dialog opens depends on *g_pOldOptionsPage: the older options dialog or the
-    // options property sheet. Neither dialog is part of the library yet, so the command opens
-    // nothing and every option stays as it is.
+    if (*g_pOldOptionsPage != 0) {
+        CComPtr<IModelDoc> active;
+        active.Attach(GetHostActiveDoc(m_pZanthec));
+        CKVOption dialog(active, nullptr);
+        dialog.DoModal();
+    } else {
+        KVOptionsDlg dialog;
+        dialog.DoModal();
+    }
     return 1;
 }
 

@@ -3,7 +3,6 @@
 // it again when a recorded macro replays.
 #include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
-#include "core/KVAPPSettings.h"
 #include "core/KVJournalManager.h"
 #include "core/SettingOperations.h"
 #include "core/SettingsRegistry.h"
@@ -25,19 +24,34 @@ void JournalOption(KVJournalManager* journal, const wchar_t* command, int value)
     journal->RecordLine(line, &result);
 }
 
-/// The common form of a 0/1 option: flag, setting, journal line.
-int SetFlagOption(KVJournalManager* journal, int value, int& flag, const wchar_t* setting, const wchar_t* command) {
+/// The options object's copy of an option. The options object reads its options from their
+/// settings when it is made; once made, a setter that writes the setting keeps the copy in
+/// step, so that the options dialogs show, and hand on again, what the setter set.
+using OptionCopy = void (CKVFeatureControls::*)(int);
+
+void KeepOptionCopy(OptionCopy copy, int value) {
+    CKVFeatureControls* options = CKVFeatureControls::FindInstance();
+    if (copy != nullptr && options != nullptr) (options->*copy)(value);
+}
+
+/// The common form of a 0/1 option: flag, setting, the options object's copy (inverted for the
+/// create-mode copy), journal line.
+int SetFlagOption(KVJournalManager* journal, int value, int& flag, const wchar_t* setting, const wchar_t* command,
+                  OptionCopy copy = nullptr, bool invertedCopy = false) {
     if (!IsFlag(value)) return 0;
     flag = value;
     StoreIntegerSetting(setting, value);
+    KeepOptionCopy(copy, invertedCopy ? 1 - value : value);
     JournalOption(journal, command, value);
     return 1;
 }
 
-/// A 0/1 option that lives in the registry only.
-int SetStoredOption(KVJournalManager* journal, int value, const wchar_t* setting, const wchar_t* command) {
+/// A 0/1 option that lives in the registry and the options object only.
+int SetStoredOption(KVJournalManager* journal, int value, const wchar_t* setting, const wchar_t* command,
+                    OptionCopy copy) {
     if (!IsFlag(value)) return 0;
     StoreIntegerSetting(setting, value);
+    KeepOptionCopy(copy, value);
     JournalOption(journal, command, value);
     return 1;
 }
@@ -56,7 +70,7 @@ int KVAPP::SetInteractiveFROption(int value) {
 
 int KVAPP::SetCreateNewPartOption(int value) {
     return SetFlagOption(m_pJournalManager, value, KVDocument::m_bCreateFreshPartDocument, L"CreateNewPart",
-                         L"SetCreateNewPart");
+                         L"SetCreateNewPart", &CKVFeatureControls::SetFileOverwriteOrNew, true);
 }
 
 int KVAPP::SetRecognizeSheetMetalOption(int value) {
@@ -106,7 +120,7 @@ int KVAPP::SetRecognizeHolesOption(int value) {
 
 int KVAPP::SetExtractFeaturesOnOpenPartOption(int value) {
     return SetFlagOption(m_pJournalManager, value, m_bExtractFeaturesOnOpenPart, L"ExtractFeaturesOnOpenPart",
-                         L"SetExtractFeaturesOnOpenPart");
+                         L"SetExtractFeaturesOnOpenPart", &CKVFeatureControls::SetPromptFileOpen);
 }
 
 int KVAPP::SetAddRemoveVolumesOption(int value) {
@@ -116,22 +130,24 @@ int KVAPP::SetAddRemoveVolumesOption(int value) {
 
 int KVAPP::SetAddConstraintsToSketchOption(int value) {
     return SetFlagOption(m_pJournalManager, value, KVDocument::m_bAddConstraintsToSketch, L"AddConstraintsToSketch",
-                         L"SetAddConstraintsToSketch");
+                         L"SetAddConstraintsToSketch", &CKVFeatureControls::SetAddConstraintsToSketch);
 }
 
 int KVAPP::SetAllowFailedFeatureCreationOption(int value) {
     return SetFlagOption(m_pJournalManager, value, KVDocument::m_bAllowFailedFeatureCreation,
-                         L"AllowFailedFeatureCreation1", L"SetAllowFailedFeatureCreation");
+                         L"AllowFailedFeatureCreation1", L"SetAllowFailedFeatureCreation",
+                         &CKVFeatureControls::SetAllowFailedFeatureCreation);
 }
 
 int KVAPP::SetBodyCheckOption(int value) {
     return SetFlagOption(m_pJournalManager, value, KVDocument::m_bPerformBodyCheck, L"PerformBodyCheck",
-                         L"SetBodyCheck");
+                         L"SetBodyCheck", &CKVFeatureControls::SetPerformBodyCheck);
 }
 
 int KVAPP::SetFeatureIntrusionCheckOption(int value) {
     return SetFlagOption(m_pJournalManager, value, KVDocument::m_bPerformFeatureIntrusionCheck,
-                         L"PerformFeatureIntrusionCheck", L"SetFeatureIntrusionCheckOption");
+                         L"PerformFeatureIntrusionCheck", L"SetFeatureIntrusionCheckOption",
+                         &CKVFeatureControls::SetPerformIntrusionCheck);
 }
 
 int KVAPP::SetEFLocalRecognitionPrompt(int value) {
@@ -153,27 +169,31 @@ int KVAPP::SetEFLocalRecognitionPromptOption(int value) {
 }
 
 int KVAPP::SetEnableAutoDimOption(int value) {
-    return SetStoredOption(m_pJournalManager, value, L"EnableAutoDimension", L"SetEnableAutoDimOption");
+    return SetStoredOption(m_pJournalManager, value, L"EnableAutoDimension", L"SetEnableAutoDimOption",
+                           &CKVFeatureControls::SetAutoDim);
 }
 
 int KVAPP::SetDimensionScheme(int value) {
     if (value < 0 || value > 2) return 0;
     WriteSettingValue(L"General", L"DimensionScheme", 0, nullptr, &value, nullptr);
+    KeepOptionCopy(&CKVFeatureControls::SetAutoDimScheme, value);
     JournalOption(m_pJournalManager, L"SetDimensionScheme", value);
     return 1;
 }
 
 int KVAPP::SetHorizontalPlacement(int value) {
-    return SetStoredOption(m_pJournalManager, value, L"HorizontalPlacement", L"SetHorizontalPlacement");
+    return SetStoredOption(m_pJournalManager, value, L"HorizontalPlacement", L"SetHorizontalPlacement",
+                           &CKVFeatureControls::SetAutoDimPlacementHoz);
 }
 
 int KVAPP::SetVerticalPlacement(int value) {
-    return SetStoredOption(m_pJournalManager, value, L"VerticalPlacement", L"SetVerticalPlacement");
+    return SetStoredOption(m_pJournalManager, value, L"VerticalPlacement", L"SetVerticalPlacement",
+                           &CKVFeatureControls::SetAutoDimPlacementVert);
 }
 
 int KVAPP::SetPerformBodyDiffOption(int value) {
     return SetFlagOption(m_pJournalManager, value, KVDocument::m_bPerformBodyDiff, L"PerformBodyDiffInKV",
-                         L"SetPerformBodyDiff");
+                         L"SetPerformBodyDiff", &CKVFeatureControls::SetPerformBodyDiffCheck);
 }
 
 int KVAPP::SetProceedWithBodyDiffOption(int value) {
@@ -192,22 +212,24 @@ int KVAPP::SetBodyDiffStatus(int value) {
 
 int KVAPP::SetAllowWizardHoleRecognition(int value) {
     return SetFlagOption(m_pJournalManager, value, KVDocument::m_bAllowWizardHoleRecognition,
-                         L"AllowWizardHoleRecognition", L"SetAllowWizardHoleRecognition");
+                         L"AllowWizardHoleRecognition", L"SetAllowWizardHoleRecognition",
+                         &CKVFeatureControls::SetRecognizeHolesAsWizardFeature);
 }
 
 int KVAPP::SetCombineFilletsAutomatic(int value) {
     return SetFlagOption(m_pJournalManager, value, KVDocument::m_bCombineFilletsAutomatic, L"CombineFilletsAutomatic",
-                         L"SetCombineFilletsAutomatic");
+                         L"SetCombineFilletsAutomatic", &CKVFeatureControls::SetCombineFilletsAutomatic);
 }
 
 int KVAPP::SetCombineChamfersAutomatic(int value) {
     return SetFlagOption(m_pJournalManager, value, KVDocument::m_bCombineChamfersAutomatic,
-                         L"CombineChamfersAutomatic", L"SetCombineChamfersAutomatic");
+                         L"CombineChamfersAutomatic", L"SetCombineChamfersAutomatic",
+                         &CKVFeatureControls::SetCombineChamfersAutomatic);
 }
 
 int KVAPP::SetCombineHolesAutomatic(int value) {
     return SetFlagOption(m_pJournalManager, value, KVDocument::m_bCombineHolesAutomatic, L"CombineHolesAutomatic",
-                         L"SetCombineHolesAutomatic");
+                         L"SetCombineHolesAutomatic", &CKVFeatureControls::SetCombineHolesAutomatic);
 }
 
 int KVAPP::ToggleAutomaticFROption() {
@@ -222,9 +244,7 @@ int KVAPP::ToggleInteractiveFROption() {
 
 int KVAPP::GetExtractFeaturesOnOpenPartOption() {
     int stored = 0;
-    // A value outside the setting's range is no answer: the option keeps what it has.
-    if (ReadSettingValue(L"General", L"ExtractFeaturesOnOpenPart", 0, nullptr, &stored, nullptr) != 0 &&
-        !kvsettings::IsOutsideRange(L"ExtractFeaturesOnOpenPart", stored)) {
+    if (ReadSettingValue(L"General", L"ExtractFeaturesOnOpenPart", 0, nullptr, &stored, nullptr) != 0) {
         m_bExtractFeaturesOnOpenPart = stored;
     }
     return m_bExtractFeaturesOnOpenPart;

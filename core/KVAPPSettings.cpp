@@ -86,13 +86,13 @@ void RegisterInteger(const ApplicationIntegerSetting& entry) {
                            entry.high);
 }
 
-/// The stored value of a table setting. One that no hive holds, or that lies outside the
-/// setting's range, gives way to the table's value for an absent setting, which is written
-/// back to the current user.
+/// The stored value of a table setting, as it is stored: the range is not checked here, so a
+/// stored 5 reaches its flag as 5. One that no hive holds gives way to the table's value for
+/// an absent setting, which is written back to the current user.
 int LoadTableInteger(const wchar_t* name) {
     const ApplicationIntegerSetting* entry = FindApplicationIntegerSetting(name);
     int value = 0;
-    if (LoadIntegerSetting(name, value) != 0 && !IsOutsideRange(name, value)) return value;
+    if (LoadIntegerSetting(name, value) != 0) return value;
     GetIntegerSettingValue(name, value);
     if (entry != nullptr) value = entry->absentValue;
     StoreIntegerSetting(name, value);
@@ -116,11 +116,6 @@ const ApplicationIntegerSetting* FindApplicationIntegerSetting(const wchar_t* na
         if (std::wcscmp(entry.name, name) == 0) return &entry;
     }
     return nullptr;
-}
-
-bool IsOutsideRange(const wchar_t* name, int value) {
-    const ApplicationIntegerSetting* entry = FindApplicationIntegerSetting(name);
-    return entry != nullptr && (value < entry->low || value > entry->high);
 }
 
 } // namespace kvsettings

@@ -12,15 +12,12 @@ struct ApplicationIntegerSetting {
     int defaultValue;  ///< the registered default
     int low;           ///< both bounds belong to the range
     int high;
-    /// What a start uses and writes back when no hive holds the setting, or holds it outside
-    /// its range: the default, or the value that replaces it on a first start.
+    /// What a start uses and writes back when no hive holds the setting: the default, or the
+    /// value that replaces it on a first start.
     int absentValue;
 };
 
 /// The integer setting of that name in the application's table; null for any other name.
 KORVAXFUNC_API const ApplicationIntegerSetting* FindApplicationIntegerSetting(const wchar_t* name);
-
-/// True when the setting is in the table and the value lies outside its range.
-KORVAXFUNC_API bool IsOutsideRange(const wchar_t* name, int value);
 
 } // namespace kvsettings

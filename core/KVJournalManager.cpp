@@ -85,6 +85,8 @@ int KVJournalManager::WriteSelectByID(LONG type, FRPosition& point, int append) 
 
 int KVJournalManager::WriteCommand(CString command) {
     if (!JournalingOn()) return 1;
+    // A macro line ends at a line break: a command holding one could not be replayed.
+    if (command.FindOneOf(L"\r\n") >= 0) return 0;
     CString line;
     line.Format(L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"%s\")",
                 QuoteForMacro(command).GetString());

@@ -36,8 +36,10 @@ public:
     /// 3 vertex, anything else an empty type text) at the point; 1 with journaling off.
     int WriteSelectByID(LONG type, FRPosition& point, int append);
     /// The callback line that replays the command through the playback dispatcher. A double
-    /// quote in the command is written twice, as the macro language quotes it. 1 with
-    /// journaling off, else the host's answer.
+    /// quote in the command is written twice, as the macro language quotes it, and the host's
+    /// replay hands the dispatcher the command as it was given. 1 with journaling off; 0, and
+    /// nothing written, for a command holding a line break, which no macro line can carry;
+    /// else the host's answer.
     int WriteCommand(CString command);
     /// Opens a block around host calls made on the user's behalf; nothing while a replayed
     /// command runs or journaling is off.

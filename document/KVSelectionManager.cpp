@@ -172,7 +172,7 @@ int KVSelectionManager::DecideLinking(KVSelectedObject* record) {
     if (!InPageMode()) {
         CIAFeat* dialog = m_pDocument->GetIAFeatDlg();
         if (dialog == nullptr) return -1;
-        if (dialog->GetActiveSelectionList() == CIAFeat::IDC_THIRD_LIST) {
+        if (dialog->GetActiveListId() == CIAFeat::IDC_THIRD_LIST) {
             record->m_bNotLinked = 1;
             return 1;
         }

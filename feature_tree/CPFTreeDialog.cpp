@@ -1,6 +1,8 @@
 // CPFTreeDialog: the tree dialog's layout, placement and the stages it resumes.
 #include "feature_tree/CPFTreeDialog.h"
 
+#include "core/KVAPP.h"
+#include "core/KVJournalManager.h"
 #include "core/SettingOperations.h"
 #include "document/KVDocument.h"
 #include "platform/classlib/CWinApp.h"
@@ -12,6 +14,15 @@ DialogItemTemplate Placed(DialogItemTemplate item, RECT rect) {
     item.rect = rect;
     return item;
 }
+
+bool Replaying() {
+    const KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+    return journal != nullptr && journal->GetMacroRunStatus() == 1;
+}
+
+// The replayed map, cancel and continue actions act on the tree's nodes, which this library
+// does not build yet.
+int TreeDialogActionNotBuilt() { return 0; }
 
 }  // namespace
 
@@ -101,3 +112,9 @@ void CPFTreeDialog::Resume(int stage) {
     m_pDocument->ProcessNextStage();
     m_bResuming = false;
 }
+
+int CPFTreeDialog::PlayMapFeatures() { return Replaying() ? TreeDialogActionNotBuilt() : 1; }
+
+int CPFTreeDialog::PlayOnCancel() { return Replaying() ? TreeDialogActionNotBuilt() : 1; }
+
+int CPFTreeDialog::PlayOnContinueRecognition() { return Replaying() ? TreeDialogActionNotBuilt() : 1; }

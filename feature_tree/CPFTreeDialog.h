@@ -1,7 +1,8 @@
 // CPFTreeDialog: the modeless dialog (template 232) around the parallel feature tree that the
 // tree stage opens. Accepting it runs the document's stage machine from the stage it was given
 // (creation, or interactive recognition); cancelling or closing it runs the terminate stage.
-// It remembers where it was in the dialog setting "uiCPFTreeDialog_c".
+// It remembers where it was in the dialog setting "uiCPFTreeDialog_c". A replayed
+// macro presses its map, cancel and continue buttons through the Play operations.
 #pragma once
 
 #include "core/KVModelessDlg.h"
@@ -24,7 +25,7 @@ public:
     /// Registers the layout of template 232 when none is registered for it.
     static void RegisterTemplate();
 
-    explicit CPFTreeDialog(KVDocument* document);
+    explicit CPFTreeDialog(KVDocument* document = nullptr);
     ~CPFTreeDialog() override;
 
     /// Creates the window without an owner, shown unless hidden is true; 0 when it cannot be
@@ -38,6 +39,12 @@ public:
     int GetStageValue(int index) const;
     /// True while the dialog's OK or Cancel runs the stage machine.
     bool IsResuming() const { return m_bResuming; }
+
+    // While a replayed command runs, each runs the button's action and answers its result;
+    // otherwise each does nothing and answers 1.
+    virtual int PlayMapFeatures();
+    virtual int PlayOnCancel();
+    virtual int PlayOnContinueRecognition();
 
     BOOL OnInitDialog() override;
     void OnOK() override;

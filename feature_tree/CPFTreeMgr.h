@@ -1,6 +1,7 @@
 // CPFTreeMgr: the document's parallel feature tree. Of the tree this holds the body it is
 // built on: body initialisation hands it the working body, and the feature objects built
-// from engine results find their part faces on it.
+// from engine results find their part faces on it; the tree's dialog; and the operations
+// through which a replayed macro repeats the user's tree actions.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
@@ -63,6 +64,22 @@ public:
     /// Moves the session cursor one session back (forward); 0 when there is no session to move to.
     int StepSessionBack();
     int StepSessionForward();
+
+    // ---- the tree's dialog and the replay of the tree's journal lines
+    // (feature_tree/CPFTreeMgrPlayback.cpp). Each replay operation acts only while a replayed
+    // command runs, and answers 1 without doing anything otherwise. The tree holds no nodes in
+    // this library yet, so a replayed action finds none to act on and answers 0. ----
+
+    /// Re-recognises the node of that name with the value; 0 when no node has that name.
+    virtual int PlayReRecognize(const CString& name, int value);
+    /// Selects the nodes named in the text (each name followed by ">"), in that order.
+    virtual int PlaySelection(const CString& names);
+    /// Pattern recognition over the selected nodes with the value.
+    virtual int PlayPatternRecognition(int& value);
+    /// Automatic pattern recognition over the flagged nodes with the value, quietly.
+    virtual int PlayAutoPatternRecognition(int& value);
+    /// Combines the selected nodes.
+    virtual int PlayCombineRecognition();
 
 private:
     KVDocument* m_pDocument = nullptr;

@@ -6,12 +6,27 @@
 
 #include "modeler/AFRList.h"
 
+#include <cstddef>
+
 template <class T, int H = 1, class K = voidkey<T>>
 class AFRObjList {
 public:
     using Node = AFRListNode<T>;
 
     AFRObjList() = default;
+    /// A list of count elements taken from a block that begins with first, each stride elements
+    /// after the previous one, in block order whatever the reversed flag; empty for a count
+    /// below 1. The engine's result lists are made with every argument zero.
+    AFRObjList(const T* first, int count, int stride, unsigned char reversed) {
+        m_reversed = reversed;
+        if (count < 1 || first == nullptr) return;
+        // Linked as the block runs, so the reversed flag is applied only once all are in.
+        m_reversed = 0;
+        for (int i = 0; i < count; ++i) push(first[static_cast<std::ptrdiff_t>(i) * stride]);
+        m_reversed = reversed;
+        m_cursor = m_tail;
+        m_cursorIndex = count - 1;
+    }
     AFRObjList(const AFRObjList& other) {
         m_reversed = other.m_reversed;
         const int count = other.num_entry();

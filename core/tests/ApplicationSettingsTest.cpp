@@ -1,6 +1,6 @@
 // The application's settings table at start-up: a first start writing every missing setting
 // back, stored values reaching the option flags and the dialogs' positions, and stored flags
-// outside their range falling back to the value a first start gives them.
+// outside their range reaching the flags unchanged.
 #include "core/CKVFeatureControls.h"
 #include "core/CKVOption.h"
 #include "core/KVAPP.h"
@@ -179,39 +179,50 @@ struct OutOfRangeCase {
     const wchar_t* setting;
     DWORD stored;
     int* flag;
-    int expected;  ///< in the flag and written back
+    int (KVAPP::*setter)(int);
 };
 
 void PrintTo(const OutOfRangeCase& c, std::ostream* os) { *os << c.name; }
 
 class StoredFlagOutOfRange : public SettingsLoad, public ::testing::WithParamInterface<OutOfRangeCase> {};
 
-TEST_P(StoredFlagOutOfRange, FallsBackToTheFirstStartValue) {
+TEST_P(StoredFlagOutOfRange, GoesIntoTheFlagUnchangedAndALaterStoreOfItIsRefused) {
     const OutOfRangeCase& c = GetParam();
     PutNumber(HKEY_CURRENT_USER, kGeneral, c.setting, c.stored);
     StartUp();
-    EXPECT_EQ(*c.flag, c.expected);
-    EXPECT_EQ(General(c.setting), static_cast<DWORD>(c.expected));
+    EXPECT_EQ(*c.flag, static_cast<int>(c.stored));
+    EXPECT_EQ(General(c.setting), c.stored);
+    // The setter checks the range that the load does not.
+    EXPECT_EQ(((*m_app).*c.setter)(static_cast<int>(c.stored)), 0);
+    EXPECT_EQ(General(c.setting), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, StoredFlagOutOfRange,
-    ::testing::Values(OutOfRangeCase{"Holes", L"ExtractHoles", 5, &KVDocument::m_bRecognizeHoles, 1},
-                      OutOfRangeCase{"SheetMetal", L"ExtractSheetMetalFeatures", 2, &KVDocument::m_bRecognizeSheetMetal, 0},
-                      OutOfRangeCase{"Ribs", L"RecognizeRibFeatures", 5, &KVDocument::m_bRecoginzeRibFeatures, 0},
-                      OutOfRangeCase{"Negative", L"CreateNewPart", 0xFFFFFFFFu, &KVDocument::m_bCreateFreshPartDocument, 1},
-                      OutOfRangeCase{"ExtractOnOpen", L"ExtractFeaturesOnOpenPart", 3, &KVAPP::m_bExtractFeaturesOnOpenPart, 1}),
+    ::testing::Values(
+        OutOfRangeCase{"Holes", L"ExtractHoles", 5, &KVDocument::m_bRecognizeHoles, &KVAPP::SetRecognizeHolesOption},
+        OutOfRangeCase{"SheetMetal", L"ExtractSheetMetalFeatures", 2, &KVDocument::m_bRecognizeSheetMetal,
+                       &KVAPP::SetRecognizeSheetMetalOption},
+        OutOfRangeCase{"Ribs", L"RecognizeRibFeatures", 5, &KVDocument::m_bRecoginzeRibFeatures,
+                       &KVAPP::SetRecoginzeRibFeatures},
+        OutOfRangeCase{"Negative", L"CreateNewPart", 0xFFFFFFFFu, &KVDocument::m_bCreateFreshPartDocument,
+                       &KVAPP::SetCreateNewPartOption},
+        OutOfRangeCase{"ExtractOnOpen", L"ExtractFeaturesOnOpenPart", 3, &KVAPP::m_bExtractFeaturesOnOpenPart,
+                       &KVAPP::SetExtractFeaturesOnOpenPartOption}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsLoad, FlagAndOptionsObjectAgreeAfterAnOutOfRangeValue) {
-    // The options object reads this one before the table does: both must end with the default.
+TEST_F(SettingsLoad, TheOptionsObjectReadsOnlyOneAsOnWhileTheFlagKeepsTheStoredValue) {
     PutNumber(HKEY_CURRENT_USER, kGeneral, L"CombineHolesAutomatic", 7);
+    PutNumber(HKEY_CURRENT_USER, kGeneral, L"AllowFailedFeatureCreation1", 2);
     PutNumber(HKEY_CURRENT_USER, kGeneral, L"DimensionScheme", 9);
     StartUp();
-    EXPECT_EQ(KVDocument::m_bCombineHolesAutomatic, 1);
-    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetCombineHolesAutomatic(), 1);
-    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetAutoDimScheme(), 0);
-    EXPECT_EQ(General(L"DimensionScheme"), 0u);
+    EXPECT_EQ(KVDocument::m_bCombineHolesAutomatic, 7);
+    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetCombineHolesAutomatic(), 0);
+    EXPECT_EQ(KVDocument::m_bAllowFailedFeatureCreation, 2);
+    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetAllowFailedFeatureCreation(), 0);
+    // Any non-zero scheme other than 2 reads as 1; the stored value stays.
+    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetAutoDimScheme(), 1);
+    EXPECT_EQ(General(L"DimensionScheme"), 9u);
 }
 
 TEST_F(SettingsLoad, CleanupEmptiesTheTable) {

@@ -10,12 +10,16 @@
 #include "environment/CQBEnvApp.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/Paths.h"
+#include "platform/windows/SystemInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -66,8 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"WizardHolesOff", L"AllowWizardHoleRecognition", 0,
                    &CKVFeatureControls::GetRecognizeHolesAsWizardFeature, 0},
         StoredCase{"BodyDiffOn", L"PerformBodyDiffInKV", 1, &CKVFeatureControls::GetPerformBodyDiffCheck, 1},
-        StoredCase{"FlagOutOfRangeTakesTheDefault", L"AllowFailedFeatureCreation1", 2,
-                   &CKVFeatureControls::GetAllowFailedFeatureCreation, 1}),
+        StoredCase{"StoredTwoReadsAsOff", L"AllowFailedFeatureCreation1", 2,
+                   &CKVFeatureControls::GetAllowFailedFeatureCreation, 0},
+        StoredCase{"StoredTwoOfTheCombineOptionReadsAsOff", L"CombineFilletsAutomatic", 2,
+                   &CKVFeatureControls::GetCombineFilletsAutomatic, 0},
+        StoredCase{"StoredFiveOfTheSchemeReadsAsOne", L"DimensionScheme", 5, &CKVFeatureControls::GetAutoDimScheme,
+                   1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Options, MissingSettingsAreWrittenBackAsAFirstStartGivesThem) {
@@ -308,6 +316,25 @@ TEST_F(OptionsDump, TemporaryFolderDumpHoldsTheOptionsAndThePageState) {
     EXPECT_EQ(dump.filename().string().rfind("Korvath-Options-Dump-", 0), 0u);
     EXPECT_EQ(dump.extension(), ".txt");
     EXPECT_EQ(ScratchFolder::Read(dump.string()), std::string(kDumpWithoutPage) + kPageSection);
+}
+
+TEST_F(OptionsDump, TheDumpsNumberCountsWallClockMillisecondsSinceTheProcessStarted) {
+    // A sleeping process uses no processor time: only a wall clock moves on while it sleeps.
+    const auto number = [](const std::filesystem::path& dump) {
+        return std::stol(dump.stem().string().substr(std::string("Korvath-Options-Dump-").size()));
+    };
+    const long before = winplatform::ElapsedProcessMilliseconds();
+    CKVFeatureControls::GetInstance()->DumpOptions(nullptr, 1, 0);
+    const std::filesystem::path first = OnlyDump();
+    ASSERT_FALSE(first.empty());
+    const long firstNumber = number(first);
+    EXPECT_GE(firstNumber, before);
+    std::filesystem::remove(first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    CKVFeatureControls::GetInstance()->DumpOptions(nullptr, 1, 0);
+    const std::filesystem::path second = OnlyDump();
+    ASSERT_FALSE(second.empty());
+    EXPECT_GE(number(second) - firstNumber, 60);
 }
 
 TEST_F(OptionsDump, DumpToAGivenPathReplacesTheFileWithoutThePageState) {

@@ -194,14 +194,15 @@ TEST_F(OptionCommands, TogglesSwitchTheRecognitionModesOver) {
                                                   LineOf(L"SetInteractiveFeatureRecognition", 1)}));
 }
 
-TEST_F(OptionCommands, ExtractOnOpenIsRefreshedOnlyFromAStoredValueInRange) {
+TEST_F(OptionCommands, ExtractOnOpenIsRefreshedFromAnyStoredValue) {
     KVAPP::m_bExtractFeaturesOnOpenPart = 1;
     EXPECT_EQ(m_app->GetExtractFeaturesOnOpenPartOption(), 1);
     PutNumber(HKEY_LOCAL_MACHINE, optionstest::kGeneral, L"ExtractFeaturesOnOpenPart", 0);
     EXPECT_EQ(m_app->GetExtractFeaturesOnOpenPartOption(), 0);
     PutNumber(HKEY_CURRENT_USER, optionstest::kGeneral, L"ExtractFeaturesOnOpenPart", 5);
-    EXPECT_EQ(m_app->GetExtractFeaturesOnOpenPartOption(), 0);
-    EXPECT_EQ(KVAPP::m_bExtractFeaturesOnOpenPart, 0);
+    EXPECT_EQ(m_app->GetExtractFeaturesOnOpenPartOption(), 5);
+    EXPECT_EQ(KVAPP::m_bExtractFeaturesOnOpenPart, 5);
+    KVAPP::m_bExtractFeaturesOnOpenPart = 0;
 }
 
 TEST_F(OptionCommands, InteractiveDialogPositionIsKeptAndStored) {

@@ -240,12 +240,12 @@ TEST_F(SelectionManager, InDialogModeTheThirdListTakesPicksWithoutLinking) {
 
     auto* dialog = new CIAFeat;
     m_document->GetInteractiveRecogMgr()->SetIAFeatDlg(dialog);
-    dialog->SetActiveSelectionList(CIAFeat::IDC_THIRD_LIST);
+    dialog->SetActiveListId(CIAFeat::IDC_THIRD_LIST);
     ASSERT_EQ(m_manager->AddSelection(Entity(m_top), KVSelectionFace), 1);
     ASSERT_EQ(m_manager->AddSelection(Entity(m_topFront), KVSelectionEdge), 1);
     EXPECT_TRUE(LoopRecords().empty());
     EXPECT_EQ(RecordOf(Entity(m_topFront))->m_bNotLinked, 1);
-    dialog->SetActiveSelectionList(CIAFeat::IDC_FIRST_LIST);
+    dialog->SetActiveListId(CIAFeat::IDC_FIRST_LIST);
     ASSERT_EQ(m_manager->AddSelection(Entity(m_topBack), KVSelectionEdge), 1);
     EXPECT_EQ(RecordOf(Entity(m_topBack))->m_bNotLinked, 0);
     EXPECT_EQ(LoopRecords().size(), 1u);

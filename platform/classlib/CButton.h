@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/classlib/CWnd.h"
+#include "platform/classlib/Gdi.h"
 
 inline constexpr DWORD BS_PUSHBUTTON = 0x0;
 inline constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
@@ -34,7 +35,6 @@ inline constexpr UINT BM_CLICK = 0x00F5;
 inline constexpr UINT BM_GETIMAGE = 0x00F6;
 inline constexpr UINT BM_SETIMAGE = 0x00F7;
 
-inline constexpr UINT IMAGE_BITMAP = 0;
 inline constexpr UINT IMAGE_ICON = 1;
 
 class CButton : public CWnd {

@@ -12,6 +12,7 @@ IMPLEMENT_DYNAMIC(CDC, CObject)
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
 IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
 IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
+IMPLEMENT_DYNAMIC(CPalette, CGdiObject)
 
 namespace {
 struct ContextTable {
@@ -91,6 +92,12 @@ CBrush::CBrush(COLORREF crColor) { CreateSolidBrush(crColor); }
 BOOL CBrush::CreateSolidBrush(COLORREF crColor) { return Attach(::CreateSolidBrush(crColor)); }
 
 BOOL CBitmap::LoadBitmap(UINT nIDResource) { return Attach(LoadBitmapW(AfxGetResourceHandle(), nIDResource)); }
+
+BOOL CBitmap::LoadMappedBitmap(UINT nIDBitmap, UINT) { return LoadBitmap(nIDBitmap); }
+
+int CBitmap::GetBitmap(BITMAP* pBitMap) const {
+    return m_hObject != nullptr ? GetObjectW(m_hObject, static_cast<int>(sizeof(BITMAP)), pBitMap) : 0;
+}
 
 CDC* CWnd::GetDC() {
     if (m_hWnd == nullptr) return nullptr;

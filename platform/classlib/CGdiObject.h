@@ -1,4 +1,4 @@
-// CGdiObject and its brush and bitmap kinds: owners of a GDI handle (Gdi.h), which they
+// CGdiObject and its brush, palette and bitmap kinds: owners of a GDI handle (Gdi.h), which they
 // delete when they go.
 #pragma once
 
@@ -33,5 +33,17 @@ public:
     CBitmap() = default;
     /// Loads the bitmap from the current resource module; FALSE when it has none of that id.
     BOOL LoadBitmap(UINT nIDResource);
+    /// As LoadBitmap; the standard button colours would be mapped to the system's, which a
+    /// bitmap without pixels does not need.
+    BOOL LoadMappedBitmap(UINT nIDBitmap, UINT nFlags = 0);
+    /// The bitmap's size and depth; 0 without a bitmap.
+    int GetBitmap(BITMAP* pBitMap) const;
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
+};
+
+class CPalette : public CGdiObject {
+    DECLARE_DYNAMIC(CPalette)
+public:
+    CPalette() = default;
+    operator HPALETTE() const { return static_cast<HPALETTE>(m_hObject); }
 };

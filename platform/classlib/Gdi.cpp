@@ -1,7 +1,9 @@
 // The GDI object table behind brushes and bitmaps.
 #include "platform/classlib/Gdi.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "platform/windows/ResourceModule.h"
@@ -12,6 +14,9 @@ struct GdiObject {
     bool isBitmap = false;
     COLORREF color = 0;
     UINT bitmapId = 0;
+    LONG width = 0;
+    LONG height = 0;
+    WORD bitsPerPixel = 0;
     bool stock = false;
 };
 
@@ -36,6 +41,17 @@ HGDIOBJ Add(const GdiObject& object) {
     if (!object.stock) ++table.live;
     return handle;
 }
+
+const GdiObject* FindBitmap(HGDIOBJ handle) {
+    const GdiTable& table = Table();
+    const auto found = table.objects.find(handle);
+    return found != table.objects.end() && found->second.isBitmap ? &found->second : nullptr;
+}
+
+/// The one context of the screen.
+HDC ScreenDC() { return reinterpret_cast<HDC>(static_cast<std::uintptr_t>(0x5C0EE)); }
+
+constexpr UINT GDI_ERROR_ANSWER = 0xFFFFFFFFu;
 
 } // namespace
 
@@ -73,8 +89,10 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 }
 
 HBITMAP LoadBitmapW(HINSTANCE module, UINT id) {
-    if (module == nullptr || !winplatform::ModuleHasBitmap(module, id)) return nullptr;
     GdiObject bitmap;
+    if (module == nullptr ||
+        !winplatform::GetModuleBitmapFormat(module, id, bitmap.width, bitmap.height, bitmap.bitsPerPixel))
+        return nullptr;
     bitmap.isBitmap = true;
     bitmap.bitmapId = id;
     return static_cast<HBITMAP>(Add(bitmap));
@@ -87,6 +105,82 @@ BOOL DeleteObject(HGDIOBJ object) {
     table.objects.erase(it);
     --table.live;
     return TRUE;
+}
+
+HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int, int, UINT) {
+    const auto id = reinterpret_cast<std::uintptr_t>(name);
+    if (type != IMAGE_BITMAP || id == 0 || id > 0xFFFF) return nullptr;
+    return LoadBitmapW(module, static_cast<UINT>(id));
+}
+
+int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
+    const GdiObject* bitmap = FindBitmap(object);
+    if (bitmap == nullptr || buffer == nullptr || size < static_cast<int>(sizeof(BITMAP))) return 0;
+    BITMAP info;
+    info.bmWidth = bitmap->width;
+    info.bmHeight = bitmap->height;
+    // A device-dependent bitmap's rows are padded to whole 16-bit words.
+    info.bmWidthBytes = ((bitmap->width * bitmap->bitsPerPixel + 15) / 16) * 2;
+    info.bmPlanes = 1;
+    info.bmBitsPixel = bitmap->bitsPerPixel;
+    std::memcpy(buffer, &info, sizeof info);
+    return static_cast<int>(sizeof info);
+}
+
+HGDIOBJ GetStockObject(int object) {
+    if (object != DEFAULT_PALETTE) return nullptr;
+    static const HGDIOBJ palette = [] {
+        GdiObject stock;
+        stock.stock = true;
+        return Add(stock);
+    }();
+    return palette;
+}
+
+HDC GetDC(HWND window) { return window == nullptr ? ScreenDC() : nullptr; }
+
+int ReleaseDC(HWND window, HDC dc) { return window == nullptr && dc == ScreenDC() ? 1 : 0; }
+
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {
+    if (dc != ScreenDC()) return nullptr;
+    static HPALETTE selected = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+    HPALETTE previous = selected;
+    if (palette != nullptr) selected = palette;
+    return previous;
+}
+
+UINT RealizePalette(HDC dc) { return dc == ScreenDC() ? 0 : GDI_ERROR_ANSWER; }
+
+int GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT) {
+    const GdiObject* bitmap = FindBitmap(handle);
+    if (dc != ScreenDC() || bitmap == nullptr || info == nullptr) return 0;
+    BITMAPINFOHEADER& header = info->bmiHeader;
+    const std::size_t rowBytes = ((static_cast<std::size_t>(bitmap->width) * bitmap->bitsPerPixel + 31) / 32) * 4;
+    if (bits == nullptr) {
+        header.biWidth = bitmap->width;
+        header.biHeight = bitmap->height;
+        header.biPlanes = 1;
+        if (header.biBitCount == 0) header.biBitCount = bitmap->bitsPerPixel;
+        if (header.biCompression == BI_RGB && header.biBitCount == bitmap->bitsPerPixel)
+            header.biSizeImage = static_cast<DWORD>(rowBytes * static_cast<std::size_t>(bitmap->height));
+        return 1;
+    }
+    if (header.biBitCount != bitmap->bitsPerPixel || header.biCompression != BI_RGB) return 0;
+    if (bitmap->bitsPerPixel <= 8) {
+        const int colours = 1 << bitmap->bitsPerPixel;
+        for (int i = 0; i < colours; ++i) {
+            const auto level = static_cast<BYTE>(i * 255 / (colours - 1));
+            info->bmiColors[i] = RGBQUAD{level, level, level, 0};
+        }
+    }
+    const UINT height = static_cast<UINT>(bitmap->height);
+    if (start >= height) return 0;
+    const UINT rows = std::min(lines, height - start);
+    auto* out = static_cast<BYTE*>(bits);
+    for (UINT r = 0; r < rows; ++r)
+        for (std::size_t k = 0; k < rowBytes; ++k)
+            out[r * rowBytes + k] = static_cast<BYTE>(bitmap->bitmapId + 3 * (start + r) + 5 * k);
+    return static_cast<int>(rows);
 }
 
 namespace classlib {

@@ -43,7 +43,8 @@ std::wstring Trimmed(const std::wstring& text) {
 }
 
 /// The comma-separated fields of a macro line's arguments, quotes removed from quoted ones;
-/// inside a quoted field a doubled quote stands for one quote, as the macro language writes it.
+/// inside a quoted field a doubled quote stands for one quote, as the macro language writes it,
+/// and every blank is part of the text; outside quotes white space separates only.
 std::vector<std::wstring> Fields(const std::wstring& text) {
     std::vector<std::wstring> fields;
     std::wstring current;
@@ -58,13 +59,13 @@ std::vector<std::wstring> Fields(const std::wstring& text) {
                 quoted = !quoted;
             }
         } else if (c == L',' && !quoted) {
-            fields.push_back(Trimmed(current));
+            fields.push_back(current);
             current.clear();
-        } else {
+        } else if (quoted || !std::iswspace(static_cast<wint_t>(c))) {
             current += c;
         }
     }
-    fields.push_back(Trimmed(current));
+    fields.push_back(current);
     return fields;
 }
 

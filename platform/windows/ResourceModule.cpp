@@ -24,6 +24,26 @@ std::optional<UINT> ParseId(std::string_view text) {
     return value;
 }
 
+/// "<width>x<height>x<bits>": sizes from 1 to 4096, 1, 4, 8, 16, 24 or 32 bits per pixel.
+std::optional<BitmapFormat> ParseBitmapFormat(std::string_view text) {
+    LONG values[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t end = i < 2 ? text.find('x') : text.size();
+        if (end == std::string_view::npos || end == 0 || end > 4) return std::nullopt;
+        LONG value = 0;
+        for (char c : text.substr(0, end)) {
+            if (c < '0' || c > '9') return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+        values[i] = value;
+        text.remove_prefix(i < 2 ? end + 1 : end);
+    }
+    const LONG bits = values[2];
+    if (values[0] < 1 || values[0] > 4096 || values[1] < 1 || values[1] > 4096) return std::nullopt;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return std::nullopt;
+    return BitmapFormat{values[0], values[1], static_cast<WORD>(bits)};
+}
+
 std::optional<std::string> Unescape(std::string_view text, std::string& error) {
     std::string out;
     out.reserve(text.size());
@@ -84,11 +104,25 @@ std::optional<ResourceTable> ParseResourceLibrary(std::string_view content, std:
         const std::string_view key = line.substr(0, tab);
         const std::string_view rest = line.substr(tab + 1);
 
-        if (key == "dialog" || key == "bitmap") {
+        if (key == "dialog") {
             const auto id = ParseId(rest);
             if (!id) return fail(std::string("\"").append(rest).append("\" is no id from 1 to 65535"));
-            auto& ids = key == "dialog" ? table.dialogs : table.bitmaps;
-            if (!ids.insert(*id).second) return fail(std::string(key) + " " + std::to_string(*id) + " is declared twice");
+            if (!table.dialogs.insert(*id).second) return fail("dialog " + std::to_string(*id) + " is declared twice");
+            continue;
+        }
+        if (key == "bitmap") {
+            const std::size_t formatTab = rest.find('\t');
+            const std::string_view idText = rest.substr(0, formatTab);
+            const auto id = ParseId(idText);
+            if (!id) return fail(std::string("\"").append(idText).append("\" is no id from 1 to 65535"));
+            BitmapFormat format;
+            if (formatTab != std::string_view::npos) {
+                const auto parsed = ParseBitmapFormat(rest.substr(formatTab + 1));
+                if (!parsed) return fail("expected bitmap<TAB><id><TAB><width>x<height>x<bits per pixel>");
+                format = *parsed;
+            }
+            if (!table.bitmaps.emplace(*id, format).second)
+                return fail("bitmap " + std::to_string(*id) + " is declared twice");
             continue;
         }
 
@@ -151,6 +185,17 @@ BOOL ModuleHasDialog(HINSTANCE module, UINT id) {
 BOOL ModuleHasBitmap(HINSTANCE module, UINT id) {
     const auto table = detail::ResourcesOf(module);
     return table != nullptr && table->bitmaps.count(id) != 0 ? TRUE : FALSE;
+}
+
+BOOL GetModuleBitmapFormat(HINSTANCE module, UINT id, LONG& width, LONG& height, WORD& bitsPerPixel) {
+    const auto table = detail::ResourcesOf(module);
+    if (table == nullptr) return FALSE;
+    const auto found = table->bitmaps.find(id);
+    if (found == table->bitmaps.end()) return FALSE;
+    width = found->second.width;
+    height = found->second.height;
+    bitsPerPixel = found->second.bitsPerPixel;
+    return TRUE;
 }
 
 } // namespace winplatform

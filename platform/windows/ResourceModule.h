@@ -5,7 +5,9 @@
 // module. Its first line is "korvath-resources 1"; then each line is one of
 //   <id><TAB><text>      a string (id 1..65535; \t, \n, \r and \\ escape the text)
 //   dialog<TAB><id>      a dialog template id
-//   bitmap<TAB><id>      a bitmap id
+//   bitmap<TAB><id>      a bitmap id, 16 x 16 pixels of 24 bits
+//   bitmap<TAB><id><TAB><width>x<height>x<bits>   a bitmap of that size and depth
+//                        (1 to 4096 pixels; 1, 4, 8, 16, 24 or 32 bits per pixel)
 // with empty lines and lines beginning with '#' ignored. A malformed line makes the load
 // fail with ERROR_BAD_FORMAT and a message naming the file and line on standard error.
 #pragma once
@@ -25,5 +27,8 @@ BOOL ModuleHasDialog(HINSTANCE module, UINT id);
 
 /// Whether the module declares a bitmap with that id.
 BOOL ModuleHasBitmap(HINSTANCE module, UINT id);
+
+/// The size and depth the module declares for the bitmap; FALSE when it has none of that id.
+BOOL GetModuleBitmapFormat(HINSTANCE module, UINT id, LONG& width, LONG& height, WORD& bitsPerPixel);
 
 } // namespace winplatform

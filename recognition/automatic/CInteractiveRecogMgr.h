@@ -30,7 +30,7 @@ public:
     CInteractiveRecogMgr();
     /// Creates the interactive feature manager of the document.
     explicit CInteractiveRecogMgr(KVDocument* document);
-    /// Deletes the interactive feature manager, the dialog and the old page.
+    /// Deletes the interactive feature manager, the dialog and the older page.
     ~CInteractiveRecogMgr() override;
     CInteractiveRecogMgr(const CInteractiveRecogMgr&) = delete;
     CInteractiveRecogMgr& operator=(const CInteractiveRecogMgr&) = delete;

@@ -1,7 +1,10 @@
-// CIAFeat: the interactive feature recognition dialog. What the selection manager reads and
-// sets of it: which of its selection lists takes the picks, and its current edge and face. It
-// also holds the dialog's saved window rectangle, which start-up fills from the setting
-// "uiCIAFeatDlg_c" and the dialog stores again whenever it moves.
+// CIAFeat: the interactive feature recognition dialog. It holds which of its selection lists
+// takes the picks and its current edge and face (what the selection manager reads and sets of
+// it), the dialog's saved window rectangle, which start-up fills from the setting
+// "uiCIAFeatDlg_c" and the dialog stores again whenever it moves, and the operations through
+// which a replayed macro repeats what the user did in the dialog. The dialog's window and its recognition actions are not part of this
+// library yet: the replay operations keep the choices a replayed line makes, and those that
+// would run an action answer 0.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
@@ -11,25 +14,81 @@
 
 class KORVAXFUNC_API CIAFeat {
 public:
-    /// The control ids of the dialog's three selection lists.
-    enum { IDC_FIRST_LIST = 1141, IDC_SECOND_LIST = 1142, IDC_THIRD_LIST = 1143 };
+    /// The control ids of the dialog's two selection lists.
+    enum { IDC_FIRST_LIST = 1167, IDC_THIRD_LIST = 1143 };
+
+    CIAFeat();
+    virtual ~CIAFeat();
+    CIAFeat(const CIAFeat&) = delete;
+    CIAFeat& operator=(const CIAFeat&) = delete;
 
     /// Where the dialog last was; (0, 0, 0, 0) until start-up loads it. While its top-left
     /// corner is (0, 0) the dialog centres itself when it opens.
     static CRect m_rcSavedPosition;
 
+    // The option copies of the intermediate-options step, set by the step or by replay.
+    static int s_bBasicFeatures;
+    static int s_bChamFil;
+    static int s_bHoles;
+    static int s_bRibFeatures;
+    static int s_bAddRemoveVolumes;
+
+    // ---- replay of the dialog's journal lines. Unless said otherwise, an operation does
+    // nothing but answer 1 while no replayed command runs (macro run status not 1). ----
+
+    /// Takes the type (and, for the types 2, 3, 5, 6, 7 and 9, the chain flag, expanding the
+    /// selection to chains when it is 1), then recognises the selection.
+    virtual int PlayRecognizeInteractiveFeature(int type, int chain);
+    /// The same, then the dialog's finish (recognise and close).
+    virtual int PlayRecognizeOnFinish(int type, int chain);
+    virtual int PlayDeleteFacesFromUI();
+    /// Codes 1 to 4 make the lists 1138, 1142, 1143 or 1167 the active list; others change nothing.
+    virtual int PlayFeatActiveListBox(int code);
+    /// Acts whatever the run status: 0 or 1 is kept and answers 1; another value answers 0.
+    virtual int PlayRecogSimilarFeatStatus(int value);
+    virtual int PlayFeatSelectionType(int value);
+    virtual int PlayUndo();
+    virtual int PlayRedo();
+    virtual int PlayClearAllSelection();
+    virtual int PlayDisableEdgeNUptoFaceControls();
+    virtual int PlayEnableFaceControl();
+    virtual int PlayEnableEdgeNUptoFaceControls();
+    virtual int PlayAutomaticRecognition();
+    virtual int PlayLocalFeatureRecognition();
+    virtual int PlayIntermediateOptionsBasic(int value);
+    virtual int PlayIntermediateOptionsChamfil(int value);
+    virtual int PlayIntermediateOptionsHoles(int value);
+    virtual int PlayIntermediateOptionsRib(int value);
+    virtual int PlayIntermediateOptionsAddRemoveVolumes(int value);
+    /// Acts whatever the run status: 0 or 1 sets the chain flag (1 also expands the selection
+    /// to chains); another value answers 0.
+    virtual int PlayChainRevolvedFaces(int value);
+    virtual int PlayOnCancel();
+    virtual int PlayShowFeatures();
+
+    int GetFeatureType() const { return m_nFeatureType; }
+    int GetChainFaces() const { return m_bChainFaces; }
     /// The control id of the selection list that takes the user's picks.
-    int GetActiveSelectionList() const { return m_nActiveSelectionList; }
-    void SetActiveSelectionList(int list) { m_nActiveSelectionList = list; }
+    int GetActiveListId() const { return m_nActiveListId; }
+    void SetActiveListId(int list) { m_nActiveListId = list; }
 
     /// The entity the dialog shows as picked last; one of the two is null.
     const MOD_EDGE& GetCurrentEdge() const { return m_CurrentEdge; }
     const MOD_FACE& GetCurrentFace() const { return m_CurrentFace; }
     void SetCurrentEdge(const MOD_EDGE& edge) { m_CurrentEdge = edge; }
     void SetCurrentFace(const MOD_FACE& face) { m_CurrentFace = face; }
+    int GetRecognizeSimilar() const { return m_bRecognizeSimilar; }
+    int GetSelectionType() const { return m_nSelectionType; }
 
 private:
-    int m_nActiveSelectionList = IDC_FIRST_LIST;
+    /// The type and chain choice of a replayed recognition.
+    void TakeRecognitionChoice(int type, int chain);
+
+    int m_nFeatureType = 0;
+    int m_bChainFaces = 0;
+    int m_nActiveListId = 1138;
+    int m_bRecognizeSimilar = 0;
+    int m_nSelectionType = 0;
     MOD_EDGE m_CurrentEdge;
     MOD_FACE m_CurrentFace;
 };

@@ -181,6 +181,17 @@ TEST_F(ApplicationTest, MacroPlaybackTurnsDoubledQuotesBackIntoOne) {
     EXPECT_EQ(command, L"PFTreeReRecognize \"Cut, 1\" 2");
 }
 
+TEST_F(ApplicationTest, MacroPlaybackKeepsEveryBlankOfAQuotedCommand) {
+    std::wstring command;
+    host.SetMacroCallback([&](const std::wstring&, LONG, const std::wstring& c) {
+        command = c;
+        return 1;
+    });
+    ASSERT_TRUE(host.ReplayMacroLine(L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\" , 0 , \" SetBodyCheck  1 \")\n")
+                    .has_value());
+    EXPECT_EQ(command, L" SetBodyCheck  1 ");
+}
+
 TEST_F(ApplicationTest, MacroPlaybackSelectsAtTheRecordedPoint) {
     ASSERT_TRUE(host.OpenPartFromShape(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.01), L"plate"));
     // A point of the top face, away from the hole.

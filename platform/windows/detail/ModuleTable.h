@@ -12,10 +12,17 @@
 
 namespace winplatform::detail {
 
+/// The size and colour depth a bitmap resource declares.
+struct BitmapFormat {
+    LONG width = 16;
+    LONG height = 16;
+    WORD bitsPerPixel = 24;
+};
+
 struct ResourceTable {
     std::map<UINT, std::wstring> strings;
     std::set<UINT> dialogs;
-    std::set<UINT> bitmaps;
+    std::map<UINT, BitmapFormat> bitmaps;
 };
 
 /// Whether a file's content begins like a resource library.

@@ -23,7 +23,8 @@ const char* const kTable =
     "65535\tLast \xc3\xa9\n"
     "40000\t\n"
     "dialog\t101\n"
-    "bitmap\t225\n";
+    "bitmap\t225\n"
+    "bitmap\t226\t40x12x8\n";
 
 class WindowsResourceModule : public ::testing::Test {
 protected:
@@ -115,6 +116,22 @@ TEST_F(WindowsResourceModule, OtherHandlesHaveNoStrings) {
     EXPECT_EQ(LoadStringW(m_module, 26000, buffer, -1), 0);
 }
 
+TEST_F(WindowsResourceModule, BitmapsDeclareTheirSizeAndDepthOrTakeSixteenSquareOf24Bits) {
+    LONG width = 0;
+    LONG height = 0;
+    WORD bits = 0;
+    ASSERT_TRUE(winplatform::GetModuleBitmapFormat(m_module, 226, width, height, bits));
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(height, 12);
+    EXPECT_EQ(bits, 8);
+    ASSERT_TRUE(winplatform::GetModuleBitmapFormat(m_module, 225, width, height, bits));
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 16);
+    EXPECT_EQ(bits, 24);
+    EXPECT_FALSE(winplatform::GetModuleBitmapFormat(m_module, 227, width, height, bits));
+    EXPECT_TRUE(winplatform::ModuleHasBitmap(m_module, 226));
+}
+
 TEST_F(WindowsResourceModule, CorruptTableFailsToLoadWithLineNumber) {
     struct Case {
         std::string content;
@@ -131,6 +148,11 @@ TEST_F(WindowsResourceModule, CorruptTableFailsToLoadWithLineNumber) {
         {"korvath-resources 1\n1\t\xff\xfe\n", "line 2"},
         {"korvath-resources 1\ndialog\t101\ndialog\t101\n", "line 3"},
         {"korvath-resources 1\nbitmap\tx\n", "line 2"},
+        {"korvath-resources 1\nbitmap\t5\t16x16\n", "line 2"},
+        {"korvath-resources 1\nbitmap\t5\t16x16x7\n", "line 2"},
+        {"korvath-resources 1\nbitmap\t5\t0x16x8\n", "line 2"},
+        {"korvath-resources 1\nbitmap\t5\t16x16x8x1\n", "line 2"},
+        {"korvath-resources 1\nbitmap\t5\nbitmap\t5\t2x2x1\n", "line 3"},
         {"korvath-resources 1 extra\n", nullptr},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,275 @@
+// Journals the system records, replayed through the host stand-in: every callback line goes
+// through the add-in loader's macro callback into the dispatcher, found by name in the program.
+// A replay gives back the options of the recorded run, its recognised features and its solid;
+// the journal of every option setter sets every option again; quoted command text arrives as it
+// was written.
+#include "core/tests/PlaybackTestSupport.h"
+
+#include "core/KVAPPSettings.h"
+#include "core/KVOptionsDlg.h"
+#include "features/KVFeature.h"
+#include "platform/com/CComVariant.h"
+#include "platform/com/SafeArray.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/host/LoaderMacroReplay.h"
+#include "platform/classlib/ModalDriver.h"
+#include "platform/classlib/UserInput.h"
+
+#include <functional>
+#include <map>
+#include <ostream>
+
+namespace {
+
+using appcoretest::AppCoreEnvironment;
+using appcoretest::kGeneral;
+using playbacktest::OptionFlags;
+
+/// The program itself: the loader finds the dispatcher's export in it.
+HMODULE MainLibrary() { return GetModuleHandleW(nullptr); }
+
+/// Every option the setters keep: the flags, the options object's fields and the settings.
+struct OptionSnapshot {
+    std::vector<int> flags;
+    std::vector<int> options;
+    std::map<std::wstring, std::wstring> settings;
+
+    bool operator==(const OptionSnapshot&) const = default;
+};
+
+void PrintTo(const OptionSnapshot& snapshot, std::ostream* out) {
+    *out << "flags";
+    for (int flag : snapshot.flags) *out << ' ' << flag;
+    *out << "; options";
+    for (int option : snapshot.options) *out << ' ' << option;
+    *out << "; settings";
+    for (const auto& [name, value] : snapshot.settings)
+        *out << ' ' << std::string(name.begin(), name.end()) << '=' << std::string(value.begin(), value.end());
+}
+
+/// The type codes of the features the current document recognised, its base features first.
+std::vector<int> RecognisedFeatures() {
+    std::vector<int> types;
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    if (document == nullptr) return types;
+    for (CObList* list : {&document->m_BaseFeatureList, &document->GetFeatureList()}) {
+        for (POSITION position = list->GetHeadPosition(); position != nullptr;) {
+            if (auto* feature = dynamic_cast<KVFeature*>(list->GetNext(position))) types.push_back(feature->GetType());
+        }
+    }
+    return types;
+}
+
+/// The volume of the active part's solids, from the host.
+double ActivePartVolume(hoststandin::HostController& host) {
+    CComQIPtr<IPartDoc> part(host.ActiveDocument().p);
+    CComVariant bodies;
+    if (!part || FAILED(part->GetBodies(&bodies)) || (bodies.vt & VT_ARRAY) == 0 || bodies.parray == nullptr) return 0;
+    LONG lower = 0;
+    LONG upper = -1;
+    SafeArrayGetLBound(bodies.parray, 1, &lower);
+    SafeArrayGetUBound(bodies.parray, 1, &upper);
+    double total = 0;
+    for (LONG i = lower; i <= upper; ++i) {
+        IDispatch* element = nullptr;
+        if (FAILED(SafeArrayGetElement(bodies.parray, &i, &element)) || element == nullptr) continue;
+        CComPtr<IDispatch> held;
+        held.Attach(element);
+        CComQIPtr<IBody2> body(held);
+        double values[12] = {};
+        if (body && SUCCEEDED(body->GetMassProperties(1.0, values))) total += values[3];
+    }
+    return total;
+}
+
+class JournalReplay : public AppCoreEnvironment {
+protected:
+    void SetUp() override {
+        for (int* flag : AllFlags()) m_savedFlags.push_back(*flag);
+        AppCoreEnvironment::SetUp();
+    }
+    void TearDown() override {
+        AppCoreEnvironment::TearDown();
+        const std::vector<int*> flags = AllFlags();
+        for (std::size_t i = 0; i < flags.size(); ++i) *flags[i] = m_savedFlags[i];
+    }
+
+    static OptionSnapshot TakeOptions() {
+        OptionSnapshot snapshot;
+        for (int* flag : OptionFlags()) snapshot.flags.push_back(*flag);
+        snapshot.flags.push_back(KVDocument::m_bRecognizeAutomaticFeatures);
+        snapshot.flags.push_back(KVDocument::m_bRecognizeInteractiveFeatures);
+        snapshot.flags.push_back(KVAPP::m_bExtractFeaturesOnOpenPart);
+        snapshot.flags.push_back(g_pKVApp->GetBodyDiffStatus());
+        const CKVFeatureControls& o = *CKVFeatureControls::GetInstance();
+        snapshot.options = {o.GetEFLocalRecognitionPrompt(),     o.GetEFLocalRecognitionPromptOption(),
+                            o.GetAutoDim(),                      o.GetAutoDimScheme(),
+                            o.GetAutoDimPlacementHoz(),          o.GetAutoDimPlacementVert(),
+                            o.GetAddConstraintsToSketch(),       o.GetFileOverwriteOrNew(),
+                            o.GetPromptFileOpen(),               o.GetAllowFailedFeatureCreation(),
+                            o.GetRecognizeHolesAsWizardFeature(), o.GetCombineFilletsAutomatic(),
+                            o.GetCombineChamfersAutomatic(),     o.GetCombineHolesAutomatic(),
+                            o.GetPerformBodyCheck(),             o.GetPerformIntrusionCheck(),
+                            o.GetPerformBodyDiffCheck()};
+        const wchar_t* const names[] = {
+            L"ExtractBasicFeatures",         L"ExtractChamferFillets",        L"RecognizeRibFeatures",
+            L"ExtractHoles",                 L"AddRemoveVolumes",             L"AllowFailedFeatureCreation1",
+            L"AddConstraintsToSketch",       L"EnableAutoDimension",          L"DimensionScheme",
+            L"HorizontalPlacement",          L"VerticalPlacement",            L"PerformBodyCheck",
+            L"PerformBodyDiffInKV",          L"PerformFeatureIntrusionCheck", L"AutomaticFeatureExtraction",
+            L"InteractiveFeatureExtraction", L"CreateNewPart",                L"ExtractFeaturesOnOpenPart",
+            L"EFLocalRecognitionPrompt",     L"EFLocalRecognitionPromptOption", L"ExtractSheetMetalFeatures",
+            L"ExtractSketchedBendsFeatures", L"ExtractAutoHemFlangeFeatures", L"ExtractAutoEdgeFlangeFeatures",
+            L"ExtractBaseFlangeFeatures",    L"AllowWizardHoleRecognition",   L"CombineFilletsAutomatic",
+            L"CombineChamfersAutomatic",     L"CombineHolesAutomatic"};
+        for (const wchar_t* name : names) snapshot.settings[name] = StoredValue(kGeneral, name);
+        return snapshot;
+    }
+
+    static std::vector<int*> AllFlags() {
+        std::vector<int*> flags = OptionFlags();
+        flags.push_back(&KVAPP::m_bExtractFeaturesOnOpenPart);
+        return flags;
+    }
+
+    /// Ends the add-in's session and starts a new host process's worth of state: a fresh
+    /// registry store, the options object gone, the option flags as a library load leaves them.
+    void StartAfresh(ScratchFolder& store) {
+        UnInitializeApp();
+        CKVFeatureControls::DiscardInstance();
+        const std::vector<int*> flags = AllFlags();
+        for (std::size_t i = 0; i < flags.size(); ++i) *flags[i] = m_savedFlags[i];
+        setenv("KORVATH_REGISTRY_DIR", store.Path().c_str(), 1);
+        winplatform::ReloadRegistry();
+    }
+
+private:
+    std::vector<int> m_savedFlags;
+};
+
+TEST_F(JournalReplay, TheJournalOfEveryOptionSetterSetsEveryOptionAgain) {
+    OpenPlate();
+    ASSERT_EQ(Start(), 1);
+    KVAPP& app = *g_pKVApp;
+    // Each setter with the value a first start does not give it.
+    const std::vector<std::function<int()>> setters = {
+        [&] { return app.SetCreateNewPartOption(0); },          [&] { return app.SetRecognizeSheetMetalOption(1); },
+        [&] { return app.SetRecognizeBaseFlangeOption(1); },    [&] { return app.SetRecognizeSketchBendOption(1); },
+        [&] { return app.SetRecognizeAutoHemBendOption(1); },   [&] { return app.SetRecognizeAutoEdgeBendOption(1); },
+        [&] { return app.SetRecognizeBasicFeaturesOption(0); }, [&] { return app.SetRecognizeChamfilOption(0); },
+        [&] { return app.SetRecoginzeRibFeatures(1); },         [&] { return app.SetRecognizeHolesOption(0); },
+        [&] { return app.SetExtractFeaturesOnOpenPartOption(0); }, [&] { return app.SetAddRemoveVolumesOption(1); },
+        [&] { return app.SetAddConstraintsToSketchOption(1); }, [&] { return app.SetAllowFailedFeatureCreationOption(0); },
+        [&] { return app.SetBodyCheckOption(0); },              [&] { return app.SetFeatureIntrusionCheckOption(0); },
+        [&] { return app.SetEFLocalRecognitionPrompt(0); },     [&] { return app.SetEFLocalRecognitionPromptOption(2); },
+        [&] { return app.SetEnableAutoDimOption(1); },          [&] { return app.SetDimensionScheme(2); },
+        [&] { return app.SetHorizontalPlacement(1); },          [&] { return app.SetVerticalPlacement(1); },
+        [&] { return app.SetPerformBodyDiffOption(1); },        [&] { return app.SetProceedWithBodyDiffOption(1); },
+        [&] { return app.SetBodyDiffStatus(0); },               [&] { return app.SetAllowWizardHoleRecognition(0); },
+        [&] { return app.SetCombineFilletsAutomatic(0); },      [&] { return app.SetCombineChamfersAutomatic(0); },
+        [&] { return app.SetCombineHolesAutomatic(0); },        [&] { return app.SetAutomaticFROption(0); },
+        [&] { return app.SetInteractiveFROption(0); },
+    };
+    const OptionSnapshot before = TakeOptions();
+    for (const auto& set : setters) ASSERT_EQ(set(), 1);
+    const OptionSnapshot recorded = TakeOptions();
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    ASSERT_EQ(journal.size(), setters.size()) << "one line per setter";
+
+    ScratchFolder freshStore;
+    StartAfresh(freshStore);
+    ASSERT_EQ(Start(), 1);
+    ASSERT_EQ(TakeOptions(), before) << "the new session starts from the first-start options";
+    const auto values = hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_TRUE(values[i].has_value()) << journal[i].c_str();
+        EXPECT_EQ(*values[i], 1) << std::string(journal[i].begin(), journal[i].end());
+    }
+    EXPECT_EQ(TakeOptions(), recorded);
+    EXPECT_EQ(m_host.MacroLines().size(), journal.size()) << "the replay records no line of its own";
+}
+
+TEST_F(JournalReplay, ARecordedRecognitionReplaysToTheSameOptionsFeaturesAndSolid) {
+    const auto part = testsupport::blockWithRectangularPocket(0.08, 0.06, 0.03, 0.04, 0.02, 0.01);
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Pocket").ok());
+    ASSERT_EQ(Start(), 1);
+    // The user's run: options in the options dialog and through commands, then a recognition
+    // of the part.
+    {
+        CModalDriverScope driver([](CWnd& window) {
+            auto& options = dynamic_cast<KVOptionsDlg&>(window);
+            AfxSelectTreeItem(options.m_Tree, options.m_Tree.GetNextSiblingItem(options.m_Tree.GetRootItem()));
+            AfxPressButton(options.m_DimPage, 1327);
+            AfxPressButton(options.m_DimPage, 1326);
+            AfxPressButton(window, IDOK);
+            return IDCANCEL;
+        });
+        UI_OnOptions();
+    }
+    ASSERT_EQ(CKVFeatureControls::GetInstance()->GetAutoDimScheme(), 2);
+    KVAPP& app = *g_pKVApp;
+    UI_OnInteractiveFROption();
+    app.SetRecognizeHolesOption(0);
+    app.SetCombineHolesAutomatic(0);
+    app.SetAutomaticFROption(1);
+    ASSERT_EQ(app.ExtractFeatures(), 1);
+    const OptionSnapshot recordedOptions = TakeOptions();
+    const std::vector<int> recordedFeatures = RecognisedFeatures();
+    const double recordedVolume = ActivePartVolume(m_host);
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    ASSERT_FALSE(recordedFeatures.empty());
+    ASSERT_GT(recordedVolume, 0.0);
+
+    ScratchFolder freshStore;
+    StartAfresh(freshStore);
+    ASSERT_TRUE(m_host.CloseDocument(L"Pocket"));
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Pocket").ok());
+    ASSERT_EQ(Start(), 1);
+    ASSERT_NE(TakeOptions(), recordedOptions);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+
+    EXPECT_EQ(TakeOptions(), recordedOptions);
+    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
+    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+}
+
+TEST_F(JournalReplay, QuotedCommandTextArrivesAsItWasWritten) {
+    OpenPlate();
+    ASSERT_EQ(Start(), 1);
+    ASSERT_NE(g_pKVApp->createDoc(), nullptr);
+    KVDocument& document = *g_pKVApp->GetCurrentActiveDocument();
+    delete document.m_pPFTreeMgr;
+    document.m_pPFTreeMgr = new playbacktest::RecordingTree(&document);
+    playbacktest::Reached().clear();
+
+    const wchar_t* const commands[] = {L"PFTreeSelection \"Top\",Rim>\"\">", L"PFTreeReRecognize Cut\"1 2"};
+    for (const wchar_t* command : commands) g_pKVApp->GetJournalManager()->WriteCommand(command);
+    EXPECT_EQ(g_pKVApp->GetJournalManager()->WriteCommand(L"PFTreeSelection A>\nB>"), 0);
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    ASSERT_EQ(journal.size(), 2u) << "a command holding a line break is not written";
+    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+    EXPECT_EQ(playbacktest::Reached(),
+              (std::vector<std::wstring>{L"Tree.PlaySelection(\"Top\",Rim>\"\">)", L"Tree.PlayReRecognize(Cut\"1,2)"}));
+}
+
+TEST_F(JournalReplay, OnlyTheLoadersPlaybackFunctionReachesTheDispatcher) {
+    OpenPlate();
+    ASSERT_EQ(Start(), 1);
+    auto callback = hoststandin::LoaderMacroCallback(MainLibrary());
+    const std::pair<const wchar_t*, LONG> targets[] = {
+        {L"other@KVPlaybackManager", 0}, {L"korvax@OnExtractHole", 0}, {L"KVPlaybackManager", 0},
+        {L"korvax@kvplaybackmanager", 0}, {L"KORVAX@KVPlaybackManager", 1}};
+    for (const auto& [target, answer] : targets) {
+        KVDocument::m_bPerformBodyCheck = 1;
+        EXPECT_EQ(callback(target, 0, L"SetBodyCheck 0"), answer) << target;
+        EXPECT_EQ(KVDocument::m_bPerformBodyCheck, 1 - answer) << target;
+    }
+    // A library without the export: the line has no effect.
+    KVDocument::m_bPerformBodyCheck = 1;
+    auto withoutExport = hoststandin::LoaderMacroCallback(GetModuleHandleW(L"libplatform_host.so"));
+    EXPECT_EQ(withoutExport(L"korvax@KVPlaybackManager", 0, L"SetBodyCheck 0"), 0);
+    EXPECT_EQ(KVDocument::m_bPerformBodyCheck, 1);
+}
+
+}  // namespace

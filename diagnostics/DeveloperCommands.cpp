@@ -1,0 +1,4 @@
+// The developer commands.
+#include "diagnostics/DeveloperCommands.h"
+
+void OnDebug_TestPart() {}
