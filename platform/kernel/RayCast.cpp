@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/RecentShapes.h"
 
 namespace kernel {
 
@@ -39,16 +40,23 @@ Result<std::vector<RayHit>> hitsOf(IntCurvesFace_ShapeIntersector& intersector, 
   return hits;
 }
 
-/// The intersector loaded with shape. The one loaded last is kept with its shape: a part is
-/// cast at several times between two changes (to pick a face, then to look past one), and the
-/// face classifiers the intersector builds on its first use of each face serve them all. A
-/// modelling shape does not change once made, so the kept intersector answers as a new one.
+/// The intersector loaded last, kept with its shape: a part is cast at several times between
+/// two changes (to pick a face, then to look past one), and the face classifiers the
+/// intersector builds on its first use of each face serve them all. A modelling shape does not
+/// change once made, so the kept intersector answers as a new one.
+struct LoadedRayCast {
+  TopoDS_Shape shape;
+  std::unique_ptr<IntCurvesFace_ShapeIntersector> intersector;
+};
+
+LoadedRayCast& loadedRayCast() {
+  thread_local LoadedRayCast last;
+  return last;
+}
+
+/// The intersector loaded with shape.
 IntCurvesFace_ShapeIntersector& intersectorFor(const TopoDS_Shape& shape) {
-  struct Loaded {
-    TopoDS_Shape shape;
-    std::unique_ptr<IntCurvesFace_ShapeIntersector> intersector;
-  };
-  thread_local Loaded last;
+  LoadedRayCast& last = loadedRayCast();
   if (!last.intersector || !last.shape.IsEqual(shape)) {
     last.intersector.reset();
     auto fresh = std::make_unique<IntCurvesFace_ShapeIntersector>();
@@ -93,5 +101,15 @@ Result<std::vector<std::vector<RayHit>>> castRays(const Shape& shape, const std:
         return all;
       });
 }
+
+namespace detail {
+
+void forgetLoadedRayCast() {
+  LoadedRayCast& last = loadedRayCast();
+  last.intersector.reset();
+  last.shape.Nullify();
+}
+
+}  // namespace detail
 
 }  // namespace kernel
