@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace hoststandin::detail {
 
@@ -107,7 +108,15 @@ kernel::Point SamplePoint(const kernel::Shape& shape) {
     return {};
 }
 
+void (*g_solidsReleased)() = nullptr;
+
+void SolidsReleased() {
+    if (g_solidsReleased != nullptr) g_solidsReleased();
+}
+
 }  // namespace
+
+void SetSolidsReleasedHook(void (*hook)()) { g_solidsReleased = hook; }
 
 kernel::Shape CompoundOf(const std::vector<kernel::Shape>& solids) {
     if (solids.empty()) return {};
@@ -124,13 +133,22 @@ kernel::Shape CompoundOf(const std::vector<kernel::Shape>& solids) {
 EntityContext::EntityContext(std::shared_ptr<HostState> state, std::weak_ptr<PartModel> part, bool temporary)
     : m_state(std::move(state)), m_part(std::move(part)), m_temporary(temporary) {}
 
-EntityContext::~EntityContext() = default;
+EntityContext::~EntityContext() {
+    faceMaterials.clear();
+    if (TakeSolids({})) SolidsReleased();
+}
 
-void EntityContext::Replace(std::vector<kernel::Shape> solids) {
-    m_solids = std::move(solids);
+bool EntityContext::TakeSolids(std::vector<kernel::Shape> solids) {
+    const std::vector<kernel::Shape> old = std::exchange(m_solids, std::move(solids));
     m_root = CompoundOf(m_solids);
     m_cache.reset();
+    return !old.empty();
+}
+
+void EntityContext::Replace(std::vector<kernel::Shape> solids) {
+    const bool released = TakeSolids(std::move(solids));
     ++m_generation;
+    if (released) SolidsReleased();
 }
 
 void EntityContext::Close() {

@@ -29,6 +29,11 @@ class EntityBase;
 /// The solids as one shape: the solid itself, a compound of several, null for none.
 kernel::Shape CompoundOf(const std::vector<kernel::Shape>& solids);
 
+/// Sets the function the host calls each time a context has let solids go (it ended, or its
+/// solids were replaced), after it let them go; null for none. The modeler layer forgets
+/// then what it kept for the entities that ended with them.
+void SetSolidsReleasedHook(void (*hook)());
+
 /// The solids a family of entity wrappers lives on.
 class EntityContext {
 public:
@@ -85,6 +90,8 @@ private:
         std::vector<kernel::Topology> topologies;
         std::unordered_map<kernel::Shape, int> solidOf;
     };
+    /// Puts solids in place of the context's; true when it had solids, which it let go then.
+    bool TakeSolids(std::vector<kernel::Shape> solids);
     static Key KeyOf(int kind, const kernel::Shape& shape, const kernel::Shape& face);
     static Key KeyOf(const EntityBase& wrapper);
     const Cache& GetCache() const;
