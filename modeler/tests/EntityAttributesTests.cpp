@@ -6,7 +6,10 @@
 #include "modeler/PartLinks.h"
 #include "modeler/detail/AttributeOwnership.h"
 #include "modeler/tests/ClassifyFixtures.h"
+#include "platform/com/CComPtr.h"
 #include "platform/host/HostController.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IPartDoc.h"
 
 #include <gtest/gtest.h>
 
@@ -272,6 +275,31 @@ TEST_F(EntityAttributesTest, LinkedCopiesLetGoOfTheirLinksAndOfTheSourceEntities
     working = MOD_BODY();
     EXPECT_TRUE(PartLinksBackTo(second, body));
     second = MOD_BODY();
+    EXPECT_EQ(hoststandin::HostController::LiveObjectCount(), before);
+}
+
+TEST_F(EntityAttributesTest, ClosingThePartEndsTheLinksBetweenItsOwnFaces) {
+    const long before = hoststandin::HostController::LiveObjectCount();
+    auto document = host.OpenPartFromShape(classifytest::Box(0.04, 0.03, 0.02), L"block");
+    ASSERT_TRUE(document.ok()) << document.error().message;
+    int ended = 0;
+    {
+        CComPtr<IBody2> hostBody;
+        ASSERT_EQ(CComQIPtr<IPartDoc>(document->p)->GetBody(&hostBody), S_OK);
+        const MOD_BODY part(hostBody.p);
+        ASSERT_EQ(kv_attrib_initialize(part.data()), 1);
+        // Each face links to the next one of the same part (as the faces of a part rebuilt from
+        // a linked copy link to the faces it was shown with), and carries a counted object.
+        const auto faces = FacesOf(part);
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            ASSERT_NE(AttachPartLink(faces[i], faces[(i + 1) % faces.size()]), nullptr);
+            new CountedAttribute(faces[i].entity(), ended);
+        }
+    }
+    document->Release();
+    EXPECT_EQ(ended, 0) << "the part is open";
+    ASSERT_TRUE(host.CloseDocument(L"block"));
+    EXPECT_EQ(ended, 6);
     EXPECT_EQ(hoststandin::HostController::LiveObjectCount(), before);
 }
 

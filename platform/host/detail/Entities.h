@@ -49,7 +49,7 @@ public:
 
     /// New solids: every wrapper resolves its entity again at its next call.
     void Replace(std::vector<kernel::Shape> solids);
-    /// The document closed: every wrapper answers E_FAIL from now on.
+    /// The document closed: every wrapper answers E_FAIL from now on, and the solids are let go.
     void Close();
     bool IsClosed() const { return m_closed; }
     unsigned Generation() const { return m_generation; }
@@ -128,6 +128,8 @@ public:
     const std::shared_ptr<EntityContext>& Context() const { return m_context; }
     /// The same entity of the same context, both resolved now.
     bool SameEntityAs(EntityBase& other);
+    /// Lets go of the entity for good (its document closed, or it is gone): E_FAIL from now on.
+    void Forget();
 
 protected:
     EntityBase(Kind kind, std::shared_ptr<EntityContext> context, kernel::Shape shape, kernel::Shape face,
