@@ -51,6 +51,11 @@ public:
     /// A missing, empty or corrupt file, or one without a solid, gives the kernel's error and
     /// leaves the host as it was.
     kernel::Result<CComPtr<IModelDoc>> OpenPart(const std::filesystem::path& stepFile);
+    /// The same from the solids already read from the STEP file, which is not read again: the
+    /// part keeps the file's path and takes its title from the file's name. No solids, a null
+    /// shape or one that is no solid is refused (InvalidArgument) and leaves the host as it was.
+    kernel::Result<CComPtr<IModelDoc>> OpenPartFromSolids(std::vector<kernel::Shape> solids,
+                                                          const std::filesystem::path& stepFile);
     /// The same from a solid (or a compound of solids); title may be empty ("Part1", ...).
     kernel::Result<CComPtr<IModelDoc>> OpenPartFromShape(const kernel::Shape& shape, const std::wstring& title = {});
     /// A new empty document of a type (hostapi::kDocument...), made active.
