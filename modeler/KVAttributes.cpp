@@ -7,6 +7,7 @@
 #include "platform/modeler/MOD_BODY.h"
 
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -93,10 +94,14 @@ std::vector<MOD_ATTRIB*> DetachType(const MOD_ENT& entity, MOD_ATTRIB_DEF* defin
 }
 
 void DestroyUnreachable(const std::vector<MOD_ATTRIB*>& attributes) {
-    // One object may have been met on several entities; each goes once.
+    // One object may have been met on several entities; each goes once. The ones still carried
+    // are read before any is destroyed: destroying one may end the last entity that carries
+    // another, and the layer destroys that one itself.
     std::unordered_set<MOD_ATTRIB*> unique(attributes.begin(), attributes.end());
+    std::vector<MOD_ATTRIB*> unreachable;
     for (MOD_ATTRIB* attribute : unique)
-        if (attribute->attachment_count() == 0) delete attribute;
+        if (attribute->attachment_count() == 0) unreachable.push_back(attribute);
+    for (MOD_ATTRIB* attribute : unreachable) delete attribute;
 }
 
 }  // namespace kvattrib::detail

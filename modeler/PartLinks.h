@@ -6,7 +6,7 @@
 //
 // An attribute object ends when no entity carries it any more: an operation that detaches links
 // destroys those of them that no other body's entity still carries, and leaves the others to
-// the copies that still use them.
+// the copies that still use them; they end with the last of those copies.
 #pragma once
 
 #include "modeler/KVAttributes.h"

@@ -25,6 +25,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -367,15 +368,24 @@ void PrintHistory(const hoststandin::HostController& host, const std::wstring& t
     std::fflush(stdout);
 }
 
-/// The part file checked before the host opens it: one solid, its volume; else nullopt after
-/// the message, with the exit code in failure.
-std::optional<double> CheckPart(const std::filesystem::path& part, int& failure) {
+/// A part file read and checked: its one solid and the solid's volume.
+struct CheckedPart {
+    std::vector<kernel::Shape> solids;
+    /// The names the file gave the solid's faces.
+    kernel::StepFaceNames names;
+    double volume = 0.0;
+};
+
+/// The part file read and checked before the host opens it: one solid, its volume; else
+/// nullopt after the message, with the exit code in failure.
+std::optional<CheckedPart> CheckPart(const std::filesystem::path& part, int& failure) {
     failure = kPartUnreadable;
     if (const auto problem = korvathtools::PartFileProblem(part)) {
         std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part.c_str(), problem->c_str());
         return std::nullopt;
     }
-    const auto solids = kernel::readStepSolids(part);
+    kernel::StepFaceNames names;
+    auto solids = kernel::readStepSolids(part, &names);
     if (!solids) {
         std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part.c_str(),
                      DescribeReadError(solids.error()).c_str());
@@ -397,7 +407,7 @@ std::optional<double> CheckPart(const std::filesystem::path& part, int& failure)
         std::fprintf(stderr, "korvath: the solid of %s encloses no volume (%.9g m^3)\n", part.c_str(), *volume);
         return std::nullopt;
     }
-    return *volume;
+    return CheckedPart{std::move(*solids), std::move(names), *volume};
 }
 
 /// Where the rebuilt part goes, in the form the host is handed; nullopt, after the reason
@@ -428,8 +438,9 @@ int JudgeWrittenRebuild(double importedVolume, const StepFileVolume& rebuilt) {
 int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output,
                  const std::optional<std::filesystem::path>& faceMap) {
     int unreadable = kPartUnreadable;
-    const std::optional<double> importedVolume = CheckPart(part, unreadable);
-    if (!importedVolume) return unreadable;
+    std::optional<CheckedPart> imported = CheckPart(part, unreadable);
+    if (!imported) return unreadable;
+    const double importedVolume = imported->volume;
     if (!output) output = part.parent_path() / (part.stem().string() + "-rebuilt.step");
     const std::optional<std::string> target = CheckOutput(part, *output);
     if (!target) return kOutputUnwritable;
@@ -468,7 +479,8 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
         result = code;
     };
     Progress(("opening " + part.filename().string()).c_str());
-    const auto opened = host.OpenPart(part);
+    // The solids read when the part was checked: the file is read once.
+    const auto opened = host.OpenPartFromSolids(std::move(imported->solids), part, imported->names);
     if (!opened) {
         fail(ReadErrorExitCode(opened.error()), "cannot open the part " + part.string() + ": " + opened.error().message);
     } else {
@@ -505,7 +517,7 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
                     fail(kOutputUnwritable, "cannot write the rebuilt part to " + output->string() +
                                                 (why.empty() ? std::string() : ": " + why));
                 } else if (const auto measured = VolumeOfStepFile(*target, why)) {
-                    result = JudgeWrittenRebuild(*importedVolume, *measured);
+                    result = JudgeWrittenRebuild(importedVolume, *measured);
                     std::printf("Rebuilt part written to %s\n", output->c_str());
                 } else {
                     std::printf("Rebuilt part written to %s\n", output->c_str());

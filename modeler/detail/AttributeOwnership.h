@@ -1,7 +1,8 @@
 // Inside the attribute operations: the type definitions beside the part link's, and the rule
 // by which attribute objects end. An object attached to a body is carried to the body's copies,
 // so detaching it from one body leaves it with the others; it is destroyed only once no entity
-// carries it any more, so that nothing that can still find it is left with a freed object.
+// carries it any more, so that nothing that can still find it is left with a freed object:
+// here when the last entity lets it go, by the modeler layer when the last entity ends.
 #pragma once
 
 #include "platform/modeler/MOD_ATTRIB.h"

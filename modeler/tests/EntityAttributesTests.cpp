@@ -1,10 +1,15 @@
 // The in-memory entity attributes: their types, part links across body copies, the markers, and
-// what becomes of the attribute objects when links and markers are removed.
+// what becomes of the attribute objects when links and markers are removed or the bodies and
+// parts that carry them end.
 #include "modeler/AttributeMarkers.h"
 #include "modeler/KVAttributes.h"
 #include "modeler/PartLinks.h"
 #include "modeler/detail/AttributeOwnership.h"
 #include "modeler/tests/ClassifyFixtures.h"
+#include "platform/com/CComPtr.h"
+#include "platform/host/HostController.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IPartDoc.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +85,27 @@ bool CarriesNoPartLink(const MOD_BODY& body) {
     for (const MOD_EDGE& edge : EdgesOf(body))
         if (GetPartLinkEdge(edge).notNULL()) return false;
     return true;
+}
+
+/// An attribute object that counts its ends.
+class CountedAttribute : public MOD_ATTRIB {
+public:
+    CountedAttribute(const MOD_ENT& entity, int& ended) : MOD_ATTRIB(entity, Definition()), m_ended(ended) {}
+    ~CountedAttribute() override { ++m_ended; }
+    static MOD_ATTRIB_DEF* Definition() {
+        return MOD_ATTRIB_DEF::define_attrib_type("KV_TEST_COUNTED_ATTRIB", MOD_ENT());
+    }
+
+private:
+    int& m_ended;
+};
+
+/// The faces of the body that carry a counted attribute.
+int FacesCarryingCounted(const MOD_BODY& body) {
+    int carrying = 0;
+    for (const MOD_FACE& face : FacesOf(body))
+        carrying += MOD_ATTRIB::find_attrib(face.entity(), CountedAttribute::Definition()) != nullptr ? 1 : 0;
+    return carrying;
 }
 
 class EntityAttributesTest : public PartFixture {
@@ -219,6 +245,62 @@ TEST_F(EntityAttributesTest, DetachingTheLinksOfAGivenUpCopyLeavesTheFirstCopysL
     RemovePartLink(working.face());
     EXPECT_TRUE(GetPartLinkFace(working.face()).isNULL());
     RemovePartLinks(working);
+}
+
+TEST_F(EntityAttributesTest, AnAttributeObjectEndsWithTheLastBodyThatCarriesIt) {
+    OpenBlock();
+    int ended = 0;
+    MOD_BODY first = body.copy();
+    ASSERT_TRUE(first.notNULL());
+    new CountedAttribute(first.face().entity(), ended);
+    MOD_BODY second = first.copy();
+    ASSERT_EQ(FacesCarryingCounted(second), 1);
+    first = MOD_BODY();
+    EXPECT_EQ(ended, 0) << "the second copy still carries it";
+    EXPECT_EQ(FacesCarryingCounted(second), 1);
+    second = MOD_BODY();
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(EntityAttributesTest, LinkedCopiesLetGoOfTheirLinksAndOfTheSourceEntitiesTheyName) {
+    OpenBlock();
+    Define();
+    const long before = hoststandin::HostController::LiveObjectCount();
+    // A processing copy replaced by a new one, as showing a body again does, without removing
+    // the links of the one given up.
+    MOD_BODY working = CopyBodyWithPartLinks(body);
+    working = CopyBodyWithPartLinks(body);
+    MOD_BODY second = working.copy();
+    ASSERT_TRUE(PartLinksBackTo(second, body));
+    working = MOD_BODY();
+    EXPECT_TRUE(PartLinksBackTo(second, body));
+    second = MOD_BODY();
+    EXPECT_EQ(hoststandin::HostController::LiveObjectCount(), before);
+}
+
+TEST_F(EntityAttributesTest, ClosingThePartEndsTheLinksBetweenItsOwnFaces) {
+    const long before = hoststandin::HostController::LiveObjectCount();
+    auto document = host.OpenPartFromShape(classifytest::Box(0.04, 0.03, 0.02), L"block");
+    ASSERT_TRUE(document.ok()) << document.error().message;
+    int ended = 0;
+    {
+        CComPtr<IBody2> hostBody;
+        ASSERT_EQ(CComQIPtr<IPartDoc>(document->p)->GetBody(&hostBody), S_OK);
+        const MOD_BODY part(hostBody.p);
+        ASSERT_EQ(kv_attrib_initialize(part.data()), 1);
+        // Each face links to the next one of the same part (as the faces of a part rebuilt from
+        // a linked copy link to the faces it was shown with), and carries a counted object.
+        const auto faces = FacesOf(part);
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            ASSERT_NE(AttachPartLink(faces[i], faces[(i + 1) % faces.size()]), nullptr);
+            new CountedAttribute(faces[i].entity(), ended);
+        }
+    }
+    document->Release();
+    EXPECT_EQ(ended, 0) << "the part is open";
+    ASSERT_TRUE(host.CloseDocument(L"block"));
+    EXPECT_EQ(ended, 6);
+    EXPECT_EQ(hoststandin::HostController::LiveObjectCount(), before);
 }
 
 TEST_F(EntityAttributesTest, DeleteFacesMarkerIsCarriedToACopyAndCleared) {

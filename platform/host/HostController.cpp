@@ -34,6 +34,14 @@ namespace hoststandin {
 
 namespace {
 
+/// The path a part opened from the file is known by.
+std::wstring PartPath(const std::filesystem::path& stepFile) {
+    // The names are taken as bytes: the wide conversions of std::filesystem follow the C locale
+    // and throw on anything but ASCII there.
+    std::error_code ignored;
+    return winplatform::FileNameToWide(std::filesystem::absolute(stepFile, ignored).string());
+}
+
 std::wstring Trimmed(const std::wstring& text) {
     std::size_t first = 0;
     std::size_t last = text.size();
@@ -171,19 +179,30 @@ HostController::~HostController() {
 IZanthec* HostController::Application() const { return m_application; }
 
 kernel::Result<CComPtr<IModelDoc>> HostController::OpenPart(const std::filesystem::path& stepFile) {
-    // The names are taken as bytes: the wide conversions of std::filesystem follow the C locale
-    // and throw on anything but ASCII there.
-    std::error_code ignored;
-    const std::wstring path = winplatform::FileNameToWide(std::filesystem::absolute(stepFile, ignored).string());
-    if (detail::HostDocument* open = m_application->FindDocumentByPath(path)) {
+    if (detail::HostDocument* open = m_application->FindDocumentByPath(PartPath(stepFile))) {
         m_application->Activate(open);
         return CComPtr<IModelDoc>(static_cast<IModelDoc2*>(open));
     }
     kernel::StepFaceNames names;
     auto solids = kernel::readStepSolids(stepFile, &names);
     if (!solids) return solids.error();
+    return OpenPartFromSolids(std::move(*solids), stepFile, names);
+}
+
+kernel::Result<CComPtr<IModelDoc>> HostController::OpenPartFromSolids(std::vector<kernel::Shape> solids,
+                                                                     const std::filesystem::path& stepFile,
+                                                                     const kernel::StepFaceNames& names) {
+    if (solids.empty()) return kernel::makeError(kernel::ErrorCode::InvalidArgument, "no solid to open");
+    for (const kernel::Shape& solid : solids)
+        if (solid.type() != kernel::ShapeType::Solid)
+            return kernel::makeError(kernel::ErrorCode::InvalidArgument, "a shape to open as a body is no solid");
+    const std::wstring path = PartPath(stepFile);
+    if (detail::HostDocument* open = m_application->FindDocumentByPath(path)) {
+        m_application->Activate(open);
+        return CComPtr<IModelDoc>(static_cast<IModelDoc2*>(open));
+    }
     detail::HostDocument* document =
-        m_application->AddPart(*solids, winplatform::FileNameToWide(stepFile.stem().string()), path, names);
+        m_application->AddPart(solids, winplatform::FileNameToWide(stepFile.stem().string()), path, names);
     return CComPtr<IModelDoc>(static_cast<IModelDoc2*>(document));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/host/IZanthec.h"
 #include "platform/kernel/Result.h"
 #include "platform/kernel/Shape.h"
+#include "platform/kernel/StepIO.h"
 
 #include <array>
 #include <filesystem>
@@ -52,6 +53,13 @@ public:
     /// A missing, empty or corrupt file, or one without a solid, gives the kernel's error and
     /// leaves the host as it was.
     kernel::Result<CComPtr<IModelDoc>> OpenPart(const std::filesystem::path& stepFile);
+    /// The same from the solids already read from the STEP file, which is not read again: the
+    /// part keeps the file's path and takes its title from the file's name. No solids, a null
+    /// shape or one that is no solid is refused (InvalidArgument) and leaves the host as it was.
+    /// names are the names the file gave the solids' faces.
+    kernel::Result<CComPtr<IModelDoc>> OpenPartFromSolids(std::vector<kernel::Shape> solids,
+                                                          const std::filesystem::path& stepFile,
+                                                          const kernel::StepFaceNames& names = {});
     /// The same from a solid (or a compound of solids); title may be empty ("Part1", ...).
     kernel::Result<CComPtr<IModelDoc>> OpenPartFromShape(const kernel::Shape& shape, const std::wstring& title = {});
     /// A new empty document of a type (hostapi::kDocument...), made active.

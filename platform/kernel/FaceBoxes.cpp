@@ -44,6 +44,8 @@ const Bnd_Box& cachedBox(const TopoDS_Shape& shape) {
   return *map.Bound(shape, box);
 }
 
+void forgetCachedBoxes() { boxes().Clear(); }
+
 TopoDS_Face faceAroundPoint(const TopoDS_Face& face, const gp_Pnt& p, double tolerance) {
   TopLoc_Location location;
   const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);

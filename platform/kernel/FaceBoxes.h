@@ -14,6 +14,8 @@ namespace kernel::detail {
 /// once made, and each entry holds its shape, so an entry only ever matches that very shape
 /// (the same entity at the same place).
 const Bnd_Box& cachedBox(const TopoDS_Shape& shape);
+/// Lets go of every box kept, and of the shapes they were kept for.
+void forgetCachedBoxes();
 
 /// For a plane face of many wires (the top of a plate with many holes), the face of only the
 /// wires whose boxes, grown by tolerance, hold p: where a point of the plane lies against it is

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/RecentShapes.h"
 #include "platform/kernel/OperationCheck.h"
 
 namespace kernel {
@@ -72,6 +73,10 @@ public:
     m_entries[m_next] = {unwrapped(shape), value};
     m_next = (m_next + 1) % m_entries.size();
   }
+  void clear() {
+    m_entries = {};
+    m_next = 0;
+  }
 
 private:
   std::array<std::pair<TopoDS_Shape, double>, 4> m_entries{};
@@ -95,6 +100,8 @@ std::optional<double> knownVolume(const Shape& shape) {
 void rememberVolume(const Shape& shape, double value) {
   if (!shape.isNull()) recentVolumes().remember(shape.occ(), value);
 }
+
+void forgetRecentVolumes() { recentVolumes().clear(); }
 
 }  // namespace detail
 

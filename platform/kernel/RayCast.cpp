@@ -21,6 +21,7 @@
 
 #include "platform/kernel/FaceBoxes.h"
 #include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/RecentShapes.h"
 
 namespace kernel {
 
@@ -43,6 +44,12 @@ public:
     m_shape = shape;
     m_previous.Exchange(m_current);
     m_current.Clear();
+  }
+  /// Lets go of every face kept.
+  void forget() {
+    m_shape.Nullify();
+    m_current.Clear();
+    m_previous.Clear();
   }
   IntCurvesFace_Intersector& of(const TopoDS_Face& face) {
     if (const auto* known = m_current.Seek(face)) return **known;
@@ -159,5 +166,13 @@ Result<std::vector<std::vector<RayHit>>> castRays(const Shape& shape, const std:
         return all;
       });
 }
+
+namespace detail {
+
+void forgetLoadedRayCast() {
+  faceIntersectors().forget();
+}
+
+}  // namespace detail
 
 }  // namespace kernel

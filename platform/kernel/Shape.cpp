@@ -3,6 +3,7 @@
 
 #include <Standard_Integer.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_TShape.hxx>
 
 namespace kernel {
 
@@ -101,6 +102,12 @@ bool Shape::isEqual(const Shape& other) const {
 std::size_t Shape::hash() const {
   // HashCode ignores the orientation, as isSame does.
   return m_impl ? static_cast<std::size_t>(m_impl->shape.HashCode(IntegerLast())) : 0;
+}
+
+bool Shape::isOnlyHolder() const {
+  // Each TopoDS_Shape of the entity counts once: values made by fromOcc, and the sub-shape
+  // lists of the shapes that contain it.
+  return m_impl && m_impl.use_count() == 1 && m_impl->shape.TShape()->GetRefCount() == 1;
 }
 
 }  // namespace kernel

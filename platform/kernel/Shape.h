@@ -40,6 +40,9 @@ public:
   /// The same entity with the same orientation.
   bool isEqual(const Shape& other) const;
   std::size_t hash() const;
+  /// Whether nothing but this value holds its entity: no copy of the value, no other value of
+  /// the same entity and no shape that contains it. False for the null shape.
+  bool isOnlyHolder() const;
 
   bool operator==(const Shape& other) const { return isSame(other); }
 

@@ -34,6 +34,7 @@
 
 #include "platform/kernel/FaceBoxes.h"
 #include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/RecentShapes.h"
 #include "platform/kernel/OperationCheck.h"
 
 namespace kernel {
@@ -76,6 +77,10 @@ public:
     if (contains(shape)) return;
     m_entries[m_next] = detail::unwrapped(shape).occ();
     m_next = (m_next + 1) % m_entries.size();
+  }
+  void clear() {
+    m_entries = {};
+    m_next = 0;
   }
 
 private:
@@ -364,6 +369,8 @@ Status checkValidityBeside(const Shape& shape, const Shape& base) {
   recentValidShapes().remember(shape);
   return {};
 }
+
+void forgetRecentValidShapes() { recentValidShapes().clear(); }
 
 }  // namespace detail
 

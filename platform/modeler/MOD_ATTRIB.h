@@ -2,7 +2,10 @@
 // MILAttrib and MOD_ATTRIB (the base of every attribute object). The layer keeps which
 // attribute objects an entity carries. A body copy carries the same attribute objects on
 // its corresponding entities, so one object can answer for a body and its copies; detaching
-// from one entity leaves the others alone. Attribute objects belong to whoever made them.
+// from one entity leaves the others alone. An attached object belongs to the entities that
+// carry it: when the last of them ends (the bodies and wrappers that held it are gone), the
+// layer destroys the object. Detaching destroys nothing: an object detached from every entity
+// belongs to whoever holds it, and one destroyed by its holder is detached from every entity.
 #pragma once
 
 #include "platform/modeler/MOD_ENT.h"

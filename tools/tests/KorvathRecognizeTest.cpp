@@ -124,11 +124,7 @@ TEST_F(KorvathRecognize, AnUntouchedFreeformPartComesBackAsItWasImported) {
     const auto part = testsupport::writeStepFileWithoutFaceCurves(
         m_folder, testsupport::loftWithTorusRing(0.04, 0.03, 0.012, 0.008, 0.003), "loft.step");
     const auto rebuilt = m_folder.file("loft-rebuilt.step");
-    // The add-in's run on B-spline faces loses B-spline geometry (copies of the body it shows,
-    // and the body the host opened) to a reference count that never drops: a leak the leak
-    // checker reports at exit, which is no part of what this test measures.
-    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt), KorvathPath(), {},
-                                   "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\"");
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("[Imported]"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("[Extrusion]"), std::string::npos) << "recognition was to leave the part alone\n" << run.out;

@@ -18,6 +18,7 @@
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/RayCast.h"
+#include "platform/kernel/RecentShapes.h"
 #include "platform/kernel/Refind.h"
 #include "platform/kernel/SheetBodies.h"
 #include "platform/kernel/TransformShape.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace hoststandin::detail {
 
@@ -109,7 +111,15 @@ kernel::Point SamplePoint(const kernel::Shape& shape) {
     return {};
 }
 
+void (*g_solidsReleased)() = nullptr;
+
+void SolidsReleased() {
+    if (g_solidsReleased != nullptr) g_solidsReleased();
+}
+
 }  // namespace
+
+void SetSolidsReleasedHook(void (*hook)()) { g_solidsReleased = hook; }
 
 kernel::Shape CompoundOf(const std::vector<kernel::Shape>& solids) {
     if (solids.empty()) return {};
@@ -126,18 +136,35 @@ kernel::Shape CompoundOf(const std::vector<kernel::Shape>& solids) {
 EntityContext::EntityContext(std::shared_ptr<HostState> state, std::weak_ptr<PartModel> part, bool temporary)
     : m_state(std::move(state)), m_part(std::move(part)), m_temporary(temporary) {}
 
-EntityContext::~EntityContext() = default;
+EntityContext::~EntityContext() {
+    faceMaterials.clear();
+    if (TakeSolids({})) SolidsReleased();
+}
 
-void EntityContext::Replace(std::vector<kernel::Shape> solids) {
-    m_solids = std::move(solids);
+bool EntityContext::TakeSolids(std::vector<kernel::Shape> solids) {
+    const std::vector<kernel::Shape> old = std::exchange(m_solids, std::move(solids));
     m_root = CompoundOf(m_solids);
     m_cache.reset();
+    return !old.empty();
+}
+
+void EntityContext::Replace(std::vector<kernel::Shape> solids) {
+    const bool released = TakeSolids(std::move(solids));
+    // The materials of faces the new solids no longer hold would keep those faces alive.
+    std::erase_if(faceMaterials, [&](const auto& entry) { return SolidIndexOf(entry.first) < 0; });
     ++m_generation;
+    if (released) SolidsReleased();
 }
 
 void EntityContext::Close() {
     m_closed = true;
-    m_cache.reset();
+    // Nothing reaches the entities of a closed document any more: they end here, with whatever
+    // held them (wrappers the add-in still has, the kernel's recent shapes), and what was kept
+    // for them goes then (attribute objects, which may hold wrappers of this context in turn).
+    for (const auto& [key, wrapper] : std::exchange(m_wrappers, {})) wrapper->Forget();
+    faceMaterials.clear();
+    kernel::forgetRecentShapes();
+    if (TakeSolids({})) SolidsReleased();
 }
 
 const EntityContext::Cache& EntityContext::GetCache() const {
@@ -238,12 +265,19 @@ HRESULT EntityBase::Resolve() {
     if (m_generation == m_context->Generation()) return S_OK;
     m_context->UnregisterWrapper(this);
     if (!Refind()) {
-        m_gone = true;
+        Forget();
         return E_FAIL;
     }
     m_generation = m_context->Generation();
     if (m_context->FindWrapper(m_kind, m_shape, m_face) == nullptr) m_context->RegisterWrapper(this);
     return S_OK;
+}
+
+void EntityBase::Forget() {
+    m_gone = true;
+    m_shape = kernel::Shape();
+    m_face = kernel::Shape();
+    m_edge = kernel::Shape();
 }
 
 bool EntityBase::Refind() {

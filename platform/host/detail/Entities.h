@@ -29,6 +29,11 @@ class EntityBase;
 /// The solids as one shape: the solid itself, a compound of several, null for none.
 kernel::Shape CompoundOf(const std::vector<kernel::Shape>& solids);
 
+/// Sets the function the host calls each time a context has let solids go (it ended, or its
+/// solids were replaced), after it let them go; null for none. The modeler layer forgets
+/// then what it kept for the entities that ended with them.
+void SetSolidsReleasedHook(void (*hook)());
+
 /// The solids a family of entity wrappers lives on.
 class EntityContext {
 public:
@@ -44,7 +49,7 @@ public:
 
     /// New solids: every wrapper resolves its entity again at its next call.
     void Replace(std::vector<kernel::Shape> solids);
-    /// The document closed: every wrapper answers E_FAIL from now on.
+    /// The document closed: every wrapper answers E_FAIL from now on, and the solids are let go.
     void Close();
     bool IsClosed() const { return m_closed; }
     unsigned Generation() const { return m_generation; }
@@ -84,6 +89,8 @@ private:
     struct Cache {
         std::vector<kernel::Topology> topologies;
     };
+    /// Puts solids in place of the context's; true when it had solids, which it let go then.
+    bool TakeSolids(std::vector<kernel::Shape> solids);
     static Key KeyOf(int kind, const kernel::Shape& shape, const kernel::Shape& face);
     static Key KeyOf(const EntityBase& wrapper);
     const Cache& GetCache() const;
@@ -120,6 +127,8 @@ public:
     const std::shared_ptr<EntityContext>& Context() const { return m_context; }
     /// The same entity of the same context, both resolved now.
     bool SameEntityAs(EntityBase& other);
+    /// Lets go of the entity for good (its document closed, or it is gone): E_FAIL from now on.
+    void Forget();
 
 protected:
     EntityBase(Kind kind, std::shared_ptr<EntityContext> context, kernel::Shape shape, kernel::Shape face,

@@ -2,6 +2,8 @@
 // walk, deleting features, suppression and rollback, selection and picking, attributes,
 // the active sketch, saving, and documents of other types.
 #include "platform/host/tests/HostTestSupport.h"
+#include "platform/kernel/StepIO.h"
+#include "platform/kernel/Topology.h"
 #include "platform/windows/Paths.h"
 
 #include "tests/support/Fixtures.h"
@@ -139,6 +141,52 @@ TEST_F(DocumentTest, OpeningTheSameFileAgainActivatesItsDocument) {
     ASSERT_TRUE(again);
     EXPECT_TRUE(again.value().IsEqualObject(document));
     EXPECT_EQ(host.DocumentCount(), 2u);
+}
+
+TEST_F(DocumentTest, SolidsReadAlreadyOpenAsThePartOfTheirFileWithoutReadingItAgain) {
+    const auto file = testsupport::writeStepFile(
+        folder, testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kHoleRadius), "read.step");
+    auto solids = kernel::readStepSolids(file);
+    ASSERT_TRUE(solids) << solids.error().message;
+    std::filesystem::remove(file);  // what opens now cannot come from the file
+    auto opened = host.OpenPartFromSolids(std::move(*solids), file);
+    ASSERT_TRUE(opened) << opened.error().message;
+    CComBSTR title;
+    opened.value()->GetTitle(&title);
+    EXPECT_EQ(title.ToWString(), L"read");
+    CComBSTR path;
+    opened.value()->GetPathName(&path);
+    CComBSTR fromFile;
+    document->GetPathName(&fromFile);
+    const std::filesystem::path openedPath(path.ToWString());
+    EXPECT_EQ(openedPath.filename(), L"read.step");
+    EXPECT_EQ(openedPath.parent_path(), std::filesystem::path(fromFile.ToWString()).parent_path());
+    EXPECT_EQ(Walk(opened.value()).back(), (FeatureEntry{L"Imported1", L"Imported"}));
+    EXPECT_TRUE(testsupport::relativelyNear(VolumeOf(BodyOf(opened.value())), kPlateVolume, 1e-6));
+    // Known by the file's path: opening the file again finds the part without reading.
+    auto again = host.OpenPart(file);
+    ASSERT_TRUE(again) << again.error().message;
+    EXPECT_TRUE(again.value().IsEqualObject(opened.value()));
+}
+
+TEST_F(DocumentTest, OpeningSolidsThatAreNoneOrNoSolidsIsRefused) {
+    const kernel::Shape plate = testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kHoleRadius);
+    const struct {
+        const char* name;
+        std::vector<kernel::Shape> solids;
+    } cases[] = {
+        {"no shape", {}},
+        {"a null shape", {plate, kernel::Shape()}},
+        {"a face", {kernel::Topology(plate).faces().front()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opened = host.OpenPartFromSolids(c.solids, folder.file("none.step"));
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().code, kernel::ErrorCode::InvalidArgument);
+        EXPECT_EQ(host.DocumentCount(), 1u);
+        EXPECT_TRUE(host.ActiveDocument().IsEqualObject(document));
+    }
 }
 
 TEST_F(DocumentTest, DeletingTheImportedFeatureLeavesNoBodyWhileSystemFeaturesStay) {

@@ -21,6 +21,7 @@
 #include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/RayCast.h"
+#include "platform/kernel/RecentShapes.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Validity.h"
 #include "tests/support/Fixtures.h"
@@ -180,6 +181,29 @@ TEST(RayCastTest, SeveralRaysAtOnceHitWhatEachRayAloneHits) {
     }
   }
   EXPECT_TRUE(kernel::castRays(plate, {}).value().empty());
+}
+
+TEST(RecentShapesTest, ForgettingThemLetsGoOfEveryShapeMeasuredCastOrChecked) {
+  using Use = void (*)(const kernel::Shape&);
+  const struct {
+    const char* name;
+    Use use;
+  } cases[] = {
+      {"volume", [](const kernel::Shape& solid) { ASSERT_TRUE(kernel::volume(solid).ok()); }},
+      {"ray cast",
+       [](const kernel::Shape& solid) { ASSERT_TRUE(kernel::castRay(solid, {0, 0, 0.1}, {0, 0, -1}).ok()); }},
+      {"validity", [](const kernel::Shape& solid) { ASSERT_TRUE(kernel::checkValidity(solid).ok()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kernel::Shape solid = holePlate();
+    kernel::forgetRecentShapes();  // what making the fixture kept
+    ASSERT_TRUE(solid.isOnlyHolder());
+    c.use(solid);
+    EXPECT_FALSE(solid.isOnlyHolder()) << "kept for the next call";
+    kernel::forgetRecentShapes();
+    EXPECT_TRUE(solid.isOnlyHolder());
+  }
 }
 
 TEST(ValidityTest, FixturesAreValid) {

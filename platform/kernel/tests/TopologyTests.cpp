@@ -44,6 +44,24 @@ Shape cylindricalFace(const Topology& topology) {
   return Shape();
 }
 
+TEST(TopologyTest, AShapeKnowsWhetherItIsTheLastHolderOfItsEntity) {
+  Shape solid = holePlate();
+  EXPECT_TRUE(solid.isOnlyHolder());
+  Shape copy = solid;
+  EXPECT_FALSE(solid.isOnlyHolder()) << "a copy of the value";
+  copy = Shape();
+  EXPECT_TRUE(solid.isOnlyHolder());
+
+  Shape face = Topology(solid).faces().front();
+  EXPECT_FALSE(face.isOnlyHolder()) << "the solid contains the face";
+  Shape reversed = face.reversed();
+  solid = Shape();
+  EXPECT_FALSE(face.isOnlyHolder()) << "another value of the same face";
+  reversed = Shape();
+  EXPECT_TRUE(face.isOnlyHolder()) << "the solid and the other value are gone";
+  EXPECT_FALSE(Shape().isOnlyHolder());
+}
+
 TEST(TopologyTest, PlateWithHoleHasSixPlanesAndOneCylinder) {
   const Topology topology(holePlate());
   ASSERT_EQ(topology.solids().size(), 1u);

@@ -1,7 +1,10 @@
 // The association of kernel entities with attribute objects. Keys hold their kernel entity,
-// so an entity's identity cannot be taken over by another while it is listed here.
+// so an entity's identity cannot be taken over by another while it is listed here. An entity
+// that nothing else holds any more has ended: each time the host lets solids go, its entries
+// go, and so do the attribute objects that no entity carries after that.
 #include "platform/modeler/detail/AttributeStore.h"
 
+#include "platform/host/detail/Entities.h"
 #include "platform/kernel/Topology.h"
 #include "platform/modeler/MOD_ATTRIB.h"
 
@@ -25,11 +28,59 @@ std::unordered_map<const MILAttrib*, int>& Counts() {
     return *counts;
 }
 
-void Uncount(const MILAttrib* attribute) {
+/// One attachment of the attribute less; true when it was its last.
+bool Uncount(const MILAttrib* attribute) {
     auto& counts = Counts();
     const auto found = counts.find(attribute);
-    if (found != counts.end() && --found->second <= 0) counts.erase(found);
+    if (found == counts.end() || --found->second > 0) return false;
+    counts.erase(found);
+    return true;
 }
+
+/// Drops the entries of the entities that ended and destroys the attribute objects that lost
+/// their last entity with them. Destroying one may end further entities (those its members
+/// held), and a host call made meanwhile asks again: both are taken in the next round.
+void ForgetEndedEntities() noexcept {
+    static bool running = false;
+    static bool askedAgain = false;
+    if (running) {
+        askedAgain = true;
+        return;
+    }
+    running = true;
+    try {
+        do {
+            askedAgain = false;
+            std::vector<MILAttrib*> ended;
+            auto& store = Store();
+            // A face listed here holds its edges: they end in a later pass than the face.
+            for (bool dropped = true; dropped;) {
+                dropped = false;
+                for (auto it = store.begin(); it != store.end();) {
+                    if (!it->first.isOnlyHolder()) {
+                        ++it;
+                        continue;
+                    }
+                    for (MILAttrib* attribute : it->second)
+                        if (Uncount(attribute)) ended.push_back(attribute);
+                    it = store.erase(it);
+                    dropped = true;
+                }
+            }
+            for (MILAttrib* attribute : ended) delete attribute;
+        } while (askedAgain);
+    } catch (...) {
+        // Out of memory: what is left waits for the next time solids are let go.
+    }
+    running = false;
+}
+
+/// Hears from the host when solids are let go, for as long as this library is loaded.
+struct HostReleaseHook {
+    HostReleaseHook() { hoststandin::detail::SetSolidsReleasedHook(&ForgetEndedEntities); }
+    ~HostReleaseHook() { hoststandin::detail::SetSolidsReleasedHook(nullptr); }
+};
+const HostReleaseHook g_hostReleaseHook;
 
 void Carry(const std::vector<kernel::Shape>& entities, const kernel::ShapeHistory& history) {
     auto& store = Store();
@@ -74,14 +125,15 @@ int DetachAttributes(const kernel::Shape& entity, const MOD_ATTRIB_DEF* definiti
     const auto kept = std::stable_partition(
         list.begin(), list.end(), [&](const MILAttrib* attribute) { return attribute->definition() != definition; });
     const int detached = static_cast<int>(list.end() - kept);
-    for (auto it = kept; it != list.end(); ++it) Uncount(*it);
+    for (auto it = kept; it != list.end(); ++it) (void)Uncount(*it);
     list.erase(kept, list.end());
     if (list.empty()) store.erase(found);
     return detached;
 }
 
 void ForgetAttribute(const MILAttrib* attribute) {
-    Counts().erase(attribute);
+    // Carried by no entity (as is every object its last entity's end destroys): nothing to find.
+    if (Counts().erase(attribute) == 0) return;
     auto& store = Store();
     for (auto it = store.begin(); it != store.end();) {
         auto& list = it->second;

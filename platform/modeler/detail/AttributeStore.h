@@ -1,4 +1,6 @@
-// Which attribute objects each kernel entity carries, for the whole process.
+// Which attribute objects each kernel entity carries, for the whole process. The entries of
+// an entity last as long as the entity: once nothing but this store holds it, they go, and an
+// attribute object that no entity carries after that is destroyed with them.
 #pragma once
 
 #include "platform/kernel/Shape.h"

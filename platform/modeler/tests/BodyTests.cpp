@@ -72,6 +72,8 @@ TEST_F(PlateBody, CopyFacesAndEdgesLinkBackToTheirSources) {
     body.all_edges(sourceEdges);
     for (int i = 0; i < sourceFaces.num_ents(); ++i) EXPECT_EQ(MOD_ATTRIB::cleanup_attrib(MOD_FACE(sourceFaces[i]).entity(), LinkType()), 1);
     for (int i = 0; i < sourceEdges.num_ents(); ++i) MOD_ATTRIB::cleanup_attrib(MOD_EDGE(sourceEdges[i]).entity(), LinkType());
+    // The links belong to the entities of the copies now, which destroy them when they end.
+    for (auto& link : links) (void)link.release();
 
     MODENT_LIST faces, edges;
     ASSERT_EQ(copy.all_faces(faces), sourceFaces.num_ents());

@@ -1,0 +1,15 @@
+// Letting go of the shapes the kernel keeps from one call to the next.
+#include "platform/kernel/RecentShapes.h"
+
+#include "platform/kernel/FaceBoxes.h"
+
+namespace kernel {
+
+void forgetRecentShapes() {
+  detail::forgetRecentVolumes();
+  detail::forgetRecentValidShapes();
+  detail::forgetLoadedRayCast();
+  detail::forgetCachedBoxes();
+}
+
+}  // namespace kernel
