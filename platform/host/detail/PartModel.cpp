@@ -881,6 +881,9 @@ void PartModel::Close() {
     m_frozen.reset();
     m_faceOwners.clear();
     m_solidsBefore.clear();
+    importedSolids.clear();
+    stepFaceNames.clear();
+    faceMap.clear();
     m_context->Close();
 }
 
