@@ -73,9 +73,9 @@ int KVFeatureCopier::PasteFeatures() {
         return 0;
     }
     if (document == nullptr || document->GetModelDoc() == nullptr) return 0;
-    if (g_pKVApp != nullptr) g_pKVApp->SetAPICallValue(1);
+    // Traxel's paste is not bound yet: nothing is re-created, so the gate stays as it is.
     document->ClearSelection();
-    return 1;
+    return 0;
 }
 
 int KVFeatureCopier::Clear() {

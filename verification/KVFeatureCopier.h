@@ -30,9 +30,8 @@ public:
     /// Asks Traxel to forget its copied features, except while an edit-feature run keeps
     /// them; 0 without Traxel or host.
     int Clear();
-    /// Re-creates the copied features in the active part. Without Traxel it only clears the
-    /// host selection of the current document and answers 0; Traxel's paste is not bound yet,
-    /// so with Traxel the API gate opens again and the selection is cleared, 1.
+    /// Re-creates the copied features in the active part. Traxel's paste is not bound yet: it
+    /// only clears the host selection of the current document and answers 0.
     int PasteFeatures();
     /// The unsupported-features option body initialisation hands the add-in (0 for a
     /// multibody part); kept until changed.
