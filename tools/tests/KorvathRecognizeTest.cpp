@@ -118,6 +118,18 @@ TEST_F(KorvathRecognize, FaultyStepDataIsRefusedWithItsOwnExitCode) {
     }
 }
 
+TEST_F(KorvathRecognize, APartWithAByteOrderMarkAndBlanksBeforeItsHeaderIsRebuilt) {
+    const std::string sound = ReadFile(testsupport::writeStepFile(
+        m_folder, testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), "plate.step"));
+    // More blanks than a first look at the file's start takes in.
+    const auto part = testsupport::writeTextFile(m_folder, "marked.step",
+                                                 "\xEF\xBB\xBF" + std::string(300, ' ') + "\r\n\n\t\n" + sound);
+    const ProgramRun run = Korvath("recognize " + Quoted(part));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Extrude1 [Extrusion]: blind, depth 0.01 m"), std::string::npos) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(m_folder.file("marked-rebuilt.step")));
+}
+
 TEST_F(KorvathRecognize, AnUntouchedFreeformPartComesBackAsItWasImported) {
     // Written without curves on faces, so that each reader projects the edges itself: read in
     // another unit than other readers use, the faces came out measurably different.
