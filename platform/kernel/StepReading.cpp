@@ -63,7 +63,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr std::size_t kLargestLeadingSpace = std::size_t{4} << 20;
 
-bool isLeadingSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+/// The white space the kernel's parser takes before the header: form feeds and vertical tabs
+/// it takes for a syntax error.
+bool isLeadingSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 /// A Part 21 file starts with "ISO-10303-21;", after an optional UTF-8 byte-order mark and
 /// white space (up to kLargestLeadingSpace bytes of it).
