@@ -19,6 +19,7 @@
 #include "tools/KorvaxFuncLoader.h"
 #include "tools/RebuildVerdict.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -406,6 +407,19 @@ std::optional<CheckedPart> CheckPart(const std::filesystem::path& part, int& fai
     if (!(*volume > 0.0)) {
         std::fprintf(stderr, "korvath: the solid of %s encloses no volume (%.9g m^3)\n", part.c_str(), *volume);
         return std::nullopt;
+    }
+    // The host joins sketch points closer than its modelling tolerance: a part no thicker than
+    // that has no sketch to be rebuilt from. The slack covers the rounding of the file's unit.
+    if (const auto box = kernel::boundingBox(solids->front()); box && !box->empty) {
+        const double thinnest = std::min({box->max.x - box->min.x, box->max.y - box->min.y, box->max.z - box->min.z});
+        if (!(thinnest > kernel::kLinearTolerance * (1.0 + 1e-6))) {
+            std::fprintf(stderr,
+                         "korvath: the solid of %s is too small to rebuild: it is %.9g m across at its thinnest, "
+                         "no more than the host's modelling tolerance of %g m\n",
+                         part.c_str(), thinnest, kernel::kLinearTolerance);
+            failure = kRecognitionFailed;
+            return std::nullopt;
+        }
     }
     return CheckedPart{std::move(*solids), std::move(names), *volume};
 }

@@ -33,9 +33,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/kernel/Healing.h"
@@ -55,15 +57,40 @@ namespace {
 /// scaled to metres exactly.
 constexpr double kMetresPerTranslatorUnit = 1e-3;
 
-/// A Part 21 file starts with "ISO-10303-21;" after optional blanks.
+/// The white space a file may hold before its header: far more than any writer puts there,
+/// and a bound, so that a file of nothing but blanks is not read to its end.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr std::size_t kLargestLeadingSpace = std::size_t{4} << 20;
+
+/// The white space the kernel's parser takes before the header: form feeds and vertical tabs
+/// it takes for a syntax error.
+bool isLeadingSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+/// A Part 21 file starts with "ISO-10303-21;", after an optional UTF-8 byte-order mark and
+/// white space (up to kLargestLeadingSpace bytes of it).
 bool hasStepHeader(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  char buffer[256] = {};
-  in.read(buffer, sizeof buffer - 1);
-  std::string head(buffer, static_cast<std::size_t>(in.gcount()));
-  if (head.rfind("\xEF\xBB\xBF", 0) == 0) head.erase(0, 3);
-  const std::size_t start = head.find_first_not_of(" \t\r\n");
-  return start != std::string::npos && head.compare(start, 13, "ISO-10303-21;") == 0;
+  if (!in) return false;
+  std::streambuf& text = *in.rdbuf();
+  using Traits = std::char_traits<char>;
+  const auto byte = [&text] {
+    const Traits::int_type c = text.sbumpc();
+    return Traits::eq_int_type(c, Traits::eof()) ? -1 : static_cast<int>(static_cast<unsigned char>(Traits::to_char_type(c)));
+  };
+  int c = byte();
+  if (c == static_cast<unsigned char>(kByteOrderMark[0])) {
+    if (byte() != static_cast<unsigned char>(kByteOrderMark[1]) || byte() != static_cast<unsigned char>(kByteOrderMark[2]))
+      return false;
+    c = byte();
+  }
+  for (std::size_t skipped = 0; isLeadingSpace(c); c = byte())
+    if (++skipped > kLargestLeadingSpace) return false;
+  for (const char expected : std::string_view("ISO-10303-21;")) {
+    if (c != static_cast<unsigned char>(expected)) return false;
+    c = byte();
+  }
+  return true;
 }
 
 Result<std::string> contentsOf(const std::filesystem::path& path) {
@@ -282,18 +309,30 @@ Status checkStepFile(const std::filesystem::path& path) {
 Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& path, StepFaceNames* faceNames) {
   if (faceNames != nullptr) faceNames->clear();
   if (Status checked = checkStepFile(path); !checked) return checked.error();
+  // The kernel's parser takes a byte-order mark for a syntax error: a file that starts with one
+  // is handed to it without the mark.
+  std::optional<std::string> unmarked;
   {
     Result<std::string> text = contentsOf(path);
     if (!text) return text.error();
     if (Status screened = screenStepText(*text); !screened)
       return makeError(ErrorCode::BadStepData, "the STEP file is refused: " + screened.error().message);
+    if (text->rfind(kByteOrderMark, 0) == 0) unmarked = text->substr(kByteOrderMark.size());
   }
 
   return detail::guarded<std::vector<Shape>>("STEP reading", [&]() -> Result<std::vector<Shape>> {
     detail::prepareStepTranslators();
     Interface_Static::SetCVal("xstep.cascade.unit", "MM");
     STEPControl_Reader reader;
-    if (reader.ReadFile(path.string().c_str()) != IFSelect_RetDone)
+    IFSelect_ReturnStatus parsed = IFSelect_RetVoid;
+    if (unmarked) {
+      std::istringstream text(*unmarked);
+      unmarked.reset();
+      parsed = reader.ReadStream(path.string().c_str(), text);
+    } else {
+      parsed = reader.ReadFile(path.string().c_str());
+    }
+    if (parsed != IFSelect_RetDone)
       return makeError(ErrorCode::NotStepFile, "the STEP file does not parse: " + path.string());
     const Handle(StepData_StepModel) model = reader.StepModel();
     if (model.IsNull()) return makeError(ErrorCode::NotStepFile, "the STEP file does not parse: " + path.string());

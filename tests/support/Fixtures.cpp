@@ -376,6 +376,8 @@ kernel::Shape sphere(double radius) {
   return done(BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), radius).Shape(), "sphere");
 }
 
+kernel::Shape cube(double edge) { return done(BRepPrimAPI_MakeBox(edge, edge, edge).Shape(), "cube"); }
+
 kernel::Shape loftWithTorusRing(double length, double width, double height, double ringRadius, double tubeRadius) {
   const char* name = "loftWithTorusRing";
   constexpr double kPi = 3.14159265358979323846;

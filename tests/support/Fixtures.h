@@ -102,6 +102,9 @@ kernel::Shape channel(double length, double width, double height, double wallThi
 kernel::Shape bentSheet(double length, double height, double depth, double thickness, double radius);
 /// A sphere about the origin.
 kernel::Shape sphere(double radius);
+/// A cube spanning [0, edge] on each axis, of any size OpenCASCADE builds, the host's modelling
+/// tolerance aside.
+kernel::Shape cube(double edge);
 
 /// A solid lofted through three closed B-spline sections about the centre of length x width:
 /// an oval of that size at z = 0, a wavy one a little wider at half the height, and an oval

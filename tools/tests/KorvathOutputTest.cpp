@@ -119,9 +119,9 @@ TEST_F(KorvathOutput, AFailedRebuildWritesNothingAndLeavesAnEarlierOutputAsItWas
     const fs::path cube = MicrometreCube("cube.step");
     const fs::path output = testsupport::writeTextFile(m_folder, "cube-rebuilt.step", "the last good rebuild");
     const ProgramRun run = Korvath("recognize " + Quoted(cube));
+    // The cube is no thicker than the host's modelling tolerance: it is refused before the rebuild.
     ASSERT_EQ(run.exitCode, 6) << run.err;
-    EXPECT_NE(run.err.find("the rebuild failed"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("nothing is written to " + output.string()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("too small to rebuild"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("Rebuilt part written to"), std::string::npos) << run.out;
     EXPECT_EQ(ReadFile(output), "the last good rebuild");
     EXPECT_TRUE(TemporaryFilesLeft(m_folder.path()).empty());

@@ -118,6 +118,48 @@ TEST_F(KorvathRecognize, FaultyStepDataIsRefusedWithItsOwnExitCode) {
     }
 }
 
+TEST_F(KorvathRecognize, APartWithAByteOrderMarkAndBlanksBeforeItsHeaderIsRebuilt) {
+    const std::string sound = ReadFile(testsupport::writeStepFile(
+        m_folder, testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), "plate.step"));
+    // More blanks than a first look at the file's start takes in.
+    const auto part = testsupport::writeTextFile(m_folder, "marked.step",
+                                                 "\xEF\xBB\xBF" + std::string(300, ' ') + "\r\n\n\t\n" + sound);
+    const ProgramRun run = Korvath("recognize " + Quoted(part));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Extrude1 [Extrusion]: blind, depth 0.01 m"), std::string::npos) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(m_folder.file("marked-rebuilt.step")));
+}
+
+TEST_F(KorvathRecognize, ATinyCubeIsRebuiltOrRefusedForTheHostsTolerance) {
+    // The host joins sketch points closer than its modelling tolerance of 1 um: a cube of that
+    // edge has no sketch and is refused before anything runs; one a little larger rebuilds.
+    struct Case {
+        double edge;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {1e-6, 6, "too small to rebuild: it is 1e-06 m across at its thinnest"},
+        {2e-6, 0, "Volume of the imported solid: 8e-18 m^3"},
+        {1e-5, 0, "Volume of the imported solid: 1e-15 m^3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        const auto part = m_folder.file("tiny.step");
+        ASSERT_TRUE(kernel::writeStep({testsupport::cube(c.edge)}, part, kernel::StepUnit::Millimetre).ok());
+        std::filesystem::remove(m_folder.file("tiny-rebuilt.step"));
+        const ProgramRun run = Korvath("recognize " + Quoted(part));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE((c.exitCode == 0 ? run.out : run.err).find(c.message), std::string::npos) << run.out << run.err;
+        EXPECT_EQ(run.err.find("holds no solid"), std::string::npos) << run.err;
+        EXPECT_EQ(std::filesystem::exists(m_folder.file("tiny-rebuilt.step")), c.exitCode == 0);
+        if (c.exitCode == 0) {
+            const double back = testsupport::independentVolumeOfStepFile(m_folder.file("tiny-rebuilt.step"));
+            EXPECT_NEAR(back / (c.edge * c.edge * c.edge), 1.0, 1e-6);
+        }
+    }
+}
+
 TEST_F(KorvathRecognize, AnUntouchedFreeformPartComesBackAsItWasImported) {
     // Written without curves on faces, so that each reader projects the edges itself: read in
     // another unit than other readers use, the faces came out measurably different.

@@ -95,6 +95,29 @@ TEST(StepIOTest, LooseFacesOfAClosedSurfaceAreSewnIntoASolid) {
   EXPECT_TRUE(testsupport::volumeNear(solids->front(), 6e-6, 1e-9));
 }
 
+TEST(StepIOTest, AByteOrderMarkAndBlanksBeforeTheHeaderAreRead) {
+  TemporaryFolder folder;
+  const std::string sound = contentsOf(testsupport::writeStepFile(folder, kernel::makeBox({0, 0, 0}, 0.01, 0.02, 0.03).value(), "box.step"));
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    const char* name;
+    std::string before;
+  } cases[] = {
+      {"a byte-order mark", mark},
+      {"blank lines", "\n\r\n \t\n"},
+      {"a mark and 300 blanks", mark + std::string(300, ' ') + "\n"},
+      {"5000 blank lines", std::string(5000, '\n')},
+  };
+  for (const auto& c : cases) {
+    const auto path = testsupport::writeTextFile(folder, "lead.step", c.before + sound);
+    auto solids = kernel::readStepSolids(path);
+    EXPECT_TRUE(solids) << c.name << ": " << solids.error().message;
+    if (!solids) continue;
+    ASSERT_EQ(solids->size(), 1u) << c.name;
+    EXPECT_TRUE(testsupport::volumeNear(solids->front(), 0.01 * 0.02 * 0.03, 1e-9)) << c.name;
+  }
+}
+
 TEST(StepIOTest, BadInputGivesAClearError) {
   TemporaryFolder folder;
   const Shape face = Shape::fromOcc(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Face());
@@ -114,6 +137,15 @@ TEST(StepIOTest, BadInputGivesAClearError) {
       {"faces only", folder.file("face.step"), ErrorCode::NoSolid},
       {"header only", testsupport::writeTextFile(folder, "header.step", kHeaderOnly), ErrorCode::NoSolid},
       {"cut short", testsupport::writeTextFile(folder, "short.step", truncated), ErrorCode::NotStepFile},
+      {"a mark before text", testsupport::writeTextFile(folder, "marked.step", "\xEF\xBB\xBFjust some notes\n"),
+       ErrorCode::NotStepFile},
+      {"half a mark", testsupport::writeTextFile(folder, "half.step", std::string("\xEF\xBB") + kHeaderOnly),
+       ErrorCode::NotStepFile},
+      {"blanks alone", testsupport::writeTextFile(folder, "blanks.step", std::string(1000, '\n')), ErrorCode::NotStepFile},
+      // Blanks are read up to a bound, not to the end of whatever the file is.
+      {"5 MiB of blanks first",
+       testsupport::writeTextFile(folder, "far.step", std::string(std::size_t{5} << 20, ' ') + kHeaderOnly),
+       ErrorCode::NotStepFile},
   };
   for (const auto& c : cases) {
     auto result = kernel::readStepSolids(c.path);
