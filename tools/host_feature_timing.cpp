@@ -6,6 +6,7 @@
 #include "platform/com/CComBSTR.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/HostController.h"
+#include "platform/host/IFeature.h"
 #include "platform/host/IFeatureManager.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/kernel/Boolean.h"
