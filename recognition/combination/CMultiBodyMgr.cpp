@@ -53,9 +53,13 @@ std::wstring NameOf(IFeature* feature) {
 
 bool IsImportedKind(const std::wstring& typeName) { return typeName == L"Imported" || typeName == L"BaseBody"; }
 
-/// The host gives no body-start flag of its own: each of its imported and base-body features
-/// brings in one solid body.
-bool StartsBody(IFeature* feature) { return IsImportedKind(TypeNameOf(feature)); }
+/// The host's body-start flag: the feature made a solid body of its own (a flag that cannot be
+/// read counts as clear).
+bool StartsBody(IFeature* feature) {
+    SHORT start = 0;
+    if (feature == nullptr || FAILED(feature->IsBodyStart(&start))) return false;
+    return start == 1;
+}
 
 /// Walks the features after the origin feature until test answers true; true when it did.
 bool AnyFeatureAfterOrigin(IModelDoc* document, const std::function<bool(IFeature*)>& test,
@@ -195,8 +199,15 @@ int CMultiBodyMgr::CheckRolledBackFeatures(IModelDoc*& document) {
                : 0;
 }
 
-// The host has no frozen features: a flag that cannot be read counts as clear.
-int CMultiBodyMgr::CheckFrozenFeatures(IModelDoc*& document) { return 0; }
+int CMultiBodyMgr::CheckFrozenFeatures(IModelDoc*& document) {
+    return AnyFeatureAfterOrigin(document, [](IFeature* feature) {
+               SHORT frozen = 0;
+               feature->IsFrozen(&frozen);
+               return frozen == 1;
+           })
+               ? 1
+               : 0;
+}
 
 int CMultiBodyMgr::CheckBaseAndImportedBodies(IModelDoc*& document) {
     int starts = 0;
@@ -297,8 +308,20 @@ int CMultiBodyMgr::CheckUnSupportedBodyOperations(IModelDoc*& document) {
                : 0;
 }
 
-// The host reports no parent features: no feature has several body-start parents.
-int CMultiBodyMgr::DoMultipleParentFeatExist(IModelDoc*& document) { return 0; }
+int CMultiBodyMgr::DoMultipleParentFeatExist(IModelDoc*& document) {
+    return AnyFeatureAfterOrigin(document, [](IFeature* feature) {
+               LONG count = 0;
+               if (FAILED(feature->GetParentCount(&count)) || count <= 0) return false;
+               CComVariant parents;
+               if (FAILED(feature->GetParents(&parents))) return false;
+               int starts = 0;
+               for (const CComPtr<IFeature>& parent : HostObjectsOf<IFeature>(parents))
+                   if (StartsBody(parent)) ++starts;
+               return starts > 1;
+           })
+               ? 1
+               : 0;
+}
 
 // ---- body inventory and choice ------------------------------------------------------------------------
 

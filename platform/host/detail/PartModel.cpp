@@ -709,6 +709,8 @@ kernel::Status PartModel::Rebuild() {
         feature.errorCode = hostapi::kFeatureOk;
         feature.rebuildFailure.clear();
         const bool rolledBack = rollbackPosition >= 0 && static_cast<int>(i) >= rollbackPosition;
+        // A feature that does not run now starts no body; its parents stay as last found.
+        feature.bodyStart = false;
         if (!feature.suppressed && !rolledBack) {
             kernel::Status applied = ApplyFeature(feature, solids, owners);
             if (!applied) {

@@ -141,6 +141,33 @@ TEST_F(MultiBody, TheFirstRefusingCheckShowsItsOneMessage) {
     EXPECT_EQ(MessageTexts().size(), 1u);
 }
 
+TEST_F(MultiBody, FrozenFeaturesAndFeaturesOnTwoBodiesAreRefused) {
+    OpenBodies({Box(0, 0, 0, 0.01), Box(0.02, 0, 0, 0.01)});
+    CMultiBodyMgr* manager = Document()->GetMultiBodyMgr();
+    // A fillet of an edge of each body is built on both of them.
+    CComPtr<IModelDoc> part = m_host.ActiveDocument();
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    part->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), 0.005, 0.0, 0.01, VARIANT_FALSE, 0, &selected);
+    part->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), 0.025, 0.0, 0.01, VARIANT_TRUE, 0, &selected);
+    LONG result = 0;
+    ASSERT_EQ(part->FeatureFillet(0.002, 0, 1, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr, &result), S_OK)
+        << m_host.LastCreationFailure(m_title);
+    IModelDoc* model = part;
+    EXPECT_EQ(manager->DoMultipleParentFeatExist(model), 1);
+    EXPECT_EQ(manager->DoInvalidBodyRMultiParentRBodyOpExist(nullptr), 0);
+    EXPECT_EQ(MessageTexts().size(), 1u);
+    winplatform::ClearMessageBoxRecords();
+
+    // Frozen up to the first body: the frozen check refuses with its one message.
+    ASSERT_TRUE(m_host.FreezeThrough(m_title, L"Imported2"));
+    EXPECT_EQ(manager->ValidateMultiBodies(), 0);
+    EXPECT_EQ(MessageTexts().size(), 1u);
+    winplatform::ClearMessageBoxRecords();
+    ASSERT_TRUE(m_host.FreezeThrough(m_title, L""));
+    EXPECT_EQ(manager->ValidateMultiBodies(), 1);
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
 TEST_F(MultiBody, AnApiCallSeesTheRefusalWithoutAMessage) {
     OpenBodies({Box(0, 0, 0, 0.01), Box(0.02, 0, 0, 0.01)});
     ASSERT_TRUE(m_host.AddMarkerFeature(m_title, L"", L"CombineBodies", L"Combine1"));
