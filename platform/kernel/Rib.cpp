@@ -141,7 +141,7 @@ Result<Shape> wallFrom(const Shape& slab, const Shape& body, const std::vector<P
 }
 
 Result<Shape> inSketchPlane(const Shape& body, const std::vector<SketchCurve>& profile, const gp_Pln& plane,
-                            const Vector& normal, const RibSpec& spec, double reach) {
+                            const Vector& normal, const RibForm& form, double reach) {
   auto path = makeSketchPath(profile);
   if (!path) return refused("the profile is no single run of curves (" + path.error().message + ")");
   const TopoDS_Wire wire = TopoDS::Wire(path->occ());
@@ -153,7 +153,7 @@ Result<Shape> inSketchPlane(const Shape& body, const std::vector<SketchCurve>& p
   std::vector<Vector> sides;
   Vector mean;
   for (const ChainCurve& curve : chain) {
-    const Vector side = spec.flipped ? cross(normal, curve.middleTangent) : cross(curve.middleTangent, normal);
+    const Vector side = form.flipped ? cross(normal, curve.middleTangent) : cross(curve.middleTangent, normal);
     sides.push_back(side);
     mean = mean + side;
   }
@@ -162,8 +162,8 @@ Result<Shape> inSketchPlane(const Shape& body, const std::vector<SketchCurve>& p
     if (dot(side, grow) < 1e-3) return refused("the profile turns back on itself");
   const ChainCurve& first = chain.front();
   const ChainCurve& last = chain.back();
-  if (dot(cross(first.startTangent, normal), grow) * (spec.flipped ? -1.0 : 1.0) < 1e-3 ||
-      dot(cross(last.endTangent, normal), grow) * (spec.flipped ? -1.0 : 1.0) < 1e-3)
+  if (dot(cross(first.startTangent, normal), grow) * (form.flipped ? -1.0 : 1.0) < 1e-3 ||
+      dot(cross(last.endTangent, normal), grow) * (form.flipped ? -1.0 : 1.0) < 1e-3)
     return refused("the profile's ends turn back on themselves");
 
   // The run, its ends carried on along their tangents, closed far out on the growing side.
@@ -181,10 +181,10 @@ Result<Shape> inSketchPlane(const Shape& body, const std::vector<SketchCurve>& p
   auto face = planarFace(plane, outline, "the wall");
   if (!face) return face.error();
 
-  const double t = spec.thickness;
+  const double t = form.thickness;
   Vector offset;
   double middle = 0.0;  // where across the slab its middle lies
-  switch (spec.side) {
+  switch (form.side) {
     case RibThicknessSide::Both: offset = normal * (-t / 2); break;
     case RibThicknessSide::First: middle = t / 2; break;
     case RibThicknessSide::Second: offset = normal * (-t), middle = -t / 2; break;
@@ -240,7 +240,7 @@ Result<TopoDS_Face> thickened(const TopoDS_Edge& edge, const gp_Pln& plane, cons
 }
 
 Result<Shape> alongNormal(const Shape& body, const std::vector<SketchCurve>& profile, const gp_Pln& plane,
-                          const Vector& normal, const RibSpec& spec, double reach) {
+                          const Vector& normal, const RibForm& form, double reach) {
   // Each curve is a wall of its own; ends that meet no other curve run on to the body.
   std::vector<TopoDS_Edge> edges;
   for (const SketchCurve& curve : profile) {
@@ -260,11 +260,11 @@ Result<Shape> alongNormal(const Shape& body, const std::vector<SketchCurve>& pro
     }
     return true;
   };
-  const double t = spec.thickness;
+  const double t = form.thickness;
   double left = t / 2, right = t / 2;
-  if (spec.side == RibThicknessSide::First) left = t, right = 0.0;
-  if (spec.side == RibThicknessSide::Second) left = 0.0, right = t;
-  const Vector run = spec.flipped ? normal : -normal;
+  if (form.side == RibThicknessSide::First) left = t, right = 0.0;
+  if (form.side == RibThicknessSide::Second) left = 0.0, right = t;
+  const Vector run = form.flipped ? normal : -normal;
   std::vector<Shape> slabs;
   std::vector<Point> probes;
   for (std::size_t i = 0; i < edges.size(); ++i) {
@@ -291,9 +291,9 @@ Result<Shape> alongNormal(const Shape& body, const std::vector<SketchCurve>& pro
 }  // namespace
 
 Result<Shape> ribWall(const Shape& body, const std::vector<SketchCurve>& profile, const Plane& plane,
-                      const RibSpec& spec) {
+                      const RibForm& form) {
   if (profile.empty()) return refused("the profile has no curve");
-  if (!(spec.thickness > kLinearTolerance) || !std::isfinite(spec.thickness))
+  if (!(form.thickness > kLinearTolerance) || !std::isfinite(form.thickness))
     return refused("the thickness must be positive");
   if (!(plane.normal.length() > 0.0)) return refused("the sketch plane has no normal");
   if (body.isNull()) return refused("there is no body to stand on");
@@ -310,8 +310,8 @@ Result<Shape> ribWall(const Shape& body, const std::vector<SketchCurve>& profile
       extent = std::max({extent, distance(ends->start, box->centre()), distance(ends->end, box->centre())});
     }
     const double reach = 2.0 * extent + 1e-3;
-    if (spec.growth == RibGrowth::InSketchPlane) return inSketchPlane(body, profile, occPlane, normal, spec, reach);
-    return alongNormal(body, profile, occPlane, normal, spec, reach);
+    if (form.growth == RibGrowth::InSketchPlane) return inSketchPlane(body, profile, occPlane, normal, form, reach);
+    return alongNormal(body, profile, occPlane, normal, form, reach);
   });
 }
 

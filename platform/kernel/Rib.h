@@ -23,7 +23,8 @@ enum class RibGrowth {
 /// Where the thickness lies: half to each side of the profile, or all on one side.
 enum class RibThicknessSide { Both, First, Second };
 
-struct RibSpec {
+/// The form of a rib wall: how it grows from its profile, how thick it is and to which side.
+struct RibForm {
   RibGrowth growth = RibGrowth::InSketchPlane;
   double thickness = 0.0;
   /// In the sketch plane: Both splits it about the plane, First lies along the plane's normal,
@@ -42,6 +43,6 @@ struct RibSpec {
 /// closed off by the body, when the profile turns back on itself, and for a thickness that is
 /// not positive.
 Result<Shape> ribWall(const Shape& body, const std::vector<SketchCurve>& profile, const Plane& plane,
-                      const RibSpec& spec);
+                      const RibForm& form);
 
 }  // namespace kernel

@@ -51,15 +51,15 @@ kernel::Result<FeatureTool> RibDefinition::PatternTool(const std::vector<kernel:
     if (solids.empty()) return Refused("a rib needs a body to stand on");
     const std::vector<kernel::SketchCurve> profile = sketch.ProfileCurves();
     if (profile.empty()) return Refused("the rib's sketch has no profile");
-    kernel::RibSpec spec;
-    spec.growth = m_values.normalToSketch ? kernel::RibGrowth::AlongNormal : kernel::RibGrowth::InSketchPlane;
-    spec.thickness = m_values.thickness;
-    spec.side = m_values.twoSided ? kernel::RibThicknessSide::Both
+    kernel::RibForm form;
+    form.growth = m_values.normalToSketch ? kernel::RibGrowth::AlongNormal : kernel::RibGrowth::InSketchPlane;
+    form.thickness = m_values.thickness;
+    form.side = m_values.twoSided ? kernel::RibThicknessSide::Both
                                   : (m_values.reverseThicknessSide ? kernel::RibThicknessSide::Second
                                                                    : kernel::RibThicknessSide::First);
-    spec.flipped = m_values.flipSide;
+    form.flipped = m_values.flipSide;
     auto wall = kernel::ribWall(CompoundOf(solids), profile, kernel::Plane{sketch.Frame().origin, sketch.Frame().normal},
-                                spec);
+                                form);
     if (!wall) return wall.error();
     return FeatureTool{*wall, FeatureTool::Effect::Add};
 }
