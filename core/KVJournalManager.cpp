@@ -54,6 +54,11 @@ int KVJournalManager::ResetMacroRunStatus() {
 
 int KVJournalManager::GetMacroRunStatus() const { return m_nMacroRunStatus; }
 
+bool IsReplayedCommandRunning() {
+    const KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+    return journal != nullptr && journal->GetMacroRunStatus() == 1;
+}
+
 int KVJournalManager::SetMacroPlaybackStatus() {
     m_nMacroPlaybackStatus = 1;
     return 1;

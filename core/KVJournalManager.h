@@ -59,3 +59,6 @@ private:
     int m_nMacroRunStatus = 0;
     int m_nMacroPlaybackStatus = 0;
 };
+
+/// A replayed command is running in the application's journal manager (its macro run status is 1).
+KORVAXFUNC_API bool IsReplayedCommandRunning();

@@ -15,11 +15,6 @@ DialogItemTemplate Placed(DialogItemTemplate item, RECT rect) {
     return item;
 }
 
-bool Replaying() {
-    const KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
-    return journal != nullptr && journal->GetMacroRunStatus() == 1;
-}
-
 // The replayed map, cancel and continue actions act on the tree's nodes, which this library
 // does not build yet.
 int TreeDialogActionNotBuilt() { return 0; }
@@ -113,8 +108,8 @@ void CPFTreeDialog::Resume(int stage) {
     m_bResuming = false;
 }
 
-int CPFTreeDialog::PlayMapFeatures() { return Replaying() ? TreeDialogActionNotBuilt() : 1; }
+int CPFTreeDialog::PlayMapFeatures() { return IsReplayedCommandRunning() ? TreeDialogActionNotBuilt() : 1; }
 
-int CPFTreeDialog::PlayOnCancel() { return Replaying() ? TreeDialogActionNotBuilt() : 1; }
+int CPFTreeDialog::PlayOnCancel() { return IsReplayedCommandRunning() ? TreeDialogActionNotBuilt() : 1; }
 
-int CPFTreeDialog::PlayOnContinueRecognition() { return Replaying() ? TreeDialogActionNotBuilt() : 1; }
+int CPFTreeDialog::PlayOnContinueRecognition() { return IsReplayedCommandRunning() ? TreeDialogActionNotBuilt() : 1; }

@@ -8,23 +8,18 @@
 
 namespace {
 
-bool Replaying() {
-    const KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
-    return journal != nullptr && journal->GetMacroRunStatus() == 1;
-}
-
 // The tree holds no nodes in this library yet: no name finds one, and the node actions
 // (re-recognition, selection, pattern recognition, combination) have nothing to act on.
 int NoNodeToActOn() { return 0; }
 
 }  // namespace
 
-int CPFTreeMgr::PlayReRecognize(const CString&, int) { return Replaying() ? NoNodeToActOn() : 1; }
+int CPFTreeMgr::PlayReRecognize(const CString&, int) { return IsReplayedCommandRunning() ? NoNodeToActOn() : 1; }
 
-int CPFTreeMgr::PlaySelection(const CString&) { return Replaying() ? NoNodeToActOn() : 1; }
+int CPFTreeMgr::PlaySelection(const CString&) { return IsReplayedCommandRunning() ? NoNodeToActOn() : 1; }
 
-int CPFTreeMgr::PlayPatternRecognition(int&) { return Replaying() ? NoNodeToActOn() : 1; }
+int CPFTreeMgr::PlayPatternRecognition(int&) { return IsReplayedCommandRunning() ? NoNodeToActOn() : 1; }
 
-int CPFTreeMgr::PlayAutoPatternRecognition(int&) { return Replaying() ? NoNodeToActOn() : 1; }
+int CPFTreeMgr::PlayAutoPatternRecognition(int&) { return IsReplayedCommandRunning() ? NoNodeToActOn() : 1; }
 
-int CPFTreeMgr::PlayCombineRecognition() { return Replaying() ? NoNodeToActOn() : 1; }
+int CPFTreeMgr::PlayCombineRecognition() { return IsReplayedCommandRunning() ? NoNodeToActOn() : 1; }

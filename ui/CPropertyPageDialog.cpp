@@ -15,16 +15,11 @@
 
 namespace {
 
-bool Replaying() {
-    const KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
-    return journal != nullptr && journal->GetMacroRunStatus() == 1;
-}
-
 // The page's handlers (its buttons, the arrangement of its controls and selection filters)
 // belong to the older page's window, which this library does not build yet.
 int PageHandlerNotBuilt() { return 0; }
 
-int ReplayedHandler() { return Replaying() ? PageHandlerNotBuilt() : 0; }
+int ReplayedHandler() { return IsReplayedCommandRunning() ? PageHandlerNotBuilt() : 0; }
 
 bool IsSheetMetalType(int code) { return (code >= 13 && code <= 16) || code == 18; }
 

@@ -15,12 +15,6 @@ int CIAFeat::s_bAddRemoveVolumes = 0;
 
 namespace {
 
-/// A replayed command is running: the replay operations act only then.
-bool Replaying() {
-    const KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
-    return journal != nullptr && journal->GetMacroRunStatus() == 1;
-}
-
 bool TakesChainFlag(int type) {
     return type == 2 || type == 3 || type == 5 || type == 6 || type == 7 || type == 9;
 }
@@ -43,23 +37,23 @@ void CIAFeat::TakeRecognitionChoice(int type, int chain) {
 }
 
 int CIAFeat::PlayRecognizeInteractiveFeature(int type, int chain) {
-    if (!Replaying()) return 1;
+    if (!IsReplayedCommandRunning()) return 1;
     TakeRecognitionChoice(type, chain);
     // The chain expansion and the recognition are the dialog's actions.
     return DialogActionNotBuilt();
 }
 
 int CIAFeat::PlayRecognizeOnFinish(int type, int chain) {
-    if (!Replaying()) return 1;
+    if (!IsReplayedCommandRunning()) return 1;
     TakeRecognitionChoice(type, chain);
     // The chain expansion and the recognition are the dialog's actions.
     return DialogActionNotBuilt();
 }
 
-int CIAFeat::PlayDeleteFacesFromUI() { return Replaying() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayDeleteFacesFromUI() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
 
 int CIAFeat::PlayFeatActiveListBox(int code) {
-    if (!Replaying()) return 1;
+    if (!IsReplayedCommandRunning()) return 1;
     static constexpr int kListIds[] = {1138, 1142, 1143, 1167};
     if (code >= 1 && code <= 4) m_nActiveListId = kListIds[code - 1];
     return 1;
@@ -72,48 +66,48 @@ int CIAFeat::PlayRecogSimilarFeatStatus(int value) {
 }
 
 int CIAFeat::PlayFeatSelectionType(int value) {
-    if (Replaying()) m_nSelectionType = value;
+    if (IsReplayedCommandRunning()) m_nSelectionType = value;
     return 1;
 }
 
-int CIAFeat::PlayUndo() { return Replaying() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayUndo() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
 
-int CIAFeat::PlayRedo() { return Replaying() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayRedo() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
 
-int CIAFeat::PlayClearAllSelection() { return Replaying() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayClearAllSelection() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
 
-int CIAFeat::PlayDisableEdgeNUptoFaceControls() { return Replaying() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayDisableEdgeNUptoFaceControls() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
 
-int CIAFeat::PlayEnableFaceControl() { return Replaying() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayEnableFaceControl() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
 
-int CIAFeat::PlayEnableEdgeNUptoFaceControls() { return Replaying() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayEnableEdgeNUptoFaceControls() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
 
-int CIAFeat::PlayAutomaticRecognition() { return Replaying() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayAutomaticRecognition() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
 
-int CIAFeat::PlayLocalFeatureRecognition() { return Replaying() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayLocalFeatureRecognition() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
 
 int CIAFeat::PlayIntermediateOptionsBasic(int value) {
-    if (Replaying()) s_bBasicFeatures = value;
+    if (IsReplayedCommandRunning()) s_bBasicFeatures = value;
     return 1;
 }
 
 int CIAFeat::PlayIntermediateOptionsChamfil(int value) {
-    if (Replaying()) s_bChamFil = value;
+    if (IsReplayedCommandRunning()) s_bChamFil = value;
     return 1;
 }
 
 int CIAFeat::PlayIntermediateOptionsHoles(int value) {
-    if (Replaying()) s_bHoles = value;
+    if (IsReplayedCommandRunning()) s_bHoles = value;
     return 1;
 }
 
 int CIAFeat::PlayIntermediateOptionsRib(int value) {
-    if (Replaying()) s_bRibFeatures = value;
+    if (IsReplayedCommandRunning()) s_bRibFeatures = value;
     return 1;
 }
 
 int CIAFeat::PlayIntermediateOptionsAddRemoveVolumes(int value) {
-    if (Replaying()) s_bAddRemoveVolumes = value;
+    if (IsReplayedCommandRunning()) s_bAddRemoveVolumes = value;
     return 1;
 }
 
@@ -125,6 +119,6 @@ int CIAFeat::PlayChainRevolvedFaces(int value) {
     return 1;
 }
 
-int CIAFeat::PlayOnCancel() { return Replaying() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayOnCancel() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
 
-int CIAFeat::PlayShowFeatures() { return Replaying() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayShowFeatures() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
