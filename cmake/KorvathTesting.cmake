@@ -14,7 +14,6 @@ endif()
 
 enable_testing()
 find_package(GTest REQUIRED)
-include(GoogleTest)
 
 set(KORVATH_SANITIZER_ENV
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
@@ -29,17 +28,19 @@ function(korvath_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   # Every STEP file a test reads goes through the reader program.
   add_dependencies(${name} korvath_step_reader)
-  # Test names carry the program's name, so `ctest -R <program prefix>` selects a program.
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${name}."
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120)
-  # The environment is a list, which the discovery would split into separate
-  # properties (setting only its first variable); set it on the discovered tests.
+  # CTest tests are the program's test suites, named <program>.<suite>, so
+  # `ctest -R <program prefix>` selects a program. They are listed when CTest
+  # starts, from the built program.
   set(environment "${KORVATH_SANITIZER_ENV};KORVATH_SOURCE_DIR=${PROJECT_SOURCE_DIR};KORVATH_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}")
-  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
-  file(WRITE "${script}"
-       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+  string(REPLACE ";" "|" escaped "${environment}")
+  set(cache "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake" CONTENT
+"execute_process(COMMAND [==[${CMAKE_COMMAND}]==]
+  -D [==[PROGRAM=$<TARGET_FILE:${name}>]==] -D [==[NAME=${name}]==]
+  -D [==[WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}]==] -D [==[ENVIRONMENT=${escaped}]==]
+  -D TIMEOUT=900 -D [==[CACHE=${cache}]==]
+  -P [==[${PROJECT_SOURCE_DIR}/cmake/KorvathSuiteDiscovery.cmake]==])
+include([==[${cache}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
 endfunction()
