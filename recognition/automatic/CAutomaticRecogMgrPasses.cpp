@@ -29,8 +29,6 @@ int NothingToCreate() { return 1; }
 
 }  // namespace
 
-int CAutomaticRecogMgr::CreateHolesInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
-
 int CAutomaticRecogMgr::CreateRibsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
 
 int CAutomaticRecogMgr::CreatePatternsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }

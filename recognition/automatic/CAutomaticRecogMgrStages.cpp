@@ -22,6 +22,7 @@
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
 #include "recognition/families/CRevolvesMgr.h"
+#include "recognition/holes/CHolesManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -113,6 +114,7 @@ int CAutomaticRecogMgr::ReInitAutomaticRecogMgr() {
     // Of the family managers only the document's revolve manager is part of this library.
     if (m_pDocument != nullptr && m_pDocument->GetRevolvesManager() != nullptr)
         m_pDocument->GetRevolvesManager()->ReInitRevolveManager();
+    if (m_pHolesManager != nullptr) m_pHolesManager->ReInitHolesManager();
     m_pCurrentFeatureSet = nullptr;
     m_pSearchList = nullptr;
     m_pFoundObject = nullptr;
@@ -154,11 +156,6 @@ int CAutomaticRecogMgr::RecognizeRibs() {
     return 1;
 }
 
-int CAutomaticRecogMgr::RecognizeHoles() {
-    if (!AutomaticOn() || KVDocument::m_bRecognizeHoles == 0) return 1;
-    return Guarded(m_pDocument, [&] { return m_pDocument != nullptr && WorkingBody(*m_pDocument).notNULL() ? 1 : 0; });
-}
-
 int CAutomaticRecogMgr::RecognizeRevolves() {
     if (!AutomaticOn() || KVDocument::m_bRecognizeRevolves == 0) return 1;
     return Guarded(m_pDocument, [&] { return m_pDocument != nullptr && WorkingBody(*m_pDocument).notNULL() ? 1 : 0; });
@@ -167,11 +164,6 @@ int CAutomaticRecogMgr::RecognizeRevolves() {
 int CAutomaticRecogMgr::RecognizeDrafts() {
     if (!AutomaticOn() || KVDocument::m_bRecognizeDrafts == 0) return 1;
     return Guarded(m_pDocument, [&] { return m_pDocument != nullptr && WorkingBody(*m_pDocument).notNULL() ? 1 : 0; });
-}
-
-int CAutomaticRecogMgr::RecognizeGenericHoleChains() {
-    if (!AutomaticOn() || KVDocument::m_bRecognizeBasicFeatures == 0) return 1;
-    return 1;
 }
 
 int CAutomaticRecogMgr::RecognizePatternsAutomatic(int kind, int* result) {

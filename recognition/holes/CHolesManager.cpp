@@ -3,6 +3,7 @@
 
 #include "geometry/AFR_Lin_List.h"
 #include "platform/engine/AFREngine.h"
+#include "recognition/compound_holes/CCompHolesMgr.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ namespace {
 unsigned char AcceptEveryHole(void*) { return 1; }
 unsigned char SetNoHoleParameters(void*) { return 1; }
 
-} // namespace
+}  // namespace
 
 int CHolesManager::LoadUserDefinedCompoundHoleTemplates(AFR_Lin_List*& list) {
     list = new AFR_Lin_List;
@@ -20,9 +21,14 @@ int CHolesManager::LoadUserDefinedCompoundHoleTemplates(AFR_Lin_List*& list) {
     return 1;
 }
 
-CHolesManager::CHolesManager(KVDocument* document) : m_pDocument(document) {}
+CHolesManager::CHolesManager(KVDocument* document) : m_pDocument(document), m_pCompHolesMgr(new CCompHolesMgr) {}
 
-CHolesManager::~CHolesManager() = default;
+CHolesManager::~CHolesManager() {
+    m_nHolesCount = 0;
+    m_dAngleOfWrap = 0.0;
+    delete m_pCompHolesMgr;
+    m_pCompHolesMgr = nullptr;
+}
 
 int CHolesManager::GetHolesCount(int& count) const {
     count = m_nHolesCount;

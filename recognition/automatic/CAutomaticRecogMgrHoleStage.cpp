@@ -1,0 +1,51 @@
+// CAutomaticRecogMgr: the hole stage (the hole manager's automatic recognition on the working
+// body, whose holes it fills), the generic-hole-chain stage, and the creation pass of the hole
+// feature entries.
+#include "recognition/automatic/CAutomaticRecogMgr.h"
+
+#include "document/KVDocument.h"
+#include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/holes/CHolesManager.h"
+
+using namespace automaticdetail;
+
+int CAutomaticRecogMgr::RecognizeHoles() {
+    if (KVDocument::m_bRecognizeAutomaticFeatures == 0 || KVDocument::m_bRecognizeHoles == 0) return 1;
+    try {
+        if (m_pDocument == nullptr || m_pHolesManager == nullptr) return 0;
+        MOD_BODY& working = WorkingBody(*m_pDocument);
+        if (working.isNULL()) return 0;
+        MOD_BODY suppressed;
+        if (m_pHolesManager->RecognizeAutomatic(working, suppressed) == 0) {
+            // A cancel during the stage ends the run; a body without holes goes on as it was.
+            return m_pDocument->m_bCancelled == 1 ? 0 : 1;
+        }
+        int count = 0;
+        m_pHolesManager->GetHolesCount(count);
+        m_nTotalHoles += count;
+        if (suppressed.check() != 1) {
+            m_pDocument->m_nErrorCode = kErrorBodyCheck;
+            return 0;
+        }
+        working = suppressed;
+        return 1;
+    } catch (...) {
+        m_pDocument->m_nErrorCode = kErrorException;
+        return 0;
+    }
+}
+
+int CAutomaticRecogMgr::RecognizeGenericHoleChains() {
+    if (KVDocument::m_bRecognizeAutomaticFeatures == 0 || KVDocument::m_bRecognizeBasicFeatures == 0) return 1;
+    // The generic hole manager is not part of this library: no chain is recognised.
+    return 1;
+}
+
+int CAutomaticRecogMgr::CreateHolesInModeller() {
+    try {
+        return m_pHolesManager != nullptr ? m_pHolesManager->CreateInModeller() : 1;
+    } catch (...) {
+        if (m_pDocument != nullptr) m_pDocument->m_nErrorCode = kErrorException;
+        return 0;
+    }
+}

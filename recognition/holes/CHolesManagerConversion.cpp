@@ -1,0 +1,148 @@
+// CHolesManager: the conversion of matched compound holes into hole objects and hole feature
+// entries, each hole filled in the working body as it goes, and a hole that gives no object
+// cut back so that the body loses none of its holes.
+#include "recognition/holes/CHolesManager.h"
+
+#include "core/CKVFeatureControls.h"
+#include "core/KVAPP.h"
+#include "document/KVDocument.h"
+#include "features/KVFeature.h"
+#include "platform/engine/AFRCompoundHoles.h"
+#include "platform/engine/FRHoleChain.h"
+#include "platform/engine/FRHoleFeature.h"
+#include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/compound_holes/CCompHolesMgr.h"
+#include "recognition/holes/CIfrWizardHole.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kStageHoleEntry = 8;
+
+/// The first member feature of compound hole number (from 1) of the handle, and its chain.
+FRHoleChain* ChainOfCompoundHole(void* handle, int number) {
+    auto* list = static_cast<AFR_Lin_List*>(handle);
+    if (list == nullptr || number < 1 || number > list->num_entry()) return nullptr;
+    FRHoleFeature* feature = nullptr;
+    if (afr_get_comphole_feature((*list)[number - 1], 0, feature) == 0 || feature == nullptr) return nullptr;
+    return feature->GetChain();
+}
+
+}  // namespace
+
+CInteractiveFeature* CHolesManager::MakeHoleEntry(CIfrWizardHole* hole, const FRUnitVector& axis, MODENT_LIST& faces,
+                                                  MOD_BODY& solid) {
+    (void)axis;
+    CInteractiveFeatureManager* manager =
+        m_pDocument != nullptr ? m_pDocument->GetInteractiveFeatureManager() : nullptr;
+    auto* entry = new CInteractiveFeature(manager);
+    entry->SetType(KVFeatureHole);
+    entry->AddFeatureFaces(faces);
+    if (solid.notNULL()) entry->SetFeatureSolid(solid);
+    entry->GetFeatureList().AddTail(hole);
+    entry->SetInteractiveType(0);
+    entry->m_bInteractivePass = 0;
+    KVFeature::SetStageTag(entry, kStageHoleEntry);
+    return entry;
+}
+
+int CHolesManager::CreateAutomaticHoleFeatures(MOD_BODY& body, void*& handle, MOD_BODY& suppressed) {
+    const int sharedVertex = CheckIfIntersectionAtVertexPresent(handle);
+    const int count = m_nHolesCount;
+    if (count == 0 || m_pDocument == nullptr) return 0;
+
+    MOD_BODY backup = body.copy();
+    // The new entries are the run's until they join the document's list and the interactive
+    // feature manager together at its end; a cancelled run deletes them.
+    std::vector<std::unique_ptr<CInteractiveFeature>> entries;
+    int made = 0;
+    int failed = 0;
+    for (int k = 0; k < count; ++k) {
+        int number = k + 1;
+        FRHoleChain* chain = ChainOfCompoundHole(handle, number);
+        if (chain == nullptr) continue;
+        const CString name = GetCompHoleName(handle, number);
+        if (CheckFarSunkHole(chain, name) == 0 || CheckEndCondn(chain, name) == 0) continue;
+        FRPosition position;
+        FRUnitVector axis;
+        if (GetCorrectHolePosition(chain, handle, number, position, axis) == 0) continue;
+
+        MOD_BODY solid;
+        MODENT_LIST faces;
+        CIfrWizardHole* hole =
+            CreateAutomaticHoleFeature(chain, handle, number, name, position, axis, body, solid, faces);
+        if (hole == nullptr) {
+            ++failed;
+            continue;
+        }
+        ++made;
+        entries.emplace_back(MakeHoleEntry(hole, axis, faces, solid));
+    }
+
+    if (failed > 0 && failed != count && sharedVertex == 1) m_pDocument->m_bRepeatHoleRecognition = 1;
+    automaticdetail::ClearUndoTail(*m_pDocument);
+    if (m_pDocument->m_bCancelled == 1) {
+        body = MOD_BODY();
+        m_pDocument->UpdateProgress(100);
+        return 0;
+    }
+    if (m_pDocument->IsAFRStopRequested() == 0) m_pDocument->UpdateProgress(100);
+    m_nHolesCount = static_cast<int>(entries.size());
+    if (entries.empty()) {
+        // No hole stays filled when none gave an entry.
+        body = backup;
+    } else {
+        CObList& list = automaticdetail::CommonFeatureList(*m_pDocument);
+        std::vector<CInteractiveFeature*> added;
+        for (auto& entry : entries) {
+            added.push_back(entry.release());
+            list.AddTail(added.back());
+        }
+        // Holes that run into each other become one entry before the entries are registered,
+        // so that an entry merged away is deleted and never left behind in the manager.
+        CKVFeatureControls* controls = CKVFeatureControls::GetInstance();
+        if (controls->GetOperationControls()->IsDoingEditFeature() != 1 &&
+            controls->GetPropertyPageControls()->GetRecognitionMode() == 0) {
+            findIntersectingHoles();
+            connectIntersectingHoles();
+            for (CInteractiveFeature* merged : m_MergedEntries) std::erase(added, merged);
+            cleanCommonList();
+        }
+        m_nHolesCount = static_cast<int>(added.size());
+        CInteractiveFeatureManager* manager = m_pDocument->GetInteractiveFeatureManager();
+        for (CInteractiveFeature* entry : added)
+            if (manager != nullptr) manager->Add(entry);
+    }
+    SetSuppressedBody(body, suppressed);
+    body = MOD_BODY();
+    return made > 0 ? 1 : 0;
+}
+
+CIfrWizardHole* CHolesManager::CreateAutomaticHoleFeature(FRHoleChain* chain, void*& handle, int& number, CString name,
+                                                          const FRPosition& position, const FRUnitVector& direction,
+                                                          MOD_BODY& body, MOD_BODY& solid, MODENT_LIST& faces) {
+    if (chain == nullptr) return nullptr;
+    GetFeatureFaces(chain, faces);
+    GetChainFeatureSolid(chain, solid);
+    const AFRList<FRHoleFeature*>& members = chain->GetFeatures();
+    FRHoleFeature* first = members.num_entry() > 0 ? members[0] : nullptr;
+    if (solid.isNULL() && first != nullptr && first->IsPartial() == 1) return nullptr;
+    if (s_bSlantedEntry == 1 && isHoleIntersectingBody(solid, body) == 1) return nullptr;
+    const int endCondition = GetHoleChainEndType(chain, name);
+    if (SuppressHoleAutomatic(chain, position, direction, solid, body) == 0) return nullptr;
+    CIfrWizardHole* hole = m_pCompHolesMgr != nullptr ? m_pCompHolesMgr->CreateHoleFeatureFromCompoundHole(
+                                                            &handle, &number, position, direction, endCondition)
+                                                      : nullptr;
+    if (hole == nullptr) {
+        // The hole was filled: without an object to cut it again it goes back into the body.
+        PutBackFS(body, solid);
+        return nullptr;
+    }
+    hole->m_bNonPlanarEntry = s_bNonPlanarEntry == 1 ? 1 : 0;
+    hole->m_bSlantedEntry = s_bSlantedEntry == 1 ? 1 : 0;
+    return hole;
+}

@@ -1,0 +1,357 @@
+// CHolesManager: where a matched hole enters the part (the position search along its chain and
+// the tests of its entry faces), the part faces and the volume of a hole, the filling of one
+// hole in the working body with its safety checks, the cutting of a hole back into a body, and
+// the intersection tests used before a hole object is made.
+#include "recognition/holes/CHolesManager.h"
+
+#include "core/CKVFeatureControls.h"
+#include "core/KVAPP.h"
+#include "document/KVDocument.h"
+#include "geometry/FRConstants.h"
+#include "modeler/PartLinks.h"
+#include "platform/com/CComPtr.h"
+#include "platform/com/CComVariant.h"
+#include "platform/com/SafeArray.h"
+#include "platform/engine/AFRCompoundHoles.h"
+#include "platform/engine/FRHoleChain.h"
+#include "platform/engine/FRHoleFeature.h"
+#include "platform/engine/FRHoleRecognition.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IModelDoc.h"
+#include "platform/modeler/MILDefs.h"
+#include "platform/modeler/MOD_EDGE.h"
+#include "platform/modeler/MOD_FACE.h"
+#include "platform/modeler/MOD_SURFACE.h"
+#include "recognition/automatic/detail/DocumentAccess.h"
+
+#include <cmath>
+#include <vector>
+
+int CHolesManager::s_bNonPlanarEntry = 0;
+int CHolesManager::s_bSlantedEntry = 0;
+
+namespace {
+
+/// Directions of hole geometry closer than this to parallel are parallel.
+constexpr double kParallel = 1e-6;
+constexpr double kRayBack = 1e-4;
+constexpr double kSupportProbe = 0.001;
+/// Volumes that differ by less than this share of the body's volume are equal.
+constexpr double kVolumeShare = 1e-6;
+
+bool Parallel(const FRVector& a, const FRVector& b) {
+    const FRUnitVector u = normalise(a);
+    const FRUnitVector v = normalise(b);
+    if (u == FRNullUnitVector || v == FRNullUnitVector) return false;
+    return std::fabs(std::fabs(u % v) - 1.0) < kParallel;
+}
+
+FRPosition PointOf(const double xyz[3]) { return FRPosition(xyz[0], xyz[1], xyz[2]); }
+
+bool EditOrInteractive() {
+    CKVFeatureControls* controls = CKVFeatureControls::GetInstance();
+    return controls->GetOperationControls()->IsDoingEditFeature() == 1 ||
+           controls->GetPropertyPageControls()->GetRecognitionMode() != 0;
+}
+
+/// The end points of the edges of every face of the chain.
+std::vector<FRPosition> ChainVertices(FRHoleChain* chain) {
+    std::vector<FRPosition> points;
+    AFRList<IFace*> faces;
+    chain->GetFeatureFaces(faces, 0);
+    for (int i = 0; i < faces.num_entry(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.isNULL()) continue;
+        MODENT_LIST edges;
+        face.all_edges(edges);
+        for (int e = 0; e < edges.num_ents(); ++e) {
+            const MOD_EDGE edge(edges[e]);
+            points.push_back(edge.start_pos());
+            points.push_back(edge.end_pos());
+        }
+    }
+    return points;
+}
+
+bool AtOrigin(const FRPosition& p) { return p.x() == 0.0 && p.y() == 0.0 && p.z() == 0.0; }
+
+}  // namespace
+
+int CHolesManager::GetCorrectHolePosition(FRHoleChain* chain, void*& handle, int& number, FRPosition& position,
+                                          FRUnitVector& direction) {
+    if (chain == nullptr) return 0;
+    double axisValues[3] = {};
+    chain->GetFeatureChainAxis(axisValues);
+    FRUnitVector axis(axisValues[0], axisValues[1], axisValues[2]);
+    const CString name = GetCompHoleName(handle, number);
+    double templateDirection[3] = {};
+    bool against = false;
+    if (afr_get_comphole_dir(handle, number - 1, templateDirection) != 0) {
+        const double d = FRUnitVector(templateDirection[0], templateDirection[1], templateDirection[2]) % axis;
+        against = d > -1.0 - FR_KERN_RESABS && d < FR_KERN_RESABS - 1.0;
+    }
+    double lower[3] = {};
+    double upper[3] = {};
+    chain->GetChainLowerMaxExtent(lower);
+    chain->GetChainUpperMaxExtent(upper);
+    AFRList<IFace*> ends1;
+    AFRList<IFace*> ends2;
+    chain->GetChainEndFaces1(ends1);
+    chain->GetChainEndFaces2(ends2);
+
+    FRPosition entryPoint = PointOf(lower);
+    FRPosition farPoint = PointOf(upper);
+    AFRList<IFace*>* entryFaces = &ends1;
+    AFRList<IFace*>* farFaces = &ends2;
+    if (against && name == CString(L"HW_Near_Under_Far_Sink_CboreHole")) {
+        std::swap(entryPoint, farPoint);
+        std::swap(entryFaces, farFaces);
+        axis = -axis;
+    }
+    direction = axis;
+
+    if (name == CString(L"Simple Hole") && chain->GetChainType() == FR_CHAIN_THROUGH) {
+        // Which end is tried first: a planar end is the likelier entry.
+        enum { EntryThenFar, FarOnly, FarThenEntry } order = EntryThenFar;
+        if (entryFaces->num_entry() == 1 && farFaces->num_entry() == 1) {
+            if (IsPlanarFace(MOD_FACE((*entryFaces)[0])) == 1)
+                order = EntryThenFar;
+            else if (IsPlanarFace(MOD_FACE((*farFaces)[0])) == 1)
+                order = FarOnly;
+        } else if (farFaces->num_entry() < entryFaces->num_entry()) {
+            order = FarThenEntry;
+        }
+        const auto tryEntry = [&] { return GetHolePos(*entryFaces, axis, entryPoint, position); };
+        const auto tryFar = [&] {
+            if (GetHolePos(*farFaces, axis, farPoint, position) == 0) return 0;
+            direction = -axis;
+            return 1;
+        };
+        switch (order) {
+            case EntryThenFar:
+                return tryEntry() == 1 ? 1 : tryFar();
+            case FarOnly:
+                return tryFar();
+            case FarThenEntry:
+                return tryFar() == 1 ? 1 : tryEntry();
+        }
+    }
+    return GetHolePos(*entryFaces, axis, entryPoint, position);
+}
+
+int CHolesManager::GetHolePos(AFRList<IFace*> entryFaces, FRUnitVector axis, FRPosition point, FRPosition& position) {
+    if (entryFaces.num_entry() == 0 || axis == FRNullUnitVector) return 0;
+    s_bNonPlanarEntry = 0;
+    s_bSlantedEntry = 0;
+    m_bSupportFaceFailure = 0;
+    int result = 0;
+    const int count = entryFaces.num_entry();
+    for (int i = 0; i < count; ++i) {
+        MOD_FACE face(entryFaces[i]);
+        if (count == 1 && supportFaceCheck(face, axis, point) == 0) {
+            m_bSupportFaceFailure = 1;
+            return 0;
+        }
+        s_bNonPlanarEntry = IsPlanarFace(face) == 1 ? 0 : 1;
+        const FRUnitVector normal = normalise(face.normal(point));
+        // A normal within the hole tolerance of the axis either way is square to it.
+        s_bSlantedEntry = normal == FRNullUnitVector || Parallel(normal, axis) ? 0 : 1;
+        position = point;
+        result = 1;
+        if (s_bSlantedEntry == 0) return 1;
+    }
+    return result;
+}
+
+int CHolesManager::supportFaceCheck(MOD_FACE& face, FRUnitVector& axis, FRPosition& point) {
+    if (face.isNULL()) return 1;
+    FRPosition planePoint;
+    FRUnitVector normal;
+    if (face.get_analytic_plane_params(planePoint, normal) == 0) return 1;
+    if (!Parallel(normal, axis)) return 1;
+    const FRPosition probe = planePoint + axis * kSupportProbe;
+    const FRVector towards = probe - point;
+    return Parallel(towards, axis) ? 0 : 1;
+}
+
+int CHolesManager::CheckPointOnFace(FRHoleChain* chain, const FRPosition& point) {
+    if (chain == nullptr) return 0;
+    for (int side = 0; side < 2; ++side) {
+        AFRList<IFace*> faces;
+        if (side == 0)
+            chain->GetChainEndFaces1(faces);
+        else
+            chain->GetChainEndFaces2(faces);
+        for (int i = 0; i < faces.num_entry(); ++i) {
+            const MOD_FACE face(faces[i]);
+            if (face.isNULL()) continue;
+            const mil_surf_type type = face.surf_type();
+            if ((type == MIL_PLANE || type == MIL_CONE_FAMILY || type == MIL_TO_BE_CLASSIFIED) &&
+                face.isOnFace(point, 0) == 1)
+                return 1;
+        }
+    }
+    return s_bSlantedEntry == 1 ? 1 : 0;
+}
+
+int CHolesManager::CheckPointOnFace(IBody*& body, const FRUnitVector& direction, const FRPosition& point) {
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    IModelDoc* model = document != nullptr ? document->GetModelDoc() : nullptr;
+    CComQIPtr<IBody2> hostBody(body);
+    if (model == nullptr || !hostBody) return 0;
+    const FRUnitVector d = normalise(direction);
+    const FRPosition start = point - d * kRayBack;
+    const double origin[3] = {start.x(), start.y(), start.z()};
+    const double along[3] = {d.x(), d.y(), d.z()};
+    CComVariant bodies;
+    bodies.vt = VT_ARRAY | VT_DISPATCH;
+    bodies.parray = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+    LONG index = 0;
+    SafeArrayPutElement(bodies.parray, &index, static_cast<IDispatch*>(hostBody.p));
+    LONG hits = 0;
+    if (FAILED(model->IntersectRays(bodies, 1, origin, along, 1, 2, 0.0, 0.0, &hits))) return 0;
+    return hits > 0 ? 1 : 0;
+}
+
+int CHolesManager::GetFeatureFaces(FRHoleChain* chain, MODENT_LIST& faces) {
+    if (chain == nullptr || m_pDocument == nullptr) return 0;
+    AFRList<IFace*> chainFaces;
+    chain->GetFeatureFaces(chainFaces, 0);
+    MOD_BODY tree;
+    automaticdetail::TreeBody(*m_pDocument, tree);
+    if (tree.isNULL()) return 0;
+    MODENT_LIST treeFaces;
+    tree.all_faces(treeFaces);
+    for (int i = 0; i < chainFaces.num_entry(); ++i) {
+        const MOD_FACE face(chainFaces[i]);
+        if (face.isNULL()) continue;
+        const FRPosition p = face.getPointOnFace();
+        for (int t = 0; t < treeFaces.num_ents(); ++t) {
+            const MOD_FACE candidate(treeFaces[t]);
+            if (candidate.isOnFace(p, 0) == 1) faces.add(candidate.data());
+        }
+    }
+    if (faces.num_ents() == 0) {
+        for (int i = 0; i < chainFaces.num_entry(); ++i) {
+            const MOD_FACE face(chainFaces[i]);
+            if (face.isNULL()) continue;
+            const MOD_FACE linked = FindBodyFaceLinkedTo(tree, GetPartLinkFace(face));
+            if (linked.notNULL()) faces.add(linked.data());
+        }
+    }
+    return faces.num_ents();
+}
+
+int CHolesManager::GetChainFeatureSolid(FRHoleChain* chain, MOD_BODY& solid) {
+    solid = MOD_BODY();
+    if (chain == nullptr) return 1;
+    AFRList<FRHoleChain*> one;
+    one.push(chain);
+    FRHoleChainGenerateProfiles(one);
+    IBody* made = chain->GetChainFeatureSolid();
+    if (made == nullptr) return GetChainFeatureSolid2(chain, solid);
+    CComQIPtr<IBody2> body(made);
+    solid = MOD_BODY(body.p);
+    if (solid.notNULL()) solid.removeRedundantTopology();
+    return 1;
+}
+
+int CHolesManager::GetChainFeatureSolid2(FRHoleChain*, MOD_BODY& solid) {
+    // A solid sewn from the chain's faces is not made by this library's modeler layer.
+    solid = MOD_BODY();
+    return 1;
+}
+
+int CHolesManager::PutBackFS(MOD_BODY& body, MOD_BODY& solid) {
+    if (solid.isNULL()) return 1;
+    if (body.isNULL()) return 0;
+    const double before = body.volume();
+    const double hole = solid.volume();
+    const auto cut = [&] { return std::fabs(before - hole - body.volume()) <= kVolumeShare * std::fabs(before); };
+    bool done = false;
+    try {
+        done = body.subtract(solid) == 1 && cut();
+        if (!done) done = body.kv_subtract(solid) == 1 && cut();
+    } catch (...) {
+        done = false;
+    }
+    if (!done) {
+        if (m_pDocument != nullptr) m_pDocument->m_nErrorCode = automaticdetail::kErrorSubtract;
+        return 0;
+    }
+    return 1;
+}
+
+int CHolesManager::SuppressHoleAutomatic(FRHoleChain* chain, const FRPosition& position, const FRUnitVector& direction,
+                                         MOD_BODY& solid, MOD_BODY& body) {
+    if (chain == nullptr || body.isNULL()) return 0;
+    MOD_BODY backup = body.copy();
+    const double v0 = body.volume();
+    AFRList<FRHoleChain*> one;
+    one.push(chain);
+    FRHoleSuppressFeatures(static_cast<IBody*>(body.data()), one, FRHoleSuppressorControls());
+    const double v1 = body.volume();
+    if (chain->GetSuppressedFlag() == 0) return 0;
+    if (!EditOrInteractive()) {
+        if (v0 == v1) return 0;
+        if (solid.notNULL()) {
+            const double s = solid.volume();
+            // Volumes are compared relative to the body's: a length tolerance means nothing here.
+            if (s != 0.0 && v1 - v0 - s > kVolumeShare * std::fabs(v0)) {
+                body = backup;
+                return 0;
+            }
+        }
+    }
+    const AFRList<FRHoleFeature*>& features = chain->GetFeatures();
+    FRHoleFeature* first = features.num_entry() > 0 ? features[0] : nullptr;
+    if ((first != nullptr && first->IsPartial() == 1) || CheckForMulEndFaces(chain, 0) == 1) {
+        int ok = CheckPointOnFace(chain, position);
+        if (ok == 1) {
+            IBody* hostBody = body.data();
+            ok = CheckPointOnFace(hostBody, direction, position);
+        }
+        if (ok == 0) {
+            if (PutBackFS(body, solid) == 0) body = backup;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CHolesManager::isHoleIntersectingBody(MOD_BODY& solid, MOD_BODY& body) {
+    if (solid.isNULL() || body.isNULL()) return 0;
+    MOD_BODY bodyCopy = body.copy();
+    MOD_BODY solidCopy = solid.copy();
+    const int result = bodyCopy.notNULL() && solidCopy.notNULL() && bodyCopy.intersect(solidCopy) == 1 ? 1 : 0;
+    bodyCopy.delete_body();
+    solidCopy.delete_body();
+    return result;
+}
+
+int CHolesManager::CheckIfIntersectionAtVertexPresent(void*& handle) {
+    auto* list = static_cast<AFR_Lin_List*>(handle);
+    if (list == nullptr) return 0;
+    const int count = std::min(m_nHolesCount, list->num_entry());
+    const auto chainOf = [&](int i) -> FRHoleChain* {
+        FRHoleFeature* feature = nullptr;
+        if (afr_get_comphole_feature((*list)[i], 0, feature) == 0 || feature == nullptr) return nullptr;
+        return feature->GetChain();
+    };
+    for (int i = 0; i < count; ++i) {
+        FRHoleChain* chain = chainOf(i);
+        if (chain == nullptr) continue;
+        const std::vector<FRPosition> mine = ChainVertices(chain);
+        for (int j = 0; j < count; ++j) {
+            if (j == i) continue;
+            FRHoleChain* other = chainOf(j);
+            if (other == nullptr) break;
+            for (const FRPosition& q : ChainVertices(other)) {
+                if (AtOrigin(q)) continue;
+                for (const FRPosition& p : mine)
+                    if (!AtOrigin(p) && p.distance(q) < FR_RESABS) return 1;
+            }
+        }
+    }
+    return 0;
+}

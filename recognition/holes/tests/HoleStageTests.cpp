@@ -1,0 +1,239 @@
+// The hole manager's automatic road on plates with holes: a null body is refused before the
+// engine, a matched hole that gives no hole object is cut back so that the body keeps all its
+// holes (through the stage too, whose holes then remain for the basic features), the cut-back
+// reports a failed subtraction, the chain checks and end conditions by chain type, the entry
+// position of a chain, and the creation pass over hole feature entries.
+#include "recognition/automatic/tests/AutomaticTestSupport.h"
+
+#include "platform/engine/AFRCompoundHoles.h"
+#include "platform/engine/FRHoleChain.h"
+#include "platform/engine/FRHoleFeature.h"
+#include "platform/engine/FRHoleLayer.h"
+#include "platform/engine/FRHoleRecognition.h"
+#include "platform/kernel/Primitives.h"
+#include "recognition/holes/CHolesManager.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HoleFixtures.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using automatictest::AutomaticFixture;
+
+constexpr double kLength = 0.1;
+constexpr double kWidth = 0.06;
+constexpr double kThickness = 0.01;
+constexpr double kRadius = 0.004;
+
+/// The engine's chains of a body and the compound holes matched on them, freed at the end.
+struct EngineHoles {
+    AFRList<FRHoleFeature*> features;
+    AFRList<FRHoleLayer*> layers;
+    AFRList<FRHoleChain*> chains;
+    void* handle = nullptr;
+
+    EngineHoles(CHolesManager& manager, const MOD_BODY& body) {
+        FRHoleRecognizeFeatures(body.data(), features, FRHoleRecognizerControls());
+        FRHoleChainerControls chainer;
+        chainer.SetAngleOfWrap(89.0);
+        FRHoleChainFeatures(features, layers, chainer);
+        for (int i = 0; i < layers.num_entry(); ++i) chains.add(layers[i]->GetChains());
+        manager.RecognizeCompoundHoleFeature(chains, handle);
+    }
+    ~EngineHoles() {
+        FRHoleDeleteChains(chains);
+        FRHoleDeleteLayers(layers);
+        FRHoleDeleteFeatures(features);
+        afr_delete_compholes(handle);
+    }
+    FRHoleChain* Chain(int i) { return chains[i]; }
+};
+
+class HoleStage : public AutomaticFixture {
+protected:
+    CHolesManager& Holes() { return *document->GetHolesManager(); }
+};
+
+TEST_F(HoleStage, NullBodyIsRefusedBeforeTheEngineIsAsked) {
+    Open(testsupport::plateWithBlindHole(kLength, kWidth, kThickness, kRadius, 0.006));
+    MOD_BODY out;
+    EXPECT_EQ(Holes().RecognizeAutomatic(MOD_BODY(), out), 0);
+    EXPECT_TRUE(out.isNULL());
+    MOD_BODY chosen;
+    EXPECT_EQ(Holes().GetBodyToProcess(MOD_BODY(), chosen), 0);
+    EXPECT_EQ(Holes().GetBodyToProcess(document->m_WorkingBody, chosen), 1);
+    EXPECT_NE(chosen.data(), document->m_WorkingBody.data()) << "the stage works on a copy";
+}
+
+TEST_F(HoleStage, MatchedHolesThatGiveNoHoleObjectAreCutBackIntoTheBody) {
+    struct Case {
+        const char* name;
+        kernel::Shape part;
+    };
+    const Case cases[] = {
+        {"blind", testsupport::plateWithBlindHole(kLength, kWidth, kThickness, kRadius, 0.006)},
+        {"through", testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kRadius)},
+        {"counterbored", testsupport::plateWithCounterboredHole(kLength, kWidth, kThickness, kRadius, 0.006, 0.003)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.part);
+        const double volume = document->m_WorkingBody.volume();
+        MOD_BODY working = document->m_WorkingBody.copy();
+        EngineHoles holes(Holes(), working);
+        int found = 0;
+        Holes().GetHolesCount(found);
+        if (std::string(c.name) != "counterbored") EXPECT_GE(found, 1) << "the plain hole template matches";
+        MOD_BODY out;
+        EXPECT_EQ(Holes().CreateAutomaticHoleFeatures(working, holes.handle, out), 0);
+        if (found > 0) {
+            ASSERT_TRUE(out.notNULL());
+            EXPECT_NEAR(out.volume(), volume, 1e-9 * volume) << "no hole stays filled";
+            EXPECT_EQ(out.check(), 1);
+        }
+        EXPECT_TRUE(Entries().empty());
+        EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), 0);
+    }
+}
+
+TEST_F(HoleStage, StageKeepsEveryHoleForTheBasicFeatures) {
+    Open(testsupport::plateWithHoleGrid(kLength, kWidth, kThickness, 0.003, 2, 0.02));
+    const double volume = document->m_WorkingBody.volume();
+    ASSERT_EQ(manager->RecognizeHoles(), 1);
+    EXPECT_EQ(document->m_nErrorCode, 0);
+    EXPECT_NEAR(document->m_WorkingBody.volume(), volume, 1e-9 * volume);
+    ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
+    EXPECT_EQ(Entries().size(), 4u) << "each hole of the grid is still there to be a cut";
+}
+
+TEST_F(HoleStage, FilledHoleIsCutBackAndAFailedCutIsReported) {
+    Open(testsupport::plateWithBlindHole(kLength, kWidth, kThickness, kRadius, 0.006));
+    const double volume = document->m_WorkingBody.volume();
+    MOD_BODY working = document->m_WorkingBody.copy();
+    EngineHoles holes(Holes(), working);
+    ASSERT_GE(holes.chains.num_entry(), 1);
+    FRHoleChain* chain = holes.Chain(0);
+    MOD_BODY solid;
+    Holes().GetChainFeatureSolid(chain, solid);
+    ASSERT_TRUE(solid.notNULL());
+    int one = 1;
+    FRPosition position;
+    FRUnitVector axis;
+    ASSERT_EQ(Holes().GetCorrectHolePosition(chain, holes.handle, one, position, axis), 1);
+    ASSERT_EQ(Holes().SuppressHoleAutomatic(chain, position, axis, solid, working), 1);
+    EXPECT_GT(working.volume(), volume) << "the hole is filled";
+
+    document->m_nErrorCode = 0;
+    EXPECT_EQ(Holes().PutBackFS(working, solid), 1);
+    EXPECT_NEAR(working.volume(), volume, 1e-9 * volume);
+    EXPECT_EQ(document->m_nErrorCode, 0);
+
+    // A second cut of the same solid takes nothing away: the hole is not put back by it.
+    EXPECT_EQ(Holes().PutBackFS(working, solid), 0);
+    EXPECT_EQ(document->m_nErrorCode, 1005);
+}
+
+TEST_F(HoleStage, ChainTypesDecideTheTemplatesTheyTakeAndTheirEndCondition) {
+    struct Case {
+        const char* name;
+        kernel::Shape part;
+        int chainType;
+        int endType;
+    };
+    const Case cases[] = {
+        {"blind", testsupport::plateWithBlindHole(kLength, kWidth, kThickness, kRadius, 0.006), FR_CHAIN_BLIND, 0},
+        {"through", testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kRadius), FR_CHAIN_THROUGH, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.part);
+        MOD_BODY working = document->m_WorkingBody.copy();
+        EngineHoles holes(Holes(), working);
+        ASSERT_EQ(holes.chains.num_entry(), 1);
+        FRHoleChain* chain = holes.Chain(0);
+        EXPECT_EQ(chain->GetChainType(), c.chainType);
+        EXPECT_EQ(Holes().GetHoleChainEndType(chain, L"Simple Hole"), c.endType);
+        EXPECT_EQ(Holes().CheckEndCondn(chain, L"Simple Hole"), 1);
+        EXPECT_EQ(Holes().CheckEndCondn(chain, L"Simple Partial Drilled Hole"), 1);
+        EXPECT_EQ(Holes().CheckFarSunkHole(chain, L"HW_Far_Sink_Hole"), 1) << "single end faces, whole features";
+        EXPECT_EQ(Holes().CheckForMulEndFaces(chain, 1), 0);
+
+        int one = 1;
+        FRPosition position;
+        FRUnitVector axis;
+        ASSERT_EQ(Holes().GetCorrectHolePosition(chain, holes.handle, one, position, axis), 1);
+        EXPECT_NEAR(position.x(), kLength / 2, 1e-9);
+        EXPECT_NEAR(position.y(), kWidth / 2, 1e-9);
+        EXPECT_NEAR(std::fabs(axis.z()), 1.0, 1e-9);
+        if (c.chainType == FR_CHAIN_BLIND) {
+            EXPECT_NEAR(position.z(), kThickness, 1e-9) << "a blind hole is entered at its opening";
+            EXPECT_LT(axis.z(), 0.0) << "and runs into the material";
+        }
+        EXPECT_EQ(CHolesManager::s_bSlantedEntry, 0);
+        EXPECT_EQ(CHolesManager::s_bNonPlanarEntry, 0);
+    }
+}
+
+TEST_F(HoleStage, TemplateNamesAreMatchedWholeAndCaseSensitively) {
+    Open(testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kRadius));
+    EXPECT_EQ(Holes().IsPartialDrilledHole(L"Simple Partial Drilled Hole"), 1);
+    EXPECT_EQ(Holes().IsPartialDrilledHole(L"simple partial drilled hole"), 0);
+    EXPECT_EQ(Holes().IsPartialDrilledHole(L"Simple Partial Drilled Hole "), 0);
+    EXPECT_EQ(Holes().IsDrilledHole(L"HW_PipeTapdrilledHole"), 1);
+    EXPECT_EQ(Holes().IsDrilledHole(L"Simple Partial Drilled Hole"), 0);
+}
+
+// A feature that records its creation and answers as told.
+class RecordingEntry : public KVFeature {
+public:
+    RecordingEntry(std::vector<int>& log, int id, int stage, int answer = 1) : m_log(log), m_id(id), m_answer(answer) {
+        SetStageTag(this, stage);
+        m_bInteractivePass = 0;
+    }
+    int CreateInModeller() override {
+        m_log.push_back(m_id);
+        return m_answer;
+    }
+
+private:
+    std::vector<int>& m_log;
+    int m_id;
+    int m_answer;
+};
+
+TEST_F(HoleStage, CreationPassWalksHoleEntriesTowardsTheHead) {
+    auto plate = kernel::makeBox({0, 0, 0}, kLength, kWidth, kThickness);
+    ASSERT_TRUE(plate.ok());
+    Open(*plate);
+    std::vector<int> created;
+    CObList& list = document->GetFeatureList();
+    auto append = [&](int id, int stage, int answer = 1) {
+        auto* entry = new RecordingEntry(created, id, stage, answer);
+        list.AddTail(entry);
+        return entry;
+    };
+    RecordingEntry* stop = append(1, KVStageVolume);
+    append(2, 8);
+    append(3, 8);
+    append(4, KVStagePassSeparator);
+    document->m_pSavedListPosition = list.GetTailPosition();
+    EXPECT_EQ(Holes().CreateInModeller(), 1);
+    EXPECT_EQ(created, (std::vector<int>{3, 2})) << "past the separator, the nearer entry first";
+    ASSERT_NE(document->m_pSavedListPosition, nullptr);
+    EXPECT_EQ(list.GetAt(document->m_pSavedListPosition), stop) << "the cursor rests on what stopped the walk";
+
+    // A failed creation ends the walk where it failed.
+    created.clear();
+    append(5, 8);
+    append(6, 8, 0);
+    document->m_pSavedListPosition = list.GetTailPosition();
+    EXPECT_EQ(Holes().CreateInModeller(), 0);
+    EXPECT_EQ(created, (std::vector<int>{6}));
+    document->m_pSavedListPosition = nullptr;
+    EXPECT_EQ(Holes().CreateInModeller(), 1);
+}
+
+}  // namespace
