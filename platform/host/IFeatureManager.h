@@ -150,8 +150,8 @@ struct IFeatureManager : IDispatch {
     ///   4 counterdrilled, v3 drill diameter, v4 its depth, v5 the angle of the cone under it;
     ///   5 drilled, v3 drill angle; 6 tapered drilled, v3 entry diameter, v4 drill angle;
     ///   7 counterbored drilled, v3, v4 as 2, v5 drill angle; 8 countersunk drilled, v3 sink
-    ///   diameter, v4 sink angle, v5 drill angle; 9 counterdrilled drilled, v3 to v5 as 4,
-    ///   v6 drill angle.
+    ///   diameter, v4 sink angle, v5 drill angle; 9 counterdrilled drilled, v3 and v4 as 4,
+    ///   v5 drill angle, v6 the angle of the cone under the drill.
     /// - kHolePlain: v0 diameter, v1 depth, v2 fit, v3 drill angle, v4 and v5 near-side sink
     ///   diameter and angle, v6 and v7 far-side sink diameter and angle.
     /// - kHoleCounterBore: v0 diameter, v1 depth, v2 bore diameter, v3 bore depth, v4 head

@@ -84,7 +84,7 @@ Layout LayoutOf(const HoleArguments& arguments) {
                 case 7: l.boreDiameter = 3, l.boreDepth = 4, l.drillAngle = 5; break;
                 case 8: l.sinkDiameter = 3, l.sinkAngle = 4, l.drillAngle = 5; break;
                 case 9:
-                    l.boreDiameter = 3, l.boreDepth = 4, l.drillConeAngle = 5, l.drillAngle = 6, l.counterDrill = true;
+                    l.boreDiameter = 3, l.boreDepth = 4, l.drillAngle = 5, l.drillConeAngle = 6, l.counterDrill = true;
                     break;
                 default: break;
             }

@@ -118,7 +118,7 @@ TEST_F(HoleWizardTest, EachKindAndEndConditionCutsTheHoleItsValuesDescribe) {
          PlateLess({Bore(r, -0.001, kT + 0.001), hosttest::coneZ(kX, kY, 0.0, 0.006, r, 0.002),
                     Bore(0.006, -0.001, 0.0)})},
         {"legacy counterdrilled drilled", hostapi::kHoleLegacy, hostapi::kHoleEndBlind,
-         Legacy({2 * r, depth, 9, 0.012, 0.002, kPi / 2, kDrill}),
+         Legacy({2 * r, depth, 9, 0.012, 0.002, kDrill, kPi / 2}),
          PlateLess({Bore(0.006, kT - 0.002, kT + 0.001), hosttest::coneZ(kX, kY, kT - 0.004, r, 0.006, 0.002),
                     Bore(r, kT - depth, kT), hosttest::coneZ(kX, kY, kT - depth - tip, 0.0, r, tip)})},
     };

@@ -1,0 +1,33 @@
+// CCtrDrillDrilledHole: a counterdrilled hole with a drilled tip, as hole recognition measured it (lengths in metres, included angles in
+// radians), created in the host as a hole-wizard hole of kind 9.
+#pragma once
+
+#include "features/CHoleFeature.h"
+
+class KORVAXFUNC_API CCtrDrillDrilledHole : public CHoleFeature {
+public:
+    CCtrDrillDrilledHole(AFS* afs, KVDocument* document);
+    ~CCtrDrillDrilledHole() override;
+
+    int SetDepth(double value) override;
+    int SetDiameter(double value);
+    int SetCounterdrillAngle(double value);
+    int SetCounterdrillDepth(double value);
+    int SetCounterdrillDiameter(double value);
+    int SetDrillAngle(double value);
+
+    double GetHoleDepth() const override;
+    /// A new hole of this kind with every value, the direction and the entry point; 1.
+    int Clone(CFeature*& clone) override;
+
+protected:
+    void FillHostParameters(double (&parameters)[kParameterCount]) const override;
+
+private:
+    double m_dDepth = 0.0;
+    double m_dDiameter = 0.0;
+    double m_dCounterdrillAngle = 0.0;
+    double m_dCounterdrillDepth = 0.0;
+    double m_dCounterdrillDiameter = 0.0;
+    double m_dDrillAngle = 0.0;
+};

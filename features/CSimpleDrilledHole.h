@@ -1,0 +1,27 @@
+// CSimpleDrilledHole: a plain hole with a drilled (conical) tip, as hole recognition measured it (lengths in metres, included angles in
+// radians), created in the host as a hole-wizard hole of kind 5.
+#pragma once
+
+#include "features/CHoleFeature.h"
+
+class KORVAXFUNC_API CSimpleDrilledHole : public CHoleFeature {
+public:
+    CSimpleDrilledHole(AFS* afs, KVDocument* document);
+    ~CSimpleDrilledHole() override;
+
+    int SetDiameter(double value);
+    int SetDepth(double value) override;
+    int SetDrillAngle(double value);
+
+    double GetHoleDepth() const override;
+    /// A new hole of this kind with every value, the direction and the entry point; 1.
+    int Clone(CFeature*& clone) override;
+
+protected:
+    void FillHostParameters(double (&parameters)[kParameterCount]) const override;
+
+private:
+    double m_dDiameter = 0.0;
+    double m_dDepth = 0.0;
+    double m_dDrillAngle = 0.0;
+};

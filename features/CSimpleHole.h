@@ -1,0 +1,25 @@
+// CSimpleHole: a plain cylindrical hole, as hole recognition measured it (lengths in metres, included angles in
+// radians), created in the host as a hole-wizard hole of kind 0.
+#pragma once
+
+#include "features/CHoleFeature.h"
+
+class KORVAXFUNC_API CSimpleHole : public CHoleFeature {
+public:
+    CSimpleHole(AFS* afs, KVDocument* document);
+    ~CSimpleHole() override;
+
+    int SetDiameter(double value);
+    int SetDepth(double value) override;
+
+    double GetHoleDepth() const override;
+    /// A new hole of this kind with every value, the direction and the entry point; 1.
+    int Clone(CFeature*& clone) override;
+
+protected:
+    void FillHostParameters(double (&parameters)[kParameterCount]) const override;
+
+private:
+    double m_dDiameter = 0.0;
+    double m_dDepth = 0.0;
+};

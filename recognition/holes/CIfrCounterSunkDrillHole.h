@@ -1,0 +1,43 @@
+// CIfrCounterSunkDrillHole: a countersunk hole with a drill point, with the values it was measured by (lengths in model
+// units, included angles in radians); created as a legacy hole-wizard hole of kind 8.
+#pragma once
+
+#include "recognition/holes/CIfrWizardHole.h"
+
+class KORVAXFUNC_API CIfrCounterSunkDrillHole : public CIfrWizardHole {
+public:
+    /// Every value 0.0.
+    explicit CIfrCounterSunkDrillHole(IModelDoc* hostDocument);
+    CIfrCounterSunkDrillHole(const FRPosition& position, const FRUnitVector& direction, int endCondition,
+                             double holeDiameter, double depth, double sinkDiameter, double sinkAngle,
+                             double drillAngle);
+    ~CIfrCounterSunkDrillHole() override;
+
+    /// Kind 8: its values lead the wizard values, then the base creation.
+    int CreateInModeller() override;
+    /// Half the hole's own diameter, whether or not it was created yet.
+    double GetRadius() override;
+    int GetDepth(double& depth) override;
+    int SetDepth(double depth) override;
+    int GetDrillAngle(double& value) override;
+    int SetDrillAngle(double value);
+    int SetHoleDiameter(double value);
+    int GetHoleDiameter(double& value) const;
+    int SetSinkAngle(double value);
+    int GetSinkAngle(double& value) const;
+    int SetSinkDiameter(double value);
+    int GetSinkDiameter(double& value) const;
+    int SetPlacement(const FRPosition& position);
+    int GetPlacement(FRPosition& position) const;
+
+protected:
+    /// A new hole of this kind with this one's own values.
+    CIfrWizardHole* NewOfSameKind() const override;
+
+private:
+    double m_dHoleDiameter = 0.0;
+    double m_dHoleDepth = 0.0;
+    double m_dSinkAngle = 0.0;
+    double m_dSinkDiameter = 0.0;
+    double m_dDrillAngle = 0.0;
+};

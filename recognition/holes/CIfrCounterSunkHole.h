@@ -1,0 +1,41 @@
+// CIfrCounterSunkHole: a countersunk hole, with the values it was measured by (lengths in model units, included
+// angles in radians); created as a legacy hole-wizard hole of kind 3.
+#pragma once
+
+#include "recognition/holes/CIfrWizardHole.h"
+
+class KORVAXFUNC_API CIfrCounterSunkHole : public CIfrWizardHole {
+public:
+    /// Every value 0.0.
+    explicit CIfrCounterSunkHole(IModelDoc* hostDocument);
+    CIfrCounterSunkHole(const FRPosition& position, const FRUnitVector& direction, int endCondition,
+                        double holeDiameter, double depth, double sinkDiameter, double sinkAngle);
+    ~CIfrCounterSunkHole() override;
+
+    /// Kind 3: its values lead the wizard values, then the base creation.
+    int CreateInModeller() override;
+    /// Half the hole's own diameter, whether or not it was created yet.
+    double GetRadius() override;
+    int GetDepth(double& depth) override;
+    int SetDepth(double depth) override;
+    int GetCSinkDiameter(double& value) override;
+    int GetCSinkAngle(double& value) override;
+    int SetHoleDiameter(double value);
+    int GetHoleDiameter(double& value) const;
+    int SetSinkAngle(double value);
+    int GetSinkAngle(double& value) const;
+    int SetSinkDiameter(double value);
+    int GetSinkDiameter(double& value) const;
+    int SetPlacement(const FRPosition& position);
+    int GetPlacement(FRPosition& position) const;
+
+protected:
+    /// A new hole of this kind with this one's own values.
+    CIfrWizardHole* NewOfSameKind() const override;
+
+private:
+    double m_dHoleDiameter = 0.0;
+    double m_dHoleDepth = 0.0;
+    double m_dSinkAngle = 0.0;
+    double m_dSinkDiameter = 0.0;
+};

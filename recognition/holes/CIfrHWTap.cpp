@@ -1,0 +1,80 @@
+// CIfrHWTap: the hole wizard's values of its standard size, and which of them its getters read.
+#include "recognition/holes/CIfrHWTap.h"
+
+#include "geometry/FRConstants.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kStraightAngle = 3.1415926535898;
+
+/// A drill point of no angle is a flat bottom.
+double DrillPoint(double angle) { return angle > FR_RESABS ? angle : kStraightAngle; }
+
+}  // namespace
+
+CIfrHWTap::CIfrHWTap(const FRPosition& position, const FRUnitVector& direction, int endCondition,
+                     const std::wstring& sizeName, int type, const double& threadDiameter, const double& threadDepth,
+                     const double& holeDiameter, const double& depth, double drillAngle, int threadType, int threadEnd,
+                     int coilType)
+    : CIfrWizardHole(position, direction, endCondition, sizeName, type) {
+    m_iGenericType = 4;
+    m_WizardParameters[0] = holeDiameter;
+    m_WizardParameters[1] = depth;
+    m_WizardParameters[2] = threadDepth;
+    m_WizardParameters[3] = threadDiameter;
+    m_WizardParameters[7] = DrillPoint(drillAngle);
+    m_WizardParameters[8] = static_cast<double>(threadType);
+    m_WizardParameters[9] = static_cast<double>(threadEnd);
+    m_WizardParameters[10] = static_cast<double>(coilType);
+}
+
+CIfrHWTap::CIfrHWTap(const FRPosition& position, const FRUnitVector& direction, int endCondition,
+                     const std::wstring& sizeName, int type, const double& threadDiameter,
+                     const double& nearSinkDiameter, const double& nearSinkAngle, const double& threadDepth,
+                     const double& holeDiameter, const double& depth, double farSinkDiameter, double farSinkAngle,
+                     double drillAngle, int threadType, int threadEnd, int coilType)
+    : CIfrWizardHole(position, direction, endCondition, sizeName, type) {
+    m_iGenericType = 4;
+    m_WizardParameters[0] = holeDiameter;
+    m_WizardParameters[1] = depth;
+    m_WizardParameters[2] = threadDepth;
+    m_WizardParameters[3] = threadDiameter;
+    m_WizardParameters[4] = nearSinkDiameter;
+    m_WizardParameters[11] = nearSinkAngle;
+    m_WizardParameters[5] = farSinkDiameter;
+    m_WizardParameters[6] = farSinkAngle;
+    m_WizardParameters[7] = DrillPoint(drillAngle);
+    m_WizardParameters[8] = static_cast<double>(threadType);
+    m_WizardParameters[9] = static_cast<double>(threadEnd);
+    m_WizardParameters[10] = static_cast<double>(coilType);
+}
+
+CIfrHWTap::~CIfrHWTap() = default;
+
+CIfrWizardHole* CIfrHWTap::NewOfSameKind() const {
+    const double zero = 0.0;
+    return new CIfrHWTap(m_Position, m_Direction, m_iEndCondition, m_SizeText, m_iFastenerType, zero, zero, zero, zero,
+                         zero, 0, 0, 0);
+}
+
+int CIfrHWTap::GetDepth(double& depth) {
+    depth = m_WizardParameters[1];
+    return 1;
+}
+
+int CIfrHWTap::SetDepth(double depth) {
+    m_WizardParameters[1] = depth;
+    return 1;
+}
+
+int CIfrHWTap::GetCBoreDepth(double& value) {
+    value = m_WizardParameters[2];
+    return 1;
+}
+
+int CIfrHWTap::GetCBoreDiameter(double& value) {
+    value = m_WizardParameters[3] > 0.0 ? m_WizardParameters[3] : m_WizardParameters[11];
+    return 1;
+}
