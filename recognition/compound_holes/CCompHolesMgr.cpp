@@ -4,6 +4,7 @@
 #include "core/KVAPP.h"
 #include "geometry/AFR_Lin_List.h"
 #include "platform/engine/AFRCompoundHoles.h"
+#include "platform/engine/AFS.h"
 #include "recognition/compound_holes/CHoleWizardDb.h"
 #include "recognition/compound_holes/CompoundHoleChecks.h"
 #include "recognition/compound_holes/HoleEntryFlags.h"
@@ -338,6 +339,47 @@ CIfrWizardHole* CCompHolesMgr::CreatePipeTapHole(void* list, int number, const F
     std::wstring size;
     int type = 0;
     return CreateHWPipeTapFromStandard(p, d, end, NSD, NSA, SD, S, HD, T, FSD, FSA, AA, size, type);
+}
+
+// ---- holes from atomic form features ----
+
+CIfrWizardHole* CCompHolesMgr::CreateHoleFromAFSByKind(AFR_Lin_List& members, int kind) {
+    switch (kind) {
+    case 0: return CreateSimpleHoleFromAFS(members);
+    case 1: return CreateTaperedHoleFromAFS(members);
+    case 2: return CreateCounterBoredHoleFromAFS(members);
+    case 3: return CreateCounterSunkHoleFromAFS(members);
+    case 4: return CreateCounterDrilledHoleFromAFS(members);
+    case 5: return CreateSimpleDrilledHoleFromAFS(members);
+    case 6: return CreateTaperDrilledHoleFromAFS(members);
+    case 7: return CreateCBoredDrilledHoleFromAFS(members);
+    case 8: return CreateCounterSunkDrillHoleFromAFS(members);
+    case 9: return CreateCDrilledDrilledHoleFromAFS(members);
+    default: return nullptr;
+    }
+}
+
+// The measuring steps (hole profile, parameter readers, entry search, blind-end checks) belong
+// to the hole recognition and are not built yet: no hole is made from atomic features.
+CIfrWizardHole* CCompHolesMgr::CreateSimpleHoleFromAFS(AFR_Lin_List&) { return nullptr; }
+CIfrWizardHole* CCompHolesMgr::CreateTaperedHoleFromAFS(AFR_Lin_List&) { return nullptr; }
+CIfrWizardHole* CCompHolesMgr::CreateCounterBoredHoleFromAFS(AFR_Lin_List&) { return nullptr; }
+CIfrWizardHole* CCompHolesMgr::CreateCounterSunkHoleFromAFS(AFR_Lin_List&) { return nullptr; }
+CIfrWizardHole* CCompHolesMgr::CreateCounterDrilledHoleFromAFS(AFR_Lin_List&) { return nullptr; }
+CIfrWizardHole* CCompHolesMgr::CreateSimpleDrilledHoleFromAFS(AFR_Lin_List&) { return nullptr; }
+CIfrWizardHole* CCompHolesMgr::CreateTaperDrilledHoleFromAFS(AFR_Lin_List&) { return nullptr; }
+CIfrWizardHole* CCompHolesMgr::CreateCBoredDrilledHoleFromAFS(AFR_Lin_List&) { return nullptr; }
+CIfrWizardHole* CCompHolesMgr::CreateCounterSunkDrillHoleFromAFS(AFR_Lin_List&) { return nullptr; }
+CIfrWizardHole* CCompHolesMgr::CreateCDrilledDrilledHoleFromAFS(AFR_Lin_List&) { return nullptr; }
+
+void CCompHolesMgr::FinishHoleFromAFS(CIfrWizardHole* hole, AFS* first, const MOD_BODY& holeBody) {
+    if (hole == nullptr) return;
+    if (first != nullptr) {
+        hole->SetLowerExtent({first->get_centroid1()});
+        hole->SetUpperExtent({first->get_centroid2()});
+    }
+    hole->m_ToolBody = holeBody;
+    hole->SetFromAtomicFeature(1);
 }
 
 // ---- standard sizes ----

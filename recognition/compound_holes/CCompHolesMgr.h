@@ -9,7 +9,10 @@
 
 #include <string>
 
+class AFR_Lin_List;
+class AFS;
 class CIfrWizardHole;
+class MOD_BODY;
 
 class KORVAXFUNC_API CCompHolesMgr {
 public:
@@ -55,6 +58,27 @@ public:
     CIfrWizardHole* CreateCBoreHeadFarSinkCSinkHole(void* list, int number, const FRPosition& p,
                                                     const FRUnitVector& d, int end);
     CIfrWizardHole* CreatePipeTapHole(void* list, int number, const FRPosition& p, const FRUnitVector& d, int end);
+
+    // ---- holes from the engine's atomic form features, by hole kind code (0-9) ----
+
+    /// The builder of the kind for the members (AFS*) of one hole; null for another kind.
+    CIfrWizardHole* CreateHoleFromAFSByKind(AFR_Lin_List& members, int kind);
+    /// Each measures the hole from its members' geometry. They answer null (no hole) until the
+    /// hole profile, the readers of hole parameters and the entry search of the hole
+    /// recognition are there to measure with.
+    CIfrWizardHole* CreateSimpleHoleFromAFS(AFR_Lin_List& members);
+    CIfrWizardHole* CreateTaperedHoleFromAFS(AFR_Lin_List& members);
+    CIfrWizardHole* CreateCounterBoredHoleFromAFS(AFR_Lin_List& members);
+    CIfrWizardHole* CreateCounterSunkHoleFromAFS(AFR_Lin_List& members);
+    CIfrWizardHole* CreateCounterDrilledHoleFromAFS(AFR_Lin_List& members);
+    CIfrWizardHole* CreateSimpleDrilledHoleFromAFS(AFR_Lin_List& members);
+    CIfrWizardHole* CreateTaperDrilledHoleFromAFS(AFR_Lin_List& members);
+    CIfrWizardHole* CreateCBoredDrilledHoleFromAFS(AFR_Lin_List& members);
+    CIfrWizardHole* CreateCounterSunkDrillHoleFromAFS(AFR_Lin_List& members);
+    CIfrWizardHole* CreateCDrilledDrilledHoleFromAFS(AFR_Lin_List& members);
+    /// Extents from the feature's two centroids, the hole body as tool body, and the
+    /// built-from-atomic-feature flag; nothing for a null hole.
+    void FinishHoleFromAFS(CIfrWizardHole* hole, AFS* first, const MOD_BODY& holeBody);
 
     // ---- holes of standard sizes (lengths in metres, angles in radians) ----
 
