@@ -103,9 +103,6 @@ public:
     HRESULT GetUserPreferenceIntegerValue(LONG preference, LONG* value) override {
         return m_host->GetUserPreferenceIntegerValue(preference, value);
     }
-    HRESULT GetUserPreferenceStringValue(LONG preference, BSTR* value) override {
-        return m_host->GetUserPreferenceStringValue(preference, value);
-    }
     HRESULT SetUserPreferenceIntegerValue(LONG preference, LONG value, VARIANT_BOOL* succeeded) override {
         return m_host->SetUserPreferenceIntegerValue(preference, value, succeeded);
     }

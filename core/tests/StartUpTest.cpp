@@ -10,6 +10,7 @@
 #include "platform/com/ComTypes.h"
 #include "platform/modeler/MILSetup.h"
 #include "platform/windows/SystemInfo.h"
+#include "tests/support/HostPreferenceSupport.h"
 #include "ui/KVSplashWnd.h"
 
 #include <cmath>
@@ -111,7 +112,7 @@ TEST_F(StartUp, AMissingTraxelGivesOneMessageAndStartUpGoesOn) {
 }
 
 TEST_F(StartUp, AMissingHoleStandardsDatabaseGivesItsInformationMessage) {
-    m_host.SetUserPreferenceText(52, L"");
+    testsupport::SetHoleStandardsFolder(m_host.Application(), L"");
     ASSERT_EQ(Start(), 1);
     const auto boxes = winplatform::MessageBoxRecords();
     ASSERT_EQ(boxes.size(), 2u);

@@ -141,9 +141,6 @@ public:
     void SetUsageLogGranted(bool granted);
     /// Writes a value of the host's own preferences ("Software\Zanthera\General" of the current user).
     bool SetHostPreference(const std::wstring& name, DWORD value);
-    /// What the text-valued user preference answers from now on (52, the hole-standards
-    /// folder, answers the "holestandards" folder beside the running program until set).
-    void SetUserPreferenceText(LONG preference, const std::wstring& value);
 
     // ---- failures and the call log ------------------------------------------------------------
 

@@ -76,9 +76,4 @@ struct IZanthec : IDispatch {
     /// every type is, until the add-in switches it off.
     virtual HRESULT GetSelectionFilter(LONG selectionType, VARIANT_BOOL* on) = 0;
     virtual HRESULT SetSelectionFilter(LONG selectionType, VARIANT_BOOL on) = 0;
-
-    // ---- text preferences ----------------------------------------------------------------------
-    /// Text-valued user preference by number (52: the folder of the hole-standards database);
-    /// an empty text when the preference has no value.
-    virtual HRESULT GetUserPreferenceStringValue(LONG preference, BSTR* value) = 0;
 };

@@ -5,6 +5,7 @@
 #include "environment/CQBEnvApp.h"
 #include "platform/com/Bstr.h"
 #include "platform/host/IZanthec.h"
+#include "platform/host/IZanthecPreferences.h"
 #include "platform/windows/Paths.h"
 #include "platform/windows/TextConversion.h"
 #include "recognition/compound_holes/sqliteDatabase_c.h"
@@ -121,8 +122,11 @@ int CKVDbMgr::TryKitterelDatabase() {
 
 int CKVDbMgr::TryHostPreferenceDatabase(IZanthec* host) {
     if (host == nullptr) return 0;
+    IZanthecPreferences* preferences = nullptr;
+    if (FAILED(host->QueryInterface(&preferences)) || preferences == nullptr) return 0;
     BSTR value = nullptr;
-    const HRESULT status = host->GetUserPreferenceStringValue(kHoleStandardsFolderPreference, &value);
+    const HRESULT status = preferences->GetUserPreferenceStringValue(kHoleStandardsFolderPreference, &value);
+    preferences->Release();
     const std::wstring folder = SUCCEEDED(status) && value != nullptr ? korvath::com::BstrToWString(value) : std::wstring();
     SysFreeString(value);
     if (folder.empty()) return 0;
@@ -134,6 +138,8 @@ int CKVDbMgr::TryHostPreferenceDatabase(IZanthec* host) {
 int CKVDbMgr::CandidateIsDatabase() {
     if (m_strDbPath.IsEmpty() || m_strDbPath.GetLength() < 6 || m_strDbPath.Right(6).Compare(L"zqtedb") != 0) return 0;
     if (!FileExists(m_strDbPath)) return 0;
+    // A database opened by an earlier search or look-up is another file's, or this one's anew.
+    Close();
     if (Open() == 0) return 0;
     const std::shared_ptr<ISQLiteResultSet> standards = Query(L"SELECT Name FROM Standards");
     const int usable = standards != nullptr && standards->rowCount() > 0 ? 1 : 0;

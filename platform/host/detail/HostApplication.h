@@ -55,9 +55,6 @@ public:
     HRESULT GetSelectionFilter(LONG selectionType, VARIANT_BOOL* on) override;
     HRESULT SetSelectionFilter(LONG selectionType, VARIANT_BOOL on) override;
 
-    // text preferences (HostTextPreferences.cpp)
-    HRESULT GetUserPreferenceStringValue(LONG preference, BSTR* value) override;
-
     // IUsageLog
     HRESULT AddRecord(BSTR record) override;
 

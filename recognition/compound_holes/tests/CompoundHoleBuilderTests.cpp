@@ -16,6 +16,7 @@
 #include "recognition/holes/CIfrHWHole.h"
 #include "recognition/holes/CIfrWizardHole.h"
 #include "tests/support/CompoundHoleFixtures.h"
+#include "tests/support/HostPreferenceSupport.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
@@ -46,7 +47,7 @@ TEST_F(HoleStandardsStartUp, TheBuiltDatabaseIsFoundWithoutAMessage) {
 
 TEST_F(HoleStandardsStartUp, AMissingOrCorruptDatabaseGivesTheMessageAndStartUpGoesOn) {
     testsupport::TemporaryFolder folder;
-    m_host.SetUserPreferenceText(52, winplatform::ToWindowsPath(folder.path().string()));
+    testsupport::SetHoleStandardsFolder(m_host.Application(), winplatform::ToWindowsPath(folder.path().string()));
     ASSERT_EQ(Start(), 1);
     EXPECT_EQ(KVAPP::m_bZQDataBase, 0);
     EXPECT_EQ(HoleStandardsMessages(), 1u);

@@ -10,6 +10,7 @@
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/Paths.h"
 #include "platform/windows/TextConversion.h"
+#include "tests/support/HostPreferenceSupport.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,9 @@ TEST_F(HoleStandardsDb, TheHostPreferenceFindsTheBuiltDatabase) {
     EXPECT_EQ(m_db.IsOpen(), 1);
     EXPECT_EQ(m_db.Close(), 1);
     EXPECT_EQ(m_db.IsOpen(), 0);
+    // A search while the database is open finds it again.
+    ASSERT_EQ(m_db.Open(), 1);
+    EXPECT_EQ(m_db.FindDatabaseFile(m_host.Application()), 1);
 }
 
 TEST_F(HoleStandardsDb, TheCatalogueListsEachFamilysDataTablesInOrder) {
@@ -271,7 +275,7 @@ TEST_F(HoleStandardsDb, WithoutADatabaseEveryLookUpAnswersZeroAndWritesNothing) 
 /// A folder that the host's preference names, holding what a test puts there.
 class DatabaseFiles : public HoleStandardsDb {
 protected:
-    void PointPreferenceAt(const fs::path& folder) { m_host.SetUserPreferenceText(52, WindowsPath(folder)); }
+    void PointPreferenceAt(const fs::path& folder) { testsupport::SetHoleStandardsFolder(m_host.Application(), WindowsPath(folder)); }
     testsupport::TemporaryFolder m_folder;
 };
 
@@ -304,7 +308,7 @@ TEST_F(DatabaseFiles, ALockedDatabaseIsNotFound) {
 }
 
 TEST_F(DatabaseFiles, ThePreferenceMustNameAFolderWithTheFile) {
-    m_host.SetUserPreferenceText(52, L"");
+    testsupport::SetHoleStandardsFolder(m_host.Application(), L"");
     EXPECT_EQ(m_db.FindDatabaseFile(m_host.Application()), 0);
     EXPECT_EQ(m_db.FindDatabaseFile(nullptr), 0);
 }
@@ -327,7 +331,7 @@ protected:
 };
 
 TEST_F(InstallLayout, TheInstallRootIsTheFolderAboveTheLoadersKorvaxFolder) {
-    m_host.SetUserPreferenceText(52, L"");
+    testsupport::SetHoleStandardsFolder(m_host.Application(), L"");
     fs::copy_file(BuiltDatabase(), (fs::create_directories(m_folder.file("data/databases")),
                                     m_folder.file("data/databases/zqbrowser.zqtedb")));
     PlaceLoader(m_folder.file("Korvax"));
@@ -337,7 +341,7 @@ TEST_F(InstallLayout, TheInstallRootIsTheFolderAboveTheLoadersKorvaxFolder) {
 }
 
 TEST_F(InstallLayout, ALoaderOutsideAKorvaxFolderGivesNoInstallRoot) {
-    m_host.SetUserPreferenceText(52, L"");
+    testsupport::SetHoleStandardsFolder(m_host.Application(), L"");
     // Cutting seven characters off ".../abcdefgh/bin/" would name ".../abcdefg": no such cut.
     fs::copy_file(BuiltDatabase(), (fs::create_directories(m_folder.file("abcdefgdata/databases")),
                                     m_folder.file("abcdefgdata/databases/zqbrowser.zqtedb")));
@@ -347,7 +351,7 @@ TEST_F(InstallLayout, ALoaderOutsideAKorvaxFolderGivesNoInstallRoot) {
 }
 
 TEST_F(InstallLayout, TheStandardPartsFolderComesFromTheIniFileWhateverItsLineEnds) {
-    m_host.SetUserPreferenceText(52, L"");
+    testsupport::SetHoleStandardsFolder(m_host.Application(), L"");
     const fs::path parts = m_folder.file("parts");
     fs::create_directories(parts / "lang" / "english");
     fs::copy_file(BuiltDatabase(), parts / "lang" / "english" / "zqbrowser.zqtedb");
