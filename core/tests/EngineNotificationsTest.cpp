@@ -29,8 +29,10 @@ TEST_F(EngineSetUp, TheConstructorSetsTheEngineAndModelerControls) {
     EXPECT_EQ(enginestandin::ControlState(3), -1);
     EXPECT_DOUBLE_EQ(enginestandin::ControlValue(410), 0.02);
     EXPECT_GT(std::strlen(application.GetEngineVersion()), 0u);
-    EXPECT_EQ(enginestandin::TemplateNames(application.GetCompoundHoleTemplateList()),
-              std::vector<std::string>{"HOLE"});
+    const std::vector<std::string> templates = enginestandin::TemplateNames(application.GetCompoundHoleTemplateList());
+    ASSERT_EQ(templates.size(), 39u);
+    EXPECT_EQ(templates.front(), "Simple Hole");
+    EXPECT_EQ(templates.back(), "HW_NearSink_FarSink_PipeTapHole");
     EXPECT_EQ(mil_get_control_state(MIL_RELAXED_BODY_CHECK), 0);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/com/ComTypes.h"
 #include "platform/modeler/MILSetup.h"
 #include "platform/windows/SystemInfo.h"
+#include "tests/support/HostPreferenceSupport.h"
 #include "ui/KVSplashWnd.h"
 
 #include <cmath>
@@ -105,7 +106,15 @@ TEST_F(StartUp, AMissingTraxelGivesOneMessageAndStartUpGoesOn) {
         return box.text.find(L"Traxel") != std::wstring::npos && box.caption == L"Korvath";
     });
     EXPECT_EQ(traxel, 1);
-    // The host's hole-standards database is missing too: its information message follows.
+    // The host's hole-standards database is found: no message about it follows.
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(KVAPP::m_bZQDataBase, 1);
+}
+
+TEST_F(StartUp, AMissingHoleStandardsDatabaseGivesItsInformationMessage) {
+    testsupport::SetHoleStandardsFolder(m_host.Application(), L"");
+    ASSERT_EQ(Start(), 1);
+    const auto boxes = winplatform::MessageBoxRecords();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].caption, L"Korvath - Hole Standards");
     EXPECT_EQ(boxes[1].style, MB_TASKMODAL | MB_ICONINFORMATION);

@@ -16,6 +16,8 @@
 #include "platform/modeler/MODENT_LIST.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
 #include "recognition/automatic/detail/FaceLocator.h"
+#include "recognition/compound_holes/CCompHolesMgr.h"
+#include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 
@@ -212,11 +214,15 @@ CInteractiveFeature* CInteractiveRecogMgr::CreateFeatureObjectFromAtomicFeature(
 }
 
 CInteractiveFeature* CInteractiveRecogMgr::CreateCompoundHoleFeatureObject(AFR_Lin_List& members, int kind) {
-    (void)members;
-    // The compound-hole builders of the hole manager are not part of this library, so no
-    // hole object of any kind is built.
-    if (kind < 0 || kind > 9) return nullptr;
-    return nullptr;
+    CCompHolesMgr builders;
+    CIfrWizardHole* hole = builders.CreateHoleFromAFSByKind(members, kind);
+    if (hole == nullptr) return nullptr;
+    auto* feature = new CInteractiveFeature(m_pFeatureManager);
+    feature->SetType(7);
+    feature->SetInteractiveType(7);
+    feature->SetFeatureSolid(hole->m_ToolBody);
+    feature->GetFeatureList().AddTail(hole);
+    return feature;
 }
 
 void CInteractiveRecogMgr::AddAndAppend(CInteractiveFeature* feature) {

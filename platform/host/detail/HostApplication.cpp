@@ -9,6 +9,7 @@
 #include "platform/host/IMenuManager.h"
 #include "platform/host/IModeler.h"
 #include "platform/host/detail/Attributes.h"
+#include "platform/host/detail/HostTextPreferences.h"
 #include "platform/host/detail/ModelerBodies.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/Primitives.h"
@@ -140,6 +141,8 @@ HRESULT HostApplication::QueryInterface(REFIID iid, void** object) {
         if (object != nullptr) *object = nullptr;
         return E_NOINTERFACE;
     }
+    if (iid == korvath::com::uuidof<IZanthecPreferences>())
+        return QueryTextPreferences(static_cast<IZanthec*>(this), m_state, object);
     return HostEventObject::QueryInterface(iid, object);
 }
 

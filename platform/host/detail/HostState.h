@@ -47,6 +47,8 @@ public:
     std::optional<std::wstring> revision{L"28.1.0"};
     std::map<LONG, SHORT> toggles;
     std::map<LONG, LONG> userPreferences;
+    /// Text preferences set by the controller; one not set answers its default.
+    std::map<LONG, std::wstring> textPreferences;
     LONGLONG openStateValue = 0;
     LONG openStateFlags = 0;
     bool usageLogGranted = true;
