@@ -6,6 +6,7 @@
 #include "features/CVRFilletEdgeData.h"
 #include "features/ChamfilEdgePicking.h"
 #include "geometry/FRConstants.h"
+#include "geometry/FRVector.h"
 #include "platform/com/CComPtr.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/IEdge.h"
@@ -20,6 +21,16 @@ int CountMatches(const std::vector<FRPosition>& vertices, const FRPosition& poin
     for (const FRPosition& vertex : vertices)
         if (vertex == point) ++matches;
     return matches;
+}
+
+/// The radius at the point of a record whose radius runs linearly from its start point to its
+/// end point.
+double LinearRadiusAt(const CVRFilletEdgeData& record, const FRPosition& point) {
+    const FRVector along = record.m_EndPoint - record.m_StartPoint;
+    const double length2 = along % along;
+    if (!(length2 > 0.0)) return record.m_Radii[0];
+    const double t = ((point - record.m_StartPoint) % along) / length2;
+    return record.m_Radii[0] + t * (record.m_Radii[2] - record.m_Radii[0]);
 }
 
 }  // namespace
@@ -61,8 +72,14 @@ std::vector<double> CflFilletFeatureVR::VertexRadii(const std::vector<const CVRF
         else if (q == record.m_EndPoint) startAtP = true;
         else if (q == record.m_StartPoint) startAtP = false;
         else startAtP = p.distance(record.m_StartPoint) < p.distance(record.m_EndPoint) + FR_RESABS;
-        const double rp = startAtP ? r0 : r2;
-        const double rq = startAtP ? r2 : r0;
+        double rp = startAtP ? r0 : r2;
+        double rq = startAtP ? r2 : r0;
+        if (record.m_bLinear == 1) {
+            // A radius that runs linearly is read at the vertex itself: the samples need not
+            // lie exactly at the edge's ends.
+            rp = LinearRadiusAt(record, p);
+            rq = LinearRadiusAt(record, q);
+        }
         const int pMatches = CountMatches(vertices, p);
         const int qMatches = CountMatches(vertices, q);
         if (pMatches + qMatches == 0) {
