@@ -6,13 +6,18 @@
 #include "document/KVCancelDialog.h"
 #include "document/KVDocument.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
+#include "features/KVFeature.h"
 #include "recognition/chamfil/CFilletManager.h"
+
+#include <vector>
 
 using namespace automaticdetail;
 
 namespace {
 
 constexpr int kTextChamfersFillets = 0;
+/// Runs of the stage, each leaving in the body the chains whose entries failed in the one before.
+constexpr int kChamFilAttempts = 3;
 
 template <class Body>
 int Guarded(KVDocument* document, Body&& body) {
@@ -35,35 +40,53 @@ int CAutomaticRecogMgr::RecognizeChamfersFillets() {
         if (working.isNULL()) return 0;
         KVCancelDialog::GetInstance().SetStageMessage(kTextChamfersFillets);
         KVCancelDialog::GetInstance().SetProgressPos(0);
+        const double volume = working.volume();
 
         CFilletManager& manager = *m_pFilletManager;
-        manager.SetCopyBodyFlag(1);
-        manager.SetStageFlag(1);
-        manager.SetBody(working);
-        manager.Recognize();
-        manager.ChainFeatures();
-        manager.Suppress();
-        if (document.m_bCancelled != 0) {
+        for (int attempt = 0; attempt < kChamFilAttempts; ++attempt) {
+            manager.SetCopyBodyFlag(1);
+            manager.SetStageFlag(1);
+            manager.SetBody(working);
+            manager.Recognize();
+            manager.ChainFeatures();
+            manager.Suppress();
+            if (document.m_bCancelled != 0) {
+                manager.DeleteEngineLists();
+                return 0;
+            }
+            MOD_BODY suppressed;
+            manager.GetSuppressedBody(suppressed);
+            if (suppressed.isNULL() || suppressed.check() != 1) {
+                // The working body keeps its chamfers and fillets, and the later stages go on.
+                manager.DeleteEngineLists();
+                return 1;
+            }
+            CObList& list = CommonFeatureList(document);
+            const INT_PTR before = list.GetCount();
+            const int constructed = manager.ConstructChamfilObjects();
+            int count = 0;
+            manager.GetChamfilCount(count);
+            m_nTotalChamFils += count;
             manager.DeleteEngineLists();
-            return 0;
-        }
-        MOD_BODY suppressed;
-        manager.GetSuppressedBody(suppressed);
-        if (suppressed.isNULL() || suppressed.check() != 1) {
-            // The working body keeps its chamfers and fillets, and the later stages go on.
-            manager.DeleteEngineLists();
-            return 1;
-        }
-        const INT_PTR before = CommonFeatureList(document).GetCount();
-        const int constructed = manager.ConstructChamfilObjects();
-        int count = 0;
-        manager.GetChamfilCount(count);
-        m_nTotalChamFils += count;
-        manager.DeleteEngineLists();
-        // Only a run whose every suppressed chain became an entry hands on the suppressed body.
-        if (constructed == 1 && CommonFeatureList(document).GetCount() > before) {
-            working = suppressed;
-            m_ChamFilBody = suppressed;
+            // Only a run whose every suppressed chain became an entry hands on the suppressed body.
+            if (constructed != 1 || list.GetCount() <= before) return 1;
+
+            // The suppressed body goes on only when its entries make the part again: a chain
+            // whose entry the host cannot make stays in the body, and the run is made again
+            // without it.
+            std::vector<KVFeature*> failed;
+            if (manager.RehearseCreation(suppressed, volume, failed) == 0 || failed.empty()) {
+                working = suppressed;
+                m_ChamFilBody = suppressed;
+                return 1;
+            }
+            manager.ExcludeChainsOf(failed);
+            for (KVFeature* entry : manager.GetConstructedEntries()) {
+                const POSITION at = list.Find(entry);
+                if (at == nullptr) continue;
+                list.RemoveAt(at);
+                delete entry;
+            }
         }
         return 1;
     });

@@ -180,6 +180,7 @@ int CFilletManager::Recognize() {
     fillet.SetNumSamples(3);
     fillet.SetNumCurvatureSamples(3);
 
+    for (int& count : m_Counts) count = 0;
     AFRList<CflFeature*> found;
     CflRecognizeFilletsAndChamfers(m_WorkingBody.data(), found, &fillet, &chamfer);
     for (int i = 0; i < found.num_entry(); ++i)
@@ -300,6 +301,43 @@ void CFilletManager::RemoveUnsupportedChains() {
     }
 }
 
+std::vector<FRPosition> CFilletManager::BlendPoints(CflChain* chain) const {
+    std::vector<FRPosition> points;
+    const AFRList<CflFeature*> features = chain->GetFeatures();
+    for (int i = 0; i < features.num_entry(); ++i) {
+        const auto found = m_BlendPoints.find(features[i]);
+        if (found != m_BlendPoints.end()) points.push_back(found->second);
+    }
+    return points;
+}
+
+void CFilletManager::RemoveExcludedChains() {
+    if (m_Excluded.empty()) return;
+    for (int c = 0; c < m_Chains.num_entry();) {
+        bool excluded = false;
+        const AFRList<CflFeature*> features = m_Chains[c] != nullptr ? m_Chains[c]->GetFeatures() : AFRList<CflFeature*>();
+        for (int i = 0; i < features.num_entry() && !excluded; ++i) {
+            if (features[i] == nullptr) continue;
+            const MOD_FACE face = features[i]->GetFeatureData()->GetFace();
+            if (face.isNULL()) continue;
+            for (const FRPosition& point : m_Excluded)
+                if (face.get_closest_point(point).distance(point) < FR_RESABS * 1e-3) {
+                    excluded = true;
+                    break;
+                }
+        }
+        if (excluded) DropChain(c);
+        else ++c;
+    }
+}
+
+int CFilletManager::ExcludeChainsOf(const std::vector<KVFeature*>& entries) {
+    for (KVFeature* entry : entries)
+        for (const auto& [constructed, points] : m_Constructed)
+            if (constructed == entry) m_Excluded.insert(m_Excluded.end(), points.begin(), points.end());
+    return 1;
+}
+
 void CFilletManager::RemoveChainsWithoutFeatures() {
     // A chain that could give no feature object must stay in the body: once suppressed, its
     // volume would be lost.
@@ -367,12 +405,23 @@ void CFilletManager::RemoveSingleFaceFilletsOnCurvedNeighbours() {
 
 int CFilletManager::Suppress() {
     RemoveUnsupportedChains();
+    RemoveExcludedChains();
     RemoveChainsWithoutFeatures();
     CflSuppressionControls controls;
     controls.SetVolumeIntrusionOption(1);
     RemoveSingleFaceFilletsOnCurvedNeighbours();
     for (int c = 0; c < m_Chains.num_entry(); ++c)
         if (m_Chains[c] != nullptr) CountFeatures(m_Chains[c]->GetFeatures(), kChamfersToSuppress, false);
+    // The blend faces go with the suppression: where they lay is kept first.
+    m_BlendPoints.clear();
+    for (int c = 0; c < m_Chains.num_entry(); ++c) {
+        const AFRList<CflFeature*> features = m_Chains[c] != nullptr ? m_Chains[c]->GetFeatures() : AFRList<CflFeature*>();
+        for (int i = 0; i < features.num_entry(); ++i) {
+            if (features[i] == nullptr) continue;
+            const MOD_FACE face = features[i]->GetFeatureData()->GetFace();
+            if (face.notNULL()) m_BlendPoints[features[i]] = face.getPointOnFace();
+        }
+    }
     if (m_WorkingBody.notNULL() && m_Chains.num_entry() > 0)
         CflSuppressChamfils(m_WorkingBody.data(), m_Chains, &controls);
     for (int c = 0; c < m_Chains.num_entry(); ++c)
@@ -389,10 +438,22 @@ int CFilletManager::ConstructChamfilObjects() {
     if (document == nullptr || InteractiveRecogMgr(*document) == nullptr) return 0;
     CObList& list = CommonFeatureList(*document);
     const INT_PTR before = list.GetCount();
+    m_Constructed.clear();
     bool complete = true;
-    for (int c = m_Chains.num_entry() - 1; c >= 0 && complete; --c)
-        if (m_Chains[c] != nullptr) complete = ConstructChainObjects(m_Chains[c]);
+    for (int c = m_Chains.num_entry() - 1; c >= 0 && complete; --c) {
+        if (m_Chains[c] == nullptr) continue;
+        const INT_PTR start = list.GetCount();
+        complete = ConstructChainObjects(m_Chains[c]);
+        if (!complete) break;
+        const std::vector<FRPosition> points = BlendPoints(m_Chains[c]);
+        POSITION at = list.GetTailPosition();
+        for (INT_PTR i = list.GetCount(); i > start && at != nullptr; --i) {
+            auto* entry = static_cast<KVFeature*>(list.GetPrev(at));
+            m_Constructed.emplace_back(entry, points);
+        }
+    }
     if (complete) return 1;
+    m_Constructed.clear();
     // A suppressed chain gave no entry: the whole run is given up, so that the stage keeps the
     // body with every chamfer and fillet in it.
     while (list.GetCount() > before) delete static_cast<KVFeature*>(list.RemoveTail());
@@ -683,6 +744,7 @@ int CFilletManager::DeleteEngineLists() {
     m_Features.clear();
     m_Chains.clear();
     m_DroppedChains.clear();
+    m_BlendPoints.clear();
     return 1;
 }
 
@@ -696,6 +758,9 @@ int CFilletManager::ReInitFilletManager() {
     DeleteRecords();
     m_WorkingBody = MOD_BODY();
     for (int& count : m_Counts) count = 0;
+    m_Constructed.clear();
+    m_Excluded.clear();
+    m_BlendPoints.clear();
     return 1;
 }
 

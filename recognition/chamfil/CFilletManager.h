@@ -17,9 +17,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CExtendedChamfilData;
 class KVDocument;
+class KVFeature;
 class MOD_FACE;
 
 /// The counters of one run, in the order of the statistics file.
@@ -82,6 +85,20 @@ public:
     /// The counters of the last run, in ChamFilCount order; 1.
     int GetCounts(int (&counts)[kChamFilCountSize]) const;
 
+    // ---- checking that the entries can be made again (CFilletManagerRehearsal.cpp) ------------
+
+    /// Creates the entries of the last ConstructChamfilObjects, in creation order, in a scratch
+    /// part holding the suppressed body, and compares the result with volume (the body before
+    /// suppression). Appends to failed the entries that the host refused, or all of them when
+    /// the volume does not come back (1e-7 relative). 1 when the check ran, 0 when no scratch
+    /// part could be made (failed then stays empty).
+    int RehearseCreation(const MOD_BODY& suppressed, double volume, std::vector<KVFeature*>& failed);
+    /// Leaves in the body, at the next Suppress, every chain one of whose blend faces holds a
+    /// point of the given entries' chains; 1.
+    int ExcludeChainsOf(const std::vector<KVFeature*>& entries);
+    /// The entries the last ConstructChamfilObjects appended, in list order.
+    std::vector<KVFeature*> GetConstructedEntries() const;
+
     // ---- reading a chain's data -------------------------------------------------------------
 
     /// The points (FRPosition*), distance, angle, support point, edge, record faces and chamfer
@@ -129,6 +146,9 @@ private:
     void AppendRecordFace(CflFeature* feature, MODENT_LIST& faces) const;
     void CountFeatures(const AFRList<CflFeature*>& features, int offset, bool suppressedOnly);
     void DeleteRecords();
+    void RemoveExcludedChains();
+    /// A point inside each blend face of the chain.
+    std::vector<FRPosition> BlendPoints(CflChain* chain) const;
 
     int m_bCopyBody = 1;
     int m_bStageFlag = 0;
@@ -142,4 +162,11 @@ private:
     /// never reused, so a feature's attribute finds nothing once its record is gone.
     std::map<std::int64_t, std::unique_ptr<CExtendedChamfilData>> m_Records;
     int m_Counts[kChamFilCountSize] = {};
+    /// The entries of the last construction with the blend points of the chain each came from.
+    std::vector<std::pair<KVFeature*, std::vector<FRPosition>>> m_Constructed;
+    /// A point inside the blend face of each feature of the chains to suppress, kept from
+    /// before the suppression took the faces away.
+    std::map<CflFeature*, FRPosition> m_BlendPoints;
+    /// Points of blend faces whose chains stay in the body.
+    std::vector<FRPosition> m_Excluded;
 };
