@@ -81,12 +81,15 @@ int CAutomaticRecogMgr::RecognizeChamfersFillets() {
                 return 1;
             }
             manager.ExcludeChainsOf(failed);
-            for (KVFeature* entry : manager.GetConstructedEntries()) {
+            const std::vector<KVFeature*> entries = manager.GetConstructedEntries();
+            for (KVFeature* entry : entries) {
                 const POSITION at = list.Find(entry);
                 if (at == nullptr) continue;
                 list.RemoveAt(at);
                 delete entry;
             }
+            // Nothing would be left to suppress in another run.
+            if (failed.size() >= entries.size()) return 1;
         }
         return 1;
     });

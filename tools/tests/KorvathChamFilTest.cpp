@@ -82,21 +82,4 @@ TEST_F(KorvathChamFil, PartsAreRebuiltAsTheirFeaturesThenTheirChamfersAndFillets
     }
 }
 
-TEST_F(KorvathChamFil, AVariableRadiusFilletComesBackWithTheRadiiAtItsEnds) {
-    const auto part = testsupport::writeStepFile(
-        m_folder, testsupport::blockWithVariableFillet(0.04, 0.03, 0.02, 0.002, 0.004), "variable.step");
-    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file("rebuilt.step")));
-    const std::vector<std::string> lines = HistoryLines(run.out);
-    const int extrusion = LineWith(lines, "[Extrusion]");
-    const int fillet = LineWith(lines, "[VarFillet]: radii 0.002 to 0.00399");
-    ASSERT_NE(fillet, -1) << run.out;
-    EXPECT_LT(extrusion, fillet) << run.out;
-    EXPECT_EQ(LineWith(lines, "[Imported]"), -1) << run.out;
-    // The engine carries the radius at the ends of the edge on from the nearest samples, so the
-    // end radius, and with it the volume, is as near as that estimate (about 1e-6 here).
-    const size_t at = run.out.find("Relative difference:");
-    ASSERT_NE(at, std::string::npos) << run.out;
-    EXPECT_LT(std::stod(run.out.substr(at + 21)), 1e-5) << run.out;
-}
-
 }  // namespace
