@@ -925,6 +925,13 @@ public:
 
 private:
     KVDocumentServicesData m_Services{this};
+
+public:
+    // ---- chamfer and fillet edge picks ---------------------------------------------------------
+
+    /// 1 while the chamfer and fillet features pick their edges: ChamFilPickEdge then accepts a
+    /// picked edge that passes within 1e-4 of the point (per coordinate) instead of 1e-6.
+    int m_bChamFilPickTolerance = 0;
 };
 
 /// Fixes the points of the feature's sketch (its first sub-feature, selected by name): the

@@ -62,12 +62,15 @@ CComPtr<IEdge> GetSelectedEdge(IModelDoc* model) {
     return CComQIPtr<IEdge>(object.p);
 }
 
-int IsPointOnHostEdge(const FRPosition& point, IEdge* edge) {
+int IsPointOnHostEdge(const FRPosition& point, IEdge* edge, double tolerance = 1e-6) {
     if (edge == nullptr) return 0;
     double closest[3] = {};
     double parameter = 0.0;
     if (FAILED(edge->GetClosestPoint(point.x(), point.y(), point.z(), closest, &parameter))) return 0;
-    return SamePoint(FRPosition(closest), point) ? 1 : 0;
+    return std::fabs(closest[0] - point.x()) < tolerance && std::fabs(closest[1] - point.y()) < tolerance &&
+                   std::fabs(closest[2] - point.z()) < tolerance
+               ? 1
+               : 0;
 }
 
 int IsPointOnFace(const FRPosition& point, IFace* face) {
@@ -155,7 +158,9 @@ int KVDocument::ChamFilPickEdge(FRPosition& point, int replace, IEdge*) {
     m_pModelDoc->ViewShaded();
     if (replace == 1) ClearSelection();
     int result = 0;
-    if (SelectAt(m_pModelDoc, L"EDGE", point, replace != 1) == 1) result = IsPointOnHostEdge(point, GetSelectedEdge(m_pModelDoc));
+    const double tolerance = m_bChamFilPickTolerance == 1 ? 1e-4 : 1e-6;
+    if (SelectAt(m_pModelDoc, L"EDGE", point, replace != 1) == 1)
+        result = IsPointOnHostEdge(point, GetSelectedEdge(m_pModelDoc), tolerance);
     if (result == 0) {
         DeselectAt(m_pModelDoc, L"EDGE", point);
         result = PickEdgeUsingEntity(point, 1);

@@ -83,7 +83,7 @@ int KVDocument::DumpStatistics() {
                  automatic != nullptr ? automatic->m_nMappedCount : 0);
     std::fputc('\n', file);
 
-    // Without a chamfer-and-fillet manager every count is 0.
+    // The counts of the last chamfer and fillet stage.
     int counts[14] = {};
     if (automatic != nullptr) automatic->GetChamFilCounts(counts);
     Title(file, "Chamfers and Fillets Information");

@@ -84,8 +84,9 @@ struct KorvaxFuncEntries {
 };
 
 /// The kinds the recognize command asks for: the extrude-type basic features (holes, pockets,
-/// slots, steps, cut-outs and bosses become extrudes).
-inline constexpr int kRecognitionFlags = 0x001;
+/// slots, steps, cut-outs and bosses become extrudes), and the chamfers and fillets, which are
+/// taken off first so that the features under them are found.
+inline constexpr int kRecognitionFlags = 0x011;
 /// Creation: sketches without added relations, a failed host feature stops the rebuild.
 inline constexpr short kCreationFlags = 0;
 /// The same two switches for the options call, and hole-wizard holes not asked for.

@@ -6,6 +6,13 @@
 #include "platform/com/CComBSTR.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/HostController.h"
+#include "platform/host/IChamferFeatureData.h"
+#include "platform/host/IEdge.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IFilletFeatureData.h"
+#include "platform/host/IModelDoc.h"
+#include "platform/host/IVariableFilletFeatureData.h"
+#include "platform/host/IVertex.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/StepIO.h"
 #include "platform/windows/LibraryLoader.h"
@@ -339,8 +346,86 @@ std::string DescribeDirection(const hoststandin::ExtrusionDirectionRecord& direc
     return text;
 }
 
+/// The host feature of that name, or null.
+CComPtr<IFeature> FeatureNamed(IModelDoc* document, const std::wstring& name) {
+    CComPtr<IFeature> feature;
+    if (document != nullptr) document->GetFirstFeature(&feature);
+    while (feature) {
+        CComBSTR featureName;
+        feature->GetName(&featureName);
+        if (featureName.m_str != nullptr && name == featureName.ToWString()) return feature;
+        CComPtr<IFeature> next;
+        feature->GetNextFeature(&next);
+        feature = next;
+    }
+    return feature;
+}
+
+/// The sizes of a fillet (its radii), a variable-radius fillet (its radius at each vertex of
+/// its edges, in edge order) or a chamfer (distance and angle); empty for any other feature.
+std::string DescribeBlend(IModelDoc* document, const hoststandin::FeatureRecord& record) {
+    const CComPtr<IFeature> feature = FeatureNamed(document, record.name);
+    if (!feature) return {};
+    CComPtr<IDispatch> definition;
+    if (feature->GetDefinition(&definition) != S_OK || !definition) return {};
+    std::string text;
+    if (CComQIPtr<IFilletFeatureData> fillet{definition.p}) {
+        SHORT granted = 0;
+        fillet->AccessSelections(document, nullptr, &granted);
+        LONG count = 0;
+        fillet->GetFilletItemCount(&count);
+        std::vector<std::string> radii;
+        for (LONG i = 0; i < count; ++i) {
+            CComPtr<IDispatch> item;
+            double radius = 0.0;
+            if (fillet->GetFilletItem(i, &item) == S_OK && fillet->GetRadius(item, &radius) == S_OK) {
+                const std::string value = Number(radius);
+                if (std::find(radii.begin(), radii.end(), value) == radii.end()) radii.push_back(value);
+            }
+        }
+        fillet->ReleaseSelectionAccess();
+        text = ": radius";
+        for (const std::string& radius : radii) text += " " + radius;
+        return text + " m, " + std::to_string(count) + " edge" + (count == 1 ? "" : "s");
+    }
+    if (CComQIPtr<IVariableFilletFeatureData> variable{definition.p}) {
+        SHORT granted = 0;
+        variable->AccessSelections(document, nullptr, &granted);
+        LONG count = 0;
+        variable->GetEdgeCount(&count);
+        text = ": radii";
+        for (LONG i = 0; i < count; ++i) {
+            CComPtr<IDispatch> item;
+            if (variable->GetEdgeAtIndex(i, &item) != S_OK) continue;
+            CComQIPtr<IEdge> edge{item.p};
+            if (!edge) continue;
+            CComPtr<IVertex> start;
+            CComPtr<IVertex> end;
+            edge->GetStartVertex(&start);
+            edge->GetEndVertex(&end);
+            double atStart = 0.0;
+            double atEnd = 0.0;
+            if (start) variable->GetRadiusAtVertex(start, &atStart);
+            if (end) variable->GetRadiusAtVertex(end, &atEnd);
+            text += " " + Number(atStart) + " to " + Number(atEnd);
+        }
+        variable->ReleaseSelectionAccess();
+        return text + " m";
+    }
+    if (CComQIPtr<IChamferFeatureData> chamfer{definition.p}) {
+        double distance = 0.0;
+        double angle = 0.0;
+        chamfer->GetDistance(0, &distance);
+        chamfer->GetAngle(&angle);
+        return ": distance " + Number(distance) + " m, angle " + Number(angle * 180.0 / 3.14159265358979323846) +
+               " deg";
+    }
+    return {};
+}
+
 /// The rebuilt history: order, name and type of each feature; for an extrusion its end
-/// condition, depth and draft, and the radius of the arcs and circles of its sketch.
+/// condition, depth and draft, and the radius of the arcs and circles of its sketch; for a
+/// fillet or a chamfer its sizes.
 void PrintHistory(const hoststandin::HostController& host, const std::wstring& title) {
     std::printf("Rebuilt feature history of %s\n", Utf8(title).c_str());
     int order = 0;
@@ -348,6 +433,8 @@ void PrintHistory(const hoststandin::HostController& host, const std::wstring& t
         std::string line = "  " + std::to_string(++order) + ". " + Utf8(feature.name) + " [" + Utf8(feature.typeName) + "]";
         if (feature.errorCode != hostapi::kFeatureOk) line += " failed";
         if (feature.suppressed) line += " suppressed";
+        if (feature.typeName == L"Fillet" || feature.typeName == L"VarFillet" || feature.typeName == L"Chamfer")
+            line += DescribeBlend(host.FindDocument(title), feature);
         if (const auto extrusion = host.ExtrusionOf(title, feature.name)) {
             line += ": " + DescribeDirection(extrusion->first);
             if (!extrusion->oneDirection) line += "; back: " + DescribeDirection(extrusion->second);

@@ -118,10 +118,9 @@ public:
     /// more. 1 otherwise.
     static int AreProtrusionsContained(FEAT_SET* set, const MOD_BODY& body);
 
-    /// The chamfer and fillet counters the statistics file prints, in its order (recognised,
-    /// to be suppressed and suppressed: chamfers, fillets, constant and variable fillets;
-    /// chains; deleted chains). Without a chamfer-and-fillet manager (none is ever made)
-    /// every count is 0 and the answer 0.
+    /// The chamfer and fillet counters of the last chamfer and fillet stage that the statistics
+    /// file prints, in its order (recognised, to be suppressed and suppressed: chamfers,
+    /// fillets, constant and variable fillets; chains; deleted chains); 1.
     int GetChamFilCounts(int (&counts)[14]) const;
     CChamFilManager* GetChamFilManager() const { return m_pChamFilManager; }
     CFilletManager* GetFilletManager() const { return m_pFilletManager; }
@@ -182,7 +181,8 @@ private:
     int GetSheetMetalFixedFace(MOD_FACE& fixedFace, int onWorkingBody);
 
     // Sub-managers of the recognition families; each stays null until its family is part
-    // of this library (the chamfer-and-fillet manager always does).
+    // of this library (the older chamfer-and-fillet manager always does; the fillet manager
+    // runs the chamfer and fillet stage).
     CChamFilManager* m_pChamFilManager = nullptr;
     CFilletManager* m_pFilletManager = nullptr;
     CGenHolesManager* m_pGenHolesManager = nullptr;

@@ -37,14 +37,6 @@ int CAutomaticRecogMgr::CreateSketchedBendsInModeller() { return GuardedPass(m_p
 
 int CAutomaticRecogMgr::CreateEdgeHemFlangesInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
 
-int CAutomaticRecogMgr::CreateChamfersFilletsInModeller() {
-    return GuardedPass(m_pDocument, [] {
-        KVDocument* current = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
-        if (current == nullptr || CflFilletFlag(*current) == 0) return 1;
-        return NothingToCreate();
-    });
-}
-
 int CAutomaticRecogMgr::CreateBasicFeaturesInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
 
 int CAutomaticRecogMgr::AddPassSeparator() {

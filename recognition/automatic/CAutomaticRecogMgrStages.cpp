@@ -21,6 +21,7 @@
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/chamfil/CFilletManager.h"
 #include "recognition/families/CRevolvesMgr.h"
 #include "recognition/holes/CHolesManager.h"
 
@@ -115,6 +116,7 @@ int CAutomaticRecogMgr::ReInitAutomaticRecogMgr() {
     if (m_pDocument != nullptr && m_pDocument->GetRevolvesManager() != nullptr)
         m_pDocument->GetRevolvesManager()->ReInitRevolveManager();
     if (m_pHolesManager != nullptr) m_pHolesManager->ReInitHolesManager();
+    if (m_pFilletManager != nullptr) m_pFilletManager->ReInitFilletManager();
     m_pCurrentFeatureSet = nullptr;
     m_pSearchList = nullptr;
     m_pFoundObject = nullptr;
@@ -138,18 +140,8 @@ int CAutomaticRecogMgr::ReInitAutomaticRecogMgr() {
     return 1;
 }
 
-int CAutomaticRecogMgr::GetChamFilCounts(int (&counts)[14]) const {
-    for (int& count : counts) count = 0;
-    // No chamfer-and-fillet manager is ever made; the statistics then show zeros.
-    return m_pChamFilManager != nullptr ? 1 : 0;
-}
-
 // ---- the stages of families that are not part of this library ----------------------------------
 
-int CAutomaticRecogMgr::RecognizeChamfersFillets() {
-    if (!AutomaticOn() || KVDocument::m_bRecognizeChamFil == 0) return 1;
-    return 1;
-}
 
 int CAutomaticRecogMgr::RecognizeRibs() {
     if (!AutomaticOn() || KVDocument::m_bRecoginzeRibFeatures == 0) return 1;

@@ -12,6 +12,9 @@
 
 class AFR_Lin_List;
 class AFS;
+class FRPosition;
+struct IEdge;
+class MODENT_LIST;
 class CIAFeat;
 class CInteractiveFeature;
 class CInteractiveFeatureManager;
@@ -70,6 +73,22 @@ public:
     /// Wraps a recognised edge-flange or hem object (owned from then on) in an interactive
     /// feature of stage tag 7 that its own pass creates, and appends it; 1.
     int AddFlangeFeature(KVFeature* flange);
+
+    // ---- chamfer and fillet entries of the automatic stage (CInteractiveRecogMgrChamFil.cpp) ----
+    // Each wraps its description in a new interactive feature (interactive flag 0, stage tag 2,
+    // the faces as its feature faces) appended to the document's common feature list; 0 for an
+    // empty point or record list (nothing is taken over then), else 1.
+
+    /// points: FRPosition pointers, taken over by the chamfer. Type code 4.
+    int AddChamferFeature(AFR_Lin_List& points, double distance, double angle, FRPosition& position, int chamferType,
+                          KVDocument* document, IEdge* edge, MODENT_LIST& faces);
+    /// points: ChamfilEdgePoint pointers, and leafLists (or null) their per-leaf lists, taken
+    /// over by the fillet. Type code 3.
+    int AddFilletFeature(AFR_Lin_List& points, double radius, unsigned char pick, KVDocument* document,
+                         MODENT_LIST& faces, AFR_Lin_List* leafLists);
+    /// records: CVRFilletEdgeData pointers, taken over by the fillet. Type code 23.
+    int AddVariableRadiusFilletFeature(AFR_Lin_List& records, MODENT_LIST faces, KVDocument* document,
+                                       int mixedRadius);
 
     // ---- state ----
 

@@ -351,11 +351,11 @@ TEST_F(BasicStage, ReInitResetsTheRunButKeepsPassNumberAndCumulativeCounters) {
     EXPECT_EQ(Entries().size(), 2u) << "the recognised features stay";
 }
 
-TEST_F(BasicStage, ChamferAndFilletCountsAreZeroWithoutTheirManager) {
+TEST_F(BasicStage, ChamferAndFilletCountsAreZeroBeforeTheirStageRuns) {
     Open(PlateWithHoleAndPocket());
     int counts[14];
     for (int& count : counts) count = -1;
-    EXPECT_EQ(manager->GetChamFilCounts(counts), 0);
+    EXPECT_EQ(manager->GetChamFilCounts(counts), 1);
     for (int count : counts) EXPECT_EQ(count, 0);
     EXPECT_EQ(manager->GetChamFilManager(), nullptr);
 }

@@ -1,0 +1,161 @@
+// Solids with chamfers and fillets on the features under them.
+#include "tests/support/ChamFilFixtures.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRep_Tool.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListIteratorOfListOfShape.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Vertex.hxx>
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+namespace {
+
+bool near(double a, double b) { return std::abs(a - b) < 1e-9; }
+
+TopoDS_Shape box(double x, double y, double z, double dx, double dy, double dz) {
+  return BRepPrimAPI_MakeBox(gp_Pnt(x, y, z), dx, dy, dz).Shape();
+}
+
+/// The edges of shape whose two end points satisfy test.
+std::vector<TopoDS_Edge> edgesWhere(const TopoDS_Shape& shape,
+                                    const std::function<bool(const gp_Pnt&, const gp_Pnt&)>& test) {
+  std::vector<TopoDS_Edge> edges;
+  for (TopExp_Explorer it(shape, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    TopoDS_Vertex first, last;
+    TopExp::Vertices(edge, first, last);
+    if (first.IsNull() || last.IsNull()) continue;
+    if (!test(BRep_Tool::Pnt(first), BRep_Tool::Pnt(last))) continue;
+    bool seen = false;
+    for (const TopoDS_Edge& e : edges) seen = seen || e.IsSame(edge);
+    if (!seen) edges.push_back(edge);
+  }
+  return edges;
+}
+
+kernel::Shape solid(const TopoDS_Shape& shape, const char* fixture) {
+  TopExp_Explorer it(shape, TopAbs_SOLID);
+  if (!it.More()) throw std::runtime_error(std::string(fixture) + ": no solid was built");
+  TopoDS_Shape found = it.Current();
+  it.Next();
+  if (it.More()) throw std::runtime_error(std::string(fixture) + ": more than one solid was built");
+  if (!BRepCheck_Analyzer(found).IsValid()) throw std::runtime_error(std::string(fixture) + ": the solid is invalid");
+  return kernel::Shape::fromOcc(found);
+}
+
+}  // namespace
+
+kernel::Shape roundedBlockWithFilletedChamferedPocket(double length, double width, double height, double outerRadius,
+                                                      double pocketLength, double pocketWidth, double pocketDepth,
+                                                      double floorRadius, double rimDistance) {
+  const char* name = "roundedBlockWithFilletedChamferedPocket";
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  BRepFilletAPI_MakeFillet outer(block);
+  for (const TopoDS_Edge& edge : edgesWhere(block, [](const gp_Pnt& p, const gp_Pnt& q) {
+         return near(p.X(), q.X()) && near(p.Y(), q.Y());
+       }))
+    outer.Add(outerRadius, edge);
+  outer.Build();
+  if (!outer.IsDone()) throw std::runtime_error(std::string(name) + ": the outer fillet failed");
+
+  const double floor = height - pocketDepth;
+  const double x0 = (length - pocketLength) / 2;
+  const double y0 = (width - pocketWidth) / 2;
+  BRepAlgoAPI_Cut cut(outer.Shape(), box(x0, y0, floor, pocketLength, pocketWidth, pocketDepth + height));
+  if (!cut.IsDone()) throw std::runtime_error(std::string(name) + ": the pocket cut failed");
+  const TopoDS_Shape pocketed = cut.Shape();
+
+  const auto inPocket = [&](const gp_Pnt& p) {
+    return p.X() > x0 - 1e-9 && p.X() < x0 + pocketLength + 1e-9 && p.Y() > y0 - 1e-9 &&
+           p.Y() < y0 + pocketWidth + 1e-9;
+  };
+  BRepFilletAPI_MakeFillet floorFillet(pocketed);
+  for (const TopoDS_Edge& edge : edgesWhere(pocketed, [&](const gp_Pnt& p, const gp_Pnt& q) {
+         return near(p.Z(), floor) && near(q.Z(), floor) && inPocket(p) && inPocket(q);
+       }))
+    floorFillet.Add(floorRadius, edge);
+  floorFillet.Build();
+  if (!floorFillet.IsDone()) throw std::runtime_error(std::string(name) + ": the floor fillet failed");
+  const TopoDS_Shape filleted = floorFillet.Shape();
+
+  BRepFilletAPI_MakeChamfer rim(filleted);
+  for (const TopoDS_Edge& edge : edgesWhere(filleted, [&](const gp_Pnt& p, const gp_Pnt& q) {
+         return near(p.Z(), height) && near(q.Z(), height) && inPocket(p) && inPocket(q);
+       }))
+    rim.Add(rimDistance, edge);
+  rim.Build();
+  if (!rim.IsDone()) throw std::runtime_error(std::string(name) + ": the rim chamfer failed");
+  return solid(rim.Shape(), name);
+}
+
+kernel::Shape blockWithTwoRadiusFillets(double length, double width, double height, double frontRadius,
+                                        double sideRadius) {
+  const char* name = "blockWithTwoRadiusFillets";
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  BRepFilletAPI_MakeFillet fillet(block);
+  for (const TopoDS_Edge& edge : edgesWhere(block, [&](const gp_Pnt& p, const gp_Pnt& q) {
+         return near(p.Z(), height) && near(q.Z(), height) && near(p.Y(), 0.0) && near(q.Y(), 0.0);
+       }))
+    fillet.Add(frontRadius, edge);
+  for (const TopoDS_Edge& edge : edgesWhere(block, [&](const gp_Pnt& p, const gp_Pnt& q) {
+         return near(p.X(), length) && near(q.X(), length) && near(p.Y(), width) && near(q.Y(), width);
+       }))
+    fillet.Add(sideRadius, edge);
+  fillet.Build();
+  if (!fillet.IsDone()) throw std::runtime_error(std::string(name) + ": the fillet failed");
+  return solid(fillet.Shape(), name);
+}
+
+kernel::Shape blockWithUnequalChamferAndFillet(double length, double width, double height, double topDistance,
+                                               double frontDistance, double radius) {
+  const char* name = "blockWithUnequalChamferAndFillet";
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  BRepFilletAPI_MakeFillet fillet(block);
+  for (const TopoDS_Edge& edge : edgesWhere(block, [&](const gp_Pnt& p, const gp_Pnt& q) {
+         return near(p.X(), length) && near(q.X(), length) && near(p.Y(), width) && near(q.Y(), width);
+       }))
+    fillet.Add(radius, edge);
+  fillet.Build();
+  if (!fillet.IsDone()) throw std::runtime_error(std::string(name) + ": the fillet failed");
+  const TopoDS_Shape rounded = fillet.Shape();
+  const auto front = edgesWhere(rounded, [&](const gp_Pnt& p, const gp_Pnt& q) {
+    return near(p.Z(), height) && near(q.Z(), height) && near(p.Y(), 0.0) && near(q.Y(), 0.0);
+  });
+  if (front.size() != 1) throw std::runtime_error(std::string(name) + ": no front top edge");
+  // The distance goes on the top face: the face of the edge whose normal is +z.
+  TopTools_IndexedDataMapOfShapeListOfShape faces;
+  TopExp::MapShapesAndAncestors(rounded, TopAbs_EDGE, TopAbs_FACE, faces);
+  TopoDS_Face top;
+  for (TopTools_ListIteratorOfListOfShape it(faces.FindFromKey(front.front())); it.More(); it.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(it.Value());
+    BRepAdaptor_Surface surface(face);
+    if (surface.GetType() != GeomAbs_Plane) continue;
+    gp_Dir normal = surface.Plane().Axis().Direction();
+    if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
+    if (normal.Angle(gp_Dir(0, 0, 1)) < 1e-6) top = face;
+  }
+  if (top.IsNull()) throw std::runtime_error(std::string(name) + ": no top face at the front edge");
+  BRepFilletAPI_MakeChamfer chamfer(rounded);
+  chamfer.Add(topDistance, frontDistance, front.front(), top);
+  chamfer.Build();
+  if (!chamfer.IsDone()) throw std::runtime_error(std::string(name) + ": the chamfer failed");
+  return solid(chamfer.Shape(), name);
+}
+
+}  // namespace testsupport

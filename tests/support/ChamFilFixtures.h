@@ -1,0 +1,29 @@
+// Solids with chamfers and fillets on the features under them, one helper per shape, sizes in
+// metres, built with OpenCASCADE directly. Blocks span [0, length] x [0, width] x [0, height].
+// A helper that cannot build its solid throws std::runtime_error.
+#pragma once
+
+#include "platform/kernel/Shape.h"
+
+namespace testsupport {
+
+/// The four vertical edges of the block rounded with outerRadius, and a rectangular pocket
+/// pocketLength by pocketWidth and pocketDepth deep down from the centre of the top face,
+/// the edges of its floor rounded with floorRadius and the edges of its rim bevelled by
+/// rimDistance on both faces.
+kernel::Shape roundedBlockWithFilletedChamferedPocket(double length, double width, double height, double outerRadius,
+                                                      double pocketLength, double pocketWidth, double pocketDepth,
+                                                      double floorRadius, double rimDistance);
+
+/// The front top edge (y = 0, z = height) rounded with frontRadius and the vertical edge at
+/// x = length, y = width with sideRadius: two fillets of different radii that do not meet.
+kernel::Shape blockWithTwoRadiusFillets(double length, double width, double height, double frontRadius,
+                                        double sideRadius);
+
+/// The front top edge (y = 0, z = height) bevelled by topDistance on the top face and by
+/// frontDistance on the front face, and the vertical edge at x = length, y = width rounded with
+/// radius: a chamfer of distance and angle beside a fillet it does not meet.
+kernel::Shape blockWithUnequalChamferAndFillet(double length, double width, double height, double topDistance,
+                                               double frontDistance, double radius);
+
+}  // namespace testsupport

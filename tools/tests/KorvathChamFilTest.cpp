@@ -1,0 +1,85 @@
+// The recognize command on parts whose features carry chamfers and fillets: the chamfers and
+// fillets are taken off first, the features under them are found, and the part is rebuilt as
+// those features followed by the chamfers and fillets with their sizes.
+#include "tests/support/ChamFilFixtures.h"
+#include "tests/support/Fixtures.h"
+#include "tools/tests/KorvathProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using korvathtest::ProgramRun;
+using korvathtest::Quoted;
+using KorvathChamFil = korvathtest::KorvathProgramTest;
+
+/// The history lines of the run, without their numbers.
+std::vector<std::string> HistoryLines(const std::string& out) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < out.size()) {
+        const size_t end = out.find('\n', at);
+        const std::string line = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const size_t dot = line.find(". ");
+        if (line.rfind("  ", 0) == 0 && dot != std::string::npos) lines.push_back(line.substr(dot + 2));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+/// The index of the first history line that holds the text, or -1.
+int LineWith(const std::vector<std::string>& lines, const std::string& text) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+}
+
+struct Case {
+    const char* name;
+    std::function<kernel::Shape()> part;
+    /// Texts each of which a history line must hold.
+    std::vector<std::string> lines;
+    /// A feature type that must come before every chamfer and fillet; empty for none.
+    std::string under;
+};
+
+TEST_F(KorvathChamFil, PartsAreRebuiltAsTheirFeaturesThenTheirChamfersAndFilletsWithTheirSizes) {
+    const Case cases[] = {
+        {"pocket",
+         [] {
+             return testsupport::roundedBlockWithFilletedChamferedPocket(0.06, 0.04, 0.02, 0.004, 0.03, 0.02, 0.008,
+                                                                         0.002, 0.001);
+         },
+         {"[Fillet]: radius 0.004 m, 4 edges", "[Fillet]: radius 0.002 m", "[Chamfer]: distance 0.001 m, angle 45 deg"},
+         "[Cut]"},
+        {"unequal chamfer",
+         [] { return testsupport::blockWithUnequalChamferAndFillet(0.04, 0.03, 0.02, 0.002, 0.001, 0.003); },
+         {"[Chamfer]: distance 0.002 m, angle 26.5651 deg", "[Fillet]: radius 0.003 m, 1 edge"}, "[Extrusion]"},
+        {"boss", [] { return testsupport::blockWithFilletedBoss(0.04, 0.04, 0.01, 0.008, 0.01, 0.002); },
+         {"[Fillet]: radius 0.002 m"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = testsupport::writeStepFile(m_folder, c.part(), std::string(c.name) + ".step");
+        const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file("rebuilt.step")));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const std::vector<std::string> lines = HistoryLines(run.out);
+        EXPECT_EQ(LineWith(lines, "[Imported]"), -1) << run.out;
+        for (const std::string& text : c.lines) EXPECT_NE(LineWith(lines, text), -1) << text << "\n" << run.out;
+        if (!c.under.empty()) {
+            const int under = LineWith(lines, c.under);
+            ASSERT_NE(under, -1) << run.out;
+            for (const char* blend : {"[Fillet]", "[VarFillet]", "[Chamfer]"}) {
+                const int first = LineWith(lines, blend);
+                if (first != -1) EXPECT_LT(under, first) << blend << "\n" << run.out;
+            }
+        }
+    }
+}
+
+}  // namespace
