@@ -7,6 +7,7 @@
 #include "document/KVDocument.h"
 #include "platform/engine/FEAT_SET.h"
 #include "recognition/holes/CHolesManager.h"
+#include "recognition/patterns/CPatternMgr.h"
 #include "modeler/FacePredicates.h"
 #include "modeler/HostObjectArrays.h"
 #include "platform/com/CComBSTR.h"
@@ -69,11 +70,14 @@ CAutomaticRecogMgr::CAutomaticRecogMgr(KVDocument* document) : m_pDocument(docum
     // Of the family managers only the hole manager is part of this library; its creation
     // pass is the manager's own.
     m_pHolesManager = new CHolesManager(document);
+    m_pPatternMgr = new CPatternMgr(document);
 }
 
 CAutomaticRecogMgr::~CAutomaticRecogMgr() {
     delete m_pHolesManager;
     m_pHolesManager = nullptr;
+    delete m_pPatternMgr;
+    m_pPatternMgr = nullptr;
     // The older path's feature sets, the last one first.
     while (m_FeatureSets.num_entry() > 0) delete static_cast<FEAT_SET*>(m_FeatureSets.pop());
     while (!m_ReferencePlanes.IsEmpty()) delete static_cast<CReferencePlaneFeature*>(m_ReferencePlanes.RemoveHead());

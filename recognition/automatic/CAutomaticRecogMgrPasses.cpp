@@ -33,8 +33,6 @@ int CAutomaticRecogMgr::CreateHolesInModeller() { return GuardedPass(m_pDocument
 
 int CAutomaticRecogMgr::CreateRibsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
 
-int CAutomaticRecogMgr::CreatePatternsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
-
 int CAutomaticRecogMgr::CreateSketchedBendsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
 
 int CAutomaticRecogMgr::CreateEdgeHemFlangesInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }

@@ -174,13 +174,6 @@ int CAutomaticRecogMgr::RecognizeGenericHoleChains() {
     return 1;
 }
 
-int CAutomaticRecogMgr::RecognizePatternsAutomatic(int kind, int* result) {
-    (void)kind;
-    // Without the parallel feature tree's pattern recognition nothing is found.
-    if (result != nullptr) *result = 0;
-    return 0;
-}
-
 int CAutomaticRecogMgr::GetSheetMetalFixedFace(MOD_FACE& fixedFace, int onWorkingBody) {
     fixedFace = MOD_FACE();
     CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
