@@ -256,6 +256,7 @@ int KVDocument::RunAutomaticStages(int& result, bool& chamFilStageRan) {
     result = automatic->RecognizeRevolves();
     result = automatic->RecognizeDrafts();
     result = automatic->RecognizeBasicFeatures();
+    automatic->RecognizePatternsInFeatureList();
     return 1;
 }
 

@@ -1,21 +1,69 @@
-// CPFTreeFeat: a feature of the parallel feature tree, as far as the document uses it: the
-// entities (faces) of the part that the feature stands for.
+// CPFTreeFeat: a node of the parallel feature tree. It wraps one recognised feature and keeps
+// the entities (faces) of the part that the feature stands for, the node's name, its state
+// (shown, activated, hidden under a composite node, removed) and the composite node that owns
+// it.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
-#include "platform/classlib/CObject.h"
+#include "features/KVFeature.h"
+#include "platform/classlib/CString.h"
 #include "platform/modeler/MODENT_LIST.h"
 
-class KORVAXFUNC_API CPFTreeFeat : public CObject {
+class CPFTreeMgr;
+
+/// Node states.
+enum CPFTreeFeatState {
+    PFTreeShown = 0,
+    PFTreeActivated = 1,
+    PFTreeHidden = 2,
+    PFTreeRemoved = 3,
+};
+
+class KORVAXFUNC_API CPFTreeFeat : public KVFeature {
     DECLARE_DYNAMIC(CPFTreeFeat)
 public:
     CPFTreeFeat() = default;
+    /// A node wrapping feature (not owned), with no faces, no name, state 0 and no owner.
+    CPFTreeFeat(CPFTreeMgr* manager, KVFeature* feature, int treeType, CPFTreeFeat* related);
     ~CPFTreeFeat() override = default;
 
     /// The feature's entities, in the order they were added.
     MODENT_LIST& GetEntities() { return m_Entities; }
     const MODENT_LIST& GetEntities() const { return m_Entities; }
 
+    CPFTreeMgr* GetTreeManager() const { return m_pManager; }
+    int GetFeature(KVFeature*& feature) const;
+    /// The feature that stands for the node: the wrapped feature here; null when none.
+    virtual int GetResultFeature(KVFeature*& feature) const;
+    void SetState(int state) { m_iState = state; }
+    int GetState() override { return m_iState; }
+    void SetNodeName(const CString& name) { m_strNodeName = name; }
+    int GetNodeName(CString& name) const;
+    /// The wrapped feature's superseded flag; 0 without one.
+    int GetFeatureStatus() const;
+    void SetOwner(CPFTreeFeat* owner) { m_pOwner = owner; }
+    CPFTreeFeat* GetOwner() const { return m_pOwner; }
+
+    /// A composite node is told that a member changed; the base answers 1.
+    virtual int OnChildActivated(CPFTreeFeat* child, int& state);
+    virtual int OnChildDeactivated(CPFTreeFeat* child, int& state);
+    /// Called for every node when creation begins; the base changes nothing and answers 1.
+    virtual int PrepareFeature();
+    virtual int Redo();
+    virtual int Undo();
+
+    /// Appends the faces of the wrapped feature; 0 when there is none.
+    int GetFeatureFaces(MODENT_LIST& faces) override;
+    /// The wrapped feature's type code; 16 without one.
+    int GetType() override;
+
 private:
     MODENT_LIST m_Entities;
+    CPFTreeMgr* m_pManager = nullptr;
+    KVFeature* m_pFeature = nullptr;
+    int m_iTreeType = 0;
+    CPFTreeFeat* m_pRelated = nullptr;
+    CString m_strNodeName;
+    int m_iState = PFTreeShown;
+    CPFTreeFeat* m_pOwner = nullptr;
 };

@@ -81,6 +81,10 @@ public:
     /// Combines the selected nodes.
     virtual int PlayCombineRecognition();
 
+    /// 1 when the user gave several selected nodes as the candidates of a pattern recognition
+    /// outside macro playback: a pattern of fewer instances is then put to the user.
+    int m_bExplicitPatternCandidates = 0;
+
 private:
     KVDocument* m_pDocument = nullptr;
     MOD_BODY m_Body;

@@ -104,4 +104,24 @@ double Transform::scaleFactor() const { return std::cbrt(std::abs(determinant(m_
 
 bool Transform::isMirror() const { return determinant(m_values) < 0.0; }
 
+Result<Transform> Transform::fromValues(const std::array<double, 12>& values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return makeError(ErrorCode::InvalidArgument, "a transform needs finite values");
+  // The columns of a rotation times a scale s are orthogonal and all s long.
+  double scale2 = 0.0;
+  for (int row = 0; row < 3; ++row) scale2 += at(values, row, 0) * at(values, row, 0);
+  if (!(scale2 > 0.0)) return makeError(ErrorCode::InvalidArgument, "a transform needs a non-degenerate matrix");
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) {
+      double product = 0.0;
+      for (int row = 0; row < 3; ++row) product += at(values, row, a) * at(values, row, b);
+      const double expected = a == b ? scale2 : 0.0;
+      if (std::fabs(product - expected) > 1e-9 * scale2)
+        return makeError(ErrorCode::InvalidArgument, "a transform must be a rotation or mirror times a uniform scale");
+    }
+  Transform t;
+  t.m_values = values;
+  return t;
+}
+
 }  // namespace kernel

@@ -19,6 +19,10 @@ public:
   static Result<Transform> rotation(const Axis& axis, double angle);
   static Result<Transform> mirror(const Plane& plane);
   static Result<Transform> scaling(const Point& centre, double factor);
+  /// The map with these row-major 3 x 4 values (matrix rows, each followed by its translation
+  /// component); refused unless the matrix is a rotation, possibly mirrored, times a uniform
+  /// positive scale (within 1e-9 relative).
+  static Result<Transform> fromValues(const std::array<double, 12>& values);
 
   /// This transform followed by next.
   Transform then(const Transform& next) const;

@@ -59,4 +59,9 @@ public:
     /// those edges (on a temporary wire body) are put into it.
     int intersection_edges(const MOD_BODY& tool, MODENT_LIST* edges = nullptr) const;
     int removeRedundantTopology() { return RemoveRedundantTopology(); }
+    /// Moves the body by the transform record: 16 reals, a 4 x 4 matrix row by row whose 3 x 3
+    /// part maps points as row vectors (p' = p M), translation in elements 3, 7 and 11, scale in
+    /// 15. The body becomes a moved temporary copy (attributes go with it); 0 and the body
+    /// unchanged for a null body or a record that is no rotation or mirror times a scale.
+    int transform(const double* record);
 };

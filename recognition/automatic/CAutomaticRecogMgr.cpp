@@ -8,6 +8,7 @@
 #include "platform/engine/FEAT_SET.h"
 #include "recognition/chamfil/CFilletManager.h"
 #include "recognition/holes/CHolesManager.h"
+#include "recognition/patterns/CPatternMgr.h"
 #include "modeler/FacePredicates.h"
 #include "modeler/HostObjectArrays.h"
 #include "platform/com/CComBSTR.h"
@@ -71,6 +72,7 @@ CAutomaticRecogMgr::CAutomaticRecogMgr(KVDocument* document) : m_pDocument(docum
     // pass is the manager's own.
     m_pHolesManager = new CHolesManager(document);
     m_pFilletManager = new CFilletManager(document);
+    m_pPatternMgr = new CPatternMgr(document);
 }
 
 CAutomaticRecogMgr::~CAutomaticRecogMgr() {
@@ -78,6 +80,8 @@ CAutomaticRecogMgr::~CAutomaticRecogMgr() {
     m_pHolesManager = nullptr;
     delete m_pFilletManager;
     m_pFilletManager = nullptr;
+    delete m_pPatternMgr;
+    m_pPatternMgr = nullptr;
     // The older path's feature sets, the last one first.
     while (m_FeatureSets.num_entry() > 0) delete static_cast<FEAT_SET*>(m_FeatureSets.pop());
     while (!m_ReferencePlanes.IsEmpty()) delete static_cast<CReferencePlaneFeature*>(m_ReferencePlanes.RemoveHead());

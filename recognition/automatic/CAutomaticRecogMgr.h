@@ -90,6 +90,11 @@ public:
     /// Automatic pattern recognition of one kind through the parallel feature tree; its
     /// answer, also written to *result when given.
     int RecognizePatternsAutomatic(int kind, int* result);
+    /// The automatic pattern stage of a whole-part run: patterns (linear, rectangular,
+    /// circular, mirror) among the features recognised so far take the place of their
+    /// instances in the common feature list. Runs while automatic recognition and the
+    /// basic-feature switch are on; 1, or 0 after an exception (error 1009).
+    int RecognizePatternsInFeatureList();
 
     // The creation passes: each runs its family's pass under a guard (an exception: error
     // 1009 and 0) and returns its answer; a family that is not part of this library has no

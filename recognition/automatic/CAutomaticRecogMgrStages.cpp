@@ -158,13 +158,6 @@ int CAutomaticRecogMgr::RecognizeDrafts() {
     return Guarded(m_pDocument, [&] { return m_pDocument != nullptr && WorkingBody(*m_pDocument).notNULL() ? 1 : 0; });
 }
 
-int CAutomaticRecogMgr::RecognizePatternsAutomatic(int kind, int* result) {
-    (void)kind;
-    // Without the parallel feature tree's pattern recognition nothing is found.
-    if (result != nullptr) *result = 0;
-    return 0;
-}
-
 int CAutomaticRecogMgr::GetSheetMetalFixedFace(MOD_FACE& fixedFace, int onWorkingBody) {
     fixedFace = MOD_FACE();
     CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;

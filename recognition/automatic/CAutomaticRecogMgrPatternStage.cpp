@@ -1,0 +1,50 @@
+// CAutomaticRecogMgr: the pattern stages and the pattern creation pass, through the document's
+// pattern manager.
+#include "recognition/automatic/CAutomaticRecogMgr.h"
+
+#include "document/KVDocument.h"
+#include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/patterns/CPatternMgr.h"
+
+#include <vector>
+
+using namespace automaticdetail;
+
+namespace {
+
+template <class Body>
+int GuardedPatterns(KVDocument* document, Body&& body) {
+    try {
+        return body();
+    } catch (...) {
+        if (document != nullptr) document->m_nErrorCode = kErrorException;
+        return 0;
+    }
+}
+
+}  // namespace
+
+int CAutomaticRecogMgr::RecognizePatternsAutomatic(int kind, int* result) {
+    // Without nodes of a parallel feature tree, the recognised features of the document's list
+    // are the candidates, and what is found takes their place at once.
+    const int found = GuardedPatterns(m_pDocument, [&] {
+        if (m_pPatternMgr == nullptr || kind < PatternLinear || kind > PatternMirror || kind == PatternSketch) return 0;
+        return m_pPatternMgr->RecognizePatternsOfFeatureList({kind});
+    });
+    if (result != nullptr) *result = found;
+    return found;
+}
+
+int CAutomaticRecogMgr::RecognizePatternsInFeatureList() {
+    if (KVDocument::m_bRecognizeAutomaticFeatures == 0 || KVDocument::m_bRecognizeBasicFeatures == 0) return 1;
+    return GuardedPatterns(m_pDocument, [&] {
+        if (m_pPatternMgr == nullptr) return 1;
+        m_pPatternMgr->RecognizePatternsOfFeatureList(
+            {PatternRectangular, PatternLinear, PatternCircular, PatternMirror});
+        return 1;
+    });
+}
+
+int CAutomaticRecogMgr::CreatePatternsInModeller() {
+    return GuardedPatterns(m_pDocument, [&] { return m_pPatternMgr != nullptr ? m_pPatternMgr->CreateInModeller() : 1; });
+}

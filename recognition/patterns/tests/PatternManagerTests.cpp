@@ -1,0 +1,322 @@
+// The pattern manager on parts whose features the basic stage recognised: instance parameters
+// under the transforms the fits ask about, the interactive circular fit against the host's
+// numbering of instances, the pattern node's hand-over at creation and its undo and redo,
+// mirror plane reuse, the clean-up of a failed creation, and the performance records.
+#include "recognition/automatic/tests/AutomaticTestSupport.h"
+
+#include "feature_tree/CPFTreeFeat.h"
+#include "feature_tree/CPatternTreeFeat.h"
+#include "recognition/patterns/CCircularPatternFeature.h"
+#include "recognition/patterns/CLinearPatternFeature.h"
+#include "recognition/patterns/CMirrorPatternFeature.h"
+#include "recognition/patterns/CPatternInstanceTrait.h"
+#include "recognition/patterns/CPatternMgr.h"
+#include "recognition/patterns/KorvathPatternFeatureParameter.h"
+#include "recognition/patterns/detail/PatternHostCalls.h"
+#include "tests/support/PatternFixtures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+using automatictest::AutomaticFixture;
+
+constexpr double kPi = std::numbers::pi;
+
+/// The record of a turn by angle about the vertical line through (cx, cy), in the layout the
+/// fits pass: row-form matrix, translation in elements 3, 7 and 11.
+std::array<double, 16> TurnRecord(double cx, double cy, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    // Column form: x' = c x - s y + tx.
+    const double tx = cx - (c * cx - s * cy);
+    const double ty = cy - (s * cx + c * cy);
+    return {c, s, 0, tx, -s, c, 0, ty, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+std::array<double, 16> TranslationRecord(double x, double y, double z) {
+    return {1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1};
+}
+
+class PatternManager : public AutomaticFixture {
+protected:
+    /// Opens the part and recognises its basic features; the cut extrudes found.
+    std::vector<KVFeature*> RecogniseCuts(const kernel::Shape& part) {
+        Open(part);
+        EXPECT_EQ(manager->RecognizeBasicFeatures(), 1);
+        std::vector<KVFeature*> cuts;
+        for (KVFeature* feature : Entries())
+            if (feature->GetType() == KVFeatureCutExtrude) cuts.push_back(feature);
+        return cuts;
+    }
+
+    std::vector<std::unique_ptr<CPFTreeFeat>> NodesOf(const std::vector<KVFeature*>& features) {
+        std::vector<std::unique_ptr<CPFTreeFeat>> nodes;
+        for (KVFeature* feature : features) nodes.push_back(std::make_unique<CPFTreeFeat>(nullptr, feature, 0, nullptr));
+        return nodes;
+    }
+
+    static FRPosition Centre(KVFeature* feature) {
+        CPatternInstanceTrait trait(feature, 1);
+        const double* p = trait.GetPosition();
+        return FRPosition(p[0], p[1], p[2]);
+    }
+
+    CPatternMgr* Patterns() { return document->GetPatternManager(); }
+};
+
+TEST_F(PatternManager, TurnedInstancesAreTheSameUnderTheTurnAndOnlyUnderIt) {
+    const auto cuts = RecogniseCuts(testsupport::plateWithPocketCircle(0.12, 0.12, 0.01, 6, 0.035, 0.012, 0.006, 0.004));
+    ASSERT_EQ(cuts.size(), 6u);
+    CPatternInstanceTrait first(cuts[0], 1);
+    // The cut whose centre lies a sixth of a turn on from the first one's.
+    const FRPosition a = Centre(cuts[0]);
+    KVFeature* next = nullptr;
+    for (KVFeature* cut : cuts) {
+        const FRPosition p = Centre(cut);
+        const double angle = std::atan2(p.y() - 0.06, p.x() - 0.06) - std::atan2(a.y() - 0.06, a.x() - 0.06);
+        const double turn = std::remainder(angle, 2 * kPi);
+        if (std::fabs(turn - kPi / 3) < 1e-6) next = cut;
+    }
+    ASSERT_NE(next, nullptr);
+    CPatternInstanceTrait second(next, 1);
+    const FRFeatureParameter* mine = first.GetFeatureParameter();
+    const FRFeatureParameter* theirs = second.GetFeatureParameter();
+    ASSERT_NE(mine, nullptr);
+    struct Case {
+        const char* name;
+        std::array<double, 16> record;
+        unsigned char same;
+    };
+    const FRPosition b = Centre(next);
+    const Case cases[] = {
+        {"the turn back onto the first", TurnRecord(0.06, 0.06, -kPi / 3), 1},
+        {"the translation between the centres", TranslationRecord(a.x() - b.x(), a.y() - b.y(), 0), 0},
+        {"the turn the wrong way", TurnRecord(0.06, 0.06, kPi / 3), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mine->IsSameUnderTransform(theirs, c.record.data()), c.same);
+    }
+}
+
+TEST_F(PatternManager, AHoleParameterAndAGeneralOneNeverCompareAsTheSame) {
+    const auto cuts = RecogniseCuts(testsupport::plateWithPocketGrid(0.1, 0.05, 0.01, 1, 2, 0.03, 0.01, 0.004));
+    ASSERT_EQ(cuts.size(), 2u);
+    CPatternInstanceTrait general(cuts[0], 1);
+    const PatternHoleData hole{{0, 0, -1}, 0.005, 0};
+    const double mass[6] = {1, 2, 3, 4, 5, 6};
+    KorvathHolePatternFeatureParameter holeParameter(&hole, mass);
+    const auto identity = TranslationRecord(0, 0, 0);
+    EXPECT_EQ(general.GetFeatureParameter()->IsSameUnderTransform(&holeParameter, identity.data()), 0);
+    EXPECT_EQ(holeParameter.IsSameUnderTransform(general.GetFeatureParameter(), identity.data()), 0);
+    EXPECT_EQ(holeParameter.IsSameUnderTransform(&holeParameter, identity.data()), 1);
+}
+
+TEST_F(PatternManager, BothRoadsNumberTheSkippedInstancesOfACircleAsTheHostDoes) {
+    const auto cuts =
+        RecogniseCuts(testsupport::plateWithPocketCircle(0.12, 0.12, 0.01, 6, 0.035, 0.012, 0.006, 0.004, {2, 4}));
+    ASSERT_EQ(cuts.size(), 4u);
+    auto nodes = NodesOf(cuts);
+    // The host places instance k at the seed turned by k spacings about the axis, and leaves
+    // out the skipped ones: those places must be the instances' centres.
+    const auto check = [&](CCircularPatternFeature* pattern) {
+        ASSERT_NE(pattern, nullptr);
+        CObList seeds;
+        pattern->GetSeedFeatures(seeds);
+        ASSERT_EQ(seeds.GetCount(), 1);
+        const FRPosition seed = Centre(static_cast<KVFeature*>(seeds.GetHead()));
+        const FRPosition c = pattern->GetCentre();
+        std::vector<FRPosition> expected;
+        for (int k = 0; k < pattern->GetCount(); ++k) {
+            const auto& skipped = pattern->GetSkippedInstances();
+            if (std::find(skipped.begin(), skipped.end(), k) != skipped.end()) continue;
+            const double turn = k * pattern->GetAngularSpacing() * (pattern->GetAxis().z() > 0 ? 1.0 : -1.0);
+            const double x = c.x() + (seed.x() - c.x()) * std::cos(turn) - (seed.y() - c.y()) * std::sin(turn);
+            const double y = c.y() + (seed.x() - c.x()) * std::sin(turn) + (seed.y() - c.y()) * std::cos(turn);
+            expected.push_back(FRPosition(x, y, seed.z()));
+        }
+        ASSERT_EQ(expected.size(), cuts.size());
+        for (KVFeature* cut : cuts) {
+            const FRPosition p = Centre(cut);
+            EXPECT_TRUE(std::any_of(expected.begin(), expected.end(),
+                                    [&](const FRPosition& e) { return e.distance(p) < 1e-7; }))
+                << "no instance of the host lands on the cut at " << p.x() << ", " << p.y();
+        }
+    };
+    {
+        SCOPED_TRACE("interactive");
+        CPFTreeFeat* seed = nodes[0].get();
+        CObList candidates;
+        for (std::size_t i = 1; i < nodes.size(); ++i) candidates.AddTail(nodes[i].get());
+        int result = 0;
+        std::unique_ptr<CPatternTreeFeat> node(Patterns()->RecognizePattern(PatternCircular, seed, candidates, result));
+        ASSERT_EQ(result, 1);
+        check(dynamic_cast<CCircularPatternFeature*>(node->GetPatternFeature()));
+        node->Undo();
+        delete node->GetPatternFeature();
+    }
+    {
+        SCOPED_TRACE("automatic");
+        CObList all;
+        for (auto& node : nodes) all.AddTail(node.get());
+        CObList found;
+        int any = 0;
+        ASSERT_EQ(Patterns()->AutoRecognizePattern(PatternCircular, all, any, found), 1);
+        std::unique_ptr<CPatternTreeFeat> node(static_cast<CPatternTreeFeat*>(found.GetHead()));
+        check(dynamic_cast<CCircularPatternFeature*>(node->GetPatternFeature()));
+        node->Undo();
+        delete node->GetPatternFeature();
+    }
+}
+
+TEST_F(PatternManager, UndoShowsTheInstancesAgainAndRedoHidesThemUnderTheSameNode) {
+    const auto cuts = RecogniseCuts(testsupport::plateWithPocketGrid(0.12, 0.05, 0.01, 1, 4, 0.025, 0.01, 0.004));
+    ASSERT_EQ(cuts.size(), 4u);
+    auto nodes = NodesOf(cuts);
+    CObList all;
+    for (auto& node : nodes) all.AddTail(node.get());
+    CObList found;
+    int any = 0;
+    ASSERT_EQ(Patterns()->AutoRecognizePattern(PatternLinear, all, any, found), 1);
+    std::unique_ptr<CPatternTreeFeat> pattern(static_cast<CPatternTreeFeat*>(found.GetHead()));
+    std::unique_ptr<CPatternFeature> feature(pattern->GetPatternFeature());
+    CObList seeds;
+    feature->GetSeedFeatures(seeds);
+    auto* seed = static_cast<KVFeature*>(seeds.GetHead());
+    const auto states = [&] {
+        std::vector<int> s;
+        for (auto& node : nodes) s.push_back(node->GetOwner() == pattern.get() ? node->GetState() + 10 : node->GetState());
+        return s;
+    };
+    const auto hiddenBut = [&](KVFeature* shown) {
+        std::vector<int> s;
+        for (KVFeature* cut : cuts) s.push_back(cut == shown ? PFTreeShown : PFTreeHidden + 10);
+        return s;
+    };
+    EXPECT_EQ(states(), hiddenBut(seed));
+    EXPECT_EQ(seed->IsSuperseded(), 1);
+    EXPECT_EQ(seed->IsPatternInstance(), 1);
+
+    EXPECT_EQ(pattern->Undo(), 1);
+    EXPECT_EQ(states(), std::vector<int>(4, PFTreeShown));
+    EXPECT_EQ(pattern->GetState(), PFTreeRemoved);
+    EXPECT_EQ(seed->IsSuperseded(), 0);
+    EXPECT_EQ(seed->IsPatternInstance(), 0);
+    EXPECT_EQ(pattern->Undo(), 1) << "a removed node is not undone again";
+    EXPECT_EQ(pattern->GetState(), PFTreeRemoved);
+
+    EXPECT_EQ(pattern->Redo(), 1);
+    EXPECT_EQ(states(), hiddenBut(seed));
+    EXPECT_EQ(seed->IsSuperseded(), 1);
+    EXPECT_EQ(pattern->GetState(), PFTreeShown);
+}
+
+TEST_F(PatternManager, PreparingAPatternTakesTheInstancesOutOfTheListWithoutDeletingThem) {
+    const auto cuts = RecogniseCuts(testsupport::plateWithPocketGrid(0.12, 0.05, 0.01, 1, 3, 0.03, 0.01, 0.004));
+    ASSERT_EQ(cuts.size(), 3u);
+    auto nodes = NodesOf(cuts);
+    CObList all;
+    for (auto& node : nodes) all.AddTail(node.get());
+    CObList found;
+    int any = 0;
+    ASSERT_EQ(Patterns()->AutoRecognizePattern(PatternLinear, all, any, found), 1);
+    auto* pattern = static_cast<CPatternTreeFeat*>(found.GetHead());
+    CPatternFeature* feature = pattern->GetPatternFeature();
+    CObList seeds;
+    feature->GetSeedFeatures(seeds);
+    auto* seed = static_cast<KVFeature*>(seeds.GetHead());
+    ASSERT_EQ(pattern->PrepareFeatureIn(document), 1);
+    const std::vector<KVFeature*> entries = Entries();
+    const auto at = std::find(entries.begin(), entries.end(), feature);
+    ASSERT_NE(at, entries.end());
+    ASSERT_NE(at + 1, entries.end());
+    EXPECT_EQ(*(at + 1), seed) << "the pattern comes right before its seed";
+    EXPECT_EQ(feature->m_iStageTag, KVStagePatterns);
+    EXPECT_EQ(feature->m_bInteractivePass, 0);
+    for (KVFeature* cut : cuts) {
+        if (cut == seed) continue;
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), cut), 0);
+    }
+    // The instance nodes still read their features (a deleted one would be caught here).
+    for (auto& node : nodes) EXPECT_EQ(node->GetType(), KVFeatureCutExtrude);
+    EXPECT_EQ(pattern->PrepareFeatureIn(document), 1);
+    EXPECT_EQ(Entries(), entries) << "the pattern goes into the list once";
+    // The list would own the pattern feature, and the node the features it took out.
+    document->GetFeatureList().RemoveAt(document->GetFeatureList().Find(feature));
+    delete feature;
+    delete pattern;
+}
+
+TEST_F(PatternManager, AMirrorReusesAReferencePlaneOnlyWhenItIsTheMirrorPlane) {
+    Open(testsupport::plateWithPocketGrid(0.1, 0.05, 0.01, 1, 1, 0.03, 0.01, 0.004));
+    struct Case {
+        const char* name;
+        std::array<double, 9> plane;  // three points
+        bool reused;
+    };
+    const Case cases[] = {
+        {"the mirror plane itself, through other points", {0.05, 0.01, 0.0, 0.05, 0.01, 0.002, 0.05, 0.03, 0.004}, true},
+        {"a plane turned by 1e-4 rad", {0.05, 0.0, 0.0, 0.05 + 1e-6, 0.01, 0.0, 0.05, 0.0, 0.01}, false},
+        {"a parallel plane beside it", {0.06, 0.0, 0.0, 0.06, 0.01, 0.0, 0.06, 0.0, 0.01}, false},
+    };
+    CObList seeds;
+    const CMirrorPatternFeature mirror(seeds, FRPosition(0.05, 0.0, 0.0), FRPosition(0.05, 0.02, 0.0),
+                                       FRPosition(0.05, 0.0, 0.02));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CComPtr<IFeature> plane;
+        ASSERT_EQ(model->CreatePlaneThroughPoints(c.plane.data(), c.plane.data() + 3, c.plane.data() + 6, 1, &plane), S_OK);
+        CComBSTR name;
+        plane->GetName(&name);
+        EXPECT_EQ(std::wstring(mirror.FindExistingPlane().GetString()) == name.ToWString(), c.reused);
+        patterndetail::RemoveFeaturesAfter(*document, patterndetail::HostFeatureCount(*document) - 1);
+    }
+}
+
+TEST_F(PatternManager, AFailedCreationTakesWhatItMadeOutOfThePart) {
+    const auto cuts = RecogniseCuts(testsupport::plateWithPocketGrid(0.12, 0.05, 0.01, 1, 3, 0.03, 0.01, 0.004));
+    ASSERT_EQ(cuts.size(), 3u);
+    CObList seeds;
+    cuts[0]->SetName(L"NoSuchFeature");
+    seeds.AddTail(cuts[0]);
+    // A direction no edge of the plate runs along: the pattern makes a reference axis first.
+    CLinearPatternFeature pattern(seeds, FRUnitVector(1, 1, 0), 3, 0.03);
+    const int before = patterndetail::HostFeatureCount(*document);
+    EXPECT_EQ(pattern.CreateInModeller(), 0);
+    EXPECT_EQ(patterndetail::HostFeatureCount(*document), before) << "no axis, sketch or pattern is left";
+}
+
+TEST_F(PatternManager, BothRoadsWriteOneRecordWithTheKindOnce) {
+    const auto cuts = RecogniseCuts(testsupport::plateWithPocketGrid(0.12, 0.05, 0.01, 1, 3, 0.03, 0.01, 0.004));
+    ASSERT_EQ(cuts.size(), 3u);
+    auto nodes = NodesOf(cuts);
+    const std::wstring kinds[] = {L"Linear Pattern", L"Rectangular Pattern", L"Circular Pattern", L"Sketch Pattern",
+                                  L"Mirror Pattern"};
+    for (int kind = PatternLinear; kind <= PatternMirror; ++kind) {
+        SCOPED_TRACE(kind);
+        const std::size_t before = host.UsageLogRecords().size();
+        CPFTreeFeat* seed = nodes[0].get();
+        CObList candidates;
+        candidates.AddTail(nodes[1].get());
+        candidates.AddTail(nodes[2].get());
+        CObList instances;
+        std::unique_ptr<CPatternFeature> made(Patterns()->RecognizeAndAdd(kind, seed, candidates, instances));
+        const auto& records = host.UsageLogRecords();
+        ASSERT_EQ(records.size(), before + 1);
+        EXPECT_EQ(records.back(), L"<KORVATH>CMD:RecognizeFeatures OPTION:Interactive OPTION:" + kinds[kind] +
+                                      L"</KORVATH>");
+        for (auto& node : nodes) {
+            node->SetState(PFTreeShown);
+            node->SetOwner(nullptr);
+        }
+        for (KVFeature* cut : cuts) {
+            cut->SetSuperseded(0);
+            cut->SetPatternInstance(0);
+        }
+    }
+}
+
+}  // namespace

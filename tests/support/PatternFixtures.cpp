@@ -1,0 +1,100 @@
+// The plates with repeated pockets, built with OpenCASCADE directly.
+#include "tests/support/PatternFixtures.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Trsf.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+namespace testsupport {
+namespace {
+
+TopoDS_Shape box(double x, double y, double z, double dx, double dy, double dz) {
+  return BRepPrimAPI_MakeBox(gp_Pnt(x, y, z), dx, dy, dz).Shape();
+}
+
+/// A pocket tool centred at (x, y), reaching from depth below the top to above the plate,
+/// turned by angle about its vertical centre line.
+TopoDS_Shape pocketTool(double x, double y, double thickness, double along, double across, double depth, double angle) {
+  TopoDS_Shape tool = box(x - along / 2, y - across / 2, thickness - depth, along, across, depth + thickness);
+  if (angle == 0.0) return tool;
+  gp_Trsf turn;
+  turn.SetRotation(gp_Ax1(gp_Pnt(x, y, 0), gp_Dir(0, 0, 1)), angle);
+  return BRepBuilderAPI_Transform(tool, turn, true).Shape();
+}
+
+TopoDS_Shape mirrored(const TopoDS_Shape& shape, const gp_Pnt& point, const gp_Dir& normal) {
+  gp_Trsf mirror;
+  mirror.SetMirror(gp_Ax2(point, normal));
+  return BRepBuilderAPI_Transform(shape, mirror, true).Shape();
+}
+
+kernel::Shape cutAll(double length, double width, double thickness, const TopTools_ListOfShape& tools,
+                     const char* fixture) {
+  TopTools_ListOfShape plate;
+  plate.Append(box(0, 0, 0, length, width, thickness));
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(plate);
+  cut.SetTools(tools);
+  cut.Build();
+  if (!cut.IsDone()) throw std::runtime_error(std::string(fixture) + ": the cut failed");
+  TopExp_Explorer solids(cut.Shape(), TopAbs_SOLID);
+  if (!solids.More()) throw std::runtime_error(std::string(fixture) + ": no solid");
+  const TopoDS_Shape solid = solids.Current();
+  solids.Next();
+  if (solids.More()) throw std::runtime_error(std::string(fixture) + ": the plate fell apart");
+  return kernel::Shape::fromOcc(solid);
+}
+
+}  // namespace
+
+kernel::Shape plateWithPocketGrid(double length, double width, double thickness, int rows, int columns, double pitch,
+                                  double pocketSize, double pocketDepth,
+                                  const std::vector<std::pair<int, int>>& missing) {
+  if (rows < 1 || columns < 1) throw std::runtime_error("plateWithPocketGrid: rows and columns must be positive");
+  const double x0 = (length - pitch * (columns - 1)) / 2;
+  const double y0 = (width - pitch * (rows - 1)) / 2;
+  TopTools_ListOfShape tools;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      if (std::find(missing.begin(), missing.end(), std::make_pair(r, c)) != missing.end()) continue;
+      tools.Append(pocketTool(x0 + c * pitch, y0 + r * pitch, thickness, pocketSize, pocketSize, pocketDepth, 0.0));
+    }
+  return cutAll(length, width, thickness, tools, "plateWithPocketGrid");
+}
+
+kernel::Shape plateWithPocketCircle(double length, double width, double thickness, int count, double circleRadius,
+                                    double pocketLength, double pocketWidth, double pocketDepth,
+                                    const std::vector<int>& missing) {
+  if (count < 1) throw std::runtime_error("plateWithPocketCircle: the count must be positive");
+  TopTools_ListOfShape tools;
+  for (int k = 0; k < count; ++k) {
+    if (std::find(missing.begin(), missing.end(), k) != missing.end()) continue;
+    const double angle = 2 * std::numbers::pi * k / count;
+    tools.Append(pocketTool(length / 2 + circleRadius * std::cos(angle), width / 2 + circleRadius * std::sin(angle),
+                            thickness, pocketLength, pocketWidth, pocketDepth, angle));
+  }
+  return cutAll(length, width, thickness, tools, "plateWithPocketCircle");
+}
+
+kernel::Shape plateWithMirroredPockets(double length, double width, double thickness, double pocketLength,
+                                       double pocketWidth, double pocketDepth, double angle) {
+  const TopoDS_Shape first = pocketTool(length / 4, width / 2, thickness, pocketLength, pocketWidth, pocketDepth, angle);
+  TopTools_ListOfShape tools;
+  tools.Append(first);
+  tools.Append(mirrored(first, gp_Pnt(length / 2, 0, 0), gp_Dir(1, 0, 0)));
+  return cutAll(length, width, thickness, tools, "plateWithMirroredPockets");
+}
+
+}  // namespace testsupport

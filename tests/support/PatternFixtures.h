@@ -1,0 +1,33 @@
+// Plates with repeated pockets for the pattern recognition tests, one helper per shape, sizes in
+// metres. Plates span [0, length] x [0, width] x [0, thickness]; pockets are blind, cut down
+// from the top face. A helper that cannot build its solid throws std::runtime_error.
+#pragma once
+
+#include "platform/kernel/Shape.h"
+
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+/// rows x columns square pockets of side pocketSize and depth pocketDepth, pitch apart along x
+/// (columns) and y (rows), the grid centred on the plate; the (row, column) cells in missing
+/// are left out.
+kernel::Shape plateWithPocketGrid(double length, double width, double thickness, int rows, int columns, double pitch,
+                                  double pocketSize, double pocketDepth,
+                                  const std::vector<std::pair<int, int>>& missing = {});
+
+/// count rectangular pockets (pocketLength along the radius, pocketWidth across it) whose
+/// centres lie on a circle of circleRadius about the plate's centre, the first on +x, one every
+/// 2 pi / count counter-clockwise seen from +z; the positions in missing are left out.
+kernel::Shape plateWithPocketCircle(double length, double width, double thickness, int count, double circleRadius,
+                                    double pocketLength, double pocketWidth, double pocketDepth,
+                                    const std::vector<int>& missing = {});
+
+/// Two rectangular pockets, mirror images in the plane x = length / 2: one centred at
+/// (length / 4, width / 2) turned by angle (radians) about z, the other its mirror image, so
+/// that no translation carries one onto the other unless angle is a multiple of pi / 2.
+kernel::Shape plateWithMirroredPockets(double length, double width, double thickness, double pocketLength,
+                                       double pocketWidth, double pocketDepth, double angle);
+
+}  // namespace testsupport
