@@ -24,8 +24,6 @@
 namespace {
 
 constexpr double kAngleOfWrap = 179.0;
-/// The largest change of the body's volume, in per cent, besides the feature's own.
-constexpr double kVolumeErrorPercent = 0.1;
 
 bool IsEditingFeature() {
     return CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
@@ -33,12 +31,6 @@ bool IsEditingFeature() {
 
 bool IsLocalEdit() {
     return CKVFeatureControls::GetInstance()->GetOperationControls()->IsLocalEditRecognition() == 1;
-}
-
-// |V0 - changed| / V0 in per cent; a body without volume gives no verdict but a rejection.
-bool VolumeErrorTooLarge(double v0, double changed) {
-    if (!(std::fabs(v0) > 1e-15)) return true;
-    return std::fabs(v0 - changed) / std::fabs(v0) * 100.0 > kVolumeErrorPercent + FR_KERN_RESABS;
 }
 
 // Axis points of a description from the engine: centre 1 before centre 2 along the direction
@@ -258,9 +250,9 @@ CIfrCutRevolveFeature* CRevolvesMgr::CreateCutRevolve(FRHoleChain* chain, MOD_BO
     if (featureCopy.notNULL() && bodyCopy.notNULL()) {
         const double v1 = body.volume();
         const double vf = featureCopy.volume();
-        if (vf != 0.0 && VolumeErrorTooLarge(v0, v1 - vf)) {
+        if (vf != 0.0 && RevolveVolumeErrorExceeds(v0, v1 - vf) == 1) {
             MOD_BODY trial = body.copy();
-            if (trial.isNULL() || trial.subtract(featureCopy) != 1 || VolumeErrorTooLarge(v0, trial.volume())) {
+            if (trial.isNULL() || trial.subtract(featureCopy) != 1 || RevolveVolumeErrorExceeds(v0, trial.volume()) == 1) {
                 body = bodyCopy;
                 return nullptr;
             }
@@ -302,7 +294,7 @@ CIfrBossRevolveFeature* CRevolvesMgr::CreateBossRevolve(FRHoleChain* chain, MOD_
     if (featureCopy.notNULL() && bodyCopy.notNULL()) {
         const double v1 = body.volume();
         const double vf = featureCopy.volume();
-        if (vf != 0.0 && VolumeErrorTooLarge(v0, v1 + vf)) {
+        if (vf != 0.0 && RevolveVolumeErrorExceeds(v0, v1 + vf) == 1) {
             body = bodyCopy;
             return nullptr;
         }

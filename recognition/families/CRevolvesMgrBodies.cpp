@@ -43,14 +43,6 @@ bool MassProperties(const MOD_BODY& body, double (&values)[12]) {
     return body.notNULL() && body.data()->GetMassProperties(1.0, values) == S_OK;
 }
 
-// |a / c| within [1 - FR_RESABS, 1 + FR_RESABS]; two values that are both nought agree, and
-// nought against a value does not.
-bool RatioNearOne(double a, double c) {
-    if (std::fabs(c) < 1e-12) return std::fabs(a) < 1e-12;
-    const double ratio = std::fabs(a / c);
-    return ratio >= 1.0 - FR_RESABS && ratio <= 1.0 + FR_RESABS;
-}
-
 CComPtr<IModeler> HostModeler() {
     CComPtr<IModeler> modeler;
     IZanthec* host = g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr;
@@ -96,6 +88,17 @@ bool RevolveHostLoop(const MOD_LOOP& loop, const FRPosition& axisPoint, const FR
 }
 
 }  // namespace
+
+int RevolveVolumeErrorExceeds(double v0, double changed) {
+    if (!(std::fabs(v0) > 0.0)) return 1;
+    return std::fabs(v0 - changed) / std::fabs(v0) * 100.0 > 0.1 + FR_KERN_RESABS ? 1 : 0;
+}
+
+int MassPropertiesAgree(double a, double c) {
+    if (c == 0.0) return a == 0.0 ? 1 : 0;
+    const double ratio = std::fabs(a / c);
+    return ratio >= 1.0 - FR_RESABS && ratio <= 1.0 + FR_RESABS ? 1 : 0;
+}
 
 int CRevolvesMgr::GetChainFeatSolidAndFaces(FRHoleChain* chain, MOD_BODY& featureBody, MODENT_LIST& chainFaces,
                                             MODENT_LIST& featureFaces) {
@@ -385,7 +388,7 @@ int CRevolvesMgr::IsRevolvedFeatureMappable(MOD_BODY& body, const MOD_FACE& prof
     double after[12];
     if (!MassProperties(body, after)) return 0;
     for (int i = 3; i < 6; ++i)
-        if (!RatioNearOne(before[i], after[i])) return 0;
+        if (MassPropertiesAgree(before[i], after[i]) != 1) return 0;
     // The direction the revolve turns, for the caller's description.
     axisDir = direction;
     return 1;

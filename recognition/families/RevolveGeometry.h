@@ -132,6 +132,15 @@ KORVAXFUNC_API int ProjectLoopStartOntoAxis(const MOD_FACE& face, const FRVector
 KORVAXFUNC_API int GetAxisSegmentOfFace(const MOD_FACE& face, const FRVector& axisDir, const FRPosition& axisPoint,
                                         FRPosition& start, FRPosition& end);
 
+// ---- the revolve manager's volume checks --------------------------------------------------------
+
+/// 1 when |v0 - changed| / v0, in per cent, exceeds 0.1 + FR_KERN_RESABS; also for a reference
+/// volume v0 of nought, of which no share can be taken.
+KORVAXFUNC_API int RevolveVolumeErrorExceeds(double v0, double changed);
+/// 1 when |a / c| lies within [1 - FR_RESABS, 1 + FR_RESABS]; two noughts agree, nought and a
+/// value do not.
+KORVAXFUNC_API int MassPropertiesAgree(double a, double c);
+
 // ---- two-sided revolve angles ------------------------------------------------------------------
 
 /// The axis of the selected revolved faces of a tool body, a profile through its extreme point

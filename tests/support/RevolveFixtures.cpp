@@ -9,6 +9,7 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
 #include <gp_Ax1.hxx>
@@ -116,6 +117,19 @@ kernel::Shape twoWayRevolvedSector(double innerRadius, double outerRadius, doubl
   gp_Trsf back;
   back.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), -secondAngle);
   return onlySolid(BRepBuilderAPI_Transform(sector, back, Standard_True).Shape(), name);
+}
+
+kernel::Shape ballCutByTwoPlanes(double radius, double cutX, double cutY) {
+  const char* name = "ballCutByTwoPlanes";
+  const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), radius).Shape();
+  const double big = 4 * radius;
+  const TopoDS_Shape beyondX = BRepPrimAPI_MakeBox(gp_Pnt(cutX, -big, -big), big * 2, big * 2, big * 2).Shape();
+  const TopoDS_Shape beyondY = BRepPrimAPI_MakeBox(gp_Pnt(-big, cutY, -big), big * 2, big * 2, big * 2).Shape();
+  BRepAlgoAPI_Cut first(ball, beyondX);
+  if (!first.IsDone()) throw std::runtime_error(std::string(name) + ": the first cut failed");
+  BRepAlgoAPI_Cut second(first.Shape(), beyondY);
+  if (!second.IsDone()) throw std::runtime_error(std::string(name) + ": the second cut failed");
+  return onlySolid(second.Shape(), name);
 }
 
 }  // namespace testsupport

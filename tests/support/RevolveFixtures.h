@@ -24,4 +24,7 @@ kernel::Shape blockWithGroovedBoss(double length, double width, double height, d
 kernel::Shape twoWayRevolvedSector(double innerRadius, double outerRadius, double height, double firstAngle,
                                    double secondAngle);
 
+/// A ball of radius about the origin keeping x <= cutX and y <= cutY (two flat faces).
+kernel::Shape ballCutByTwoPlanes(double radius, double cutX, double cutY);
+
 }  // namespace testsupport
