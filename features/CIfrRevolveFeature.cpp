@@ -108,9 +108,13 @@ int CIfrRevolveFeature::CreateRevolveInModeller(bool cut, double secondAngle) {
     if (m_iAxisMode != RevolveAxisByPoints) return 0;
     CAutomaticRecogMgr* manager = document->GetRefPlaneMgr();
     if (manager == nullptr) return 0;
+    LONG before = 0;
+    if (document->GetModelDoc() != nullptr) document->GetModelDoc()->GetFeatureCount(&before);
     if (document->CreateSketchForRevolve(m_ProfileFace, m_AxisStart, m_AxisEnd) != 1) return 0;
-    return cut ? manager->CreateCutRevolveFromSketch(m_dAngle, 1, 0.0, 0)
-               : manager->CreateBossRevolveFromSketch(m_dAngle, 1, 0.0, 0);
+    const int made = cut ? manager->CreateCutRevolveFromSketch(m_dAngle, 1, 0.0, 0)
+                         : manager->CreateBossRevolveFromSketch(m_dAngle, 1, 0.0, 0);
+    if (made == 0) manager->DiscardRevolveSketch(before);
+    return made;
 }
 
 // ---- CIfrBossRevolveFeature -----------------------------------------------------------------

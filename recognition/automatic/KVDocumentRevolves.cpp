@@ -14,13 +14,21 @@
 #include "platform/modeler/MOD_FACE.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "recognition/families/RevolveGeometry.h"
+#include "recognition/interactive/CReferencePlaneFeature.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
 constexpr double kErrorFeatureCountCode = 1004;
 constexpr LONG kDeleteOption = 2;
+
+LONG FeatureCountOf(IModelDoc* document) {
+    LONG count = 0;
+    if (document != nullptr) document->GetFeatureCount(&count);
+    return count;
+}
 
 // Two points on the axis under the profile, ordered along the axis direction; a short piece
 // of the axis from the point when the face gives none.
@@ -41,12 +49,10 @@ int KVDocument::CreateSketchForRevolve(const MOD_FACE& profileFace, const FRPosi
     if (manager == nullptr || profileFace.isNULL() || axisStart.distance(axisEnd) <= 0.0) return 0;
     // The profile of a revolve lies in a plane through the axis, which is seldom a face of the
     // part: the sketch is drawn on a plane through the face.
-    if (manager->CreateSketchOnFaceAlternate(profileFace, 0) != 1) {
-        manager->DiscardRevolveSketch();
-        return 0;
-    }
-    if (manager->CreateSketchCentreLine(axisStart, axisEnd) != 1) {
-        manager->DiscardRevolveSketch();
+    const LONG before = FeatureCountOf(GetModelDoc());
+    if (manager->CreateSketchOnFaceAlternate(profileFace, 0) != 1 ||
+        manager->CreateSketchCentreLine(axisStart, axisEnd) != 1) {
+        manager->DiscardRevolveSketch(before);
         return 0;
     }
     return 1;
@@ -59,8 +65,11 @@ int KVDocument::CreateRevolveProtrusion(const MOD_FACE& profileFace, const FRUni
     FRPosition start;
     FRPosition end;
     CentreLineOf(profileFace, axisDirection, axisPoint, start, end);
+    const LONG before = FeatureCountOf(GetModelDoc());
     if (CreateSketchForRevolve(profileFace, start, end) != 1) return 0;
-    return manager->CreateBossRevolveFromSketch(angle, 1, 0.0, 0);
+    const int made = manager->CreateBossRevolveFromSketch(angle, 1, 0.0, 0);
+    if (made == 0) manager->DiscardRevolveSketch(before);
+    return made;
 }
 
 int KVDocument::CreateRevolveDepression(const MOD_FACE& profileFace, const FRUnitVector& axisDirection,
@@ -70,34 +79,52 @@ int KVDocument::CreateRevolveDepression(const MOD_FACE& profileFace, const FRUni
     FRPosition start;
     FRPosition end;
     CentreLineOf(profileFace, axisDirection, axisPoint, start, end);
+    const LONG before = FeatureCountOf(GetModelDoc());
     if (CreateSketchForRevolve(profileFace, start, end) != 1) return 0;
     const bool twoWays = secondAngle > 0.0;
-    return manager->CreateCutRevolveFromSketch(angle, twoWays ? 0 : 1, twoWays ? secondAngle : 0.0, 0);
+    const int made = manager->CreateCutRevolveFromSketch(angle, twoWays ? 0 : 1, twoWays ? secondAngle : 0.0, 0);
+    if (made == 0) manager->DiscardRevolveSketch(before);
+    return made;
 }
 
 // ---- the manager's revolves of the open sketch ------------------------------------------------
 
-int CAutomaticRecogMgr::DiscardRevolveSketch() {
+int CAutomaticRecogMgr::DiscardRevolveSketch(long featuresBefore) {
     IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
     if (document == nullptr) return 0;
     CComPtr<ISketch> open;
     if (document->GetActiveSketch(&open) == S_OK && open) document->InsertSketch();
-    IFeature* last = nullptr;
-    if (m_pDocument->GetLastFeature(last) == 0 || last == nullptr) return 0;
-    CComPtr<IFeature> newest;
-    newest.Attach(last);
-    CComBSTR type;
-    CComBSTR name;
-    if (newest->GetTypeName(&type) != S_OK || newest->GetName(&name) != S_OK) return 0;
-    if (type.ToWString() != hostapi::kTypeSketch) return 0;
+    int deleted = 0;
+    for (LONG count = FeatureCountOf(document); count > featuresBefore; count = FeatureCountOf(document)) {
+        CComPtr<IFeature> newest;
+        if (document->GetFeatureFromEnd(0, &newest) != S_OK || !newest) break;
+        CComBSTR type;
+        CComBSTR name;
+        if (newest->GetTypeName(&type) != S_OK || newest->GetName(&name) != S_OK) break;
+        const bool sketch = type.ToWString() == hostapi::kTypeSketch;
+        const bool plane = type.ToWString() == hostapi::kTypeReferencePlane;
+        if (!sketch && !plane) break;
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        document->SelectByID(name, CComBSTR(sketch ? L"SKETCH" : L"PLANE"), 0.0, 0.0, 0.0, VARIANT_FALSE, 0, &selected);
+        VARIANT_BOOL gone = VARIANT_FALSE;
+        if (selected == VARIANT_FALSE || document->DeleteSelection(kDeleteOption, &gone) != S_OK || gone == VARIANT_FALSE)
+            break;
+        ++deleted;
+        if (!plane) continue;
+        // A plane that is gone from the history is no longer one to sketch on.
+        for (POSITION p = m_ReferencePlanes.GetHeadPosition(); p != nullptr;) {
+            const POSITION at = p;
+            auto* known = dynamic_cast<KVFeature*>(m_ReferencePlanes.GetNext(p));
+            if (known != nullptr && std::wstring(known->GetName().GetString()) == name.ToWString()) {
+                m_ReferencePlanes.RemoveAt(at);
+                delete known;
+                break;
+            }
+        }
+    }
     document->ClearSelection(hostapi::kClearWholeSelection);
-    VARIANT_BOOL selected = VARIANT_FALSE;
-    if (document->SelectByID(name, CComBSTR(L"SKETCH"), 0.0, 0.0, 0.0, VARIANT_FALSE, 0, &selected) != S_OK ||
-        selected == VARIANT_FALSE)
-        return 0;
-    VARIANT_BOOL deleted = VARIANT_FALSE;
-    document->DeleteSelection(kDeleteOption, &deleted);
-    return deleted != VARIANT_FALSE ? 1 : 0;
+    return deleted;
 }
 
 namespace {
@@ -107,10 +134,7 @@ int CreateRevolveOfSketch(KVDocument* document, CAutomaticRecogMgr& manager, boo
     IModelDoc* model = document != nullptr ? document->GetModelDoc() : nullptr;
     if (model == nullptr) return 0;
     CComPtr<IFeatureManager> features;
-    if (model->GetFeatureManager(&features) != S_OK || !features) {
-        manager.DiscardRevolveSketch();
-        return 0;
-    }
+    if (model->GetFeatureManager(&features) != S_OK || !features) return 0;
     const LONG type = oneDirection == 1 ? hostapi::kRevolveOneDirection : hostapi::kRevolveTwoDirections;
     const double second = oneDirection == 1 ? 0.0 : secondAngle;
     const int countBefore = KVDocument::m_bPerformFeatCountCheck == 1 ? manager.CountHostFeatures() : 0;
@@ -118,7 +142,6 @@ int CreateRevolveOfSketch(KVDocument* document, CAutomaticRecogMgr& manager, boo
     const HRESULT status = cut ? features->FeatureRevolveCut(angle, 0, second, type, 0, 0, 1, &made)
                                : features->FeatureRevolve(angle, 0, second, type, 0, 1, 0, 1, &made);
     if (status != S_OK || !made) {
-        manager.DiscardRevolveSketch();
         document->m_nErrorCode = static_cast<int>(kErrorFeatureCountCode);
         return 0;
     }
