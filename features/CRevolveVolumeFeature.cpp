@@ -6,13 +6,8 @@
 #include "document/KVDocument.h"
 #include "platform/engine/AFS.h"
 #include "platform/engine/ATOMIC_FORM_FEATURE.h"
-#include "platform/modeler/MILSetup.h"
-#include "platform/modeler/MODENT_LIST.h"
-#include "platform/modeler/MOD_COEDGE.h"
-#include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_LOOP.h"
 
-#include <climits>
 
 namespace {
 
@@ -21,20 +16,13 @@ KVDocument* CurrentDocument() { return g_pKVApp != nullptr ? g_pKVApp->GetCurren
 }  // namespace
 
 int BuildRevolveProfileSheet(const MOD_FACE& profileFace, MOD_BODY& out) {
-    if (profileFace.isNULL()) return 0;
-    const MOD_LOOP loop = profileFace.loop();
-    if (loop.isNULL()) return 0;
-    MODENT_LIST coedges;
-    loop.all_coedges(coedges);
-    // Every edge of the loop bounds the sheet: a loop short of one edge is open and makes none.
-    MODENT_LIST edges;
-    for (int i = 0; i < coedges.num_ents(); ++i) edges.push(MOD_COEDGE(static_cast<IUnknown*>(coedges[i])).edge());
-    const FRPosition origin(0.0, 0.0, 0.0);
-    MOD_BODY sheet = MIL_MODELER().CreateProfileSheetBody(edges, &origin, INT_MAX, profileFace.planar_normal(), 0);
+    if (profileFace.isNULL() || profileFace.loop().isNULL()) return 0;
+    // A sheet of the face itself: its whole boundary, holes included, bounds the profile.
+    MOD_BODY sheet = profileFace.make_sheet();
     if (sheet.isNULL()) return 0;
     sheet.removeRedundantTopology();
-    out = sheet.copy();
-    return out.notNULL() ? 1 : 0;
+    out = sheet;
+    return 1;
 }
 
 // ---- CBossRevolveFeature ----------------------------------------------------------------------

@@ -10,7 +10,7 @@
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
 
-/// The sheet of a profile face's outer loop; 0 (out unchanged) without a face, a loop or a sheet.
+/// A sheet of the profile face; 0 (out unchanged) without a face, a loop or a sheet.
 KORVAXFUNC_API int BuildRevolveProfileSheet(const MOD_FACE& profileFace, MOD_BODY& out);
 
 class KORVAXFUNC_API CBossRevolveFeature : public CVolumeFeature {
