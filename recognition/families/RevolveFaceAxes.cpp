@@ -333,31 +333,21 @@ int GetCommonAxisOfFaces(const MODENT_LIST& faces, FRUnitVector& axis, FRPositio
 
 int SectionBodyByPlane(const MOD_BODY& body, const FRPosition& point, const FRUnitVector& normal, MOD_BODY& above,
                        MOD_BODY& below) {
-    if (body.isNULL()) return 0;
-    int coordinate = -1;
-    for (int c = 0; c < 3; ++c)
-        if (std::fabs(std::fabs(normal[c]) - 1.0) < 1e-9) coordinate = c;
-    if (coordinate < 0) return 0;
+    if (body.isNULL() || normal.len() < 0.5) return 0;
     IZanthec* host = g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr;
     CComPtr<IModeler> modeler;
     if (host == nullptr || host->GetModeler(&modeler) != S_OK || !modeler) return 0;
     const FRBox box = body.get_box();
     if (box.empty()) return 0;
-    // Half-space boxes reaching well past the body on every side.
-    const double reach = box.low().distance(box.high()) + 1.0;
-    double low[3];
-    double high[3];
-    for (int c = 0; c < 3; ++c) {
-        low[c] = box.low()[c] - reach;
-        high[c] = box.high()[c] + reach;
-    }
-    auto piece = [&](bool positiveSide, MOD_BODY& out) {
-        double a[3] = {low[0], low[1], low[2]};
-        double b[3] = {high[0], high[1], high[2]};
-        const bool upper = positiveSide == (normal[coordinate] > 0.0);
-        (upper ? a : b)[coordinate] = point[coordinate];
+    // Each side of the plane as a cylinder standing on it, wider and taller than the body is
+    // far from the point.
+    const double reach = 2.0 * (box.low().distance(box.high()) + box.low().distance(point) + box.high().distance(point));
+    auto piece = [&](const FRUnitVector& side, MOD_BODY& out) {
         CComPtr<IBody2> half;
-        if (modeler->CreateBox(a[0], a[1], a[2], b[0], b[1], b[2], &half) != S_OK || !half) return false;
+        if (modeler->CreateCylinder(point.x(), point.y(), point.z(), side.x(), side.y(), side.z(), reach, reach,
+                                    &half) != S_OK ||
+            !half)
+            return false;
         MOD_BODY copy = body.copy();
         if (copy.isNULL() || copy.intersect(MOD_BODY(static_cast<IBody*>(half.p))) == 0) return false;
         out = copy;
@@ -365,7 +355,7 @@ int SectionBodyByPlane(const MOD_BODY& body, const FRPosition& point, const FRUn
     };
     MOD_BODY first;
     MOD_BODY second;
-    if (!piece(true, first) || !piece(false, second)) return 0;
+    if (!piece(normal, first) || !piece(-normal, second)) return 0;
     above = first;
     below = second;
     return 1;

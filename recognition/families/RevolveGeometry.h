@@ -85,8 +85,7 @@ KORVAXFUNC_API int BuildFullRevolveProfile(const MOD_BODY& body, const FRUnitVec
                                            const FRPosition& axisPoint, const MOD_FACE& revolvedFace,
                                            MOD_BODY& profileBody, MOD_FACE& profileFace);
 /// The body split by the plane through point with the normal: the piece on the normal's side
-/// (above) and the piece on the other (below); 0 unless both hold material. Only planes square
-/// to a coordinate axis are cut, the only splits the modeler layer can make.
+/// (above) and the piece on the other (below); 0 unless both hold material.
 KORVAXFUNC_API int SectionBodyByPlane(const MOD_BODY& body, const FRPosition& point, const FRUnitVector& normal,
                                       MOD_BODY& above, MOD_BODY& below);
 

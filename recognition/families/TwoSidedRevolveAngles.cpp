@@ -159,7 +159,10 @@ int BuildProfileThroughExtremePoint(const MOD_BODY& body, const FRUnitVector& ax
     const FRUnitVector sectionNormal = normalise(FRVector(normalise(foot - y)) * FRVector(n));
     MOD_BODY above;
     MOD_BODY below;
-    if (SectionBodyByPlane(body, axisPoint, sectionNormal, above, below) != 1) return 0;
+    // An extreme point on an end of the sweep puts the whole body on one side of the plane,
+    // whose end face there is then the profile.
+    if (SectionBodyByPlane(body, axisPoint, sectionNormal, above, below) != 1) above = body.copy();
+    if (above.isNULL()) return 0;
     MODENT_LIST faces;
     above.all_faces(faces);
     for (int i = 0; i < faces.num_ents(); ++i) {
