@@ -93,6 +93,8 @@ TEST_F(KorvathRevolves, TurnedPartsRebuildAsRevolvesOfTheImportedSolid) {
         EXPECT_NEAR(*again, *imported, 1e-6 * *imported);
         const std::string rows = ReadFile(map);
         EXPECT_EQ(CountOf(rows, "\t-\t-"), 0) << "every imported face lies on a rebuilt feature:\n" << rows;
+        EXPECT_GE(CountOf(rows, "\tRevolution") + CountOf(rows, "\tRevCut"), 3)
+            << "the turned faces lie on the revolve:\n" << rows;
     }
 }
 
