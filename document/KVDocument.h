@@ -923,6 +923,19 @@ public:
     /// 1, or 0 for an edge without curve, a rational spline, or a refused spline.
     int CreateSplineByPoints(MOD_EDGE& edge);
 
+    // ---- revolves (recognition/automatic/KVDocumentRevolves.cpp) ---------------------------------
+
+    /// The profile face sketched with a centre line along the axis (direction and point), then
+    /// the boss revolve of the angle in one direction; 1 or 0 (error 1004 from the count check).
+    int CreateRevolveProtrusion(const MOD_FACE& profileFace, const FRUnitVector& axisDirection,
+                                const FRPosition& axisPoint, double angle);
+    /// The same as a cut; a secondAngle above 0 cuts the other way as well.
+    int CreateRevolveDepression(const MOD_FACE& profileFace, const FRUnitVector& axisDirection,
+                                const FRPosition& axisPoint, double angle, double secondAngle);
+    /// The profile face sketched with a centre line from axisStart to axisEnd, left open for the
+    /// revolve; 1 or 0.
+    int CreateSketchForRevolve(const MOD_FACE& profileFace, const FRPosition& axisStart, const FRPosition& axisEnd);
+
 private:
     KVDocumentServicesData m_Services{this};
 

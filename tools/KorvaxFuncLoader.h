@@ -87,6 +87,8 @@ struct KorvaxFuncEntries {
 /// slots, steps, cut-outs and bosses become extrudes), and the chamfers and fillets, which are
 /// taken off first so that the features under them are found.
 inline constexpr int kRecognitionFlags = 0x011;
+/// The recognition flag that adds the revolve stage (boss and cut revolves).
+inline constexpr int kRecogniseRevolvesFlag = 0x004;
 /// Creation: sketches without added relations, a failed host feature stops the rebuild.
 inline constexpr short kCreationFlags = 0;
 /// The same two switches for the options call, and hole-wizard holes not asked for.

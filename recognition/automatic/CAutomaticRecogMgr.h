@@ -291,6 +291,17 @@ public:
     int MapBlindDepression(void* featureSet, int id);
     int MapBlindProtrusion(void* featureSet, int id);
 
+    /// The boss (cut) revolve of the sketch being edited about its centre line: angle in one
+    /// direction (oneDirection 1), or angle one way and secondAngle the other; endKind is
+    /// accepted for the callers' sake. With the count check on, a count that did not grow by one
+    /// gives error 1004 and 0; a refused revolve sets 1004 as well.
+    int CreateBossRevolveFromSketch(double angle, int oneDirection, double secondAngle, int endKind);
+    int CreateCutRevolveFromSketch(double angle, int oneDirection, double secondAngle, int endKind);
+    /// Closes the sketch being edited and deletes the sketches and reference planes added to the
+    /// history after its first featuresBefore features (the planes also from the list of known
+    /// planes), newest first; the number deleted.
+    int DiscardRevolveSketch(long featuresBefore);
+
 private:
     struct ExtrudeCreatorRule;
     int DrawProfileSketch(int count, const MOD_FACE* faces, int reverseArcs, int viaPlane, bool snapping,

@@ -148,11 +148,6 @@ int CAutomaticRecogMgr::RecognizeRibs() {
     return 1;
 }
 
-int CAutomaticRecogMgr::RecognizeRevolves() {
-    if (!AutomaticOn() || KVDocument::m_bRecognizeRevolves == 0) return 1;
-    return Guarded(m_pDocument, [&] { return m_pDocument != nullptr && WorkingBody(*m_pDocument).notNULL() ? 1 : 0; });
-}
-
 int CAutomaticRecogMgr::RecognizeDrafts() {
     if (!AutomaticOn() || KVDocument::m_bRecognizeDrafts == 0) return 1;
     return Guarded(m_pDocument, [&] { return m_pDocument != nullptr && WorkingBody(*m_pDocument).notNULL() ? 1 : 0; });

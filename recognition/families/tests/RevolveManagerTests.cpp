@@ -1,0 +1,192 @@
+// The revolve manager and its stage on real parts: turned bosses and revolved cuts become
+// revolve features whose creation in the host gives back the imported solid; a part without
+// revolves keeps its body; a refused host revolve leaves no sketch and reports 1004; a feature
+// body that cannot be taken from the body is not mappable; the stage replaces the working body
+// only when switched on.
+#include "recognition/families/tests/RevolveTestSupport.h"
+
+#include "features/CIfrRevolveFeature.h"
+#include "platform/host/HostFeatureTypes.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/ISketch.h"
+#include "recognition/automatic/CAutomaticRecogMgr.h"
+#include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/families/CRevolvesMgr.h"
+#include "recognition/families/RevolveGeometry.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/RevolveFixtures.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using revolvetest::RevolveFixture;
+
+class RevolveManager : public RevolveFixture {
+protected:
+    /// The revolve features the last run filed in the document's common feature list.
+    std::vector<CInteractiveFeature*> Filed() {
+        std::vector<CInteractiveFeature*> filed;
+        CObList& list = document->GetFeatureList();
+        for (POSITION p = list.GetHeadPosition(); p != nullptr;)
+            if (auto* feature = dynamic_cast<CInteractiveFeature*>(list.GetNext(p))) filed.push_back(feature);
+        return filed;
+    }
+
+    std::wstring LastFeatureType() {
+        CComPtr<IFeature> last;
+        model->GetFeatureFromEnd(0, &last);
+        CComBSTR type;
+        if (last) last->GetTypeName(&type);
+        return type.ToWString();
+    }
+
+    bool SketchOpen() {
+        CComPtr<ISketch> sketch;
+        return model->GetActiveSketch(&sketch) == S_OK && sketch;
+    }
+};
+
+TEST_F(RevolveManager, TurnedFeaturesBecomeRevolvesThatRebuildThePart) {
+    struct Case {
+        const char* name;
+        std::function<kernel::Shape()> part;
+        int typeCode;
+        const wchar_t* hostType;
+    };
+    const Case cases[] = {
+        {"shaft with a collar and a groove on a plate",
+         [] { return testsupport::turnedShaftWithCollarAndGroove(0.05, 0.01, 0.01, 0.1, 0.016, 0.03, 0.01, 0.007, 0.06, 0.008); },
+         KVFeatureBossRevolve, hostapi::kTypeRevolution},
+        {"block with a grooved boss",
+         [] { return testsupport::blockWithGroovedBoss(0.08, 0.06, 0.02, 0.012, 0.03, 0.004, 0.015, 0.006); },
+         KVFeatureBossRevolve, hostapi::kTypeRevolution},
+        {"plate with a counterbored hole",
+         [] { return testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.004, 0.008, 0.006); },
+         KVFeatureCutRevolve, hostapi::kTypeRevolvedCut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.part());
+        const double imported = Volume();
+        CRevolvesMgr* manager = document->GetRevolvesManager();
+        MOD_BODY result;
+        ASSERT_EQ(manager->RecognizeAutomatic(work, result), 1);
+        int count = 0;
+        manager->GetRevovlesCount(count);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(manager->GetAngleOfWrap(), 179.0);
+        const std::vector<CInteractiveFeature*> filed = Filed();
+        ASSERT_EQ(filed.size(), 1u);
+        CInteractiveFeature* feature = filed.front();
+        EXPECT_EQ(feature->GetTypeCode(), c.typeCode);
+        EXPECT_EQ(feature->GetBossFlag(), c.typeCode == KVFeatureBossRevolve ? 1 : 0);
+        EXPECT_NE(dynamic_cast<CIfrRevolveFeature*>(feature->GetFirstFeature()), nullptr);
+        MODENT_LIST faces;
+        feature->GetFeatureFaces(faces);
+        EXPECT_GE(faces.num_ents(), 1);
+        MOD_BODY solid;
+        ASSERT_EQ(feature->GetFeatureSolid(solid), 1);
+        // The result body lacks exactly the feature's volume.
+        const double expected = c.typeCode == KVFeatureBossRevolve ? imported - solid.volume() : imported + solid.volume();
+        EXPECT_NEAR(result.volume(), expected, 1e-9 * imported);
+
+        // The part without the revolve, then the revolve created on it: the imported part again.
+        ASSERT_NE(feature->UpdateImportedBody(result), 0);
+        EXPECT_NEAR(Volume(), result.volume(), 1e-9 * imported);
+        const LONG before = FeatureCount();
+        ASSERT_EQ(feature->CreateInModeller(), 1) << host.LastCreationFailure(kTitle);
+        EXPECT_EQ(FeatureCount(), before + 3) << "the profile plane, the sketch and the revolve";
+        EXPECT_EQ(LastFeatureType(), c.hostType);
+        EXPECT_NEAR(Volume(), imported, 1e-9 * imported);
+        EXPECT_FALSE(SketchOpen());
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(RevolveManager, APartWithoutRevolvesKeepsItsBody) {
+    Open(testsupport::blockWithRectangularPocket(0.08, 0.06, 0.02, 0.03, 0.02, 0.005));
+    CRevolvesMgr* manager = document->GetRevolvesManager();
+    MOD_BODY result;
+    ASSERT_EQ(manager->RecognizeAutomatic(work, result), 1);
+    int count = -1;
+    manager->GetRevovlesCount(count);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(Filed().empty());
+    ASSERT_TRUE(result.notNULL());
+    EXPECT_NEAR(result.volume(), work.volume(), 1e-12);
+    EXPECT_EQ(result.num_faces(), work.num_faces());
+}
+
+TEST_F(RevolveManager, ARefusedHostRevolveLeavesNoSketchAndReportsTheFailedCreation) {
+    Open(testsupport::blockWithGroovedBoss(0.08, 0.06, 0.02, 0.012, 0.03, 0.004, 0.015, 0.006));
+    MOD_BODY result;
+    ASSERT_EQ(document->GetRevolvesManager()->RecognizeAutomatic(work, result), 1);
+    ASSERT_EQ(Filed().size(), 1u);
+    CInteractiveFeature* feature = Filed().front();
+    ASSERT_NE(feature->UpdateImportedBody(result), 0);
+    const LONG before = FeatureCount();
+    const double volume = Volume();
+    host.FailCall("IFeatureManager::FeatureRevolve", S_FALSE);
+    document->m_nErrorCode = 0;
+    EXPECT_EQ(feature->CreateInModeller(), 0);
+    EXPECT_EQ(document->m_nErrorCode, 1004);
+    EXPECT_EQ(FeatureCount(), before) << "the profile sketch is taken away again";
+    EXPECT_FALSE(SketchOpen());
+    EXPECT_NEAR(Volume(), volume, 1e-12);
+}
+
+TEST_F(RevolveManager, AFeatureBodyThatCannotBeTakenFromTheBodyIsNotMappable) {
+    Open(testsupport::blockWithGroovedBoss(0.08, 0.06, 0.02, 0.012, 0.03, 0.004, 0.015, 0.006));
+    MOD_FACE profile;
+    MOD_BODY profileBody;
+    double angle = 0.0;
+    FRPosition point;
+    FRUnitVector axis;
+    MOD_BODY boss;
+    {
+        MOD_BODY scratch;
+        ASSERT_EQ(document->GetRevolvesManager()->RecognizeAutomatic(work, scratch), 1);
+        ASSERT_EQ(Filed().size(), 1u);
+        ASSERT_EQ(Filed().front()->GetFeatureSolid(boss), 1);
+    }
+    ASSERT_EQ(ComputeRevolveAxisAndAngle(boss, profile, profileBody, angle, point, axis), 1);
+    // The boss itself as the body: nothing would be left without the boss.
+    MOD_BODY body = boss.copy();
+    FRUnitVector direction = axis;
+    EXPECT_EQ(document->GetRevolvesManager()->IsRevolvedFeatureMappable(body, profile, direction, angle, point, boss,
+                                                                        IfrVolumeBoss, 1),
+              0);
+    MOD_BODY part = work.copy();
+    direction = axis;
+    EXPECT_EQ(document->GetRevolvesManager()->IsRevolvedFeatureMappable(part, profile, direction, angle, point, boss,
+                                                                        IfrVolumeBoss, 1),
+              1);
+}
+
+TEST_F(RevolveManager, TheStageReplacesTheWorkingBodyOnlyWhenSwitchedOn) {
+    Open(testsupport::blockWithGroovedBoss(0.08, 0.06, 0.02, 0.012, 0.03, 0.004, 0.015, 0.006));
+    MOD_BODY& working = automaticdetail::WorkingBody(*document);
+    working = work;
+    const double volume = work.volume();
+    CAutomaticRecogMgr* stage = document->GetRefPlaneMgr();
+    KVDocument::m_bRecognizeAutomaticFeatures = 1;
+    KVDocument::m_bRecognizeRevolves = 0;
+    EXPECT_EQ(stage->RecognizeRevolves(), 1);
+    EXPECT_TRUE(working == work);
+    EXPECT_TRUE(Filed().empty());
+
+    KVDocument::m_bRecognizeRevolves = 1;
+    EXPECT_EQ(stage->RecognizeRevolves(), 1);
+    EXPECT_FALSE(working == work);
+    EXPECT_LT(working.volume(), volume);
+    EXPECT_EQ(Filed().size(), 1u);
+
+    working = MOD_BODY();
+    EXPECT_EQ(stage->RecognizeRevolves(), 0) << "no working body";
+}
+
+}  // namespace
