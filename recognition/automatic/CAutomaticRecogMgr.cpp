@@ -7,6 +7,7 @@
 #include "document/KVDocument.h"
 #include "platform/engine/FEAT_SET.h"
 #include "recognition/holes/CHolesManager.h"
+#include "recognition/families/CRibsManager.h"
 #include "modeler/FacePredicates.h"
 #include "modeler/HostObjectArrays.h"
 #include "platform/com/CComBSTR.h"
@@ -66,14 +67,17 @@ int CFeatureCountCheck::Finish(bool made) {
 // ---- CAutomaticRecogMgr ----------------------------------------------------------------------
 
 CAutomaticRecogMgr::CAutomaticRecogMgr(KVDocument* document) : m_pDocument(document) {
-    // Of the family managers only the hole manager is part of this library; its creation
+    // The hole and rib managers are the family managers of this library; their creation
     // pass is the manager's own.
     m_pHolesManager = new CHolesManager(document);
+    m_pRibsManager = new CRibsManager(document);
 }
 
 CAutomaticRecogMgr::~CAutomaticRecogMgr() {
     delete m_pHolesManager;
     m_pHolesManager = nullptr;
+    delete m_pRibsManager;
+    m_pRibsManager = nullptr;
     // The older path's feature sets, the last one first.
     while (m_FeatureSets.num_entry() > 0) delete static_cast<FEAT_SET*>(m_FeatureSets.pop());
     while (!m_ReferencePlanes.IsEmpty()) delete static_cast<CReferencePlaneFeature*>(m_ReferencePlanes.RemoveHead());

@@ -31,8 +31,6 @@ int NothingToCreate() { return 1; }
 
 int CAutomaticRecogMgr::CreateHolesInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
 
-int CAutomaticRecogMgr::CreateRibsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
-
 int CAutomaticRecogMgr::CreatePatternsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
 
 int CAutomaticRecogMgr::CreateSketchedBendsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }

@@ -22,6 +22,7 @@
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
 #include "recognition/families/CRevolvesMgr.h"
+#include "recognition/families/CRibsManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -110,9 +111,10 @@ MOD_FACE FindFaceOfPointOnBody(const MOD_BODY& body, const MOD_FACE& listed) {
 // ---- reset ------------------------------------------------------------------------------------
 
 int CAutomaticRecogMgr::ReInitAutomaticRecogMgr() {
-    // Of the family managers only the document's revolve manager is part of this library.
+    // The family managers of this library: the document's revolve manager and the rib manager.
     if (m_pDocument != nullptr && m_pDocument->GetRevolvesManager() != nullptr)
         m_pDocument->GetRevolvesManager()->ReInitRevolveManager();
+    if (m_pRibsManager != nullptr) m_pRibsManager->ReInitRibsManager();
     m_pCurrentFeatureSet = nullptr;
     m_pSearchList = nullptr;
     m_pFoundObject = nullptr;
@@ -149,11 +151,6 @@ int CAutomaticRecogMgr::RecognizeChamfersFillets() {
     return 1;
 }
 
-int CAutomaticRecogMgr::RecognizeRibs() {
-    if (!AutomaticOn() || KVDocument::m_bRecoginzeRibFeatures == 0) return 1;
-    return 1;
-}
-
 int CAutomaticRecogMgr::RecognizeHoles() {
     if (!AutomaticOn() || KVDocument::m_bRecognizeHoles == 0) return 1;
     return Guarded(m_pDocument, [&] { return m_pDocument != nullptr && WorkingBody(*m_pDocument).notNULL() ? 1 : 0; });
@@ -161,11 +158,6 @@ int CAutomaticRecogMgr::RecognizeHoles() {
 
 int CAutomaticRecogMgr::RecognizeRevolves() {
     if (!AutomaticOn() || KVDocument::m_bRecognizeRevolves == 0) return 1;
-    return Guarded(m_pDocument, [&] { return m_pDocument != nullptr && WorkingBody(*m_pDocument).notNULL() ? 1 : 0; });
-}
-
-int CAutomaticRecogMgr::RecognizeDrafts() {
-    if (!AutomaticOn() || KVDocument::m_bRecognizeDrafts == 0) return 1;
     return Guarded(m_pDocument, [&] { return m_pDocument != nullptr && WorkingBody(*m_pDocument).notNULL() ? 1 : 0; });
 }
 
