@@ -34,7 +34,8 @@ int CreateSketchForRibs(const MOD_FACE& face, const MODENT_LIST& coedges, FRUnit
         if (sketch.IsCreated() != 0) DeleteRibSketch(sketch.GetSketchName());
         return 0;
     }
-    sketchNormal = sketch.GetNormal();
+    // The host plane, and so the sketch's z axis, runs against the sketch's own normal.
+    sketchNormal = -sketch.GetNormal();
     sketchName = sketch.GetSketchName();
     return 1;
 }

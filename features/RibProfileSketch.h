@@ -11,7 +11,7 @@ class MOD_FACE;
 class MODENT_LIST;
 
 /// Draws the coedges, in order, in a new sketch on the face's plane of the current document;
-/// sketchNormal receives the sketch's normal and sketchName its host name. 1 when drawn; 0, with
+/// sketchNormal receives the z axis of the host sketch and sketchName its host name. 1 when drawn; 0, with
 /// nothing left in the host, otherwise.
 KORVAXFUNC_API int CreateSketchForRibs(const MOD_FACE& face, const MODENT_LIST& coedges, FRUnitVector& sketchNormal,
                                        CString& sketchName);

@@ -86,6 +86,8 @@ struct KorvaxFuncEntries {
 /// The kinds the recognize command asks for: the extrude-type basic features (holes, pockets,
 /// slots, steps, cut-outs and bosses become extrudes).
 inline constexpr int kRecognitionFlags = 0x001;
+/// The recognition flag that adds the ribs (the rib stage) to what is recognised.
+inline constexpr int kRecognizeRibsFlag = 0x020;
 /// Creation: sketches without added relations, a failed host feature stops the rebuild.
 inline constexpr short kCreationFlags = 0;
 /// The same two switches for the options call, and hole-wizard holes not asked for.

@@ -54,7 +54,7 @@ const wchar_t* const kSettingsKey[] = {L"Software", L"Zanthera", L"Zanthera 2020
 void Usage(std::FILE* out) {
     std::fputs(
         "usage: korvath start [--regression] [PART.step]\n"
-        "       korvath recognize PART.step [-o REBUILT.step] [--face-map FILE]\n"
+        "       korvath recognize PART.step [-o REBUILT.step] [--face-map FILE] [--ribs]\n"
         "       korvath --help\n"
         "\n"
         "start      runs the add-in as the host's loader does: starts KorvaxFunc in the host\n"
@@ -72,7 +72,8 @@ void Usage(std::FILE* out) {
         "           tab-separated row per face of the imported solid (in OpenCASCADE's order of its\n"
         "           faces): its index, its STEP name (or -), and the name and type of the rebuilt\n"
         "           feature that carries it (Imported for a face left in the imported body; - and -\n"
-        "           when no face of the rebuilt part matches it).\n"
+        "           when no face of the rebuilt part matches it). With --ribs the ribs of the part\n"
+        "           are recognised too and rebuilt as native ribs.\n"
         "           The rebuilt part is the imported part when their volumes differ by at most\n"
         "           1e-6 of the imported volume; one that differs more is still written, to be\n"
         "           looked at, but the program says that it differs and ends with exit code 8.\n"
@@ -450,7 +451,7 @@ int JudgeWrittenRebuild(double importedVolume, const StepFileVolume& rebuilt) {
 }
 
 int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output,
-                 const std::optional<std::filesystem::path>& faceMap) {
+                 const std::optional<std::filesystem::path>& faceMap, int recognitionFlags) {
     int unreadable = kPartUnreadable;
     std::optional<CheckedPart> imported = CheckPart(part, unreadable);
     if (!imported) return unreadable;
@@ -508,7 +509,7 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
         } else {
             entry.setPerformanceOptions(0);
             Progress("recognising features");
-            const int recognised = entry.recognizeFeatureAutomatic(korvathtools::kRecognitionFlags);
+            const int recognised = entry.recognizeFeatureAutomatic(recognitionFlags);
             std::printf("Recognised %d feature list entr%s in %s\n", recognised, recognised == 1 ? "y" : "ies",
                         part.filename().c_str());
             Progress("rebuilding the part");
@@ -579,14 +580,21 @@ int main(int argc, char** argv) {
         std::optional<std::filesystem::path> output;
         std::optional<std::filesystem::path> faceMap;
         bool understood = true;
+        int flags = korvathtools::kRecognitionFlags;
         for (int next = 3; next < argc && understood; next += 2) {
             const bool hasValue = next + 1 < argc;
-            if (hasValue && std::strcmp(argv[next], "-o") == 0 && !output) output = std::filesystem::path(argv[next + 1]);
-            else if (hasValue && std::strcmp(argv[next], "--face-map") == 0 && !faceMap)
+            if (std::strcmp(argv[next], "--ribs") == 0 && (flags & korvathtools::kRecognizeRibsFlag) == 0) {
+                flags |= korvathtools::kRecognizeRibsFlag;
+                --next;
+            } else if (hasValue && std::strcmp(argv[next], "-o") == 0 && !output) {
+                output = std::filesystem::path(argv[next + 1]);
+            } else if (hasValue && std::strcmp(argv[next], "--face-map") == 0 && !faceMap) {
                 faceMap = std::filesystem::path(argv[next + 1]);
-            else understood = false;
+            } else {
+                understood = false;
+            }
         }
-        if (understood) return RunRecognize(std::filesystem::path(argv[2]), output, faceMap);
+        if (understood) return RunRecognize(std::filesystem::path(argv[2]), output, faceMap, flags);
     }
     Usage(stderr);
     return kUsage;
