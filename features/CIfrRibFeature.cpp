@@ -194,7 +194,10 @@ int CIfrRibNetworkFeature::SetBody(const MOD_BODY& body) {
 
 int CIfrRibNetworkFeature::ComputeFlip() const {
     if (m_pProfileSketch == nullptr) return 1;
-    const double angle = AngleBetween(m_pProfileSketch->GetNormal(), m_RibDirection);
+    // The sense of the host sketch's z axis is that of the plane it was created on.
+    const FRUnitVector axis = m_pProfileSketch->IsCreated() != 0 ? HostSketchAxis(*m_pProfileSketch)
+                                                                  : -m_pProfileSketch->GetNormal();
+    const double angle = AngleBetween(axis, m_RibDirection);
     return kHalfPi + FR_RESABS < angle && angle < kThreeHalfPi - FR_RESABS ? 0 : 1;
 }
 
@@ -233,8 +236,8 @@ int CIfrRibNetworkFeature::Clone(CIfrFeature*& clone) {
 int CIfrRibNetworkFeature::CreateInModeller() {
     KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
     if (document == nullptr || document->GetModelDoc() == nullptr || m_pProfileSketch == nullptr) return 0;
-    const short flip = static_cast<short>(ComputeFlip());
     if (m_pProfileSketch->CreateInModeller() != 1) return 0;
+    const short flip = static_cast<short>(ComputeFlip());
     m_pProfileSketch->Select();
     CFeatureCountCheck check(document);
     const HRESULT status = document->GetModelDoc()->InsertRib2(1, 0, m_dThickness, 0, flip,

@@ -92,7 +92,7 @@ public:
     /// The side flag of the recogniser: the draft direction.
     int SetSideFlag(int side);
     int SetBody(const MOD_BODY& body);
-    /// 1 when the walls grow along the sketch normal rather than against it.
+    /// 1 when the walls grow along the host sketch's z axis (or across it) rather than against it.
     int ComputeFlip() const;
 
     double GetThickness() const { return m_dThickness; }

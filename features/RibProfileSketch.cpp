@@ -4,6 +4,8 @@
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
 #include "features/CSketch.h"
+#include "geometry/FRTransf.h"
+#include "geometry/FRVector.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/IModelDoc.h"
@@ -34,10 +36,19 @@ int CreateSketchForRibs(const MOD_FACE& face, const MODENT_LIST& coedges, FRUnit
         if (sketch.IsCreated() != 0) DeleteRibSketch(sketch.GetSketchName());
         return 0;
     }
-    // The host plane, and so the sketch's z axis, runs against the sketch's own normal.
-    sketchNormal = -sketch.GetNormal();
+    sketchNormal = HostSketchAxis(sketch);
     sketchName = sketch.GetSketchName();
     return 1;
+}
+
+FRUnitVector HostSketchAxis(const CSketch& sketch) {
+    if (sketch.IsCreated() == 0) return {};
+    // A model point p becomes p · M in sketch coordinates: the sketch's z is M's third column.
+    const FRTransf transform = sketch.GetSketchTransform();
+    const double x = (FRVector(1, 0, 0) * transform).z();
+    const double y = (FRVector(0, 1, 0) * transform).z();
+    const double z = (FRVector(0, 0, 1) * transform).z();
+    return FRVector(x, y, z).normalize();
 }
 
 int SelectRibSketch(const CString& sketchName) {

@@ -7,6 +7,7 @@
 #include "geometry/FRUnitVector.h"
 #include "platform/classlib/CString.h"
 
+class CSketch;
 class MOD_FACE;
 class MODENT_LIST;
 
@@ -15,6 +16,9 @@ class MODENT_LIST;
 /// nothing left in the host, otherwise.
 KORVAXFUNC_API int CreateSketchForRibs(const MOD_FACE& face, const MODENT_LIST& coedges, FRUnitVector& sketchNormal,
                                        CString& sketchName);
+/// The z axis, in model space, of the host sketch that the sketch was created as (the host
+/// plane it lies on decides its sense); the null vector before its creation.
+KORVAXFUNC_API FRUnitVector HostSketchAxis(const CSketch& sketch);
 /// Selects the named sketch alone; 1 when the host selected it.
 KORVAXFUNC_API int SelectRibSketch(const CString& sketchName);
 /// Deletes the named sketch from the history (after a refused rib); 1 when deleted.

@@ -97,3 +97,108 @@ TEST_F(DraftStage, TheStageIsSwitchedByItsOptionAndRefusesANullBody) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the draft description -------------------------------------------------------------------------
+
+class DraftDescription : public FamilyFixture {
+protected:
+    /// Recognises the drafted end of the block through the selection set and puts the body
+    /// without the draft into the part, as the interactive driver does.
+    CIfrDraftFeature* RecogniseDraftedEnd(double draft) {
+        Open(testsupport::blockWithDraftedEnd(kLength, kWidth, kHeight, draft));
+        MODENT_LIST faces;
+        document->m_WorkingBody.all_faces(faces);
+        MODENT_LIST drafted;
+        MODENT_LIST neutral;
+        for (int i = 0; i < faces.num_ents(); ++i) {
+            const MOD_FACE face(faces[i]);
+            const FRUnitVector n = face.planar_normal();
+            if (std::fabs(n.x() - std::cos(draft)) < 1e-9) drafted.push(face);
+            if (n.z() < -1.0 + 1e-9) neutral.push(face);
+        }
+        selection->SetFaces(drafted);
+        selection->SetMarkedFaces(neutral);
+        feature = std::make_unique<CInteractiveFeature>(document->GetInteractiveFeatureManager());
+        MOD_BODY working = document->m_WorkingBody;
+        feature->SetWorkingBody(working);
+        if (feature->RecognizeDraft() != 1) return nullptr;
+        MOD_BODY without = feature->GetBodyWithoutFeature();
+        if (feature->UpdateImportedBody(without) == 0) return nullptr;
+        return dynamic_cast<CIfrDraftFeature*>(feature->GetFirstFeature());
+    }
+    int HostFeatureCount() { return manager->CountHostFeatures(); }
+
+    std::unique_ptr<CInteractiveFeature> feature;
+};
+
+TEST_F(DraftDescription, CreatedOnTheBodyWithoutTheDraftItGivesTheDraftedSolid) {
+    const double draft = 0.15;
+    CIfrDraftFeature* description = RecogniseDraftedEnd(draft);
+    ASSERT_NE(description, nullptr);
+    const double drafted = kLength * kWidth * kHeight - 0.5 * kHeight * kHeight * std::tan(draft) * kWidth;
+    ASSERT_TRUE(NearlyEqual(PartBody().volume(), kLength * kWidth * kHeight, 1e-9));
+    const int before = HostFeatureCount();
+    document->SetCurrentFeature(feature.get());
+    ASSERT_EQ(description->CreateInModeller(), 1);
+    EXPECT_EQ(HostFeatureCount(), before + 1);
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), drafted, 1e-9));
+}
+
+TEST_F(DraftDescription, ACloneKeepsEveryValue) {
+    CIfrDraftFeature* description = RecogniseDraftedEnd(0.15);
+    ASSERT_NE(description, nullptr);
+    CIfrFeature* clone = nullptr;
+    ASSERT_EQ(description->Clone(clone), 1);
+    std::unique_ptr<CIfrFeature> owned(clone);
+    auto* copy = dynamic_cast<CIfrDraftFeature*>(clone);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetAngle(), description->GetAngle());
+    EXPECT_EQ(copy->GetDirectionFlag(), description->GetDirectionFlag());
+    ASSERT_EQ(copy->GetFaceCount(), description->GetFaceCount());
+    for (int k = 0; k < copy->GetFaceCount(); ++k) {
+        EXPECT_TRUE(copy->GetRayPoint(k) == description->GetRayPoint(k));
+        EXPECT_TRUE(copy->GetRayDirection(k) == description->GetRayDirection(k));
+    }
+}
+
+TEST_F(DraftDescription, WhatTheHostCannotDraftLeavesThePartAsItWas) {
+    CIfrDraftFeature* description = RecogniseDraftedEnd(0.15);
+    ASSERT_NE(description, nullptr);
+    const double volume = PartBody().volume();
+    const int before = HostFeatureCount();
+    FRUnitVector direction = description->GetRayDirection(0);
+    std::vector<FRUnitVector> directions{direction, description->GetRayDirection(1)};
+    std::vector<double> points;
+    for (int k = 0; k < 2; ++k) {
+        const FRPosition p = description->GetRayPoint(k);
+        points.insert(points.end(), {p.x(), p.y(), p.z()});
+    }
+    std::vector<double> missing = points;
+    missing[4] += 10.0;  // the second ray starts far beside the part
+    FRUnitVector* d = directions.data();
+    double* p = points.data();
+    double* m = missing.data();
+    struct Case {
+        const char* what;
+        CIfrDraftFeature draft;
+    };
+    FRUnitVector* none = nullptr;
+    double* noPoints = nullptr;
+    Case cases[] = {
+        {"no faces", CIfrDraftFeature(0.15, 0, none, noPoints, 0)},
+        {"a ray that hits nothing", CIfrDraftFeature(0.15, 0, d, m, 2)},
+        {"an angle the host refuses", CIfrDraftFeature(1.6, 0, d, p, 2)},
+    };
+    KVDocument::m_bAllowFailedFeatureCreation = 0;
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        document->m_nErrorCode = 0;
+        EXPECT_EQ(c.draft.CreateInModeller(), 0);
+        EXPECT_EQ(HostFeatureCount(), before);
+        EXPECT_TRUE(NearlyEqual(PartBody().volume(), volume, 1e-12));
+    }
+}
+
+}  // namespace
