@@ -77,6 +77,11 @@ public:
     /// geometry. False without an active part document or its selection manager.
     bool SelectBaseFacesInHost();
 
+    /// Stores a point on each of the faces and of the marked faces, replacing their stored
+    /// points and counts, so that a recognition through the programming interface finds the
+    /// same faces again; 0 at a null face (nothing is stored then), else 1.
+    int StoreFacePoints(const MODENT_LIST& faces, const MODENT_LIST& markedFaces);
+
 private:
     /// The entities of the body (faces, or edges) on which each of the first count points lies;
     /// never more points than are stored.

@@ -89,6 +89,8 @@ struct KorvaxFuncEntries {
 inline constexpr int kRecognitionFlags = 0x011;
 /// The recognition flag that adds the revolve stage (boss and cut revolves).
 inline constexpr int kRecogniseRevolvesFlag = 0x004;
+/// The recognition flag that adds the ribs (the rib stage) to what is recognised.
+inline constexpr int kRecognizeRibsFlag = 0x020;
 /// Creation: sketches without added relations, a failed host feature stops the rebuild.
 inline constexpr short kCreationFlags = 0;
 /// The same two switches for the options call, and hole-wizard holes not asked for.

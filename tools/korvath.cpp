@@ -61,7 +61,7 @@ const wchar_t* const kSettingsKey[] = {L"Software", L"Zanthera", L"Zanthera 2020
 void Usage(std::FILE* out) {
     std::fputs(
         "usage: korvath start [--regression] [PART.step]\n"
-        "       korvath recognize PART.step [-o REBUILT.step] [--face-map FILE] [--revolves]\n"
+        "       korvath recognize PART.step [-o REBUILT.step] [--face-map FILE] [--revolves] [--ribs]\n"
         "       korvath --help\n"
         "\n"
         "start      runs the add-in as the host's loader does: starts KorvaxFunc in the host\n"
@@ -80,7 +80,8 @@ void Usage(std::FILE* out) {
         "           faces): its index, its STEP name (or -), and the name and type of the rebuilt\n"
         "           feature that carries it (Imported for a face left in the imported body; - and -\n"
         "           when no face of the rebuilt part matches it). With --revolves the turned\n"
-        "           features (boss and cut revolves) are recognised too and rebuilt as revolves.\n"
+        "           features (boss and cut revolves) are recognised too and rebuilt as revolves;\n"
+        "           with --ribs the ribs of the part are recognised too and rebuilt as ribs.\n"
         "           The rebuilt part is the imported part when their volumes differ by at most\n"
         "           1e-6 of the imported volume; one that differs more is still written, to be\n"
         "           looked at, but the program says that it differs and ends with exit code 8.\n"
@@ -667,11 +668,14 @@ int main(int argc, char** argv) {
         std::optional<std::filesystem::path> output;
         std::optional<std::filesystem::path> faceMap;
         bool understood = true;
-        bool revolves = false;
+        int flags = korvathtools::kRecognitionFlags;
         for (int next = 3; next < argc && understood; next += 2) {
             const bool hasValue = next + 1 < argc;
-            if (std::strcmp(argv[next], "--revolves") == 0 && !revolves) {
-                revolves = true;
+            if (std::strcmp(argv[next], "--ribs") == 0 && (flags & korvathtools::kRecognizeRibsFlag) == 0) {
+                flags |= korvathtools::kRecognizeRibsFlag;
+                --next;
+            } else if (std::strcmp(argv[next], "--revolves") == 0 && (flags & korvathtools::kRecogniseRevolvesFlag) == 0) {
+                flags |= korvathtools::kRecogniseRevolvesFlag;
                 --next;  // a switch without a value
             } else if (hasValue && std::strcmp(argv[next], "-o") == 0 && !output) {
                 output = std::filesystem::path(argv[next + 1]);
@@ -681,7 +685,6 @@ int main(int argc, char** argv) {
                 understood = false;
             }
         }
-        const int flags = korvathtools::kRecognitionFlags | (revolves ? korvathtools::kRecogniseRevolvesFlag : 0);
         if (understood) return RunRecognize(std::filesystem::path(argv[2]), output, faceMap, flags);
     }
     Usage(stderr);

@@ -9,6 +9,7 @@
 #include "recognition/chamfil/CFilletManager.h"
 #include "recognition/holes/CHolesManager.h"
 #include "recognition/patterns/CPatternMgr.h"
+#include "recognition/families/CRibsManager.h"
 #include "modeler/FacePredicates.h"
 #include "modeler/HostObjectArrays.h"
 #include "platform/com/CComBSTR.h"
@@ -68,11 +69,12 @@ int CFeatureCountCheck::Finish(bool made) {
 // ---- CAutomaticRecogMgr ----------------------------------------------------------------------
 
 CAutomaticRecogMgr::CAutomaticRecogMgr(KVDocument* document) : m_pDocument(document) {
-    // Of the family managers only the hole manager is part of this library; its creation
+    // The hole and rib managers are the family managers of this library; their creation
     // pass is the manager's own.
     m_pHolesManager = new CHolesManager(document);
     m_pFilletManager = new CFilletManager(document);
     m_pPatternMgr = new CPatternMgr(document);
+    m_pRibsManager = new CRibsManager(document);
 }
 
 CAutomaticRecogMgr::~CAutomaticRecogMgr() {
@@ -82,6 +84,8 @@ CAutomaticRecogMgr::~CAutomaticRecogMgr() {
     m_pFilletManager = nullptr;
     delete m_pPatternMgr;
     m_pPatternMgr = nullptr;
+    delete m_pRibsManager;
+    m_pRibsManager = nullptr;
     // The older path's feature sets, the last one first.
     while (m_FeatureSets.num_entry() > 0) delete static_cast<FEAT_SET*>(m_FeatureSets.pop());
     while (!m_ReferencePlanes.IsEmpty()) delete static_cast<CReferencePlaneFeature*>(m_ReferencePlanes.RemoveHead());

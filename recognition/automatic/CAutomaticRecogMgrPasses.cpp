@@ -29,7 +29,6 @@ int NothingToCreate() { return 1; }
 
 }  // namespace
 
-int CAutomaticRecogMgr::CreateRibsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
 
 int CAutomaticRecogMgr::CreateSketchedBendsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
 

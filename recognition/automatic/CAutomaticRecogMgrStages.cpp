@@ -24,6 +24,7 @@
 #include "recognition/chamfil/CFilletManager.h"
 #include "recognition/families/CRevolvesMgr.h"
 #include "recognition/holes/CHolesManager.h"
+#include "recognition/families/CRibsManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -112,11 +113,12 @@ MOD_FACE FindFaceOfPointOnBody(const MOD_BODY& body, const MOD_FACE& listed) {
 // ---- reset ------------------------------------------------------------------------------------
 
 int CAutomaticRecogMgr::ReInitAutomaticRecogMgr() {
-    // Of the family managers only the document's revolve manager is part of this library.
+    // The family managers of this library: the document's revolve manager and the rib manager.
     if (m_pDocument != nullptr && m_pDocument->GetRevolvesManager() != nullptr)
         m_pDocument->GetRevolvesManager()->ReInitRevolveManager();
     if (m_pHolesManager != nullptr) m_pHolesManager->ReInitHolesManager();
     if (m_pFilletManager != nullptr) m_pFilletManager->ReInitFilletManager();
+    if (m_pRibsManager != nullptr) m_pRibsManager->ReInitRibsManager();
     m_pCurrentFeatureSet = nullptr;
     m_pSearchList = nullptr;
     m_pFoundObject = nullptr;
@@ -142,16 +144,6 @@ int CAutomaticRecogMgr::ReInitAutomaticRecogMgr() {
 
 // ---- the stages of families that are not part of this library ----------------------------------
 
-
-int CAutomaticRecogMgr::RecognizeRibs() {
-    if (!AutomaticOn() || KVDocument::m_bRecoginzeRibFeatures == 0) return 1;
-    return 1;
-}
-
-int CAutomaticRecogMgr::RecognizeDrafts() {
-    if (!AutomaticOn() || KVDocument::m_bRecognizeDrafts == 0) return 1;
-    return Guarded(m_pDocument, [&] { return m_pDocument != nullptr && WorkingBody(*m_pDocument).notNULL() ? 1 : 0; });
-}
 
 int CAutomaticRecogMgr::GetSheetMetalFixedFace(MOD_FACE& fixedFace, int onWorkingBody) {
     fixedFace = MOD_FACE();

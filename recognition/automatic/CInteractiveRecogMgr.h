@@ -8,6 +8,7 @@
 
 #include "core/KorvaxFuncExport.h"
 #include "environment/KVObject.h"
+#include "modeler/AFRList.h"
 #include "platform/modeler/MOD_BODY.h"
 
 class AFR_Lin_List;
@@ -19,7 +20,9 @@ class CIAFeat;
 class CInteractiveFeature;
 class CInteractiveFeatureManager;
 class CPropertyPageDialog;
+class CObList;
 class FEAT_SET;
+class FRRibFeature;
 class KVDocument;
 class KVFeature;
 
@@ -111,6 +114,12 @@ public:
     int m_bNewRequest = 0;
     /// 1 while the base feature is recognised from a non-empty selection.
     int m_bSelectionRecognition = 0;
+
+    /// For each recognised rib the rib manager accepts and can read: an interactive feature
+    /// (type 14) holding a CIfrRibFeature, registered with the interactive feature manager,
+    /// appended to features, its rib to ribsToSuppress. The number of recognised ribs
+    /// (recognition/automatic/CInteractiveRecogMgrRibs.cpp).
+    int CreateRibFeatureObjects(AFRList<FRRibFeature*>& ribs, AFRList<FRRibFeature*>& ribsToSuppress, CObList& features);
 
 private:
     /// Puts the atomic feature's volume back into the intermediate body (a depression cut

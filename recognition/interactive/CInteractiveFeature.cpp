@@ -301,7 +301,6 @@ int CInteractiveFeature::Clone(CInteractiveFeature*& clone) {
 int CInteractiveFeature::RecognizeExtrude(int forcedKind) { return 0; }
 int CInteractiveFeature::RecognizeHoleWizard() { return 0; }
 int CInteractiveFeature::RecognizeShell() { return 0; }
-int CInteractiveFeature::RecognizeRibNetwork() { return 0; }
 int CInteractiveFeature::RecognizeEdgeFlange(int& value) { return 0; }
 int CInteractiveFeature::RecognizeHemFlange(int& value) { return 0; }
 int CInteractiveFeature::RecognizeMiterFlange(int& value) { return 0; }

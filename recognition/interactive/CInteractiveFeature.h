@@ -142,6 +142,28 @@ private:
     MOD_BODY m_ProfileBody;
     MODENT_LIST m_FeatureFaces;
     int m_bResized = 0;
+
+public:
+    // ---- the draft recogniser (recognition/families/CInteractiveFeatureDraft.cpp) ----
+    /// One neutral face (the marked face) and the faces drafted about it (the selected
+    /// faces) of the selection: a CIfrDraftFeature, proved by taking the draft off a copy of
+    /// the body and putting it back; the body without the draft becomes the body without the
+    /// feature. 1 when recognised.
+    int RecognizeDraft() override;
+    /// The draft of the faces on body (found through their part links); draft receives the
+    /// new description, null on failure.
+    int RecognizeDraftFromFaces(MOD_BODY& body, MODENT_LIST& neutralFaces, MODENT_LIST& draftFaces,
+                                KVFeature*& draft) override;
+    /// One planar neutral face; planar or conical faces to draft (a cone meeting the neutral
+    /// face along a circle).
+    int ValidateDraftFaces(MODENT_LIST& neutralFaces, MODENT_LIST& draftFaces) override;
+    /// A point of the face just inside its boundary, beside its first edge.
+    int GetPointNearFaceEdge(FRPosition& point, MOD_FACE& face) override;
+
+    // ---- the rib recognisers (recognition/families/CInteractiveFeatureRib.cpp) ----
+    /// The rib of the selected faces, through the document's rib manager, on a marked copy of
+    /// the working body: its description, its solid and the body without it. 1 when recognised.
+    int RecognizeRib() override;
 };
 
 /// A sketchable profile face for an extrusion from startFace along direction: the start

@@ -1,0 +1,105 @@
+// CInteractiveFeature: the rib and rib-network recognisers. The selected faces are marked on
+// the working body and found again on a marked copy, on which the document's rib manager
+// recognises and suppresses the rib; that copy becomes the body without the feature.
+#include "recognition/interactive/CInteractiveFeature.h"
+
+#include "core/KVAPP.h"
+#include "document/CInteractiveSelectionSet.h"
+#include "document/KVDocument.h"
+#include "features/CIfrRibFeature.h"
+#include "modeler/AFRList.h"
+#include "modeler/AttributeMarkers.h"
+#include "modeler/KVAttributes.h"
+#include "platform/modeler/MOD_ENT.h"
+#include "recognition/families/CRibsManager.h"
+
+namespace {
+
+/// The faces of the request, from the shared selection set; 0 without a document or faces.
+/// A repetition of a recognised feature takes its faces from the face-set manager, which this
+/// library does not hold: such a request finds none.
+int SelectedFaces(int repetition, MODENT_LIST& faces) {
+    if (g_pKVApp == nullptr || g_pKVApp->GetCurrentActiveDocument() == nullptr) return 0;
+    if (repetition != 0) return 0;
+    CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+    if (selection == nullptr) return 0;
+    selection->GetFaces(faces);
+    return faces.num_ents();
+}
+
+/// A copy of the body on which the faces are found again (through markers that never stay on
+/// the body itself), with those faces.
+MOD_BODY MarkedEngineCopy(const MOD_BODY& body, const MODENT_LIST& faces, AFRList<IFace*>& marked) {
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.isNULL()) continue;
+        DefineDelFacesAttribType(face.entity());
+        SetDelFacesMark(face);
+    }
+    MOD_BODY copy = body.copy();
+    ClearDelFacesMarks(body);
+    if (copy.isNULL()) return copy;
+    MODENT_LIST all;
+    copy.all_faces(all);
+    for (int i = 0; i < all.num_ents(); ++i) {
+        const MOD_FACE face(all[i]);
+        if (!HasDelFacesMark(face)) continue;
+        marked.add(static_cast<IFace*>(face.data()));
+        ClearDelFacesMark(face);
+    }
+    return copy;
+}
+
+}  // namespace
+
+int CInteractiveFeature::RecognizeRib() {
+    MODENT_LIST faces;
+    if (SelectedFaces(m_bUdfMode, faces) == 0 || m_WorkingBody.isNULL()) return 0;
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    CRibsManager* manager = document->GetRibsManager();
+    if (manager == nullptr) return 0;
+    AFRList<IFace*> marked;
+    MOD_BODY engineBody = MarkedEngineCopy(m_WorkingBody, faces, marked);
+    if (engineBody.isNULL() || marked.num_entry() == 0) return 0;
+    IBody* host = engineBody.data();
+    MODENT_LIST highlight;
+    MOD_BODY solid;
+    CIfrRibFeature* rib = manager->RecognizeAsRibInteractive(host, marked, highlight, solid);
+    if (rib == nullptr) {
+        engineBody.delete_body();
+        return 0;
+    }
+    m_FeatureSolid = solid;
+    SetType(KVFeatureRib);
+    AddFeatureFaces(highlight);
+    m_bBoss = 1;
+    m_FeatureList.AddTail(rib);
+    m_BodyWithoutFeature = engineBody;
+    return 1;
+}
+
+int CInteractiveFeature::RecognizeRibNetwork() {
+    MODENT_LIST faces;
+    if (SelectedFaces(m_bUdfMode, faces) == 0 || m_WorkingBody.isNULL()) return 0;
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    CRibsManager* manager = document->GetRibsManager();
+    if (manager == nullptr) return 0;
+    AFRList<IFace*> marked;
+    MOD_BODY engineBody = MarkedEngineCopy(m_WorkingBody, faces, marked);
+    if (engineBody.isNULL() || marked.num_entry() == 0) return 0;
+    IBody* host = engineBody.data();
+    MODENT_LIST highlight;
+    MOD_BODY solid;
+    CIfrRibNetworkFeature* network = manager->RecognizeAsRibNWInteractive(host, marked, highlight, solid);
+    if (network == nullptr) {
+        engineBody.delete_body();
+        return 0;
+    }
+    m_FeatureSolid = solid;
+    SetType(KVFeatureRib);
+    AddFeatureFaces(highlight);
+    m_bBoss = 1;
+    m_FeatureList.AddTail(network);
+    m_BodyWithoutFeature = engineBody;
+    return 1;
+}

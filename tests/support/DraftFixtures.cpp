@@ -1,0 +1,104 @@
+// The solids with drafted faces, made of planar prisms.
+#include "tests/support/DraftFixtures.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include <cmath>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+
+namespace testsupport {
+namespace {
+
+/// The planar polygon (in the xz-plane at y = y0) swept by width along y.
+TopoDS_Shape sectionAlongY(std::initializer_list<gp_Pnt> points, double width, const char* fixture) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const gp_Pnt& p : points) polygon.Add(p);
+  polygon.Close();
+  BRepBuilderAPI_MakeFace face(polygon.Wire(), Standard_True);
+  if (!face.IsDone()) throw std::runtime_error(std::string(fixture) + ": the section face failed");
+  return BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, width, 0)).Shape();
+}
+
+kernel::Shape done(const TopoDS_Shape& shape, const char* fixture) {
+  ShapeUpgrade_UnifySameDomain unify(shape, Standard_True, Standard_True, Standard_False);
+  unify.Build();
+  TopExp_Explorer it(unify.Shape(), TopAbs_SOLID);
+  if (!it.More()) throw std::runtime_error(std::string(fixture) + ": no solid was built");
+  TopoDS_Shape solid = it.Current();
+  it.Next();
+  if (it.More()) throw std::runtime_error(std::string(fixture) + ": more than one solid was built");
+  if (!BRepCheck_Analyzer(solid).IsValid()) throw std::runtime_error(std::string(fixture) + ": the solid is invalid");
+  return kernel::Shape::fromOcc(solid);
+}
+
+}  // namespace
+
+kernel::Shape blockWithDraftedPocketAndEnds(double length, double width, double height, double pocketLength,
+                                            double pocketWidth, double pocketDepth, double endDraft,
+                                            double pocketDraft) {
+  const char* name = "blockWithDraftedPocketAndEnds";
+  const double lean = height * std::tan(endDraft);
+  const TopoDS_Shape block = sectionAlongY(
+      {gp_Pnt(0, 0, 0), gp_Pnt(length, 0, 0), gp_Pnt(length - lean, 0, height), gp_Pnt(lean, 0, height)}, width, name);
+  // The pocket's tool runs above the top face, its walls leaning on at the draft.
+  const double above = height * 0.1;
+  const double spread = (pocketDepth + above) * std::tan(pocketDraft);
+  const double x0 = (length - pocketLength) / 2;
+  const double x1 = x0 + pocketLength;
+  const double y0 = (width - pocketWidth) / 2;
+  const double floor = height - pocketDepth;
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const gp_Pnt& p : {gp_Pnt(x0, y0, floor), gp_Pnt(x1, y0, floor), gp_Pnt(x1 + spread, y0, height + above),
+                          gp_Pnt(x0 - spread, y0, height + above)})
+    polygon.Add(p);
+  polygon.Close();
+  const TopoDS_Shape pocket = BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire(), Standard_True).Face(),
+                                                    gp_Vec(0, pocketWidth, 0))
+                                  .Shape();
+  BRepAlgoAPI_Cut cut(block, pocket);
+  if (!cut.IsDone()) throw std::runtime_error(std::string(name) + ": the pocket cut failed");
+  return done(cut.Shape(), name);
+}
+
+kernel::Shape blockWithDraftedEnd(double length, double width, double height, double draftAngle) {
+  const char* name = "blockWithDraftedEnd";
+  const double lean = height * std::tan(draftAngle);
+  return done(sectionAlongY({gp_Pnt(0, 0, 0), gp_Pnt(length, 0, 0), gp_Pnt(length - lean, 0, height),
+                             gp_Pnt(0, 0, height)},
+                            width, name),
+              name);
+}
+
+kernel::Shape blockWithTwoDraftAngles(double length, double width, double height, double firstAngle,
+                                      double secondAngle) {
+  const char* name = "blockWithTwoDraftAngles";
+  const double half = width / 2;
+  const TopoDS_Shape first = sectionAlongY({gp_Pnt(0, 0, 0), gp_Pnt(length, 0, 0),
+                                            gp_Pnt(length - height * std::tan(firstAngle), 0, height),
+                                            gp_Pnt(0, 0, height)},
+                                           half, name);
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const gp_Pnt& p : {gp_Pnt(0, half, 0), gp_Pnt(length, half, 0),
+                          gp_Pnt(length - height * std::tan(secondAngle), half, height), gp_Pnt(0, half, height)})
+    polygon.Add(p);
+  polygon.Close();
+  const TopoDS_Shape second =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire(), Standard_True).Face(), gp_Vec(0, half, 0)).Shape();
+  BRepAlgoAPI_Fuse fuse(first, second);
+  if (!fuse.IsDone()) throw std::runtime_error(std::string(name) + ": the fuse failed");
+  return done(fuse.Shape(), name);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,27 @@
+// Solids with drafted faces, one helper per shape, sizes in metres and angles in radians,
+// built with OpenCASCADE directly. Blocks span [0, length] x [0, width] x [0, height]. A helper
+// that cannot build its solid throws std::runtime_error.
+#pragma once
+
+#include "platform/kernel/Shape.h"
+
+namespace testsupport {
+
+/// A block whose two end walls (x = 0 and x = length at the foot) lean inward by endDraft from
+/// the bottom face up, with a pocket pocketLength x pocketWidth at its top face and pocketDepth
+/// deep, centred, whose two walls across x lean outward by pocketDraft from its floor up (the
+/// floor is pocketLength long); the other walls stand square.
+kernel::Shape blockWithDraftedPocketAndEnds(double length, double width, double height, double pocketLength,
+                                            double pocketWidth, double pocketDepth, double endDraft,
+                                            double pocketDraft);
+
+/// A block whose one end wall (x = length at the foot) leans inward by draftAngle from the
+/// bottom face up; every other face square.
+kernel::Shape blockWithDraftedEnd(double length, double width, double height, double draftAngle);
+
+/// A block whose end wall at x = length is drafted by firstAngle over its lower half of the
+/// width and by secondAngle over the other half (two faces about one neutral face).
+kernel::Shape blockWithTwoDraftAngles(double length, double width, double height, double firstAngle,
+                                      double secondAngle);
+
+}  // namespace testsupport
