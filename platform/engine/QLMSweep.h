@@ -46,6 +46,8 @@ public:
     ICurve* GetCurve() const { return m_curve.p; }
     const double* GetStartPos() const { return m_start; }
     const double* GetEndPos() const { return m_end; }
+    /// The temporary body of the element's one edge, which carries the curve's extent.
+    const MOD_BODY& GetPathBody() const { return m_wire; }
 
 private:
     MOD_BODY m_wire;
