@@ -651,8 +651,14 @@ int CSweepManager::CreateCutSweepFeature(CIfrSweepFeat*& feature, const MODENT_L
         sweep->DeletePathSketch();
         return 0;
     }
+    if (sweepType == SWEEP_TWISTED) {
+        sweep->DeletePathSketch();
+        return 0;
+    }
     sweep->SetProfileFace(profileFace);
-    sweep->SetSweepType(sweepType);
+    // A path on which both ways of carrying the profile agree is handed to the host as one it
+    // offers.
+    sweep->SetSweepType(sweepType > SWEEP_TWISTED ? SWEEP_FOLLOW_PATH : sweepType);
     feature = sweep.release();
     return 1;
 }
