@@ -90,6 +90,9 @@ public:
     /// Automatic pattern recognition of one kind through the parallel feature tree; its
     /// answer, also written to *result when given.
     int RecognizePatternsAutomatic(int kind, int* result);
+    /// The remaining body as one boss sweep or loft between two of its planar faces, when it is
+    /// nothing else: 1 with the description appended to results, else 0.
+    int RecognizeBaseSweepOrLoft(const MOD_BODY& body, CObList& results);
 
     // The creation passes: each runs its family's pass under a guard (an exception: error
     // 1009 and 0) and returns its answer; a family that is not part of this library has no

@@ -38,10 +38,10 @@ public:
     /// The profiles of the kept loft; empty once it is released.
     const AFRList<QLMLoftProfileData*>& GetProfileList() const { return m_ProfileList; }
 
-private:
     /// Deletes the kept loft and forgets it and its profiles.
     void ReleaseLoft();
 
+private:
     KVDocument* m_pDocument = nullptr;
     QLMLoftFeature* m_pLoft = nullptr;
     AFRList<QLMLoftProfileData*> m_ProfileList;

@@ -93,9 +93,10 @@ public:
     QLMSweepFeature* GetKeptSweep() const { return m_pSweep; }
     const CArray<CSweepSketchInfo, const CSweepSketchInfo&>& GetSketchInfos() const { return m_SketchInfos; }
 
-private:
     /// Deletes the kept engine sweep and forgets it and the records that refer to it.
     void ReleaseSweep();
+
+private:
     /// Keeps the sweep in place of the one kept before.
     void KeepSweep(QLMSweepFeature* sweep);
     /// The engine call for the two end faces; the result is kept. 1 on an ok outcome with a sweep.
