@@ -350,3 +350,25 @@ TEST_F(SweepLoftFeatures, SegmentEndsSnapToTheNearerPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SweepLoftFeatures, PlanarSketchJointsPastTheOwnersFlagsGetNoTangentRelation) {
+    for (const std::vector<int>& flags : {std::vector<int>{}, std::vector<int>{0}}) {
+        SCOPED_TRACE(flags.size());
+        CSketch sketch;
+        sketch.SetPlane(FRPosition(0, 0, kThickness), -FRZAxis);
+        sketch.AddEntity(new CSketchLine({0.01, 0.01, kThickness}, {0.03, 0.01, kThickness}, nullptr));
+        sketch.AddEntity(new CSketchLine({0.03, 0.01, kThickness}, {0.03, 0.03, kThickness}, nullptr));
+        sketch.AddEntity(new CSketchLine({0.03, 0.03, kThickness}, {0.01, 0.03, kThickness}, nullptr));
+        sketch.SetTangencyFlag(1);
+        sketch.SetOwnerFeature(nullptr, &flags);
+        ASSERT_EQ(sketch.CreateInModellerWithTangency(), 1);
+        const auto record = host.SketchOf(L"plate", std::wstring(sketch.GetSketchName().GetString()));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->segments.size(), 3u);
+        for (const auto& relation : record->relations) EXPECT_NE(relation.name, L"sgTANGENT");
+    }
+}
+
+}  // namespace
