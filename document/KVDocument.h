@@ -167,6 +167,7 @@ public:
     ui_GraphicsView* GetGraphicsView() const { return m_pGraphicsView; }
     CStep2* GetStep2() const { return m_pResultDialog; }
     CSweepManager* GetSweepManager() const { return m_pSweepManager; }
+    CLoftManager* GetLoftManager() const { return m_pLoftManager; }
     CLocalFeatureRecogMgr* GetLocalRecogMgr() const { return m_pLocalRecogMgr; }
     CInteractiveRecogMgr* GetInteractiveRecogMgr() const { return m_pInteractiveRecogMgr; }
     /// The automatic recognition manager, which also keeps the document's reference planes.

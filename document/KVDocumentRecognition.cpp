@@ -269,7 +269,8 @@ int KVDocument::RecognizeBaseFeatureInModeller() {
     recognizer.SetBody(body);
     int codes[3] = {};
     const int count = BaseFeatureTypeCodes(codes);
-    return recognizer.Recognize(m_BaseFeatureList, count, codes);
+    if (recognizer.Recognize(m_BaseFeatureList, count, codes) == 1) return 1;
+    return m_pAutomaticRecogMgr != nullptr ? m_pAutomaticRecogMgr->RecognizeBaseSweepOrLoft(body, m_BaseFeatureList) : 0;
 }
 
 bool KVDocument::IsConvertibleSheetMetalPart() {

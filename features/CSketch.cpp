@@ -189,20 +189,7 @@ int CSketch::BuildFromFaceLoops(MOD_FACE& face, int takePlane) {
 
 int CSketch::AddCoedge(const MOD_COEDGE& coedge) {
     const MOD_EDGE edge = coedge.edge();
-    const FRPosition start = coedge.start_pos();
-    const FRPosition end = coedge.end_pos();
-    const FRPosition mid = coedge.mid_pos();
-    FRPosition centre;
-    switch (coedge.curve_type(&centre)) {
-    case MIL_LINE:
-        return AddEntity(new CSketchLine(start, end, nullptr)) ? 1 : 0;
-    case MIL_CIRCLE:
-        return AddEntity(new CSketchCircle(centre, start, end, mid, nullptr)) ? 1 : 0;
-    default:
-        break;
-    }
-    if (start == end) return AddEntity(new CSketchUnknown(edge, 9)) ? 1 : 0;
-    return AddEntity(new CSketchSpline(coedge)) ? 1 : 0;
+    return AddCurveEntity(edge.curve(), coedge.start_pos(), coedge.end_pos(), coedge.mid_pos(), coedge);
 }
 
 // ---- creation in the host ----------------------------------------------------------------------
@@ -306,10 +293,10 @@ int CSketch::DrawEntitiesWithTangency() {
         ISketchSegment* a = previous->GetHostSegment();
         ISketchSegment* b = current->GetHostSegment();
         if (a != nullptr && b != nullptr && m_bTangency != 0) {
-            if (m_pJointFlags == nullptr || joint >= static_cast<int>(m_pJointFlags->size()))
-                AfxThrowInvalidArgException();
-            if ((*m_pJointFlags)[static_cast<std::size_t>(joint)] == 1 && !AddTangentRelation(a, b))
-                return closeSketch();
+            // A joint the owner gave no flag for is drawn without a tangent relation.
+            const bool tangent = m_pJointFlags != nullptr && joint < static_cast<int>(m_pJointFlags->size()) &&
+                                 (*m_pJointFlags)[static_cast<std::size_t>(joint)] == 1;
+            if (tangent && !AddTangentRelation(a, b)) return closeSketch();
             ++joint;
         }
         previous = current;

@@ -13,9 +13,12 @@
 
 #include <vector>
 
+class CSimGeomCurve;
 class CSketchEntity;
 class KVDocument;
 class MOD_COEDGE;
+class MOD_CURVE;
+class MOD_EDGE;
 class MOD_FACE;
 
 /// The three points of the plane through rootPoint with normal, from its plane frame; the
@@ -100,6 +103,22 @@ public:
     /// Picks the face at the root point; a planar one clears the side flag: 1, else 0.
     int TestRootPointFace();
 
+    // ---- building from edges and curves ----
+    /// The edge's coedge through AddCoedge.
+    int AddEdge(const MOD_EDGE& edge);
+    /// The piece of a line, circle or ellipse between two of its parameters (start, end and
+    /// the middle parameter's point); 0 for another kind of curve.
+    int AddCurveSegment(const MOD_CURVE& curve, double t0, double t1);
+    /// A line, arc, ellipse, spline or point sequence for the curve piece; the coedge (may be
+    /// null) gives the edge for the non-analytic kinds. 1 when an entity was added.
+    int AddCurveEntity(const MOD_CURVE& curve, const FRPosition& start, const FRPosition& end, const FRPosition& mid,
+                       const MOD_COEDGE& coedge);
+    /// The entity of a fitted line, circle or ellipse; 0 for a null curve or another kind.
+    int AddSimGeomEntity(const CSimGeomCurve* fitted);
+    /// A new sketch of the current document with this one's plane and copies of its entities,
+    /// not created in the host.
+    CSketch* Clone() const;
+
 private:
     int FinishNaming();
     int AddFixedSegments(bool skipLines);
@@ -119,3 +138,14 @@ private:
     const std::vector<int>* m_pJointFlags = nullptr;
     int m_bTangency = 0;
 };
+
+/// 1 when the coedge's start and end positions are equal; 0 otherwise and for a null coedge.
+KORVAXFUNC_API int IsCoedgeClosed(const CSketch& sketch, const MOD_COEDGE& coedge);
+/// The analytic fit of the coedge (owned by the caller), or null.
+KORVAXFUNC_API CSimGeomCurve* ClassifyCoedgeCurve(const CSketch& sketch, const MOD_COEDGE& coedge);
+/// A point sequence of the curve (not yet added), or null for a null curve: the curve's own
+/// points when they are more than nine, else nine samples along the coedge's edge.
+KORVAXFUNC_API CSketchEntity* CreateUnknownFromCurve(const CSketch& sketch, const MOD_CURVE& curve,
+                                                     const MOD_COEDGE& coedge);
+/// Moves the segment end (a or b) nearest to p or q onto it, unless a already lies on p. 1.
+KORVAXFUNC_API int SnapLineEndsToNearestPoint(FRPosition& a, FRPosition& b, const FRPosition& p, const FRPosition& q);

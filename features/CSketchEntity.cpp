@@ -12,6 +12,7 @@
 #include "platform/modeler/MOD_EDGE.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -142,8 +143,8 @@ CSketchPoint::~CSketchPoint() = default;
 double* CSketchPoint::ToSketchCoordinates(bool check) const {
     const FRTransf transform = m_pSketch != nullptr ? m_pSketch->GetSketchTransform() : FRTransf();
     const FRPosition local = m_Position * transform;
-    // One-sided on purpose: a point a little below the plane is still drawn.
-    if (check && !(local.z() < kPlaneTolerance)) {
+    // A point off the plane on either side cannot be drawn in it.
+    if (check && !(std::fabs(local.z()) < kPlaneTolerance)) {
         SetError(kErrorOffPlane);
         return nullptr;
     }
@@ -402,3 +403,25 @@ int CSketchUnknown::Draw() {
     m_pHostSegment = segment;
     return 1;
 }
+
+// ---- copies --------------------------------------------------------------------------------
+
+CSketchEntity* CSketchEntity::Clone() const { return nullptr; }
+
+CSketchEntity* CSketchPoint::Clone() const { return new CSketchPoint(m_Position, nullptr); }
+
+CSketchEntity* CSketchLine::Clone() const { return new CSketchLine(m_Start, m_End, nullptr); }
+
+CSketchEntity* CSketchCenterLine::Clone() const { return new CSketchCenterLine(m_Start, m_End, nullptr); }
+
+CSketchEntity* CSketchCircle::Clone() const { return new CSketchCircle(m_Centre, m_Start, m_End, m_Mid, nullptr); }
+
+CSketchEntity* CSketchEllipse::Clone() const {
+    return new CSketchEllipse(m_Centre, m_FirstAxisPoint, m_SecondAxisPoint, m_Start, m_End, m_Mid, nullptr);
+}
+
+CSketchEntity* CSketchSpline::Clone() const {
+    return new CSketchSpline(m_pHeader, m_pKnots, m_pCoefficients, m_pFitPoints);
+}
+
+CSketchEntity* CSketchUnknown::Clone() const { return new CSketchUnknown(m_nPoints, m_pCoordinates); }

@@ -34,6 +34,8 @@ public:
     virtual int IsSpline();
     /// 1 when this entity absorbed other; only arcs merge.
     virtual int MergeWith(CSketchEntity* other);
+    /// A copy of the entity's geometry, owned by nobody; the base has none.
+    virtual CSketchEntity* Clone() const;
 
     void SetSketch(CSketch* sketch);
     CSketch* GetSketch() const { return m_pSketch; }
@@ -67,6 +69,7 @@ public:
     CSketchPoint(const FRPosition& position, CSketch* sketch);
     ~CSketchPoint() override;
     int Draw() override;
+    CSketchEntity* Clone() const override;
     /// x, y, z in the owning sketch's coordinates, as a new array of three that the caller
     /// frees. With check, a point whose sketch z is not below 1e-4 is refused: document
     /// error 1002 and null.
@@ -83,6 +86,7 @@ public:
     CSketchLine(const FRPosition& start, const FRPosition& end, CSketch* sketch);
     ~CSketchLine() override;
     int Draw() override;
+    CSketchEntity* Clone() const override;
     const FRPosition& GetStart() const { return m_Start; }
     const FRPosition& GetEnd() const { return m_End; }
 
@@ -98,6 +102,7 @@ public:
     ~CSketchCenterLine() override;
     /// A line made construction geometry.
     int Draw() override;
+    CSketchEntity* Clone() const override;
 
 private:
     FRPosition m_Start;
@@ -112,6 +117,7 @@ public:
                   CSketch* sketch);
     ~CSketchCircle() override;
     int Draw() override;
+    CSketchEntity* Clone() const override;
     /// Joins another arc of the same centre that shares an end with this one.
     int MergeWith(CSketchEntity* other) override;
     /// 1 when unit(end - start) × unit(mid - start) runs along the sketch normal, else -1.
@@ -133,6 +139,7 @@ public:
                    const FRPosition& start, const FRPosition& end, const FRPosition& mid, CSketch* sketch);
     ~CSketchEllipse() override;
     int Draw() override;
+    CSketchEntity* Clone() const override;
     /// The arc rule of CSketchCircle on start, end and mid.
     short GetArcDirection() const;
     int DrawFullEllipse();
@@ -163,6 +170,7 @@ public:
     ~CSketchSpline() override;
     /// Through its fit points, in the host's active document; 0 without data.
     int Draw() override;
+    CSketchEntity* Clone() const override;
     int IsSpline() override;
     /// Copies the caller frees with delete[]; 1, or 0 without data.
     int GetBCurveData(int*& header, double*& knots, double*& coefficients) const;
@@ -189,6 +197,7 @@ public:
     ~CSketchUnknown() override;
     /// A spline through its points.
     int Draw() override;
+    CSketchEntity* Clone() const override;
     /// A copy the caller frees with delete[]; the point count.
     int GetCoordinates(double*& coordinates) const;
 

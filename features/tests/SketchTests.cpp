@@ -97,14 +97,15 @@ TEST_F(Sketches, CoincidentPlanePointsAreRefusedBeforeAnyHostCall) {
     EXPECT_TRUE(host.CallLog().empty());
 }
 
-TEST_F(Sketches, PointsAreCheckedAgainstThePlaneOnOneSideOnly) {
+TEST_F(Sketches, PointsOffThePlaneOnEitherSideAreRefused) {
     struct Case {
         const char* name;
         double offset;  // along the host sketch's z axis
         int drawn;
         int error;
     };
-    for (const Case c : {Case{"below", -0.001, 1, 0}, Case{"above", 0.001, 0, 1002}}) {
+    for (const Case c : {Case{"on", 0.00005, 1, 0}, Case{"below", -0.001, 0, 1002}, Case{"far below", -0.05, 0, 1002},
+                         Case{"above", 0.001, 0, 1002}}) {
         SCOPED_TRACE(c.name);
         document->m_nErrorCode = 0;
         auto sketch = TopSketch();

@@ -39,6 +39,11 @@ public:
     double m_endWeight = 0.0;
     int m_twisted = 0;
     int m_tangencyConditions = 0;  ///< offset 140: a loft with end tangency conditions
+
+    /// The number of guide curves the loft runs along (0 for none).
+    int GetGuideCurveCount() const { return m_guideCurveCount; }
+    /// Non-zero when the loft has tangency conditions at its ends.
+    int GetTangencyConditions() const { return m_tangencyConditions; }
 };
 
 static_assert(offsetof(QLMLoftParameter, m_guideCurveCount) == 20);

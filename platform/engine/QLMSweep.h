@@ -14,10 +14,11 @@
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
 
-/// How the profile is carried along the path.
+/// How the profile is carried along the path; the first two are the values of the host's
+/// sweep twist control.
 enum e_SweepType {
-    SWEEP_KEEP_ORIENTATION = 0,  ///< the profile keeps its orientation
-    SWEEP_FOLLOW_PATH = 1,       ///< the profile turns with the path
+    SWEEP_FOLLOW_PATH = 0,       ///< the profile turns with the path
+    SWEEP_KEEP_ORIENTATION = 1,  ///< the profile keeps its orientation
     SWEEP_TWISTED = 2,           ///< the profile turns about the path as well
     SWEEP_EITHER = 3,            ///< a straight path: the two are the same
 };
@@ -46,6 +47,8 @@ public:
     ICurve* GetCurve() const { return m_curve.p; }
     const double* GetStartPos() const { return m_start; }
     const double* GetEndPos() const { return m_end; }
+    /// The temporary body of the element's one edge, which carries the curve's extent.
+    const MOD_BODY& GetPathBody() const { return m_wire; }
 
 private:
     MOD_BODY m_wire;

@@ -95,6 +95,9 @@ public:
     /// instances in the common feature list. Runs while automatic recognition and the
     /// basic-feature switch are on; 1, or 0 after an exception (error 1009).
     int RecognizePatternsInFeatureList();
+    /// The remaining body as one boss sweep or loft between two of its planar faces, when it is
+    /// nothing else: 1 with the description appended to results, else 0.
+    int RecognizeBaseSweepOrLoft(const MOD_BODY& body, CObList& results);
 
     // The creation passes: each runs its family's pass under a guard (an exception: error
     // 1009 and 0) and returns its answer; a family that is not part of this library has no

@@ -112,6 +112,15 @@ public:
     int GetResizeMark() const { return m_bResized; }
     void SetResizeMark(int resized) { m_bResized = resized; }
 
+    /// The boss sweep between the selected face and the face selected with mark 6, and the
+    /// cut sweep from its end faces or (with the page option) its side faces: 1 with the body
+    /// without the sweep, its tool body and the sweep description set (CInteractiveFeatureSweeps.cpp).
+    int RecognizeSweep() override;
+    int RecognizeCutSweep() override;
+    /// The tool body of a boss sweep from the body's faces, the created side faces and the
+    /// two end faces; 1 when the body without the sweep lost its volume.
+    int CompleteBossSweep(const MODENT_LIST& bodyFaces, MODENT_LIST& shellFaces, const MODENT_LIST& endFaces);
+
 private:
     /// 1 when the type code is one the first description answers for and it exists.
     bool DelegatesExtrude() const;

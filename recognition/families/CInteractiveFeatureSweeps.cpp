@@ -1,0 +1,211 @@
+// CInteractiveFeature: the interactive boss and cut sweep. The selected end faces are found
+// again on a marked copy of the working body, the document's sweep manager recognises the
+// sweep there, and the body without the sweep and the sweep's tool body are worked out.
+#include "recognition/interactive/CInteractiveFeature.h"
+
+#include "core/CKVFeatureControls.h"
+#include "core/KVAPP.h"
+#include "document/CInteractiveSelectionSet.h"
+#include "document/KVDocument.h"
+#include "features/CIfrSweepFeat.h"
+#include "modeler/AttributeMarkers.h"
+#include "modeler/FacePredicates.h"
+#include "platform/modeler/MILDefs.h"
+#include "recognition/families/CSweepManager.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int kBossSweepType = 27;
+constexpr int kCutSweepType = 28;
+
+void MarkFaces(const MODENT_LIST& faces) {
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(static_cast<IUnknown*>(faces[i]));
+        if (face.isNULL()) continue;
+        DefineDelFacesAttribType(face.entity());
+        SetDelFacesMark(face);
+    }
+}
+
+void UnmarkFaces(const MODENT_LIST& faces) {
+    for (int i = 0; i < faces.num_ents(); ++i) ClearDelFacesMark(MOD_FACE(static_cast<IUnknown*>(faces[i])));
+}
+
+/// For each face, the first candidate that holds its point and lies at it or has its geometry.
+MODENT_LIST MatchFacesByPoint(const MODENT_LIST& faces, const MODENT_LIST& candidates) {
+    MODENT_LIST matches;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(static_cast<IUnknown*>(faces[i]));
+        if (face.isNULL()) continue;
+        const FRPosition point = face.getPointOnFace();
+        for (int j = 0; j < candidates.num_ents(); ++j) {
+            const MOD_FACE candidate(static_cast<IUnknown*>(candidates[j]));
+            if (candidate.isNULL() || candidate.isOnFace(point, 0) == 0) continue;
+            if (candidate.getPointOnFace().distance(point) < FR_KERN_RESABS || candidate.geometry_is_same(face) != 0) {
+                matches.push(candidate);
+                break;
+            }
+        }
+    }
+    return matches;
+}
+
+KVDocument* ActiveDocument() { return g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr; }
+
+/// 1 unless a face of the list is a neighbour of the end face (IsAdjacent clears its flag).
+int EndFaceStandsAlone(const MOD_FACE& end, const MODENT_LIST& faces) {
+    int adjacent = 1;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        if (end.IsAdjacent(MOD_FACE(static_cast<IUnknown*>(faces[i])), adjacent) != 0 && adjacent == 0) return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int CInteractiveFeature::RecognizeSweep() {
+    KVDocument* document = ActiveDocument();
+    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+    if (document == nullptr || selection == nullptr || document->GetSweepManager() == nullptr) return 0;
+    if (document->m_bSweepFirstEndFaceAdjacency == 0 && document->m_bSweepSecondEndFaceAdjacency == 0) return 0;
+    // A repeated sweep takes its faces from the repetition's selection lists, which this
+    // library does not hold.
+    if (m_bUdfMode != 0) return 0;
+    MODENT_LIST first;
+    MODENT_LIST second;
+    selection->GetFaces(first);
+    selection->GetMarkedFaces(second);
+    if (first.num_ents() != 1 || second.num_ents() != 1 || m_WorkingBody.isNULL()) return 0;
+
+    m_OriginalBody = m_WorkingBody.copy();
+    MarkFaces(first);
+    MarkFaces(second);
+    m_BodyWithoutFeature = m_WorkingBody.copy();
+    ClearDelFacesMarks(m_WorkingBody);
+    MODENT_LIST bodyFaces;
+    m_BodyWithoutFeature.all_faces(bodyFaces);
+    MODENT_LIST ends = MatchFacesByPoint(first, bodyFaces);
+    ends.add(MatchFacesByPoint(second, bodyFaces));
+    if (ends.num_ents() < 2) return 0;
+    UnmarkFaces(ends);
+
+    MODENT_LIST shellFaces;
+    std::unique_ptr<CIfrSweepFeat> sweep(document->GetSweepManager()->RecognizeSweepFromEndFaces(ends, shellFaces));
+    if (!sweep) return 0;
+    if (CompleteBossSweep(bodyFaces, shellFaces, ends) == 0) return 0;
+    m_FeatureList.AddTail(sweep.release());
+    return 1;
+}
+
+int CInteractiveFeature::CompleteBossSweep(const MODENT_LIST& bodyFaces, MODENT_LIST& shellFaces,
+                                           const MODENT_LIST& endFaces) {
+    KVDocument* document = ActiveDocument();
+    if (document == nullptr || endFaces.num_ents() < 2) return 0;
+    m_bBoss = 1;
+    MODENT_LIST deleted;
+    for (int i = 0; i < shellFaces.num_ents(); ++i) {
+        const MOD_FACE shell(static_cast<IUnknown*>(shellFaces[i]));
+        const FRPosition point = shell.get_point_on_face();
+        for (int j = 0; j < bodyFaces.num_ents(); ++j) {
+            const MOD_FACE candidate(static_cast<IUnknown*>(bodyFaces[j]));
+            if (candidate.isOnFace(point, 1) != 0) {
+                deleted.add(candidate);
+                break;
+            }
+        }
+    }
+    const MOD_FACE first(static_cast<IUnknown*>(endFaces[0]));
+    const MOD_FACE second(static_cast<IUnknown*>(endFaces[1]));
+    // An end face the engine also gave as a side face is no side face.
+    for (int i = deleted.num_ents() - 1; i >= 0; --i) {
+        MODENT_LIST one;
+        one.push(deleted[i]);
+        const MOD_FACE face(static_cast<IUnknown*>(deleted[i]));
+        if (IsPlanarFace(face) && MatchFacesByPoint(one, endFaces).num_ents() > 0) deleted.remove(i);
+    }
+    if (document->m_bSweepFirstEndFaceAdjacency == 0 && EndFaceStandsAlone(first, deleted) == 1) {
+        deleted.add(first);
+        shellFaces.add(first);
+    }
+    if (document->m_bSweepSecondEndFaceAdjacency == 0 && EndFaceStandsAlone(second, deleted) == 1) {
+        deleted.add(second);
+        shellFaces.add(second);
+    }
+    if (document->m_bSweepFirstEndFaceAdjacency == 1) {
+        deleted.add(first);
+        shellFaces.add(first);
+    }
+    if (document->m_bSweepSecondEndFaceAdjacency == 1) {
+        deleted.add(second);
+        shellFaces.add(second);
+    }
+    MOD_BODY tool;
+    int ok = BuildToolBodyByFaceDeletion(m_BodyWithoutFeature, deleted, tool);
+    SetType(kBossSweepType);
+    m_FeatureFaces = shellFaces;
+    if (ok != 0 && tool.notNULL()) {
+        m_FeatureSolid = tool;
+        ok = ApplyToolBody(m_FeatureSolid, m_BodyWithoutFeature, m_bBoss);
+        CollectFeatureFacesFromTreeBody();
+    } else {
+        ok = 0;
+    }
+    return ok != 0 ? 1 : 0;
+}
+
+int CInteractiveFeature::RecognizeCutSweep() {
+    KVDocument* document = ActiveDocument();
+    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+    if (document == nullptr || selection == nullptr || document->GetSweepManager() == nullptr) return 0;
+    if (m_bUdfMode != 0) return 0;
+    const int shellOption = CKVFeatureControls::GetInstance()->GetPropertyPageControls()->GetTypeSpecificOption();
+    MODENT_LIST first;
+    MODENT_LIST second;
+    selection->GetFaces(first);
+    selection->GetMarkedFaces(second);
+    if (shellOption != 1 && (first.num_ents() != 1 || second.num_ents() != 1)) return 0;
+    if (shellOption == 1 && first.num_ents() == 0) return 0;
+    if (m_WorkingBody.isNULL()) return 0;
+
+    m_OriginalBody = m_WorkingBody.copy();
+    MarkFaces(first);
+    MarkFaces(second);
+    m_BodyWithoutFeature = m_WorkingBody.copy();
+    ClearDelFacesMarks(m_WorkingBody);
+    MODENT_LIST bodyFaces;
+    m_BodyWithoutFeature.all_faces(bodyFaces);
+    MODENT_LIST given = MatchFacesByPoint(first, bodyFaces);
+    if (shellOption != 1) given.add(MatchFacesByPoint(second, bodyFaces));
+    if ((shellOption != 1 && given.num_ents() < 2) || given.num_ents() == 0) return 0;
+    UnmarkFaces(given);
+
+    MODENT_LIST featureFaces;
+    MOD_BODY solid;
+    CSweepManager* manager = document->GetSweepManager();
+    std::unique_ptr<CIfrSweepFeat> sweep(shellOption == 1
+                                             ? manager->RecognizeCutSweepFromShellFaces(given, featureFaces, solid)
+                                             : manager->RecognizeCutSweepFromEndFaces(given, featureFaces, solid));
+    if (!sweep) return 0;
+    m_FeatureSolid = solid;
+    const MODENT_LIST matched = MatchFacesByPoint(featureFaces, bodyFaces);
+    if (matched.num_ents() == 0) return 0;
+    CInteractiveFeature helper(document->GetInteractiveFeatureManager());
+    MODENT_LIST toDelete = matched;
+    MOD_BODY reduced;
+    int ok = helper.DeleteFacesFromBody(m_BodyWithoutFeature, toDelete, reduced);
+    if (reduced.isNULL() || ok == 0) ok = helper.DeleteFacesFromBodyCopy(m_BodyWithoutFeature, toDelete, reduced);
+    if (reduced.isNULL()) ok = 0;
+    if (ok == 1 && reduced.check() == 1) {
+        m_BodyWithoutFeature = reduced.copy();
+        SetType(kCutSweepType);
+        CollectFeatureFacesFromTreeBody();
+    } else {
+        ok = 0;
+    }
+    if (ok != 1) return 0;
+    m_FeatureList.AddTail(sweep.release());
+    return 1;
+}
