@@ -120,7 +120,27 @@ TEST_F(EngineRecords, PlainDescriptionCreatesNothingAndClonesPlain) {
     EXPECT_FALSE(second.GetThickenBody() == body);
 }
 
-TEST_F(EngineRecords, ThickenCountCheckDecidesItsResult) {
+TEST_F(EngineRecords, BossThickenAddsItsSolidAndCountsOneFeature) {
+    KVDocument::m_bPerformFeatCountCheck = 1;
+    document->m_nErrorCode = 77;
+    const double before = Volume();
+    CIfrFeatureBossThicken thicken(Box(0.02, 0.02, kThickness, 0.03, 0.03, kThickness + 0.001));
+    EXPECT_EQ(thicken.CreateInModeller(), 1);
+    EXPECT_EQ(document->m_nErrorCode, 77);
+    EXPECT_NEAR(Volume() - before, 1e-7, 1e-13);
+}
+
+TEST_F(EngineRecords, CutThickenRemovesItsSolid) {
+    KVDocument::m_bPerformFeatCountCheck = 0;
+    document->m_nErrorCode = 77;
+    const double before = Volume();
+    CIfrFeatureCutThicken thicken(Box(0.02, 0.02, kThickness - 0.001, 0.03, 0.03, kThickness));
+    EXPECT_EQ(thicken.CreateInModeller(), 1);
+    EXPECT_EQ(document->m_nErrorCode, 77);
+    EXPECT_NEAR(before - Volume(), 1e-7, 1e-13);
+}
+
+TEST_F(EngineRecords, ARefusedThickenIsReportedUnlessFailedCreationsAreAllowed) {
     struct Case {
         const char* name;
         int countCheck;
@@ -128,15 +148,17 @@ TEST_F(EngineRecords, ThickenCountCheckDecidesItsResult) {
         int result;
         int error;
     };
-    // The host has no thicken: the feature count never grows by the thicken itself.
-    for (const Case c : {Case{"no check", 0, 0, 1, 77}, Case{"check", 1, 0, 0, 1004}, Case{"allowed", 1, 1, 1, 0}}) {
+    // A cut thicken of a solid far from the part removes nothing: the host refuses it.
+    for (const Case c : {Case{"no check", 0, 0, 0, 1004}, Case{"check", 1, 0, 0, 1004}, Case{"allowed", 1, 1, 1, 0}}) {
         SCOPED_TRACE(c.name);
         KVDocument::m_bPerformFeatCountCheck = c.countCheck;
         KVDocument::m_bAllowFailedFeatureCreation = c.allowFailed;
         document->m_nErrorCode = 77;
-        CIfrFeatureBossThicken thicken(Box(0, 0, kThickness, 0.01, 0.01, kThickness + 0.001));
+        const double before = Volume();
+        CIfrFeatureCutThicken thicken(Box(1.0, 1.0, 1.0, 1.01, 1.01, 1.01));
         EXPECT_EQ(thicken.CreateInModeller(), c.result);
         EXPECT_EQ(document->m_nErrorCode, c.error);
+        EXPECT_NEAR(Volume(), before, 1e-9);
     }
 }
 
