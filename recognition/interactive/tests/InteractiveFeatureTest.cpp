@@ -12,6 +12,7 @@
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HostSessionSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,36 @@ TEST(InteractiveFeature, ACloneOwnsClonesOfTheDescriptions) {
     EXPECT_EQ(clone->CreateInModeller(), 1);
     EXPECT_EQ(log, (std::vector<std::string>{"boss'"}));
     delete clone;
+}
+
+TEST(InteractiveFeature, ACloneKeepsItsToolCountWithArraysOfItsOwn) {
+    hoststandin::HostController host;
+    const MOD_BODY solid = testsupport::HostSolidPart(host, testsupport::cube(0.01), L"Cube");
+    ASSERT_TRUE(solid.notNULL());
+    for (const int count : {1, 3}) {
+        SCOPED_TRACE(count);
+        CInteractiveFeature* clone = nullptr;
+        {
+            std::vector<MOD_BODY> bodies(3, solid);
+            std::vector<MOD_FACE> faces(3, solid.face());
+            CInteractiveFeature feature(nullptr);
+            feature.SetType(KVFeatureCutExtrude);
+            feature.SetMultiBody(count > 1 ? 1 : 0);
+            // A second set of arrays replaces the first, count and all.
+            feature.SetToolArrays(2, bodies.data(), faces.data());
+            feature.SetToolArrays(count, bodies.data(), faces.data());
+            ASSERT_EQ(feature.Clone(clone), 1);
+        }
+        ASSERT_NE(clone, nullptr);
+        EXPECT_EQ(clone->GetToolCount(), count);
+        ASSERT_NE(clone->GetToolBodyArray(), nullptr);
+        ASSERT_NE(clone->GetToolStartFaceArray(), nullptr);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_TRUE(clone->GetToolBodyArray()[i] == solid);
+            EXPECT_TRUE(clone->GetToolStartFaceArray()[i] == solid.face());
+        }
+        delete clone;
+    }
 }
 
 class InteractiveFeatureManagerTest : public ::testing::Test {
