@@ -1,5 +1,6 @@
-// The messages that a failed interactive recognition leaves in the document: by failure key and
-// feature type code, and from the engine's face diagnosis when the key has none.
+// The messages that a failed interactive recognition leaves in the document (by failure key and
+// feature type code, and from the engine's face diagnosis when the key has none), and reference
+// planes created, named and selected in the host.
 #include "core/tests/AppCoreTestSupport.h"
 
 #include "platform/engine/FRFaceDiagnosisInfo.h"
@@ -86,6 +87,33 @@ TEST_F(RecognitionError, AnUnmatchedKeyFallsBackOnTheFaceDiagnosisOfChamfersFill
     EXPECT_EQ(Report(1, "NO_ROW", "CFL_CHAMFER_WIDTH_MORE"), 0);
     EXPECT_EQ(Report(1, "NO_ROW", nullptr, true), 0);
     EXPECT_EQ(Report(4, "NO_ROW"), 0);
+}
+
+}  // namespace
+
+#include "recognition/interactive/CReferencePlaneFeature.h"
+#include "tests/support/HostSessionSupport.h"
+
+namespace {
+
+TEST_F(RecognitionError, AReferencePlaneIsNamedByItsCreationAndThenSelectable) {
+    CComPtr<IModelDoc> plate = m_host.FindDocument(L"Plate");
+    // The root point lies anywhere in the plane z = 0.02.
+    CReferencePlaneFeature plane(FRPosition(0.3, -0.7, 0.02), FRUnitVector(0, 0, 1), m_document);
+    EXPECT_EQ(plane.SelectInHost(), 0);
+    const LONG before = testsupport::HostFeatureCount(plate);
+    ASSERT_EQ(plane.CreateInModeller(), 1);
+    EXPECT_EQ(plane.IsCreated(), 1);
+    EXPECT_EQ(testsupport::HostFeatureCount(plate), before + 1);
+    EXPECT_FALSE(plane.GetName().IsEmpty());
+    EXPECT_EQ(std::wstring(plane.GetName().GetString()), testsupport::LastHostFeatureName(plate));
+    EXPECT_EQ(plane.SelectInHost(), 1);
+
+    CReferencePlaneFeature named(FRPosition(0, 0, 0.02), FRUnitVector(0, 0, 1), plane.GetName(), m_document);
+    EXPECT_EQ(named.IsCreated(), 0);
+    EXPECT_EQ(named.SelectInHost(), 1);
+    CReferencePlaneFeature missing(FRPosition(0, 0, 0), FRUnitVector(0, 0, 1), CString(L"NoSuchPlane"), m_document);
+    EXPECT_EQ(missing.SelectInHost(), 0);
 }
 
 }  // namespace
