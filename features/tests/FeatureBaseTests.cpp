@@ -4,7 +4,9 @@
 
 #include "features/CFeature.h"
 #include "features/CIfrFeature.h"
+#include "features/ProfileFaceChecks.h"
 #include "geometry/AFR_Lin_List.h"
+#include "tests/support/Fixtures.h"
 
 namespace {
 
@@ -159,6 +161,50 @@ TEST_F(EngineRecords, ARefusedThickenIsReportedUnlessFailedCreationsAreAllowed) 
         EXPECT_EQ(thicken.CreateInModeller(), c.result);
         EXPECT_EQ(document->m_nErrorCode, c.error);
         EXPECT_NEAR(Volume(), before, 1e-9);
+    }
+}
+
+/// The planar face of the body whose normal is z-ward (up 1) or against it (-1) at height z.
+MOD_FACE HorizontalFaceAt(const MOD_BODY& body, double z, int up) {
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        MOD_FACE face(faces[i]);
+        FRPosition point;
+        FRUnitVector normal;
+        if (face.get_analytic_plane_params(point, normal) == 0) continue;
+        if (std::fabs(normal.z() - up) < 1e-9 && std::fabs(point.z() - z) < 1e-9) return face;
+    }
+    return {};
+}
+
+TEST_F(EngineRecords, ProfileFacesAreDisjointUnlessTheirSlabsAlongTheFirstNormalMeet) {
+    // A boss 4 mm high: the slab of the block's top face (10 mm up) reaches the boss's top.
+    const MOD_BODY part =
+        testsupport::HostSolidPart(host, testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.004),
+                                   L"LowBoss");
+    ASSERT_TRUE(part.notNULL());
+    const MOD_FACE bossTop = HorizontalFaceAt(part, 0.024, 1);
+    const MOD_FACE blockTop = HorizontalFaceAt(part, 0.02, 1);
+    const MOD_FACE bottom = HorizontalFaceAt(part, 0.0, -1);
+    ASSERT_TRUE(bossTop.notNULL() && blockTop.notNULL() && bottom.notNULL());
+    struct Case {
+        const char* name;
+        std::vector<MOD_FACE> faces;
+        int disjoint;
+    };
+    const Case cases[] = {
+        {"no face", {}, 0},
+        {"one face", {bossTop}, 1},
+        {"boss top over the block top", {bossTop, blockTop}, 0},
+        {"block top and the bottom, swept up", {blockTop, bottom}, 1},
+        {"an overlap after a disjoint pair", {bottom, blockTop, bossTop}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MODENT_LIST faces;
+        for (const MOD_FACE& face : c.faces) faces.add(face);
+        EXPECT_EQ(CheckProfileFacesDisjoint(faces, 0), c.disjoint);
     }
 }
 
