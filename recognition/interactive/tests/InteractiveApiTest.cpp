@@ -184,3 +184,34 @@ TEST_F(InteractiveApi, RefusedSelectionsLeaveThePartAndTheListsAsTheyWere) {
 }
 
 }  // namespace
+
+#include "modeler/AttributeMarkers.h"
+
+namespace {
+
+TEST_F(InteractiveApi, DeletingTheFacesOfABossLeavesTheBlockAndAnUnmarkedWorkingBody) {
+    const double volume = OpenPart(BossOnBlock(), L"DeleteFaces");
+    Select({{0.05, 0.04, 0.1, 0, 0, -1},
+            {0.0, 0.04, 0.03, 1, 0, 0},
+            {0.1, 0.04, 0.03, -1, 0, 0},
+            {0.05, 0.0, 0.03, 0, 1, 0},
+            {0.05, 0.08, 0.03, 0, -1, 0}});
+    CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+    selection->ReadHostSelection();
+    KVDocument* document = GetOrCreateApiDocument();
+    ASSERT_NE(document, nullptr);
+    CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+    MOD_BODY body = document->m_WorkingBody.copy();
+    ASSERT_EQ(feature.SetWorkingBody(body), 1);
+    ASSERT_EQ(feature.RecognizeDeleteFaces(), 1);
+    EXPECT_EQ(feature.GetType(), KVFeatureDeleteFaces);
+    EXPECT_TRUE(SameVolume(0.1 * 0.08 * 0.02, feature.GetBodyWithoutFeature().volume()));
+    EXPECT_TRUE(SameVolume(volume, feature.GetWorkingBody().volume()));
+    MODENT_LIST faces;
+    feature.GetWorkingBody().all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) EXPECT_FALSE(HasDelFacesMark(MOD_FACE(faces[i])));
+    EXPECT_EQ(feature.CreateInModeller(), 1);
+    selection->Clear();
+}
+
+}  // namespace
