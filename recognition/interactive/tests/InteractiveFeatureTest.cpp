@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,31 @@ TEST(InteractiveFeature, ACloneKeepsItsToolCountWithArraysOfItsOwn) {
             EXPECT_TRUE(clone->GetToolStartFaceArray()[i] == solid.face());
         }
         delete clone;
+    }
+}
+
+TEST(InteractiveFeature, VolumeWindowsAreRelativeToThePartAndRefuseWhatIsNoNumber) {
+    struct Case {
+        double expected;
+        double actual;
+        bool within;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        // A 1 mm cube is not the same as half of it, however small both are in cubic metres.
+        {1e-9, 0.5e-9, false},
+        {1e-9, 1e-9 * (1 + 1e-7), true},
+        // A 1 m cube rebuilt within a millionth is sound, though it misses by a cubic centimetre.
+        {1.0, 1.0 - 0.9e-6, true},
+        {1.0, 1.0 - 2e-6, false},
+        {nan, nan, false},
+        {1.0, nan, false},
+        {infinity, infinity, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.expected << " " << c.actual);
+        EXPECT_EQ(IsVolumeWithin(c.expected, c.actual, 1e-6), c.within);
     }
 }
 
