@@ -104,7 +104,8 @@ int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument
             isBase = true;
             return 1;
         }
-        feature->RecognizeExtrude(21);
+        // As for a cut, one selected face bounding the boss gives its solid by face deletion.
+        if (feature->RecognizeExtrude(21) == 0) feature->RecognizeExtrudeFromSingleFace();
         int type = KVFeatureBossExtrude;
         return feature->RecognizeWithFeatureRecognizer(1, &type);
     }

@@ -421,6 +421,10 @@ public:
     MOD_BODY m_InitialWorkingBody;
     /// KVDocumentError.
     int m_nErrorCode = 0;
+    /// The message that the last failed interactive recognition prepared, and the string id
+    /// of the last message loaded for it.
+    CString m_strRecognitionMessage;
+    int m_nRecognitionMessageId = 0;
     /// 1 once the document made a fresh part document for the result.
     int m_bFreshPartCreated = 0;
     /// Features recognised from the whole working body; owned.
@@ -822,6 +826,10 @@ public:
     /// Number of states in the undo list, and the 1-based current index.
     int GetUndoStateCount() const;
     int GetCurrentUndoIndex() const;
+    /// Takes every entry of the object out of the common feature list before the object is
+    /// deleted elsewhere; the undo states that counted an entry count one fewer. The number of
+    /// entries taken out.
+    int ForgetDroppedFeature(CObject* feature);
 
     // ---- feature-list editing, naming and run settings (KVDocumentFeatureList.cpp) -------------
 

@@ -286,13 +286,23 @@ int KVDocument::ClearUndoList() {
 int KVDocument::UndoAnInteractiveFeature() {
     CInteractiveFeatureManager* manager = GetInteractiveFeatureManager();
     if (manager == nullptr || manager->CanUndo() == 0) return 0;
+    CInteractiveFeature* undone = nullptr;
+    manager->GetCurrent(undone);
     manager->Undo();
     CInteractiveFeature* current = nullptr;
     manager->GetCurrent(current);
     if (current != nullptr) {
-        MOD_BODY body = current->GetWorkingBody();
+        MOD_BODY body = current->GetBodyWithoutFeature();
         current->UpdateImportedBody(body);
+        m_WorkingBody = body;
     } else {
+        // The current body has lost every interactive feature; the part before the first of
+        // them is the body that feature was recognised on.
+        if (undone != nullptr) {
+            const MOD_BODY& before =
+                undone->GetOriginalBodyHandle().notNULL() ? undone->GetOriginalBodyHandle() : undone->GetWorkingBody();
+            if (before.notNULL()) m_WorkingBody = before.copy();
+        }
         DeleteFeatureTree();
         MOD_BODY copy = m_WorkingBody.copy();
         CreateFinalBaseBodyInPlace(copy);
@@ -307,8 +317,9 @@ int KVDocument::RedoAnInteractiveFeature() {
     CInteractiveFeature* current = nullptr;
     manager->GetCurrent(current);
     if (current != nullptr) {
-        MOD_BODY body = current->GetWorkingBody();
+        MOD_BODY body = current->GetBodyWithoutFeature();
         current->UpdateImportedBody(body);
+        m_WorkingBody = body;
     }
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "platform/com/CComBSTR.h"
 #include "platform/engine/AFS.h"
 #include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc.h"
 #include "platform/host/IPartDoc.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 
@@ -19,9 +20,11 @@ MOD_BODY SolidCopyOf(AFS* afs) {
     return feature != nullptr ? feature->get_solid().copy() : MOD_BODY();
 }
 
-// The host stand-in offers no thicken call: the request is refused, and the feature-count
-// check reports the creation as failed.
-HRESULT RequestHostThicken(IModelDoc* document, bool boss, double thickness) { return E_NOTIMPL; }
+/// The host's thicken of the selected surface feature, filling the volume it encloses.
+HRESULT RequestHostThicken(IModelDoc* document, bool boss, double thickness) {
+    if (document == nullptr) return E_POINTER;
+    return boss ? document->FeatureBossThicken(thickness, 0, 0, 1) : document->FeatureCutThicken(thickness, 0, 0, 1);
+}
 
 int CreateThicken(const MOD_BODY& body, bool boss) {
     KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
@@ -29,22 +32,33 @@ int CreateThicken(const MOD_BODY& body, bool boss) {
     IModelDoc* model = document->GetModelDoc();
     IPartDoc* part = document->GetPartDoc();
     MOD_BODY copy = body.copy();
-    if (part != nullptr && copy.notNULL()) {
-        CComPtr<IFeature> inserted;
-        part->CreateFeatureFromBody(copy.data(), &inserted);
-    }
+    if (model == nullptr || part == nullptr || copy.isNULL()) return 0;
+    CComPtr<IFeature> inserted;
+    // Inserted as a surface feature: the thicken takes a surface, and a solid inserted as a
+    // body would already be the material the thicken is to add.
+    if (part->CreateFeatureFromBody2(copy.data(), 1, &inserted) != S_OK || !inserted) return 0;
     IFeature* last = nullptr;
     if (document->GetLastFeature(last) == 1 && last != nullptr) {
         CComBSTR name;
         last->GetName(&name);
         last->Release();
         VARIANT_BOOL selected = VARIANT_FALSE;
-        if (model != nullptr) model->SelectByID(name, CComBSTR(L"REFSURFACE"), 0.0, 0.0, 0.0, VARIANT_TRUE, 0, &selected);
+        model->SelectByID(name, CComBSTR(L"REFSURFACE"), 0.0, 0.0, 0.0, VARIANT_TRUE, 0, &selected);
     }
     const bool counting = KVDocument::m_bPerformFeatCountCheck == 1;
     const int before = counting ? document->GetRefPlaneMgr()->CountHostFeatures() : 0;
-    RequestHostThicken(model, boss, kThickness);
+    const HRESULT thickened = RequestHostThicken(model, boss, kThickness);
     document->SetCurrentFeatureName();
+    // A refused thicken leaves the part without the feature: that is no success, whether or
+    // not the features are counted.
+    if (thickened != S_OK) {
+        if (KVDocument::m_bAllowFailedFeatureCreation != 0) {
+            document->m_nErrorCode = 0;
+            return 1;
+        }
+        document->m_nErrorCode = kErrorFeatureCount;
+        return 0;
+    }
     if (counting && document->GetRefPlaneMgr()->CountHostFeatures() != before + 1) {
         if (KVDocument::m_bAllowFailedFeatureCreation != 0) {
             document->m_nErrorCode = 0;

@@ -4,7 +4,9 @@
 
 #include "features/CFeature.h"
 #include "features/CIfrFeature.h"
+#include "features/ProfileFaceChecks.h"
 #include "geometry/AFR_Lin_List.h"
+#include "tests/support/Fixtures.h"
 
 namespace {
 
@@ -120,7 +122,27 @@ TEST_F(EngineRecords, PlainDescriptionCreatesNothingAndClonesPlain) {
     EXPECT_FALSE(second.GetThickenBody() == body);
 }
 
-TEST_F(EngineRecords, ThickenCountCheckDecidesItsResult) {
+TEST_F(EngineRecords, BossThickenAddsItsSolidAndCountsOneFeature) {
+    KVDocument::m_bPerformFeatCountCheck = 1;
+    document->m_nErrorCode = 77;
+    const double before = Volume();
+    CIfrFeatureBossThicken thicken(Box(0.02, 0.02, kThickness, 0.03, 0.03, kThickness + 0.001));
+    EXPECT_EQ(thicken.CreateInModeller(), 1);
+    EXPECT_EQ(document->m_nErrorCode, 77);
+    EXPECT_NEAR(Volume() - before, 1e-7, 1e-13);
+}
+
+TEST_F(EngineRecords, CutThickenRemovesItsSolid) {
+    KVDocument::m_bPerformFeatCountCheck = 0;
+    document->m_nErrorCode = 77;
+    const double before = Volume();
+    CIfrFeatureCutThicken thicken(Box(0.02, 0.02, kThickness - 0.001, 0.03, 0.03, kThickness));
+    EXPECT_EQ(thicken.CreateInModeller(), 1);
+    EXPECT_EQ(document->m_nErrorCode, 77);
+    EXPECT_NEAR(before - Volume(), 1e-7, 1e-13);
+}
+
+TEST_F(EngineRecords, ARefusedThickenIsReportedUnlessFailedCreationsAreAllowed) {
     struct Case {
         const char* name;
         int countCheck;
@@ -128,15 +150,61 @@ TEST_F(EngineRecords, ThickenCountCheckDecidesItsResult) {
         int result;
         int error;
     };
-    // The host has no thicken: the feature count never grows by the thicken itself.
-    for (const Case c : {Case{"no check", 0, 0, 1, 77}, Case{"check", 1, 0, 0, 1004}, Case{"allowed", 1, 1, 1, 0}}) {
+    // A cut thicken of a solid far from the part removes nothing: the host refuses it.
+    for (const Case c : {Case{"no check", 0, 0, 0, 1004}, Case{"check", 1, 0, 0, 1004}, Case{"allowed", 1, 1, 1, 0}}) {
         SCOPED_TRACE(c.name);
         KVDocument::m_bPerformFeatCountCheck = c.countCheck;
         KVDocument::m_bAllowFailedFeatureCreation = c.allowFailed;
         document->m_nErrorCode = 77;
-        CIfrFeatureBossThicken thicken(Box(0, 0, kThickness, 0.01, 0.01, kThickness + 0.001));
+        const double before = Volume();
+        CIfrFeatureCutThicken thicken(Box(1.0, 1.0, 1.0, 1.01, 1.01, 1.01));
         EXPECT_EQ(thicken.CreateInModeller(), c.result);
         EXPECT_EQ(document->m_nErrorCode, c.error);
+        EXPECT_NEAR(Volume(), before, 1e-9);
+    }
+}
+
+/// The planar face of the body whose normal is z-ward (up 1) or against it (-1) at height z.
+MOD_FACE HorizontalFaceAt(const MOD_BODY& body, double z, int up) {
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        MOD_FACE face(faces[i]);
+        FRPosition point;
+        FRUnitVector normal;
+        if (face.get_analytic_plane_params(point, normal) == 0) continue;
+        if (std::fabs(normal.z() - up) < 1e-9 && std::fabs(point.z() - z) < 1e-9) return face;
+    }
+    return {};
+}
+
+TEST_F(EngineRecords, ProfileFacesAreDisjointUnlessTheirSlabsAlongTheFirstNormalMeet) {
+    // A boss 4 mm high: the slab of the block's top face (10 mm up) reaches the boss's top.
+    const MOD_BODY part =
+        testsupport::HostSolidPart(host, testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.004),
+                                   L"LowBoss");
+    ASSERT_TRUE(part.notNULL());
+    const MOD_FACE bossTop = HorizontalFaceAt(part, 0.024, 1);
+    const MOD_FACE blockTop = HorizontalFaceAt(part, 0.02, 1);
+    const MOD_FACE bottom = HorizontalFaceAt(part, 0.0, -1);
+    ASSERT_TRUE(bossTop.notNULL() && blockTop.notNULL() && bottom.notNULL());
+    struct Case {
+        const char* name;
+        std::vector<MOD_FACE> faces;
+        int disjoint;
+    };
+    const Case cases[] = {
+        {"no face", {}, 0},
+        {"one face", {bossTop}, 1},
+        {"boss top over the block top", {bossTop, blockTop}, 0},
+        {"block top and the bottom, swept up", {blockTop, bottom}, 1},
+        {"an overlap after a disjoint pair", {bottom, blockTop, bossTop}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MODENT_LIST faces;
+        for (const MOD_FACE& face : c.faces) faces.add(face);
+        EXPECT_EQ(CheckProfileFacesDisjoint(faces, 0), c.disjoint);
     }
 }
 

@@ -135,6 +135,16 @@ bool AreEndsOfExtrusion(std::vector<BodyFace>& faces, std::size_t first, std::si
     return true;
 }
 
+/// A point of the face lies on a face of the body.
+bool LiesOnBoundary(const MOD_BODY& body, const MOD_FACE& face) {
+    const FRPosition point = face.getPointOnFace();
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i)
+        if (MOD_FACE(faces[i]).isOnFace(point, 0) == 1) return true;
+    return false;
+}
+
 } // namespace
 
 CFeatureRecognizer::CFeatureRecognizer() = default;
@@ -147,10 +157,76 @@ int CFeatureRecognizer::SetBody(MOD_BODY& body) {
     return 1;
 }
 
+int CFeatureRecognizer::SetMultiBodyFlag(int multiBody) {
+    m_bMultiBody = multiBody;
+    return 1;
+}
+
+int CFeatureRecognizer::SetBodyCount(int count) {
+    m_nBodyCount = count;
+    return 1;
+}
+
+int CFeatureRecognizer::SetBodies(int count, const MOD_BODY* bodies) {
+    m_Bodies.clear();
+    for (int i = 0; i < count; ++i) {
+        if (bodies == nullptr || bodies[i].isNULL()) return 0;
+        m_Bodies.push_back(bodies[i]);
+    }
+    return 1;
+}
+
+int CFeatureRecognizer::SetDirection(const FRUnitVector& direction) {
+    m_Direction = direction;
+    return 1;
+}
+
+int CFeatureRecognizer::SetFaces(int count, const MOD_FACE* faces) {
+    m_StartFaces.clear();
+    m_bStartFaceGiven = 1;
+    for (int i = 0; i < count; ++i) {
+        if (faces == nullptr || faces[i].isNULL()) return 0;
+        m_StartFaces.push_back(faces[i]);
+    }
+    return 1;
+}
+
+int CFeatureRecognizer::SetStartFace(MOD_FACE& face) {
+    m_StartFace = face;
+    m_bStartFaceGiven = 1;
+    return 1;
+}
+
+int CFeatureRecognizer::SetEndFace(MOD_FACE& face) {
+    m_EndFace = face;
+    m_bEndFaceGiven = 1;
+    return 1;
+}
+
+int CFeatureRecognizer::SetBossFlag(int boss) {
+    m_bBoss = boss;
+    return 1;
+}
+
+int CFeatureRecognizer::SetContextBody(const MOD_BODY& body) {
+    m_ContextBody = body;
+    return 1;
+}
+
 int CFeatureRecognizer::Recognize(CObList& results, int count, const int* codes) {
     if (codes == nullptr) return 0;
+    // Several tool bodies make one multi-profile feature, which these recognisers do not
+    // build: no single body stands for it.
+    if (m_bMultiBody != 0 && m_nBodyCount > 1) return 0;
     for (int i = 0; i < count; ++i) {
-        CObject* recognised = codes[i] == KVFeatureBossExtrude ? RecognizeBossExtrude() : nullptr;
+        CObject* recognised = nullptr;
+        if (codes[i] == KVFeatureBossExtrude) {
+            m_bBoss = 1;
+            recognised = RecognizeBlindExtrude(true);
+        } else if (codes[i] == KVFeatureCutExtrude) {
+            m_bBoss = 0;
+            recognised = RecognizeBlindExtrude(false);
+        }
         if (recognised != nullptr) {
             results.AddTail(recognised);
             return 1;
@@ -159,7 +235,7 @@ int CFeatureRecognizer::Recognize(CObList& results, int count, const int* codes)
     return 0;
 }
 
-CObject* CFeatureRecognizer::RecognizeBossExtrude() {
+CObject* CFeatureRecognizer::RecognizeBlindExtrude(bool boss) {
     // Two end faces and at least one wall.
     if (m_Body.isNULL() || m_nFaceCount < 3) return nullptr;
     MODENT_LIST list;
@@ -177,27 +253,39 @@ CObject* CFeatureRecognizer::RecognizeBossExtrude() {
     // the natural base: the plate's outline rather than its edge.
     EndFaces best;
     bool found = false;
+    bool bestOnContext = false;
     for (std::size_t i = 0; i < faces.size(); ++i) {
         if (!faces[i].planar) continue;
+        if (m_bStartFaceGiven == 1 && m_StartFace.notNULL() && !(faces[i].face == m_StartFace)) continue;
         for (std::size_t j = 0; j < faces.size(); ++j) {
             if (i == j || !faces[j].planar) continue;
             EndFaces candidate;
             if (!AreEndsOfExtrusion(faces, i, j, candidate)) continue;
-            if (!found || candidate.area > best.area * (1.0 + kAreaTolerance)) {
+            // With the part known, the end face on its boundary is where the feature starts.
+            const bool onContext = m_ContextBody.notNULL() && LiesOnBoundary(m_ContextBody, candidate.profile) &&
+                                   !LiesOnBoundary(m_ContextBody, candidate.end);
+            if (bestOnContext && !onContext) continue;
+            if (!found || (onContext && !bestOnContext) || candidate.area > best.area * (1.0 + kAreaTolerance)) {
                 best = candidate;
                 found = true;
+                bestOnContext = onContext;
             }
         }
     }
     if (!found || !(best.depth > 0.0)) return nullptr;
 
-    auto* boss = new CIfrBossExtrudeFeature;
-    boss->SetProfileFace(best.profile);
-    boss->SetEndFace(best.end);
-    boss->SetExtrudeDepth(best.depth);
-    boss->SetEndCondition(0);
-    boss->SetDraftFlag(0);
-    boss->SetFaceAngle(0.0);
-    boss->SetFeatureBody(m_Body);
-    return boss;
+    CIfrExtrudeFeature* extrude = nullptr;
+    if (boss) {
+        extrude = new CIfrBossExtrudeFeature;
+    } else {
+        extrude = new CIfrCutExtrudeFeature;
+    }
+    extrude->SetProfileFace(best.profile);
+    extrude->SetEndFace(best.end);
+    extrude->SetExtrudeDepth(best.depth);
+    extrude->SetEndCondition(0);
+    extrude->SetDraftFlag(0);
+    extrude->SetFaceAngle(0.0);
+    extrude->SetFeatureBody(m_Body);
+    return extrude;
 }

@@ -1,12 +1,16 @@
 // CFeatureRecognizer: recognises a whole body as one feature of a requested kind, as the
-// document's base-feature recognition asks of it. Only the boss extrude has a recogniser: a
-// body bounded by two opposed planar end faces of the same outline and by planar and
-// cylindrical walls parallel to the extrude direction that join them.
+// document's base-feature recognition and the interactive extrudes ask of it. The boss and
+// cut extrudes have a recogniser: a body bounded by two opposed planar end faces of the same
+// outline and by planar and cylindrical walls parallel to the extrude direction that join them.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
 #include "platform/classlib/CObList.h"
+#include "geometry/FRUnitVector.h"
 #include "platform/modeler/MOD_BODY.h"
+#include "platform/modeler/MOD_FACE.h"
+
+#include <vector>
 
 class KORVAXFUNC_API CFeatureRecognizer {
 public:
@@ -18,6 +22,21 @@ public:
     /// The body to analyse (shared, not copied); caches its face count, 0 for a null body. 1.
     int SetBody(MOD_BODY& body);
     int GetFaceCount() const { return m_nFaceCount; }
+    int SetMultiBodyFlag(int multiBody);
+    int SetBodyCount(int count);
+    /// Copies count bodies; 0 at the first null body.
+    int SetBodies(int count, const MOD_BODY* bodies);
+    int SetDirection(const FRUnitVector& direction);
+    /// Copies count start faces, one per body; 0 at the first null face.
+    int SetFaces(int count, const MOD_FACE* faces);
+    /// The face the extrude starts from: only pairs of end faces with it as profile count.
+    int SetStartFace(MOD_FACE& face);
+    int SetEndFace(MOD_FACE& face);
+    /// 1 builds boss descriptions, 0 cut descriptions.
+    int SetBossFlag(int boss);
+    /// The part the body is a feature of, without it: the profile face of the extrude is the
+    /// end face that lies on its boundary (the foot of a boss, the mouth of a cut).
+    int SetContextBody(const MOD_BODY& body);
 
     /// Runs the recogniser of each of the count type codes in order and appends the first
     /// recognised feature object to results (the list then owns it). 1 when a feature was
@@ -26,9 +45,21 @@ public:
     int Recognize(CObList& results, int count, const int* codes);
 
 private:
-    /// A blind boss extrude from one end face to the other, or null when the body is none.
-    CObject* RecognizeBossExtrude();
+    /// A blind extrude from one end face to the other, a boss or a cut description, or null
+    /// when the body is none.
+    CObject* RecognizeBlindExtrude(bool boss);
 
     MOD_BODY m_Body;
     int m_nFaceCount = 0;
+    int m_bMultiBody = 0;
+    int m_nBodyCount = 0;
+    std::vector<MOD_BODY> m_Bodies;
+    FRUnitVector m_Direction;
+    std::vector<MOD_FACE> m_StartFaces;
+    int m_bBoss = 0;
+    int m_bStartFaceGiven = 0;
+    MOD_FACE m_StartFace;
+    int m_bEndFaceGiven = 0;
+    MOD_FACE m_EndFace;
+    MOD_BODY m_ContextBody;
 };

@@ -278,13 +278,13 @@ int CInteractiveFeature::Clone(CInteractiveFeature*& clone) {
     copy->m_ProfileBody = m_ProfileBody;
     copy->m_FeatureFaces.add(m_FeatureFaces);
     copy->m_iType = m_iType;
-    if (m_nBodyCount > 1 && m_bMultiBody == 1 && m_pToolBodies != nullptr && m_pToolStartFaces != nullptr) {
-        copy->m_pToolStartFaces = new MOD_FACE[m_nBodyCount];
-        copy->m_pToolBodies = new MOD_BODY[m_nBodyCount];
-        for (int i = 0; i < m_nBodyCount; ++i) {
-            copy->m_pToolStartFaces[i] = m_pToolStartFaces[i];
-            copy->m_pToolBodies[i] = m_pToolBodies[i];
-        }
+    // The copy's count must describe arrays of its own: a count without arrays would send
+    // the tool-body queries past null pointers.
+    copy->m_nBodyCount = 0;
+    if (m_pToolBodies != nullptr && m_pToolStartFaces != nullptr) {
+        copy->SetToolArrays(m_nBodyCount, m_pToolBodies, m_pToolStartFaces);
+    } else {
+        copy->m_nBodyCount = m_nBodyCount;
     }
     const std::pair<CObList*, CObList*> lists[] = {{&m_AuxFeatureList, &copy->m_AuxFeatureList},
                                                    {&m_FeatureList, &copy->m_FeatureList}};
@@ -298,9 +298,32 @@ int CInteractiveFeature::Clone(CInteractiveFeature*& clone) {
     return 1;
 }
 
+void CInteractiveFeature::SetToolArrays(int count, const MOD_BODY* bodies, const MOD_FACE* startFaces) {
+    delete[] m_pToolStartFaces;
+    delete[] m_pToolBodies;
+    m_pToolStartFaces = nullptr;
+    m_pToolBodies = nullptr;
+    m_nBodyCount = 0;
+    if (count <= 0) return;
+    m_pToolBodies = new MOD_BODY[count];
+    m_pToolStartFaces = new MOD_FACE[count];
+    for (int i = 0; i < count; ++i) {
+        if (bodies != nullptr) m_pToolBodies[i] = bodies[i];
+        if (startFaces != nullptr) m_pToolStartFaces[i] = startFaces[i];
+    }
+    m_nBodyCount = count;
+}
+
+int IsFaceSurfaceKindAllowed(const MOD_FACE& face, int count, const int* kinds) {
+    if (face.isNULL() || kinds == nullptr) return 0;
+    const int kind = face.surf_type();
+    for (int i = 0; i < count; ++i)
+        if (kinds[i] == kind) return 1;
+    return 0;
+}
+
 int CInteractiveFeature::RecognizeExtrude(int forcedKind) { return 0; }
 int CInteractiveFeature::RecognizeHoleWizard() { return 0; }
-int CInteractiveFeature::RecognizeShell() { return 0; }
 int CInteractiveFeature::RecognizeEdgeFlange(int& value) { return 0; }
 int CInteractiveFeature::RecognizeHemFlange(int& value) { return 0; }
 int CInteractiveFeature::RecognizeMiterFlange(int& value) { return 0; }

@@ -13,6 +13,8 @@
 #include "platform/modeler/MOD_FACE.h"
 
 class CInteractiveFeatureManager;
+class FROutcome;
+class FRShellFeature;
 
 class KORVAXFUNC_API CInteractiveFeature : public KVFeature {
 public:
@@ -64,8 +66,52 @@ public:
     int GetStartFaces(int count, MODENT_LIST& faces) override;
     int GetToolBodies(int count, MODENT_LIST& bodies) override;
     int GetEndFaces(int count, MODENT_LIST& faces) override;
-    /// A new object of the same manager with the same data and clones of the descriptions. 1.
+    /// A new object of the same manager with the same data and clones of the descriptions; a
+    /// copy with tool bodies gets arrays of its own. 1.
     virtual int Clone(CInteractiveFeature*& clone);
+
+    // Recognisers that take faces out of the working body.
+    /// The selected faces (no edge) deleted from the body: type 15, nothing to create.
+    int RecognizeDeleteFaces() override;
+    /// One selected planar or cylindrical face deleted: the change of volume tells a boss
+    /// (the body lost material) from a cut, which must be what the selection asks for; the
+    /// difference of the bodies becomes the feature solid. No description yet.
+    int RecognizeExtrudeFromSingleFace() override;
+    /// The shape-based recogniser on the feature solid (or the tool bodies); what it builds is
+    /// appended to the descriptions.
+    int RecognizeWithFeatureRecognizer(int count, int* types) override;
+    /// The selected faces of a thickened boss or thin cut: a thicken description (type 9 or
+    /// 8) of the difference of the bodies, kept only when the rebuilt body has the part's
+    /// volume.
+    int RecognizeThicken() override;
+
+    // Face deletion and tool bodies; out bodies are written only on success.
+    /// The faces (of body) deleted from a copy of body, found again through the deletion mark;
+    /// the mark is gone from both afterwards.
+    int DeleteFacesFromBody(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& result) override;
+    /// The faces removed from a copy without healing.
+    int DeleteFacesFromBodyCopy(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& result) override;
+    /// The feature volume of the faces: body minus the body without them for a boss (the
+    /// object's boss flag), the body without them minus body for a cut.
+    int BuildToolBodyByFaceDeletion(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& tool) override;
+    int BuildToolBodyByFaceDeletion(MOD_BODY& body, MODENT_LIST& faces, int boss, MOD_BODY& tool);
+    /// Takes the feature out of target: a cut's tool is united into it, a boss's subtracted,
+    /// which must then have reduced the volume.
+    int ApplyToolBody(MOD_BODY& tool, MOD_BODY& target, int boss) override;
+
+    /// Leaves the message of the failure key (or of the engine's face diagnosis) for the
+    /// feature type code in the active document. Always 0.
+    int ReportRecognitionError(int featureTypeCode, const FROutcome& outcome);
+
+    /// Replaces the tool arrays by new arrays of count entries (none for count 0); count and
+    /// arrays always change together.
+    void SetToolArrays(int count, const MOD_BODY* bodies, const MOD_FACE* startFaces);
+    int GetToolCount() const { return m_nBodyCount; }
+    const MOD_BODY* GetToolBodyArray() const { return m_pToolBodies; }
+    const MOD_FACE* GetToolStartFaceArray() const { return m_pToolStartFaces; }
+    void SetMultiBody(int multiBody) { m_bMultiBody = multiBody; }
+    const MOD_BODY& GetOriginalBodyHandle() const { return m_OriginalBody; }
+    const MODENT_LIST& GetFeatureFaceList() const { return m_FeatureFaces; }
 
     // Recognisers of the interactive kinds that the interactive recognition builds on this
     // object; each answers non-zero when it recognised a feature. They come with the
@@ -124,6 +170,10 @@ public:
 private:
     /// 1 when the type code is one the first description answers for and it exists.
     bool DelegatesExtrude() const;
+    /// The faces of the working body that the faces stand for: each face itself when it is
+    /// one, else the working body's face through a point of it with the same geometry (the
+    /// selection may come from another copy of the part's body).
+    MODENT_LIST FacesOfWorkingBody(const MODENT_LIST& faces) const;
 
     CInteractiveFeatureManager* m_pManager = nullptr;
     int m_iInteractiveType = 0;
@@ -193,3 +243,24 @@ KORVAXFUNC_API int GetExtrudeDraftFromEndFaces(const MOD_FACE& first, const MOD_
 /// The volume of the body from the host's mass properties (accuracy 1, the fourth value);
 /// volume 0 and result 0 for a null body or a failed host request.
 KORVAXFUNC_API int GetBodyVolume(const MOD_BODY& body, double& volume);
+
+/// 1 when the face's surface kind (0 plane, 1 cylinder or cone, 2 sphere, 3 torus, 4 other;
+/// faces without an analytic surface classified from their shape) is one of the count kinds.
+KORVAXFUNC_API int IsFaceSurfaceKindAllowed(const MOD_FACE& face, int count, const int* kinds);
+
+/// True when actual lies within relativeTolerance × |expected| of expected; false for a value
+/// that is not finite. Volume windows compare so: an absolute window in cubic metres accepts
+/// nearly anything on a small part and refuses sound results on a large one.
+KORVAXFUNC_API bool IsVolumeWithin(double expected, double actual, double relativeTolerance);
+
+/// The host's face deletion (healed) on body, in place, with the option; the body must be
+/// valid afterwards. 1 or 0.
+KORVAXFUNC_API int DeleteFacesInHost(MOD_BODY& body, MODENT_LIST& faces, int option);
+/// The faces removed from body without healing. 1 or 0.
+KORVAXFUNC_API int RemoveFacesInHost(MOD_BODY& body, MODENT_LIST& faces);
+
+/// Appends, for each inner face of the shell, the face of the parallel tree's body linked to
+/// the part face it links to; the number of entries of the list.
+KORVAXFUNC_API int CollectShellInnerFacesOnTreeBody(FRShellFeature& shell, MODENT_LIST& faces);
+/// Removes from the list every face that is not a face of the body. 1.
+KORVAXFUNC_API int RemoveFacesNotInBody(MODENT_LIST& faces, const MOD_BODY& body);

@@ -1,6 +1,7 @@
 // The interactive feature manager: additions, undo and redo, and creation in the host.
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 
+#include "document/KVDocument.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 
 CInteractiveFeatureManager::CInteractiveFeatureManager(KVDocument* document) : m_pDocument(document) {}
@@ -24,7 +25,10 @@ int CInteractiveFeatureManager::Add(CInteractiveFeature* feature) {
 int CInteractiveFeatureManager::TruncateRedo() {
     if (m_nCount == m_nCurrent) return 1;
     while (m_nCount != m_nCurrent) {
-        delete static_cast<CInteractiveFeature*>(m_FeatureList.RemoveTail());
+        auto* dropped = static_cast<CInteractiveFeature*>(m_FeatureList.RemoveTail());
+        // The document lists the same object: it must not keep a pointer to it once deleted.
+        if (dropped != nullptr && m_pDocument != nullptr) m_pDocument->ForgetDroppedFeature(dropped);
+        delete dropped;
         --m_nCount;
     }
     return 0;

@@ -12,10 +12,12 @@
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HostSessionSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,61 @@ TEST(InteractiveFeature, ACloneOwnsClonesOfTheDescriptions) {
     EXPECT_EQ(clone->CreateInModeller(), 1);
     EXPECT_EQ(log, (std::vector<std::string>{"boss'"}));
     delete clone;
+}
+
+TEST(InteractiveFeature, ACloneKeepsItsToolCountWithArraysOfItsOwn) {
+    hoststandin::HostController host;
+    const MOD_BODY solid = testsupport::HostSolidPart(host, testsupport::cube(0.01), L"Cube");
+    ASSERT_TRUE(solid.notNULL());
+    for (const int count : {1, 3}) {
+        SCOPED_TRACE(count);
+        CInteractiveFeature* clone = nullptr;
+        {
+            std::vector<MOD_BODY> bodies(3, solid);
+            std::vector<MOD_FACE> faces(3, solid.face());
+            CInteractiveFeature feature(nullptr);
+            feature.SetType(KVFeatureCutExtrude);
+            feature.SetMultiBody(count > 1 ? 1 : 0);
+            // A second set of arrays replaces the first, count and all.
+            feature.SetToolArrays(2, bodies.data(), faces.data());
+            feature.SetToolArrays(count, bodies.data(), faces.data());
+            ASSERT_EQ(feature.Clone(clone), 1);
+        }
+        ASSERT_NE(clone, nullptr);
+        EXPECT_EQ(clone->GetToolCount(), count);
+        ASSERT_NE(clone->GetToolBodyArray(), nullptr);
+        ASSERT_NE(clone->GetToolStartFaceArray(), nullptr);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_TRUE(clone->GetToolBodyArray()[i] == solid);
+            EXPECT_TRUE(clone->GetToolStartFaceArray()[i] == solid.face());
+        }
+        delete clone;
+    }
+}
+
+TEST(InteractiveFeature, VolumeWindowsAreRelativeToThePartAndRefuseWhatIsNoNumber) {
+    struct Case {
+        double expected;
+        double actual;
+        bool within;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        // A 1 mm cube is not the same as half of it, however small both are in cubic metres.
+        {1e-9, 0.5e-9, false},
+        {1e-9, 1e-9 * (1 + 1e-7), true},
+        // A 1 m cube rebuilt within a millionth is sound, though it misses by a cubic centimetre.
+        {1.0, 1.0 - 0.9e-6, true},
+        {1.0, 1.0 - 2e-6, false},
+        {nan, nan, false},
+        {1.0, nan, false},
+        {infinity, infinity, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.expected << " " << c.actual);
+        EXPECT_EQ(IsVolumeWithin(c.expected, c.actual, 1e-6), c.within);
+    }
 }
 
 class InteractiveFeatureManagerTest : public ::testing::Test {

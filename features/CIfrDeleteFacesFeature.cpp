@@ -1,0 +1,6 @@
+// CIfrDeleteFacesFeature: type code 15, nothing of its own to create.
+#include "features/CIfrDeleteFacesFeature.h"
+
+CIfrDeleteFacesFeature::CIfrDeleteFacesFeature() { SetType(KVFeatureDeleteFaces); }
+
+CIfrDeleteFacesFeature::~CIfrDeleteFacesFeature() = default;

@@ -1,0 +1,262 @@
+// CInteractiveFeature: face deletion on marked copies of a body, tool bodies from deleted
+// faces, and the recognisers built on them: deleted faces, the single-face extrude and the
+// hand-over of a feature solid to the shape-based recogniser.
+#include "recognition/interactive/CInteractiveFeature.h"
+
+#include "core/CKVFeatureControls.h"
+#include "core/KVAPP.h"
+#include "document/CInteractiveSelectionSet.h"
+#include "document/KVDocument.h"
+#include "features/CIfrDeleteFacesFeature.h"
+#include "features/CIfrExtrudeFeature.h"
+#include "modeler/AttributeMarkers.h"
+#include "modeler/KVAttributes.h"
+#include "platform/com/CComPtr.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IFace2.h"
+#include "platform/modeler/MILDefs.h"
+#include "recognition/interactive/CFeatureRecognizer.h"
+
+#include <vector>
+
+namespace {
+
+/// The faces of the body that carry the deletion mark, in the body's order.
+MODENT_LIST MarkedFacesOf(const MOD_BODY& body) {
+    MODENT_LIST faces;
+    MODENT_LIST marked;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i)
+        if (HasDelFacesMark(MOD_FACE(faces[i]))) marked.add(faces[i]);
+    return marked;
+}
+
+void MarkFaces(const MODENT_LIST& faces) {
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        DefineDelFacesAttribType(face.entity());
+        SetDelFacesMark(face);
+    }
+}
+
+std::vector<IFace2*> FaceArray(const MODENT_LIST& faces) {
+    std::vector<IFace2*> array;
+    for (int i = 0; i < faces.num_ents(); ++i) array.push_back(MOD_FACE(faces[i]).data());
+    return array;
+}
+
+bool IsValidBody(IBody2* body) {
+    LONG faults = 1;
+    return body != nullptr && body->Check(&faults) == S_OK && faults == 0;
+}
+
+bool EditingFeature() {
+    return CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
+}
+
+/// The face of the body that holds a point of face and has its geometry; null when none.
+MOD_FACE SameFaceOn(const MOD_BODY& body, const MOD_FACE& face) {
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    const FRPosition point = face.getPointOnFace();
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        MOD_FACE candidate(faces[i]);
+        if (candidate == face) return candidate;
+    }
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        MOD_FACE candidate(faces[i]);
+        if (candidate.isOnFace(point, 0) == 1 && candidate.geometry_is_same(face) == 1) return candidate;
+    }
+    return {};
+}
+
+}  // namespace
+
+int DeleteFacesInHost(MOD_BODY& body, MODENT_LIST& faces, int option) {
+    if (body.isNULL() || faces.num_ents() == 0) return 0;
+    std::vector<IFace2*> array = FaceArray(faces);
+    const bool editForm =
+        EditingFeature() && CKVFeatureControls::GetInstance()->GetOperationControls()->GetHostDeleteFacesFlag() == 1;
+    if (editForm) {
+        // Without the newer interface nothing can be deleted: that is a failure, not a body
+        // that merely kept its faces.
+        CComQIPtr<IBody2> newer(static_cast<IUnknown*>(body.data()));
+        if (!newer) return 0;
+        SHORT done = 0;
+        if (newer->DeleteFaces(static_cast<LONG>(array.size()), array.data(), option, &done) != S_OK || done == 0)
+            return 0;
+        return 1;
+    }
+    SHORT done = 0;
+    if (body.data()->DeleteFaces(static_cast<LONG>(array.size()), array.data(), option, &done) != S_OK || done == 0)
+        return 0;
+    return IsValidBody(body.data()) ? 1 : 0;
+}
+
+int RemoveFacesInHost(MOD_BODY& body, MODENT_LIST& faces) {
+    if (body.isNULL() || faces.num_ents() == 0) return 0;
+    std::vector<IFace2*> array = FaceArray(faces);
+    SHORT done = 0;
+    if (body.data()->RemoveFaces(static_cast<LONG>(array.size()), array.data(), &done) != S_OK || done == 0) return 0;
+    return IsValidBody(body.data()) ? 1 : 0;
+}
+
+MODENT_LIST CInteractiveFeature::FacesOfWorkingBody(const MODENT_LIST& faces) const {
+    MODENT_LIST mapped;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE found = SameFaceOn(m_WorkingBody, MOD_FACE(faces[i]));
+        if (found.notNULL()) mapped.add(found);
+    }
+    return mapped;
+}
+
+int CInteractiveFeature::DeleteFacesFromBody(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& result) {
+    if (body.isNULL() || faces.num_ents() == 0) return 0;
+    MarkFaces(faces);
+    int option = 0;
+    if (faces.num_ents() == 1 && MOD_FACE(faces[0]).surf_type() == MIL_CONE_FAMILY) option = 2;
+    MOD_BODY copy = body.copy();
+    MODENT_LIST marked = MarkedFacesOf(copy);
+    int deleted = DeleteFacesInHost(copy, marked, option);
+    if (deleted == 0) {
+        ClearDelFacesMarks(copy);
+        copy = body.copy();
+        marked = MarkedFacesOf(copy);
+        deleted = DeleteFacesInHost(copy, marked, 1);
+    }
+    ClearDelFacesMarks(body);
+    ClearDelFacesMarks(copy);
+    if (deleted == 1) result = copy;
+    return deleted;
+}
+
+int CInteractiveFeature::DeleteFacesFromBodyCopy(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& result) {
+    if (body.isNULL() || faces.num_ents() == 0) return 0;
+    MarkFaces(faces);
+    MOD_BODY copy = body.copy();
+    MODENT_LIST marked = MarkedFacesOf(copy);
+    const int removed = RemoveFacesInHost(copy, marked);
+    ClearDelFacesMarks(body);
+    ClearDelFacesMarks(copy);
+    if (removed == 1) result = copy;
+    return removed;
+}
+
+int CInteractiveFeature::BuildToolBodyByFaceDeletion(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& tool) {
+    return BuildToolBodyByFaceDeletion(body, faces, m_bBoss, tool);
+}
+
+int CInteractiveFeature::BuildToolBodyByFaceDeletion(MOD_BODY& body, MODENT_LIST& faces, int boss, MOD_BODY& tool) {
+    MOD_BODY withoutFaces;
+    if (DeleteFacesFromBody(body, faces, withoutFaces) == 0) return 0;
+    if (boss == 1) {
+        MOD_BODY added = body.copy();
+        if (added.subtract(withoutFaces.copy()) == 0) return 0;
+        tool = added;
+        return 1;
+    }
+    MOD_BODY removed = withoutFaces.copy();
+    if (removed.subtract(body.copy()) == 0) return 0;
+    tool = removed;
+    return 1;
+}
+
+int CInteractiveFeature::ApplyToolBody(MOD_BODY& tool, MOD_BODY& target, int boss) {
+    if (tool.isNULL() || target.isNULL()) return 0;
+    MOD_BODY copy = tool.copy();
+    if (boss == 0) return target.unite(copy);
+    const double before = target.volume();
+    const int result = target.subtract(copy);
+    return before > target.volume() ? result : 0;
+}
+
+int CInteractiveFeature::RecognizeDeleteFaces() {
+    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+    if (selection == nullptr || m_WorkingBody.isNULL()) return 0;
+    MODENT_LIST selected;
+    MODENT_LIST edges;
+    selection->GetFaces(selected);
+    selection->GetEdges(edges);
+    if (selected.num_ents() == 0 || edges.num_ents() != 0) return 0;
+    MODENT_LIST faces = FacesOfWorkingBody(selected);
+    if (faces.num_ents() == 0) return 0;
+    m_OriginalBody = m_WorkingBody.copy();
+    m_BodyWithoutFeature = m_WorkingBody.copy();
+    MOD_BODY result;
+    if (DeleteFacesFromBody(m_WorkingBody, faces, result) == 0 &&
+        DeleteFacesFromBodyCopy(m_WorkingBody, faces, result) == 0)
+        return 0;
+    m_iType = KVFeatureDeleteFaces;
+    m_BodyWithoutFeature = result;
+    m_FeatureList.AddTail(new CIfrDeleteFacesFeature);
+    return 1;
+}
+
+int CInteractiveFeature::RecognizeExtrudeFromSingleFace() {
+    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+    if (selection == nullptr || m_WorkingBody.isNULL()) return 0;
+    MODENT_LIST selected;
+    if (selection->GetFaces(selected) != 1 || selected.num_ents() != 1) return 0;
+    MODENT_LIST faces = FacesOfWorkingBody(selected);
+    if (faces.num_ents() != 1) return 0;
+    const int allowed[] = {0, 1};
+    if (IsFaceSurfaceKindAllowed(MOD_FACE(faces[0]), 2, allowed) == 0) return 0;
+    const bool bossWanted = selection->GetFeatureType() == 0;
+
+    m_OriginalBody = m_WorkingBody.copy();
+    double before = 0.0;
+    GetBodyVolume(m_WorkingBody, before);
+    MOD_BODY result;
+    if (DeleteFacesFromBody(m_WorkingBody, faces, result) == 0) return 0;
+    double after = 0.0;
+    GetBodyVolume(result, after);
+    m_BodyWithoutFeature = result.copy();
+    if (before > after) {
+        if (!bossWanted) return 0;
+        MOD_BODY solid = m_OriginalBody.copy();
+        if (solid.subtract(result.copy()) == 0) return 0;
+        // The difference keeps the seams of both bodies; the shape recogniser wants whole faces.
+        solid.removeRedundantTopology();
+        m_FeatureSolid = solid;
+        m_bBoss = 1;
+    } else {
+        if (bossWanted) return 0;
+        MOD_BODY solid = result.copy();
+        if (solid.subtract(m_OriginalBody.copy()) == 0) return 0;
+        // The difference keeps the seams of both bodies; the shape recogniser wants whole faces.
+        solid.removeRedundantTopology();
+        m_FeatureSolid = solid;
+        m_bBoss = 0;
+    }
+    return 1;
+}
+
+int CInteractiveFeature::RecognizeWithFeatureRecognizer(int count, int* types) {
+    CFeatureRecognizer recognizer;
+    if (m_bMultiBody != 0 && m_nBodyCount > 1) {
+        if (m_pToolBodies == nullptr || m_pToolStartFaces == nullptr) return 0;
+        for (int i = 0; i < m_nBodyCount; ++i)
+            if (m_pToolBodies[i].isNULL() || m_pToolStartFaces[i].isNULL()) return 0;
+        recognizer.SetMultiBodyFlag(m_bMultiBody);
+        recognizer.SetBodyCount(m_nBodyCount);
+        recognizer.SetBodies(m_nBodyCount, m_pToolBodies);
+        recognizer.SetDirection(m_Direction);
+        recognizer.SetFaces(m_nBodyCount, m_pToolStartFaces);
+    } else {
+        if (m_FeatureSolid.isNULL()) return 0;
+        recognizer.SetMultiBodyFlag(m_bMultiBody);
+        recognizer.SetBodyCount(m_nBodyCount);
+        recognizer.SetBody(m_FeatureSolid);
+        if (m_StartFace.notNULL()) recognizer.SetStartFace(m_StartFace);
+        // The part without the feature tells which end of the solid the feature grows from.
+        if (m_BodyWithoutFeature.notNULL()) recognizer.SetContextBody(m_BodyWithoutFeature);
+    }
+    if (m_bHasEndFace == 1) recognizer.SetEndFace(m_EndFace);
+    const int before = static_cast<int>(m_FeatureList.GetCount());
+    const int result = recognizer.Recognize(m_FeatureList, count, types);
+    if (result == 1 && static_cast<int>(m_FeatureList.GetCount()) > before) {
+        auto* built = static_cast<KVFeature*>(m_FeatureList.GetTail());
+        m_iType = dynamic_cast<CIfrBossExtrudeFeature*>(built) != nullptr ? KVFeatureBossExtrude : KVFeatureCutExtrude;
+    }
+    return result;
+}
