@@ -4,3 +4,5 @@
 CIfrDeleteFacesFeature::CIfrDeleteFacesFeature() { SetType(KVFeatureDeleteFaces); }
 
 CIfrDeleteFacesFeature::~CIfrDeleteFacesFeature() = default;
+
+int CIfrDeleteFacesFeature::CreateInModeller() { return 1; }

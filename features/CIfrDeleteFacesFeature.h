@@ -8,4 +8,6 @@ class KORVAXFUNC_API CIfrDeleteFacesFeature : public CIfrFeature {
 public:
     CIfrDeleteFacesFeature();
     ~CIfrDeleteFacesFeature() override;
+    /// The faces were removed from the working body already: nothing to create; 1.
+    int CreateInModeller() override;
 };

@@ -116,9 +116,3 @@ int CIfrDraftFeature::CreateInModeller() {
     // The host's S_FALSE is its refusal: no draft was made.
     return check.Finish(status == S_OK);
 }
-
-CIfrDeleteFacesFeature::CIfrDeleteFacesFeature() = default;
-
-CIfrDeleteFacesFeature::~CIfrDeleteFacesFeature() = default;
-
-int CIfrDeleteFacesFeature::CreateInModeller() { return 1; }

@@ -4,6 +4,7 @@
 // mark of an interactive delete-faces result, which creates nothing.
 #pragma once
 
+#include "features/CIfrDeleteFacesFeature.h"
 #include "features/CIfrFeature.h"
 #include "geometry/FRUnitVector.h"
 
@@ -41,12 +42,4 @@ private:
     int m_nFaceCount = 0;
     std::vector<double> m_Points;
     std::vector<FRUnitVector> m_Directions;
-};
-
-class KORVAXFUNC_API CIfrDeleteFacesFeature : public CIfrFeature {
-public:
-    CIfrDeleteFacesFeature();
-    ~CIfrDeleteFacesFeature() override;
-    /// The faces were removed from the working body already: nothing to create; 1.
-    int CreateInModeller() override;
 };
