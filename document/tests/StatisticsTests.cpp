@@ -88,8 +88,10 @@ TEST_F(Statistics, AFullRunWritesEveryLineOfTheReport) {
                                  "\n"
                                  "Recognition status\n"
                                  "------------------\n"
-                                 "Potential feature count to be recognized by Core AFR = 2\n"
-                                 "Number of features recognized by Core AFR = 2\n"
+                                 // The hole goes through the hole stage: the basic stage
+                                 // finds the pocket alone.
+                                 "Potential feature count to be recognized by Core AFR = 1\n"
+                                 "Number of features recognized by Core AFR = 1\n"
                                  "Number of features put back = 0\n"
                                  "Base feature created - Yes\n"
                                  "Number of features mapped in Core AFR = 0\n"

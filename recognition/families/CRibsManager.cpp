@@ -165,6 +165,13 @@ int CRibsManager::Suppress2() {
         if (broken) break;
     }
     m_SuppressedBody = !m_SuppressedRibObjects.IsEmpty() ? m_WorkingBody : m_UnsuppressedCopy;
+    // A rib object that was not filed in the document's list belongs to no one else.
+    CObList* filedList = m_pDocument != nullptr ? &m_pDocument->GetFeatureList() : nullptr;
+    for (POSITION at = m_RibFeatures.GetHeadPosition(); at != nullptr;) {
+        CObject* feature = m_RibFeatures.GetNext(at);
+        if (filedList == nullptr || filedList->Find(feature) == nullptr) delete feature;
+    }
+    m_RibFeatures.RemoveAll();
     return 1;
 }
 

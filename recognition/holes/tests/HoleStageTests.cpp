@@ -68,7 +68,7 @@ TEST_F(HoleStage, NullBodyIsRefusedBeforeTheEngineIsAsked) {
     EXPECT_NE(chosen.data(), document->m_WorkingBody.data()) << "the stage works on a copy";
 }
 
-TEST_F(HoleStage, MatchedHolesThatGiveNoHoleObjectAreCutBackIntoTheBody) {
+TEST_F(HoleStage, MatchedHolesBecomeHoleEntriesAndAreFilledInTheBodyHandedOn) {
     struct Case {
         const char* name;
         kernel::Shape part;
@@ -78,35 +78,32 @@ TEST_F(HoleStage, MatchedHolesThatGiveNoHoleObjectAreCutBackIntoTheBody) {
         {"through", testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kRadius)},
         {"counterbored", testsupport::plateWithCounterboredHole(kLength, kWidth, kThickness, kRadius, 0.006, 0.003)},
     };
+    const double plate = kLength * kWidth * kThickness;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Open(c.part);
-        const double volume = document->m_WorkingBody.volume();
         MOD_BODY working = document->m_WorkingBody.copy();
         EngineHoles holes(Holes(), working);
         int found = 0;
         Holes().GetHolesCount(found);
-        if (std::string(c.name) != "counterbored") EXPECT_GE(found, 1) << "the plain hole template matches";
+        ASSERT_GE(found, 1);
         MOD_BODY out;
-        EXPECT_EQ(Holes().CreateAutomaticHoleFeatures(working, holes.handle, out), 0);
-        if (found > 0) {
-            ASSERT_TRUE(out.notNULL());
-            EXPECT_NEAR(out.volume(), volume, 1e-9 * volume) << "no hole stays filled";
-            EXPECT_EQ(out.check(), 1);
-        }
-        EXPECT_TRUE(Entries().empty());
-        EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), 0);
+        EXPECT_EQ(Holes().CreateAutomaticHoleFeatures(working, holes.handle, out), 1);
+        ASSERT_TRUE(out.notNULL());
+        EXPECT_NEAR(out.volume(), plate, 1e-9 * plate) << "the hole is filled in the body handed on";
+        EXPECT_EQ(out.check(), 1);
+        EXPECT_EQ(Entries().size(), 1u);
+        EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), 1);
     }
 }
 
-TEST_F(HoleStage, StageKeepsEveryHoleForTheBasicFeatures) {
+TEST_F(HoleStage, EveryHoleOfAGridBecomesAHoleEntry) {
     Open(testsupport::plateWithHoleGrid(kLength, kWidth, kThickness, 0.003, 2, 0.02));
-    const double volume = document->m_WorkingBody.volume();
     ASSERT_EQ(manager->RecognizeHoles(), 1);
     EXPECT_EQ(document->m_nErrorCode, 0);
-    EXPECT_NEAR(document->m_WorkingBody.volume(), volume, 1e-9 * volume);
-    ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
-    EXPECT_EQ(Entries().size(), 4u) << "each hole of the grid is still there to be a cut";
+    const double plate = kLength * kWidth * kThickness;
+    EXPECT_NEAR(document->m_WorkingBody.volume(), plate, 1e-9 * plate) << "no hole is left for the basic stage";
+    EXPECT_EQ(Entries().size(), 4u);
 }
 
 TEST_F(HoleStage, FilledHoleIsCutBackAndAFailedCutIsReported) {
