@@ -34,6 +34,7 @@ protected:
         ASSERT_EQ(Start(), 1);
         KVDocument::m_bRecognizeAutomaticFeatures = 1;
         KVDocument::m_bRecognizeInteractiveFeatures = 1;
+        KVDocument::m_bRecognizeDrafts = 1;
         KVDocument::m_IsApiCall = 0;
     }
 
