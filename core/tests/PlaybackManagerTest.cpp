@@ -101,8 +101,7 @@ CKVFeatureControls& Options() { return *CKVFeatureControls::GetInstance(); }
 std::vector<Row> CommandTable() {
     using D = KVDocument;
     return {
-        // Application options and recognition ("RecognizeFeatures" runs a whole recognition:
-        // JournalReplayTest).
+        // Application options and recognition ("RecognizeFeatures" closes the table).
         Option(L"SetAutomaticFeatureRecognition 0", &D::m_bRecognizeAutomaticFeatures, 0, L"AutomaticFeatureExtraction"),
         Option(L"SetInteractiveFeatureRecognition 0", &D::m_bRecognizeInteractiveFeatures, 0,
                L"InteractiveFeatureExtraction"),
@@ -279,6 +278,16 @@ std::vector<Row> CommandTable() {
         Reaches(L"IASetInteractiveRecogStateInDlg", 0, {}),
         Reaches(L"CPropertyPageDialog::OnCancel", 0, {}),
         Reaches(L"ResizeFeature", 0, {}),
+
+        // Last, since it starts a recognition of the plate: the recognition stays marked as
+        // playback after the command returns, as long as it waits for the page that drives it
+        // (JournalReplayTest compares a replayed run's features and solid with the recorded run's).
+        Checked(L"RecognizeFeatures", 1,
+                [] {
+                    EXPECT_EQ(g_pKVApp->GetRecognitionState(), 1) << "the recognition is in progress";
+                    EXPECT_EQ(g_pKVApp->GetJournalManager()->GetMacroPlaybackStatus(), 1);
+                    g_pKVApp->GetJournalManager()->ResetMacroPlaybackStatus();
+                }),
     };
 }
 
@@ -306,7 +315,7 @@ TEST_F(PlaybackCommands, EachCommandReachesItsOperationWithItsArgumentsAndAnswer
 }
 
 TEST_F(PlaybackCommands, EveryCommandTheDispatcherKnowsHasARowInTheTable) {
-    std::set<std::wstring> tabled = {L"RecognizeFeatures"};
+    std::set<std::wstring> tabled;
     for (const Row& row : CommandTable()) tabled.insert(SplitPlaybackCommand(row.text.c_str()).command.str());
     std::set<std::wstring> known;
     for (int i = 0; i < GetPlaybackCommandCount(); ++i) known.insert(GetPlaybackCommandName(i));

@@ -2,7 +2,8 @@
 // the loader starts it, a part of one solid opened in the host stand-in, and the recognition
 // API (options, automatic recognition, creation) rebuilding it as a base extrude with native
 // cut and boss extrudes whose solid has the imported volume. The records the run leaves in the
-// host's performance log and macro journal are pinned with their exact text.
+// host's performance log and macro journal are pinned with their exact text, and the journal
+// replays through the loader into the library loaded by path.
 //
 // The base feature is what recognition left of the solid taken as one boss extrude; a part
 // that is one extrusion from the start is taken whole, and a part whose remainder is no
@@ -13,6 +14,7 @@
 #include "platform/host/HostController.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/LoaderMacroReplay.h"
 #include "platform/kernel/Measure.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/MessageBox.h"
@@ -266,6 +268,44 @@ TEST_F(RecognizeEndToEnd, TheRunLeavesItsPerformanceRecordsAndJournalLines) {
                   L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"RecognizeFeatures\")",
                   L"'Korvath Block Commenting From This Line", L"#IF KORVAX_ENABLE_ZQAPI_CALLS THEN", L"#END IF",
                   L"'Korvath Block Commenting Up To This Line"}));
+}
+
+/// A DWORD value under the add-in's "General" settings key, as the registry file holds it now.
+std::optional<DWORD> StoredGeneralValue(const wchar_t* name) {
+    winplatform::ReloadRegistry();
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Zanthera\\Zanthera 2020\\Korvath\\General", 0, KEY_READ,
+                      &key) != 0)
+        return std::nullopt;
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    const bool read = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == 0 &&
+                      type == REG_DWORD;
+    RegCloseKey(key);
+    return read ? std::optional<DWORD>(value) : std::nullopt;
+}
+
+TEST_F(RecognizeEndToEnd, AJournalReplaysThroughTheLoaderIntoTheLibraryLoadedByPath) {
+    const auto part = testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005);
+    const Rebuild recorded = RebuildPart(part, L"Recorded");
+    ASSERT_EQ(recorded.created, 1) << m_host.LastCreationFailure(recorded.title);
+    std::vector<std::wstring> journal = NewMacroLines();
+    ASSERT_FALSE(journal.empty());
+    // An option line as the option setters write it, with its line feed.
+    journal.insert(journal.begin(), L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"SetBodyCheck 0\")\n");
+    ASSERT_EQ(StoredGeneralValue(L"PerformBodyCheck"), std::optional<DWORD>(1));
+
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Replayed").ok());
+    s_entries.onDocumentOpen(L"Replayed", true, false);
+    const std::size_t linesBefore = m_host.MacroLines().size();
+    const auto values = hoststandin::ReplayJournal(m_host, s_library, journal);
+    ASSERT_EQ(values.size(), journal.size());
+    ASSERT_TRUE(values[0].has_value() && values[1].has_value()) << "the option's and the recognition's callback lines";
+    EXPECT_EQ(*values[0], 1);
+    EXPECT_EQ(*values[1], 1) << "the replayed recognition of the reopened part started";
+    EXPECT_EQ(StoredGeneralValue(L"PerformBodyCheck"), std::optional<DWORD>(0));
+    EXPECT_EQ(m_host.MacroLines().size(), linesBefore) << "replayed commands record nothing again";
 }
 
 std::vector<std::string> g_progressTexts;
