@@ -1,7 +1,7 @@
 // CSweepSketchInfo: what the sweep manager keeps of one sketch of a recognised sweep: the
 // engine's sketch, whether its curve is straight, and for a curve that is not a line the
-// spline it was read as. Records are kept by value in a CArray; copies share the spline arrays,
-// which go with the last record that refers to them.
+// spline it was read as. Records are kept by value in a CArray; every copy owns a copy of the
+// spline arrays, so each array is freed once, by the record that holds it.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
@@ -18,14 +18,21 @@ public:
     CSweepSketchInfo() = default;
     /// The sketch (not owned), not yet analysed: not straight, no spline.
     explicit CSweepSketchInfo(QLMSweepSketch* sketch);
+    CSweepSketchInfo(const CSweepSketchInfo& other);
+    CSweepSketchInfo& operator=(const CSweepSketchInfo& other);
+    CSweepSketchInfo(CSweepSketchInfo&&) noexcept = default;
+    CSweepSketchInfo& operator=(CSweepSketchInfo&&) noexcept = default;
+    ~CSweepSketchInfo() = default;
 
     QLMSweepSketch* GetSketch() const { return m_pSketch; }
     unsigned char IsStraight() const { return m_bStraight; }
     void SetStraight(unsigned char straight) { m_bStraight = straight; }
 
     /// The spline of a curve that is not a line: the header (values per point, order, point
-    /// count and a fourth value), the knots, the control-point coordinates and the points.
-    /// The record takes them over; a line has none.
+    /// count and a fourth value), the knots (point count + order of them), the control-point
+    /// coordinates (point count x values per point) and the points (point count). The record
+    /// takes them over; a line has none. Without a header the other arrays are dropped, since
+    /// nothing would say how long they are.
     void SetSpline(std::unique_ptr<int[]> header, std::unique_ptr<double[]> knots,
                    std::unique_ptr<double[]> controlPoints, std::unique_ptr<FRPosition[]> points);
 
@@ -40,10 +47,10 @@ public:
 private:
     QLMSweepSketch* m_pSketch = nullptr;
     unsigned char m_bStraight = 0;
-    std::shared_ptr<int[]> m_pHeader;
-    std::shared_ptr<double[]> m_pKnots;
-    std::shared_ptr<double[]> m_pControlPoints;
-    std::shared_ptr<FRPosition[]> m_pPoints;
+    std::unique_ptr<int[]> m_pHeader;
+    std::unique_ptr<double[]> m_pKnots;
+    std::unique_ptr<double[]> m_pControlPoints;
+    std::unique_ptr<FRPosition[]> m_pPoints;
 };
 
 /// Empties the records and adds one per sketch of the list, in order; stops at the first null

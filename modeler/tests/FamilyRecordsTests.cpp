@@ -1,7 +1,7 @@
 // The rib construction record as interactive rib recognition starts to fill it. The sweep
-// sketch records: copies share the spline arrays and the last record frees them
-// (the sanitizer build sees a leak or a double free), and the rebuild of the records from the
-// engine's sketch list, which stops at the first null sketch.
+// sketch records: every copy owns a copy of the spline arrays and frees it once (the sanitizer
+// build sees a leak or a double free), and the rebuild of the records from the engine's sketch
+// list, which stops at the first null sketch.
 #include "modeler/CSweepSketchInfo.h"
 #include "modeler/FamilyLists.h"
 #include "modeler/RibConstructionData.h"
@@ -46,24 +46,54 @@ TEST(SweepSketchRecord, ANewRecordHasNoSketchAndNoSpline) {
     EXPECT_EQ(empty.GetPointCount(), 0);
 }
 
-TEST(SweepSketchRecord, CopiesShareTheSplineAndTheLastOneFreesIt) {
+TEST(SweepSketchRecord, EveryCopyOwnsItsSplineAndOutlivesTheOriginal) {
     std::array<int, 4> storage{};
     std::optional<CSweepSketchInfo> original(SplineRecord(FakeSketch(storage, 0)));
+    original->SetStraight(1);
     CSweepSketchInfo assigned;
     assigned = *original;
     const CSweepSketchInfo copied(assigned);
-    EXPECT_EQ(assigned.GetSketch(), FakeSketch(storage, 0));
-    EXPECT_EQ(assigned.GetPointCount(), 3);
-    EXPECT_EQ(copied.GetPoints(), original->GetPoints());
-    EXPECT_EQ(copied.GetKnots(), original->GetKnots());
-    // The first record goes; the copies still read its spline.
+    for (const CSweepSketchInfo* copy : {static_cast<const CSweepSketchInfo*>(&assigned), &copied}) {
+        EXPECT_EQ(copy->GetSketch(), FakeSketch(storage, 0));
+        EXPECT_EQ(copy->IsStraight(), 1);
+        EXPECT_EQ(copy->GetPointCount(), 3);
+        EXPECT_NE(copy->GetPoints(), original->GetPoints()) << "a copy of its own, not a share";
+        EXPECT_NE(copy->GetKnots(), original->GetKnots());
+        EXPECT_NE(copy->GetControlPoints(), original->GetControlPoints());
+        EXPECT_EQ(copy->GetKnots()[6], original->GetKnots()[6]);
+        EXPECT_EQ(copy->GetControlPoints()[8], original->GetControlPoints()[8]);
+    }
     original.reset();
     EXPECT_EQ(copied.GetPointCount(), 3);
     EXPECT_DOUBLE_EQ(copied.GetPoints()[2].y(), 4.0);
-    // A new spline of one record leaves the other's as it was.
+    // A new spline of one record leaves the other's as it was; a record assigned to itself
+    // keeps its spline.
     assigned.SetSpline(nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(assigned.GetPointCount(), 0);
+    EXPECT_EQ(assigned.GetPoints(), nullptr);
     EXPECT_EQ(copied.GetPointCount(), 3);
+    CSweepSketchInfo self = copied;
+    const CSweepSketchInfo& alias = self;
+    self = alias;
+    EXPECT_EQ(self.GetPointCount(), 3);
+    EXPECT_DOUBLE_EQ(self.GetPoints()[1].x(), 1.0);
+}
+
+TEST(SweepSketchRecord, ASplineWithoutItsPointsCopiesWhatItHas) {
+    CSweepSketchInfo record;
+    auto header = std::make_unique<int[]>(4);
+    header[0] = 3;
+    header[1] = 2;
+    header[2] = 1;
+    record.SetSpline(std::move(header), std::make_unique<double[]>(3), std::make_unique<double[]>(3), nullptr);
+    const CSweepSketchInfo copy(record);
+    EXPECT_EQ(copy.GetPointCount(), 1);
+    EXPECT_NE(copy.GetKnots(), nullptr);
+    EXPECT_EQ(copy.GetPoints(), nullptr);
+    // Arrays without a header to say how long they are are not kept.
+    record.SetSpline(nullptr, std::make_unique<double[]>(3), nullptr, std::make_unique<FRPosition[]>(2));
+    EXPECT_EQ(record.GetKnots(), nullptr);
+    EXPECT_EQ(record.GetPoints(), nullptr);
 }
 
 TEST(SweepSketchRecord, RecordsInAnArraySurviveGrowthAndRemoval) {
