@@ -13,6 +13,8 @@
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/windows/HtmlHelp.h"
+#include "platform/windows/Registry.h"
+#include "platform/windows/WinError.h"
 
 #include <functional>
 
@@ -285,6 +287,39 @@ TEST_F(OptionsDialogs, ThePageShownWhenOkIsPressedKeepsItsChanges) {
     EXPECT_EQ(CKVFeatureControls::GetInstance()->GetAutoDimScheme(), 1);
     EXPECT_EQ(StoredValue(kGeneral, L"EnableAutoDimension"), L"dword 1");
     EXPECT_EQ(StoredValue(kGeneral, L"DimensionScheme"), L"dword 1");
+}
+
+TEST_F(OptionsDialogs, TheSheetShowsTheSettingsASessionLoadedAndStoresWhatTheUserChanged) {
+    // A new session that finds the user's settings of an earlier one in the registry.
+    ASSERT_EQ(UnInitializeApp(), 1);
+    CKVFeatureControls::DiscardInstance();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kGeneral, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::pair<const wchar_t*, DWORD> stored[] = {
+        {L"PerformBodyCheck", 0}, {L"EnableAutoDimension", 1}, {L"DimensionScheme", 2}, {L"CombineHolesAutomatic", 0}};
+    for (const auto& [name, value] : stored)
+        ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(Start(), 1);
+
+    KVOptionsDlg dialog;
+    Run<KVOptionsDlg>(dialog, [&](KVOptionsDlg& shown) {
+        AfxSelectTreeItem(shown.m_Tree, TreeItem(shown, 1));
+        EXPECT_TRUE(Checked(shown.m_DimPage, 1327)) << "automatic dimensions on";
+        EXPECT_TRUE(Checked(shown.m_DimPage, 1326)) << "the stored scheme";
+        AfxPressButton(shown.m_DimPage, 1325);
+        AfxSelectTreeItem(shown.m_Tree, TreeItem(shown, 3));
+        EXPECT_TRUE(Checked(shown.m_AdvSettingPage, 1208)) << "the body check is skipped";
+        EXPECT_FALSE(Checked(shown.m_AdvSettingPage, 1331)) << "holes are not combined";
+        AfxPressButton(shown.m_AdvSettingPage, 1208);
+    });
+    EXPECT_EQ(KVDocument::m_bPerformBodyCheck, 1);
+    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetAutoDimScheme(), 1);
+    EXPECT_EQ(StoredValue(kGeneral, L"PerformBodyCheck"), L"dword 1");
+    EXPECT_EQ(StoredValue(kGeneral, L"DimensionScheme"), L"dword 1");
+    EXPECT_EQ(StoredValue(kGeneral, L"EnableAutoDimension"), L"dword 1");
+    EXPECT_EQ(StoredValue(kGeneral, L"CombineHolesAutomatic"), L"dword 0") << "left as it was loaded";
 }
 
 TEST_F(OptionsDialogs, HiddenGeneralCheckBoxesStillHandTheirValuesOn) {
