@@ -241,6 +241,14 @@ TEST_F(HoleFeature, EachKindCutsTheSolidItsValuesDescribe) {
              return h;
          },
          testsupport::plateWithTaperedHole(kLength, kWidth, kThickness, 0.005, 0.003)},
+        {"counterdrilled",
+         [&](KVDocument* d) {
+             auto* h = new CCounterDrilledHole(nullptr, d);
+             h->SetDiameter(2 * r), h->SetDepth(kThickness), h->SetCounterdrillDiameter(0.012);
+             h->SetCounterdrillDepth(0.003), h->SetCounterdrillAngle(kDrill);
+             return h;
+         },
+         testsupport::plateWithCounterdrilledHole(kLength, kWidth, kThickness, r, 0.006, 0.003)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,6 +263,7 @@ TEST_F(HoleFeature, EachKindCutsTheSolidItsValuesDescribe) {
         auto expected = kernel::preciseVolume(c.expected);
         ASSERT_TRUE(expected.ok());
         EXPECT_TRUE(testsupport::relativelyNear(Volume(), *expected, 1e-6));
+        EXPECT_EQ(PartBody().check(), 1);
         EXPECT_EQ(BodyFaceCount(), static_cast<int>(kernel::facesOf(c.expected).size()));
     }
 }
