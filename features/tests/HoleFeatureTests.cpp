@@ -249,6 +249,14 @@ TEST_F(HoleFeature, EachKindCutsTheSolidItsValuesDescribe) {
              return h;
          },
          testsupport::plateWithCounterdrilledHole(kLength, kWidth, kThickness, r, 0.006, 0.003)},
+        {"counterbored drilled",
+         [&](KVDocument* d) {
+             auto* h = new CCBoredDrilledHole(nullptr, d);
+             h->SetDiameter(2 * r), h->SetDepth(0.007), h->SetCounterboreDiameter(0.012);
+             h->SetCounterboreDepth(0.003), h->SetDrillAngle(kDrill);
+             return h;
+         },
+         testsupport::plateWithDrilledCounterboredHole(kLength, kWidth, kThickness, r, 0.007, 0.006, 0.003)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

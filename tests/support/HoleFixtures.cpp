@@ -137,6 +137,22 @@ kernel::Shape plateWithBlindCounterboredHole(double length, double width, double
               name);
 }
 
+kernel::Shape plateWithDrilledCounterboredHole(double length, double width, double thickness, double holeRadius,
+                                               double holeDepth, double boreRadius, double boreDepth) {
+  const char* name = "plateWithDrilledCounterboredHole";
+  const double shoulder = thickness - holeDepth;
+  return done(cut(plate(length, width, thickness),
+                  revolvedTool(length / 2, width / 2,
+                               {{shoulder - drillConeLength(holeRadius, 0.0), 0.0},
+                                {shoulder, holeRadius},
+                                {thickness - boreDepth, holeRadius},
+                                {thickness - boreDepth, boreRadius},
+                                {2 * thickness, boreRadius}},
+                               name),
+                  name),
+              name);
+}
+
 kernel::Shape plateWithCounterdrilledHole(double length, double width, double thickness, double holeRadius,
                                           double drillRadius, double drillDepth) {
   const char* name = "plateWithCounterdrilledHole";

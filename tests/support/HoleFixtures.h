@@ -27,6 +27,11 @@ kernel::Shape plateWithFlatDrilledHole(double length, double width, double thick
 kernel::Shape plateWithBlindCounterboredHole(double length, double width, double thickness, double holeRadius,
                                              double holeDepth, double boreRadius, double boreDepth);
 
+/// The same counterbore over a hole holeDepth deep to its shoulder, ending in a drill point
+/// of 118 degrees.
+kernel::Shape plateWithDrilledCounterboredHole(double length, double width, double thickness, double holeRadius,
+                                               double holeDepth, double boreRadius, double boreDepth);
+
 /// A counterdrill of drillRadius and drillDepth at the top face, narrowing in a cone of 118
 /// degrees to a through hole of holeRadius.
 kernel::Shape plateWithCounterdrilledHole(double length, double width, double thickness, double holeRadius,
