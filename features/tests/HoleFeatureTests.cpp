@@ -273,6 +273,19 @@ TEST_F(HoleFeature, EachKindCutsTheSolidItsValuesDescribe) {
         EXPECT_TRUE(testsupport::relativelyNear(Volume(), *expected, 1e-6));
         EXPECT_EQ(PartBody().check(), 1);
         EXPECT_EQ(BodyFaceCount(), static_cast<int>(kernel::facesOf(c.expected).size()));
+
+        // A clone of the same hole, created in a fresh session, cuts the same solid.
+        SetUpFresh();
+        std::unique_ptr<CHoleFeature> original(c.make(document));
+        PlaceAtTopCentre(*original);
+        CFeature* raw = nullptr;
+        ASSERT_EQ(original->Clone(raw), 1);
+        original.reset();
+        auto* clone = dynamic_cast<CHoleFeature*>(raw);
+        ASSERT_NE(clone, nullptr);
+        ASSERT_EQ(Create(clone), 1);
+        EXPECT_TRUE(testsupport::relativelyNear(Volume(), *expected, 1e-6)) << "the clone";
+        EXPECT_EQ(PartBody().check(), 1);
     }
 }
 
