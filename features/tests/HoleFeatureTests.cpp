@@ -257,6 +257,29 @@ TEST_F(HoleFeature, EachKindCutsTheSolidItsValuesDescribe) {
              return h;
          },
          testsupport::plateWithDrilledCounterboredHole(kLength, kWidth, kThickness, r, 0.007, 0.006, 0.003)},
+        {"countersunk drilled",
+         [&](KVDocument* d) {
+             auto* h = new CCSunkDrilledHole(nullptr, d);
+             h->SetDiameter(2 * r), h->SetDepth(0.007), h->SetCountersinkDiameter(0.014);
+             h->SetCountersinkAngle(kPi / 2), h->SetDrillAngle(kDrill);
+             return h;
+         },
+         testsupport::plateWithDrilledCountersunkHole(kLength, kWidth, kThickness, r, 0.007, 0.007, kPi / 2)},
+        {"counterdrilled drilled",
+         [&](KVDocument* d) {
+             auto* h = new CCtrDrillDrilledHole(nullptr, d);
+             h->SetDiameter(2 * r), h->SetDepth(0.007), h->SetCounterdrillDiameter(0.012);
+             h->SetCounterdrillDepth(0.002), h->SetCounterdrillAngle(kDrill), h->SetDrillAngle(kDrill);
+             return h;
+         },
+         testsupport::plateWithDrilledCounterdrilledHole(kLength, kWidth, kThickness, r, 0.007, 0.006, 0.002)},
+        {"tapered drilled",
+         [&](KVDocument* d) {
+             auto* h = new CTaperedDrillHole(nullptr, d);
+             h->SetDiameter(0.010), h->SetSecondDiameter(0.006), h->SetDepth(0.007), h->SetDrillAngle(kDrill);
+             return h;
+         },
+         testsupport::plateWithDrilledTaperedHole(kLength, kWidth, kThickness, 0.005, 0.003, 0.007)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
