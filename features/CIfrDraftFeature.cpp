@@ -111,8 +111,8 @@ int CIfrDraftFeature::CreateInModeller() {
 
     CFeatureCountCheck check(document);
     const HRESULT status = model->InsertDraft(m_dAngle, m_nDirectionFlag, m_nOption3, m_nOption4, m_nOption5);
-    if (FAILED(status)) return 0;
+    // S_FALSE is the host's refusal: no draft was made, which is no feature-count failure.
+    if (status != S_OK) return 0;
     document->SetCurrentFeatureName();
-    // The host's S_FALSE is its refusal: no draft was made.
-    return check.Finish(status == S_OK);
+    return check.Finish(true);
 }

@@ -1,11 +1,14 @@
-// CIfrExtrudeFeature with the accessors and creation steps both descriptions share, and
+// CIfrFaceExtrudeFeature with the accessors and creation steps both descriptions share, and
 // CIfrBossExtrudeFeature and CIfrCutExtrudeFeature: creation in the host, the cut's
-// re-evaluation of its end condition, the exchange of the two faces and cloning.
+// re-evaluation of its end condition, the exchange of the two faces and cloning. Then the
+// sketch-based CIfrExtrudeFeature and its boss and cut kinds.
 #include "features/CIfrExtrudeFeature.h"
 
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
 #include "features/CSketch.h"
+#include "features/HostHistoryRollback.h"
+#include "features/RibProfileSketch.h"
 #include "geometry/FRConstants.h"
 #include "geometry/FRParPosition.h"
 #include "modeler/FacePredicates.h"
@@ -14,7 +17,9 @@
 #include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IFeature.h"
+#include "platform/host/IFeatureManager.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/IZanthec.h"
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_SURFACE.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
@@ -58,9 +63,9 @@ private:
 
 }  // namespace
 
-// ---- CIfrExtrudeFeature ----------------------------------------------------------------------
+// ---- CIfrFaceExtrudeFeature ----------------------------------------------------------------------
 
-CIfrExtrudeFeature::~CIfrExtrudeFeature() {
+CIfrFaceExtrudeFeature::~CIfrFaceExtrudeFeature() {
     delete[] m_pProfileFaces;
     delete[] m_pEndFaces;
     m_pProfileFaces = nullptr;
@@ -69,120 +74,120 @@ CIfrExtrudeFeature::~CIfrExtrudeFeature() {
     m_pOwnSketch = nullptr;
 }
 
-int CIfrExtrudeFeature::GetStartFace(MOD_FACE& face) {
+int CIfrFaceExtrudeFeature::GetStartFace(MOD_FACE& face) {
     face = m_ProfileFace;
     return 1;
 }
 
-int CIfrExtrudeFeature::GetEndFace(MOD_FACE& face) {
+int CIfrFaceExtrudeFeature::GetEndFace(MOD_FACE& face) {
     face = m_EndFace;
     return 1;
 }
 
-int CIfrExtrudeFeature::SetExtrudeDepth(double depth) {
+int CIfrFaceExtrudeFeature::SetExtrudeDepth(double depth) {
     if (depth < 0.0) return 0;
     m_dDepth = depth;
     return 1;
 }
 
-int CIfrExtrudeFeature::SetProfileFace(MOD_FACE face) {
+int CIfrFaceExtrudeFeature::SetProfileFace(MOD_FACE face) {
     m_ProfileFace = face;
     return 1;
 }
 
-int CIfrExtrudeFeature::AllocProfileFaces(MOD_FACE* const& faces) {
+int CIfrFaceExtrudeFeature::AllocProfileFaces(MOD_FACE* const& faces) {
     return CopyFaceArray(faces, m_nProfileCount, m_pProfileFaces);
 }
 
-int CIfrExtrudeFeature::AllocEndFaces(MOD_FACE* const& faces) {
+int CIfrFaceExtrudeFeature::AllocEndFaces(MOD_FACE* const& faces) {
     return CopyFaceArray(faces, m_nProfileCount, m_pEndFaces);
 }
 
-int CIfrExtrudeFeature::GetProfileFaces(MOD_FACE*& faces) {
+int CIfrFaceExtrudeFeature::GetProfileFaces(MOD_FACE*& faces) {
     if (m_pProfileFaces == nullptr) return 0;
     faces = m_pProfileFaces;
     return 1;
 }
 
-int CIfrExtrudeFeature::GetEndFaces(MOD_FACE*& faces) {
+int CIfrFaceExtrudeFeature::GetEndFaces(MOD_FACE*& faces) {
     if (m_pEndFaces == nullptr) return 0;
     faces = m_pEndFaces;
     return 1;
 }
 
-int CIfrExtrudeFeature::SetDraftFlag(int draftFlag) {
+int CIfrFaceExtrudeFeature::SetDraftFlag(int draftFlag) {
     m_bDraft = draftFlag;
     return 1;
 }
 
-int CIfrExtrudeFeature::GetDraftFlag(int& draftFlag) {
+int CIfrFaceExtrudeFeature::GetDraftFlag(int& draftFlag) {
     draftFlag = m_bDraft;
     return 1;
 }
 
-int CIfrExtrudeFeature::SetFaceAngle(double faceAngle) {
+int CIfrFaceExtrudeFeature::SetFaceAngle(double faceAngle) {
     m_dFaceAngle = faceAngle;
     return 1;
 }
 
-int CIfrExtrudeFeature::GetFaceAngle(double& faceAngle) {
+int CIfrFaceExtrudeFeature::GetFaceAngle(double& faceAngle) {
     faceAngle = m_dFaceAngle;
     return 1;
 }
 
-int CIfrExtrudeFeature::GetDepth(double& depth) {
+int CIfrFaceExtrudeFeature::GetDepth(double& depth) {
     depth = m_dDepth;
     return 1;
 }
 
-int CIfrExtrudeFeature::SetUpToVertex(int upToVertex) {
+int CIfrFaceExtrudeFeature::SetUpToVertex(int upToVertex) {
     m_bUpToVertex = upToVertex;
     m_iEndCondition = upToVertex == 1 ? 2 : 0;
     return 1;
 }
 
-int CIfrExtrudeFeature::GetUpToVertex(int& upToVertex) {
+int CIfrFaceExtrudeFeature::GetUpToVertex(int& upToVertex) {
     upToVertex = m_bUpToVertex;
     return 1;
 }
 
-int CIfrExtrudeFeature::SetUpToFace(MOD_FACE face) {
+int CIfrFaceExtrudeFeature::SetUpToFace(MOD_FACE face) {
     m_UpToFace = face;
     return 1;
 }
 
-int CIfrExtrudeFeature::GetUpToFace(MOD_FACE& face) {
+int CIfrFaceExtrudeFeature::GetUpToFace(MOD_FACE& face) {
     face = m_UpToFace;
     return 1;
 }
 
-int CIfrExtrudeFeature::SetFeatureBody(MOD_BODY body) {
+int CIfrFaceExtrudeFeature::SetFeatureBody(MOD_BODY body) {
     m_FeatureBody = body;
     return 1;
 }
 
-int CIfrExtrudeFeature::GetFeatureBody(MOD_BODY& body) {
+int CIfrFaceExtrudeFeature::GetFeatureBody(MOD_BODY& body) {
     body = m_FeatureBody;
     return 1;
 }
 
-int CIfrExtrudeFeature::SetEndFace(MOD_FACE face) {
+int CIfrFaceExtrudeFeature::SetEndFace(MOD_FACE face) {
     m_EndFace = face;
     return 1;
 }
 
-int CIfrExtrudeFeature::SetOwnSketch(CSketch* sketch) {
+int CIfrFaceExtrudeFeature::SetOwnSketch(CSketch* sketch) {
     if (sketch != m_pOwnSketch) delete m_pOwnSketch;
     m_pOwnSketch = sketch;
     return 1;
 }
 
-int CIfrExtrudeFeature::SetOwnSketchFlag(int ignored) {
+int CIfrFaceExtrudeFeature::SetOwnSketchFlag(int ignored) {
     m_bOwnSketch = 1;
     return 1;
 }
 
-void CIfrExtrudeFeature::CopyDescriptionTo(CIfrExtrudeFeature& copy) {
+void CIfrFaceExtrudeFeature::CopyDescriptionTo(CIfrFaceExtrudeFeature& copy) {
     copy.m_ProfileFace = m_ProfileFace;
     copy.m_bDraft = m_bDraft;
     copy.m_dFaceAngle = m_dFaceAngle;
@@ -199,7 +204,7 @@ void CIfrExtrudeFeature::CopyDescriptionTo(CIfrExtrudeFeature& copy) {
     }
 }
 
-int CIfrExtrudeFeature::ExchangeOpposedFaces() {
+int CIfrFaceExtrudeFeature::ExchangeOpposedFaces() {
     FRPosition profilePoint;
     FRPosition endPoint;
     FRUnitVector profileNormal;
@@ -213,7 +218,7 @@ int CIfrExtrudeFeature::ExchangeOpposedFaces() {
     return 1;
 }
 
-int CIfrExtrudeFeature::PrepareReferenceOrOwnSketch(KVDocument* document, CAutomaticRecogMgr* manager,
+int CIfrFaceExtrudeFeature::PrepareReferenceOrOwnSketch(KVDocument* document, CAutomaticRecogMgr* manager,
                                                     CComPtr<IFeature>& reference) {
     if (m_iEndCondition == kUpToSurface) {
         // The reference for an up-to-surface extrude: a plane on a planar end face, else a surface.
@@ -244,7 +249,7 @@ int CIfrExtrudeFeature::PrepareReferenceOrOwnSketch(KVDocument* document, CAutom
     return 1;
 }
 
-int CIfrExtrudeFeature::DrawProfileSketch(CAutomaticRecogMgr* manager, int reverseArcs, bool& secondUsed) {
+int CIfrFaceExtrudeFeature::DrawProfileSketch(CAutomaticRecogMgr* manager, int reverseArcs, bool& secondUsed) {
     secondUsed = false;
     if (m_bMultiProfile == 0 || m_nProfileCount <= 1) {
         if (manager->CreateSketchOnFace(m_ProfileFace, reverseArcs) == 1) return 1;
@@ -258,7 +263,7 @@ int CIfrExtrudeFeature::DrawProfileSketch(CAutomaticRecogMgr* manager, int rever
     return 1;
 }
 
-int CIfrExtrudeFeature::SelectReferenceForEnd(CAutomaticRecogMgr* manager, CComPtr<IFeature>& reference) {
+int CIfrFaceExtrudeFeature::SelectReferenceForEnd(CAutomaticRecogMgr* manager, CComPtr<IFeature>& reference) {
     if (m_iEndCondition != kUpToSurface) return 1;
     IFeature* raw = reference.p;
     return IsPlanarFace(m_EndFace) ? manager->SelectReferencePlane(raw) : manager->SelectReferenceSurface(raw);
@@ -438,3 +443,90 @@ int CIfrCutExtrudeFeature::FaceHasMaterialBeyond(const MOD_FACE& face) {
 }
 
 int CIfrCutExtrudeFeature::SwapStartAndEndFaces() { return ExchangeOpposedFaces(); }
+
+// ---- CIfrExtrudeFeature and its kinds ---------------------------------------------------------
+
+CIfrExtrudeFeature::CIfrExtrudeFeature(CSketch* sketch, const double& depth, const double& draftAngle,
+                                       const FRUnitVector& direction)
+    : m_dDepth(depth), m_dDraftAngle(draftAngle), m_pProfileSketch(sketch), m_ExtrudeDirection(direction) {}
+
+CIfrExtrudeFeature::~CIfrExtrudeFeature() {
+    delete m_pProfileSketch;
+    m_pProfileSketch = nullptr;
+}
+
+int CIfrExtrudeFeature::CreateAndSelectSketch() {
+    if (m_pProfileSketch == nullptr || m_pProfileSketch->CreateInModeller() == 0) return 0;
+    return m_pProfileSketch->Select();
+}
+
+int CIfrExtrudeFeature::GetSketchDirectionFlag(short& flag) {
+    if (m_pProfileSketch == nullptr) return 0;
+    // The host reverses from its sketch's z axis, which runs against the sketch normal on the
+    // plane the sketch was created on.
+    const FRUnitVector axis =
+        m_pProfileSketch->IsCreated() != 0 ? HostSketchAxis(*m_pProfileSketch) : -m_pProfileSketch->GetNormal();
+    const double d = m_ExtrudeDirection % axis;
+    if (1.0 - FR_RESABS < d && d < 1.0 + FR_RESABS) {
+        flag = 0;
+    } else if (-1.0 - FR_RESABS < d && d < -1.0 + FR_RESABS) {
+        flag = 1;
+    }
+    return 1;
+}
+
+int CIfrExtrudeFeature::CreateExtrusion(int boss) {
+    KVDocument* document = CurrentDocument();
+    IZanthec* host = g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr;
+    if (document == nullptr || host == nullptr || m_pProfileSketch == nullptr) return 0;
+    CComPtr<IModelDoc> active;
+    if (host->GetActiveDocument(&active) != S_OK || !active) return 0;
+    CComPtr<IFeatureManager> features;
+    if (active->GetFeatureManager(&features) != S_OK || !features) return 0;
+    const long historyBefore = HostHistoryLength(active);
+    if (CreateAndSelectSketch() == 0) {
+        TrimHostHistory(active, historyBefore);
+        return 0;
+    }
+    short directionFlag = 0;
+    if (boss == 1) {
+        GetSketchDirectionFlag(directionFlag);
+    } else {
+        directionFlag = m_pProfileSketch->GetSideFlag() != 0 ? 1 : 0;
+    }
+    const SHORT outward = m_dDraftAngle < 0.0 ? 1 : 0;
+    const double draft = m_dDraftAngle > 0.0 ? m_dDraftAngle : -m_dDraftAngle;
+    CComPtr<IFeature> made;
+    HRESULT status = S_FALSE;
+    if (boss == 1) {
+        status = features->CreateBossExtrusion(1, 0, directionFlag, 0, 0, m_dDepth, 0.0, 1, 0, outward, 0, draft, 0.0,
+                                               0, 0, 0, 0, 1, 1, 1, &made);
+    } else {
+        status = features->CreateCutExtrusion(1, 0, directionFlag, 0, 0, m_dDepth, 0.0, 1, 0, outward, 0, draft, 0.0,
+                                              0, 0, 0, 0, 0, 1, 1, &made);
+    }
+    if (status != S_OK || !made) {
+        // The sketch drawn for the refused extrusion goes again, and the description is not
+        // named after it.
+        TrimHostHistory(active, historyBefore);
+        return 0;
+    }
+    document->SetCurrentFeatureName();
+    return 1;
+}
+
+CIfrBossExtrudeFeature2::CIfrBossExtrudeFeature2(CSketch* sketch, const double& depth, const double& draftAngle,
+                                                 const FRUnitVector& direction)
+    : CIfrExtrudeFeature(sketch, depth, draftAngle, direction) {}
+
+CIfrBossExtrudeFeature2::~CIfrBossExtrudeFeature2() = default;
+
+int CIfrBossExtrudeFeature2::CreateInModeller() { return CreateExtrusion(1); }
+
+CIfrCutExtrudeFeature2::CIfrCutExtrudeFeature2(CSketch* sketch, const double& depth, const double& draftAngle,
+                                               const FRUnitVector& direction)
+    : CIfrExtrudeFeature(sketch, depth, draftAngle, direction) {}
+
+CIfrCutExtrudeFeature2::~CIfrCutExtrudeFeature2() = default;
+
+int CIfrCutExtrudeFeature2::CreateInModeller() { return CreateExtrusion(0); }

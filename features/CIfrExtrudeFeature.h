@@ -1,11 +1,15 @@
-// CIfrBossExtrudeFeature and CIfrCutExtrudeFeature: the description of one recognised boss or
-// cut extrude: its profile face (or faces), end face, end condition, depth and draft. When the
-// document creates its features, the description draws its profile sketch (or its own sketch)
-// and has the document's automatic recognition manager make the host extrude from it.
-// CIfrExtrudeFeature holds what the two twins share.
+// The extrude descriptions. CIfrBossExtrudeFeature and CIfrCutExtrudeFeature describe one
+// recognised boss or cut extrude: its profile face (or faces), end face, end condition, depth
+// and draft. When the document creates its features, the description draws its profile sketch
+// (or its own sketch) and has the document's automatic recognition manager make the host
+// extrude from it; CIfrFaceExtrudeFeature holds what the two twins share.
+// CIfrExtrudeFeature, with its kinds CIfrBossExtrudeFeature2 and CIfrCutExtrudeFeature2, is the
+// extrude of generic extrude generation: it comes with a ready profile sketch, a depth, a
+// signed draft angle and a direction, and creates its boss or cut with one feature-manager call.
 #pragma once
 
 #include "features/CIfrFeature.h"
+#include "geometry/FRUnitVector.h"
 #include "platform/com/CComPtr.h"
 #include "platform/host/IFeature.h"
 #include "platform/modeler/MODENT_LIST.h"
@@ -16,10 +20,10 @@ class CSketch;
 class KVDocument;
 
 /// The fields, accessors and creation steps the boss and cut extrude descriptions share.
-class KORVAXFUNC_API CIfrExtrudeFeature : public CIfrFeature {
+class KORVAXFUNC_API CIfrFaceExtrudeFeature : public CIfrFeature {
 public:
     /// Frees the face arrays and deletes the own sketch.
-    ~CIfrExtrudeFeature() override;
+    ~CIfrFaceExtrudeFeature() override;
 
     int GetStartFace(MOD_FACE& face) override;
     int GetEndFace(MOD_FACE& face) override;
@@ -65,11 +69,11 @@ public:
     int m_nProfileCount = 0;
 
 protected:
-    CIfrExtrudeFeature() = default;
+    CIfrFaceExtrudeFeature() = default;
 
     /// The profile, draft, depth and up-to data (and the face arrays of a multi-profile
     /// extrude) into copy: what a clone keeps.
-    void CopyDescriptionTo(CIfrExtrudeFeature& copy);
+    void CopyDescriptionTo(CIfrFaceExtrudeFeature& copy);
     /// Exchanges two opposed planar faces, taking the draft from the new profile face when the
     /// extrude is drafted; 1 when exchanged.
     int ExchangeOpposedFaces();
@@ -103,7 +107,7 @@ protected:
     FRPosition m_UpToPoint;
 };
 
-class KORVAXFUNC_API CIfrBossExtrudeFeature : public CIfrExtrudeFeature {
+class KORVAXFUNC_API CIfrBossExtrudeFeature : public CIfrFaceExtrudeFeature {
 public:
     /// Default state: no faces, arrays or sketch, every number 0, up-to point at the origin.
     CIfrBossExtrudeFeature();
@@ -120,7 +124,7 @@ public:
     int Clone(CIfrFeature*& clone) override;
 };
 
-class KORVAXFUNC_API CIfrCutExtrudeFeature : public CIfrExtrudeFeature {
+class KORVAXFUNC_API CIfrCutExtrudeFeature : public CIfrFaceExtrudeFeature {
 public:
     /// Default state: no faces, arrays or sketch, every number 0, up-to point at the origin.
     CIfrCutExtrudeFeature();
@@ -148,4 +152,59 @@ public:
     /// 1 when rays cast from the planar face along its normal meet more of the part than the
     /// face itself.
     int FaceHasMaterialBeyond(const MOD_FACE& face);
+};
+
+/// An extrude from a sketch the description owns: depth along the direction, a signed draft
+/// (negative: outward). Its clone is the plain description.
+class KORVAXFUNC_API CIfrExtrudeFeature : public CIfrFeature {
+public:
+    /// Takes ownership of the sketch.
+    CIfrExtrudeFeature(CSketch* sketch, const double& depth, const double& draftAngle, const FRUnitVector& direction);
+    /// Deletes the sketch.
+    ~CIfrExtrudeFeature() override;
+    CIfrExtrudeFeature(const CIfrExtrudeFeature&) = delete;
+    CIfrExtrudeFeature& operator=(const CIfrExtrudeFeature&) = delete;
+
+    /// Creates the profile sketch in the host and selects it; 0 when either step fails.
+    int CreateAndSelectSketch();
+    /// 0 when the direction runs along the host sketch's z axis (against the sketch normal
+    /// before the sketch is created), 1 when against it; otherwise the flag is left as the
+    /// caller set it.
+    int GetSketchDirectionFlag(short& flag);
+
+    CSketch* GetProfileSketch() const { return m_pProfileSketch; }
+    double GetDepth() const { return m_dDepth; }
+    double GetDraftAngle() const { return m_dDraftAngle; }
+    const FRUnitVector& GetDirection() const { return m_ExtrudeDirection; }
+
+protected:
+    /// The sketch made and selected, then the feature manager's boss (1) or cut (0) extrusion,
+    /// the boss reversed by the direction flag, the cut by the sketch's side flag. 1 when the
+    /// host made the feature; otherwise 0, with what was drawn for it taken out of the history
+    /// again.
+    int CreateExtrusion(int boss);
+
+private:
+    double m_dDepth = 0.0;
+    double m_dDraftAngle = 0.0;
+    CSketch* m_pProfileSketch = nullptr;
+    FRUnitVector m_ExtrudeDirection;
+};
+
+class KORVAXFUNC_API CIfrBossExtrudeFeature2 : public CIfrExtrudeFeature {
+public:
+    CIfrBossExtrudeFeature2(CSketch* sketch, const double& depth, const double& draftAngle,
+                            const FRUnitVector& direction);
+    ~CIfrBossExtrudeFeature2() override;
+    /// The boss, reversed when the direction runs against the sketch normal.
+    int CreateInModeller() override;
+};
+
+class KORVAXFUNC_API CIfrCutExtrudeFeature2 : public CIfrExtrudeFeature {
+public:
+    CIfrCutExtrudeFeature2(CSketch* sketch, const double& depth, const double& draftAngle,
+                           const FRUnitVector& direction);
+    ~CIfrCutExtrudeFeature2() override;
+    /// The cut, reversed when the sketch's side flag is set.
+    int CreateInModeller() override;
 };

@@ -5,7 +5,7 @@
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
 #include "features/CSketch.h"
-#include "features/CSketchEntity.h"
+#include "features/HostHistoryRollback.h"
 #include "features/RibProfileSketch.h"
 #include "geometry/FRConstants.h"
 #include "platform/host/IModelDoc.h"
@@ -137,6 +137,7 @@ int CIfrRibFeature::CreateInModeller() {
     if (document == nullptr || document->GetModelDoc() == nullptr) return 0;
     FRUnitVector sketchNormal;
     CString sketchName;
+    const long historyBefore = HostHistoryLength(document->GetModelDoc());
     if (CreateSketchForRibs(m_RibFace, m_ProfileCoedges, sketchNormal, sketchName) == 0) return 0;
     const short flip = static_cast<short>(ComputeFlipSide(sketchNormal));
     const short drafted = Drafted(m_dRibDraftAngle) ? 1 : 0;
@@ -147,8 +148,8 @@ int CIfrRibFeature::CreateInModeller() {
     const HRESULT status = document->GetModelDoc()->InsertRib(1, 0, m_dThickness, m_iReferenceIndex, flip, drafted,
                                                               outward, m_dRibDraftAngle);
     const bool made = status == S_OK;
-    // A refused rib leaves no sketch of its own behind.
-    if (!made) DeleteRibSketch(sketchName);
+    // A refused rib leaves neither its sketch nor the plane made for it behind.
+    if (!made) TrimHostHistory(document->GetModelDoc(), historyBefore);
     return check.Finish(made);
 }
 
@@ -202,13 +203,6 @@ int CIfrRibNetworkFeature::ComputeFlip() const {
 }
 
 int CIfrRibNetworkFeature::Clone(CIfrFeature*& clone) {
-    clone = nullptr;
-    // The walls are drawn from lines; a sketch holding anything else is not copied.
-    if (m_pProfileSketch != nullptr) {
-        const CObList& entities = m_pProfileSketch->GetEntities();
-        for (POSITION at = entities.GetHeadPosition(); at != nullptr;)
-            if (dynamic_cast<CSketchLine*>(entities.GetNext(at)) == nullptr) return 0;
-    }
     auto* copy = new CIfrRibNetworkFeature;
     copy->m_Body = m_Body;
     copy->m_dThickness = m_dThickness;
@@ -216,16 +210,7 @@ int CIfrRibNetworkFeature::Clone(CIfrFeature*& clone) {
     copy->m_bDraftOutward = m_bDraftOutward;
     copy->m_dRibDraftAngle = m_dRibDraftAngle;
     copy->m_RibDirection = m_RibDirection;
-    if (m_pProfileSketch != nullptr) {
-        auto* sketch = new CSketch;
-        sketch->SetPlane(m_pProfileSketch->GetRootPoint(), m_pProfileSketch->GetNormal());
-        const CObList& entities = m_pProfileSketch->GetEntities();
-        for (POSITION at = entities.GetHeadPosition(); at != nullptr;) {
-            const auto* line = dynamic_cast<CSketchLine*>(entities.GetNext(at));
-            sketch->AddEntity(new CSketchLine(line->GetStart(), line->GetEnd(), nullptr));
-        }
-        copy->m_pProfileSketch = sketch;
-    }
+    if (m_pProfileSketch != nullptr) copy->m_pProfileSketch = m_pProfileSketch->Clone();
     int base = 1;
     GetBaseFlag(base);
     copy->SetBaseFlag(base);
@@ -236,7 +221,11 @@ int CIfrRibNetworkFeature::Clone(CIfrFeature*& clone) {
 int CIfrRibNetworkFeature::CreateInModeller() {
     KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
     if (document == nullptr || document->GetModelDoc() == nullptr || m_pProfileSketch == nullptr) return 0;
-    if (m_pProfileSketch->CreateInModeller() != 1) return 0;
+    const long historyBefore = HostHistoryLength(document->GetModelDoc());
+    if (m_pProfileSketch->CreateInModeller() != 1) {
+        TrimHostHistory(document->GetModelDoc(), historyBefore);
+        return 0;
+    }
     const short flip = static_cast<short>(ComputeFlip());
     m_pProfileSketch->Select();
     CFeatureCountCheck check(document);
@@ -245,7 +234,7 @@ int CIfrRibNetworkFeature::CreateInModeller() {
                                                                static_cast<short>(m_bDraftOutward), m_dRibDraftAngle, 1);
     const bool made = status == S_OK;
     if (!made) {
-        DeleteRibSketch(m_pProfileSketch->GetSketchName());
+        TrimHostHistory(document->GetModelDoc(), historyBefore);
         return check.Finish(false);
     }
     document->SetCurrentFeatureName();

@@ -29,6 +29,18 @@ int CIfrShellFeat::SetThickness(double thickness) {
     return 1;
 }
 
+int CIfrShellFeat::Clone(CIfrFeature*& clone) {
+    auto* copy = new CIfrShellFeat;
+    copy->m_LipFaces = m_LipFaces;
+    copy->m_LipFacePoints = m_LipFacePoints;
+    copy->m_dThickness = m_dThickness;
+    int base = 1;
+    GetBaseFlag(base);
+    copy->SetBaseFlag(base);
+    clone = copy;
+    return 1;
+}
+
 int CIfrShellFeat::CreateInModeller() {
     KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
     if (document == nullptr || document->GetModelDoc() == nullptr) return 0;

@@ -27,6 +27,8 @@ public:
     /// shell and names it; the feature-count check as for every creation. A point that picks
     /// no face, or a refused shell, gives 0 and leaves nothing selected.
     int CreateInModeller() override;
+    /// A shell description with the same lip faces, points and thickness.
+    int Clone(CIfrFeature*& clone) override;
 
 private:
     MODENT_LIST m_LipFaces;

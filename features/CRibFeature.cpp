@@ -3,6 +3,7 @@
 
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
+#include "features/HostHistoryRollback.h"
 #include "features/RibProfileSketch.h"
 #include "geometry/FRConstants.h"
 #include "platform/host/IModelDoc.h"
@@ -94,6 +95,7 @@ int CRibFeature::CreateInModeller() {
     CString sketchName;
     // The profile edges are drawn as the coedges of the rib's section.
     const MODENT_LIST& profile = m_RibEdges.num_ents() > 0 ? m_RibEdges : m_RibCoedges;
+    const long historyBefore = HostHistoryLength(document->GetModelDoc());
     if (CreateSketchForRibs(m_RibFace, profile, sketchNormal, sketchName) == 0) return 0;
     const short flip = static_cast<short>(NeedsFlip(sketchNormal));
     const bool drafted = m_dRibDraftAngle + FR_RESABS < 0.0 || m_dRibDraftAngle - FR_RESABS > 0.0;
@@ -105,7 +107,8 @@ int CRibFeature::CreateInModeller() {
                                                               m_dRibDraftAngle);
     const bool made = status == S_OK;
     if (!made) {
-        DeleteRibSketch(sketchName);
+        // Neither the sketch nor the plane made for it stays behind.
+        TrimHostHistory(document->GetModelDoc(), historyBefore);
         return check.Finish(false);
     }
     document->SetCurrentFeatureName();

@@ -74,6 +74,10 @@ protected:
         const double actual = Volume();
         if (std::fabs(actual - expected) > 1e-6 * expected)
             return testing::AssertionFailure() << "volume " << actual << " against the fixture's " << expected;
+        CComQIPtr<IPartDoc> part(model.p);
+        CComPtr<IBody2> body;
+        if (part) part->GetBody(&body);
+        if (!body || MOD_BODY(body.p).check() != 1) return testing::AssertionFailure() << "the part is no valid solid";
         return testing::AssertionSuccess();
     }
 

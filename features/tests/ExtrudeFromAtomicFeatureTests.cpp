@@ -117,7 +117,7 @@ struct Held {
     int upToVertex = -1;
 };
 
-Held HeldBy(CIfrExtrudeFeature& description) {
+Held HeldBy(CIfrFaceExtrudeFeature& description) {
     Held held;
     description.GetStartFace(held.profile);
     description.GetEndFace(held.end);
@@ -202,8 +202,8 @@ protected:
 
     /// The description of the feature, as the creation pass holds it: in the document's list
     /// and the current feature.
-    CIfrExtrudeFeature* Describe(AFS* afs) {
-        CIfrExtrudeFeature* description = nullptr;
+    CIfrFaceExtrudeFeature* Describe(AFS* afs) {
+        CIfrFaceExtrudeFeature* description = nullptr;
         if (afs->get_feature()->get_volume_type() == VOLUME_PROTRUSION) description = new CIfrBossExtrudeFeature(afs);
         else description = new CIfrCutExtrudeFeature(afs);
         document->GetFeatureList().AddTail(description);
@@ -296,7 +296,7 @@ TEST_F(AtomicFeatureDescription, RecognisedHoleBossAndPocketAreDescribedAndRebui
         SCOPED_TRACE(c.name);
         AFS* afs = Find(c.subType, c.volume);
         ASSERT_NE(afs, nullptr);
-        CIfrExtrudeFeature* description = Describe(afs);
+        CIfrFaceExtrudeFeature* description = Describe(afs);
         const Held held = HeldBy(*description);
         EXPECT_EQ(description->GetType(), c.type);
         EXPECT_TRUE(IsFaceAt(held.profile, c.profileZ, c.profileNz));
@@ -361,7 +361,7 @@ TEST_F(AtomicFeatureDescription, DraftedBossAndPocketCarryTheirWallsAngle) {
         SCOPED_TRACE(c.name);
         AFS* afs = Find(FEA_BLIND, c.volume);
         ASSERT_NE(afs, nullptr);
-        CIfrExtrudeFeature* description = Describe(afs);
+        CIfrFaceExtrudeFeature* description = Describe(afs);
         const Held held = HeldBy(*description);
         EXPECT_TRUE(IsFaceAt(held.profile, c.profileZ, c.profileNz));
         if (c.endIsProfile) {
@@ -416,7 +416,7 @@ TEST_F(AtomicFeatureDescription, BlindFeatureWithoutEndConditionCarriesItsOwnPro
         AFS* afs = Find(FEA_BLIND, c.volume);
         ASSERT_NE(afs, nullptr);
         ATOMIC_FORM_FEATURE* feature = afs->get_feature();
-        CIfrExtrudeFeature* description = Describe(afs);
+        CIfrFaceExtrudeFeature* description = Describe(afs);
         const Held held = HeldBy(*description);
         EXPECT_EQ(description->HasOwnSketch(), 1);
         ASSERT_NE(description->GetOwnSketch(), nullptr);
@@ -482,7 +482,7 @@ TEST_F(AtomicFeatureDescription, FallbackWithoutAProfileFaceMakesNoSketchAndCrea
         SCOPED_TRACE(c.name);
         AFS* afs = Find(FEA_BLIND, c.volume);
         ASSERT_NE(afs, nullptr);
-        CIfrExtrudeFeature* description = Describe(afs);
+        CIfrFaceExtrudeFeature* description = Describe(afs);
         const Held held = HeldBy(*description);
         EXPECT_EQ(description->HasOwnSketch(), 0);
         EXPECT_EQ(description->GetOwnSketch(), nullptr);
@@ -545,7 +545,7 @@ TEST_F(AtomicFeatureDescription, FeatureCountCheckAndHostRefusal) {
         if (c.ownSketch) SetMaximumDraft(1 * kDegree);
         AFS* afs = Find(FEA_BLIND, c.volume);
         ASSERT_NE(afs, nullptr);
-        CIfrExtrudeFeature* description = Describe(afs);
+        CIfrFaceExtrudeFeature* description = Describe(afs);
         ASSERT_EQ(description->HasOwnSketch(), c.ownSketch ? 1 : 0);
         document->m_nErrorCode = 77;
         // The first count is the one before the extrusion: stopping it at the first feature

@@ -241,6 +241,45 @@ TEST_F(HoleFeature, EachKindCutsTheSolidItsValuesDescribe) {
              return h;
          },
          testsupport::plateWithTaperedHole(kLength, kWidth, kThickness, 0.005, 0.003)},
+        {"counterdrilled",
+         [&](KVDocument* d) {
+             auto* h = new CCounterDrilledHole(nullptr, d);
+             h->SetDiameter(2 * r), h->SetDepth(kThickness), h->SetCounterdrillDiameter(0.012);
+             h->SetCounterdrillDepth(0.003), h->SetCounterdrillAngle(kDrill);
+             return h;
+         },
+         testsupport::plateWithCounterdrilledHole(kLength, kWidth, kThickness, r, 0.006, 0.003)},
+        {"counterbored drilled",
+         [&](KVDocument* d) {
+             auto* h = new CCBoredDrilledHole(nullptr, d);
+             h->SetDiameter(2 * r), h->SetDepth(0.007), h->SetCounterboreDiameter(0.012);
+             h->SetCounterboreDepth(0.003), h->SetDrillAngle(kDrill);
+             return h;
+         },
+         testsupport::plateWithDrilledCounterboredHole(kLength, kWidth, kThickness, r, 0.007, 0.006, 0.003)},
+        {"countersunk drilled",
+         [&](KVDocument* d) {
+             auto* h = new CCSunkDrilledHole(nullptr, d);
+             h->SetDiameter(2 * r), h->SetDepth(0.007), h->SetCountersinkDiameter(0.014);
+             h->SetCountersinkAngle(kPi / 2), h->SetDrillAngle(kDrill);
+             return h;
+         },
+         testsupport::plateWithDrilledCountersunkHole(kLength, kWidth, kThickness, r, 0.007, 0.007, kPi / 2)},
+        {"counterdrilled drilled",
+         [&](KVDocument* d) {
+             auto* h = new CCtrDrillDrilledHole(nullptr, d);
+             h->SetDiameter(2 * r), h->SetDepth(0.007), h->SetCounterdrillDiameter(0.012);
+             h->SetCounterdrillDepth(0.002), h->SetCounterdrillAngle(kDrill), h->SetDrillAngle(kDrill);
+             return h;
+         },
+         testsupport::plateWithDrilledCounterdrilledHole(kLength, kWidth, kThickness, r, 0.007, 0.006, 0.002)},
+        {"tapered drilled",
+         [&](KVDocument* d) {
+             auto* h = new CTaperedDrillHole(nullptr, d);
+             h->SetDiameter(0.010), h->SetSecondDiameter(0.006), h->SetDepth(0.007), h->SetDrillAngle(kDrill);
+             return h;
+         },
+         testsupport::plateWithDrilledTaperedHole(kLength, kWidth, kThickness, 0.005, 0.003, 0.007)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,7 +294,21 @@ TEST_F(HoleFeature, EachKindCutsTheSolidItsValuesDescribe) {
         auto expected = kernel::preciseVolume(c.expected);
         ASSERT_TRUE(expected.ok());
         EXPECT_TRUE(testsupport::relativelyNear(Volume(), *expected, 1e-6));
+        EXPECT_EQ(PartBody().check(), 1);
         EXPECT_EQ(BodyFaceCount(), static_cast<int>(kernel::facesOf(c.expected).size()));
+
+        // A clone of the same hole, created in a fresh session, cuts the same solid.
+        SetUpFresh();
+        std::unique_ptr<CHoleFeature> original(c.make(document));
+        PlaceAtTopCentre(*original);
+        CFeature* raw = nullptr;
+        ASSERT_EQ(original->Clone(raw), 1);
+        original.reset();
+        auto* clone = dynamic_cast<CHoleFeature*>(raw);
+        ASSERT_NE(clone, nullptr);
+        ASSERT_EQ(Create(clone), 1);
+        EXPECT_TRUE(testsupport::relativelyNear(Volume(), *expected, 1e-6)) << "the clone";
+        EXPECT_EQ(PartBody().check(), 1);
     }
 }
 

@@ -117,6 +117,7 @@ TEST_F(RevolveFeature, ATwoWayCutAndItsCloneRemoveTheSweepOnBothSidesOfTheProfil
     std::unique_ptr<CIfrFeature> clone(raw);
     ASSERT_EQ(clone->CreateInModeller(), 1) << host.LastCreationFailure(L"plate");
     EXPECT_NEAR(Volume(), plate - RingVolume(first + second, kThickness), 1e-12);
+    EXPECT_EQ(PartBody().check(), 1) << "the rebuilt part is no valid solid";
     const double r = (kInner + kOuter) / 2;
     EXPECT_EQ(Where(100.0 * kPi / 180, r, 0.005), hostapi::kPointOutside) << "inside the first angle";
     EXPECT_EQ(Where(-30.0 * kPi / 180, r, 0.005), hostapi::kPointOutside) << "inside the second angle";
@@ -149,6 +150,7 @@ TEST_F(RevolveFeature, BossRevolvesAddTheirRingInBothAxisModes) {
         ASSERT_EQ(boss->CreateInModeller(), 1) << host.LastCreationFailure(L"plate");
         expected += RingVolume(c.angle, kThickness);
         EXPECT_NEAR(Volume(), expected, 1e-12);
+        EXPECT_EQ(PartBody().check(), 1) << "the rebuilt part is no valid solid";
         if (c.mode == RevolveAxisByPoints) {
             EXPECT_EQ(Where(kPi / 4, 0.015, z0 + 0.005), hostapi::kPointInside) << "the quarter turns about the axis";
             EXPECT_EQ(Where(-kPi / 4, 0.015, z0 + 0.005), hostapi::kPointOutside);
@@ -164,6 +166,7 @@ TEST_F(RevolveFeature, VolumeRevolveFeaturesCreateTheirRevolveAndKeepTheirDataIn
     EXPECT_EQ(boss.IsGenericHoleChain(), 0);
     ASSERT_EQ(boss.CreateInModeller(), 1) << host.LastCreationFailure(L"plate");
     EXPECT_NEAR(Volume(), plate + RingVolume(kPi, kThickness), 1e-12);
+    EXPECT_EQ(PartBody().check(), 1) << "the rebuilt part is no valid solid";
 
     CGenHolesChainFeature chain(MOD_BODY(), Profile(-0.001, 0.011), m_profileBody, kUp, kPi / 2, kAxisPoint, nullptr);
     EXPECT_EQ(chain.IsGenericHoleChain(), 1);
@@ -187,6 +190,7 @@ TEST_F(RevolveFeature, VolumeRevolveFeaturesCreateTheirRevolveAndKeepTheirDataIn
     ASSERT_EQ(copy->CreateInModeller(), 1) << host.LastCreationFailure(L"plate");
     // The quarter cut takes the plate's ring and the lowest millimetre of the half-ring boss.
     EXPECT_NEAR(Volume(), plate + RingVolume(kPi, kThickness) - RingVolume(kPi / 2, kThickness + 0.001), 1e-12);
+    EXPECT_EQ(PartBody().check(), 1) << "the rebuilt part is no valid solid";
 
     MOD_BODY sheet;
     ASSERT_EQ(boss.GetRevolveProfileSheet(sheet), 1);
@@ -224,6 +228,49 @@ TEST_F(RevolveFeature, ARefusedAxisStepLeavesTheHistoryAndTheEditingStateAsTheyW
         EXPECT_EQ(axis.Select(1), 0);
     }
     host.ClearFailures();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RevolveFeature, ARefusedRevolveReports1004AndLeavesTheHistoryAsItWas) {
+    struct Case {
+        const char* name;
+        bool cut;
+        int mode;
+    };
+    const Case cases[] = {{"boss, direction and point", false, RevolveAxisByDirection},
+                          {"boss, two points", false, RevolveAxisByPoints},
+                          {"cut, direction and point", true, RevolveAxisByDirection},
+                          {"cut, two points", true, RevolveAxisByPoints}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double z0 = c.cut ? -0.001 : kThickness;
+        const MOD_FACE profile = Profile(z0, z0 + 0.012);
+        const FRPosition start(kAxisPoint.x(), kAxisPoint.y(), z0);
+        const FRPosition end(kAxisPoint.x(), kAxisPoint.y(), z0 + 0.004);
+        std::unique_ptr<CIfrFeature> revolve;
+        if (c.cut && c.mode == RevolveAxisByDirection)
+            revolve = std::make_unique<CIfrCutRevolveFeature>(MOD_BODY(), profile, MOD_BODY(), kUp, kPi, kAxisPoint, 0.0, 0);
+        else if (c.cut)
+            revolve = std::make_unique<CIfrCutRevolveFeature>(MOD_BODY(), profile, MOD_BODY(), kUp, kPi, kAxisPoint, start, end);
+        else if (c.mode == RevolveAxisByDirection)
+            revolve = std::make_unique<CIfrBossRevolveFeature>(m_profileBody, profile, MOD_BODY(), kUp, kPi, kAxisPoint);
+        else
+            revolve = std::make_unique<CIfrBossRevolveFeature>(m_profileBody, profile, MOD_BODY(), kUp, kPi, kAxisPoint,
+                                                               start, end);
+        const LONG features = FeatureCount();
+        const double volume = Volume();
+        document->m_nErrorCode = 0;
+        host.FailCall(c.cut ? "IFeatureManager::FeatureRevolveCut" : "IFeatureManager::FeatureRevolve", S_FALSE);
+        EXPECT_EQ(revolve->CreateInModeller(), 0);
+        host.ClearFailures();
+        EXPECT_EQ(document->m_nErrorCode, 1004);
+        EXPECT_EQ(FeatureCount(), features) << host.DescribeHistory(L"plate");
+        EXPECT_NEAR(Volume(), volume, 1e-15);
+        EXPECT_FALSE(SketchOpen());
+    }
 }
 
 }  // namespace

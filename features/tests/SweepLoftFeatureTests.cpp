@@ -91,6 +91,7 @@ TEST_F(SweepLoftFeatures, SweepsAlongA3DAndAPlanarPathGiveTheSweptSolid) {
         auto sweep = UpwardSweep(spatial, kThickness + 0.03, spatial ? 0.01 : 0.05);
         ASSERT_EQ(sweep->CreateInModeller(), 1) << host.LastCreationFailure(L"plate");
         EXPECT_NEAR(Volume(), before + 0.01 * 0.01 * 0.03, 1e-12);
+        EXPECT_EQ(PartBody().check(), 1) << "the rebuilt part is no valid solid";
         EXPECT_EQ(LastFeatureName().rfind(L"Sweep", 0), 0u) << LastFeatureName();
         EXPECT_EQ(sweep->GetType(), spatial ? KVFeatureGeneric : KVFeatureSweep)
             << "only a planar path sets the type code";
@@ -126,6 +127,7 @@ TEST_F(SweepLoftFeatures, LoftBetweenTwoSquaresGivesTheFrustum) {
     EXPECT_TRUE(loft->GetReferenceBody().isNULL()) << "no profile lay on an end face";
     ASSERT_EQ(loft->CreateInModeller(), 1) << host.LastCreationFailure(L"plate");
     EXPECT_NEAR(Volume(), Plate() + kFrustum, 1e-12);
+    EXPECT_EQ(PartBody().check(), 1) << "the rebuilt part is no valid solid";
 }
 
 TEST_F(SweepLoftFeatures, LoftOfFewerThanTwoProfilesIsRefusedBeforeAnyHostCall) {
@@ -188,6 +190,7 @@ TEST_F(SweepLoftFeatures, ClonesKeepEveryParameterAndRebuildTheSameSolid) {
         const double before = Volume();
         ASSERT_EQ(clone->CreateInModeller(), 1) << host.LastCreationFailure(L"plate");
         EXPECT_NEAR(Volume(), before + c.added, 1e-12);
+        EXPECT_EQ(PartBody().check(), 1) << "the rebuilt part is no valid solid";
     }
 }
 

@@ -274,7 +274,7 @@ CObject* CFeatureRecognizer::RecognizeBlindExtrude(bool boss) {
     }
     if (!found || !(best.depth > 0.0)) return nullptr;
 
-    CIfrExtrudeFeature* extrude = nullptr;
+    CIfrFaceExtrudeFeature* extrude = nullptr;
     if (boss) {
         extrude = new CIfrBossExtrudeFeature;
     } else {

@@ -109,6 +109,23 @@ kernel::Shape plateWithTaperedHole(double length, double width, double thickness
               name);
 }
 
+kernel::Shape plateWithDrilledTaperedHole(double length, double width, double thickness, double topRadius,
+                                          double shoulderRadius, double holeDepth) {
+  const char* name = "plateWithDrilledTaperedHole";
+  const double shoulder = thickness - holeDepth;
+  // The cone continued past the top face so that the cut leaves a clean rim.
+  const double slope = (topRadius - shoulderRadius) / holeDepth;
+  const double extra = 0.25 * thickness;
+  return done(cut(plate(length, width, thickness),
+                  revolvedTool(length / 2, width / 2,
+                               {{shoulder - drillConeLength(shoulderRadius, 0.0), 0.0},
+                                {shoulder, shoulderRadius},
+                                {thickness + extra, topRadius + slope * extra}},
+                               name),
+                  name),
+              name);
+}
+
 kernel::Shape plateWithFlatDrilledHole(double length, double width, double thickness, double holeRadius,
                                        double holeDepth, double floorRadius) {
   const char* name = "plateWithFlatDrilledHole";
@@ -137,6 +154,39 @@ kernel::Shape plateWithBlindCounterboredHole(double length, double width, double
               name);
 }
 
+kernel::Shape plateWithDrilledCounterboredHole(double length, double width, double thickness, double holeRadius,
+                                               double holeDepth, double boreRadius, double boreDepth) {
+  const char* name = "plateWithDrilledCounterboredHole";
+  const double shoulder = thickness - holeDepth;
+  return done(cut(plate(length, width, thickness),
+                  revolvedTool(length / 2, width / 2,
+                               {{shoulder - drillConeLength(holeRadius, 0.0), 0.0},
+                                {shoulder, holeRadius},
+                                {thickness - boreDepth, holeRadius},
+                                {thickness - boreDepth, boreRadius},
+                                {2 * thickness, boreRadius}},
+                               name),
+                  name),
+              name);
+}
+
+kernel::Shape plateWithDrilledCountersunkHole(double length, double width, double thickness, double holeRadius,
+                                              double holeDepth, double sinkRadius, double sinkAngle) {
+  const char* name = "plateWithDrilledCountersunkHole";
+  const double shoulder = thickness - holeDepth;
+  const double sinkDepth = (sinkRadius - holeRadius) / std::tan(sinkAngle / 2);
+  return done(cut(plate(length, width, thickness),
+                  revolvedTool(length / 2, width / 2,
+                               {{shoulder - drillConeLength(holeRadius, 0.0), 0.0},
+                                {shoulder, holeRadius},
+                                {thickness - sinkDepth, holeRadius},
+                                {thickness, sinkRadius},
+                                {2 * thickness, sinkRadius}},
+                               name),
+                  name),
+              name);
+}
+
 kernel::Shape plateWithCounterdrilledHole(double length, double width, double thickness, double holeRadius,
                                           double drillRadius, double drillDepth) {
   const char* name = "plateWithCounterdrilledHole";
@@ -144,6 +194,23 @@ kernel::Shape plateWithCounterdrilledHole(double length, double width, double th
   return done(cut(plate(length, width, thickness),
                   revolvedTool(length / 2, width / 2,
                                {{-thickness, holeRadius},
+                                {coneBottom, holeRadius},
+                                {thickness - drillDepth, drillRadius},
+                                {2 * thickness, drillRadius}},
+                               name),
+                  name),
+              name);
+}
+
+kernel::Shape plateWithDrilledCounterdrilledHole(double length, double width, double thickness, double holeRadius,
+                                                 double holeDepth, double drillRadius, double drillDepth) {
+  const char* name = "plateWithDrilledCounterdrilledHole";
+  const double shoulder = thickness - holeDepth;
+  const double coneBottom = thickness - drillDepth - drillConeLength(drillRadius, holeRadius);
+  return done(cut(plate(length, width, thickness),
+                  revolvedTool(length / 2, width / 2,
+                               {{shoulder - drillConeLength(holeRadius, 0.0), 0.0},
+                                {shoulder, holeRadius},
                                 {coneBottom, holeRadius},
                                 {thickness - drillDepth, drillRadius},
                                 {2 * thickness, drillRadius}},

@@ -17,6 +17,11 @@ kernel::Shape plateWithCountersunkHole(double length, double width, double thick
 kernel::Shape plateWithTaperedHole(double length, double width, double thickness, double topRadius,
                                    double bottomRadius);
 
+/// A tapered hole from topRadius at the top face to shoulderRadius holeDepth below it,
+/// ending in a drill point of 118 degrees.
+kernel::Shape plateWithDrilledTaperedHole(double length, double width, double thickness, double topRadius,
+                                          double shoulderRadius, double holeDepth);
+
 /// A blind hole of holeRadius and holeDepth (to the end of its cylinder) that narrows in a cone of
 /// 118 degrees to a flat floor of floorRadius.
 kernel::Shape plateWithFlatDrilledHole(double length, double width, double thickness, double holeRadius,
@@ -27,10 +32,25 @@ kernel::Shape plateWithFlatDrilledHole(double length, double width, double thick
 kernel::Shape plateWithBlindCounterboredHole(double length, double width, double thickness, double holeRadius,
                                              double holeDepth, double boreRadius, double boreDepth);
 
+/// The same counterbore over a hole holeDepth deep to its shoulder, ending in a drill point
+/// of 118 degrees.
+kernel::Shape plateWithDrilledCounterboredHole(double length, double width, double thickness, double holeRadius,
+                                               double holeDepth, double boreRadius, double boreDepth);
+
+/// A countersink of sinkRadius and included angle sinkAngle at the top face over a hole
+/// holeDepth deep to its shoulder, ending in a drill point of 118 degrees.
+kernel::Shape plateWithDrilledCountersunkHole(double length, double width, double thickness, double holeRadius,
+                                              double holeDepth, double sinkRadius, double sinkAngle);
+
 /// A counterdrill of drillRadius and drillDepth at the top face, narrowing in a cone of 118
 /// degrees to a through hole of holeRadius.
 kernel::Shape plateWithCounterdrilledHole(double length, double width, double thickness, double holeRadius,
                                           double drillRadius, double drillDepth);
+
+/// The same counterdrill over a hole holeDepth deep to its shoulder, ending in a drill point of
+/// 118 degrees.
+kernel::Shape plateWithDrilledCounterdrilledHole(double length, double width, double thickness, double holeRadius,
+                                                 double holeDepth, double drillRadius, double drillDepth);
 
 /// A through hole with a groove of grooveRadius and grooveWidth cut into its wall half way down.
 kernel::Shape plateWithGroovedHole(double length, double width, double thickness, double holeRadius,

@@ -144,12 +144,12 @@ TEST_F(RibStage, ACloneKeepsEveryValueAndARefusedRibLeavesNoSketch) {
     document->m_nErrorCode = 0;
     EXPECT_EQ(copy->CreateInModeller(), 0);
     EXPECT_EQ(document->m_nErrorCode, 1004);
-    // The sketch plane may stay for later sketches; the sketch itself is taken out again.
+    // Neither the sketch nor a plane made for it stays.
     CString name, type;
     ASSERT_EQ(document->GetLastFeatureName(name, type), 1);
     EXPECT_NE(std::wstring(type.GetString()), L"ProfileFeature") << std::wstring(name.GetString()).size();
     EXPECT_NE(std::wstring(type.GetString()), L"Rib");
-    EXPECT_LE(HostFeatureCount(), before + 1);
+    EXPECT_EQ(HostFeatureCount(), before);
     EXPECT_TRUE(NearlyEqual(PartBody().volume(), volume, 1e-12));
 }
 
@@ -191,6 +191,26 @@ TEST_F(OlderRibPath, TheRibBecomesARibObjectOfItsOwnPassThatCreatesIt) {
     EXPECT_EQ(manager->CreateRibsInModeller(), 1);
     EXPECT_TRUE(NearlyEqual(PartBody().volume(), part, 1e-9));
     EXPECT_EQ(document->m_pSavedListPosition, nullptr) << "the pass walked past its rib";
+}
+
+TEST_F(OlderRibPath, ARefusedRibReports1004AndLeavesTheHistoryAsItWas) {
+    Open(RibbedBox());
+    ASSERT_EQ(manager->RecognizeRibs(), 1);
+    const std::vector<KVFeature*> entries = Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    auto* rib = dynamic_cast<CRibFeature*>(entries[0]);
+    ASSERT_NE(rib, nullptr);
+    PartBecomesWorkingBody();
+    const double volume = PartBody().volume();
+    const int before = HostFeatureCount();
+    document->m_nErrorCode = 0;
+    document->SetCurrentFeature(rib);
+    m_host.FailCall("IModelDoc::InsertRib", S_FALSE);
+    EXPECT_EQ(rib->CreateInModeller(), 0);
+    m_host.ClearFailures();
+    EXPECT_EQ(document->m_nErrorCode, 1004);
+    EXPECT_EQ(HostFeatureCount(), before);
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), volume, 1e-12));
 }
 
 TEST_F(OlderRibPath, ARibWithoutAReferenceIndexIsNotSuppressed) {
