@@ -95,7 +95,9 @@ int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument
     }
     if (name == L"RevCut") return feature->RecognizeCutRevolve();
     if (name == L"Cut") {
-        if (feature->RecognizeExtrude(21) == 0) feature->RecognizeExtrudeFromSingleFace();
+        // What the selection holds chooses the extrude recogniser; one face whose deletion
+        // fills the cut is the last resort.
+        if (feature->RecognizeExtrude(21) == 0 && feature->RecognizeExtrudeFromSingleFace() == 0) return 0;
         int type = KVFeatureCutExtrude;
         return feature->RecognizeWithFeatureRecognizer(1, &type);
     }
@@ -105,7 +107,7 @@ int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument
             return 1;
         }
         // As for a cut, one selected face bounding the boss gives its solid by face deletion.
-        if (feature->RecognizeExtrude(21) == 0) feature->RecognizeExtrudeFromSingleFace();
+        if (feature->RecognizeExtrude(21) == 0 && feature->RecognizeExtrudeFromSingleFace() == 0) return 0;
         int type = KVFeatureBossExtrude;
         return feature->RecognizeWithFeatureRecognizer(1, &type);
     }

@@ -22,6 +22,7 @@
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
+#include "recognition/interactive/CAutoBendsManager.h"
 #include "recognition/interactive/CReferencePlaneFeature.h"
 
 #include <vector>
@@ -71,6 +72,7 @@ int CFeatureCountCheck::Finish(bool made) {
 CAutomaticRecogMgr::CAutomaticRecogMgr(KVDocument* document) : m_pDocument(document) {
     // The hole and rib managers are the family managers of this library; their creation
     // pass is the manager's own.
+    m_pAutoBendsManager = new CAutoBendsManager(document);
     m_pHolesManager = new CHolesManager(document);
     m_pFilletManager = new CFilletManager(document);
     m_pPatternMgr = new CPatternMgr(document);
@@ -78,6 +80,8 @@ CAutomaticRecogMgr::CAutomaticRecogMgr(KVDocument* document) : m_pDocument(docum
 }
 
 CAutomaticRecogMgr::~CAutomaticRecogMgr() {
+    delete m_pAutoBendsManager;
+    m_pAutoBendsManager = nullptr;
     delete m_pHolesManager;
     m_pHolesManager = nullptr;
     delete m_pFilletManager;

@@ -305,6 +305,9 @@ public:
     /// planes), newest first; the number deleted.
     int DiscardRevolveSketch(long featuresBefore);
 
+    /// The hems and edge flanges manager of the document, made with the manager.
+    CAutoBendsManager* GetAutoBendsManager() const { return m_pAutoBendsManager; }
+
 private:
     struct ExtrudeCreatorRule;
     int DrawProfileSketch(int count, const MOD_FACE* faces, int reverseArcs, int viaPlane, bool snapping,

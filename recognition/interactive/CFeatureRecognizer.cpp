@@ -4,11 +4,19 @@
 // body is the end face swept from one end to the other.
 #include "recognition/interactive/CFeatureRecognizer.h"
 
+#include "core/KVAPP.h"
+#include "document/KVDocument.h"
 #include "features/CIfrExtrudeFeature.h"
+#include "features/CIfrRevolveFeature.h"
+#include "recognition/automatic/BodyAndFaceKindTests.h"
+#include "recognition/families/RevolveGeometry.h"
 #include "features/KVFeature.h"
+#include "geometry/FRConstants.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 #include "modeler/FacePredicates.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_FACE.h"
+#include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_LOOP.h"
 
 #include <cmath>
@@ -220,12 +228,19 @@ int CFeatureRecognizer::Recognize(CObList& results, int count, const int* codes)
     if (m_bMultiBody != 0 && m_nBodyCount > 1) return 0;
     for (int i = 0; i < count; ++i) {
         CObject* recognised = nullptr;
-        if (codes[i] == KVFeatureBossExtrude) {
-            m_bBoss = 1;
-            recognised = RecognizeBlindExtrude(true);
-        } else if (codes[i] == KVFeatureCutExtrude) {
-            m_bBoss = 0;
-            recognised = RecognizeBlindExtrude(false);
+        if (codes[i] == KVFeatureBossExtrude || codes[i] == KVFeatureCutExtrude) {
+            m_bBoss = codes[i] == KVFeatureBossExtrude ? 1 : 0;
+            if (m_bEndFaceGiven == 1) {
+                RecognizeExtrudeUpToEndFace(recognised);
+            } else if (m_ContextBody.notNULL() || RecognizeExtrudeFromBoxBody(recognised) != 1) {
+                // With the part known the prism test picks the end the feature grows from;
+                // the box test would take either end of the pair.
+                recognised = RecognizeBlindExtrude(m_bBoss == 1);
+            }
+        } else if ((codes[i] == KVFeatureBossRevolve || codes[i] == KVFeatureCutRevolve) &&
+                   KVDocument::m_bRecognizeRevolves == 1) {
+            m_bBoss = codes[i] == KVFeatureBossRevolve ? 1 : 0;
+            RecognizeRevolveFromBody(recognised);
         }
         if (recognised != nullptr) {
             results.AddTail(recognised);
@@ -288,4 +303,151 @@ CObject* CFeatureRecognizer::RecognizeBlindExtrude(bool boss) {
     extrude->SetFaceAngle(0.0);
     extrude->SetFeatureBody(m_Body);
     return extrude;
+}
+
+int CFeatureRecognizer::HasSquareEdges(const MOD_FACE& face) {
+    if (face.isNULL()) return 0;
+    const MOD_LOOP loop = face.loop();
+    if (loop.isNULL()) return 0;
+    constexpr double kSquare = 1.5707963267949;
+    constexpr double kSquareConcave = 4.7123889803847;
+    MOD_COEDGE coedge = loop.start();
+    for (int i = 0; i < face.num_edges() && coedge.notNULL(); ++i) {
+        double angle = 0.0;
+        coedge.edge_mid_convexity(angle);
+        if (std::fabs(angle - kSquare) > 1e-6 && std::fabs(angle - kSquareConcave) > 1e-6) return 0;
+        coedge = coedge.next();
+    }
+    return 1;
+}
+
+int CFeatureRecognizer::RecognizeExtrudeFromBoxBody(CObject*& result) {
+    if ((m_bMultiBody != 0 && m_nBodyCount > 1) || m_nFaceCount != 6) return 0;
+    MODENT_LIST list;
+    m_Body.all_faces(list);
+    if (list.num_ents() != 6) return 0;
+    std::vector<MOD_FACE> faces;
+    std::vector<FRUnitVector> normals;
+    for (int i = 0; i < 6; ++i) {
+        const MOD_FACE face(list[i]);
+        if (!IsPlanarFace(face) || face.num_loops() != 1 || face.num_edges() != 4) return -1;
+        faces.push_back(face);
+        normals.push_back(face.planar_normal());
+    }
+    int partner[6] = {-1, -1, -1, -1, -1, -1};
+    bool paired = false;
+    for (int i = 0; i < 5; ++i) {
+        if (partner[i] >= 0) continue;
+        for (int k = i + 1; k < 6; ++k) {
+            if (partner[k] >= 0) continue;
+            if (std::fabs((normals[i] % normals[k]) + 1.0) < kDirectionTolerance) {
+                if (partner[i] >= 0) partner[partner[i]] = -1;
+                partner[i] = k;
+                partner[k] = i;
+                paired = true;
+            }
+        }
+    }
+    if (!paired) return 0;
+    bool available[6] = {true, true, true, true, true, true};
+    int chosen = -1;
+    double largest = 0.0;
+    for (int i = 0; i < 6; ++i) {
+        if (!available[i]) continue;
+        if (partner[i] >= 0 && HasSquareEdges(faces[i]) == 1) {
+            if (m_bStartFaceGiven == 1 && m_StartFace.notNULL()) {
+                // Either face of a pair may come first: the pair lies along the start face
+                // whichever way the first one faces.
+                if (AreFacesParallel(faces[i], m_StartFace) == 1 || AreFacesParallel(faces[partner[i]], m_StartFace) == 1)
+                    chosen = i;
+            } else {
+                const double area = faces[i].area(0.001);
+                if (area > largest) {
+                    largest = area;
+                    chosen = i;
+                }
+            }
+        }
+        available[i] = false;
+        if (partner[i] >= 0) available[partner[i]] = false;
+    }
+    if (chosen < 0) return 0;
+    MOD_FACE profile = faces[chosen];
+    MOD_FACE end = faces[partner[chosen]];
+    int draftFlag = 0;
+    double faceAngle = 0.0;
+    GetExtrudeDraftFromEndFaces(profile, end, draftFlag, faceAngle);
+    double depth = 0.0;
+    FRUnitVector normal;
+    if (GetDistanceBetweenPlanarFaces(profile, end, depth, normal) == 0) return 0;
+    depth = std::fabs(depth);
+    KVDocument* document = GetActiveKVDocument();
+    if (document != nullptr && document->IsSketchMappable(profile) == 0) return 0;
+    CIfrExtrudeFeature* extrude = nullptr;
+    if (m_bBoss == 1) extrude = new CIfrBossExtrudeFeature;
+    else extrude = new CIfrCutExtrudeFeature;
+    extrude->SetDraftFlag(draftFlag);
+    extrude->SetExtrudeDepth(depth);
+    extrude->SetFaceAngle(faceAngle);
+    extrude->SetProfileFace(profile);
+    extrude->SetEndFace(end);
+    extrude->SetFeatureBody(m_Body);
+    result = extrude;
+    return 1;
+}
+
+int CFeatureRecognizer::RecognizeExtrudeUpToEndFace(CObject*& result) {
+    if (m_Body.isNULL() || m_StartFace.isNULL() || m_EndFace.isNULL()) return 0;
+    if (AreAllFacesOfBasicSurfaceKinds(m_Body) == 0) return 0;
+    MODENT_LIST list;
+    m_Body.all_faces(list);
+    for (int i = 0; i < list.num_ents(); ++i)
+        if (MOD_FACE(list[i]).num_internal_loops() != 0) return 0;
+    // The profile is the face of the body in the plane of the start face.
+    FRPosition startPoint;
+    FRUnitVector startNormal;
+    if (m_StartFace.get_analytic_plane_params(startPoint, startNormal) == 0) return 0;
+    MOD_FACE profile;
+    for (int i = 0; i < list.num_ents() && profile.isNULL(); ++i) {
+        const MOD_FACE face(list[i]);
+        FRPosition point;
+        FRUnitVector normal;
+        if (face.get_analytic_plane_params(point, normal) == 0) continue;
+        if (std::fabs(std::fabs(normal % startNormal) - 1.0) >= kDirectionTolerance) continue;
+        if (std::fabs((point - startPoint) % FRVector(startNormal)) >= FR_RESABS) continue;
+        profile = face;
+    }
+    if (profile.isNULL()) return 0;
+    int draftFlag = 0;
+    double faceAngle = 0.0;
+    GetExtrudeDraftFromEndFaces(profile, MOD_FACE(), draftFlag, faceAngle);
+    KVDocument* document = GetActiveKVDocument();
+    if (document != nullptr && document->IsSketchMappable(profile) == 0) return 0;
+    CIfrExtrudeFeature* extrude = nullptr;
+    if (m_bBoss == 1) extrude = new CIfrBossExtrudeFeature;
+    else if (m_bBoss == 0) extrude = new CIfrCutExtrudeFeature;
+    else return 0;
+    extrude->SetDraftFlag(draftFlag);
+    extrude->SetExtrudeDepth(0.0);
+    extrude->SetFaceAngle(faceAngle);
+    extrude->SetProfileFace(profile);
+    extrude->SetUpToVertex(1);
+    if (m_bBoss == 1) extrude->SetUpToPoint(m_EndFace.getPointOnFace());
+    extrude->SetUpToFace(m_EndFace);
+    extrude->SetFeatureBody(m_Body);
+    result = extrude;
+    return 1;
+}
+
+int CFeatureRecognizer::RecognizeRevolveFromBody(CObject*& result) {
+    if (m_Body.isNULL()) return 0;
+    MOD_FACE profile;
+    MOD_BODY sheet;
+    double angle = 0.0;
+    FRPosition axisPoint;
+    FRUnitVector axis;
+    if (ComputeRevolveAxisAndAngle(m_Body, profile, sheet, angle, axisPoint, axis) != 1) return 0;
+    // A whole body turned about an axis is a boss revolve, whatever was asked.
+    result = new CIfrBossRevolveFeature(m_Body, profile, sheet, axis, angle, axisPoint);
+    return 1;
 }

@@ -40,9 +40,24 @@ public:
 
     /// Runs the recogniser of each of the count type codes in order and appends the first
     /// recognised feature object to results (the list then owns it). 1 when a feature was
-    /// recognised, 0 otherwise. Codes without a recogniser (5 boss revolve, 21 base flange
-    /// among them) recognise nothing.
+    /// recognised, 0 otherwise. Boss and cut extrudes (1, 2) are taken up to the end face when
+    /// one was given, else as a box or a blind prism; boss and cut revolves (5, 6) as a
+    /// revolved body while the document recognises revolves. Codes without a recogniser (21
+    /// base flange among them) recognise nothing.
     int Recognize(CObList& results, int count, const int* codes);
+
+    /// A body of six planar faces of four edges each: the boss (or cut) extrude between the
+    /// largest pair of opposed faces whose edges are square (the pair parallel to the start face
+    /// when one was given). -1 for a body of six faces that are not all such quadrilaterals, 0
+    /// when no pair serves, 1 with the result.
+    int RecognizeExtrudeFromBoxBody(CObject*& result);
+    /// The extrude up to the end face given: its profile is the face of the body in the plane
+    /// of the start face, its end condition up to that face. 1 with the result.
+    int RecognizeExtrudeUpToEndFace(CObject*& result);
+    /// The whole body as one boss revolve about the axis its faces turn about. 1 with the result.
+    int RecognizeRevolveFromBody(CObject*& result);
+    /// 1 when every edge of the face's loop meets its neighbour face square (convex or concave).
+    static int HasSquareEdges(const MOD_FACE& face);
 
 private:
     /// A blind extrude from one end face to the other, a boss or a cut description, or null

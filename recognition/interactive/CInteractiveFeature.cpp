@@ -281,11 +281,8 @@ int CInteractiveFeature::Clone(CInteractiveFeature*& clone) {
     // The copy's count must describe arrays of its own: a count without arrays would send
     // the tool-body queries past null pointers.
     copy->m_nBodyCount = 0;
-    if (m_pToolBodies != nullptr && m_pToolStartFaces != nullptr) {
+    if (m_pToolBodies != nullptr && m_pToolStartFaces != nullptr)
         copy->SetToolArrays(m_nBodyCount, m_pToolBodies, m_pToolStartFaces);
-    } else {
-        copy->m_nBodyCount = m_nBodyCount;
-    }
     const std::pair<CObList*, CObList*> lists[] = {{&m_AuxFeatureList, &copy->m_AuxFeatureList},
                                                    {&m_FeatureList, &copy->m_FeatureList}};
     for (const auto& [from, to] : lists) {
@@ -322,7 +319,6 @@ int IsFaceSurfaceKindAllowed(const MOD_FACE& face, int count, const int* kinds) 
     return 0;
 }
 
-int CInteractiveFeature::RecognizeExtrude(int forcedKind) { return 0; }
 int CInteractiveFeature::RecognizeHoleWizard() { return 0; }
 int CInteractiveFeature::RecognizeEdgeFlange(int& value) { return 0; }
 int CInteractiveFeature::RecognizeHemFlange(int& value) { return 0; }

@@ -116,8 +116,48 @@ public:
     // Recognisers of the interactive kinds that the interactive recognition builds on this
     // object; each answers non-zero when it recognised a feature. They come with the
     // interactive recognisers and recognise nothing yet.
-    int RecognizeExtrude(int forcedKind);
+    /// The extrude that the selection describes, by what it holds: profile faces, one face
+    /// and one end face, edges bounding the profile on a planar face, or such edges and one end
+    /// face (the marked face). The recogniser leaves the feature's geometry on the object; the
+    /// faces of the parallel tree's body that belong to it are appended to the feature faces.
+    /// requestedKind 0 or 1 forces a boss or a cut while a feature edit runs; 21 changes
+    /// nothing. 1 when an extrude was recognised.
+    int RecognizeExtrude(int requestedKind);
     int RecognizeHoleWizard();
+
+    // The extrude recognisers the dispatcher chooses from (CInteractiveFeatureExtrude.cpp).
+    /// One profile face and one end face: the extrusion up to the end face, proved by volumes.
+    int RecognizeExtrudeBetweenEndFaces() override;
+    /// Edges that bound the profile on one planar face: the extrusion behind them.
+    int RecognizeExtrudeFromEdges() override;
+    /// Such edges and one end face (with an inner loop): the extrusion up to the face.
+    int RecognizeExtrudeFromEdgesAndEndFace() override;
+    /// One or more coplanar planar faces, each extruded to its walls: one tool body per face,
+    /// kept only when the extrusions lie wholly in the material (a boss) or wholly outside it
+    /// (a cut).
+    int RecognizeExtrudeFromProfileFace(int requestedKind);
+    /// The extrude named by two faces: the selected face (the boss's cap or the cut's floor)
+    /// and the end face (selected with mark 6) it stands on or opens into. The feature is cut
+    /// out by face deletion, its caps must be opposed planes of one outline, and the
+    /// description gets a profile sketch of its own. 1 with the description appended.
+    int RecognizeExtrudeFromFaces();
+    /// The feature solid of the selected face and its side faces deleted and healed; code 1
+    /// when the kind asked contradicts the change of volume, 2 when the side faces form no
+    /// band between the two faces, 3 when the deletion or a boolean failed. 1 on success.
+    int BuildExtrudeFeatureSolid(MOD_FACE selectedFace, MOD_FACE endFace, int& code);
+    /// 1 when every side face touches both faces and borders only side faces and the two.
+    static int IsSideFaceBand(const MOD_FACE& selectedFace, const MOD_FACE& endFace, const MODENT_LIST& sideFaces);
+    /// The faces of the feature solid on the selected face and on the end face; 1 when both
+    /// were found with as many inner loops.
+    int FindCapsInFeatureSolid(MOD_FACE selectedFace, MOD_FACE endFace, MOD_FACE& selectedCap, MOD_FACE& endCap);
+    /// For one face: the face at the far end of its first side face. 1 when found and of an
+    /// allowed kind.
+    int GetCheckedOppositeCapFace(MODENT_LIST faces, MOD_FACE& opposite);
+
+    /// 1 when the faces can be the profile of one sketch; else 0 (a null entity), -1 a face is
+    /// not planar, -2 the normals differ, -3 not in one plane, -4 nested faces overlap, -5
+    /// two faces touch at a vertex.
+    int ValidateExtrudeProfileFaces(MODENT_LIST faces) override;
     int RecognizeShell();
     int RecognizeRibNetwork();
     int RecognizeEdgeFlange(int& value);
@@ -174,6 +214,14 @@ private:
     /// one, else the working body's face through a point of it with the same geometry (the
     /// selection may come from another copy of the part's body).
     MODENT_LIST FacesOfWorkingBody(const MODENT_LIST& faces) const;
+    /// The same for edges, found again through their middle points.
+    MODENT_LIST EdgesOfWorkingBody(const MODENT_LIST& edges) const;
+    /// Appends to the feature faces, for each face, the first face of the tree body that holds
+    /// a point of it and has its geometry.
+    void MapFacesByPoint(const MODENT_LIST& faces, const MOD_BODY& treeBody);
+    /// Appends to the feature faces the tree body's faces linked to the same part faces as the
+    /// candidates that the feature took away (those gone from the body without the feature).
+    void MapConsumedFaces(const MODENT_LIST& candidates, const MOD_BODY& treeBody);
 
     CInteractiveFeatureManager* m_pManager = nullptr;
     int m_iInteractiveType = 0;
@@ -233,6 +281,9 @@ public:
 KORVAXFUNC_API int DetermineExtrudeEndCondition(CInteractiveFeature* feature, double depth, const FRUnitVector& direction,
                                                 MOD_FACE startFace, MOD_FACE endFace, MOD_FACE& profileFace,
                                                 double lengthFactor, int flag, MOD_BODY& body, int& reverse);
+
+/// The planar face that carries every edge: 1 and the face, else 0 (face untouched).
+KORVAXFUNC_API int FindPlanarFaceOfEdges(MODENT_LIST edges, MOD_FACE& face);
 
 /// Clears both outputs; decides from the first face when it is planar, else from the
 /// second: (0, 0) when the face's edges meet it square, else (1, uniform edge angle) when the

@@ -247,7 +247,15 @@ int CInteractiveFeature::RecognizeWithFeatureRecognizer(int count, int* types) {
         recognizer.SetMultiBodyFlag(m_bMultiBody);
         recognizer.SetBodyCount(m_nBodyCount);
         recognizer.SetBody(m_FeatureSolid);
-        if (m_StartFace.notNULL()) recognizer.SetStartFace(m_StartFace);
+        // A start face of the working body (a selected profile) is no face of the solid:
+        // the part without the feature then tells where the extrude starts.
+        MODENT_LIST solidFaces;
+        m_FeatureSolid.all_faces(solidFaces);
+        bool startOnSolid = false;
+        for (int i = 0; i < solidFaces.num_ents() && m_StartFace.notNULL(); ++i)
+            if (MOD_FACE(solidFaces[i]) == m_StartFace) startOnSolid = true;
+        // An extrude up to an end face needs only the plane of its start face.
+        if (startOnSolid || (m_bHasEndFace == 1 && m_StartFace.notNULL())) recognizer.SetStartFace(m_StartFace);
         // The part without the feature tells which end of the solid the feature grows from.
         if (m_BodyWithoutFeature.notNULL()) recognizer.SetContextBody(m_BodyWithoutFeature);
     }

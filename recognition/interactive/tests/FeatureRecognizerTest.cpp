@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -143,6 +144,101 @@ TEST_F(FeatureRecognizerTest, ANullBodyHasNoFacesAndNothingToRecognise) {
     EXPECT_TRUE(results.list.IsEmpty());
 }
 
+TEST_F(FeatureRecognizerTest, ABoxIsTakenBetweenItsLargestFacesOrThoseParallelToTheStartFace) {
+    MOD_BODY body = BodyOf(kernel::makeBox(kernel::Point{0, 0, 0}, 0.01, 0.02, 0.03).value());
+    ASSERT_TRUE(body.notNULL());
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    MOD_FACE across;  // a 10 x 20 face
+    for (int i = 0; i < faces.num_ents(); ++i)
+        if (std::fabs(std::fabs(MOD_FACE(faces[i]).planar_normal().z()) - 1.0) < 1e-9) across = MOD_FACE(faces[i]);
+    ASSERT_TRUE(across.notNULL());
+    struct Case {
+        const char* name;
+        bool startGiven;
+        double depth;
+        double area;
+    };
+    const Case cases[] = {{"largest faces", false, 0.01, 0.02 * 0.03}, {"parallel to the start face", true, 0.03, 0.01 * 0.02}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFeatureRecognizer recognizer;
+        recognizer.SetBody(body);
+        recognizer.SetBossFlag(1);
+        if (c.startGiven) recognizer.SetStartFace(across);
+        CObject* result = nullptr;
+        ASSERT_EQ(recognizer.RecognizeExtrudeFromBoxBody(result), 1);
+        std::unique_ptr<CObject> owned(result);
+        auto* boss = dynamic_cast<CIfrBossExtrudeFeature*>(result);
+        ASSERT_NE(boss, nullptr);
+    }
+    // Each case once more as the dispatcher runs it.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFeatureRecognizer recognizer;
+        recognizer.SetBody(body);
+        if (c.startGiven) recognizer.SetStartFace(across);
+        OwnedResults results;
+        const int codes[] = {KVFeatureBossExtrude};
+        ASSERT_EQ(recognizer.Recognize(results.list, 1, codes), 1);
+        auto* boss = dynamic_cast<CIfrBossExtrudeFeature*>(results.list.GetHead());
+        ASSERT_NE(boss, nullptr);
+        double depth = 0.0;
+        boss->GetDepth(depth);
+        EXPECT_NEAR(depth, c.depth, 1e-9);
+        MOD_FACE profile;
+        boss->GetStartFace(profile);
+        EXPECT_NEAR(profile.area(), c.area, c.area * 1e-6);
+    }
+    // A six-face body with a face of other than four edges is no box.
+    MOD_BODY prism = BodyOf(testsupport::blockWithStep(0.08, 0.03, 0.02, 0.03, 0.01));
+    CFeatureRecognizer notBox;
+    notBox.SetBody(prism);
+    CObject* none = nullptr;
+    EXPECT_NE(notBox.RecognizeExtrudeFromBoxBody(none), 1);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(FeatureRecognizerTest, AnExtrudeUpToAGivenEndFaceStartsInThePlaneOfTheStartFace) {
+    MOD_BODY body = BodyOf(kernel::makeBox(kernel::Point{0, 0, 0}, 0.04, 0.03, 0.015).value());
+    MOD_BODY other = BodyOf(kernel::makeBox(kernel::Point{0, 0, 0}, 0.1, 0.08, 0.02).value());
+    ASSERT_TRUE(body.notNULL() && other.notNULL());
+    MODENT_LIST faces;
+    other.all_faces(faces);
+    MOD_FACE bottom;  // the start plane z = 0, on another body
+    MOD_FACE top;     // the end face
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.planar_normal().z() < -0.5) bottom = face;
+        if (face.planar_normal().z() > 0.5) top = face;
+    }
+    ASSERT_TRUE(bottom.notNULL() && top.notNULL());
+    for (int boss : {1, 0}) {
+        SCOPED_TRACE(boss == 1 ? "boss" : "cut");
+        CFeatureRecognizer recognizer;
+        recognizer.SetBody(body);
+        recognizer.SetStartFace(bottom);
+        recognizer.SetEndFace(top);
+        OwnedResults results;
+        const int codes[] = {boss == 1 ? KVFeatureBossExtrude : KVFeatureCutExtrude};
+        ASSERT_EQ(recognizer.Recognize(results.list, 1, codes), 1);
+        auto* extrude = dynamic_cast<CIfrExtrudeFeature*>(results.list.GetHead());
+        ASSERT_NE(extrude, nullptr);
+        EXPECT_EQ(dynamic_cast<CIfrBossExtrudeFeature*>(extrude) != nullptr, boss == 1);
+        EXPECT_EQ(extrude->GetEndCondition(), 2) << "up to the face";
+        double depth = 1.0;
+        extrude->GetDepth(depth);
+        EXPECT_EQ(depth, 0.0);
+        MOD_FACE profile;
+        extrude->GetStartFace(profile);
+        ASSERT_TRUE(profile.notNULL());
+        EXPECT_NEAR(profile.getPointOnFace().z(), 0.0, 1e-12);
+        MOD_FACE upTo;
+        extrude->GetUpToFace(upTo);
+        EXPECT_TRUE(upTo == top);
+    }
+}
+
 TEST_F(FeatureRecognizerTest, OnlyTheBossExtrudeCodeRecognisesAndTheCodesRunInOrder) {
     MOD_BODY body = BodyOf(kernel::makeBox(kernel::Point{0, 0, 0}, 0.02, 0.02, 0.02).value());
     ASSERT_TRUE(body.notNULL());
@@ -155,7 +251,7 @@ TEST_F(FeatureRecognizerTest, OnlyTheBossExtrudeCodeRecognisesAndTheCodesRunInOr
         int result;
     };
     const Case cases[] = {
-        {"boss revolve alone", {KVFeatureBossRevolve}, 0},
+        {"boss revolve alone: a box turns about no axis", {KVFeatureBossRevolve}, 0},
         {"base flange alone", {KVFeatureBaseFlange}, 0},
         {"revolve, extrude, flange", {KVFeatureBossRevolve, KVFeatureBossExtrude, KVFeatureBaseFlange}, 1},
         {"no code", {}, 0},

@@ -4,8 +4,10 @@
 #include "core/tests/AppCoreTestSupport.h"
 
 #include "core/KVRecognitionApi.h"
+#include "platform/com/CComBSTR.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "platform/host/IPartDoc.h"
+#include "features/CIfrExtrudeFeature.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "tests/support/FormFixtures.h"
@@ -212,6 +214,285 @@ TEST_F(InteractiveApi, DeletingTheFacesOfABossLeavesTheBlockAndAnUnmarkedWorking
     for (int i = 0; i < faces.num_ents(); ++i) EXPECT_FALSE(HasDelFacesMark(MOD_FACE(faces[i])));
     EXPECT_EQ(feature.CreateInModeller(), 1);
     selection->Clear();
+}
+
+}  // namespace
+
+namespace {
+
+/// One pick of a selection: a face hit by a ray (with its selection mark), or the edge nearest
+/// a point.
+struct Pick {
+    bool edge;
+    double x, y, z;
+    double dx = 0.0, dy = 0.0, dz = 0.0;
+    long mark = 0;
+};
+
+Pick FaceHit(double x, double y, double z, double dx, double dy, double dz, long mark = 0) {
+    return {false, x, y, z, dx, dy, dz, mark};
+}
+Pick EdgeAt(double x, double y, double z) { return {true, x, y, z}; }
+Pick EndFaceHit(double x, double y, double z, double dx, double dy, double dz) {
+    return FaceHit(x, y, z, dx, dy, dz, CInteractiveSelectionSet::kMarkedFaceMark);
+}
+
+class InteractiveExtrude : public InteractiveApi {
+protected:
+    void SelectPicks(const std::vector<Pick>& picks) {
+        bool append = false;
+        for (const Pick& pick : picks) {
+            VARIANT_BOOL selected = VARIANT_FALSE;
+            if (pick.edge) {
+                m_model->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), pick.x, pick.y, pick.z,
+                                    append ? VARIANT_TRUE : VARIANT_FALSE, 0, &selected);
+            } else {
+                m_model->SelectByRay(pick.x, pick.y, pick.z, pick.dx, pick.dy, pick.dz, 0.0001, hostapi::kSelectFace,
+                                     append ? VARIANT_TRUE : VARIANT_FALSE, pick.mark, &selected);
+            }
+            ASSERT_NE(selected, VARIANT_FALSE) << "pick at " << pick.x << " " << pick.y << " " << pick.z;
+            append = true;
+        }
+    }
+};
+
+kernel::Shape PocketInBlock() { return testsupport::blockWithRectangularPocket(0.1, 0.08, 0.02, 0.04, 0.03, 0.008); }
+
+// The boss stands on x 0.03..0.07, y 0.025..0.055, z 0.02..0.035; the pocket is sunk in the
+// same outline from z 0.02 down to 0.012.
+std::vector<Pick> BossTopOutline() {
+    return {EdgeAt(0.05, 0.025, 0.035), EdgeAt(0.07, 0.04, 0.035), EdgeAt(0.05, 0.055, 0.035),
+            EdgeAt(0.03, 0.04, 0.035)};
+}
+std::vector<Pick> PocketRim() {
+    return {EdgeAt(0.05, 0.025, 0.02), EdgeAt(0.07, 0.04, 0.02), EdgeAt(0.05, 0.055, 0.02), EdgeAt(0.03, 0.04, 0.02)};
+}
+std::vector<Pick> WithEndFace(std::vector<Pick> picks, const Pick& end) {
+    picks.push_back(end);
+    return picks;
+}
+
+TEST_F(InteractiveExtrude, WhatTheSelectionHoldsChoosesTheRecogniserAndTheRebuiltPartKeepsItsVolume) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        const wchar_t* kind;
+        std::vector<Pick> picks;
+        int typeCode;
+    };
+    const Case cases[] = {
+        {"boss from its profile face", BossOnBlock, L"Boss", {FaceHit(0.05, 0.04, 0.1, 0, 0, -1)}, KVFeatureBossExtrude},
+        {"cut from the pocket's floor", PocketInBlock, L"Cut", {FaceHit(0.05, 0.04, 0.1, 0, 0, -1)}, KVFeatureCutExtrude},
+        {"boss from its top up to the face it stands on",
+         BossOnBlock,
+         L"Boss",
+         {FaceHit(0.05, 0.04, 0.1, 0, 0, -1), EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1)},
+         KVFeatureBossExtrude},
+        {"cut from the pocket's floor up to the block's top",
+         PocketInBlock,
+         L"Cut",
+         {FaceHit(0.05, 0.04, 0.1, 0, 0, -1), EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1)},
+         KVFeatureCutExtrude},
+        {"boss from the edges of its top", BossOnBlock, L"Boss", BossTopOutline(), KVFeatureBossExtrude},
+        {"cut from the pocket's rim", PocketInBlock, L"Cut", PocketRim(), KVFeatureCutExtrude},
+        {"boss from the edges of its top up to the face it stands on",
+         BossOnBlock,
+         L"Boss",
+         WithEndFace(BossTopOutline(), EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1)),
+         KVFeatureBossExtrude},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double volume = OpenPart(c.shape(), L"Extrude" + std::to_wstring(&c - cases));
+        ASSERT_GT(volume, 0.0);
+        SelectPicks(c.picks);
+        ASSERT_EQ(Recognize(c.kind), 1);
+        KVDocument* document = GetActiveKVDocument();
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
+        auto* feature = static_cast<CInteractiveFeature*>(document->GetFeatureList().GetHead());
+        EXPECT_EQ(feature->GetType(), c.typeCode);
+        EXPECT_FALSE(SameVolume(volume, testsupport::HostPartVolume(m_model))) << "the imported body kept the feature";
+        EXPECT_NE(CreateFeatures(0), 0);
+        EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InteractiveExtrude, EachRefusedSelectionLeavesTheMessageOfItsFault) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        int type;  ///< 0 boss, 1 cut
+        std::vector<Pick> picks;
+        int message;
+    };
+    const Case cases[] = {
+        {"a cylindrical profile face", HoleInPlate, 0, {FaceHit(0.05, 0.04, 0.025, 1, 0, 0)}, 41003},
+        {"profile faces of different normals",
+         BossOnBlock,
+         0,
+         {FaceHit(0.05, 0.04, 0.1, 0, 0, -1), FaceHit(-0.1, 0.04, 0.01, 1, 0, 0)},
+         41005},
+        {"profile faces at different heights",
+         BossOnBlock,
+         0,
+         {FaceHit(0.05, 0.04, 0.1, 0, 0, -1), FaceHit(0.01, 0.01, 0.1, 0, 0, -1)},
+         41005},
+        {"a cut asked of a boss's top", BossOnBlock, 1, {FaceHit(0.05, 0.04, 0.1, 0, 0, -1)}, 41002},
+        {"edges of no common planar face", BossOnBlock, 0, {EdgeAt(0.05, 0.025, 0.035), EdgeAt(0.05, 0.0, 0.0)}, 41009},
+        {"a boss asked of a pocket's rim", PocketInBlock, 0, PocketRim(), 41009},
+        {"an up-to-face profile with a hole in it",
+         BossOnBlock,
+         0,
+         {FaceHit(0.01, 0.01, 0.1, 0, 0, -1), EndFaceHit(0.05, 0.04, 0.1, 0, 0, -1)},
+         41008},
+        {"an end face and nothing else", BossOnBlock, 0, {EndFaceHit(0.05, 0.04, 0.1, 0, 0, -1)}, 49007},
+        {"two end faces",
+         BossOnBlock,
+         0,
+         {FaceHit(0.05, 0.04, 0.1, 0, 0, -1), EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1),
+          EndFaceHit(0.05, 0.04, -0.1, 0, 0, 1)},
+         49007},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double volume = OpenPart(c.shape(), L"Refused" + std::to_wstring(&c - cases));
+        SelectPicks(c.picks);
+        CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+        ASSERT_EQ(selection->ReadHostSelection(), 1);
+        selection->SetFeatureType(c.type);
+        KVDocument* document = GetOrCreateApiDocument();
+        ASSERT_NE(document, nullptr);
+        document->m_nRecognitionMessageId = 0;
+        CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+        feature.AssignWorkingBody(document->m_WorkingBody.copy());
+        EXPECT_EQ(feature.RecognizeExtrude(21), 0);
+        EXPECT_EQ(document->m_nRecognitionMessageId, c.message);
+        EXPECT_TRUE(SameVolume(volume, feature.GetWorkingBody().volume()));
+        selection->Clear();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InteractiveExtrude, TwoNamedFacesGiveTheExtrudeOrTheMessageOfTheirFault) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        int type;
+        std::vector<Pick> picks;
+        int result;
+        int message;
+    };
+    const Pick bossTop = FaceHit(0.05, 0.04, 0.1, 0, 0, -1);
+    const Pick blockTop = EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1);
+    const Case cases[] = {
+        {"a boss by its top and the face it stands on", BossOnBlock, 0, {bossTop, blockTop}, 1, 0},
+        {"a pocket by its floor and the face it opens into", PocketInBlock, 1, {bossTop, blockTop}, 1, 0},
+        {"an edge besides the faces", BossOnBlock, 0, {EdgeAt(0.05, 0.0, 0.0), bossTop, blockTop}, 0, 41009},
+        {"a boss asked of a pocket", PocketInBlock, 0, {bossTop, blockTop}, 0, 41002},
+        {"side faces that do not reach the end face",
+         BossOnBlock,
+         0,
+         {FaceHit(0.05, 0.04, -0.1, 0, 0, 1), EndFaceHit(0.05, 0.04, 0.1, 0, 0, -1)},
+         0,
+         41002},
+        {"two faces and no end face", BossOnBlock, 0, {bossTop, FaceHit(0.01, 0.01, 0.1, 0, 0, -1)}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double volume = OpenPart(c.shape(), L"Named" + std::to_wstring(&c - cases));
+        SelectPicks(c.picks);
+        CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+        ASSERT_EQ(selection->ReadHostSelection(), 1);
+        selection->SetFeatureType(c.type);
+        KVDocument* document = GetOrCreateApiDocument();
+        ASSERT_NE(document, nullptr);
+        document->m_nRecognitionMessageId = 0;
+        CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+        feature.AssignWorkingBody(document->m_WorkingBody.copy());
+        EXPECT_EQ(feature.RecognizeExtrudeFromFaces(), c.result);
+        EXPECT_EQ(document->m_nRecognitionMessageId, c.message);
+        if (c.result == 1) {
+            auto* extrude = dynamic_cast<CIfrExtrudeFeature*>(feature.GetFirstFeature());
+            ASSERT_NE(extrude, nullptr);
+            EXPECT_EQ(dynamic_cast<CIfrBossExtrudeFeature*>(extrude) != nullptr, c.type == 0);
+            EXPECT_EQ(feature.GetTypeCode(), c.type == 0 ? KVFeatureBossExtrude : KVFeatureCutExtrude);
+            EXPECT_EQ(extrude->HasOwnSketch(), 1);
+            double depth = 0.0;
+            extrude->GetDepth(depth);
+            EXPECT_NEAR(depth, c.type == 0 ? 0.015 : 0.008, 1e-9);
+            // The part without the feature and the feature make the part again.
+            MOD_BODY solid;
+            ASSERT_EQ(feature.GetFeatureSolid(solid), 1);
+            const double rebuilt = feature.GetBodyWithoutFeature().volume() + (c.type == 0 ? 1 : -1) * solid.volume();
+            EXPECT_TRUE(SameVolume(volume, rebuilt));
+        }
+        selection->Clear();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InteractiveExtrude, ASecondProfileRecognitionOnOneObjectStartsFromFreshToolArrays) {
+    const double volume = OpenPart(BossOnBlock(), L"Twice");
+    SelectPicks({FaceHit(0.05, 0.04, 0.1, 0, 0, -1)});
+    CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+    ASSERT_EQ(selection->ReadHostSelection(), 1);
+    selection->SetFeatureType(0);
+    KVDocument* document = GetOrCreateApiDocument();
+    ASSERT_NE(document, nullptr);
+    CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+    feature.AssignWorkingBody(document->m_WorkingBody.copy());
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call);
+        ASSERT_EQ(feature.RecognizeExtrudeFromProfileFace(21), 1);
+        EXPECT_EQ(feature.GetToolCount(), 1);
+        ASSERT_NE(feature.GetToolBodyArray(), nullptr);
+        ASSERT_NE(feature.GetToolStartFaceArray(), nullptr);
+        EXPECT_TRUE(SameVolume(0.04 * 0.03 * 0.015, feature.GetToolBodyArray()[0].volume()));
+        EXPECT_TRUE(SameVolume(volume - 0.04 * 0.03 * 0.015, feature.GetBodyWithoutFeature().volume()));
+    }
+    selection->Clear();
+}
+
+}  // namespace
+
+#include "features/CIfrRevolveFeature.h"
+#include "recognition/interactive/CFeatureRecognizer.h"
+#include "tests/support/RevolveFixtures.h"
+
+namespace {
+
+TEST_F(InteractiveApi, ARevolvedPartIsOneBossRevolveWhileRevolvesAreRecognised) {
+    constexpr double kFullTurn = 6.283185307179586;
+    OpenPart(testsupport::twoWayRevolvedSector(0.01, 0.02, 0.01, kFullTurn, 0.0), L"Revolved");
+    KVDocument* document = GetOrCreateApiDocument();
+    ASSERT_NE(document, nullptr);
+    MOD_BODY body = document->m_WorkingBody.copy();
+    const int saved = KVDocument::m_bRecognizeRevolves;
+    for (int code : {KVFeatureBossRevolve, KVFeatureCutRevolve}) {
+        SCOPED_TRACE(code);
+        KVDocument::m_bRecognizeRevolves = 1;
+        CFeatureRecognizer recognizer;
+        recognizer.SetBody(body);
+        CObList results;
+        ASSERT_EQ(recognizer.Recognize(results, 1, &code), 1);
+        EXPECT_NE(dynamic_cast<CIfrBossRevolveFeature*>(results.GetHead()), nullptr) << "a whole body is a boss revolve";
+        while (!results.IsEmpty()) delete results.RemoveHead();
+        KVDocument::m_bRecognizeRevolves = 0;
+        EXPECT_EQ(recognizer.Recognize(results, 1, &code), 0);
+        EXPECT_TRUE(results.IsEmpty());
+    }
+    KVDocument::m_bRecognizeRevolves = saved;
 }
 
 }  // namespace

@@ -117,3 +117,22 @@ TEST_F(RecognitionError, AReferencePlaneIsNamedByItsCreationAndThenSelectable) {
 }
 
 }  // namespace
+
+#include "recognition/automatic/CAutomaticRecogMgr.h"
+#include "recognition/interactive/CAutoBendsManager.h"
+
+namespace {
+
+TEST_F(RecognitionError, EachDocumentsAutomaticManagerHoldsOneBendsManagerOfThatDocument) {
+    CAutomaticRecogMgr* automatic = m_document->GetRefPlaneMgr();
+    ASSERT_NE(automatic, nullptr);
+    ASSERT_NE(automatic->GetAutoBendsManager(), nullptr);
+    EXPECT_EQ(automatic->GetAutoBendsManager()->GetDocument(), m_document);
+    // A manager of its own leaves the document alone when it goes.
+    auto* own = new CAutoBendsManager(m_document);
+    EXPECT_EQ(own->GetDocument(), m_document);
+    delete own;
+    EXPECT_EQ(automatic->GetAutoBendsManager()->GetDocument(), m_document);
+}
+
+}  // namespace
