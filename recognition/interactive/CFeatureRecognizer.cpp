@@ -383,7 +383,7 @@ int CFeatureRecognizer::RecognizeExtrudeFromBoxBody(CObject*& result) {
     depth = std::fabs(depth);
     KVDocument* document = GetActiveKVDocument();
     if (document != nullptr && document->IsSketchMappable(profile) == 0) return 0;
-    CIfrExtrudeFeature* extrude = nullptr;
+    CIfrFaceExtrudeFeature* extrude = nullptr;
     if (m_bBoss == 1) extrude = new CIfrBossExtrudeFeature;
     else extrude = new CIfrCutExtrudeFeature;
     extrude->SetDraftFlag(draftFlag);
@@ -423,7 +423,7 @@ int CFeatureRecognizer::RecognizeExtrudeUpToEndFace(CObject*& result) {
     GetExtrudeDraftFromEndFaces(profile, MOD_FACE(), draftFlag, faceAngle);
     KVDocument* document = GetActiveKVDocument();
     if (document != nullptr && document->IsSketchMappable(profile) == 0) return 0;
-    CIfrExtrudeFeature* extrude = nullptr;
+    CIfrFaceExtrudeFeature* extrude = nullptr;
     if (m_bBoss == 1) extrude = new CIfrBossExtrudeFeature;
     else if (m_bBoss == 0) extrude = new CIfrCutExtrudeFeature;
     else return 0;

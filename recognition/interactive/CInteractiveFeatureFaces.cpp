@@ -214,7 +214,7 @@ int CInteractiveFeature::RecognizeExtrudeFromFaces() {
     if (sketchFace.isNULL()) return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");
     auto* sketch = new CSketch(sketchFace);
 
-    CIfrExtrudeFeature* extrude = nullptr;
+    CIfrFaceExtrudeFeature* extrude = nullptr;
     if (selection->GetFeatureType() == 1) extrude = new CIfrCutExtrudeFeature;
     else extrude = new CIfrBossExtrudeFeature;
     extrude->SetDraftFlag(0);

@@ -222,7 +222,7 @@ TEST_F(FeatureRecognizerTest, AnExtrudeUpToAGivenEndFaceStartsInThePlaneOfTheSta
         OwnedResults results;
         const int codes[] = {boss == 1 ? KVFeatureBossExtrude : KVFeatureCutExtrude};
         ASSERT_EQ(recognizer.Recognize(results.list, 1, codes), 1);
-        auto* extrude = dynamic_cast<CIfrExtrudeFeature*>(results.list.GetHead());
+        auto* extrude = dynamic_cast<CIfrFaceExtrudeFeature*>(results.list.GetHead());
         ASSERT_NE(extrude, nullptr);
         EXPECT_EQ(dynamic_cast<CIfrBossExtrudeFeature*>(extrude) != nullptr, boss == 1);
         EXPECT_EQ(extrude->GetEndCondition(), 2) << "up to the face";

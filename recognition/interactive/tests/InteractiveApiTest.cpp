@@ -420,7 +420,7 @@ TEST_F(InteractiveExtrude, TwoNamedFacesGiveTheExtrudeOrTheMessageOfTheirFault) 
         EXPECT_EQ(feature.RecognizeExtrudeFromFaces(), c.result);
         EXPECT_EQ(document->m_nRecognitionMessageId, c.message);
         if (c.result == 1) {
-            auto* extrude = dynamic_cast<CIfrExtrudeFeature*>(feature.GetFirstFeature());
+            auto* extrude = dynamic_cast<CIfrFaceExtrudeFeature*>(feature.GetFirstFeature());
             ASSERT_NE(extrude, nullptr);
             EXPECT_EQ(dynamic_cast<CIfrBossExtrudeFeature*>(extrude) != nullptr, c.type == 0);
             EXPECT_EQ(feature.GetTypeCode(), c.type == 0 ? KVFeatureBossExtrude : KVFeatureCutExtrude);
