@@ -16,10 +16,13 @@
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/modeler/MOD_BODY.h"
+#include "platform/engine/QLMSweep.h"
+#include "recognition/families/CSweepManager.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "verification/KVFeatureCopier.h"
 
+#include <cmath>
 #include <cwchar>
 #include <string>
 
@@ -49,6 +52,9 @@ void GiveWorkingBodyToFirstFeature(KVDocument* document) {
     first->SetBody(body.data(), &result);
 }
 
+// The share of the working body's volume a sweep may miss and still be the whole body.
+constexpr double kWholeSweepTolerance = 1e-6;
+
 /// The kinds of RecognizeFeatureInteractive with the interactive type stored in the selection set.
 struct InteractiveKind {
     const wchar_t* name;
@@ -74,6 +80,32 @@ const InteractiveKind* FindKind(const wchar_t* name) {
 /// is taken for the base feature.
 int RecognizeBaseFeatureFromSelection(KVDocument* document) { return 0; }
 
+/// The sweep request: a boss sweep between the selected and the marked end face replaces the
+/// part's features, so it is taken only when its solid is the whole working body; the sweep
+/// joins the recognised base features.
+int RecognizeWholeBodySweep(KVDocument* document) {
+    CInteractiveSelectionSet* selection = SelectionSet();
+    CSweepManager* sweeps = document != nullptr ? document->GetSweepManager() : nullptr;
+    if (selection == nullptr || sweeps == nullptr || document->m_WorkingBody.isNULL()) return 0;
+    MODENT_LIST ends;
+    selection->GetFaces(ends);
+    MODENT_LIST marked;
+    selection->GetMarkedFaces(marked);
+    ends.add(marked);
+    const double volume = document->m_WorkingBody.volume();
+    bool whole = volume > 0.0 && sweeps->RecognizeFromEndFaces(ends) == 1 && sweeps->GetKeptSweep() != nullptr;
+    if (whole) {
+        const MOD_BODY solid = sweeps->GetKeptSweep()->GetFeatureSolid();
+        whole = solid.notNULL() && std::fabs(solid.volume() - volume) <= kWholeSweepTolerance * volume;
+    }
+    sweeps->ReleaseSweep();
+    CObject* sweep = nullptr;
+    if (!whole || sweeps->RecognizeInteractive(sweep) == 0 || sweep == nullptr) return 0;
+    // The caller deletes the host's feature tree, as for every base feature.
+    document->m_BaseFeatureList.AddTail(sweep);
+    return 1;
+}
+
 /// Runs the recogniser of one kind on the interactive feature. isBase is set when the
 /// feature turned out to be the part's base feature.
 int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument* document,
@@ -85,7 +117,10 @@ int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument
     if (name == L"Fillet") return feature->RecognizeFillet();
     if (name == L"Rib") return ribNetwork ? feature->RecognizeRibNetwork() : feature->RecognizeRib();
     if (name == L"Draft") return feature->RecognizeDraft();
-    if (name == L"Sweep") return 0;
+    if (name == L"Sweep") {
+        isBase = RecognizeWholeBodySweep(document) == 1;
+        return isBase ? 1 : 0;
+    }
     if (name == L"Revolution") {
         if (RecognizeBaseFeatureFromSelection(document) == 1) {
             isBase = true;

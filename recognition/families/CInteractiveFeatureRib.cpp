@@ -50,23 +50,41 @@ MOD_BODY MarkedEngineCopy(const MOD_BODY& body, const MODENT_LIST& faces, AFRLis
     return copy;
 }
 
+/// What a rib or rib-network request starts from: the document's rib manager and a marked copy
+/// of the working body with the selected faces found on it.
+struct RibRequest {
+    CRibsManager* manager = nullptr;
+    MOD_BODY engineBody;
+    AFRList<IFace*> marked;
+};
+
+/// onWorkingBody finds the selected faces on the working body: through the programming
+/// interface they are found on the document's body, of which the working body is a copy.
+template <class OnWorkingBody>
+bool OpenRibRequest(int repetition, const MOD_BODY& working, OnWorkingBody&& onWorkingBody, RibRequest& request) {
+    MODENT_LIST selected;
+    if (SelectedFaces(repetition, selected) == 0 || working.isNULL()) return false;
+    const MODENT_LIST faces = onWorkingBody(selected);
+    if (faces.num_ents() != selected.num_ents()) return false;
+    request.manager = g_pKVApp->GetCurrentActiveDocument()->GetRibsManager();
+    if (request.manager == nullptr) return false;
+    request.engineBody = MarkedEngineCopy(working, faces, request.marked);
+    return request.engineBody.notNULL() && request.marked.num_entry() != 0;
+}
+
 }  // namespace
 
 int CInteractiveFeature::RecognizeRib() {
-    MODENT_LIST faces;
-    if (SelectedFaces(m_bUdfMode, faces) == 0 || m_WorkingBody.isNULL()) return 0;
-    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
-    CRibsManager* manager = document->GetRibsManager();
-    if (manager == nullptr) return 0;
-    AFRList<IFace*> marked;
-    MOD_BODY engineBody = MarkedEngineCopy(m_WorkingBody, faces, marked);
-    if (engineBody.isNULL() || marked.num_entry() == 0) return 0;
-    IBody* host = engineBody.data();
+    RibRequest request;
+    if (!OpenRibRequest(m_bUdfMode, m_WorkingBody, [this](const MODENT_LIST& f) { return FacesOfWorkingBody(f); },
+                        request))
+        return 0;
+    IBody* host = request.engineBody.data();
     MODENT_LIST highlight;
     MOD_BODY solid;
-    CIfrRibFeature* rib = manager->RecognizeAsRibInteractive(host, marked, highlight, solid);
+    CIfrRibFeature* rib = request.manager->RecognizeAsRibInteractive(host, request.marked, highlight, solid);
     if (rib == nullptr) {
-        engineBody.delete_body();
+        request.engineBody.delete_body();
         return 0;
     }
     m_FeatureSolid = solid;
@@ -74,25 +92,22 @@ int CInteractiveFeature::RecognizeRib() {
     AddFeatureFaces(highlight);
     m_bBoss = 1;
     m_FeatureList.AddTail(rib);
-    m_BodyWithoutFeature = engineBody;
+    m_BodyWithoutFeature = request.engineBody;
     return 1;
 }
 
 int CInteractiveFeature::RecognizeRibNetwork() {
-    MODENT_LIST faces;
-    if (SelectedFaces(m_bUdfMode, faces) == 0 || m_WorkingBody.isNULL()) return 0;
-    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
-    CRibsManager* manager = document->GetRibsManager();
-    if (manager == nullptr) return 0;
-    AFRList<IFace*> marked;
-    MOD_BODY engineBody = MarkedEngineCopy(m_WorkingBody, faces, marked);
-    if (engineBody.isNULL() || marked.num_entry() == 0) return 0;
-    IBody* host = engineBody.data();
+    RibRequest request;
+    if (!OpenRibRequest(m_bUdfMode, m_WorkingBody, [this](const MODENT_LIST& f) { return FacesOfWorkingBody(f); },
+                        request))
+        return 0;
+    IBody* host = request.engineBody.data();
     MODENT_LIST highlight;
     MOD_BODY solid;
-    CIfrRibNetworkFeature* network = manager->RecognizeAsRibNWInteractive(host, marked, highlight, solid);
+    CIfrRibNetworkFeature* network =
+        request.manager->RecognizeAsRibNWInteractive(host, request.marked, highlight, solid);
     if (network == nullptr) {
-        engineBody.delete_body();
+        request.engineBody.delete_body();
         return 0;
     }
     m_FeatureSolid = solid;
@@ -100,6 +115,6 @@ int CInteractiveFeature::RecognizeRibNetwork() {
     AddFeatureFaces(highlight);
     m_bBoss = 1;
     m_FeatureList.AddTail(network);
-    m_BodyWithoutFeature = engineBody;
+    m_BodyWithoutFeature = request.engineBody;
     return 1;
 }

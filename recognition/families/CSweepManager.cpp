@@ -18,6 +18,7 @@
 #include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_CURVE.h"
 #include "platform/modeler/MOD_EDGE.h"
+#include "recognition/families/CDraftsManager.h"
 
 #include <cmath>
 #include <memory>
@@ -65,19 +66,6 @@ void SampleArc(const MOD_CURVE& curve, double t0, double t1, bool circle, FRPosi
 }
 
 bool IsNull(const FRUnitVector& v) { return v.x() == 0.0 && v.y() == 0.0 && v.z() == 0.0; }
-
-/// Both faces planar, their normals parallel either way and a point of each in the other's plane.
-int AreFacesCoplanar(const MOD_FACE& a, const MOD_FACE& b) {
-    if (a.isNULL() || b.isNULL() || !IsPlanarFace(a) || !IsPlanarFace(b)) return 0;
-    const FRUnitVector na = a.planar_normal();
-    const FRUnitVector nb = b.planar_normal();
-    const double dot = na % nb;
-    const double tolerance = 1e-6 + FR_RESABS;
-    if (!(std::fabs(dot - 1.0) < tolerance || std::fabs(dot + 1.0) < tolerance)) return 0;
-    const FRVector between = a.getPointOnFace() - b.getPointOnFace();
-    if (between.len() < FR_RESABS) return 1;
-    return std::fabs(FRVector(normalise(between)) % FRVector(na)) < tolerance ? 1 : 0;
-}
 
 void AddHostFaces(const MODENT_LIST& faces, AFRList<IFace*>& engineFaces) {
     for (int i = 0; i < faces.num_ents(); ++i) {

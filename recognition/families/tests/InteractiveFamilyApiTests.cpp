@@ -1,0 +1,160 @@
+// The draft, rib and sweep requests of the exported interactive recognition on parts opened in
+// the host stand-in: the faces are picked in the host as a user picks them, the request
+// recognises its feature, and the creation gives the imported part back.
+#include "core/tests/AppCoreTestSupport.h"
+
+#include "core/KVRecognitionApi.h"
+#include "document/CInteractiveSelectionSet.h"
+#include "document/KVDocument.h"
+#include "features/CIfrSweepFeat.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "tests/support/DraftFixtures.h"
+#include "tests/support/FormFixtures.h"
+#include "tests/support/HostSessionSupport.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using appcoretest::AppCoreEnvironment;
+
+struct Pick {
+    double x, y, z, dx, dy, dz;
+    bool marked;  // the second face list of the request (the neutral face, the sweep's far end)
+};
+
+class InteractiveFamilyApi : public AppCoreEnvironment {
+protected:
+    void SetUp() override {
+        AppCoreEnvironment::SetUp();
+        m_savedNewDocument = g_bNewApiDocument;
+        ASSERT_EQ(Start(), 1);
+    }
+    void TearDown() override {
+        AppCoreEnvironment::TearDown();
+        g_bNewApiDocument = m_savedNewDocument;
+    }
+
+    double OpenPart(const kernel::Shape& shape, const std::wstring& title) {
+        const auto opened = m_host.OpenPartFromShape(shape, title);
+        EXPECT_TRUE(opened.ok()) << opened.error().message;
+        g_pKVApp->initLoadActiveDoc();
+        g_bNewApiDocument = 1;
+        m_model = m_host.FindDocument(title);
+        return testsupport::HostPartVolume(m_model);
+    }
+
+    void Select(const std::vector<Pick>& picks) {
+        bool append = false;
+        for (const Pick& p : picks) {
+            VARIANT_BOOL selected = VARIANT_FALSE;
+            const long mark = p.marked ? CInteractiveSelectionSet::kMarkedFaceMark : 0;
+            m_model->SelectByRay(p.x, p.y, p.z, p.dx, p.dy, p.dz, 0.0001, hostapi::kSelectFace,
+                                 append ? VARIANT_TRUE : VARIANT_FALSE, mark, &selected);
+            ASSERT_NE(selected, VARIANT_FALSE) << "ray from " << p.x << " " << p.y << " " << p.z;
+            append = true;
+        }
+    }
+
+    static int Recognize(const wchar_t* kind) { return RecognizeFeatureInteractive(&kind, 0); }
+
+    CComPtr<IModelDoc> m_model;
+
+private:
+    int m_savedNewDocument = 0;
+};
+
+::testing::AssertionResult SameVolume(double expected, double actual) {
+    if (expected > 0.0 && std::fabs(expected - actual) <= 1e-6 * expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "volume " << actual << " instead of " << expected;
+}
+
+kernel::Shape DraftedEnd() { return testsupport::blockWithDraftedEnd(0.08, 0.05, 0.02, 0.1); }
+kernel::Shape RibOnPlate() { return testsupport::plateWithRib(0.1, 0.06, 0.01, 0.06, 0.004, 0.02); }
+kernel::Shape RibbedBox() { return testsupport::openBoxWithRib(0.08, 0.05, 0.03, 0.004, 0.003, 0.015); }
+
+TEST_F(InteractiveFamilyApi, ADraftAndARibAreRecognisedFromPickedFacesAndCreatedAgain) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        const wchar_t* kind;
+        std::vector<Pick> picks;
+        int typeCode;
+    };
+    const Case cases[] = {
+        {"draft of the slanted end about the bottom face",
+         DraftedEnd,
+         L"Draft",
+         {{1.0, 0.025, 0.01, -1, 0, 0, false}, {0.04, 0.025, -1.0, 0, 0, 1, true}},
+         KVFeatureDraft},
+        // The rib runs from wall to wall of the box: its two sides and its top, picked from inside.
+        {"rib from its sides and top",
+         RibbedBox,
+         L"Rib",
+         {{0.04, 0.025, 1.0, 0, 0, -1, false},
+          {0.04, 0.01, 0.015, 0, 1, 0, false},
+          {0.04, 0.04, 0.015, 0, -1, 0, false}},
+         KVFeatureRib},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double volume = OpenPart(c.shape(), L"Family" + std::to_wstring(&c - cases));
+        ASSERT_GT(volume, 0.0);
+        Select(c.picks);
+        ASSERT_EQ(Recognize(c.kind), 1);
+        KVDocument* document = GetActiveKVDocument();
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
+        auto* feature = static_cast<CInteractiveFeature*>(document->GetFeatureList().GetHead());
+        EXPECT_EQ(feature->GetType(), c.typeCode);
+        EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), 1);
+        EXPECT_NE(CreateFeatures(0), 0);
+        EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
+    }
+}
+
+TEST_F(InteractiveFamilyApi, ASweepBetweenThePickedEndsBecomesThePartsBaseFeature) {
+    const double volume = OpenPart(testsupport::slantedBar(0.02, 0.01, 0.03, 0.01, 0.05), L"Bar");
+    ASSERT_GT(volume, 0.0);
+    Select({{0.01, 0.005, -1.0, 0, 0, 1, false}, {0.04, 0.015, 1.0, 0, 0, -1, true}});
+    ASSERT_EQ(Recognize(L"Sweep"), 1);
+    KVDocument* document = GetActiveKVDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetFeatureList().GetCount(), 0) << "no interactive feature is kept";
+    ASSERT_EQ(document->m_BaseFeatureList.GetCount(), 1);
+    EXPECT_NE(dynamic_cast<CIfrSweepFeat*>(static_cast<KVFeature*>(document->m_BaseFeatureList.GetHead())), nullptr);
+    EXPECT_NE(CreateFeatures(0), 0);
+    EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
+}
+
+TEST_F(InteractiveFamilyApi, RefusedRequestsLeaveThePartWhole) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        const wchar_t* kind;
+        std::vector<Pick> picks;
+    };
+    const Case cases[] = {
+        // A square wall has no draft about the bottom face.
+        {"draft of a square end", DraftedEnd, L"Draft", {{-1.0, 0.025, 0.01, 1, 0, 0, false}, {0.04, 0.025, -1.0, 0, 0, 1, true}}},
+        {"draft without a neutral face", DraftedEnd, L"Draft", {{1.0, 0.025, 0.01, -1, 0, 0, false}}},
+        // The ends of a rib and a plate face between them are no sweep of the rib alone.
+        {"sweep of a bottom and the rib top", RibOnPlate, L"Sweep", {{0.05, 0.03, -1.0, 0, 0, 1, false}, {0.05, 0.03, 1.0, 0, 0, -1, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double volume = OpenPart(c.shape(), L"Refused" + std::to_wstring(&c - cases));
+        Select(c.picks);
+        EXPECT_EQ(Recognize(c.kind), 0);
+        EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
+        KVDocument* document = GetActiveKVDocument();
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
+        EXPECT_EQ(document->m_BaseFeatureList.GetCount(), 0);
+    }
+}
+
+}  // namespace
