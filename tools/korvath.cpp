@@ -10,6 +10,7 @@
 #include "platform/host/IEdge.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IFilletFeatureData.h"
+#include "platform/host/IHoleWizardFeatureData.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IVariableFilletFeatureData.h"
 #include "platform/host/IVertex.h"
@@ -425,6 +426,28 @@ std::string DescribeBlend(IModelDoc* document, const hoststandin::FeatureRecord&
     return {};
 }
 
+/// A hole-wizard hole's generic type, standard size and main diameter; empty for any other feature.
+std::string DescribeHole(IModelDoc* document, const hoststandin::FeatureRecord& record) {
+    const CComPtr<IFeature> feature = FeatureNamed(document, record.name);
+    if (!feature) return {};
+    CComPtr<IDispatch> definition;
+    if (feature->GetDefinition(&definition) != S_OK || !definition) return {};
+    CComQIPtr<IHoleWizardFeatureData> hole{definition.p};
+    if (!hole) return {};
+    static const char* const kGeneric[] = {"counterbore", "countersink", "hole", "pipe tap", "tap", "legacy"};
+    LONG generic = -1;
+    hole->GetGenericHoleType(&generic);
+    CComBSTR size;
+    hole->GetFastenerSize(&size);
+    double diameter = 0.0;
+    hole->GetDiameter(&diameter);
+    std::string text = ": ";
+    text += generic >= 0 && generic <= 5 ? kGeneric[generic] : "type " + std::to_string(generic);
+    const std::string name = Utf8(size.ToWString());
+    if (!name.empty()) text += " " + name;
+    return text + ", diameter " + Number(diameter) + " m";
+}
+
 /// The rebuilt history: order, name and type of each feature; for an extrusion its end
 /// condition, depth and draft, and the radius of the arcs and circles of its sketch; for a
 /// fillet or a chamfer its sizes.
@@ -437,6 +460,7 @@ void PrintHistory(const hoststandin::HostController& host, const std::wstring& t
         if (feature.suppressed) line += " suppressed";
         if (feature.typeName == L"Fillet" || feature.typeName == L"VarFillet" || feature.typeName == L"Chamfer")
             line += DescribeBlend(host.FindDocument(title), feature);
+        if (feature.typeName == L"HoleWzd") line += DescribeHole(host.FindDocument(title), feature);
         if (const auto extrusion = host.ExtrusionOf(title, feature.name)) {
             line += ": " + DescribeDirection(extrusion->first);
             if (!extrusion->oneDirection) line += "; back: " + DescribeDirection(extrusion->second);
