@@ -63,6 +63,7 @@ void Usage(std::FILE* out) {
     std::fputs(
         "usage: korvath start [--regression] [PART.step]\n"
         "       korvath recognize PART.step [-o REBUILT.step] [--face-map FILE] [--revolves] [--ribs]\n"
+        "                 [--holes]\n"
         "       korvath --help\n"
         "\n"
         "start      runs the add-in as the host's loader does: starts KorvaxFunc in the host\n"
@@ -82,7 +83,9 @@ void Usage(std::FILE* out) {
         "           feature that carries it (Imported for a face left in the imported body; - and -\n"
         "           when no face of the rebuilt part matches it). With --revolves the turned\n"
         "           features (boss and cut revolves) are recognised too and rebuilt as revolves;\n"
-        "           with --ribs the ribs of the part are recognised too and rebuilt as ribs.\n"
+        "           with --ribs the ribs of the part are recognised too and rebuilt as ribs;\n"
+        "           with --holes the holes are recognised as holes and rebuilt as hole-wizard\n"
+        "           holes, of the standard sizes of the hole-standards database where they fit.\n"
         "           The rebuilt part is the imported part when their volumes differ by at most\n"
         "           1e-6 of the imported volume; one that differs more is still written, to be\n"
         "           looked at, but the program says that it differs and ends with exit code 8.\n"
@@ -616,7 +619,10 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
         entry.onDocumentOpen(importedTitle.c_str(), true, false);
 
         Progress("preparing the part's body");
-        if (!korvathtools::PrepareApiDocument(entry)) {
+        const short advanced = (recognitionFlags & korvathtools::kRecognizeHolesFlag) != 0
+                                   ? static_cast<short>(korvathtools::kAdvancedFlags | korvathtools::kWizardHolesAdvancedFlag)
+                                   : korvathtools::kAdvancedFlags;
+        if (!korvathtools::PrepareApiDocument(entry, advanced)) {
             fail(kRecognitionFailed, "the part's body cannot be prepared for recognition");
         } else {
             entry.setPerformanceOptions(0);
@@ -697,6 +703,9 @@ int main(int argc, char** argv) {
             const bool hasValue = next + 1 < argc;
             if (std::strcmp(argv[next], "--ribs") == 0 && (flags & korvathtools::kRecognizeRibsFlag) == 0) {
                 flags |= korvathtools::kRecognizeRibsFlag;
+                --next;
+            } else if (std::strcmp(argv[next], "--holes") == 0 && (flags & korvathtools::kRecognizeHolesFlag) == 0) {
+                flags |= korvathtools::kRecognizeHolesFlag;
                 --next;
             } else if (std::strcmp(argv[next], "--revolves") == 0 && (flags & korvathtools::kRecogniseRevolvesFlag) == 0) {
                 flags |= korvathtools::kRecogniseRevolvesFlag;

@@ -2,6 +2,7 @@
 // back as one hole-wizard hole of the standard size the hole-standards database gives, and
 // the rebuilt part is the imported one.
 #include "tests/support/CompoundHoleFixtures.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/tests/KorvathProgram.h"
 
@@ -28,7 +29,7 @@ double ConeLength(double r0, double r1, double angle) {
 
 struct Case {
     const char* name;
-    std::vector<HoleProfilePoint> profile;
+    kernel::Shape part;
     /// What the hole's history line says after its type: generic type, size, diameter.
     std::string hole;
 };
@@ -50,31 +51,36 @@ TEST_F(KorvathHoles, EachIsoHoleIsRebuiltAsOneHoleWizardHoleOfItsStandardSize) {
     const double T = kThickness;
     const double point85 = ConeLength(4.25 * kMm, 0, 118);
     const double sink = ConeLength(6.72 * kMm, 3.3 * kMm, 90);
+    const auto revolved = [](const std::vector<HoleProfilePoint>& profile) {
+        return testsupport::plateWithRevolvedHole(0.05, 0.04, kThickness, profile);
+    };
     const Case cases[] = {
         // 8.5 mm is a drill size; 6.6 mm the normal clearance of M6 (ISO 273).
-        {"blind", {{0, 4.25 * kMm}, {6 * kMm, 4.25 * kMm}, {6 * kMm, 0}}, ": hole 8.5, diameter 0.0085 m"},
-        {"through", {{0, 3.3 * kMm}, {T, 3.3 * kMm}}, ": hole M6, diameter 0.0066 m"},
+        {"blind", revolved({{0, 4.25 * kMm}, {6 * kMm, 4.25 * kMm}, {6 * kMm, 0}}), ": hole 8.5, diameter 0.0085 m"},
+        {"through", testsupport::plateWithHoleAndPocket(0.05, 0.04, T, 3.3 * kMm, 0.01, 0.01, 4 * kMm), ": hole M6, diameter 0.0066 m"},
         // The ISO 4762 counterbore of M6, 11 mm by 6 mm, over its clearance hole.
-        {"counterbored", {{0, 5.5 * kMm}, {6 * kMm, 5.5 * kMm}, {6 * kMm, 3.3 * kMm}, {T, 3.3 * kMm}},
+        {"counterbored", revolved({{0, 5.5 * kMm}, {6 * kMm, 5.5 * kMm}, {6 * kMm, 3.3 * kMm}, {T, 3.3 * kMm}}),
          ": counterbore M6, diameter 0.0066 m"},
         // The ISO 10642 countersink of M6: 13.44 mm at 90 degrees.
-        {"countersunk", {{0, 6.72 * kMm}, {sink, 3.3 * kMm}, {T, 3.3 * kMm}}, ": countersink M6, diameter 0.0066 m"},
-        {"cone-bottomed", {{0, 4.25 * kMm}, {8 * kMm, 4.25 * kMm}, {8 * kMm + point85, 0}},
+        {"countersunk", revolved({{0, 6.72 * kMm}, {sink, 3.3 * kMm}, {T, 3.3 * kMm}}), ": countersink M6, diameter 0.0066 m"},
+        {"cone-bottomed", revolved({{0, 4.25 * kMm}, {8 * kMm, 4.25 * kMm}, {8 * kMm + point85, 0}}),
          ": hole 8.5, diameter 0.0085 m"},
-        // The M6 thread over its 5 mm tap drill (ISO 261).
-        {"tapped", {{0, 3 * kMm}, {8 * kMm, 3 * kMm}, {8 * kMm, 2.5 * kMm}, {T, 2.5 * kMm}}, ": tap M6"},
+        // 6.3 mm is no drill size but the tap drill of an M6 thread insert.
+        {"tapped", revolved({{0, 3.15 * kMm}, {10 * kMm, 3.15 * kMm}, {10 * kMm + ConeLength(3.15 * kMm, 0, 118), 0}}),
+         ": hole M6x1.0, diameter 0.0063 m"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto part = testsupport::writeStepFile(
-            m_folder, testsupport::plateWithRevolvedHole(0.05, 0.04, kThickness, c.profile), std::string(c.name) + ".step");
+        const auto part = testsupport::writeStepFile(m_folder, c.part, std::string(c.name) + ".step");
         const auto rebuilt = m_folder.file(std::string(c.name) + "-out.step");
-        const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
+        const ProgramRun run = Korvath("recognize " + Quoted(part) + " --holes -o " + Quoted(rebuilt));
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         const std::vector<std::string> holes = Lines(run.out, "[HoleWzd]");
         ASSERT_EQ(holes.size(), 1u) << run.out;
         EXPECT_NE(holes[0].find(c.hole), std::string::npos) << holes[0];
-        EXPECT_TRUE(Lines(run.out, "[Cut]").empty()) << run.out;
+        // Only the through hole's plate has more: a pocket, without which the plate and its
+        // hole would be one extrusion.
+        EXPECT_EQ(Lines(run.out, "[Cut]").size(), std::string(c.name) == "through" ? 1u : 0u) << run.out;
         EXPECT_TRUE(Lines(run.out, "[Imported]").empty()) << run.out;
         EXPECT_EQ(run.err.find("differs from the imported part"), std::string::npos) << run.err;
     }

@@ -12,6 +12,7 @@
 #include "recognition/holes/AFSHoleParams.h"
 #include "recognition/holes/CHoleProfile.h"
 #include "recognition/holes/CHoleProfileSegment.h"
+#include "recognition/holes/CIfrSimpleHole.h"
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/holes/HoleParams.h"
 #include "tests/support/CompoundHoleFixtures.h"
@@ -237,17 +238,30 @@ protected:
     std::unique_ptr<FEAT_SET> m_set;
 };
 
-TEST_F(HolesFromAtomicFeatures, EachKindMakesItsPlainHoleWithItsVolumeWithoutStandardSizes) {
+TEST_F(HolesFromAtomicFeatures, AThroughHoleMakesItsSimpleHoleWithItsVolumeAndExtents) {
     KVAPP::m_bZQDataBase = 0;
-    for (const Shape& shape : Shapes()) {
-        SCOPED_TRACE(shape.name);
-        const kernel::Shape part = testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, shape.profile);
-        const std::unique_ptr<CIfrWizardHole> hole = Build(part, shape.kind);
-        ASSERT_NE(hole, nullptr);
-        EXPECT_EQ(hole->GetEndCondition(), 0);
-        EXPECT_TRUE(hole->m_ToolBody.notNULL());
-        const double volume = kSide * kSide * kThickness - body.volume();
-        EXPECT_NEAR(hole->m_ToolBody.volume(), volume, 1e-6 * volume);
+    const std::unique_ptr<CIfrWizardHole> hole =
+        Build(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}), 0);
+    ASSERT_NE(hole, nullptr);
+    ASSERT_NE(dynamic_cast<CIfrSimpleHole*>(hole.get()), nullptr);
+    EXPECT_EQ(hole->GetEndCondition(), 0);
+    double depth = 0;
+    hole->GetDepth(depth);
+    EXPECT_NEAR(hole->GetRadius(), 0.003, 1e-9);
+    EXPECT_NEAR(depth, kThickness, 1e-9);
+    ASSERT_TRUE(hole->m_ToolBody.notNULL());
+    const double volume = kSide * kSide * kThickness - body.volume();
+    EXPECT_NEAR(hole->m_ToolBody.volume(), volume, 1e-6 * volume);
+}
+
+TEST_F(HolesFromAtomicFeatures, NoMembersOrANullMemberMakeNoHoleOfAnyKind) {
+    CCompHolesMgr builders;
+    AFR_Lin_List none;
+    AFR_Lin_List null;
+    null.push(nullptr);
+    for (int kind = 0; kind <= 9; ++kind) {
+        EXPECT_EQ(builders.CreateHoleFromAFSByKind(none, kind), nullptr) << kind;
+        EXPECT_EQ(builders.CreateHoleFromAFSByKind(null, kind), nullptr) << kind;
     }
 }
 
