@@ -91,6 +91,8 @@ inline constexpr int kRecognitionFlags = 0x011;
 inline constexpr int kRecogniseRevolvesFlag = 0x004;
 /// The recognition flag that adds the ribs (the rib stage) to what is recognised.
 inline constexpr int kRecognizeRibsFlag = 0x020;
+/// The recognition flag that adds the hole stage: holes come back as hole-wizard holes.
+inline constexpr int kRecognizeHolesFlag = 0x008;
 /// Creation: sketches without added relations, a failed host feature stops the rebuild.
 inline constexpr short kCreationFlags = 0;
 /// The same two switches for the options call, and hole-wizard holes not asked for.
@@ -100,11 +102,16 @@ inline constexpr short kAdvancedFlags = 0;
 /// A library that has made no API document yet works on the current document, of which there
 /// is none: its first recognition call is refused and makes the next call start with a new
 /// document. False when the body could not be prepared.
-inline bool PrepareApiDocument(const KorvaxFuncEntries& entry) {
-    if (entry.setAdvancedOptions(kAdvancedFlags) != 0) return true;
+/// advanced: the options word (kAdvancedFlags unless the caller asks for more).
+inline bool PrepareApiDocument(const KorvaxFuncEntries& entry, short advanced = kAdvancedFlags) {
+    if (entry.setAdvancedOptions(advanced) != 0) return true;
     entry.recognizeFeatureAutomatic(0);
-    return entry.setAdvancedOptions(kAdvancedFlags) != 0;
+    return entry.setAdvancedOptions(advanced) != 0;
 }
+
+/// The options bit that lets recognised holes take the standard sizes of the hole-standards
+/// database as hole-wizard holes.
+inline constexpr short kWizardHolesAdvancedFlag = 0x004;
 
 /// The document's title; empty for none.
 inline std::wstring TitleOf(IModelDoc* document) {

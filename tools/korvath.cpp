@@ -10,6 +10,7 @@
 #include "platform/host/IEdge.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IFilletFeatureData.h"
+#include "platform/host/IHoleWizardFeatureData.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IVariableFilletFeatureData.h"
 #include "platform/host/IVertex.h"
@@ -62,6 +63,7 @@ void Usage(std::FILE* out) {
     std::fputs(
         "usage: korvath start [--regression] [PART.step]\n"
         "       korvath recognize PART.step [-o REBUILT.step] [--face-map FILE] [--revolves] [--ribs]\n"
+        "                 [--holes]\n"
         "       korvath --help\n"
         "\n"
         "start      runs the add-in as the host's loader does: starts KorvaxFunc in the host\n"
@@ -81,7 +83,9 @@ void Usage(std::FILE* out) {
         "           feature that carries it (Imported for a face left in the imported body; - and -\n"
         "           when no face of the rebuilt part matches it). With --revolves the turned\n"
         "           features (boss and cut revolves) are recognised too and rebuilt as revolves;\n"
-        "           with --ribs the ribs of the part are recognised too and rebuilt as ribs.\n"
+        "           with --ribs the ribs of the part are recognised too and rebuilt as ribs;\n"
+        "           with --holes the holes are recognised as holes and rebuilt as hole-wizard\n"
+        "           holes, of the standard sizes of the hole-standards database where they fit.\n"
         "           The rebuilt part is the imported part when their volumes differ by at most\n"
         "           1e-6 of the imported volume; one that differs more is still written, to be\n"
         "           looked at, but the program says that it differs and ends with exit code 8.\n"
@@ -425,6 +429,28 @@ std::string DescribeBlend(IModelDoc* document, const hoststandin::FeatureRecord&
     return {};
 }
 
+/// A hole-wizard hole's generic type, standard size and main diameter; empty for any other feature.
+std::string DescribeHole(IModelDoc* document, const hoststandin::FeatureRecord& record) {
+    const CComPtr<IFeature> feature = FeatureNamed(document, record.name);
+    if (!feature) return {};
+    CComPtr<IDispatch> definition;
+    if (feature->GetDefinition(&definition) != S_OK || !definition) return {};
+    CComQIPtr<IHoleWizardFeatureData> hole{definition.p};
+    if (!hole) return {};
+    static const char* const kGeneric[] = {"counterbore", "countersink", "hole", "pipe tap", "tap", "legacy"};
+    LONG generic = -1;
+    hole->GetGenericHoleType(&generic);
+    CComBSTR size;
+    hole->GetFastenerSize(&size);
+    double diameter = 0.0;
+    hole->GetDiameter(&diameter);
+    std::string text = ": ";
+    text += generic >= 0 && generic <= 5 ? kGeneric[generic] : "type " + std::to_string(generic);
+    const std::string name = Utf8(size.ToWString());
+    if (!name.empty()) text += " " + name;
+    return text + ", diameter " + Number(diameter) + " m";
+}
+
 /// The rebuilt history: order, name and type of each feature; for an extrusion its end
 /// condition, depth and draft, and the radius of the arcs and circles of its sketch; for a
 /// fillet or a chamfer its sizes.
@@ -437,6 +463,7 @@ void PrintHistory(const hoststandin::HostController& host, const std::wstring& t
         if (feature.suppressed) line += " suppressed";
         if (feature.typeName == L"Fillet" || feature.typeName == L"VarFillet" || feature.typeName == L"Chamfer")
             line += DescribeBlend(host.FindDocument(title), feature);
+        if (feature.typeName == L"HoleWzd") line += DescribeHole(host.FindDocument(title), feature);
         if (const auto extrusion = host.ExtrusionOf(title, feature.name)) {
             line += ": " + DescribeDirection(extrusion->first);
             if (!extrusion->oneDirection) line += "; back: " + DescribeDirection(extrusion->second);
@@ -592,7 +619,10 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
         entry.onDocumentOpen(importedTitle.c_str(), true, false);
 
         Progress("preparing the part's body");
-        if (!korvathtools::PrepareApiDocument(entry)) {
+        const short advanced = (recognitionFlags & korvathtools::kRecognizeHolesFlag) != 0
+                                   ? static_cast<short>(korvathtools::kAdvancedFlags | korvathtools::kWizardHolesAdvancedFlag)
+                                   : korvathtools::kAdvancedFlags;
+        if (!korvathtools::PrepareApiDocument(entry, advanced)) {
             fail(kRecognitionFailed, "the part's body cannot be prepared for recognition");
         } else {
             entry.setPerformanceOptions(0);
@@ -673,6 +703,9 @@ int main(int argc, char** argv) {
             const bool hasValue = next + 1 < argc;
             if (std::strcmp(argv[next], "--ribs") == 0 && (flags & korvathtools::kRecognizeRibsFlag) == 0) {
                 flags |= korvathtools::kRecognizeRibsFlag;
+                --next;
+            } else if (std::strcmp(argv[next], "--holes") == 0 && (flags & korvathtools::kRecognizeHolesFlag) == 0) {
+                flags |= korvathtools::kRecognizeHolesFlag;
                 --next;
             } else if (std::strcmp(argv[next], "--revolves") == 0 && (flags & korvathtools::kRecogniseRevolvesFlag) == 0) {
                 flags |= korvathtools::kRecogniseRevolvesFlag;

@@ -37,8 +37,9 @@ int CAutomaticRecogMgr::RecognizeHoles() {
 
 int CAutomaticRecogMgr::RecognizeGenericHoleChains() {
     if (KVDocument::m_bRecognizeAutomaticFeatures == 0 || KVDocument::m_bRecognizeBasicFeatures == 0) return 1;
-    // The generic hole manager is not part of this library: no chain is recognised.
-    return 1;
+    // The generic hole manager is not built yet: the stage recognises no chain, and says so
+    // rather than claim a stage that did nothing.
+    return 0;
 }
 
 int CAutomaticRecogMgr::CreateHolesInModeller() {

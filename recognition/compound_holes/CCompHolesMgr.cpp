@@ -5,9 +5,13 @@
 #include "geometry/AFR_Lin_List.h"
 #include "platform/engine/AFRCompoundHoles.h"
 #include "platform/engine/AFS.h"
+#include "platform/modeler/MOD_BODY.h"
 #include "recognition/compound_holes/CHoleWizardDb.h"
 #include "recognition/compound_holes/CompoundHoleChecks.h"
 #include "recognition/compound_holes/HoleEntryFlags.h"
+#include "recognition/holes/AFSHoleParams.h"
+#include "recognition/holes/CHoleProfile.h"
+#include "recognition/holes/HoleParams.h"
 #include "recognition/holes/CIfrCBoredDrilledHole.h"
 #include "recognition/holes/CIfrCDrilledDrilledHole.h"
 #include "recognition/holes/CIfrCounterBoredHole.h"
@@ -25,6 +29,7 @@
 #include "recognition/holes/CIfrTaperedHole.h"
 
 #include <array>
+#include <memory>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -359,18 +364,218 @@ CIfrWizardHole* CCompHolesMgr::CreateHoleFromAFSByKind(AFR_Lin_List& members, in
     }
 }
 
-// The measuring steps (hole profile, parameter readers, entry search, blind-end checks) belong
-// to the hole recognition and are not built yet: no hole is made from atomic features.
-CIfrWizardHole* CCompHolesMgr::CreateSimpleHoleFromAFS(AFR_Lin_List&) { return nullptr; }
-CIfrWizardHole* CCompHolesMgr::CreateTaperedHoleFromAFS(AFR_Lin_List&) { return nullptr; }
-CIfrWizardHole* CCompHolesMgr::CreateCounterBoredHoleFromAFS(AFR_Lin_List&) { return nullptr; }
-CIfrWizardHole* CCompHolesMgr::CreateCounterSunkHoleFromAFS(AFR_Lin_List&) { return nullptr; }
-CIfrWizardHole* CCompHolesMgr::CreateCounterDrilledHoleFromAFS(AFR_Lin_List&) { return nullptr; }
-CIfrWizardHole* CCompHolesMgr::CreateSimpleDrilledHoleFromAFS(AFR_Lin_List&) { return nullptr; }
-CIfrWizardHole* CCompHolesMgr::CreateTaperDrilledHoleFromAFS(AFR_Lin_List&) { return nullptr; }
-CIfrWizardHole* CCompHolesMgr::CreateCBoredDrilledHoleFromAFS(AFR_Lin_List&) { return nullptr; }
-CIfrWizardHole* CCompHolesMgr::CreateCounterSunkDrillHoleFromAFS(AFR_Lin_List&) { return nullptr; }
-CIfrWizardHole* CCompHolesMgr::CreateCDrilledDrilledHoleFromAFS(AFR_Lin_List&) { return nullptr; }
+namespace {
+
+const int kCylinderFaces[] = {2};
+const int kConeFaces[] = {3};
+const int kHoleFaces[] = {2, 3};
+
+struct FaceKinds {
+    const int* kinds;
+    int count;
+};
+constexpr FaceKinds kCylinders{kCylinderFaces, 1};
+constexpr FaceKinds kCones{kConeFaces, 1};
+constexpr FaceKinds kBoth{kHoleFaces, 2};
+
+/// What the profile-based builders measure: the hole volume, the entry, and the reader's values.
+struct MeasuredHole {
+    MOD_BODY body;
+    FRPosition entry;
+    FRUnitVector direction;
+    FRPosition p1, p2;
+};
+
+/// Steps 1 to 4 and 6 of a profile-based builder: the profile of the members' faces, its
+/// revolved volume, the kind's reader (which gets the profile and the two axis points), the
+/// entry and the blind-end check. The profile never outlives the call.
+template <typename ReadKind>
+bool MeasureFromProfile(AFR_Lin_List& members, FaceKinds profileKinds, ReadKind read, FaceKinds entryKinds,
+                        MeasuredHole& out) {
+    if (members.num_entry() == 0 || members[0] == nullptr) return false;
+    const FRUnitVector axis = static_cast<AFS*>(members[0])->get_axis();
+    CHoleProfile* built = nullptr;
+    MOD_BODY sheet;
+    if (BuildHoleProfileFromAFSList(members, axis, profileKinds.kinds, profileKinds.count, built, sheet) != 1 ||
+        built == nullptr)
+        return false;
+    const std::unique_ptr<CHoleProfile> profile(built);
+    if (RevolveHoleProfile(built, sheet, out.body) != 1) return false;
+    if (!read(profile.get(), out.p1, out.p2)) return false;
+    return FindHoleEntryFromAFSList(members, entryKinds.kinds, entryKinds.count, out.p1, out.p2, out.entry,
+                                    out.direction) == 1;
+}
+
+bool EndsAllowed(AFR_Lin_List& members, const MeasuredHole& hole) {
+    return CheckBlindHoleEndFaces(members, hole.direction, hole.entry) == 1;
+}
+
+CIfrWizardHole* WithToolBody(CIfrWizardHole* hole, const MOD_BODY& body) {
+    if (hole != nullptr) hole->m_ToolBody = body;
+    return hole;
+}
+
+}  // namespace
+
+CIfrWizardHole* CCompHolesMgr::CreateSimpleHoleFromAFS(AFR_Lin_List& members) {
+    if (members.num_entry() == 0 || members[0] == nullptr) return nullptr;
+    AFS* first = static_cast<AFS*>(members[0]);
+    double HD = 0.0, T = 0.0;
+    FRPosition entry;
+    FRUnitVector direction;
+    MOD_BODY body;
+    if (GetSimpleHoleParamsFromAFS(first, first->get_axis(), HD, T, entry, direction, body) != 1) return nullptr;
+    if (first->is_blind() == 1 && CheckBlindAFSEndFace(first, direction) != 1) return nullptr;
+    CIfrWizardHole* hole = nullptr;
+    if (IsStandardSizeMatchingOn()) {
+        std::wstring size;
+        int type = 0, fit = 0;
+        double AA = 0.0;
+        hole = CreateHWHoleFromStandard(entry, direction, 0, HD, T, AA, size, type, fit);
+    }
+    if (hole == nullptr) hole = new CIfrSimpleHole(entry, direction, 0, HD, T);
+    FinishHoleFromAFS(hole, first, body);
+    return hole;
+}
+
+CIfrWizardHole* CCompHolesMgr::CreateTaperedHoleFromAFS(AFR_Lin_List& members) {
+    if (members.num_entry() == 0 || members[0] == nullptr) return nullptr;
+    double farDiameter = 0.0, entryDiameter = 0.0, depth = 0.0;
+    FRPosition entry;
+    FRUnitVector direction;
+    MOD_BODY body;
+    if (GetTaperedHoleParamsFromAFSList(members, static_cast<AFS*>(members[0])->get_axis(), farDiameter,
+                                        entryDiameter, depth, entry, direction, body) != 1)
+        return nullptr;
+    return WithToolBody(new CIfrTaperedHole(entry, direction, 0, entryDiameter, farDiameter, depth), body);
+}
+
+CIfrWizardHole* CCompHolesMgr::CreateCounterBoredHoleFromAFS(AFR_Lin_List& members) {
+    if (members.num_entry() == 0 || members[0] == nullptr) return nullptr;
+    double HD = 0.0, T = 0.0, BT = 0.0, BD = 0.0;
+    MeasuredHole m;
+    if (GetCounterboreHoleParamsFromAFSList(members, static_cast<AFS*>(members[0])->get_axis(), HD, T, BT, BD, m.entry,
+                                            m.direction, m.body) != 1 ||
+        !EndsAllowed(members, m))
+        return nullptr;
+    CIfrWizardHole* hole = nullptr;
+    if (IsStandardSizeMatchingOn()) {
+        std::wstring size;
+        int type = 0, fit = 0;
+        double AA = 0.0;
+        hole = CreateHWTapOrCBoreFromStandard(m.entry, m.direction, 0, BD, BT, HD, T, AA, size, type, fit);
+    }
+    if (hole == nullptr) hole = new CIfrCounterBoredHole(m.entry, m.direction, 0, HD, T, BD, BT);
+    return WithToolBody(hole, m.body);
+}
+
+CIfrWizardHole* CCompHolesMgr::CreateCounterSunkHoleFromAFS(AFR_Lin_List& members) {
+    double T = 0.0, HD = 0.0, SA = 0.0, SD = 0.0;
+    MeasuredHole m;
+    const auto read = [&](CHoleProfile* profile, FRPosition& p1, FRPosition& p2) {
+        return GetCounterSunkHoleParamsFromProfile(profile, T, HD, SA, SD, p1, p2) == 1;
+    };
+    if (!MeasureFromProfile(members, kBoth, read, kCones, m) || !EndsAllowed(members, m)) return nullptr;
+    CIfrWizardHole* hole = nullptr;
+    if (IsStandardSizeMatchingOn()) {
+        std::wstring size;
+        int type = 0, fit = 0;
+        double F = 0.0, FSD = 0.0, FSA = 0.0, AA = 0.0;
+        hole = CreateHWCSinkFromStandard(m.entry, m.direction, 0, F, SD, SA, HD, T, FSD, FSA, AA, size, type, fit);
+        if (hole == nullptr)
+            hole = CreateHWHoleWithSinksFromStandard(m.entry, m.direction, 0, SD, SA, HD, T, AA, FSD, FSA, size, type,
+                                                     fit);
+    }
+    if (hole == nullptr) hole = new CIfrCounterSunkHole(m.entry, m.direction, 0, HD, T, SD, SA);
+    return WithToolBody(hole, m.body);
+}
+
+CIfrWizardHole* CCompHolesMgr::CreateCounterDrilledHoleFromAFS(AFR_Lin_List& members) {
+    double T = 0.0, HD = 0.0, BT = 0.0, BD = 0.0, USA = 0.0;
+    MeasuredHole m;
+    const auto read = [&](CHoleProfile* profile, FRPosition& p1, FRPosition& p2) {
+        return GetCounterDrilledHoleParamsFromProfile(profile, T, HD, BT, BD, USA, p1, p2) == 1;
+    };
+    if (!MeasureFromProfile(members, kBoth, read, kCylinders, m)) return nullptr;
+    OrientCounterDrilledParams(m.p1, m.p2, m.entry, HD, BD, T, BT, USA);
+    if (!EndsAllowed(members, m)) return nullptr;
+    return WithToolBody(new CIfrCounterDrilledHole(m.entry, m.direction, 0, HD, T, BD, BT, USA), m.body);
+}
+
+CIfrWizardHole* CCompHolesMgr::CreateSimpleDrilledHoleFromAFS(AFR_Lin_List& members) {
+    double T = 0.0, HD = 0.0, AA = 0.0;
+    MeasuredHole m;
+    const auto read = [&](CHoleProfile* profile, FRPosition& p1, FRPosition& p2) {
+        return GetSimpleDrilledHoleParamsFromProfile(profile, T, HD, AA, p1, p2) == 1;
+    };
+    if (!MeasureFromProfile(members, kBoth, read, kCylinders, m) || !EndsAllowed(members, m)) return nullptr;
+    CIfrWizardHole* hole = nullptr;
+    if (IsStandardSizeMatchingOn()) {
+        std::wstring size;
+        int type = 0, fit = 0;
+        hole = CreateHWHoleFromStandard(m.entry, m.direction, 0, HD, T, AA, size, type, fit);
+    }
+    if (hole == nullptr) hole = new CIfrSimpleDrilledHole(m.entry, m.direction, 0, HD, T, AA);
+    return WithToolBody(hole, m.body);
+}
+
+CIfrWizardHole* CCompHolesMgr::CreateTaperDrilledHoleFromAFS(AFR_Lin_List& members) {
+    double CT = 0.0, CD = 0.0, HD = 0.0, AA = 0.0;
+    MeasuredHole m;
+    const auto read = [&](CHoleProfile* profile, FRPosition& p1, FRPosition& p2) {
+        return GetTaperedDrilledHoleParamsFromProfile(profile, CT, CD, HD, AA, p1, p2) == 1;
+    };
+    if (!MeasureFromProfile(members, kCones, read, kCones, m) || !EndsAllowed(members, m)) return nullptr;
+    return WithToolBody(new CIfrTaperDrilledHole(m.entry, m.direction, 0, CD, HD, CT, AA), m.body);
+}
+
+CIfrWizardHole* CCompHolesMgr::CreateCBoredDrilledHoleFromAFS(AFR_Lin_List& members) {
+    double T = 0.0, HD = 0.0, BT = 0.0, BD = 0.0, AA = 0.0;
+    MeasuredHole m;
+    const auto read = [&](CHoleProfile* profile, FRPosition& p1, FRPosition& p2) {
+        return GetCounterBoredDrilledHoleParamsFromProfile(profile, T, HD, BT, BD, AA, p1, p2) == 1;
+    };
+    if (!MeasureFromProfile(members, kBoth, read, kCylinders, m) || !EndsAllowed(members, m)) return nullptr;
+    CIfrWizardHole* hole = nullptr;
+    if (IsStandardSizeMatchingOn()) {
+        std::wstring size;
+        int type = 0, fit = 0;
+        hole = CreateHWTapOrCBoreFromStandard(m.entry, m.direction, 0, BD, BT, HD, T, AA, size, type, fit);
+    }
+    if (hole == nullptr) hole = new CIfrCBoredDrilledHole(m.entry, m.direction, 0, HD, T, BD, BT, AA);
+    return WithToolBody(hole, m.body);
+}
+
+CIfrWizardHole* CCompHolesMgr::CreateCounterSunkDrillHoleFromAFS(AFR_Lin_List& members) {
+    double T = 0.0, HD = 0.0, SA = 0.0, SD = 0.0, AA = 0.0;
+    MeasuredHole m;
+    const auto read = [&](CHoleProfile* profile, FRPosition& p1, FRPosition& p2) {
+        return GetCounterSunkDrilledHoleParamsFromProfile(profile, T, HD, SA, SD, AA, p1, p2) == 1;
+    };
+    if (!MeasureFromProfile(members, kBoth, read, kCones, m) || !EndsAllowed(members, m)) return nullptr;
+    CIfrWizardHole* hole = nullptr;
+    if (IsStandardSizeMatchingOn()) {
+        std::wstring size;
+        int type = 0, fit = 0;
+        double F = 0.0, FSD = 0.0, FSA = 0.0;
+        hole = CreateHWCSinkFromStandard(m.entry, m.direction, 0, F, SD, SA, HD, T, FSD, FSA, AA, size, type, fit);
+        if (hole == nullptr)
+            hole = CreateHWHoleWithSinksFromStandard(m.entry, m.direction, 0, SD, SA, HD, T, AA, FSD, FSA, size, type,
+                                                     fit);
+    }
+    if (hole == nullptr) hole = new CIfrCounterSunkDrillHole(m.entry, m.direction, 0, HD, T, SD, SA, AA);
+    return WithToolBody(hole, m.body);
+}
+
+CIfrWizardHole* CCompHolesMgr::CreateCDrilledDrilledHoleFromAFS(AFR_Lin_List& members) {
+    double T = 0.0, HD = 0.0, BT = 0.0, BD = 0.0, AA = 0.0, USA = 0.0;
+    MeasuredHole m;
+    const auto read = [&](CHoleProfile* profile, FRPosition& p1, FRPosition& p2) {
+        return GetCounterDrilledDrilledHoleParamsFromProfile(profile, T, HD, BT, BD, AA, USA, p1, p2) == 1;
+    };
+    if (!MeasureFromProfile(members, kBoth, read, kCylinders, m) || !EndsAllowed(members, m)) return nullptr;
+    return WithToolBody(new CIfrCDrilledDrilledHole(m.entry, m.direction, 0, HD, T, BD, BT, USA, AA), m.body);
+}
 
 void CCompHolesMgr::FinishHoleFromAFS(CIfrWizardHole* hole, AFS* first, const MOD_BODY& holeBody) {
     if (hole == nullptr) return;

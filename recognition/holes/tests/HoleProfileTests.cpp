@@ -1,0 +1,268 @@
+// Hole profiles built from the hole faces of real plates, read by the ten kind readers (each
+// profile is taken by its own kind alone, with its values), revolved back into the hole
+// volume; and hole objects built by kind code from the engine's atomic form features.
+#include "recognition/automatic/tests/AutomaticTestSupport.h"
+
+#include "core/KVAPP.h"
+#include "document/KVDocument.h"
+#include "platform/engine/AFS.h"
+#include "platform/engine/FEAT_SET.h"
+#include "platform/engine/AFREngine.h"
+#include "recognition/compound_holes/CCompHolesMgr.h"
+#include "recognition/holes/AFSHoleParams.h"
+#include "recognition/holes/CHoleProfile.h"
+#include "recognition/holes/CHoleProfileSegment.h"
+#include "recognition/holes/CIfrSimpleHole.h"
+#include "recognition/holes/CIfrWizardHole.h"
+#include "recognition/holes/HoleParams.h"
+#include "tests/support/CompoundHoleFixtures.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using automatictest::AutomaticFixture;
+using testsupport::HoleProfilePoint;
+
+constexpr double kPi = 3.1415926535898;
+constexpr double kSide = 0.04;
+constexpr double kThickness = 0.02;
+constexpr double r3 = 0.003, r4 = 0.004, r5 = 0.005;
+
+double ConeLength(double a, double b, double angle) { return std::fabs(a - b) / std::tan(angle / 2 * kPi / 180); }
+const double apex3 = ConeLength(r3, 0, 118);
+const double sink = ConeLength(r5, r3, 90);
+const double drill = ConeLength(r5, r3, 118);
+const double kAA = 118 * kPi / 180;
+
+using Values = std::map<std::string, double>;
+
+/// The reader of the kind on a copy of the profile, its values named and, where the reader
+/// measures from the first axis point, re-expressed from the top face (the entry).
+int Read(int kind, const CHoleProfile& original, Values& v) {
+    CHoleProfile copy(original);
+    CHoleProfile* p = &copy;
+    FRPosition p1, p2;
+    double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
+    int ok = 0;
+    switch (kind) {
+        case 0: ok = GetSimpleHoleParamsFromProfile(p, a, b, p1, p2); v = {{"T", a}, {"HD", b}}; break;
+        case 1:
+            ok = GetTaperedHoleParamsFromProfile(p, a, b, c, p1, p2);
+            if (p1.z() < p2.z()) std::swap(b, c);
+            v = {{"T", a}, {"HD", b}, {"CD", c}};
+            break;
+        case 2:
+            ok = GetCounterBoredHoleParamsFromProfile(p, a, b, c, d, p1, p2);
+            OrientCounterBoredParams(p1, p2, p1.z() > p2.z() ? p1 : p2, b, d, a, c);
+            v = {{"T", a}, {"HD", b}, {"BT", c}, {"BD", d}};
+            break;
+        case 3: ok = GetCounterSunkHoleParamsFromProfile(p, a, b, c, d, p1, p2); v = {{"T", a}, {"HD", b}, {"SA", c}, {"SD", d}}; break;
+        case 4:
+            ok = GetCounterDrilledHoleParamsFromProfile(p, a, b, c, d, e, p1, p2);
+            OrientCounterDrilledParams(p1, p2, p1.z() > p2.z() ? p1 : p2, b, d, a, c, e);
+            v = {{"T", a}, {"HD", b}, {"BT", c}, {"BD", d}, {"USA", e}};
+            break;
+        case 5: ok = GetSimpleDrilledHoleParamsFromProfile(p, a, b, c, p1, p2); v = {{"T", a}, {"HD", b}, {"AA", c}}; break;
+        case 6: ok = GetTaperedDrilledHoleParamsFromProfile(p, a, b, c, d, p1, p2); v = {{"CT", a}, {"CD", b}, {"HD", c}, {"AA", d}}; break;
+        case 7:
+            ok = GetCounterBoredDrilledHoleParamsFromProfile(p, a, b, c, d, e, p1, p2);
+            v = {{"T", a}, {"HD", b}, {"BT", c}, {"BD", d}, {"AA", e}};
+            break;
+        case 8:
+            ok = GetCounterSunkDrilledHoleParamsFromProfile(p, a, b, c, d, e, p1, p2);
+            v = {{"T", a}, {"HD", b}, {"SA", c}, {"SD", d}, {"AA", e}};
+            break;
+        case 9:
+            ok = GetCounterDrilledDrilledHoleParamsFromProfile(p, a, b, c, d, e, f, p1, p2);
+            v = {{"T", a}, {"HD", b}, {"BT", c}, {"BD", d}, {"AA", e}, {"USA", f}};
+            break;
+    }
+    return ok;
+}
+
+struct Shape {
+    const char* name;
+    int kind;
+    std::vector<HoleProfilePoint> profile;
+    Values expected;
+};
+
+std::vector<Shape> Shapes() {
+    const double T = kThickness;
+    return {
+        {"through", 0, {{0, r3}, {T, r3}}, {{"T", T}, {"HD", 0.006}}},
+        {"blind", 0, {{0, r3}, {0.01, r3}}, {{"T", 0.01}, {"HD", 0.006}}},
+        {"tapered", 1, {{0, r4}, {T, r3}}, {{"T", T}, {"HD", 0.006}, {"CD", 0.008}}},
+        {"counterbored", 2, {{0, r5}, {0.004, r5}, {0.004, r3}, {T, r3}},
+         {{"T", T}, {"HD", 0.006}, {"BT", 0.004}, {"BD", 0.01}}},
+        {"countersunk", 3, {{0, r5}, {sink, r3}, {T, r3}}, {{"T", T}, {"HD", 0.006}, {"SA", kPi / 2}, {"SD", 0.01}}},
+        {"counterdrilled", 4, {{0, r5}, {0.004, r5}, {0.004 + drill, r3}, {T, r3}},
+         {{"T", T}, {"HD", 0.006}, {"BT", 0.004}, {"BD", 0.01}, {"USA", kAA}}},
+        {"drilled", 5, {{0, r3}, {0.01, r3}, {0.01 + apex3, 0}}, {{"T", 0.01}, {"HD", 0.006}, {"AA", kAA}}},
+        {"taper drilled", 6, {{0, r4}, {0.01, r3}, {0.01 + apex3, 0}},
+         {{"CT", 0.01}, {"CD", 0.008}, {"HD", 0.006}, {"AA", kAA}}},
+        {"counterbored drilled", 7, {{0, r5}, {0.004, r5}, {0.004, r3}, {0.012, r3}, {0.012 + apex3, 0}},
+         {{"T", 0.012}, {"HD", 0.006}, {"BT", 0.004}, {"BD", 0.01}, {"AA", kAA}}},
+        {"countersunk drilled", 8, {{0, r5}, {sink, r3}, {0.01, r3}, {0.01 + apex3, 0}},
+         {{"T", 0.01}, {"HD", 0.006}, {"SA", kPi / 2}, {"SD", 0.01}, {"AA", kAA}}},
+        {"counterdrilled drilled", 9, {{0, r5}, {0.004, r5}, {0.004 + drill, r3}, {0.014, r3}, {0.014 + apex3, 0}},
+         {{"T", 0.014}, {"HD", 0.006}, {"BT", 0.004}, {"BD", 0.01}, {"AA", kAA}, {"USA", kAA}}},
+    };
+}
+
+class HoleProfiles : public AutomaticFixture {
+protected:
+    /// The cylinders and cones of the opened part: the faces of its one hole.
+    MODENT_LIST HoleFaces() {
+        MODENT_LIST all, faces;
+        body.all_faces(all);
+        for (int i = 0; i < all.num_ents(); ++i) {
+            const MOD_FACE face(all[i]);
+            int kind = 0;
+            FRUnitVector axis;
+            FRPosition point;
+            if (GetHoleFaceKind(face, kind, axis, point) == 1 && (kind == 2 || kind == 3)) faces.add(face);
+        }
+        return faces;
+    }
+};
+
+TEST_F(HoleProfiles, EachKindReadsOnlyItsOwnShapeWithItsValuesAndRevolvesBackIntoTheHole) {
+    for (const Shape& shape : Shapes()) {
+        SCOPED_TRACE(shape.name);
+        const kernel::Shape part = testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, shape.profile);
+        Open(part);
+        CHoleProfile* built = nullptr;
+        MOD_BODY sheet;
+        ASSERT_EQ(BuildHoleProfileFromFaces(HoleFaces(), built, sheet), 1);
+        const std::unique_ptr<CHoleProfile> profile(built);
+        ASSERT_NE(built, nullptr);
+        for (int kind = 0; kind <= 9; ++kind) {
+            Values values;
+            const int taken = Read(kind, *profile, values);
+            EXPECT_EQ(taken, kind == shape.kind ? 1 : 0) << "kind " << kind;
+            if (kind != shape.kind || taken != 1) continue;
+            for (const auto& [name, expected] : shape.expected)
+                EXPECT_NEAR(values[name], expected, 1e-7) << name;
+        }
+        MOD_BODY solid;
+        ASSERT_EQ(RevolveHoleProfile(built, sheet, solid), 1);
+        const double hole = kSide * kSide * kThickness - body.volume();
+        EXPECT_NEAR(solid.volume(), hole, 1e-6 * hole) << "the revolved profile is the hole";
+    }
+}
+
+TEST_F(HoleProfiles, FacesThatMakeNoHoleProfileAreRefused) {
+    Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}));
+    CHoleProfile* profile = nullptr;
+    MOD_BODY sheet;
+    EXPECT_EQ(BuildHoleProfileFromFaces(MODENT_LIST(), profile, sheet), 0);
+    // The plate's planes alone hold no face of revolution; with the hole, the side faces stand
+    // at a right angle to its axis.
+    MODENT_LIST all;
+    body.all_faces(all);
+    EXPECT_EQ(BuildHoleProfileFromFaces(all, profile, sheet), 0);
+    EXPECT_EQ(profile, nullptr);
+    // A missing profile is no hole of any kind.
+    double a = 0, b = 0, c = 0, d = 0;
+    FRPosition p1, p2;
+    EXPECT_EQ(GetCounterBoredHoleParamsFromProfile(nullptr, a, b, c, d, p1, p2), 0);
+    EXPECT_EQ(GetCounterSunkHoleParamsFromProfile(nullptr, a, b, c, d, p1, p2), 0);
+}
+
+TEST(HoleProfileSegments, CornersWalksAndReorientation) {
+    CHoleProfile profile;
+    // A 6 by 10 half-section of a simple hole, head to tail, the axis last.
+    const FRPosition o(0, 0, 0), a(0.003, 0, 0), b(0.003, 0, 0.01), c(0, 0, 0.01);
+    AddHoleProfileSegment(profile.Segments(), o, a);
+    AddHoleProfileSegment(profile.Segments(), a, b);
+    AddHoleProfileSegment(profile.Segments(), b, c);
+    AddHoleProfileSegment(profile.Segments(), c, o);
+    SetHoleProfileAxis(&profile, o, c);
+    double angle = 0;
+    ASSERT_EQ(GetHoleProfileSegmentAngle(profile.Segments(), 1, 0, angle), 1);
+    EXPECT_NEAR(angle, kPi / 2, 1e-12);
+    EXPECT_EQ(GetHoleProfileSegmentAngle(profile.Segments(), 0, 2, angle), 0) << "they do not touch";
+    int* order = nullptr;
+    ASSERT_EQ(GetHoleProfileSegmentOrder(profile.Segments(), order), 1);
+    EXPECT_EQ(std::vector<int>(order, order + 4), (std::vector<int>{0, 1, 2, 3}));
+    delete[] order;
+    ASSERT_EQ(RotateHoleProfileToAxisSegment(&profile), 1);
+    FRPosition start;
+    profile.Segment(0)->GetStart(start);
+    EXPECT_EQ(start, c) << "the axis segment comes first";
+    int kind = -1;
+    profile.Segment(0)->GetKind(kind);
+    EXPECT_EQ(kind, HoleSegmentAxial);
+
+    // Seen from the second axis point a counterbore's diameters change places and its depth is
+    // measured from there.
+    double hd = 6, bd = 11, step = 6;
+    OrientCounterBoredParams(o, c, c, hd, bd, 10, step);
+    EXPECT_EQ(hd, 11);
+    EXPECT_EQ(bd, 6);
+    EXPECT_EQ(step, 4);
+    OrientCounterBoredParams(o, c, o, hd, bd, 10, step);
+    EXPECT_EQ(step, 4) << "from the first axis point nothing changes";
+}
+
+/// Hole objects from the atomic form features the engine finds in a plate with one hole.
+class HolesFromAtomicFeatures : public AutomaticFixture {
+protected:
+    void TearDown() override {
+        m_set.reset();
+        KVAPP::m_bZQDataBase = m_database;
+        AutomaticFixture::TearDown();
+    }
+    /// The hole the builder of the kind makes from every feature of the part, or null.
+    std::unique_ptr<CIfrWizardHole> Build(const kernel::Shape& part, int kind) {
+        Open(part);
+        m_work = document->m_WorkingBody.copy();
+        FEAT_SET* raw = nullptr;
+        MOD_BODY remaining;
+        afr_recog_atomic_features(m_work.data(), remaining, raw);
+        m_set.reset(raw);
+        AFR_Lin_List members;
+        for (int i = 0; m_set && i < m_set->num_feat(); ++i) members.push(m_set->get_afs(i));
+        CCompHolesMgr builders;
+        return std::unique_ptr<CIfrWizardHole>(builders.CreateHoleFromAFSByKind(members, kind));
+    }
+
+    int m_database = KVAPP::m_bZQDataBase;
+    MOD_BODY m_work;
+    std::unique_ptr<FEAT_SET> m_set;
+};
+
+TEST_F(HolesFromAtomicFeatures, AThroughHoleMakesItsSimpleHoleWithItsVolumeAndExtents) {
+    KVAPP::m_bZQDataBase = 0;
+    const std::unique_ptr<CIfrWizardHole> hole =
+        Build(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}), 0);
+    ASSERT_NE(hole, nullptr);
+    ASSERT_NE(dynamic_cast<CIfrSimpleHole*>(hole.get()), nullptr);
+    EXPECT_EQ(hole->GetEndCondition(), 0);
+    double depth = 0;
+    hole->GetDepth(depth);
+    EXPECT_NEAR(hole->GetRadius(), 0.003, 1e-9);
+    EXPECT_NEAR(depth, kThickness, 1e-9);
+    ASSERT_TRUE(hole->m_ToolBody.notNULL());
+    const double volume = kSide * kSide * kThickness - body.volume();
+    EXPECT_NEAR(hole->m_ToolBody.volume(), volume, 1e-6 * volume);
+}
+
+TEST_F(HolesFromAtomicFeatures, NoMembersOrANullMemberMakeNoHoleOfAnyKind) {
+    CCompHolesMgr builders;
+    AFR_Lin_List none;
+    AFR_Lin_List null;
+    null.push(nullptr);
+    for (int kind = 0; kind <= 9; ++kind) {
+        EXPECT_EQ(builders.CreateHoleFromAFSByKind(none, kind), nullptr) << kind;
+        EXPECT_EQ(builders.CreateHoleFromAFSByKind(null, kind), nullptr) << kind;
+    }
+}
+
+}  // namespace

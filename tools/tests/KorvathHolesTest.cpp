@@ -1,0 +1,89 @@
+// The recognize command on plates with one hole of an ISO metric size each: the hole comes
+// back as one hole-wizard hole of the standard size the hole-standards database gives, and
+// the rebuilt part is the imported one.
+#include "tests/support/CompoundHoleFixtures.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tools/tests/KorvathProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using korvathtest::ProgramRun;
+using korvathtest::Quoted;
+using testsupport::HoleProfilePoint;
+using KorvathHoles = korvathtest::KorvathProgramTest;
+
+constexpr double kMm = 0.001;
+constexpr double kThickness = 12 * kMm;
+
+/// The axial length of a cone of included angle (degrees) from radius r0 to r1.
+double ConeLength(double r0, double r1, double angle) {
+    return std::fabs(r0 - r1) / std::tan(angle / 2 * 3.14159265358979323846 / 180);
+}
+
+struct Case {
+    const char* name;
+    kernel::Shape part;
+    /// What the hole's history line says after its type: generic type, size, diameter.
+    std::string hole;
+};
+
+std::vector<std::string> Lines(const std::string& text, const std::string& holding) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.find(holding) != std::string::npos) lines.push_back(line);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+TEST_F(KorvathHoles, EachIsoHoleIsRebuiltAsOneHoleWizardHoleOfItsStandardSize) {
+    const double T = kThickness;
+    const double point85 = ConeLength(4.25 * kMm, 0, 118);
+    const double sink = ConeLength(6.72 * kMm, 3.3 * kMm, 90);
+    const auto revolved = [](const std::vector<HoleProfilePoint>& profile) {
+        return testsupport::plateWithRevolvedHole(0.05, 0.04, kThickness, profile);
+    };
+    const Case cases[] = {
+        // 8.5 mm is a drill size; 6.6 mm the normal clearance of M6 (ISO 273).
+        {"blind", revolved({{0, 4.25 * kMm}, {6 * kMm, 4.25 * kMm}, {6 * kMm, 0}}), ": hole 8.5, diameter 0.0085 m"},
+        {"through", testsupport::plateWithHoleAndPocket(0.05, 0.04, T, 3.3 * kMm, 0.01, 0.01, 4 * kMm), ": hole M6, diameter 0.0066 m"},
+        // The ISO 4762 counterbore of M6, 11 mm by 6 mm, over its clearance hole.
+        {"counterbored", revolved({{0, 5.5 * kMm}, {6 * kMm, 5.5 * kMm}, {6 * kMm, 3.3 * kMm}, {T, 3.3 * kMm}}),
+         ": counterbore M6, diameter 0.0066 m"},
+        // The ISO 10642 countersink of M6: 13.44 mm at 90 degrees.
+        {"countersunk", revolved({{0, 6.72 * kMm}, {sink, 3.3 * kMm}, {T, 3.3 * kMm}}), ": countersink M6, diameter 0.0066 m"},
+        {"cone-bottomed", revolved({{0, 4.25 * kMm}, {8 * kMm, 4.25 * kMm}, {8 * kMm + point85, 0}}),
+         ": hole 8.5, diameter 0.0085 m"},
+        // 6.3 mm is no drill size but the tap drill of an M6 thread insert.
+        {"tapped", revolved({{0, 3.15 * kMm}, {10 * kMm, 3.15 * kMm}, {10 * kMm + ConeLength(3.15 * kMm, 0, 118), 0}}),
+         ": hole M6x1.0, diameter 0.0063 m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = testsupport::writeStepFile(m_folder, c.part, std::string(c.name) + ".step");
+        const auto rebuilt = m_folder.file(std::string(c.name) + "-out.step");
+        const ProgramRun run = Korvath("recognize " + Quoted(part) + " --holes -o " + Quoted(rebuilt));
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        const std::vector<std::string> holes = Lines(run.out, "[HoleWzd]");
+        ASSERT_EQ(holes.size(), 1u) << run.out;
+        EXPECT_NE(holes[0].find(c.hole), std::string::npos) << holes[0];
+        // Only the through hole's plate has more: a pocket, without which the plate and its
+        // hole would be one extrusion.
+        EXPECT_EQ(Lines(run.out, "[Cut]").size(), std::string(c.name) == "through" ? 1u : 0u) << run.out;
+        EXPECT_TRUE(Lines(run.out, "[Imported]").empty()) << run.out;
+        EXPECT_EQ(run.err.find("differs from the imported part"), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
