@@ -2,6 +2,7 @@
 #include "tests/support/ChamFilFixtures.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
@@ -57,6 +58,21 @@ kernel::Shape solid(const TopoDS_Shape& shape, const char* fixture) {
   if (it.More()) throw std::runtime_error(std::string(fixture) + ": more than one solid was built");
   if (!BRepCheck_Analyzer(found).IsValid()) throw std::runtime_error(std::string(fixture) + ": the solid is invalid");
   return kernel::Shape::fromOcc(found);
+}
+
+/// The plane face of the edge (in shape) whose outward normal is along normal; null if none.
+TopoDS_Face planeFaceOfEdge(const TopoDS_Shape& shape, const TopoDS_Edge& edge, const gp_Dir& normal) {
+  TopTools_IndexedDataMapOfShapeListOfShape faces;
+  TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, faces);
+  for (TopTools_ListIteratorOfListOfShape it(faces.FindFromKey(edge)); it.More(); it.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(it.Value());
+    BRepAdaptor_Surface surface(face);
+    if (surface.GetType() != GeomAbs_Plane) continue;
+    gp_Dir outward = surface.Plane().Axis().Direction();
+    if (face.Orientation() == TopAbs_REVERSED) outward.Reverse();
+    if (outward.Angle(normal) < 1e-6) return face;
+  }
+  return TopoDS_Face();
 }
 
 }  // namespace
@@ -122,9 +138,17 @@ kernel::Shape blockWithTwoRadiusFillets(double length, double width, double heig
   return solid(fillet.Shape(), name);
 }
 
-kernel::Shape blockWithUnequalChamferAndFillet(double length, double width, double height, double topDistance,
-                                               double frontDistance, double radius) {
-  const char* name = "blockWithUnequalChamferAndFillet";
+namespace {
+
+/// The block with its vertical edge at x = length, y = width rounded with radius, its front top
+/// edge (y = 0, z = height) and the top face at that edge, for a chamfer to be added there.
+struct RoundedBlockFront {
+  TopoDS_Shape shape;
+  TopoDS_Edge edge;
+  TopoDS_Face top;
+};
+
+RoundedBlockFront roundedBlockFront(double length, double width, double height, double radius, const char* name) {
   const TopoDS_Shape block = box(0, 0, 0, length, width, height);
   BRepFilletAPI_MakeFillet fillet(block);
   for (const TopoDS_Edge& edge : edgesWhere(block, [&](const gp_Pnt& p, const gp_Pnt& q) {
@@ -133,29 +157,72 @@ kernel::Shape blockWithUnequalChamferAndFillet(double length, double width, doub
     fillet.Add(radius, edge);
   fillet.Build();
   if (!fillet.IsDone()) throw std::runtime_error(std::string(name) + ": the fillet failed");
-  const TopoDS_Shape rounded = fillet.Shape();
-  const auto front = edgesWhere(rounded, [&](const gp_Pnt& p, const gp_Pnt& q) {
+  RoundedBlockFront out{fillet.Shape(), {}, {}};
+  const auto front = edgesWhere(out.shape, [&](const gp_Pnt& p, const gp_Pnt& q) {
     return near(p.Z(), height) && near(q.Z(), height) && near(p.Y(), 0.0) && near(q.Y(), 0.0);
   });
   if (front.size() != 1) throw std::runtime_error(std::string(name) + ": no front top edge");
+  out.edge = front.front();
   // The distance goes on the top face: the face of the edge whose normal is +z.
-  TopTools_IndexedDataMapOfShapeListOfShape faces;
-  TopExp::MapShapesAndAncestors(rounded, TopAbs_EDGE, TopAbs_FACE, faces);
-  TopoDS_Face top;
-  for (TopTools_ListIteratorOfListOfShape it(faces.FindFromKey(front.front())); it.More(); it.Next()) {
-    const TopoDS_Face& face = TopoDS::Face(it.Value());
-    BRepAdaptor_Surface surface(face);
-    if (surface.GetType() != GeomAbs_Plane) continue;
-    gp_Dir normal = surface.Plane().Axis().Direction();
-    if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
-    if (normal.Angle(gp_Dir(0, 0, 1)) < 1e-6) top = face;
-  }
-  if (top.IsNull()) throw std::runtime_error(std::string(name) + ": no top face at the front edge");
-  BRepFilletAPI_MakeChamfer chamfer(rounded);
-  chamfer.Add(topDistance, frontDistance, front.front(), top);
+  out.top = planeFaceOfEdge(out.shape, out.edge, gp_Dir(0, 0, 1));
+  if (out.top.IsNull()) throw std::runtime_error(std::string(name) + ": no top face at the front edge");
+  return out;
+}
+
+}  // namespace
+
+kernel::Shape blockWithUnequalChamferAndFillet(double length, double width, double height, double topDistance,
+                                               double frontDistance, double radius) {
+  const char* name = "blockWithUnequalChamferAndFillet";
+  const RoundedBlockFront rounded = roundedBlockFront(length, width, height, radius, name);
+  BRepFilletAPI_MakeChamfer chamfer(rounded.shape);
+  chamfer.Add(topDistance, frontDistance, rounded.edge, rounded.top);
   chamfer.Build();
   if (!chamfer.IsDone()) throw std::runtime_error(std::string(name) + ": the chamfer failed");
   return solid(chamfer.Shape(), name);
+}
+
+kernel::Shape blockWithUnequalChamferedPocket(double length, double width, double height, double pocketLength,
+                                              double pocketWidth, double pocketDepth, double topDistance,
+                                              double wallDistance) {
+  const char* name = "blockWithUnequalChamferedPocket";
+  const double x0 = (length - pocketLength) / 2;
+  const double y0 = (width - pocketWidth) / 2;
+  BRepAlgoAPI_Cut cut(box(0, 0, 0, length, width, height),
+                      box(x0, y0, height - pocketDepth, pocketLength, pocketWidth, pocketDepth + height));
+  if (!cut.IsDone()) throw std::runtime_error(std::string(name) + ": the pocket cut failed");
+  const TopoDS_Shape pocketed = cut.Shape();
+  BRepFilletAPI_MakeChamfer rim(pocketed);
+  for (const TopoDS_Edge& edge : edgesWhere(pocketed, [&](const gp_Pnt& p, const gp_Pnt& q) {
+         return near(p.Z(), height) && near(q.Z(), height) && p.X() > x0 - 1e-9 && q.X() > x0 - 1e-9 &&
+                p.X() < x0 + pocketLength + 1e-9 && q.X() < x0 + pocketLength + 1e-9 && p.Y() > y0 - 1e-9 &&
+                q.Y() > y0 - 1e-9 && p.Y() < y0 + pocketWidth + 1e-9 && q.Y() < y0 + pocketWidth + 1e-9;
+       })) {
+    const TopoDS_Face top = planeFaceOfEdge(pocketed, edge, gp_Dir(0, 0, 1));
+    if (top.IsNull()) throw std::runtime_error(std::string(name) + ": a rim edge has no top face");
+    rim.Add(topDistance, wallDistance, edge, top);
+  }
+  rim.Build();
+  if (!rim.IsDone()) throw std::runtime_error(std::string(name) + ": the rim chamfer failed");
+  return solid(rim.Shape(), name);
+}
+
+kernel::Shape blockWithDistanceAngleChamferAndFillet(double length, double width, double height, double distance,
+                                                     double angle, double radius) {
+  const char* name = "blockWithDistanceAngleChamferAndFillet";
+  const RoundedBlockFront rounded = roundedBlockFront(length, width, height, radius, name);
+  BRepFilletAPI_MakeChamfer chamfer(rounded.shape);
+  chamfer.AddDA(distance, angle, rounded.edge, rounded.top);
+  chamfer.Build();
+  if (!chamfer.IsDone()) throw std::runtime_error(std::string(name) + ": the chamfer failed");
+  return solid(chamfer.Shape(), name);
+}
+
+kernel::Shape blockWithSplitWalls(double length, double width, double height, double split) {
+  const char* name = "blockWithSplitWalls";
+  BRepAlgoAPI_Fuse fuse(box(0, 0, 0, length, split, height), box(0, split, 0, length, width - split, height));
+  if (!fuse.IsDone()) throw std::runtime_error(std::string(name) + ": the fuse failed");
+  return solid(fuse.Shape(), name);
 }
 
 }  // namespace testsupport

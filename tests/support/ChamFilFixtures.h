@@ -26,4 +26,20 @@ kernel::Shape blockWithTwoRadiusFillets(double length, double width, double heig
 kernel::Shape blockWithUnequalChamferAndFillet(double length, double width, double height, double topDistance,
                                                double frontDistance, double radius);
 
+/// A rectangular pocket pocketLength by pocketWidth and pocketDepth deep down from the centre of
+/// the top face, the edges of its rim bevelled by topDistance on the top face and by
+/// wallDistance on the pocket's walls: one chamfer of two distances around a closed rim.
+kernel::Shape blockWithUnequalChamferedPocket(double length, double width, double height, double pocketLength,
+                                              double pocketWidth, double pocketDepth, double topDistance,
+                                              double wallDistance);
+
+/// As blockWithUnequalChamferAndFillet, the front top edge bevelled by distance on the top face
+/// at angle (radians) to it: a chamfer given by a distance and an angle.
+kernel::Shape blockWithDistanceAngleChamferAndFillet(double length, double width, double height, double distance,
+                                                     double angle, double radius);
+
+/// The block as two blocks side by side, fused at y = split and left unmerged: its top, bottom
+/// and side faces are each two faces on one plane, as a part built up by booleans can hold.
+kernel::Shape blockWithSplitWalls(double length, double width, double height, double split);
+
 }  // namespace testsupport

@@ -13,6 +13,7 @@
 #include "platform/kernel/Chamfer.h"
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/Topology.h"
+#include "platform/kernel/Unify.h"
 
 #include <algorithm>
 #include <cmath>
@@ -558,6 +559,43 @@ kernel::Status FilletDefinition::ApplyTracked(std::vector<kernel::Shape>& solids
 
 // ---- chamfers ----------------------------------------------------------------------------------------
 
+namespace {
+
+/// A part built up by booleans can hold one wall as several faces on the same surface, and a
+/// chamfer cannot run across the edge between two of them: the chamfer that failed is made
+/// again on the solid with each wall merged into one face, the edges and reference faces taken
+/// over to their merged images. The first failure stands when that does not help either.
+template <class Bevel>
+kernel::Result<kernel::Shape> BevelMergedWalls(const kernel::Shape& solid, const std::vector<kernel::ChamferEdge>& edges,
+                                               kernel::ShapeHistory* record, const Bevel& bevel,
+                                               const kernel::Result<kernel::Shape>& failure) {
+    kernel::ShapeHistory merging;
+    auto merged = kernel::unifySameDomain(solid, &merging);
+    if (!merged) return failure;
+    std::vector<kernel::ChamferEdge> taken;
+    for (const kernel::ChamferEdge& edge : edges) {
+        const std::vector<kernel::Shape> faces = merging.images(edge.referenceFace);
+        if (faces.size() != 1) return failure;
+        for (const kernel::Shape& image : merging.images(edge.edge)) {
+            if (image.type() != kernel::ShapeType::Edge) continue;
+            bool held = false;
+            for (const kernel::ChamferEdge& other : taken) held = held || other.edge.isSame(image);
+            if (!held) taken.push_back(kernel::ChamferEdge{image, faces.front()});
+        }
+    }
+    if (taken.empty()) return failure;
+    kernel::ShapeHistory bevelling;
+    auto made = bevel(*merged, taken, record != nullptr ? &bevelling : nullptr);
+    if (!made) return failure;
+    if (record != nullptr) {
+        merging.append(bevelling);
+        *record = merging;
+    }
+    return made;
+}
+
+}  // namespace
+
 std::string RefusalOf(const ChamferArguments& arguments) {
     switch (arguments.type) {
         case hostapi::kChamferAngleDistance:
@@ -633,11 +671,18 @@ kernel::Status ChamferDefinition::ApplyTracked(std::vector<kernel::Shape>& solid
                             if (faces.size() != 2) return Refused("chamfer: an edge does not join two faces");
                             own.push_back(kernel::ChamferEdge{edges[i], faces[m_arguments.flip ? 1 : 0]});
                         }
-                        if (m_arguments.type == hostapi::kChamferAngleDistance)
-                            return kernel::chamferEdgesDistanceAngle(solid, own, m_arguments.distance, m_arguments.angle,
-                                                                     record);
-                        const double other = m_arguments.equalDistance ? m_arguments.distance : m_arguments.otherDistance;
-                        return kernel::chamferEdgesTwoDistances(solid, own, m_arguments.distance, other, record);
+                        const auto bevel = [&](const kernel::Shape& body, const std::vector<kernel::ChamferEdge>& bevelled,
+                                               kernel::ShapeHistory* made) -> kernel::Result<kernel::Shape> {
+                            if (m_arguments.type == hostapi::kChamferAngleDistance)
+                                return kernel::chamferEdgesDistanceAngle(body, bevelled, m_arguments.distance,
+                                                                         m_arguments.angle, made);
+                            const double other =
+                                m_arguments.equalDistance ? m_arguments.distance : m_arguments.otherDistance;
+                            return kernel::chamferEdgesTwoDistances(body, bevelled, m_arguments.distance, other, made);
+                        };
+                        auto first = bevel(solid, own, record);
+                        if (first || first.error().code != kernel::ErrorCode::OperationFailed) return first;
+                        return BevelMergedWalls(solid, own, record, bevel, first);
                     });
 }
 

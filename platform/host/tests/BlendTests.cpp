@@ -3,6 +3,7 @@
 // distances, by equal distances, at a vertex; each checked against OpenCASCADE's own fillet or
 // chamfer of the same box, their definitions changed, and the values the host refuses.
 #include "platform/host/tests/SolidTestSupport.h"
+#include "tests/support/ChamFilFixtures.h"
 
 #include "platform/host/IChamferFeatureData.h"
 #include "platform/host/IEdge.h"
@@ -209,6 +210,26 @@ TEST_F(BlendTest, DistanceAndAngleAreMeasuredOnTheFaceTheFlipNames) {
         // Three millimetres back on the top face the bevel reaches the probe; 1.7 mm it does not.
         EXPECT_EQ(Where({probe[0], probe[1], probe[2]}), onTop ? hostapi::kPointOutside : hostapi::kPointInside);
     }
+}
+
+TEST_F(BlendTest, ChamferRunsAcrossAWallHeldAsTwoFacesOnOnePlane) {
+    // The top face is split 1 mm behind the front edge; the bevel reaches 2 mm back on it.
+    document.Release();
+    ASSERT_TRUE(host.CloseDocument(L"block"));
+    auto opened = host.OpenPartFromShape(testsupport::blockWithSplitWalls(kL, kW, kH, 0.001), L"split");
+    ASSERT_TRUE(opened) << opened.error().message;
+    document = *opened;
+    ASSERT_TRUE(SelectFaceByRay({kL / 2, 0.0005, 1.0}, {0, 0, -1}));
+    CComPtr<IFace2> top = Selected<IFace2>(1);
+    ASSERT_TRUE(SelectEdgeAt({kL / 2, 0, kH}));
+    SHORT topFlip = -1;
+    ASSERT_EQ(Selected<IEdge>(1)->GetChamferFlip(top, &topFlip), S_OK);
+    const double angle = std::atan(0.5);
+    ASSERT_EQ(document->InsertFeatureChamfer(0.002, angle, topFlip), S_OK) << Failure();
+    EXPECT_EQ(LastFeatureType(), hostapi::kTypeChamfer);
+    const double near[3] = {kL / 2, 0, kH};
+    const double topPoint[3] = {kL / 2, kW / 2, kH};
+    EXPECT_TRUE(BodyMatches(hosttest::bevelledBox(kL, kW, kH, near, topPoint, 0.002, angle, true)));
 }
 
 TEST_F(BlendTest, FeatureManagerChamfersByTwoDistancesEqualDistancesAndAtAVertex) {
