@@ -302,7 +302,6 @@ TEST_F(PatternManager, AMirrorReusesAReferencePlaneOnlyWhenItIsTheMirrorPlane) {
 }
 
 TEST_F(PatternManager, AFailedCreationTakesWhatItMadeOutOfThePart) {
-    GTEST_SKIP() << "open fault: a refused linear pattern still leaves one host feature behind";
     const auto cuts = RecogniseCuts(testsupport::plateWithPocketGrid(0.12, 0.05, 0.01, 1, 3, 0.03, 0.01, 0.004));
     ASSERT_EQ(cuts.size(), 3u);
     CObList seeds;
@@ -316,7 +315,6 @@ TEST_F(PatternManager, AFailedCreationTakesWhatItMadeOutOfThePart) {
 }
 
 TEST_F(PatternManager, BothRoadsWriteOneRecordWithTheKindOnce) {
-    GTEST_SKIP() << "open fault: the interactive road writes no usage record since the stages were joined";
     const auto cuts = RecogniseCuts(testsupport::plateWithPocketGrid(0.12, 0.05, 0.01, 1, 3, 0.03, 0.01, 0.004));
     ASSERT_EQ(cuts.size(), 3u);
     auto nodes = NodesOf(cuts);
