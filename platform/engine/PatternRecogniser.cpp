@@ -246,6 +246,7 @@ LineFit BestLine(const std::vector<Instance>& all, std::size_t reference, bool b
                  Similarity& similar, const std::vector<bool>& free) {
     LineFit best;
     int bestSpan = 0;
+    const std::size_t available = FreeCount(free) + (free[reference] ? 0 : 1);
     for (std::size_t m = 0; m < all.size(); ++m) {
         if (m == reference || !free[m]) continue;
         const Vec d = all[m].p - all[reference].p;
@@ -257,6 +258,8 @@ LineFit BestLine(const std::vector<Instance>& all, std::size_t reference, bool b
         if (Better(fit.members.size(), span, best.members.size(), bestSpan)) {
             best = std::move(fit);
             bestSpan = span;
+            // Every free instance in a line without gaps: nothing can be better.
+            if (best.members.size() == available && bestSpan + 1 == static_cast<int>(available)) return best;
         }
     }
     return best;
@@ -323,6 +326,7 @@ GridFit BestGrid(const std::vector<Instance>& all, std::size_t reference, bool b
                  int minColumns, double tolerance, Similarity& similar, const std::vector<bool>& free) {
     GridFit best;
     int bestCells = 0;
+    const std::size_t available = FreeCount(free) + (free[reference] ? 0 : 1);
     for (std::size_t a = 0; a < all.size(); ++a) {
         if (a == reference || !free[a]) continue;
         const Vec along = all[a].p - all[reference].p;
@@ -341,6 +345,8 @@ GridFit BestGrid(const std::vector<Instance>& all, std::size_t reference, bool b
             if (Better(fit.members.size(), cells, best.members.size(), bestCells)) {
                 best = std::move(fit);
                 bestCells = cells;
+                // Every free instance in a grid without gaps: nothing can be better.
+                if (best.members.size() == available && bestCells == static_cast<int>(available)) return best;
             }
         }
     }
