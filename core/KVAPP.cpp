@@ -137,7 +137,12 @@ int KVAPP::m_bExtractFeaturesOnOpenPart = 1;
 
 IZanthec* KVAPP::GetZanthec() const { return m_pZanthec; }
 
-void KVAPP::SetZanthec(IZanthec* host) { m_pZanthec = host; }
+void KVAPP::SetZanthec(IZanthec* host) {
+    m_pZanthec = host;
+    // The usage log comes with the host that offers it, so that records reach it whoever set the host.
+    m_pUsageLog.Release();
+    if (host != nullptr) host->QueryInterface(korvath::com::uuidof<IUsageLog>(), reinterpret_cast<void**>(&m_pUsageLog));
+}
 
 KVJournalManager* KVAPP::GetJournalManager() const { return m_pJournalManager; }
 

@@ -187,6 +187,10 @@ std::optional<int> Whole(double value) {
     return static_cast<int>(rounded);
 }
 
+std::size_t FreeCount(const std::vector<bool>& free) {
+    return static_cast<std::size_t>(std::count(free.begin(), free.end(), true));
+}
+
 /// Memoised translation comparisons between instances of one list.
 class Similarity {
 public:
@@ -242,6 +246,7 @@ LineFit BestLine(const std::vector<Instance>& all, std::size_t reference, bool b
                  Similarity& similar, const std::vector<bool>& free) {
     LineFit best;
     int bestSpan = 0;
+    const std::size_t available = FreeCount(free) + (free[reference] ? 0 : 1);
     for (std::size_t m = 0; m < all.size(); ++m) {
         if (m == reference || !free[m]) continue;
         const Vec d = all[m].p - all[reference].p;
@@ -253,6 +258,8 @@ LineFit BestLine(const std::vector<Instance>& all, std::size_t reference, bool b
         if (Better(fit.members.size(), span, best.members.size(), bestSpan)) {
             best = std::move(fit);
             bestSpan = span;
+            // Every free instance in a line without gaps: nothing can be better.
+            if (best.members.size() == available && bestSpan + 1 == static_cast<int>(available)) return best;
         }
     }
     return best;
@@ -319,6 +326,7 @@ GridFit BestGrid(const std::vector<Instance>& all, std::size_t reference, bool b
                  int minColumns, double tolerance, Similarity& similar, const std::vector<bool>& free) {
     GridFit best;
     int bestCells = 0;
+    const std::size_t available = FreeCount(free) + (free[reference] ? 0 : 1);
     for (std::size_t a = 0; a < all.size(); ++a) {
         if (a == reference || !free[a]) continue;
         const Vec along = all[a].p - all[reference].p;
@@ -337,6 +345,8 @@ GridFit BestGrid(const std::vector<Instance>& all, std::size_t reference, bool b
             if (Better(fit.members.size(), cells, best.members.size(), bestCells)) {
                 best = std::move(fit);
                 bestCells = cells;
+                // Every free instance in a grid without gaps: nothing can be better.
+                if (best.members.size() == available && bestCells == static_cast<int>(available)) return best;
             }
         }
     }
@@ -429,7 +439,14 @@ CircleFit BestCircle(const std::vector<Instance>& all, std::size_t reference, do
                      const std::vector<bool>& free, int minimum) {
     CircleFit best;
     int bestSpan = 0;
-    std::vector<std::pair<Vec, Vec>> tried;
+    if (FreeCount(free) < static_cast<std::size_t>(std::max(minimum, 1))) return best;
+    // The circles already fitted, found by their centre's cell of the tolerance grid and the
+    // neighbouring cells, so that a circle through many instances is fitted once.
+    std::map<std::array<long long, 3>, std::vector<std::pair<Vec, Vec>>> tried;
+    const double cell = std::max(tolerance, 1e-12);
+    const auto cellOf = [&](Vec v) {
+        return std::array<long long, 3>{std::llround(v.x / cell), std::llround(v.y / cell), std::llround(v.z / cell)};
+    };
     for (std::size_t a = 0; a < all.size(); ++a) {
         if (a == reference || !free[a]) continue;
         for (std::size_t b = a + 1; b < all.size(); ++b) {
@@ -437,11 +454,19 @@ CircleFit BestCircle(const std::vector<Instance>& all, std::size_t reference, do
             Vec centre, normal;
             if (!Circle(all[reference].p, all[a].p, all[b].p, centre, normal)) continue;
             if (Dot(normal, {1e-3, 1e-6, 1.0}) < 0.0) normal = normal * -1.0;
-            const bool seen = std::any_of(tried.begin(), tried.end(), [&](const auto& circle) {
-                return Length(circle.first - centre) < tolerance && Length(circle.second - normal) < 1e-9;
-            });
+            const std::array<long long, 3> home = cellOf(centre);
+            bool seen = false;
+            for (long long dx = -1; dx <= 1 && !seen; ++dx)
+                for (long long dy = -1; dy <= 1 && !seen; ++dy)
+                    for (long long dz = -1; dz <= 1 && !seen; ++dz) {
+                        const auto found = tried.find({home[0] + dx, home[1] + dy, home[2] + dz});
+                        if (found == tried.end()) continue;
+                        seen = std::any_of(found->second.begin(), found->second.end(), [&](const auto& circle) {
+                            return Length(circle.first - centre) < tolerance && Length(circle.second - normal) < 1e-9;
+                        });
+                    }
             if (seen) continue;
-            tried.emplace_back(centre, normal);
+            tried[home].emplace_back(centre, normal);
             // Either way round: the one that needs fewer steps.
             for (const double sense : {1.0, -1.0}) {
                 CircleFit fit = FitCircle(all, reference, centre, normal * sense, tolerance, free);
@@ -553,6 +578,8 @@ FROutcome RecogniseLinearPatternOptimal(FRLinearPatternDataOptimal& data, AFRObj
     int found = 0;
     for (std::size_t reference = 0; reference < all.size(); ++reference) {
         if (!free[reference]) continue;
+        // Too few instances left for another pattern.
+        if (FreeCount(free) < static_cast<std::size_t>(minimum)) break;
         const LineFit fit = BestLine(all, reference, true, tolerance, similar, free);
         if (fit.members.size() < minimum) continue;
         FRPatternInstanceTrait* origin = nullptr;
@@ -575,6 +602,8 @@ FROutcome RecogniseRectPatternOptimal(FRRectPatternDataOptimal& data, AFRObjList
     int found = 0;
     for (std::size_t reference = 0; reference < all.size(); ++reference) {
         if (!free[reference]) continue;
+        // Too few instances left for another pattern.
+        if (FreeCount(free) < static_cast<std::size_t>(minimum)) break;
         const GridFit fit = BestGrid(all, reference, true, data.GetParallelogram() != 0, data.GetMinRows(),
                                      data.GetMinCols(), tolerance, similar, free);
         if (fit.members.size() < minimum) continue;
@@ -593,6 +622,8 @@ FROutcome RecogniseCircPatternOptimal(FRCircPatternDataOptimal& data, AFRObjList
     int found = 0;
     for (std::size_t reference = 0; reference < all.size(); ++reference) {
         if (!free[reference]) continue;
+        // Too few instances left for another pattern.
+        if (FreeCount(free) < static_cast<std::size_t>(minimum)) break;
         CircleFit fit = BestCircle(all, reference, tolerance, free, minimum);
         if (static_cast<int>(fit.members.size()) < minimum) continue;
         fit = StartAfterWidestGap(all, fit, tolerance, free);

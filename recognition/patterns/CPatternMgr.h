@@ -121,6 +121,12 @@ public:
     void AdoptNodes(CObList& nodes);
 
 private:
+    /// The fewest instances an automatic fit must take to count (at least 3): a round of the
+    /// feature-list search raises it above the best pattern found so far, so that the fits of
+    /// the later kinds give up early on sets too small to win.
+    int MinimumInstances() const { return m_iMinimumInstances > 3 ? m_iMinimumInstances : 3; }
+
     KVDocument* m_pDocument = nullptr;
     CObList m_OwnedNodes{10};
+    int m_iMinimumInstances = 0;
 };

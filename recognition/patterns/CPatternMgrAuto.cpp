@@ -105,6 +105,8 @@ int CPatternMgr::GetSortedPatternList(const CObList& nodes, std::vector<CxFeatLi
 int CPatternMgr::AutoRecognizeAndAdd(int kind, const CObList& group, CObList& unused, CObList& resultNodes) {
     (void)unused;
     if (group.IsEmpty()) return 0;
+    // A group smaller than the fewest instances that count cannot give a pattern: no traits.
+    if (kind != PatternMirror && group.GetCount() < MinimumInstances()) return 0;
     auto* seed = static_cast<CPFTreeFeat*>(group.GetTail());
     PatternTraitList traits;
     CPatternInstanceTrait* seedTrait = nullptr;
@@ -114,12 +116,19 @@ int CPatternMgr::AutoRecognizeAndAdd(int kind, const CObList& group, CObList& un
         DeleteTraits(traits);
         return 0;
     }
-    switch (kind) {
-    case PatternLinear: AutoRecognitionForLinearPattern(traits, group, resultNodes); break;
-    case PatternRectangular: AutoRecognitionForRectangularPattern(traits, group, resultNodes); break;
-    case PatternCircular: AutoRecognitionForCircularPattern(traits, group, resultNodes); break;
-    case PatternMirror: AutoRecognitionForMirrorPattern(traits, group, resultNodes); break;
-    default: break;
+    if (kind == PatternMirror) {
+        AutoRecognitionForMirrorPattern(traits, group, resultNodes);
+    } else {
+        // Features that differ in what no motion changes never match: each class is fitted on its own.
+        for (PatternTraitList& alike : SplitByInvariantValues(traits)) {
+            if (alike.num_entry() < MinimumInstances()) continue;
+            switch (kind) {
+            case PatternLinear: AutoRecognitionForLinearPattern(alike, group, resultNodes); break;
+            case PatternRectangular: AutoRecognitionForRectangularPattern(alike, group, resultNodes); break;
+            case PatternCircular: AutoRecognitionForCircularPattern(alike, group, resultNodes); break;
+            default: break;
+            }
+        }
     }
     DeleteTraits(traits);
     if (g_pKVApp != nullptr && kind >= PatternLinear && kind <= PatternMirror && kind != PatternSketch) {
@@ -134,7 +143,7 @@ int CPatternMgr::AutoRecognitionForLinearPattern(PatternTraitList& traits, const
     FRLinearPatternDataOptimal data;
     data.SetSeedAsStart(1);
     data.SetFeatureTraits(traits);
-    data.SetMinLength(3);
+    data.SetMinLength(MinimumInstances());
     data.SetOptimalType(1);
     LinearPatternList patterns;
     RecogniseLinearPatternOptimal(data, patterns);
@@ -174,7 +183,7 @@ int CPatternMgr::AutoRecognitionForCircularPattern(PatternTraitList& traits, con
                                                    CObList& resultNodes) {
     FRCircPatternDataOptimal data;
     data.SetFeatureTraits(traits);
-    data.SetMinLength(3);
+    data.SetMinLength(MinimumInstances());
     data.SetOptimalType(1);
     CircPatternList patterns;
     RecogniseCircPatternOptimal(data, patterns);
@@ -210,6 +219,7 @@ int CPatternMgr::AutoRecognitionForRectangularPattern(PatternTraitList& traits, 
     data.SetMinCols(2);
     data.SetMinRows(2);
     data.SetParallelogram(0);
+    data.SetMinLength(MinimumInstances());
     data.SetFeatureTraits(traits);
     RectPatternList patterns;
     RecogniseRectPatternOptimal(data, patterns);

@@ -72,6 +72,7 @@ bool MirrorImages(CPatternInstanceTrait* a, CPatternInstanceTrait* b) {
 
 int CPatternMgr::RecognizePatternsOfFeatureList(const std::vector<int>& kinds) {
     if (m_pDocument == nullptr) return 0;
+    m_iMinimumInstances = 0;
     CPFTreeMgr* tree = nullptr;
     m_pDocument->GetParallelFeatureTreeMgr(tree);
     CObList nodes;
@@ -91,7 +92,10 @@ int CPatternMgr::RecognizePatternsOfFeatureList(const std::vector<int>& kinds) {
             if (!has(kind)) continue;
             CObList trial;
             int found = 0;
+            // Only a pattern with more instances than the best so far can win the round.
+            m_iMinimumInstances = bestCount + 1;
             AutoRecognizePattern(kind, nodes, found, trial);
+            m_iMinimumInstances = 0;
             for (POSITION position = trial.GetHeadPosition(); position != nullptr;) {
                 auto* node = static_cast<CPatternTreeFeat*>(trial.GetNext(position));
                 const int count = InstanceCount(node);

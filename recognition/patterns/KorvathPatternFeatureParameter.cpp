@@ -116,6 +116,9 @@ unsigned char KorvathPatternFeatureParameter::IsSameUnderTransform(const FRFeatu
     if (other == nullptr || transform == nullptr) return 0;
     if (other->GetClassName() == nullptr || std::strcmp(other->GetClassName(), kClassName) != 0) return 0;
     const auto* theirs = static_cast<const KorvathPatternFeatureParameter*>(other);
+    // A parameter that describes nothing (a feature whose solid could not be read) is the same
+    // as nothing: with every list empty all the tests below would pass.
+    if (m_Values.num_entry() == 0 && m_Vectors.num_entry() == 0 && m_Bodies.num_entry() == 0) return 0;
     if (theirs->m_Values.num_entry() != m_Values.num_entry()) return 0;
     for (int i = 0; i < m_Values.num_entry(); ++i)
         if (!PatternValuesAgree(theirs->m_Values[i], m_Values[i])) return 0;

@@ -4,6 +4,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
@@ -32,6 +33,11 @@ TopoDS_Shape pocketTool(double x, double y, double thickness, double along, doub
   gp_Trsf turn;
   turn.SetRotation(gp_Ax1(gp_Pnt(x, y, 0), gp_Dir(0, 0, 1)), angle);
   return BRepBuilderAPI_Transform(tool, turn, true).Shape();
+}
+
+TopoDS_Shape holeTool(double x, double y, double thickness, double radius, double depth) {
+  return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, thickness - depth), gp_Dir(0, 0, 1)), radius, depth + thickness)
+      .Shape();
 }
 
 TopoDS_Shape mirrored(const TopoDS_Shape& shape, const gp_Pnt& point, const gp_Dir& normal) {
@@ -95,6 +101,22 @@ kernel::Shape plateWithMirroredPockets(double length, double width, double thick
   tools.Append(first);
   tools.Append(mirrored(first, gp_Pnt(length / 2, 0, 0), gp_Dir(1, 0, 0)));
   return cutAll(length, width, thickness, tools, "plateWithMirroredPockets");
+}
+
+kernel::Shape plateWithHoleGridBoltCircleAndMirroredPockets() {
+  constexpr double length = 0.2, width = 0.12, thickness = 0.01;
+  TopTools_ListOfShape tools;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (r != 1 || c != 2) tools.Append(holeTool(0.02 + 0.015 * c, 0.02 + 0.015 * r, thickness, 0.003, 0.005));
+  for (int k = 0; k < 6; ++k) {
+    const double angle = 2 * std::numbers::pi * k / 6;
+    tools.Append(holeTool(0.14 + 0.022 * std::cos(angle), 0.045 + 0.022 * std::sin(angle), thickness, 0.002, 0.004));
+  }
+  const TopoDS_Shape pocket = pocketTool(0.08, 0.1, thickness, 0.016, 0.006, 0.003, std::numbers::pi / 6);
+  tools.Append(pocket);
+  tools.Append(mirrored(pocket, gp_Pnt(length / 2, 0, 0), gp_Dir(1, 0, 0)));
+  return cutAll(length, width, thickness, tools, "plateWithHoleGridBoltCircleAndMirroredPockets");
 }
 
 }  // namespace testsupport

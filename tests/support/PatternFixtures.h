@@ -30,4 +30,12 @@ kernel::Shape plateWithPocketCircle(double length, double width, double thicknes
 kernel::Shape plateWithMirroredPockets(double length, double width, double thickness, double pocketLength,
                                        double pocketWidth, double pocketDepth, double angle);
 
+/// A 0.2 x 0.12 x 0.01 plate with three sets of repeated blind features cut from the top: a
+/// 4 x 3 grid of round holes (radius 0.003, depth 0.005, pitch 0.015, lower left centre at
+/// (0.02, 0.02)) without the cell (row 1, column 2); a bolt circle of six round holes (radius
+/// 0.002, depth 0.004) on a circle of radius 0.022 about (0.14, 0.045), the first on +x; and a
+/// mirrored pair of rectangular pockets (0.016 x 0.006, depth 0.003) turned by pi / 6, centred
+/// at (0.08, 0.1) and at its mirror image in the plane x = 0.1.
+kernel::Shape plateWithHoleGridBoltCircleAndMirroredPockets();
+
 }  // namespace testsupport

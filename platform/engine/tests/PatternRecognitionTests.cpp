@@ -310,4 +310,68 @@ TEST_F(Patterns, FeaturesOfOtherSizesOrOffTheArrangementAreLeftOut) {
     EXPECT_EQ(circle, nullptr);
 }
 
+/// Equal features that count how often the fits compare them.
+class CountingParameter : public FRFeatureParameter {
+public:
+    explicit CountingParameter(int& comparisons) : m_comparisons(comparisons) {}
+    unsigned char IsSameUnderTransform(const FRFeatureParameter*, const double*) const override {
+        ++m_comparisons;
+        return 1;
+    }
+    const char* GetClassName() const override { return "CountingParameter"; }
+
+private:
+    int& m_comparisons;
+};
+
+class PointTrait : public FRPatternInstanceTrait {
+public:
+    PointTrait(double x, double y, int& comparisons) : m_position{x, y, 0.0}, m_parameter(comparisons) {}
+    const double* GetPosition() const override { return m_position; }
+    FRFeatureParameter* GetFeatureParameter() const override { return const_cast<CountingParameter*>(&m_parameter); }
+
+private:
+    double m_position[3];
+    CountingParameter m_parameter;
+};
+
+TEST(PatternSearch, AGridOfFourHundredIsFoundWithOneComparisonPerInstanceAndTooFewLeftEndTheOtherFits) {
+    int comparisons = 0;
+    std::vector<std::unique_ptr<PointTrait>> grid;
+    AFRObjList<FRPatternInstanceTrait*> traits;
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 20; ++c) {
+            grid.push_back(std::make_unique<PointTrait>(0.01 * c, 0.01 * r, comparisons));
+            traits.push(grid.back().get());
+        }
+    FRRectPatternDataOptimal grids;
+    grids.SetOptimalType(1);
+    grids.SetMinCols(2);
+    grids.SetMinRows(2);
+    grids.SetParallelogram(0);
+    grids.SetFeatureTraits(traits);
+    AFRObjList<FRRectPattern*> all;
+    ASSERT_TRUE(RecogniseRectPatternOptimal(grids, all).ok());
+    ASSERT_EQ(all.num_entry(), 1);
+    EXPECT_EQ(all[0]->GetNumFeat(), 400);
+    delete all[0];
+    EXPECT_LE(comparisons, 400) << "each instance is compared with the reference once";
+
+    // A pattern must take more instances than there are: the fits give up before comparing.
+    comparisons = 0;
+    FRCircPatternDataOptimal circles;
+    circles.SetFeatureTraits(traits);
+    circles.SetMinLength(401);
+    AFRObjList<FRCircPattern*> none;
+    EXPECT_FALSE(RecogniseCircPatternOptimal(circles, none).ok());
+    EXPECT_EQ(none.num_entry(), 0);
+    FRLinearPatternDataOptimal lines;
+    lines.SetFeatureTraits(traits);
+    lines.SetMinLength(401);
+    AFRObjList<FRLinearPattern*> noLines;
+    EXPECT_FALSE(RecogniseLinearPatternOptimal(lines, noLines).ok());
+    EXPECT_EQ(noLines.num_entry(), 0);
+    EXPECT_EQ(comparisons, 0);
+}
+
 }  // namespace

@@ -5,8 +5,11 @@
 #include "geometry/FRConstants.h"
 #include "platform/engine/FRPattern.h"
 #include "recognition/patterns/CCircularPatternFeature.h"
+#include "recognition/patterns/KorvathPatternFeatureParameter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace patterndetail {
 
@@ -52,6 +55,41 @@ std::vector<int> TakeEmptyGridEntries(PatternTraitList& entries, int rows, int c
         entries.remove(i);
     }
     return skipped;
+}
+
+std::vector<PatternTraitList> SplitByInvariantValues(const PatternTraitList& traits) {
+    std::vector<std::pair<double, int>> valued;  // (volume, index)
+    PatternTraitList plain;
+    double largest = 0.0;
+    for (int i = 0; i < traits.num_entry(); ++i) {
+        FRPatternInstanceTrait* trait = traits[i];
+        if (trait == nullptr) continue;
+        const auto* parameter = dynamic_cast<const KorvathPatternFeatureParameter*>(trait->GetFeatureParameter());
+        const bool hole = dynamic_cast<const KorvathHolePatternFeatureParameter*>(parameter) != nullptr;
+        if (parameter == nullptr || hole || parameter->GetValues().num_entry() == 0) {
+            plain.push(trait);
+            continue;
+        }
+        const double volume = parameter->GetValues()[0];
+        valued.emplace_back(volume, i);
+        largest = std::max(largest, std::fabs(volume));
+    }
+    std::stable_sort(valued.begin(), valued.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::vector<int>> classes;
+    for (std::size_t k = 0; k < valued.size(); ++k) {
+        if (k == 0 || valued[k].first - valued[k - 1].first > 1e-6 * largest) classes.emplace_back();
+        classes.back().push_back(valued[k].second);
+    }
+    std::vector<PatternTraitList> split;
+    for (std::vector<int>& members : classes) {
+        std::sort(members.begin(), members.end());
+        PatternTraitList list;
+        for (int index : members) list.push(traits[index]);
+        split.push_back(list);
+    }
+    if (plain.num_entry() > 0) split.push_back(plain);
+    return split;
 }
 
 CCircularPatternFeature* MakeCircularPattern(const FRCircPattern& fit, const CObList& seeds, int count) {

@@ -158,14 +158,20 @@ int HostFeatureCount(KVDocument& document) {
 void RemoveFeaturesAfter(KVDocument& document, int keep) {
     IModelDoc* model = document.GetModelDoc();
     if (model == nullptr) return;
-    // Each round deletes the newest feature; a feature the host will not delete ends it.
-    for (int count = HostFeatureCount(document); count > keep; --count) {
+    // Each round deletes the newest feature; a feature the host will not delete ends it. The
+    // count is read again every round: deleting a feature can take the sketch it absorbed with it.
+    for (int count = HostFeatureCount(document); count > keep; count = HostFeatureCount(document)) {
         CComPtr<IFeature> newest;
         if (model->GetFeatureFromEnd(0, &newest) != S_OK || !newest) break;
         CComBSTR name, type;
         if (newest->GetName(&name) != S_OK || newest->GetTypeName(&type) != S_OK) break;
         CString featureName(name.ToWString()), typeName(type.ToWString());
-        if (document.SelectFeatureByName(featureName, typeName, 1) == 0) break;
+        // Sketches are selected as sketches: the feature selection knows body and reference
+        // features only.
+        const bool sketch = typeName == CString(hostapi::kType3DSketch) || typeName == CString(hostapi::kTypeSketch);
+        if (sketch ? !SelectByName(model, featureName, hostapi::kSelectNameSketch, FRPosition(0, 0, 0), 0, false)
+                   : document.SelectFeatureByName(featureName, typeName, 1) == 0)
+            break;
         VARIANT_BOOL deleted = VARIANT_FALSE;
         if (model->DeleteSelection(hostapi::kDeleteAbsorbed, &deleted) != S_OK || deleted == VARIANT_FALSE) break;
         if (HostFeatureCount(document) >= count) break;

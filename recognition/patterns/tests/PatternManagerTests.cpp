@@ -11,6 +11,7 @@
 #include "recognition/patterns/CMirrorPatternFeature.h"
 #include "recognition/patterns/CPatternInstanceTrait.h"
 #include "recognition/patterns/CPatternMgr.h"
+#include "recognition/patterns/CUdfRecogMgr.h"
 #include "recognition/patterns/KorvathPatternFeatureParameter.h"
 #include "recognition/patterns/detail/PatternHostCalls.h"
 #include "tests/support/PatternFixtures.h"
@@ -113,6 +114,30 @@ TEST_F(PatternManager, AHoleParameterAndAGeneralOneNeverCompareAsTheSame) {
     EXPECT_EQ(general.GetFeatureParameter()->IsSameUnderTransform(&holeParameter, identity.data()), 0);
     EXPECT_EQ(holeParameter.IsSameUnderTransform(general.GetFeatureParameter(), identity.data()), 0);
     EXPECT_EQ(holeParameter.IsSameUnderTransform(&holeParameter, identity.data()), 1);
+}
+
+TEST_F(PatternManager, AParameterThatDescribesNothingMatchesNothing) {
+    const auto cuts = RecogniseCuts(testsupport::plateWithPocketGrid(0.1, 0.05, 0.01, 1, 2, 0.03, 0.01, 0.004));
+    ASSERT_EQ(cuts.size(), 2u);
+    CPatternInstanceTrait general(cuts[0], 1);
+    const KorvathPatternFeatureParameter nothing;
+    const KorvathPatternFeatureParameter alsoNothing;
+    const auto identity = TranslationRecord(0, 0, 0);
+    EXPECT_EQ(nothing.IsSameUnderTransform(&alsoNothing, identity.data()), 0);
+    EXPECT_EQ(nothing.IsSameUnderTransform(&nothing, identity.data()), 0);
+    EXPECT_EQ(nothing.IsSameUnderTransform(general.GetFeatureParameter(), identity.data()), 0);
+    EXPECT_EQ(general.GetFeatureParameter()->IsSameUnderTransform(&nothing, identity.data()), 0);
+    EXPECT_EQ(general.GetFeatureParameter()->IsSameUnderTransform(general.GetFeatureParameter(), identity.data()), 1);
+}
+
+TEST_F(PatternManager, TheRepetitionSelectionListsAreEmptyOutsideARepetition) {
+    const CUdfRecogMgr repetition(document);
+    EXPECT_EQ(repetition.GetDocument(), document);
+    EXPECT_EQ(repetition.m_SelectionFaces.num_ents(), 0);
+    EXPECT_EQ(repetition.m_SelectionEdges.num_ents(), 0);
+    const CUdfRecogMgr alone;
+    EXPECT_EQ(alone.GetDocument(), nullptr);
+    EXPECT_EQ(alone.m_SelectionFaces.num_ents(), 0);
 }
 
 TEST_F(PatternManager, BothRoadsNumberTheSkippedInstancesOfACircleAsTheHostDoes) {
@@ -277,7 +302,6 @@ TEST_F(PatternManager, AMirrorReusesAReferencePlaneOnlyWhenItIsTheMirrorPlane) {
 }
 
 TEST_F(PatternManager, AFailedCreationTakesWhatItMadeOutOfThePart) {
-    GTEST_SKIP() << "open fault: a refused linear pattern still leaves one host feature behind";
     const auto cuts = RecogniseCuts(testsupport::plateWithPocketGrid(0.12, 0.05, 0.01, 1, 3, 0.03, 0.01, 0.004));
     ASSERT_EQ(cuts.size(), 3u);
     CObList seeds;
@@ -291,7 +315,6 @@ TEST_F(PatternManager, AFailedCreationTakesWhatItMadeOutOfThePart) {
 }
 
 TEST_F(PatternManager, BothRoadsWriteOneRecordWithTheKindOnce) {
-    GTEST_SKIP() << "open fault: the interactive road writes no usage record since the stages were joined";
     const auto cuts = RecogniseCuts(testsupport::plateWithPocketGrid(0.12, 0.05, 0.01, 1, 3, 0.03, 0.01, 0.004));
     ASSERT_EQ(cuts.size(), 3u);
     auto nodes = NodesOf(cuts);
