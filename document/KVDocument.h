@@ -598,7 +598,8 @@ private:
     int StartInteractiveRecognition();
     /// Recognises the edited feature (its region, or as an ordinary interactive request).
     int RecognizeEditedFeature(bool editedRegion);
-    void ShowPropertyManagerPage();
+    /// Shows the recognition property-manager page; 1 shown, 0 failed.
+    int ShowPropertyManagerPage();
     /// Compares the original and the working part bodies and colours the differences; 1 done.
     int CompareBodiesWithOriginal();
 

@@ -386,25 +386,32 @@ int KVDocument::ProcessPropertyManagerUIStage() {
         return 1;
     }
 
-    m_bPropertyPageMode = 1;
-    m_nStage = KvStageWait;
     PreparePartForIFR();
     ClearSelection();
     if (m_pPFTreeMgr != nullptr) m_pPFTreeMgr->DestroyTreeView();
-    ShowPropertyManagerPage();
+    if (ShowPropertyManagerPage() == 0) {
+        // Without a page nothing can take the command further: it ends as with interactive
+        // recognition off, and the document never enters page mode.
+        m_nStage = KvStageTerminate;
+        return 0;
+    }
+    m_bPropertyPageMode = 1;
+    m_nStage = KvStageWait;
     if (skippedPageUndo != 1) CreateGraphicsView();
     return 1;
 }
 
 // ---- what the stages ask of interactive recognition and verification ----------------------------------
 // The interactive recognition manager offers no dialog, page or single-request recognition in
-// this library yet, and verification no body comparison: these keep their places in the
-// stages.
+// this library yet, and verification no body comparison: each of these answers failure, and
+// the stages carry on without it.
 
 int KVDocument::StartInteractiveRecognition() {
     if (m_bRecognizeInteractiveFeatures == 0) return 1;
-    m_bPropertyPageMode = 1;
-    return 1;
+    // No dialog or page can open, so the document stays out of page mode: the stage moves on
+    // to creating what the automatic stages found instead of waiting for a user who has
+    // nothing to pick in.
+    return 0;
 }
 
 int KVDocument::RecognizeEditedFeature(bool editedRegion) {
@@ -412,7 +419,7 @@ int KVDocument::RecognizeEditedFeature(bool editedRegion) {
     return 0;
 }
 
-void KVDocument::ShowPropertyManagerPage() {}
+int KVDocument::ShowPropertyManagerPage() { return 0; }
 
 int KVDocument::CompareBodiesWithOriginal() { return 0; }
 

@@ -90,6 +90,19 @@ protected:
     }
 };
 
+TEST_F(RecognitionAndCreation, APartTheHostCannotConvertToSheetMetalSkipsTheFlangeStagesAndLosesNothing) {
+    KVDocument::m_bRecognizeSheetMetal = 1;
+    KVDocument::m_bRecognizeAutoEdgeBends = 1;
+    KVDocument* document = OpenPrepared(documenttest::PlateWithHoleAndPocket(), L"Plate");
+    ASSERT_NE(document, nullptr);
+    document->m_bSheetMetalPartConfirmed = 1;
+    int bends = -1;
+    EXPECT_EQ(document->IsSheetMetalPart(0, bends), 2) << "the conversion fails";
+    EXPECT_EQ(bends, 0);
+    document->RecognizeFeaturesInModeller();
+    EXPECT_EQ(document->m_bSheetMetalPartConfirmed, 0);
+}
+
 TEST_F(RecognitionAndCreation, APassFillsTheCommonListAndTakesWhatRemainsForTheBaseFeature) {
     KVDocument* document = RecognisedPlate();
     ASSERT_NE(document, nullptr);

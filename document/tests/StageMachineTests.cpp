@@ -80,7 +80,7 @@ TEST_F(StageMachine, EachHandlerLeavesTheNextStageItsSwitchesChoose) {
     const Case cases[] = {
         {"start", nothing, start, KvStageRecognizeInModeller, KvStageWait},
         {"map", nothing, map, KvStageTerminate, KvStageWait},
-        {"interactive, dialog or page opened", nothing, interactive, KvStageWait, KvStageWait},
+        {"interactive, no dialog or page to open", nothing, interactive, KvStageShowPFTree, KvStageMapFeatures},
         {"interactive, recognition off", interactiveOff, interactive, KvStageShowPFTree, KvStageMapFeatures},
         {"interactive, edit run", editing, interactive, KvStageRecognizeEditedFeature, KvStageWait},
         {"terminate", nothing, terminate, KvStageWait, KvStageWait},
@@ -88,7 +88,7 @@ TEST_F(StageMachine, EachHandlerLeavesTheNextStageItsSwitchesChoose) {
         {"terminate, edit run", editing, terminate, KvStageWait, KvStageWait},
         {"body difference without a fresh part", nothing, bodyDiff, KvStageWait, KvStageWait},
         {"tree with the old page off", nothing, tree, KvStageWait, KvStageWait},
-        {"property-manager page", nothing, page, KvStageWait, KvStageWait},
+        {"property-manager page, none to show", nothing, page, KvStageTerminate, KvStageWait},
         {"property-manager page, recognition off", interactiveOff, page, KvStageTerminate, KvStageWait},
     };
     for (const Case& c : cases) {
@@ -118,6 +118,40 @@ TEST_F(StageMachine, ThePropertyManagerStageMovesOnWhenInteractiveRecognitionIsO
     EXPECT_EQ(document->m_nStage, KvStageWait);
     EXPECT_EQ(g_pKVApp->GetRecognitionState(), 2);
     EXPECT_EQ(document->m_bPropertyPageMode, 0);
+}
+
+TEST_F(StageMachine, InteractiveStepsThatCannotRunYetAnswerFailureAndNeverEnterPageMode) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<int(KVDocument&)> handler;
+        KvStage_e next;
+    };
+    const Case cases[] = {
+        {"interactive stage", [] {}, [](KVDocument& d) { return d.ProcessInteractiveFeaturesStage(); },
+         KvStageShowPFTree},
+        {"property-manager stage", [] {}, [](KVDocument& d) { return d.ProcessPropertyManagerUIStage(); },
+         KvStageTerminate},
+        {"edited-feature stage",
+         [] {
+             OperationControls()->SetDoingEditFeature(1);
+             CKVFeatureControls::GetInstance()->SetEditFeatureRecognized(1);
+         },
+         [](KVDocument& d) { return d.ProcessRecogEditStage(); }, KvStageWait},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = Prepared();
+        ASSERT_NE(document, nullptr);
+        KVDocument::m_bRecognizeInteractiveFeatures = 1;
+        c.setUp();
+        EXPECT_EQ(c.handler(*document), 0);
+        EXPECT_EQ(document->m_nStage, c.next);
+        EXPECT_EQ(document->m_bPropertyPageMode, 0);
+        EXPECT_EQ(CKVFeatureControls::GetInstance()->GetEditFeatureRecognized(), 0);
+        OperationControls()->Reset();
+        g_pKVApp->removeDoc();
+    }
 }
 
 TEST_F(StageMachine, RecognitionLeadsToTheStageItsSwitchesAndResultChoose) {

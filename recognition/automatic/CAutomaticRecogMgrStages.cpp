@@ -9,6 +9,7 @@
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVCancelDialog.h"
 #include "document/KVDocument.h"
+#include "environment/CQBEnvApp.h"
 #include "geometry/FRConstants.h"
 #include "modeler/AFRList.h"
 #include "modeler/DebugDumpSolid.h"
@@ -18,6 +19,7 @@
 #include "platform/modeler/MILDefs.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_FACE.h"
+#include "platform/windows/Paths.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
@@ -188,7 +190,14 @@ int CAutomaticRecogMgr::RecognizeAutoHemEdgeBends() {
 // ---- the basic-feature stage ----------------------------------------------------------------------
 
 int CAutomaticRecogMgr::IsOlderPathSelected() {
-    std::FILE* file = std::fopen("isold.txt", "r");
+    // The switch sits beside the add-in loader, so the folder a program runs in cannot change
+    // the path the stages take.
+    const CQBEnvApp* environment = AppEnv();
+    if (environment == nullptr) return 0;
+    const CString folder = environment->GetQBDrive() + environment->GetQBPath();
+    if (folder.IsEmpty()) return 0;
+    const CString name = folder + L"isold.txt";
+    std::FILE* file = _wfopen(name.GetString(), L"r");
     if (file == nullptr) return 0;
     char first = 0;
     const int read = std::fscanf(file, "%c", &first);
@@ -248,6 +257,9 @@ int CAutomaticRecogMgr::RecognizeBasicFeatures() {
         KVDocument& document = *m_pDocument;
         const int localEdit = CKVFeatureControls::GetInstance()->GetOperationControls()->IsLocalEditRecognition();
         if (localEdit == 0) ShowStage(kTextBasic, 0);
+        // The older basic-feature path is not built: a run that asks for it fails rather than
+        // passing the current path's features off as the older path's.
+        if (IsOlderPathSelected() == 1) return 0;
         MOD_BODY& working = WorkingBody(document);
         if (working.isNULL()) return 0;
         DumpWorkingBody(document);

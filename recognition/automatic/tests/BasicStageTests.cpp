@@ -12,6 +12,7 @@
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/LoaderFolder.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
@@ -304,19 +305,32 @@ TEST(OlderPathSwitch, FirstCharacterZeroSelectsTheOlderPath) {
         SCOPED_TRACE(c.name);
         testsupport::TemporaryFolder folder;
         if (c.content != nullptr) testsupport::writeTextFile(folder, "isold.txt", c.content);
-        CurrentFolder inside(folder.path());
+        testsupport::LoaderInFolder loader(folder.path());
         EXPECT_EQ(CAutomaticRecogMgr::IsOlderPathSelected(), c.older);
     }
 }
 
-TEST_F(BasicStage, OlderPathSwitchStillKeepsEveryRecognisedVolume) {
+TEST(OlderPathSwitch, OnlyTheFileBesideTheLoaderCounts) {
+    testsupport::TemporaryFolder running;
+    testsupport::TemporaryFolder loaderFolder;
+    testsupport::writeTextFile(running, "isold.txt", "0");
+    CurrentFolder inside(running.path());
+    EXPECT_EQ(CAutomaticRecogMgr::IsOlderPathSelected(), 0) << "no loader, no switch";
+    testsupport::LoaderInFolder loader(loaderFolder.path());
+    EXPECT_EQ(CAutomaticRecogMgr::IsOlderPathSelected(), 0) << "a file in the current folder is ignored";
+    testsupport::writeTextFile(loaderFolder, "isold.txt", "0");
+    EXPECT_EQ(CAutomaticRecogMgr::IsOlderPathSelected(), 1);
+}
+
+TEST_F(BasicStage, TheOlderPathFailsUntilBuiltAndLeavesTheBodyWhole) {
     testsupport::TemporaryFolder folder;
     testsupport::writeTextFile(folder, "isold.txt", "0");
-    CurrentFolder inside(folder.path());
+    testsupport::LoaderInFolder loader(folder.path());
     Open(PlateWithHoleAndPocket());
-    ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
-    EXPECT_EQ(Entries().size(), 2u);
-    EXPECT_EQ(document->m_WorkingBody.num_faces(), 6);
+    const int faces = document->m_WorkingBody.num_faces();
+    EXPECT_EQ(manager->RecognizeBasicFeatures(), 0);
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_EQ(document->m_WorkingBody.num_faces(), faces);
 }
 
 // ---- reset and statistics -------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/modeler/MOD_FACE.h"
 #include "recognition/families/CRibsManager.h"
 #include "tests/support/FormFixtures.h"
+#include "tests/support/LoaderFolder.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
@@ -159,18 +160,17 @@ class OlderRibPath : public RibStage {
 protected:
     void SetUp() override {
         RibStage::SetUp();
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_folder.path());
-        std::ofstream("isold.txt") << "0";
+        std::ofstream(m_folder.file("isold.txt")) << "0";
+        m_loader = std::make_unique<testsupport::LoaderInFolder>(m_folder.path());
     }
     void TearDown() override {
-        std::filesystem::current_path(m_previous);
+        m_loader.reset();
         RibStage::TearDown();
     }
 
 private:
     testsupport::TemporaryFolder m_folder;
-    std::filesystem::path m_previous;
+    std::unique_ptr<testsupport::LoaderInFolder> m_loader;
 };
 
 TEST_F(OlderRibPath, TheRibBecomesARibObjectOfItsOwnPassThatCreatesIt) {
