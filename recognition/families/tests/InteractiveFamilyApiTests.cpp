@@ -1,7 +1,7 @@
 // The draft, rib and sweep requests of the exported interactive recognition on parts opened in
 // the host stand-in: the faces are picked in the host as a user picks them, the request
 // recognises its feature, and the creation gives the imported part back.
-#include "core/tests/AppCoreTestSupport.h"
+#include "core/tests/InteractiveApiTestSupport.h"
 
 #include "core/KVRecognitionApi.h"
 #include "document/CInteractiveSelectionSet.h"
@@ -19,58 +19,10 @@
 
 namespace {
 
-using appcoretest::AppCoreEnvironment;
+using appcoretest::SameVolume;
+using Pick = appcoretest::FacePick;
 
-struct Pick {
-    double x, y, z, dx, dy, dz;
-    bool marked;  // the second face list of the request (the neutral face, the sweep's far end)
-};
-
-class InteractiveFamilyApi : public AppCoreEnvironment {
-protected:
-    void SetUp() override {
-        AppCoreEnvironment::SetUp();
-        m_savedNewDocument = g_bNewApiDocument;
-        ASSERT_EQ(Start(), 1);
-    }
-    void TearDown() override {
-        AppCoreEnvironment::TearDown();
-        g_bNewApiDocument = m_savedNewDocument;
-    }
-
-    double OpenPart(const kernel::Shape& shape, const std::wstring& title) {
-        const auto opened = m_host.OpenPartFromShape(shape, title);
-        EXPECT_TRUE(opened.ok()) << opened.error().message;
-        g_pKVApp->initLoadActiveDoc();
-        g_bNewApiDocument = 1;
-        m_model = m_host.FindDocument(title);
-        return testsupport::HostPartVolume(m_model);
-    }
-
-    void Select(const std::vector<Pick>& picks) {
-        bool append = false;
-        for (const Pick& p : picks) {
-            VARIANT_BOOL selected = VARIANT_FALSE;
-            const long mark = p.marked ? CInteractiveSelectionSet::kMarkedFaceMark : 0;
-            m_model->SelectByRay(p.x, p.y, p.z, p.dx, p.dy, p.dz, 0.0001, hostapi::kSelectFace,
-                                 append ? VARIANT_TRUE : VARIANT_FALSE, mark, &selected);
-            ASSERT_NE(selected, VARIANT_FALSE) << "ray from " << p.x << " " << p.y << " " << p.z;
-            append = true;
-        }
-    }
-
-    static int Recognize(const wchar_t* kind) { return RecognizeFeatureInteractive(&kind, 0); }
-
-    CComPtr<IModelDoc> m_model;
-
-private:
-    int m_savedNewDocument = 0;
-};
-
-::testing::AssertionResult SameVolume(double expected, double actual) {
-    if (expected > 0.0 && std::fabs(expected - actual) <= 1e-6 * expected) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "volume " << actual << " instead of " << expected;
-}
+class InteractiveFamilyApi : public appcoretest::InteractiveApiEnvironment {};
 
 kernel::Shape DraftedEnd() { return testsupport::blockWithDraftedEnd(0.08, 0.05, 0.02, 0.1); }
 kernel::Shape RibOnPlate() { return testsupport::plateWithRib(0.1, 0.06, 0.01, 0.06, 0.004, 0.02); }

@@ -1,7 +1,7 @@
 // Interactive recognition through the exported API on solids of the host stand-in: each kind
 // recognises from faces selected in the host, the creation rebuilds the part with its volume,
 // and refused selections leave the part whole.
-#include "core/tests/AppCoreTestSupport.h"
+#include "core/tests/InteractiveApiTestSupport.h"
 
 #include "core/KVRecognitionApi.h"
 #include "platform/com/CComBSTR.h"
@@ -18,57 +18,10 @@
 
 namespace {
 
-using appcoretest::AppCoreEnvironment;
+using appcoretest::SameVolume;
+using Ray = appcoretest::FacePick;
 
-struct Ray {
-    double x, y, z, dx, dy, dz;
-};
-
-class InteractiveApi : public AppCoreEnvironment {
-protected:
-    void SetUp() override {
-        AppCoreEnvironment::SetUp();
-        m_savedNewDocument = g_bNewApiDocument;
-        ASSERT_EQ(Start(), 1);
-    }
-    void TearDown() override {
-        AppCoreEnvironment::TearDown();
-        g_bNewApiDocument = m_savedNewDocument;
-    }
-
-    /// Opens the shape as the active part for a fresh API document; its volume.
-    double OpenPart(const kernel::Shape& shape, const std::wstring& title) {
-        const auto opened = m_host.OpenPartFromShape(shape, title);
-        EXPECT_TRUE(opened.ok()) << opened.error().message;
-        g_pKVApp->initLoadActiveDoc();
-        g_bNewApiDocument = 1;
-        m_model = m_host.FindDocument(title);
-        return testsupport::HostPartVolume(m_model);
-    }
-
-    void Select(const std::vector<Ray>& rays) {
-        bool append = false;
-        for (const Ray& ray : rays) {
-            VARIANT_BOOL selected = VARIANT_FALSE;
-            m_model->SelectByRay(ray.x, ray.y, ray.z, ray.dx, ray.dy, ray.dz, 0.0001, hostapi::kSelectFace,
-                                 append ? VARIANT_TRUE : VARIANT_FALSE, 0, &selected);
-            ASSERT_NE(selected, VARIANT_FALSE) << "ray from " << ray.x << " " << ray.y << " " << ray.z;
-            append = true;
-        }
-    }
-
-    static int Recognize(const wchar_t* kind) { return RecognizeFeatureInteractive(&kind, 0); }
-
-    CComPtr<IModelDoc> m_model;
-
-private:
-    int m_savedNewDocument = 0;
-};
-
-::testing::AssertionResult SameVolume(double expected, double actual) {
-    if (expected > 0.0 && std::fabs(expected - actual) <= 1e-6 * expected) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "volume " << actual << " instead of " << expected;
-}
+class InteractiveApi : public appcoretest::InteractiveApiEnvironment {};
 
 struct KindCase {
     const char* name;
