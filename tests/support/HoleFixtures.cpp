@@ -77,6 +77,14 @@ kernel::Shape done(const TopoDS_Shape& shape, const char* fixture) {
 /// The axial length of a 118 degree drill cone narrowing from r0 to r1.
 double drillConeLength(double r0, double r1) { return (r0 - r1) / std::tan(59.0 * M_PI / 180.0); }
 
+/// The plate with a hole turned about the vertical line through its middle, the hole's profile
+/// given as (height, radius) pairs from its bottom up.
+kernel::Shape plateWithTurnedHole(double length, double width, double thickness,
+                                  const std::vector<std::pair<double, double>>& profile, const char* fixture) {
+  return done(cut(plate(length, width, thickness), revolvedTool(length / 2, width / 2, profile, fixture), fixture),
+              fixture);
+}
+
 }  // namespace
 
 kernel::Shape plateWithCountersunkHole(double length, double width, double thickness, double holeRadius,
@@ -101,12 +109,9 @@ kernel::Shape plateWithTaperedHole(double length, double width, double thickness
   // The cone continued past both faces so that the cut leaves clean rims.
   const double slope = (topRadius - bottomRadius) / thickness;
   const double extra = 0.25 * thickness;
-  return done(cut(plate(length, width, thickness),
-                  revolvedTool(length / 2, width / 2,
-                               {{-extra, bottomRadius - slope * extra}, {thickness + extra, topRadius + slope * extra}},
-                               name),
-                  name),
-              name);
+  return plateWithTurnedHole(length, width, thickness,
+                             {{-extra, bottomRadius - slope * extra}, {thickness + extra, topRadius + slope * extra}},
+                             name);
 }
 
 kernel::Shape plateWithDrilledTaperedHole(double length, double width, double thickness, double topRadius,
@@ -116,58 +121,46 @@ kernel::Shape plateWithDrilledTaperedHole(double length, double width, double th
   // The cone continued past the top face so that the cut leaves a clean rim.
   const double slope = (topRadius - shoulderRadius) / holeDepth;
   const double extra = 0.25 * thickness;
-  return done(cut(plate(length, width, thickness),
-                  revolvedTool(length / 2, width / 2,
-                               {{shoulder - drillConeLength(shoulderRadius, 0.0), 0.0},
-                                {shoulder, shoulderRadius},
-                                {thickness + extra, topRadius + slope * extra}},
-                               name),
-                  name),
-              name);
+  return plateWithTurnedHole(length, width, thickness,
+                             {{shoulder - drillConeLength(shoulderRadius, 0.0), 0.0},
+                              {shoulder, shoulderRadius},
+                              {thickness + extra, topRadius + slope * extra}},
+                             name);
 }
 
 kernel::Shape plateWithFlatDrilledHole(double length, double width, double thickness, double holeRadius,
                                        double holeDepth, double floorRadius) {
   const char* name = "plateWithFlatDrilledHole";
   const double coneBottom = thickness - holeDepth - drillConeLength(holeRadius, floorRadius);
-  return done(cut(plate(length, width, thickness),
-                  revolvedTool(length / 2, width / 2,
-                               {{coneBottom, floorRadius},
-                                {thickness - holeDepth, holeRadius},
-                                {2 * thickness, holeRadius}},
-                               name),
-                  name),
-              name);
+  return plateWithTurnedHole(length, width, thickness,
+                             {{coneBottom, floorRadius},
+                              {thickness - holeDepth, holeRadius},
+                              {2 * thickness, holeRadius}},
+                             name);
 }
 
 kernel::Shape plateWithBlindCounterboredHole(double length, double width, double thickness, double holeRadius,
                                              double holeDepth, double boreRadius, double boreDepth) {
   const char* name = "plateWithBlindCounterboredHole";
-  return done(cut(plate(length, width, thickness),
-                  revolvedTool(length / 2, width / 2,
-                               {{thickness - holeDepth, holeRadius},
-                                {thickness - boreDepth, holeRadius},
-                                {thickness - boreDepth, boreRadius},
-                                {2 * thickness, boreRadius}},
-                               name),
-                  name),
-              name);
+  return plateWithTurnedHole(length, width, thickness,
+                             {{thickness - holeDepth, holeRadius},
+                              {thickness - boreDepth, holeRadius},
+                              {thickness - boreDepth, boreRadius},
+                              {2 * thickness, boreRadius}},
+                             name);
 }
 
 kernel::Shape plateWithDrilledCounterboredHole(double length, double width, double thickness, double holeRadius,
                                                double holeDepth, double boreRadius, double boreDepth) {
   const char* name = "plateWithDrilledCounterboredHole";
   const double shoulder = thickness - holeDepth;
-  return done(cut(plate(length, width, thickness),
-                  revolvedTool(length / 2, width / 2,
-                               {{shoulder - drillConeLength(holeRadius, 0.0), 0.0},
-                                {shoulder, holeRadius},
-                                {thickness - boreDepth, holeRadius},
-                                {thickness - boreDepth, boreRadius},
-                                {2 * thickness, boreRadius}},
-                               name),
-                  name),
-              name);
+  return plateWithTurnedHole(length, width, thickness,
+                             {{shoulder - drillConeLength(holeRadius, 0.0), 0.0},
+                              {shoulder, holeRadius},
+                              {thickness - boreDepth, holeRadius},
+                              {thickness - boreDepth, boreRadius},
+                              {2 * thickness, boreRadius}},
+                             name);
 }
 
 kernel::Shape plateWithDrilledCountersunkHole(double length, double width, double thickness, double holeRadius,
@@ -175,31 +168,25 @@ kernel::Shape plateWithDrilledCountersunkHole(double length, double width, doubl
   const char* name = "plateWithDrilledCountersunkHole";
   const double shoulder = thickness - holeDepth;
   const double sinkDepth = (sinkRadius - holeRadius) / std::tan(sinkAngle / 2);
-  return done(cut(plate(length, width, thickness),
-                  revolvedTool(length / 2, width / 2,
-                               {{shoulder - drillConeLength(holeRadius, 0.0), 0.0},
-                                {shoulder, holeRadius},
-                                {thickness - sinkDepth, holeRadius},
-                                {thickness, sinkRadius},
-                                {2 * thickness, sinkRadius}},
-                               name),
-                  name),
-              name);
+  return plateWithTurnedHole(length, width, thickness,
+                             {{shoulder - drillConeLength(holeRadius, 0.0), 0.0},
+                              {shoulder, holeRadius},
+                              {thickness - sinkDepth, holeRadius},
+                              {thickness, sinkRadius},
+                              {2 * thickness, sinkRadius}},
+                             name);
 }
 
 kernel::Shape plateWithCounterdrilledHole(double length, double width, double thickness, double holeRadius,
                                           double drillRadius, double drillDepth) {
   const char* name = "plateWithCounterdrilledHole";
   const double coneBottom = thickness - drillDepth - drillConeLength(drillRadius, holeRadius);
-  return done(cut(plate(length, width, thickness),
-                  revolvedTool(length / 2, width / 2,
-                               {{-thickness, holeRadius},
-                                {coneBottom, holeRadius},
-                                {thickness - drillDepth, drillRadius},
-                                {2 * thickness, drillRadius}},
-                               name),
-                  name),
-              name);
+  return plateWithTurnedHole(length, width, thickness,
+                             {{-thickness, holeRadius},
+                              {coneBottom, holeRadius},
+                              {thickness - drillDepth, drillRadius},
+                              {2 * thickness, drillRadius}},
+                             name);
 }
 
 kernel::Shape plateWithDrilledCounterdrilledHole(double length, double width, double thickness, double holeRadius,
@@ -207,33 +194,27 @@ kernel::Shape plateWithDrilledCounterdrilledHole(double length, double width, do
   const char* name = "plateWithDrilledCounterdrilledHole";
   const double shoulder = thickness - holeDepth;
   const double coneBottom = thickness - drillDepth - drillConeLength(drillRadius, holeRadius);
-  return done(cut(plate(length, width, thickness),
-                  revolvedTool(length / 2, width / 2,
-                               {{shoulder - drillConeLength(holeRadius, 0.0), 0.0},
-                                {shoulder, holeRadius},
-                                {coneBottom, holeRadius},
-                                {thickness - drillDepth, drillRadius},
-                                {2 * thickness, drillRadius}},
-                               name),
-                  name),
-              name);
+  return plateWithTurnedHole(length, width, thickness,
+                             {{shoulder - drillConeLength(holeRadius, 0.0), 0.0},
+                              {shoulder, holeRadius},
+                              {coneBottom, holeRadius},
+                              {thickness - drillDepth, drillRadius},
+                              {2 * thickness, drillRadius}},
+                             name);
 }
 
 kernel::Shape plateWithGroovedHole(double length, double width, double thickness, double holeRadius,
                                    double grooveRadius, double grooveWidth) {
   const char* name = "plateWithGroovedHole";
   const double low = (thickness - grooveWidth) / 2;
-  return done(cut(plate(length, width, thickness),
-                  revolvedTool(length / 2, width / 2,
-                               {{-thickness, holeRadius},
-                                {low, holeRadius},
-                                {low, grooveRadius},
-                                {low + grooveWidth, grooveRadius},
-                                {low + grooveWidth, holeRadius},
-                                {2 * thickness, holeRadius}},
-                               name),
-                  name),
-              name);
+  return plateWithTurnedHole(length, width, thickness,
+                             {{-thickness, holeRadius},
+                              {low, holeRadius},
+                              {low, grooveRadius},
+                              {low + grooveWidth, grooveRadius},
+                              {low + grooveWidth, holeRadius},
+                              {2 * thickness, holeRadius}},
+                             name);
 }
 
 kernel::Shape plateWithCrossedHoles(double length, double width, double thickness, double radius, double crossRadius) {
