@@ -169,8 +169,9 @@ int CAutomaticRecogMgr::RecognizeSketchedBends(int acceptNoBends) {
         MOD_FACE fixedFace;
         ShowStage(kTextSketchedBends, 5);
         if (GetSheetMetalFixedFace(fixedFace, 1) == 0) return 0;
-        // The sketched-bend recognition is not part of this library: the body stays.
-        return 1;
+        // The sketched-bend recognition is not built yet: nothing is recognised and the body
+        // stays as it was.
+        return 0;
     });
 }
 
@@ -182,8 +183,9 @@ int CAutomaticRecogMgr::RecognizeAutoHemEdgeBends() {
         if (GetSheetMetalFixedFace(fixedFace, 0) == 0) return 0;
         if (KVDocument::m_bRecognizeAutoHemBends != 0) ShowStage(kTextHemFlanges, 0);
         else if (KVDocument::m_bRecognizeAutoEdgeBends != 0) ShowStage(kTextEdgeFlanges, 0);
-        // The flange recognition is not part of this library: the body stays.
-        return 1;
+        // The flange recognition is not built yet: nothing is recognised and the body stays as
+        // it was.
+        return 0;
     });
 }
 

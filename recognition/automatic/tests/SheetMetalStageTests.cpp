@@ -81,22 +81,26 @@ TEST_F(SheetMetalStages, AnEmptyBaseFaceListFailsBothStagesAndLeavesTheBody) {
     EXPECT_TRUE(MessageTexts().empty());
 }
 
-TEST_F(SheetMetalStages, OnlyAPlaneBaseFaceLetsTheFlangeStageRun) {
+// Only a plane base face lets the flange stage get as far as showing itself; the flange
+// recognition behind it is not built, so the stage answers that it recognised nothing either way.
+TEST_F(SheetMetalStages, OnlyAPlaneBaseFaceLetsTheFlangeStageRunAndNeitherClaimsARecognition) {
     struct Case {
         const char* name;
         mil_surf_type kind;
-        int result;
+        bool stageShown;
     };
-    const Case cases[] = {{"the hole's wall", MIL_CONE_FAMILY, 0}, {"a plane face", MIL_PLANE, 1}};
+    const Case cases[] = {{"the hole's wall", MIL_CONE_FAMILY, false}, {"a plane face", MIL_PLANE, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         selection->Clear();
+        KVCancelDialog::GetInstance().SetStageMessage(0);
         const MOD_FACE face = PartFaceOfKind(c.kind);
         ASSERT_TRUE(face.notNULL());
         MODENT_LIST baseFaces;
         baseFaces.add(face);
         ASSERT_EQ(selection->SetBaseFaces(baseFaces), 1);
-        EXPECT_EQ(manager->RecognizeAutoHemEdgeBends(), c.result);
+        EXPECT_EQ(manager->RecognizeAutoHemEdgeBends(), 0);
+        EXPECT_EQ(KVCancelDialog::GetInstance().GetStageIndex() != 0, c.stageShown);
         EXPECT_EQ(document->m_nErrorCode, 0);
     }
 }
