@@ -106,6 +106,19 @@ int RecognizeWholeBodySweep(KVDocument* document) {
     return 1;
 }
 
+/// The extrude recognisers in the order the selection may need them: what the selection holds,
+/// one face whose deletion gives the solid, several profile faces and an end face through the
+/// host, and last the two named faces of a feature whose caps the modeller analyses (also when
+/// the shape-based recogniser refuses the solid the earlier ones found).
+int RecognizeExtrudeOfKind(CInteractiveFeature* feature, int type) {
+    if (feature->RecognizeExtrude(21) == 0 && feature->RecognizeExtrudeFromSingleFace() == 0) {
+        if (feature->RecognizeExtrudeFromSelectedFaces() == 1) return 1;
+        return feature->RecognizeExtrudeFromFaces();
+    }
+    if (feature->RecognizeWithFeatureRecognizer(1, &type) == 1) return 1;
+    return feature->RecognizeExtrudeFromFaces();
+}
+
 /// Runs the recogniser of one kind on the interactive feature. isBase is set when the
 /// feature turned out to be the part's base feature.
 int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument* document,
@@ -132,9 +145,7 @@ int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument
     if (name == L"Cut") {
         // What the selection holds chooses the extrude recogniser; one face whose deletion
         // fills the cut is the last resort.
-        if (feature->RecognizeExtrude(21) == 0 && feature->RecognizeExtrudeFromSingleFace() == 0) return 0;
-        int type = KVFeatureCutExtrude;
-        return feature->RecognizeWithFeatureRecognizer(1, &type);
+        return RecognizeExtrudeOfKind(feature, KVFeatureCutExtrude);
     }
     if (name == L"Boss") {
         if (RecognizeBaseFeatureFromSelection(document) == 1) {
@@ -142,9 +153,7 @@ int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument
             return 1;
         }
         // As for a cut, one selected face bounding the boss gives its solid by face deletion.
-        if (feature->RecognizeExtrude(21) == 0 && feature->RecognizeExtrudeFromSingleFace() == 0) return 0;
-        int type = KVFeatureBossExtrude;
-        return feature->RecognizeWithFeatureRecognizer(1, &type);
+        return RecognizeExtrudeOfKind(feature, KVFeatureBossExtrude);
     }
     if (name == L"Shell") return feature->RecognizeShell();
     if (name == L"Thicken") return feature->RecognizeThicken();

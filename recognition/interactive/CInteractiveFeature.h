@@ -12,6 +12,8 @@
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
 
+#include <vector>
+
 class CInteractiveFeatureManager;
 class FROutcome;
 class FRShellFeature;
@@ -138,7 +140,7 @@ public:
     int RecognizeExtrudeFromProfileFace(int requestedKind);
     /// The extrude named by two faces: the selected face (the boss's cap or the cut's floor)
     /// and the end face (selected with mark 6) it stands on or opens into. The feature is cut
-    /// out by face deletion, its caps must be opposed planes of one outline, and the
+    /// out by face deletion, its solid must be a straight prism between caps that are translates of each other, and the
     /// description gets a profile sketch of its own. 1 with the description appended.
     int RecognizeExtrudeFromFaces();
     /// The feature solid of the selected face and its side faces deleted and healed; code 1
@@ -153,6 +155,45 @@ public:
     /// For one face: the face at the far end of its first side face. 1 when found and of an
     /// allowed kind.
     int GetCheckedOppositeCapFace(MODENT_LIST faces, MOD_FACE& opposite);
+
+    // Several profile faces of one boss and the face it stands on (CInteractiveFeatureSelectedFaces.cpp).
+    /// Two or more selected faces, no edge and one end face: the boss whose profile faces they
+    /// are, taken away by deleting them and their walls; created later through the host from
+    /// one sketch and one boss extrude per face. 1 when recognised.
+    int RecognizeExtrudeFromSelectedFaces() override;
+    /// The unit normal of the end face where a side face meets it, and a point just behind
+    /// the end face there; 1 when a side face shares an edge with the end face.
+    int GetExtrudeDirectionFromFaces(MOD_FACE& endFace, MODENT_LIST& sideFaces, FRVector& direction,
+                                     FRPosition& point) override;
+    /// One sketch and one boss extrude per marked face of the profile body; 1 when each was
+    /// created (0 also when no face carries the mark).
+    int CreateExtrudeFromProfileInHost() override;
+    /// 1 when each face around the planar face is a wall of an extrusion along its normal: a
+    /// plane square to it, or a cylinder or right extrusion parallel to it, without holes.
+    int ValidateExtrudeSideFaces(MOD_FACE& face, MODENT_LIST& sideFaces) override;
+
+    // Cap analysis of the feature solid (CInteractiveFeatureCaps.cpp).
+    /// 1 when the feature solid is the two caps and side faces that join them, with straight
+    /// lateral edges that are parallel and of one length.
+    int IsPrismBetweenCaps(MOD_FACE firstCap, MOD_FACE secondCap);
+    /// 1 when the second cap is the first moved along the direction.
+    int AreCapsTranslated(FRUnitVector direction, MOD_FACE firstCap, MOD_FACE secondCap, FRPosition start,
+                          FRPosition end);
+    /// The same from the caps' analytic axes, or by rays from the first cap through the solid.
+    int CheckCapTranslation(FRUnitVector direction, MOD_FACE firstCap, MOD_FACE secondCap);
+    /// The whole analysis of two faces of the feature solid: 1 when they bound an extrusion,
+    /// with its direction and depth (both written as soon as they are known).
+    int AnalyseExtrudeBetweenFaces(MOD_FACE first, MOD_FACE second, FRUnitVector& direction, double& depth);
+    static double GetPointDistance(FRPosition first, FRPosition second);
+    /// The extrude direction (at most 90 degrees from the first cap's normal; the zero vector
+    /// when none is found) and a point on each cap, the points expected at the origin on entry.
+    FRUnitVector GetExtrudeDirectionAndEnds(MOD_FACE firstCap, MOD_FACE secondCap, FRPosition& start, FRPosition& end);
+    /// The two end points by rays from the centre of mass of the solid; 1 when both were found.
+    int GetExtrudeEndsByRays(FRUnitVector direction, MOD_FACE firstCap, MOD_FACE secondCap, FRPosition& start,
+                             FRPosition& end);
+    /// The two end points through a sweep of the face of body; 1 when both were found.
+    int GetExtrudeEndsFromSweptCap(FRVector direction, MOD_BODY body, MOD_FACE face, FRPosition& start,
+                                   FRPosition& end);
 
     /// 1 when the faces can be the profile of one sketch; else 0 (a null entity), -1 a face is
     /// not planar, -2 the normals differ, -3 not in one plane, -4 nested faces overlap, -5
@@ -315,3 +356,17 @@ KORVAXFUNC_API int RemoveFacesInHost(MOD_BODY& body, MODENT_LIST& faces);
 KORVAXFUNC_API int CollectShellInnerFacesOnTreeBody(FRShellFeature& shell, MODENT_LIST& faces);
 /// Removes from the list every face that is not a face of the body. 1.
 KORVAXFUNC_API int RemoveFacesNotInBody(MODENT_LIST& faces, const MOD_BODY& body);
+
+/// One hit of a ray query: the index of the ray, the host's hit code and the point.
+struct RayHit {
+    int ray;
+    int code;
+    FRPosition point;
+};
+/// Fires the rays at the body through the active document's host model; the number of hits
+/// (0 also when the host does not answer).
+KORVAXFUNC_API int FireRaysAtBody(const MOD_BODY& body, const std::vector<FRPosition>& origins,
+                                  const std::vector<FRVector>& directions, std::vector<RayHit>& hits);
+/// A new body: a sheet of the face extruded by the host's modeller along direction by length;
+/// null when the host refuses.
+KORVAXFUNC_API MOD_BODY ExtrudeFaceInHost(const MOD_FACE& face, const FRVector& direction, double length);

@@ -1,7 +1,7 @@
 // CInteractiveFeature: the extrude named by two faces, the feature's cap (or floor) and the
 // face it stands on (or opens into). The feature is cut out of a copy of the body by deleting
-// the cap with its side faces; its solid must be a straight prism between two opposed planar
-// caps, and the description carries a profile sketch of its own on the face the end-condition
+// the cap with its side faces; its solid must be a straight prism between two caps of any
+// surface kind that are translates of each other, and the description carries a profile sketch of its own on the face the end-condition
 // search finds.
 #include "recognition/interactive/CInteractiveFeature.h"
 
@@ -29,6 +29,8 @@ int Report(CInteractiveFeature& feature, const char* key) {
     // The extrude messages serve boss and cut alike.
     return feature.ReportRecognitionError(KVFeatureBossExtrude, outcome);
 }
+
+FRPosition InteriorPointOf(const MOD_FACE& face) { return GetInteriorPointOfFace(static_cast<IFace*>(face.data())); }
 
 bool Contains(const MODENT_LIST& list, const MOD_FACE& face) {
     for (int i = 0; i < list.num_ents(); ++i)
@@ -193,22 +195,30 @@ int CInteractiveFeature::RecognizeExtrudeFromFaces() {
     MOD_FACE endCap;
     if (FindCapsInFeatureSolid(selectedFace, endFace, selectedCap, endCap) == 0)
         return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");
-    // The caps of a straight prism: opposed planes of one outline, square to the direction
-    // that joins them, at a depth apart.
-    FRUnitVector direction;
-    double depth = 0.0;
-    if (GetExtrudeBetweenFaces(selectedCap, endCap, direction, depth) == 0 || !(depth > 0.0))
+    if (IsPrismBetweenCaps(selectedCap, endCap) == 0) return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");
+    FRPosition start(0.0, 0.0, 0.0);
+    FRPosition end(0.0, 0.0, 0.0);
+    const FRUnitVector direction = GetExtrudeDirectionAndEnds(selectedCap, endCap, start, end);
+    const FRPosition origin(0.0, 0.0, 0.0);
+    if ((direction.x() == 0.0 && direction.y() == 0.0 && direction.z() == 0.0) || start == origin || end == origin)
+        return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");
+    const double depth = GetPointDistance(start, end);
+    if (depth == 0.0) return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");
+    if (AreCapsTranslated(direction, selectedCap, endCap, start, end) == 0)
         return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");
 
     const int boss = selection->GetFeatureType() == 0 ? 1 : 0;
+    // The end-condition search runs from the selected cap towards the end cap.
+    const FRVector towardsEnd = InteriorPointOf(endCap) - InteriorPointOf(selectedCap);
+    const FRUnitVector searchDirection = (towardsEnd % FRVector(direction)) < 0.0 ? -direction : direction;
     MOD_FACE sketchFace;
     MOD_BODY carrier;
     int reverse = 0;
-    DetermineExtrudeEndCondition(this, depth, direction, selectedCap, endCap, sketchFace, 4.0, boss, carrier, reverse);
+    DetermineExtrudeEndCondition(this, depth, searchDirection, selectedCap, endCap, sketchFace, 4.0, boss, carrier, reverse);
     if (sketchFace.isNULL()) {
         carrier.delete_body();
         carrier = MOD_BODY();
-        DetermineExtrudeEndCondition(this, depth, direction, selectedCap, endCap, sketchFace, 100.0, boss, carrier,
+        DetermineExtrudeEndCondition(this, depth, searchDirection, selectedCap, endCap, sketchFace, 100.0, boss, carrier,
                                      reverse);
     }
     if (sketchFace.isNULL()) return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");

@@ -183,6 +183,32 @@ kernel::Shape blockWithRectangularBoss(double length, double width, double heigh
   return done(fuseShape(box(0, 0, 0, length, width, height), boss, name), name);
 }
 
+kernel::Shape drumWithBandFeature(double radius, double length, double bandLength, double bandWidth, double height) {
+  const char* name = "drumWithBandFeature";
+  auto drumAt = [&](double z) {
+    return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, z), gp_Dir(1, 0, 0)), radius, length).Shape();
+  };
+  const TopoDS_Shape drum = drumAt(0.0);
+  const TopoDS_Shape column = box((length - bandLength) / 2, -bandWidth / 2, -2 * radius, bandLength, bandWidth,
+                                  4 * radius + 2 * std::fabs(height));
+  if (height > 0) {
+    const TopoDS_Shape band = cutShape(column, cutShape(column, drumAt(height), name), name);
+    return done(fuseShape(drum, band, name), name);
+  }
+  const TopoDS_Shape pocket = cutShape(cutShape(column, cutShape(column, drum, name), name), drumAt(height), name);
+  return done(cutShape(drum, pocket, name), name);
+}
+
+kernel::Shape blockWithSteppedBoss(double length, double width, double height, double bossLength, double bossWidth,
+                                   double lowHeight, double highHeight) {
+  const char* name = "blockWithSteppedBoss";
+  const double x = (length - bossLength) / 2;
+  const double y = (width - bossWidth) / 2;
+  const TopoDS_Shape low = box(x, y, height, bossLength / 2, bossWidth, lowHeight);
+  const TopoDS_Shape high = box(x + bossLength / 2, y, height, bossLength / 2, bossWidth, highHeight);
+  return done(fuseShape(fuseShape(box(0, 0, 0, length, width, height), low, name), high, name), name);
+}
+
 kernel::Shape blockWithSlot(double length, double width, double height, double slotWidth, double slotDepth) {
   const char* name = "blockWithSlot";
   const TopoDS_Shape slot = box(-length, (width - slotWidth) / 2, height - slotDepth, 3 * length, slotWidth,

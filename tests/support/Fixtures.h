@@ -21,6 +21,17 @@ kernel::Shape blockWithRectangularPocket(double length, double width, double hei
 /// A cylinder of bossRadius standing bossHeight on the centre of the top face.
 kernel::Shape blockWithCylindricalBoss(double length, double width, double height, double bossRadius, double bossHeight);
 
+/// A drum: a cylinder of radius along x from 0 to length, its axis through the origin. On its
+/// top, centred on x = length / 2 and y = 0, a band of bandLength along x and bandWidth along y
+/// whose cap is the drum's surface moved by height along z: raised as a boss for a positive
+/// height, sunk as a pocket for a negative one.
+kernel::Shape drumWithBandFeature(double radius, double length, double bandLength, double bandWidth, double height);
+
+/// A stepped boss on the centre of the top face: bossLength along x and bossWidth along y, its
+/// lower half in x standing lowHeight and its upper half highHeight.
+kernel::Shape blockWithSteppedBoss(double length, double width, double height, double bossLength, double bossWidth,
+                                   double lowHeight, double highHeight);
+
 /// A box standing bossHeight on the centre of the top face.
 kernel::Shape blockWithRectangularBoss(double length, double width, double height, double bossLength,
                                        double bossWidth, double bossHeight);

@@ -209,6 +209,8 @@ protected:
     }
 };
 
+kernel::Shape BossOnDrum() { return testsupport::drumWithBandFeature(0.04, 0.1, 0.04, 0.02, 0.01); }
+kernel::Shape PocketInDrum() { return testsupport::drumWithBandFeature(0.04, 0.1, 0.04, 0.02, -0.006); }
 kernel::Shape PocketInBlock() { return testsupport::blockWithRectangularPocket(0.1, 0.08, 0.02, 0.04, 0.03, 0.008); }
 
 // The boss stands on x 0.03..0.07, y 0.025..0.055, z 0.02..0.035; the pocket is sunk in the
@@ -220,6 +222,11 @@ std::vector<Pick> BossTopOutline() {
 std::vector<Pick> PocketRim() {
     return {EdgeAt(0.05, 0.025, 0.02), EdgeAt(0.07, 0.04, 0.02), EdgeAt(0.05, 0.055, 0.02), EdgeAt(0.03, 0.04, 0.02)};
 }
+std::vector<Pick> PocketFloorOutline() {
+    return {EdgeAt(0.05, 0.025, 0.012), EdgeAt(0.07, 0.04, 0.012), EdgeAt(0.05, 0.055, 0.012),
+            EdgeAt(0.03, 0.04, 0.012)};
+}
+kernel::Shape SteppedBossOnBlock() { return testsupport::blockWithSteppedBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.01, 0.02); }
 std::vector<Pick> WithEndFace(std::vector<Pick> picks, const Pick& end) {
     picks.push_back(end);
     return picks;
@@ -252,6 +259,16 @@ TEST_F(InteractiveExtrude, WhatTheSelectionHoldsChoosesTheRecogniserAndTheRebuil
          BossOnBlock,
          L"Boss",
          WithEndFace(BossTopOutline(), EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1)),
+         KVFeatureBossExtrude},
+        {"cut from the edges of the pocket's floor up to the block's top",
+         PocketInBlock,
+         L"Cut",
+         WithEndFace(PocketFloorOutline(), EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1)),
+         KVFeatureCutExtrude},
+        {"boss from both tops of a stepped boss up to the face it stands on",
+         SteppedBossOnBlock,
+         L"Boss",
+         {FaceHit(0.04, 0.04, 0.1, 0, 0, -1), FaceHit(0.06, 0.04, 0.1, 0, 0, -1), EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1)},
          KVFeatureBossExtrude},
     };
     for (const Case& c : cases) {
@@ -342,12 +359,13 @@ TEST_F(InteractiveExtrude, TwoNamedFacesGiveTheExtrudeOrTheMessageOfTheirFault) 
         std::vector<Pick> picks;
         int result;
         int message;
+        double depth = 0.0;
     };
     const Pick bossTop = FaceHit(0.05, 0.04, 0.1, 0, 0, -1);
     const Pick blockTop = EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1);
     const Case cases[] = {
-        {"a boss by its top and the face it stands on", BossOnBlock, 0, {bossTop, blockTop}, 1, 0},
-        {"a pocket by its floor and the face it opens into", PocketInBlock, 1, {bossTop, blockTop}, 1, 0},
+        {"a boss by its top and the face it stands on", BossOnBlock, 0, {bossTop, blockTop}, 1, 0, 0.015},
+        {"a pocket by its floor and the face it opens into", PocketInBlock, 1, {bossTop, blockTop}, 1, 0, 0.008},
         {"an edge besides the faces", BossOnBlock, 0, {EdgeAt(0.05, 0.0, 0.0), bossTop, blockTop}, 0, 41009},
         {"a boss asked of a pocket", PocketInBlock, 0, {bossTop, blockTop}, 0, 41002},
         {"side faces that do not reach the end face",
@@ -380,7 +398,7 @@ TEST_F(InteractiveExtrude, TwoNamedFacesGiveTheExtrudeOrTheMessageOfTheirFault) 
             EXPECT_EQ(extrude->HasOwnSketch(), 1);
             double depth = 0.0;
             extrude->GetDepth(depth);
-            EXPECT_NEAR(depth, c.type == 0 ? 0.015 : 0.008, 1e-9);
+            EXPECT_NEAR(depth, c.depth, 1e-9);
             // The part without the feature and the feature make the part again.
             MOD_BODY solid;
             ASSERT_EQ(feature.GetFeatureSolid(solid), 1);
@@ -446,6 +464,68 @@ TEST_F(InteractiveApi, ARevolvedPartIsOneBossRevolveWhileRevolvesAreRecognised) 
         EXPECT_TRUE(results.IsEmpty());
     }
     KVDocument::m_bRecognizeRevolves = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The caps of these features are curved: the modeller must cut the feature out, find its caps
+// and prove the prism between them without any plane to lean on.
+TEST_F(InteractiveExtrude, TheCurvedCapsOfAFeatureOnADrumBoundAPrismOfItsDepth) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        int type;
+        double depth;
+        double directionZ;  ///< the direction follows the selected cap's outward normal
+    };
+    const Case cases[] = {
+        {"a boss raised on the drum", BossOnDrum, 0, 0.01, 1.0},
+        {"a pocket sunk into the drum", PocketInDrum, 1, 0.006, -1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double volume = OpenPart(c.shape(), L"Drum" + std::to_wstring(&c - cases));
+        SelectPicks({FaceHit(0.05, 0.0, 0.1, 0, 0, -1), EndFaceHit(0.015, 0.0, 0.1, 0, 0, -1)});
+        CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+        ASSERT_EQ(selection->ReadHostSelection(), 1);
+        selection->SetFeatureType(c.type);
+        KVDocument* document = GetOrCreateApiDocument();
+        ASSERT_NE(document, nullptr);
+        CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+        feature.AssignWorkingBody(document->m_WorkingBody.copy());
+        // The recognisers work on the faces of their own copy of the body.
+        auto faceAt = [&](double z) {
+            MODENT_LIST all;
+            feature.GetWorkingBody().all_faces(all);
+            for (int i = 0; i < all.num_ents(); ++i)
+                if (MOD_FACE(all[i]).isOnFace(FRPosition(0.05 - (z == 0.04 ? 0.035 : 0.0), 0.0, z), 0) == 1)
+                    return MOD_FACE(all[i]);
+            return MOD_FACE();
+        };
+        const MOD_FACE selected = faceAt(0.04 + (c.type == 0 ? c.depth : -c.depth));
+        const MOD_FACE end = faceAt(0.04);
+        ASSERT_TRUE(selected.notNULL());
+        ASSERT_TRUE(end.notNULL());
+        int code = -1;
+        ASSERT_EQ(feature.BuildExtrudeFeatureSolid(selected, end, code), 1);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(feature.GetBossFlag(), c.type == 0 ? 1 : 0);
+        MOD_FACE selectedCap;
+        MOD_FACE endCap;
+        ASSERT_EQ(feature.FindCapsInFeatureSolid(selected, end, selectedCap, endCap), 1);
+        FRUnitVector direction;
+        double depth = 0.0;
+        ASSERT_EQ(feature.AnalyseExtrudeBetweenFaces(selectedCap, endCap, direction, depth), 1);
+        EXPECT_NEAR(depth, c.depth, 1e-7);
+        EXPECT_NEAR(direction.z(), c.directionZ, 1e-9);
+        MOD_BODY solid;
+        ASSERT_EQ(feature.GetFeatureSolid(solid), 1);
+        const double rebuilt = feature.GetBodyWithoutFeature().volume() + (c.type == 0 ? 1 : -1) * solid.volume();
+        EXPECT_TRUE(SameVolume(volume, rebuilt));
+        selection->Clear();
+    }
 }
 
 }  // namespace
