@@ -10,6 +10,7 @@
 #include "features/CIfrExtrudeFeature.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "tests/support/ChamFilFixtures.h"
 #include "tests/support/FormFixtures.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HostSessionSupport.h"
@@ -209,6 +210,9 @@ protected:
     }
 };
 
+kernel::Shape IslandInPocket() { return testsupport::blockWithIslandInPocket(0.1, 0.08, 0.02, 0.06, 0.05, 0.008, 0.01); }
+kernel::Shape SplitTop() { return testsupport::blockWithSplitWalls(0.1, 0.08, 0.02, 0.03); }
+kernel::Shape WholeCube() { return testsupport::cube(0.05); }
 kernel::Shape BossOnDrum() { return testsupport::drumWithBandFeature(0.04, 0.1, 0.04, 0.02, 0.01); }
 kernel::Shape PocketInDrum() { return testsupport::drumWithBandFeature(0.04, 0.1, 0.04, 0.02, -0.006); }
 kernel::Shape PocketInBlock() { return testsupport::blockWithRectangularPocket(0.1, 0.08, 0.02, 0.04, 0.03, 0.008); }
@@ -321,6 +325,20 @@ TEST_F(InteractiveExtrude, EachRefusedSelectionLeavesTheMessageOfItsFault) {
          {FaceHit(0.01, 0.01, 0.1, 0, 0, -1), EndFaceHit(0.05, 0.04, 0.1, 0, 0, -1)},
          41008},
         {"an end face and nothing else", BossOnBlock, 0, {EndFaceHit(0.05, 0.04, 0.1, 0, 0, -1)}, 49007},
+        {"a face and the island nested in its hole",
+         IslandInPocket,
+         0,
+         {FaceHit(0.01, 0.01, 0.1, 0, 0, -1), FaceHit(0.05, 0.04, 0.1, 0, 0, -1)},
+         41006},
+        // Both picks land on what the working body holds as one face: the second names no
+        // face of its own.
+        {"two picks on the halves of a top the working body holds as one face",
+         SplitTop,
+         0,
+         {FaceHit(0.05, 0.01, 0.1, 0, 0, -1), FaceHit(0.05, 0.06, 0.1, 0, 0, -1)},
+         41001},
+        // The top extruded to its walls is the whole cube: nothing is left to take it from.
+        {"a boss that is the whole part", WholeCube, 0, {FaceHit(0.025, 0.025, 0.1, 0, 0, -1)}, 49001},
         {"two end faces",
          BossOnBlock,
          0,
