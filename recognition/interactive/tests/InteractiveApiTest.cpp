@@ -24,52 +24,29 @@ using Ray = appcoretest::FacePick;
 
 class InteractiveApi : public appcoretest::InteractiveApiEnvironment {};
 
-struct KindCase {
-    const char* name;
-    kernel::Shape (*shape)();
-    const wchar_t* kind;
-    std::vector<Ray> rays;
-    int typeCode;
-};
-
 kernel::Shape BossOnBlock() { return testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015); }
 kernel::Shape HoleInPlate() { return testsupport::plateWithThroughHole(0.1, 0.08, 0.03, 0.01); }
 kernel::Shape PlateOnBlock() { return testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.06, 0.05, 0.002); }
 kernel::Shape OpenBox() { return testsupport::openBox(0.1, 0.08, 0.04, 0.004); }
 
 TEST_F(InteractiveApi, EachKindRecognisesFromSelectedFacesAndTheRebuiltPartKeepsItsVolume) {
-    const KindCase cases[] = {
-        {"boss from its top face", BossOnBlock, L"Boss", {{0.05, 0.04, 0.1, 0, 0, -1}}, KVFeatureBossExtrude},
-        {"cut from its wall", HoleInPlate, L"Cut", {{0.05, 0.04, 0.025, 1, 0, 0}}, KVFeatureCutExtrude},
+    const appcoretest::RebuildCase cases[] = {
+        {"boss from its top face", BossOnBlock, L"Boss", {Ray{0.05, 0.04, 0.1, 0, 0, -1}}, KVFeatureBossExtrude},
+        {"cut from its wall", HoleInPlate, L"Cut", {Ray{0.05, 0.04, 0.025, 1, 0, 0}}, KVFeatureCutExtrude},
         {"thicken of a plate's faces",
          PlateOnBlock,
          L"Thicken",
-         {{0.05, 0.04, 0.1, 0, 0, -1},
-          {0.0, 0.04, 0.021, 1, 0, 0},
-          {0.1, 0.04, 0.021, -1, 0, 0},
-          {0.05, 0.0, 0.021, 0, 1, 0},
-          {0.05, 0.08, 0.021, 0, -1, 0}},
+         {Ray{0.05, 0.04, 0.1, 0, 0, -1},
+          Ray{0.0, 0.04, 0.021, 1, 0, 0},
+          Ray{0.1, 0.04, 0.021, -1, 0, 0},
+          Ray{0.05, 0.0, 0.021, 0, 1, 0},
+          Ray{0.05, 0.08, 0.021, 0, -1, 0}},
          KVFeatureBossThicken},
-        {"shell from its inner floor", OpenBox, L"Shell", {{0.05, 0.04, 0.1, 0, 0, -1}}, KVFeatureShell},
+        {"shell from its inner floor", OpenBox, L"Shell", {Ray{0.05, 0.04, 0.1, 0, 0, -1}}, KVFeatureShell},
     };
-    for (const KindCase& c : cases) {
+    for (const appcoretest::RebuildCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::wstring title = L"Part" + std::to_wstring(&c - cases);
-        const double volume = OpenPart(c.shape(), title);
-        ASSERT_GT(volume, 0.0);
-        Select(c.rays);
-        ASSERT_EQ(Recognize(c.kind), 1);
-        KVDocument* document = GetActiveKVDocument();
-        ASSERT_NE(document, nullptr);
-        ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
-        auto* feature = static_cast<CInteractiveFeature*>(document->GetFeatureList().GetHead());
-        EXPECT_EQ(feature->GetType(), c.typeCode);
-        // The host's part has lost the feature until it is created again.
-        EXPECT_FALSE(SameVolume(volume, testsupport::HostPartVolume(m_model))) << "the imported body kept the feature";
-        const LONG before = testsupport::HostFeatureCount(m_model);
-        EXPECT_NE(CreateFeatures(0), 0);
-        EXPECT_GT(testsupport::HostFeatureCount(m_model), before);
-        EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
+        EXPECT_TRUE(RecognizeAndRebuild(c, L"Part" + std::to_wstring(&c - cases)));
     }
 }
 
@@ -174,14 +151,7 @@ TEST_F(InteractiveApi, DeletingTheFacesOfABossLeavesTheBlockAndAnUnmarkedWorking
 
 namespace {
 
-/// One pick of a selection: a face hit by a ray (with its selection mark), or the edge nearest
-/// a point.
-struct Pick {
-    bool edge;
-    double x, y, z;
-    double dx = 0.0, dy = 0.0, dz = 0.0;
-    long mark = 0;
-};
+using Pick = appcoretest::SelectionPick;
 
 Pick FaceHit(double x, double y, double z, double dx, double dy, double dz, long mark = 0) {
     return {false, x, y, z, dx, dy, dz, mark};
@@ -191,24 +161,7 @@ Pick EndFaceHit(double x, double y, double z, double dx, double dy, double dz) {
     return FaceHit(x, y, z, dx, dy, dz, CInteractiveSelectionSet::kMarkedFaceMark);
 }
 
-class InteractiveExtrude : public InteractiveApi {
-protected:
-    void SelectPicks(const std::vector<Pick>& picks) {
-        bool append = false;
-        for (const Pick& pick : picks) {
-            VARIANT_BOOL selected = VARIANT_FALSE;
-            if (pick.edge) {
-                m_model->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), pick.x, pick.y, pick.z,
-                                    append ? VARIANT_TRUE : VARIANT_FALSE, 0, &selected);
-            } else {
-                m_model->SelectByRay(pick.x, pick.y, pick.z, pick.dx, pick.dy, pick.dz, 0.0001, hostapi::kSelectFace,
-                                     append ? VARIANT_TRUE : VARIANT_FALSE, pick.mark, &selected);
-            }
-            ASSERT_NE(selected, VARIANT_FALSE) << "pick at " << pick.x << " " << pick.y << " " << pick.z;
-            append = true;
-        }
-    }
-};
+class InteractiveExtrude : public InteractiveApi {};
 
 kernel::Shape IslandInPocket() { return testsupport::blockWithIslandInPocket(0.1, 0.08, 0.02, 0.06, 0.05, 0.008, 0.01); }
 kernel::Shape SplitTop() { return testsupport::blockWithSplitWalls(0.1, 0.08, 0.02, 0.03); }
@@ -237,14 +190,7 @@ std::vector<Pick> WithEndFace(std::vector<Pick> picks, const Pick& end) {
 }
 
 TEST_F(InteractiveExtrude, WhatTheSelectionHoldsChoosesTheRecogniserAndTheRebuiltPartKeepsItsVolume) {
-    struct Case {
-        const char* name;
-        kernel::Shape (*shape)();
-        const wchar_t* kind;
-        std::vector<Pick> picks;
-        int typeCode;
-    };
-    const Case cases[] = {
+    const appcoretest::RebuildCase cases[] = {
         {"boss from its profile face", BossOnBlock, L"Boss", {FaceHit(0.05, 0.04, 0.1, 0, 0, -1)}, KVFeatureBossExtrude},
         {"cut from the pocket's floor", PocketInBlock, L"Cut", {FaceHit(0.05, 0.04, 0.1, 0, 0, -1)}, KVFeatureCutExtrude},
         {"boss from its top up to the face it stands on",
@@ -275,20 +221,9 @@ TEST_F(InteractiveExtrude, WhatTheSelectionHoldsChoosesTheRecogniserAndTheRebuil
          {FaceHit(0.04, 0.04, 0.1, 0, 0, -1), FaceHit(0.06, 0.04, 0.1, 0, 0, -1), EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1)},
          KVFeatureBossExtrude},
     };
-    for (const Case& c : cases) {
+    for (const appcoretest::RebuildCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const double volume = OpenPart(c.shape(), L"Extrude" + std::to_wstring(&c - cases));
-        ASSERT_GT(volume, 0.0);
-        SelectPicks(c.picks);
-        ASSERT_EQ(Recognize(c.kind), 1);
-        KVDocument* document = GetActiveKVDocument();
-        ASSERT_NE(document, nullptr);
-        ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
-        auto* feature = static_cast<CInteractiveFeature*>(document->GetFeatureList().GetHead());
-        EXPECT_EQ(feature->GetType(), c.typeCode);
-        EXPECT_FALSE(SameVolume(volume, testsupport::HostPartVolume(m_model))) << "the imported body kept the feature";
-        EXPECT_NE(CreateFeatures(0), 0);
-        EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
+        EXPECT_TRUE(RecognizeAndRebuild(c, L"Extrude" + std::to_wstring(&c - cases)));
     }
 }
 
