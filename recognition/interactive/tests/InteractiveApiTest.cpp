@@ -482,3 +482,61 @@ TEST_F(InteractiveExtrude, TheCurvedCapsOfAFeatureOnADrumBoundAPrismOfItsDepth) 
 }
 
 }  // namespace
+
+#include "recognition/interactive/RevolveProfileBody.h"
+
+namespace {
+
+// The tool body must fill the cylinder about its own axis: a profile laid out in a fixed
+// plane of the part misses a cylinder that runs along x.
+TEST_F(InteractiveApi, TheRevolvedToolBodyOfACylindricalFaceFillsItAboutItsOwnAxis) {
+    constexpr double kFullTurn = 6.2831853071796;
+    constexpr double kPi = 3.14159265358979323846;
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        FRPosition onFace;
+        double volume;  ///< 0 when no body may be built
+    };
+    const Case cases[] = {
+        {"the wall of a vertical hole", HoleInPlate, FRPosition(0.06, 0.04, 0.015), kPi * 0.01 * 0.01 * 0.03},
+        {"the side of a drum lying along x", BossOnDrum, FRPosition(0.05, 0.0, -0.04), kPi * 0.04 * 0.04 * 0.1},
+        {"a planar face", HoleInPlate, FRPosition(0.01, 0.01, 0.03), 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPart(c.shape(), L"Turned" + std::to_wstring(&c - cases));
+        KVDocument* document = GetOrCreateApiDocument();
+        ASSERT_NE(document, nullptr);
+        MODENT_LIST all;
+        document->m_WorkingBody.all_faces(all);
+        MODENT_LIST faces;
+        for (int i = 0; i < all.num_ents(); ++i)
+            if (MOD_FACE(all[i]).isOnFace(c.onFace, 0) == 1) faces.add(all[i]);
+        ASSERT_EQ(faces.num_ents(), 1);
+        FRPosition axisPoint;
+        FRUnitVector axis(0.0, 0.0, 1.0);
+        double radius = 0.0;
+        MOD_FACE(faces[0]).get_analytic_cyl_params(axisPoint, axis, radius);
+        MOD_BODY body;
+        const int built = BuildRevolvedBodyFromFaceBox(nullptr, faces, axis, kFullTurn, axisPoint, body);
+        if (c.volume == 0.0) {
+            EXPECT_EQ(built, 0);
+            continue;
+        }
+        ASSERT_EQ(built, 1);
+        EXPECT_TRUE(SameVolume(c.volume, body.volume()));
+    }
+}
+
+TEST(RevolveProfileBody, APolygonOfFewerThanThreePointsGivesNoSheet) {
+    const FRPosition points[] = {FRPosition(0, 0, 0), FRPosition(1, 0, 0)};
+    double surfaces[12] = {};
+    double curves[12] = {};
+    EXPECT_EQ(BuildPolygonCurvesAndPlanes(points, surfaces, curves, 2), 0);
+    MOD_BODY sheet;
+    EXPECT_EQ(BuildPlanarSheetFromPolygon(points, 2, sheet), 0);
+    EXPECT_TRUE(sheet.isNULL());
+}
+
+}  // namespace
