@@ -97,6 +97,10 @@ public:
     /// object's boss flag), the body without them minus body for a cut.
     int BuildToolBodyByFaceDeletion(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& tool) override;
     int BuildToolBodyByFaceDeletion(MOD_BODY& body, MODENT_LIST& faces, int boss, MOD_BODY& tool);
+    /// The solid of revolution that fills the first face, a cylinder, a full turn about the
+    /// axis given. 1 with the body, 0 without faces or when the host builds none.
+    int RevolveProfileFaces(void* context, MODENT_LIST& faces, MOD_BODY& body, FRVector& axisDirection,
+                            FRPosition& axisPoint);
     /// Takes the feature out of target: a cut's tool is united into it, a boss's subtracted,
     /// which must then have reduced the volume.
     int ApplyToolBody(MOD_BODY& tool, MOD_BODY& target, int boss) override;

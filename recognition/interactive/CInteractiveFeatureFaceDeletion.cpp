@@ -16,6 +16,7 @@
 #include "platform/host/IFace2.h"
 #include "platform/modeler/MILDefs.h"
 #include "recognition/interactive/CFeatureRecognizer.h"
+#include "recognition/interactive/RevolveProfileBody.h"
 
 #include <vector>
 
@@ -159,6 +160,14 @@ int CInteractiveFeature::BuildToolBodyByFaceDeletion(MOD_BODY& body, MODENT_LIST
     if (removed.subtract(body.copy()) == 0) return 0;
     tool = removed;
     return 1;
+}
+
+int CInteractiveFeature::RevolveProfileFaces(void* context, MODENT_LIST& faces, MOD_BODY& body,
+                                             FRVector& axisDirection, FRPosition& axisPoint) {
+    if (faces.num_ents() == 0) return 0;
+    constexpr double kFullTurn = 6.2831853071796;
+    return BuildRevolvedBodyFromFaceBox(context, faces, axisDirection.normalize(), kFullTurn, axisPoint, body) != 0 ? 1
+                                                                                                               : 0;
 }
 
 int CInteractiveFeature::ApplyToolBody(MOD_BODY& tool, MOD_BODY& target, int boss) {

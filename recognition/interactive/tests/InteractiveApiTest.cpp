@@ -520,6 +520,10 @@ TEST_F(InteractiveApi, TheRevolvedToolBodyOfACylindricalFaceFillsItAboutItsOwnAx
         MOD_FACE(faces[0]).get_analytic_cyl_params(axisPoint, axis, radius);
         MOD_BODY body;
         const int built = BuildRevolvedBodyFromFaceBox(nullptr, faces, axis, kFullTurn, axisPoint, body);
+        CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+        FRVector along(axis);
+        MOD_BODY throughObject;
+        EXPECT_EQ(feature.RevolveProfileFaces(nullptr, faces, throughObject, along, axisPoint), built);
         if (c.volume == 0.0) {
             EXPECT_EQ(built, 0);
             continue;
