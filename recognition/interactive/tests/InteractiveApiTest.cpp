@@ -16,6 +16,7 @@
 #include "tests/support/HostSessionSupport.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -541,6 +542,60 @@ TEST(RevolveProfileBody, APolygonOfFewerThanThreePointsGivesNoSheet) {
     MOD_BODY sheet;
     EXPECT_EQ(BuildPlanarSheetFromPolygon(points, 2, sheet), 0);
     EXPECT_TRUE(sheet.isNULL());
+}
+
+}  // namespace
+
+#include "features/CSketch.h"
+#include "features/CSketchEntity.h"
+
+namespace {
+
+// A revolve re-created from a sketch made beforehand: the cube's front face with a centre line
+// along its bottom edge, turned a full turn, adds three quarters of a cylinder to the cube (a
+// boss) or takes the quarter inside it away (a cut).
+TEST_F(InteractiveApi, ARevolveFromAPreparedSketchRebuildsThePartOfItsVolume) {
+    constexpr double kFullTurn = 6.2831853071796;
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kEdge = 0.05;
+    const double cylinder = kPi * kEdge * kEdge * kEdge;
+    struct Case {
+        const char* name;
+        bool cut;
+        bool withSketch;
+        double volume;  ///< of the part afterwards
+    };
+    const Case cases[] = {
+        {"a boss revolve", false, true, kEdge * kEdge * kEdge + 0.75 * cylinder},
+        {"a cut revolve", true, true, kEdge * kEdge * kEdge - 0.25 * cylinder},
+        {"a boss revolve without its sketch", false, false, kEdge * kEdge * kEdge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPart(WholeCube(), L"Sketched" + std::to_wstring(&c - cases));
+        KVDocument* document = GetOrCreateApiDocument();
+        ASSERT_NE(document, nullptr);
+        CSketch* sketch = nullptr;
+        if (c.withSketch) {
+            MODENT_LIST faces;
+            document->m_WorkingBody.all_faces(faces);
+            MOD_FACE front;
+            for (int i = 0; i < faces.num_ents(); ++i)
+                if (MOD_FACE(faces[i]).isOnFace(FRPosition(0.025, 0.0, 0.025), 0) == 1) front = MOD_FACE(faces[i]);
+            ASSERT_TRUE(front.notNULL());
+            sketch = new CSketch(front);
+            sketch->AddEntity(new CSketchCenterLine(FRPosition(-0.01, 0.0, 0.0), FRPosition(0.06, 0.0, 0.0), sketch));
+        }
+        const FRPosition axisPoint(0.0, 0.0, 0.0);
+        const FRUnitVector axis(1.0, 0.0, 0.0);
+        std::unique_ptr<KVFeature> revolve;
+        if (c.cut) revolve = std::make_unique<CIfrCutRevolveFeature2>(sketch, kFullTurn, axisPoint, axis, 0);
+        else revolve = std::make_unique<CIfrBossRevolveFeature2>(sketch, kFullTurn, axisPoint, axis, 0);
+        const LONG before = testsupport::HostFeatureCount(m_model);
+        EXPECT_EQ(revolve->CreateInModeller(), c.withSketch ? 1 : 0);
+        if (!c.withSketch) EXPECT_EQ(testsupport::HostFeatureCount(m_model), before) << "no revolve was asked for";
+        EXPECT_TRUE(SameVolume(c.volume, testsupport::HostPartVolume(m_model)));
+    }
 }
 
 }  // namespace
