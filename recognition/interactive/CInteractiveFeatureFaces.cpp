@@ -32,6 +32,17 @@ int Report(CInteractiveFeature& feature, const char* key) {
 
 FRPosition InteriorPointOf(const MOD_FACE& face) { return GetInteriorPointOfFace(static_cast<IFace*>(face.data())); }
 
+/// The faces across the face's outer loop, and those across its inner loops.
+void SplitAdjacentFacesByLoop(const MOD_FACE& face, MODENT_LIST& outer, MODENT_LIST& inner) {
+    MODENT_LIST loops;
+    face.all_loops(loops);
+    for (int i = 0; i < loops.num_ents(); ++i) {
+        const MOD_LOOP loop(static_cast<IUnknown*>(loops[i]));
+        if (loop.isNULL()) continue;
+        loop.all_adjacent_faces(loop.is_external() == 1 ? outer : inner);
+    }
+}
+
 bool Contains(const MODENT_LIST& list, const MOD_FACE& face) {
     for (int i = 0; i < list.num_ents(); ++i)
         if (MOD_FACE(list[i]) == face) return true;
@@ -73,9 +84,11 @@ int CInteractiveFeature::BuildExtrudeFeatureSolid(MOD_FACE selectedFace, MOD_FAC
     double before = 0.0;
     GetBodyVolume(m_WorkingBody, before);
 
+    // The side faces lie across the outer boundary, the faces of holes and islands across the
+    // inner loops; only the first must reach the end face.
     MODENT_LIST sides;
     MODENT_LIST innerFaces;
-    selectedFace.get_adjacent_faces(sides, &innerFaces, nullptr);
+    SplitAdjacentFacesByLoop(selectedFace, sides, innerFaces);
     MODENT_LIST deletion;
     deletion.add(sides);
     deletion.add(selectedFace);
@@ -86,8 +99,7 @@ int CInteractiveFeature::BuildExtrudeFeatureSolid(MOD_FACE selectedFace, MOD_FAC
     }
     for (int i = 0; i < innerFaces.num_ents(); ++i) {
         MODENT_LIST across;
-        MODENT_LIST inner;
-        MOD_FACE(innerFaces[i]).get_adjacent_faces(across, &inner, nullptr);
+        MOD_FACE(innerFaces[i]).get_adjacent_faces(across, nullptr, nullptr);
         deletion.add(across);
     }
     MOD_BODY healed;

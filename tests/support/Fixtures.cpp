@@ -209,6 +209,16 @@ kernel::Shape blockWithSteppedBoss(double length, double width, double height, d
   return done(fuseShape(fuseShape(box(0, 0, 0, length, width, height), low, name), high, name), name);
 }
 
+kernel::Shape blockWithHoledBoss(double length, double width, double height, double bossLength, double bossWidth,
+                                 double bossHeight, double holeRadius, double holeDepth) {
+  const char* name = "blockWithHoledBoss";
+  const TopoDS_Shape hole = verticalCylinder(length / 2, width / 2, height + bossHeight - holeDepth, holeRadius,
+                                             holeDepth + height);
+  return done(cutShape(blockWithRectangularBoss(length, width, height, bossLength, bossWidth, bossHeight).occ(), hole,
+                       name),
+              name);
+}
+
 kernel::Shape blockWithSlot(double length, double width, double height, double slotWidth, double slotDepth) {
   const char* name = "blockWithSlot";
   const TopoDS_Shape slot = box(-length, (width - slotWidth) / 2, height - slotDepth, 3 * length, slotWidth,

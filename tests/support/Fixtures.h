@@ -32,6 +32,11 @@ kernel::Shape drumWithBandFeature(double radius, double length, double bandLengt
 kernel::Shape blockWithSteppedBoss(double length, double width, double height, double bossLength, double bossWidth,
                                    double lowHeight, double highHeight);
 
+/// The box boss of blockWithRectangularBoss with a hole of holeRadius down from the centre of
+/// its top, holeDepth deep (past the boss into the block when deeper than the boss).
+kernel::Shape blockWithHoledBoss(double length, double width, double height, double bossLength, double bossWidth,
+                                 double bossHeight, double holeRadius, double holeDepth);
+
 /// A box standing bossHeight on the centre of the top face.
 kernel::Shape blockWithRectangularBoss(double length, double width, double height, double bossLength,
                                        double bossWidth, double bossHeight);

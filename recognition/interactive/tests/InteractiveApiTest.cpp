@@ -164,6 +164,9 @@ Pick EndFaceHit(double x, double y, double z, double dx, double dy, double dz) {
 
 class InteractiveExtrude : public InteractiveApi {};
 
+kernel::Shape HoledBossOnBlock() {
+    return testsupport::blockWithHoledBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015, 0.005, 0.015);
+}
 kernel::Shape IslandInPocket() { return testsupport::blockWithIslandInPocket(0.1, 0.08, 0.02, 0.06, 0.05, 0.008, 0.01); }
 kernel::Shape SplitTop() { return testsupport::blockWithSplitWalls(0.1, 0.08, 0.02, 0.03); }
 kernel::Shape WholeCube() { return testsupport::cube(0.05); }
@@ -320,6 +323,9 @@ TEST_F(InteractiveExtrude, TwoNamedFacesGiveTheExtrudeOrTheMessageOfTheirFault) 
     const Case cases[] = {
         {"a boss by its top and the face it stands on", BossOnBlock, 0, {bossTop, blockTop}, 1, 0, 0.015},
         {"a pocket by its floor and the face it opens into", PocketInBlock, 1, {bossTop, blockTop}, 1, 0, 0.008},
+        // The hole's wall lies across the top's inner loop: it goes with the boss and need
+        // not reach the face the boss stands on.
+        {"a boss with a hole by its top and the face it stands on", HoledBossOnBlock, 0, {FaceHit(0.06, 0.04, 0.1, 0, 0, -1), blockTop}, 1, 0, 0.015},
         {"an edge besides the faces", BossOnBlock, 0, {EdgeAt(0.05, 0.0, 0.0), bossTop, blockTop}, 0, 41009},
         {"a boss asked of a pocket", PocketInBlock, 0, {bossTop, blockTop}, 0, 41002},
         {"side faces that do not reach the end face",
