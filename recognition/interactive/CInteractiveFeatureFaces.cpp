@@ -10,6 +10,7 @@
 #include "document/KVDocument.h"
 #include "features/CIfrExtrudeFeature.h"
 #include "features/CSketch.h"
+#include "modeler/FacePredicates.h"
 #include "platform/engine/FROutcome.h"
 #include "platform/modeler/MILDefs.h"
 #include "platform/modeler/MOD_COEDGE.h"
@@ -29,8 +30,6 @@ int Report(CInteractiveFeature& feature, const char* key) {
     // The extrude messages serve boss and cut alike.
     return feature.ReportRecognitionError(KVFeatureBossExtrude, outcome);
 }
-
-FRPosition InteriorPointOf(const MOD_FACE& face) { return GetInteriorPointOfFace(static_cast<IFace*>(face.data())); }
 
 /// The faces across the face's outer loop, and those across its inner loops.
 void SplitAdjacentFacesByLoop(const MOD_FACE& face, MODENT_LIST& outer, MODENT_LIST& inner) {
@@ -219,21 +218,14 @@ int CInteractiveFeature::RecognizeExtrudeFromFaces() {
     if (AreCapsTranslated(direction, selectedCap, endCap, start, end) == 0)
         return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");
 
-    const int boss = selection->GetFeatureType() == 0 ? 1 : 0;
-    // The end-condition search runs from the selected cap towards the end cap.
-    const FRVector towardsEnd = InteriorPointOf(endCap) - InteriorPointOf(selectedCap);
-    const FRUnitVector searchDirection = (towardsEnd % FRVector(direction)) < 0.0 ? -direction : direction;
-    MOD_FACE sketchFace;
-    MOD_BODY carrier;
-    int reverse = 0;
-    DetermineExtrudeEndCondition(this, depth, searchDirection, selectedCap, endCap, sketchFace, 4.0, boss, carrier, reverse);
-    if (sketchFace.isNULL()) {
-        carrier.delete_body();
-        carrier = MOD_BODY();
-        DetermineExtrudeEndCondition(this, depth, searchDirection, selectedCap, endCap, sketchFace, 100.0, boss, carrier,
-                                     reverse);
-    }
-    if (sketchFace.isNULL()) return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");
+    // The profile sketch lies on the selected face, and the extrude runs from it by the depth
+    // towards the end face (against the face's outward normal for a boss, along it for a cut).
+    // A curved selected face needs a sketch plane built beyond the end face from the profile's
+    // own extrusion, which is not built: such a feature is refused rather than re-created on a
+    // plane whose outline is not its profile.
+    if (!IsPlanarFace(selectedFace)) return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");
+    MOD_FACE sketchFace = selectedFace;
+    const int reverse = 0;
     auto* sketch = new CSketch(sketchFace);
 
     CIfrFaceExtrudeFeature* extrude = nullptr;

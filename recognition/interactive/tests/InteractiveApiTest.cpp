@@ -164,10 +164,6 @@ Pick EndFaceHit(double x, double y, double z, double dx, double dy, double dz) {
 
 class InteractiveExtrude : public InteractiveApi {};
 
-kernel::Shape HoledBossOnBlock() {
-    return testsupport::blockWithHoledBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015, 0.005, 0.015);
-}
-kernel::Shape IslandInPocket() { return testsupport::blockWithIslandInPocket(0.1, 0.08, 0.02, 0.06, 0.05, 0.008, 0.01); }
 kernel::Shape SplitTop() { return testsupport::blockWithSplitWalls(0.1, 0.08, 0.02, 0.03); }
 kernel::Shape WholeCube() { return testsupport::cube(0.05); }
 kernel::Shape BossOnDrum() { return testsupport::drumWithBandFeature(0.04, 0.1, 0.04, 0.02, 0.01); }
@@ -187,6 +183,10 @@ std::vector<Pick> PocketFloorOutline() {
     return {EdgeAt(0.05, 0.025, 0.012), EdgeAt(0.07, 0.04, 0.012), EdgeAt(0.05, 0.055, 0.012),
             EdgeAt(0.03, 0.04, 0.012)};
 }
+kernel::Shape HoledBossOnBlock() {
+    return testsupport::blockWithHoledBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015, 0.005, 0.015);
+}
+kernel::Shape IslandInPocket() { return testsupport::blockWithIslandInPocket(0.1, 0.08, 0.02, 0.06, 0.05, 0.008, 0.01); }
 kernel::Shape SteppedBossOnBlock() { return testsupport::blockWithSteppedBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.01, 0.02); }
 std::vector<Pick> WithEndFace(std::vector<Pick> picks, const Pick& end) {
     picks.push_back(end);
@@ -218,6 +218,16 @@ TEST_F(InteractiveExtrude, WhatTheSelectionHoldsChoosesTheRecogniserAndTheRebuil
          PocketInBlock,
          L"Cut",
          WithEndFace(PocketFloorOutline(), EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1)),
+         KVFeatureCutExtrude},
+        {"boss with a hole from its top up to the face it stands on",
+         HoledBossOnBlock,
+         L"Boss",
+         {FaceHit(0.06, 0.04, 0.1, 0, 0, -1), EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1)},
+         KVFeatureBossExtrude},
+        {"cut around an island from the pocket's floor up to the block's top",
+         IslandInPocket,
+         L"Cut",
+         {FaceHit(0.03, 0.04, 0.1, 0, 0, -1), EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1)},
          KVFeatureCutExtrude},
         {"boss from both tops of a stepped boss up to the face it stands on",
          SteppedBossOnBlock,
