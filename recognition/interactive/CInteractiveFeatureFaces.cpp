@@ -1,8 +1,8 @@
 // CInteractiveFeature: the extrude named by two faces, the feature's cap (or floor) and the
 // face it stands on (or opens into). The feature is cut out of a copy of the body by deleting
-// the cap with its side faces; its solid must be a straight prism between two caps of any
-// surface kind that are translates of each other, and the description carries a profile sketch of its own on the face the end-condition
-// search finds.
+// the cap with its side faces (and the faces of its holes); its solid must be a straight prism
+// between two caps that are translates of each other, and the description carries a profile
+// sketch of its own on the selected face.
 #include "recognition/interactive/CInteractiveFeature.h"
 
 #include "core/KVAPP.h"
