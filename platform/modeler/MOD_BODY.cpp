@@ -142,3 +142,18 @@ int MOD_BODY::intersection_edges(const MOD_BODY& tool, MODENT_LIST* edges) const
     }
     return count;
 }
+
+int MOD_BODY::section(const FRPosition& point, const FRUnitVector& normal, MODENT_LIST& front,
+                      MODENT_LIST& back) const {
+    front.clear();
+    back.clear();
+    if (isNULL()) return 0;
+    std::vector<CComPtr<IBody2>> ahead;
+    std::vector<CComPtr<IBody2>> behind;
+    if (!mil::detail::SplitByPlane(m_body, kernel::Point{point.x(), point.y(), point.z()},
+                                   kernel::Vector{normal.x(), normal.y(), normal.z()}, ahead, behind))
+        return 0;
+    for (const CComPtr<IBody2>& body : ahead) front.push(body.p);
+    for (const CComPtr<IBody2>& body : behind) back.push(body.p);
+    return 1;
+}

@@ -64,4 +64,8 @@ public:
     /// 15. The body becomes a moved temporary copy (attributes go with it); 0 and the body
     /// unchanged for a null body or a record that is no rotation or mirror times a scale.
     int transform(const double* record);
+    /// Cuts the body by the plane through point with the normal: the solids on the side the
+    /// normal points to go into front, those on the other side into back (new temporary bodies,
+    /// attributes go with them). 0 and both lists empty when the kernel cannot cut the body.
+    int section(const FRPosition& point, const FRUnitVector& normal, MODENT_LIST& front, MODENT_LIST& back) const;
 };

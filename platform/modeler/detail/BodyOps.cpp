@@ -10,6 +10,8 @@
 #include "platform/modeler/detail/HostBridge.h"
 
 #include <BRepAlgoAPI_Section.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -21,7 +23,10 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Vec.hxx>
+
+#include <algorithm>
 
 namespace mil::detail {
 
@@ -164,6 +169,110 @@ CComPtr<IBody2> SweepLoop(IFace2* face, const std::vector<IEdge*>& loopEdges, co
         return kernel::Shape::fromOcc(prism.Shape());
     });
     return TemporaryBody(face != nullptr ? static_cast<IUnknown*>(face) : loopEdges.front(), solid);
+}
+
+namespace {
+
+// The solids the body has in common with a slab on the side of the plane that side points
+// to, reaching past the body every way (reach: more than the body's diagonal).
+bool HalfOfBody(IBody2* body, const kernel::Shape& shape, const gp_Pln& plane, const gp_Dir& side, double reach,
+                std::vector<CComPtr<IBody2>>& solids) {
+    const kernel::Shape half = Guarded([&]() -> kernel::Shape {
+        BRepBuilderAPI_MakeFace face(plane, -reach, reach, -reach, reach);
+        if (!face.IsDone()) return {};
+        BRepPrimAPI_MakePrism slab(face.Face(), gp_Vec(side) * reach, Standard_True);
+        if (!slab.IsDone()) return {};
+        return kernel::Shape::fromOcc(slab.Shape());
+    });
+    if (half.isNull()) return false;
+    kernel::ShapeHistory history;
+    auto made = kernel::booleanOperation(kernel::BooleanKind::Common, shape, half, &history);
+    if (!made) return false;
+    CarryAttributes(shape, history);
+    const kernel::Shape result = *made;
+    if (result.isNull()) return true;
+    if (result.type() == kernel::ShapeType::Solid) {
+        CComPtr<IBody2> solid = TemporaryBody(body, result);
+        if (!solid) return false;
+        solids.push_back(solid);
+        return true;
+    }
+    for (const kernel::Shape& piece : kernel::Topology(result).solids()) {
+        CComPtr<IBody2> solid = TemporaryBody(body, piece);
+        if (!solid) return false;
+        solids.push_back(solid);
+    }
+    return true;
+}
+
+// 1 when the shape lies wholly on the normal's side of the plane, -1 when wholly on the
+// other, 0 when the plane crosses it (within the kernel's distance tolerance).
+int SideOfPlane(const kernel::Shape& shape, const gp_Pln& plane) {
+    double lowest = 0.0;
+    double highest = 0.0;
+    bool first = true;
+    for (TopExp_Explorer vertices(shape.occ(), TopAbs_VERTEX); vertices.More(); vertices.Next()) {
+        const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(vertices.Current()));
+        const double d = gp_Vec(plane.Location(), p).Dot(gp_Vec(plane.Axis().Direction()));
+        lowest = first ? d : std::min(lowest, d);
+        highest = first ? d : std::max(highest, d);
+        first = false;
+    }
+    Bnd_Box box;
+    BRepBndLib::Add(shape.occ(), box);
+    if (box.IsVoid()) return 0;
+    // Curved faces bulge beyond their vertices: the box decides where the vertices do not.
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    for (int corner = 0; corner < 8; ++corner) {
+        const gp_Pnt p((corner & 1) ? x1 : x0, (corner & 2) ? y1 : y0, (corner & 4) ? z1 : z0);
+        const double d = gp_Vec(plane.Location(), p).Dot(gp_Vec(plane.Axis().Direction()));
+        lowest = std::min(lowest, d);
+        highest = std::max(highest, d);
+    }
+    const double tolerance = 1e-6;
+    if (lowest >= -tolerance) return 1;
+    if (highest <= tolerance) return -1;
+    return 0;
+}
+
+}  // namespace
+
+bool SplitByPlane(IBody2* body, const kernel::Point& point, const kernel::Vector& normal,
+                  std::vector<CComPtr<IBody2>>& front, std::vector<CComPtr<IBody2>>& back) {
+    front.clear();
+    back.clear();
+    const kernel::Shape shape = ShapeOf(body);
+    const kernel::Vector unit = normal.normalized();
+    if (shape.isNull() || unit.length() <= 0.0) return false;
+    double reach = 0.0;
+    try {
+        Bnd_Box box;
+        BRepBndLib::Add(shape.occ(), box);
+        if (box.IsVoid()) return false;
+        const gp_Pnt origin(point.x, point.y, point.z);
+        reach = 2.0 * (box.CornerMax().Distance(box.CornerMin()) + box.CornerMin().Distance(origin)) + 1.0;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    const gp_Pln plane(gp_Pnt(point.x, point.y, point.z), gp_Dir(unit.x, unit.y, unit.z));
+    const gp_Dir ahead(unit.x, unit.y, unit.z);
+    // A body wholly on one side is that side's one solid: the kernel answers an empty
+    // common volume with a failure.
+    int side = 0;
+    try {
+        side = SideOfPlane(shape, plane);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    if (side != 0) {
+        CComPtr<IBody2> whole = CopyBody(body);
+        if (!whole) return false;
+        (side > 0 ? front : back).push_back(whole);
+        return true;
+    }
+    return HalfOfBody(body, shape, plane, ahead, reach, front) &&
+           HalfOfBody(body, shape, plane, ahead.Reversed(), reach, back);
 }
 
 bool ShareSurface(IFace2* a, IFace2* b) {

@@ -27,6 +27,10 @@ CComPtr<IBody2> SheetOfFace(IFace2* face);
 CComPtr<IBody2> SheetOfEdges(const std::vector<IEdge*>& edges);
 /// The planar region bounded by the coedges of one loop swept along direction.
 CComPtr<IBody2> SweepLoop(IFace2* face, const std::vector<IEdge*>& loopEdges, const kernel::Vector& direction);
+/// The solids of body on the side of the plane (through point, with normal) that the normal
+/// points to (front) and on the other side (back); false when the kernel fails.
+bool SplitByPlane(IBody2* body, const kernel::Point& point, const kernel::Vector& normal,
+                  std::vector<CComPtr<IBody2>>& front, std::vector<CComPtr<IBody2>>& back);
 /// 1 when both faces lie on one surface object of the kernel.
 bool ShareSurface(IFace2* a, IFace2* b);
 

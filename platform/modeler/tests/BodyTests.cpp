@@ -375,3 +375,28 @@ TEST_F(PlateBody, SweepingTheOuterLoopMakesAPrism) {
 }
 
 }  // namespace
+
+TEST_F(Booleans, SectionByAPlaneGivesTheSolidsOfEachSide) {
+    const MOD_BODY block = Box(0.0, 0.0, 0.0, 0.1, 0.08, 0.04);
+    MODENT_LIST front;
+    MODENT_LIST back;
+    ASSERT_EQ(block.section(FRPosition(0.03, 0.0, 0.0), FRXAxis, front, back), 1);
+    ASSERT_EQ(front.num_ents(), 1);
+    ASSERT_EQ(back.num_ents(), 1);
+    const MOD_BODY ahead(front[0]);
+    const MOD_BODY behind(back[0]);
+    EXPECT_NEAR(ahead.volume(), 0.07 * 0.08 * 0.04, 1e-12);
+    EXPECT_NEAR(behind.volume(), 0.03 * 0.08 * 0.04, 1e-12);
+    EXPECT_EQ(ahead.num_faces(), 6);
+    EXPECT_GT(ahead.get_box().low().x(), 0.03 - 1e-9) << "the normal's side is the front";
+
+    // The pocketed body cut through its pocket; a plane beside the body leaves one side empty.
+    ASSERT_EQ(body.section(FRPosition(0.0, 0.0, 0.035), FRZAxis, front, back), 1);
+    ASSERT_EQ(front.num_ents(), 1);
+    EXPECT_GT(MOD_BODY(front[0]).num_faces(), 6);
+    ASSERT_EQ(block.section(FRPosition(0.0, 0.0, 0.5), FRZAxis, front, back), 1);
+    EXPECT_EQ(front.num_ents(), 0);
+    ASSERT_EQ(back.num_ents(), 1);
+    EXPECT_NEAR(MOD_BODY(back[0]).volume(), 0.1 * 0.08 * 0.04, 1e-12);
+    EXPECT_EQ(MOD_BODY().section(FRPosition(0, 0, 0), FRZAxis, front, back), 0);
+}
