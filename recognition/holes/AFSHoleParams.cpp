@@ -283,3 +283,78 @@ int CheckBlindHoleEndFaces(AFR_Lin_List& members, FRUnitVector axis, FRPosition 
     }
     return 1;
 }
+
+int MeasureCompoundHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, int kind, double (&values)[6],
+                                   FRPosition& entry, FRUnitVector& direction, MOD_BODY& hole) {
+    static const int kHoleFaces[] = {2, 3};
+    if (kind < 3 || kind > 9 || members.num_entry() == 0) return 0;
+    for (int i = 0; i < members.num_entry(); ++i)
+        if (members[i] == nullptr) return 0;
+    const bool taperDrilled = kind == 6;
+    CHoleProfile* built = nullptr;
+    MOD_BODY sheet;
+    if (BuildHoleProfileFromAFSList(members, axis, taperDrilled ? kCones : kHoleFaces, taperDrilled ? 1 : 2, built,
+                                    sheet) != 1 ||
+        built == nullptr)
+        return 0;
+    const std::unique_ptr<CHoleProfile> profile(built);
+    if (RevolveHoleProfile(built, sheet, hole) != 1) return 0;
+    double* v = values;
+    for (int i = 0; i < 6; ++i) v[i] = 0.0;
+    FRPosition p1, p2;
+    CHoleProfile* read = profile.get();
+    int measured = 0;
+    switch (kind) {
+        case 3: measured = GetCounterSunkHoleParamsFromProfile(read, v[0], v[1], v[2], v[3], p1, p2); break;
+        case 4: measured = GetCounterDrilledHoleParamsFromProfile(read, v[0], v[1], v[2], v[3], v[4], p1, p2); break;
+        case 5: measured = GetSimpleDrilledHoleParamsFromProfile(read, v[0], v[1], v[2], p1, p2); break;
+        case 6: measured = GetTaperedDrilledHoleParamsFromProfile(read, v[0], v[1], v[2], v[3], p1, p2); break;
+        case 7: measured = GetCounterBoredDrilledHoleParamsFromProfile(read, v[0], v[1], v[2], v[3], v[4], p1, p2); break;
+        case 8: measured = GetCounterSunkDrilledHoleParamsFromProfile(read, v[0], v[1], v[2], v[3], v[4], p1, p2); break;
+        case 9:
+            measured = GetCounterDrilledDrilledHoleParamsFromProfile(read, v[0], v[1], v[2], v[3], v[4], v[5], p1, p2);
+            break;
+        default: break;
+    }
+    if (measured != 1) return 0;
+    // The hole face that meets the entry face: a cone for the countersunk and tapered kinds.
+    const bool coneAtEntry = kind == 3 || kind == 6 || kind == 8;
+    if (FindHoleEntryFromAFSList(members, coneAtEntry ? kCones : kCylinders, 1, p1, p2, entry, direction) != 1) return 0;
+    if (kind == 4) OrientCounterDrilledParams(p1, p2, entry, v[1], v[3], v[0], v[2], v[4]);
+    return CheckBlindHoleEndFaces(members, direction, entry);
+}
+
+namespace {
+
+int ValidateCompoundHole(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document, int kind) {
+    if (document == nullptr) return 0;
+    double values[6];
+    FRPosition entry;
+    FRUnitVector direction;
+    MOD_BODY hole;
+    return MeasureCompoundHoleFromAFSList(members, axis, kind, values, entry, direction, hole);
+}
+
+}  // namespace
+
+int ValidateCountersunkHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document) {
+    return ValidateCompoundHole(members, axis, document, 3);
+}
+int ValidateCounterDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document) {
+    return ValidateCompoundHole(members, axis, document, 4);
+}
+int ValidateSimpleDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document) {
+    return ValidateCompoundHole(members, axis, document, 5);
+}
+int ValidateTaperDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document) {
+    return ValidateCompoundHole(members, axis, document, 6);
+}
+int ValidateCboreDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document) {
+    return ValidateCompoundHole(members, axis, document, 7);
+}
+int ValidateCsinkDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document) {
+    return ValidateCompoundHole(members, axis, document, 8);
+}
+int ValidateCtrDrillDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document) {
+    return ValidateCompoundHole(members, axis, document, 9);
+}

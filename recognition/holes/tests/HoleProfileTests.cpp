@@ -9,7 +9,10 @@
 #include "platform/engine/FEAT_SET.h"
 #include "platform/engine/AFREngine.h"
 #include "recognition/compound_holes/CCompHolesMgr.h"
+#include "features/CHoleFeature.h"
+#include "platform/engine/COMPOUND_FEATURE.h"
 #include "recognition/holes/AFSHoleParams.h"
+#include "recognition/holes/CCompoundHoleList.h"
 #include "recognition/holes/CHoleProfile.h"
 #include "recognition/holes/CHoleProfileSegment.h"
 #include "recognition/holes/CIfrSimpleHole.h"
@@ -265,4 +268,142 @@ TEST_F(HolesFromAtomicFeatures, NoMembersOrANullMemberMakeNoHoleOfAnyKind) {
     }
 }
 
+/// The engine's compound holes of a plate with one hole, grouped by the built-in templates.
+class BuiltInCompoundHoleObjects : public AutomaticFixture {
+protected:
+    void TearDown() override {
+        m_list.reset();
+        m_set.reset();
+        AutomaticFixture::TearDown();
+    }
+    void Group(const kernel::Shape& part) {
+        Open(part);
+        m_work = document->m_WorkingBody.copy();
+        FEAT_SET* raw = nullptr;
+        MOD_BODY remaining;
+        afr_recog_atomic_features(m_work.data(), remaining, raw);
+        m_set.reset(raw);
+        m_list = std::make_unique<CCompoundHoleList>();
+        m_list->Extract(m_set.get());
+    }
+
+    MOD_BODY m_work;
+    std::unique_ptr<FEAT_SET> m_set;
+    std::unique_ptr<CCompoundHoleList> m_list;
+};
+
+TEST_F(BuiltInCompoundHoleObjects, EachGroupedHoleMakesOneObjectOfItsKindWithTheHolesVolume) {
+    // The engine groups the features of the depressions it finds; it finds no cone features
+    // and measures no counterbore on the two cylinders of its counterbore, so the simple
+    // hole is the kind that reaches an object here.
+    struct Row {
+        const char* name;
+        kernel::Shape part;
+        int kind;
+        int members;
+        bool object;
+        double depth, entryZ;
+    };
+    const Row rows[] = {
+        {"through", testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}), 0, 1,
+         true, kThickness, kThickness},
+        // A blind simple hole's own bottom test asks for a feature of one face; the engine gives
+        // its blind hole more (the wall and the floor), so it makes no object and its feature
+        // goes on alone.
+        {"blind", testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {0.01, r3}}), 0, 1, false, 0,
+         0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Group(row.part);
+        ASSERT_TRUE(m_set);
+        std::vector<std::unique_ptr<KVFeature>> holes;
+        int firsts = 0;
+        for (int i = 0; i < m_set->num_feat(); ++i) {
+            AFS* afs = m_set->get_afs(i);
+            AFR_Lin_List members;
+            int inCompound = -1;
+            const int kind = GetCompoundHoleKindAndMembers(m_list->GetCompoundFeatures(), afs, members, inCompound);
+            EXPECT_EQ(inCompound, 1) << "every feature of the hole is in its compound";
+            if (kind >= 0) {
+                ++firsts;
+                EXPECT_EQ(kind, row.kind);
+                EXPECT_EQ(members.num_entry(), row.members);
+            }
+            KVFeature* hole = nullptr;
+            const int made = CreateHoleFromCompoundFeature(m_list->GetCompoundFeatures(), afs, hole, inCompound);
+            if (hole != nullptr) holes.emplace_back(hole);
+            EXPECT_EQ(made, kind >= 0 && !row.object ? 0 : 1);
+        }
+        EXPECT_EQ(firsts, 1);
+        ASSERT_EQ(holes.size(), row.object ? 1u : 0u);
+        if (!row.object) continue;
+        auto* hole = dynamic_cast<CHoleFeature*>(holes[0].get());
+        ASSERT_NE(hole, nullptr);
+        EXPECT_EQ(hole->GetKind(), row.kind);
+        EXPECT_NEAR(hole->GetEntryPosition().z(), row.entryZ, 1e-9);
+        EXPECT_NEAR(std::fabs(hole->m_Direction.z()), 1.0, 1e-9) << "the entry face's normal";
+        EXPECT_NEAR(hole->GetHoleDepth(), row.depth, 1e-7);
+        MOD_BODY solid;
+        hole->GetFeatureSolid(solid);
+        ASSERT_TRUE(solid.notNULL());
+        MOD_BODY part = PartBody();
+        const double volume = kSide * kSide * kThickness - part.volume();
+        EXPECT_NEAR(solid.volume(), volume, 1e-6 * volume);
+    }
+}
+
+TEST_F(BuiltInCompoundHoleObjects, TheMeasuredKindsRefuseMembersOfAnotherShape) {
+    Group(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}));
+    ASSERT_TRUE(m_set && m_set->num_feat() == 1);
+    AFR_Lin_List members;
+    members.push(m_set->get_afs(0));
+    const FRUnitVector axis = m_set->get_afs(0)->get_axis();
+    double values[6];
+    FRPosition entry;
+    FRUnitVector direction;
+    MOD_BODY solid;
+    for (int kind = 0; kind <= 10; ++kind)
+        EXPECT_EQ(MeasureCompoundHoleFromAFSList(members, axis, kind, values, entry, direction, solid), 0) << kind;
+    using Validator = int (*)(AFR_Lin_List&, const FRUnitVector&, KVDocument*);
+    for (Validator validate : {ValidateCountersunkHoleFromAFSList, ValidateCounterDrilledHoleFromAFSList,
+                               ValidateSimpleDrilledHoleFromAFSList, ValidateTaperDrilledHoleFromAFSList,
+                               ValidateCboreDrilledHoleFromAFSList, ValidateCsinkDrilledHoleFromAFSList,
+                               ValidateCtrDrillDrilledHoleFromAFSList}) {
+        EXPECT_EQ(validate(members, axis, document), 0);
+        EXPECT_EQ(validate(members, axis, nullptr), 0);
+    }
+    AFR_Lin_List null;
+    null.push(nullptr);
+    EXPECT_EQ(MeasureCompoundHoleFromAFSList(null, axis, 5, values, entry, direction, solid), 0);
+}
+
+TEST_F(BuiltInCompoundHoleObjects, AFeatureOutsideEveryCompoundAndAnUnknownTemplateMakeNoHole) {
+    AFR_Lin_List compounds;
+    AFR_Lin_List members;
+    int inCompound = -1;
+    KVFeature* hole = nullptr;
+    int outside = 0;
+    EXPECT_EQ(GetCompoundHoleKindAndMembers(compounds, reinterpret_cast<AFS*>(&outside), members, inCompound), -1);
+    EXPECT_EQ(inCompound, 0);
+    EXPECT_EQ(CreateHoleFromCompoundFeature(compounds, reinterpret_cast<AFS*>(&outside), hole, inCompound), 1);
+    EXPECT_EQ(hole, nullptr);
+    EXPECT_EQ(inCompound, 0);
+
+    Group(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}));
+    ASSERT_TRUE(m_set && m_set->num_feat() > 0);
+    std::vector<AFS*> all;
+    for (int i = 0; i < m_set->num_feat(); ++i) all.push_back(m_set->get_afs(i));
+    COMPOUND_FEATURE unknown("HOLESLOT", all);
+    compounds.push(&unknown);
+    EXPECT_EQ(GetCompoundHoleKindAndMembers(compounds, all[0], members, inCompound), -1);
+    EXPECT_EQ(inCompound, 1);
+    EXPECT_EQ(members.num_entry(), static_cast<int>(all.size())) << "the members are listed all the same";
+    EXPECT_EQ(CreateHoleFromCompoundFeature(compounds, all[0], hole, inCompound), 0);
+    EXPECT_EQ(hole, nullptr);
+    EXPECT_EQ(CompoundHoleKindOfTemplate("hole"), -1);
+    EXPECT_EQ(CompoundHoleKindOfTemplate("HOLECTRDRILLEDDRILL"), 9);
+}
+
 }  // namespace
+
