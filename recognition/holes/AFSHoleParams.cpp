@@ -230,23 +230,41 @@ int IsFaceNextToCoaxialHoleFace(const MOD_FACE& face, const FRPosition& axisPoin
     return 0;
 }
 
-int CheckBlindAFSEndFace(AFS* afs, const FRUnitVector& axis) {
-    if (afs == nullptr || afs->get_feature() == nullptr) return 0;
-    ATOMIC_FORM_FEATURE* feature = afs->get_feature();
+namespace {
+
+/// What the end-face tests read of a blind member: its two end faces, whether each end's role
+/// lies in the range of hole ends, and how many faces the feature has.
+struct BlindEnds {
     MOD_FACE first, second;
-    GetAFSFirstEndFace(feature, first);
-    GetAFSSecondEndFace(feature, second);
-    if (first.isNULL() || second.isNULL()) return 0;
-    const bool a = FeaFaceKindInRange(feature->fir_end_feaface());
-    const bool b = FeaFaceKindInRange(feature->sec_end_feaface());
-    int total = 0, side = 0, created = 0;
-    CountAFSFaces(feature, total, side, created);
-    if (total != 1) return 0;
+    bool firstInRange = false, secondInRange = false;
+    int total = 0;
+};
+
+/// The member's ends; false when the feature, an end feature face or an end face is missing.
+bool ReadBlindEnds(AFS* afs, BlindEnds& ends) {
+    ATOMIC_FORM_FEATURE* feature = afs != nullptr ? afs->get_feature() : nullptr;
+    if (feature == nullptr || feature->fir_end_feaface() == nullptr || feature->sec_end_feaface() == nullptr)
+        return false;
+    GetAFSFirstEndFace(feature, ends.first);
+    GetAFSSecondEndFace(feature, ends.second);
+    if (ends.first.isNULL() || ends.second.isNULL()) return false;
+    ends.firstInRange = FeaFaceKindInRange(feature->fir_end_feaface());
+    ends.secondInRange = FeaFaceKindInRange(feature->sec_end_feaface());
+    int side = 0, created = 0;
+    CountAFSFaces(feature, ends.total, side, created);
+    return true;
+}
+
+}  // namespace
+
+int CheckBlindAFSEndFace(AFS* afs, const FRUnitVector& axis) {
+    BlindEnds ends;
+    if (!ReadBlindEnds(afs, ends) || ends.total != 1) return 0;
     MOD_FACE bottom;
-    if (a)
-        bottom = second;
-    else if (b)
-        bottom = first;
+    if (ends.firstInRange)
+        bottom = ends.second;
+    else if (ends.secondInRange)
+        bottom = ends.first;
     else
         return 0;
     return IsPlanarFace(bottom) && SquareTo(bottom.planar_normal(), axis) ? 1 : 0;
@@ -258,26 +276,16 @@ int CheckBlindHoleEndFaces(AFR_Lin_List& members, FRUnitVector axis, FRPosition 
         auto* afs = static_cast<AFS*>(members[i]);
         if (afs == nullptr) return 0;
         if (AFSIsBlind(afs) != 1) continue;
-        ATOMIC_FORM_FEATURE* feature = afs->get_feature();
-        if (feature == nullptr || feature->fir_end_feaface() == nullptr || feature->sec_end_feaface() == nullptr)
-            return 0;
-        MOD_FACE first, second;
-        GetAFSFirstEndFace(feature, first);
-        GetAFSSecondEndFace(feature, second);
-        if (first.isNULL() || second.isNULL()) return 0;
-        const bool a = FeaFaceKindInRange(feature->fir_end_feaface());
-        const bool b = FeaFaceKindInRange(feature->sec_end_feaface());
-        int total = 0, side = 0, created = 0;
-        CountAFSFaces(feature, total, side, created);
-        if (total < 1) return 0;
-        if (total != 1) continue;
+        BlindEnds ends;
+        if (!ReadBlindEnds(afs, ends) || ends.total < 1) return 0;
+        if (ends.total != 1) continue;
         int outcome = 0;
-        if (a) {
-            outcome = TestEndFace(second, axis, axisPoint);
+        if (ends.firstInRange) {
+            outcome = TestEndFace(ends.second, axis, axisPoint);
             if (outcome < 0) return 0;
         }
-        if (b && outcome != 1) {
-            outcome = TestEndFace(first, axis, axisPoint);
+        if (ends.secondInRange && outcome != 1) {
+            outcome = TestEndFace(ends.first, axis, axisPoint);
             if (outcome < 0) return 0;
         }
     }

@@ -405,5 +405,39 @@ TEST_F(BuiltInCompoundHoleObjects, AFeatureOutsideEveryCompoundAndAnUnknownTempl
     EXPECT_EQ(CompoundHoleKindOfTemplate("HOLECTRDRILLEDDRILL"), 9);
 }
 
+TEST_F(BuiltInCompoundHoleObjects, TheBlindEndTestsReadTheEndsOfBlindMembersOnly) {
+    AFR_Lin_List none, null;
+    null.push(nullptr);
+    const FRUnitVector up(0, 0, 1);
+    const FRPosition top(0.02, 0.02, kThickness);
+    EXPECT_EQ(CheckBlindHoleEndFaces(none, up, top), 0);
+    EXPECT_EQ(CheckBlindHoleEndFaces(null, up, top), 0);
+    EXPECT_EQ(CheckBlindAFSEndFace(nullptr, up), 0);
+    struct Row {
+        const char* name;
+        std::vector<HoleProfilePoint> profile;
+        int list;  ///< CheckBlindHoleEndFaces
+        int one;   ///< CheckBlindAFSEndFace
+    };
+    const Row rows[] = {
+        // A through hole has no bottom: the list passes it; the one-feature test asks for one.
+        {"through", {{0, r3}, {kThickness, r3}}, 1, 0},
+        // The engine's blind hole has its wall and floor as faces: the list passes a member of
+        // more than one face untested, the one-feature test refuses it.
+        {"blind", {{0, r3}, {0.01, r3}}, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Group(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, row.profile));
+        ASSERT_TRUE(m_set && m_set->num_feat() == 1);
+        AFR_Lin_List members;
+        members.push(m_set->get_afs(0));
+        EXPECT_EQ(CheckBlindHoleEndFaces(members, up, top), row.list);
+        EXPECT_EQ(CheckBlindAFSEndFace(m_set->get_afs(0), up), row.one);
+        members.push(nullptr);
+        EXPECT_EQ(CheckBlindHoleEndFaces(members, up, top), 0) << "a null member fails the list";
+    }
+}
+
 }  // namespace
 
