@@ -17,6 +17,7 @@
 #include "recognition/holes/CHoleProfileSegment.h"
 #include "recognition/holes/CIfrSimpleHole.h"
 #include "recognition/holes/CIfrWizardHole.h"
+#include "recognition/holes/HoleCandidateKinds.h"
 #include "recognition/holes/HoleParams.h"
 #include "tests/support/CompoundHoleFixtures.h"
 
@@ -157,6 +158,54 @@ TEST_F(HoleProfiles, EachKindReadsOnlyItsOwnShapeWithItsValuesAndRevolvesBackInt
         ASSERT_EQ(RevolveHoleProfile(built, sheet, solid), 1);
         const double hole = kSide * kSide * kThickness - body.volume();
         EXPECT_NEAR(solid.volume(), hole, 1e-6 * hole) << "the revolved profile is the hole";
+    }
+}
+
+TEST_F(HoleProfiles, EachShapeNamesItsKindAsCandidateFromItsFacesAndFromItsSolid) {
+    for (const Shape& shape : Shapes()) {
+        SCOPED_TRACE(shape.name);
+        Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, shape.profile));
+        // The two shapes of three axial, two radial and one oblique edge are both candidates.
+        const std::vector<int> expected =
+            shape.kind == 4 || shape.kind == 7 ? std::vector<int>{4, 7} : std::vector<int>{shape.kind};
+        MODENT_LIST faces = HoleFaces();
+        int* kinds = nullptr;
+        int count = -1;
+        ASSERT_EQ(GetCandidateHoleKindsFromFaces(faces, FRUnitVector(0, 0, 1), kinds, count), 1);
+        const std::unique_ptr<int[]> owned(kinds);
+        EXPECT_EQ(std::vector<int>(kinds, kinds + count), expected);
+
+        CHoleProfile* built = nullptr;
+        MOD_BODY sheet, solid;
+        ASSERT_EQ(BuildHoleProfileFromFaces(faces, built, sheet), 1);
+        const std::unique_ptr<CHoleProfile> profile(built);
+        ASSERT_EQ(RevolveHoleProfile(built, sheet, solid), 1);
+        int* fromSolid = nullptr;
+        ASSERT_EQ(GetCandidateHoleKinds(solid, FRUnitVector(1, 0, 0), fromSolid, count), 1);
+        const std::unique_ptr<int[]> ownedToo(fromSolid);
+        EXPECT_EQ(std::vector<int>(fromSolid, fromSolid + count), expected);
+    }
+}
+
+TEST_F(HoleProfiles, FacesOfNoHoleGiveNoCandidate) {
+    Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}));
+    MODENT_LIST none;
+    MODENT_LIST planes;
+    MODENT_LIST all;
+    body.all_faces(all);
+    for (int i = 0; i < all.num_ents(); ++i) {
+        const MOD_FACE face(all[i]);
+        int kind = 0;
+        FRUnitVector axis;
+        FRPosition point;
+        if (GetHoleFaceKind(face, kind, axis, point) == 1 && kind == 1) planes.add(face);
+    }
+    for (MODENT_LIST* faces : {&none, &planes}) {
+        int* kinds = reinterpret_cast<int*>(&faces);
+        int count = -1;
+        EXPECT_EQ(GetCandidateHoleKindsFromFaces(*faces, FRUnitVector(0, 0, 1), kinds, count), 0);
+        EXPECT_EQ(kinds, nullptr);
+        EXPECT_EQ(count, 0);
     }
 }
 
