@@ -11,7 +11,9 @@
 #include "recognition/compound_holes/CCompHolesMgr.h"
 #include "features/CHoleFeature.h"
 #include "platform/engine/COMPOUND_FEATURE.h"
+#include "modeler/AttributeMarkers.h"
 #include "recognition/holes/AFSHoleParams.h"
+#include "recognition/holes/CHolesManager.h"
 #include "recognition/holes/CCompoundHoleList.h"
 #include "recognition/holes/CHoleProfile.h"
 #include "recognition/holes/CHoleProfileSegment.h"
@@ -20,6 +22,7 @@
 #include "recognition/holes/HoleCandidateKinds.h"
 #include "recognition/holes/HoleParams.h"
 #include "tests/support/CompoundHoleFixtures.h"
+#include "tests/support/Fixtures.h"
 
 #include <cmath>
 #include <map>
@@ -486,6 +489,71 @@ TEST_F(BuiltInCompoundHoleObjects, TheBlindEndTestsReadTheEndsOfBlindMembersOnly
         members.push(nullptr);
         EXPECT_EQ(CheckBlindHoleEndFaces(members, up, top), 0) << "a null member fails the list";
     }
+}
+
+/// One hole from chosen faces through the document's hole manager.
+class OneHoleFromFaces : public HoleProfiles {
+protected:
+    CHolesManager& Holes() { return *document->GetHolesManager(); }
+    /// The part's faces that are no plane.
+    MODENT_LIST CurvedFaces() {
+        MODENT_LIST all, faces;
+        body.all_faces(all);
+        for (int i = 0; i < all.num_ents(); ++i) {
+            const MOD_FACE face(all[i]);
+            int kind = 0;
+            FRUnitVector axis;
+            FRPosition point;
+            if (GetHoleFaceKind(face, kind, axis, point) == 1 && kind != 1) faces.add(face);
+        }
+        return faces;
+    }
+    bool AnyFaceMarked(const MOD_BODY& of) {
+        MODENT_LIST all;
+        of.all_faces(all);
+        for (int i = 0; i < all.num_ents(); ++i)
+            if (HasDelFacesMark(MOD_FACE(all[i]))) return true;
+        return false;
+    }
+};
+
+TEST_F(OneHoleFromFaces, TheFacesOfOneHoleAreRerecognisedAsItsHoleAndTheBodyKeepsNoMark) {
+    Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}));
+    MODENT_LIST faces = CurvedFaces();
+    ASSERT_GT(faces.num_ents(), 0);
+    const std::unique_ptr<CIfrFeature> hole(Holes().RerecognizeAsHole(body, faces));
+    ASSERT_NE(hole, nullptr);
+    auto* wizard = dynamic_cast<CIfrWizardHole*>(hole.get());
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_NEAR(wizard->GetRadius(), r3, 1e-9);
+    EXPECT_FALSE(AnyFaceMarked(body));
+    EXPECT_NEAR(body.volume(), kSide * kSide * kThickness - kPi * r3 * r3 * kThickness, 1e-9)
+        << "the hole is filled in a copy only";
+}
+
+TEST_F(OneHoleFromFaces, NoFacesOrNoBodyMakeNoHole) {
+    Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}));
+    EXPECT_EQ(Holes().RerecognizeAsHole(body, MODENT_LIST()), nullptr);
+    EXPECT_EQ(Holes().RerecognizeAsHole(MOD_BODY(), CurvedFaces()), nullptr);
+    EXPECT_FALSE(AnyFaceMarked(body));
+}
+
+TEST_F(OneHoleFromFaces, TheFacesOfTwoHolesAreReportedAsMoreThanOne) {
+    Open(testsupport::plateWithHoleGrid(kSide, kSide, kThickness, r3, 2, 0.015));
+    MODENT_LIST curved = CurvedFaces();
+    ASSERT_GE(curved.num_ents(), 2);
+    AFRList<IFace*> faces;
+    for (int i = 0; i < curved.num_ents(); ++i) faces.push(static_cast<IFace*>(MOD_FACE(curved[i]).data()));
+    MOD_BODY copy = body.copy();
+    IBody* host = copy.data();
+    MODENT_LIST featureFaces;
+    MOD_BODY solid;
+    double radius = -1.0;
+    document->m_nRecognitionMessageId = 0;
+    EXPECT_EQ(Holes().RecognizeInteractive(host, faces, featureFaces, solid, &radius), nullptr);
+    EXPECT_EQ(document->m_nRecognitionMessageId, 49003) << "the user is told there is more than one hole";
+    EXPECT_EQ(radius, -1.0);
+    EXPECT_EQ(featureFaces.num_ents(), 0);
 }
 
 }  // namespace
