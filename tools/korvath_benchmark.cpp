@@ -10,6 +10,8 @@
 //
 //   korvath_benchmark                       both grids at their default sizes
 //   korvath_benchmark N ... [--pockets N ...]  the hole grids, then the pocket grids, given
+//   korvath_benchmark ... --holes            holes recognised as holes, rebuilt as hole-wizard
+//                                            holes (the last column counts them)
 #include "platform/host/HostController.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
@@ -81,6 +83,7 @@ kernel::Shape Pocket(int count) {
 
 struct Timing {
     int features = 0;  ///< holes and pockets cut into the plate
+    std::size_t wizardHoles = 0;  ///< hole-wizard holes of the rebuilt part
     double kernelCut = 0.0;
     double rebuild = 0.0;
     double creation = 0.0;  ///< the part of the rebuild that creates the features in the host
@@ -92,6 +95,9 @@ struct Timing {
 };
 
 /// The plate cut by the tools, recognised and rebuilt.
+/// --holes: holes go through the hole stage and come back as hole-wizard holes.
+bool g_holes = false;
+
 Timing Run(const korvathtools::KorvaxFuncEntries& entry, int count, const std::vector<kernel::Shape>& drills) {
     Timing timing;
     timing.features = static_cast<int>(drills.size());
@@ -120,9 +126,12 @@ Timing Run(const korvathtools::KorvaxFuncEntries& entry, int count, const std::v
     entry.onDocumentOpen(title.c_str(), true, false);
 
     start = std::chrono::steady_clock::now();
-    korvathtools::PrepareApiDocument(entry);
+    korvathtools::PrepareApiDocument(
+        entry, g_holes ? static_cast<short>(korvathtools::kAdvancedFlags | korvathtools::kWizardHolesAdvancedFlag)
+                       : korvathtools::kAdvancedFlags);
     entry.setPerformanceOptions(0);
-    timing.recognised = entry.recognizeFeatureAutomatic(korvathtools::kRecognitionFlags);
+    timing.recognised = entry.recognizeFeatureAutomatic(
+        g_holes ? korvathtools::kRecognitionFlags | korvathtools::kRecognizeHolesFlag : korvathtools::kRecognitionFlags);
     const auto creation = std::chrono::steady_clock::now();
     timing.created = entry.createFeatures(korvathtools::kCreationFlags);
     timing.creation = Seconds(creation);
@@ -133,6 +142,7 @@ Timing Run(const korvathtools::KorvaxFuncEntries& entry, int count, const std::v
         const std::wstring rebuiltTitle = korvathtools::TitleOf(rebuilt);
         for (const auto& feature : host.FeatureHistory(rebuiltTitle))
             if (feature.typeName == L"Cut") ++timing.cuts;
+            else if (feature.typeName == L"HoleWzd") ++timing.wizardHoles;
         CComQIPtr<IPartDoc> partDoc(rebuilt.p);
         CComPtr<IBody2> body;
         double values[12] = {};
@@ -157,13 +167,17 @@ Sizes ReadSizes(int argc, char** argv) {
     Sizes sizes;
     bool pockets = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--holes") == 0) {
+            g_holes = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--pockets") == 0) {
             pockets = true;
             continue;
         }
         (pockets ? sizes.pockets : sizes.holes).push_back(std::atoi(argv[i]));
     }
-    if (argc < 2) sizes = {{4, 8, 16}, {5, 10, 14, 20}};
+    if (sizes.holes.empty() && sizes.pockets.empty()) sizes = {{4, 8, 16}, {5, 10, 14, 20}};
     return sizes;
 }
 
@@ -172,9 +186,11 @@ bool PrintRow(const char* part, int count, const Timing& timing) {
     const double ratio = timing.kernelCut > 0.0 ? timing.rebuild / timing.kernelCut : 0.0;
     const std::string grid = std::to_string(count) + "x" + std::to_string(count);
     const double perFeature = timing.features > 0 ? 1000.0 * timing.creation / timing.features : 0.0;
-    std::printf("%-13s %7s %8d %12.3f %12.3f %8.1f %10.3f %10.2f %6zu %6s %12.2g\n", part, grid.c_str(),
+    std::printf("%-13s %7s %8d %12.3f %12.3f %8.1f %10.3f %10.2f %6zu %6s %12.2g", part, grid.c_str(),
                 timing.features, timing.kernelCut, timing.rebuild, ratio, timing.creation, perFeature, timing.cuts,
                 timing.created == 1 ? "yes" : "no", timing.volumeDifference);
+    if (g_holes) std::printf(" %9zu", timing.wizardHoles);
+    std::printf("\n");
     std::fflush(stdout);
     return timing.ok && timing.created == 1;
 }
@@ -192,8 +208,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("%-13s %7s %8s %12s %12s %8s %10s %10s %6s %6s %12s\n", "part", "grid", "features", "kernel cut s",
+    std::printf("%-13s %7s %8s %12s %12s %8s %10s %10s %6s %6s %12s", "part", "grid", "features", "kernel cut s",
                 "rebuild s", "ratio", "creation s", "ms/feature", "cuts", "made", "volume diff");
+    if (g_holes) std::printf(" %9s", "hole wzd");
+    std::printf("\n");
     int result = 0;
     for (int count : sizes.holes) {
         if (count < 1) continue;

@@ -3,6 +3,7 @@
 
 #include "core/KVAPP.h"
 #include "geometry/AFR_Lin_List.h"
+#include "geometry/FRConstants.h"
 #include "platform/engine/AFRCompoundHoles.h"
 #include "platform/engine/AFS.h"
 #include "platform/modeler/MOD_BODY.h"
@@ -600,6 +601,11 @@ bool Found(LookUp lookUp, std::wstring& sizeName) {
     return true;
 }
 
+/// Whether a tapped hole of tap drill D with a thread of diameter BD over depth B cuts the
+/// measured hole. The host cuts a tapped hole's drill alone and marks its thread cosmetic, so a
+/// bore wider than the drill is material the tap would leave in the part.
+bool TapCutsMeasuredHole(double BD, double B, double D) { return !(B > FR_RESABS && BD > D + FR_RESABS); }
+
 }  // namespace
 
 CIfrWizardHole* CCompHolesMgr::CreateHWHoleFromStandard(const FRPosition& p, const FRUnitVector& d, int end, double& D,
@@ -667,7 +673,7 @@ CIfrWizardHole* CCompHolesMgr::CreateHWTapOrCBoreFromStandard(const FRPosition& 
                                                               int& fitClass) {
     CHoleWizardDb* db = Database();
     int pitchFlag = 0;
-    if (db == nullptr ||
+    if (db == nullptr || !TapCutsMeasuredHole(BD, B, D) ||
         !Found([&](CString& size) { return db->FindStandardTap(D, BD, size, typeConstant, pitchFlag); }, sizeName))
         return CreateHWCBoreFromStandard(p, d, end, BD, B, D, T, AA, sizeName, typeConstant, fitClass);
     if (pitchFlag == 0) return new CIfrHWTap(p, d, end, sizeName, typeConstant, BD, B, D, T, AA, 0, 0, 0);
@@ -690,7 +696,7 @@ CIfrWizardHole* CCompHolesMgr::CreateHWTapOrCBoreWithSinksFromStandard(const FRP
     CHoleWizardDb* db = Database();
     double USD = 0.0, USA = 0.0;
     int pitchFlag = 0;
-    if (db == nullptr ||
+    if (db == nullptr || !TapCutsMeasuredHole(BD, B, D) ||
         !Found([&](CString& size) { return db->FindStandardTap(D, BD, size, typeConstant, pitchFlag); }, sizeName))
         return CreateHWCBoreWithSinksFromStandard(p, d, end, NSD, NSA, BD, B, USD, USA, D, T, FSD, FSA, AA, sizeName,
                                                   typeConstant, fitClass);

@@ -46,19 +46,25 @@ DrilledHoleTables DrilledHoleTableNames() {
             L"AM_DATA_THRD", L"AM_DATA_HW_DowelHole"};
 }
 
-/// The clearance row test: the band from close to loose fit holds x; the fit class is the
-/// band's (left as it was on a band edge around the normal fit).
+/// The clearance row test: x is the diameter of one of the row's fits. A diameter between two
+/// fits is no standard size: the host makes a hole of a size at its fit's diameter, which would
+/// not be the part's hole.
 bool MatchClearanceRow(ISQLiteResultSet& rows, double x, CString& size, int& fitClass) {
-    const double c = rows.real(L"CLOSE_FIT", 0.0);
-    const double n = rows.real(L"NORMAL_FIT", 0.0);
-    const double l = rows.real(L"LOOSE_FIT", 0.0);
     const double t = kSizeTolerance;
-    if (!(c - t < x && x < l + t)) return false;
-    size = CString(std::wstring_view(rows.text(L"SIZE")));
-    if (c - t < x && x < n - t) fitClass = CHoleWizardDb::CloseFit;
-    else if (n - t < x && x < n + t) fitClass = CHoleWizardDb::NormalFit;
-    else if (n + t < x && x < l + t) fitClass = CHoleWizardDb::LooseFit;
-    return true;
+    const struct {
+        const wchar_t* column;
+        int fit;
+    } fits[] = {{L"CLOSE_FIT", CHoleWizardDb::CloseFit},
+                {L"NORMAL_FIT", CHoleWizardDb::NormalFit},
+                {L"LOOSE_FIT", CHoleWizardDb::LooseFit}};
+    for (const auto& f : fits) {
+        const double value = rows.real(f.column, 0.0);
+        if (!NonZero(value, t) || !Equal(x, value, t)) continue;
+        size = CString(std::wstring_view(rows.text(L"SIZE")));
+        fitClass = f.fit;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace

@@ -230,23 +230,41 @@ int IsFaceNextToCoaxialHoleFace(const MOD_FACE& face, const FRPosition& axisPoin
     return 0;
 }
 
-int CheckBlindAFSEndFace(AFS* afs, const FRUnitVector& axis) {
-    if (afs == nullptr || afs->get_feature() == nullptr) return 0;
-    ATOMIC_FORM_FEATURE* feature = afs->get_feature();
+namespace {
+
+/// What the end-face tests read of a blind member: its two end faces, whether each end's role
+/// lies in the range of hole ends, and how many faces the feature has.
+struct BlindEnds {
     MOD_FACE first, second;
-    GetAFSFirstEndFace(feature, first);
-    GetAFSSecondEndFace(feature, second);
-    if (first.isNULL() || second.isNULL()) return 0;
-    const bool a = FeaFaceKindInRange(feature->fir_end_feaface());
-    const bool b = FeaFaceKindInRange(feature->sec_end_feaface());
-    int total = 0, side = 0, created = 0;
-    CountAFSFaces(feature, total, side, created);
-    if (total != 1) return 0;
+    bool firstInRange = false, secondInRange = false;
+    int total = 0;
+};
+
+/// The member's ends; false when the feature, an end feature face or an end face is missing.
+bool ReadBlindEnds(AFS* afs, BlindEnds& ends) {
+    ATOMIC_FORM_FEATURE* feature = afs != nullptr ? afs->get_feature() : nullptr;
+    if (feature == nullptr || feature->fir_end_feaface() == nullptr || feature->sec_end_feaface() == nullptr)
+        return false;
+    GetAFSFirstEndFace(feature, ends.first);
+    GetAFSSecondEndFace(feature, ends.second);
+    if (ends.first.isNULL() || ends.second.isNULL()) return false;
+    ends.firstInRange = FeaFaceKindInRange(feature->fir_end_feaface());
+    ends.secondInRange = FeaFaceKindInRange(feature->sec_end_feaface());
+    int side = 0, created = 0;
+    CountAFSFaces(feature, ends.total, side, created);
+    return true;
+}
+
+}  // namespace
+
+int CheckBlindAFSEndFace(AFS* afs, const FRUnitVector& axis) {
+    BlindEnds ends;
+    if (!ReadBlindEnds(afs, ends) || ends.total != 1) return 0;
     MOD_FACE bottom;
-    if (a)
-        bottom = second;
-    else if (b)
-        bottom = first;
+    if (ends.firstInRange)
+        bottom = ends.second;
+    else if (ends.secondInRange)
+        bottom = ends.first;
     else
         return 0;
     return IsPlanarFace(bottom) && SquareTo(bottom.planar_normal(), axis) ? 1 : 0;
@@ -258,28 +276,93 @@ int CheckBlindHoleEndFaces(AFR_Lin_List& members, FRUnitVector axis, FRPosition 
         auto* afs = static_cast<AFS*>(members[i]);
         if (afs == nullptr) return 0;
         if (AFSIsBlind(afs) != 1) continue;
-        ATOMIC_FORM_FEATURE* feature = afs->get_feature();
-        if (feature == nullptr || feature->fir_end_feaface() == nullptr || feature->sec_end_feaface() == nullptr)
-            return 0;
-        MOD_FACE first, second;
-        GetAFSFirstEndFace(feature, first);
-        GetAFSSecondEndFace(feature, second);
-        if (first.isNULL() || second.isNULL()) return 0;
-        const bool a = FeaFaceKindInRange(feature->fir_end_feaface());
-        const bool b = FeaFaceKindInRange(feature->sec_end_feaface());
-        int total = 0, side = 0, created = 0;
-        CountAFSFaces(feature, total, side, created);
-        if (total < 1) return 0;
-        if (total != 1) continue;
+        BlindEnds ends;
+        if (!ReadBlindEnds(afs, ends) || ends.total < 1) return 0;
+        if (ends.total != 1) continue;
         int outcome = 0;
-        if (a) {
-            outcome = TestEndFace(second, axis, axisPoint);
+        if (ends.firstInRange) {
+            outcome = TestEndFace(ends.second, axis, axisPoint);
             if (outcome < 0) return 0;
         }
-        if (b && outcome != 1) {
-            outcome = TestEndFace(first, axis, axisPoint);
+        if (ends.secondInRange && outcome != 1) {
+            outcome = TestEndFace(ends.first, axis, axisPoint);
             if (outcome < 0) return 0;
         }
     }
     return 1;
+}
+
+int MeasureCompoundHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, int kind, double (&values)[6],
+                                   FRPosition& entry, FRUnitVector& direction, MOD_BODY& hole) {
+    static const int kHoleFaces[] = {2, 3};
+    if (kind < 3 || kind > 9 || members.num_entry() == 0) return 0;
+    for (int i = 0; i < members.num_entry(); ++i)
+        if (members[i] == nullptr) return 0;
+    const bool taperDrilled = kind == 6;
+    CHoleProfile* built = nullptr;
+    MOD_BODY sheet;
+    if (BuildHoleProfileFromAFSList(members, axis, taperDrilled ? kCones : kHoleFaces, taperDrilled ? 1 : 2, built,
+                                    sheet) != 1 ||
+        built == nullptr)
+        return 0;
+    const std::unique_ptr<CHoleProfile> profile(built);
+    if (RevolveHoleProfile(built, sheet, hole) != 1) return 0;
+    double* v = values;
+    for (int i = 0; i < 6; ++i) v[i] = 0.0;
+    FRPosition p1, p2;
+    CHoleProfile* read = profile.get();
+    int measured = 0;
+    switch (kind) {
+        case 3: measured = GetCounterSunkHoleParamsFromProfile(read, v[0], v[1], v[2], v[3], p1, p2); break;
+        case 4: measured = GetCounterDrilledHoleParamsFromProfile(read, v[0], v[1], v[2], v[3], v[4], p1, p2); break;
+        case 5: measured = GetSimpleDrilledHoleParamsFromProfile(read, v[0], v[1], v[2], p1, p2); break;
+        case 6: measured = GetTaperedDrilledHoleParamsFromProfile(read, v[0], v[1], v[2], v[3], p1, p2); break;
+        case 7: measured = GetCounterBoredDrilledHoleParamsFromProfile(read, v[0], v[1], v[2], v[3], v[4], p1, p2); break;
+        case 8: measured = GetCounterSunkDrilledHoleParamsFromProfile(read, v[0], v[1], v[2], v[3], v[4], p1, p2); break;
+        case 9:
+            measured = GetCounterDrilledDrilledHoleParamsFromProfile(read, v[0], v[1], v[2], v[3], v[4], v[5], p1, p2);
+            break;
+        default: break;
+    }
+    if (measured != 1) return 0;
+    // The hole face that meets the entry face: a cone for the countersunk and tapered kinds.
+    const bool coneAtEntry = kind == 3 || kind == 6 || kind == 8;
+    if (FindHoleEntryFromAFSList(members, coneAtEntry ? kCones : kCylinders, 1, p1, p2, entry, direction) != 1) return 0;
+    if (kind == 4) OrientCounterDrilledParams(p1, p2, entry, v[1], v[3], v[0], v[2], v[4]);
+    return CheckBlindHoleEndFaces(members, direction, entry);
+}
+
+namespace {
+
+int ValidateCompoundHole(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document, int kind) {
+    if (document == nullptr) return 0;
+    double values[6];
+    FRPosition entry;
+    FRUnitVector direction;
+    MOD_BODY hole;
+    return MeasureCompoundHoleFromAFSList(members, axis, kind, values, entry, direction, hole);
+}
+
+}  // namespace
+
+int ValidateCountersunkHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document) {
+    return ValidateCompoundHole(members, axis, document, 3);
+}
+int ValidateCounterDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document) {
+    return ValidateCompoundHole(members, axis, document, 4);
+}
+int ValidateSimpleDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document) {
+    return ValidateCompoundHole(members, axis, document, 5);
+}
+int ValidateTaperDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document) {
+    return ValidateCompoundHole(members, axis, document, 6);
+}
+int ValidateCboreDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document) {
+    return ValidateCompoundHole(members, axis, document, 7);
+}
+int ValidateCsinkDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document) {
+    return ValidateCompoundHole(members, axis, document, 8);
+}
+int ValidateCtrDrillDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, KVDocument* document) {
+    return ValidateCompoundHole(members, axis, document, 9);
 }

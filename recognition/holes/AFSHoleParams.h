@@ -51,3 +51,27 @@ KORVAXFUNC_API int IsFaceNextToCoaxialHoleFace(const MOD_FACE& face, const FRPos
 KORVAXFUNC_API int CheckBlindAFSEndFace(AFS* afs, const FRUnitVector& axis);
 /// 1 when every blind member ends in a plane square to the axis or a cone on it.
 KORVAXFUNC_API int CheckBlindHoleEndFaces(AFR_Lin_List& members, FRUnitVector axis, FRPosition axisPoint);
+
+/// The values of a compound hole of kind 3 to 9 measured from its members, from the entry, in
+/// the order of the kind's profile reader (the counterdrill's re-expressed from the entry),
+/// with the entry, its direction and the revolved hole volume; 1 when the members have the
+/// kind's shape, an entry and allowed blind ends. values holds six.
+KORVAXFUNC_API int MeasureCompoundHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis, int kind,
+                                                  double (&values)[6], FRPosition& entry, FRUnitVector& direction,
+                                                  MOD_BODY& hole);
+class KVDocument;
+/// 1 when the members form a hole of the validator's kind; 0 without a document.
+KORVAXFUNC_API int ValidateCountersunkHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis,
+                                                      KVDocument* document);
+KORVAXFUNC_API int ValidateCounterDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis,
+                                                         KVDocument* document);
+KORVAXFUNC_API int ValidateSimpleDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis,
+                                                        KVDocument* document);
+KORVAXFUNC_API int ValidateTaperDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis,
+                                                       KVDocument* document);
+KORVAXFUNC_API int ValidateCboreDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis,
+                                                       KVDocument* document);
+KORVAXFUNC_API int ValidateCsinkDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis,
+                                                       KVDocument* document);
+KORVAXFUNC_API int ValidateCtrDrillDrilledHoleFromAFSList(AFR_Lin_List& members, const FRUnitVector& axis,
+                                                          KVDocument* document);

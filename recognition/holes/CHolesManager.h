@@ -20,6 +20,7 @@
 
 class AFR_Lin_List;
 class CCompHolesMgr;
+class CIfrFeature;
 class CIfrWizardHole;
 class CInteractiveFeature;
 class FRHoleChain;
@@ -78,6 +79,18 @@ public:
                                                MOD_BODY& body, MOD_BODY& solid, MODENT_LIST& faces);
     /// Creates the hole feature entries from the document's creation cursor towards the head.
     int CreateInModeller();
+
+    // ---- one hole from chosen faces ----
+    /// The hole of the selected faces of body, filled in body, with its feature faces, feature
+    /// solid and radius; null after one report to the user when there is no single hole.
+    CIfrWizardHole* RecognizeInteractive(IBody*& body, AFRList<IFace*>& faces, MODENT_LIST& featureFaces,
+                                         MOD_BODY& featureSolid, double* radius);
+    /// Fills the holes of every layer in body; 1 when the chain was filled and its position holds.
+    int SuppressInteractive(IBody*& body, AFRList<FRHoleLayer*>& layers, FRHoleChain* chain,
+                            const FRPosition& position, const FRUnitVector& direction);
+    /// The hole of the faces of body, recognised on a copy; null when they make none. body
+    /// keeps no mark.
+    CIfrFeature* RerecognizeAsHole(MOD_BODY body, MODENT_LIST faces);
 
     void SetHoleRecognizerControls(const unsigned char& partialWithInteractions, const unsigned char& spherical,
                                    const unsigned char& combineDisconnected, FRHoleRecognizerControls& controls);

@@ -68,6 +68,12 @@ TEST_F(KorvathHoles, EachIsoHoleIsRebuiltAsOneHoleWizardHoleOfItsStandardSize) {
         // 6.3 mm is no drill size but the tap drill of an M6 thread insert.
         {"tapped", revolved({{0, 3.15 * kMm}, {10 * kMm, 3.15 * kMm}, {10 * kMm + ConeLength(3.15 * kMm, 0, 118), 0}}),
          ": hole M6x1.0, diameter 0.0063 m"},
+        // A bore of the M6 thread's diameter over its 5 mm tap drill: a tap would cut the drill
+        // alone, so the hole keeps its measured diameters.
+        {"thread-bore", revolved({{0, 3 * kMm}, {6 * kMm, 3 * kMm}, {6 * kMm, 2.5 * kMm}, {T, 2.5 * kMm}}),
+         ": legacy, diameter 0.005 m"},
+        // 5.4 mm lies between the close (5.3) and normal (5.5) clearance of M5: a hole of no size.
+        {"between-fits", revolved({{0, 2.7 * kMm}, {6 * kMm, 2.7 * kMm}, {6 * kMm, 0}}), ": legacy, diameter 0.0054 m"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -135,9 +135,14 @@ TEST_F(HoleStandardsDb, DrillSizesComeFromTheFirstTableThatHasThem) {
         {8.5 * kMm, 1, L"8.5", 1, 21},      // a drill size
         {5.5 * kMm, 1, L"5.5", 1, 21},      // a drill size and a normal clearance: drill sizes come first
         {6.6 * kMm, 1, L"M6", 1, 22},       // the normal clearance of M6
-        {5.4 * kMm, 1, L"M5", 0, 22},       // close fit
-        {5.7 * kMm, 1, L"M5", 2, 22},       // loose fit
-        {5.3 * kMm, 1, L"M5", 0, 22},       // on the close fit itself
+        {5.3 * kMm, 1, L"M5", 0, 22},       // close fit
+        {5.8 * kMm, 1, L"M5", 2, 22},       // loose fit
+        {11.0 * kMm, 1, L"M10", 1, 22},     // the normal clearance of M10
+        // Between two fits of a size: a hole of that size would have another diameter.
+        {5.4 * kMm, 0, L"", -7, -7},
+        {5.7 * kMm, 0, L"", -7, -7},
+        // Between the close and normal fit of M8, but the tap drill of the fine M10 thread.
+        {8.8 * kMm, 1, L"M10x1.25", 1, 23},
         {6.3 * kMm, 1, L"M6x1.0", 1, 25},   // a helicoil tap drill
         {1.25 * kMm, 1, L"M1.6x0.35", 1, 23},  // a thread's tap drill
         {7.25 * kMm, 0, L"", -7, -7},       // a dowel hole only: never matched
@@ -184,6 +189,7 @@ TEST_F(HoleStandardsDb, CounterboresMatchTheClearanceSizeOfTheirHole) {
         {6.6, 11.0, 6.0, 1, L"M6", 1},   // the M6 counterbore
         {6.4, 11.0, 6.0, 1, L"M6", 0},   // the same for a close-fit hole
         {6.6, 12.0, 7.0, 1, L"M6", 1},   // a size that has a counterbore, of other dimensions
+        {6.5, 11.0, 6.0, 0, L"", -7},    // between the close and the normal fit of M6
         {5.9, 11.0, 6.0, 0, L"", -7},    // no clearance size of the hole
     };
     for (const Row& row : rows) {

@@ -9,13 +9,20 @@
 #include "platform/engine/FEAT_SET.h"
 #include "platform/engine/AFREngine.h"
 #include "recognition/compound_holes/CCompHolesMgr.h"
+#include "features/CHoleFeature.h"
+#include "platform/engine/COMPOUND_FEATURE.h"
+#include "modeler/AttributeMarkers.h"
 #include "recognition/holes/AFSHoleParams.h"
+#include "recognition/holes/CHolesManager.h"
+#include "recognition/holes/CCompoundHoleList.h"
 #include "recognition/holes/CHoleProfile.h"
 #include "recognition/holes/CHoleProfileSegment.h"
 #include "recognition/holes/CIfrSimpleHole.h"
 #include "recognition/holes/CIfrWizardHole.h"
+#include "recognition/holes/HoleCandidateKinds.h"
 #include "recognition/holes/HoleParams.h"
 #include "tests/support/CompoundHoleFixtures.h"
+#include "tests/support/Fixtures.h"
 
 #include <cmath>
 #include <map>
@@ -157,6 +164,54 @@ TEST_F(HoleProfiles, EachKindReadsOnlyItsOwnShapeWithItsValuesAndRevolvesBackInt
     }
 }
 
+TEST_F(HoleProfiles, EachShapeNamesItsKindAsCandidateFromItsFacesAndFromItsSolid) {
+    for (const Shape& shape : Shapes()) {
+        SCOPED_TRACE(shape.name);
+        Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, shape.profile));
+        // The two shapes of three axial, two radial and one oblique edge are both candidates.
+        const std::vector<int> expected =
+            shape.kind == 4 || shape.kind == 7 ? std::vector<int>{4, 7} : std::vector<int>{shape.kind};
+        MODENT_LIST faces = HoleFaces();
+        int* kinds = nullptr;
+        int count = -1;
+        ASSERT_EQ(GetCandidateHoleKindsFromFaces(faces, FRUnitVector(0, 0, 1), kinds, count), 1);
+        const std::unique_ptr<int[]> owned(kinds);
+        EXPECT_EQ(std::vector<int>(kinds, kinds + count), expected);
+
+        CHoleProfile* built = nullptr;
+        MOD_BODY sheet, solid;
+        ASSERT_EQ(BuildHoleProfileFromFaces(faces, built, sheet), 1);
+        const std::unique_ptr<CHoleProfile> profile(built);
+        ASSERT_EQ(RevolveHoleProfile(built, sheet, solid), 1);
+        int* fromSolid = nullptr;
+        ASSERT_EQ(GetCandidateHoleKinds(solid, FRUnitVector(1, 0, 0), fromSolid, count), 1);
+        const std::unique_ptr<int[]> ownedToo(fromSolid);
+        EXPECT_EQ(std::vector<int>(fromSolid, fromSolid + count), expected);
+    }
+}
+
+TEST_F(HoleProfiles, FacesOfNoHoleGiveNoCandidate) {
+    Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}));
+    MODENT_LIST none;
+    MODENT_LIST planes;
+    MODENT_LIST all;
+    body.all_faces(all);
+    for (int i = 0; i < all.num_ents(); ++i) {
+        const MOD_FACE face(all[i]);
+        int kind = 0;
+        FRUnitVector axis;
+        FRPosition point;
+        if (GetHoleFaceKind(face, kind, axis, point) == 1 && kind == 1) planes.add(face);
+    }
+    for (MODENT_LIST* faces : {&none, &planes}) {
+        int* kinds = reinterpret_cast<int*>(&faces);
+        int count = -1;
+        EXPECT_EQ(GetCandidateHoleKindsFromFaces(*faces, FRUnitVector(0, 0, 1), kinds, count), 0);
+        EXPECT_EQ(kinds, nullptr);
+        EXPECT_EQ(count, 0);
+    }
+}
+
 TEST_F(HoleProfiles, FacesThatMakeNoHoleProfileAreRefused) {
     Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}));
     CHoleProfile* profile = nullptr;
@@ -265,4 +320,241 @@ TEST_F(HolesFromAtomicFeatures, NoMembersOrANullMemberMakeNoHoleOfAnyKind) {
     }
 }
 
+/// The engine's compound holes of a plate with one hole, grouped by the built-in templates.
+class BuiltInCompoundHoleObjects : public AutomaticFixture {
+protected:
+    void TearDown() override {
+        m_list.reset();
+        m_set.reset();
+        AutomaticFixture::TearDown();
+    }
+    void Group(const kernel::Shape& part) {
+        Open(part);
+        m_work = document->m_WorkingBody.copy();
+        FEAT_SET* raw = nullptr;
+        MOD_BODY remaining;
+        afr_recog_atomic_features(m_work.data(), remaining, raw);
+        m_set.reset(raw);
+        m_list = std::make_unique<CCompoundHoleList>();
+        m_list->Extract(m_set.get());
+    }
+
+    MOD_BODY m_work;
+    std::unique_ptr<FEAT_SET> m_set;
+    std::unique_ptr<CCompoundHoleList> m_list;
+};
+
+TEST_F(BuiltInCompoundHoleObjects, EachGroupedHoleMakesOneObjectOfItsKindWithTheHolesVolume) {
+    // The engine groups the features of the depressions it finds; it finds no cone features
+    // and measures no counterbore on the two cylinders of its counterbore, so the simple
+    // hole is the kind that reaches an object here.
+    struct Row {
+        const char* name;
+        kernel::Shape part;
+        int kind;
+        int members;
+        bool object;
+        double depth, entryZ;
+    };
+    const Row rows[] = {
+        {"through", testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}), 0, 1,
+         true, kThickness, kThickness},
+        // A blind simple hole's own bottom test asks for a feature of one face; the engine gives
+        // its blind hole more (the wall and the floor), so it makes no object and its feature
+        // goes on alone.
+        {"blind", testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {0.01, r3}}), 0, 1, false, 0,
+         0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Group(row.part);
+        ASSERT_TRUE(m_set);
+        std::vector<std::unique_ptr<KVFeature>> holes;
+        int firsts = 0;
+        for (int i = 0; i < m_set->num_feat(); ++i) {
+            AFS* afs = m_set->get_afs(i);
+            AFR_Lin_List members;
+            int inCompound = -1;
+            const int kind = GetCompoundHoleKindAndMembers(m_list->GetCompoundFeatures(), afs, members, inCompound);
+            EXPECT_EQ(inCompound, 1) << "every feature of the hole is in its compound";
+            if (kind >= 0) {
+                ++firsts;
+                EXPECT_EQ(kind, row.kind);
+                EXPECT_EQ(members.num_entry(), row.members);
+            }
+            KVFeature* hole = nullptr;
+            const int made = CreateHoleFromCompoundFeature(m_list->GetCompoundFeatures(), afs, hole, inCompound);
+            if (hole != nullptr) holes.emplace_back(hole);
+            EXPECT_EQ(made, kind >= 0 && !row.object ? 0 : 1);
+        }
+        EXPECT_EQ(firsts, 1);
+        ASSERT_EQ(holes.size(), row.object ? 1u : 0u);
+        if (!row.object) continue;
+        auto* hole = dynamic_cast<CHoleFeature*>(holes[0].get());
+        ASSERT_NE(hole, nullptr);
+        EXPECT_EQ(hole->GetKind(), row.kind);
+        EXPECT_NEAR(hole->GetEntryPosition().z(), row.entryZ, 1e-9);
+        EXPECT_NEAR(std::fabs(hole->m_Direction.z()), 1.0, 1e-9) << "the entry face's normal";
+        EXPECT_NEAR(hole->GetHoleDepth(), row.depth, 1e-7);
+        MOD_BODY solid;
+        hole->GetFeatureSolid(solid);
+        ASSERT_TRUE(solid.notNULL());
+        MOD_BODY part = PartBody();
+        const double volume = kSide * kSide * kThickness - part.volume();
+        EXPECT_NEAR(solid.volume(), volume, 1e-6 * volume);
+    }
+}
+
+TEST_F(BuiltInCompoundHoleObjects, TheMeasuredKindsRefuseMembersOfAnotherShape) {
+    Group(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}));
+    ASSERT_TRUE(m_set && m_set->num_feat() == 1);
+    AFR_Lin_List members;
+    members.push(m_set->get_afs(0));
+    const FRUnitVector axis = m_set->get_afs(0)->get_axis();
+    double values[6];
+    FRPosition entry;
+    FRUnitVector direction;
+    MOD_BODY solid;
+    for (int kind = 0; kind <= 10; ++kind)
+        EXPECT_EQ(MeasureCompoundHoleFromAFSList(members, axis, kind, values, entry, direction, solid), 0) << kind;
+    using Validator = int (*)(AFR_Lin_List&, const FRUnitVector&, KVDocument*);
+    for (Validator validate : {ValidateCountersunkHoleFromAFSList, ValidateCounterDrilledHoleFromAFSList,
+                               ValidateSimpleDrilledHoleFromAFSList, ValidateTaperDrilledHoleFromAFSList,
+                               ValidateCboreDrilledHoleFromAFSList, ValidateCsinkDrilledHoleFromAFSList,
+                               ValidateCtrDrillDrilledHoleFromAFSList}) {
+        EXPECT_EQ(validate(members, axis, document), 0);
+        EXPECT_EQ(validate(members, axis, nullptr), 0);
+    }
+    AFR_Lin_List null;
+    null.push(nullptr);
+    EXPECT_EQ(MeasureCompoundHoleFromAFSList(null, axis, 5, values, entry, direction, solid), 0);
+}
+
+TEST_F(BuiltInCompoundHoleObjects, AFeatureOutsideEveryCompoundAndAnUnknownTemplateMakeNoHole) {
+    AFR_Lin_List compounds;
+    AFR_Lin_List members;
+    int inCompound = -1;
+    KVFeature* hole = nullptr;
+    int outside = 0;
+    EXPECT_EQ(GetCompoundHoleKindAndMembers(compounds, reinterpret_cast<AFS*>(&outside), members, inCompound), -1);
+    EXPECT_EQ(inCompound, 0);
+    EXPECT_EQ(CreateHoleFromCompoundFeature(compounds, reinterpret_cast<AFS*>(&outside), hole, inCompound), 1);
+    EXPECT_EQ(hole, nullptr);
+    EXPECT_EQ(inCompound, 0);
+
+    Group(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}));
+    ASSERT_TRUE(m_set && m_set->num_feat() > 0);
+    std::vector<AFS*> all;
+    for (int i = 0; i < m_set->num_feat(); ++i) all.push_back(m_set->get_afs(i));
+    COMPOUND_FEATURE unknown("HOLESLOT", all);
+    compounds.push(&unknown);
+    EXPECT_EQ(GetCompoundHoleKindAndMembers(compounds, all[0], members, inCompound), -1);
+    EXPECT_EQ(inCompound, 1);
+    EXPECT_EQ(members.num_entry(), static_cast<int>(all.size())) << "the members are listed all the same";
+    EXPECT_EQ(CreateHoleFromCompoundFeature(compounds, all[0], hole, inCompound), 0);
+    EXPECT_EQ(hole, nullptr);
+    EXPECT_EQ(CompoundHoleKindOfTemplate("hole"), -1);
+    EXPECT_EQ(CompoundHoleKindOfTemplate("HOLECTRDRILLEDDRILL"), 9);
+}
+
+TEST_F(BuiltInCompoundHoleObjects, TheBlindEndTestsReadTheEndsOfBlindMembersOnly) {
+    AFR_Lin_List none, null;
+    null.push(nullptr);
+    const FRUnitVector up(0, 0, 1);
+    const FRPosition top(0.02, 0.02, kThickness);
+    EXPECT_EQ(CheckBlindHoleEndFaces(none, up, top), 0);
+    EXPECT_EQ(CheckBlindHoleEndFaces(null, up, top), 0);
+    EXPECT_EQ(CheckBlindAFSEndFace(nullptr, up), 0);
+    struct Row {
+        const char* name;
+        std::vector<HoleProfilePoint> profile;
+        int list;  ///< CheckBlindHoleEndFaces
+        int one;   ///< CheckBlindAFSEndFace
+    };
+    const Row rows[] = {
+        // A through hole has no bottom: the list passes it; the one-feature test asks for one.
+        {"through", {{0, r3}, {kThickness, r3}}, 1, 0},
+        // The engine's blind hole has its wall and floor as faces: the list passes a member of
+        // more than one face untested, the one-feature test refuses it.
+        {"blind", {{0, r3}, {0.01, r3}}, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Group(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, row.profile));
+        ASSERT_TRUE(m_set && m_set->num_feat() == 1);
+        AFR_Lin_List members;
+        members.push(m_set->get_afs(0));
+        EXPECT_EQ(CheckBlindHoleEndFaces(members, up, top), row.list);
+        EXPECT_EQ(CheckBlindAFSEndFace(m_set->get_afs(0), up), row.one);
+        members.push(nullptr);
+        EXPECT_EQ(CheckBlindHoleEndFaces(members, up, top), 0) << "a null member fails the list";
+    }
+}
+
+/// One hole from chosen faces through the document's hole manager.
+class OneHoleFromFaces : public HoleProfiles {
+protected:
+    CHolesManager& Holes() { return *document->GetHolesManager(); }
+    /// The part's faces that are no plane.
+    MODENT_LIST CurvedFaces() {
+        MODENT_LIST all, faces;
+        body.all_faces(all);
+        for (int i = 0; i < all.num_ents(); ++i) {
+            const MOD_FACE face(all[i]);
+            int kind = 0;
+            FRUnitVector axis;
+            FRPosition point;
+            if (GetHoleFaceKind(face, kind, axis, point) == 1 && kind != 1) faces.add(face);
+        }
+        return faces;
+    }
+    bool AnyFaceMarked(const MOD_BODY& of) {
+        MODENT_LIST all;
+        of.all_faces(all);
+        for (int i = 0; i < all.num_ents(); ++i)
+            if (HasDelFacesMark(MOD_FACE(all[i]))) return true;
+        return false;
+    }
+};
+
+TEST_F(OneHoleFromFaces, TheFacesOfOneHoleAreRerecognisedAsItsHoleAndTheBodyKeepsNoMark) {
+    Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}));
+    MODENT_LIST faces = CurvedFaces();
+    ASSERT_GT(faces.num_ents(), 0);
+    const std::unique_ptr<CIfrFeature> hole(Holes().RerecognizeAsHole(body, faces));
+    ASSERT_NE(hole, nullptr);
+    auto* wizard = dynamic_cast<CIfrWizardHole*>(hole.get());
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_NEAR(wizard->GetRadius(), r3, 1e-9);
+    EXPECT_FALSE(AnyFaceMarked(body));
+    EXPECT_NEAR(body.volume(), kSide * kSide * kThickness - kPi * r3 * r3 * kThickness, 1e-9)
+        << "the hole is filled in a copy only";
+}
+
+TEST_F(OneHoleFromFaces, NoFacesOrNoBodyMakeNoHole) {
+    Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}));
+    EXPECT_EQ(Holes().RerecognizeAsHole(body, MODENT_LIST()), nullptr);
+    EXPECT_EQ(Holes().RerecognizeAsHole(MOD_BODY(), CurvedFaces()), nullptr);
+    EXPECT_FALSE(AnyFaceMarked(body));
+}
+
+TEST_F(OneHoleFromFaces, TheFacesOfTwoHolesAreReportedAsMoreThanOne) {
+    Open(testsupport::plateWithHoleGrid(kSide, kSide, kThickness, r3, 2, 0.015));
+    MODENT_LIST curved = CurvedFaces();
+    ASSERT_GE(curved.num_ents(), 2);
+    AFRList<IFace*> faces;
+    for (int i = 0; i < curved.num_ents(); ++i) faces.push(static_cast<IFace*>(MOD_FACE(curved[i]).data()));
+    MOD_BODY copy = body.copy();
+    IBody* host = copy.data();
+    MODENT_LIST featureFaces;
+    MOD_BODY solid;
+    double radius = -1.0;
+    document->m_nRecognitionMessageId = 0;
+    EXPECT_EQ(Holes().RecognizeInteractive(host, faces, featureFaces, solid, &radius), nullptr);
+    EXPECT_EQ(document->m_nRecognitionMessageId, 49003) << "the user is told there is more than one hole";
+    EXPECT_EQ(radius, -1.0);
+    EXPECT_EQ(featureFaces.num_ents(), 0);
+}
+
 }  // namespace
+
