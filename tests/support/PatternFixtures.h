@@ -39,3 +39,22 @@ kernel::Shape plateWithMirroredPockets(double length, double width, double thick
 kernel::Shape plateWithHoleGridBoltCircleAndMirroredPockets();
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+/// One place of plateWithBossedPockets: the centre of the pocket and its turn about z (radians).
+struct BossedPocketPlace {
+  double x;
+  double y;
+  double angle;
+};
+
+/// Rectangular pockets (pocketLength x pocketWidth, depth pocketDepth) cut from the top, each
+/// with a square boss (side bossSide) standing on its floor, the boss off the pocket's centre by
+/// bossOffset along the pocket's length and its top bossHeight above the floor (below the
+/// plate's top); one pocket per place, turned by the place's angle about its centre.
+kernel::Shape plateWithBossedPockets(double length, double width, double thickness, double pocketLength,
+                                     double pocketWidth, double pocketDepth, double bossSide, double bossOffset,
+                                     double bossHeight, const std::vector<BossedPocketPlace>& places);
+
+}  // namespace testsupport
