@@ -6,6 +6,7 @@
 #include "recognition/automatic/tests/AutomaticTestSupport.h"
 
 #include "core/KVDebugVariables.h"
+#include "document/KVCancelDialog.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "features/CIfrExtrudeFeature.h"
 #include "platform/modeler/MOD_COEDGE.h"
@@ -36,7 +37,7 @@ constexpr double kPocketVolume = (kPocketLength * kPocketWidth - kBoss * kBoss) 
 
 /// A 0.16 x 0.1 x 0.02 plate with, at each place, a pocket notched by a boss against one of
 /// its long walls and off its middle; the first place is the one recognised.
-kernel::Shape IslandPockets(const std::vector<testsupport::BossedPocketPlace>& places) {
+kernel::Shape NotchedPockets(const std::vector<testsupport::BossedPocketPlace>& places) {
     return testsupport::plateWithBossedPockets(0.16, 0.1, kThickness, kPocketLength, kPocketWidth, kDepth, kBoss,
                                                kBossOffset, (kPocketWidth - kBoss) / 2, kDepth, places);
 }
@@ -132,7 +133,7 @@ protected:
 };
 
 TEST_F(Repetition, ANotchedPocketRecognisedOnceIsCutAgainWhereverItRepeats) {
-    RecogniseFirst(IslandPockets(kThreePlaces), kThreePlaces[0]);
+    RecogniseFirst(NotchedPockets(kThreePlaces), kThreePlaces[0]);
     ASSERT_EQ(Replicate(1), 1);
     const std::vector<CInteractiveFeature*> copies = Copies();
     ASSERT_EQ(copies.size(), 2u) << "the two turned places";
@@ -182,7 +183,7 @@ TEST_F(Repetition, KindsAndPartsThatGiveNoCopyFileNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecogniseFirst(IslandPockets(c.places), c.places[0]);
+        RecogniseFirst(NotchedPockets(c.places), c.places[0]);
         SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", c.oldPageSwitch);
         EXPECT_EQ(Replicate(c.interactiveType), 0);
         EXPECT_TRUE(results.IsEmpty());
@@ -195,8 +196,38 @@ TEST_F(Repetition, KindsAndPartsThatGiveNoCopyFileNothing) {
     }
 }
 
+TEST_F(Repetition, ACancelOfTheAutomaticRunStopsItAndACancelOutsideOneIsNoConcernOfIt) {
+    struct Case {
+        const char* name;
+        int automaticRun;
+        int result;
+        size_t copies;
+    };
+    const Case cases[] = {
+        {"while an automatic stage drives the recogniser", 1, 0, 0},
+        {"outside an automatic run", 0, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecogniseFirst(NotchedPockets(kThreePlaces), kThreePlaces[0]);
+        const double before = target.volume();
+        document->m_bAutoDraftRun = c.automaticRun;
+        KVCancelDialog::GetInstance().MarkCancelling();
+        EXPECT_EQ(Replicate(1), c.result);
+        KVCancelDialog::GetInstance().ResetCancelled();
+        document->m_bAutoDraftRun = 0;
+        EXPECT_EQ(Copies().size(), c.copies);
+        EXPECT_EQ(target.volume(), before) << "the target stays the caller's";
+        EXPECT_EQ(Udf()->m_SelectionFaces.num_ents(), 0);
+        TearDown();
+        SetUp();
+        templateFaces.clear();
+        mappedFaces.clear();
+    }
+}
+
 TEST_F(Repetition, RefusedInputsCreateNothing) {
-    RecogniseFirst(IslandPockets(kThreePlaces), kThreePlaces[0]);
+    RecogniseFirst(NotchedPockets(kThreePlaces), kThreePlaces[0]);
     const MODENT_LIST none;
     const MOD_BODY nothing;
     struct Case {
@@ -227,7 +258,7 @@ TEST_F(Repetition, RefusedInputsCreateNothing) {
 }
 
 TEST_F(Repetition, ASelectionOfEdgesAloneMakesATemplateThatNeedNotStandOnTheSameBase) {
-    RecogniseFirst(IslandPockets(kThreePlaces), kThreePlaces[0]);
+    RecogniseFirst(NotchedPockets(kThreePlaces), kThreePlaces[0]);
     // The rim of the floor: the edges of its outer loop.
     MODENT_LIST rim;
     MODENT_LIST loops;
