@@ -133,6 +133,8 @@ TEST_F(GenericFeatures, EveryExtrudeBuilderTakesItsFeatureOutAndItsDescriptionPu
          0, 0, 0, 0, kBossVolume},
         {"cut from its floor", PocketBlock, [&](const MOD_BODY& b) { return Inputs{Faces({face(b, 0.012)}), {}, {}}; },
          0, 0, 0, 1, kPocketVolume},
+        {"boss from the edges of its top", BossBlock,
+         [&](const MOD_BODY& b) { return Inputs{{}, {}, LoopEdges(face(b, 0.03), false)}; }, 0, 1, 0, 0, kBossVolume},
         {"cut from its rim", PocketBlock,
          [&](const MOD_BODY& b) { return Inputs{{}, {}, LoopEdges(face(b, 0.02), true)}; }, 0, 1, 0, 1, kPocketVolume},
         {"cut between its floor and the top", PocketBlock,
@@ -163,15 +165,20 @@ TEST_F(GenericFeatures, EveryExtrudeBuilderTakesItsFeatureOutAndItsDescriptionPu
             &target, &in.endFaces, &in.faces, &in.edges, &endFaceFlag, &edgeFlag, &keepFlag, &type, &featureFaces,
             &featureBody));
         ASSERT_NE(description, nullptr);
-        if (c.type == 0) EXPECT_NE(dynamic_cast<CIfrBossExtrudeFeature2*>(description.get()), nullptr);
-        else EXPECT_NE(dynamic_cast<CIfrCutExtrudeFeature2*>(description.get()), nullptr);
+        if (c.type == 0) {
+            EXPECT_NE(dynamic_cast<CIfrBossExtrudeFeature2*>(description.get()), nullptr);
+        } else {
+            EXPECT_NE(dynamic_cast<CIfrCutExtrudeFeature2*>(description.get()), nullptr);
+        }
         ASSERT_TRUE(featureBody.notNULL());
         EXPECT_TRUE(NearlyEqual(featureBody.volume(), c.volume, 1e-9));
         EXPECT_TRUE(NearlyEqual(work.volume(), before + (c.type == 0 ? -c.volume : c.volume), 1e-9));
         EXPECT_TRUE(AreTreeFaces(featureFaces));
         ASSERT_NE(description->GetProfileSketch(), nullptr);
         EXPECT_NEAR(description->GetDepth(), c.type == 0 ? 0.01 : 0.008, 1e-9);
-        if (c.type == 0) EXPECT_NEAR(description->GetDirection().z(), 1.0, 1e-12) << "the boss grows up from the block";
+        if (c.type == 0) {
+            EXPECT_NEAR(description->GetDirection().z(), 1.0, 1e-12) << "the boss grows up from the block";
+        }
         EXPECT_TRUE(RebuildsThePart(*description, work));
         TearDown();
         SetUp();
