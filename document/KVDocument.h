@@ -163,6 +163,7 @@ public:
     CRevolvesMgr* GetRevolvesManager() const { return m_pRevolvesMgr; }
     CMultiBodyMgr* GetMultiBodyMgr() const { return m_pMultiBodyMgr; }
     CGenFeatMgr* GetGenFeatMgr() const { return m_pGenFeatMgr; }
+    CUdfRecogMgr* GetUdfRecogMgr() const { return m_pUdfRecogMgr; }
     KVSelectionManager* GetSelectionManager() const { return m_pSelectionManager; }
     ui_GraphicsView* GetGraphicsView() const { return m_pGraphicsView; }
     CStep2* GetStep2() const { return m_pResultDialog; }

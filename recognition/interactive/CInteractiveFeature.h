@@ -242,6 +242,10 @@ public:
     /// its own name), else 0.
     int GetResizeMark() const { return m_bResized; }
     void SetResizeMark(int resized) { m_bResized = resized; }
+    /// 1 while the repetition of a recognised feature drives the object: its recognisers then
+    /// take their selection from the document's CUdfRecogMgr.
+    int GetUdfMode() const { return m_bUdfMode; }
+    void SetUdfMode(int udfMode) { m_bUdfMode = udfMode; }
 
     /// The boss sweep between the selected face and the face selected with mark 6, and the
     /// cut sweep from its end faces or (with the page option) its side faces: 1 with the body

@@ -120,3 +120,32 @@ kernel::Shape plateWithHoleGridBoltCircleAndMirroredPockets() {
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+kernel::Shape plateWithBossedPockets(double length, double width, double thickness, double pocketLength,
+                                     double pocketWidth, double pocketDepth, double bossSide, double bossOffset,
+                                     double bossAcross, double bossHeight,
+                                     const std::vector<BossedPocketPlace>& places) {
+  if (bossHeight > pocketDepth) throw std::runtime_error("plateWithBossedPockets: the boss must not stand above the top");
+  TopTools_ListOfShape tools;
+  for (const BossedPocketPlace& place : places) {
+    // The pocket less its boss, then turned about the pocket's centre.
+    TopoDS_Shape pocket = box(place.x - pocketLength / 2, place.y - pocketWidth / 2, thickness - pocketDepth,
+                              pocketLength, pocketWidth, pocketDepth + thickness);
+    const TopoDS_Shape boss = box(place.x + bossOffset - bossSide / 2, place.y + bossAcross - bossSide / 2,
+                                  thickness - pocketDepth - thickness, bossSide, bossSide, bossHeight + thickness);
+    BRepAlgoAPI_Cut hollow(pocket, boss);
+    if (!hollow.IsDone()) throw std::runtime_error("plateWithBossedPockets: the boss cut failed");
+    pocket = hollow.Shape();
+    if (place.angle != 0.0) {
+      gp_Trsf turn;
+      turn.SetRotation(gp_Ax1(gp_Pnt(place.x, place.y, 0), gp_Dir(0, 0, 1)), place.angle);
+      pocket = BRepBuilderAPI_Transform(pocket, turn, true).Shape();
+    }
+    tools.Append(pocket);
+  }
+  return cutAll(length, width, thickness, tools, "plateWithBossedPockets");
+}
+
+}  // namespace testsupport

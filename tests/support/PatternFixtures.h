@@ -39,3 +39,24 @@ kernel::Shape plateWithMirroredPockets(double length, double width, double thick
 kernel::Shape plateWithHoleGridBoltCircleAndMirroredPockets();
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+/// One place of plateWithBossedPockets: the centre of the pocket and its turn about z (radians).
+struct BossedPocketPlace {
+  double x;
+  double y;
+  double angle;
+};
+
+/// Rectangular pockets (pocketLength x pocketWidth, depth pocketDepth) cut from the top, each
+/// with a square boss (side bossSide) standing on its floor, the boss's centre off the pocket's
+/// by bossOffset along the pocket's length and bossAcross across it, and its top bossHeight
+/// above the floor (at most up to the plate's top). A boss as high as the pocket is deep and
+/// against its wall (bossAcross = (pocketWidth - bossSide) / 2) leaves the pocket a notched
+/// outline. One pocket per place, turned by the place's angle about its centre.
+kernel::Shape plateWithBossedPockets(double length, double width, double thickness, double pocketLength,
+                                     double pocketWidth, double pocketDepth, double bossSide, double bossOffset,
+                                     double bossAcross, double bossHeight, const std::vector<BossedPocketPlace>& places);
+
+}  // namespace testsupport

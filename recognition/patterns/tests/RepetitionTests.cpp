@@ -1,0 +1,306 @@
+// The repetition of a recognised feature on matching face sets: a pocket notched by a boss
+// against its wall, recognised once and found again at two more places turned differently, each copy made on the
+// body the last one left and the part rebuilt from the copies; the kinds and the inputs that
+// give no copy; the template options; and keys that stay apart for entities whose addresses
+// share their low halves.
+#include "recognition/automatic/tests/AutomaticTestSupport.h"
+
+#include "core/KVDebugVariables.h"
+#include "document/KVCancelDialog.h"
+#include "feature_tree/CPFTreeMgr.h"
+#include "features/CIfrExtrudeFeature.h"
+#include "platform/modeler/MOD_COEDGE.h"
+#include "platform/modeler/MOD_LOOP.h"
+#include "platform/modeler/tests/ModelerTestSupport.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "recognition/patterns/CGenFeatMgr.h"
+#include "recognition/patterns/CUdfRecogMgr.h"
+#include "tests/support/PatternFixtures.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using automatictest::AutomaticFixture;
+
+constexpr double kThickness = 0.02;
+constexpr double kDepth = 0.008;
+constexpr double kFloor = kThickness - kDepth;
+constexpr double kPocketLength = 0.03;
+constexpr double kPocketWidth = 0.02;
+constexpr double kBoss = 0.006;
+constexpr double kBossOffset = 0.006;
+constexpr double kPocketVolume = (kPocketLength * kPocketWidth - kBoss * kBoss) * kDepth;
+
+/// A 0.16 x 0.1 x 0.02 plate with, at each place, a pocket notched by a boss against one of
+/// its long walls and off its middle; the first place is the one recognised.
+kernel::Shape NotchedPockets(const std::vector<testsupport::BossedPocketPlace>& places) {
+    return testsupport::plateWithBossedPockets(0.16, 0.1, kThickness, kPocketLength, kPocketWidth, kDepth, kBoss,
+                                               kBossOffset, (kPocketWidth - kBoss) / 2, kDepth, places);
+}
+
+const std::vector<testsupport::BossedPocketPlace> kThreePlaces = {
+    {0.03, 0.03, 0.0}, {0.08, 0.05, std::numbers::pi / 2}, {0.13, 0.06, 2.5}};
+
+class Repetition : public AutomaticFixture {
+protected:
+    void TearDown() override {
+        DeleteResults();
+        templateBody = MOD_BODY();
+        target = MOD_BODY();
+        first.reset();
+        interactive.reset();
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
+        AutomaticFixture::TearDown();
+    }
+
+    /// Opens the part, lets the parallel tree keep its working body, and recognises the first
+    /// place's cut from its floor, as the user's interactive request would:
+    /// the template body is the part, the target the part without that cut.
+    void RecogniseFirst(const kernel::Shape& part, const testsupport::BossedPocketPlace& place) {
+        Open(part);
+        imported = PartBody().volume();
+        CPFTreeMgr* tree = nullptr;
+        ASSERT_EQ(document->GetParallelFeatureTreeMgr(tree), 1);
+        ASSERT_EQ(tree->SetBody(document->m_WorkingBody), 1);
+        tree->GetBody(treeBody);
+        templateBody = document->m_WorkingBody.copy();
+        target = templateBody.copy();
+        // A point of the floor away from the boss along the pocket's length.
+        const double a = place.angle;
+        const FRPosition onFloor(place.x - 0.01 * std::cos(a), place.y - 0.01 * std::sin(a), kFloor);
+        const MOD_FACE floor = Floor(templateBody, onFloor);
+        ASSERT_TRUE(floor.notNULL());
+        mappedFaces.add(floor);
+
+        AFRList<IFace*> faces;
+        faces.add(static_cast<IFace*>(Floor(target, onFloor).data()));
+        AFRList<IFace*> none;
+        AFRList<IEdge*> edges;
+        IBody* body = static_cast<IBody*>(target.data());
+        int endFaceFlag = 0, edgeFlag = 0, keepFlag = 0, type = 1;
+        MODENT_LIST featureFaces;
+        MOD_BODY featureBody;
+        first.reset(document->GetGenFeatMgr()->CreateExtrudeFeature(&body, &none, &faces, &edges, &endFaceFlag,
+                                                                    &edgeFlag, &keepFlag, &type, &featureFaces,
+                                                                    &featureBody));
+        ASSERT_NE(first, nullptr);
+        // The feature's faces on the template body, found through the part faces they stand for.
+        for (int i = 0; i < featureFaces.num_ents(); ++i)
+            templateFaces.add(FindBodyFaceLinkedTo(templateBody, GetPartLinkFace(MOD_FACE(featureFaces[i]))));
+        ASSERT_EQ(templateFaces.num_ents(), 9) << "the floor and the eight walls of its notched outline";
+        interactive = std::make_unique<CInteractiveFeatureManager>(document);
+    }
+
+    static MOD_FACE Floor(const MOD_BODY& body, const FRPosition& point) {
+        return modelertest::FaceWhere(body, [&](const MOD_FACE& face) {
+            return face.planar_normal().z() > 1.0 - 1e-9 && face.isOnFace(point, 0) == 1;
+        });
+    }
+
+    int Replicate(int interactiveType) {
+        return Udf()->ReplicateFeature(templateBody, templateFaces, mappedFaces, mappedEdges, target, results,
+                                       resultBody, interactive.get(), interactiveType);
+    }
+
+    CUdfRecogMgr* Udf() { return document->GetUdfRecogMgr(); }
+
+    std::vector<CInteractiveFeature*> Copies() {
+        std::vector<CInteractiveFeature*> copies;
+        for (POSITION at = results.GetHeadPosition(); at != nullptr;)
+            copies.push_back(static_cast<CInteractiveFeature*>(results.GetNext(at)));
+        return copies;
+    }
+
+    void DeleteResults() {
+        while (!results.IsEmpty()) delete static_cast<CInteractiveFeature*>(results.RemoveHead());
+    }
+
+    double imported = 0.0;
+    MOD_BODY treeBody;
+    MOD_BODY templateBody;
+    MOD_BODY target;
+    MODENT_LIST templateFaces;
+    MODENT_LIST mappedFaces;
+    MODENT_LIST mappedEdges;
+    std::unique_ptr<CIfrExtrudeFeature> first;
+    std::unique_ptr<CInteractiveFeatureManager> interactive;
+    CObList results;
+    MOD_BODY resultBody;
+};
+
+TEST_F(Repetition, ANotchedPocketRecognisedOnceIsCutAgainWhereverItRepeats) {
+    RecogniseFirst(NotchedPockets(kThreePlaces), kThreePlaces[0]);
+    ASSERT_EQ(Replicate(1), 1);
+    const std::vector<CInteractiveFeature*> copies = Copies();
+    ASSERT_EQ(copies.size(), 2u) << "the two turned places";
+    double left = target.volume();
+    for (CInteractiveFeature* copy : copies) {
+        SCOPED_TRACE(copy == copies.front() ? "first copy" : "second copy");
+        EXPECT_NE(dynamic_cast<CIfrCutExtrudeFeature2*>(copy->GetFirstFeature()), nullptr);
+        EXPECT_EQ(copy->GetTypeCode(), KVFeatureCutExtrude);
+        MOD_BODY solid;
+        ASSERT_EQ(copy->GetFeatureSolid(solid), 1);
+        EXPECT_TRUE(NearlyEqual(solid.volume(), kPocketVolume, 1e-9));
+        // Each copy works on the body the one before it left.
+        EXPECT_TRUE(NearlyEqual(copy->GetWorkingBody().volume(), left, 1e-12));
+        left = copy->GetBodyWithoutFeature().volume();
+        EXPECT_TRUE(NearlyEqual(left, copy->GetWorkingBody().volume() + kPocketVolume, 1e-9));
+    }
+    ASSERT_TRUE(resultBody.notNULL());
+    EXPECT_TRUE(NearlyEqual(resultBody.volume(), 0.16 * 0.1 * kThickness, 1e-9)) << "the plain plate";
+    EXPECT_EQ(Udf()->m_SelectionFaces.num_ents(), 0);
+    EXPECT_EQ(Udf()->m_SelectionEdges.num_ents(), 0);
+
+    // The plate without the pockets, then the recognised cut and its copies: the part again.
+    CInteractiveFeature carrier(nullptr);
+    ASSERT_NE(carrier.UpdateImportedBody(resultBody), 0);
+    document->SetCurrentFeature(first.get());
+    ASSERT_EQ(first->CreateInModeller(), 1) << host.LastCreationFailure(title);
+    for (CInteractiveFeature* copy : copies) {
+        document->SetCurrentFeature(copy);
+        ASSERT_EQ(copy->CreateInModeller(), 1) << host.LastCreationFailure(title);
+    }
+    const MOD_BODY part = PartBody();
+    ASSERT_EQ(part.check(), 1);
+    EXPECT_TRUE(NearlyEqual(part.volume(), imported, 1e-6));
+}
+
+TEST_F(Repetition, KindsAndPartsThatGiveNoCopyFileNothing) {
+    struct Case {
+        const char* name;
+        std::vector<testsupport::BossedPocketPlace> places;
+        int interactiveType;
+        int oldPageSwitch;
+    };
+    const Case cases[] = {
+        {"a pocket that occurs nowhere else", {kThreePlaces[0]}, 1, 0},
+        {"a fillet, which no recogniser repeats", kThreePlaces, 2, 0},
+        {"a rib asked of the older page while there is none", kThreePlaces, 9, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecogniseFirst(NotchedPockets(c.places), c.places[0]);
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", c.oldPageSwitch);
+        EXPECT_EQ(Replicate(c.interactiveType), 0);
+        EXPECT_TRUE(results.IsEmpty());
+        EXPECT_TRUE(resultBody.isNULL());
+        EXPECT_EQ(Udf()->m_SelectionFaces.num_ents(), 0);
+        TearDown();
+        SetUp();
+        templateFaces.clear();
+        mappedFaces.clear();
+    }
+}
+
+TEST_F(Repetition, ACancelOfTheAutomaticRunStopsItAndACancelOutsideOneIsNoConcernOfIt) {
+    struct Case {
+        const char* name;
+        int automaticRun;
+        int result;
+        size_t copies;
+    };
+    const Case cases[] = {
+        {"while an automatic stage drives the recogniser", 1, 0, 0},
+        {"outside an automatic run", 0, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecogniseFirst(NotchedPockets(kThreePlaces), kThreePlaces[0]);
+        const double before = target.volume();
+        document->m_bAutoDraftRun = c.automaticRun;
+        KVCancelDialog::GetInstance().MarkCancelling();
+        EXPECT_EQ(Replicate(1), c.result);
+        KVCancelDialog::GetInstance().ResetCancelled();
+        document->m_bAutoDraftRun = 0;
+        EXPECT_EQ(Copies().size(), c.copies);
+        EXPECT_EQ(target.volume(), before) << "the target stays the caller's";
+        EXPECT_EQ(Udf()->m_SelectionFaces.num_ents(), 0);
+        TearDown();
+        SetUp();
+        templateFaces.clear();
+        mappedFaces.clear();
+    }
+}
+
+TEST_F(Repetition, RefusedInputsCreateNothing) {
+    RecogniseFirst(NotchedPockets(kThreePlaces), kThreePlaces[0]);
+    const MODENT_LIST none;
+    const MOD_BODY nothing;
+    struct Case {
+        const char* name;
+        const MOD_BODY* templateBody;
+        const MODENT_LIST* templateFaces;
+        const MODENT_LIST* mappedFaces;
+        const MOD_BODY* target;
+        CInteractiveFeatureManager* manager;
+    };
+    const Case cases[] = {
+        {"no template body", &nothing, &templateFaces, &mappedFaces, &target, interactive.get()},
+        {"no target body", &templateBody, &templateFaces, &mappedFaces, &nothing, interactive.get()},
+        {"no template faces", &templateBody, &none, &mappedFaces, &target, interactive.get()},
+        {"no selection", &templateBody, &templateFaces, &none, &target, interactive.get()},
+        {"no interactive feature manager", &templateBody, &templateFaces, &mappedFaces, &target, nullptr},
+    };
+    const double before = target.volume();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Udf()->ReplicateFeature(*c.templateBody, *c.templateFaces, *c.mappedFaces, none, *c.target, results,
+                                          resultBody, c.manager, 1),
+                  0);
+        EXPECT_TRUE(results.IsEmpty());
+        EXPECT_TRUE(resultBody.isNULL());
+    }
+    EXPECT_EQ(target.volume(), before);
+}
+
+TEST_F(Repetition, ASelectionOfEdgesAloneMakesATemplateThatNeedNotStandOnTheSameBase) {
+    RecogniseFirst(NotchedPockets(kThreePlaces), kThreePlaces[0]);
+    // The rim of the floor: the edges of its outer loop.
+    MODENT_LIST rim;
+    MODENT_LIST loops;
+    MOD_FACE(mappedFaces[0]).all_loops(loops);
+    MODENT_LIST coedges;
+    MOD_LOOP(static_cast<IUnknown*>(loops[0])).all_coedges(coedges);
+    for (int i = 0; i < coedges.num_ents(); ++i) rim.add(MOD_COEDGE(static_cast<IUnknown*>(coedges[i])).edge());
+    ASSERT_EQ(rim.num_ents(), 8) << "the notched outline";
+    struct Case {
+        const char* name;
+        const MODENT_LIST* faces;
+        const MODENT_LIST* edges;
+        int relaxBase;
+        int keys;
+    };
+    const MODENT_LIST none;
+    const Case cases[] = {
+        {"edges alone", &none, &rim, 0, 8},
+        {"a face", &mappedFaces, &none, 1, 1},
+        {"a face and its edges", &mappedFaces, &rim, 1, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CUdfSession session;
+        UdfFacesetTemplate* made = nullptr;
+        ASSERT_EQ(session.CreateTemplate(templateBody, templateFaces, *c.faces, *c.edges, made), 1);
+        AFRList<UdfFacesetTemplate*> templates;
+        templates.push(made);
+        EXPECT_EQ(session.GetTemplateOptions().GetRelaxAngle(), 0);
+        EXPECT_EQ(session.GetTemplateOptions().GetRelaxBase(), c.relaxBase);
+        EXPECT_EQ(session.GetEntityMap().GetSize(), c.keys);
+        UdfDeleteTemplates(templates);
+    }
+}
+
+TEST_F(Repetition, EntitiesWhoseAddressesShareTheirLowHalvesKeepKeysApart) {
+    if constexpr (sizeof(void*) < 8) GTEST_SKIP() << "addresses have no high half";
+    auto* low = reinterpret_cast<IEntity*>(static_cast<std::uintptr_t>(0x0000000100001000ULL));
+    auto* high = reinterpret_cast<IEntity*>(static_cast<std::uintptr_t>(0x0000000200001000ULL));
+    EXPECT_NE(CUdfRecogMgr::EntityKey(low), CUdfRecogMgr::EntityKey(high));
+    EXPECT_EQ(CUdfRecogMgr::EntityKey(low), CUdfRecogMgr::EntityKey(low));
+    EXPECT_EQ(CUdfRecogMgr::EntityKey(nullptr), 0);
+}
+
+}  // namespace
