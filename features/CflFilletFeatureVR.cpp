@@ -14,6 +14,8 @@
 #include "platform/modeler/MOD_EDGE.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 
+#include <cmath>
+
 namespace {
 
 int CountMatches(const std::vector<FRPosition>& vertices, const FRPosition& point) {
@@ -52,6 +54,18 @@ int CflFilletFeatureVR::Clone(CIfrFeature*& clone) {
     fillet->m_nSpare = m_nSpare;
     clone = fillet;
     return 1;
+}
+
+std::vector<double> CflFilletFeatureVR::ControlRadii(const std::vector<const CVRFilletEdgeData*>& records) {
+    std::vector<double> radii;
+    bool curved = false;
+    for (const CVRFilletEdgeData* record : records) {
+        const double* r = record->m_Radii;
+        curved = curved || (record->m_bVariable != 0 && !(std::fabs(r[1] - 0.5 * (r[0] + r[2])) < FR_RESABS));
+        radii.push_back(r[1]);
+    }
+    if (!curved) radii.clear();
+    return radii;
 }
 
 std::vector<double> CflFilletFeatureVR::VertexRadii(const std::vector<const CVRFilletEdgeData*>& records,
@@ -129,13 +143,16 @@ int CflFilletFeatureVR::CreateInModeller() {
     // With no edge picked there is no radius to give: the fillet cannot be made.
     if (radii.empty()) return 0;
 
+    const std::vector<double> control = ControlRadii(picked);
+
     CFeatureCountCheck check(document);
     CComQIPtr<IModelDoc2> model2(model);
     if (!model2) return 0;
     LONG status = 0;
     const HRESULT result = model2->FeatureFillet2(m_cFlag != 0 ? 1 : 0, radii[0], hostapi::kFilletVariable, 0,
-                                                  static_cast<LONG>(radii.size()), radii.data(), 0, nullptr, 0,
-                                                  nullptr, &status);
+                                                  static_cast<LONG>(radii.size()), radii.data(), 0, nullptr,
+                                                  control.empty() ? 0 : 1, control.empty() ? nullptr : control.data(),
+                                                  &status);
     if (result != S_OK || status == 0) return 0;
     document->SetCurrentFeatureName();
     return check.Finish(true);

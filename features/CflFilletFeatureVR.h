@@ -36,6 +36,10 @@ public:
     /// out. Exposed for the creation and its checks.
     static std::vector<double> VertexRadii(const std::vector<const CVRFilletEdgeData*>& records,
                                            const std::vector<std::pair<FRPosition, FRPosition>>& ends);
+    /// The radius half-way along each edge, as the one control point of that edge, when some
+    /// edge's middle radius is not the mean of its end radii (the host's law between two end
+    /// radii passes through their mean); else none.
+    static std::vector<double> ControlRadii(const std::vector<const CVRFilletEdgeData*>& records);
 
 private:
     char m_cFlag = 0;

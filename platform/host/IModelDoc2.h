@@ -26,10 +26,13 @@ struct IModelDoc2 : IModelDoc {
     /// else radii[i] for item i; variable ("VarFillet") on the selected edges, radii[k] at the
     /// k-th vertex the edges meet (an edge that starts a new piece of chain its start then its
     /// end, an edge that continues one its new end), count being the number of those vertices.
-    /// Face and full-round fillets and control points (a controlPoints other than 0) are
-    /// refused. The other options (hostapi::kFillet... bits) and overflow are kept in the
-    /// definition; reserved values are accepted and not needed. status is 1 when the fillet was
-    /// made; S_FALSE and 0 when it cannot be made.
+    /// A variable fillet takes controlPoints radii (controlRadii) for each edge, in the order
+    /// of the edges, each edge's at even steps along it from its start to its end: its radius
+    /// then runs on a smooth law through its end and control radii. Face and full-round
+    /// fillets, and control points on a constant fillet, are refused. The other options
+    /// (hostapi::kFillet... bits) and overflow are kept in the definition; reserved values are
+    /// accepted and not needed. status is 1 when the fillet was made; S_FALSE and 0 when it
+    /// cannot be made.
     virtual HRESULT FeatureFillet2(LONG options, double radius, LONG type, LONG overflow, LONG count,
                                    const double* radii, LONG reserved, const double* reservedValues,
                                    LONG controlPoints, const double* controlRadii, LONG* status) = 0;

@@ -1,6 +1,7 @@
 // IVariableFilletFeatureData: the definition of a variable-radius fillet ("VarFillet"): its
 // edges, and a radius at every vertex of them, the radius running linearly along each edge
-// from the radius at its start to the radius at its end. Entities with access only.
+// from the radius at its start to the radius at its end, or on a smooth law through the radii
+// of the edge's control points. Entities with access only.
 #pragma once
 
 #include "platform/com/ComInterfaces.h"
@@ -25,6 +26,6 @@ struct IVariableFilletFeatureData : IDispatch {
     /// another vertex.
     virtual HRESULT GetRadiusAtVertex(IDispatch* vertex, double* radius) = 0;
     virtual HRESULT SetRadiusAtVertex(IDispatch* vertex, double radius) = 0;
-    /// Control points along the edges are not offered: none.
+    /// The number of control points along all the edges.
     virtual HRESULT GetControlPointCount(LONG* count) = 0;
 };

@@ -13,6 +13,7 @@
 #include <BRep_Tool.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Line.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -52,9 +53,11 @@ Result<Shape> filletEdgesWithRadii(const Shape& solid, const std::vector<Shape>&
   if (Status s = detail::requireSolid(solid, "fillet", "body"); !s) return s.error();
   if (edges.empty()) return makeError(ErrorCode::InvalidArgument, "fillet: no edges");
   if (radii.size() != edges.size()) return makeError(ErrorCode::InvalidArgument, "fillet: one pair of radii per edge");
-  for (const EdgeRadii& r : radii)
-    if (!positive(r.start) || !positive(r.end))
-      return makeError(ErrorCode::InvalidArgument, "fillet: the radii must be positive");
+  for (const EdgeRadii& r : radii) {
+    bool allPositive = positive(r.start) && positive(r.end);
+    for (double inner : r.inner) allPositive = allPositive && positive(inner);
+    if (!allPositive) return makeError(ErrorCode::InvalidArgument, "fillet: the radii must be positive");
+  }
   ShapeHistory recorded;
   auto raw = detail::guarded<Shape>("fillet", [&]() -> Result<Shape> {
     TopTools_IndexedMapOfShape own;
@@ -87,10 +90,28 @@ Result<Shape> filletEdgesWithRadii(const Shape& solid, const std::vector<Shape>&
           const double endParameter = fillet.Abscissa(contour, end);
           along = startParameter <= endParameter;
         }
-        if (along)
+        if (!radii[i].inner.empty()) {
+          // The law runs over the edge's parameter, from its start in the solid to its end.
+          const std::vector<double>& inner = radii[i].inner;
+          const int count = static_cast<int>(inner.size()) + 2;
+          double first = 0.0, last = 0.0;
+          BRep_Tool::Range(edge, first, last);
+          const bool reversed = edge.Orientation() == TopAbs_REVERSED;
+          TColgp_Array1OfPnt2d law(1, count);
+          for (int k = 0; k < count; ++k) {
+            const double radius = k == 0 ? radii[i].start
+                                  : k == count - 1 ? radii[i].end
+                                                   : inner[static_cast<std::size_t>(k - 1)];
+            // In the order of the parameter, which runs against the edge when it is reversed.
+            const int at = reversed ? count - 1 - k : k;
+            law.SetValue(at + 1, gp_Pnt2d(first + (last - first) * at / (count - 1), radius));
+          }
+          fillet.SetRadius(law, contour, j);
+        } else if (along) {
           fillet.SetRadius(radii[i].start, radii[i].end, contour, j);
-        else
+        } else {
           fillet.SetRadius(radii[i].end, radii[i].start, contour, j);
+        }
       }
     }
     fillet.Build();

@@ -16,9 +16,12 @@ namespace kernel {
 
 /// The radii of a fillet along one edge: at its start vertex and at its end vertex (in the
 /// direction the edge runs in the solid), varying linearly between; equal for a constant radius.
+/// With inner radii (control points) the radius runs on a smooth law through the start radius,
+/// the inner radii at even steps of the edge's parameter, and the end radius.
 struct EdgeRadii {
   double start = 0.0;
   double end = 0.0;
+  std::vector<double> inner;
 };
 
 /// Rounds each edge (of solid) with its own radii. Edges that run on tangentially from one

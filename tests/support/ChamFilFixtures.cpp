@@ -12,6 +12,7 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ListIteratorOfListOfShape.hxx>
 #include <TopoDS_Face.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -118,6 +119,35 @@ kernel::Shape roundedBlockWithFilletedChamferedPocket(double length, double widt
   rim.Build();
   if (!rim.IsDone()) throw std::runtime_error(std::string(name) + ": the rim chamfer failed");
   return solid(rim.Shape(), name);
+}
+
+kernel::Shape blockWithCurvedVariableFillet(double length, double width, double height,
+                                            const std::vector<double>& radii) {
+  const char* name = "blockWithCurvedVariableFillet";
+  if (radii.size() < 2) throw std::runtime_error(std::string(name) + ": a law needs a radius at each end");
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  const std::vector<TopoDS_Edge> edges = edgesWhere(block, [&](const gp_Pnt& p, const gp_Pnt& q) {
+    return near(p.Z(), height) && near(q.Z(), height) && near(p.Y(), 0.0) && near(q.Y(), 0.0);
+  });
+  if (edges.size() != 1) throw std::runtime_error(std::string(name) + ": the front top edge is not one edge");
+  const TopoDS_Edge& edge = edges.front();
+  // The law runs over the edge's parameter, which may run from x = length.
+  TopoDS_Vertex first, last;
+  TopExp::Vertices(edge, first, last);
+  const bool forward = BRep_Tool::Pnt(first).X() < BRep_Tool::Pnt(last).X();
+  double u0 = 0.0, u1 = 0.0;
+  BRep_Tool::Range(edge, u0, u1);
+  const int count = static_cast<int>(radii.size());
+  TColgp_Array1OfPnt2d law(1, count);
+  for (int k = 0; k < count; ++k)
+    law.SetValue(k + 1, gp_Pnt2d(u0 + (u1 - u0) * k / (count - 1),
+                                 radii[static_cast<std::size_t>(forward ? k : count - 1 - k)]));
+  BRepFilletAPI_MakeFillet fillet(block);
+  fillet.Add(edge);
+  fillet.SetRadius(law, 1, 1);
+  fillet.Build();
+  if (!fillet.IsDone()) throw std::runtime_error(std::string(name) + ": the fillet failed");
+  return solid(fillet.Shape(), name);
 }
 
 kernel::Shape blockWithTwoRadiusFillets(double length, double width, double height, double frontRadius,

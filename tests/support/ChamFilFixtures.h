@@ -5,6 +5,8 @@
 
 #include "platform/kernel/Shape.h"
 
+#include <vector>
+
 namespace testsupport {
 
 /// The four vertical edges of the block rounded with outerRadius, and a rectangular pocket
@@ -41,5 +43,11 @@ kernel::Shape blockWithDistanceAngleChamferAndFillet(double length, double width
 /// The block as two blocks side by side, fused at y = split and left unmerged: its top, bottom
 /// and side faces are each two faces on one plane, as a part built up by booleans can hold.
 kernel::Shape blockWithSplitWalls(double length, double width, double height, double split);
+
+/// The front top edge (y = 0, z = height) rounded with a radius that runs on a smooth law
+/// through the given radii, at even steps along the edge from x = 0 to x = length: a
+/// variable-radius fillet with control points between its ends.
+kernel::Shape blockWithCurvedVariableFillet(double length, double width, double height,
+                                            const std::vector<double>& radii);
 
 }  // namespace testsupport

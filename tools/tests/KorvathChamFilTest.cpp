@@ -93,6 +93,10 @@ const Case kCases[] = {
      },
      {"[Chamfer]: distance 0.002 m, angle 30 deg", "[Fillet]: radius 0.003 m, 1 edge"}, "[Extrusion]"},
     // Two distances all round a closed rim, on a pocket the rebuilt part makes by a cut.
+    // The radius at each end of the edge, whichever way the host runs it.
+    {"variable fillet",
+     [] { return testsupport::blockWithVariableFillet(0.04, 0.03, 0.02, 0.002, 0.004); },
+     {"[VarFillet]: radii", "0.002", "0.004"}, ""},
     {"unequal chamfer round a pocket rim",
      [] { return testsupport::blockWithUnequalChamferedPocket(0.06, 0.04, 0.02, 0.03, 0.02, 0.008, 0.002, 0.001); },
      {"[Chamfer]: distance 0.002 m, angle 26.5651 deg"}, "[Cut]"},

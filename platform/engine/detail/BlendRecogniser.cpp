@@ -174,12 +174,21 @@ public:
         if (std::fabs(gp_Vec(p, guess).Dot(normal)) < 1e-10) return guess;
         constexpr int kSteps = 32;
         std::optional<gp_Pnt> best;
+        const auto consider = [&](const gp_Pnt& root) {
+            if (!best || root.Distance(guess) < best->Distance(guess)) best = root;
+        };
+        // A run that ends in the plane touches it there without crossing it: where the
+        // cross-section at the end of a variable fillet lies.
+        constexpr double kOnPlane = 1e-12;
         double previous = side(0.0);
+        if (std::fabs(previous) < kOnPlane) consider(At(0.0));
         for (int k = 1; k <= kSteps; ++k) {
             double low = m_length * (k - 1) / kSteps;
             double high = m_length * k / kSteps;
             const double current = side(high);
-            if ((previous <= 0.0) != (current <= 0.0)) {
+            if (std::fabs(current) < kOnPlane) {
+                consider(At(high));
+            } else if (std::fabs(previous) >= kOnPlane && (previous <= 0.0) != (current <= 0.0)) {
                 double fLow = previous;
                 for (int i = 0; i < 40; ++i) {
                     const double middle = 0.5 * (low + high);
@@ -191,8 +200,7 @@ public:
                         high = middle;
                     }
                 }
-                const gp_Pnt root = At(0.5 * (low + high));
-                if (!best || root.Distance(guess) < best->Distance(guess)) best = root;
+                consider(At(0.5 * (low + high)));
             }
             previous = current;
         }
@@ -226,6 +234,10 @@ private:
         gp_Pnt Start() const { return curve->Value(First()); }
         gp_Pnt End() const { return curve->Value(Last()); }
         gp_Pnt At(double s) const {
+            // The ends exactly: a measured abscissa can stop a little short of them, and the
+            // sections there give the radii at the ends of a variable fillet.
+            if (s <= 0.0) return Start();
+            if (s >= length) return End();
             GCPnts_AbscissaPoint point(*curve, reversed ? -s : s, First());
             return curve->Value(point.IsDone() ? point.Parameter() : First());
         }
@@ -513,8 +525,7 @@ private:
             gp_Pnt outer;  ///< the farther of the spring points seen along the sharp edge's line
             gp_Pnt inner;
         };
-        const auto section = [&](double s, Section& out) -> bool {
-            const gp_Pnt p1 = side1.At(s);
+        const auto sectionThrough = [&](const gp_Pnt& p1, Section& out) -> bool {
             gp_Pnt p2 = side2.Nearest(p1);
             gp_Dir n1, n2;
             if (!first.NormalAt(p1, n1) || !second.NormalAt(p2, n2)) return false;
@@ -555,6 +566,7 @@ private:
             out.inner = at2;
             return true;
         };
+        const auto section = [&](double s, Section& out) { return sectionThrough(side1.At(s), out); };
 
         std::vector<Section> dense(kVolumeStations);
         for (int k = 0; k < kVolumeStations; ++k)
@@ -653,6 +665,21 @@ private:
             BlendStation station = nearest.station;
             station.sharp = Point(point);
             station.radius = record.variable ? radius : record.radius;
+            if (record.variable && k > 0 && k + 1 < samples) {
+                // Between the ends the radius of a variable fillet is read off its own
+                // cross-section there: one between the nearest sections misses the bend of a
+                // law through control points.
+                std::size_t i = 1;
+                while (i + 1 < along.size() && along[i] < a) ++i;
+                const gp_Vec tangent(path[i - 1], path[i]);
+                Section exact;
+                if (tangent.Magnitude() > 0.0) {
+                    const gp_Pnt p1 = side1.InPlane(point, tangent.Normalized(), Occ(nearest.station.spring1));
+                    if (std::fabs(gp_Vec(point, p1).Dot(tangent.Normalized())) < kLinearTolerance &&
+                        sectionThrough(p1, exact))
+                        station.radius = exact.station.radius;
+                }
+            }
             record.stations.push_back(station);
         }
 

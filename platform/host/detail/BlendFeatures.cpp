@@ -328,7 +328,9 @@ public:
     HRESULT GetControlPointCount(LONG* count) override {
         HOSTSTANDIN_DATA_ENTER("GetControlPointCount");
         if (count == nullptr) return E_POINTER;
-        *count = 0;
+        std::size_t points = 0;
+        for (const FilletItem& item : m_definition->Items()) points += item.controlRadii.size();
+        *count = static_cast<LONG>(points);
         return S_OK;
     }
 
@@ -502,6 +504,7 @@ kernel::Status FilletDefinition::ApplyTracked(std::vector<kernel::Shape>& solids
     const kernel::Topology topology(CompoundOf(solids));
     std::vector<kernel::Shape> edges;
     std::vector<kernel::EdgeRadii> radii;
+    std::vector<std::size_t> itemOf;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         auto found = m_items[i].entity.Resolve(solids);
         if (!found) return kernel::makeError(kernel::ErrorCode::NotFound, "fillet: item " + std::to_string(i + 1) + " is gone");
@@ -513,7 +516,8 @@ kernel::Status FilletDefinition::ApplyTracked(std::vector<kernel::Shape>& solids
         for (const kernel::Shape& edge : own) {
             if (Holds(edges, edge)) continue;
             edges.push_back(edge);
-            radii.push_back(kernel::EdgeRadii{radius, radius});
+            radii.push_back(kernel::EdgeRadii{radius, radius, {}});
+            itemOf.push_back(i);
         }
     }
     if (m_arguments.type == hostapi::kFilletVariable) {
@@ -541,7 +545,7 @@ kernel::Status FilletDefinition::ApplyTracked(std::vector<kernel::Shape>& solids
             const auto end = radiusAt(ends[1]);
             if (!start || !end)
                 return Refused("fillet: edge " + std::to_string(i + 1) + " has no radius at one of its vertices");
-            radii[i] = kernel::EdgeRadii{*start, *end};
+            radii[i] = kernel::EdgeRadii{*start, *end, m_items[itemOf[i]].controlRadii};
         }
     }
     return PerSolid(solids, edges, history,
@@ -724,10 +728,11 @@ SelectedEntities ReadSelection(const PartModel& part) {
 }  // namespace
 
 HRESULT HostDocument::CreateFillet(const FilletArguments& given, LONG count, const double* radii, LONG controlPoints,
-                                   LONG* result, IFeature** feature) {
+                                   const double* controlRadii, LONG* result, IFeature** feature) {
     if (result != nullptr) *result = 0;
     if (FAILED(Live())) return E_FAIL;
     if (count < 0 || (count > 0 && radii == nullptr)) return E_INVALIDARG;
+    if (controlPoints < 0 || (controlPoints > 0 && controlRadii == nullptr)) return E_INVALIDARG;
     return GuardedCall([&]() -> HRESULT {
         m_part->lastFailure.clear();
         FilletArguments arguments = given;
@@ -736,7 +741,8 @@ HRESULT HostDocument::CreateFillet(const FilletArguments& given, LONG count, con
             return S_FALSE;
         };
         if (const std::string refusal = RefusalOf(arguments); !refusal.empty()) return refuse(refusal);
-        if (controlPoints != 0) return refuse("control points along the edges are not offered");
+        if (controlPoints != 0 && arguments.type != hostapi::kFilletVariable)
+            return refuse("control points are given along the edges of a variable fillet only");
         const SelectedEntities selected = ReadSelection(*m_part);
         std::vector<FilletItem> items;
         std::vector<VertexRadius> vertexRadii;
@@ -766,6 +772,12 @@ HRESULT HostDocument::CreateFillet(const FilletArguments& given, LONG count, con
                 return refuse("a variable fillet takes one radius for each vertex of its edges: " +
                               std::to_string(vertexRadii.size()) + " here");
             for (std::size_t i = 0; i < vertexRadii.size(); ++i) vertexRadii[i].radius = radii[i];
+            for (std::size_t i = 0; i < items.size(); ++i)
+                for (LONG k = 0; k < controlPoints; ++k) {
+                    const double radius = controlRadii[i * static_cast<std::size_t>(controlPoints) + k];
+                    if (!Positive(radius)) return refuse("the radius at a control point must be positive");
+                    items[i].controlRadii.push_back(radius);
+                }
             arguments.radius = count > 0 ? radii[0] : arguments.radius;
         }
         HostFeature* made = m_part->AddGeometryFeature(
@@ -819,12 +831,12 @@ HRESULT HostDocument::FeatureFillet(double radius, SHORT propagate, SHORT unifor
     arguments.options = (propagate != 0 ? hostapi::kFilletPropagate : 0) | (uniformRadius != 0 ? hostapi::kFilletUniformRadius : 0);
     arguments.multiple = uniformRadius == 0;
     arguments.radius = arguments.multiple && count > 0 && radii != nullptr ? radii[0] : radius;
-    return CreateFillet(arguments, count, radii, 0, result, nullptr);
+    return CreateFillet(arguments, count, radii, 0, nullptr, result, nullptr);
 }
 
 HRESULT HostDocument::FeatureFillet2(LONG options, double radius, LONG type, LONG overflow, LONG count,
-                                     const double* radii, LONG, const double*, LONG controlPoints, const double*,
-                                     LONG* status) {
+                                     const double* radii, LONG, const double*, LONG controlPoints,
+                                     const double* controlRadii, LONG* status) {
     if (status != nullptr) *status = 0;
     HOSTSTANDIN_ENTER(*m_state, "IModelDoc2::FeatureFillet2");
     FilletArguments arguments;
@@ -833,7 +845,7 @@ HRESULT HostDocument::FeatureFillet2(LONG options, double radius, LONG type, LON
     arguments.overflow = overflow;
     arguments.radius = radius;
     arguments.multiple = type == hostapi::kFilletConstant && (options & hostapi::kFilletUniformRadius) == 0 && count > 0;
-    return CreateFillet(arguments, count, radii, controlPoints, status, nullptr);
+    return CreateFillet(arguments, count, radii, controlPoints, controlRadii, status, nullptr);
 }
 
 HRESULT HostDocument::InsertFeatureChamfer(double distance, double angle, SHORT flip) {

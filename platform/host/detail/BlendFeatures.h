@@ -18,6 +18,9 @@ namespace hoststandin::detail {
 struct FilletItem {
     EntityReference entity;
     double radius = 0.0;
+    /// A variable fillet's radii between the ends of the edge, at even steps along it from its
+    /// start to its end; none when the radius runs straight from one end to the other.
+    std::vector<double> controlRadii;
 };
 
 /// The radius a variable fillet has at a vertex of its edges.

@@ -437,6 +437,13 @@ HRESULT HostDocument::EditRebuild(VARIANT_BOOL* succeeded) {
     HOSTSTANDIN_ENTER(*m_state, "IModelDoc2::EditRebuild");
     if (FAILED(Live())) return E_FAIL;
     return GuardedCall([&]() -> HRESULT {
+        // Only what changed is rebuilt: nothing, when nothing did since the part was built.
+        if (m_part->BuiltBeforeThisCall()) {
+            bool ok = true;
+            for (const auto& feature : m_part->features) ok = ok && feature->errorCode == hostapi::kFeatureOk;
+            if (succeeded != nullptr) *succeeded = ok ? VARIANT_TRUE : VARIANT_FALSE;
+            return S_OK;
+        }
         const bool ok = static_cast<bool>(m_part->Rebuild());
         if (succeeded != nullptr) *succeeded = ok ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;

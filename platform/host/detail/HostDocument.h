@@ -209,10 +209,11 @@ public:
 
     // ---- fillets and chamfers (BlendFeatures.cpp) ----
     /// A fillet of the selected edges and faces (radii: one per item, or per vertex of the
-    /// edges for a variable fillet); S_FALSE (and why in lastFailure) when it cannot be made.
-    /// result receives 1 when it was made.
+    /// edges for a variable fillet, with controlPoints radii of each edge in controlRadii);
+    /// S_FALSE (and why in lastFailure) when it cannot be made. result receives 1 when it was
+    /// made.
     HRESULT CreateFillet(const FilletArguments& arguments, LONG count, const double* radii, LONG controlPoints,
-                         LONG* result, IFeature** feature);
+                         const double* controlRadii, LONG* result, IFeature** feature);
     /// A chamfer of the selected edges and faces, or of the selected vertex.
     HRESULT CreateChamfer(const ChamferArguments& arguments, IFeature** feature);
 

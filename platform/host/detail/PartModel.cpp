@@ -539,7 +539,30 @@ HostFeature* PartModel::AddGeometryFeature(std::unique_ptr<FeatureDefinition> de
     }
     m_faceOwners = std::move(owners);
     m_context->Replace(std::move(solids));
+    MarkBuilt();
     return feature;
+}
+
+PartModel::BuiltState PartModel::CurrentState() const {
+    BuiltState state;
+    state.calls = m_state->callLog.size();
+    for (const auto& feature : features) {
+        state.features.emplace_back(feature.p, &feature->Definition());
+        state.suppressed.push_back(feature->suppressed);
+    }
+    state.rollbackPosition = rollbackPosition;
+    state.freezePosition = freezePosition;
+    return state;
+}
+
+void PartModel::MarkBuilt() { m_built = CurrentState(); }
+
+bool PartModel::BuiltBeforeThisCall() const {
+    if (!m_built) return false;
+    BuiltState now = CurrentState();
+    if (now.calls != m_built->calls + 1) return false;
+    now.calls = m_built->calls;
+    return now == *m_built;
 }
 
 std::wstring PartModel::UniqueName(const std::wstring& baseName) const {
@@ -724,6 +747,7 @@ kernel::Status PartModel::Rebuild() {
     }
     m_faceOwners = std::move(owners);
     m_context->Replace(std::move(solids));
+    MarkBuilt();
     return outcome;
 }
 
@@ -781,6 +805,11 @@ bool PartModel::ModifyDefinition(HostFeature* feature, std::unique_ptr<FeatureDe
     if (IsFrozen(feature)) {
         lastFailure = "a frozen feature keeps its definition";
         return false;
+    }
+    // The same definition again leaves the part as it stands.
+    if (feature->errorCode == hostapi::kFeatureOk && definition->SameAs(feature->Definition())) {
+        if (m_built) m_built->calls = m_state->callLog.size();
+        return true;
     }
     std::unique_ptr<FeatureDefinition> old = feature->ReplaceDefinition(std::move(definition));
     (void)Rebuild();

@@ -91,6 +91,9 @@ public:
     /// Features that go when this one is deleted, whatever the options (the features a
     /// conversion to sheet metal makes beside its "SheetMetal").
     virtual std::vector<HostFeature*> CompanionFeatures() const { return {}; }
+    /// Whether other makes exactly what this definition makes, so that taking it changes
+    /// nothing; false unless a kind of definition can tell.
+    virtual bool SameAs(const FeatureDefinition&) const { return false; }
 };
 
 /// An imported base feature: it adds its solid to the part.
@@ -337,6 +340,9 @@ public:
     /// after it may still fail), else the old one comes back, lastFailure tells why and the
     /// result is false.
     bool ModifyDefinition(HostFeature* feature, std::unique_ptr<FeatureDefinition> definition);
+    /// Whether the part stands as a rebuild would make it again, with no host call since it
+    /// was last built but the one asking: a rebuild would change nothing.
+    bool BuiltBeforeThisCall() const;
     /// The features built on feature, directly or through others when recursive, in history order.
     std::vector<HostFeature*> ChildrenOf(const HostFeature* feature, bool recursive = false) const;
     /// Every feature of the history and their sub-features, in order.
@@ -391,6 +397,18 @@ private:
     std::unordered_map<kernel::Shape, HostFeature*> m_faceOwners;
     std::unordered_map<const HostFeature*, std::vector<kernel::Shape>> m_solidsBefore;
     std::string m_lastRebuildFailure;
+    /// What the part was built from when it was last built, and the number of host calls then.
+    struct BuiltState {
+        std::size_t calls = 0;
+        std::vector<std::pair<const HostFeature*, const FeatureDefinition*>> features;
+        std::vector<bool> suppressed;
+        int rollbackPosition = -1;
+        int freezePosition = 0;
+        bool operator==(const BuiltState&) const = default;
+    };
+    BuiltState CurrentState() const;
+    void MarkBuilt();
+    std::optional<BuiltState> m_built;
 };
 
 /// True when both interfaces stand for the same entity or feature.

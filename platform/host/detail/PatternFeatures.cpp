@@ -232,6 +232,35 @@ std::vector<HostFeature*> PatternDefinition::ReferencedFeatures() const {
 
 // ---- linear ------------------------------------------------------------------------------------------------
 
+namespace {
+
+bool SameSeeds(const std::vector<CComPtr<HostFeature>>& a, const std::vector<CComPtr<HostFeature>>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].p != b[i].p) return false;
+    return true;
+}
+
+bool SameReference(const PatternReference& a, const PatternReference& b) {
+    const kernel::Axis& p = a.line;
+    const kernel::Axis& q = b.line;
+    return a.axis.p == b.axis.p && p.origin.x == q.origin.x && p.origin.y == q.origin.y && p.origin.z == q.origin.z &&
+           p.direction.x == q.direction.x && p.direction.y == q.direction.y && p.direction.z == q.direction.z;
+}
+
+bool SameValues(const LinearPatternValues& a, const LinearPatternValues& b) {
+    return a.count1 == b.count1 && a.count2 == b.count2 && a.spacing1 == b.spacing1 && a.spacing2 == b.spacing2 &&
+           a.reverse1 == b.reverse1 && a.reverse2 == b.reverse2 && a.skipped == b.skipped &&
+           a.geometryPattern == b.geometryPattern;
+}
+
+bool SameValues(const CircularPatternValues& a, const CircularPatternValues& b) {
+    return a.count == b.count && a.spacing == b.spacing && a.reverse == b.reverse && a.skipped == b.skipped &&
+           a.geometryPattern == b.geometryPattern;
+}
+
+}  // namespace
+
 LinearPatternDefinition::LinearPatternDefinition(std::vector<CComPtr<HostFeature>> seeds, PatternReference first,
                                                  std::optional<PatternReference> second, LinearPatternValues values)
     : PatternDefinition(std::move(seeds)), m_first(std::move(first)), m_second(std::move(second)), m_values(values) {}
@@ -265,6 +294,13 @@ std::vector<HostFeature*> LinearPatternDefinition::References() const {
 
 std::unique_ptr<FeatureDefinition> LinearPatternDefinition::Clone() const { return std::make_unique<LinearPatternDefinition>(*this); }
 
+bool LinearPatternDefinition::SameAs(const FeatureDefinition& other) const {
+    const auto* same = dynamic_cast<const LinearPatternDefinition*>(&other);
+    return same != nullptr && SameSeeds(m_seeds, same->m_seeds) && SameReference(m_first, same->m_first) &&
+           m_second.has_value() == same->m_second.has_value() &&
+           (!m_second || SameReference(*m_second, *same->m_second)) && SameValues(m_values, same->m_values);
+}
+
 CComPtr<IDispatch> LinearPatternDefinition::DefinitionObject(HostFeature& feature) const {
     return MakeFeatureData<LinearPatternData>(feature, *this);
 }
@@ -293,6 +329,12 @@ kernel::Result<std::vector<kernel::Transform>> CircularPatternDefinition::Placem
 std::vector<HostFeature*> CircularPatternDefinition::References() const { return {m_axis.axis.p}; }
 
 std::unique_ptr<FeatureDefinition> CircularPatternDefinition::Clone() const { return std::make_unique<CircularPatternDefinition>(*this); }
+
+bool CircularPatternDefinition::SameAs(const FeatureDefinition& other) const {
+    const auto* same = dynamic_cast<const CircularPatternDefinition*>(&other);
+    return same != nullptr && SameSeeds(m_seeds, same->m_seeds) && SameReference(m_axis, same->m_axis) &&
+           SameValues(m_values, same->m_values);
+}
 
 CComPtr<IDispatch> CircularPatternDefinition::DefinitionObject(HostFeature& feature) const {
     return MakeFeatureData<CircularPatternData>(feature, *this);

@@ -93,6 +93,7 @@ public:
     std::wstring TypeName() const override { return hostapi::kTypeLinearPattern; }
     std::wstring DefaultBaseName() const override { return L"LPattern"; }
     std::unique_ptr<FeatureDefinition> Clone() const override;
+    bool SameAs(const FeatureDefinition& other) const override;
     CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
     const LinearPatternValues& Values() const { return m_values; }
     LinearPatternValues& MutableValues() { return m_values; }
@@ -114,6 +115,7 @@ public:
     std::wstring TypeName() const override { return hostapi::kTypeCircularPattern; }
     std::wstring DefaultBaseName() const override { return L"CirPattern"; }
     std::unique_ptr<FeatureDefinition> Clone() const override;
+    bool SameAs(const FeatureDefinition& other) const override;
     CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
     const CircularPatternValues& Values() const { return m_values; }
     CircularPatternValues& MutableValues() { return m_values; }

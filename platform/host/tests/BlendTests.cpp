@@ -132,6 +132,46 @@ TEST_F(BlendTest, SelectedFaceStandsForItsEdges) {
     EXPECT_EQ(hosttest::FeatureName(features.front()), L"Imported1");
 }
 
+TEST_F(BlendTest, VariableFilletWithControlPointsRunsThroughTheirRadii) {
+    ASSERT_TRUE(SelectEdgeAt({kL / 2, 0, kH}));
+    // The radii at the vertices and the control points follow the edge's own direction.
+    CComPtr<IEdge> edge = Selected<IEdge>(1);
+    ASSERT_TRUE(edge);
+    CComPtr<IVertex> start;
+    edge->GetStartVertex(&start);
+    double at[3] = {};
+    start->GetPoint(at);
+    const bool fromOrigin = at[0] < kL / 2;
+    const std::vector<double> law{0.002, 0.0025, 0.0038, 0.004};
+    const std::vector<double> ends = fromOrigin ? std::vector<double>{law[0], law[3]} : std::vector<double>{law[3], law[0]};
+    const std::vector<double> control =
+        fromOrigin ? std::vector<double>{law[1], law[2]} : std::vector<double>{law[2], law[1]};
+    LONG status = 0;
+    ASSERT_EQ(Document2()->FeatureFillet2(0, ends[0], hostapi::kFilletVariable, 0, 2, ends.data(), 0, nullptr, 2,
+                                          control.data(), &status),
+              S_OK)
+        << Failure();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(LastFeatureType(), hostapi::kTypeVariableFillet);
+    EXPECT_TRUE(BodyMatches(testsupport::blockWithCurvedVariableFillet(kL, kW, kH, law)));
+    auto data = DataOf<IVariableFilletFeatureData>(LastFeature());
+    ASSERT_TRUE(data);
+    LONG points = 0;
+    ASSERT_EQ(data->GetControlPointCount(&points), S_OK);
+    EXPECT_EQ(points, 2);
+
+    // A control radius that is not positive is refused, and nothing is made.
+    const double volume = Volume();
+    ASSERT_TRUE(SelectEdgeAt({kL / 2, kW, kH}));
+    const double bad[2] = {0.002, 0.0};
+    EXPECT_EQ(Document2()->FeatureFillet2(0, ends[0], hostapi::kFilletVariable, 0, 2, ends.data(), 0, nullptr, 2, bad,
+                                          &status),
+              S_FALSE);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(Failure().empty());
+    EXPECT_DOUBLE_EQ(Volume(), volume);
+}
+
 TEST_F(BlendTest, VariableFilletTakesItsRadiiAtTheVerticesOfTheEdge) {
     ASSERT_TRUE(SelectEdgeAt({kL, kW, kH / 2}));
     // The host meets the edge's vertices in its own direction: the radii follow that order.

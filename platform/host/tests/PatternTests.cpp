@@ -213,6 +213,43 @@ TEST_F(PatternTest, LinearPatternDefinitionChangesAndSuppressionRebuildTheHoles)
     EXPECT_EQ(Volume(), twoHoles);
 }
 
+TEST_F(PatternTest, ADefinitionGivenBackUnchangedKeepsThePatternAndALaterChangeRebuildsIt) {
+    HoleAt(0.015, 0.015);
+    const std::wstring axis = AxisThrough({0, 0, 0}, {1, 0, 0});
+    SelectSeedAndAxis(L"Cut-Extrude1", axis);
+    CComPtr<IFeature> pattern;
+    ASSERT_EQ(LinearPattern(3, 0.02, 1, 0.0, false, &pattern), S_OK) << Failure();
+    const auto threeHoles = factsOf(PlateWithHoles({{0.015, 0.015}, {0.035, 0.015}, {0.055, 0.015}}));
+    CComQIPtr<IModelDoc2> model(document.p);
+    ASSERT_TRUE(model);
+    CComPtr<ILinearPatternFeatureData> data = DefinitionOf<ILinearPatternFeatureData>(pattern);
+    ASSERT_TRUE(data);
+    const LONG none[] = {0};
+    ASSERT_EQ(data->SetSkippedItems(0, none), S_OK);
+    ASSERT_TRUE(Modify(pattern, data, document)) << Failure();
+    VARIANT_BOOL rebuilt = VARIANT_FALSE;
+    ASSERT_EQ(model->EditRebuild(&rebuilt), S_OK);
+    EXPECT_EQ(rebuilt, VARIANT_TRUE);
+    EXPECT_TRUE(sameSolid(BodyFacts(document), threeHoles));
+
+    // Each value the definition holds changes the pattern, and a rebuild after keeps it.
+    CComPtr<ILinearPatternFeatureData> skip = DefinitionOf<ILinearPatternFeatureData>(pattern);
+    const LONG middle[] = {1};
+    ASSERT_EQ(skip->SetSkippedItems(1, middle), S_OK);
+    ASSERT_TRUE(Modify(pattern, skip, document)) << Failure();
+    ASSERT_EQ(model->EditRebuild(&rebuilt), S_OK);
+    EXPECT_TRUE(sameSolid(BodyFacts(document), factsOf(PlateWithHoles({{0.015, 0.015}, {0.055, 0.015}}))));
+    CComPtr<ILinearPatternFeatureData> spacing = DefinitionOf<ILinearPatternFeatureData>(pattern);
+    spacing->SetD1Spacing(0.03);
+    ASSERT_TRUE(Modify(pattern, spacing, document)) << Failure();
+    EXPECT_TRUE(sameSolid(BodyFacts(document), factsOf(PlateWithHoles({{0.015, 0.015}, {0.075, 0.015}}))));
+    // A rebuild with a seed suppressed since runs the pattern again, on nothing to repeat.
+    ASSERT_TRUE(host.SetFeatureSuppressed(L"plate", L"Cut-Extrude1", true));
+    ASSERT_EQ(model->EditRebuild(&rebuilt), S_OK);
+    EXPECT_EQ(rebuilt, VARIANT_FALSE);
+    EXPECT_TRUE(sameSolid(BodyFacts(document), factsOf(Plate())));
+}
+
 TEST_F(PatternTest, CircularPatternOfACutTurnsTheHoleAboutTheAxis) {
     // Four holes round the plate's hole, the first at +x.
     const double r = 0.02;

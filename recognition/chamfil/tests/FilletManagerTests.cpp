@@ -125,10 +125,11 @@ TEST_F(ChamFilStage, ChamfersAndFilletsBecomeEntriesAndTheBodyWithoutThemIsHande
 }
 
 TEST_F(ChamFilStage, AChainWhoseEntryDoesNotGiveThePartBackStaysInTheBody) {
-    // The engine carries the radius at the ends of this variable fillet on from the nearest
-    // sections, a few micrometres off: the fillet made again from it does not give the part
-    // back, so it is left in the body instead of being lost.
-    Open(testsupport::blockWithVariableFillet(kLength, kWidth, kHeight, 0.002, 0.004));
+    // The radius of this variable fillet runs on a law through a control point, which the
+    // engine reads off a fraction of a micrometre from the radius the law was given: the
+    // fillet made again from it does not give the part back, so it is left in the body
+    // instead of being lost.
+    Open(testsupport::blockWithCurvedVariableFillet(kLength, kWidth, kHeight, {0.002, 0.0035, 0.004}));
     const double volume = document->m_WorkingBody.volume();
     EXPECT_EQ(manager->RecognizeChamfersFillets(), 1);
     EXPECT_TRUE(NearlyEqual(document->m_WorkingBody.volume(), volume, 1e-12));
