@@ -4,6 +4,7 @@
 #include "recognition/families/tests/FamilyTestSupport.h"
 
 #include "features/CIfrDraftFeature.h"
+#include "platform/modeler/MOD_EDGE.h"
 #include "recognition/families/CDraftsManager.h"
 #include "tests/support/DraftFixtures.h"
 #include "tests/support/Fixtures.h"
@@ -198,6 +199,35 @@ TEST_F(DraftDescription, WhatTheHostCannotDraftLeavesThePartAsItWas) {
         EXPECT_EQ(c.draft.CreateInModeller(), 0);
         EXPECT_EQ(HostFeatureCount(), before);
         EXPECT_TRUE(NearlyEqual(PartBody().volume(), volume, 1e-12));
+    }
+}
+
+TEST_F(DraftDescription, EachRayMeetsItsFaceWellAwayFromTheFaceEdges) {
+    // A ray aimed by an edge can hit the neighbour across it, and the host then drafts the
+    // wrong faces: each ray must land inside its face, away from all its edges.
+    CIfrDraftFeature* description = RecogniseDraftedEnd(0.15);
+    ASSERT_NE(description, nullptr);
+    const MOD_BODY without = feature->GetBodyWithoutFeature();
+    ASSERT_EQ(description->GetFaceCount(), 2);
+    for (int k = 0; k < description->GetFaceCount(); ++k) {
+        SCOPED_TRACE(k);
+        const FRPosition origin = description->GetRayPoint(k);
+        FRPosition foot;
+        MOD_FACE face;
+        ASSERT_EQ(without.GetClosestPoint(origin, foot, face), 1);
+        ASSERT_TRUE(face.notNULL());
+        const FRVector along = foot - origin;
+        EXPECT_GT(along % description->GetRayDirection(k), 0.0) << "the ray starts outside its face, towards it";
+        EXPECT_LT(along.len(), 1e-4);
+        MODENT_LIST edges;
+        face.all_edges(edges);
+        ASSERT_GT(edges.num_ents(), 0);
+        const double size = std::sqrt(face.area());
+        for (int e = 0; e < edges.num_ents(); ++e) {
+            FRPosition onEdge;
+            ASSERT_EQ(MOD_EDGE(edges[e]).getClosestPointOn(foot, onEdge), 1);
+            EXPECT_GT(onEdge.distance(foot), 0.1 * size) << "edge " << e;
+        }
     }
 }
 
