@@ -78,6 +78,27 @@ TEST_F(DraftStage, ABodyWithoutSlantedFacesHasNoDraftGroup) {
     EXPECT_EQ(manager->m_nTotalDrafts, 0);
 }
 
+TEST_F(DraftStage, SlantedFacesThatEndOnNoFaceAcrossThePullAreNoDrafts) {
+    struct Case {
+        const char* name;
+        kernel::Shape part;
+    };
+    const Case cases[] = {
+        {"the walls of a V-groove meet in a line", testsupport::blockWithVGroove(0.06, 0.04, 0.02, 0.012, 0.008)},
+        {"the walls of a triangular passage", testsupport::blockWithTriangularPassage(0.06, 0.04, 0.03, 0.016, 0.008, 0.01)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.part);
+        const double before = document->m_WorkingBody.volume();
+        ASSERT_EQ(manager->RecognizeDrafts(), 1);
+        EXPECT_TRUE(DescriptionsOf<CIfrDraftFeature>().empty());
+        EXPECT_EQ(document->m_WorkingBody.volume(), before);
+        g_pKVApp->removeDoc();
+        document = nullptr;
+    }
+}
+
 TEST_F(DraftStage, ThroughTheProgrammingInterfaceTheHandedOverFacesAreFoundByTheirPoints) {
     Open(DraftedBlock(0.1, 0.05));
     KVDocument::m_IsApiCall = 1;
