@@ -66,6 +66,7 @@ constexpr InteractiveKind kInteractiveKinds[] = {
     {L"Sweep", 17},    {L"Revolution", 5},    {L"RevCut", 6},   {L"Cut", 1},          {L"Boss", 0},
     {L"Shell", 11},    {L"Thicken", 8},       {L"SMBaseFlange", 13}, {L"EdgeFlange", 15}, {L"Hem", 16},
     {L"Miter", 19},    {L"SketchBend", 14},
+    {L"SweepCut", 18},
 };
 
 const InteractiveKind* FindKind(const wchar_t* name) {
@@ -142,6 +143,7 @@ int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument
         return feature->RecognizeBossRevolve();
     }
     if (name == L"RevCut") return feature->RecognizeCutRevolve();
+    if (name == L"SweepCut") return feature->RecognizeCutSweep();
     if (name == L"Cut") {
         // What the selection holds chooses the extrude recogniser; one face whose deletion
         // fills the cut is the last resort.

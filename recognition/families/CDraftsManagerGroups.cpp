@@ -36,6 +36,21 @@ void CommonEdgeConvexity(const MOD_FACE& first, const MOD_FACE& second, double& 
     if (coedge.notNULL()) coedge.edge_mid_convexity(angle);
 }
 
+/// A drafted wall runs from the neutral plane to a face that lies across the pull, parallel to
+/// the neutral face (the top of a boss, the floor of a pocket, the far end of a block). A slanted
+/// face that ends elsewhere (the two walls of a V-groove meeting in a line, a chamfer between two
+/// walls) is no draft of the neutral plane.
+bool EndsOnAFaceAcrossThePull(const MOD_FACE& face, const MOD_FACE& neutral, const MODENT_LIST& neighbours) {
+    const FRUnitVector pull = neutral.planar_normal();
+    for (int k = 0; k < neighbours.num_ents(); ++k) {
+        const MOD_FACE neighbour(neighbours[k]);
+        if (neighbour == neutral || neighbour == face || !IsPlanar(neighbour)) continue;
+        if (neighbour.AreConnected(neutral, 0) != 0) continue;
+        if (std::fabs(neighbour.planar_normal() % pull) > 1.0 - FR_RESABS) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 /// 1 when both faces are planar with parallel or opposite normals and lie in one plane: the
@@ -293,6 +308,7 @@ void CDraftsManager::GetSameAngleFaces(MOD_FACE& neutral, double& angle, MODENT_
             // A blend along the far edge: the face is a blend's neighbour, not a draft face.
             if (std::fabs(axis % normal) < FR_RESABS) dropped = true;
         }
+        if (!dropped && !EndsOnAFaceAcrossThePull(candidate, neutral, neighbours)) dropped = true;
         if (!dropped) out.add(candidate);
     }
 }

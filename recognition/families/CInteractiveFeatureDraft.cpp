@@ -22,6 +22,7 @@
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_LOOP.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -38,6 +39,7 @@ constexpr double kAreaAccuracy = 1e-4;
 constexpr double kPickOffsetFactor = 1e-4;
 constexpr double kSmallestEdgeOffset = 5e-6;
 constexpr double kMassTolerance = 1e-6;
+constexpr double kSmallestPickOffset = 1e-6;
 
 bool MassProperties(IBody2* body, double (&values)[12]) {
     return body != nullptr && SUCCEEDED(body->GetMassProperties(kMassAccuracy, values));
@@ -99,6 +101,13 @@ int ClassifiedKind(const MOD_FACE& face) {
     const int kind = RecognizeFaceGeometry(face, 0, surface);
     delete surface;
     return kind;
+}
+
+/// A point of the face away from its boundary (the middle of its parameters when that lies on
+/// the face); false when the face gives none.
+bool PickPointInside(const MOD_FACE& face, FRPosition& point) {
+    point = face.getPointOnFace();
+    return face.isOnFace(point, 1) == 1;
 }
 
 }  // namespace
@@ -255,12 +264,14 @@ int CInteractiveFeature::RecognizeDraftFromFaces(MOD_BODY& body, MODENT_LIST& ne
     for (MODENT_LIST* list : {&neutralList, &draftList}) {
         for (int i = 0; i < list->num_ents(); ++i, ++k) {
             MOD_FACE face((*list)[i]);
+            // Creation finds each face by a ray towards this point: a point by an edge lets the
+            // ray hit the neighbour across it, so the point lies well inside the face.
             FRPosition point;
-            if (GetPointNearFaceEdge(point, face) == 0) {
+            if (!PickPointInside(face, point)) {
                 work.delete_body();
                 return 0;
             }
-            const double offset = kPickOffsetFactor * std::sqrt(face.area(kAreaAccuracy));
+            const double offset = std::max(kPickOffsetFactor * std::sqrt(face.area(kAreaAccuracy)), kSmallestPickOffset);
             const FRUnitVector n = face.normal(point);
             const FRPosition pick = point + offset * n;
             directions[static_cast<std::size_t>(k)] = -n;

@@ -11,6 +11,7 @@
 #include "modeler/AttributeMarkers.h"
 #include "modeler/FacePredicates.h"
 #include "platform/modeler/MILDefs.h"
+#include "recognition/automatic/detail/FaceLocator.h"
 #include "recognition/families/CSweepManager.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 
@@ -34,23 +35,15 @@ void UnmarkFaces(const MODENT_LIST& faces) {
     for (int i = 0; i < faces.num_ents(); ++i) ClearDelFacesMark(MOD_FACE(static_cast<IUnknown*>(faces[i])));
 }
 
-/// For each face, the first candidate that holds its point and lies at it or has its geometry.
-MODENT_LIST MatchFacesByPoint(const MODENT_LIST& faces, const MODENT_LIST& candidates) {
-    MODENT_LIST matches;
+/// The faces of the locator's body that the faces stand for, in order; a face the body does not
+/// hold is left out.
+MODENT_LIST FindOnBody(const automaticdetail::FaceLocator& locator, const MODENT_LIST& faces) {
+    MODENT_LIST found;
     for (int i = 0; i < faces.num_ents(); ++i) {
-        const MOD_FACE face(static_cast<IUnknown*>(faces[i]));
-        if (face.isNULL()) continue;
-        const FRPosition point = face.getPointOnFace();
-        for (int j = 0; j < candidates.num_ents(); ++j) {
-            const MOD_FACE candidate(static_cast<IUnknown*>(candidates[j]));
-            if (candidate.isNULL() || candidate.isOnFace(point, 0) == 0) continue;
-            if (candidate.getPointOnFace().distance(point) < FR_KERN_RESABS || candidate.geometry_is_same(face) != 0) {
-                matches.push(candidate);
-                break;
-            }
-        }
+        const MOD_FACE face = locator.Find(MOD_FACE(static_cast<IUnknown*>(faces[i])));
+        if (face.notNULL()) found.push(face);
     }
-    return matches;
+    return found;
 }
 
 KVDocument* ActiveDocument() { return g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr; }
@@ -87,8 +80,9 @@ int CInteractiveFeature::RecognizeSweep() {
     ClearDelFacesMarks(m_WorkingBody);
     MODENT_LIST bodyFaces;
     m_BodyWithoutFeature.all_faces(bodyFaces);
-    MODENT_LIST ends = MatchFacesByPoint(first, bodyFaces);
-    ends.add(MatchFacesByPoint(second, bodyFaces));
+    const automaticdetail::FaceLocator locator(m_BodyWithoutFeature);
+    MODENT_LIST ends = FindOnBody(locator, first);
+    ends.add(FindOnBody(locator, second));
     if (ends.num_ents() < 2) return 0;
     UnmarkFaces(ends);
 
@@ -121,10 +115,8 @@ int CInteractiveFeature::CompleteBossSweep(const MODENT_LIST& bodyFaces, MODENT_
     const MOD_FACE second(static_cast<IUnknown*>(endFaces[1]));
     // An end face the engine also gave as a side face is no side face.
     for (int i = deleted.num_ents() - 1; i >= 0; --i) {
-        MODENT_LIST one;
-        one.push(deleted[i]);
         const MOD_FACE face(static_cast<IUnknown*>(deleted[i]));
-        if (IsPlanarFace(face) && MatchFacesByPoint(one, endFaces).num_ents() > 0) deleted.remove(i);
+        if (IsPlanarFace(face) && (face == first || face == second)) deleted.remove(i);
     }
     if (document->m_bSweepFirstEndFaceAdjacency == 0 && EndFaceStandsAlone(first, deleted) == 1) {
         deleted.add(first);
@@ -175,10 +167,9 @@ int CInteractiveFeature::RecognizeCutSweep() {
     MarkFaces(second);
     m_BodyWithoutFeature = m_WorkingBody.copy();
     ClearDelFacesMarks(m_WorkingBody);
-    MODENT_LIST bodyFaces;
-    m_BodyWithoutFeature.all_faces(bodyFaces);
-    MODENT_LIST given = MatchFacesByPoint(first, bodyFaces);
-    if (shellOption != 1) given.add(MatchFacesByPoint(second, bodyFaces));
+    const automaticdetail::FaceLocator locator(m_BodyWithoutFeature);
+    MODENT_LIST given = FindOnBody(locator, first);
+    if (shellOption != 1) given.add(FindOnBody(locator, second));
     if ((shellOption != 1 && given.num_ents() < 2) || given.num_ents() == 0) return 0;
     UnmarkFaces(given);
 
@@ -190,7 +181,7 @@ int CInteractiveFeature::RecognizeCutSweep() {
                                              : manager->RecognizeCutSweepFromEndFaces(given, featureFaces, solid));
     if (!sweep) return 0;
     m_FeatureSolid = solid;
-    const MODENT_LIST matched = MatchFacesByPoint(featureFaces, bodyFaces);
+    const MODENT_LIST matched = FindOnBody(locator, featureFaces);
     if (matched.num_ents() == 0) return 0;
     CInteractiveFeature helper(document->GetInteractiveFeatureManager());
     MODENT_LIST toDelete = matched;

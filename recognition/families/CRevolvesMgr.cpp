@@ -226,44 +226,7 @@ CIfrCutRevolveFeature* CRevolvesMgr::CreateCutRevolve(FRHoleChain* chain, MOD_BO
         GetChainFeatSolidAndFaces(chain, type, body, featureBody, chainFaces, featureFaces);
     }
     if (featureBody.isNULL() || featureFaces.num_ents() < 1) return nullptr;
-    const MOD_BODY featureCopy = featureBody.copy();
-    const MOD_BODY bodyCopy = body.copy();
-    const double v0 = body.volume();
-    MOD_FACE profileFace;
-    MOD_BODY profileBody;
-    double angle = 0.0;
-    FRPosition axisPoint;
-    FRUnitVector axisDir;
-    FRPosition centre1;
-    FRPosition centre2;
-    int mark = 0;
-    if (RecognizeAsRevolve(body, featureBody, type, chainFaces, profileFace, profileBody, angle, axisPoint, axisDir,
-                           centre1, centre2, mark) == 0)
-        return nullptr;
-    const int suppressed = SuppressCutRevolve(chain, body);
-    if (IsLocalEdit() && suppressed == 0) return nullptr;
-    if (suppressed == 0 && SuppressRevolve(featureBody, type, body) != 1) {
-        body = bodyCopy;
-        return nullptr;
-    }
-    // Filling the cut must grow the body by the feature's own volume.
-    if (featureCopy.notNULL() && bodyCopy.notNULL()) {
-        const double v1 = body.volume();
-        const double vf = featureCopy.volume();
-        if (vf != 0.0 && RevolveVolumeErrorExceeds(v0, v1 - vf) == 1) {
-            MOD_BODY trial = body.copy();
-            if (trial.isNULL() || trial.subtract(featureCopy) != 1 || RevolveVolumeErrorExceeds(v0, trial.volume()) == 1) {
-                body = bodyCopy;
-                return nullptr;
-            }
-        }
-    }
-    if (mark != 0) {
-        OrderCentresAlong(axisDir, centre1, centre2);
-        return new CIfrCutRevolveFeature(featureBody, profileFace, profileBody, axisDir, angle, axisPoint, centre1,
-                                         centre2);
-    }
-    return new CIfrCutRevolveFeature(featureBody, profileFace, profileBody, axisDir, angle, axisPoint, 0.0, 0);
+    return static_cast<CIfrCutRevolveFeature*>(MakeRevolve(chain, body, IfrVolumeCut, featureBody, chainFaces));
 }
 
 CIfrBossRevolveFeature* CRevolvesMgr::CreateBossRevolve(FRHoleChain* chain, MOD_BODY& body, IfrVolumeType_e type,
@@ -271,6 +234,13 @@ CIfrBossRevolveFeature* CRevolvesMgr::CreateBossRevolve(FRHoleChain* chain, MOD_
     MODENT_LIST chainFaces;
     GetChainFeatSolidAndFaces(chain, type, body, featureBody, chainFaces, featureFaces);
     if (featureBody.isNULL() || featureFaces.num_ents() < 1) return nullptr;
+    return static_cast<CIfrBossRevolveFeature*>(MakeRevolve(chain, body, IfrVolumeBoss, featureBody, chainFaces));
+}
+
+CIfrRevolveFeature* CRevolvesMgr::MakeRevolve(FRHoleChain* chain, MOD_BODY& body, IfrVolumeType_e type,
+                                              MOD_BODY& featureBody, MODENT_LIST& chainFaces) {
+    if (body.isNULL() || featureBody.isNULL()) return nullptr;
+    const bool cut = type == IfrVolumeCut;
     const MOD_BODY featureCopy = featureBody.copy();
     const MOD_BODY bodyCopy = body.copy();
     const double v0 = body.volume();
@@ -285,25 +255,37 @@ CIfrBossRevolveFeature* CRevolvesMgr::CreateBossRevolve(FRHoleChain* chain, MOD_
     if (RecognizeAsRevolve(body, featureBody, type, chainFaces, profileFace, profileBody, angle, axisPoint, axisDir,
                            centre1, centre2, mark) == 0)
         return nullptr;
-    const int suppressed = SuppressBossRevolve(chain, body);
-    if (IsLocalEdit() && suppressed == 0) return nullptr;
+    int suppressed = 0;
+    if (chain != nullptr) suppressed = cut ? SuppressCutRevolve(chain, body) : SuppressBossRevolve(chain, body);
+    if (IsLocalEdit() && chain != nullptr && suppressed == 0) return nullptr;
     if (suppressed == 0 && SuppressRevolve(featureBody, type, body) != 1) {
         body = bodyCopy;
         return nullptr;
     }
+    // Filling the cut must grow the body by the feature's own volume; taking the boss off must
+    // shrink it by as much.
     if (featureCopy.notNULL() && bodyCopy.notNULL()) {
         const double v1 = body.volume();
         const double vf = featureCopy.volume();
-        if (vf != 0.0 && RevolveVolumeErrorExceeds(v0, v1 + vf) == 1) {
-            body = bodyCopy;
-            return nullptr;
+        if (vf != 0.0 && RevolveVolumeErrorExceeds(v0, cut ? v1 - vf : v1 + vf) == 1) {
+            MOD_BODY trial = cut ? body.copy() : MOD_BODY();
+            if (!cut || trial.isNULL() || trial.subtract(featureCopy) != 1 ||
+                RevolveVolumeErrorExceeds(v0, trial.volume()) == 1) {
+                body = bodyCopy;
+                return nullptr;
+            }
         }
     }
     if (mark != 0) {
         OrderCentresAlong(axisDir, centre1, centre2);
+        if (cut)
+            return new CIfrCutRevolveFeature(featureBody, profileFace, profileBody, axisDir, angle, axisPoint, centre1,
+                                             centre2);
         return new CIfrBossRevolveFeature(featureBody, profileFace, profileBody, axisDir, angle, axisPoint, centre1,
                                           centre2);
     }
+    if (cut)
+        return new CIfrCutRevolveFeature(featureBody, profileFace, profileBody, axisDir, angle, axisPoint, 0.0, 0);
     return new CIfrBossRevolveFeature(featureBody, profileFace, profileBody, axisDir, angle, axisPoint);
 }
 

@@ -17,6 +17,7 @@
 
 class CIfrBossRevolveFeature;
 class CIfrCutRevolveFeature;
+class CIfrRevolveFeature;
 class FRHoleChain;
 class FRHoleFeature;
 class KVDocument;
@@ -58,6 +59,12 @@ public:
                                             MOD_BODY& featureBody, MODENT_LIST& featureFaces);
     CIfrBossRevolveFeature* CreateBossRevolve(FRHoleChain* chain, MOD_BODY& body, IfrVolumeType_e type,
                                               MOD_BODY& featureBody, MODENT_LIST& featureFaces);
+    /// The revolve description (cut or boss by type) of the feature body, its profile, axis and
+    /// angle proven on body, which loses the revolve (the engine suppresses the chain's
+    /// volume when a chain is given, else the feature body is united into or taken from body);
+    /// null with body unchanged when the revolve is not proven or the volumes do not agree.
+    CIfrRevolveFeature* MakeRevolve(FRHoleChain* chain, MOD_BODY& body, IfrVolumeType_e type, MOD_BODY& featureBody,
+                                    MODENT_LIST& chainFaces);
     /// The profile, angle and axis of the feature body that reproduce it when revolved; mark
     /// becomes 1 when they came from the engine's revolve recogniser.
     int RecognizeAsRevolve(MOD_BODY& body, MOD_BODY& featureBody, IfrVolumeType_e type, MODENT_LIST& chainFaces,

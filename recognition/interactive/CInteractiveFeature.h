@@ -252,11 +252,18 @@ public:
     /// without the sweep, its tool body and the sweep description set (CInteractiveFeatureSweeps.cpp).
     int RecognizeSweep() override;
     int RecognizeCutSweep() override;
+    /// The revolved boss and the revolved cut of the selected faces (with the extra faces
+    /// through the programming interface): 1 with the body without the revolve, its tool body
+    /// and the revolve description set (CInteractiveFeatureRevolve.cpp).
+    int RecognizeBossRevolve() override;
+    int RecognizeCutRevolve() override;
     /// The tool body of a boss sweep from the body's faces, the created side faces and the
     /// two end faces; 1 when the body without the sweep lost its volume.
     int CompleteBossSweep(const MODENT_LIST& bodyFaces, MODENT_LIST& shellFaces, const MODENT_LIST& endFaces);
 
 private:
+    /// The revolve of either kind from the selected faces (boss 1 or cut 0).
+    int RecognizeRevolveFromSelection(int boss);
     /// 1 when the type code is one the first description answers for and it exists.
     bool DelegatesExtrude() const;
     /// The faces of the working body that the faces stand for: each face itself when it is

@@ -101,4 +101,36 @@ kernel::Shape blockWithTwoDraftAngles(double length, double width, double height
   return done(fuse.Shape(), name);
 }
 
+kernel::Shape blockWithVGroove(double length, double width, double height, double grooveWidth, double grooveDepth) {
+  const char* name = "blockWithVGroove";
+  const double x0 = (length - grooveWidth) / 2;
+  const double x1 = x0 + grooveWidth;
+  const double middle = length / 2;
+  return done(sectionAlongY({gp_Pnt(0, 0, 0), gp_Pnt(length, 0, 0), gp_Pnt(length, 0, height), gp_Pnt(x1, 0, height),
+                             gp_Pnt(middle, 0, height - grooveDepth), gp_Pnt(x0, 0, height), gp_Pnt(0, 0, height)},
+                            width, name),
+              name);
+}
+
+kernel::Shape blockWithTriangularPassage(double length, double width, double height, double baseWidth,
+                                         double baseHeight, double triangleHeight) {
+  const char* name = "blockWithTriangularPassage";
+  const TopoDS_Shape block =
+      sectionAlongY({gp_Pnt(0, 0, 0), gp_Pnt(length, 0, 0), gp_Pnt(length, 0, height), gp_Pnt(0, 0, height)}, width,
+                    name);
+  const double x0 = (length - baseWidth) / 2;
+  // The tool runs past both ends of the block so that the passage goes through.
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const gp_Pnt& p : {gp_Pnt(x0, -width, baseHeight), gp_Pnt(x0 + baseWidth, -width, baseHeight),
+                          gp_Pnt(length / 2, -width, baseHeight + triangleHeight)})
+    polygon.Add(p);
+  polygon.Close();
+  const TopoDS_Shape passage = BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire(), Standard_True).Face(),
+                                                     gp_Vec(0, 3 * width, 0))
+                                   .Shape();
+  BRepAlgoAPI_Cut cut(block, passage);
+  if (!cut.IsDone()) throw std::runtime_error(std::string(name) + ": the passage cut failed");
+  return done(cut.Shape(), name);
+}
+
 }  // namespace testsupport

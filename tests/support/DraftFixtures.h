@@ -24,4 +24,13 @@ kernel::Shape blockWithDraftedEnd(double length, double width, double height, do
 kernel::Shape blockWithTwoDraftAngles(double length, double width, double height, double firstAngle,
                                       double secondAngle);
 
+/// A block with a V-groove across its top face, along y: grooveWidth wide at the top face
+/// (centred in x) and grooveDepth deep, its two slanted walls meeting in a line.
+kernel::Shape blockWithVGroove(double length, double width, double height, double grooveWidth, double grooveDepth);
+
+/// A block with a passage of triangular section through it along y: the triangle's base lies
+/// baseWidth long at z = baseHeight, centred in x, its apex triangleHeight above.
+kernel::Shape blockWithTriangularPassage(double length, double width, double height, double baseWidth,
+                                         double baseHeight, double triangleHeight);
+
 }  // namespace testsupport

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,37 @@ TEST_F(KorvathRibsAndDrafts, ABlockWithADraftedPocketAndDraftedEndsComesBackWith
     // Both ends and both slanted pocket walls lie on drafts.
     EXPECT_EQ(CountOfType(rows, "Draft"), 4) << ReadFile(map);
 }
+
+// Slanted faces that are no drafts, and drafted faces, all rebuild as the imported part with
+// the draft stage on: exit code 0 is the rebuilt volume within 1e-6 of the imported one.
+struct SlantedPart {
+    const char* name;
+    std::function<kernel::Shape()> make;
+};
+
+class KorvathSlantedParts : public korvathtest::KorvathProgramTest,
+                            public ::testing::WithParamInterface<SlantedPart> {};
+
+TEST_P(KorvathSlantedParts, RebuildsAsTheImportedPart) {
+    const auto part = testsupport::writeStepFile(m_folder, GetParam().make(), "slanted.step");
+    const auto rebuilt = m_folder.file("rebuilt.step");
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DraftStageOn, KorvathSlantedParts,
+    ::testing::Values(
+        SlantedPart{"VGroove", [] { return testsupport::blockWithVGroove(0.06, 0.04, 0.02, 0.012, 0.008); }},
+        SlantedPart{"TriangularPassage",
+                    [] { return testsupport::blockWithTriangularPassage(0.06, 0.04, 0.03, 0.016, 0.008, 0.01); }},
+        SlantedPart{"DraftedEnd", [] { return testsupport::blockWithDraftedEnd(0.06, 0.04, 0.02, 0.15); }},
+        SlantedPart{"DraftedPocketAndEnds",
+                    [] {
+                        return testsupport::blockWithDraftedPocketAndEnds(0.08, 0.05, 0.02, 0.03, 0.02, 0.008, 0.1,
+                                                                          0.05);
+                    }}),
+    [](const ::testing::TestParamInfo<SlantedPart>& info) { return std::string(info.param.name); });
 
 TEST_F(KorvathRibsAndDrafts, ARibbedOpenBoxComesBackWithItsRib) {
     const auto part = testsupport::writeStepFile(

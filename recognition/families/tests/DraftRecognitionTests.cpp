@@ -4,6 +4,7 @@
 #include "recognition/families/tests/FamilyTestSupport.h"
 
 #include "features/CIfrDraftFeature.h"
+#include "platform/modeler/MOD_EDGE.h"
 #include "recognition/families/CDraftsManager.h"
 #include "tests/support/DraftFixtures.h"
 #include "tests/support/Fixtures.h"
@@ -75,6 +76,27 @@ TEST_F(DraftStage, ABodyWithoutSlantedFacesHasNoDraftGroup) {
     EXPECT_EQ(document->m_WorkingBody.volume(), before);
     EXPECT_EQ(manager->RecognizeDrafts(), 1) << "the stage goes on without drafts";
     EXPECT_EQ(manager->m_nTotalDrafts, 0);
+}
+
+TEST_F(DraftStage, SlantedFacesThatEndOnNoFaceAcrossThePullAreNoDrafts) {
+    struct Case {
+        const char* name;
+        kernel::Shape part;
+    };
+    const Case cases[] = {
+        {"the walls of a V-groove meet in a line", testsupport::blockWithVGroove(0.06, 0.04, 0.02, 0.012, 0.008)},
+        {"the walls of a triangular passage", testsupport::blockWithTriangularPassage(0.06, 0.04, 0.03, 0.016, 0.008, 0.01)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.part);
+        const double before = document->m_WorkingBody.volume();
+        ASSERT_EQ(manager->RecognizeDrafts(), 1);
+        EXPECT_TRUE(DescriptionsOf<CIfrDraftFeature>().empty());
+        EXPECT_EQ(document->m_WorkingBody.volume(), before);
+        g_pKVApp->removeDoc();
+        document = nullptr;
+    }
 }
 
 TEST_F(DraftStage, ThroughTheProgrammingInterfaceTheHandedOverFacesAreFoundByTheirPoints) {
@@ -198,6 +220,35 @@ TEST_F(DraftDescription, WhatTheHostCannotDraftLeavesThePartAsItWas) {
         EXPECT_EQ(c.draft.CreateInModeller(), 0);
         EXPECT_EQ(HostFeatureCount(), before);
         EXPECT_TRUE(NearlyEqual(PartBody().volume(), volume, 1e-12));
+    }
+}
+
+TEST_F(DraftDescription, EachRayMeetsItsFaceWellAwayFromTheFaceEdges) {
+    // A ray aimed by an edge can hit the neighbour across it, and the host then drafts the
+    // wrong faces: each ray must land inside its face, away from all its edges.
+    CIfrDraftFeature* description = RecogniseDraftedEnd(0.15);
+    ASSERT_NE(description, nullptr);
+    const MOD_BODY without = feature->GetBodyWithoutFeature();
+    ASSERT_EQ(description->GetFaceCount(), 2);
+    for (int k = 0; k < description->GetFaceCount(); ++k) {
+        SCOPED_TRACE(k);
+        const FRPosition origin = description->GetRayPoint(k);
+        FRPosition foot;
+        MOD_FACE face;
+        ASSERT_EQ(without.GetClosestPoint(origin, foot, face), 1);
+        ASSERT_TRUE(face.notNULL());
+        const FRVector along = foot - origin;
+        EXPECT_GT(along % description->GetRayDirection(k), 0.0) << "the ray starts outside its face, towards it";
+        EXPECT_LT(along.len(), 1e-4);
+        MODENT_LIST edges;
+        face.all_edges(edges);
+        ASSERT_GT(edges.num_ents(), 0);
+        const double size = std::sqrt(face.area());
+        for (int e = 0; e < edges.num_ents(); ++e) {
+            FRPosition onEdge;
+            ASSERT_EQ(MOD_EDGE(edges[e]).getClosestPointOn(foot, onEdge), 1);
+            EXPECT_GT(onEdge.distance(foot), 0.1 * size) << "edge " << e;
+        }
     }
 }
 

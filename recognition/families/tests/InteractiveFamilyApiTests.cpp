@@ -11,6 +11,9 @@
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "tests/support/DraftFixtures.h"
 #include "tests/support/FormFixtures.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HoleFixtures.h"
+#include "tests/support/RevolveFixtures.h"
 #include "tests/support/HostSessionSupport.h"
 
 #include <cmath>
@@ -27,8 +30,18 @@ class InteractiveFamilyApi : public appcoretest::InteractiveApiEnvironment {};
 kernel::Shape DraftedEnd() { return testsupport::blockWithDraftedEnd(0.08, 0.05, 0.02, 0.1); }
 kernel::Shape RibOnPlate() { return testsupport::plateWithRib(0.1, 0.06, 0.01, 0.06, 0.004, 0.02); }
 kernel::Shape RibbedBox() { return testsupport::openBoxWithRib(0.08, 0.05, 0.03, 0.004, 0.003, 0.015); }
+// The shaft runs up the z axis; its collar spans z 0.03 to 0.04 at radius 0.016.
+kernel::Shape CollaredShaft() {
+    return testsupport::turnedShaftWithCollarAndGroove(0.05, 0.01, 0.01, 0.1, 0.016, 0.03, 0.01, 0.007, 0.06, 0.008);
+}
+// The hole runs up through (0.03, 0.02) at radius 0.004; its countersink spans z 0.007 to 0.01.
+kernel::Shape CountersunkPlate() {
+    return testsupport::plateWithCountersunkHole(0.06, 0.04, 0.01, 0.004, 0.007, 1.5707963267948966);
+}
+// The pocket spans x 0.03 to 0.07, y 0.02 to 0.04 and z 0.012 to 0.02.
+kernel::Shape PocketedBlock() { return testsupport::blockWithRectangularPocket(0.1, 0.06, 0.02, 0.04, 0.02, 0.008); }
 
-TEST_F(InteractiveFamilyApi, ADraftAndARibAreRecognisedFromPickedFacesAndCreatedAgain) {
+TEST_F(InteractiveFamilyApi, FamilyFeaturesAreRecognisedFromPickedFacesAndCreatedAgain) {
     struct Case {
         const char* name;
         kernel::Shape (*shape)();
@@ -50,6 +63,21 @@ TEST_F(InteractiveFamilyApi, ADraftAndARibAreRecognisedFromPickedFacesAndCreated
           {0.04, 0.01, 0.015, 0, 1, 0, false},
           {0.04, 0.04, 0.015, 0, -1, 0, false}},
          KVFeatureRib},
+        {"boss revolve of the collar from its cylinder and both its shoulders",
+         CollaredShaft,
+         L"Revolution",
+         {{1.0, 0, 0.035, -1, 0, 0, false}, {0.013, 0, 0.029, 0, 0, 1, false}, {0.013, 0, 0.045, 0, 0, -1, false}},
+         KVFeatureBossRevolve},
+        {"cut revolve of the countersunk hole from its cylinder and its cone",
+         CountersunkPlate,
+         L"RevCut",
+         {{0.03, 0.02, 0.003, 1, 0, 0, false}, {0.03, 0.02, 0.0085, 1, 0, 0, false}},
+         KVFeatureCutRevolve},
+        {"cut sweep of the pocket between its end walls",
+         PocketedBlock,
+         L"SweepCut",
+         {{0.05, 0.03, 0.016, -1, 0, 0, false}, {0.05, 0.03, 0.016, 1, 0, 0, true}},
+         28},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,6 +123,10 @@ TEST_F(InteractiveFamilyApi, RefusedRequestsLeaveThePartWhole) {
         {"draft without a neutral face", DraftedEnd, L"Draft", {{1.0, 0.025, 0.01, -1, 0, 0, false}}},
         // The ends of a rib and a plate face between them are no sweep of the rib alone.
         {"sweep of a bottom and the rib top", RibOnPlate, L"Sweep", {{0.05, 0.03, -1.0, 0, 0, 1, false}, {0.05, 0.03, 1.0, 0, 0, -1, true}}},
+        // The collar's faces turn away from the axis: a boss, no cut.
+        {"cut revolve of the collar", CollaredShaft, L"RevCut",
+         {{1.0, 0, 0.035, -1, 0, 0, false}, {0.013, 0, 0.029, 0, 0, 1, false}, {0.013, 0, 0.045, 0, 0, -1, false}}},
+        {"revolve of planar faces only", PocketedBlock, L"Revolution", {{0.05, 0.03, 0.016, -1, 0, 0, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
