@@ -6,9 +6,13 @@
 #include "document/tests/DocumentTestSupport.h"
 
 #include "features/CIfrExtrudeFeature.h"
+#include "features/IfrCflFilletFeature.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 #include "platform/windows/tests/ScratchFolder.h"
+#include "tests/support/ChamFilFixtures.h"
 #include "tests/support/Fixtures.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -445,3 +449,38 @@ TEST_F(RecognitionAndCreation, TheCleanUpEmptiesThePassMapsAndTheirReleaseClears
 }
 
 } // namespace
+
+namespace {
+
+class AutomaticCombination : public RecognitionAndCreation {
+protected:
+    void SetUp() override {
+        RecognitionAndCreation::SetUp();
+        OnlyStages({&KVDocument::m_bRecognizeChamFil});
+    }
+};
+
+TEST_F(AutomaticCombination, FilletsOfDifferentRadiiStayApartAndThePartIsRebuilt) {
+    CKVFeatureControls::GetInstance()->SetCombineFilletsAutomatic(1);
+    CKVFeatureControls::GetInstance()->SetCombineChamfersAutomatic(1);
+    KVDocument* document =
+        OpenPrepared(testsupport::blockWithTwoRadiusFillets(0.1, 0.06, 0.02, 0.002, 0.003), L"Rounded");
+    ASSERT_NE(document, nullptr);
+    const double importedVolume = PartVolume(document->GetModelDoc());
+    ASSERT_EQ(document->RecognizeFeaturesInModeller(), 1);
+    ASSERT_EQ(document->m_CommonFeatureList.GetCount(), 2);
+    for (POSITION p = document->m_CommonFeatureList.GetHeadPosition(); p != nullptr;) {
+        auto* entry = dynamic_cast<CInteractiveFeature*>(document->m_CommonFeatureList.GetNext(p));
+        ASSERT_NE(entry, nullptr);
+        auto* fillet = dynamic_cast<IfrCflFilletFeature*>(entry->GetFeatureList().GetHead());
+        ASSERT_NE(fillet, nullptr);
+        EXPECT_EQ(fillet->m_bCombined, 0);
+    }
+    KVDocument::m_IsApiCall = 1;
+    ASSERT_EQ(document->CreateFeaturesInModeller(), 1) << m_host.LastCreationFailure(m_title);
+    const std::vector<std::wstring> types = SolidFeatureTypes();
+    EXPECT_EQ(std::count(types.begin(), types.end(), L"Fillet"), 2) << m_host.DescribeHistory(m_title).c_str();
+    EXPECT_NEAR(PartVolume(document->GetModelDoc()), importedVolume, importedVolume * 1e-6);
+}
+
+}  // namespace

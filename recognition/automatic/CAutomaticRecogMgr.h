@@ -326,6 +326,13 @@ public:
     /// cone's half section.
     int MapApexConeDepression(void* featureSet, int id);
     int MapApexConeProtrusion(void* featureSet, int id);
+    /// Merges the automatic fillet entries of one radius (chamfer entries of the same
+    /// distances and kind) of the common feature list into the first of each group, as the
+    /// combination options ask; the absorbed entries leave the list. 1.
+    int CombineChamfersFilletsAutomatic();
+    /// Merges hole-wizard hole entries that may share one hole feature into the first of each
+    /// group, which takes their positions; the absorbed entries leave the list. 1.
+    int CombineHolesAutomatic();
     /// The engine feature set of the older path's put-back walk or creation pass while it
     /// runs; otherwise null.
     static FEAT_SET* m_pCurrentEngineFeatureSet;
