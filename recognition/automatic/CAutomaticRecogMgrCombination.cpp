@@ -14,6 +14,7 @@
 #include "recognition/combination/HoleCombination.h"
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
 
 #include <cmath>
 #include <set>
@@ -81,8 +82,10 @@ void CombineGroups(KVDocument& document, StartsGroup&& startsGroup, Absorbs&& ab
         for (std::size_t j : removed) {
             if (entries[j] != entry) continue;
             list.RemoveAt(at);
-            // The absorbed entry gave its edges or position to the group's first entry and is
-            // referred to by nothing else.
+            // The absorbed entry gave its edges or position to the group's first entry; once
+            // the interactive feature manager no longer lists it, nothing refers to it.
+            if (CInteractiveFeatureManager* manager = document.GetInteractiveFeatureManager())
+                manager->Remove(static_cast<CInteractiveFeature*>(entry));
             delete entry;
             break;
         }

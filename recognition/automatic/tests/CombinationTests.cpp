@@ -11,7 +11,11 @@
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Primitives.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "recognition/combination/HoleCombination.h"
+#include "recognition/holes/CIfrWizardHole.h"
 #include "tests/support/ChamFilFixtures.h"
+#include "tests/support/Fixtures.h"
 
 #include <string>
 #include <vector>
@@ -160,6 +164,85 @@ TEST_F(Combination, CombinedFilletIsOneHostFilletOfBothEdges) {
     auto expected = kernel::volume(testsupport::blockWithTwoRadiusFillets(kLength, kWidth, kHeight, 0.003, 0.003));
     ASSERT_TRUE(expected.ok());
     EXPECT_TRUE(NearlyEqual(PartBody().volume(), *expected, 1e-6));
+}
+
+}  // namespace
+
+namespace {
+
+class HoleGridCombination : public AutomaticFixture {};
+
+TEST_F(HoleGridCombination, EqualHolesOfAGridBecomeOneHoleFeatureAtEveryPosition) {
+    struct Case {
+        int combine;
+        std::size_t entries;
+    };
+    for (const Case& c : {Case{1, 1}, Case{0, 4}}) {
+        SCOPED_TRACE(c.combine);
+        TearDown();
+        SetUp();
+        const kernel::Shape grid = testsupport::plateWithHoleGrid(0.1, 0.06, 0.01, 0.003, 2, 0.02);
+        auto expected = kernel::volume(grid);
+        ASSERT_TRUE(expected.ok());
+        auto plate = kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.01);
+        ASSERT_TRUE(plate.ok());
+        // The holes are recognised on the grid and made in a part that holds only the plate.
+        auto source = host.OpenPartFromShape(grid, L"grid");
+        ASSERT_TRUE(source.ok());
+        CComQIPtr<IPartDoc> sourcePart(source->p);
+        CComPtr<IBody2> sourceBody;
+        ASSERT_EQ(sourcePart->GetBody(&sourceBody), S_OK);
+        const MOD_BODY work = MOD_BODY(sourceBody.p).copy();
+        Open(*plate);
+        document->m_WorkingBody = work;
+        ASSERT_NE(afr_initialize(work.data(), "ZRV_KV_"), 0);
+        KVDocument::m_bRecognizeAutomaticFeatures = 1;
+        KVDocument::m_bRecognizeHoles = 1;
+        ASSERT_EQ(manager->RecognizeHoles(), 1);
+        ASSERT_EQ(Entries().size(), 4u);
+
+        if (c.combine == 1) EXPECT_EQ(manager->CombineHolesAutomatic(), 1);
+        ASSERT_EQ(Entries().size(), c.entries);
+        EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), static_cast<int>(c.entries))
+            << "an absorbed hole is no longer an interactive result either";
+
+        document->m_pSavedListPosition = document->GetFeatureList().GetTailPosition();
+        KVDocument::m_bPerformFeatCountCheck = 1;
+        const int before = manager->CountHostFeatures();
+        ASSERT_EQ(manager->CreateHolesInModeller(), 1) << host.LastCreationFailure(title);
+        EXPECT_EQ(manager->CountHostFeatures(), before + static_cast<int>(c.entries));
+        EXPECT_TRUE(NearlyEqual(PartBody().volume(), *expected, 1e-6));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HoleGridCombination, HolesOfOppositeOrTiltedAxesAreRefusedWithTheFirstAxis) {
+    auto plate = kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.01);
+    ASSERT_TRUE(plate.ok());
+    Open(*plate);
+    struct Case {
+        const char* name;
+        FRUnitVector second;
+    };
+    const Case cases[] = {{"opposite", FRUnitVector(0, 0, 1)}, {"tilted", normalise(FRVector(0, 0.1, -1))}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInteractiveFeature first(nullptr);
+        CInteractiveFeature second(nullptr);
+        first.GetFeatureList().AddTail(new CIfrWizardHole(FRPosition(0.02, 0.02, 0.01), FRUnitVector(0, 0, -1), 1));
+        second.GetFeatureList().AddTail(new CIfrWizardHole(FRPosition(0.06, 0.02, 0.01), c.second, 1));
+        CObList members;
+        members.AddTail(&first);
+        members.AddTail(&second);
+        FRUnitVector axis;
+        int reason = 0;
+        EXPECT_EQ(ValidateHoleCombination(members, axis, reason), 0);
+        EXPECT_EQ(reason, HoleCombinationAxesDiffer);
+        EXPECT_NEAR(axis.z(), -1.0, 1e-12);
+    }
 }
 
 }  // namespace
