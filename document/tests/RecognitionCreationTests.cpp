@@ -8,11 +8,16 @@
 #include "features/CIfrExtrudeFeature.h"
 #include "features/IfrCflFilletFeature.h"
 #include "recognition/interactive/CInteractiveFeature.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/windows/tests/ScratchFolder.h"
 #include "tests/support/ChamFilFixtures.h"
 #include "tests/support/Fixtures.h"
+#include "platform/kernel/Primitives.h"
+#include "platform/modeler/MODENT_LIST.h"
+#include "platform/modeler/MOD_FACE.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -481,6 +486,55 @@ TEST_F(AutomaticCombination, FilletsOfDifferentRadiiStayApartAndThePartIsRebuilt
     const std::vector<std::wstring> types = SolidFeatureTypes();
     EXPECT_EQ(std::count(types.begin(), types.end(), L"Fillet"), 2) << m_host.DescribeHistory(m_title).c_str();
     EXPECT_NEAR(PartVolume(document->GetModelDoc()), importedVolume, importedVolume * 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// The faces of the part's body that carry colour values of their own, as red, green, blue.
+std::vector<std::array<double, 3>> OwnFaceColours(IModelDoc* document) {
+    std::vector<std::array<double, 3>> colours;
+    CComQIPtr<IPartDoc> part(document);
+    CComPtr<IBody2> body;
+    if (!part || part->GetBody(&body) != S_OK || !body) return colours;
+    MODENT_LIST faces;
+    MOD_BODY(body.p).all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        double values[9] = {};
+        if (MOD_FACE(faces[i]).data()->GetMaterialPropertyValues(values) == S_OK)
+            colours.push_back({values[0], values[1], values[2]});
+    }
+    return colours;
+}
+
+TEST_F(RecognitionAndCreation, TheBodyDifferenceStageComparesTheRebuildWithTheImportedPartAndPaintsWhatDiffers) {
+    KVDocument* document = RecognisedPlate();
+    ASSERT_NE(document, nullptr);
+    KVDocument::m_IsApiCall = 0;
+    KVDocument::m_bCreateFreshPartDocument = 1;
+    ASSERT_EQ(document->CreateFeaturesInModeller(), 1) << m_host.LastCreationFailure(m_title);
+    ASSERT_EQ(document->m_bFreshPartCreated, 1);
+    document->m_bHasDeleteFacesFeature = 1;
+    const auto runStage = [&] {
+        winplatform::QueueMessageBoxAnswer(IDYES);
+        return document->ProcessBodyDiffStage();
+    };
+
+    EXPECT_EQ(runStage(), 1);
+    EXPECT_EQ(document->m_nStage, KvStageWait);
+    EXPECT_NE(document->m_pRestoreDialog, nullptr) << "the comparison ran";
+    EXPECT_TRUE(OwnFaceColours(document->GetModelDoc()).empty()) << "a faithful rebuild differs nowhere";
+
+    // A rebuild that lost the hole and the pocket: the faces they changed are painted red.
+    auto plain = m_host.OpenPartFromShape(*kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.01), L"Plain");
+    ASSERT_TRUE(plain.ok());
+    document->m_pModelDoc = *plain;
+    document->m_pPartDoc = CComQIPtr<IPartDoc>(plain->p);
+    EXPECT_EQ(runStage(), 1);
+    const std::vector<std::array<double, 3>> painted = OwnFaceColours(*plain);
+    ASSERT_FALSE(painted.empty());
+    for (const auto& colour : painted) EXPECT_EQ(colour, (std::array<double, 3>{1.0, 0.0, 0.0}));
 }
 
 }  // namespace
