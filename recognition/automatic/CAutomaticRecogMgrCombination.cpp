@@ -8,7 +8,6 @@
 #include "document/KVDocument.h"
 #include "features/CIfrCflChamferFeature.h"
 #include "features/IfrCflFilletFeature.h"
-#include "geometry/FRConstants.h"
 #include "platform/modeler/MILDefs.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
 #include "recognition/combination/HoleCombination.h"
@@ -111,16 +110,26 @@ int CAutomaticRecogMgr::CombineChamfersFilletsAutomatic() {
             if (IfrCflFilletFeature* f = DescriptionOf<IfrCflFilletFeature>(&first)) {
                 if (!fillets) return false;
                 IfrCflFilletFeature* j = DescriptionOf<IfrCflFilletFeature>(&other);
-                if (j == nullptr || std::fabs(j->GetRadius() - f->GetRadius()) > FR_RESABS) return false;
+                // Sizes must agree to the modelling tolerance: one of a tenth of a millimetre
+                // would rebuild a fillet or chamfer of another size and change the part.
+                if (j == nullptr || std::fabs(j->GetRadius() - f->GetRadius()) > FR_KERN_RESABS) return false;
+                // One host fillet takes one propagation choice and one radius for all its
+                // edges: fillets that differ in either would not be rebuilt as recognised.
+                if (j->GetPropagationFlag() != f->GetPropagationFlag() || j->IsMultiRadius() != 0 ||
+                    f->IsMultiRadius() != 0)
+                    return false;
                 return f->TakeChainsFrom(*j) == 1;
             }
             CIfrCflChamferFeature* c = DescriptionOf<CIfrCflChamferFeature>(&first);
             CIfrCflChamferFeature* j = DescriptionOf<CIfrCflChamferFeature>(&other);
             if (c == nullptr || j == nullptr) return false;
             if (std::fabs(j->GetDistance2() - c->GetDistance2()) > FR_KERN_RESABS ||
-                std::fabs(j->GetDistance1() - c->GetDistance1()) > FR_RESABS ||
+                std::fabs(j->GetDistance1() - c->GetDistance1()) > FR_KERN_RESABS ||
                 j->GetChamferType() != c->GetChamferType())
                 return false;
+            // An unequal chamfer is measured from its own support face, which the host takes
+            // from the first edge of a combined chamfer: only equal chamfers may share one.
+            if (c->GetChamferType() != 0) return false;
             return c->TakeChainsFrom(*j) == 1;
         });
     return 1;

@@ -7,7 +7,7 @@
 #include "features/CIfrCflChamferFeature.h"
 #include "features/ChamfilEdgePoint.h"
 #include "features/IfrCflFilletFeature.h"
-#include "geometry/FRConstants.h"
+#include "platform/modeler/MILDefs.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Primitives.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
@@ -99,22 +99,28 @@ TEST_F(Combination, GroupsTakeOverTheirMembersAndOnlyTheMembersLeaveTheList) {
     MODENT_LIST topFace;
     topFace.add(bodyFaces[0]);
     KVFeature* fillet = AddFillet(0.002, {0.05, 0.0, kHeight});
-    KVFeature* chamfer = AddChamfer(0.001, 0.7, 1);
-    AddFillet(0.002 + 0.5 * FR_RESABS, {0.05, kWidth, kHeight}, topFace);  // joins the first
-    AddChamfer(0.001, 0.7, 1);                                            // joins the chamfer
-    KVFeature* otherType = AddChamfer(0.001, 0.7, 2);
+    KVFeature* chamfer = AddChamfer(0.001, 0.7, 0);
+    AddFillet(0.002 + 0.5 * FR_KERN_RESABS, {0.05, kWidth, kHeight}, topFace);  // joins the first
+    AddChamfer(0.001, 0.7, 0);                                                 // joins the chamfer
+    KVFeature* otherType = AddChamfer(0.001, 0.7, 1);
+    // Sizes a few hundredths of a millimetre apart are different features.
+    KVFeature* nearChamfer = AddChamfer(0.00104, 0.7, 0);
+    KVFeature* nearFillet = AddFillet(0.00204, {0.05, kWidth / 2, kHeight});
+    // An unequal chamfer keeps its own support face: it joins no other.
+    KVFeature* unequal = AddChamfer(0.001, 0.7, 1);
     KVFeature* otherRadius = AddFillet(0.003, {0.0, 0.03, kHeight});
     KVFeature* interactiveEntry = AddFillet(0.002, {kLength, 0.03, kHeight});
     interactiveEntry->m_bInteractivePass = 1;
     KVFeature* separator = Entries()[0];
 
     EXPECT_EQ(manager->CombineChamfersFilletsAutomatic(), 1);
-    EXPECT_EQ(Entries(), (std::vector<KVFeature*>{separator, older, fillet, chamfer, otherType, otherRadius,
-                                                  interactiveEntry}));
+    EXPECT_EQ(Entries(), (std::vector<KVFeature*>{separator, older, fillet, chamfer, otherType, nearChamfer,
+                                                  nearFillet, unequal, otherRadius, interactiveEntry}));
     EXPECT_EQ(PointCount(fillet), 2);
     EXPECT_EQ(FaceCount(fillet), 1) << "the absorbed entry's faces";
     EXPECT_EQ(PointCount(chamfer), 2);
     EXPECT_EQ(PointCount(otherType), 1);
+    EXPECT_EQ(PointCount(unequal), 1);
     EXPECT_EQ(PointCount(otherRadius), 1);
     EXPECT_EQ(PointCount(interactiveEntry), 1);
     auto* description = dynamic_cast<CInteractiveFeature*>(fillet)->GetFeatureList().GetHead();
@@ -140,9 +146,9 @@ TEST_F(Combination, OptionsAndSwitchesDecideWhatIsCombined) {
         TearDown();
         SetUp();
         AddFillet(0.002, {0.05, 0.0, kHeight});
-        AddChamfer(0.001, 0.7, 1);
+        AddChamfer(0.001, 0.7, 0);
         AddFillet(0.002, {0.05, kWidth, kHeight});
-        AddChamfer(0.001, 0.7, 1);
+        AddChamfer(0.001, 0.7, 0);
         Options(c.fillets, c.chamfers);
         KVDocument::m_bRecognizeAutomaticFeatures = c.automatic;
         KVDocument::m_bRecognizeChamFil = c.chamFil;

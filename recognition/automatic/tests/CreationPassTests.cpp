@@ -249,3 +249,42 @@ TEST_F(RebuiltPart, ApexConeHoleIsRebuiltAsACutRevolve) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plane an up-to extrude ends at is the one made on its face: a part that already holds a
+// reference plane never gets that older plane back.
+TEST_F(CreationPass, ReferencePlaneOfAFaceIsTheNewPlaneNotAnOlderOne) {
+    KVDocument::m_bPerformFeatCountCheck = 1;
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    MOD_FACE top;
+    MOD_FACE bottom;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if ((face.planar_normal() % FRZAxis) > 1.0 - 1e-9) top = face;
+        if ((face.planar_normal() % -FRZAxis) > 1.0 - 1e-9) bottom = face;
+    }
+    ASSERT_TRUE(top.notNULL() && bottom.notNULL());
+    IFeature* older = nullptr;
+    ASSERT_EQ(manager->CreateReferencePlane(top, older), 1);
+    CComPtr<IFeature> olderPlane;
+    olderPlane.Attach(older);
+    IFeature* made = nullptr;
+    ASSERT_EQ(manager->CreateReferencePlane(bottom, made), 1);
+    CComPtr<IFeature> plane;
+    plane.Attach(made);
+    ASSERT_TRUE(plane);
+    CComBSTR olderName;
+    CComBSTR name;
+    CComBSTR type;
+    olderPlane->GetName(&olderName);
+    plane->GetName(&name);
+    plane->GetTypeName(&type);
+    EXPECT_NE(name.ToWString(), olderName.ToWString());
+    EXPECT_EQ(type.ToWString(), L"RefPlane");
+    IFeature* selected = plane;
+    EXPECT_EQ(manager->SelectReferencePlane(selected), 1);
+}
+
+}  // namespace
