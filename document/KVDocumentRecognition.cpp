@@ -217,8 +217,9 @@ int KVDocument::RunAutomaticStages(int& result, bool& chamFilStageRan) {
 
     const int chamFil = automatic->RecognizeChamfersFillets();
     result = chamFil;
-    // The automatic combination of chamfers and fillets belongs to the chamfer and fillet
-    // family, which this library does not hold: the stage's answer stands.
+    const CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    if (chamFil == 1 && (options->GetCombineFilletsAutomatic() != 0 || options->GetCombineChamfersAutomatic() != 0))
+        automatic->CombineChamfersFilletsAutomatic();
     chamFilStageRan = chamFil == 1;
     if (m_bRecognizeChamFil == 1 && m_bRecognizeBasicFeatures == 0) automatic->m_FeatureSets.push(nullptr);
     if (result == 0) return 0;
@@ -250,8 +251,7 @@ int KVDocument::RunAutomaticStages(int& result, bool& chamFilStageRan) {
         if (m_pLocalRecogMgr != nullptr) m_pLocalRecogMgr->GetLocalFaceList().clear();
         m_bRepeatHoleRecognition = 0;
     }
-    // The automatic combination of holes belongs to the hole family, which this library does
-    // not hold.
+    if (holes == 1 && options->GetCombineHolesAutomatic() != 0) automatic->CombineHolesAutomatic();
     result = holes;
     result = automatic->RecognizeRevolves();
     result = automatic->RecognizeDrafts();

@@ -23,6 +23,7 @@
 #include "ui/CStep2.h"
 #include "ui/KVRestoreAfterBDiffDlg.h"
 #include "verification/CMassPropManager.h"
+#include "verification/CBodyDiffOptions.h"
 
 int g_bFeatureCreationRunning = 0;
 
@@ -421,7 +422,12 @@ int KVDocument::RecognizeEditedFeature(bool editedRegion) {
 
 int KVDocument::ShowPropertyManagerPage() { return 0; }
 
-int KVDocument::CompareBodiesWithOriginal() { return 0; }
+int KVDocument::CompareBodiesWithOriginal() {
+    // The options never change after they are made: a fresh holder compares as the
+    // application's does.
+    CBodyDiffOptions options;
+    return options.CompareBodies(m_pOriginalModelDoc, m_pModelDoc, m_pOriginalPartDoc, m_pPartDoc);
+}
 
 // ---- cancel and progress ------------------------------------------------------------------------------
 

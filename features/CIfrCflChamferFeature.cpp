@@ -109,3 +109,11 @@ int CIfrCflChamferFeature::CreateInModeller() {
     document->SetCurrentFeatureName();
     return check.Finish(true);
 }
+
+int CIfrCflChamferFeature::TakeChainsFrom(CIfrCflChamferFeature& other) {
+    if (&other == this) return 0;
+    for (int i = 0; i < other.m_EdgePoints.num_entry(); ++i) m_EdgePoints.push(other.m_EdgePoints[i]);
+    other.m_EdgePoints.clear();
+    m_bCombined = 1;
+    return 1;
+}

@@ -32,6 +32,11 @@ public:
     const FRPosition& GetSupportPoint() const { return m_SupportPoint; }
     int GetSpareValue() const { return m_nSpare; }
 
+    /// Takes over the other chamfer's edge points, appended to its own, and marks this chamfer
+    /// combined; the other keeps no points. 1; 0 for the chamfer itself.
+    int TakeChainsFrom(CIfrCflChamferFeature& other);
+    /// 1 once another chamfer's chains were combined into this one.
+    int m_bCombined = 0;
     /// A chamfer with copies of the points and every value; 1.
     int Clone(CIfrFeature*& clone) override;
     /// Picks the edges at their points, takes the host flip from the first edge picked and asks

@@ -127,3 +127,24 @@ int IfrCflFilletFeature::CreateInModeller() {
     document->SetCurrentFeatureName();
     return check.Finish(true);
 }
+
+int IfrCflFilletFeature::TakeChainsFrom(IfrCflFilletFeature& other) {
+    if (&other == this) return 0;
+    if (!m_Radii.empty()) {
+        for (int i = 0; i < other.m_EdgePoints.num_entry(); ++i)
+            m_Radii.push_back(i < static_cast<int>(other.m_Radii.size()) ? other.m_Radii[static_cast<size_t>(i)]
+                                                                         : other.m_dRadius);
+    }
+    // A fillet kept without chain lists holds its points as one chain; the combined fillet
+    // must keep the chains of both apart.
+    if (m_ChainEdgePoints.num_entry() == 0 && m_EdgePoints.num_entry() > 0) m_ChainEdgePoints.push(new AFR_Lin_List(m_EdgePoints));
+    if (other.m_ChainEdgePoints.num_entry() == 0 && other.m_EdgePoints.num_entry() > 0)
+        other.m_ChainEdgePoints.push(new AFR_Lin_List(other.m_EdgePoints));
+    for (int i = 0; i < other.m_EdgePoints.num_entry(); ++i) m_EdgePoints.push(other.m_EdgePoints[i]);
+    for (int i = 0; i < other.m_ChainEdgePoints.num_entry(); ++i) m_ChainEdgePoints.push(other.m_ChainEdgePoints[i]);
+    other.m_EdgePoints.clear();
+    other.m_ChainEdgePoints.clear();
+    other.m_Radii.clear();
+    m_bCombined = 1;
+    return 1;
+}

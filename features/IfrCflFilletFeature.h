@@ -40,6 +40,12 @@ public:
     /// Appends the point pointers (still the fillet's) to the list; 1.
     int GetChains(AFR_Lin_List& edgePoints) const;
 
+    /// Takes over the other fillet's edge points and chains, appended to its own (with their
+    /// radii when this fillet keeps one per edge), and marks this fillet combined; the other
+    /// keeps no points. 1; 0 for the fillet itself.
+    int TakeChainsFrom(IfrCflFilletFeature& other);
+    /// 1 once another fillet's chains were combined into this one.
+    int m_bCombined = 0;
     /// A fillet with copies of the points, the radii, the propagation flag and the chains; 1.
     int Clone(CIfrFeature*& clone) override;
     /// Picks the edges at their points and asks the host for the fillet; a point that picks no

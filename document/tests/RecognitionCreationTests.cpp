@@ -6,9 +6,18 @@
 #include "document/tests/DocumentTestSupport.h"
 
 #include "features/CIfrExtrudeFeature.h"
+#include "features/IfrCflFilletFeature.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+#include "platform/windows/MessageBox.h"
 #include "platform/windows/tests/ScratchFolder.h"
+#include "tests/support/ChamFilFixtures.h"
 #include "tests/support/Fixtures.h"
+#include "platform/kernel/Primitives.h"
+#include "platform/modeler/MODENT_LIST.h"
+#include "platform/modeler/MOD_FACE.h"
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -445,3 +454,87 @@ TEST_F(RecognitionAndCreation, TheCleanUpEmptiesThePassMapsAndTheirReleaseClears
 }
 
 } // namespace
+
+namespace {
+
+class AutomaticCombination : public RecognitionAndCreation {
+protected:
+    void SetUp() override {
+        RecognitionAndCreation::SetUp();
+        OnlyStages({&KVDocument::m_bRecognizeChamFil});
+    }
+};
+
+TEST_F(AutomaticCombination, FilletsOfDifferentRadiiStayApartAndThePartIsRebuilt) {
+    CKVFeatureControls::GetInstance()->SetCombineFilletsAutomatic(1);
+    CKVFeatureControls::GetInstance()->SetCombineChamfersAutomatic(1);
+    KVDocument* document =
+        OpenPrepared(testsupport::blockWithTwoRadiusFillets(0.1, 0.06, 0.02, 0.002, 0.003), L"Rounded");
+    ASSERT_NE(document, nullptr);
+    const double importedVolume = PartVolume(document->GetModelDoc());
+    ASSERT_EQ(document->RecognizeFeaturesInModeller(), 1);
+    ASSERT_EQ(document->m_CommonFeatureList.GetCount(), 2);
+    for (POSITION p = document->m_CommonFeatureList.GetHeadPosition(); p != nullptr;) {
+        auto* entry = dynamic_cast<CInteractiveFeature*>(document->m_CommonFeatureList.GetNext(p));
+        ASSERT_NE(entry, nullptr);
+        auto* fillet = dynamic_cast<IfrCflFilletFeature*>(entry->GetFeatureList().GetHead());
+        ASSERT_NE(fillet, nullptr);
+        EXPECT_EQ(fillet->m_bCombined, 0);
+    }
+    KVDocument::m_IsApiCall = 1;
+    ASSERT_EQ(document->CreateFeaturesInModeller(), 1) << m_host.LastCreationFailure(m_title);
+    const std::vector<std::wstring> types = SolidFeatureTypes();
+    EXPECT_EQ(std::count(types.begin(), types.end(), L"Fillet"), 2) << m_host.DescribeHistory(m_title).c_str();
+    EXPECT_NEAR(PartVolume(document->GetModelDoc()), importedVolume, importedVolume * 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// The faces of the part's body that carry colour values of their own, as red, green, blue.
+std::vector<std::array<double, 3>> OwnFaceColours(IModelDoc* document) {
+    std::vector<std::array<double, 3>> colours;
+    CComQIPtr<IPartDoc> part(document);
+    CComPtr<IBody2> body;
+    if (!part || part->GetBody(&body) != S_OK || !body) return colours;
+    MODENT_LIST faces;
+    MOD_BODY(body.p).all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        double values[9] = {};
+        if (MOD_FACE(faces[i]).data()->GetMaterialPropertyValues(values) == S_OK)
+            colours.push_back({values[0], values[1], values[2]});
+    }
+    return colours;
+}
+
+TEST_F(RecognitionAndCreation, TheBodyDifferenceStageComparesTheRebuildWithTheImportedPartAndPaintsWhatDiffers) {
+    KVDocument* document = RecognisedPlate();
+    ASSERT_NE(document, nullptr);
+    KVDocument::m_IsApiCall = 0;
+    KVDocument::m_bCreateFreshPartDocument = 1;
+    ASSERT_EQ(document->CreateFeaturesInModeller(), 1) << m_host.LastCreationFailure(m_title);
+    ASSERT_EQ(document->m_bFreshPartCreated, 1);
+    document->m_bHasDeleteFacesFeature = 1;
+    const auto runStage = [&] {
+        winplatform::QueueMessageBoxAnswer(IDYES);
+        return document->ProcessBodyDiffStage();
+    };
+
+    EXPECT_EQ(runStage(), 1);
+    EXPECT_EQ(document->m_nStage, KvStageWait);
+    EXPECT_NE(document->m_pRestoreDialog, nullptr) << "the comparison ran";
+    EXPECT_TRUE(OwnFaceColours(document->GetModelDoc()).empty()) << "a faithful rebuild differs nowhere";
+
+    // A rebuild that lost the hole and the pocket: the faces they changed are painted red.
+    auto plain = m_host.OpenPartFromShape(*kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.01), L"Plain");
+    ASSERT_TRUE(plain.ok());
+    document->m_pModelDoc = *plain;
+    document->m_pPartDoc = CComQIPtr<IPartDoc>(plain->p);
+    EXPECT_EQ(runStage(), 1);
+    const std::vector<std::array<double, 3>> painted = OwnFaceColours(*plain);
+    ASSERT_FALSE(painted.empty());
+    for (const auto& colour : painted) EXPECT_EQ(colour, (std::array<double, 3>{1.0, 0.0, 0.0}));
+}
+
+}  // namespace

@@ -26,6 +26,7 @@ class CRibsManager;
 class CSketchedBendsManager;
 class FEAT_SET;
 class KVDocument;
+class KVFeature;
 class MOD_FACE;
 
 class KORVAXFUNC_API CAutomaticRecogMgr : public KVObject {
@@ -308,6 +309,34 @@ public:
     /// The hems and edge flanges manager of the document, made with the manager.
     CAutoBendsManager* GetAutoBendsManager() const { return m_pAutoBendsManager; }
 
+    // ---- the older basic path's creation: one atomic feature to its creator ------------------
+
+    /// The atomic feature of a stage-tag-1 object: the object creates itself when its
+    /// self-create flag is 1, else it is mapped. 1 with nothing made for a null feature, one
+    /// without an atomic or engine feature, or while no engine feature set is current.
+    int CreateFeatureInModeller(KVFeature* feature);
+    /// Chooses the creator by the feature's marks, break chain, apex cone, volume type, sub
+    /// type and type code; a feature already handled in this pass gives 1 at once. Every other
+    /// call marks the id handled and counts it mapped; with continue-on-error the result is 1.
+    int MapAtomicFeature(void* featureSet, int id);
+    /// A marked (not mappable or dropped) feature's solid as a cut (boss) thicken.
+    int MapMarkedDepression(void* featureSet, int id);
+    int MapMarkedProtrusion(void* featureSet, int id);
+    /// A circular break-chain feature ending in an apex cone as a cut (boss) revolve of the
+    /// cone's half section.
+    int MapApexConeDepression(void* featureSet, int id);
+    int MapApexConeProtrusion(void* featureSet, int id);
+    /// Merges the automatic fillet entries of one radius (chamfer entries of the same
+    /// distances and kind) of the common feature list into the first of each group, as the
+    /// combination options ask; the absorbed entries leave the list. 1.
+    int CombineChamfersFilletsAutomatic();
+    /// Merges hole-wizard hole entries that may share one hole feature into the first of each
+    /// group, which takes their positions; the absorbed entries leave the list. 1.
+    int CombineHolesAutomatic();
+    /// The engine feature set of the older path's put-back walk or creation pass while it
+    /// runs; otherwise null.
+    static FEAT_SET* m_pCurrentEngineFeatureSet;
+
 private:
     struct ExtrudeCreatorRule;
     int DrawProfileSketch(int count, const MOD_FACE* faces, int reverseArcs, int viaPlane, bool snapping,
@@ -316,6 +345,8 @@ private:
     int FinishFeatureCountCheck(int countBefore);
     int DeleteUnusableCutProfile();
     int MapExtrudeAtomicFeature(void* featureSet, int id, const ExtrudeCreatorRule& rule);
+    int WalkBasicPass();
+    int MapApexCone(void* featureSet, int id, bool boss);
 
     KVDocument* m_pDocument = nullptr;
     CObList m_ReferencePlanes;

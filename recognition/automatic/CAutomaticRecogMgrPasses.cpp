@@ -34,8 +34,6 @@ int CAutomaticRecogMgr::CreateSketchedBendsInModeller() { return GuardedPass(m_p
 
 int CAutomaticRecogMgr::CreateEdgeHemFlangesInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
 
-int CAutomaticRecogMgr::CreateBasicFeaturesInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
-
 int CAutomaticRecogMgr::AddPassSeparator() {
     if (m_pDocument == nullptr) return 1;
     auto* separator = new KVFeature();

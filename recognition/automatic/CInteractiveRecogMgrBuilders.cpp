@@ -7,6 +7,7 @@
 
 #include "document/KVDocument.h"
 #include "features/CIfrExtrudeFeature.h"
+#include "features/CIfrRevolveFeature.h"
 #include "features/CIfrFeature.h"
 #include "geometry/AFR_Lin_List.h"
 #include "modeler/AFSExtrudeAnalysis.h"
@@ -41,10 +42,27 @@ int BossFlagOfKind(int kind) {
                : 0;
 }
 
-// The description of the kind, built from the engine record; null for a kind whose
-// description is not part of this library (the revolves) or for no kind.
+// A revolve whose axis, angle and profile could not be found from its solid cannot be made:
+// no description, so that the feature's volume stays in the body.
+template <class Revolve>
+KVFeature* RevolveDescription(AFS* afs) {
+    auto* revolve = new Revolve(afs);
+    MOD_FACE profile;
+    revolve->GetProfileFace(profile);
+    if (profile.isNULL()) {
+        delete revolve;
+        return nullptr;
+    }
+    return revolve;
+}
+
+// The description of the kind, built from the engine record; null for no kind.
 KVFeature* BuildDescription(int kind, AFS* afs) {
     switch (kind) {
+    case KVFeatureCutRevolve:
+        return RevolveDescription<CIfrCutRevolveFeature>(afs);
+    case KVFeatureBossRevolve:
+        return RevolveDescription<CIfrBossRevolveFeature>(afs);
     case KVFeatureCutExtrude:
         return new CIfrCutExtrudeFeature(afs);
     case KVFeatureBossExtrude:

@@ -67,3 +67,16 @@ int CInteractiveFeatureManager::CreateAll() {
     }
     return 1;
 }
+
+int CInteractiveFeatureManager::Remove(CInteractiveFeature* feature) {
+    int index = 0;
+    for (POSITION position = m_FeatureList.GetHeadPosition(); position != nullptr; ++index) {
+        const POSITION at = position;
+        if (m_FeatureList.GetNext(position) != feature) continue;
+        m_FeatureList.RemoveAt(at);
+        if (index < m_nCurrent) --m_nCurrent;
+        --m_nCount;
+        return 1;
+    }
+    return 0;
+}

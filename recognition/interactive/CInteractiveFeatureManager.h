@@ -19,6 +19,9 @@ public:
 
     /// Drops the undone features, then appends the feature as the current one; 0 for null.
     int Add(CInteractiveFeature* feature);
+    /// Takes the feature out of the list without deleting it (an applied one lowers the
+    /// current index with the count); 1 when it was listed, else 0.
+    int Remove(CInteractiveFeature* feature);
     /// Deletes the undone features: 1 when there were none, 0 when some were dropped.
     int TruncateRedo();
     /// One step back: 0, or -1 when nothing is applied.

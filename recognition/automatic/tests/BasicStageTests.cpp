@@ -5,6 +5,8 @@
 // nothing, the older-path switch file, the reset, and the sheet-metal stages' fixed face.
 #include "recognition/automatic/tests/AutomaticTestSupport.h"
 
+#include "features/CIfrRevolveFeature.h"
+
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVCancelDialog.h"
 #include "features/CIfrExtrudeFeature.h"
@@ -194,11 +196,10 @@ TEST_F(BasicStage, NullWorkingBodyReturnsZeroWithoutErrorCode) {
 }
 
 // A hole stated as the end of a break chain ending in a cone apex: with basic-feature and
-// revolve recognition on it is a cut revolve, whose description the library does not build,
-// so it gives no feature object.
-TEST_F(BasicStage, AtomicFeatureWithoutFeatureObjectKeepsItsVolume) {
+// revolve recognition on it is a cut revolve, built from its turned solid, and the engine's
+// body without it is handed on.
+TEST_F(BasicStage, ApexConeFeatureBecomesACutRevolve) {
     Open(testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kHoleRadius));
-    const double partVolume = body.volume();
     enginestandin::FoundFeature hole;
     hole.type = FEA_HOLE;
     hole.subType = FEA_BLIND;
@@ -214,12 +215,18 @@ TEST_F(BasicStage, AtomicFeatureWithoutFeatureObjectKeepsItsVolume) {
     KVDocument::m_bRecognizeBasicFeatures = 1;
     KVDocument::m_bRecognizeRevolves = 1;
     ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
-    EXPECT_TRUE(Entries().empty()) << "no object for a cut revolve";
     EXPECT_EQ(manager->m_nLastEngineCount, 1);
     EXPECT_EQ(document->m_nErrorCode, 0);
-    EXPECT_TRUE(NearlyEqual(document->m_WorkingBody.volume(), partVolume, 1e-9))
-        << "the hole the engine took out is put back, so the base body keeps it";
     EXPECT_EQ(document->m_WorkingBody.check(), 1);
+    ASSERT_EQ(Entries().size(), 1u);
+    EXPECT_EQ(Entries().front()->GetType(), KVFeatureCutRevolve);
+    auto* entry = dynamic_cast<CInteractiveFeature*>(Entries().front());
+    ASSERT_NE(entry, nullptr);
+    auto* revolve = dynamic_cast<CIfrCutRevolveFeature*>(entry->GetFeatureList().GetHead());
+    ASSERT_NE(revolve, nullptr);
+    double angle = 0.0;
+    revolve->GetRevolveAngle(angle);
+    EXPECT_NEAR(angle, 2 * 3.14159265358979, 1e-9);
 }
 
 TEST_F(BasicStage, LocalRecognitionThatFindsNothingDropsTheTrailingPassSeparator) {

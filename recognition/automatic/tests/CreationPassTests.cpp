@@ -208,3 +208,83 @@ TEST_F(RebuiltPart, EveryRecognisedFeatureIsRebuiltWithTheSourceVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hole the engine reports at the end of a break chain ending in a cone apex is rebuilt as a
+// cut revolve, in a part that holds only the plate, with the volume of the part it came from.
+TEST_F(RebuiltPart, ApexConeHoleIsRebuiltAsACutRevolve) {
+    const double length = 0.1, width = 0.06, thickness = 0.01, radius = 0.005;
+    auto opened = host.OpenPartFromShape(testsupport::plateWithThroughHole(length, width, thickness, radius), L"src");
+    ASSERT_TRUE(opened.ok());
+    CComQIPtr<IPartDoc> sourcePart(opened->p);
+    CComPtr<IBody2> sourceBody;
+    ASSERT_EQ(sourcePart->GetBody(&sourceBody), S_OK);
+    const double sourceVolume = MOD_BODY(sourceBody.p).volume();
+    const MOD_BODY work = MOD_BODY(sourceBody.p).copy();
+    Open(*kernel::makeBox({0, 0, 0}, length, width, thickness));
+    document->m_WorkingBody = work;
+    ASSERT_NE(afr_initialize(work.data(), "ZRV_KV_"), 0);
+    enginestandin::FoundFeature hole;
+    hole.type = FEA_HOLE;
+    hole.subType = FEA_BLIND;
+    hole.volumeType = VOLUME_DEPRESSION;
+    hole.breakChainId = 1;
+    hole.apexCone = 1;
+    hole.identity = 2;
+    hole.radius = radius;
+    hole.axis = -FRZAxis;
+    hole.solid = Cylinder(length / 2, width / 2, 0, radius, thickness);
+    enginestandin::Script::Instance().Add(work, {hole});
+    KVDocument::m_bRecognizeAutomaticFeatures = 1;
+    KVDocument::m_bRecognizeBasicFeatures = 1;
+    KVDocument::m_bRecognizeRevolves = 1;
+    ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
+    ASSERT_EQ(Entries().size(), 1u);
+    ASSERT_EQ(Entries().front()->GetType(), KVFeatureCutRevolve);
+    document->m_pSavedListPosition = document->GetFeatureList().GetTailPosition();
+    ASSERT_EQ(document->GetInteractiveRecogMgr()->CreateInteractiveFeaturesInModeller(), 1)
+        << host.LastCreationFailure(title);
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), sourceVolume, 1e-6));
+}
+
+}  // namespace
+
+namespace {
+
+// The plane an up-to extrude ends at is the one made on its face: a part that already holds a
+// reference plane never gets that older plane back.
+TEST_F(CreationPass, ReferencePlaneOfAFaceIsTheNewPlaneNotAnOlderOne) {
+    KVDocument::m_bPerformFeatCountCheck = 1;
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    MOD_FACE top;
+    MOD_FACE bottom;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if ((face.planar_normal() % FRZAxis) > 1.0 - 1e-9) top = face;
+        if ((face.planar_normal() % -FRZAxis) > 1.0 - 1e-9) bottom = face;
+    }
+    ASSERT_TRUE(top.notNULL() && bottom.notNULL());
+    IFeature* older = nullptr;
+    ASSERT_EQ(manager->CreateReferencePlane(top, older), 1);
+    CComPtr<IFeature> olderPlane;
+    olderPlane.Attach(older);
+    IFeature* made = nullptr;
+    ASSERT_EQ(manager->CreateReferencePlane(bottom, made), 1);
+    CComPtr<IFeature> plane;
+    plane.Attach(made);
+    ASSERT_TRUE(plane);
+    CComBSTR olderName;
+    CComBSTR name;
+    CComBSTR type;
+    olderPlane->GetName(&olderName);
+    plane->GetName(&name);
+    plane->GetTypeName(&type);
+    EXPECT_NE(name.ToWString(), olderName.ToWString());
+    EXPECT_EQ(type.ToWString(), L"RefPlane");
+    IFeature* selected = plane;
+    EXPECT_EQ(manager->SelectReferencePlane(selected), 1);
+}
+
+}  // namespace

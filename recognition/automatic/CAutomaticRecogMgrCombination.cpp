@@ -1,0 +1,168 @@
+// CAutomaticRecogMgr: the automatic combination of the common feature list after the chamfer
+// and fillet stage and after the hole stage: fillets of one radius, chamfers of the same
+// distances and kind, and hole-wizard holes that may share one hole feature become one entry
+// each, which takes over the edges or positions and the faces of those it absorbs.
+#include "recognition/automatic/CAutomaticRecogMgr.h"
+
+#include "core/CKVFeatureControls.h"
+#include "document/KVDocument.h"
+#include "features/CIfrCflChamferFeature.h"
+#include "features/IfrCflFilletFeature.h"
+#include "platform/modeler/MILDefs.h"
+#include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/combination/HoleCombination.h"
+#include "recognition/holes/CIfrWizardHole.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+using namespace automaticdetail;
+
+namespace {
+
+// The entries of the list by position index (0 for the head, every entry counted).
+std::vector<CObject*> IndexedEntries(CObList& list) {
+    std::vector<CObject*> entries;
+    for (POSITION p = list.GetHeadPosition(); p != nullptr;) entries.push_back(list.GetNext(p));
+    return entries;
+}
+
+// An automatic entry holding a description; null for anything else.
+CInteractiveFeature* AutomaticEntry(CObject* entry) {
+    auto* feature = dynamic_cast<CInteractiveFeature*>(entry);
+    if (feature == nullptr || feature->m_bInteractivePass != 0 || feature->GetFeatureList().IsEmpty()) return nullptr;
+    return feature;
+}
+
+template <class Description>
+Description* DescriptionOf(CInteractiveFeature* feature) {
+    return feature != nullptr ? dynamic_cast<Description*>(feature->GetFeatureList().GetHead()) : nullptr;
+}
+
+void TakeFaces(CInteractiveFeature& into, CInteractiveFeature& from) {
+    MODENT_LIST faces = from.GetFeatureFaceList();
+    into.AddFeatureFaces(faces);
+}
+
+// The walk shared by the combination steps: each entry not yet absorbed may start a group,
+// whose members absorb(first, other) takes over; absorbed entries then leave the list. Only
+// they leave it: pass separators and the older path's objects keep their places, which the
+// creation passes and the undo counts rely on.
+template <class StartsGroup, class Absorbs>
+void CombineGroups(KVDocument& document, StartsGroup&& startsGroup, Absorbs&& absorbs) {
+    CObList& list = CommonFeatureList(document);
+    const std::vector<CObject*> entries = IndexedEntries(list);
+    std::set<std::size_t> visited;
+    std::set<std::size_t> removed;
+    for (std::size_t a = 0; a < entries.size(); ++a) {
+        CInteractiveFeature* first = removed.count(a) != 0 ? nullptr : AutomaticEntry(entries[a]);
+        if (first != nullptr && startsGroup(*first)) {
+            for (std::size_t j = 0; j < entries.size(); ++j) {
+                if (j == a || visited.count(j) != 0 || removed.count(j) != 0) continue;
+                // Only automatic entries are considered: an interactive result belongs to its
+                // own pass and its own undo.
+                CInteractiveFeature* other = AutomaticEntry(entries[j]);
+                if (other == nullptr) continue;
+                if (absorbs(*first, *other)) {
+                    TakeFaces(*first, *other);
+                    removed.insert(j);
+                }
+            }
+        }
+        visited.insert(a);
+    }
+    if (removed.empty()) return;
+    for (POSITION p = list.GetHeadPosition(); p != nullptr;) {
+        const POSITION at = p;
+        CObject* entry = list.GetNext(p);
+        for (std::size_t j : removed) {
+            if (entries[j] != entry) continue;
+            list.RemoveAt(at);
+            // The absorbed entry gave its edges or position to the group's first entry; once
+            // the interactive feature manager no longer lists it, nothing refers to it.
+            if (CInteractiveFeatureManager* manager = document.GetInteractiveFeatureManager())
+                manager->Remove(static_cast<CInteractiveFeature*>(entry));
+            delete entry;
+            break;
+        }
+    }
+    ClearUndoTail(document);
+}
+
+}  // namespace
+
+int CAutomaticRecogMgr::CombineChamfersFilletsAutomatic() {
+    if (m_pDocument == nullptr || KVDocument::m_bRecognizeAutomaticFeatures == 0 || KVDocument::m_bRecognizeChamFil == 0)
+        return 1;
+    const CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    const bool fillets = options->GetCombineFilletsAutomatic() != 0;
+    const bool chamfers = options->GetCombineChamfersAutomatic() != 0;
+    CombineGroups(
+        *m_pDocument,
+        [&](CInteractiveFeature& first) {
+            return (fillets && DescriptionOf<IfrCflFilletFeature>(&first) != nullptr) ||
+                   (chamfers && DescriptionOf<CIfrCflChamferFeature>(&first) != nullptr);
+        },
+        [&](CInteractiveFeature& first, CInteractiveFeature& other) {
+            if (IfrCflFilletFeature* f = DescriptionOf<IfrCflFilletFeature>(&first)) {
+                if (!fillets) return false;
+                IfrCflFilletFeature* j = DescriptionOf<IfrCflFilletFeature>(&other);
+                // Sizes must agree to the modelling tolerance: one of a tenth of a millimetre
+                // would rebuild a fillet or chamfer of another size and change the part.
+                if (j == nullptr || std::fabs(j->GetRadius() - f->GetRadius()) > FR_KERN_RESABS) return false;
+                // One host fillet takes one propagation choice and one radius for all its
+                // edges: fillets that differ in either would not be rebuilt as recognised.
+                if (j->GetPropagationFlag() != f->GetPropagationFlag() || j->IsMultiRadius() != 0 ||
+                    f->IsMultiRadius() != 0)
+                    return false;
+                return f->TakeChainsFrom(*j) == 1;
+            }
+            CIfrCflChamferFeature* c = DescriptionOf<CIfrCflChamferFeature>(&first);
+            CIfrCflChamferFeature* j = DescriptionOf<CIfrCflChamferFeature>(&other);
+            if (c == nullptr || j == nullptr) return false;
+            if (std::fabs(j->GetDistance2() - c->GetDistance2()) > FR_KERN_RESABS ||
+                std::fabs(j->GetDistance1() - c->GetDistance1()) > FR_KERN_RESABS ||
+                j->GetChamferType() != c->GetChamferType())
+                return false;
+            // An unequal chamfer is measured from its own support face, which the host takes
+            // from the first edge of a combined chamfer: only equal chamfers may share one.
+            if (c->GetChamferType() != 0) return false;
+            return c->TakeChainsFrom(*j) == 1;
+        });
+    return 1;
+}
+
+int CAutomaticRecogMgr::CombineHolesAutomatic() {
+    if (m_pDocument == nullptr || KVDocument::m_bRecognizeAutomaticFeatures == 0 || KVDocument::m_bRecognizeHoles == 0)
+        return 1;
+    CombineGroups(
+        *m_pDocument, [](CInteractiveFeature& first) { return DescriptionOf<CIfrWizardHole>(&first) != nullptr; },
+        [](CInteractiveFeature& first, CInteractiveFeature& other) {
+            CIfrWizardHole* h = DescriptionOf<CIfrWizardHole>(&first);
+            CIfrWizardHole* k = DescriptionOf<CIfrWizardHole>(&other);
+            if (h == nullptr || k == nullptr) return false;
+            CObList pair;
+            pair.AddTail(&first);
+            pair.AddTail(&other);
+            FRUnitVector axis;
+            int reason = 0;
+            if (ValidateHoleCombination(pair, axis, reason) == 0) return false;
+            std::vector<FRPosition> positions = h->GetPositions();
+            FRPosition position;
+            if (positions.empty()) {
+                h->GetPosition(position);
+                positions.push_back(position);
+            }
+            k->GetPosition(position);
+            positions.push_back(position);
+            h->SetPositions(positions);
+            // The hole feature is placed at every position, or the absorbed holes are lost.
+            h->m_bMultiplePlacement = 1;
+            h->m_bCombined = 1;
+            return true;
+        });
+    return 1;
+}
