@@ -67,6 +67,8 @@ public:
     virtual int PlayShowFeatures();
 
     int GetFeatureType() const { return m_nFeatureType; }
+    /// The interactive feature type the dialog's type list shows.
+    void SetFeatureType(int type) { m_nFeatureType = type; }
     int GetChainFaces() const { return m_bChainFaces; }
     /// The control id of the selection list that takes the user's picks.
     int GetActiveListId() const { return m_nActiveListId; }

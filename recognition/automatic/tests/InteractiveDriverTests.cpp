@@ -1,0 +1,205 @@
+// The interactive recognition driver on parts of the host stand-in: one request from each of
+// its sources (the default page, the older page, the dialog and an edit-feature run) reaches
+// the recogniser of its type and registers the feature; refused requests restore the part and
+// tell why; the base feature of the selection and the face tests of the page's sequences.
+#include "core/tests/InteractiveApiTestSupport.h"
+
+#include "core/CKVFeatureControls.h"
+#include "core/CKVPropertyPageControls.h"
+#include "core/KVDebugVariables.h"
+#include "core/KorvaxFuncEntryPoints.h"
+#include "document/CInteractiveSelectionSet.h"
+#include "document/KVDocument.h"
+#include "features/KVFeature.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/windows/MessageBox.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/interactive/CIAFeat.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "tests/support/ChamFilFixtures.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HostSessionSupport.h"
+#include "ui/CKVNewPropertyPage.h"
+#include "ui/CPropertyPageDialog.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using appcoretest::SameVolume;
+using Ray = appcoretest::FacePick;
+
+kernel::Shape BossOnBlock() { return testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015); }
+kernel::Shape HoleInPlate() { return testsupport::plateWithThroughHole(0.1, 0.08, 0.03, 0.01); }
+
+void SetOldPageSwitch(int value) { SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", value); }
+CKVPropertyPageControls* Page() { return CKVFeatureControls::GetInstance()->GetPropertyPageControls(); }
+
+class InteractiveDriver : public appcoretest::InteractiveApiEnvironment {
+protected:
+    void TearDown() override {
+        SetOldPageSwitch(0);
+        CInteractiveRecogMgr::s_LastFailureBubble = {};
+        appcoretest::InteractiveApiEnvironment::TearDown();
+    }
+
+    /// Opens the part and makes its document as a command does, outside the API.
+    KVDocument* OpenDocument(const kernel::Shape& shape, const std::wstring& title) {
+        m_volume = OpenPart(shape, title);
+        g_bNewApiDocument = 0;
+        KVDocument::m_IsApiCall = 0;
+        KVDocument* document = g_pKVApp->createDoc();
+        if (document == nullptr || document->InitBody() == 0) return nullptr;
+        return document;
+    }
+
+    /// Picks the faces in the host and hands them to the shared selection set.
+    void Pick(const std::vector<Ray>& rays) {
+        Select(rays);
+        ASSERT_EQ(g_pKVApp->GetSelectionSet()->ReadHostSelection(), 1);
+    }
+
+    double m_volume = 0.0;
+};
+
+TEST_F(InteractiveDriver, EachRequestSourceReachesTheRecogniserOfItsTypeAndRegistersTheFeature) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        std::vector<Ray> rays;
+        int type;
+        std::function<void(KVDocument&, int)> source;
+        int typeCode;
+    };
+    const auto defaultPage = [](KVDocument&, int type) { Page()->SetFeatureType(type); };
+    const auto oldPage = [](KVDocument& document, int type) {
+        SetOldPageSwitch(1);
+        ASSERT_EQ(document.GetInteractiveRecogMgr()->ShowPropertyManagerPage(), 1);
+        CPropertyPageDialog* page = document.GetInteractiveRecogMgr()->GetOldPage();
+        ASSERT_NE(page, nullptr);
+        page->SetFeatureType(type);
+        // The older page's first box is the host selection with its mark.
+        MODENT_LIST faces;
+        g_pKVApp->GetSelectionSet()->GetFaces(faces);
+        document.ClearSelection2();
+        g_pKVApp->GetSelectionSet()->Clear();
+        ASSERT_EQ(page->SelectFirstBoxFaces(faces), 1);
+        MODENT_LIST boxed;
+        ASSERT_EQ(page->GetSelectedFaces(boxed), 1);
+    };
+    const auto dialog = [](KVDocument& document, int type) {
+        g_pKVApp->SetPageMode(0);
+        auto* iaDialog = new CIAFeat();
+        iaDialog->SetFeatureType(type);
+        document.GetInteractiveRecogMgr()->SetIAFeatDlg(iaDialog);
+    };
+    const Case cases[] = {
+        {"default page, boss", BossOnBlock, {{0.05, 0.04, 0.1, 0, 0, -1}}, 0, defaultPage, KVFeatureBossExtrude},
+        {"default page, cut", HoleInPlate, {{0.05, 0.04, 0.025, 1, 0, 0}}, 1, defaultPage, KVFeatureCutExtrude},
+        {"older page, cut", HoleInPlate, {{0.05, 0.04, 0.025, 1, 0, 0}}, 1, oldPage, KVFeatureCutExtrude},
+        {"dialog, boss", BossOnBlock, {{0.05, 0.04, 0.1, 0, 0, -1}}, 0, dialog, KVFeatureBossExtrude},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(c.shape(), L"Source" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        Pick(c.rays);
+        c.source(*document, c.type);
+        CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
+        EXPECT_NE(manager->RecognizeInteractiveFeature(), 0);
+        ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
+        auto* feature = static_cast<CInteractiveFeature*>(document->GetFeatureList().GetTail());
+        EXPECT_EQ(feature->GetType(), c.typeCode);
+        EXPECT_EQ(feature->m_bInteractivePass, 1);
+        CInteractiveFeature* current = nullptr;
+        manager->GetInteractiveFeatureManager()->GetCurrent(current);
+        EXPECT_EQ(current, feature);
+        // The part and the working body have lost the feature, and the undo list keeps the state.
+        const double without = document->m_WorkingBody.volume();
+        EXPECT_FALSE(SameVolume(m_volume, without));
+        EXPECT_TRUE(SameVolume(without, testsupport::HostPartVolume(m_model)));
+        MOD_BODY undone;
+        ASSERT_EQ(document->GetLastBodyFromUndoList(undone), 1);
+        EXPECT_TRUE(SameVolume(without, undone.volume()));
+        // Created again, the feature gives back the imported part.
+        document->m_pSavedListPosition = document->GetFeatureList().GetTailPosition();
+        EXPECT_EQ(manager->CreateInteractiveFeaturesInModeller(), 1);
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        SetOldPageSwitch(0);
+        g_pKVApp->SetPageMode(1);
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(InteractiveDriver, ARefusedRequestLeavesThePartAndTellsWhy) {
+    struct Case {
+        const char* name;
+        int type;
+        std::function<void()> setUp;
+        int bubble;  ///< 1 the failure bubble, 0 none
+        int link;    ///< the bubble's link kind
+        const wchar_t* message;  ///< the message box text, or null
+    };
+    const Case cases[] = {
+        {"base flange: no recogniser", 13, [] {}, 1, 0, nullptr},
+        {"loft: not recognised here", 20, [] {}, 1, 0, nullptr},
+        {"cut on a boss face", 1, [] {}, 1, 2, nullptr},
+        {"interactive recognition off", 0, [] { KVDocument::m_bRecognizeInteractiveFeatures = 0; }, 0, 0,
+         L"Interactive Feature Recognition is Disabled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(BossOnBlock(), L"Refused" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        const double bodyBefore = document->m_WorkingBody.volume();
+        Pick({{0.05, 0.04, 0.1, 0, 0, -1}});
+        Page()->SetFeatureType(c.type);
+        c.setUp();
+        winplatform::ClearMessageBoxRecords();
+        CInteractiveRecogMgr::s_LastFailureBubble = {};
+        EXPECT_EQ(document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature(), 0);
+        EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
+        EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), 0);
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        EXPECT_TRUE(SameVolume(bodyBefore, document->m_WorkingBody.volume()));
+        const CInteractiveRecogMgr::FailureBubble& bubble = CInteractiveRecogMgr::s_LastFailureBubble;
+        EXPECT_EQ(bubble.shown, c.bubble);
+        if (c.bubble == 1) {
+            EXPECT_EQ(bubble.linkKind, c.link);
+            EXPECT_EQ(bubble.callback == L"BubbleTipCallback", c.link == 2);
+        }
+        const auto boxes = winplatform::MessageBoxRecords();
+        if (c.message != nullptr) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, c.message);
+        }
+        KVDocument::m_bRecognizeInteractiveFeatures = 1;
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(InteractiveDriver, AnEditRunRecognisesTheEditedFacesOnThePickBodyWithoutTheCommonList) {
+    KVDocument* document = OpenDocument(BossOnBlock(), L"Edit");
+    ASSERT_NE(document, nullptr);
+    CComQIPtr<IPartDoc> part(m_model.p);
+    CComPtr<IBody2> body;
+    ASSERT_EQ(part->GetBody(&body), S_OK);
+    document->m_PickBody = MOD_BODY(body.p);
+    Pick({{0.05, 0.04, 0.1, 0, 0, -1}});
+    g_pKVApp->GetSelectionSet()->GetFaces(document->m_EditFaces);
+    CKVFeatureControls::GetInstance()->GetOperationControls()->SetDoingEditFeature(1);
+    winplatform::ClearMessageBoxRecords();
+    // The top face of a boss is no fillet, chamfer or hole: the edit fails with its message and
+    // the working body goes back to the copy of the pick body.
+    EXPECT_EQ(document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature(), 0);
+    EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
+    EXPECT_TRUE(SameVolume(m_volume, document->m_WorkingBody.volume()));
+    const auto boxes = winplatform::MessageBoxRecords();
+    EXPECT_EQ(boxes.size(), 1u);
+    CKVFeatureControls::GetInstance()->GetOperationControls()->Reset();
+    g_pKVApp->removeDoc();
+}
+
+}  // namespace
