@@ -12,6 +12,8 @@
 #include "document/KVDocument.h"
 #include "features/KVFeature.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/modeler/MILDefs.h"
+#include "tests/support/DraftFixtures.h"
 #include "platform/windows/MessageBox.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/interactive/CIAFeat.h"
@@ -23,6 +25,7 @@
 #include "ui/CKVNewPropertyPage.h"
 #include "ui/CPropertyPageDialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -199,6 +202,134 @@ TEST_F(InteractiveDriver, AnEditRunRecognisesTheEditedFacesOnThePickBodyWithoutT
     const auto boxes = winplatform::MessageBoxRecords();
     EXPECT_EQ(boxes.size(), 1u);
     CKVFeatureControls::GetInstance()->GetOperationControls()->Reset();
+    g_pKVApp->removeDoc();
+}
+
+TEST_F(InteractiveDriver, TheCreationPassOfAnEditRunOpensTheHostUndoRecordOfTheResize) {
+    struct Case {
+        const char* name;
+        bool pickBody;
+    };
+    const Case cases[] = {{"with the edited part's body", true}, {"without a pick body", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring title = L"Resize" + std::to_wstring(&c - cases);
+        KVDocument* document = OpenDocument(BossOnBlock(), title);
+        ASSERT_NE(document, nullptr);
+        Pick({{0.05, 0.04, 0.1, 0, 0, -1}});
+        Page()->SetFeatureType(0);
+        ASSERT_NE(document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature(), 0);
+        if (c.pickBody) document->m_PickBody = document->m_WorkingBody;
+        CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+        controls->SetDoingEditFeature(1);
+        controls->SetLocalEditRecognition(1);
+        document->m_pSavedListPosition = document->GetFeatureList().GetTailPosition();
+        EXPECT_EQ(document->GetInteractiveRecogMgr()->CreateInteractiveFeaturesInModeller(), 1);
+        EXPECT_EQ(m_host.IsUndoRecordOpen(title), c.pickBody);
+        EXPECT_EQ(controls->IsResizeUndoNamePending(), c.pickBody ? 1 : 0);
+        controls->Reset();
+        g_pKVApp->removeDoc();
+    }
+}
+
+/// The face of the body that holds the point; null when none does.
+MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z) {
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.isOnFace(FRPosition(x, y, z), 0) == 1) return face;
+    }
+    return MOD_FACE();
+}
+
+TEST_F(InteractiveDriver, FacesAlongADirectionAreTakenWithinTheAngularTolerance) {
+    KVDocument* document = OpenDocument(BossOnBlock(), L"Along");
+    ASSERT_NE(document, nullptr);
+    CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
+    struct Case {
+        const char* name;
+        FRVector direction;
+        int count;
+    };
+    // The block's top and bottom and the boss's top; the four walls across x (block and boss).
+    const Case cases[] = {
+        {"up", FRVector(0, 0, 1), 3},
+        {"down, not of unit length", FRVector(0, 0, -2), 3},
+        // A direction taken from a face normal is parallel only within the angular tolerance:
+        // the exact comparison with 1 found nothing here.
+        {"up, off by a little", FRVector(1e-5, -1e-5, 1), 3},
+        {"along x", FRVector(1, 0, 0), 4},
+        {"diagonal", FRVector(1, 1, 0), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MODENT_LIST faces;
+        manager->CollectFacesWithNormalAlong(c.direction, faces);
+        EXPECT_EQ(faces.num_ents(), c.count);
+    }
+    g_pKVApp->removeDoc();
+}
+
+TEST_F(InteractiveDriver, NeighbourTestsTellConcaveTangentAndSquareNeighbours) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        FRPosition point;
+        int beyondLimit;
+        int perpendicular;
+    };
+    const Case cases[] = {
+        {"boss top: convex square edges", BossOnBlock, FRPosition(0.05, 0.04, 0.035), 0, 1},
+        {"block top round the boss: concave edges", BossOnBlock, FRPosition(0.01, 0.01, 0.02), 1, 1},
+        {"hole wall: no plane", HoleInPlate, FRPosition(0.04, 0.04, 0.015), 0, 1},
+        {"top of a block with rounded corners: tangent neighbours",
+         [] { return testsupport::blockWithFilletedTopEdges(0.06, 0.04, 0.02, 0.005); }, FRPosition(0.03, 0.02, 0.02), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(c.shape(), L"Neighbours" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        const MOD_FACE face = FaceAt(document->m_WorkingBody, c.point[0], c.point[1], c.point[2]);
+        ASSERT_TRUE(face.notNULL());
+        CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
+        EXPECT_EQ(manager->HasAdjacentFaceBeyondAngleLimit(face), c.beyondLimit);
+        if (face.surf_type() == MIL_PLANE) EXPECT_EQ(manager->AreAdjacentFacesPerpendicular(face), c.perpendicular);
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(InteractiveDriver, DraftAnglesAreCollectedOncePerAngleAndNeverNearZero) {
+    KVDocument* document = OpenDocument(testsupport::blockWithTwoDraftAngles(0.06, 0.04, 0.02, 0.1, 0.2), L"Drafts");
+    ASSERT_NE(document, nullptr);
+    CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
+    const MOD_FACE bottom = FaceAt(document->m_WorkingBody, 0.02, 0.02, 0.0);
+    ASSERT_TRUE(bottom.notNULL());
+    MODENT_LIST neighbours;
+    bottom.get_adjacent_faces(neighbours, nullptr, nullptr);
+    // Each neighbour twice: a repeated angle is not taken again.
+    MODENT_LIST twice = neighbours;
+    twice.add(neighbours);
+    for (int i = 0; i < neighbours.num_ents(); ++i) twice.push(neighbours[i]);
+    std::vector<double> angles;
+    manager->CollectDraftAngles(bottom, twice, angles);
+    ASSERT_EQ(angles.size(), 2u);
+    std::vector<double> sizes = {std::fabs(angles[0]), std::fabs(angles[1])};
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_NEAR(sizes[0], 0.1, 1e-6);
+    EXPECT_NEAR(sizes[1], 0.2, 1e-6);
+    EXPECT_EQ(manager->IsAngleInList(angles[0] + FR_KERN_RESABS / 2, angles), 1);
+    EXPECT_EQ(manager->IsAngleInList(0.15, angles), 0);
+    // A face that shares no edge with the bottom meets it at no angle.
+    const MOD_FACE top = FaceAt(document->m_WorkingBody, 0.02, 0.02, 0.02);
+    ASSERT_TRUE(top.notNULL());
+    EXPECT_EQ(manager->DraftAngleBetween(bottom, top), 0.0);
+    // Each drafted wall alone meets the bottom at its angle.
+    for (double angle : angles) {
+        MODENT_LIST walls;
+        manager->CollectAdjacentFacesAtAngle(bottom, angle, walls);
+        EXPECT_EQ(walls.num_ents(), 1);
+    }
     g_pKVApp->removeDoc();
 }
 
