@@ -7,6 +7,9 @@
 
 #include "core/KVAPPSettings.h"
 #include "core/KVOptionsDlg.h"
+#include "core/KVDebugVariables.h"
+#include "feature_tree/CPFTreeDialog.h"
+#include "feature_tree/CPFTreeMgr.h"
 #include "features/KVFeature.h"
 #include "platform/host/HostConstants.h"
 #include "recognition/interactive/CIAFeat.h"
@@ -20,6 +23,7 @@
 #include "platform/classlib/UserInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -286,6 +290,48 @@ TEST_F(JournalReplay, AnInteractiveRecognitionInTheDialogReplaysToTheSameOptions
     EXPECT_EQ(TakeOptions(), recordedOptions);
     EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
     EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+}
+
+TEST_F(JournalReplay, ARecognitionAcceptedInTheTreeDialogReplaysToTheSameFeaturesAndSolid) {
+    // The older page's run shows the parallel feature tree in its dialog after the stages.
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+    const auto part = testsupport::blockWithRectangularPocket(0.08, 0.06, 0.03, 0.04, 0.02, 0.01);
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Pocket").ok());
+    ASSERT_EQ(Start(), 1);
+    const double importedVolume = ActivePartVolume(m_host);
+    KVAPP& app = *g_pKVApp;
+    app.SetRecognizeHolesOption(0);
+    app.SetInteractiveFROption(0);
+    ASSERT_EQ(app.ExtractFeatures(), 1);
+    KVDocument* document = app.GetCurrentActiveDocument();
+    ASSERT_NE(document, nullptr);
+    CPFTreeMgr* tree = nullptr;
+    document->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    CPFTreeDialog* dialog = tree->GetTreeDialog();
+    ASSERT_NE(dialog, nullptr) << "the recognition waits in the tree dialog";
+    dialog->OnOK();
+    const std::vector<int> recordedFeatures = RecognisedFeatures();
+    const double recordedVolume = ActivePartVolume(m_host);
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    ASSERT_FALSE(recordedFeatures.empty());
+    EXPECT_NEAR(recordedVolume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
+    EXPECT_NE(std::find(journal.begin(), journal.end(),
+                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"PFTreeMapFeatures\")"),
+              journal.end());
+    const OptionSnapshot recordedOptions = TakeOptions();
+
+    ScratchFolder freshStore;
+    StartAfresh(freshStore);
+    ASSERT_TRUE(m_host.CloseDocument(L"Pocket"));
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Pocket").ok());
+    ASSERT_EQ(Start(), 1);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+
+    EXPECT_EQ(TakeOptions(), recordedOptions);
+    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
+    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
 }
 
 TEST_F(JournalReplay, QuotedCommandTextArrivesAsItWasWritten) {

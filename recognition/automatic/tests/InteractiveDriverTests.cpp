@@ -10,6 +10,8 @@
 #include "core/KorvaxFuncEntryPoints.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
+#include "features/CIfrExtrudeFeature.h"
+#include "features/CIfrFeature.h"
 #include "features/KVFeature.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/modeler/MILDefs.h"
@@ -331,6 +333,113 @@ TEST_F(InteractiveDriver, DraftAnglesAreCollectedOncePerAngleAndNeverNearZero) {
         EXPECT_EQ(walls.num_ents(), 1);
     }
     g_pKVApp->removeDoc();
+}
+
+TEST_F(InteractiveDriver, TheBaseFeatureOfTheSelectionIsTriedForItsKindsAfterTheSweepEndFaceCheck) {
+    struct Case {
+        const char* name;
+        int type;
+        bool marked;  ///< the bottom face picked as the marked face too
+        int result;
+        int firstAdjacency;
+        int endFacesChecked;
+    };
+    const Case cases[] = {
+        {"boss extrude of the whole block", 0, false, 1, 1, 0},
+        {"sweep between two end faces that meet their neighbours", 17, true, 1, 1, 1},
+        {"cut sweep: recorded only", 18, true, 0, 0, 0},
+        {"chamfer: no base feature", 3, false, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(testsupport::cube(0.02), L"Base" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        std::vector<Ray> rays = {{0.01, 0.01, 0.05, 0, 0, -1}};
+        if (c.marked) rays.push_back({0.01, 0.01, -0.05, 0, 0, 1, true});
+        Pick(rays);
+        g_pKVApp->GetSelectionSet()->SetFeatureType(c.type);
+        CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
+        EXPECT_EQ(manager->RecognizeBaseFeatureFromSelection(), c.result);
+        EXPECT_EQ(manager->m_bSelectionRecognition, 0);
+        EXPECT_EQ(document->m_bSweepFirstEndFaceAdjacency, c.firstAdjacency);
+        EXPECT_EQ(document->m_bSweepEndFacesChecked, c.endFacesChecked);
+        EXPECT_EQ(document->m_BaseFeatureList.IsEmpty() ? 0 : 1, c.result);
+        if (c.result == 1) {
+            auto* base = dynamic_cast<CIfrFeature*>(document->m_BaseFeatureList.GetTail());
+            ASSERT_NE(base, nullptr);
+            int flag = 0;
+            base->GetBaseFlag(flag);
+            EXPECT_EQ(flag, 1);
+        }
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(InteractiveDriver, AFeatureSolidIsRecognisedAgainAsTheKindAsked) {
+    KVDocument* document = OpenDocument(testsupport::cube(0.02), L"Again");
+    ASSERT_NE(document, nullptr);
+    CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+    feature.SetFeatureSolid(document->m_WorkingBody.copy());
+    MODENT_LIST faces;
+    struct Case {
+        const char* name;
+        KVFeature* feature;
+        int kind;
+        int result;
+        bool boss;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"boss extrude", &feature, KVFeatureBossExtrude, 1, true, false},
+        {"cut extrude", &feature, KVFeatureCutExtrude, 1, false, true},
+        {"a revolve is no kind of re-recognition", &feature, KVFeatureBossRevolve, 0, false, false},
+        {"no feature", nullptr, KVFeatureBossExtrude, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObject* out = nullptr;
+        EXPECT_EQ(RerecognizeFeatureAsKind(c.feature, faces, document->m_WorkingBody, c.kind, out), c.result);
+        EXPECT_EQ(dynamic_cast<CIfrBossExtrudeFeature*>(out) != nullptr, c.boss);
+        EXPECT_EQ(dynamic_cast<CIfrCutExtrudeFeature*>(out) != nullptr, c.cut);
+        delete out;
+    }
+    g_pKVApp->removeDoc();
+}
+
+TEST_F(InteractiveDriver, APointPickAsksForAFilletOfTheRoundsOrTriesEveryNeighbour) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        Ray picked;
+        int type;   ///< the page's type afterwards
+        int faces;  ///< the request's faces
+    };
+    const Case cases[] = {
+        {"the rounds about the top", [] { return testsupport::blockWithFilletedTopEdges(0.06, 0.04, 0.02, 0.005); },
+         {0.03, 0.02, 0.05, 0, 0, -1, true}, 2, 4},
+        // No round about the boss's top: every neighbour is tried, and the type stays.
+        {"no rounds", BossOnBlock, {0.05, 0.04, 0.1, 0, 0, -1, true}, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(c.shape(), L"PointPick" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        Pick({c.picked});
+        Page()->SetFeatureType(0);
+        Page()->SetPointSelectionOption(1);
+        CInteractiveRecogMgr::s_LastFailureBubble = {};
+        // The fillet recogniser of an interactive request is not part of the library, and no
+        // neighbour of the boss's top meets it at a draft: the sequence fails and says so once.
+        EXPECT_EQ(document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature(), 0);
+        EXPECT_EQ(Page()->GetFeatureType(), c.type);
+        MODENT_LIST faces;
+        g_pKVApp->GetSelectionSet()->GetFaces(faces);
+        EXPECT_EQ(faces.num_ents(), c.faces);
+        EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
+        EXPECT_EQ(CInteractiveRecogMgr::s_LastFailureBubble.shown, 1);
+        Page()->SetPointSelectionOption(0);
+        g_pKVApp->removeDoc();
+    }
 }
 
 }  // namespace
