@@ -24,6 +24,7 @@
 #include "recognition/compound_holes/CHoleWizardDb.h"
 #include "ui/KVSplashWnd.h"
 #include "ui/ui_GlobalUiData.h"
+#include "ui/CKVNewPropertyPage.h"
 #include "verification/CBodyDiffOptions.h"
 #include "verification/KVFeatureCopier.h"
 
@@ -92,6 +93,8 @@ KVAPP::~KVAPP() {
     m_pGlobUiData = nullptr;
     delete m_pSelectionSet;
     m_pSelectionSet = nullptr;
+    // The default recognition page lives as long as the application that opened it.
+    CKVNewPropertyPage::DestroyInstance();
     delete m_pFeatureCopier;
     m_pFeatureCopier = nullptr;
     DeleteCompoundHoleTemplates();

@@ -64,4 +64,8 @@ KORVAXFUNC_API int KVDoc_SetToolBarActive(int value);
 /// 1 while the copy add-in Traxel is not bound.
 KORVAXFUNC_API int FeatureCopier_IsNULL();
 
+/// The link of the interactive recognition failure bubble was clicked: the help topic of the
+/// current document's last failure, when it has one.
+KORVAXFUNC_API void OnBubbleTipUrlClick();
+
 }  // extern "C"

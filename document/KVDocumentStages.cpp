@@ -403,24 +403,24 @@ int KVDocument::ProcessPropertyManagerUIStage() {
 }
 
 // ---- what the stages ask of interactive recognition and verification ----------------------------------
-// The interactive recognition manager offers no dialog, page or single-request recognition in
-// this library yet, and verification no body comparison: each of these answers failure, and
-// the stages carry on without it.
+// Interactive recognition is the interactive recognition manager's; verification offers no
+// body comparison yet, which answers failure.
 
 int KVDocument::StartInteractiveRecognition() {
-    if (m_bRecognizeInteractiveFeatures == 0) return 1;
-    // No dialog or page can open, so the document stays out of page mode: the stage moves on
-    // to creating what the automatic stages found instead of waiting for a user who has
-    // nothing to pick in.
-    return 0;
+    if (m_pInteractiveRecogMgr == nullptr) return 0;
+    return m_pInteractiveRecogMgr->StartInteractiveRecognition();
 }
 
 int KVDocument::RecognizeEditedFeature(bool editedRegion) {
-    (void)editedRegion;
-    return 0;
+    if (m_pInteractiveRecogMgr == nullptr) return 0;
+    return editedRegion ? m_pInteractiveRecogMgr->RecognizeEditedFeatureRegion()
+                        : m_pInteractiveRecogMgr->RecognizeInteractiveFeature();
 }
 
-int KVDocument::ShowPropertyManagerPage() { return 0; }
+int KVDocument::ShowPropertyManagerPage() {
+    if (m_pInteractiveRecogMgr == nullptr) return 0;
+    return m_pInteractiveRecogMgr->ShowPropertyManagerPage();
+}
 
 int KVDocument::CompareBodiesWithOriginal() {
     // The options never change after they are made: a fresh holder compares as the

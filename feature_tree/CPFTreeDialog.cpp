@@ -15,9 +15,14 @@ DialogItemTemplate Placed(DialogItemTemplate item, RECT rect) {
     return item;
 }
 
-// The replayed map, cancel and continue actions act on the tree's nodes, which this library
-// does not build yet.
+// The replayed continue action acts on the tree's nodes, which this library does not build yet.
 int TreeDialogActionNotBuilt() { return 0; }
+
+/// The button's callback line, unless the button is pressed by a replayed command.
+void JournalButton(const wchar_t* command) {
+    KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+    if (journal != nullptr && journal->GetMacroRunStatus() == 0) journal->WriteCommand(CString(command));
+}
 
 }  // namespace
 
@@ -91,11 +96,13 @@ void CPFTreeDialog::OnMove(int x, int y) {
 }
 
 void CPFTreeDialog::OnOK() {
+    JournalButton(L"PFTreeMapFeatures");
     KVModelessDlg::OnOK();
     Resume(m_nStageOnAccept);
 }
 
 void CPFTreeDialog::OnCancel() {
+    JournalButton(L"PFTreeOnCancel");
     KVModelessDlg::OnCancel();
     Resume(KvStageTerminate);
 }
@@ -108,8 +115,14 @@ void CPFTreeDialog::Resume(int stage) {
     m_bResuming = false;
 }
 
-int CPFTreeDialog::PlayMapFeatures() { return IsReplayedCommandRunning() ? TreeDialogActionNotBuilt() : 1; }
+int CPFTreeDialog::PlayMapFeatures() {
+    if (IsReplayedCommandRunning()) OnOK();
+    return 1;
+}
 
-int CPFTreeDialog::PlayOnCancel() { return IsReplayedCommandRunning() ? TreeDialogActionNotBuilt() : 1; }
+int CPFTreeDialog::PlayOnCancel() {
+    if (IsReplayedCommandRunning()) OnCancel();
+    return 1;
+}
 
 int CPFTreeDialog::PlayOnContinueRecognition() { return IsReplayedCommandRunning() ? TreeDialogActionNotBuilt() : 1; }

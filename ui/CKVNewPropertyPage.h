@@ -3,11 +3,26 @@
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
+#include "platform/modeler/MODENT_LIST.h"
+#include "platform/modeler/MOD_BODY.h"
 
 class KORVAXFUNC_API CKVNewPropertyPage {
 public:
-    /// The page that exists, or null. The event sinks pass 0: they never make a page.
+    /// The page that exists, or null. The event sinks pass 0: they never make a page; 1
+    /// makes the page when there is none.
     static CKVNewPropertyPage* GetInstance(int create);
+    /// Deletes the page that exists, if any.
+    static void DestroyInstance();
+
+    /// Shows the page in the host (headless: the page records that it is shown). 1.
+    virtual int ShowPage(int show, int pinned);
+    int IsShown() const { return m_bShown; }
+
+    /// Keeps the faces of the shared selection set as the faces of the body at the same
+    /// places, so that a failed recognition can give the user's selection back. 1.
+    virtual int RecordSelectionOnBody(const MOD_BODY& body);
+    /// Puts the kept faces back into the shared selection set; 0 when none were kept.
+    virtual int RestoreSelection();
 
     virtual ~CKVNewPropertyPage();
 
@@ -23,4 +38,8 @@ protected:
 
 private:
     static CKVNewPropertyPage* s_pInstance;
+    int m_bShown = 0;
+    MODENT_LIST m_RecordedFaces;
+    MODENT_LIST m_RecordedMarkedFaces;
+    int m_bRecorded = 0;
 };

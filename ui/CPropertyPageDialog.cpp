@@ -177,3 +177,8 @@ int CPropertyPageDialog::SelectFirstBoxEdges(const MODENT_LIST& edges) const { r
 int CPropertyPageDialog::SelectSecondBoxFaces(const MODENT_LIST& faces) const { return SelectBox(kSecondBoxMark, faces); }
 int CPropertyPageDialog::SelectThirdBoxFaces(const MODENT_LIST& faces) const { return SelectBox(kThirdBoxMark, faces); }
 int CPropertyPageDialog::SelectFourthBoxFaces(const MODENT_LIST& faces) const { return SelectBox(kFourthBoxMark, faces); }
+
+int CPropertyPageDialog::ShowPage() {
+    m_bShown = 1;
+    return 1;
+}

@@ -70,6 +70,12 @@ public:
     virtual int SetRibNormalToSketch(int value);
 
     const CPropertyPageOptions& GetOptions() const { return m_Options; }
+    /// Shows the page in the host (headless: the page records that it is shown). 1.
+    virtual int ShowPage();
+    int IsShown() const { return m_bShown; }
+    /// 1 while the page's delete-faces check is on.
+    int GetDeleteFaces() const { return m_bDeleteFaces; }
+    void SetDeleteFaces(int value) { m_bDeleteFaces = value; }
     /// The chosen interactive feature type; -1 before any choice.
     int GetFeatureType() const { return m_FeatureType; }
     void SetFeatureType(int type) { m_FeatureType = type; }
@@ -92,4 +98,6 @@ public:
 private:
     CPropertyPageOptions m_Options;
     int m_FeatureType = -1;
+    int m_bShown = 0;
+    int m_bDeleteFaces = 0;
 };

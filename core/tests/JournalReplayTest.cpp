@@ -7,7 +7,13 @@
 
 #include "core/KVAPPSettings.h"
 #include "core/KVOptionsDlg.h"
+#include "core/KVDebugVariables.h"
+#include "feature_tree/CPFTreeDialog.h"
+#include "feature_tree/CPFTreeMgr.h"
 #include "features/KVFeature.h"
+#include "platform/host/HostConstants.h"
+#include "recognition/interactive/CIAFeat.h"
+#include "tests/support/Fixtures.h"
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
@@ -16,6 +22,8 @@
 #include "platform/classlib/ModalDriver.h"
 #include "platform/classlib/UserInput.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -232,6 +240,98 @@ TEST_F(JournalReplay, ARecordedRecognitionReplaysToTheSameOptionsFeaturesAndSoli
     EXPECT_EQ(TakeOptions(), recordedOptions);
     EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
     EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+}
+
+TEST_F(JournalReplay, AnInteractiveRecognitionInTheDialogReplaysToTheSameOptionsFeaturesAndSolid) {
+    const auto part = testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015);
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Boss").ok());
+    ASSERT_EQ(Start(), 1);
+    const double importedVolume = ActivePartVolume(m_host);
+    // The user's run: options through commands, then the interactive dialog (the application
+    // runs without the property-manager page): the boss picked by its top face, recognised
+    // and the command finished.
+    KVAPP& app = *g_pKVApp;
+    app.SetPageMode(0);
+    app.SetRecognizeHolesOption(0);
+    app.SetCombineHolesAutomatic(0);
+    app.SetAutomaticFROption(0);
+    ASSERT_EQ(app.ExtractFeatures(), 1);
+    KVDocument* document = app.GetCurrentActiveDocument();
+    ASSERT_NE(document, nullptr);
+    CIAFeat* dialog = document->GetIAFeatDlg();
+    ASSERT_NE(dialog, nullptr) << "the interactive stage opens the dialog";
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    m_host.ActiveDocument()->SelectByRay(0.05, 0.04, 0.1, 0, 0, -1, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0,
+                                         &selected);
+    ASSERT_NE(selected, VARIANT_FALSE);
+    dialog->SetFeatureType(0);
+    ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
+    const OptionSnapshot recordedOptions = TakeOptions();
+    const std::vector<int> recordedFeatures = RecognisedFeatures();
+    const double recordedVolume = ActivePartVolume(m_host);
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    ASSERT_EQ(recordedFeatures, std::vector<int>{KVFeatureBossExtrude});
+    const auto has = [&](const std::wstring& start) {
+        return std::any_of(journal.begin(), journal.end(), [&](const std::wstring& l) { return l.rfind(start, 0) == 0; });
+    };
+    EXPECT_TRUE(has(L"Part.SelectByID \"\", \"FACE\","));
+    EXPECT_TRUE(has(L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IARecognizeInteractiveFeatureOnFinish 0\")"));
+    EXPECT_NEAR(recordedVolume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
+
+    ScratchFolder freshStore;
+    StartAfresh(freshStore);
+    ASSERT_TRUE(m_host.CloseDocument(L"Boss"));
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Boss").ok());
+    ASSERT_EQ(Start(), 1);
+    g_pKVApp->SetPageMode(0);
+    ASSERT_NE(TakeOptions(), recordedOptions);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+
+    EXPECT_EQ(TakeOptions(), recordedOptions);
+    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
+    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+}
+
+TEST_F(JournalReplay, ARecognitionAcceptedInTheTreeDialogReplaysToTheSameFeaturesAndSolid) {
+    // The older page's run shows the parallel feature tree in its dialog after the stages.
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+    const auto part = testsupport::blockWithRectangularPocket(0.08, 0.06, 0.03, 0.04, 0.02, 0.01);
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Pocket").ok());
+    ASSERT_EQ(Start(), 1);
+    const double importedVolume = ActivePartVolume(m_host);
+    KVAPP& app = *g_pKVApp;
+    app.SetRecognizeHolesOption(0);
+    app.SetInteractiveFROption(0);
+    ASSERT_EQ(app.ExtractFeatures(), 1);
+    KVDocument* document = app.GetCurrentActiveDocument();
+    ASSERT_NE(document, nullptr);
+    CPFTreeMgr* tree = nullptr;
+    document->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    CPFTreeDialog* dialog = tree->GetTreeDialog();
+    ASSERT_NE(dialog, nullptr) << "the recognition waits in the tree dialog";
+    dialog->OnOK();
+    const std::vector<int> recordedFeatures = RecognisedFeatures();
+    const double recordedVolume = ActivePartVolume(m_host);
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    ASSERT_FALSE(recordedFeatures.empty());
+    EXPECT_NEAR(recordedVolume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
+    EXPECT_NE(std::find(journal.begin(), journal.end(),
+                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"PFTreeMapFeatures\")"),
+              journal.end());
+    const OptionSnapshot recordedOptions = TakeOptions();
+
+    ScratchFolder freshStore;
+    StartAfresh(freshStore);
+    ASSERT_TRUE(m_host.CloseDocument(L"Pocket"));
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Pocket").ok());
+    ASSERT_EQ(Start(), 1);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+
+    EXPECT_EQ(TakeOptions(), recordedOptions);
+    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
+    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
 }
 
 TEST_F(JournalReplay, QuotedCommandTextArrivesAsItWasWritten) {

@@ -279,12 +279,13 @@ std::vector<Row> CommandTable() {
         Reaches(L"CPropertyPageDialog::OnCancel", 0, {}),
         Reaches(L"ResizeFeature", 0, {}),
 
-        // Last, since it runs a recognition of the plate. The interactive page is not there, so
-        // the run goes on without it to its end; the playback mark stays until it is reset
-        // (JournalReplayTest compares a replayed run's features and solid with the recorded run's).
+        // Last, since it runs a recognition of the plate. What the automatic stages leave goes
+        // to interactive recognition, whose page the run then waits for; the playback mark
+        // stays until it is reset (JournalReplayTest compares a replayed run's features and
+        // solid with the recorded run's).
         Checked(L"RecognizeFeatures", 1,
                 [] {
-                    EXPECT_EQ(g_pKVApp->GetRecognitionState(), 2) << "the recognition ran to its end";
+                    EXPECT_EQ(g_pKVApp->GetRecognitionState(), 1) << "the recognition waits for the page";
                     EXPECT_EQ(g_pKVApp->GetJournalManager()->GetMacroPlaybackStatus(), 1);
                     g_pKVApp->GetJournalManager()->ResetMacroPlaybackStatus();
                 }),

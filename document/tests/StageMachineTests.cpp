@@ -4,7 +4,10 @@
 // pass, and the entries of recognition.
 #include "document/tests/DocumentTestSupport.h"
 
+#include "core/KVJournalManager.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "tests/support/Fixtures.h"
+#include "ui/CKVNewPropertyPage.h"
 
 #include <functional>
 #include <stdexcept>
@@ -80,7 +83,7 @@ TEST_F(StageMachine, EachHandlerLeavesTheNextStageItsSwitchesChoose) {
     const Case cases[] = {
         {"start", nothing, start, KvStageRecognizeInModeller, KvStageWait},
         {"map", nothing, map, KvStageTerminate, KvStageWait},
-        {"interactive, no dialog or page to open", nothing, interactive, KvStageShowPFTree, KvStageMapFeatures},
+        {"interactive, the page opens and the command waits", nothing, interactive, KvStageWait, KvStageWait},
         {"interactive, recognition off", interactiveOff, interactive, KvStageShowPFTree, KvStageMapFeatures},
         {"interactive, edit run", editing, interactive, KvStageRecognizeEditedFeature, KvStageWait},
         {"terminate", nothing, terminate, KvStageWait, KvStageWait},
@@ -88,7 +91,7 @@ TEST_F(StageMachine, EachHandlerLeavesTheNextStageItsSwitchesChoose) {
         {"terminate, edit run", editing, terminate, KvStageWait, KvStageWait},
         {"body difference without a fresh part", nothing, bodyDiff, KvStageWait, KvStageWait},
         {"tree with the old page off", nothing, tree, KvStageWait, KvStageWait},
-        {"property-manager page, none to show", nothing, page, KvStageTerminate, KvStageWait},
+        {"property-manager page shown", nothing, page, KvStageWait, KvStageWait},
         {"property-manager page, recognition off", interactiveOff, page, KvStageTerminate, KvStageWait},
     };
     for (const Case& c : cases) {
@@ -102,6 +105,7 @@ TEST_F(StageMachine, EachHandlerLeavesTheNextStageItsSwitchesChoose) {
             EXPECT_EQ(document->m_nStageAfterTree, c.afterTree);
         }
         OperationControls()->Reset();
+        CKVNewPropertyPage::DestroyInstance();
         KVDocument::m_bRecognizeInteractiveFeatures = 1;
         KVDocument::m_bPerformBodyDiff = 0;
         g_pKVApp->removeDoc();
@@ -120,24 +124,35 @@ TEST_F(StageMachine, ThePropertyManagerStageMovesOnWhenInteractiveRecognitionIsO
     EXPECT_EQ(document->m_bPropertyPageMode, 0);
 }
 
-TEST_F(StageMachine, InteractiveStepsThatCannotRunYetAnswerFailureAndNeverEnterPageMode) {
+TEST_F(StageMachine, OpeningInteractiveRecognitionShowsThePageOrTheDialogAndEntersPageMode) {
     struct Case {
         const char* name;
         std::function<void()> setUp;
         std::function<int(KVDocument&)> handler;
+        int result;
         KvStage_e next;
+        int pageMode;
+        bool pageShown;
+        bool dialog;
     };
+    const auto interactive = [](KVDocument& d) { return d.ProcessInteractiveFeaturesStage(); };
     const Case cases[] = {
-        {"interactive stage", [] {}, [](KVDocument& d) { return d.ProcessInteractiveFeaturesStage(); },
-         KvStageShowPFTree},
-        {"property-manager stage", [] {}, [](KVDocument& d) { return d.ProcessPropertyManagerUIStage(); },
-         KvStageTerminate},
+        {"interactive stage in page mode", [] {}, interactive, 1, KvStageWait, 1, true, false},
+        {"interactive stage in dialog mode", [] { g_pKVApp->SetPageMode(0); }, interactive, 1, KvStageWait, 1,
+         false, true},
+        {"interactive stage while a recorded macro runs",
+         [] { g_pKVApp->GetJournalManager()->SetMacroRunStatus(); }, interactive, 1, KvStageWait, 1, false, false},
+        {"interactive stage of an edit run", [] { OperationControls()->SetDoingEditFeature(1); }, interactive, 1,
+         KvStageRecognizeEditedFeature, 1, false, false},
+        {"property-manager stage", [] {}, [](KVDocument& d) { return d.ProcessPropertyManagerUIStage(); }, 1,
+         KvStageWait, 1, true, false},
+        // The recogniser of an edited region is not part of the library: the edit fails.
         {"edited-feature stage",
          [] {
              OperationControls()->SetDoingEditFeature(1);
              CKVFeatureControls::GetInstance()->SetEditFeatureRecognized(1);
          },
-         [](KVDocument& d) { return d.ProcessRecogEditStage(); }, KvStageWait},
+         [](KVDocument& d) { return d.ProcessRecogEditStage(); }, 0, KvStageWait, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,10 +160,18 @@ TEST_F(StageMachine, InteractiveStepsThatCannotRunYetAnswerFailureAndNeverEnterP
         ASSERT_NE(document, nullptr);
         KVDocument::m_bRecognizeInteractiveFeatures = 1;
         c.setUp();
-        EXPECT_EQ(c.handler(*document), 0);
+        EXPECT_EQ(c.handler(*document), c.result);
         EXPECT_EQ(document->m_nStage, c.next);
-        EXPECT_EQ(document->m_bPropertyPageMode, 0);
-        EXPECT_EQ(CKVFeatureControls::GetInstance()->GetEditFeatureRecognized(), 0);
+        EXPECT_EQ(document->m_bPropertyPageMode, c.pageMode);
+        CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
+        EXPECT_EQ(page != nullptr && page->IsShown() == 1, c.pageShown);
+        EXPECT_EQ(document->GetInteractiveRecogMgr()->GetIAFeatDlg() != nullptr, c.dialog);
+        if (c.next == KvStageRecognizeEditedFeature || c.result == 0) {
+            EXPECT_EQ(CKVFeatureControls::GetInstance()->GetEditFeatureRecognized(), 0);
+        }
+        CKVNewPropertyPage::DestroyInstance();
+        g_pKVApp->GetJournalManager()->ResetMacroRunStatus();
+        g_pKVApp->SetPageMode(1);
         OperationControls()->Reset();
         g_pKVApp->removeDoc();
     }

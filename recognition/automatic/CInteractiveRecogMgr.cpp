@@ -8,6 +8,7 @@
 #include "core/KVProgressHook.h"
 #include "document/KVDocument.h"
 #include "environment/Outcome.h"
+#include "platform/host/IModelDoc2.h"
 #include "features/KVFeature.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
 #include "recognition/interactive/CIAFeat.h"
@@ -85,6 +86,13 @@ int CInteractiveRecogMgr::CreateInteractiveFeaturesInModeller() {
     CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
     const int editing = controls->IsDoingEditFeature();
     const int localEdit = controls->IsLocalEditRecognition();
+
+    // The edit of a created feature becomes one host undo step: the record opened here is
+    // closed under "KV Resize Feature" once the edit's features stand again.
+    if (editing != 0 && document.m_PickBody.notNULL()) {
+        IModelDoc2* model = document.GetModelDoc2();
+        if (model != nullptr && model->StartUndoRecord() == S_OK) controls->SetResizeUndoNamePending(1);
+    }
 
     int created = 0;
     bool stopped = false;

@@ -9,11 +9,18 @@
 #include "core/KorvaxFuncExport.h"
 #include "environment/KVObject.h"
 #include "modeler/AFRList.h"
+#include "geometry/FRPosition.h"
+#include "geometry/FRVector.h"
+#include "platform/classlib/CString.h"
+#include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
+#include "platform/modeler/MOD_FACE.h"
+
+#include <vector>
 
 class AFR_Lin_List;
 class AFS;
-class FRPosition;
+class CObject;
 struct IEdge;
 class MODENT_LIST;
 class CIAFeat;
@@ -52,6 +59,67 @@ public:
     /// before it) or at an entry created by another pass (state 0). 0 when a creation failed
     /// and creation must stop (error 1004 outside an edit-feature run), else 1.
     int CreateInteractiveFeaturesInModeller();
+
+    // ---- interactive recognition (CInteractiveRecogMgrDriver.cpp) ----
+
+    /// Opens interactive recognition for the interactive stage: the dialog in dialog mode or
+    /// the recognition page in page mode, none during an edit-feature run or while a recorded
+    /// macro runs; the document enters page mode. 1 also when interactive recognition is off
+    /// (nothing opens then); 0 with error 1009 when opening failed.
+    int StartInteractiveRecognition();
+    /// One request of the dialog, a page, the edit stage or the automatic draft stage: the
+    /// base feature of the selection when the page allows it, else the driver. 0 with the
+    /// message "Interactive Feature Recognition is Disabled" while interactive recognition is
+    /// off.
+    int RecognizeInteractiveFeature();
+    /// The recognition of the edited region of a created feature; 0 while the edit-feature
+    /// recogniser is not part of the library.
+    int RecognizeEditedFeatureRegion();
+    /// Shows the default recognition page (made on first need), or the older page with the
+    /// debug switch KV_OLD_PROPERTY_PAGE at 1 (made on first need when the document has a host
+    /// model document). 1 when a page is shown, else 0.
+    int ShowPropertyManagerPage();
+    /// Carries out one request: reads it from its source, builds the interactive feature,
+    /// dispatches to the recogniser of its type, registers the result (or restores the
+    /// selection and reports the failure) and runs the follow-ups of the page's sequences.
+    /// Non-zero on success.
+    int RunInteractiveRecognition();
+    /// Shows the host bubble that tells why the request of the type failed.
+    void ShowRecognitionFailureBubble(int type);
+
+    // ---- the base feature of the selection, and re-recognition (CInteractiveRecogMgrSelection.cpp) ----
+
+    /// The base feature of the working body for the kind of the shared selection set (boss
+    /// extrude, boss revolve, base flange, sweep, loft); a sweep's or cut sweep's end faces
+    /// are checked against their neighbours first. 1 when recognised.
+    int RecognizeBaseFeatureFromSelection();
+
+    // ---- face tests and the page's face sequences (CInteractiveRecogMgrSequences.cpp) ----
+
+    /// Appends the planar faces of the document's working body whose normal runs along the
+    /// direction (within the angular tolerance) and whose neighbours all stand square to them;
+    /// during an automatic draft run also those square to the direction.
+    void CollectFacesWithNormalAlong(const FRVector& direction, MODENT_LIST& faces);
+    /// Appends the first face of the working body that holds the point.
+    void FindFaceContainingPoint(const FRPosition& point, MODENT_LIST& faces);
+    /// Selects in the host, adding to the selection with mark 4, the first face of the part's
+    /// body that holds the point.
+    void SelectFaceAtPoint(const FRPosition& point);
+    /// Appends the draft angle of the face against each face of the list, once per angle and
+    /// none near 0.
+    void CollectDraftAngles(const MOD_FACE& face, const MODENT_LIST& faces, std::vector<double>& angles);
+    /// The draft angle (radians) at which other meets face; 0 when they share no coedge.
+    double DraftAngleBetween(const MOD_FACE& face, const MOD_FACE& other);
+    /// 1 when an entry of the list lies within the kernel tolerance of the angle.
+    int IsAngleInList(double angle, const std::vector<double>& angles);
+    /// Appends the neighbours of the face without inner loops that meet it at the angle and
+    /// that no cylinder or cone beyond them runs square to.
+    void CollectAdjacentFacesAtAngle(const MOD_FACE& face, double angle, MODENT_LIST& faces);
+    /// 1 when a neighbour meets the face at more than 100 degrees.
+    int HasAdjacentFaceBeyondAngleLimit(const MOD_FACE& face);
+    /// 1 when every neighbour of the planar face meets it at a non-zero angle and stands square
+    /// to it.
+    int AreAdjacentFacesPerpendicular(const MOD_FACE& face);
 
     // ---- feature objects from engine results ----
 
@@ -115,6 +183,19 @@ public:
     /// 1 while the base feature is recognised from a non-empty selection.
     int m_bSelectionRecognition = 0;
 
+    /// The last failure bubble the host was asked to show (the host stand-in shows none).
+    struct FailureBubble {
+        int shown = 0;
+        long x = 0, y = 0;
+        CString title;
+        CString text;
+        /// 2 with the help link, 0 without.
+        int linkKind = 0;
+        /// "BubbleTipCallback" with the link, empty without.
+        CString callback;
+    };
+    static FailureBubble s_LastFailureBubble;
+
     /// For each recognised rib the rib manager accepts and can read: an interactive feature
     /// (type 14) holding a CIfrRibFeature, registered with the interactive feature manager,
     /// appended to features, its rib to ribsToSuppress. The number of recognised ribs
@@ -122,6 +203,13 @@ public:
     int CreateRibFeatureObjects(AFRList<FRRibFeature*>& ribs, AFRList<FRRibFeature*>& ribsToSuppress, CObList& features);
 
 private:
+    /// The point-pick and recognise-other starts and follow-ups of the default page, around
+    /// one run of the driver (CInteractiveRecogMgrSequences.cpp).
+    void StartPointPick(int& type, MODENT_LIST& faces, MODENT_LIST& markedFaces);
+    void StartRecognizeOther(int type, const MODENT_LIST& faces);
+    int FollowPointPick(int type, int result);
+    int FollowRecognizeOther(int type, const MODENT_LIST& faces, int result);
+
     /// Puts the atomic feature's volume back into the intermediate body (a depression cut
     /// out again, a protrusion added again); error 1005, 1006 or 9999 when it cannot.
     void PutBackVolume(AFS* afs);
@@ -131,12 +219,34 @@ private:
     /// common feature list.
     void AddAndAppend(CInteractiveFeature* feature);
 
+    // The state of the page's face sequences, shared by a run and the runs it starts.
+    FRPosition m_PickPoint;
+    FRPosition m_OtherStartPoint;
+    FRVector m_ReferenceNormal;
+    MODENT_LIST m_VisitedFaces;
+    int m_nCandidateCount = 0;
+    int m_nNextIndex = 0;
+    int m_nLastTriedIndex = -5;
+    int m_nRepeatCounter = 1;
+    int m_bNothingRecognised = 1;
+    int m_bNeighbourFallback = 0;
+    int m_bDraftRecognised = 0;
+    int m_bCancelled = 0;
+
     CInteractiveFeatureManager* m_pFeatureManager = nullptr;
     MOD_BODY m_WorkingBody;
     KVDocument* m_pDocument = nullptr;
     CPropertyPageDialog* m_pOldPage = nullptr;
     CIAFeat* m_pDialog = nullptr;
 };
+
+/// Re-recognises the feature's solid as a boss (kind 1) or cut (kind 2) extrude, or as a rib
+/// or rib network (kind 14) on the body's faces, for the parallel feature tree; out gets the
+/// new object. 1 done (for kind 14 also when no rib came back), else 0.
+KORVAXFUNC_API int RerecognizeFeatureAsKind(KVFeature* feature, MODENT_LIST& faces, MOD_BODY& body, int kind,
+                                            CObject*& out);
+/// The boss (kind 1) or cut (kind 2) extrude of the solid, with the solid as its feature body.
+KORVAXFUNC_API int RerecognizeAsExtrude(MOD_BODY& solid, int kind, CObject*& out);
 
 /// The kind of the atomic feature (a feature type code): 6 cut revolve, 2 cut extrude, 8 cut
 /// thicken for a depression; 5 boss revolve, 1 boss extrude, 9 boss thicken for a

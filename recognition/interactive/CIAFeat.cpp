@@ -4,6 +4,12 @@
 
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
+#include "document/CInteractiveSelectionSet.h"
+#include "document/KVDocument.h"
+#include "platform/modeler/MOD_FACE.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+
+#include <string>
 
 CRect CIAFeat::m_rcSavedPosition(0, 0, 0, 0);
 
@@ -36,18 +42,51 @@ void CIAFeat::TakeRecognitionChoice(int type, int chain) {
     if (TakesChainFlag(type)) m_bChainFaces = chain;
 }
 
+int CIAFeat::Recognize(const wchar_t* command, int finish, int journal) {
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+    if (document == nullptr || selection == nullptr || document->GetInteractiveRecogMgr() == nullptr) return 0;
+    selection->ReadHostSelection();
+    KVJournalManager* journalManager = g_pKVApp->GetJournalManager();
+    if (journal == 1 && journalManager != nullptr && journalManager->GetMacroRunStatus() == 0) {
+        // The replay selects the same faces again by a point on each before the command runs.
+        MODENT_LIST faces;
+        selection->GetFaces(faces);
+        journalManager->WriteClearSelection();
+        for (int i = 0; i < faces.num_ents(); ++i) {
+            FRPosition point = MOD_FACE(faces[i]).get_point_on_face();
+            journalManager->WriteSelectByID(2, point, i > 0 ? 1 : 0);
+        }
+        std::wstring line = std::wstring(command) + L" " + std::to_wstring(m_nFeatureType);
+        // The replay reads a chain flag for these types only.
+        if (TakesChainFlag(m_nFeatureType) && m_nFeatureType != 9) line += L" " + std::to_wstring(m_bChainFaces);
+        journalManager->WriteCommand(CString(line.c_str()));
+    }
+    const int result = document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature();
+    if (finish == 1) {
+        document->m_nStage = KvStageMapFeatures;
+        document->ProcessNextStage();
+    }
+    return result;
+}
+
+int CIAFeat::OnRecognizeFeature() { return Recognize(L"IARecognizeInteractiveFeature", 0, 1); }
+
+int CIAFeat::OnRecognizeFeatureOnFinish() { return Recognize(L"IARecognizeInteractiveFeatureOnFinish", 1, 1); }
+
 int CIAFeat::PlayRecognizeInteractiveFeature(int type, int chain) {
     if (!IsReplayedCommandRunning()) return 1;
     TakeRecognitionChoice(type, chain);
-    // The chain expansion and the recognition are the dialog's actions.
-    return DialogActionNotBuilt();
+    // Expanding the selection to chains is the dialog's action.
+    if (TakesChainFlag(type) && chain == 1) return DialogActionNotBuilt();
+    return Recognize(L"IARecognizeInteractiveFeature", 0, 0);
 }
 
 int CIAFeat::PlayRecognizeOnFinish(int type, int chain) {
     if (!IsReplayedCommandRunning()) return 1;
     TakeRecognitionChoice(type, chain);
-    // The chain expansion and the recognition are the dialog's actions.
-    return DialogActionNotBuilt();
+    if (TakesChainFlag(type) && chain == 1) return DialogActionNotBuilt();
+    return Recognize(L"IARecognizeInteractiveFeatureOnFinish", 1, 0);
 }
 
 int CIAFeat::PlayDeleteFacesFromUI() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }

@@ -33,11 +33,22 @@ public:
     static int s_bRibFeatures;
     static int s_bAddRemoveVolumes;
 
+    // ---- the dialog's recognise buttons. Each takes the host's selection as the dialog's
+    // lists, journals the selection and the command (outside a replayed command) and asks the
+    // document's interactive recognition manager to recognise. ----
+
+    /// Recognise: the recogniser's result (0 failure).
+    virtual int OnRecognizeFeature();
+    /// Recognise and close: the features recognised so far are created in the host and the
+    /// command ends. The recogniser's result.
+    virtual int OnRecognizeFeatureOnFinish();
+
     // ---- replay of the dialog's journal lines. Unless said otherwise, an operation does
     // nothing but answer 1 while no replayed command runs (macro run status not 1). ----
 
-    /// Takes the type (and, for the types 2, 3, 5, 6, 7 and 9, the chain flag, expanding the
-    /// selection to chains when it is 1), then recognises the selection.
+    /// Takes the type (and, for the types 2, 3, 5, 6, 7 and 9, the chain flag), then recognises
+    /// the selection the replayed selection lines made. The expansion of the selection to
+    /// chains is not part of the library: a chain flag of 1 answers 0 and recognises nothing.
     virtual int PlayRecognizeInteractiveFeature(int type, int chain);
     /// The same, then the dialog's finish (recognise and close).
     virtual int PlayRecognizeOnFinish(int type, int chain);
@@ -67,6 +78,8 @@ public:
     virtual int PlayShowFeatures();
 
     int GetFeatureType() const { return m_nFeatureType; }
+    /// The interactive feature type the dialog's type list shows.
+    void SetFeatureType(int type) { m_nFeatureType = type; }
     int GetChainFaces() const { return m_bChainFaces; }
     /// The control id of the selection list that takes the user's picks.
     int GetActiveListId() const { return m_nActiveListId; }
@@ -83,6 +96,9 @@ public:
 private:
     /// The type and chain choice of a replayed recognition.
     void TakeRecognitionChoice(int type, int chain);
+    /// Journals the selection and the command, then recognises; finish 1 also creates the
+    /// features and ends the command.
+    int Recognize(const wchar_t* command, int finish, int journal);
 
     int m_nFeatureType = 0;
     int m_bChainFaces = 0;

@@ -1,0 +1,445 @@
+// The interactive recognition driver on parts of the host stand-in: one request from each of
+// its sources (the default page, the older page, the dialog and an edit-feature run) reaches
+// the recogniser of its type and registers the feature; refused requests restore the part and
+// tell why; the base feature of the selection and the face tests of the page's sequences.
+#include "core/tests/InteractiveApiTestSupport.h"
+
+#include "core/CKVFeatureControls.h"
+#include "core/CKVPropertyPageControls.h"
+#include "core/KVDebugVariables.h"
+#include "core/KorvaxFuncEntryPoints.h"
+#include "document/CInteractiveSelectionSet.h"
+#include "document/KVDocument.h"
+#include "features/CIfrExtrudeFeature.h"
+#include "features/CIfrFeature.h"
+#include "features/KVFeature.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/modeler/MILDefs.h"
+#include "tests/support/DraftFixtures.h"
+#include "platform/windows/MessageBox.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/interactive/CIAFeat.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "tests/support/ChamFilFixtures.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HostSessionSupport.h"
+#include "ui/CKVNewPropertyPage.h"
+#include "ui/CPropertyPageDialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using appcoretest::SameVolume;
+using Ray = appcoretest::FacePick;
+
+kernel::Shape BossOnBlock() { return testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015); }
+kernel::Shape HoleInPlate() { return testsupport::plateWithThroughHole(0.1, 0.08, 0.03, 0.01); }
+
+void SetOldPageSwitch(int value) { SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", value); }
+CKVPropertyPageControls* Page() { return CKVFeatureControls::GetInstance()->GetPropertyPageControls(); }
+
+class InteractiveDriver : public appcoretest::InteractiveApiEnvironment {
+protected:
+    void TearDown() override {
+        SetOldPageSwitch(0);
+        CInteractiveRecogMgr::s_LastFailureBubble = {};
+        appcoretest::InteractiveApiEnvironment::TearDown();
+    }
+
+    /// Opens the part and makes its document as a command does, outside the API.
+    KVDocument* OpenDocument(const kernel::Shape& shape, const std::wstring& title) {
+        m_volume = OpenPart(shape, title);
+        g_bNewApiDocument = 0;
+        KVDocument::m_IsApiCall = 0;
+        KVDocument* document = g_pKVApp->createDoc();
+        if (document == nullptr || document->InitBody() == 0) return nullptr;
+        return document;
+    }
+
+    /// Picks the faces in the host and hands them to the shared selection set.
+    void Pick(const std::vector<Ray>& rays) {
+        Select(rays);
+        ASSERT_EQ(g_pKVApp->GetSelectionSet()->ReadHostSelection(), 1);
+    }
+
+    double m_volume = 0.0;
+};
+
+TEST_F(InteractiveDriver, EachRequestSourceReachesTheRecogniserOfItsTypeAndRegistersTheFeature) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        std::vector<Ray> rays;
+        int type;
+        std::function<void(KVDocument&, int)> source;
+        int typeCode;
+    };
+    const auto defaultPage = [](KVDocument&, int type) { Page()->SetFeatureType(type); };
+    const auto oldPage = [](KVDocument& document, int type) {
+        SetOldPageSwitch(1);
+        ASSERT_EQ(document.GetInteractiveRecogMgr()->ShowPropertyManagerPage(), 1);
+        CPropertyPageDialog* page = document.GetInteractiveRecogMgr()->GetOldPage();
+        ASSERT_NE(page, nullptr);
+        page->SetFeatureType(type);
+        // The older page's first box is the host selection with its mark.
+        MODENT_LIST faces;
+        g_pKVApp->GetSelectionSet()->GetFaces(faces);
+        document.ClearSelection2();
+        g_pKVApp->GetSelectionSet()->Clear();
+        ASSERT_EQ(page->SelectFirstBoxFaces(faces), 1);
+        MODENT_LIST boxed;
+        ASSERT_EQ(page->GetSelectedFaces(boxed), 1);
+    };
+    const auto dialog = [](KVDocument& document, int type) {
+        g_pKVApp->SetPageMode(0);
+        auto* iaDialog = new CIAFeat();
+        iaDialog->SetFeatureType(type);
+        document.GetInteractiveRecogMgr()->SetIAFeatDlg(iaDialog);
+    };
+    const Case cases[] = {
+        {"default page, boss", BossOnBlock, {{0.05, 0.04, 0.1, 0, 0, -1}}, 0, defaultPage, KVFeatureBossExtrude},
+        {"default page, cut", HoleInPlate, {{0.05, 0.04, 0.025, 1, 0, 0}}, 1, defaultPage, KVFeatureCutExtrude},
+        {"older page, cut", HoleInPlate, {{0.05, 0.04, 0.025, 1, 0, 0}}, 1, oldPage, KVFeatureCutExtrude},
+        {"dialog, boss", BossOnBlock, {{0.05, 0.04, 0.1, 0, 0, -1}}, 0, dialog, KVFeatureBossExtrude},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(c.shape(), L"Source" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        Pick(c.rays);
+        c.source(*document, c.type);
+        CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
+        EXPECT_NE(manager->RecognizeInteractiveFeature(), 0);
+        ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
+        auto* feature = static_cast<CInteractiveFeature*>(document->GetFeatureList().GetTail());
+        EXPECT_EQ(feature->GetType(), c.typeCode);
+        EXPECT_EQ(feature->m_bInteractivePass, 1);
+        CInteractiveFeature* current = nullptr;
+        manager->GetInteractiveFeatureManager()->GetCurrent(current);
+        EXPECT_EQ(current, feature);
+        // The part and the working body have lost the feature, and the undo list keeps the state.
+        const double without = document->m_WorkingBody.volume();
+        EXPECT_FALSE(SameVolume(m_volume, without));
+        EXPECT_TRUE(SameVolume(without, testsupport::HostPartVolume(m_model)));
+        MOD_BODY undone;
+        ASSERT_EQ(document->GetLastBodyFromUndoList(undone), 1);
+        EXPECT_TRUE(SameVolume(without, undone.volume()));
+        // Created again, the feature gives back the imported part.
+        document->m_pSavedListPosition = document->GetFeatureList().GetTailPosition();
+        EXPECT_EQ(manager->CreateInteractiveFeaturesInModeller(), 1);
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        SetOldPageSwitch(0);
+        g_pKVApp->SetPageMode(1);
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(InteractiveDriver, ARefusedRequestLeavesThePartAndTellsWhy) {
+    struct Case {
+        const char* name;
+        int type;
+        std::function<void()> setUp;
+        int bubble;  ///< 1 the failure bubble, 0 none
+        int link;    ///< the bubble's link kind
+        const wchar_t* message;  ///< the message box text, or null
+    };
+    const Case cases[] = {
+        {"base flange: no recogniser", 13, [] {}, 1, 0, nullptr},
+        {"loft: not recognised here", 20, [] {}, 1, 0, nullptr},
+        {"cut on a boss face", 1, [] {}, 1, 2, nullptr},
+        {"interactive recognition off", 0, [] { KVDocument::m_bRecognizeInteractiveFeatures = 0; }, 0, 0,
+         L"Interactive Feature Recognition is Disabled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(BossOnBlock(), L"Refused" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        const double bodyBefore = document->m_WorkingBody.volume();
+        Pick({{0.05, 0.04, 0.1, 0, 0, -1}});
+        Page()->SetFeatureType(c.type);
+        c.setUp();
+        winplatform::ClearMessageBoxRecords();
+        CInteractiveRecogMgr::s_LastFailureBubble = {};
+        EXPECT_EQ(document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature(), 0);
+        EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
+        EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), 0);
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        EXPECT_TRUE(SameVolume(bodyBefore, document->m_WorkingBody.volume()));
+        const CInteractiveRecogMgr::FailureBubble& bubble = CInteractiveRecogMgr::s_LastFailureBubble;
+        EXPECT_EQ(bubble.shown, c.bubble);
+        if (c.bubble == 1) {
+            EXPECT_EQ(bubble.linkKind, c.link);
+            EXPECT_EQ(bubble.callback == L"BubbleTipCallback", c.link == 2);
+        }
+        const auto boxes = winplatform::MessageBoxRecords();
+        if (c.message != nullptr) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, c.message);
+        }
+        KVDocument::m_bRecognizeInteractiveFeatures = 1;
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(InteractiveDriver, AnEditRunRecognisesTheEditedFacesOnThePickBodyWithoutTheCommonList) {
+    KVDocument* document = OpenDocument(BossOnBlock(), L"Edit");
+    ASSERT_NE(document, nullptr);
+    CComQIPtr<IPartDoc> part(m_model.p);
+    CComPtr<IBody2> body;
+    ASSERT_EQ(part->GetBody(&body), S_OK);
+    document->m_PickBody = MOD_BODY(body.p);
+    Pick({{0.05, 0.04, 0.1, 0, 0, -1}});
+    g_pKVApp->GetSelectionSet()->GetFaces(document->m_EditFaces);
+    CKVFeatureControls::GetInstance()->GetOperationControls()->SetDoingEditFeature(1);
+    winplatform::ClearMessageBoxRecords();
+    // The top face of a boss is no fillet, chamfer or hole: the edit fails with its message and
+    // the working body goes back to the copy of the pick body.
+    EXPECT_EQ(document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature(), 0);
+    EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
+    EXPECT_TRUE(SameVolume(m_volume, document->m_WorkingBody.volume()));
+    const auto boxes = winplatform::MessageBoxRecords();
+    EXPECT_EQ(boxes.size(), 1u);
+    CKVFeatureControls::GetInstance()->GetOperationControls()->Reset();
+    g_pKVApp->removeDoc();
+}
+
+TEST_F(InteractiveDriver, TheCreationPassOfAnEditRunOpensTheHostUndoRecordOfTheResize) {
+    struct Case {
+        const char* name;
+        bool pickBody;
+    };
+    const Case cases[] = {{"with the edited part's body", true}, {"without a pick body", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring title = L"Resize" + std::to_wstring(&c - cases);
+        KVDocument* document = OpenDocument(BossOnBlock(), title);
+        ASSERT_NE(document, nullptr);
+        Pick({{0.05, 0.04, 0.1, 0, 0, -1}});
+        Page()->SetFeatureType(0);
+        ASSERT_NE(document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature(), 0);
+        if (c.pickBody) document->m_PickBody = document->m_WorkingBody;
+        CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+        controls->SetDoingEditFeature(1);
+        controls->SetLocalEditRecognition(1);
+        document->m_pSavedListPosition = document->GetFeatureList().GetTailPosition();
+        EXPECT_EQ(document->GetInteractiveRecogMgr()->CreateInteractiveFeaturesInModeller(), 1);
+        EXPECT_EQ(m_host.IsUndoRecordOpen(title), c.pickBody);
+        EXPECT_EQ(controls->IsResizeUndoNamePending(), c.pickBody ? 1 : 0);
+        controls->Reset();
+        g_pKVApp->removeDoc();
+    }
+}
+
+/// The face of the body that holds the point; null when none does.
+MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z) {
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.isOnFace(FRPosition(x, y, z), 0) == 1) return face;
+    }
+    return MOD_FACE();
+}
+
+TEST_F(InteractiveDriver, FacesAlongADirectionAreTakenWithinTheAngularTolerance) {
+    KVDocument* document = OpenDocument(BossOnBlock(), L"Along");
+    ASSERT_NE(document, nullptr);
+    CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
+    struct Case {
+        const char* name;
+        FRVector direction;
+        int count;
+    };
+    // The block's top and bottom and the boss's top; the four walls across x (block and boss).
+    const Case cases[] = {
+        {"up", FRVector(0, 0, 1), 3},
+        {"down, not of unit length", FRVector(0, 0, -2), 3},
+        // A direction taken from a face normal is parallel only within the angular tolerance:
+        // the exact comparison with 1 found nothing here.
+        {"up, off by a little", FRVector(1e-5, -1e-5, 1), 3},
+        {"along x", FRVector(1, 0, 0), 4},
+        {"diagonal", FRVector(1, 1, 0), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MODENT_LIST faces;
+        manager->CollectFacesWithNormalAlong(c.direction, faces);
+        EXPECT_EQ(faces.num_ents(), c.count);
+    }
+    g_pKVApp->removeDoc();
+}
+
+TEST_F(InteractiveDriver, NeighbourTestsTellConcaveTangentAndSquareNeighbours) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        FRPosition point;
+        int beyondLimit;
+        int perpendicular;
+    };
+    const Case cases[] = {
+        {"boss top: convex square edges", BossOnBlock, FRPosition(0.05, 0.04, 0.035), 0, 1},
+        {"block top round the boss: concave edges", BossOnBlock, FRPosition(0.01, 0.01, 0.02), 1, 1},
+        {"hole wall: no plane", HoleInPlate, FRPosition(0.04, 0.04, 0.015), 0, 1},
+        {"top of a block with rounded corners: tangent neighbours",
+         [] { return testsupport::blockWithFilletedTopEdges(0.06, 0.04, 0.02, 0.005); }, FRPosition(0.03, 0.02, 0.02), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(c.shape(), L"Neighbours" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        const MOD_FACE face = FaceAt(document->m_WorkingBody, c.point[0], c.point[1], c.point[2]);
+        ASSERT_TRUE(face.notNULL());
+        CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
+        EXPECT_EQ(manager->HasAdjacentFaceBeyondAngleLimit(face), c.beyondLimit);
+        if (face.surf_type() == MIL_PLANE) EXPECT_EQ(manager->AreAdjacentFacesPerpendicular(face), c.perpendicular);
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(InteractiveDriver, DraftAnglesAreCollectedOncePerAngleAndNeverNearZero) {
+    KVDocument* document = OpenDocument(testsupport::blockWithTwoDraftAngles(0.06, 0.04, 0.02, 0.1, 0.2), L"Drafts");
+    ASSERT_NE(document, nullptr);
+    CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
+    const MOD_FACE bottom = FaceAt(document->m_WorkingBody, 0.02, 0.02, 0.0);
+    ASSERT_TRUE(bottom.notNULL());
+    MODENT_LIST neighbours;
+    bottom.get_adjacent_faces(neighbours, nullptr, nullptr);
+    // Each neighbour twice: a repeated angle is not taken again.
+    MODENT_LIST twice = neighbours;
+    twice.add(neighbours);
+    for (int i = 0; i < neighbours.num_ents(); ++i) twice.push(neighbours[i]);
+    std::vector<double> angles;
+    manager->CollectDraftAngles(bottom, twice, angles);
+    ASSERT_EQ(angles.size(), 2u);
+    std::vector<double> sizes = {std::fabs(angles[0]), std::fabs(angles[1])};
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_NEAR(sizes[0], 0.1, 1e-6);
+    EXPECT_NEAR(sizes[1], 0.2, 1e-6);
+    EXPECT_EQ(manager->IsAngleInList(angles[0] + FR_KERN_RESABS / 2, angles), 1);
+    EXPECT_EQ(manager->IsAngleInList(0.15, angles), 0);
+    // A face that shares no edge with the bottom meets it at no angle.
+    const MOD_FACE top = FaceAt(document->m_WorkingBody, 0.02, 0.02, 0.02);
+    ASSERT_TRUE(top.notNULL());
+    EXPECT_EQ(manager->DraftAngleBetween(bottom, top), 0.0);
+    // Each drafted wall alone meets the bottom at its angle.
+    for (double angle : angles) {
+        MODENT_LIST walls;
+        manager->CollectAdjacentFacesAtAngle(bottom, angle, walls);
+        EXPECT_EQ(walls.num_ents(), 1);
+    }
+    g_pKVApp->removeDoc();
+}
+
+TEST_F(InteractiveDriver, TheBaseFeatureOfTheSelectionIsTriedForItsKindsAfterTheSweepEndFaceCheck) {
+    struct Case {
+        const char* name;
+        int type;
+        bool marked;  ///< the bottom face picked as the marked face too
+        int result;
+        int firstAdjacency;
+        int endFacesChecked;
+    };
+    const Case cases[] = {
+        {"boss extrude of the whole block", 0, false, 1, 1, 0},
+        {"sweep between two end faces that meet their neighbours", 17, true, 1, 1, 1},
+        {"cut sweep: recorded only", 18, true, 0, 0, 0},
+        {"chamfer: no base feature", 3, false, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(testsupport::cube(0.02), L"Base" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        std::vector<Ray> rays = {{0.01, 0.01, 0.05, 0, 0, -1}};
+        if (c.marked) rays.push_back({0.01, 0.01, -0.05, 0, 0, 1, true});
+        Pick(rays);
+        g_pKVApp->GetSelectionSet()->SetFeatureType(c.type);
+        CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
+        EXPECT_EQ(manager->RecognizeBaseFeatureFromSelection(), c.result);
+        EXPECT_EQ(manager->m_bSelectionRecognition, 0);
+        EXPECT_EQ(document->m_bSweepFirstEndFaceAdjacency, c.firstAdjacency);
+        EXPECT_EQ(document->m_bSweepEndFacesChecked, c.endFacesChecked);
+        EXPECT_EQ(document->m_BaseFeatureList.IsEmpty() ? 0 : 1, c.result);
+        if (c.result == 1) {
+            auto* base = dynamic_cast<CIfrFeature*>(document->m_BaseFeatureList.GetTail());
+            ASSERT_NE(base, nullptr);
+            int flag = 0;
+            base->GetBaseFlag(flag);
+            EXPECT_EQ(flag, 1);
+        }
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(InteractiveDriver, AFeatureSolidIsRecognisedAgainAsTheKindAsked) {
+    KVDocument* document = OpenDocument(testsupport::cube(0.02), L"Again");
+    ASSERT_NE(document, nullptr);
+    CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+    feature.SetFeatureSolid(document->m_WorkingBody.copy());
+    MODENT_LIST faces;
+    struct Case {
+        const char* name;
+        KVFeature* feature;
+        int kind;
+        int result;
+        bool boss;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"boss extrude", &feature, KVFeatureBossExtrude, 1, true, false},
+        {"cut extrude", &feature, KVFeatureCutExtrude, 1, false, true},
+        {"a revolve is no kind of re-recognition", &feature, KVFeatureBossRevolve, 0, false, false},
+        {"no feature", nullptr, KVFeatureBossExtrude, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObject* out = nullptr;
+        EXPECT_EQ(RerecognizeFeatureAsKind(c.feature, faces, document->m_WorkingBody, c.kind, out), c.result);
+        EXPECT_EQ(dynamic_cast<CIfrBossExtrudeFeature*>(out) != nullptr, c.boss);
+        EXPECT_EQ(dynamic_cast<CIfrCutExtrudeFeature*>(out) != nullptr, c.cut);
+        delete out;
+    }
+    g_pKVApp->removeDoc();
+}
+
+TEST_F(InteractiveDriver, APointPickAsksForAFilletOfTheRoundsOrTriesEveryNeighbour) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        Ray picked;
+        int type;   ///< the page's type afterwards
+        int faces;  ///< the request's faces
+    };
+    const Case cases[] = {
+        {"the rounds about the top", [] { return testsupport::blockWithFilletedTopEdges(0.06, 0.04, 0.02, 0.005); },
+         {0.03, 0.02, 0.05, 0, 0, -1, true}, 2, 4},
+        // No round about the boss's top: every neighbour is tried, and the type stays.
+        {"no rounds", BossOnBlock, {0.05, 0.04, 0.1, 0, 0, -1, true}, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(c.shape(), L"PointPick" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        Pick({c.picked});
+        Page()->SetFeatureType(0);
+        Page()->SetPointSelectionOption(1);
+        CInteractiveRecogMgr::s_LastFailureBubble = {};
+        // The fillet recogniser of an interactive request is not part of the library, and no
+        // neighbour of the boss's top meets it at a draft: the sequence fails and says so once.
+        EXPECT_EQ(document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature(), 0);
+        EXPECT_EQ(Page()->GetFeatureType(), c.type);
+        MODENT_LIST faces;
+        g_pKVApp->GetSelectionSet()->GetFaces(faces);
+        EXPECT_EQ(faces.num_ents(), c.faces);
+        EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
+        EXPECT_EQ(CInteractiveRecogMgr::s_LastFailureBubble.shown, 1);
+        Page()->SetPointSelectionOption(0);
+        g_pKVApp->removeDoc();
+    }
+}
+
+}  // namespace
