@@ -10,11 +10,14 @@
 #include "document/KVDocument.h"
 #include "document/KVDocumentRunMode.h"
 #include "environment/Outcome.h"
+#include "platform/classlib/AfxResource.h"
 #include "platform/classlib/CButton.h"
 #include "platform/classlib/CDataExchange.h"
 #include "platform/classlib/CProgressCtrl.h"
 #include "platform/classlib/CWinApp.h"
 #include "platform/classlib/DialogTemplate.h"
+#include "platform/classlib/Gdi.h"
+#include "ui/CKVProgressBarTipsHelper.h"
 
 namespace {
 
@@ -83,6 +86,8 @@ void KVCancelDialog::RegisterTemplates() {
 KVCancelDialog::KVCancelDialog() { RegisterTemplates(); }
 
 KVCancelDialog::~KVCancelDialog() {
+    delete m_pTipsHelper;
+    m_pTipsHelper = nullptr;
     if (m_hWnd != nullptr) DestroyWindow();
 }
 
@@ -90,6 +95,7 @@ bool KVCancelDialog::TipsOptionOn() const { return CKVFeatureControls::GetInstan
 
 int KVCancelDialog::CreateModeless(CWnd* parent) {
     const bool tips = TipsOptionOn();
+    if (tips && m_pTipsHelper == nullptr) m_pTipsHelper = new CKVProgressBarTipsHelper;
     m_pOwner = CWnd::GetSafeOwner(parent);
     if (m_pOwner != nullptr && m_pOwner->IsWindowEnabled()) {
         m_pOwner->EnableWindow(FALSE);
@@ -290,6 +296,7 @@ int KVCancelDialog::ResetCancelled() {
 
 BOOL KVCancelDialog::DestroyWindow() {
     ReenableOwner();
+    ReleaseTipPicture();
     const BOOL destroyed = m_hWnd != nullptr ? CDialog::DestroyWindow() : FALSE;
     m_hWnd = nullptr;
     m_bIgnoreNextMove = 1;
@@ -298,9 +305,40 @@ BOOL KVCancelDialog::DestroyWindow() {
 }
 
 void KVCancelDialog::PumpMessages() {
-    // The rotating tip needs the tips helper of the recognition pages, which is not built
-    // yet; the panel keeps its caption as it stands.
+    UpdateTip();
     document_detail::PumpDialogMessages(*this, m_bCancelled);
+}
+
+void KVCancelDialog::ReleaseTipPicture() {
+    CWnd* picture = m_hWnd != nullptr ? GetDlgItem(IDC_TIP_PICTURE) : nullptr;
+    if (picture == nullptr) return;
+    const auto previous = reinterpret_cast<HGDIOBJ>(picture->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, 0));
+    if (previous != nullptr) ::DeleteObject(previous);
+}
+
+void KVCancelDialog::UpdateTip() {
+    if (!TipsOptionOn() || m_bTipsShown == 0 || m_pTipsHelper == nullptr) return;
+    if (m_hWnd == nullptr || m_TipCaption.GetSafeHwnd() == nullptr) return;
+    CString tip;
+    int bitmapId = 0;
+    m_pTipsHelper->GetTip(tip, nullptr, &bitmapId);
+    const CString caption = CString(L"\u2022 ") + tip;
+    CString shown;
+    m_TipCaption.GetWindowText(shown);
+    if (shown == caption) return;
+    m_TipCaption.SetWindowText(caption);
+    if (CWnd* picture = GetDlgItem(IDC_TIP_PICTURE)) {
+        HBITMAP bitmap = nullptr;
+        {
+            CResourceSwitch resources;
+            bitmap = ::LoadBitmapW(AfxGetResourceHandle(), static_cast<UINT>(bitmapId));
+        }
+        // The picture gives back the tip shown before, which nobody else holds.
+        const auto previous = reinterpret_cast<HGDIOBJ>(
+            picture->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+        if (previous != nullptr) ::DeleteObject(previous);
+    }
+    UpdateData(FALSE);
 }
 
 void KVCancelDialog::ShowItem(int id, bool show) {

@@ -11,6 +11,8 @@
 #include "platform/classlib/CRect.h"
 #include "platform/classlib/CStatic.h"
 
+class CKVProgressBarTipsHelper;
+
 class KORVAXFUNC_API KVCancelDialog : public CDialog {
     DECLARE_DYNAMIC(KVCancelDialog)
 public:
@@ -68,6 +70,8 @@ public:
     int IsConfirmPanelShown() const { return m_bConfirmPanel; }
     int GetStageIndex() const { return m_nStageIndex; }
     int AreTipsShown() const { return m_bTipsShown; }
+    /// The chooser of the tips; null until a window opened with the tips option on.
+    CKVProgressBarTipsHelper* GetTipsHelper() const { return m_pTipsHelper; }
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -89,6 +93,10 @@ private:
     /// Makes the window taller (positive) or shorter (negative) by delta pixels.
     void GrowWindow(int delta);
     bool TipsOptionOn() const;
+    /// Shows the tips helper's current tip in the open tips panel.
+    void UpdateTip();
+    /// Frees the picture of the tip shown.
+    void ReleaseTipPicture();
 
     int m_bIgnoreNextMove = 1;
     int m_bCancelled = 0;
@@ -99,4 +107,5 @@ private:
     int m_bOwnerDisabled = 0;
     CWnd* m_pOwner = nullptr;
     int m_nProgressPos = 0;
+    CKVProgressBarTipsHelper* m_pTipsHelper = nullptr;
 };

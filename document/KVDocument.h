@@ -452,6 +452,8 @@ public:
     int m_nInteractiveEndCode = 0;
     /// Host feature (imported body node) of the chosen body.
     CComPtr<IFeature> m_pImportedFeature;
+    /// The part's body with the copied features rolled back, held for body initialisation.
+    CComPtr<IBody2> m_pRolledBackBody;
     /// Every recognised feature object in creation order, pass separators (stage tag 3)
     /// between recognition passes; owned.
     CObList m_CommonFeatureList{10};
@@ -723,6 +725,14 @@ public:
     int GetUnsupportedFeaturesList(CObList& list);
     /// Deletes every entry and empties the list.
     void DeleteUnSupportedFeatures(CObList& list);
+    /// Has the copy add-in copy the features that follow the imported base feature, and gives
+    /// the part's body with them rolled back (single-body part; held by the document) in body.
+    /// The features that cannot be re-created are shown first (the user may stop). 1 when the
+    /// features were copied, 0 otherwise.
+    int CopyExistingFeatsNGetFeatSuppressedBody(IFeature* baseFeature, IBody*& body);
+    /// The sheet-metal data of the part's host sheet-metal feature into the document's record.
+    /// Not built yet: nothing is read and the answer is 0.
+    int ExtractSheetmetalData();
     /// Creates the document's interactive features in the host; the manager's answer, 0
     /// without the manager.
     int CreateInteractiveFeatures();

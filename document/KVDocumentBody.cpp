@@ -198,8 +198,14 @@ int KVDocument::InitBody() {
                 return 0;
             }
         }
-        // The copy of the existing features (and the body with them suppressed) belongs to
-        // the copy add-in's paste, which this library does not bind yet.
+        IBody* copiedBody = body;
+        if (CopyExistingFeatsNGetFeatSuppressedBody(feature, copiedBody) == 0) return 0;
+        // A single-body part gives the body with the copied features rolled back.
+        if (copiedBody != body) {
+            CComQIPtr<IBody2> rolledBack(copiedBody);
+            if (!rolledBack) return 0;
+            body = rolledBack.p;
+        }
     }
 
     choice.Free();

@@ -205,7 +205,8 @@ MODENT_LIST KVDocument::mapEFFaces(MOD_BODY body, MODENT_LIST faces, CArray<FRPo
                 if (IsOrigin(point) || IsOrigin(q)) continue;
                 const double distance = (q - point).len();
                 if ((distance > -FR_KERN_RESABS && distance < FR_KERN_RESABS) || given.geometry_is_same(candidate) == 1) {
-                    result.push(candidate);
+                    // A face the first pass found is not listed again by the second.
+                    result.add(candidate);
                     break;
                 }
             }

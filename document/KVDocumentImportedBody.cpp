@@ -4,19 +4,36 @@
 #include "document/KVDocument.h"
 
 #include "core/CKVFeatureControls.h"
+#include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
+#include "core/KVJournalManager.h"
+#include "document/KVDocumentRunMode.h"
 #include "document/KVVisibilityBracket.h"
 #include "document/UnsupportedFeatureEntry.h"
+#include "environment/Outcome.h"
+#include "platform/classlib/CArray.h"
 #include "platform/com/CComBSTR.h"
+#include "platform/host/HostConstants.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IFace.h"
 #include "platform/host/IFeature.h"
+#include "platform/host/IFeatureManager.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/modeler/MOD_BODY.h"
+#include "platform/modeler/MOD_FACE.h"
 #include "recognition/combination/CMultiBodyMgr.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "ui/CUnsupportedFeaturesDlg.h"
+#include "verification/KVFeatureCopier.h"
 
 #include <string>
+#include <vector>
 
 namespace {
+
+/// The message that the features could not be copied, and the caption of the messages.
+constexpr UINT kCopyFailedId = 32955;
+constexpr UINT kMessageCaptionId = 26000;
 
 constexpr const wchar_t* kSuppressibleBodyTypes[] = {
     L"Chamfer", L"Fillet", L"Cavity", L"Draft", L"MirrorSolid", L"CirPattern", L"LPattern", L"MirrorPattern",
@@ -160,4 +177,126 @@ int ReleaseBodyAndFeatureArrays(CString* names, IFeature** features, int count) 
         delete[] features;
     }
     return 1;
+}
+
+int KVDocument::ExtractSheetmetalData() {
+    // The host sheet-metal feature's definition is read by sheet-metal recognition, which does
+    // not offer it yet: the record stays as it is.
+    return 0;
+}
+
+int KVDocument::CopyExistingFeatsNGetFeatSuppressedBody(IFeature* baseFeature, IBody*& body) {
+    if (!IsImportedType(TypeOf(baseFeature))) return 0;
+    ExtractSheetmetalData();
+
+    KVDocument* current = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    const auto currentModel = [current]() -> IModelDoc2* { return current != nullptr ? current->GetModelDoc2() : nullptr; };
+    const auto clearCurrentSelection = [&currentModel] {
+        if (IModelDoc2* model = currentModel()) model->ClearSelection(hostapi::kClearWholeSelection);
+    };
+    clearCurrentSelection();
+
+    // Every way out deletes the entries.
+    CObList entries;
+    struct EntriesGuard {
+        KVDocument& document;
+        CObList& list;
+        ~EntriesGuard() { document.DeleteUnSupportedFeatures(list); }
+    } guard{*this, entries};
+
+    const bool editing = document_detail::IsDoingEditFeature();
+    CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    const auto rollBack = [this](LONG option, const std::wstring& name) {
+        CComPtr<IFeatureManager> manager;
+        if (!m_pModelDoc || m_pModelDoc->GetFeatureManager(&manager) != S_OK || !manager) return false;
+        SHORT done = 0;
+        return SUCCEEDED(manager->EditRollback(option, CComBSTR(name.c_str()), &done)) && done != 0;
+    };
+
+    if (m_ppBodies != nullptr) {
+        // A multibody part keeps the chosen body; an edit run that copied its features already
+        // rolls back to the feature of the edited faces.
+        if (editing && options->GetFeaturesCopiedForEdit() == 1 && m_EditFaces.num_ents() > 0) {
+            CComQIPtr<IFace> face(static_cast<IUnknown*>(MOD_FACE(m_EditFaces[0]).data()));
+            CComPtr<IFeature> owner;
+            if (face && face->GetFeature(&owner) == S_OK && owner) rollBack(hostapi::kRollAfterFeature, NameOf(owner));
+        }
+    } else {
+        const std::wstring baseName = NameOf(baseFeature);
+        CComPtr<IFeatureManager> manager;
+        if (!m_pModelDoc || m_pModelDoc->GetFeatureManager(&manager) != S_OK || !manager) return 0;
+        CArray<FRPosition, FRPosition&> editPoints;
+        if (editing) {
+            for (int i = 0; i < m_EditFaces.num_ents(); ++i) {
+                FRPosition point = MOD_FACE(m_EditFaces[i]).getPointOnFace();
+                editPoints.Add(point);
+            }
+        }
+        rollBack(hostapi::kRollAfterFeature, baseName);
+        m_pRolledBackBody.Release();
+        if (IPartDoc* part = GetPartDoc()) part->GetBody(&m_pRolledBackBody);
+        body = m_pRolledBackBody.p;
+        rollBack(editing ? hostapi::kRollAfterFeature : hostapi::kRollToPrevious, baseName);
+        clearCurrentSelection();
+        if (editing) {
+            if (body != nullptr) m_EditFaces = mapEFFaces(MOD_BODY(body), m_EditFaces, editPoints);
+        } else {
+            {
+                CResourceSwitch resources;
+                GetUnsupportedFeaturesList(entries);
+            }
+            if (!entries.IsEmpty() && !document_detail::MacroRunning()) {
+                KVJournalManager* journal = document_detail::Journal();
+                if (journal != nullptr) journal->UnBlockKvCommand();
+                if (m_IsApiCall == 1) return 0;
+                INT_PTR answer = IDCANCEL;
+                {
+                    CResourceSwitch resources;
+                    CUnsupportedFeaturesDlg dialog(entries);
+                    answer = dialog.DoModal();
+                }
+                if (journal != nullptr) journal->BlockKvCommand();
+                if (answer != IDOK) return 0;
+                clearCurrentSelection();
+            }
+        }
+    }
+
+    if (currentModel() == nullptr) return 0;
+    KVFeatureCopier* copier = g_pKVApp != nullptr ? g_pKVApp->GetFeatureCopier() : nullptr;
+    if (copier == nullptr || copier->Clear() == 0) return 0;
+    clearCurrentSelection();
+
+    // The features that cannot be re-created are suppressed around the copy, unless the copy
+    // add-in is to take them along.
+    int count = static_cast<int>(entries.GetCount());
+    std::vector<IFeature*> suppressed;
+    bool didSuppress = false;
+    if (count > 0 && copier->GetUnsupportedFeaturesOption() == 0 && m_pMultiBodyMgr != nullptr) {
+        suppressed.assign(static_cast<std::size_t>(count), nullptr);
+        if (m_pMultiBodyMgr->GetSuppressableFeatures(entries, suppressed.data()) == 1) {
+            m_pMultiBodyMgr->SuppressFeatures(suppressed.data(), count, hostapi::kSuppress);
+            didSuppress = true;
+        }
+    }
+    DeleteUnSupportedFeatures(entries);
+
+    const int copied = options->GetFeaturesCopiedForEdit() == 1 ? 1 : copier->CopyFeature(baseFeature, 3);
+    if (didSuppress) m_pMultiBodyMgr->SuppressFeatures(suppressed.data(), count, hostapi::kUnsuppressWithChildren);
+    for (IFeature* feature : suppressed)
+        if (feature != nullptr) feature->Release();
+
+    if (copied == 1) {
+        if (m_IsApiCall == 1) {
+            IFeature* const keep = baseFeature;
+            DeleteCompleteFeatureTreeExceptThis(keep);
+            DeleteCompleteFeatureTreeExceptThis(keep);
+        }
+        return 1;
+    }
+    if (m_IsApiCall != 1) {
+        CResourceSwitch resources;
+        Outcome(0, SeverityInformation).Display(kCopyFailedId, kMessageCaptionId);
+    }
+    return 0;
 }

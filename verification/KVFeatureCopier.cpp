@@ -78,6 +78,13 @@ int KVFeatureCopier::PasteFeatures() {
     return 0;
 }
 
+int KVFeatureCopier::CopyFeature(IFeature* feature, int) {
+    // Traxel's copy is not bound yet: without a copy nothing can be pasted after recognition,
+    // so the copy answers failure and body initialisation refuses the part.
+    (void)feature;
+    return 0;
+}
+
 int KVFeatureCopier::Clear() {
     if (!m_pTraxel || m_pHost == nullptr) return 0;
     if (CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature()) return 1;

@@ -8,6 +8,7 @@
 #include "platform/com/CComPtr.h"
 #include "platform/windows/WinTypes.h"
 
+struct IFeature;
 struct IZanthec;
 
 class KORVAXFUNC_API KVFeatureCopier {
@@ -33,6 +34,9 @@ public:
     /// Re-creates the copied features in the active part. Traxel's paste is not bound yet: it
     /// only clears the host selection of the current document and answers 0.
     int PasteFeatures();
+    /// Copies the features that follow the given feature (mode 3: the form body initialisation
+    /// uses). Traxel's copy is not bound yet: nothing is copied and the answer is 0.
+    int CopyFeature(IFeature* feature, int mode);
     /// The unsupported-features option body initialisation hands the add-in (0 for a
     /// multibody part); kept until changed.
     void SetUnsupportedFeaturesOption(int option) { m_nUnsupportedFeaturesOption = option; }

@@ -3,10 +3,16 @@
 // and the placement it remembers.
 #include "document/tests/ServicesTestSupport.h"
 
+#include "core/CResourceSwitch.h"
 #include "document/CProgressIndicatorInKV.h"
 #include "platform/classlib/CProgressCtrl.h"
 #include "platform/classlib/CWinApp.h"
+#include "platform/classlib/CStatic.h"
 #include "platform/classlib/CWnd.h"
+#include "platform/classlib/Gdi.h"
+#include "ui/CKVProgressBarTipsHelper.h"
+
+#include <set>
 
 namespace {
 
@@ -95,6 +101,77 @@ TEST_F(CancelDialog, WithTipsTheCancelAsksInsideTheDialogOnce) {
     EXPECT_EQ(StageText(), L"Cancelling ....");
     EXPECT_FALSE(Dialog().IsWindowEnabled());
     CKVFeatureControls::GetInstance()->GetOperationControls()->SetCancelRequested(0);
+}
+
+TEST_F(CancelDialog, ATipStaysItsTimeAndTheNextIsAnotherTipWithItsPicture) {
+    long now = 0;
+    CKVProgressBarTipsHelper helper([&now] { return now; });
+    const std::map<int, int> pictures = {{33043, 350}, {33044, 349}, {33045, 357}, {33046, 347},
+                                         {33047, 348}, {33048, 348}, {33049, 358}, {33050, 354},
+                                         {33051, 346}, {33052, 356}, {33053, 346}};
+    for (const auto& [tip, picture] : pictures) EXPECT_EQ(helper.GetBitmapOf(tip), picture) << tip;
+    EXPECT_EQ(helper.GetBitmapOf(33042), 0);
+    EXPECT_EQ(helper.GetBitmapOf(33054), 0);
+
+    CString text;
+    int tip = 0;
+    int picture = 0;
+    ASSERT_EQ(helper.GetTip(text, &tip, &picture), 1);
+    EXPECT_GE(tip, 33043);
+    EXPECT_LE(tip, 33052);
+    EXPECT_EQ(picture, pictures.at(tip));
+    CString expected;
+    {
+        CResourceSwitch resources;
+        ASSERT_TRUE(expected.LoadString(static_cast<UINT>(tip)));
+    }
+    EXPECT_EQ(text, expected);
+
+    // Up to and at the tip's time the tip stays; past it another of the first ten follows.
+    std::set<int> seen = {tip};
+    for (long step : {5000L, 10000L}) {
+        now = step;
+        int again = 0;
+        helper.GetTip(text, &again, nullptr);
+        EXPECT_EQ(again, tip) << step;
+    }
+    int previous = tip;
+    for (int i = 0; i < 40; ++i) {
+        now += CKVProgressBarTipsHelper::kTipTicks + 1;
+        int next = 0;
+        ASSERT_EQ(helper.GetTip(text, &next, nullptr), 1);
+        EXPECT_NE(next, previous);
+        EXPECT_GE(next, 33043);
+        EXPECT_LE(next, 33052);
+        seen.insert(next);
+        previous = next;
+    }
+    EXPECT_GT(seen.size(), 2u);
+}
+
+TEST_F(CancelDialog, TheOpenTipsPanelShowsTheCurrentTipWithItsPicture) {
+    Open(1);
+    ASSERT_NE(Dialog().GetTipsHelper(), nullptr);
+    EXPECT_EQ(Dialog().IsCancelRequested(), 0);
+    CString caption;
+    Dialog().GetDlgItemText(KVCancelDialog::IDC_TIP_CAPTION, caption);
+    CString tip;
+    int picture = 0;
+    Dialog().GetTipsHelper()->GetTip(tip, nullptr, &picture);
+    EXPECT_EQ(caption, CString(L"\u2022 ") + tip);
+    const auto shown = reinterpret_cast<HBITMAP>(
+        Dialog().SendDlgItemMessage(KVCancelDialog::IDC_TIP_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_NE(shown, nullptr);
+    BITMAP info{};
+    EXPECT_GT(::GetObjectW(shown, sizeof info, &info), 0);
+
+    // With the panel closed the caption is left as it stands.
+    Dialog().SendMessage(WM_COMMAND, KVCancelDialog::IDC_TIPS_CHECK, 0);
+    Dialog().SetDlgItemText(KVCancelDialog::IDC_TIP_CAPTION, L"kept");
+    EXPECT_EQ(Dialog().IsCancelRequested(), 0);
+    Dialog().GetDlgItemText(KVCancelDialog::IDC_TIP_CAPTION, caption);
+    EXPECT_EQ(std::wstring(caption), L"kept");
+    Dialog().SendMessage(WM_COMMAND, KVCancelDialog::IDC_TIPS_CHECK, 0);
 }
 
 TEST_F(CancelDialog, AStageIndexOutsideTheTableShowsAnEmptyText) {

@@ -4,7 +4,11 @@
 #include "document/tests/ServicesTestSupport.h"
 
 #include "document/UnsupportedFeatureEntry.h"
+#include "platform/classlib/ModalDriver.h"
+#include "platform/classlib/UserInput.h"
 #include "platform/host/HostFeatureTypes.h"
+#include "recognition/combination/CMultiBodyMgr.h"
+#include "ui/CUnsupportedFeaturesDlg.h"
 
 namespace {
 
@@ -195,6 +199,128 @@ TEST_F(FeatureTree, UnsupportedFeaturesAreListedByCategory) {
     EXPECT_EQ(listed, expected);
     m_document->DeleteUnSupportedFeatures(entries);
     EXPECT_TRUE(entries.IsEmpty());
+}
+
+class FeatureCopy : public FeatureTree {
+protected:
+    void TearDown() override {
+        KVDocument::m_IsApiCall = 0;
+        FeatureTree::TearDown();
+    }
+    /// The imported base feature of the part (referenced).
+    CComPtr<IFeature> ImportedFeature() {
+        for (const auto& feature : m_host.FeatureHistory(m_title))
+            if (feature.typeName == L"Imported" || feature.typeName == L"BaseBody") return Feature(feature.name);
+        return {};
+    }
+    /// Every feature of the part is rolled forward.
+    bool NothingRolledBack() {
+        for (const auto& feature : m_host.FeatureHistory(m_title)) {
+            SHORT rolledBack = 0;
+            Feature(feature.name)->IsRolledBack(&rolledBack);
+            if (rolledBack != 0) return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(FeatureCopy, OnlyAnImportedBaseFeatureIsCopiedFrom) {
+    CComPtr<IFeature> plane = Feature(L"Top Plane");
+    ASSERT_TRUE(plane);
+    m_host.ClearCallLog();
+    IBody* body = nullptr;
+    EXPECT_EQ(m_document->CopyExistingFeatsNGetFeatSuppressedBody(plane, body), 0);
+    EXPECT_EQ(body, nullptr);
+    EXPECT_EQ(m_host.CallCount("IFeatureManager::EditRollback"), 0u);
+}
+
+TEST_F(FeatureCopy, TheUnsupportedFeaturesAreShownByCategoryAndTheUserMayStop) {
+    AddMarker(L"Blend", L"Loft1");
+    AddMarker(L"Wrap", L"Wrap1");
+    AddMarker(L"FtrFolder", L"Folder1___EndTag___");
+    CComPtr<IFeature> imported = ImportedFeature();
+    ASSERT_TRUE(imported);
+    struct Case {
+        const char* name;
+        int answer;
+    };
+    // Stopping refuses the part; going on reaches the copy add-in, which is not bound here.
+    for (const Case c : {Case{"stop", IDCANCEL}, Case{"go on", IDOK}}) {
+        SCOPED_TRACE(c.name);
+        CString categoryOne;
+        CString categoryTwo;
+        int shown = 0;
+        CModalDriverScope driver([&](CWnd& window) {
+            ++shown;
+            window.GetDlgItemText(CUnsupportedFeaturesDlg::IDC_CATEGORY_ONE, categoryOne);
+            window.GetDlgItemText(CUnsupportedFeaturesDlg::IDC_CATEGORY_TWO, categoryTwo);
+            AfxPressButton(window, c.answer);
+            return c.answer;
+        });
+        IBody* body = nullptr;
+        EXPECT_EQ(m_document->CopyExistingFeatsNGetFeatSuppressedBody(imported, body), 0);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(std::wstring(categoryOne), L"Loft1\r\n");
+        EXPECT_EQ(std::wstring(categoryTwo), L"Wrap1\r\n");
+        // The body of the base feature is handed back, and the history is rolled forward again.
+        EXPECT_NE(body, nullptr);
+        EXPECT_TRUE(NothingRolledBack());
+        EXPECT_TRUE(winplatform::MessageBoxRecords().empty());
+    }
+}
+
+TEST_F(FeatureCopy, AnApiCallWithUnsupportedFeaturesIsRefusedWithoutAsking) {
+    AddMarker(L"Blend", L"Loft1");
+    CComPtr<IFeature> imported = ImportedFeature();
+    ASSERT_TRUE(imported);
+    KVDocument::m_IsApiCall = 1;
+    int shown = 0;
+    CModalDriverScope driver([&](CWnd& window) {
+        ++shown;
+        AfxPressButton(window, IDOK);
+        return IDOK;
+    });
+    IBody* body = nullptr;
+    EXPECT_EQ(m_document->CopyExistingFeatsNGetFeatSuppressedBody(imported, body), 0);
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(winplatform::MessageBoxRecords().empty());
+}
+
+TEST_F(FeatureCopy, TheUnsupportedFeaturesAreSuppressedAroundTheCopyByName) {
+    AddMarker(L"Blend", L"Loft1");
+    AddMarker(L"Wrap", L"Wrap1");
+    CMultiBodyMgr* manager = m_document->GetMultiBodyMgr();
+    ASSERT_NE(manager, nullptr);
+    CObList entries;
+    ASSERT_EQ(m_document->GetUnsupportedFeaturesList(entries), 2);
+    IFeature* features[2] = {};
+    ASSERT_EQ(manager->GetSuppressableFeatures(entries, features), 1);
+    int count = 2;
+    const auto suppressed = [&](const wchar_t* name) {
+        SHORT state = 0;
+        Feature(name)->IsSuppressed(&state);
+        return state != 0;
+    };
+    EXPECT_EQ(manager->SuppressFeatures(features, count, 0), 1);
+    EXPECT_TRUE(suppressed(L"Loft1"));
+    EXPECT_TRUE(suppressed(L"Wrap1"));
+    // Suppressing again changes nothing; unsuppressing brings both back.
+    m_host.ClearCallLog();
+    EXPECT_EQ(manager->SuppressFeatures(features, count, 0), 1);
+    EXPECT_EQ(m_host.CallCount("IFeature::SetSuppression"), 0u);
+    EXPECT_EQ(manager->SuppressFeatures(features, count, 2), 1);
+    EXPECT_FALSE(suppressed(L"Loft1"));
+    EXPECT_FALSE(suppressed(L"Wrap1"));
+    for (IFeature* feature : features) feature->Release();
+
+    // A name the part does not have leaves its slot empty and answers 0.
+    entries.AddTail(new UnsupportedFeatureEntry(L"Missing1", 2));
+    IFeature* three[3] = {};
+    EXPECT_EQ(manager->GetSuppressableFeatures(entries, three), 0);
+    EXPECT_EQ(three[2], nullptr);
+    for (IFeature* feature : three)
+        if (feature != nullptr) feature->Release();
+    m_document->DeleteUnSupportedFeatures(entries);
 }
 
 }  // namespace

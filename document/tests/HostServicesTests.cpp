@@ -181,3 +181,82 @@ TEST_F(HostServices, AModelDocumentsTitleIsTheHostsTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+using servicestest::DocumentServices;
+
+class FeatureNames : public DocumentServices {
+protected:
+    /// The names of the document's features, first to last.
+    static std::vector<std::wstring> NamesOf(IModelDoc* model) {
+        std::vector<std::wstring> names;
+        CComPtr<IFeature> feature;
+        if (model->GetFirstFeature(&feature) != S_OK) return names;
+        while (feature) {
+            CComBSTR name;
+            feature->GetName(&name);
+            names.push_back(name.ToWString());
+            CComPtr<IFeature> next;
+            if (feature->GetNextFeature(&next) != S_OK) break;
+            feature = next;
+        }
+        return names;
+    }
+};
+
+TEST_F(FeatureNames, TheFreshPartTakesTheNamesOfTheImportedPartsFirstFiveFeatures) {
+    // A sixth feature, and names that differ from any default name.
+    ASSERT_TRUE(m_host.AddMarkerFeature(m_title, L"", L"Attribute", L"Sixth"));
+    std::vector<std::wstring> renamed;
+    {
+        CComPtr<IFeature> feature;
+        ASSERT_EQ(m_model->GetFirstFeature(&feature), S_OK);
+        for (int i = 0; feature; ++i) {
+            const std::wstring name = L"Imported " + std::to_wstring(i);
+            VARIANT_BOOL done = VARIANT_FALSE;
+            feature->SetName(CComBSTR(name.c_str()), &done);
+            renamed.push_back(name);
+            CComPtr<IFeature> next;
+            if (feature->GetNextFeature(&next) != S_OK) break;
+            feature = next;
+        }
+    }
+    ASSERT_GE(renamed.size(), 6u);
+    ASSERT_EQ(m_document->CreateFreshPartDoc(), 1);
+    const std::vector<std::wstring> fresh = NamesOf(m_document->GetModelDoc());
+    const std::size_t pairs = std::min<std::size_t>(5, fresh.size());
+    ASSERT_GT(pairs, 0u);
+    for (std::size_t i = 0; i < pairs; ++i) EXPECT_EQ(fresh[i], renamed[i]) << i;
+    // Nothing past the fifth pair is renamed after the imported part.
+    for (std::size_t i = 5; i < fresh.size(); ++i) EXPECT_NE(fresh[i], renamed[i]) << i;
+    // The imported part keeps its own names.
+    EXPECT_EQ(NamesOf(m_document->GetOriginalModelDoc()), renamed);
+}
+
+TEST_F(FeatureNames, AnEdgeWithoutAttributeHasNoNameAndNoFeatureLeadsToAnEdge) {
+    MOD_BODY body;
+    ASSERT_EQ(m_document->GetActivePartBody(body), 1);
+    MODENT_LIST edges;
+    body.all_edges(edges);
+    ASSERT_GT(edges.num_ents(), 0);
+    const MOD_EDGE edge(edges[0]);
+    CComQIPtr<IEdge> hostEdge(static_cast<IUnknown*>(edge.data()));
+    CString name(L"left over");
+    ASSERT_EQ(m_document->GetEdgeName(name, hostEdge), 1);
+    EXPECT_TRUE(name.IsEmpty());
+
+    // A name the part does not have, and a feature that is no attribute, lead to no edge.
+    for (const wchar_t* wanted : {L"No Such Feature", L"Top Plane"}) {
+        CString text(wanted);
+        MOD_EDGE found = edge;
+        EXPECT_EQ(m_document->GetEdgeByName(text, found), 0) << text.GetString();
+        EXPECT_TRUE(found.isNULL());
+    }
+    IFeature* feature = reinterpret_cast<IFeature*>(1);
+    CString missing(L"No Such Feature");
+    EXPECT_EQ(m_document->GetFeatureByName(missing, feature), 0);
+    EXPECT_EQ(feature, nullptr);
+}
+
+}  // namespace

@@ -134,3 +134,53 @@ TEST_F(RunSettings, TheImportedFeatureTakesTheBaseBodyName) {
 }
 
 }  // namespace
+
+namespace {
+
+class EditFaceMapping : public servicestest::DocumentServices {};
+
+TEST_F(EditFaceMapping, EachFaceIsFoundOnTheNewBodyByItsStoredPoint) {
+    MOD_BODY part;
+    ASSERT_EQ(m_document->GetActivePartBody(part), 1);
+    const MOD_BODY copy = part.copy();
+    ASSERT_TRUE(copy.notNULL());
+    struct Case {
+        const char* name;
+        FRPosition point;
+        bool found;
+    };
+    // The stored point of the bottom is its corner at the origin: that face is never matched.
+    const Case cases[] = {{"top", FRPosition(0.02, 0.02, 0.01), true},
+                          {"hole wall", FRPosition(0.045, 0.03, 0.005), true},
+                          {"bottom at the origin", FRPosition(0, 0, 0), false},
+                          {"front side", FRPosition(0.05, 0.0, 0.005), true}};
+    MODENT_LIST faces;
+    CArray<FRPosition, FRPosition&> points;
+    MODENT_LIST partFaces;
+    part.all_faces(partFaces);
+    for (const Case& c : cases) {
+        MOD_FACE face;
+        for (int i = 0; i < partFaces.num_ents() && face.isNULL(); ++i)
+            if (MOD_FACE(partFaces[i]).isOnFace(c.point, 0) == 1) face = MOD_FACE(partFaces[i]);
+        ASSERT_TRUE(face.notNULL()) << c.name;
+        faces.push(face);
+        FRPosition point = c.point;
+        points.Add(point);
+    }
+    const MODENT_LIST mapped = m_document->mapEFFaces(copy, faces, points);
+    std::vector<FRPosition> expected;
+    for (const Case& c : cases)
+        if (c.found) expected.push_back(c.point);
+    ASSERT_EQ(mapped.num_ents(), static_cast<int>(expected.size()));
+    MODENT_LIST copyFaces;
+    copy.all_faces(copyFaces);
+    for (int i = 0; i < mapped.num_ents(); ++i) {
+        const MOD_FACE face(mapped[i]);
+        EXPECT_EQ(face.isOnFace(expected[static_cast<std::size_t>(i)], 0), 1) << i;
+        bool ofTheCopy = false;
+        for (int j = 0; j < copyFaces.num_ents(); ++j) ofTheCopy = ofTheCopy || MOD_FACE(copyFaces[j]) == face;
+        EXPECT_TRUE(ofTheCopy) << i;
+    }
+}
+
+}  // namespace

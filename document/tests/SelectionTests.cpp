@@ -2,8 +2,13 @@
 #include "document/tests/ServicesTestSupport.h"
 
 #include "modeler/HostSelectionHelpers.h"
+#include "platform/host/HostConstants.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/IModelView.h"
 #include "platform/host/ISurface.h"
+
+#include <array>
+#include <functional>
 
 namespace {
 
@@ -20,7 +25,86 @@ protected:
         face.Attach(GetSelectedFace(m_model));
         return face && CComPtr<IFace2>(FaceAt(m_model, point)).IsEqualObject(face.p);
     }
+
+    /// The host's type code of the most recently selected object; 0 with nothing selected.
+    LONG LastSelectedType() {
+        CComPtr<ISelectionMgr> selection;
+        LONG count = 0;
+        LONG type = 0;
+        if (m_model->GetSelectionManager(&selection) != S_OK) return 0;
+        selection->GetSelectedObjectCount(&count);
+        if (count > 0) selection->GetSelectedObjectType(count, &type);
+        return type;
+    }
+
+    std::array<double, 16> ViewOrientation() {
+        std::array<double, 16> values{};
+        CComPtr<IModelView> view;
+        if (m_model->GetActiveView(&view) == S_OK && view) view->GetOrientation(values.data());
+        return values;
+    }
 };
+
+TEST_F(Picking, EachPickSelectsItsKindAndReplacesOrJoinsTheSelection) {
+    // The top front edge runs along x at y 0, z 0.01; its left end is a vertex.
+    struct Case {
+        const char* name;
+        std::function<int(KVDocument&, FRPosition&, int)> pick;
+        FRPosition point;
+        LONG type;
+    };
+    const Case cases[] = {
+        {"vertex", [](KVDocument& d, FRPosition& p, int r) { return d.PickVertex(p, r); }, FRPosition(0, 0, 0.01),
+         hostapi::kSelectVertex},
+        {"edge", [](KVDocument& d, FRPosition& p, int r) { return d.PickEdge(p, r); }, FRPosition(0.05, 0, 0.01),
+         hostapi::kSelectEdge},
+        {"chamfer edge", [](KVDocument& d, FRPosition& p, int r) { return d.ChamFilPickEdge(p, r, nullptr); },
+         FRPosition(0.05, 0, 0.01), hostapi::kSelectEdge},
+        {"face", [](KVDocument& d, FRPosition& p, int r) { return d.PickFace(p, r); }, kOnTop, hostapi::kSelectFace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FRPosition other(0.02, 0.02, 0.0);
+        ASSERT_EQ(m_document->PickFaceUsingEntity(other, 0), 1);
+        FRPosition point = c.point;
+        ASSERT_EQ(c.pick(*m_document, point, 0), 1);
+        EXPECT_EQ(SelectionCount(), 2);
+        EXPECT_EQ(LastSelectedType(), c.type);
+        ASSERT_EQ(c.pick(*m_document, point, 1), 1);
+        EXPECT_EQ(SelectionCount(), 1);
+        EXPECT_EQ(LastSelectedType(), c.type);
+        m_document->ClearSelection();
+    }
+}
+
+TEST_F(Picking, AChamferEdgeBesideTheHostsPickIsFoundOnTheBodyAndTheViewComesBack) {
+    const std::array<double, 16> before = ViewOrientation();
+    // 5e-5 above the top front edge: the host's own pick cannot confirm it.
+    FRPosition beside(0.05, 0.0, 0.01 + 5e-5);
+    ASSERT_EQ(m_document->ChamFilPickEdge(beside, 1, nullptr), 1);
+    EXPECT_EQ(SelectionCount(), 1);
+    EXPECT_EQ(LastSelectedType(), hostapi::kSelectEdge);
+    EXPECT_EQ(ViewOrientation(), before);
+
+    // A face pick that has to turn the view to find the bottom puts the view back too.
+    FRPosition bottom(0.02, 0.02, 0.0);
+    ASSERT_EQ(m_document->PickFace(bottom, 1), 1);
+    EXPECT_EQ(ViewOrientation(), before);
+    FRPosition wall = kOnHoleWall;
+    EXPECT_EQ(m_document->PickFace(wall, 1), 0);
+    EXPECT_EQ(ViewOrientation(), before);
+
+    FRPosition nowhere(0.5, 0.5, 0.5);
+    EXPECT_EQ(m_document->ChamFilPickEdge(nowhere, 1, nullptr), 0);
+    EXPECT_EQ(ViewOrientation(), before);
+}
+
+TEST_F(Picking, WithoutReplaceAFaceOfAnyKindIsKept) {
+    FRPosition wall = kOnHoleWall;
+    ASSERT_EQ(m_document->PickFace(wall, 0), 1);
+    EXPECT_TRUE(SelectedFaceHolds(kOnHoleWall));
+    EXPECT_EQ(m_document->IsSelectedFacePlanar(), 0);
+}
 
 TEST_F(Picking, APointOnThePlanarTopSelectsTheTopFace) {
     FRPosition point = kOnTop;

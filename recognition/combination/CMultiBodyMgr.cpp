@@ -6,9 +6,11 @@
 #include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
+#include "document/UnsupportedFeatureEntry.h"
 #include "environment/Outcome.h"
 #include "geometry/FRBox.h"
 #include "modeler/HostObjectArrays.h"
+#include "platform/classlib/CObList.h"
 #include "platform/classlib/CStringList.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/CComPtr.h"
@@ -476,4 +478,41 @@ int CMultiBodyMgr::GetSelectedBodyAndFeature(CString*& names, IFeature** feature
         return owner ? GetImportedBodyAndFeature(owner, names, features, body, feature) : 0;
     }
     return 0;
+}
+
+int CMultiBodyMgr::GetSuppressableFeatures(CObList& entries, IFeature** features) {
+    if (features == nullptr) return 0;
+    IModelDoc* model = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
+    int index = 0;
+    bool allFound = true;
+    for (POSITION at = entries.GetHeadPosition(); at != nullptr; ++index) {
+        const auto* entry = static_cast<const UnsupportedFeatureEntry*>(entries.GetNext(at));
+        features[index] = nullptr;
+        if (entry == nullptr) {
+            allFound = false;
+            continue;
+        }
+        AnyFeatureAfterOrigin(model, [&](IFeature* feature) {
+            if (NameOf(feature) != entry->m_strName) return false;
+            feature->AddRef();
+            features[index] = feature;
+            return true;
+        });
+        if (features[index] == nullptr) allFound = false;
+    }
+    return allFound ? 1 : 0;
+}
+
+int CMultiBodyMgr::SuppressFeatures(IFeature** features, int& count, int action) {
+    for (int i = 0; features != nullptr && i < count; ++i) {
+        IFeature* feature = features[i];
+        if (feature == nullptr) continue;
+        SHORT suppressed = 0;
+        if (FAILED(feature->IsSuppressed(&suppressed))) continue;
+        const bool wantSuppressed = action == hostapi::kSuppress;
+        if ((suppressed != 0) == wantSuppressed) continue;
+        SHORT done = 0;
+        feature->SetSuppression(action, &done);
+    }
+    return 1;
 }

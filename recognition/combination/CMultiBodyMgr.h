@@ -7,6 +7,7 @@
 #include "environment/KVObject.h"
 #include "platform/classlib/CString.h"
 
+class CObList;
 class CStringList;
 class KVDocument;
 struct IBody;
@@ -36,6 +37,12 @@ public:
     int CheckErrorFeatures(IModelDoc*& document);
     /// 1 when the folder's name ends with "___EndTag___".
     int CheckFolderFeature(IFeature*& folder);
+    /// The host features after the origin sketch named by the unsupported-feature entries, in
+    /// the entries' order, referenced into features (one slot per entry); 0 when any is missing.
+    int GetSuppressableFeatures(CObList& entries, IFeature** features);
+    /// The suppression action (0 suppress, 2 unsuppress with the features built on them) on each
+    /// of the count features that is not in that state already; 1.
+    int SuppressFeatures(IFeature** features, int& count, int action);
 
     // ---- body validity and overlap -----------------------------------------------------------
 
