@@ -121,6 +121,7 @@ bool ReadRequest(KVDocument& document, CInteractiveRecogMgr& manager, Request& r
         page->GetSelectedFaces(request.faces);
         page->GetSelectedEdges(request.edges);
         page->GetSecondSelectionFaces(request.secondFaces);
+        request.deleteFaces = page->GetDeleteFaces() == 1 ? 1 : 0;
         request.recognizeSimilar = page->GetOptions().m_bRecognizeSimilarIAFeats;
         request.ribNormalToSketch = page->GetOptions().m_bRibNormalToSketch;
         return true;
@@ -303,7 +304,8 @@ bool ReplicationWanted(const CInteractiveFeature& feature, const Request& reques
 int DeleteFacesAgain(const Request& request, CInteractiveRecogMgr& manager) {
     switch (request.source) {
     case RequestSource::DefaultPage: return PageControls()->GetDeleteFaces();
-    case RequestSource::OldPage: return request.deleteFaces;
+    case RequestSource::OldPage:
+        return manager.GetOldPage() != nullptr && manager.GetOldPage()->GetDeleteFaces() == 1 ? 1 : 0;
     case RequestSource::Dialog: return manager.GetIAFeatDlg() != nullptr ? request.deleteFaces : 0;
     case RequestSource::EditRun: return 0;
     }
