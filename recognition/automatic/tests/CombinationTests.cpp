@@ -225,6 +225,24 @@ TEST_F(HoleGridCombination, EqualHolesOfAGridBecomeOneHoleFeatureAtEveryPosition
 
 namespace {
 
+TEST_F(HoleGridCombination, AHoleOfAnotherDepthIsNotTakenIntoTheOthers) {
+    Open(testsupport::plateWithHoleGrid(0.1, 0.06, 0.01, 0.003, 2, 0.02));
+    KVDocument::m_bRecognizeAutomaticFeatures = 1;
+    KVDocument::m_bRecognizeHoles = 1;
+    ASSERT_EQ(manager->RecognizeHoles(), 1);
+    ASSERT_EQ(Entries().size(), 4u);
+    auto* odd = dynamic_cast<CInteractiveFeature*>(Entries()[1]);
+    ASSERT_NE(odd, nullptr);
+    auto* hole = dynamic_cast<CIfrWizardHole*>(odd->GetFeatureList().GetHead());
+    ASSERT_NE(hole, nullptr);
+    double depth = 0.0;
+    hole->GetDepth(depth);
+    hole->SetDepth(depth / 2);
+    EXPECT_EQ(manager->CombineHolesAutomatic(), 1);
+    ASSERT_EQ(Entries().size(), 2u);
+    EXPECT_EQ(Entries()[1], odd);
+}
+
 TEST_F(HoleGridCombination, HolesOfOppositeOrTiltedAxesAreRefusedWithTheFirstAxis) {
     auto plate = kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.01);
     ASSERT_TRUE(plate.ok());
