@@ -4,12 +4,6 @@
 
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
-#include "features/CSketch.h"
-#include "platform/com/CComPtr.h"
-#include "platform/host/IFeature.h"
-#include "platform/host/IFeatureManager.h"
-#include "platform/host/IModelDoc.h"
-#include "platform/host/IZanthec.h"
 #include "platform/engine/AFS.h"
 #include "platform/engine/ATOMIC_FORM_FEATURE.h"
 #include "platform/modeler/MODENT_LIST.h"
@@ -43,69 +37,7 @@ CIfrRevolveFeature::CIfrRevolveFeature(AFS* afs) : m_FeatureBody(SolidOfAtomicFe
     ComputeRevolveAxisAndAngle(m_FeatureBody, m_ProfileFace, m_AuxiliaryBody, m_dAngle, m_AxisPoint, m_AxisDirection);
 }
 
-CIfrRevolveFeature::~CIfrRevolveFeature() { delete m_pSketch; }
-
-CIfrRevolveFeature::CIfrRevolveFeature(CSketch* sketch, double angle, const FRPosition& axisPoint,
-                                       const FRUnitVector& axisDirection, int flag)
-    : m_AxisDirection(axisDirection), m_AxisPoint(axisPoint), m_dAngle(angle), m_pSketch(sketch), m_bReverse(flag) {}
-
-int CIfrRevolveFeature::CreateAndSelectSketch() {
-    if (m_pSketch == nullptr || m_pSketch->CreateInModeller() == 0) return 0;
-    return m_pSketch->Select();
-}
-
-int CIfrRevolveFeature::CreateRevolveFromSelectedSketch(bool cut) {
-    KVDocument* document = CurrentDocument();
-    IZanthec* host = g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr;
-    if (document == nullptr || host == nullptr) return 0;
-    CComPtr<IModelDoc> model;
-    if (host->GetActiveDocument(&model) != S_OK || !model) return 0;
-    CComPtr<IFeatureManager> features;
-    if (model->GetFeatureManager(&features) != S_OK || !features) return 0;
-    if (CreateAndSelectSketch() == 0) return 0;
-    // The flag is read as one byte by the host call.
-    const SHORT reverse = static_cast<unsigned char>(m_bReverse) != 0 ? 1 : 0;
-    CComPtr<IFeature> made;
-    const HRESULT status = cut ? features->FeatureRevolveCut(m_dAngle, reverse, 0.0, 0, 1, 1, 1, &made)
-                               : features->FeatureRevolve(m_dAngle, reverse, 0.0, 0, 1, 1, 1, 1, &made);
-    document->SetCurrentFeatureName();
-    if (status != S_OK || !made) return 0;
-    LONG error = 0;
-    made->GetErrorCode(&error);
-    if (error == 0) return 1;
-    if (KVDocument::m_bAllowFailedFeatureCreation != 0) {
-        document->m_nErrorCode = 0;
-        return 1;
-    }
-    document->m_nErrorCode = KVErrorFeatureNotCreated;
-    return 0;
-}
-
-// ---- CIfrBossRevolveFeature2 and CIfrCutRevolveFeature2 ----------------------------------------
-
-CIfrBossRevolveFeature2::CIfrBossRevolveFeature2() { SetType(KVFeatureBossRevolve); }
-
-CIfrBossRevolveFeature2::CIfrBossRevolveFeature2(CSketch* sketch, double angle, const FRPosition& axisPoint,
-                                                 const FRUnitVector& axisDirection, int flag)
-    : CIfrRevolveFeature(sketch, angle, axisPoint, axisDirection, flag) {
-    SetType(KVFeatureBossRevolve);
-}
-
-CIfrBossRevolveFeature2::~CIfrBossRevolveFeature2() = default;
-
-int CIfrBossRevolveFeature2::CreateInModeller() { return CreateRevolveFromSelectedSketch(false); }
-
-CIfrCutRevolveFeature2::CIfrCutRevolveFeature2() { SetType(KVFeatureCutRevolve); }
-
-CIfrCutRevolveFeature2::CIfrCutRevolveFeature2(CSketch* sketch, double angle, const FRPosition& axisPoint,
-                                               const FRUnitVector& axisDirection, int flag)
-    : CIfrRevolveFeature(sketch, angle, axisPoint, axisDirection, flag) {
-    SetType(KVFeatureCutRevolve);
-}
-
-CIfrCutRevolveFeature2::~CIfrCutRevolveFeature2() = default;
-
-int CIfrCutRevolveFeature2::CreateInModeller() { return CreateRevolveFromSelectedSketch(true); }
+CIfrRevolveFeature::~CIfrRevolveFeature() = default;
 
 int CIfrRevolveFeature::GetRevolveAngle(double& angle) {
     angle = m_dAngle;

@@ -10,8 +10,6 @@
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
 
-class CSketch;
-
 /// Axis given by direction and point, or by two points on it.
 enum RevolveAxisMode { RevolveAxisByDirection = 0, RevolveAxisByPoints = 1 };
 
@@ -40,16 +38,6 @@ public:
 
 protected:
     CIfrRevolveFeature() = default;
-    /// A revolve re-created from a profile sketch built beforehand (the object owns it) turned
-    /// by angle about the axis; flag is handed to the host as the reverse direction.
-    CIfrRevolveFeature(CSketch* sketch, double angle, const FRPosition& axisPoint, const FRUnitVector& axisDirection,
-                       int flag);
-    /// Creates the profile sketch in the host and selects it: 1, or 0 without a sketch or when
-    /// either step fails.
-    int CreateAndSelectSketch();
-    /// The host revolve of the selected sketch (cut or boss) through the document's feature
-    /// creation interface, with the feature's error code checked.
-    int CreateRevolveFromSelectedSketch(bool cut);
     CIfrRevolveFeature(const MOD_BODY& featureBody, const MOD_FACE& profileFace, const MOD_BODY& auxiliaryBody,
                        const FRUnitVector& axisDirection, double angle, const FRPosition& axisPoint);
     /// The feature body is the atomic feature's solid; axis, angle and profile are computed from it.
@@ -69,8 +57,6 @@ protected:
     int m_iAxisMode = RevolveAxisByDirection;
     FRPosition m_AxisStart;
     FRPosition m_AxisEnd;
-    CSketch* m_pSketch = nullptr;
-    int m_bReverse = 0;
 };
 
 class KORVAXFUNC_API CIfrBossRevolveFeature : public CIfrRevolveFeature {
@@ -117,25 +103,4 @@ public:
 private:
     unsigned char m_bFromProfileLoop = 0;
     double m_dSecondAngle = 0.0;
-};
-
-/// A boss revolve of a profile sketch built beforehand (by the generic feature builders).
-class KORVAXFUNC_API CIfrBossRevolveFeature2 : public CIfrRevolveFeature {
-public:
-    CIfrBossRevolveFeature2();
-    CIfrBossRevolveFeature2(CSketch* sketch, double angle, const FRPosition& axisPoint,
-                            const FRUnitVector& axisDirection, int flag);
-    ~CIfrBossRevolveFeature2() override;
-    /// The sketch created and selected, then the host's boss revolve of it; 1 or 0.
-    int CreateInModeller() override;
-};
-
-/// A cut revolve of a profile sketch built beforehand.
-class KORVAXFUNC_API CIfrCutRevolveFeature2 : public CIfrRevolveFeature {
-public:
-    CIfrCutRevolveFeature2();
-    CIfrCutRevolveFeature2(CSketch* sketch, double angle, const FRPosition& axisPoint,
-                           const FRUnitVector& axisDirection, int flag);
-    ~CIfrCutRevolveFeature2() override;
-    int CreateInModeller() override;
 };

@@ -411,6 +411,7 @@ TEST_F(InteractiveExtrude, ASecondProfileRecognitionOnOneObjectStartsFromFreshTo
 }  // namespace
 
 #include "features/CIfrRevolveFeature.h"
+#include "features/CIfrRevolveFeature2.h"
 #include "recognition/interactive/CFeatureRecognizer.h"
 #include "tests/support/RevolveFixtures.h"
 
