@@ -440,8 +440,9 @@ int DetermineExtrudeEndCondition(CInteractiveFeature* feature, double depth, con
         body = second;
         candidate = cut;
     }
+    // Without a document only a plane can carry the sketch, as a document would decide.
     KVDocument* document = CurrentDocument();
-    if (document == nullptr || document->IsSketchMappable(candidate) == 0) return 0;
+    if (document != nullptr ? document->IsSketchMappable(candidate) == 0 : !IsPlanarFace(candidate)) return 0;
     profileFace = candidate;
     return 1;
 }
