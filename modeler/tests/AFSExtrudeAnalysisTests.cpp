@@ -425,8 +425,9 @@ TEST_F(PlaneCappedCone, ConeInABreakChainIsNotThePlaneCappedCone) {
     EXPECT_EQ(IsPlaneCappedCone(afs->get_feature()), 0);
 }
 
-// The sketch face of an extrusion from the first end face of a pocketed block: a planar face
-// outside the part, on a temporary body; reverse tells that it looks along the direction.
+// Where an extrusion from the first end face of a pocketed block ends: the farthest planar
+// face square to the direction within the depth times 4, else times 100, of a copy of the
+// feature's solid; reverse tells that the face looks back against the direction.
 class ExtrudeEnd : public BoxFeature {
 protected:
     void SetUp() override {
@@ -444,7 +445,7 @@ protected:
     MOD_FACE top, bottom;
 };
 
-TEST_F(ExtrudeEnd, TheSketchFaceIsTheCutOfTheSweptProfileAtItsCentreOfMass) {
+TEST_F(ExtrudeEnd, FoundWithinFourTimesTheDepthElseAHundredTimes) {
     AFS* afs = RecogniseOne(TwoEndedFeature(body, FEA_BLIND, VOLUME_DEPRESSION, -FRZAxis, {1, top, {}}, {1, bottom, {}}));
     ASSERT_NE(afs, nullptr);
     ATOMIC_FORM_FEATURE* feature = afs->get_feature();
@@ -458,13 +459,13 @@ TEST_F(ExtrudeEnd, TheSketchFaceIsTheCutOfTheSweptProfileAtItsCentreOfMass) {
         double nz;
         int reverse;
     };
-    // The top swept by four depths is cut half-way; the face is the cut of the half behind
-    // the cut, looking along the direction; a planar end face keeps it, reversed.
     const Case cases[] = {
-        {"down by 0.006", 0.006, -FRZAxis, 1, kHeight - 0.012, -1, 1},
-        {"down by 0.0045", 0.0045, -FRZAxis, 1, kHeight - 0.009, -1, 1},
-        {"a short depth", 0.0001, -FRZAxis, 1, kHeight - 0.0002, -1, 1},
-        {"up, away from the part", 0.01, FRZAxis, 1, kHeight + 0.02, 1, 1},
+        // 4 x 0.006 reaches the pocket's floor, which looks back up; not the bottom beyond it.
+        {"floor within four depths", 0.006, -FRZAxis, 1, 0.02, 1, 1},
+        // 4 x 0.0045 falls short of the floor; 100 x 0.0045 reaches the bottom.
+        {"bottom within a hundred depths", 0.0045, -FRZAxis, 1, 0.0, -1, 0},
+        {"nothing within a hundred depths", 0.0001, -FRZAxis, 0, 0, 0, 0},
+        {"nothing ahead", 0.01, FRZAxis, 0, 0, 0, 0},
         {"no depth", 0.0, -FRZAxis, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
