@@ -11,6 +11,7 @@
 
 #include "tests/support/Fixtures.h"
 #include "tests/support/FormFixtures.h"
+#include "tests/support/LoopEdges.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-/// The edges of the face's loop that is not its outer one (the rim of what is sunk in it),
-/// or of its outer loop when inner is false.
-AFRList<IEdge*> LoopEdges(const MOD_FACE& face, bool inner) {
-    MODENT_LIST loops;
-    face.all_loops(loops);
-    AFRList<IEdge*> edges;
-    const int which = inner ? 1 : 0;
-    if (loops.num_ents() <= which) return edges;
-    MOD_LOOP loop(static_cast<IUnknown*>(loops[which]));
-    MODENT_LIST coedges;
-    loop.all_coedges(coedges);
-    for (int i = 0; i < coedges.num_ents(); ++i) edges.add(MOD_COEDGE(static_cast<IUnknown*>(coedges[i])).edge().data());
-    return edges;
-}
+using testsupport::LoopEdges;
 
 MODENT_LIST Entities(const AFRList<IEdge*>& edges) {
     MODENT_LIST list;

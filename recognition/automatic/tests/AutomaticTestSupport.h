@@ -79,6 +79,31 @@ protected:
         modeler->CreateCylinder(x, y, z, 0, 0, 1, radius, height, &cylinder);
         return MOD_BODY(cylinder.p);
     }
+    /// A blind hole sunk from the top at (x, y) through the thickness, ending in a cone apex, as
+    /// the engine states it for the test's part.
+    enginestandin::FoundFeature ApexConeHole(double x, double y, double radius, double thickness) {
+        enginestandin::FoundFeature hole;
+        hole.type = FEA_HOLE;
+        hole.subType = FEA_BLIND;
+        hole.volumeType = VOLUME_DEPRESSION;
+        hole.breakChainId = 1;
+        hole.apexCone = 1;
+        hole.identity = 2;
+        hole.radius = radius;
+        hole.axis = -FRZAxis;
+        hole.solid = Cylinder(x, y, 0, radius, thickness);
+        return hole;
+    }
+    /// The body's planar faces facing up and down (null where there is none).
+    static void TopAndBottom(const MOD_BODY& of, MOD_FACE& top, MOD_FACE& bottom) {
+        MODENT_LIST faces;
+        of.all_faces(faces);
+        for (int i = 0; i < faces.num_ents(); ++i) {
+            const MOD_FACE face(faces[i]);
+            if ((face.planar_normal() % FRZAxis) > 1.0 - 1e-9) top = face;
+            if ((face.planar_normal() % -FRZAxis) > 1.0 - 1e-9) bottom = face;
+        }
+    }
 
     /// The entries of the common feature list in order.
     std::vector<KVFeature*> Entries() {

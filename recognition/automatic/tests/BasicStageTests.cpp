@@ -200,16 +200,7 @@ TEST_F(BasicStage, NullWorkingBodyReturnsZeroWithoutErrorCode) {
 // body without it is handed on.
 TEST_F(BasicStage, ApexConeFeatureBecomesACutRevolve) {
     Open(testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kHoleRadius));
-    enginestandin::FoundFeature hole;
-    hole.type = FEA_HOLE;
-    hole.subType = FEA_BLIND;
-    hole.volumeType = VOLUME_DEPRESSION;
-    hole.breakChainId = 1;
-    hole.apexCone = 1;
-    hole.identity = 2;
-    hole.radius = kHoleRadius;
-    hole.axis = -FRZAxis;
-    hole.solid = Cylinder(kLength / 2, kWidth / 2, 0, kHoleRadius, kThickness);
+    const enginestandin::FoundFeature hole = ApexConeHole(kLength / 2, kWidth / 2, kHoleRadius, kThickness);
     enginestandin::Script::Instance().Add(document->m_WorkingBody, {hole});
 
     KVDocument::m_bRecognizeBasicFeatures = 1;

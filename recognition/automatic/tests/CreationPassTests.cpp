@@ -225,16 +225,7 @@ TEST_F(RebuiltPart, ApexConeHoleIsRebuiltAsACutRevolve) {
     Open(*kernel::makeBox({0, 0, 0}, length, width, thickness));
     document->m_WorkingBody = work;
     ASSERT_NE(afr_initialize(work.data(), "ZRV_KV_"), 0);
-    enginestandin::FoundFeature hole;
-    hole.type = FEA_HOLE;
-    hole.subType = FEA_BLIND;
-    hole.volumeType = VOLUME_DEPRESSION;
-    hole.breakChainId = 1;
-    hole.apexCone = 1;
-    hole.identity = 2;
-    hole.radius = radius;
-    hole.axis = -FRZAxis;
-    hole.solid = Cylinder(length / 2, width / 2, 0, radius, thickness);
+    const enginestandin::FoundFeature hole = ApexConeHole(length / 2, width / 2, radius, thickness);
     enginestandin::Script::Instance().Add(work, {hole});
     KVDocument::m_bRecognizeAutomaticFeatures = 1;
     KVDocument::m_bRecognizeBasicFeatures = 1;
@@ -256,15 +247,9 @@ namespace {
 // reference plane never gets that older plane back.
 TEST_F(CreationPass, ReferencePlaneOfAFaceIsTheNewPlaneNotAnOlderOne) {
     KVDocument::m_bPerformFeatCountCheck = 1;
-    MODENT_LIST faces;
-    body.all_faces(faces);
     MOD_FACE top;
     MOD_FACE bottom;
-    for (int i = 0; i < faces.num_ents(); ++i) {
-        const MOD_FACE face(faces[i]);
-        if ((face.planar_normal() % FRZAxis) > 1.0 - 1e-9) top = face;
-        if ((face.planar_normal() % -FRZAxis) > 1.0 - 1e-9) bottom = face;
-    }
+    TopAndBottom(body, top, bottom);
     ASSERT_TRUE(top.notNULL() && bottom.notNULL());
     IFeature* older = nullptr;
     ASSERT_EQ(manager->CreateReferencePlane(top, older), 1);

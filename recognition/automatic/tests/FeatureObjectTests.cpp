@@ -98,15 +98,9 @@ class FeatureObjects : public AutomaticFixture {};
 
 TEST_F(FeatureObjects, CutExtrudeAxisMustRunAlongTheReferenceEndFace) {
     Open(*kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.01));
-    MODENT_LIST faces;
-    body.all_faces(faces);
     MOD_FACE top;
     MOD_FACE bottom;
-    for (int i = 0; i < faces.num_ents(); ++i) {
-        const MOD_FACE face(faces[i]);
-        if ((face.planar_normal() % FRZAxis) > 1.0 - 1e-9) top = face;
-        if ((face.planar_normal() % -FRZAxis) > 1.0 - 1e-9) bottom = face;
-    }
+    TopAndBottom(body, top, bottom);
     ASSERT_TRUE(top.notNULL() && bottom.notNULL());
     CInteractiveRecogMgr* interactive = document->GetInteractiveRecogMgr();
     struct Case {

@@ -15,6 +15,7 @@
 #include "recognition/patterns/CGenFeatMgr.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/FormFixtures.h"
+#include "tests/support/LoopEdges.h"
 #include "platform/kernel/Primitives.h"
 
 #include <cmath>
@@ -39,19 +40,7 @@ kernel::Shape DraftedBoss() { return testsupport::plateWithDraftedBoss(0.1, 0.1,
 const double kDraftTop = 0.02 - 2 * 0.01 * std::tan(kDraft);
 const double kDraftedBossVolume = 0.01 / 3 * (0.02 * 0.02 + kDraftTop * kDraftTop + 0.02 * kDraftTop);
 
-/// The edges of the face's first inner loop (inner true) or of its outer loop.
-AFRList<IEdge*> LoopEdges(const MOD_FACE& face, bool inner) {
-    MODENT_LIST loops;
-    face.all_loops(loops);
-    AFRList<IEdge*> edges;
-    const int which = inner ? 1 : 0;
-    if (loops.num_ents() <= which) return edges;
-    MOD_LOOP loop(static_cast<IUnknown*>(loops[which]));
-    MODENT_LIST coedges;
-    loop.all_coedges(coedges);
-    for (int i = 0; i < coedges.num_ents(); ++i) edges.add(MOD_COEDGE(static_cast<IUnknown*>(coedges[i])).edge().data());
-    return edges;
-}
+using testsupport::LoopEdges;
 
 AFRList<IFace*> Faces(std::initializer_list<MOD_FACE> faces) {
     AFRList<IFace*> list;
