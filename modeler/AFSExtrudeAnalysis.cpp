@@ -15,6 +15,7 @@
 #include "platform/host/IPartDoc.h"
 #include "platform/host/ISurface.h"
 #include "platform/modeler/MODENT_LIST.h"
+#include "platform/modeler/MOD_LOOP.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 
 #include <cmath>
@@ -250,25 +251,58 @@ int GetAFSExtrudeEndCondition(AFS* afs, MOD_FACE& profile, int& has_draft, doubl
     return 0;
 }
 
+namespace {
+
+/// The farthest planar face of the body square to the direction that the start face's outline,
+/// swept for depth × lengthFactor (into tool), reaches. The own-profile fallback of the
+/// atomic extrude descriptions sketches on that face of the part and extrudes from it by the
+/// feature's depth, so it needs a face of the part itself: the sketch face that the
+/// interactive recognisers build beyond the end face lies off the part, on a temporary body.
+int FindProfileFaceAlongSweep(const MOD_BODY& solid, double depth, const FRUnitVector& direction,
+                              const MOD_FACE& startFace, double lengthFactor, MOD_BODY& tool, MOD_FACE& profileFace,
+                              int& reverse) {
+    if (startFace.isNULL() || depth <= 0.0) return 0;
+    const double reach = depth * lengthFactor;
+    tool = startFace.loop().sweep(FRVector(direction) * reach);
+    if (tool.isNULL()) return 0;
+    const FRPosition start = startFace.getPointOnFace();
+    MODENT_LIST faces;
+    solid.all_faces(faces);
+    MOD_FACE best;
+    double farthest = -1.0;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        MOD_FACE candidate(faces[i]);
+        if (candidate == startFace || !IsPlanarFace(candidate)) continue;
+        const FRUnitVector normal = candidate.planar_normal();
+        if (std::fabs(std::fabs(normal % direction) - 1.0) > 1e-6) continue;
+        const double along = (candidate.getPointOnFace() - start) % FRVector(direction);
+        if (along <= 0.0 || along > reach + 1e-9 || along <= farthest) continue;
+        farthest = along;
+        best = candidate;
+    }
+    if (best.isNULL()) return 0;
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    if (document != nullptr && document->IsSketchMappable(best) == 0) return 0;
+    profileFace = best;
+    reverse = (best.planar_normal() % direction) < 0.0 ? 1 : 0;
+    return 1;
+}
+
+}  // namespace
+
 int FindAFSExtrudeEnd(ATOMIC_FORM_FEATURE* feature, double depth, const FRUnitVector& direction, int volume_flag,
                       MOD_FACE& up_to_face, int& reverse) {
+    (void)volume_flag;
     if (feature == nullptr) return 0;
     MOD_FACE first;
-    MOD_FACE second;
     GetAFSFirstEndFace(feature, first);
-    GetAFSSecondEndFace(feature, second);
-    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
-    CInteractiveFeature interactive(document != nullptr ? document->GetInteractiveFeatureManager() : nullptr);
     MOD_BODY solid = feature->get_solid().copy();
-    interactive.SetWorkingBody(solid);
     MOD_BODY tool;
-    int result = DetermineExtrudeEndCondition(&interactive, depth, direction, first, second, up_to_face, 4.0,
-                                              volume_flag, tool, reverse);
+    int result = FindProfileFaceAlongSweep(solid, depth, direction, first, 4.0, tool, up_to_face, reverse);
     if (result == 0 || up_to_face.isNULL()) {
         tool.delete_body();
         tool = MOD_BODY();
-        result = DetermineExtrudeEndCondition(&interactive, depth, direction, first, second, up_to_face, 100.0,
-                                              volume_flag, tool, reverse);
+        result = FindProfileFaceAlongSweep(solid, depth, direction, first, 100.0, tool, up_to_face, reverse);
     }
     tool.delete_body();
     return result;

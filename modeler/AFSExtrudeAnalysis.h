@@ -39,8 +39,10 @@ KORVAXFUNC_API int GetAFSExtrudeEndCondition(AFS* afs, MOD_FACE& profile, int& h
 /// also whether an extrusion from the first end face finds where it ends.
 KORVAXFUNC_API int GetAFSExtrudeDirection(AFS* afs, double& depth, FRUnitVector& direction, int find_end_condition);
 /// Where an extrusion of the feature from its first end face along direction for depth ends:
-/// on a copy of the feature's solid, DetermineExtrudeEndCondition with the length factor 4
-/// and, when that finds no face, 100. The last try's result, up-to face and reverse flag.
+/// the farthest planar face square to the direction, on a copy of the feature's solid, that
+/// the first end face's outline swept for depth × 4 reaches, else for depth × 100 (the face
+/// stays on the copy, which the caller's sketch needs). The last try's result, up-to face and
+/// reverse flag (1 when the face looks back against the direction).
 KORVAXFUNC_API int FindAFSExtrudeEnd(ATOMIC_FORM_FEATURE* feature, double depth, const FRUnitVector& direction,
                                      int volume_flag, MOD_FACE& up_to_face, int& reverse);
 /// The verdict for a blind feature: its end condition, or else its direction.

@@ -1,5 +1,4 @@
-// CInteractiveFeature, the extrude helpers DetermineExtrudeEndCondition and
-// GetExtrudeDraftFromEndFaces, and GetBodyVolume.
+// CInteractiveFeature, the extrude helper GetExtrudeDraftFromEndFaces, and GetBodyVolume.
 #include "recognition/interactive/CInteractiveFeature.h"
 
 #include "core/CKVFeatureControls.h"
@@ -385,36 +384,6 @@ int GetBodyVolume(const MOD_BODY& body, double& volume) {
     double values[12] = {};
     if (FAILED(body.data()->GetMassProperties(1.0, values))) return 0;
     volume = values[3];
-    return 1;
-}
-
-int DetermineExtrudeEndCondition(CInteractiveFeature* feature, double depth, const FRUnitVector& direction,
-                                 MOD_FACE startFace, MOD_FACE endFace, MOD_FACE& profileFace, double lengthFactor,
-                                 int flag, MOD_BODY& body, int& reverse) {
-    if (feature == nullptr || startFace.isNULL() || depth <= 0.0) return 0;
-    const double reach = depth * lengthFactor;
-    body = startFace.loop().sweep(FRVector(direction) * reach);
-    if (body.isNULL()) return 0;
-    const FRPosition start = startFace.getPointOnFace();
-    MODENT_LIST faces;
-    feature->GetWorkingBody().all_faces(faces);
-    MOD_FACE best;
-    double farthest = -1.0;
-    for (int i = 0; i < faces.num_ents(); ++i) {
-        MOD_FACE candidate(faces[i]);
-        if (candidate == startFace || !IsPlanarFace(candidate)) continue;
-        const FRUnitVector normal = candidate.planar_normal();
-        if (std::fabs(std::fabs(normal % direction) - 1.0) > 1e-6) continue;
-        const double along = (candidate.getPointOnFace() - start) % FRVector(direction);
-        if (along <= 0.0 || along > reach + 1e-9 || along <= farthest) continue;
-        farthest = along;
-        best = candidate;
-    }
-    if (best.isNULL()) return 0;
-    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
-    if (document != nullptr && document->IsSketchMappable(best) == 0) return 0;
-    profileFace = best;
-    reverse = (best.planar_normal() % direction) < 0.0 ? 1 : 0;
     return 1;
 }
 

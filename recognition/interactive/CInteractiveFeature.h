@@ -327,13 +327,22 @@ public:
     /// The rib of the selected faces, through the document's rib manager, on a marked copy of
     /// the working body: its description, its solid and the body without it. 1 when recognised.
     int RecognizeRib() override;
+
+    // ---- the extrude end condition (CInteractiveFeatureEndCondition.cpp) ----
+    /// For an end face of more than one outer boundary: the width across it along the
+    /// direction, measured by rays on a copy of the working body whose holes in the face are
+    /// filled, times factor and halved, into halfWidth (left as it was when the rays do not
+    /// find the face's two sides). 0 for a face of one outer boundary or without a working body.
+    int GetEndFaceHalfWidth(const MOD_FACE& end, const FRUnitVector& direction, double& factor, double& halfWidth);
 };
 
-/// A sketchable profile face for an extrusion from startFace along direction: the start
-/// face's outer loop is swept for depth × lengthFactor (the tool, into body), and the planar
-/// face of the feature's working body square to the direction that lies farthest along it
-/// within the tool's reach becomes the profile face; reverse is 1 when that face's normal runs
-/// against the direction. 1 when such a face was found and a sketch can be mapped on it.
+/// A planar sketch face for an extrusion of startFace along direction by depth that ends on
+/// endFace: the start face swept by depth × lengthFactor is cut at its centre of mass square
+/// to the direction; the cut face of the half behind the cut is the sketch face, unless a
+/// curved end face lets the cut face be swept on until its far cap clears the end face (that
+/// cap is then the sketch face). body receives the temporary body that carries the sketch
+/// face; reverse is 1 when the sketch face's outward normal runs along the direction. 1 when
+/// a sketch face was found and a sketch can be mapped on it (profileFace set only then).
 KORVAXFUNC_API int DetermineExtrudeEndCondition(CInteractiveFeature* feature, double depth, const FRUnitVector& direction,
                                                 MOD_FACE startFace, MOD_FACE endFace, MOD_FACE& profileFace,
                                                 double lengthFactor, int flag, MOD_BODY& body, int& reverse);

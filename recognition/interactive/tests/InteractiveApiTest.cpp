@@ -619,3 +619,88 @@ TEST_F(InteractiveApi, ARevolveFromAPreparedSketchRebuildsThePartOfItsVolume) {
 }
 
 }  // namespace
+
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/Primitives.h"
+
+namespace {
+
+// A block 0.04 x 0.02 x 0.03 whose top is hollowed by a cylinder of radius 0.01 along y, its
+// axis at x = 0.02, z = 0.035: an extrude up from the bottom ends on the hollow, whose lowest
+// line lies at z = 0.025.
+kernel::Shape BlockUnderArch() {
+    const kernel::Shape block = kernel::makeBox(kernel::Point{0, 0, 0}, 0.04, 0.02, 0.03).value();
+    const kernel::Shape bore =
+        kernel::makeCylinder(kernel::Axis{kernel::Point{0.02, -0.01, 0.035}, kernel::Vector{0, 1, 0}}, 0.01, 0.04)
+            .value();
+    return kernel::booleanOperation(kernel::BooleanKind::Cut, block, bore).value();
+}
+
+MOD_FACE FaceOfKind(KVDocument* document, bool planarBottom) {
+    MODENT_LIST faces;
+    document->m_WorkingBody.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (planarBottom && face.planar_normal().z() < -0.5) return face;
+        if (!planarBottom && face.surf_type() == MIL_CONE_FAMILY) return face;
+    }
+    return MOD_FACE();
+}
+
+// The sketch face of an extrude lies outside the part: on the cut face of the swept profile's
+// rear half for a planar end, beyond a curved end face by a quarter more than its radius.
+TEST_F(InteractiveApi, TheExtrudeSketchFaceLiesBeyondItsEndFace) {
+    OpenPart(BlockUnderArch(), L"Arch");
+    KVDocument* document = GetOrCreateApiDocument();
+    ASSERT_NE(document, nullptr);
+    const MOD_FACE bottom = FaceOfKind(document, true);
+    const MOD_FACE arch = FaceOfKind(document, false);
+    ASSERT_TRUE(bottom.notNULL() && arch.notNULL());
+    MOD_FACE top;
+    MODENT_LIST faces;
+    document->m_WorkingBody.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i)
+        if (MOD_FACE(faces[i]).planar_normal().z() > 0.5) top = MOD_FACE(faces[i]);
+    ASSERT_TRUE(top.notNULL());
+    CInteractiveFeature owner(document->GetInteractiveFeatureManager());
+    struct Case {
+        const char* name;
+        MOD_FACE end;
+        double depth;
+        double factor;
+        double z;  // of the sketch face
+        int reverse;
+    };
+    const Case cases[] = {
+        // The tool runs 0.1 up; the cut at its centre of mass z = 0.05, seen from the rear half.
+        {"the hollow", arch, 0.025, 4.0, 0.025 + 1.25 * 0.01, 0},
+        // One outer boundary leaves no width to measure: the cut face itself, reverse.
+        {"a planar top", top, 0.03, 4.0, 0.06, 1},
+        {"a planar top, a hundred depths", top, 0.03, 100.0, 1.5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MOD_FACE sketch;
+        MOD_BODY carrier;
+        int reverse = -1;
+        ASSERT_EQ(DetermineExtrudeEndCondition(&owner, c.depth, FRZAxis, bottom, c.end, sketch, c.factor, 1, carrier,
+                                               reverse),
+                  1);
+        ASSERT_TRUE(sketch.notNULL() && carrier.notNULL());
+        EXPECT_NEAR(std::fabs(sketch.planar_normal().z()), 1.0, 1e-9);
+        EXPECT_NEAR(sketch.getPointOnFace().z(), c.z, 1e-9);
+        EXPECT_NEAR(sketch.area(), 0.04 * 0.02, 1e-9) << "the profile's outline";
+        EXPECT_EQ(reverse, c.reverse);
+        EXPECT_TRUE(sketch.body() == carrier);
+    }
+    MOD_FACE sketch;
+    MOD_BODY carrier;
+    int reverse = 7;
+    EXPECT_EQ(DetermineExtrudeEndCondition(&owner, 0.0, FRZAxis, bottom, top, sketch, 4.0, 1, carrier, reverse), 0);
+    EXPECT_EQ(DetermineExtrudeEndCondition(&owner, 0.03, FRZAxis, MOD_FACE(), top, sketch, 4.0, 1, carrier, reverse),
+              0);
+    EXPECT_TRUE(sketch.isNULL());
+    EXPECT_EQ(reverse, 7) << "left alone where nothing was measured";
+}
+
+}  // namespace
