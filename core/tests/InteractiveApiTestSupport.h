@@ -129,7 +129,8 @@ protected:
         if (SameVolume(volume, testsupport::HostPartVolume(m_model)))
             return ::testing::AssertionFailure() << "the imported body kept the feature";
         const LONG before = testsupport::HostFeatureCount(m_model);
-        if (CreateFeatures(0) == 0) return ::testing::AssertionFailure() << "the creation failed";
+        if (CreateFeatures(0) == 0)
+            return ::testing::AssertionFailure() << "the creation failed: " << m_host.LastCreationFailure(title);
         if (testsupport::HostFeatureCount(m_model) <= before)
             return ::testing::AssertionFailure() << "no host feature was created";
         const double rebuilt = testsupport::HostPartVolume(m_model);

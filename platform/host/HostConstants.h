@@ -103,7 +103,9 @@ inline constexpr LONG kEndOffsetFromSurface = 5;  ///< not offered: such an extr
 inline constexpr LONG kEndMidPlane = 6;         ///< the depth split evenly to both sides of the sketch
 
 /// Where an extrusion starts (the start-condition argument of the feature-manager calls).
-inline constexpr LONG kStartFromSketchPlane = 1;
+inline constexpr LONG kStartFromSketchPlane = 0;
+inline constexpr LONG kStartFromSurface = 1;  ///< from the first selected face or reference plane
+inline constexpr LONG kStartFromOffset = 3;   ///< from the sketch plane moved by the start offset
 
 /// How a swept profile turns along its path (the twist control of the sweep calls).
 inline constexpr SHORT kSweepFollowPath = 0;

@@ -27,8 +27,11 @@ struct IFeatureManager : IDispatch {
                                        SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
                                        SHORT option14, SHORT option15, SHORT option16, SHORT option17, SHORT option18,
                                        SHORT option19, SHORT option20, IFeature** feature) = 0;
-    /// A boss with a start condition: hostapi::kStartFromSketchPlane (or 0) with a start offset
-    /// of 0 is the only start offered; another is refused.
+    /// A boss with a start condition: hostapi::kStartFromSketchPlane; hostapi::kStartFromSurface,
+    /// from the first face or reference plane selected besides the sketch (with none, from the
+    /// sketch plane), by a depth only; hostapi::kStartFromOffset, from the sketch plane moved
+    /// by the start offset along the extrusion (against it with flipStartOffset). Another
+    /// start is refused.
     virtual HRESULT CreateBossExtrusionFromStart(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
                                                  LONG endCondition1, LONG endCondition2, double depth1, double depth2,
                                                  SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,

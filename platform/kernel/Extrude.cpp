@@ -25,6 +25,9 @@
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationCheck.h"
+#include "platform/kernel/RayCast.h"
+#include "platform/kernel/Transform.h"
+#include "platform/kernel/TransformShape.h"
 
 namespace kernel {
 namespace {
@@ -170,6 +173,30 @@ Result<Shape> upToTool(const Shape& profile, const ProfileFrame& frame, const To
   return detail::checkedSolidResult(*trimmed, "extrusion up to a surface");
 }
 
+/// The face's surface, extended beyond the face so that it crosses the whole extrusion of a
+/// profile in profileBox.
+Result<Shape> extendedSurface(const Shape& face, const BoundingBox& faceBox, const BoundingBox& profileBox) {
+  return detail::guarded<Shape>("extrusion up to a face", [&]() -> Result<Shape> {
+    const TopoDS_Face& bound = TopoDS::Face(face.occ());
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(bound);
+    double u0, u1, v0, v1;
+    surface->Bounds(u0, u1, v0, v1);
+    auto range = faceParameterRange(face);
+    if (!range) return range.error();
+    const double span = 10.0 * (faceBox.diagonal() + profileBox.diagonal() +
+                                gp_Vec(toOcc(faceBox.centre()), toOcc(profileBox.centre())).Magnitude());
+    auto clamp = [&](double& lo, double& hi, const Interval& own) {
+      if (Precision::IsInfinite(lo)) lo = own.middle() - span;
+      if (Precision::IsInfinite(hi)) hi = own.middle() + span;
+    };
+    clamp(u0, u1, range->u);
+    clamp(v0, v1, range->v);
+    BRepBuilderAPI_MakeFace make(surface, u0, u1, v0, v1, Precision::Confusion());
+    if (!make.IsDone()) return makeError(ErrorCode::OperationFailed, "the face's surface cannot be extended");
+    return Shape::fromOcc(make.Face());
+  });
+}
+
 }  // namespace
 
 Result<Shape> extrudeBlind(const Shape& profile, const Vector& direction, double depth, const Draft& draft) {
@@ -267,29 +294,47 @@ Result<Shape> extrudeUpToFace(const Shape& profile, const Vector& direction, con
   auto profileBox = boundingBox(profile);
   if (!faceBox) return faceBox.error();
   if (!profileBox) return profileBox.error();
-  auto tool = detail::guarded<Shape>("extrusion up to a face", [&]() -> Result<Shape> {
-    // The face's surface, extended beyond the face so that it crosses the whole extrusion.
-    const TopoDS_Face& bound = TopoDS::Face(face.occ());
-    Handle(Geom_Surface) surface = BRep_Tool::Surface(bound);
-    double u0, u1, v0, v1;
-    surface->Bounds(u0, u1, v0, v1);
-    auto range = faceParameterRange(face);
-    if (!range) return range.error();
-    const double span = 10.0 * (faceBox->diagonal() + profileBox->diagonal() +
-                                gp_Vec(toOcc(faceBox->centre()), toOcc(profileBox->centre())).Magnitude());
-    auto clamp = [&](double& lo, double& hi, const Interval& own) {
-      if (Precision::IsInfinite(lo)) lo = own.middle() - span;
-      if (Precision::IsInfinite(hi)) hi = own.middle() + span;
-    };
-    clamp(u0, u1, range->u);
-    clamp(v0, v1, range->v);
-    BRepBuilderAPI_MakeFace make(surface, u0, u1, v0, v1, Precision::Confusion());
-    if (!make.IsDone()) return makeError(ErrorCode::OperationFailed, "the face's surface cannot be extended");
-    return Shape::fromOcc(make.Face());
-  });
+  auto tool = extendedSurface(face, *faceBox, *profileBox);
   if (!tool) return tool.error();
   return upToTool(profile, *frame, TopoDS::Face(tool->occ()), reachAlong(*frame, cornersOf(*faceBox)),
                   faceBox->diagonal() + profileBox->diagonal(), draft);
+}
+
+Result<Shape> extrudeFromFace(const Shape& profile, const Vector& direction, const Shape& startFace, double depth) {
+  auto frame = frameOf(profile, direction, Draft{}, "extrusion from a face");
+  if (!frame) return frame.error();
+  if (!std::isfinite(depth) || depth <= kLinearTolerance)
+    return makeError(ErrorCode::InvalidArgument, "extrusion from a face: the depth must be positive");
+  if (startFace.type() != ShapeType::Face)
+    return makeError(ErrorCode::InvalidArgument, "extrusion from a face: the start is not a face");
+  const Vector d = direction.normalized();
+  auto toStart = extrudeUpToFace(profile, d, startFace);
+  if (!toStart) return makeError(toStart.error().code, "extrusion from a face: " + toStart.error().message);
+  auto farFace = transformShape(startFace, Transform::translation(d * depth));
+  if (!farFace) return farFace.error();
+  auto toEnd = extrudeUpToFace(profile, d, *farFace);
+  if (!toEnd) return makeError(toEnd.error().code, "extrusion from a face: " + toEnd.error().message);
+  auto band = cut(*toEnd, *toStart);
+  if (!band) return makeError(band.error().code, "extrusion from a face: " + band.error().message);
+  return detail::checkedSolidResult(*band, "extrusion from a face");
+}
+
+Result<std::vector<double>> surfaceCrossings(const Shape& face, const Point& origin, const Vector& direction,
+                                             const Shape& near) {
+  if (face.type() != ShapeType::Face)
+    return makeError(ErrorCode::InvalidArgument, "surface crossings: the shape is not a face");
+  auto faceBox = boundingBox(face);
+  auto nearBox = boundingBox(near);
+  if (!faceBox) return faceBox.error();
+  if (!nearBox) return nearBox.error();
+  auto surface = extendedSurface(face, *faceBox, *nearBox);
+  if (!surface) return surface.error();
+  auto hits = castRay(*surface, origin, direction);
+  if (!hits) return hits.error();
+  std::vector<double> crossings;
+  for (const RayHit& hit : *hits)
+    if (crossings.empty() || hit.distance - crossings.back() > 10 * kLinearTolerance) crossings.push_back(hit.distance);
+  return crossings;
 }
 
 }  // namespace kernel

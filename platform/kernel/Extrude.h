@@ -2,6 +2,8 @@
 // and an optional draft of the side walls.
 #pragma once
 
+#include <vector>
+
 #include "platform/kernel/KernelTypes.h"
 #include "platform/kernel/Result.h"
 #include "platform/kernel/Shape.h"
@@ -35,5 +37,15 @@ Result<Shape> extrudeUpToPlane(const Shape& profile, const Vector& direction, co
 /// needed); fails when that surface does not close off the whole profile.
 Result<Shape> extrudeUpToFace(const Shape& profile, const Vector& direction, const Shape& face,
                               const Draft& draft = {});
+
+/// By depth along direction from the surface of startFace, which must lie ahead of the
+/// profile: the profile is carried along the direction onto the first crossing of that surface
+/// (extended beyond the face where needed) and the far end is that surface moved by depth.
+Result<Shape> extrudeFromFace(const Shape& profile, const Vector& direction, const Shape& startFace, double depth);
+
+/// The distances from origin along direction at which the line crosses the surface of face,
+/// extended so far that it spans the box of near as well; nearest first.
+Result<std::vector<double>> surfaceCrossings(const Shape& face, const Point& origin, const Vector& direction,
+                                             const Shape& near);
 
 }  // namespace kernel

@@ -2,7 +2,8 @@
 // face it stands on (or opens into). The feature is cut out of a copy of the body by deleting
 // the cap with its side faces (and the faces of its holes); its solid must be a straight prism
 // between two caps that are translates of each other, and the description carries a profile
-// sketch of its own on the selected face.
+// sketch of its own on a plane built beyond the feature, from which the host extrude starts at
+// the end face.
 #include "recognition/interactive/CInteractiveFeature.h"
 
 #include "core/KVAPP.h"
@@ -218,14 +219,21 @@ int CInteractiveFeature::RecognizeExtrudeFromFaces() {
     if (AreCapsTranslated(direction, selectedCap, endCap, start, end) == 0)
         return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");
 
-    // The profile sketch lies on the selected face, and the extrude runs from it by the depth
-    // towards the end face (against the face's outward normal for a boss, along it for a cut).
-    // A curved selected face needs a sketch plane built beyond the end face from the profile's
-    // own extrusion, which is not built: such a feature is refused rather than re-created on a
-    // plane whose outline is not its profile.
-    if (!IsPlanarFace(selectedFace)) return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");
-    MOD_FACE sketchFace = selectedFace;
-    const int reverse = 0;
+    // The sketch lies on a plane built beyond the feature, whatever the shape of its caps; the
+    // host extrude starts from the end face and runs the depth from there.
+    const int boss = selection->GetFeatureType() == 0 ? 1 : 0;
+    MOD_FACE sketchFace;
+    MOD_BODY carrier;
+    int reverse = 0;
+    DetermineExtrudeEndCondition(this, depth, direction, selectedCap, endCap, sketchFace, 4.0, boss, carrier,
+                                 reverse);
+    if (sketchFace.isNULL()) {
+        carrier.delete_body();
+        carrier = MOD_BODY();
+        DetermineExtrudeEndCondition(this, depth, direction, selectedCap, endCap, sketchFace, 100.0, boss, carrier,
+                                     reverse);
+    }
+    if (sketchFace.isNULL()) return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");
     auto* sketch = new CSketch(sketchFace);
 
     CIfrFaceExtrudeFeature* extrude = nullptr;

@@ -15,6 +15,8 @@
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/RayCast.h"
 #include "platform/kernel/Topology.h"
+#include "platform/kernel/Transform.h"
+#include "platform/kernel/TransformShape.h"
 
 #include <cmath>
 
@@ -125,6 +127,62 @@ kernel::Result<kernel::Shape> Sweep(const kernel::Shape& region, const kernel::V
             return Refused("up to a surface: no plane or face was selected");
         default: return Refused("the end condition is not offered");
     }
+}
+
+/// The region carried along d onto the start surface and swept by depth from there. A surface
+/// that the line of the region crosses more than once (a closed one) is started from where a
+/// boss comes out of the part, or where a cut goes into it, so that the extrusion changes it.
+kernel::Result<kernel::Shape> StartFromSurface(const kernel::Shape& region, const kernel::Vector& d,
+                                               const ExtrusionBound& start, double depth,
+                                               const std::vector<kernel::Shape>& solids, bool cut) {
+    auto inside = kernel::pointInsideFace(region);
+    if (!inside) return inside.error();
+    if (start.kind == ExtrusionBound::Kind::Plane) {
+        const double across = kernel::dot(d, start.plane.normal);
+        if (std::fabs(across) < 1e-9) return Refused("from a surface: the extrusion runs along the start plane");
+        const double reach = kernel::dot(start.plane.origin - inside->point, start.plane.normal) / across;
+        auto carried = kernel::transformShape(region, kernel::Transform::translation(d * reach));
+        if (!carried) return carried.error();
+        return kernel::extrudeBlind(*carried, d, depth);
+    }
+    auto regionBox = kernel::boundingBox(region);
+    auto faceBox = kernel::boundingBox(start.face);
+    if (!regionBox) return regionBox.error();
+    if (!faceBox) return faceBox.error();
+    const double far = 2.0 * (regionBox->diagonal() + faceBox->diagonal() +
+                              (regionBox->centre() - faceBox->centre()).length()) + depth;
+    const kernel::Point origin = inside->point - d * far;
+    auto crossings = kernel::surfaceCrossings(start.face, origin, d, region);
+    if (!crossings) return crossings.error();
+    const std::vector<double>& at = *crossings;
+    if (at.empty()) return Refused("from a surface: the profile does not meet the start surface");
+    std::size_t chosen = 0;
+    if (at.size() > 1) {
+        chosen = at.size();
+        for (std::size_t i = 0; i < at.size() && chosen == at.size(); ++i) {
+            const double ahead = i + 1 < at.size() ? at[i + 1] - at[i] : depth;
+            const bool material = InsideAnySolid(solids, origin + d * (at[i] + 0.5 * std::min(depth, ahead)));
+            if (material == cut) chosen = i;
+        }
+        if (chosen == at.size()) return Refused("from a surface: no crossing of the start surface changes the part");
+    }
+    // Halfway back to the crossing before, so that the curve of the surface across the profile
+    // lies ahead of it.
+    const double back = chosen > 0 ? 0.5 * (at[chosen] - at[chosen - 1]) : 0.5 * far;
+    auto carried = kernel::transformShape(region, kernel::Transform::translation(d * (at[chosen] - back - far)));
+    if (!carried) return carried.error();
+    return kernel::extrudeFromFace(*carried, d, start.face, depth);
+}
+
+/// The region moved by the start offset (against the extrusion when flipped), then swept.
+kernel::Result<kernel::Shape> StartFromOffset(const kernel::Shape& region, const kernel::Vector& d,
+                                              const kernel::Vector& normal, const ExtrusionArguments& arguments,
+                                              const ExtrusionBound& bound, const std::vector<kernel::Shape>& solids,
+                                              bool cut) {
+    const double offset = arguments.flipStartOffset ? -arguments.startOffset : arguments.startOffset;
+    auto moved = kernel::transformShape(region, kernel::Transform::translation(d.normalized() * offset));
+    if (!moved) return moved.error();
+    return Sweep(*moved, d, normal, arguments.first, bound, solids, cut);
 }
 
 /// IExtrudeFeatureData over a copy of an extrusion's definition.
@@ -247,6 +305,11 @@ ExtrusionArguments ReadExtrusionArguments(SHORT oneDirection, SHORT flipSide, SH
 
 std::string RefusalOf(const ExtrusionArguments& arguments) {
     if (arguments.flipSide) return "flipping the side of the profile is not offered";
+    // Checked once the start surface is known: without one the extrusion starts from its sketch.
+    if (arguments.startCondition == hostapi::kStartFromSurface && arguments.start.kind != ExtrusionBound::Kind::None) {
+        if (!arguments.oneDirection || arguments.first.endCondition != hostapi::kEndBlind || arguments.first.draft)
+            return "from a surface only one direction by a depth, without draft, is offered";
+    }
     std::string refusal = RefusalOf(arguments.first, "first");
     if (refusal.empty() && !arguments.oneDirection && arguments.first.endCondition != hostapi::kEndMidPlane) {
         if (arguments.second.endCondition == hostapi::kEndMidPlane)
@@ -307,7 +370,15 @@ kernel::Result<kernel::Shape> ExtrusionDefinition::SweptSolid(const std::vector<
     if (m_arguments.reverse) d = -d;
     std::vector<kernel::Shape> pieces;
     for (const kernel::Shape& region : *regions) {
-        auto first = Sweep(region, d, normal, m_arguments.first, m_firstBound, solids, cut);
+        if (m_arguments.startCondition == hostapi::kStartFromSurface) {
+            auto band = StartFromSurface(region, d, m_arguments.start, m_arguments.first.depth, solids, cut);
+            if (!band) return band.error();
+            pieces.push_back(*band);
+            continue;
+        }
+        auto first = m_arguments.startCondition == hostapi::kStartFromOffset
+                         ? StartFromOffset(region, d, normal, m_arguments, m_firstBound, solids, cut)
+                         : Sweep(region, d, normal, m_arguments.first, m_firstBound, solids, cut);
         if (!first) return first.error();
         pieces.push_back(*first);
         if (m_arguments.oneDirection || m_arguments.first.endCondition == hostapi::kEndMidPlane) continue;

@@ -18,6 +18,16 @@ struct ExtrusionDirection {
     double draftAngle = 0.0;
 };
 
+/// What an end condition up to a surface or a vertex runs to, or a start from a surface starts on.
+struct ExtrusionBound {
+    enum class Kind { None, Plane, Face, Vertex };
+    Kind kind = Kind::None;
+    kernel::Plane plane;
+    kernel::Shape face;
+    kernel::Point point;
+    std::wstring description;  ///< the plane's name, "face", "vertex"
+};
+
 /// The fifteen values every extrusion call takes (see IModelDoc::InsertBossExtrusion).
 struct ExtrusionArguments {
     bool oneDirection = true;
@@ -25,6 +35,13 @@ struct ExtrusionArguments {
     bool reverse = false;
     ExtrusionDirection first;
     ExtrusionDirection second;
+    /// Where the first direction starts (the calls with a start condition): from the sketch
+    /// plane, from the surface of start, or from the sketch plane moved by startOffset along
+    /// the extrusion (against it when flipStartOffset is set).
+    LONG startCondition = 0;
+    double startOffset = 0.0;
+    bool flipStartOffset = false;
+    ExtrusionBound start;
 };
 
 ExtrusionArguments ReadExtrusionArguments(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
@@ -34,16 +51,6 @@ ExtrusionArguments ReadExtrusionArguments(SHORT oneDirection, SHORT flipSide, SH
 
 /// Why the values cannot make an extrusion; empty when they can.
 std::string RefusalOf(const ExtrusionArguments& arguments);
-
-/// What an end condition up to a surface or a vertex runs to.
-struct ExtrusionBound {
-    enum class Kind { None, Plane, Face, Vertex };
-    Kind kind = Kind::None;
-    kernel::Plane plane;
-    kernel::Shape face;
-    kernel::Point point;
-    std::wstring description;  ///< the plane's name, "face", "vertex"
-};
 
 enum class ExtrusionKind { Base, Boss, Cut };
 

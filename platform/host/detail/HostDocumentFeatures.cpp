@@ -174,32 +174,30 @@ public:
                                          SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
                                          double draftAngle1, double draftAngle2, SHORT, SHORT, SHORT, SHORT,
                                          SHORT mergeResult, SHORT, SHORT, LONG startCondition, double startOffset,
-                                         SHORT, IFeature** feature) override {
+                                         SHORT flipStartOffset, IFeature** feature) override {
         if (feature != nullptr) *feature = nullptr;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::CreateBossExtrusionFromStart");
         if (feature == nullptr) return E_POINTER;
-        if (!StartOffered(startCondition, startOffset)) return S_FALSE;
-        return m_document->CreateExtrusion(
-            ExtrusionKind::Boss,
+        ExtrusionArguments arguments =
             ReadExtrusionArguments(oneDirection, flipSide, reverseDirection, endCondition1, endCondition2, depth1,
-                                   depth2, draft1, draft2, draftOutward1, draftOutward2, draftAngle1, draftAngle2),
-            mergeResult != 0, feature);
+                                   depth2, draft1, draft2, draftOutward1, draftOutward2, draftAngle1, draftAngle2);
+        if (!ReadStart(startCondition, startOffset, flipStartOffset, arguments)) return S_FALSE;
+        return m_document->CreateExtrusion(ExtrusionKind::Boss, arguments, mergeResult != 0, feature);
     }
     HRESULT CreateCutExtrusionFromStart(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
                                         LONG endCondition1, LONG endCondition2, double depth1, double depth2,
                                         SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
                                         double draftAngle1, double draftAngle2, SHORT, SHORT, SHORT, SHORT, SHORT,
                                         SHORT, SHORT, SHORT, SHORT, SHORT, LONG startCondition, double startOffset,
-                                        SHORT, IFeature** feature) override {
+                                        SHORT flipStartOffset, IFeature** feature) override {
         if (feature != nullptr) *feature = nullptr;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::CreateCutExtrusionFromStart");
         if (feature == nullptr) return E_POINTER;
-        if (!StartOffered(startCondition, startOffset)) return S_FALSE;
-        return m_document->CreateExtrusion(
-            ExtrusionKind::Cut,
+        ExtrusionArguments arguments =
             ReadExtrusionArguments(oneDirection, flipSide, reverseDirection, endCondition1, endCondition2, depth1,
-                                   depth2, draft1, draft2, draftOutward1, draftOutward2, draftAngle1, draftAngle2),
-            true, feature);
+                                   depth2, draft1, draft2, draftOutward1, draftOutward2, draftAngle1, draftAngle2);
+        if (!ReadStart(startCondition, startOffset, flipStartOffset, arguments)) return S_FALSE;
+        return m_document->CreateExtrusion(ExtrusionKind::Cut, arguments, true, feature);
     }
 
     // Sweeps and patterns (SweepLoftFeatures.cpp, PatternFeatures.cpp).
@@ -432,11 +430,20 @@ private:
         return values;
     }
 
-    bool StartOffered(LONG startCondition, double startOffset) {
-        if ((startCondition == 0 || startCondition == hostapi::kStartFromSketchPlane) && startOffset == 0.0)
-            return true;
-        m_document->Part()->lastFailure = "only extrusions from the sketch plane are offered";
-        return false;
+    bool ReadStart(LONG startCondition, double startOffset, SHORT flipStartOffset, ExtrusionArguments& arguments) {
+        const bool offered =
+            (startCondition == hostapi::kStartFromSketchPlane && startOffset == 0.0) ||
+            (startCondition == hostapi::kStartFromSurface && startOffset == 0.0) ||
+            (startCondition == hostapi::kStartFromOffset && std::isfinite(startOffset) && startOffset > 0.0);
+        if (!offered) {
+            m_document->Part()->lastFailure = "start condition " + std::to_string(startCondition) + " with the offset " +
+                                              std::to_string(startOffset) + " is not offered";
+            return false;
+        }
+        arguments.startCondition = startCondition;
+        arguments.startOffset = startCondition == hostapi::kStartFromOffset ? startOffset : 0.0;
+        arguments.flipStartOffset = startCondition == hostapi::kStartFromOffset && flipStartOffset != 0;
+        return true;
     }
 
     CComPtr<HostDocument> m_document;
@@ -1110,6 +1117,7 @@ HRESULT HostDocument::CreateExtrusion(ExtrusionKind kind, const ExtrusionArgumen
         // surface, vertices for up to a vertex; the first for the first direction.
         std::vector<ExtrusionBound> surfaces;
         std::vector<ExtrusionBound> vertices;
+        ExtrusionArguments started = arguments;
         for (const SelectedObject& selected : m_part->selection) {
             auto* selectedFeature = dynamic_cast<HostFeature*>(selected.object.p);
             if (const ReferencePlaneDefinition* plane = PlaneOf(selectedFeature)) {
@@ -1136,6 +1144,16 @@ HRESULT HostDocument::CreateExtrusion(ExtrusionKind kind, const ExtrusionArgumen
         }
         std::size_t nextSurface = 0;
         std::size_t nextVertex = 0;
+        // A start from a surface takes the first surface selected; with none the extrusion
+        // starts from its sketch plane, as the feature manager's own-sketch callers expect.
+        if (started.startCondition == hostapi::kStartFromSurface) {
+            if (surfaces.empty()) started.startCondition = hostapi::kStartFromSketchPlane;
+            else started.start = surfaces[nextSurface++];
+        }
+        if (const std::string refusal = RefusalOf(started); !refusal.empty()) {
+            m_part->lastFailure = refusal;
+            return S_FALSE;
+        }
         auto boundFor = [&](const ExtrusionDirection& direction) {
             if (direction.endCondition == hostapi::kEndUpToSurface && nextSurface < surfaces.size())
                 return surfaces[nextSurface++];
@@ -1146,7 +1164,7 @@ HRESULT HostDocument::CreateExtrusion(ExtrusionKind kind, const ExtrusionArgumen
         ExtrusionBound firstBound = boundFor(arguments.first);
         ExtrusionBound secondBound = arguments.oneDirection ? ExtrusionBound{} : boundFor(arguments.second);
         HostFeature* made = m_part->AddGeometryFeature(std::make_unique<ExtrusionDefinition>(
-            kind, sketch, arguments, std::move(firstBound), std::move(secondBound), merge));
+            kind, sketch, started, std::move(firstBound), std::move(secondBound), merge));
         if (made == nullptr) return S_FALSE;
         m_part->selection.clear();
         return Hand(made, feature);

@@ -428,6 +428,64 @@ TEST_F(ExtrusionTest, BaseExtrusionAndFeatureManagerRoutesHandOutTheirFeatures) 
     EXPECT_EQ(FeatureCount(), before);
 }
 
+// A sketch 0.02 above the plate, closed: the feature manager's extrusions start where their
+// start condition says; a start from a surface runs only by a depth.
+TEST_F(ExtrusionTest, FeatureManagerExtrusionsStartFromTheSelectedFaceOrAnOffset) {
+    constexpr double kSide = 0.02;
+    struct Case {
+        const char* name;
+        bool cut;
+        LONG start;
+        double offset;
+        SHORT flipOffset;
+        LONG end;
+        double depth;
+        HRESULT status;
+        double volumeChange;
+    };
+    const Case cases[] = {
+        // The boss from the plate's top up by the depth, not from the sketch's plane.
+        {"a boss from the top face", false, hostapi::kStartFromSurface, 0.0, 0, hostapi::kEndBlind, 0.005, S_OK,
+         kSide * kSide * 0.005},
+        // The cut runs down into the plate from its top.
+        {"a cut from the top face", true, hostapi::kStartFromSurface, 0.0, 0, hostapi::kEndBlind, 0.004, S_OK,
+         -kSide * kSide * 0.004},
+        // From the sketch plane moved down 0.025 (flipped against the boss): 0.005 in the plate, 0.003 above.
+        {"a boss from an offset against it", false, hostapi::kStartFromOffset, 0.025, 1, hostapi::kEndBlind, 0.008,
+         S_OK, kSide * kSide * 0.003},
+        {"from a surface up to the next face", false, hostapi::kStartFromSurface, 0.0, 0, hostapi::kEndUpToNext, 0.0,
+         S_FALSE, 0.0},
+        {"an offset of nothing", false, hostapi::kStartFromOffset, 0.0, 0, hostapi::kEndBlind, 0.005, S_FALSE, 0.0},
+        {"a start the host does not know", false, 7, 0.0, 0, hostapi::kEndBlind, 0.005, S_FALSE, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(SelectFromAbove(0.005, 0.005));
+        CComPtr<IFeature> plane;
+        ASSERT_EQ(document->CreatePlaneAtOffset(0.02, 0, &plane), S_OK);
+        ASSERT_TRUE(SelectByName(L"Plane1", L"PLANE"));
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        Rectangle(0.01, 0.01, 0.01 + kSide, 0.01 + kSide, kThickness + 0.02);
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        ASSERT_TRUE(SelectByName(L"Sketch1", L"SKETCH"));
+        ASSERT_TRUE(SelectFromAbove(0.005, 0.005, VARIANT_TRUE));
+        CComPtr<IFeatureManager> manager;
+        ASSERT_EQ(document->GetFeatureManager(&manager), S_OK);
+        const double before = Volume();
+        CComPtr<IFeature> made;
+        const HRESULT status =
+            c.cut ? manager->CreateCutExtrusionFromStart(1, 0, 0, c.end, 0, c.depth, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                         0, 0, 0, 0, 0, 0, c.start, c.offset, c.flipOffset, &made)
+                  : manager->CreateBossExtrusionFromStart(1, 0, 0, c.end, 0, c.depth, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                          1, 0, 0, c.start, c.offset, c.flipOffset, &made);
+        ASSERT_EQ(status, c.status) << Failure();
+        EXPECT_EQ(static_cast<bool>(made), c.status == S_OK);
+        EXPECT_TRUE(testsupport::relativelyNear(Volume(), before + c.volumeChange, 1e-9))
+            << Volume() << " instead of " << before + c.volumeChange;
+    }
+}
+
 TEST_F(ExtrusionTest, DeletingTheSketchOfAnExtrusionFailsItsRebuild) {
     SketchOnTop();
     Circle({0.02, 0.03, kThickness}, 0.004);

@@ -234,6 +234,17 @@ TEST_F(InteractiveExtrude, WhatTheSelectionHoldsChoosesTheRecogniserAndTheRebuil
          L"Boss",
          {FaceHit(0.04, 0.04, 0.1, 0, 0, -1), FaceHit(0.06, 0.04, 0.1, 0, 0, -1), EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1)},
          KVFeatureBossExtrude},
+        // The feature's caps follow the drum: the host extrude starts from the drum's face.
+        {"boss on a drum from its curved top up to the drum",
+         BossOnDrum,
+         L"Boss",
+         {FaceHit(0.05, 0.0, 0.1, 0, 0, -1), EndFaceHit(0.015, 0.0, 0.1, 0, 0, -1)},
+         KVFeatureBossExtrude},
+        {"pocket in a drum from its curved floor up to the drum",
+         PocketInDrum,
+         L"Cut",
+         {FaceHit(0.05, 0.0, 0.1, 0, 0, -1), EndFaceHit(0.015, 0.0, 0.1, 0, 0, -1)},
+         KVFeatureCutExtrude},
     };
     for (const appcoretest::RebuildCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,9 +347,8 @@ TEST_F(InteractiveExtrude, TwoNamedFacesGiveTheExtrudeOrTheMessageOfTheirFault) 
         // The hole's wall lies across the top's inner loop: it goes with the boss and need
         // not reach the face the boss stands on.
         {"a boss with a hole by its top and the face it stands on", HoledBossOnBlock, 0, {FaceHit(0.06, 0.04, 0.1, 0, 0, -1), blockTop}, 1, 0, 0.015},
-        // Its caps pass the analysis, but no sketch can lie on the curved top: refused rather
-        // than rebuilt on another outline.
-        {"a boss on a drum by its curved top", BossOnDrum, 0, {FaceHit(0.05, 0.0, 0.1, 0, 0, -1), EndFaceHit(0.015, 0.0, 0.1, 0, 0, -1)}, 0, 41002},
+        // The curved top carries no sketch: the sketch lies on a plane built beyond the boss.
+        {"a boss on a drum by its curved top", BossOnDrum, 0, {FaceHit(0.05, 0.0, 0.1, 0, 0, -1), EndFaceHit(0.015, 0.0, 0.1, 0, 0, -1)}, 1, 0, 0.01},
         {"an edge besides the faces", BossOnBlock, 0, {EdgeAt(0.05, 0.0, 0.0), bossTop, blockTop}, 0, 41009},
         {"a boss asked of a pocket", PocketInBlock, 0, {bossTop, blockTop}, 0, 41002},
         {"side faces that do not reach the end face",
