@@ -24,6 +24,8 @@
 #include "platform/host/IBody2.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/ISurface.h"
+#include "platform/host/IVertex.h"
+#include "platform/host/IEdge.h"
 #include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_LOOP.h"
@@ -156,6 +158,29 @@ bool FirstLoopPoint(const MOD_FACE& face, FRPosition& point) {
 }
 
 /// The start points of the coedges of the face's outer loop; false at a null entity.
+/// Where the coedge starts, read from the vertex there: faces that share a vertex give the same
+/// point to the last digit, which the ends of their curves need not.
+FRPosition CoedgeStartVertexPoint(const MOD_COEDGE& coedge) {
+    const FRPosition start = coedge.start_pos();
+    const MOD_EDGE edge = coedge.edge();
+    if (edge.data() == nullptr) return start;
+    FRPosition nearest = start;
+    double best = -1.0;
+    for (int end = 0; end < 2; ++end) {
+        CComPtr<IVertex> vertex;
+        double point[3] = {};
+        const HRESULT found = end == 0 ? edge.data()->GetStartVertex(&vertex) : edge.data()->GetEndVertex(&vertex);
+        if (FAILED(found) || !vertex || FAILED(vertex->GetPoint(point))) continue;
+        const FRPosition candidate(point[0], point[1], point[2]);
+        const double distance = candidate.distance(start);
+        if (best < 0.0 || distance < best) {
+            best = distance;
+            nearest = candidate;
+        }
+    }
+    return nearest;
+}
+
 bool OuterLoopPoints(const MOD_FACE& face, std::vector<FRPosition>& points) {
     if (face.isNULL()) return false;
     const MOD_LOOP loop = face.external_loop();
@@ -165,7 +190,7 @@ bool OuterLoopPoints(const MOD_FACE& face, std::vector<FRPosition>& points) {
     for (int i = 0; i < coedges.num_ents(); ++i) {
         MOD_COEDGE coedge(static_cast<IUnknown*>(coedges[i]));
         if (coedge.isNULL()) return false;
-        points.push_back(coedge.start_pos());
+        points.push_back(CoedgeStartVertexPoint(coedge));
     }
     return true;
 }

@@ -183,6 +183,23 @@ kernel::Shape blockWithRectangularBoss(double length, double width, double heigh
   return done(fuseShape(box(0, 0, 0, length, width, height), boss, name), name);
 }
 
+kernel::Shape blockWithTopsMeetingAtAPoint(double length, double width, double height, double pocketDepth,
+                                           double bossHeight) {
+  const char* name = "blockWithTopsMeetingAtAPoint";
+  const gp_Pnt centre(length / 2, width / 2, 0.0);
+  auto triangularPrism = [&](double x, double z, double rise) {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const gp_Pnt& p : {gp_Pnt(x, 0, z), gp_Pnt(centre.X(), centre.Y(), z), gp_Pnt(x, width, z)}) polygon.Add(p);
+    polygon.Close();
+    BRepBuilderAPI_MakeFace face(polygon.Wire(), Standard_True);
+    if (!face.IsDone()) throw std::runtime_error(std::string(name) + ": the triangle failed");
+    return BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, rise)).Shape();
+  };
+  const TopoDS_Shape pocketed =
+      cutShape(box(0, 0, 0, length, width, height), triangularPrism(0.0, height - pocketDepth, 2 * pocketDepth), name);
+  return done(fuseShape(pocketed, triangularPrism(length, height, bossHeight), name), name);
+}
+
 kernel::Shape drumWithBandFeature(double radius, double length, double bandLength, double bandWidth, double height) {
   const char* name = "drumWithBandFeature";
   auto drumAt = [&](double z) {

@@ -27,6 +27,12 @@ kernel::Shape blockWithCylindricalBoss(double length, double width, double heigh
 /// height, sunk as a pocket for a negative one.
 kernel::Shape drumWithBandFeature(double radius, double length, double bandLength, double bandWidth, double height);
 
+/// A block whose top keeps two triangles, front and back, that meet only at the top's centre:
+/// the triangle between them at x = 0 is sunk by pocketDepth, the one at x = length raised by
+/// bossHeight.
+kernel::Shape blockWithTopsMeetingAtAPoint(double length, double width, double height, double pocketDepth,
+                                           double bossHeight);
+
 /// A stepped boss on the centre of the top face: bossLength along x and bossWidth along y, its
 /// lower half in x standing lowHeight and its upper half highHeight.
 kernel::Shape blockWithSteppedBoss(double length, double width, double height, double bossLength, double bossWidth,

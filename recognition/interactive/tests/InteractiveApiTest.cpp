@@ -166,6 +166,7 @@ class InteractiveExtrude : public InteractiveApi {};
 
 kernel::Shape SplitTop() { return testsupport::blockWithSplitWalls(0.1, 0.08, 0.02, 0.03); }
 kernel::Shape WholeCube() { return testsupport::cube(0.05); }
+kernel::Shape TopsMeetingAtAPoint() { return testsupport::blockWithTopsMeetingAtAPoint(0.1, 0.08, 0.02, 0.008, 0.01); }
 kernel::Shape BossOnDrum() { return testsupport::drumWithBandFeature(0.04, 0.1, 0.04, 0.02, 0.01); }
 kernel::Shape PocketInDrum() { return testsupport::drumWithBandFeature(0.04, 0.1, 0.04, 0.02, -0.006); }
 kernel::Shape PocketInBlock() { return testsupport::blockWithRectangularPocket(0.1, 0.08, 0.02, 0.04, 0.03, 0.008); }
@@ -299,6 +300,12 @@ TEST_F(InteractiveExtrude, EachRefusedSelectionLeavesTheMessageOfItsFault) {
          41001},
         // The top extruded to its walls is the whole cube: nothing is left to take it from.
         {"a boss that is the whole part", WholeCube, 0, {FaceHit(0.025, 0.025, 0.1, 0, 0, -1)}, 49001},
+        // One profile sketch of both would cross itself at the point where they meet.
+        {"two faces of one plane meeting at a point",
+         TopsMeetingAtAPoint,
+         0,
+         {FaceHit(0.05, 0.01, 0.1, 0, 0, -1), FaceHit(0.05, 0.07, 0.1, 0, 0, -1)},
+         41007},
         {"two end faces",
          BossOnBlock,
          0,
