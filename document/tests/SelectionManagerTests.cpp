@@ -10,6 +10,7 @@
 #include "platform/host/IEntity.h"
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
+#include "platform/modeler/MODENT_LIST.h"
 #include "platform/windows/tests/ScratchFolder.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/interactive/CIAFeat.h"
@@ -249,6 +250,48 @@ TEST_F(SelectionManager, InDialogModeTheThirdListTakesPicksWithoutLinking) {
     ASSERT_EQ(m_manager->AddSelection(Entity(m_topBack), KVSelectionEdge), 1);
     EXPECT_EQ(RecordOf(Entity(m_topBack))->m_bNotLinked, 0);
     EXPECT_EQ(LoopRecords().size(), 1u);
+}
+
+// The dialog's lists as the recognisers read them: first-list faces that no loop holds, the
+// edges of first-list loops and the loose first-list edges, and the second list's faces.
+TEST_F(SelectionManager, TheDialogListsTheFirstListsLoopsEdgesAndFacesAndTheSecondListsFaces) {
+    g_pKVApp->SetPageMode(0);
+    auto* dialog = new CIAFeat;
+    m_document->GetInteractiveRecogMgr()->SetIAFeatDlg(dialog);
+    MODENT_LIST none;
+    EXPECT_EQ(dialog->GetSelectedFaces(none), 0) << "no record at all";
+    EXPECT_EQ(dialog->GetSelectedEdges(none), 0);
+
+    const MOD_FACE left = FaceAt({0.0, 0.03, 0.005});
+    ASSERT_TRUE(left.notNULL());
+    dialog->SetActiveListId(CIAFeat::IDC_FIRST_LIST);
+    ASSERT_EQ(m_manager->AddSelection(Entity(m_topFront), KVSelectionEdge), 1);
+    ASSERT_EQ(m_manager->AddSelection(Entity(m_top), KVSelectionFace), 1);  // the top's outer loop
+    ASSERT_EQ(m_manager->AddSelection(Entity(m_bottomFront), KVSelectionEdge), 1);
+    ASSERT_EQ(m_manager->AddSelection(Entity(left), KVSelectionFace), 1);
+    ASSERT_EQ(LoopRecords().size(), 1u);
+    dialog->SetActiveListId(CIAFeat::IDC_THIRD_LIST);
+    ASSERT_EQ(m_manager->AddSelection(Entity(m_front), KVSelectionFace), 1);
+
+    MODENT_LIST faces;
+    EXPECT_EQ(dialog->GetSelectedFaces(faces), 1) << "the top belongs to its loop record";
+    EXPECT_TRUE(faces.num_ents() == 1 && MOD_FACE(faces[0]) == left);
+    MODENT_LIST ends;
+    EXPECT_EQ(dialog->GetSecondSelectionFaces(ends), 1);
+    EXPECT_TRUE(ends.num_ents() == 1 && MOD_FACE(ends[0]) == m_front);
+    MODENT_LIST edges;
+    EXPECT_EQ(dialog->GetSelectedEdges(edges), 5) << "the loop's four edges and the loose bottom edge";
+    int fromTheLoop = 0;
+    for (int i = 0; i < edges.num_ents(); ++i)
+        if (MOD_EDGE(static_cast<IUnknown*>(edges[i])) == m_topFront) ++fromTheLoop;
+    EXPECT_EQ(fromTheLoop, 1) << "an edge of a loop record is not listed again from its own record";
+
+    // A switched-off face is not listed; with records but none that matches, the count of the
+    // list as it was passed in.
+    ASSERT_EQ(m_manager->AddSelection(Entity(left), KVSelectionFace), 1);
+    MODENT_LIST passed;
+    passed.add(m_front);
+    EXPECT_EQ(dialog->GetSelectedFaces(passed), 1);
 }
 
 TEST_F(SelectionManager, OnceTheSelectionIsCapturedARepickOnlyToggles) {

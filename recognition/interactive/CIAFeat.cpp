@@ -6,7 +6,13 @@
 #include "core/KVJournalManager.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
+#include "document/KVSelectedObject.h"
+#include "document/KVSelectionManager.h"
+#include "platform/modeler/MOD_COEDGE.h"
+#include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
+#include "platform/modeler/MOD_LOOP.h"
+#include "platform/modeler/MODENT_LIST.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 
 #include <string>
@@ -31,7 +37,66 @@ bool TakesChainFlag(int type) {
 // answers 0.
 int DialogActionNotBuilt() { return 0; }
 
+/// The records of the current document's selection manager; null when there is none or it
+/// holds no record.
+const CObList* SelectionRecords() {
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    KVSelectionManager* manager = document != nullptr ? document->GetSelectionManager() : nullptr;
+    if (manager == nullptr || manager->GetRecords().IsEmpty()) return nullptr;
+    return &manager->GetRecords();
+}
+
+/// A record skips linking exactly when it was picked while the second list was active.
+bool InList(const KVSelectedObject& record, int secondList) { return record.m_bNotLinked == secondList; }
+
+int AppendListFaces(MODENT_LIST& faces, int secondList) {
+    const CObList* records = SelectionRecords();
+    if (records == nullptr) return 0;
+    for (POSITION at = records->GetHeadPosition(); at != nullptr;) {
+        const auto* record = static_cast<const KVSelectedObject*>(records->GetNext(at));
+        if (record->Type() != KVSelectionFace || record->IsActive() == 0 || !InList(*record, secondList) ||
+            record->m_bLinked != 0)
+            continue;
+        faces.add(static_cast<IUnknown*>(record->GetEntity()));
+    }
+    return faces.num_ents();
+}
+
+bool HoldsEdge(const MODENT_LIST& edges, const MOD_EDGE& edge) {
+    for (int i = 0; i < edges.num_ents(); ++i)
+        if (MOD_EDGE(static_cast<IUnknown*>(edges[i])) == edge) return true;
+    return false;
+}
+
 }  // namespace
+
+int CIAFeat::GetSelectedFaces(MODENT_LIST& faces) const { return AppendListFaces(faces, 0); }
+
+int CIAFeat::GetSecondSelectionFaces(MODENT_LIST& faces) const { return AppendListFaces(faces, 1); }
+
+int CIAFeat::GetSelectedEdges(MODENT_LIST& edges) const {
+    const CObList* records = SelectionRecords();
+    if (records == nullptr) return 0;
+    for (POSITION at = records->GetHeadPosition(); at != nullptr;) {
+        const auto* record = static_cast<const KVSelectedObject*>(records->GetNext(at));
+        if (record->Type() != KVSelectionLoop || record->IsActive() == 0 || !InList(*record, 0)) continue;
+        MODENT_LIST coedges;
+        MOD_LOOP(static_cast<IUnknown*>(record->GetEntity())).all_coedges(coedges);
+        for (int i = 0; i < coedges.num_ents(); ++i) {
+            const MOD_EDGE edge = MOD_COEDGE(static_cast<IUnknown*>(coedges[i])).edge();
+            if (edge.notNULL()) edges.add(edge);
+        }
+    }
+    for (POSITION at = records->GetHeadPosition(); at != nullptr;) {
+        const auto* record = static_cast<const KVSelectedObject*>(records->GetNext(at));
+        if (record->Type() != KVSelectionEdge || record->IsActive() == 0 || !InList(*record, 0) ||
+            record->m_bLinked != 0)
+            continue;
+        const MOD_EDGE edge(static_cast<IUnknown*>(record->GetEntity()));
+        if (edge.notNULL() && !HoldsEdge(edges, edge)) edges.add(edge);
+    }
+    return edges.num_ents();
+}
 
 CIAFeat::CIAFeat() = default;
 

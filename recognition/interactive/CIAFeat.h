@@ -78,6 +78,16 @@ public:
     virtual int PlayShowFeatures();
 
     int GetFeatureType() const { return m_nFeatureType; }
+    /// Appends the face of every active face record of the document's selection manager that
+    /// was picked in the first list and that no loop record holds; the count of faces. 0 when
+    /// there is no selection manager or it holds no record.
+    int GetSelectedFaces(MODENT_LIST& faces) const;
+    /// Appends the edges of every active loop record of the first list (an edge two loops share
+    /// comes twice), then every active edge record of the first list that no loop record holds
+    /// and that edges does not hold yet; the count of edges, 0 as for GetSelectedFaces.
+    int GetSelectedEdges(MODENT_LIST& edges) const;
+    /// GetSelectedFaces for the faces picked in the second list: the end faces.
+    int GetSecondSelectionFaces(MODENT_LIST& faces) const;
     /// The interactive feature type the dialog's type list shows.
     void SetFeatureType(int type) { m_nFeatureType = type; }
     int GetChainFaces() const { return m_bChainFaces; }
