@@ -12,6 +12,7 @@
 #include "tests/support/Fixtures.h"
 #include "recognition/combination/CMultiBodyMgr.h"
 #include "ui/CUnsupportedFeaturesDlg.h"
+#include "verification/KVFeatureCopier.h"
 
 namespace {
 
@@ -379,6 +380,22 @@ TEST_F(FeatureCopy, TheUnsupportedFeaturesAreShownByCategoryAndTheUserMayStop) {
         EXPECT_TRUE(NothingRolledBack());
         EXPECT_TRUE(winplatform::MessageBoxRecords().empty());
     }
+}
+
+TEST_F(FeatureCopy, WithoutTheCopyAddInNothingIsCopiedOrPasted) {
+    KVFeatureCopier* copier = g_pKVApp->GetFeatureCopier();
+    ASSERT_NE(copier, nullptr);
+    ASSERT_EQ(copier->IsNULL(), 1);
+    CComPtr<IFeature> imported = ImportedFeature();
+    ASSERT_TRUE(imported);
+    const std::vector<std::wstring> before = HistoryNames();
+    g_pKVApp->SetAPICallValue(0);
+    EXPECT_EQ(copier->CopyFeature(imported, 3), 0);
+    EXPECT_EQ(copier->PasteFeatures(), 0);
+    // The gate opens only when the features came back.
+    EXPECT_EQ(g_pKVApp->GetAPICallValue(), 0);
+    EXPECT_EQ(HistoryNames(), before);
+    g_pKVApp->SetAPICallValue(1);
 }
 
 TEST_F(FeatureCopy, AnApiCallWithUnsupportedFeaturesIsRefusedWithoutAsking) {
