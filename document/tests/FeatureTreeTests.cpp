@@ -205,6 +205,39 @@ TEST_F(FeatureTree, UnsupportedFeaturesAreListedByCategory) {
     EXPECT_TRUE(entries.IsEmpty());
 }
 
+TEST_F(FeatureTree, TheImportedBaseFeatureIsMadeOutsideAnEditRunWithTheGraphicsUpdatesPutBack) {
+    MOD_BODY body;
+    ASSERT_EQ(m_document->GetActivePartBody(body), 1);
+    const MOD_BODY copy = body.copy();
+    const int savedVisibility = KVDocument::m_bVisibilityControl;
+    KVDocument::m_bVisibilityControl = 1;
+    constexpr LONG kGraphicsUpdates = 221;
+    VARIANT_BOOL set = VARIANT_FALSE;
+    m_model->SetToggle(kGraphicsUpdates, 0, &set);
+    CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+    struct Case {
+        int editing;
+        std::size_t made;
+    };
+    for (const Case c : {Case{1, 0}, Case{0, 1}}) {
+        SCOPED_TRACE(c.editing);
+        const std::size_t before = HistoryTypes().size();
+        controls->SetDoingEditFeature(c.editing);
+        m_host.ClearCallLog();
+        const int result = m_document->CreateImportedBaseFeature(copy.data());
+        controls->SetDoingEditFeature(0);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(m_host.CallCount("IPartDoc::CreateFeatureFromBody"), c.made);
+        EXPECT_EQ(HistoryTypes().size(), before + c.made);
+        // The updates were switched on for the request and are off again.
+        EXPECT_EQ(m_host.CallCount("IModelDoc::SetToggle"), 2u);
+        SHORT updates = -1;
+        m_model->GetToggle(kGraphicsUpdates, &updates);
+        EXPECT_EQ(updates, 0);
+    }
+    KVDocument::m_bVisibilityControl = savedVisibility;
+}
+
 /// The entries of the list as (name, category), in list order.
 std::vector<std::pair<std::wstring, int>> EntriesOf(const CObList& entries) {
     std::vector<std::pair<std::wstring, int>> listed;
