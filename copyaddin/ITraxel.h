@@ -11,4 +11,10 @@ struct ITraxel : IDispatch {
     virtual HRESULT HideUserInterface(LONG hide, LONG options) = 0;
     /// Forgets the copied features; *result 1 when it did.
     virtual HRESULT Clear(LONG* result) = 0;
+    /// Copies, by the copy mode, the features of the feature's part that the mode takes (3:
+    /// the features that follow it) onto the add-in's clipboard; *result VARIANT_TRUE and S_OK
+    /// when the copy holds no error, else S_FALSE.
+    virtual HRESULT Copy(IDispatch* feature, SHORT mode, VARIANT_BOOL* result) = 0;
+    /// Re-creates the clipboard's features in the active part.
+    virtual HRESULT Paste(VARIANT_BOOL* result) = 0;
 };

@@ -11,6 +11,7 @@
 #include "document/KVVisibilityBracket.h"
 #include "document/UnsupportedFeatureEntry.h"
 #include "environment/Outcome.h"
+#include "modeler/AttributeMarkers.h"
 #include "platform/classlib/CArray.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/host/HostConstants.h"
@@ -19,6 +20,7 @@
 #include "platform/host/IFeature.h"
 #include "platform/host/IFeatureManager.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/ISheetMetalFeatureData.h"
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
 #include "recognition/combination/CMultiBodyMgr.h"
@@ -138,24 +140,39 @@ int KVDocument::GetUnsupportedFeaturesList(CObList& list) {
     if (feature) feature = NextOf(feature);
     for (; feature; feature = NextOf(feature)) {
         const std::wstring type = TypeOf(feature);
-        if (type == L"LockFeatureFolder" || type == L"LockFeature") continue;
-        if (IsOneOf(type, kSupportedTypes) && type != L"HoleWzd") continue;
         const std::wstring name = NameOf(feature);
+        IFeature* asked = feature;
+        int surfaceUsed = 1;
+        int folderClosed = 0;
+        int sheetMetalValid = 0;
+        if (type == L"RefSurface" && m_pMultiBodyMgr != nullptr)
+            surfaceUsed = m_pMultiBodyMgr->DoChildWithRefAsSurfImportedExist(asked);
+        if (type == L"FtrFolder" && m_pMultiBodyMgr != nullptr) folderClosed = m_pMultiBodyMgr->CheckFolderFeature(asked);
         if (type == L"HoleWzd") {
-            // A hole-wizard hole needs the host's hole-standards database; without the
-            // multibody manager's hole check every such hole counts as supported.
-            if (KVAPP::m_bZQDataBase != 1) list.AddTail(new UnsupportedFeatureEntry(name, 2));
+            int supported = 0;
+            int code = 0;
+            int wizard = 0;
+            if (m_pMultiBodyMgr != nullptr) supported = m_pMultiBodyMgr->CheckSupportedHoleFeature(asked, code, wizard);
+            // A hole-wizard hole is rebuilt from the host's hole-standards database.
+            const int database = KVAPP::m_bZQDataBase;
+            if (supported != 0) {
+                if (wizard == 1 && database != 1) list.AddTail(new UnsupportedFeatureEntry(name, 2));
+            } else if (wizard == 1 && database == 0) {
+                list.AddTail(new UnsupportedFeatureEntry(name, 2));
+            } else {
+                list.AddTail(new UnsupportedFeatureEntry(name, code == 4 ? 2 : 1));
+            }
             continue;
         }
-        // Sheet-metal definitions and reference surfaces are supported when the multibody
-        // manager confirms them; that check is not part of this library yet.
-        if (type == L"SheetMetal" || type == L"RefSurface") continue;
+        if (type == L"SheetMetal" && m_pMultiBodyMgr != nullptr)
+            sheetMetalValid = m_pMultiBodyMgr->IsValidSheetMetalFeature(asked);
+        if (IsOneOf(type, kSupportedTypes) || (type == L"SheetMetal" && sheetMetalValid == 1) ||
+            (type == L"RefSurface" && surfaceUsed == 1))
+            continue;
+        if (type == L"LockFeatureFolder" || type == L"LockFeature") continue;
         int category = 2;
         if (type == L"Blend" || type == L"BlendCut") category = 1;
-        if (type == L"FtrFolder") {
-            IFeature* folder = feature;
-            category = m_pMultiBodyMgr != nullptr && m_pMultiBodyMgr->CheckFolderFeature(folder) != 0 ? 0 : 2;
-        }
+        if (type == L"FtrFolder") category = folderClosed != 0 ? 0 : 2;
         list.AddTail(new UnsupportedFeatureEntry(name, category));
     }
     return static_cast<int>(list.GetCount());
@@ -180,9 +197,38 @@ int ReleaseBodyAndFeatureArrays(CString* names, IFeature** features, int count) 
 }
 
 int KVDocument::ExtractSheetmetalData() {
-    // The host sheet-metal feature's definition is read by sheet-metal recognition, which does
-    // not offer it yet: the record stays as it is.
-    return 0;
+    CComQIPtr<IModelDoc> model(static_cast<IUnknown*>(GetPartDoc()));
+    if (!model) return 0;
+    CComPtr<IFeature> sheetMetal = FirstOf(model);
+    while (sheetMetal && TypeOf(sheetMetal) != L"SheetMetal") sheetMetal = NextOf(sheetMetal);
+    if (!sheetMetal) return 1;
+
+    m_SheetMetal.m_bIsSheetMetal = 1;
+    m_SheetMetal.m_bDataExtracted = 1;
+    CComPtr<IDispatch> definition;
+    if (sheetMetal->GetDefinition(&definition) != S_OK || !definition) return 1;
+    CComQIPtr<ISheetMetalFeatureData> data(definition.p);
+    definition.Release();
+    if (!data) return 1;
+    SHORT granted = 0;
+    data->AccessSelections(model, nullptr, &granted);
+    double thickness = 0.0;
+    if (SUCCEEDED(data->GetThickness(&thickness))) m_SheetMetal.m_dValue = thickness;
+    CComPtr<IDispatch> fixed;
+    if (data->GetFixedFace(&fixed) == S_OK && fixed) {
+        CComQIPtr<IFace> hostFace(fixed.p);
+        if (hostFace) {
+            const MOD_FACE face(hostFace.p);
+            SetSheetMetalFixedFace(face);
+            FRPosition middle;
+            FRUnitVector normal;
+            const bool evaluated = face.EvalparametricMidPos(middle, normal) != 0;
+            m_SheetMetal.m_FixedFacePoint =
+                evaluated && face.isOnFace(middle, 0) != 0 ? middle : face.get_point_on_face();
+        }
+    }
+    data->ReleaseSelectionAccess();
+    return 1;
 }
 
 int KVDocument::CopyExistingFeatsNGetFeatSuppressedBody(IFeature* baseFeature, IBody*& body) {
@@ -237,6 +283,10 @@ int KVDocument::CopyExistingFeatsNGetFeatSuppressedBody(IFeature* baseFeature, I
         if (IPartDoc* part = GetPartDoc()) part->GetBody(&m_pRolledBackBody);
         body = m_pRolledBackBody.p;
         rollBack(editing ? hostapi::kRollAfterFeature : hostapi::kRollToPrevious, baseName);
+        if (IModelDoc2* model = currentModel()) {
+            VARIANT_BOOL rebuilt = VARIANT_FALSE;
+            model->ForceRebuild(1, &rebuilt);
+        }
         clearCurrentSelection();
         if (editing) {
             if (body != nullptr) m_EditFaces = mapEFFaces(MOD_BODY(body), m_EditFaces, editPoints);

@@ -54,6 +54,12 @@ int KVDocument::GetEdgeByName(CString& name, MOD_EDGE& edge) {
     if (feature->GetFeatureObject(&object) != S_OK || !object) return 0;
     CComQIPtr<IAttribute> attribute(object.p);
     if (!attribute) return 0;
+    // The attribute outlives an edge that a rebuild lost or a suppression holds back: only an
+    // edge in none of those states is the edge of the name.
+    for (const LONG which : {1L, 0L, 2L}) {
+        SHORT state = 0;
+        if (FAILED(attribute->GetEntityState(which, &state)) || state != 0) return 0;
+    }
     CComPtr<IEntity> owner;
     if (attribute->GetOwner(&owner) != S_OK || !owner) return 0;
     CComQIPtr<IEdge> hostEdge(owner.p);

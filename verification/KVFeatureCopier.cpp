@@ -5,6 +5,7 @@
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
 #include "environment/CQBEnvApp.h"
+#include "platform/host/IFeature.h"
 #include "platform/host/IZanthec.h"
 #include "platform/windows/LibraryLoader.h"
 
@@ -72,17 +73,18 @@ int KVFeatureCopier::PasteFeatures() {
         if (document != nullptr) document->ClearSelection();
         return 0;
     }
-    if (document == nullptr || document->GetModelDoc() == nullptr) return 0;
-    // Traxel's paste is not bound yet: nothing is re-created, so the gate stays as it is.
-    document->ClearSelection();
-    return 0;
+    VARIANT_BOOL pasted = VARIANT_FALSE;
+    if (FAILED(m_pTraxel->Paste(&pasted))) return 0;
+    if (g_pKVApp != nullptr) g_pKVApp->SetAPICallValue(1);
+    return 1;
 }
 
-int KVFeatureCopier::CopyFeature(IFeature* feature, int) {
-    // Traxel's copy is not bound yet: without a copy nothing can be pasted after recognition,
-    // so the copy answers failure and body initialisation refuses the part.
-    (void)feature;
-    return 0;
+int KVFeatureCopier::CopyFeature(IFeature* feature, int mode) {
+    // Without the copy add-in the features that follow cannot be re-created after recognition,
+    // so there is no copy, and body initialisation refuses the part.
+    if (!m_pTraxel || m_pHost == nullptr || feature == nullptr) return 0;
+    VARIANT_BOOL copied = VARIANT_FALSE;
+    return m_pTraxel->Copy(feature, static_cast<SHORT>(mode), &copied) == S_OK && copied != VARIANT_FALSE ? 1 : 0;
 }
 
 int KVFeatureCopier::Clear() {

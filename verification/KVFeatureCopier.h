@@ -31,11 +31,11 @@ public:
     /// Asks Traxel to forget its copied features, except while an edit-feature run keeps
     /// them; 0 without Traxel or host.
     int Clear();
-    /// Re-creates the copied features in the active part. Traxel's paste is not bound yet: it
-    /// only clears the host selection of the current document and answers 0.
+    /// Re-creates the copied features in the active part through Traxel and opens the API
+    /// gate (1); without Traxel it only clears the current document's selection and answers 0.
     int PasteFeatures();
-    /// Copies the features that follow the given feature (mode 3: the form body initialisation
-    /// uses). Traxel's copy is not bound yet: nothing is copied and the answer is 0.
+    /// Copies, through Traxel, the features that follow the given feature (mode 3: the form
+    /// body initialisation uses); 1 on success, 0 without Traxel.
     int CopyFeature(IFeature* feature, int mode);
     /// The unsupported-features option body initialisation hands the add-in (0 for a
     /// multibody part); kept until changed.

@@ -4,11 +4,15 @@
 #include "document/tests/ServicesTestSupport.h"
 
 #include "document/UnsupportedFeatureEntry.h"
+#include "modeler/AttributeMarkers.h"
 #include "platform/classlib/ModalDriver.h"
 #include "platform/classlib/UserInput.h"
 #include "platform/host/HostFeatureTypes.h"
+#include "platform/host/IPartDoc.h"
+#include "tests/support/Fixtures.h"
 #include "recognition/combination/CMultiBodyMgr.h"
 #include "ui/CUnsupportedFeaturesDlg.h"
+#include "verification/KVFeatureCopier.h"
 
 namespace {
 
@@ -201,6 +205,148 @@ TEST_F(FeatureTree, UnsupportedFeaturesAreListedByCategory) {
     EXPECT_TRUE(entries.IsEmpty());
 }
 
+TEST_F(FeatureTree, TheImportedBaseFeatureIsMadeOutsideAnEditRunWithTheGraphicsUpdatesPutBack) {
+    MOD_BODY body;
+    ASSERT_EQ(m_document->GetActivePartBody(body), 1);
+    const MOD_BODY copy = body.copy();
+    const int savedVisibility = KVDocument::m_bVisibilityControl;
+    KVDocument::m_bVisibilityControl = 1;
+    constexpr LONG kGraphicsUpdates = 221;
+    VARIANT_BOOL set = VARIANT_FALSE;
+    m_model->SetToggle(kGraphicsUpdates, 0, &set);
+    CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+    struct Case {
+        int editing;
+        std::size_t made;
+    };
+    for (const Case c : {Case{1, 0}, Case{0, 1}}) {
+        SCOPED_TRACE(c.editing);
+        const std::size_t before = HistoryTypes().size();
+        controls->SetDoingEditFeature(c.editing);
+        m_host.ClearCallLog();
+        const int result = m_document->CreateImportedBaseFeature(copy.data());
+        controls->SetDoingEditFeature(0);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(m_host.CallCount("IPartDoc::CreateFeatureFromBody"), c.made);
+        EXPECT_EQ(HistoryTypes().size(), before + c.made);
+        // The updates were switched on for the request and are off again.
+        EXPECT_EQ(m_host.CallCount("IModelDoc::SetToggle"), 2u);
+        SHORT updates = -1;
+        m_model->GetToggle(kGraphicsUpdates, &updates);
+        EXPECT_EQ(updates, 0);
+    }
+    KVDocument::m_bVisibilityControl = savedVisibility;
+}
+
+/// The entries of the list as (name, category), in list order.
+std::vector<std::pair<std::wstring, int>> EntriesOf(const CObList& entries) {
+    std::vector<std::pair<std::wstring, int>> listed;
+    for (POSITION position = entries.GetHeadPosition(); position != nullptr;) {
+        const auto* entry = static_cast<const UnsupportedFeatureEntry*>(entries.GetNext(position));
+        listed.emplace_back(entry->m_strName, entry->m_nCategory);
+    }
+    return listed;
+}
+
+TEST_F(FeatureTree, HolesSurfacesAndSheetMetalAreListedAsTheMultibodyChecksFindThem) {
+    std::array<double, 14> plain{0.004, 0.004};
+    std::array<double, 14> legacy;
+    legacy.fill(-1.0);
+    legacy[0] = 0.004;
+    legacy[1] = 0.004;
+    legacy[2] = 0;
+    ASSERT_TRUE(hostentitytest::HoleWizardHoleAt(m_model, FRPosition(0.02, 0.02, 0.01), hostapi::kHolePlain, -1,
+                                                 L"M4", static_cast<SHORT>(hostapi::kHoleEndBlind), plain));
+    ASSERT_TRUE(hostentitytest::HoleWizardHoleAt(m_model, FRPosition(0.08, 0.02, 0.01), hostapi::kHoleLegacy, -1,
+                                                 L"", static_cast<SHORT>(hostapi::kHoleEndBlind), legacy));
+    const std::vector<std::wstring> names = HistoryNames();
+    const std::wstring wizardHole = names[names.size() - 2];
+    // Kinds the checks refuse: a surface nothing is built on, a sheet metal and a hole
+    // without definitions.
+    AddMarker(L"RefSurface", L"Surface1");
+    AddMarker(L"SheetMetal", L"Sheet-Metal1");
+    AddMarker(L"HoleWzd", L"Hole9");
+    struct Case {
+        int database;
+        std::vector<std::pair<std::wstring, int>> expected;
+    };
+    const Case cases[] = {
+        {1, {{L"Surface1", 2}, {L"Sheet-Metal1", 2}, {L"Hole9", 1}}},
+        // Without the hole-standards database the wizard hole cannot be rebuilt; the older one can.
+        {0, {{wizardHole, 2}, {L"Surface1", 2}, {L"Sheet-Metal1", 2}, {L"Hole9", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.database);
+        KVAPP::m_bZQDataBase = c.database;
+        CObList entries;
+        EXPECT_EQ(m_document->GetUnsupportedFeaturesList(entries), static_cast<int>(c.expected.size()));
+        EXPECT_EQ(EntriesOf(entries), c.expected);
+        m_document->DeleteUnSupportedFeatures(entries);
+    }
+}
+
+/// A sheet bent once, converted to sheet metal by the host with its floor leg fixed, as the
+/// active part of the document.
+class SheetMetalPart : public FeatureTree {
+protected:
+    static constexpr double kThickness = 0.002;
+
+    void SetUp() override {
+        FeatureTree::SetUp();
+        const auto opened =
+            m_host.OpenPartFromShape(testsupport::bentSheet(0.05, 0.03, 0.02, kThickness, 0.004), L"Bent");
+        ASSERT_TRUE(opened.ok()) << opened.error().message;
+        m_title = L"Bent";
+        CComPtr<IModelDoc> part = m_host.ActiveDocument();
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        part->SelectByRay(0.01, -1.0, 0.01, 0, 1, 0, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
+        ASSERT_NE(selected, VARIANT_FALSE);
+        CComQIPtr<IPartDoc> partDoc(part);
+        SHORT converted = 0;
+        ASSERT_EQ(partDoc->InsertConvertToSheetMetal(0.0, nullptr, 0.5, -1.0, 1, 0.05, 1, &converted), S_OK);
+        ASSERT_EQ(converted, 1);
+        m_document = g_pKVApp->createDoc();
+        ASSERT_NE(m_document, nullptr);
+        m_model = m_document->GetModelDoc2();
+    }
+};
+
+TEST_F(SheetMetalPart, ASheetMetalWithItsFixedFaceIsNotListed) {
+    // Every feature of the conversion is one the system rebuilds.
+    CObList entries;
+    EXPECT_EQ(m_document->GetUnsupportedFeaturesList(entries), 0);
+    EXPECT_EQ(EntriesOf(entries), (std::vector<std::pair<std::wstring, int>>{}));
+    m_document->DeleteUnSupportedFeatures(entries);
+}
+
+TEST_F(SheetMetalPart, TheSheetMetalDataComeFromTheHostFeature) {
+    ASSERT_EQ(m_document->ExtractSheetmetalData(), 1);
+    const KVSheetMetalInfo& sheet = m_document->m_SheetMetal;
+    EXPECT_EQ(sheet.m_bIsSheetMetal, 1);
+    EXPECT_EQ(sheet.m_bDataExtracted, 1);
+    EXPECT_NEAR(sheet.m_dValue, kThickness, 1e-12);
+    // The fixed face is the floor's outer face, y = 0: marked, and the point lies on it.
+    MOD_BODY body;
+    ASSERT_EQ(m_document->GetActivePartBody(body), 1);
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    int marked = 0;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (!IsSheetMetalFixedFace(face)) continue;
+        ++marked;
+        EXPECT_EQ(face.isOnFace(sheet.m_FixedFacePoint, 0), 1);
+    }
+    EXPECT_EQ(marked, 1);
+    EXPECT_NEAR(sheet.m_FixedFacePoint.y(), 0.0, 1e-9);
+}
+
+TEST_F(FeatureTree, APartWithoutSheetMetalKeepsItsSheetMetalData) {
+    ASSERT_EQ(m_document->ExtractSheetmetalData(), 1);
+    EXPECT_EQ(m_document->m_SheetMetal.m_bIsSheetMetal, 0);
+    EXPECT_EQ(m_document->m_SheetMetal.m_bDataExtracted, 0);
+}
+
 class FeatureCopy : public FeatureTree {
 protected:
     void TearDown() override {
@@ -267,6 +413,22 @@ TEST_F(FeatureCopy, TheUnsupportedFeaturesAreShownByCategoryAndTheUserMayStop) {
         EXPECT_TRUE(NothingRolledBack());
         EXPECT_TRUE(winplatform::MessageBoxRecords().empty());
     }
+}
+
+TEST_F(FeatureCopy, WithoutTheCopyAddInNothingIsCopiedOrPasted) {
+    KVFeatureCopier* copier = g_pKVApp->GetFeatureCopier();
+    ASSERT_NE(copier, nullptr);
+    ASSERT_EQ(copier->IsNULL(), 1);
+    CComPtr<IFeature> imported = ImportedFeature();
+    ASSERT_TRUE(imported);
+    const std::vector<std::wstring> before = HistoryNames();
+    g_pKVApp->SetAPICallValue(0);
+    EXPECT_EQ(copier->CopyFeature(imported, 3), 0);
+    EXPECT_EQ(copier->PasteFeatures(), 0);
+    // The gate opens only when the features came back.
+    EXPECT_EQ(g_pKVApp->GetAPICallValue(), 0);
+    EXPECT_EQ(HistoryNames(), before);
+    g_pKVApp->SetAPICallValue(1);
 }
 
 TEST_F(FeatureCopy, AnApiCallWithUnsupportedFeaturesIsRefusedWithoutAsking) {

@@ -6,6 +6,9 @@
 #include "core/SettingsRegistry.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -257,6 +260,56 @@ TEST_F(FeatureNames, AnEdgeWithoutAttributeHasNoNameAndNoFeatureLeadsToAnEdge) {
     CString missing(L"No Such Feature");
     EXPECT_EQ(m_document->GetFeatureByName(missing, feature), 0);
     EXPECT_EQ(feature, nullptr);
+}
+
+TEST_F(FeatureNames, AnEdgeIsFoundByItsNameOnlyWhileItIsInThePart) {
+    const double radius = 0.002;
+    std::array<double, 14> plain{2 * radius, 0.004};
+    struct Case {
+        const char* name;
+        std::function<bool(const std::wstring& hole)> change;
+        int found;
+    };
+    // Each case names the top edge of a hole of its own, then changes the part.
+    const Case cases[] = {
+        {"in the part", [](const std::wstring&) { return true; }, 1},
+        {"its feature suppressed", [&](const std::wstring& hole) { return m_host.SetFeatureSuppressed(m_title, hole, true); }, 0},
+        {"its feature deleted", [&](const std::wstring& hole) { return m_host.DeleteFeature(m_title, hole); }, 0},
+        {"its feature rolled back", [&](const std::wstring& hole) { return m_host.RollBackBefore(m_title, hole); }, 0},
+    };
+    double x = 0.015;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 0.01;
+        CComPtr<IFeature> hole = hostentitytest::HoleWizardHoleAt(m_model, FRPosition(x, 0.015, 0.01), hostapi::kHolePlain,
+                                                                  -1, L"M4", static_cast<SHORT>(hostapi::kHoleEndBlind), plain);
+        ASSERT_TRUE(hole);
+        CComBSTR holeName;
+        hole->GetName(&holeName);
+        MOD_BODY body;
+        ASSERT_EQ(m_document->GetActivePartBody(body), 1);
+        MODENT_LIST edges;
+        body.all_edges(edges);
+        MOD_EDGE rim;
+        for (int i = 0; i < edges.num_ents() && rim.isNULL(); ++i) {
+            const FRPosition middle = MOD_EDGE(edges[i]).mid_pos();
+            const double off = std::hypot(middle.x() - x, middle.y() - 0.015);
+            if (std::abs(middle.z() - 0.01) < 1e-9 && std::abs(off - radius) < 1e-9) rim = MOD_EDGE(edges[i]);
+        }
+        ASSERT_FALSE(rim.isNULL());
+        CComQIPtr<IEntity> entity(static_cast<IUnknown*>(rim.data()));
+        CString name = g_pKVApp->AttachZRVAttribute(entity, 25030);
+        ASSERT_FALSE(name.IsEmpty());
+
+        ASSERT_TRUE(c.change(holeName.ToWString()));
+        MOD_EDGE found;
+        EXPECT_EQ(m_document->GetEdgeByName(name, found), c.found);
+        EXPECT_EQ(found.isNULL(), c.found == 0);
+        if (c.found == 1) {
+            CComQIPtr<IEdge> expected(static_cast<IUnknown*>(rim.data()));
+            EXPECT_TRUE(CComPtr<IUnknown>(static_cast<IUnknown*>(found.data())).IsEqualObject(expected));
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // IAttribute: one attribute on an entity or feature; it stays with its owner when the part is
-// rebuilt.
+// rebuilt. The host hands each attribute out as a feature too (type "Attribute", found by the
+// attribute's name), whose feature object is the attribute.
 #pragma once
 
 #include "platform/com/ComInterfaces.h"
@@ -21,4 +22,9 @@ struct IAttribute : IDispatch {
     virtual HRESULT SetTextValue(BSTR parameter, BSTR value) = 0;
     /// Removes the attribute from its owner.
     virtual HRESULT Delete(VARIANT_BOOL* deleted) = 0;
+    /// One of the states of the entity the attribute is on, 1 when it holds: 0 the entity is
+    /// gone from the part for good (deleted, or lost in a rebuild), 1 it is out of the part
+    /// while features are suppressed or rolled back (it may come back with them), 2 it cannot
+    /// be told from another entity. E_INVALIDARG for another state.
+    virtual HRESULT GetEntityState(LONG which, SHORT* state) = 0;
 };

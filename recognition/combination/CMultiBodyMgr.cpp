@@ -20,7 +20,12 @@
 #include "platform/host/IBody2.h"
 #include "platform/host/IEdge.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/IFace.h"
 #include "platform/host/IFeature.h"
+#include "platform/host/IHoleWizardFeatureData.h"
+#include "platform/host/ISheetMetalFeatureData.h"
+#include "platform/host/ISketch.h"
+#include "platform/host/IThickenFeatureData.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/ISelectionMgr.h"
@@ -238,6 +243,15 @@ int CMultiBodyMgr::CheckSupportedFeatures(IModelDoc*& document, CStringList& nam
                 } else if (typeName == L"FtrFolder") {
                     IFeature* folder = feature;
                     supported = CheckFolderFeature(folder) == 1;
+                } else if (typeName == L"HoleWzd") {
+                    IFeature* hole = feature;
+                    int code = 0;
+                    int wizard = 0;
+                    supported = CheckSupportedHoleFeature(hole, code, wizard) == 1 &&
+                                (wizard == 0 || KVAPP::m_bZQDataBase == 1);
+                } else if (typeName == L"RefSurface") {
+                    IFeature* surface = feature;
+                    supported = DoChildWithRefAsSurfImportedExist(surface) == 1;
                 }
             }
             if (!supported) names.AddTail(CString(NameOf(feature).c_str()));
@@ -515,4 +529,172 @@ int CMultiBodyMgr::SuppressFeatures(IFeature** features, int& count, int action)
         feature->SetSuppression(action, &done);
     }
     return 1;
+}
+
+// ---- features that need a closer look to be rebuilt -------------------------------------------------------
+
+namespace {
+
+/// The hole families of the host's hole types and the family code each gives.
+struct HoleFamily {
+    int code;
+    std::vector<std::pair<LONG, LONG>> typeRanges;
+};
+
+const std::vector<HoleFamily>& HoleWizardFamilies() {
+    // Tested in this order: plain hole, counterbore, countersink, tap, pipe tap.
+    static const std::vector<HoleFamily> families = {
+        {5, {{22, 23}, {25, 28}}},
+        {6, {{10, 21}}},
+        {7, {{24, 24}, {29, 30}, {43, 45}}},
+        {8, {{31, 36}, {46, 55}}},
+        {9, {{37, 42}}},
+    };
+    return families;
+}
+
+constexpr int kHoleCodeNoPlacement = 4;
+constexpr int kHoleCodeTap = 8;
+constexpr int kHoleCodeFarSideCountersink = 10;
+constexpr LONG kLastLegacyHoleType = 9;
+
+/// The through types whose far end carries a countersink.
+bool HasFarSideCountersink(LONG type) {
+    static const LONG types[] = {15, 17, 19, 21, 26, 28, 30, 45, 40, 42, 34, 36, 50, 51, 54, 55};
+    for (LONG candidate : types)
+        if (candidate == type) return true;
+    return false;
+}
+
+template <class Data>
+CComPtr<Data> DefinitionData(IFeature* feature) {
+    CComPtr<IDispatch> definition;
+    if (feature == nullptr || FAILED(feature->GetDefinition(&definition)) || !definition) return {};
+    return CComQIPtr<Data>(definition.p);
+}
+
+/// Opens the definition's access to the features and entities it refers to, and closes it again.
+template <class Data>
+class SelectionAccess {
+public:
+    SelectionAccess(Data* data, IModelDoc* document) : m_data(data) {
+        SHORT granted = 0;
+        m_granted = data != nullptr && document != nullptr &&
+                    SUCCEEDED(data->AccessSelections(document, nullptr, &granted)) && granted != 0;
+    }
+    ~SelectionAccess() {
+        if (m_granted) m_data->ReleaseSelectionAccess();
+    }
+    SelectionAccess(const SelectionAccess&) = delete;
+    SelectionAccess& operator=(const SelectionAccess&) = delete;
+    bool Granted() const { return m_granted; }
+
+private:
+    Data* m_data;
+    bool m_granted = false;
+};
+
+}  // namespace
+
+int CMultiBodyMgr::CheckSupportedHoleFeature(IFeature*& feature, int& code, int& wizard) {
+    CComPtr<IHoleWizardFeatureData> data = DefinitionData<IHoleWizardFeatureData>(feature);
+    if (!data) return 0;
+    LONG type = -1;
+    LONG end = 0;
+    LONG threadEnd = 0;
+    if (FAILED(data->GetType(&type)) || FAILED(data->GetEndCondition(&end)) ||
+        FAILED(data->GetThreadEndCondition(&threadEnd)))
+        return 0;
+
+    int result = 0;
+    if (type >= 0 && type <= kLastLegacyHoleType) {
+        result = 1;
+        wizard = 0;
+    } else {
+        BSTR text = nullptr;
+        if (FAILED(data->GetFastenerSize(&text)) || TakeString(text).empty()) return 0;
+        for (const HoleFamily& family : HoleWizardFamilies()) {
+            for (const auto& [first, last] : family.typeRanges)
+                if (type >= first && type <= last) result = 1;
+            if (result == 1) {
+                code = family.code;
+                wizard = 1;
+                break;
+            }
+        }
+        const bool severalBodies = GetNumSolidBodies() > 1;
+        // A thread that does not end blind cannot be rebuilt through several bodies.
+        if (result == 1 && code == kHoleCodeTap && end == 1 && severalBodies && threadEnd != 0) result = 0;
+        if (result == 1 && HasFarSideCountersink(type) && end == 1 && severalBodies) {
+            code = kHoleCodeFarSideCountersink;
+            result = 0;
+        }
+    }
+    // Every hole needs a placement.
+    LONG placements = 0;
+    if (FAILED(data->GetSketchPointCount(&placements)) || placements == 0) {
+        code = kHoleCodeNoPlacement;
+        result = 0;
+    }
+    if (result == 0) return 0;
+    return CheckMultiSketchOrPlaneHoleFeat(feature) == 0 ? 1 : 0;
+}
+
+int CMultiBodyMgr::CheckMultiSketchOrPlaneHoleFeat(IFeature* feature) {
+    CComPtr<IFeature> sub;
+    if (feature == nullptr || feature->GetFirstSubFeature(&sub) != S_OK || !sub) return 1;
+    const std::wstring type = TypeNameOf(sub);
+    if (type != L"ProfileFeature" && type != L"3DProfileFeature") return 1;
+    CComPtr<IDispatch> object;
+    if (FAILED(sub->GetFeatureObject(&object)) || !object) return 1;
+    return CComQIPtr<ISketch>(object.p) ? 0 : 1;
+}
+
+int CMultiBodyMgr::DoChildWithRefAsSurfImportedExist(IFeature*& surface) {
+    if (surface == nullptr || TypeNameOf(surface).empty() || NameOf(surface).empty()) return 0;
+    LONG count = 0;
+    if (FAILED(surface->GetChildCount(&count)) || count < 1) return 0;
+    CComVariant children;
+    if (FAILED(surface->GetChildren(&children))) return 0;
+    int result = 0;
+    for (const CComPtr<IFeature>& child : HostObjectsOf<IFeature>(children)) {
+        if (!child) continue;
+        result = CheckChildFeatEndCondnRefType(child, surface);
+        if (result == 0) break;
+    }
+    return result;
+}
+
+int CMultiBodyMgr::CheckChildFeatEndCondnRefType(IFeature* child, IFeature* surface) {
+    if (child == nullptr || surface == nullptr) return 0;
+    if (TypeNameOf(surface).empty() || NameOf(surface).empty()) return 0;
+    const std::wstring type = TypeNameOf(child);
+    if (type.empty() || NameOf(child).empty()) return 0;
+    // The host's extrude definition does not tell which feature an up-to-surface end refers
+    // to, so an extrude ending at the surface cannot be confirmed: it counts as not using it.
+    if (type == L"Thicken" || type == L"ThickenCut") return CheckThickenRefType(child, surface);
+    return 0;
+}
+
+int CMultiBodyMgr::CheckThickenRefType(IFeature* thicken, IFeature* surface) {
+    CComPtr<IThickenFeatureData> data = DefinitionData<IThickenFeatureData>(thicken);
+    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
+    if (!data || document == nullptr || surface == nullptr) return 0;
+    SelectionAccess<IThickenFeatureData> access(data, document);
+    if (!access.Granted()) return 0;
+    CComPtr<IDispatch> thickened;
+    if (FAILED(data->GetSurface(&thickened)) || !thickened) return 0;
+    CComQIPtr<IFeature> feature(thickened.p);
+    return feature && CComPtr<IUnknown>(feature.p).IsEqualObject(surface) ? 1 : 0;
+}
+
+int CMultiBodyMgr::IsValidSheetMetalFeature(IFeature*& feature) {
+    CComPtr<ISheetMetalFeatureData> data = DefinitionData<ISheetMetalFeatureData>(feature);
+    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
+    if (!data || document == nullptr) return 0;
+    SelectionAccess<ISheetMetalFeatureData> access(data, document);
+    if (!access.Granted()) return 0;
+    CComPtr<IDispatch> fixed;
+    if (FAILED(data->GetFixedFace(&fixed)) || !fixed) return 0;
+    return CComQIPtr<IFace>(fixed.p) ? 1 : 0;
 }

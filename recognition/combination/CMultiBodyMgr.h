@@ -43,6 +43,15 @@ public:
     /// The suppression action (0 suppress, 2 unsuppress with the features built on them) on each
     /// of the count features that is not in that state already; 1.
     int SuppressFeatures(IFeature** features, int& count, int action);
+    /// 1 when the hole feature can be re-created. wizard becomes 0 for an older hole, 1 for a
+    /// hole-wizard hole; code takes the hole's family (5 to 9) or why it is refused (4: no
+    /// placement, 10: a far-side countersink through several bodies).
+    int CheckSupportedHoleFeature(IFeature*& feature, int& code, int& wizard);
+    /// 1 when the reference surface has children and each uses it as the surface an extrude
+    /// ends at or a thicken thickens.
+    int DoChildWithRefAsSurfImportedExist(IFeature*& surface);
+    /// 1 when the sheet-metal feature's definition gives its fixed face.
+    int IsValidSheetMetalFeature(IFeature*& feature);
 
     // ---- body validity and overlap -----------------------------------------------------------
 
@@ -90,6 +99,12 @@ private:
     /// Chooses the named body of an imported or base-body feature.
     int GetImportedBodyAndFeature(IFeature* candidate, CString*& names, IFeature** features, IBody2*& body,
                                   IFeature*& feature);
+    /// 1 when the child uses the surface as an extrude's end or a thicken's surface.
+    int CheckChildFeatEndCondnRefType(IFeature* child, IFeature* surface);
+    /// 1 when the thicken's definition thickens the surface.
+    int CheckThickenRefType(IFeature* thicken, IFeature* surface);
+    /// 1 when the hole's first sub-feature is not a sketch (the hole is then refused).
+    int CheckMultiSketchOrPlaneHoleFeat(IFeature* feature);
     /// Shows a refusal (not for API callers).
     void ShowRefusal(unsigned messageId, int severity) const;
 

@@ -9,6 +9,24 @@
 
 namespace hoststandin::detail {
 
+namespace {
+
+/// What the attribute feature of an attribute is: a feature without geometry whose feature
+/// object is the attribute, as long as the attribute lives.
+class AttributeFeatureDefinition : public MarkerDefinition {
+public:
+    explicit AttributeFeatureDefinition(HostAttribute* attribute) : MarkerDefinition(L"Attribute"), m_attribute(attribute) {}
+    CComPtr<IDispatch> FeatureObject(const std::shared_ptr<HostState>&) const override {
+        return CComPtr<IDispatch>(static_cast<IAttribute*>(m_attribute));
+    }
+    void Forget() { m_attribute = nullptr; }
+
+private:
+    HostAttribute* m_attribute;
+};
+
+}  // namespace
+
 HostAttributeDef::HostAttributeDef(std::shared_ptr<HostState> state, std::wstring name)
     : HostObject(std::move(state)), m_name(std::move(name)) {}
 
@@ -153,12 +171,56 @@ HRESULT HostAttribute::Delete(VARIANT_BOOL* deleted) {
     HOSTSTANDIN_ENTER(*m_state, "IAttribute::Delete");
     if (m_deleted) return S_OK;
     m_deleted = true;
+    if (m_feature) m_feature->deleted = true;
     if (std::shared_ptr<PartModel> part = m_part.lock()) {
         // Keeps this object alive until the call returns.
         CComPtr<HostAttribute> self(this);
         std::erase_if(part->attributes, [&](const CComPtr<HostAttribute>& a) { return a.p == this; });
     }
     if (deleted != nullptr) *deleted = VARIANT_TRUE;
+    return S_OK;
+}
+
+HostAttribute::~HostAttribute() {
+    if (!m_feature) return;
+    m_feature->deleted = true;
+    if (auto* definition = dynamic_cast<AttributeFeatureDefinition*>(&m_feature->Definition())) definition->Forget();
+}
+
+HostFeature* HostAttribute::AsFeature() {
+    if (m_deleted) return nullptr;
+    if (!m_feature)
+        m_feature = new HostFeature(m_state, m_part, std::make_unique<AttributeFeatureDefinition>(this), m_name);
+    return m_feature;
+}
+
+HRESULT HostAttribute::GetEntityState(LONG which, SHORT* state) {
+    if (state == nullptr) return E_POINTER;
+    *state = 0;
+    HOSTSTANDIN_ENTER(*m_state, "IAttribute::GetEntityState");
+    if (m_deleted) return E_FAIL;
+    if (which < 0 || which > 2) return E_INVALIDARG;
+    const std::shared_ptr<PartModel> part = m_part.lock();
+    if (!part || part->closed) return E_FAIL;
+    // Whether the owner is out of the part, and whether suppressed or rolled-back features may
+    // be why.
+    bool gone = false;
+    bool heldBack = false;
+    if (EntityBase* entity = EntityOf(m_owner)) {
+        gone = FAILED(entity->Resolve());
+        bool anyHeldBack = part->rollbackPosition >= 0;
+        for (const auto& feature : part->features) anyHeldBack = anyHeldBack || feature->suppressed;
+        heldBack = gone && anyHeldBack;
+    } else if (auto* feature = dynamic_cast<HostFeature*>(m_owner.p)) {
+        const HostFeature* top = feature->owner != nullptr ? feature->owner : feature;
+        const int position = part->PositionOf(top);
+        gone = feature->deleted || position < 0;
+        heldBack = !gone && (top->suppressed || feature->suppressed ||
+                             (part->rollbackPosition >= 0 && position >= part->rollbackPosition));
+    }
+    // The stand-in finds an entity again once or not at all: none is ever ambiguous.
+    if (which == 0) *state = gone && !heldBack ? 1 : 0;
+    if (which == 1) *state = heldBack ? 1 : 0;
     return S_OK;
 }
 

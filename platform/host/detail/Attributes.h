@@ -12,6 +12,7 @@
 
 namespace hoststandin::detail {
 
+class HostFeature;
 class PartModel;
 
 class HostAttributeDef : public HostObject<IAttributeDef> {
@@ -54,7 +55,12 @@ public:
     HRESULT GetTextValue(BSTR parameter, BSTR* value) override;
     HRESULT SetTextValue(BSTR parameter, BSTR value) override;
     HRESULT Delete(VARIANT_BOOL* deleted) override;
+    HRESULT GetEntityState(LONG which, SHORT* state) override;
+    ~HostAttribute() override;
 
+    /// The attribute as the host's attribute feature (made at the first request, not part of
+    /// the history); null once the attribute is deleted.
+    HostFeature* AsFeature();
     HostAttributeDef& Definition() const { return *m_definition; }
     IEntity* Owner() const { return m_owner; }
     const std::wstring& Name() const { return m_name; }
@@ -67,6 +73,7 @@ private:
     std::map<std::wstring, double> m_doubles;
     std::map<std::wstring, std::wstring> m_texts;
     bool m_deleted = false;
+    CComPtr<HostFeature> m_feature;
 };
 
 }  // namespace hoststandin::detail

@@ -1,6 +1,8 @@
 // The host's document object, its selection manager and its active sketch.
 #include "platform/host/detail/HostDocument.h"
 
+#include "platform/host/detail/Attributes.h"
+
 #include "platform/host/DPartDocEvents.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/ISelectionMgr.h"
@@ -254,7 +256,12 @@ HRESULT HostDocument::GetFeatureByName(BSTR name, IFeature** feature) {
     *feature = nullptr;
     HOSTSTANDIN_ENTER(*m_state, "IModelDoc::GetFeatureByName");
     if (FAILED(Live())) return E_FAIL;
-    return HandFeature(m_part->FindFeature(ToWString(name)), feature);
+    const std::wstring wanted = ToWString(name);
+    if (HostFeature* found = m_part->FindFeature(wanted)) return HandFeature(found, feature);
+    // An attribute is a feature of its own name.
+    for (const auto& attribute : m_part->attributes)
+        if (attribute->Name() == wanted) return HandFeature(attribute->AsFeature(), feature);
+    return S_FALSE;
 }
 
 HRESULT HostDocument::GetActiveSketch(ISketch** sketch) {

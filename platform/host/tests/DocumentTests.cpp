@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -398,6 +399,53 @@ TEST_F(DocumentTest, AttributesOnFacesAndFeaturesAreFoundByDefinitionAndInstance
     CComPtr<IAttribute> refused;
     EXPECT_EQ(definition->CreateInstance(elsewhere, entity, CComBSTR(L"X"), 1, &refused), E_FAIL);
     EXPECT_EQ(host.Attributes().size(), 2u);
+}
+
+TEST_F(DocumentTest, AnAttributeIsAFeatureOfItsNameAndTellsWhetherItsOwnerIsInThePart) {
+    CComPtr<IAttributeDef> definition;
+    host.Application()->DefineAttribute(CComBSTR(L"ZRVKVChamFilAttrib1"), &definition);
+    VARIANT_BOOL done = VARIANT_FALSE;
+    definition->Register(&done);
+    CComPtr<IFace2> face;
+    BodyOf(document)->GetFirstFace(&face);
+    CComQIPtr<IEntity> entity(face.p);
+    CComPtr<IAttribute> onFace;
+    ASSERT_EQ(definition->CreateInstance(document, entity, CComBSTR(L"Edge 0"), 1, &onFace), S_OK);
+    CComPtr<IFeature> imported;
+    document->GetFeatureByName(CComBSTR(L"Imported1"), &imported);
+    CComQIPtr<IEntity> featureEntity(imported.p);
+    CComPtr<IAttribute> onFeature;
+    ASSERT_EQ(definition->CreateInstance(document, featureEntity, CComBSTR(L"F"), 1, &onFeature), S_OK);
+
+    const auto states = [](IAttribute* attribute) {
+        std::array<SHORT, 3> held{-1, -1, -1};
+        for (LONG which = 0; which < 3; ++which) EXPECT_EQ(attribute->GetEntityState(which, &held[which]), S_OK);
+        return held;
+    };
+    EXPECT_EQ(states(onFace), (std::array<SHORT, 3>{0, 0, 0}));
+    SHORT state = -1;
+    EXPECT_EQ(onFace->GetEntityState(3, &state), E_INVALIDARG);
+
+    // The attribute feature: not in the history, of type "Attribute", its object the attribute.
+    CComPtr<IFeature> asFeature;
+    ASSERT_EQ(document->GetFeatureByName(CComBSTR(L"Edge 0"), &asFeature), S_OK);
+    EXPECT_EQ(hosttest::FeatureTypeName(asFeature), L"Attribute");
+    CComPtr<IDispatch> object;
+    ASSERT_EQ(asFeature->GetFeatureObject(&object), S_OK);
+    EXPECT_TRUE(CComPtr<IUnknown>(object.p).IsEqualObject(onFace));
+
+    // With the imported feature suppressed both owners are held back, not gone.
+    ASSERT_TRUE(host.SetFeatureSuppressed(L"plate", L"Imported1", true));
+    EXPECT_EQ(states(onFace), (std::array<SHORT, 3>{0, 1, 0}));
+    EXPECT_EQ(states(onFeature), (std::array<SHORT, 3>{0, 1, 0}));
+    ASSERT_TRUE(host.SetFeatureSuppressed(L"plate", L"Imported1", false));
+    EXPECT_EQ(states(onFeature), (std::array<SHORT, 3>{0, 0, 0}));
+
+    // A deleted attribute is no feature any more.
+    onFace->Delete(&done);
+    EXPECT_EQ(asFeature->GetFeatureObject(&object), E_FAIL);
+    CComPtr<IFeature> gone;
+    EXPECT_EQ(document->GetFeatureByName(CComBSTR(L"Edge 0"), &gone), S_FALSE);
 }
 
 TEST_F(DocumentTest, ActiveSketchIsNoneUntilOneIsEdited) {

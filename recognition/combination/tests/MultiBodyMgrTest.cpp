@@ -2,17 +2,21 @@
 // the document and body checks with their refusal messages, the named bodies and the body
 // chosen from the host's selection.
 #include "core/tests/AppCoreTestSupport.h"
+#include "core/tests/HostEntityTestSupport.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/HostConstants.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/StepIO.h"
 #include "recognition/combination/CMultiBodyMgr.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <array>
 #include <cwchar>
+#include <numbers>
 
 namespace {
 
@@ -194,6 +198,97 @@ TEST_F(MultiBody, AFolderPassesOnlyWhenItsNameEndsWithTheEndTag) {
         IFeature* raw = folder;
         EXPECT_EQ(manager->CheckFolderFeature(raw), c.passes);
     }
+}
+
+TEST_F(MultiBody, HoleFeaturesAreClassedByFamilyAndRefusedWhereTheyCannotBeRebuilt) {
+    using Values = std::array<double, 14>;
+    const double drill = 118.0 * std::numbers::pi / 180.0;
+    const Values plain{0.003, 0.004};
+    const Values bore{0.003, 0.004, 0.006, 0.001};
+    const Values sink{0.003, 0.004, 0.006, std::numbers::pi / 2};
+    const Values pipe{0.003, 0.004, 0.003, 0, 0, 0, 0, drill};
+    const Values tapThroughAllThread{0.003, 0.004, 0.003, 0, 0, 0, 0, drill, 0, 2};
+    Values legacy;
+    legacy.fill(-1.0);
+    legacy[0] = 0.003;
+    legacy[1] = 0.004;
+    legacy[2] = 5;
+    legacy[3] = drill;
+    struct Case {
+        const char* name;
+        LONG generic;
+        LONG fastener;
+        const wchar_t* size;
+        SHORT end;
+        Values values;
+        int result;
+        int code;  // 0 and -1 as preset
+        int wizard;
+    };
+    const SHORT blind = static_cast<SHORT>(hostapi::kHoleEndBlind);
+    const SHORT through = static_cast<SHORT>(hostapi::kHoleEndThroughAll);
+    // In a part of one body.
+    const Case single[] = {
+        {"legacy drilled hole", hostapi::kHoleLegacy, -1, L"", blind, legacy, 1, 0, 0},
+        {"plain hole", hostapi::kHolePlain, -1, L"M3", blind, plain, 1, 5, 1},
+        {"counterbore", hostapi::kHoleCounterBore, -1, L"M3", blind, bore, 1, 6, 1},
+        {"countersink", hostapi::kHoleCounterSink, -1, L"M3", blind, sink, 1, 7, 1},
+        {"pipe tap", hostapi::kHolePipeTap, -1, L"1/8", blind, pipe, 1, 9, 1},
+        {"tap of the last tap type", hostapi::kHoleTap, 55, L"M3", blind, pipe, 1, 8, 1},
+        {"tap through all, thread not blind", hostapi::kHoleTap, 31, L"M3", through, tapThroughAllThread, 1, 8, 1},
+        {"far-side countersunk counterbore through all", hostapi::kHoleCounterBore, 15, L"M3", through, bore, 1, 6, 1},
+        {"wizard hole without a size", hostapi::kHolePlain, -1, L"", blind, plain, 0, 0, -1},
+        {"type of no family", hostapi::kHolePlain, 56, L"M3", blind, plain, 0, 0, -1},
+    };
+    // Through several bodies a thread that does not end blind and a far-side countersink fail.
+    const Case several[] = {
+        {"tap through all, thread not blind", hostapi::kHoleTap, 31, L"M3", through, tapThroughAllThread, 0, 8, 1},
+        {"tap through all, blind thread", hostapi::kHoleTap, 31, L"M3", through, pipe, 1, 8, 1},
+        {"far-side countersunk counterbore through all", hostapi::kHoleCounterBore, 15, L"M3", through, bore, 0, 10, 1},
+        {"far-side countersunk counterbore, blind", hostapi::kHoleCounterBore, 15, L"M3", blind, bore, 1, 6, 1},
+    };
+    const auto check = [&](const Case* cases, std::size_t count, double top, double spacing) {
+        CComPtr<IModelDoc> part = m_host.ActiveDocument();
+        CMultiBodyMgr* manager = Document()->GetMultiBodyMgr();
+        for (std::size_t i = 0; i < count; ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.name);
+            const FRPosition at(spacing * static_cast<double>(i % 3 + 1), spacing * static_cast<double>(i / 3 + 1), top);
+            CComPtr<IFeature> hole =
+                hostentitytest::HoleWizardHoleAt(part, at, c.generic, c.fastener, c.size, c.end, c.values);
+            ASSERT_TRUE(hole) << m_host.LastCreationFailure(m_title);
+            IFeature* raw = hole;
+            int code = 0;
+            int wizard = -1;
+            EXPECT_EQ(manager->CheckSupportedHoleFeature(raw, code, wizard), c.result);
+            EXPECT_EQ(code, c.code);
+            EXPECT_EQ(wizard, c.wizard);
+        }
+    };
+    m_title = OpenPlate();
+    check(single, std::size(single), 0.01, 0.012);
+    OpenBodies({Box(0, 0, 0, 0.04), Box(0.06, 0, 0, 0.04)});
+    check(several, std::size(several), 0.04, 0.01);
+}
+
+TEST_F(MultiBody, AReferenceSurfaceWithoutChildrenOrAMarkedSheetMetalIsNotRebuilt) {
+    m_title = OpenPlate();
+    ASSERT_TRUE(m_host.AddMarkerFeature(m_title, L"", L"RefSurface", L"Surface1"));
+    ASSERT_TRUE(m_host.AddMarkerFeature(m_title, L"", L"SheetMetal", L"Sheet-Metal1"));
+    CComPtr<IModelDoc> part = m_host.ActiveDocument();
+    CMultiBodyMgr* manager = Document()->GetMultiBodyMgr();
+    CComPtr<IFeature> surface;
+    CComPtr<IFeature> sheet;
+    part->GetFeatureByName(CComBSTR(L"Surface1"), &surface);
+    part->GetFeatureByName(CComBSTR(L"Sheet-Metal1"), &sheet);
+    ASSERT_TRUE(surface && sheet);
+    IFeature* raw = surface;
+    EXPECT_EQ(manager->DoChildWithRefAsSurfImportedExist(raw), 0);
+    raw = sheet;
+    // A sheet-metal feature without a definition gives no fixed face.
+    EXPECT_EQ(manager->IsValidSheetMetalFeature(raw), 0);
+    IFeature* none = nullptr;
+    EXPECT_EQ(manager->DoChildWithRefAsSurfImportedExist(none), 0);
 }
 
 } // namespace
