@@ -59,18 +59,26 @@ int EndFaceStandsAlone(const MOD_FACE& end, const MODENT_LIST& faces) {
 
 }  // namespace
 
+int CInteractiveFeature::SelectedEndFaces(MODENT_LIST& first, MODENT_LIST& second) const {
+    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+    MODENT_LIST edges;
+    if (selection == nullptr || GetSelectedEntities(first, edges) == 0) return 0;
+    second = MODENT_LIST();
+    selection->GetMarkedFaces(second);
+    // The marked faces are the user's, picked at the first place: during a repetition only
+    // those the match's working body holds too (a face the copies share) can bound its sweep.
+    if (m_bUdfMode == 1) second = FacesOfWorkingBody(second);
+    return 1;
+}
+
 int CInteractiveFeature::RecognizeSweep() {
     KVDocument* document = ActiveDocument();
     CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
     if (document == nullptr || selection == nullptr || document->GetSweepManager() == nullptr) return 0;
     if (document->m_bSweepFirstEndFaceAdjacency == 0 && document->m_bSweepSecondEndFaceAdjacency == 0) return 0;
-    // A repeated sweep takes its faces from the repetition's selection lists, which this
-    // library does not hold.
-    if (m_bUdfMode != 0) return 0;
     MODENT_LIST first;
     MODENT_LIST second;
-    selection->GetFaces(first);
-    selection->GetMarkedFaces(second);
+    if (SelectedEndFaces(first, second) == 0) return 0;
     if (first.num_ents() != 1 || second.num_ents() != 1 || m_WorkingBody.isNULL()) return 0;
 
     m_OriginalBody = m_WorkingBody.copy();
@@ -152,12 +160,10 @@ int CInteractiveFeature::RecognizeCutSweep() {
     KVDocument* document = ActiveDocument();
     CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
     if (document == nullptr || selection == nullptr || document->GetSweepManager() == nullptr) return 0;
-    if (m_bUdfMode != 0) return 0;
     const int shellOption = CKVFeatureControls::GetInstance()->GetPropertyPageControls()->GetTypeSpecificOption();
     MODENT_LIST first;
     MODENT_LIST second;
-    selection->GetFaces(first);
-    selection->GetMarkedFaces(second);
+    if (SelectedEndFaces(first, second) == 0) return 0;
     if (shellOption != 1 && (first.num_ents() != 1 || second.num_ents() != 1)) return 0;
     if (shellOption == 1 && first.num_ents() == 0) return 0;
     if (m_WorkingBody.isNULL()) return 0;

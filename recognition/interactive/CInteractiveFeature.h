@@ -246,6 +246,11 @@ public:
     /// take their selection from the document's CUdfRecogMgr.
     int GetUdfMode() const { return m_bUdfMode; }
     void SetUdfMode(int udfMode) { m_bUdfMode = udfMode; }
+    /// What the request selected, replacing both lists: while a repetition drives the object,
+    /// the selection the document's CUdfRecogMgr carried over to the match (faces and edges of
+    /// the working body), else the application's interactive selection set. 0 when there is
+    /// no such source (no active document, manager or selection set), else 1.
+    int GetSelectedEntities(MODENT_LIST& faces, MODENT_LIST& edges) const;
 
     /// The boss sweep between the selected face and the face selected with mark 6, and the
     /// cut sweep from its end faces or (with the page option) its side faces: 1 with the body
@@ -260,6 +265,9 @@ public:
     /// The tool body of a boss sweep from the body's faces, the created side faces and the
     /// two end faces; 1 when the body without the sweep lost its volume.
     int CompleteBossSweep(const MODENT_LIST& bodyFaces, MODENT_LIST& shellFaces, const MODENT_LIST& endFaces);
+    /// The sweep's two end-face lists: the request's selected faces (carried over during a
+    /// repetition) and the marked faces. 0 without a selection source.
+    int SelectedEndFaces(MODENT_LIST& first, MODENT_LIST& second) const;
 
 private:
     /// The revolve of either kind from the selected faces (boss 1 or cut 0).

@@ -3,11 +3,13 @@
 // body the last one left and the part rebuilt from the copies; the kinds and the inputs that
 // give no copy; the template options; and keys that stay apart for entities whose addresses
 // share their low halves.
-#include "recognition/automatic/tests/AutomaticTestSupport.h"
+#include "recognition/families/tests/FamilyTestSupport.h"
 
 #include "core/KVDebugVariables.h"
+#include "document/CInteractiveSelectionSet.h"
 #include "document/KVCancelDialog.h"
 #include "feature_tree/CPFTreeMgr.h"
+#include "modeler/PartLinks.h"
 #include "features/CIfrExtrudeFeature.h"
 #include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_LOOP.h"
@@ -24,7 +26,7 @@
 
 namespace {
 
-using automatictest::AutomaticFixture;
+using familytest::FamilyFixture;
 
 constexpr double kThickness = 0.02;
 constexpr double kDepth = 0.008;
@@ -45,7 +47,7 @@ kernel::Shape NotchedPockets(const std::vector<testsupport::BossedPocketPlace>& 
 const std::vector<testsupport::BossedPocketPlace> kThreePlaces = {
     {0.03, 0.03, 0.0}, {0.08, 0.05, std::numbers::pi / 2}, {0.13, 0.06, 2.5}};
 
-class Repetition : public AutomaticFixture {
+class Repetition : public FamilyFixture {
 protected:
     void TearDown() override {
         DeleteResults();
@@ -54,14 +56,18 @@ protected:
         first.reset();
         interactive.reset();
         SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
-        AutomaticFixture::TearDown();
+        FamilyFixture::TearDown();
+        // The cases below run one part after another in one test: the next part's selection
+        // set is the next application's.
+        selection = nullptr;
     }
 
     /// Opens the part, lets the parallel tree keep its working body, and recognises the first
     /// place's cut from its floor, as the user's interactive request would:
     /// the template body is the part, the target the part without that cut.
     void RecogniseFirst(const kernel::Shape& part, const testsupport::BossedPocketPlace& place) {
-        Open(part);
+        title = L"part" + std::to_wstring(++opened);
+        Open(part, title);
         imported = PartBody().volume();
         CPFTreeMgr* tree = nullptr;
         ASSERT_EQ(document->GetParallelFeatureTreeMgr(tree), 1);
@@ -75,6 +81,11 @@ protected:
         const MOD_FACE floor = Floor(templateBody, onFloor);
         ASSERT_TRUE(floor.notNULL());
         mappedFaces.add(floor);
+        // What the user picked for the first cut stays in the shared selection set while the
+        // repetition runs: the recognisers at the other places must not read it.
+        CInteractiveSelectionSet* shared = g_pKVApp->GetSelectionSet();
+        shared->SetFaces(mappedFaces);
+        shared->SetFeatureType(1);
 
         AFRList<IFace*> faces;
         faces.add(static_cast<IFace*>(Floor(target, onFloor).data()));
@@ -119,6 +130,8 @@ protected:
         while (!results.IsEmpty()) delete static_cast<CInteractiveFeature*>(results.RemoveHead());
     }
 
+    std::wstring title;
+    int opened = 0;
     double imported = 0.0;
     MOD_BODY treeBody;
     MOD_BODY templateBody;
@@ -140,7 +153,7 @@ TEST_F(Repetition, ANotchedPocketRecognisedOnceIsCutAgainWhereverItRepeats) {
     double left = target.volume();
     for (CInteractiveFeature* copy : copies) {
         SCOPED_TRACE(copy == copies.front() ? "first copy" : "second copy");
-        EXPECT_NE(dynamic_cast<CIfrCutExtrudeFeature2*>(copy->GetFirstFeature()), nullptr);
+        EXPECT_NE(dynamic_cast<CIfrCutExtrudeFeature*>(copy->GetFirstFeature()), nullptr);
         EXPECT_EQ(copy->GetTypeCode(), KVFeatureCutExtrude);
         MOD_BODY solid;
         ASSERT_EQ(copy->GetFeatureSolid(solid), 1);
@@ -159,10 +172,10 @@ TEST_F(Repetition, ANotchedPocketRecognisedOnceIsCutAgainWhereverItRepeats) {
     CInteractiveFeature carrier(nullptr);
     ASSERT_NE(carrier.UpdateImportedBody(resultBody), 0);
     document->SetCurrentFeature(first.get());
-    ASSERT_EQ(first->CreateInModeller(), 1) << host.LastCreationFailure(title);
+    ASSERT_EQ(first->CreateInModeller(), 1) << m_host.LastCreationFailure(title);
     for (CInteractiveFeature* copy : copies) {
         document->SetCurrentFeature(copy);
-        ASSERT_EQ(copy->CreateInModeller(), 1) << host.LastCreationFailure(title);
+        ASSERT_EQ(copy->CreateInModeller(), 1) << m_host.LastCreationFailure(title);
     }
     const MOD_BODY part = PartBody();
     ASSERT_EQ(part.check(), 1);
