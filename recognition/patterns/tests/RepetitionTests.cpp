@@ -17,9 +17,11 @@
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "recognition/patterns/CGenFeatMgr.h"
 #include "recognition/patterns/CUdfRecogMgr.h"
+#include "tests/support/FormFixtures.h"
 #include "tests/support/PatternFixtures.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -180,6 +182,162 @@ TEST_F(Repetition, ANotchedPocketRecognisedOnceIsCutAgainWhereverItRepeats) {
     const MOD_BODY part = PartBody();
     ASSERT_EQ(part.check(), 1);
     EXPECT_TRUE(NearlyEqual(part.volume(), imported, 1e-6));
+}
+
+// ---- each kind through its own recogniser ----------------------------------------------------------
+
+constexpr double kPlateLength = 0.12;
+constexpr double kPlateWidth = 0.06;
+constexpr double kPlate = 0.01;
+constexpr double kPlateVolume = kPlateLength * kPlateWidth * kPlate;
+
+/// One kind repeated: the part, how the user picks the first place's faces (and which of them
+/// make the template), and what each copy takes away.
+struct KindCase {
+    const char* name;
+    std::function<kernel::Shape()> part;
+    int interactiveType;
+    /// The kind the user chose on the page: 0 boss, 1 cut.
+    int featureType;
+    /// The user's pick on the body: the faces of the first place.
+    std::function<bool(const MOD_FACE&)> picked;
+    /// The template beyond the pick (the rest of the feature's faces); none when the pick is all.
+    std::function<bool(const MOD_FACE&)> rest;
+    int typeCode;
+    int boss;
+    double featureVolume;
+    int places;
+};
+
+bool Above(const MOD_FACE& face, double z) { return face.get_box().low().z() > z - 1e-9; }
+bool NearX(const MOD_FACE& face, double x) {
+    const double middle = (face.get_box().low().x() + face.get_box().high().x()) / 2;
+    return std::fabs(middle - x) < 0.012;
+}
+
+class RepetitionOfEachKind : public Repetition {
+protected:
+    void TearDown() override {
+        firstFeature.reset();
+        Repetition::TearDown();
+    }
+
+    /// Recognises the first place with the kind's own recogniser from the user's pick on the
+    /// document's working body, as the interactive request does; the template is that body, the
+    /// target the body the recogniser left without the feature.
+    void RecogniseFirstOf(const KindCase& c) {
+        title = L"part" + std::to_wstring(++opened);
+        Open(c.part(), title);
+        imported = PartBody().volume();
+        CPFTreeMgr* tree = nullptr;
+        ASSERT_EQ(document->GetParallelFeatureTreeMgr(tree), 1);
+        ASSERT_EQ(tree->SetBody(document->m_WorkingBody), 1);
+        templateBody = document->m_WorkingBody;
+        MODENT_LIST all;
+        templateBody.all_faces(all);
+        for (int i = 0; i < all.num_ents(); ++i) {
+            const MOD_FACE face(all[i]);
+            if (c.picked(face)) mappedFaces.add(face);
+            if (c.picked(face) || (c.rest && c.rest(face))) templateFaces.add(face);
+        }
+        ASSERT_GT(mappedFaces.num_ents(), 0);
+        selection->Clear();
+        selection->SetFaces(mappedFaces);
+        selection->SetFeatureType(c.featureType);
+        interactive = std::make_unique<CInteractiveFeatureManager>(document);
+        firstFeature = std::make_unique<CInteractiveFeature>(interactive.get());
+        MOD_BODY working = templateBody;
+        firstFeature->SetWorkingBody(working);
+        int recognised = 0;
+        switch (c.interactiveType) {
+            case 6: recognised = firstFeature->RecognizeCutRevolve(); break;
+            case 9: recognised = firstFeature->RecognizeRib(); break;
+            default: {
+                int kinds[1] = {c.featureType == 0 ? 1 : 2};
+                recognised = firstFeature->RecognizeExtrude(21) != 0 ? firstFeature->RecognizeWithFeatureRecognizer(1, kinds)
+                                                                      : 0;
+            }
+        }
+        ASSERT_EQ(recognised, 1) << "the first place; message " << document->m_nRecognitionMessageId << " faces "
+                                 << mappedFaces.num_ents();
+        target = firstFeature->GetBodyWithoutFeature();
+        ASSERT_TRUE(target.notNULL());
+    }
+    std::unique_ptr<CInteractiveFeature> firstFeature;
+};
+
+TEST_F(RepetitionOfEachKind, EveryKindIsRecognisedAgainByItsOwnRecogniserAtEachMatch) {
+    const std::vector<testsupport::BossedPocketPlace> three = {
+        {0.025, 0.03, 0.0}, {0.06, 0.02, std::numbers::pi / 2}, {0.095, 0.035, 0.0}};
+    const double height = 0.006;
+    const double hole = 0.004;
+    const KindCase cases[] = {
+        {"boss extrudes: blocks standing on the plate, one turned",
+         [&] { return testsupport::plateWithStandingForms(kPlateLength, kPlateWidth, kPlate, 0.012, 0.008, 0.0, height, three); },
+         0, 0, [](const MOD_FACE& f) { return f.planar_normal().z() > 1.0 - 1e-9 && Above(f, kPlate + 1e-4) && NearX(f, 0.025); },
+         [](const MOD_FACE& f) { return Above(f, kPlate) && NearX(f, 0.025); }, KVFeatureBossExtrude, 1,
+         0.012 * 0.008 * height, 3},
+        {"cut revolves: a row of through holes",
+         [&] { return testsupport::plateWithHoleRow(kPlateLength, kPlateWidth, kPlate, hole, 3, 0.035); },
+         6, 1, [](const MOD_FACE& f) { return f.surf_type() == MIL_CONE_FAMILY && NearX(f, 0.025); }, nullptr,
+         KVFeatureCutRevolve, 0, std::numbers::pi * hole * hole * kPlate, 3},
+        {"ribs: two like ribs",
+         [&] { return testsupport::plateWithTwoRibs(kPlateLength, kPlateWidth, kPlate, 0.08, 0.004, 0.02, 0.03); },
+         9, 0, [](const MOD_FACE& f) { return Above(f, kPlate) && f.get_box().high().y() < kPlateWidth / 2; }, nullptr,
+         KVFeatureRib, 1, 0.08 * 0.004 * 0.02, 2},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecogniseFirstOf(c);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Replicate(c.interactiveType), 1);
+        const std::vector<CInteractiveFeature*> copies = Copies();
+        ASSERT_EQ(static_cast<int>(copies.size()), c.places - 1);
+        double left = target.volume();
+        for (CInteractiveFeature* copy : copies) {
+            EXPECT_EQ(copy->GetTypeCode(), c.typeCode);
+            EXPECT_NE(copy->GetFirstFeature(), nullptr);
+            MOD_BODY solid;
+            ASSERT_EQ(copy->GetFeatureSolid(solid), 1);
+            EXPECT_TRUE(NearlyEqual(solid.volume(), c.featureVolume, 1e-6));
+            EXPECT_TRUE(NearlyEqual(copy->GetWorkingBody().volume(), left, 1e-12)) << "the body the last copy left";
+            left = copy->GetBodyWithoutFeature().volume();
+            const double expected = copy->GetWorkingBody().volume() + (c.boss == 1 ? -1 : 1) * c.featureVolume;
+            EXPECT_TRUE(NearlyEqual(left, expected, 1e-6));
+        }
+        // Every place taken away: the plain plate, and the part is the plate with the features.
+        ASSERT_TRUE(resultBody.notNULL());
+        EXPECT_TRUE(NearlyEqual(resultBody.volume(), kPlateVolume, 1e-6));
+        EXPECT_TRUE(NearlyEqual(imported, kPlateVolume + (c.boss == 1 ? 1 : -1) * c.places * c.featureVolume, 1e-6));
+        EXPECT_EQ(Udf()->m_SelectionFaces.num_ents(), 0);
+        TearDown();
+        SetUp();
+        templateFaces.clear();
+        mappedFaces.clear();
+    }
+}
+
+TEST_F(Repetition, ARequestReadsTheCarriedSelectionOnlyWhileARepetitionDrivesIt) {
+    RecogniseFirst(NotchedPockets(kThreePlaces), kThreePlaces[0]);
+    CInteractiveFeature request(interactive.get());
+    MODENT_LIST faces;
+    MODENT_LIST edges;
+    ASSERT_EQ(request.GetSelectedEntities(faces, edges), 1);
+    ASSERT_EQ(faces.num_ents(), 1);
+    EXPECT_EQ(MOD_FACE(faces[0]), MOD_FACE(mappedFaces[0])) << "the user's pick";
+
+    request.SetUdfMode(1);
+    ASSERT_EQ(request.GetSelectedEntities(faces, edges), 1);
+    EXPECT_EQ(faces.num_ents(), 0) << "outside a repetition the carried lists are empty";
+    EXPECT_EQ(edges.num_ents(), 0);
+
+    MODENT_LIST targetFaces;
+    target.all_faces(targetFaces);
+    Udf()->m_SelectionFaces.add(MOD_FACE(targetFaces[0]));
+    ASSERT_EQ(request.GetSelectedEntities(faces, edges), 1);
+    ASSERT_EQ(faces.num_ents(), 1);
+    EXPECT_EQ(MOD_FACE(faces[0]), MOD_FACE(targetFaces[0]));
+    Udf()->m_SelectionFaces.clear();
 }
 
 TEST_F(Repetition, KindsAndPartsThatGiveNoCopyFileNothing) {
