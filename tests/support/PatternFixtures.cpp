@@ -184,7 +184,7 @@ kernel::Shape plateWithStandingForms(double length, double width, double thickne
   if (!solids.More()) throw std::runtime_error(std::string(name) + ": no solid");
   const TopoDS_Shape solid = solids.Current();
   solids.Next();
-  if (solids.More()) throw std::runtime_error(std::string(name) + ": the forms stand apart from the plate");
+  if (solids.More()) throw std::runtime_error(std::string(name) + ": a form stands apart from the plate");
   return kernel::Shape::fromOcc(solid);
 }
 

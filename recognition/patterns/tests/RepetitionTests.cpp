@@ -14,6 +14,7 @@
 #include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_LOOP.h"
 #include "platform/modeler/tests/ModelerTestSupport.h"
+#include "recognition/families/RevolveGeometry.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "recognition/patterns/CGenFeatMgr.h"
 #include "recognition/patterns/CUdfRecogMgr.h"
@@ -254,8 +255,8 @@ protected:
             case 9: recognised = firstFeature->RecognizeRib(); break;
             default: {
                 int kinds[1] = {c.featureType == 0 ? 1 : 2};
-                recognised = firstFeature->RecognizeExtrude(21) != 0 ? firstFeature->RecognizeWithFeatureRecognizer(1, kinds)
-                                                                      : 0;
+                if (firstFeature->RecognizeExtrude(21) != 0)
+                    recognised = firstFeature->RecognizeWithFeatureRecognizer(1, kinds);
             }
         }
         ASSERT_EQ(recognised, 1) << "the first place; message " << document->m_nRecognitionMessageId << " faces "
@@ -273,8 +274,14 @@ TEST_F(RepetitionOfEachKind, EveryKindIsRecognisedAgainByItsOwnRecogniserAtEachM
     const double hole = 0.004;
     const KindCase cases[] = {
         {"boss extrudes: blocks standing on the plate, one turned",
-         [&] { return testsupport::plateWithStandingForms(kPlateLength, kPlateWidth, kPlate, 0.012, 0.008, 0.0, height, three); },
-         0, 0, [](const MOD_FACE& f) { return f.planar_normal().z() > 1.0 - 1e-9 && Above(f, kPlate + 1e-4) && NearX(f, 0.025); },
+         [&] {
+             return testsupport::plateWithStandingForms(kPlateLength, kPlateWidth, kPlate, 0.012, 0.008, 0.0, height,
+                                                        three);
+         },
+         0, 0,
+         [](const MOD_FACE& f) {
+             return f.planar_normal().z() > 1.0 - 1e-9 && Above(f, kPlate + 1e-4) && NearX(f, 0.025);
+         },
          [](const MOD_FACE& f) { return Above(f, kPlate) && NearX(f, 0.025); }, KVFeatureBossExtrude, 1,
          0.012 * 0.008 * height, 3},
         {"cut revolves: a row of through holes",
@@ -338,6 +345,41 @@ TEST_F(Repetition, ARequestReadsTheCarriedSelectionOnlyWhileARepetitionDrivesIt)
     ASSERT_EQ(faces.num_ents(), 1);
     EXPECT_EQ(MOD_FACE(faces[0]), MOD_FACE(targetFaces[0]));
     Udf()->m_SelectionFaces.clear();
+}
+
+TEST_F(Repetition, TheRevolveFaceClassificationTakesTheCarriedFacesAsItsFirstSource) {
+    title = L"holes";
+    Open(testsupport::plateWithHoleRow(0.12, 0.06, 0.01, 0.004, 3, 0.035), title);
+    const MOD_BODY body = document->m_WorkingBody;
+    MODENT_LIST all;
+    body.all_faces(all);
+    MODENT_LIST holes;
+    for (int i = 0; i < all.num_ents(); ++i)
+        if (MOD_FACE(all[i]).surf_type() == MIL_CONE_FAMILY) holes.add(MOD_FACE(all[i]));
+    ASSERT_EQ(holes.num_ents(), 3);
+    // The user picked the first hole; a repetition carried the pick over to the second.
+    selection->SetFaces([&] { MODENT_LIST first; first.add(MOD_FACE(holes[0])); return first; }());
+    Udf()->m_SelectionFaces.add(MOD_FACE(holes[1]));
+    struct Case {
+        const char* name;
+        int source;
+        int hole;
+    };
+    const Case cases[] = {{"the carried-over faces", 1, 1}, {"the interactive selection set", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MODENT_LIST revolved;
+        MODENT_LIST planar;
+        ASSERT_EQ(ClassifySelectedRevolveFaces(body, revolved, planar, c.source), 1);
+        ASSERT_EQ(revolved.num_ents(), 1);
+        EXPECT_EQ(MOD_FACE(revolved[0]), MOD_FACE(holes[c.hole]));
+        EXPECT_EQ(planar.num_ents(), 6) << "the plate's planar faces whatever the source";
+    }
+    Udf()->m_SelectionFaces.clear();
+    MODENT_LIST revolved;
+    MODENT_LIST planar;
+    ClassifySelectedRevolveFaces(body, revolved, planar, 1);
+    EXPECT_EQ(revolved.num_ents(), 0) << "outside a repetition the first source holds nothing";
 }
 
 TEST_F(Repetition, KindsAndPartsThatGiveNoCopyFileNothing) {
