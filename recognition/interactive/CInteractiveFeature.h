@@ -265,9 +265,10 @@ public:
     /// The tool body of a boss sweep from the body's faces, the created side faces and the
     /// two end faces; 1 when the body without the sweep lost its volume.
     int CompleteBossSweep(const MODENT_LIST& bodyFaces, MODENT_LIST& shellFaces, const MODENT_LIST& endFaces);
-    /// The sweep's two end-face lists: the request's selected faces (carried over during a
-    /// repetition) and the marked faces. 0 without a selection source.
-    int SelectedEndFaces(MODENT_LIST& first, MODENT_LIST& second) const;
+    /// The sweep's two end-face lists: the selected and the marked faces; during a repetition
+    /// the carried-over faces take the place of the end the document's end-face flags name (of
+    /// the first alone with the shell option 1). 0 without a document or selection set.
+    int SelectedEndFaces(MODENT_LIST& first, MODENT_LIST& second, int shellOption) const;
 
 private:
     /// The revolve of either kind from the selected faces (boss 1 or cut 0).

@@ -382,6 +382,64 @@ TEST_F(Repetition, TheRevolveFaceClassificationTakesTheCarriedFacesAsItsFirstSou
     EXPECT_EQ(revolved.num_ents(), 0) << "outside a repetition the first source holds nothing";
 }
 
+TEST_F(Repetition, ASweepTakesTheCarriedFacesForTheEndTheEndFaceFlagsName) {
+    title = L"blocks";
+    Open(testsupport::plateWithStandingForms(0.12, 0.06, 0.01, 0.012, 0.008, 0.0, 0.006,
+                                             {{0.03, 0.03, 0.0}, {0.09, 0.03, 0.0}}),
+         title);
+    auto topAt = [&](double x, double z) {
+        return modelertest::FaceWhere(document->m_WorkingBody, [&](const MOD_FACE& face) {
+            return face.planar_normal().z() > 1.0 - 1e-9 && face.isOnFace(FRPosition(x, 0.03, z), 0) == 1;
+        });
+    };
+    const MOD_FACE picked = topAt(0.03, 0.016);   // the user's end face, on the first block
+    const MOD_FACE carried = topAt(0.09, 0.016);  // where a repetition carried it
+    const MOD_FACE plate = topAt(0.06, 0.01);     // not in the blocks' plane
+    ASSERT_TRUE(picked.notNULL() && carried.notNULL() && plate.notNULL());
+    auto one = [](const MOD_FACE& face) {
+        MODENT_LIST list;
+        list.add(face);
+        return list;
+    };
+    struct Case {
+        const char* name;
+        int repetition;
+        int firstFlag;
+        int secondFlag;
+        int shellOption;
+        MOD_FACE marked;
+        MOD_FACE first;
+        MOD_FACE second;  // null: none
+    };
+    const Case cases[] = {
+        {"outside a repetition", 0, 1, 1, 0, plate, picked, plate},
+        {"the second end carried", 1, 0, 1, 0, plate, picked, carried},
+        {"the first end carried", 1, 1, 0, 0, plate, carried, plate},
+        {"both flags, the marked face elsewhere", 1, 1, 1, 0, plate, carried, plate},
+        {"both flags, the marked face in the carried face's plane", 1, 1, 1, 0, picked, picked, carried},
+        {"shell faces: the carried faces alone", 1, 1, 1, 1, plate, carried, MOD_FACE()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        selection->Clear();
+        selection->SetFaces(one(picked));
+        selection->AddMarkedFaces(one(c.marked));
+        Udf()->m_SelectionFaces = one(carried);
+        document->m_bSweepFirstEndFaceAdjacency = c.firstFlag;
+        document->m_bSweepSecondEndFaceAdjacency = c.secondFlag;
+        CInteractiveFeature request(document->GetInteractiveFeatureManager());
+        request.SetUdfMode(c.repetition);
+        MODENT_LIST first;
+        MODENT_LIST second;
+        ASSERT_EQ(request.SelectedEndFaces(first, second, c.shellOption), 1);
+        ASSERT_EQ(first.num_ents(), 1);
+        EXPECT_EQ(MOD_FACE(first[0]), c.first);
+        ASSERT_EQ(second.num_ents(), c.second.isNULL() ? 0 : 1);
+        if (c.second.notNULL()) EXPECT_EQ(MOD_FACE(second[0]), c.second);
+    }
+    Udf()->m_SelectionFaces.clear();
+}
+
 TEST_F(Repetition, KindsAndPartsThatGiveNoCopyFileNothing) {
     struct Case {
         const char* name;
