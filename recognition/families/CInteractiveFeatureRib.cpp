@@ -15,15 +15,12 @@
 
 namespace {
 
-/// The faces of the request, from the shared selection set; 0 without a document or faces.
-/// A repetition of a recognised feature takes its faces from the face-set manager, which this
-/// library does not hold: such a request finds none.
-int SelectedFaces(int repetition, MODENT_LIST& faces) {
+/// The faces of the request (carried over to its match during a repetition); 0 without a
+/// document or faces.
+int SelectedFaces(const CInteractiveFeature& feature, MODENT_LIST& faces) {
     if (g_pKVApp == nullptr || g_pKVApp->GetCurrentActiveDocument() == nullptr) return 0;
-    if (repetition != 0) return 0;
-    CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
-    if (selection == nullptr) return 0;
-    selection->GetFaces(faces);
+    MODENT_LIST edges;
+    if (feature.GetSelectedEntities(faces, edges) == 0) return 0;
     return faces.num_ents();
 }
 
@@ -61,9 +58,10 @@ struct RibRequest {
 /// onWorkingBody finds the selected faces on the working body: through the programming
 /// interface they are found on the document's body, of which the working body is a copy.
 template <class OnWorkingBody>
-bool OpenRibRequest(int repetition, const MOD_BODY& working, OnWorkingBody&& onWorkingBody, RibRequest& request) {
+bool OpenRibRequest(const CInteractiveFeature& feature, const MOD_BODY& working, OnWorkingBody&& onWorkingBody,
+                    RibRequest& request) {
     MODENT_LIST selected;
-    if (SelectedFaces(repetition, selected) == 0 || working.isNULL()) return false;
+    if (SelectedFaces(feature, selected) == 0 || working.isNULL()) return false;
     const MODENT_LIST faces = onWorkingBody(selected);
     if (faces.num_ents() != selected.num_ents()) return false;
     request.manager = g_pKVApp->GetCurrentActiveDocument()->GetRibsManager();
@@ -76,7 +74,7 @@ bool OpenRibRequest(int repetition, const MOD_BODY& working, OnWorkingBody&& onW
 
 int CInteractiveFeature::RecognizeRib() {
     RibRequest request;
-    if (!OpenRibRequest(m_bUdfMode, m_WorkingBody, [this](const MODENT_LIST& f) { return FacesOfWorkingBody(f); },
+    if (!OpenRibRequest(*this, m_WorkingBody, [this](const MODENT_LIST& f) { return FacesOfWorkingBody(f); },
                         request))
         return 0;
     IBody* host = request.engineBody.data();
@@ -98,7 +96,7 @@ int CInteractiveFeature::RecognizeRib() {
 
 int CInteractiveFeature::RecognizeRibNetwork() {
     RibRequest request;
-    if (!OpenRibRequest(m_bUdfMode, m_WorkingBody, [this](const MODENT_LIST& f) { return FacesOfWorkingBody(f); },
+    if (!OpenRibRequest(*this, m_WorkingBody, [this](const MODENT_LIST& f) { return FacesOfWorkingBody(f); },
                         request))
         return 0;
     IBody* host = request.engineBody.data();

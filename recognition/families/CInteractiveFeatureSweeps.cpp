@@ -8,6 +8,7 @@
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
 #include "features/CIfrSweepFeat.h"
+#include "geometry/FRConstants.h"
 #include "modeler/AttributeMarkers.h"
 #include "modeler/FacePredicates.h"
 #include "platform/modeler/MILDefs.h"
@@ -15,6 +16,7 @@
 #include "recognition/families/CSweepManager.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -57,20 +59,62 @@ int EndFaceStandsAlone(const MOD_FACE& end, const MODENT_LIST& faces) {
     return 1;
 }
 
+/// Both faces planar, in one plane (either facing).
+bool AreFacesCoplanar(const MOD_FACE& a, const MOD_FACE& b) {
+    if (a.isNULL() || b.isNULL() || !IsPlanarFace(a) || !IsPlanarFace(b) || AreFacesParallelOrOpposed(a, b) == 0)
+        return false;
+    const FRPosition onB = b.getPointOnFace();
+    return std::fabs((onB - a.getPointOnFace()) % a.planar_normal()) < FR_RESABS;
+}
+
 }  // namespace
+
+int CInteractiveFeature::SelectedEndFaces(MODENT_LIST& first, MODENT_LIST& second, int shellOption) const {
+    KVDocument* document = ActiveDocument();
+    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+    first = MODENT_LIST();
+    second = MODENT_LIST();
+    if (document == nullptr || selection == nullptr) return 0;
+    MODENT_LIST selected;
+    MODENT_LIST marked;
+    selection->GetFaces(selected);
+    selection->GetMarkedFaces(marked);
+    if (m_bUdfMode != 1) {
+        first = selected;
+        second = marked;
+        return 1;
+    }
+    // The carried-over faces stand for whichever end the user picked among the selected faces;
+    // the end-face flags tell which one that is.
+    MODENT_LIST carried;
+    MODENT_LIST edges;
+    if (GetSelectedEntities(carried, edges) == 0) return 0;
+    first = carried;
+    if (shellOption == 1) return 1;
+    const int firstFlag = document->m_bSweepFirstEndFaceAdjacency;
+    const int secondFlag = document->m_bSweepSecondEndFaceAdjacency;
+    if (firstFlag == 0 && secondFlag == 1) {
+        second = carried;
+        first = selected;
+        return 1;
+    }
+    second = marked;
+    if (firstFlag == 1 && secondFlag == 1 && first.num_ents() > 0 && second.num_ents() > 0 &&
+        AreFacesCoplanar(MOD_FACE(first[0]), MOD_FACE(second[0]))) {
+        second = carried;
+        first = selected;
+    }
+    return 1;
+}
 
 int CInteractiveFeature::RecognizeSweep() {
     KVDocument* document = ActiveDocument();
     CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
     if (document == nullptr || selection == nullptr || document->GetSweepManager() == nullptr) return 0;
     if (document->m_bSweepFirstEndFaceAdjacency == 0 && document->m_bSweepSecondEndFaceAdjacency == 0) return 0;
-    // A repeated sweep takes its faces from the repetition's selection lists, which this
-    // library does not hold.
-    if (m_bUdfMode != 0) return 0;
     MODENT_LIST first;
     MODENT_LIST second;
-    selection->GetFaces(first);
-    selection->GetMarkedFaces(second);
+    if (SelectedEndFaces(first, second, 0) == 0) return 0;
     if (first.num_ents() != 1 || second.num_ents() != 1 || m_WorkingBody.isNULL()) return 0;
 
     m_OriginalBody = m_WorkingBody.copy();
@@ -152,12 +196,10 @@ int CInteractiveFeature::RecognizeCutSweep() {
     KVDocument* document = ActiveDocument();
     CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
     if (document == nullptr || selection == nullptr || document->GetSweepManager() == nullptr) return 0;
-    if (m_bUdfMode != 0) return 0;
     const int shellOption = CKVFeatureControls::GetInstance()->GetPropertyPageControls()->GetTypeSpecificOption();
     MODENT_LIST first;
     MODENT_LIST second;
-    selection->GetFaces(first);
-    selection->GetMarkedFaces(second);
+    if (SelectedEndFaces(first, second, shellOption) == 0) return 0;
     if (shellOption != 1 && (first.num_ents() != 1 || second.num_ents() != 1)) return 0;
     if (shellOption == 1 && first.num_ents() == 0) return 0;
     if (m_WorkingBody.isNULL()) return 0;

@@ -5,6 +5,7 @@
 
 #include "core/KVAPP.h"
 #include "document/CInteractiveSelectionSet.h"
+#include "document/KVDocument.h"
 #include "geometry/FRBox.h"
 #include "geometry/FRConstants.h"
 #include "modeler/SimGeomSurface.h"
@@ -21,6 +22,7 @@
 #include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_LOOP.h"
+#include "recognition/patterns/CUdfRecogMgr.h"
 
 #include <cmath>
 #include <memory>
@@ -147,11 +149,16 @@ int ClassifySelectedRevolveFaces(const MOD_BODY& body, MODENT_LIST& revolved, MO
         const MOD_FACE face(faces[i]);
         const int kind = FaceKind(face);
         if (kind > 1) {
-            // The replication selection belongs to the face-set recogniser, which this library
-            // does not hold: source 1 has no candidates.
+            // Source 1 is the selection a repetition carried over to its match.
             MODENT_LIST candidates;
-            CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
-            if (source != 1 && selection != nullptr) selection->GetFaces(candidates);
+            if (source == 1) {
+                KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+                CUdfRecogMgr* repetition = document != nullptr ? document->GetUdfRecogMgr() : nullptr;
+                if (repetition != nullptr) candidates = repetition->m_SelectionFaces;
+            } else {
+                CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+                if (selection != nullptr) selection->GetFaces(candidates);
+            }
             const FRPosition p = face.getPointOnFace();
             bool onCandidate = false;
             for (int c = 0; c < candidates.num_ents() && !onCandidate; ++c)

@@ -246,6 +246,11 @@ public:
     /// take their selection from the document's CUdfRecogMgr.
     int GetUdfMode() const { return m_bUdfMode; }
     void SetUdfMode(int udfMode) { m_bUdfMode = udfMode; }
+    /// What the request selected, replacing both lists: while a repetition drives the object,
+    /// the selection the document's CUdfRecogMgr carried over to the match (faces and edges of
+    /// the working body), else the application's interactive selection set. 0 when there is
+    /// no such source (no active document, manager or selection set), else 1.
+    int GetSelectedEntities(MODENT_LIST& faces, MODENT_LIST& edges) const;
 
     /// The boss sweep between the selected face and the face selected with mark 6, and the
     /// cut sweep from its end faces or (with the page option) its side faces: 1 with the body
@@ -260,6 +265,10 @@ public:
     /// The tool body of a boss sweep from the body's faces, the created side faces and the
     /// two end faces; 1 when the body without the sweep lost its volume.
     int CompleteBossSweep(const MODENT_LIST& bodyFaces, MODENT_LIST& shellFaces, const MODENT_LIST& endFaces);
+    /// The sweep's two end-face lists: the selected and the marked faces; during a repetition
+    /// the carried-over faces take the place of the end the document's end-face flags name (of
+    /// the first alone with the shell option 1). 0 without a document or selection set.
+    int SelectedEndFaces(MODENT_LIST& first, MODENT_LIST& second, int shellOption) const;
 
 private:
     /// The revolve of either kind from the selected faces (boss 1 or cut 0).

@@ -57,11 +57,12 @@ bool EditingFeature() {
     return CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
 }
 
-bool ReadSelection(RequestSelection& selection) {
+/// The faces and edges come from the request's own source (a repetition carries them over to
+/// its match); the end faces and the kind stay those the user chose.
+bool ReadSelection(const CInteractiveFeature& feature, RequestSelection& selection) {
     CInteractiveSelectionSet* shared = SharedSelection();
     if (shared == nullptr) return false;
-    shared->GetFaces(selection.faces);
-    shared->GetEdges(selection.edges);
+    if (feature.GetSelectedEntities(selection.faces, selection.edges) == 0) return false;
     shared->GetMarkedFaces(selection.endFaces);
     selection.type = shared->GetFeatureType();
     return true;
@@ -283,11 +284,8 @@ int CInteractiveFeature::ValidateExtrudeProfileFaces(MODENT_LIST faces) {
 
 int CInteractiveFeature::RecognizeExtrude(int requestedKind) {
     if (CurrentDocument() == nullptr) return 0;
-    // Replication hands its match through the user-defined feature manager, which these
-    // recognisers do not read yet.
-    if (m_bUdfMode == 1) return 0;
     RequestSelection selection;
-    if (!ReadSelection(selection)) return 0;
+    if (!ReadSelection(*this, selection)) return 0;
     ApplyRequestedKind(requestedKind, selection.type);
     const int errorCode = ErrorTypeCode(selection.type);
     const int typeCode = errorCode;
@@ -382,17 +380,13 @@ void CInteractiveFeature::MapConsumedFaces(const MODENT_LIST& candidates, const 
 }
 
 int CInteractiveFeature::RecognizeExtrudeBetweenEndFaces() {
-    CInteractiveSelectionSet* shared = SharedSelection();
-    if (shared == nullptr || m_WorkingBody.isNULL()) return 0;
-    MODENT_LIST selected;
-    MODENT_LIST marked;
-    shared->GetFaces(selected);
-    shared->GetMarkedFaces(marked);
-    if (selected.num_ents() != 1 || marked.num_ents() != 1) return 0;
-    const int boss = shared->GetFeatureType() == 0 ? 1 : 0;
-    const int errorCode = ErrorTypeCode(shared->GetFeatureType());
-    const MODENT_LIST profileOnBody = FacesOfWorkingBody(selected);
-    const MODENT_LIST endOnBody = FacesOfWorkingBody(marked);
+    RequestSelection selection;
+    if (m_WorkingBody.isNULL() || !ReadSelection(*this, selection)) return 0;
+    if (selection.faces.num_ents() != 1 || selection.endFaces.num_ents() != 1) return 0;
+    const int boss = selection.type == 0 ? 1 : 0;
+    const int errorCode = ErrorTypeCode(selection.type);
+    const MODENT_LIST profileOnBody = FacesOfWorkingBody(selection.faces);
+    const MODENT_LIST endOnBody = FacesOfWorkingBody(selection.endFaces);
     if (profileOnBody.num_ents() != 1 || endOnBody.num_ents() != 1) return 0;
     const MOD_FACE profile(profileOnBody[0]);
     const MOD_FACE end(endOnBody[0]);
@@ -440,9 +434,8 @@ int CInteractiveFeature::RecognizeExtrudeBetweenEndFaces() {
 
 int CInteractiveFeature::RecognizeExtrudeFromEdges() {
     if (CurrentDocument() == nullptr || m_WorkingBody.isNULL()) return 0;
-    if (m_bUdfMode == 1) return 0;
     RequestSelection selection;
-    if (!ReadSelection(selection)) return 0;
+    if (!ReadSelection(*this, selection)) return 0;
     MODENT_LIST edges = EdgesOfWorkingBody(selection.edges);
     if (edges.num_ents() == 0 || edges.num_ents() != selection.edges.num_ents()) return 0;
     const int boss = selection.type == 0 ? 1 : 0;
@@ -474,7 +467,7 @@ int CInteractiveFeature::RecognizeExtrudeFromEdges() {
 int CInteractiveFeature::RecognizeExtrudeFromEdgesAndEndFace() {
     if (m_WorkingBody.isNULL()) return 0;
     RequestSelection selection;
-    if (!ReadSelection(selection)) return 0;
+    if (!ReadSelection(*this, selection)) return 0;
     MODENT_LIST edges = EdgesOfWorkingBody(selection.edges);
     if (edges.num_ents() == 0 || edges.num_ents() != selection.edges.num_ents()) return 0;
     if (selection.endFaces.num_ents() != 1) return 0;
@@ -505,9 +498,8 @@ int CInteractiveFeature::RecognizeExtrudeFromEdgesAndEndFace() {
 int CInteractiveFeature::RecognizeExtrudeFromProfileFace(int requestedKind) {
     m_bMultiBody = 1;
     if (CurrentDocument() == nullptr || m_WorkingBody.isNULL()) return 0;
-    if (m_bUdfMode == 1) return 0;
     RequestSelection selection;
-    if (!ReadSelection(selection)) return 0;
+    if (!ReadSelection(*this, selection)) return 0;
     ApplyRequestedKind(requestedKind, selection.type);
     const int errorCode = ErrorTypeCode(selection.type);
     const MODENT_LIST faces = FacesOfWorkingBody(selection.faces);

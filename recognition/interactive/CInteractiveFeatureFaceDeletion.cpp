@@ -205,7 +205,8 @@ int CInteractiveFeature::RecognizeExtrudeFromSingleFace() {
     CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
     if (selection == nullptr || m_WorkingBody.isNULL()) return 0;
     MODENT_LIST selected;
-    if (selection->GetFaces(selected) != 1 || selected.num_ents() != 1) return 0;
+    MODENT_LIST selectedEdges;
+    if (GetSelectedEntities(selected, selectedEdges) == 0 || selected.num_ents() != 1) return 0;
     MODENT_LIST faces = FacesOfWorkingBody(selected);
     if (faces.num_ents() != 1) return 0;
     const int allowed[] = {0, 1};

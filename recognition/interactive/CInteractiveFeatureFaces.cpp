@@ -176,15 +176,11 @@ int CInteractiveFeature::GetCheckedOppositeCapFace(MODENT_LIST faces, MOD_FACE& 
 int CInteractiveFeature::RecognizeExtrudeFromFaces() {
     CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
     if (selection == nullptr || m_WorkingBody.isNULL()) return 0;
-    // Replication hands its match through the user-defined feature manager, which this
-    // recogniser does not read yet.
-    if (m_bUdfMode == 1) return 0;
     MODENT_LIST selected;
     MODENT_LIST marked;
     MODENT_LIST edges;
-    selection->GetFaces(selected);
+    if (GetSelectedEntities(selected, edges) == 0) return 0;
     selection->GetMarkedFaces(marked);
-    selection->GetEdges(edges);
     if (edges.num_ents() > 0) return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EDGE_ERROR");
     if (selected.num_ents() != 1 || marked.num_ents() != 1) return 0;
     const MODENT_LIST selectedOnBody = FacesOfWorkingBody(selected);

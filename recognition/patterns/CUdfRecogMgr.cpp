@@ -8,7 +8,6 @@
 #include "core/KVDebugVariables.h"
 #include "document/KVDocument.h"
 #include "feature_tree/CPFTreeMgr.h"
-#include "features/CIfrExtrudeFeature.h"
 #include "modeler/PartLinks.h"
 #include "platform/classlib/CObList.h"
 #include "platform/classlib/CWinApp.h"
@@ -20,7 +19,6 @@
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/families/CRibsManager.h"
 #include "recognition/interactive/CInteractiveFeature.h"
-#include "recognition/patterns/CGenFeatMgr.h"
 
 #include <cstdint>
 #include <vector>
@@ -375,58 +373,17 @@ bool CUdfRecogMgr::RecognizeAtMatch(CInteractiveFeature& feature, int interactiv
 }
 
 bool CUdfRecogMgr::RecognizeExtrudeAtMatch(CInteractiveFeature& feature, int interactiveType) {
-    // Which recogniser gave the feature: the face-set ones (first two) still need the shape
-    // recogniser to describe it; the others leave a description of their own.
+    // Which recogniser gave the feature: the first two leave only its solid, which the shape
+    // recogniser still has to describe; the third leaves a description of its own.
     int which = 0;
     if (feature.RecognizeExtrude(21) != 0) which = 1;
     else if (feature.RecognizeExtrudeFromSingleFace() != 0) which = 2;
     else if (feature.RecognizeExtrudeFromFaces() != 0) which = 3;
-    else if (RecognizeExtrudeThroughBuilders(feature, interactiveType)) which = 4;
     if (which == 0) return false;
     if (interactiveType != 0 && interactiveType != 1) return false;
     if (which <= 2) {
         int kinds[1] = {interactiveType == 0 ? 1 : 2};
         if (feature.RecognizeWithFeatureRecognizer(1, kinds) == 0) return false;
     }
-    return true;
-}
-
-bool CUdfRecogMgr::RecognizeExtrudeThroughBuilders(CInteractiveFeature& feature, int interactiveType) {
-    if (interactiveType != 0 && interactiveType != 1) return false;
-    CGenFeatMgr* builders = m_pDocument != nullptr ? m_pDocument->GetGenFeatMgr() : nullptr;
-    if (builders == nullptr || feature.GetWorkingBody().isNULL()) return false;
-    // The builders take the feature out of the body they are given: a copy, whose faces and
-    // edges stand for the carried-over selection through their part links.
-    MOD_BODY without = feature.GetWorkingBody().copy();
-    AFRList<IFace*> faces;
-    for (int i = 0; i < m_SelectionFaces.num_ents(); ++i) {
-        const MOD_FACE face = FindBodyFaceLinkedTo(without, GetPartLinkFace(MOD_FACE(m_SelectionFaces[i])));
-        if (face.isNULL()) return false;
-        faces.add(static_cast<IFace*>(face.data()));
-    }
-    AFRList<IEdge*> edges;
-    for (int i = 0; i < m_SelectionEdges.num_ents(); ++i) {
-        const MOD_EDGE edge = FindBodyEdgeLinkedTo(
-            without, GetPartLinkEdge(MOD_EDGE(static_cast<IUnknown*>(m_SelectionEdges[i]))));
-        if (edge.isNULL()) return false;
-        edges.add(static_cast<IEdge*>(edge.data()));
-    }
-    AFRList<IFace*> endFaces;
-    int endFaceFlag = 0;
-    int edgeFlag = faces.num_entry() == 0 && edges.num_entry() > 0 ? 1 : 0;
-    int keepFlag = 0;
-    int type = interactiveType;
-    IBody* body = static_cast<IBody*>(without.data());
-    MODENT_LIST featureFaces;
-    MOD_BODY featureBody;
-    CIfrExtrudeFeature* description = builders->CreateExtrudeFeature(
-        &body, &endFaces, &faces, &edges, &endFaceFlag, &edgeFlag, &keepFlag, &type, &featureFaces, &featureBody);
-    if (description == nullptr) return false;
-    feature.GetFeatureList().AddTail(description);
-    feature.SetFeatureSolid(featureBody);
-    feature.SetBodyWithoutFeature(without);
-    feature.SetBossFlag(interactiveType == 0 ? 1 : 0);
-    feature.SetType(interactiveType == 0 ? KVFeatureBossExtrude : KVFeatureCutExtrude);
-    feature.AddFeatureFaces(featureFaces);
     return true;
 }

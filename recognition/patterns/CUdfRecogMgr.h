@@ -92,9 +92,6 @@ private:
     bool RecognizeAtMatch(CInteractiveFeature& feature, int interactiveType, int& recognised);
     /// The extrude sequence of a boss or cut; false when no recogniser gave the feature.
     bool RecognizeExtrudeAtMatch(CInteractiveFeature& feature, int interactiveType);
-    /// The extrude of the carried-over selection through the generic builders: the fallback
-    /// while the interactive extrude recognisers cannot read a repetition's selection.
-    bool RecognizeExtrudeThroughBuilders(CInteractiveFeature& feature, int interactiveType);
 
     /// Face-set templates; nothing fills it.
     AFRList<UdfFacesetTemplate*> m_Templates;

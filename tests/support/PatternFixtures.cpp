@@ -2,9 +2,11 @@
 #include "tests/support/PatternFixtures.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
@@ -146,6 +148,44 @@ kernel::Shape plateWithBossedPockets(double length, double width, double thickne
     tools.Append(pocket);
   }
   return cutAll(length, width, thickness, tools, "plateWithBossedPockets");
+}
+
+kernel::Shape plateWithStandingForms(double length, double width, double thickness, double blockLength,
+                                     double blockWidth, double pinRadius, double height,
+                                     const std::vector<BossedPocketPlace>& places) {
+  const char* name = "plateWithStandingForms";
+  TopTools_ListOfShape plate;
+  plate.Append(box(0, 0, 0, length, width, thickness));
+  TopTools_ListOfShape forms;
+  for (const BossedPocketPlace& place : places) {
+    if (pinRadius > 0.0) {
+      forms.Append(
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(place.x, place.y, thickness), gp_Dir(0, 0, 1)), pinRadius, height)
+              .Shape());
+      continue;
+    }
+    TopoDS_Shape block = box(place.x - blockLength / 2, place.y - blockWidth / 2, thickness, blockLength, blockWidth,
+                             height);
+    if (place.angle != 0.0) {
+      gp_Trsf turn;
+      turn.SetRotation(gp_Ax1(gp_Pnt(place.x, place.y, 0), gp_Dir(0, 0, 1)), place.angle);
+      block = BRepBuilderAPI_Transform(block, turn, true).Shape();
+    }
+    forms.Append(block);
+  }
+  BRepAlgoAPI_Fuse fuse;
+  fuse.SetArguments(plate);
+  fuse.SetTools(forms);
+  fuse.Build();
+  if (!fuse.IsDone()) throw std::runtime_error(std::string(name) + ": the fuse failed");
+  ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), Standard_True, Standard_True, Standard_False);
+  unify.Build();
+  TopExp_Explorer solids(unify.Shape(), TopAbs_SOLID);
+  if (!solids.More()) throw std::runtime_error(std::string(name) + ": no solid");
+  const TopoDS_Shape solid = solids.Current();
+  solids.Next();
+  if (solids.More()) throw std::runtime_error(std::string(name) + ": a form stands apart from the plate");
+  return kernel::Shape::fromOcc(solid);
 }
 
 }  // namespace testsupport

@@ -59,4 +59,11 @@ kernel::Shape plateWithBossedPockets(double length, double width, double thickne
                                      double pocketWidth, double pocketDepth, double bossSide, double bossOffset,
                                      double bossAcross, double bossHeight, const std::vector<BossedPocketPlace>& places);
 
+/// Forms standing on the top face of a length x width x thickness plate, one at each place
+/// (x, y and a turn about z, radians): with pinRadius 0 a block (blockLength along the turned
+/// x, blockWidth across, height high), else a round pin of pinRadius, height high.
+kernel::Shape plateWithStandingForms(double length, double width, double thickness, double blockLength,
+                                     double blockWidth, double pinRadius, double height,
+                                     const std::vector<BossedPocketPlace>& places);
+
 }  // namespace testsupport
