@@ -5,7 +5,9 @@
 // surface that share area (points sampled inside one lie inside the other) make a cluster;
 // a cluster whose faces of either body cover the same region is the same, any other is
 // modified; a face that shares area with no face of the other body is deleted (first body)
-// or new (second body).
+// or new (second body). A body compared many times, each time moved by another transform (the
+// instances of a pattern fit), is described once: a rigid motion moves its description, the
+// samples at the same parameters of moved faces, without a moved copy of the body.
 #include "platform/engine/BodyComparison.h"
 
 #include "platform/kernel/FaceGeometry.h"

@@ -174,6 +174,11 @@ bool FitControlRadius(const Rehearsal& rehearsal, const MOD_BODY& original, doub
     double previous = read;
     double previousError = firstVolume - volume;
     double radius = read * (1.0 + kFitFirstStep);
+    // The nearest the search came, for a volume that stops short of the tolerance it aims at
+    // but within the one the check asks.
+    double best = read;
+    double bestError = previousError;
+    MOD_BODY bestMade;
     for (int step = 0; step < kFitSteps; ++step) {
         record->m_Radii[1] = radius;
         std::vector<KVFeature*> failed;
@@ -181,16 +186,21 @@ bool FitControlRadius(const Rehearsal& rehearsal, const MOD_BODY& original, doub
         MOD_BODY made;
         if (!rehearsal.Run(failed, rebuilt, &made) || !failed.empty()) break;
         const double error = rebuilt - volume;
-        if (std::fabs(error) <= kFitTolerance * std::fabs(volume)) {
-            if (SameShape(made, original)) return true;
-            break;
+        if (std::fabs(error) < std::fabs(bestError)) {
+            best = radius;
+            bestError = error;
+            bestMade = made;
         }
-        if (error == previousError) break;
+        if (std::fabs(error) <= kFitTolerance * std::fabs(volume) || error == previousError) break;
         const double next = radius - error * (radius - previous) / (error - previousError);
         previous = radius;
         previousError = error;
         radius = next;
         if (!(std::fabs(radius - read) <= kFitRange * read)) break;
+    }
+    if (best != read && VolumeComesBack(volume + bestError, volume) && SameShape(bestMade, original)) {
+        record->m_Radii[1] = best;
+        return true;
     }
     record->m_Radii[1] = read;
     return false;
