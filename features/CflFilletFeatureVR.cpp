@@ -10,6 +10,7 @@
 #include "platform/com/CComPtr.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/IEdge.h"
+#include "platform/host/IVertex.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/modeler/MOD_EDGE.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
@@ -33,6 +34,21 @@ double LinearRadiusAt(const CVRFilletEdgeData& record, const FRPosition& point) 
     if (!(length2 > 0.0)) return record.m_Radii[0];
     const double t = ((point - record.m_StartPoint) % along) / length2;
     return record.m_Radii[0] + t * (record.m_Radii[2] - record.m_Radii[0]);
+}
+
+/// The points of the edge's start and end vertices, the ends the host gives the radii to. An
+/// edge that runs against its curve starts where its curve ends, so its parameter range does
+/// not tell; without vertices the curve's ends stand in.
+std::pair<FRPosition, FRPosition> VertexEnds(IEdge* edge) {
+    CComPtr<IVertex> start;
+    CComPtr<IVertex> end;
+    double p[3] = {};
+    double q[3] = {};
+    if (edge->GetStartVertex(&start) == S_OK && start && edge->GetEndVertex(&end) == S_OK && end &&
+        SUCCEEDED(start->GetPoint(p)) && SUCCEEDED(end->GetPoint(q)))
+        return {FRPosition(p[0], p[1], p[2]), FRPosition(q[0], q[1], q[2])};
+    const MOD_EDGE curve(edge);
+    return {curve.start_pos(), curve.end_pos()};
 }
 
 }  // namespace
@@ -134,9 +150,8 @@ int CflFilletFeatureVR::CreateInModeller() {
         CComPtr<IEdge> edge;
         edge.Attach(GetLastSelectedEdge(model));
         if (!edge) continue;
-        const MOD_EDGE pickedEdge(edge.p);
         picked.push_back(record);
-        ends.emplace_back(pickedEdge.start_pos(), pickedEdge.end_pos());
+        ends.push_back(VertexEnds(edge));
         first = 0;
     }
     const std::vector<double> radii = VertexRadii(picked, ends);

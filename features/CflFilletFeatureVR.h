@@ -21,6 +21,7 @@ public:
     CflFilletFeatureVR& operator=(const CflFilletFeatureVR&) = delete;
 
     const AFR_Lin_List& GetEdgeRecords() const { return m_EdgeRecords; }
+    AFR_Lin_List& GetEdgeRecords() { return m_EdgeRecords; }
     char GetFlag() const { return m_cFlag; }
     /// 1 when the recognised chain mixes constant-radius edges in.
     int GetMixedRadiusFlag() const { return m_nMixedRadius; }

@@ -5,10 +5,13 @@
 // surface that share area (points sampled inside one lie inside the other) make a cluster;
 // a cluster whose faces of either body cover the same region is the same, any other is
 // modified; a face that shares area with no face of the other body is deleted (first body)
-// or new (second body).
+// or new (second body). A body compared many times, each time moved by another transform (the
+// instances of a pattern fit), is described once: a rigid motion moves its description, the
+// samples at the same parameters of moved faces, without a moved copy of the body.
 #include "platform/engine/BodyComparison.h"
 
 #include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/Transform.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
@@ -25,9 +28,12 @@
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
+#include <gp_Trsf.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -284,21 +290,10 @@ int SetBodyDiffControls(double distanceTolerance, double angleTolerance, int, in
     return 1;
 }
 
-int CompareBodies(IBody* first, IBody* second, BodyDiffResult& result) {
-    result = BodyDiffResult();
-    const MOD_BODY a(first);
-    const MOD_BODY b(second);
-    if (a.isNULL() || b.isNULL()) return 0;
-    const Controls controls = CurrentControls();
-    std::vector<FaceData> faces;
-    try {
-        faces = FacesOf(a, true);
-        std::vector<FaceData> others = FacesOf(b, false);
-        for (FaceData& face : others) faces.push_back(std::move(face));
-    } catch (const Standard_Failure&) {
-        return 0;
-    }
+namespace {
 
+/// The comparison proper, over the faces of both bodies (those of the first body marked first).
+int CompareFaces(const std::vector<FaceData>& faces, const Controls& controls, BodyDiffResult& result) {
     // Faces on one surface, found in a window of the sorted values.
     std::vector<std::size_t> order(faces.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -366,6 +361,125 @@ int CompareBodies(IBody* first, IBody* second, BodyDiffResult& result) {
     result.onlySecondCount = static_cast<int>(onlyB.size());
     result.onlySecond = ToArray(onlyB);
     return 1;
+}
+
+}  // namespace
+
+int CompareBodies(IBody* first, IBody* second, BodyDiffResult& result) {
+    result = BodyDiffResult();
+    const MOD_BODY a(first);
+    const MOD_BODY b(second);
+    if (a.isNULL() || b.isNULL()) return 0;
+    std::vector<FaceData> faces;
+    try {
+        faces = FacesOf(a, true);
+        std::vector<FaceData> others = FacesOf(b, false);
+        for (FaceData& face : others) faces.push_back(std::move(face));
+    } catch (const Standard_Failure&) {
+        return 0;
+    }
+    return CompareFaces(faces, CurrentControls(), result);
+}
+
+class BodyDescription {
+public:
+    MOD_BODY body;
+    Controls controls;
+    std::vector<FaceData> faces;
+};
+
+namespace {
+
+bool SameControls(const Controls& a, const Controls& b) { return a.distance == b.distance && a.angle == b.angle; }
+
+/// The faces of the description, described again when the controls changed since.
+std::vector<FaceData> CurrentFaces(const BodyDescription& description, bool first) {
+    std::vector<FaceData> faces = SameControls(description.controls, CurrentControls())
+                                      ? description.faces
+                                      : FacesOf(description.body, first);
+    for (FaceData& face : faces) face.first = first;
+    return faces;
+}
+
+/// The kernel's transform of a record that moves a body without changing its shape or its
+/// handedness; false for a mirror, a scaling or a record the kernel refuses.
+bool RigidMotionOf(const double* record, gp_Trsf& motion) {
+    if (record[15] != 1.0) return false;
+    std::array<double, 12> values{};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) values[row * 4 + column] = record[column * 4 + row];
+        values[row * 4 + 3] = record[row * 4 + 3];
+    }
+    const auto transform = kernel::Transform::fromValues(values);
+    if (!transform || transform->isMirror() || std::fabs(transform->scaleFactor() - 1.0) > 1e-12) return false;
+    const auto& m = transform->values();
+    motion.SetValues(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11]);
+    return true;
+}
+
+/// The faces moved as a rigid copy of their body would be: the same parameters, so the same
+/// samples, at moved places. Only the surface and the box are read again.
+std::vector<FaceData> MovedFaces(const std::vector<FaceData>& faces, const gp_Trsf& motion, const Controls& controls) {
+    const TopLoc_Location location(motion);
+    std::vector<FaceData> moved;
+    moved.reserve(faces.size());
+    for (const FaceData& face : faces) {
+        FaceData data;
+        data.host = face.host;
+        data.first = face.first;
+        data.area = face.area;
+        data.face = TopoDS::Face(face.face.Moved(location));
+        if (auto surface = kernel::surfaceInfo(kernel::Shape::fromOcc(data.face))) {
+            data.surface = *surface;
+            data.key = SortKey(data.surface);
+        }
+        BRepBndLib::Add(data.face, data.box);
+        data.box.Enlarge(controls.distance);
+        data.samples.reserve(face.samples.size());
+        for (const gp_Pnt& p : face.samples) data.samples.push_back(p.Transformed(motion));
+        data.normals.reserve(face.normals.size());
+        for (const gp_Dir& n : face.normals) data.normals.push_back(n.Transformed(motion));
+        moved.push_back(std::move(data));
+    }
+    return moved;
+}
+
+}  // namespace
+
+std::shared_ptr<const BodyDescription> DescribeBody(IBody* body) {
+    auto description = std::make_shared<BodyDescription>();
+    description->body = MOD_BODY(body);
+    if (description->body.isNULL()) return nullptr;
+    description->controls = CurrentControls();
+    try {
+        description->faces = FacesOf(description->body, true);
+    } catch (const Standard_Failure&) {
+        return nullptr;
+    }
+    return description;
+}
+
+int CompareBodies(const BodyDescription& first, const double* record, const BodyDescription& second,
+                  BodyDiffResult& result) {
+    result = BodyDiffResult();
+    if (record == nullptr || first.body.isNULL() || second.body.isNULL()) return 0;
+    const Controls controls = CurrentControls();
+    std::vector<FaceData> faces;
+    try {
+        gp_Trsf motion;
+        if (RigidMotionOf(record, motion)) {
+            faces = MovedFaces(CurrentFaces(first, true), motion, controls);
+        } else {
+            MOD_BODY moved = first.body.copy();
+            if (moved.isNULL() || moved.transform(record) == 0) return 0;
+            faces = FacesOf(moved, true);
+        }
+        std::vector<FaceData> others = CurrentFaces(second, false);
+        for (FaceData& face : others) faces.push_back(std::move(face));
+    } catch (const Standard_Failure&) {
+        return 0;
+    }
+    return CompareFaces(faces, controls, result);
 }
 
 int afr_free_face_array(IFace**& array, int count) {

@@ -9,6 +9,8 @@
 #include "platform/host/IBody2.h"
 #include "platform/host/IFace.h"
 
+#include <memory>
+
 /// The controls of the next comparisons: the distance tolerance and the angular tolerance
 /// (radians) below which two faces count as the same, three switches and three further values
 /// that are the engine's own. 1.
@@ -43,3 +45,19 @@ AFR_API int CompareBodies(IBody* first, IBody* second, BodyDiffResult& result);
 AFR_API int afr_free_face_array(IFace**& array, int count);
 /// Frees the six arrays of a result and clears it. 1.
 AFR_API int afr_free_body_diff(BodyDiffResult& result);
+
+/// The faces of one body as the comparison reads them, described once so that the body can be
+/// compared with many others, moved each time by another transform, without being described
+/// again. It keeps its own reference to the body.
+class BodyDescription;
+
+/// The description of the body under the current controls; null when the body is null or
+/// cannot be read.
+AFR_API std::shared_ptr<const BodyDescription> DescribeBody(IBody* body);
+/// CompareBodies of the first body moved by the transform record (16 values, the matrix acting
+/// on row vectors, the translation at 3, 7 and 11, the scale at 15, as MOD_BODY::transform reads
+/// them) against the second, without making the moved copy when the transform is a rigid
+/// motion. The faces of the first body in the result are those of the body as it was
+/// described. 0 (result empty) when the record cannot move the body.
+AFR_API int CompareBodies(const BodyDescription& first, const double* record, const BodyDescription& second,
+                          BodyDiffResult& result);

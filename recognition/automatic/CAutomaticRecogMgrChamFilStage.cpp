@@ -75,7 +75,7 @@ int CAutomaticRecogMgr::RecognizeChamfersFillets() {
             // whose entry the host cannot make stays in the body, and the run is made again
             // without it.
             std::vector<KVFeature*> failed;
-            if (manager.RehearseCreation(suppressed, volume, failed) == 0 || failed.empty()) {
+            if (manager.RehearseCreation(suppressed, volume, failed, working) == 0 || failed.empty()) {
                 working = suppressed;
                 m_ChamFilBody = suppressed;
                 return 1;

@@ -90,9 +90,13 @@ public:
     /// Creates the entries of the last ConstructChamfilObjects, in creation order, in a scratch
     /// part holding the suppressed body, and compares the result with volume (the body before
     /// suppression). Appends to failed the entries that the host refused, or all of them when
-    /// the volume does not come back (1e-7 relative). 1 when the check ran, 0 when no scratch
-    /// part could be made (failed then stays empty).
-    int RehearseCreation(const MOD_BODY& suppressed, double volume, std::vector<KVFeature*>& failed);
+    /// the volume does not come back (1e-7 relative). Given the original body (the body before
+    /// suppression), a variable fillet whose one control radius does not give the volume back
+    /// has that radius searched for, and keeps the radius found when the rebuilt part has the
+    /// original's faces. 1 when the check ran, 0 when no scratch part could be made (failed
+    /// then stays empty).
+    int RehearseCreation(const MOD_BODY& suppressed, double volume, std::vector<KVFeature*>& failed,
+                         const MOD_BODY& original = MOD_BODY());
     /// Leaves in the body, at the next Suppress, every chain one of whose blend faces holds a
     /// point of the given entries' chains; 1.
     int ExcludeChainsOf(const std::vector<KVFeature*>& entries);

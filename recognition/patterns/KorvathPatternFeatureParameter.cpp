@@ -59,16 +59,13 @@ bool SameVector(const PVect& a, const PVect& b) {
 }
 
 // Whether other's body, moved by the record, covers every face of mine.
-bool SameBodyUnderTransform(IBody* mine, IBody* theirs, const double* record) {
-    if (mine == nullptr || theirs == nullptr) return false;
-    MOD_BODY moved = MOD_BODY(theirs).copy();
-    if (moved.isNULL() || moved.transform(record) == 0) return false;
-    const MOD_BODY reference(mine);
+bool SameBodyUnderTransform(IBody* mine, const BodyDescription& described, const BodyDescription& theirs,
+                            const double* record) {
     BodyDiffResult result;
-    CompareBodies(moved.data(), reference.data(), result);
+    CompareBodies(theirs, record, described, result);
     const int same = result.sameCount;
     afr_free_body_diff(result);
-    return same == reference.num_faces();
+    return same == MOD_BODY(mine).num_faces();
 }
 
 }  // namespace
@@ -128,9 +125,22 @@ unsigned char KorvathPatternFeatureParameter::IsSameUnderTransform(const FRFeatu
     if (theirs->m_Bodies.num_entry() != m_Bodies.num_entry()) return 0;
     if (m_Bodies.num_entry() == 0) return 1;
     SetBodyDiffControls(0.001, 0.0001, 0, 0, 0, 0, 0, -1.0);
-    for (int i = 0; i < m_Bodies.num_entry(); ++i)
-        if (!SameBodyUnderTransform(m_Bodies[i], theirs->m_Bodies[i], transform)) return 0;
+    for (int i = 0; i < m_Bodies.num_entry(); ++i) {
+        const BodyDescription* mine = Description(i);
+        const BodyDescription* other = theirs->Description(i);
+        if (mine == nullptr || other == nullptr || !SameBodyUnderTransform(m_Bodies[i], *mine, *other, transform))
+            return 0;
+    }
     return 1;
+}
+
+const BodyDescription* KorvathPatternFeatureParameter::Description(int index) const {
+    // A fit compares each instance with many others: its bodies are described once.
+    if (m_Descriptions.size() != static_cast<std::size_t>(m_Bodies.num_entry()))
+        m_Descriptions.assign(static_cast<std::size_t>(m_Bodies.num_entry()), nullptr);
+    std::shared_ptr<const BodyDescription>& description = m_Descriptions[static_cast<std::size_t>(index)];
+    if (description == nullptr && m_Bodies[index] != nullptr) description = DescribeBody(m_Bodies[index]);
+    return description.get();
 }
 
 // ---- hole parameter ---------------------------------------------------------------------------

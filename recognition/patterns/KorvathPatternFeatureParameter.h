@@ -8,6 +8,11 @@
 #include "modeler/PatternLists.h"
 #include "platform/engine/FRPatternInstanceTrait.h"
 
+#include <memory>
+#include <vector>
+
+class BodyDescription;
+
 class KVFeature;
 class MOD_BODY;
 
@@ -31,9 +36,14 @@ public:
     const PatternBodyList& GetBodies() const { return m_Bodies; }
 
 private:
+    /// The comparison's description of body index, made on first use; null when the body
+    /// cannot be read.
+    const BodyDescription* Description(int index) const;
+
     PatternRealList m_Values;
     PatternVectorList m_Vectors;
     PatternBodyList m_Bodies;
+    mutable std::vector<std::shared_ptr<const BodyDescription>> m_Descriptions;
 };
 
 /// What the comparison of two holes reads of a hole-wizard hole.

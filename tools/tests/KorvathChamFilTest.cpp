@@ -97,6 +97,11 @@ const Case kCases[] = {
     {"variable fillet",
      [] { return testsupport::blockWithVariableFillet(0.04, 0.03, 0.02, 0.002, 0.004); },
      {"[VarFillet]: radii", "0.002", "0.004"}, ""},
+    // A radius law through a control point half-way along the edge, where the part's surface
+    // runs a few micrometres off the control radius.
+    {"variable fillet through a control point",
+     [] { return testsupport::blockWithCurvedVariableFillet(0.04, 0.03, 0.02, {0.002, 0.0035, 0.004}); },
+     {"[VarFillet]: radii", "0.002", "0.004"}, ""},
     {"unequal chamfer round a pocket rim",
      [] { return testsupport::blockWithUnequalChamferedPocket(0.06, 0.04, 0.02, 0.03, 0.02, 0.008, 0.002, 0.001); },
      {"[Chamfer]: distance 0.002 m, angle 26.5651 deg"}, "[Cut]"},

@@ -2,7 +2,7 @@
 // part built another way (faces split differently), a part against the part with one feature
 // removed (the feature's faces deleted, the face it opened into modified), a plate against the
 // plate with a hole (the hole's wall new), faces on one plane with the material on opposite
-// sides, and a null body.
+// sides, and a null body; a described body moved by a transform against the moved copy.
 #include "platform/engine/ZRVFRLib.h"
 #include "platform/modeler/tests/ModelerTestSupport.h"
 
@@ -10,10 +10,13 @@
 #include "platform/kernel/Extrude.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/Profile.h"
+#include "platform/kernel/Transform.h"
+#include "platform/kernel/TransformShape.h"
 #include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -138,6 +141,82 @@ TEST_F(BodyComparison, NullBodyGivesAnEmptyResult) {
     EXPECT_EQ(CompareBodies(plate.data(), nullptr, result), 0);
     EXPECT_EQ(result.sameCount, 0);
     EXPECT_EQ(result.sameFirst, nullptr);
+}
+
+/// The engine's transform record of a kernel transform: the matrix acting on row vectors.
+std::array<double, 16> RecordOf(const kernel::Transform& transform) {
+    const auto& m = transform.values();
+    std::array<double, 16> record{};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) record[column * 4 + row] = m[row * 4 + column];
+        record[row * 4 + 3] = m[row * 4 + 3];
+    }
+    record[15] = 1.0;
+    return record;
+}
+
+TEST_F(BodyComparison, DescribedBodyMovedByATransformComparesAsItsMovedCopy) {
+    // A pocket with rounded corners: planes, cylinders and faces of several sizes.
+    const kernel::Shape shape = testsupport::blockWithRoundedPocket(0.04, 0.03, 0.02, 0.02, 0.012, 0.008, 0.003);
+    const kernel::Axis upright{{0.01, 0.005, 0}, {0, 0, 1}};
+    const kernel::Transform placed =
+        kernel::Transform::rotation(upright, 0.7).value().then(kernel::Transform::translation({0.1, -0.02, 0.03}));
+    const MOD_BODY original = OpenBody(shape).copy();
+    const MOD_BODY moved = OpenBody(*kernel::transformShape(shape, placed));
+    struct Case {
+        const char* name;
+        kernel::Transform transform;
+        bool allSame;
+    };
+    const Case cases[] = {
+        {"the placement", placed, true},
+        {"a translation alone", kernel::Transform::translation({0.1, -0.02, 0.03}), false},
+        {"a quarter turn", kernel::Transform::rotation(upright, M_PI / 2).value(), false},
+        {"a mirror", kernel::Transform::mirror({{0.05, 0, 0}, {1, 0, 0}}).value(), false},
+    };
+    SetBodyDiffControls(0.001, 0.0001, 0, 0, 0, 0, 0, -1.0);
+    const auto first = DescribeBody(original.data());
+    const auto second = DescribeBody(moved.data());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array<double, 16> record = RecordOf(c.transform);
+        MOD_BODY copy = original.copy();
+        ASSERT_EQ(copy.transform(record.data()), 1);
+        BodyDiffResult expected;
+        ASSERT_EQ(CompareBodies(copy.data(), moved.data(), expected), 1);
+        BodyDiffResult described;
+        ASSERT_EQ(CompareBodies(*first, record.data(), *second, described), 1);
+        EXPECT_EQ(described.sameCount, expected.sameCount);
+        EXPECT_EQ(described.changedCount, expected.changedCount);
+        EXPECT_EQ(described.onlyFirstCount, expected.onlyFirstCount);
+        EXPECT_EQ(described.onlySecondCount, expected.onlySecondCount);
+        EXPECT_EQ(described.sameCount == moved.num_faces(), c.allSame);
+        afr_free_body_diff(expected);
+        afr_free_body_diff(described);
+    }
+    // Descriptions made under other controls are made again for the current ones.
+    SetBodyDiffControls(1e-6, 1e-6, 0, 0, 0, 0, 0, -1.0);
+    const auto coarse = DescribeBody(original.data());
+    SetBodyDiffControls(0.001, 0.0001, 0, 0, 0, 0, 0, -1.0);
+    BodyDiffResult result;
+    ASSERT_EQ(CompareBodies(*coarse, RecordOf(placed).data(), *second, result), 1);
+    EXPECT_EQ(result.sameCount, moved.num_faces());
+    afr_free_body_diff(result);
+}
+
+TEST_F(BodyComparison, DescribedComparisonRefusesWhatCannotMoveTheBody) {
+    const MOD_BODY plate = OpenBody(testsupport::plateWithThroughHole(kLength, kWidth, kThickness, 0.005));
+    EXPECT_EQ(DescribeBody(nullptr), nullptr);
+    const auto described = DescribeBody(plate.data());
+    ASSERT_NE(described, nullptr);
+    std::array<double, 16> squashed = RecordOf(kernel::Transform());
+    squashed[5] = 0.0;  // not a rotation
+    BodyDiffResult result;
+    EXPECT_EQ(CompareBodies(*described, squashed.data(), *described, result), 0);
+    EXPECT_EQ(CompareBodies(*described, nullptr, *described, result), 0);
+    EXPECT_EQ(result.sameCount, 0);
 }
 
 }  // namespace

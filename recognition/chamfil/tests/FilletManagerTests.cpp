@@ -124,12 +124,31 @@ TEST_F(ChamFilStage, ChamfersAndFilletsBecomeEntriesAndTheBodyWithoutThemIsHande
     }
 }
 
-TEST_F(ChamFilStage, AChainWhoseEntryDoesNotGiveThePartBackStaysInTheBody) {
-    // The radius of this variable fillet runs on a law through a control point, which the
-    // engine reads off a fraction of a micrometre from the radius the law was given: the
-    // fillet made again from it does not give the part back, so it is left in the body
-    // instead of being lost.
+TEST_F(ChamFilStage, AControlRadiusIsFoundAgainSoTheFilletGivesThePartBack) {
+    // The host makes this law as a surface that runs a few micrometres inside the control
+    // radius half-way along the edge, which is where the radius is read; the radius the part
+    // was made with is found again from the volume, and the entry rebuilds the part.
     Open(testsupport::blockWithCurvedVariableFillet(kLength, kWidth, kHeight, {0.002, 0.0035, 0.004}));
+    ASSERT_EQ(manager->RecognizeChamfersFillets(), 1);
+    EXPECT_TRUE(NearlyEqual(document->m_WorkingBody.volume(), kLength * kWidth * kHeight, 1e-9));
+    const std::vector<KVFeature*> entries = Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    auto* entry = dynamic_cast<CInteractiveFeature*>(entries[0]);
+    ASSERT_NE(entry, nullptr);
+    auto* fillet = dynamic_cast<CflFilletFeatureVR*>(entry->GetFeatureList().GetHead());
+    ASSERT_NE(fillet, nullptr);
+    ASSERT_EQ(fillet->GetEdgeRecords().num_entry(), 1);
+    const auto* record = static_cast<CVRFilletEdgeData*>(fillet->GetEdgeRecords()[0]);
+    EXPECT_NEAR(record->m_Radii[1], 0.0035, 1e-9);
+    EXPECT_NEAR(std::min(record->m_Radii[0], record->m_Radii[2]), 0.002, 1e-9);
+    EXPECT_NEAR(std::max(record->m_Radii[0], record->m_Radii[2]), 0.004, 1e-9);
+}
+
+TEST_F(ChamFilStage, AChainWhoseEntryDoesNotGiveThePartBackStaysInTheBody) {
+    // The radius of this variable fillet runs through two control points, and the entry gives
+    // the host one, half-way: whatever radius it is given there, the fillet is not the part's,
+    // so it is left in the body instead of being lost.
+    Open(testsupport::blockWithCurvedVariableFillet(kLength, kWidth, kHeight, {0.002, 0.0025, 0.0038, 0.004}));
     const double volume = document->m_WorkingBody.volume();
     EXPECT_EQ(manager->RecognizeChamfersFillets(), 1);
     EXPECT_TRUE(NearlyEqual(document->m_WorkingBody.volume(), volume, 1e-12));
