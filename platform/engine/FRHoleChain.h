@@ -61,6 +61,13 @@ public:
     IBody* GetChainFeatureSolid() const;
     /// 1 when the last suppression filled the hole (took the boss off).
     int GetSuppressedFlag() const { return m_suppressed ? 1 : 0; }
+    /// The volume the last suppression added to the body for this chain (taken off, for a
+    /// boss), as the suppression measured it: 1 with the figure, 0 when the chain was not
+    /// suppressed or its share of a step with other chains is not known.
+    int GetFilledVolume(double& volume) const {
+        volume = m_filledVolume;
+        return m_suppressed && m_filledVolume >= 0.0 ? 1 : 0;
+    }
 
     // ---- the engine's own ----
     const std::shared_ptr<enginestandin::detail::HoleModel>& Model() const { return m_model; }
@@ -98,6 +105,8 @@ public:
     const kernel::Shape& FeatureShape() const { return m_solidShape; }
     double FeatureVolume() const { return m_solidVolume; }
     void SetSuppressed(bool suppressed) { m_suppressed = suppressed; }
+    /// Negative when not known.
+    void SetFilledVolume(double volume) { m_filledVolume = volume; }
 
 private:
     void Classify(const std::vector<int>& steps);
@@ -123,4 +132,5 @@ private:
     kernel::Shape m_solidShape;
     double m_solidVolume = 0.0;
     bool m_suppressed = false;
+    double m_filledVolume = -1.0;
 };

@@ -85,7 +85,10 @@ FROutcome Suppress(IBody* body, const std::vector<FRHoleChain*>& all, const FRHo
         if (boss ? !controls.GetSuppressBossFlag() : !controls.GetSuppressHoleFlag()) continue;
         if (std::find(chains.begin(), chains.end(), chain) == chains.end()) chains.push_back(chain);
     }
-    for (FRHoleChain* chain : chains) chain->SetSuppressed(false);
+    for (FRHoleChain* chain : chains) {
+        chain->SetSuppressed(false);
+        chain->SetFilledVolume(-1.0);
+    }
     if (body == nullptr) return FROutcome(FR_HOLE_NO_BODY);
     hoststandin::detail::EntityBase* entity = OwnBody(body);
     if (entity == nullptr) return FROutcome(hoststandin::detail::EntityOf(body) == nullptr ? FR_HOLE_NO_BODY : FR_HOLE_BODY_NOT_OWN);
@@ -116,6 +119,7 @@ FROutcome Suppress(IBody* body, const std::vector<FRHoleChain*>& all, const FRHo
     bool all_done = true;
     for (std::size_t i = 0; i < chains.size(); ++i) {
         chains[i]->SetSuppressed(suppression.done[i]);
+        chains[i]->SetFilledVolume(suppression.done[i] ? suppression.added[i] : -1.0);
         all_done = all_done && suppression.done[i];
     }
     return FROutcome(all_done ? 0 : FR_HOLE_NOT_FILLED);

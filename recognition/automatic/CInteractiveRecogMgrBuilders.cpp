@@ -18,6 +18,7 @@
 #include "recognition/automatic/detail/DocumentAccess.h"
 #include "recognition/automatic/detail/FaceLocator.h"
 #include "recognition/compound_holes/CCompHolesMgr.h"
+#include "recognition/holes/CCompoundHoleList.h"
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -237,7 +238,7 @@ CInteractiveFeature* CInteractiveRecogMgr::CreateCompoundHoleFeatureObject(AFR_L
     if (hole == nullptr) return nullptr;
     auto* feature = new CInteractiveFeature(m_pFeatureManager);
     feature->SetType(7);
-    feature->SetInteractiveType(7);
+    feature->SetInteractiveType(0);
     feature->SetFeatureSolid(hole->m_ToolBody);
     feature->GetFeatureList().AddTail(hole);
     return feature;
@@ -274,22 +275,62 @@ int CInteractiveRecogMgr::CreateFeatureObjectsFromFeatureSet(FEAT_SET*& set) {
     count = set->num_feat();
     if (count == 0) return 0;
 
-    // Compound holes come from the hole manager's compound-hole list, which is not part of
-    // this library: every atomic feature stands alone.
+    // Atomic features that make one hole together (a counterbore or countersink and its hole, a
+    // hole and its drill point) are grouped by the built-in compound holes and become one hole
+    // object; a compound that makes none goes on member by member.
+    CCompoundHoleList compounds;
+    const bool holes = KVDocument::m_bRecognizeHoles == 1;
+    if (holes) compounds.Extract(set);
     std::vector<AFS*> handled;
     std::vector<AFS*> putBack;
     // The tree body stays as it is while the objects are built: its faces are boxed once.
     MOD_BODY treeBody;
     TreeBody(*m_pDocument, treeBody);
     const FaceLocator treeFaces(treeBody);
-    for (int i = 0; i < count; ++i) {
-        AFS* afs = set->get_afs(i);
-        if (std::find(handled.begin(), handled.end(), afs) != handled.end()) continue;
+    const auto isHandled = [&](AFS* afs) { return std::find(handled.begin(), handled.end(), afs) != handled.end(); };
+    const auto alone = [&](AFS* afs) {
         handled.push_back(afs);
         CInteractiveFeature* feature = CreateFeatureObjectFromAtomicFeature(afs, treeFaces);
         if (feature != nullptr) AddAndAppend(feature);
         else putBack.push_back(afs);
+    };
+    for (int i = 0; i < count; ++i) {
+        AFS* afs = set->get_afs(i);
+        if (isHandled(afs)) continue;
+        AFR_Lin_List members;
+        int inCompound = 0;
+        const int kind = holes ? GetCompoundHoleKindAndMembers(compounds.GetCompoundFeatures(), afs, members, inCompound)
+                               : -1;
+        if (inCompound == 1 && members.num_entry() == 0) continue;  // handled with the hole's first member
+        CInteractiveFeature* hole = kind >= 0 ? CreateCompoundHoleFeatureObject(members, kind) : nullptr;
+        if (hole != nullptr) {
+            MODENT_LIST faces;
+            for (int m = 0; m < members.num_entry(); ++m) {
+                auto* member = static_cast<AFS*>(members[m]);
+                handled.push_back(member);
+                if (member == nullptr || member->get_feature() == nullptr || treeFaces.empty()) continue;
+                for (FEA_FACE* node = member->get_feature()->created_face(); node != nullptr; node = node->next()) {
+                    const MOD_FACE created = node->face();
+                    const MOD_FACE found = created.isNULL() ? MOD_FACE() : treeFaces.Find(created);
+                    if (found.notNULL()) faces.add(found.data());
+                }
+            }
+            hole->AddFeatureFaces(faces);
+            AddAndAppend(hole);
+            continue;
+        }
+        if (members.num_entry() == 0) {
+            alone(afs);
+            continue;
+        }
+        for (int m = 0; m < members.num_entry(); ++m) {
+            auto* member = static_cast<AFS*>(members[m]);
+            if (member != nullptr && !isHandled(member)) alone(member);
+        }
     }
+    // Members of a compound whose first member the set no longer holds still go on alone.
+    for (int i = 0; i < count; ++i)
+        if (!isHandled(set->get_afs(i))) alone(set->get_afs(i));
     // The engine took the volume of every feature out of the body; one that gives no object
     // must have its material back, or the rebuilt part would lack it.
     for (auto it = putBack.rbegin(); it != putBack.rend(); ++it) PutBackVolume(*it);

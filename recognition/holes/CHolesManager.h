@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
+#include "geometry/FRBox.h"
 #include "geometry/FRPosition.h"
 #include "geometry/FRUnitVector.h"
 #include "modeler/AFRList.h"
@@ -170,6 +171,17 @@ public:
     static int s_bSlantedEntry;
 
 private:
+    /// The hole stage's one backup: the body as the stage found it, the chains it filled since
+    /// and the volume they added; the volume of the backup is measured only when asked for.
+    void BeginStage(const MOD_BODY& body);
+    void EndStage();
+    /// The stage body's volume with the holes filled so far.
+    double StageVolume();
+    /// A filled hole cut back into body: it no longer counts as filled.
+    void ForgetStageFill(FRHoleChain* chain, MOD_BODY& body);
+    /// body becomes the stage's backup with the holes taken so far filled again.
+    void RestoreStageBody(MOD_BODY& body);
+
     /// The hole feature entry of one hole object.
     CInteractiveFeature* MakeHoleEntry(CIfrWizardHole* hole, const FRUnitVector& axis, MODENT_LIST& faces,
                                        MOD_BODY& solid);
@@ -190,5 +202,12 @@ private:
     std::vector<CInteractiveFeature*> m_MergedEntries;
     /// The hole solids of the wizard-hole entries by position, while findIntersectingHoles runs.
     std::map<int, MOD_BODY> m_HoleSolids;
+    std::map<int, FRBox> m_HoleBoxes;
     int m_bSupportFaceFailure = 0;
+    MOD_BODY m_StageBody;
+    double m_dStageVolume = -1.0;
+    double m_dStageFilled = 0.0;
+    std::vector<FRHoleChain*> m_StageFilled;
+    MODENT_LIST m_TreeFaces;
+    std::vector<FRBox> m_TreeFaceBoxes;
 };

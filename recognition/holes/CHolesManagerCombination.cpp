@@ -113,17 +113,25 @@ int CHolesManager::checkHoleIntersection(int& position, MOD_BODY& solid) {
     if (m_pDocument == nullptr) return 0;
     CObList& list = automaticdetail::CommonFeatureList(*m_pDocument);
     const std::vector<FRPosition> mine = VerticesOf(solid);
+    // Solids whose boxes lie apart by more than the vertex tolerance share no vertex and no
+    // edge: the box is looked at first, so that a hole costs no boolean against far ones.
+    FRBox box = solid.get_box();
+    box.expand(FR_RESABS);
     for (int other : WizardHolePositions(list)) {
         if (other == position) continue;
         MOD_BODY theirs;
+        FRBox theirBox;
         if (auto cached = m_HoleSolids.find(other); cached != m_HoleSolids.end()) {
             theirs = cached->second;
+            if (auto boxed = m_HoleBoxes.find(other); boxed != m_HoleBoxes.end()) theirBox = boxed->second;
         } else {
             MODENT_LIST faces;
             EntryAt(list, other)->GetFeatureFaces(faces);
             theirs = getHoleSolid(faces);
         }
         if (theirs.isNULL()) return 1;
+        if (theirBox.empty()) theirBox = theirs.get_box();
+        if (!box.empty() && !theirBox.empty() && !(box && theirBox)) continue;
         // Shared vertices are the cheaper test, so they are looked at first.
         for (const FRPosition& q : VerticesOf(theirs)) {
             if (AtOrigin(q)) continue;
@@ -142,16 +150,19 @@ void CHolesManager::findIntersectingHoles() {
     std::vector<int> positions = WizardHolePositions(list);
     // Each hole's solid is made once for all the pairs it takes part in.
     m_HoleSolids.clear();
+    m_HoleBoxes.clear();
     for (int position : positions) {
         MODENT_LIST faces;
         EntryAt(list, position)->GetFeatureFaces(faces);
         m_HoleSolids[position] = getHoleSolid(faces);
+        if (m_HoleSolids[position].notNULL()) m_HoleBoxes[position] = m_HoleSolids[position].get_box();
     }
     for (int position : positions) {
         MOD_BODY solid = m_HoleSolids[position];
         if (solid.notNULL() && checkHoleIntersection(position, solid) == 1) m_IntersectingHoles.push_back(position);
     }
     m_HoleSolids.clear();
+    m_HoleBoxes.clear();
     if (!m_IntersectingHoles.empty() || positions.size() != 3) return;
 
     // Two holes on one axis with a gap the third, square to them, bridges.

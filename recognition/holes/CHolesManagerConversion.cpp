@@ -55,7 +55,7 @@ int CHolesManager::CreateAutomaticHoleFeatures(MOD_BODY& body, void*& handle, MO
     const int count = m_nHolesCount;
     if (count == 0 || m_pDocument == nullptr) return 0;
 
-    MOD_BODY backup = body.copy();
+    BeginStage(body);
     // The new entries are the run's until they join the document's list and the interactive
     // feature manager together at its end; a cancelled run deletes them.
     std::vector<std::unique_ptr<CInteractiveFeature>> entries;
@@ -87,6 +87,7 @@ int CHolesManager::CreateAutomaticHoleFeatures(MOD_BODY& body, void*& handle, MO
     automaticdetail::ClearUndoTail(*m_pDocument);
     if (m_pDocument->m_bCancelled == 1) {
         body = MOD_BODY();
+        EndStage();
         m_pDocument->UpdateProgress(100);
         return 0;
     }
@@ -94,7 +95,7 @@ int CHolesManager::CreateAutomaticHoleFeatures(MOD_BODY& body, void*& handle, MO
     m_nHolesCount = static_cast<int>(entries.size());
     if (entries.empty()) {
         // No hole stays filled when none gave an entry.
-        body = backup;
+        body = m_StageBody;
     } else {
         CObList& list = automaticdetail::CommonFeatureList(*m_pDocument);
         std::vector<CInteractiveFeature*> added;
@@ -119,6 +120,7 @@ int CHolesManager::CreateAutomaticHoleFeatures(MOD_BODY& body, void*& handle, MO
     }
     SetSuppressedBody(body, suppressed);
     body = MOD_BODY();
+    EndStage();
     return made > 0 ? 1 : 0;
 }
 
@@ -139,7 +141,11 @@ CIfrWizardHole* CHolesManager::CreateAutomaticHoleFeature(FRHoleChain* chain, vo
                                                       : nullptr;
     if (hole == nullptr) {
         // The hole was filled: without an object to cut it again it goes back into the body.
-        PutBackFS(body, solid);
+        if (PutBackFS(body, solid) == 1) ForgetStageFill(chain, body);
+        else if (m_StageBody.notNULL()) {
+            ForgetStageFill(chain, body);
+            RestoreStageBody(body);
+        }
         return nullptr;
     }
     hole->m_bNonPlanarEntry = s_bNonPlanarEntry == 1 ? 1 : 0;

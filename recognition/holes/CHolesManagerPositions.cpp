@@ -24,6 +24,7 @@
 #include "platform/modeler/MOD_SURFACE.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -220,14 +221,26 @@ int CHolesManager::GetFeatureFaces(FRHoleChain* chain, MODENT_LIST& faces) {
     MOD_BODY tree;
     automaticdetail::TreeBody(*m_pDocument, tree);
     if (tree.isNULL()) return 0;
-    MODENT_LIST treeFaces;
-    tree.all_faces(treeFaces);
+    // The tree body's faces and their boxes are gathered once a stage: a point is only tried
+    // on the faces whose box holds it.
+    if (m_StageBody.isNULL() || m_TreeFaceBoxes.size() != static_cast<std::size_t>(m_TreeFaces.num_ents())) {
+        m_TreeFaces.clear();
+        m_TreeFaceBoxes.clear();
+        tree.all_faces(m_TreeFaces);
+        for (int t = 0; t < m_TreeFaces.num_ents(); ++t) {
+            FRBox box = MOD_FACE(m_TreeFaces[t]).get_box();
+            box.expand(FR_RESABS);
+            m_TreeFaceBoxes.push_back(box);
+        }
+    }
     for (int i = 0; i < chainFaces.num_entry(); ++i) {
         const MOD_FACE face(chainFaces[i]);
         if (face.isNULL()) continue;
         const FRPosition p = face.getPointOnFace();
-        for (int t = 0; t < treeFaces.num_ents(); ++t) {
-            const MOD_FACE candidate(treeFaces[t]);
+        for (int t = 0; t < m_TreeFaces.num_ents(); ++t) {
+            const FRBox& box = m_TreeFaceBoxes[static_cast<std::size_t>(t)];
+            if (!box.empty() && (box >> p) == 0) continue;
+            const MOD_FACE candidate(m_TreeFaces[t]);
             if (candidate.isOnFace(p, 0) == 1) faces.add(candidate.data());
         }
     }
@@ -285,20 +298,33 @@ int CHolesManager::PutBackFS(MOD_BODY& body, MOD_BODY& solid) {
 int CHolesManager::SuppressHoleAutomatic(FRHoleChain* chain, const FRPosition& position, const FRUnitVector& direction,
                                          MOD_BODY& solid, MOD_BODY& body) {
     if (chain == nullptr || body.isNULL()) return 0;
-    MOD_BODY backup = body.copy();
-    const double v0 = body.volume();
+    // Inside the hole stage the body the stage started from is the one backup, and the engine's
+    // own figure of what it filled stands in for weighing the body before and after, so that a
+    // hole costs the same whatever the number of holes round it. Outside it the hole is weighed.
+    const bool inStage = m_StageBody.notNULL();
+    MOD_BODY backup;
+    double v0 = 0.0;
+    if (!inStage) {
+        backup = body.copy();
+        v0 = body.volume();
+    }
     AFRList<FRHoleChain*> one;
     one.push(chain);
     FRHoleSuppressFeatures(static_cast<IBody*>(body.data()), one, FRHoleSuppressorControls());
-    const double v1 = body.volume();
     if (chain->GetSuppressedFlag() == 0) return 0;
+    const auto restore = [&] {
+        if (inStage) RestoreStageBody(body);
+        else body = backup;
+    };
+    double filled = 0.0;
+    if (chain->GetFilledVolume(filled) == 0) filled = body.volume() - (inStage ? StageVolume() : v0);
     if (!EditOrInteractive()) {
-        if (v0 == v1) return 0;
+        if (filled == 0.0) return 0;
         if (solid.notNULL()) {
             const double s = solid.volume();
             // Volumes are compared relative to the body's: a length tolerance means nothing here.
-            if (s != 0.0 && v1 - v0 - s > kVolumeShare * std::fabs(v0)) {
-                body = backup;
+            if (s != 0.0 && filled - s > kVolumeShare * std::fabs(inStage ? StageVolume() : v0)) {
+                restore();
                 return 0;
             }
         }
@@ -312,11 +338,77 @@ int CHolesManager::SuppressHoleAutomatic(FRHoleChain* chain, const FRPosition& p
             ok = CheckPointOnFace(hostBody, direction, position);
         }
         if (ok == 0) {
-            if (PutBackFS(body, solid) == 0) body = backup;
+            if (PutBackFS(body, solid) == 0) restore();
             return 0;
         }
     }
+    if (inStage) {
+        m_StageFilled.push_back(chain);
+        m_dStageFilled += filled;
+    }
     return 1;
+}
+
+void CHolesManager::BeginStage(const MOD_BODY& body) {
+    m_StageBody = body.copy();
+    m_TreeFaces.clear();
+    m_TreeFaceBoxes.clear();
+    m_dStageVolume = -1.0;
+    m_dStageFilled = 0.0;
+    m_StageFilled.clear();
+}
+
+void CHolesManager::EndStage() {
+    m_StageBody = MOD_BODY();
+    m_TreeFaces.clear();
+    m_TreeFaceBoxes.clear();
+    m_dStageVolume = -1.0;
+    m_dStageFilled = 0.0;
+    m_StageFilled.clear();
+}
+
+double CHolesManager::StageVolume() {
+    if (m_dStageVolume < 0.0 && m_StageBody.notNULL()) m_dStageVolume = m_StageBody.volume();
+    return m_dStageVolume + m_dStageFilled;
+}
+
+void CHolesManager::ForgetStageFill(FRHoleChain* chain, MOD_BODY& body) {
+    const auto at = std::find(m_StageFilled.begin(), m_StageFilled.end(), chain);
+    if (at == m_StageFilled.end()) return;
+    m_StageFilled.erase(at);
+    double filled = 0.0;
+    if (chain->GetFilledVolume(filled) == 1) {
+        m_dStageFilled -= filled;
+    } else {
+        m_dStageFilled = 0.0;
+        m_dStageFilled = body.volume() - StageVolume();
+    }
+}
+
+void CHolesManager::RestoreStageBody(MOD_BODY& body) {
+    // The holes already taken are filled again in the stage's body in one call; any the engine
+    // leaves open there are cut once more by their own objects, which costs no volume.
+    body = m_StageBody.copy();
+    m_dStageFilled = 0.0;
+    if (m_StageFilled.empty() || body.isNULL()) return;
+    AFRList<FRHoleChain*> chains;
+    for (FRHoleChain* chain : m_StageFilled) chains.push(chain);
+    FRHoleSuppressFeatures(static_cast<IBody*>(body.data()), chains, FRHoleSuppressorControls());
+    std::vector<FRHoleChain*> kept;
+    bool known = true;
+    for (FRHoleChain* chain : m_StageFilled) {
+        double filled = 0.0;
+        if (chain->GetSuppressedFlag() == 0) continue;
+        kept.push_back(chain);
+        if (chain->GetFilledVolume(filled) == 1) m_dStageFilled += filled;
+        else known = false;
+    }
+    m_StageFilled = kept;
+    if (!known) {
+        // Without the engine's figures the body is weighed once.
+        m_dStageFilled = 0.0;
+        m_dStageFilled = body.volume() - StageVolume();
+    }
 }
 
 int CHolesManager::isHoleIntersectingBody(MOD_BODY& solid, MOD_BODY& body) {

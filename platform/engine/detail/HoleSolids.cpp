@@ -17,6 +17,9 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_Shell.hxx>
+#include <BRepGProp_Domain.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepGProp_Vinert.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepTools.hxx>
@@ -151,7 +154,9 @@ std::optional<TopoDS_Shape> Boolean(bool fuse, const TopoDS_Shape& body, const s
 }
 
 /// One step: the chains' solids into or out of current; false, and nothing changed, when it fails.
-bool Step(kernel::Shape& current, kernel::ShapeHistory& history, const std::vector<const FRHoleChain*>& chains) {
+/// change: the volume the step added (negative when it took more off).
+bool Step(kernel::Shape& current, kernel::ShapeHistory& history, const std::vector<const FRHoleChain*>& chains,
+          double& change) {
     std::vector<TopoDS_Shape> fills;
     std::vector<TopoDS_Shape> cuts;
     double filling = 0.0;
@@ -196,6 +201,7 @@ bool Step(kernel::Shape& current, kernel::ShapeHistory& history, const std::vect
     }
     current = result;
     history.append(step);
+    change = added;
     return true;
 }
 
@@ -254,32 +260,76 @@ bool OpeningsOf(const FRHoleChain& chain, const TopTools_IndexedMapOfShape& face
     return !openings.empty();
 }
 
+/// The share of a closed shell's volume that one of its faces holds, seen from origin (a third
+/// of the flux of the position from origin through the face): the shares of a shell's faces
+/// add up to its volume whatever the origin, so a change of a few faces is measured on those
+/// faces alone.
+double VolumeShare(const TopoDS_Face& face, const gp_Pnt& origin) {
+    BRepGProp_Face surface(face);
+    BRepGProp_Vinert share;
+    share.SetLocation(origin);
+    if (surface.NaturalRestriction()) {
+        share.Perform(surface);
+    } else {
+        BRepGProp_Domain domain(face);
+        share.Perform(surface, domain);
+    }
+    return share.Mass();
+}
+
+/// What closing the rim adds to the face it lies in: the share of the region the rim bounds on
+/// the face's surface, with the face's sense.
+double RimShare(const TopoDS_Face& face, const TopoDS_Wire& rim, const gp_Pnt& origin) {
+    const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More(); w.Next()) {
+        if (!w.Current().IsSame(rim)) continue;
+        // An inner loop runs against the face's sense; as the only loop of the region it bounds
+        // it runs the other way.
+        TopoDS_Face region = TopoDS::Face(forward.EmptyCopied());
+        region.Orientation(TopAbs_FORWARD);
+        BRep_Builder().Add(region, w.Current().Reversed());
+        region.Orientation(face.Orientation());
+        return VolumeShare(region, origin);
+    }
+    return 0.0;
+}
+
 /// The chains that lend themselves taken out of current at once; the others are left for the
-/// booleans. false when none could be taken out this way.
+/// booleans. false when none could be taken out this way. The volume each chain adds is
+/// measured on its own faces and rims, so that a chain costs the same whatever the size of
+/// the body round it.
 bool FillByRemovingFaces(kernel::Shape& current, kernel::ShapeHistory& history,
-                         const std::vector<const FRHoleChain*>& chains, std::vector<bool>& taken) {
+                         const std::vector<const FRHoleChain*>& chains, std::vector<bool>& taken,
+                         std::vector<double>& added) {
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(current.occ(), TopAbs_FACE, faces);
     TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
     TopExp::MapShapesAndAncestors(current.occ(), TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
     std::map<int, Opening> openings;
     std::vector<TopoDS_Shape> removed;
-    std::vector<std::size_t> filled;
-    double volume = 0.0;
+    std::vector<std::pair<std::size_t, double>> filled;
     for (std::size_t i = 0; i < chains.size(); ++i) {
         const FRHoleChain& chain = *chains[i];
         if (chain.GetVolumeType() != 1 || !chain.IsPlainRevolution() || chain.IsInteracting()) continue;
         std::vector<TopoDS_Shape> holeFaces;
         std::map<int, Opening> own;
         if (!OpeningsOf(chain, faces, facesOfEdge, holeFaces, own)) continue;
+        // The solid left holds the hole's volume more, or the chain is left to the booleans.
+        const gp_Pnt origin(chain.EntryPoint()[0], chain.EntryPoint()[1], chain.EntryPoint()[2]);
+        double change = 0.0;
+        for (const TopoDS_Shape& face : holeFaces)
+            change -= VolumeShare(TopoDS::Face(faces.FindKey(faces.FindIndex(face))), origin);
+        for (const auto& [index, opening] : own)
+            for (const TopoDS_Wire& rim : opening.rims) change += RimShare(opening.face, rim, origin);
+        const double volume = chain.FeatureVolume();
+        if (!(volume > 0.0) || std::fabs(change - volume) > kProfileVolumeTolerance * volume) continue;
         for (auto& [index, opening] : own) {
             Opening& all = openings[index];
             all.face = opening.face;
             all.rims.insert(all.rims.end(), opening.rims.begin(), opening.rims.end());
         }
         removed.insert(removed.end(), holeFaces.begin(), holeFaces.end());
-        filled.push_back(i);
-        volume += chain.FeatureVolume();
+        filled.emplace_back(i, change);
     }
     if (filled.empty()) return false;
 
@@ -312,29 +362,35 @@ bool FillByRemovingFaces(kernel::Shape& current, kernel::ShapeHistory& history,
     }
     for (TopExp_Explorer shell(result.occ(), TopAbs_SHELL); shell.More(); shell.Next())
         if (BRepCheck_Shell(TopoDS::Shell(shell.Current())).Closed() != BRepCheck_NoError) return false;
-    // The solid left is closed and holds the holes' volume more, or the removal is not taken.
-    const double before = VolumeOf(current);
-    const double after = VolumeOf(result);
-    if (std::fabs(after - before - volume) > kBodyVolumeTolerance * before + kProfileVolumeTolerance * volume)
-        return false;
     history.append(kernel::ShapeHistory::fromOcc(reshape->History()));
     current = result;
-    for (std::size_t i : filled) taken[i] = true;
+    for (const auto& [i, change] : filled) {
+        taken[i] = true;
+        added[i] = change;
+    }
     return true;
 }
 
 void Take(kernel::Shape& current, kernel::ShapeHistory& history, const std::vector<const FRHoleChain*>& chains,
-          const std::vector<std::size_t>& positions, std::vector<bool>& done) {
+          const std::vector<std::size_t>& positions, Suppression& out) {
     std::vector<const FRHoleChain*> group;
     for (std::size_t p : positions) group.push_back(chains[p]);
-    if (Step(current, history, group)) {
-        for (std::size_t p : positions) done[p] = true;
+    double change = 0.0;
+    if (Step(current, history, group, change)) {
+        for (std::size_t p : positions) {
+            out.done[p] = true;
+            // Alone in its step a chain's share is the step's; among others, a chain whose hole
+            // runs into no other one's holds its own solid, checked with the rest.
+            const FRHoleChain& chain = *chains[p];
+            if (positions.size() == 1) out.added[p] = std::fabs(change);
+            else if (!chain.IsInteracting()) out.added[p] = chain.FeatureVolume();
+        }
         return;
     }
     if (positions.size() == 1) return;
     const auto middle = positions.begin() + static_cast<std::ptrdiff_t>(positions.size() / 2);
-    Take(current, history, chains, std::vector<std::size_t>(positions.begin(), middle), done);
-    Take(current, history, chains, std::vector<std::size_t>(middle, positions.end()), done);
+    Take(current, history, chains, std::vector<std::size_t>(positions.begin(), middle), out);
+    Take(current, history, chains, std::vector<std::size_t>(middle, positions.end()), out);
 }
 
 }  // namespace
@@ -355,6 +411,7 @@ bool SuppressChains(const kernel::Shape& solid, const std::vector<const FRHoleCh
     out.result = solid;
     out.history = kernel::ShapeHistory();
     out.done.assign(chains.size(), false);
+    out.added.assign(chains.size(), -1.0);
     std::vector<std::size_t> positions;
     for (std::size_t i = 0; i < chains.size(); ++i)
         if (chains[i] != nullptr && !chains[i]->FeatureShape().isNull()) positions.push_back(i);
@@ -363,15 +420,19 @@ bool SuppressChains(const kernel::Shape& solid, const std::vector<const FRHoleCh
         std::vector<const FRHoleChain*> group;
         for (std::size_t p : positions) group.push_back(chains[p]);
         std::vector<bool> taken(group.size(), false);
-        if (FillByRemovingFaces(out.result, out.history, group, taken)) {
+        std::vector<double> added(group.size(), -1.0);
+        if (FillByRemovingFaces(out.result, out.history, group, taken, added)) {
             std::vector<std::size_t> rest;
             for (std::size_t k = 0; k < positions.size(); ++k) {
-                if (taken[k]) out.done[positions[k]] = true;
+                if (taken[k]) {
+                    out.done[positions[k]] = true;
+                    out.added[positions[k]] = added[k];
+                }
                 else rest.push_back(positions[k]);
             }
             positions = rest;
         }
-        if (!positions.empty()) Take(out.result, out.history, chains, positions, out.done);
+        if (!positions.empty()) Take(out.result, out.history, chains, positions, out);
     } catch (const Standard_Failure&) {
         // What was taken before the failure stays taken; the rest stays in the body.
     }

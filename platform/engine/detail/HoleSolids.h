@@ -19,6 +19,9 @@ struct Suppression {
     kernel::Shape result;
     kernel::ShapeHistory history;  ///< from the solid given to the result
     std::vector<bool> done;        ///< per chain
+    /// Per chain, the volume its filling added (a boss: took off); negative when the chain
+    /// shared a step with others whose holes run into its own.
+    std::vector<double> added;
 };
 
 /// The solid with the chains' feature solids filled in (holes) or taken off (bosses): first all

@@ -177,6 +177,10 @@ TEST_P(HoleSuppression, FillsTheHoleOfACopyInPlaceWithTheHolesVolume) {
     EXPECT_EQ(chain->GetSuppressedFlag(), 1);
     EXPECT_EQ(work.check(), 1);
     EXPECT_NEAR(work.volume(), partVolume + holeVolume, 1e-7 * partVolume);
+    // The engine's own figure of what it filled is the body's change, to the hole's precision.
+    double filled = 0.0;
+    ASSERT_EQ(chain->GetFilledVolume(filled), 1);
+    EXPECT_NEAR(filled, work.volume() - partVolume, 1e-6 * holeVolume);
     EXPECT_LT(work.num_faces(), partFaces);
     EXPECT_EQ(body.num_faces(), partFaces) << "the part's own body is untouched";
     EXPECT_NEAR(body.volume(), partVolume, 1e-12);
@@ -234,6 +238,9 @@ TEST_F(HoleRecognition, HolesFilledOneByOneLeaveTheOthersAsTheyWere) {
         EXPECT_EQ(work.check(), 1);
         EXPECT_EQ(work.num_faces(), 6 + 2 - i);
         EXPECT_NEAR(work.volume(), volume + hole, 1e-12);
+        double filled = 0.0;
+        ASSERT_EQ(found.chains[i]->GetFilledVolume(filled), 1);
+        EXPECT_NEAR(filled, hole, 1e-6 * hole) << "measured on the hole's own faces";
         volume = work.volume();
         for (const MOD_FACE& wall : others) EXPECT_NEAR(wall.area(), 2 * M_PI * 0.002 * kThickness, 1e-12);
     }
@@ -252,6 +259,9 @@ TEST_F(HoleRecognition, CrossedHolesAreTwoChainsOfOneLayerAndBothFill) {
     ASSERT_TRUE(FRHoleSuppressFeatures(work.data(), found.layers, FRHoleSuppressorControls()).ok());
     EXPECT_EQ(work.num_faces(), 6);
     EXPECT_NEAR(work.volume(), kLength * kWidth * 0.02, 1e-12);
+    // Filled together, holes that share volume have no share of their own to report.
+    double filled = 0.0;
+    EXPECT_EQ(found.chains[0]->GetFilledVolume(filled), 0);
 }
 
 TEST_F(HoleRecognition, SeparateHolesAreLayersOfTheirOwn) {

@@ -47,6 +47,8 @@ CIfrCutExtrudeFeature* CutOf(KVFeature* entry) {
 class BasicStage : public AutomaticFixture {};
 
 TEST_F(BasicStage, HoleAndPocketBecomeCutExtrudesAndTheWorkingBodyBecomesTheBaseBox) {
+    // Holes off: a hole is a cut of its own, not a hole-wizard hole of the compound-hole path.
+    KVDocument::m_bRecognizeHoles = 0;
     Open(PlateWithHoleAndPocket());
     const double partVolume = body.volume();
 
@@ -257,6 +259,8 @@ TEST_F(BasicStage, LocalRecognitionThatFindsNothingDropsTheTrailingPassSeparator
 }
 
 TEST_F(BasicStage, LocalRecognitionOfAFeatureFaceFindsThatFeatureOnly) {
+    // Holes off: a hole is a cut of its own, not a hole-wizard hole of the compound-hole path.
+    KVDocument::m_bRecognizeHoles = 0;
     Open(PlateWithHoleAndPocket());
     MODENT_LIST faces;
     body.all_faces(faces);

@@ -160,6 +160,8 @@ protected:
 };
 
 TEST_F(RebuiltPart, RecognisedHoleAndPocketAreCreatedAsCutExtrudesNewestFirst) {
+    // Holes off: a hole is a cut of its own, not a hole-wizard hole of the compound-hole path.
+    KVDocument::m_bRecognizeHoles = 0;
     double sourceVolume = 0.0;
     ASSERT_EQ(RecogniseAndCreate(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005),
                                  *kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.01), sourceVolume),

@@ -12,6 +12,9 @@
 #include "features/CHoleFeature.h"
 #include "platform/engine/COMPOUND_FEATURE.h"
 #include "modeler/AttributeMarkers.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/holes/AFSHoleParams.h"
 #include "recognition/holes/CHolesManager.h"
 #include "recognition/holes/CCompoundHoleList.h"
@@ -343,6 +346,37 @@ protected:
     std::unique_ptr<FEAT_SET> m_set;
     std::unique_ptr<CCompoundHoleList> m_list;
 };
+
+TEST_F(BuiltInCompoundHoleObjects, CreationPathMakesAGroupedHoleOneWizardHoleEntryOnlyWithHolesOn) {
+    // With holes on, the through hole's feature reaches the creation path as a compound and
+    // comes back as one hole-wizard entry; with holes off it is the cut of its own.
+    for (const int holes : {1, 0}) {
+        SCOPED_TRACE(holes);
+        KVDocument::m_bRecognizeHoles = holes;
+        Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}));
+        m_work = document->m_WorkingBody.copy();
+        FEAT_SET* raw = nullptr;
+        MOD_BODY remaining;
+        ASSERT_GT(afr_recog_atomic_features(m_work.data(), remaining, raw), 0);
+        m_set.reset(raw);
+        CInteractiveRecogMgr* interactive = automaticdetail::InteractiveRecogMgr(*document);
+        ASSERT_NE(interactive, nullptr);
+        FEAT_SET* set = m_set.get();
+        EXPECT_EQ(interactive->CreateFeatureObjectsFromFeatureSet(set), 0) << "every feature became an object";
+        const std::vector<KVFeature*> entries = Entries();
+        ASSERT_EQ(entries.size(), 1u);
+        auto* entry = dynamic_cast<CInteractiveFeature*>(entries[0]);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetType(), holes == 1 ? 7 : KVFeatureCutExtrude);
+        EXPECT_EQ(entry->GetInteractiveType(), 0);
+        EXPECT_EQ(dynamic_cast<CIfrWizardHole*>(entry->GetFirstFeature()) != nullptr, holes == 1);
+        MOD_BODY solid;
+        ASSERT_EQ(entry->GetFeatureSolid(solid), 1);
+        const double volume = kSide * kSide * kThickness - body.volume();
+        EXPECT_NEAR(solid.volume(), volume, 1e-6 * volume);
+        m_set.reset();
+    }
+}
 
 TEST_F(BuiltInCompoundHoleObjects, EachGroupedHoleMakesOneObjectOfItsKindWithTheHolesVolume) {
     // The engine groups the features of the depressions it finds; it finds no cone features
