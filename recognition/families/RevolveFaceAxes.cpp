@@ -5,6 +5,7 @@
 
 #include "core/KVAPP.h"
 #include "document/CInteractiveSelectionSet.h"
+#include "document/KVDocument.h"
 #include "geometry/FRBox.h"
 #include "geometry/FRConstants.h"
 #include "modeler/SimGeomSurface.h"
@@ -21,6 +22,7 @@
 #include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_LOOP.h"
+#include "recognition/patterns/CUdfRecogMgr.h"
 
 #include <cmath>
 #include <memory>
@@ -139,6 +141,23 @@ int ClassifyRevolveBodyFaces(const MOD_BODY& body, MODENT_LIST& revolved, MODENT
     return 1;
 }
 
+namespace {
+
+/// The faces a selection-bound classification accepts: the repetition's faces carried over to
+/// its match (source 1), else the interactive selection set's.
+void SelectedCandidateFaces(int source, MODENT_LIST& candidates) {
+    if (g_pKVApp == nullptr) return;
+    if (source == 1) {
+        KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+        const CUdfRecogMgr* repetition = document != nullptr ? document->GetUdfRecogMgr() : nullptr;
+        if (repetition != nullptr) candidates = repetition->m_SelectionFaces;
+        return;
+    }
+    if (CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet()) selection->GetFaces(candidates);
+}
+
+}  // namespace
+
 int ClassifySelectedRevolveFaces(const MOD_BODY& body, MODENT_LIST& revolved, MODENT_LIST& planar, int source) {
     if (body.isNULL()) return 0;
     MODENT_LIST faces;
@@ -147,11 +166,8 @@ int ClassifySelectedRevolveFaces(const MOD_BODY& body, MODENT_LIST& revolved, MO
         const MOD_FACE face(faces[i]);
         const int kind = FaceKind(face);
         if (kind > 1) {
-            // The replication selection belongs to the face-set recogniser, which this library
-            // does not hold: source 1 has no candidates.
             MODENT_LIST candidates;
-            CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
-            if (source != 1 && selection != nullptr) selection->GetFaces(candidates);
+            SelectedCandidateFaces(source, candidates);
             const FRPosition p = face.getPointOnFace();
             bool onCandidate = false;
             for (int c = 0; c < candidates.num_ents() && !onCandidate; ++c)
