@@ -29,6 +29,11 @@ using Pick = appcoretest::FacePick;
 class InteractiveFamilyApi : public appcoretest::InteractiveApiEnvironment {};
 
 kernel::Shape DraftedEnd() { return testsupport::blockWithDraftedEnd(0.08, 0.05, 0.02, 0.1); }
+// The end wall leans out from x 0.06 at the foot to 0.063 at the top; a pocket from the far end
+// spans z 0.012 to 0.016 up to x 0.0612, past the wall's foot.
+kernel::Shape OverhangWithPocket() {
+    return testsupport::blockWithOverhangAndPocket(0.06, 0.04, 0.02, 0.15, 0.01, 0.0012, 0.004, 0.004);
+}
 kernel::Shape RibOnPlate() { return testsupport::plateWithRib(0.1, 0.06, 0.01, 0.06, 0.004, 0.02); }
 kernel::Shape RibbedBox() { return testsupport::openBoxWithRib(0.08, 0.05, 0.03, 0.004, 0.003, 0.015); }
 // The shaft runs up the z axis; its collar spans z 0.03 to 0.04 at radius 0.016.
@@ -197,6 +202,9 @@ TEST_F(InteractiveFamilyApi, RefusedRequestsLeaveThePartWhole) {
         // A square wall has no draft about the bottom face.
         {"draft of a square end", DraftedEnd, L"Draft", {{-1.0, 0.025, 0.01, 1, 0, 0, false}, {0.04, 0.025, -1.0, 0, 0, 1, true}}},
         {"draft without a neutral face", DraftedEnd, L"Draft", {{1.0, 0.025, 0.01, -1, 0, 0, false}}},
+        // Standing the wall upright would take it through the pocket.
+        {"draft of an overhang that a pocket reaches past", OverhangWithPocket, L"Draft",
+         {{1.0, 0.02, 0.005, -1, 0, 0, false}, {0.03, 0.02, -1.0, 0, 0, 1, true}}},
         // The ends of a rib and a plate face between them are no sweep of the rib alone.
         {"sweep of a bottom and the rib top", RibOnPlate, L"Sweep", {{0.05, 0.03, -1.0, 0, 0, 1, false}, {0.05, 0.03, 1.0, 0, 0, -1, true}}},
         // The collar's faces turn away from the axis: a boss, no cut.
