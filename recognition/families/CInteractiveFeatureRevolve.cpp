@@ -53,12 +53,10 @@ int CInteractiveFeature::RecognizeRevolveFromSelection(int boss) {
     if (document == nullptr || selection == nullptr || m_WorkingBody.isNULL()) return 0;
     CRevolvesMgr* revolves = document->GetRevolvesManager();
     if (revolves == nullptr) return 0;
-    // A repeated revolve takes its faces from the repetition's face set, which this library
-    // does not hold.
-    if (m_bUdfMode != 0) return 0;
     const int typeCode = boss == 1 ? KVFeatureBossRevolve : KVFeatureCutRevolve;
     MODENT_LIST faces;
-    selection->GetFaces(faces);
+    MODENT_LIST edges;
+    if (GetSelectedEntities(faces, edges) == 0) return 0;
     if (KVDocument::m_IsApiCall != 0) {
         MODENT_LIST extra;
         selection->GetExtraFaces(extra);

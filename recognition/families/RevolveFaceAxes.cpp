@@ -141,23 +141,6 @@ int ClassifyRevolveBodyFaces(const MOD_BODY& body, MODENT_LIST& revolved, MODENT
     return 1;
 }
 
-namespace {
-
-/// The faces a selection-bound classification accepts: the repetition's faces carried over to
-/// its match (source 1), else the interactive selection set's.
-void SelectedCandidateFaces(int source, MODENT_LIST& candidates) {
-    if (g_pKVApp == nullptr) return;
-    if (source == 1) {
-        KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
-        const CUdfRecogMgr* repetition = document != nullptr ? document->GetUdfRecogMgr() : nullptr;
-        if (repetition != nullptr) candidates = repetition->m_SelectionFaces;
-        return;
-    }
-    if (CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet()) selection->GetFaces(candidates);
-}
-
-}  // namespace
-
 int ClassifySelectedRevolveFaces(const MOD_BODY& body, MODENT_LIST& revolved, MODENT_LIST& planar, int source) {
     if (body.isNULL()) return 0;
     MODENT_LIST faces;
@@ -166,8 +149,16 @@ int ClassifySelectedRevolveFaces(const MOD_BODY& body, MODENT_LIST& revolved, MO
         const MOD_FACE face(faces[i]);
         const int kind = FaceKind(face);
         if (kind > 1) {
+            // Source 1 is the selection a repetition carried over to its match.
             MODENT_LIST candidates;
-            SelectedCandidateFaces(source, candidates);
+            if (source == 1) {
+                KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+                CUdfRecogMgr* repetition = document != nullptr ? document->GetUdfRecogMgr() : nullptr;
+                if (repetition != nullptr) candidates = repetition->m_SelectionFaces;
+            } else {
+                CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+                if (selection != nullptr) selection->GetFaces(candidates);
+            }
             const FRPosition p = face.getPointOnFace();
             bool onCandidate = false;
             for (int c = 0; c < candidates.num_ents() && !onCandidate; ++c)
