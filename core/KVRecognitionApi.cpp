@@ -140,9 +140,17 @@ int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument
             isBase = true;
             return 1;
         }
-        return feature->RecognizeBossRevolve();
+        // Every face of the body selected makes the whole body the base revolve.
+        const int bases = document->m_BaseFeatureList.GetCount();
+        const int result = feature->RecognizeBossRevolve();
+        isBase = result != 0 && document->m_BaseFeatureList.GetCount() > bases;
+        return result;
     }
-    if (name == L"RevCut") return feature->RecognizeCutRevolve();
+    if (name == L"RevCut") {
+        // A turned-down outside diameter looks like a boss to the cut recogniser.
+        if (feature->RecognizeCutRevolve() != 0) return 1;
+        return feature->RecognizeCutRevolveFromLoop();
+    }
     if (name == L"SweepCut") return feature->RecognizeCutSweep();
     if (name == L"Cut") {
         // What the selection holds chooses the extrude recogniser; one face whose deletion

@@ -263,7 +263,7 @@ int Dispatch(CInteractiveFeature& feature, Request& request, int& sheetMetalCode
         if (result != 0) draftRecognised = 1;
         return result;
     }
-    case kCutRevolve: return feature.RecognizeCutRevolve();
+    case kCutRevolve: return feature.RecognizeCutRevolve() != 0 ? 1 : feature.RecognizeCutRevolveFromLoop();
     case kBossRevolve: return feature.RecognizeBossRevolve();
     case kHoleWizard: return feature.RecognizeHoleWizard();
     case kThicken: return feature.RecognizeThicken();

@@ -40,6 +40,7 @@ constexpr double kPickOffsetFactor = 1e-4;
 constexpr double kSmallestEdgeOffset = 5e-6;
 constexpr double kMassTolerance = 1e-6;
 constexpr double kSmallestPickOffset = 1e-6;
+constexpr double kNestedVolumeTolerance = 1e-6;
 
 bool MassProperties(IBody2* body, double (&values)[12]) {
     return body != nullptr && SUCCEEDED(body->GetMassProperties(kMassAccuracy, values));
@@ -108,6 +109,23 @@ int ClassifiedKind(const MOD_FACE& face) {
 bool PickPointInside(const MOD_FACE& face, FRPosition& point) {
     point = face.getPointOnFace();
     return face.isOnFace(point, 1) == 1;
+}
+
+/// Taking a draft off adds or removes a wedge of material along each drafted face, so the
+/// smaller of the two bodies lies wholly in the larger one. A face stood upright through
+/// another feature of the body (a pocket that reaches past the upright wall) gives a solid
+/// that passes through itself instead: its volume and the volume it shares with the body
+/// then disagree, and the feature the draft would be created on would not be this body.
+bool UndraftedBodyNests(const MOD_BODY& body, const MOD_BODY& undrafted) {
+    const double volume = body.volume();
+    const double undraftedVolume = undrafted.volume();
+    if (!(volume > 0.0) || !(undraftedVolume > 0.0)) return false;
+    MOD_BODY common = body.copy();
+    if (common.isNULL()) return false;
+    const bool intersected = common.intersect(undrafted) == 1;
+    const double shared = intersected ? common.volume() : 0.0;
+    common.delete_body();
+    return intersected && IsVolumeWithin(std::min(volume, undraftedVolume), shared, kNestedVolumeTolerance);
 }
 
 }  // namespace
@@ -220,7 +238,7 @@ int CInteractiveFeature::RecognizeDraftFromFaces(MOD_BODY& body, MODENT_LIST& ne
     const int facesBefore = work.num_faces();
     const bool undrafted = Draft(work, drafted, hinges, 0.0, pull);
     if (work.num_faces() != facesBefore) return failMeasuring();
-    if (!undrafted || work.check() != 1) {
+    if (!undrafted || work.check() != 1 || !UndraftedBodyNests(body, work)) {
         work.delete_body();
         return 0;
     }

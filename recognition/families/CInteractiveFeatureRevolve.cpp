@@ -10,10 +10,13 @@
 #include "features/CIfrRevolveFeature.h"
 #include "platform/engine/FROutcome.h"
 #include "platform/modeler/MILDefs.h"
+#include "platform/modeler/MOD_LOOP.h"
 #include "platform/modeler/MOD_SURFACE.h"
 #include "recognition/families/CRevolvesMgr.h"
+#include "recognition/families/RevolveGeometry.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -62,8 +65,16 @@ int CInteractiveFeature::RecognizeRevolveFromSelection(int boss) {
     if (faces.num_ents() == 0) return 0;
     if (CRevolvesMgr::ValidFacesForRevolve(faces) != 1)
         return ReportRecognitionError(typeCode, KeyOutcome("KV_BOSSCUT_REVOLVE_ALL_PLANE_FACE_ERROR"));
-    // The whole body as one boss revolve is the part's base feature, made elsewhere.
-    if (boss == 1 && faces.num_ents() == m_WorkingBody.num_faces()) return 0;
+    // The whole body as one boss revolve is the part's base feature.
+    if (boss == 1 && faces.num_ents() == m_WorkingBody.num_faces()) {
+        MOD_BODY whole = m_WorkingBody.copy();
+        const int result = RecognizeBossRevolveFromAxis(whole);
+        if (result != 1) whole.delete_body();
+        m_bBoss = 1;
+        m_OriginalBody = m_WorkingBody.copy();
+        m_BodyWithoutFeature = m_WorkingBody.copy();
+        return result;
+    }
 
     MOD_BODY body = m_WorkingBody.copy();
     MOD_BODY tool;
@@ -92,6 +103,110 @@ int CInteractiveFeature::RecognizeRevolveFromSelection(int boss) {
     m_OriginalBody = m_WorkingBody.copy();
     m_BodyWithoutFeature = body;
     m_FeatureSolid = tool;
+    SetType(typeCode);
+    m_FeatureList.AddTail(revolve.release());
+    return 1;
+}
+
+int CInteractiveFeature::RecognizeBossRevolveFromAxis(MOD_BODY& body) {
+    MOD_FACE profile;
+    MOD_BODY sheet;
+    double angle = 0.0;
+    FRPosition axisPoint;
+    FRUnitVector axis;
+    if (body.isNULL() || ComputeRevolveAxisAndAngle(body, profile, sheet, angle, axisPoint, axis) != 1) return 0;
+    auto revolve = std::make_unique<CIfrBossRevolveFeature>(body, profile, sheet, axis, angle, axisPoint);
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    // One base feature per part: a second whole-body revolve is refused.
+    if (document == nullptr || document->m_BaseFeatureList.GetCount() != 0) return 0;
+    document->m_BaseFeatureList.AddTail(revolve.release());
+    return 1;
+}
+
+int CInteractiveFeature::RecognizeCutRevolveFromLoop() {
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    CRevolvesMgr* revolves = document != nullptr ? document->GetRevolvesManager() : nullptr;
+    if (revolves == nullptr || m_WorkingBody.isNULL()) return 0;
+    MODENT_LIST faces;
+    MODENT_LIST edges;
+    if (GetSelectedEntities(faces, edges) == 0) return 0;
+    if (m_bUdfMode == 0 && KVDocument::m_IsApiCall != 0) {
+        if (CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet()) {
+            MODENT_LIST extra;
+            selection->GetExtraFaces(extra);
+            faces.add(extra);
+        }
+    }
+    if (faces.num_ents() == 0) return 0;
+
+    MODENT_LIST revolvedFaces;
+    MODENT_LIST planarFaces;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.isNULL()) continue;
+        if (face.geometry().type() == MIL_PLANE) planarFaces.add(face);
+        else revolvedFaces.add(face);
+    }
+    FRUnitVector axis;
+    FRPosition axisPoint;
+    int onlySpheres = 0;
+    if (revolvedFaces.num_ents() == 0 || CRevolvesMgr::ValidFacesForRevolve(faces) != 1 ||
+        GetCommonRevolveAxis(revolvedFaces, axis, axisPoint, onlySpheres) != 1)
+        return 0;
+    if (onlySpheres == 1 && GetAxisOfSphericalFaces(revolvedFaces, planarFaces, axis, axisPoint) != 1) return 0;
+    // Only the selections the cut recogniser turns away as looking like a boss come here.
+    if (SomeFaceFaces(faces, axisPoint, axis, true)) return 0;
+
+    const int typeCode = KVFeatureCutRevolve;
+    MOD_BODY tool;
+    {
+        MOD_BODY body = m_WorkingBody.copy();
+        const int built = body.notNULL() ? revolves->CreateRevolvedBodyFromFaces(body, faces, IfrVolumeCut, tool) : 0;
+        if (body.notNULL()) body.delete_body();
+        if (built != 1 || tool.isNULL() || !(tool.volume() > 0.0))
+            return ReportRecognitionError(typeCode, KeyOutcome("KV_BOSSCUT_REVOLVE_FACES_DONOT_FORM_REVOLVE_ERROR"));
+    }
+    MOD_FACE profile;
+    MOD_BODY sheet;
+    double firstAngle = 0.0;
+    double secondAngle = 0.0;
+    if (ComputeTwoSidedRevolveAngles(tool, profile, sheet, firstAngle, secondAngle, axisPoint, axis, m_bUdfMode) != 1)
+        return ReportRecognitionError(typeCode, KeyOutcome("KV_UNKNOWN_ERROR"));
+
+    m_bBoss = 0;
+    m_OriginalBody = m_WorkingBody.copy();
+    m_BodyWithoutFeature = m_WorkingBody.copy();
+    m_FeatureSolid = tool;
+    const double before = m_BodyWithoutFeature.volume();
+    if (ApplyToolBody(tool, m_BodyWithoutFeature, 0) != 1)
+        return ReportRecognitionError(typeCode, KeyOutcome("KV_SUPPRESSION_ERROR"));
+
+    // The profile's loop turned by the first angle against the axis and by the second along it
+    // must take out of the filled body exactly what the tool body filled in.
+    MOD_BODY check = m_BodyWithoutFeature.copy();
+    const MOD_LOOP loop = profile.external_loop();
+    const std::pair<FRUnitVector, double> turns[] = {{-axis, firstAngle}, {axis, secondAngle}};
+    for (const auto& [direction, angle] : turns) {
+        MOD_BODY turned;
+        if (!(angle > 0.0) || RevolvePlanarLoop(loop, axisPoint, direction, angle, turned) != 1) continue;
+        if (check.subtract(turned) != 1) {
+            check.delete_body();
+            return ReportRecognitionError(typeCode, KeyOutcome("KV_UNKNOWN_ERROR"));
+        }
+    }
+    const double after = check.volume();
+    check.delete_body();
+    if (RevolveVolumeErrorExceeds(before, after) == 1)
+        return ReportRecognitionError(typeCode, KeyOutcome("KV_UNKNOWN_ERROR"));
+
+    // The host turns a revolve's first angle counter-clockwise about its axis and the second
+    // the other way: the first angle, taken against the axis, is described about the reversed
+    // axis. A profile at an end of the sweep leaves one turn, the second, about the axis itself.
+    const bool oneTurn = !(firstAngle > 0.0);
+    const FRUnitVector describedAxis = oneTurn ? axis : -axis;
+    auto revolve = std::make_unique<CIfrCutRevolveFeature>(m_FeatureSolid, profile, sheet, describedAxis,
+                                                           oneTurn ? secondAngle : firstAngle, axisPoint,
+                                                           oneTurn ? 0.0 : secondAngle, 1);
     SetType(typeCode);
     m_FeatureList.AddTail(revolve.release());
     return 1;

@@ -89,6 +89,16 @@ bool RevolveHostLoop(const MOD_LOOP& loop, const FRPosition& axisPoint, const FR
 
 }  // namespace
 
+int RevolvePlanarLoop(const MOD_LOOP& loop, const FRPosition& axisPoint, const FRUnitVector& axisDir, double angle,
+                      MOD_BODY& body) {
+    bool haveEnd = false;
+    FRUnitVector endNormal;
+    MOD_BODY revolved;
+    if (!RevolveHostLoop(loop, axisPoint, axisDir, angle, revolved, haveEnd, endNormal) || revolved.isNULL()) return 0;
+    body = revolved;
+    return 1;
+}
+
 int RevolveVolumeErrorExceeds(double v0, double changed) {
     if (!(std::fabs(v0) > 0.0)) return 1;
     return std::fabs(v0 - changed) / std::fabs(v0) * 100.0 > 0.1 + FR_KERN_RESABS ? 1 : 0;

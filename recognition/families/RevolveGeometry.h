@@ -136,6 +136,10 @@ KORVAXFUNC_API int GetAxisSegmentOfFace(const MOD_FACE& face, const FRVector& ax
 /// 1 when |v0 - changed| / v0, in per cent, exceeds 0.1 + FR_KERN_RESABS; also for a reference
 /// volume v0 of nought, of which no share can be taken.
 KORVAXFUNC_API int RevolveVolumeErrorExceeds(double v0, double changed);
+/// The solid the planar loop sweeps turning by angle about the axis, made by the host; 0 with
+/// body untouched when the host makes none.
+KORVAXFUNC_API int RevolvePlanarLoop(const MOD_LOOP& loop, const FRPosition& axisPoint, const FRUnitVector& axisDir,
+                                     double angle, MOD_BODY& body);
 /// 1 when |a / c| lies within [1 - FR_RESABS, 1 + FR_RESABS]; two noughts agree, nought and a
 /// value do not.
 KORVAXFUNC_API int MassPropertiesAgree(double a, double c);

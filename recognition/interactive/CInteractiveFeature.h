@@ -262,6 +262,13 @@ public:
     /// and the revolve description set (CInteractiveFeatureRevolve.cpp).
     int RecognizeBossRevolve() override;
     int RecognizeCutRevolve() override;
+    /// The whole body as one boss revolve: its description joins the document's base features,
+    /// which must be empty. 1 when stored.
+    int RecognizeBossRevolveFromAxis(MOD_BODY& body) override;
+    /// The cut of selected faces that look like a boss from their axis (a turned-down outside
+    /// diameter): the outer loop of a profile through the cut, revolved both ways, must remove
+    /// what the cut's tool body fills in. 1 with the two-sided cut revolve described.
+    int RecognizeCutRevolveFromLoop();
     /// The tool body of a boss sweep from the body's faces, the created side faces and the
     /// two end faces; 1 when the body without the sweep lost its volume.
     int CompleteBossSweep(const MODENT_LIST& bodyFaces, MODENT_LIST& shellFaces, const MODENT_LIST& endFaces);

@@ -81,6 +81,28 @@ kernel::Shape blockWithDraftedEnd(double length, double width, double height, do
               name);
 }
 
+kernel::Shape blockWithOverhangAndPocket(double length, double width, double height, double draftAngle,
+                                         double pocketWidth, double pocketReach, double pocketHeight,
+                                         double pocketTop) {
+  const char* name = "blockWithOverhangAndPocket";
+  const double lean = height * std::tan(draftAngle);
+  const double z1 = height - pocketTop;
+  const double z0 = z1 - pocketHeight;
+  const double x1 = length + pocketReach;
+  if (!(z0 > 0.0 && pocketReach > 0.0 && x1 < length + lean * z0 / height && pocketWidth < width))
+    throw std::runtime_error(std::string(name) + ": the pocket must lie inside the leaning wall and past its foot");
+  const TopoDS_Shape block = sectionAlongY({gp_Pnt(0, 0, 0), gp_Pnt(length, 0, 0), gp_Pnt(length + lean, 0, height),
+                                            gp_Pnt(0, 0, height)},
+                                           width, name);
+  const double y0 = (width - pocketWidth) / 2;
+  const TopoDS_Shape pocket =
+      sectionAlongY({gp_Pnt(-length, y0, z0), gp_Pnt(x1, y0, z0), gp_Pnt(x1, y0, z1), gp_Pnt(-length, y0, z1)},
+                    pocketWidth, name);
+  BRepAlgoAPI_Cut cut(block, pocket);
+  if (!cut.IsDone()) throw std::runtime_error(std::string(name) + ": the cut failed");
+  return done(cut.Shape(), name);
+}
+
 kernel::Shape blockWithTwoDraftAngles(double length, double width, double height, double firstAngle,
                                       double secondAngle) {
   const char* name = "blockWithTwoDraftAngles";

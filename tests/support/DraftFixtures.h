@@ -19,6 +19,14 @@ kernel::Shape blockWithDraftedPocketAndEnds(double length, double width, double 
 /// bottom face up; every other face square.
 kernel::Shape blockWithDraftedEnd(double length, double width, double height, double draftAngle);
 
+/// A block whose end wall leans outward by draftAngle from x = length at the bottom face up
+/// (an overhang), with a blind pocket of pocketWidth (centred in y) by pocketHeight that runs
+/// from the far end face x = 0 up to x = length + pocketReach, its top pocketTop below the top
+/// face: the pocket stays inside the leaning wall but reaches past where the wall would stand
+/// upright.
+kernel::Shape blockWithOverhangAndPocket(double length, double width, double height, double draftAngle,
+                                         double pocketWidth, double pocketReach, double pocketHeight,
+                                         double pocketTop);
 /// A block whose end wall at x = length is drafted by firstAngle over its lower half of the
 /// width and by secondAngle over the other half (two faces about one neutral face).
 kernel::Shape blockWithTwoDraftAngles(double length, double width, double height, double firstAngle,

@@ -119,6 +119,31 @@ kernel::Shape twoWayRevolvedSector(double innerRadius, double outerRadius, doubl
   return onlySolid(BRepBuilderAPI_Transform(sector, back, Standard_True).Shape(), name);
 }
 
+kernel::Shape shaftWithTurnedDownEnd(double radius, double length, double stepRadius, double stepLength,
+                                     double firstAngle, double secondAngle) {
+  const char* name = "shaftWithTurnedDownEnd";
+  if (!(stepRadius < radius && stepLength < length))
+    throw std::runtime_error(std::string(name) + ": the turned-down end must lie inside the shaft");
+  const TopoDS_Shape shaft = revolvedProfile(0, 0, {{0, 0}, {radius, 0}, {radius, length}, {0, length}}, 2 * M_PI, name);
+  const double turn = firstAngle + secondAngle;
+  const bool full = std::fabs(turn - 2 * M_PI) < 1e-12;
+  // The cut reaches beyond the shaft's radius and end so that no face of it lies on the shaft's.
+  TopoDS_Shape cut = revolvedProfile(0, 0,
+                                     {{stepRadius, length - stepLength},
+                                      {2 * radius, length - stepLength},
+                                      {2 * radius, length + stepLength},
+                                      {stepRadius, length + stepLength}},
+                                     full ? 2 * M_PI : turn, name);
+  if (!full) {
+    gp_Trsf back;
+    back.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), -secondAngle);
+    cut = BRepBuilderAPI_Transform(cut, back, Standard_True).Shape();
+  }
+  BRepAlgoAPI_Cut turned(shaft, cut);
+  if (!turned.IsDone()) throw std::runtime_error(std::string(name) + ": the cut failed");
+  return onlySolid(turned.Shape(), name);
+}
+
 kernel::Shape ballCutByTwoPlanes(double radius, double cutX, double cutY) {
   const char* name = "ballCutByTwoPlanes";
   const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), radius).Shape();

@@ -24,6 +24,12 @@ kernel::Shape blockWithGroovedBoss(double length, double width, double height, d
 kernel::Shape twoWayRevolvedSector(double innerRadius, double outerRadius, double height, double firstAngle,
                                    double secondAngle);
 
+/// A shaft of radius along z over 0..length whose top stepLength is turned down to stepRadius
+/// between the angles -secondAngle and firstAngle about the z axis (radians; a full turn when
+/// they add up to 2 pi): a turned-down outside diameter, whole or over a sector.
+kernel::Shape shaftWithTurnedDownEnd(double radius, double length, double stepRadius, double stepLength,
+                                     double firstAngle, double secondAngle);
+
 /// A ball of radius about the origin keeping x <= cutX and y <= cutY (two flat faces).
 kernel::Shape ballCutByTwoPlanes(double radius, double cutX, double cutY);
 

@@ -1,6 +1,7 @@
-// korvath recognize --revolves on turned parts: a shaft with a collar and a groove and a block
-// with a grooved boss rebuild as revolves whose solid is the imported one, with every face of
-// the imported solid carried by a rebuilt feature; without the switch no revolve is made.
+// korvath recognize --revolves (with the draft and rib stages on too) on turned parts: a shaft
+// with a collar and a groove and a block with a grooved boss rebuild as revolves whose solid is
+// the imported one, with every face of the imported solid carried by a rebuilt feature; without
+// the switch no revolve is made.
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/StepIO.h"
 #include "platform/windows/TextConversion.h"
@@ -80,7 +81,7 @@ TEST_F(KorvathRevolves, TurnedPartsRebuildAsRevolvesOfTheImportedSolid) {
         std::string out;
         std::string err;
         ASSERT_EQ(Korvath("recognize " + Quoted(step) + " -o " + Quoted(rebuilt) + " --face-map " + Quoted(map) +
-                              " --revolves",
+                              " --revolves --drafts --ribs",
                           out, err),
                   0)
             << out << err;

@@ -54,13 +54,14 @@ int CountOfType(const std::vector<Row>& rows, const std::string& type) {
 }
 
 TEST_F(KorvathRibsAndDrafts, ABlockWithADraftedPocketAndDraftedEndsComesBackWithItsDrafts) {
-    GTEST_SKIP() << "the draft stage is off by default until it gives every machined part back";
     const auto part = testsupport::writeStepFile(
         m_folder, testsupport::blockWithDraftedPocketAndEnds(0.08, 0.05, 0.02, 0.03, 0.02, 0.008, 0.1, 0.05),
         "drafted.step");
     const auto rebuilt = m_folder.file("rebuilt.step");
     const auto map = m_folder.file("drafted.facemap");
-    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " --face-map " + Quoted(map));
+    const ProgramRun run =
+        Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " --face-map " + Quoted(map) +
+                " --revolves --drafts --ribs");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("[Draft]"), std::string::npos) << run.out;
     const std::vector<Row> rows = ReadMap(map);
@@ -69,7 +70,7 @@ TEST_F(KorvathRibsAndDrafts, ABlockWithADraftedPocketAndDraftedEndsComesBackWith
 }
 
 // Slanted faces that are no drafts, and drafted faces, all rebuild as the imported part with
-// the draft stage on (once it is on by default): exit code 0 is the rebuilt volume within 1e-6 of the imported one.
+// the draft stage on: exit code 0 is the rebuilt volume within 1e-6 of the imported one.
 struct SlantedPart {
     const char* name;
     std::function<kernel::Shape()> make;
@@ -79,10 +80,9 @@ class KorvathSlantedParts : public korvathtest::KorvathProgramTest,
                             public ::testing::WithParamInterface<SlantedPart> {};
 
 TEST_P(KorvathSlantedParts, RebuildsAsTheImportedPart) {
-    GTEST_SKIP() << "the draft stage is off by default until it gives every machined part back";
     const auto part = testsupport::writeStepFile(m_folder, GetParam().make(), "slanted.step");
     const auto rebuilt = m_folder.file("rebuilt.step");
-    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " --drafts");
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
 }
 
@@ -106,7 +106,8 @@ TEST_F(KorvathRibsAndDrafts, ARibbedOpenBoxComesBackWithItsRib) {
     const auto rebuilt = m_folder.file("rebuilt.step");
     const auto map = m_folder.file("ribbed.facemap");
     const ProgramRun run =
-        Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " --face-map " + Quoted(map) + " --ribs");
+        Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " --face-map " + Quoted(map) +
+                " --revolves --drafts --ribs");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("[Rib]"), std::string::npos) << run.out;
     const std::vector<Row> rows = ReadMap(map);

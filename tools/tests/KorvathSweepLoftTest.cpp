@@ -1,6 +1,7 @@
-// The recognize command of the korvath program on parts that are one sweep or one loft: each is
-// rebuilt as that feature, the rebuilt solid is the imported one (the program's exit code says
-// so) and the face map puts every imported face on that feature.
+// The recognize command of the korvath program, with the revolve, draft and rib stages on, on
+// parts that are one sweep or one loft: each is rebuilt as that feature, the rebuilt solid is
+// the imported one (the program's exit code says so) and the face map puts every imported face
+// on that feature.
 #include "tests/support/FormFixtures.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/tests/KorvathProgram.h"
@@ -33,7 +34,8 @@ TEST_F(KorvathSweepLoft, ASweptBarAndALoftAreRebuiltAsASweepAndALoft) {
         const auto part = testsupport::writeStepFile(m_folder, c.part, c.name);
         const auto rebuilt = m_folder.file("rebuilt.step");
         const auto map = m_folder.file("part.map");
-        const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " --face-map " + Quoted(map));
+        const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " --face-map " +
+                                       Quoted(map) + " --revolves --drafts --ribs");
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_NE(run.out.find(c.feature), std::string::npos) << run.out;
         std::istringstream rows(ReadFile(map));

@@ -6,6 +6,7 @@
 #include "core/KVRecognitionApi.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
+#include "features/CIfrRevolveFeature.h"
 #include "features/CIfrSweepFeat.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -28,6 +29,11 @@ using Pick = appcoretest::FacePick;
 class InteractiveFamilyApi : public appcoretest::InteractiveApiEnvironment {};
 
 kernel::Shape DraftedEnd() { return testsupport::blockWithDraftedEnd(0.08, 0.05, 0.02, 0.1); }
+// The end wall leans out from x 0.06 at the foot to 0.063 at the top; a pocket from the far end
+// spans z 0.012 to 0.016 up to x 0.0612, past the wall's foot.
+kernel::Shape OverhangWithPocket() {
+    return testsupport::blockWithOverhangAndPocket(0.06, 0.04, 0.02, 0.15, 0.01, 0.0012, 0.004, 0.004);
+}
 kernel::Shape RibOnPlate() { return testsupport::plateWithRib(0.1, 0.06, 0.01, 0.06, 0.004, 0.02); }
 kernel::Shape RibbedBox() { return testsupport::openBoxWithRib(0.08, 0.05, 0.03, 0.004, 0.003, 0.015); }
 // The shaft runs up the z axis; its collar spans z 0.03 to 0.04 at radius 0.016.
@@ -38,6 +44,28 @@ kernel::Shape CollaredShaft() {
 kernel::Shape CountersunkPlate() {
     return testsupport::plateWithCountersunkHole(0.06, 0.04, 0.01, 0.004, 0.007, 1.5707963267948966);
 }
+// The shaft of radius 0.01 runs up the z axis to z 0.04; its top 0.01 is turned down to radius
+// 0.006 all round, or over the sector from -40 to 120 degrees.
+kernel::Shape TurnedDownShaft() { return testsupport::shaftWithTurnedDownEnd(0.01, 0.04, 0.006, 0.01, 2 * M_PI, 0.0); }
+kernel::Shape SectorTurnedDownShaft() {
+    return testsupport::shaftWithTurnedDownEnd(0.01, 0.04, 0.006, 0.01, 120.0 * M_PI / 180, 40.0 * M_PI / 180);
+}
+/// A pick of the turned-down sector's cylinder or shoulder at the angle (degrees).
+Pick SectorCylinderPick(double degrees) {
+    const double a = degrees * M_PI / 180;
+    return {std::cos(a), std::sin(a), 0.035, -std::cos(a), -std::sin(a), 0, false};
+}
+Pick SectorShoulderPick(double degrees) {
+    const double a = degrees * M_PI / 180;
+    return {0.008 * std::cos(a), 0.008 * std::sin(a), 1.0, 0, 0, -1, false};
+}
+/// A pick of a sector wall from inside the turned-down sector, 10 degrees before the wall at
+/// the angle, running round towards it (sense 1 counter-clockwise, -1 clockwise).
+Pick SectorWallPick(double degrees, int sense) {
+    const double a = (degrees - sense * 10.0) * M_PI / 180;
+    return {0.008 * std::cos(a), 0.008 * std::sin(a), 0.035, -sense * std::sin(a), sense * std::cos(a), 0, false};
+}
+
 // The pocket spans x 0.03 to 0.07, y 0.02 to 0.04 and z 0.012 to 0.02.
 kernel::Shape PocketedBlock() { return testsupport::blockWithRectangularPocket(0.1, 0.06, 0.02, 0.04, 0.02, 0.008); }
 
@@ -72,6 +100,13 @@ TEST_F(InteractiveFamilyApi, FamilyFeaturesAreRecognisedFromPickedFacesAndCreate
          CountersunkPlate,
          L"RevCut",
          {{0.03, 0.02, 0.003, 1, 0, 0, false}, {0.03, 0.02, 0.0085, 1, 0, 0, false}},
+         KVFeatureCutRevolve},
+        // The turned-down end's faces turn away from the axis as a boss's do: the cut is
+        // found by revolving a profile of its tool body.
+        {"cut revolve of a turned-down end from its cylinder and shoulder",
+         TurnedDownShaft,
+         L"RevCut",
+         {{1.0, 0, 0.035, -1, 0, 0, false}, {0.008, 0, 1.0, 0, 0, -1, false}},
          KVFeatureCutRevolve},
         {"cut sweep of the pocket between its end walls",
          PocketedBlock,
@@ -110,6 +145,52 @@ TEST_F(InteractiveFamilyApi, ASweepBetweenThePickedEndsBecomesThePartsBaseFeatur
     EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
 }
 
+TEST_F(InteractiveFamilyApi, ASectorTurnedDownBothWaysIsACutRevolvedOnBothSidesOfItsProfile) {
+    const double volume = OpenPart(SectorTurnedDownShaft(), L"Sector");
+    ASSERT_GT(volume, 0.0);
+    Select({SectorCylinderPick(40.0), SectorShoulderPick(40.0), SectorWallPick(120.0, 1), SectorWallPick(-40.0, -1)});
+    ASSERT_EQ(Recognize(L"RevCut"), 1);
+    KVDocument* document = GetActiveKVDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
+    auto* feature = static_cast<CInteractiveFeature*>(document->GetFeatureList().GetHead());
+    EXPECT_EQ(feature->GetType(), KVFeatureCutRevolve);
+    auto* revolve = dynamic_cast<CIfrCutRevolveFeature*>(feature->GetFirstFeature());
+    ASSERT_NE(revolve, nullptr);
+    EXPECT_EQ(revolve->IsFromProfileLoop(), 1);
+    double angle = 0.0;
+    revolve->GetRevolveAngle(angle);
+    EXPECT_NEAR(angle + revolve->GetSecondAngle(), 160.0 * M_PI / 180, 1e-6) << "the sector's whole sweep";
+    EXPECT_NE(CreateFeatures(0), 0);
+    EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
+}
+
+TEST_F(InteractiveFamilyApi, EveryFaceOfATurnedPartSelectedAsARevolveMakesTheBaseRevolve) {
+    const double volume = OpenPart(TurnedDownShaft(), L"WholeRevolve");
+    ASSERT_GT(volume, 0.0);
+    const std::vector<Pick> everyFace = {{1.0, 0.002, 0.01, -1, 0, 0, false},
+                                         {0.003, 0.001, -1.0, 0, 0, 1, false},
+                                         {0.008, 0.001, 1.0, 0, 0, -1, false},
+                                         {1.0, 0.002, 0.035, -1, 0, 0, false},
+                                         {0.003, 0.001, 1.0, 0, 0, -1, false}};
+    Select(everyFace);
+    ASSERT_EQ(Recognize(L"Revolution"), 1);
+    KVDocument* document = GetActiveKVDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetFeatureList().GetCount(), 0) << "no interactive feature is kept";
+    ASSERT_EQ(document->m_BaseFeatureList.GetCount(), 1);
+    EXPECT_NE(dynamic_cast<CIfrBossRevolveFeature*>(static_cast<KVFeature*>(document->m_BaseFeatureList.GetHead())),
+              nullptr);
+    // A part has one base feature: a second whole-body revolve is refused.
+    CInteractiveFeature again(document->GetInteractiveFeatureManager());
+    MOD_BODY body = document->m_WorkingBody.copy();
+    EXPECT_EQ(again.RecognizeBossRevolveFromAxis(body), 0);
+    EXPECT_EQ(document->m_BaseFeatureList.GetCount(), 1);
+    body.delete_body();
+    EXPECT_NE(CreateFeatures(0), 0);
+    EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
+}
+
 TEST_F(InteractiveFamilyApi, RefusedRequestsLeaveThePartWhole) {
     struct Case {
         const char* name;
@@ -121,6 +202,9 @@ TEST_F(InteractiveFamilyApi, RefusedRequestsLeaveThePartWhole) {
         // A square wall has no draft about the bottom face.
         {"draft of a square end", DraftedEnd, L"Draft", {{-1.0, 0.025, 0.01, 1, 0, 0, false}, {0.04, 0.025, -1.0, 0, 0, 1, true}}},
         {"draft without a neutral face", DraftedEnd, L"Draft", {{1.0, 0.025, 0.01, -1, 0, 0, false}}},
+        // Standing the wall upright would take it through the pocket.
+        {"draft of an overhang that a pocket reaches past", OverhangWithPocket, L"Draft",
+         {{1.0, 0.02, 0.005, -1, 0, 0, false}, {0.03, 0.02, -1.0, 0, 0, 1, true}}},
         // The ends of a rib and a plate face between them are no sweep of the rib alone.
         {"sweep of a bottom and the rib top", RibOnPlate, L"Sweep", {{0.05, 0.03, -1.0, 0, 0, 1, false}, {0.05, 0.03, 1.0, 0, 0, -1, true}}},
         // The collar's faces turn away from the axis: a boss, no cut.
