@@ -14,6 +14,7 @@
 #include "platform/host/HostConstants.h"
 #include "recognition/interactive/CIAFeat.h"
 #include "tests/support/Fixtures.h"
+#include "feature_tree/CPFTreeFeat.h"
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
@@ -370,6 +371,66 @@ TEST_F(JournalReplay, OnlyTheLoadersPlaybackFunctionReachesTheDispatcher) {
     auto withoutExport = hoststandin::LoaderMacroCallback(GetModuleHandleW(L"libplatform_host.so"));
     EXPECT_EQ(withoutExport(L"korvax@KVPlaybackManager", 0, L"SetBodyCheck 0"), 0);
     EXPECT_EQ(KVDocument::m_bPerformBodyCheck, 1);
+}
+
+}  // namespace
+
+namespace {
+
+/// The names and types of the tree's nodes, in order, as "name:type:state".
+std::vector<std::wstring> TreeNodes(CPFTreeMgr& tree) {
+    std::vector<std::wstring> nodes;
+    CObList& list = tree.GetFeatureList();
+    for (POSITION position = list.GetHeadPosition(); position != nullptr;) {
+        auto* node = dynamic_cast<CPFTreeFeat*>(list.GetNext(position));
+        if (node == nullptr) continue;
+        CString name;
+        node->GetNodeName(name);
+        nodes.push_back(std::wstring(name.GetString()) + L":" + std::to_wstring(node->GetType()) + L":" +
+                        std::to_wstring(node->GetState()));
+    }
+    return nodes;
+}
+
+TEST_F(JournalReplay, ANodeRecognisedAgainInTheTreeReplaysToTheSameFeaturesAndSolid) {
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+    const auto part = testsupport::plateWithBlindHole(0.08, 0.06, 0.02, 0.01, 0.01);
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Plate").ok());
+    ASSERT_EQ(Start(), 1);
+    const double importedVolume = ActivePartVolume(m_host);
+    KVAPP& app = *g_pKVApp;
+    app.SetRecognizeHolesOption(1);
+    app.SetInteractiveFROption(0);
+    ASSERT_EQ(app.ExtractFeatures(), 1);
+    KVDocument* document = app.GetCurrentActiveDocument();
+    CPFTreeMgr* tree = nullptr;
+    document->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    CPFTreeFeat* hole = nullptr;
+    ASSERT_EQ(tree->FindNodeByName(L"Hole-1", hole), 1);
+    EXPECT_EQ(tree->ReRecognize(hole, KVFeatureBossExtrude), 0) << "a hole is not recognised as a boss";
+    ASSERT_EQ(tree->ReRecognize(hole, KVFeatureCutExtrude), 1);
+    EXPECT_EQ(TreeNodes(*tree), (std::vector<std::wstring>{L"Base-Extrude:11:0", L"Hole-1:7:2", L"Cut-Extrude1:2:0"}));
+    tree->GetTreeDialog()->OnOK();
+    const std::vector<int> recordedFeatures = RecognisedFeatures();
+    const double recordedVolume = ActivePartVolume(m_host);
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    EXPECT_NE(std::find(recordedFeatures.begin(), recordedFeatures.end(), KVFeatureCutExtrude), recordedFeatures.end());
+    EXPECT_NEAR(recordedVolume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
+    EXPECT_NE(std::find(journal.begin(), journal.end(),
+                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"PFTreeReRecognize Hole-1 2\")"),
+              journal.end());
+
+    ScratchFolder freshStore;
+    StartAfresh(freshStore);
+    ASSERT_TRUE(m_host.CloseDocument(L"Plate"));
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Plate").ok());
+    ASSERT_EQ(Start(), 1);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+
+    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
+    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
 }
 
 }  // namespace
