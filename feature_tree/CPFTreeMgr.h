@@ -107,7 +107,15 @@ public:
     int HasPatternCandidates() const;
     /// 1 when the selection holds nodes of one patternable type only.
     int IsPatternableSelection() const;
-    /// The reason the last combination was refused (0 none).
+    /// Combines the selected nodes (the view's selection when selected is null) into one
+    /// composite node after the seed; the view's selection is journalled before the command.
+    /// Equal hole-wizard holes on one axis are combined; 0 for every other selection, with the
+    /// reason in the combine error.
+    int Combine(CObList* selected, CObList* others);
+    /// 1 when the view's selection may be combined.
+    int CanCombineSelection() const;
+    /// The reason the last combination was refused: 0 none recorded, 1 to 3 the holes' own
+    /// (placements, axes, mirror), 4 a superseded seed, a pattern seed or a node already combined.
     int GetCombineError() const { return m_nCombineError; }
 
     // ---- what the document's undo list tells the tree (feature_tree/CPFTreeMgrUndo.cpp) ----

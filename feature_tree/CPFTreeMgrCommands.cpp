@@ -7,6 +7,7 @@
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
 #include "document/KVDocument.h"
+#include "feature_tree/CCombinedHoleFeature.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPatternTreeFeat.h"
 #include "feature_tree/CRerecognizedFeature.h"
@@ -18,6 +19,8 @@
 #include "platform/windows/MessageBox.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "recognition/automatic/VolumeFeatureConversion.h"
+#include "recognition/combination/HoleCombination.h"
+#include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/patterns/CPatternFeature.h"
 #include "recognition/patterns/CPatternInstanceTrait.h"
 #include "recognition/patterns/CPatternMgr.h"
@@ -337,4 +340,117 @@ int CPFTreeMgr::IsPatternableSelection() const {
         if (node == nullptr || node->GetType() != type) return 0;
     }
     return 1;
+}
+
+namespace {
+
+/// The combination the nodes make, seed first: 6 equal holes; 7 none (the extrude, revolve,
+/// fillet and chamfer combinations are not built in this library).
+int ClassifyCombination(CPFTreeFeat* seed, const CObList& members) {
+    if (seed == nullptr || seed->GetType() != KVFeatureHole) return 7;
+    for (POSITION position = members.GetHeadPosition(); position != nullptr;) {
+        auto* member = dynamic_cast<CPFTreeFeat*>(members.GetNext(position));
+        if (member == nullptr || member->GetType() != KVFeatureHole) return 7;
+    }
+    return 6;
+}
+
+bool IsSupersededRecognition(KVFeature* feature) {
+    return (dynamic_cast<CFeature*>(feature) != nullptr || dynamic_cast<CInteractiveFeature*>(feature) != nullptr) &&
+           feature->IsSuperseded() == 1;
+}
+
+CIfrWizardHole* WizardHoleOf(KVFeature* feature) {
+    auto* interactive = dynamic_cast<CInteractiveFeature*>(feature);
+    return interactive != nullptr ? dynamic_cast<CIfrWizardHole*>(interactive->GetFirstFeature()) : nullptr;
+}
+
+}  // namespace
+
+int CPFTreeMgr::CanCombineSelection() const {
+    if (m_SelectionList.IsEmpty()) return 0;
+    auto* seed = dynamic_cast<CPFTreeFeat*>(m_SelectionList.GetHead());
+    CObList members;
+    for (POSITION position = m_SelectionList.GetHeadPosition(); position != nullptr;) {
+        CObject* node = m_SelectionList.GetNext(position);
+        if (node != seed) members.AddTail(node);
+    }
+    return seed != nullptr && ClassifyCombination(seed, members) != 7 ? 1 : 0;
+}
+
+int CPFTreeMgr::Combine(CObList* selected, CObList* others) {
+    (void)others;
+    try {
+        m_nCombineError = 0;
+        if (selected == nullptr && m_bTreeView == 0) return 0;
+        CObList& selection = selected != nullptr ? *selected : m_SelectionList;
+        auto* seed = selection.IsEmpty() ? nullptr : dynamic_cast<CPFTreeFeat*>(selection.GetHead());
+        if (seed == nullptr) return 0;
+        if (IsSupersededRecognition(ResultOf(seed)) || dynamic_cast<CPatternTreeFeat*>(seed) != nullptr) {
+            m_nCombineError = 4;
+            return 0;
+        }
+        CObList members;
+        CObList results;
+        for (POSITION position = selection.GetHeadPosition(); position != nullptr;) {
+            auto* node = dynamic_cast<CPFTreeFeat*>(selection.GetNext(position));
+            if (node == nullptr || node == seed) continue;
+            if (node->GetState() == PFTreeHidden) {
+                m_nCombineError = 4;
+                return 0;
+            }
+            members.AddTail(node);
+            KVFeature* result = ResultOf(node);
+            if (IsSupersededRecognition(result)) return 0;
+            results.AddTail(result);
+        }
+        if (results.IsEmpty()) return 0;
+        if (ClassifyCombination(seed, members) != 6) return 0;
+
+        // Holes: the one recognised first stands for them all.
+        results.AddTail(ResultOf(seed));
+        members.AddTail(seed);
+        CObList& features = m_pDocument != nullptr ? m_pDocument->GetFeatureList() : results;
+        CPFTreeFeat* base = nullptr;
+        for (POSITION position = features.GetHeadPosition(); position != nullptr && base == nullptr;) {
+            CObject* feature = features.GetNext(position);
+            for (POSITION m = members.GetHeadPosition(); m != nullptr && base == nullptr;) {
+                auto* member = static_cast<CPFTreeFeat*>(members.GetNext(m));
+                KVFeature* wrapped = nullptr;
+                if (member->GetFeature(wrapped) == 1 && wrapped == feature) base = member;
+            }
+        }
+        if (base == nullptr) base = seed;
+        members.RemoveAt(members.Find(base));
+        seed = base;
+        KVFeature* baseFeature = nullptr;
+        seed->GetFeature(baseFeature);
+        CIfrWizardHole* baseHole = WizardHoleOf(baseFeature);
+        if (baseHole == nullptr) return 0;
+        for (POSITION position = results.GetHeadPosition(); position != nullptr;) {
+            CIfrWizardHole* hole = WizardHoleOf(static_cast<KVFeature*>(results.GetNext(position)));
+            if (hole == nullptr || AreSameWizardHoles(*baseHole, *hole) == 0) return 0;
+        }
+        // The seed's hole first: the axis the others must share is its own.
+        results.RemoveAt(results.Find(baseFeature));
+        results.AddHead(baseFeature);
+        FRUnitVector axis(0, 0, 0);
+        if (ValidateHoleCombination(results, axis, m_nCombineError) == 0) return 0;
+
+        auto* combined = new CCombinedHoleFeature(this, baseFeature, seed, axis);
+        std::vector<FRPosition> positions = combined->GetPositions();
+        combined->AddMembers(members, positions);
+        combined->SetPositions(positions);
+        combined->GetEntities().add(seed->GetEntities());
+        for (POSITION position = members.GetHeadPosition(); position != nullptr;)
+            combined->GetEntities().add(static_cast<CPFTreeFeat*>(members.GetNext(position))->GetEntities());
+        seed->SetOwner(combined);
+        seed->SetState(PFTreeHidden);
+        if (selected == nullptr) JournalSelection(selection);
+        Journal(CString(L"PFTreeCombineRecognition"));
+        InsertNodeAfter(seed, combined);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
 }

@@ -7,14 +7,6 @@
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
 
-namespace {
-
-// Combining nodes needs the combined nodes and their creation, which this library does not
-// build yet: a replayed combination changes nothing and says so.
-int CombinationNotBuilt() { return 0; }
-
-}  // namespace
-
 int CPFTreeMgr::PlayReRecognize(const CString& name, int value) {
     if (!IsReplayedCommandRunning()) return 1;
     CPFTreeFeat* node = nullptr;
@@ -52,4 +44,4 @@ int CPFTreeMgr::PlayAutoPatternRecognition(int& value) {
     return result == -1 ? 0 : result;
 }
 
-int CPFTreeMgr::PlayCombineRecognition() { return IsReplayedCommandRunning() ? CombinationNotBuilt() : 1; }
+int CPFTreeMgr::PlayCombineRecognition() { return IsReplayedCommandRunning() ? Combine(nullptr, nullptr) : 0; }

@@ -433,4 +433,44 @@ TEST_F(JournalReplay, ANodeRecognisedAgainInTheTreeReplaysToTheSameFeaturesAndSo
     SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
 }
 
+TEST_F(JournalReplay, HolesCombinedInTheTreeReplayToTheSameFeaturesAndSolid) {
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+    const auto part = testsupport::plateWithBlindHoleRow(0.12, 0.04, 0.02, 0.004, 0.01, 4, 0.025);
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Grid").ok());
+    ASSERT_EQ(Start(), 1);
+    const double importedVolume = ActivePartVolume(m_host);
+    KVAPP& app = *g_pKVApp;
+    app.SetRecognizeHolesOption(1);
+    app.SetCombineHolesAutomatic(0);
+    app.SetInteractiveFROption(0);
+    ASSERT_EQ(app.ExtractFeatures(), 1);
+    CPFTreeMgr* tree = nullptr;
+    app.GetCurrentActiveDocument()->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    const std::vector<std::wstring> holes = {L"Hole-1", L"Hole-2", L"Hole-3", L"Hole-4"};
+    for (const std::wstring& name : holes) {
+        CPFTreeFeat* node = nullptr;
+        ASSERT_EQ(tree->FindNodeByName(name.c_str(), node), 1) << std::string(name.begin(), name.end());
+        tree->GetSelectionList().AddTail(node);
+    }
+    ASSERT_EQ(tree->Combine(nullptr, nullptr), 1);
+    tree->GetTreeDialog()->OnOK();
+    const std::vector<int> recordedFeatures = RecognisedFeatures();
+    const double recordedVolume = ActivePartVolume(m_host);
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    EXPECT_EQ(std::count(recordedFeatures.begin(), recordedFeatures.end(), KVFeatureHole), 1) << "one hole at four places";
+    EXPECT_NEAR(recordedVolume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
+
+    ScratchFolder freshStore;
+    StartAfresh(freshStore);
+    ASSERT_TRUE(m_host.CloseDocument(L"Grid"));
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Grid").ok());
+    ASSERT_EQ(Start(), 1);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+
+    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
+    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
+}
+
 }  // namespace

@@ -11,7 +11,9 @@
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "feature_tree/CPatternTreeFeat.h"
+#include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/patterns/CPatternFeature.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/PatternFixtures.h"
 #include "tools/KorvaxFuncLoader.h"
 
@@ -28,6 +30,7 @@ class TreeNodes : public AutomaticFixture {
 protected:
     void SetUp() override {
         m_environment.emplace();
+        m_savedHoleSwitch = KVDocument::m_bRecognizeHoles;
         AutomaticFixture::SetUp();
         SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
         // Node names come from the resource library.
@@ -36,8 +39,11 @@ protected:
     void TearDown() override {
         SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
         AutomaticFixture::TearDown();
+        KVDocument::m_bRecognizeHoles = m_savedHoleSwitch;
         m_environment.reset();
     }
+
+    int m_savedHoleSwitch = 0;
 
     std::optional<korvathtools::AddInEnvironment> m_environment;
 
@@ -176,6 +182,62 @@ TEST_F(TreeNodes, APatternOfTheSelectionJournalsTheSelectionAndReplaysOnAFreshTr
     EXPECT_EQ(Tree().GetSelectionList().GetCount(), 3) << "an unknown name is skipped, the rest still found";
     int kind = 0;
     EXPECT_EQ(Tree().PlayPatternRecognition(kind), 1);
+    journal->ResetMacroRunStatus();
+    EXPECT_EQ(Nodes(), recorded);
+}
+
+TEST_F(TreeNodes, EqualHolesCombineIntoOneHoleAtEveryPlacementAndTheCombinationReplays) {
+    const auto open = [&] {
+        Open(testsupport::plateWithHoleGrid(0.08, 0.08, 0.01, 0.004, 2, 0.03));
+        Tree().SetBody(document->m_WorkingBody);
+        KVDocument::m_bRecognizeHoles = 1;
+        ASSERT_EQ(manager->RecognizeHoles(), 1);
+        Build();
+        Tree().CreateTreeView();
+    };
+    open();
+    ASSERT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Hole-1:7:0", L"Hole-2:7:0", L"Hole-3:7:0",
+                                                  L"Hole-4:7:0"}));
+    // Refusals leave the tree as it is and journal nothing.
+    Tree().GetSelectionList().AddTail(Node(L"Hole-1"));
+    EXPECT_EQ(Tree().Combine(nullptr, nullptr), 0) << "one node has nothing to combine with";
+    CObList withBody;
+    withBody.AddTail(Node(L"Hole-1"));
+    withBody.AddTail(Node(L"Base-Body"));
+    EXPECT_EQ(Tree().Combine(&withBody, nullptr), 0) << "a hole combines only with holes";
+    EXPECT_TRUE(TreeLines().empty());
+
+    for (const wchar_t* name : {L"Hole-2", L"Hole-3", L"Hole-4"}) Tree().GetSelectionList().AddTail(Node(name));
+    ASSERT_EQ(Tree().CanCombineSelection(), 1);
+    ASSERT_EQ(Tree().Combine(nullptr, nullptr), 1);
+    const std::vector<std::wstring> recorded = Nodes();
+    // The hole recognised first stands for the others; all four are hidden behind the new node.
+    ASSERT_EQ(recorded.size(), 6u);
+    EXPECT_EQ(std::count_if(recorded.begin(), recorded.end(), [](const std::wstring& n) { return n.ends_with(L":7:2"); }), 4);
+    EXPECT_EQ(std::count(recorded.begin(), recorded.end(), L"Hole-5:7:0"), 1);
+    EXPECT_EQ(TreeLines(), (std::vector<std::wstring>{L"PFTreeSelection Hole-1>Hole-2>Hole-3>Hole-4>",
+                                                      L"PFTreeCombineRecognition"}));
+    CObList again;
+    again.AddTail(Node(L"Hole-1"));
+    again.AddTail(Node(L"Hole-2"));
+    EXPECT_EQ(Tree().Combine(&again, nullptr), 0);
+    EXPECT_EQ(Tree().GetCombineError(), 4) << "a hole already combined is refused";
+
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    ASSERT_EQ(ListTypes(), std::vector<int>{KVFeatureHole}) << "one hole feature is created";
+    auto* interactive = dynamic_cast<CInteractiveFeature*>(Entries().front());
+    ASSERT_NE(interactive, nullptr);
+    auto* hole = dynamic_cast<CIfrWizardHole*>(interactive->GetFirstFeature());
+    ASSERT_NE(hole, nullptr);
+    EXPECT_EQ(hole->GetPositions().size(), 4u);
+    EXPECT_EQ(hole->m_bMultiplePlacement, 1);
+
+    // Replayed on the same part, the lines give the same tree.
+    open();
+    KVJournalManager* journal = g_pKVApp->GetJournalManager();
+    journal->SetMacroRunStatus();
+    EXPECT_EQ(Tree().PlaySelection(L"Hole-1>Hole-2>Hole-3>Hole-4>"), 1);
+    EXPECT_EQ(Tree().PlayCombineRecognition(), 1);
     journal->ResetMacroRunStatus();
     EXPECT_EQ(Nodes(), recorded);
 }
