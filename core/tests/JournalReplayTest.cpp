@@ -473,4 +473,61 @@ TEST_F(JournalReplay, HolesCombinedInTheTreeReplayToTheSameFeaturesAndSolid) {
     SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
 }
 
+TEST_F(JournalReplay, ARecognitionWithTheChainBoxGrowsTheSelectionRecordedAndReplayed) {
+    const auto part = testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008);
+    // The counterbore, its floor and the hole below make one revolved chain.
+    const double chainVolume = 3.14159265358979 * (0.009 * 0.009 * 0.008 + 0.005 * 0.005 * 0.012);
+    const auto cutRevolveVolumes = [] {
+        std::vector<double> volumes;
+        KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+        for (POSITION p = document->GetFeatureList().GetHeadPosition(); p != nullptr;) {
+            auto* feature = dynamic_cast<KVFeature*>(document->GetFeatureList().GetNext(p));
+            if (feature == nullptr || feature->GetType() != KVFeatureCutRevolve) continue;
+            MOD_BODY solid;
+            volumes.push_back(feature->GetFeatureSolid(solid) == 1 && solid.notNULL() ? solid.volume() : 0.0);
+        }
+        return volumes;
+    };
+    // Opens the part and the interactive dialog, and picks the counterbore's wall alone.
+    const auto pickWall = [&]() -> CIAFeat* {
+        if (!m_host.OpenPartFromShape(part, L"Bored").ok() || Start() != 1) return nullptr;
+        g_pKVApp->SetPageMode(0);
+        g_pKVApp->SetAutomaticFROption(0);
+        if (g_pKVApp->ExtractFeatures() != 1) return nullptr;
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        m_host.ActiveDocument()->SelectByRay(0.04, 0.03, 0.016, 1, 0, 0, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0,
+                                             &selected);
+        if (selected == VARIANT_FALSE) return nullptr;
+        return g_pKVApp->GetCurrentActiveDocument()->GetIAFeatDlg();
+    };
+
+    CIAFeat* dialog = pickWall();
+    ASSERT_NE(dialog, nullptr);
+    const double importedVolume = ActivePartVolume(m_host);
+    dialog->SetFeatureType(6);
+    dialog->SetChainFaces(1);
+    ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
+    const std::vector<double> recorded = cutRevolveVolumes();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_NEAR(recorded[0], chainVolume, 1e-3 * chainVolume) << "the picked wall grew to its chain";
+    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    EXPECT_NE(std::find(journal.begin(), journal.end(),
+                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IARecognizeInteractiveFeatureOnFinish 6 1\")"),
+              journal.end());
+
+    // The replayed command on the same pick grows it the same way.
+    ScratchFolder freshStore;
+    StartAfresh(freshStore);
+    ASSERT_TRUE(m_host.CloseDocument(L"Bored"));
+    ASSERT_NE(pickWall(), nullptr);
+    g_pKVApp->GetJournalManager()->SetMacroRunStatus();
+    EXPECT_NE(KVPlaybackManager(L"IARecognizeInteractiveFeatureOnFinish 6 1"), 0);
+    g_pKVApp->GetJournalManager()->ResetMacroRunStatus();
+    const std::vector<double> replayed = cutRevolveVolumes();
+    ASSERT_EQ(replayed.size(), 1u);
+    EXPECT_NEAR(replayed[0], recorded[0], 1e-12);
+    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+}
+
 }  // namespace
