@@ -36,6 +36,15 @@ constexpr std::array<TypeName, 32> kTypeNames = {{
     {32970, 19, false},  {33307, 20, false},
 }};
 
+bool WrapsFeature(const CObList& nodes, const KVFeature* feature) {
+    for (POSITION position = nodes.GetHeadPosition(); position != nullptr;) {
+        auto* node = dynamic_cast<CPFTreeFeat*>(nodes.GetNext(position));
+        KVFeature* wrapped = nullptr;
+        if (node != nullptr && node->GetFeature(wrapped) == 1 && wrapped == feature) return true;
+    }
+    return false;
+}
+
 bool HasTypeName(int type) { return type >= 1 && type <= 31 && kTypeNames[type].stringId != 0; }
 
 bool IsOneOf(int value, std::initializer_list<int> set) {
@@ -118,6 +127,18 @@ void CPFTreeMgr::AddChamferFilletRun(CObList& commonList, POSITION at, POSITION&
 int CPFTreeMgr::BuildTree(POSITION start, CObList& commonList, MOD_BODY& workingBody, CObList& baseList,
                           int baseListNotEmpty, CObList* newNodes) {
     for (int& counter : m_StageCounters) counter = 0;
+    // Nodes whose feature the document has deleted since (a finished run, a replaced base
+    // feature) stand for nothing any more; their features are not looked at again.
+    for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;) {
+        const POSITION at = position;
+        auto* node = dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position));
+        KVFeature* wrapped = nullptr;
+        if (node == nullptr || node->GetFeature(wrapped) == 0) continue;
+        if (commonList.Find(wrapped) != nullptr || baseList.Find(wrapped) != nullptr) continue;
+        m_TreeList.RemoveAt(at);
+        if (const POSITION selected = m_SelectionList.Find(node)) m_SelectionList.RemoveAt(selected);
+        m_DroppedNodes.AddTail(node);
+    }
     // The imported-body node of an earlier build leaves the tree (not deleted: its owner
     // still refers to it), the rest waits behind the new nodes.
     for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;) {
@@ -152,6 +173,8 @@ int CPFTreeMgr::BuildTree(POSITION start, CObList& commonList, MOD_BODY& working
         }
         if (feature->m_bInteractivePass != 1 && (feature->m_bVolumeApplied == 1 || feature->GetType() == KVFeatureGeneric))
             continue;
+        // Without a known start the walk reaches features of earlier builds: they keep their nodes.
+        if (!startKnown && WrapsFeature(earlier, feature)) continue;
         AddFeatureNode(feature, newNodes);
     }
     m_BuildStart = start;

@@ -14,6 +14,7 @@
 #include "platform/host/HostConstants.h"
 #include "recognition/interactive/CIAFeat.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HoleFixtures.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"

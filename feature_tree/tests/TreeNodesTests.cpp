@@ -131,6 +131,17 @@ TEST_F(TreeNodes, ABuildListsTheBodyNodeThenTheNewFeaturesNewestFirstAndNumbersC
     }
 }
 
+TEST_F(TreeNodes, ABuildDropsTheNodesOfFeaturesTheDocumentDeleted) {
+    OpenPocketRow();
+    KVFeature* newest = Entries().back();
+    CObList gone;
+    gone.AddTail(newest);
+    ASSERT_EQ(document->RemoveFeaturesFromFeatList(gone, 1), 1);
+    // The next build looks at no deleted feature (the sanitizer would say so) and lists the rest.
+    ASSERT_EQ(Build(), 1);
+    EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude2:2:0", L"Cut-Extrude3:2:0"}));
+}
+
 TEST_F(TreeNodes, AutomaticPatternsOfTheTreeGoAfterTheirSeedAndReplaceTheInstancesAtCreation) {
     OpenPocketRow();
     ASSERT_EQ(Tree().HasPatternCandidates(), 1);

@@ -626,22 +626,4 @@ kernel::Shape blockWithFilletedBoss(double length, double width, double height, 
   return done(fillet.Shape(), name);
 }
 
-kernel::Shape plateWithBlindHoleRow(double length, double width, double thickness, double holeRadius,
-                                    double holeDepth, int count, double pitch) {
-  const char* name = "plateWithBlindHoleRow";
-  if (count < 1) throw std::runtime_error("plateWithBlindHoleRow: the count must be positive");
-  TopTools_ListOfShape plate, holes;
-  plate.Append(box(0, 0, 0, length, width, thickness));
-  const double span = pitch * (count - 1);
-  for (int i = 0; i < count; ++i)
-    holes.Append(verticalCylinder((length - span) / 2 + i * pitch, width / 2, thickness - holeDepth, holeRadius,
-                                  holeDepth + thickness));
-  BRepAlgoAPI_Cut cut;
-  cut.SetArguments(plate);
-  cut.SetTools(holes);
-  cut.Build();
-  if (!cut.IsDone()) throw std::runtime_error("plateWithBlindHoleRow: the cut failed");
-  return done(cut.Shape(), name);
-}
-
 }  // namespace testsupport

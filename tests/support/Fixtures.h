@@ -186,9 +186,4 @@ kernel::Shape shaftWithGroove(double shaftRadius, double length, double grooveRa
 kernel::Shape blockWithPartialRevolvedCut(double length, double width, double height, double cutRadius,
                                           double cutDepth, double angle);
 
-/// count blind holes of holeRadius and holeDepth in a row along x, pitch apart, centred on the
-/// top face.
-kernel::Shape plateWithBlindHoleRow(double length, double width, double thickness, double holeRadius,
-                                    double holeDepth, int count, double pitch);
-
 }  // namespace testsupport
