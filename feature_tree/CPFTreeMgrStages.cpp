@@ -228,7 +228,12 @@ int CPFTreeMgr::PrepareActiveNodesForCreation(CObList& commonList) {
 }
 
 int CPFTreeMgr::GetFeatureDetailsText(DWORD_PTR itemData, CString& text) const {
-    auto* node = dynamic_cast<CPFTreeFeat*>(reinterpret_cast<CObject*>(itemData));
+    // The data may be anything an item holds: only a node of this tree is looked at.
+    CPFTreeFeat* node = nullptr;
+    for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr && node == nullptr;) {
+        CObject* candidate = m_TreeList.GetNext(position);
+        if (reinterpret_cast<DWORD_PTR>(candidate) == itemData) node = dynamic_cast<CPFTreeFeat*>(candidate);
+    }
     if (node == nullptr) return 0;
     int id = 26035;
     const int type = node->GetType();
