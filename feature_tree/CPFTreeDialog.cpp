@@ -5,6 +5,7 @@
 #include "core/KVJournalManager.h"
 #include "core/SettingOperations.h"
 #include "document/KVDocument.h"
+#include "feature_tree/CPFTreeMgr.h"
 #include "platform/classlib/CWinApp.h"
 #include "platform/classlib/DialogTemplate.h"
 
@@ -14,9 +15,6 @@ DialogItemTemplate Placed(DialogItemTemplate item, RECT rect) {
     item.rect = rect;
     return item;
 }
-
-// The replayed continue action acts on the tree's nodes, which this library does not build yet.
-int TreeDialogActionNotBuilt() { return 0; }
 
 /// The button's callback line, unless the button is pressed by a replayed command.
 void JournalButton(const wchar_t* command) {
@@ -125,4 +123,29 @@ int CPFTreeDialog::PlayOnCancel() {
     return 1;
 }
 
-int CPFTreeDialog::PlayOnContinueRecognition() { return IsReplayedCommandRunning() ? TreeDialogActionNotBuilt() : 1; }
+int CPFTreeDialog::PlayOnContinueRecognition() {
+    if (IsReplayedCommandRunning()) OnContinue();
+    return 1;
+}
+
+int CPFTreeDialog::CanContinue() const {
+    if (m_nStageOnAccept == KvStageMapFeatures) return 0;
+    return m_pDocument == nullptr || m_pDocument->m_BaseFeatureList.IsEmpty() ? 1 : 0;
+}
+
+void CPFTreeDialog::OnContinue() {
+    if (CanContinue() == 0) return;
+    JournalButton(L"PFTreeOnContinueRecognition");
+    KVModelessDlg::OnOK();
+    Resume(m_nStageOnAccept);
+    if (m_pDocument == nullptr) return;
+    CPFTreeMgr* tree = nullptr;
+    m_pDocument->GetParallelFeatureTreeMgr(tree);
+    if (tree != nullptr) tree->DestroyTreeView();
+}
+
+void CPFTreeDialog::OnAutoPattern(int kind) {
+    CPFTreeMgr* tree = nullptr;
+    if (m_pDocument != nullptr) m_pDocument->GetParallelFeatureTreeMgr(tree);
+    if (tree != nullptr) tree->AutoRecognizePatterns(kind, 0, 0);
+}

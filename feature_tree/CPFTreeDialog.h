@@ -46,6 +46,16 @@ public:
     virtual int PlayOnCancel();
     virtual int PlayOnContinueRecognition();
 
+    /// Continue: leaves the tree stage for the stage it was given and closes the tree's view;
+    /// journalled. Not offered (nothing happens) when that stage is the map stage or the
+    /// document has base features.
+    void OnContinue();
+    /// 1 when Continue is offered.
+    int CanContinue() const;
+    /// One of the automatic pattern buttons: the tree's automatic pattern recognition of the
+    /// kind over all its nodes.
+    void OnAutoPattern(int kind);
+
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;

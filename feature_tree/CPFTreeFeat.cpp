@@ -18,11 +18,62 @@ int CPFTreeFeat::GetNodeName(CString& name) const {
     return 1;
 }
 
-int CPFTreeFeat::GetFeatureStatus() const { return m_pFeature != nullptr ? m_pFeature->IsSuperseded() : 0; }
+int CPFTreeFeat::GetFeatureStatus() const { return m_pFeature != nullptr ? m_pFeature->m_bInteractivePass : -999; }
 
 int CPFTreeFeat::OnChildActivated(CPFTreeFeat*, int&) { return 1; }
 int CPFTreeFeat::OnChildDeactivated(CPFTreeFeat*, int&) { return 1; }
+// The hole-wizard holes of this library keep no extra placements, so a plain node has nothing
+// to make ready.
 int CPFTreeFeat::PrepareFeature() { return 1; }
+
+int CPFTreeFeat::Activate() {
+    int proposal = PFTreeActivated;
+    switch (m_iState) {
+        case PFTreeShown:
+            if (m_pOwner != nullptr) m_pOwner->OnChildActivated(this, proposal);
+            m_iState = proposal;
+            return 1;
+        case PFTreeActivated: return 1;
+        case PFTreeHidden:
+            if (m_pOwner == nullptr) return 0;
+            proposal = PFTreeHidden;
+            m_pOwner->OnChildActivated(this, proposal);
+            m_iState = proposal;
+            return 1;
+        default: return 0;
+    }
+}
+
+int CPFTreeFeat::Deactivate() {
+    int proposal = PFTreeShown;
+    switch (m_iState) {
+        case PFTreeActivated:
+            if (m_pOwner != nullptr) m_pOwner->OnChildDeactivated(this, proposal);
+            m_iState = proposal;
+            return 1;
+        case PFTreeHidden:
+            if (m_pOwner == nullptr) return 0;
+            proposal = PFTreeHidden;
+            m_pOwner->OnChildDeactivated(this, proposal);
+            m_iState = proposal;
+            return 1;
+        default: return 0;
+    }
+}
+
+int CPFTreeFeat::ReleaseFromOwner() {
+    if (m_pOwner != nullptr) m_pOwner->RemoveMember(this);
+    return 1;
+}
+
+int CPFTreeFeat::RemoveMember(CPFTreeFeat*) { return 1; }
+
+int CPFTreeFeat::DetachOwner(CPFTreeFeat* node) {
+    if (node == nullptr) return 0;
+    if (m_pOwner != nullptr && m_pOwner != node) return 0;
+    m_pOwner = nullptr;
+    return 1;
+}
 int CPFTreeFeat::Redo() { return 1; }
 int CPFTreeFeat::Undo() { return 1; }
 

@@ -39,16 +39,34 @@ public:
     int GetState() override { return m_iState; }
     void SetNodeName(const CString& name) { m_strNodeName = name; }
     int GetNodeName(CString& name) const;
-    /// The wrapped feature's superseded flag; 0 without one.
-    int GetFeatureStatus() const;
+    /// The wrapped feature's interactive flag (1 for a feature recognised interactively);
+    /// -999 when no feature is wrapped.
+    virtual int GetFeatureStatus() const;
+    /// 0 for a feature node, 1 for the node of the part's unrecognised rest.
+    int GetTreeType() const { return m_iTreeType; }
+    CPFTreeFeat* GetRelated() const { return m_pRelated; }
+    /// The tree prepares for creation only the nodes whose active flag is 1 (from construction).
+    int GetActiveFlag() const { return m_bActive; }
+    void SetPatternCandidateFlag(int flag) { m_bPatternCandidate = flag; }
+    int GetPatternCandidateFlag() const { return m_bPatternCandidate; }
     void SetOwner(CPFTreeFeat* owner) { m_pOwner = owner; }
     CPFTreeFeat* GetOwner() const { return m_pOwner; }
 
     /// A composite node is told that a member changed; the base answers 1.
     virtual int OnChildActivated(CPFTreeFeat* child, int& state);
     virtual int OnChildDeactivated(CPFTreeFeat* child, int& state);
-    /// Called for every node when creation begins; the base changes nothing and answers 1.
+    /// Called for every active node when creation begins; the base changes nothing and answers 1.
     virtual int PrepareFeature();
+    /// The document's undo withdrew the step that recognised the node's feature (Activate) or
+    /// its redo brought it back (Deactivate); 0 when the state does not allow the change.
+    virtual int Activate();
+    virtual int Deactivate();
+    /// Tells the owner, when there is one, to let go of this node; 1.
+    virtual int ReleaseFromOwner();
+    /// A member leaves a composite node; the base answers 1.
+    virtual int RemoveMember(CPFTreeFeat* member);
+    /// Clears the owner when it is node or none; 0 for a null node or another owner.
+    virtual int DetachOwner(CPFTreeFeat* node);
     virtual int Redo();
     virtual int Undo();
 
@@ -64,6 +82,8 @@ private:
     int m_iTreeType = 0;
     CPFTreeFeat* m_pRelated = nullptr;
     CString m_strNodeName;
+    int m_bActive = 1;
     int m_iState = PFTreeShown;
     CPFTreeFeat* m_pOwner = nullptr;
+    int m_bPatternCandidate = 0;
 };

@@ -2,12 +2,25 @@
 #include "feature_tree/CPFTreeMgr.h"
 
 #include "feature_tree/CPFTreeDialog.h"
+#include "feature_tree/CPFTreeFeat.h"
+#include "feature_tree/CPatternTreeFeat.h"
+#include "recognition/patterns/CPatternFeature.h"
 
 CPFTreeMgr::CPFTreeMgr(KVDocument* document) : m_pDocument(document) {}
 
 CPFTreeMgr::~CPFTreeMgr() {
     delete m_pTreeDialog;
     for (CPFTreeDialog* dialog : m_RetiredDialogs) delete dialog;
+    m_SelectionList.RemoveAll();
+    // A pattern that never reached the document's list is the tree's to free.
+    for (CObList* list : {&m_TreeList, &m_DroppedNodes}) {
+        for (POSITION position = list->GetHeadPosition(); position != nullptr;) {
+            auto* pattern = dynamic_cast<CPatternTreeFeat*>(list->GetNext(position));
+            if (pattern != nullptr && !pattern->IsPatternFeatureHandedOver()) delete pattern->GetPatternFeature();
+        }
+    }
+    while (!m_TreeList.IsEmpty()) delete m_TreeList.RemoveTail();
+    while (!m_DroppedNodes.IsEmpty()) delete m_DroppedNodes.RemoveTail();
 }
 
 void CPFTreeMgr::SetTreeDialog(CPFTreeDialog* dialog) {

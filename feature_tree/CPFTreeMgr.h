@@ -1,7 +1,9 @@
-// CPFTreeMgr: the document's parallel feature tree. Of the tree this holds the body it is
-// built on: body initialisation hands it the working body, and the feature objects built
-// from engine results find their part faces on it; the tree's dialog; and the operations
-// through which a replayed macro repeats the user's tree actions.
+// CPFTreeMgr: the document's parallel feature tree. It holds the body the tree is built on (body
+// initialisation hands it the working body, and the feature objects built from engine results
+// find their part faces on it), the ordered list of tree nodes that stand for the recognised
+// features before they are created in the host, the tree's dialog, the node commands
+// (re-recognition, pattern recognition) with their journal lines, and the operations through
+// which a replayed macro repeats them.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
@@ -12,7 +14,14 @@
 #include <vector>
 
 class CPFTreeDialog;
+class CPFTreeFeat;
+class CPatternTreeFeat;
 class KVDocument;
+class KVFeature;
+
+/// The display name of a feature type code in the tree, from the resource library; 0 and name
+/// untouched for a code without one.
+KORVAXFUNC_API int GetPFTreeTypeName(int type, CString& name);
 
 class KORVAXFUNC_API CPFTreeMgr {
 public:
@@ -32,43 +41,102 @@ public:
     CPFTreeDialog* GetTreeDialog() const { return m_pTreeDialog; }
 
     // ---- what the document's stage machine and creation ask of the tree
-    // (feature_tree/CPFTreeMgrStages.cpp). The tree holds no nodes and shows no view in this
-    // library yet: these keep their places in the stages and change nothing. ----
+    // (feature_tree/CPFTreeMgrStages.cpp). ----
 
-    /// Adds the tree tab to the host's feature-manager pane; 1.
+    /// Opens the tree's view: in this library a headless one, whose selection list the node
+    /// commands work on; 1.
     int CreateTreeView();
-    /// Removes the tree tab; 1.
+    /// Closes the view and empties its selection; 1, also without a view.
     int DestroyTreeView();
-    /// Builds the tree from the recognised features after the start position; 1.
+    /// 1 between CreateTreeView and DestroyTreeView.
+    int HasTreeView() const { return m_bTreeView; }
+    /// Builds the tree: a new base node (the base features' node, or the imported body's when
+    /// there are none), then a node per feature recognised since the previous build, newest
+    /// first (chamfer and fillet runs oldest first), then the nodes of earlier builds. New
+    /// nodes other than those of chamfer and fillet runs are appended to newNodes when given.
+    /// With the older page the shown nodes are counted into the stage values. 1.
     int BuildTree(POSITION start, CObList& commonList, MOD_BODY& workingBody, CObList& baseList, int baseListNotEmpty,
-                  void* reserved);
+                  CObList* newNodes);
+    /// Gives the node its display name: the type's name, followed by the type's running number
+    /// for the numbered types. 0 for a null node.
+    int AssignNodeName(CPFTreeFeat* node);
+    /// The tree's nodes in display order (owned by the tree).
+    CObList& GetFeatureList() { return m_TreeList; }
     /// Links the faces of the tree's body to the faces of the part body; 1.
     int LinkFacesToPart();
-    /// The six stage values kept by the tree (all 0 while it holds no nodes); 1.
+    /// The five stage counters (basic, interactive, chamfer, fillet, rib) of the last build and
+    /// 0 as the sixth; 1.
     int GetStageValues(int& first, int& second, int& third, int& fourth, int& fifth, int& sixth) const;
-    /// Prepares each active node's feature before creation; 1.
+    /// Prepares each active node's feature before creation (the pattern nodes put their
+    /// patterns into the list); 0 at the first node that fails.
     int PrepareActiveNodesForCreation(CObList& commonList);
-    /// The details text of the tree feature behind a tree item's data; 0 (text untouched) when
-    /// the data is no tree feature, which it always is while the tree holds no nodes.
+    /// The details text of the tree node behind a tree item's data; 0 (text untouched) when
+    /// the data is no tree node.
     int GetFeatureDetailsText(DWORD_PTR itemData, CString& text) const;
+    /// For each face of the body, the face of the tree's body linked to the same part face.
+    int MapBodyFacesToOriginal(const MOD_BODY& body, MODENT_LIST& faces) const;
+    /// The same, each face of the tree's body used once; 0 for a null body.
+    int MapImportedBodyFaces(const MOD_BODY& body, MODENT_LIST& faces) const;
 
-    // ---- what the document's undo list tells the tree (feature_tree/CPFTreeMgrUndo.cpp). With no
-    // nodes and no sessions in this library the tree has nothing to change. ----
+    // ---- the node commands (feature_tree/CPFTreeMgrCommands.cpp) ----
 
-    /// The features the document's undo brought back (activated again); 1.
+    /// The first node of the tree list with exactly that name; 0 when none has it.
+    int FindNodeByName(const CString& name, CPFTreeFeat*& node) const;
+    /// The view's selection list, in the order the nodes were selected (not owned).
+    CObList& GetSelectionList() { return m_SelectionList; }
+    /// Inserts the new node after node in the tree list and names it.
+    void InsertNodeAfter(CPFTreeFeat* node, CPFTreeFeat* newNode);
+    /// Inserts a pattern node after the node of its first seed (of its last seed for a mirror),
+    /// or at the end, and names it.
+    void InsertPatternNode(CPatternTreeFeat* node);
+    /// Whether the node may be re-recognised as the target type.
+    static int IsReRecognizeTargetAllowed(CPFTreeFeat* node, int target);
+    /// The view's enabling test of re-recognition.
+    int CanReRecognizeNode(CObject* node) const;
+    /// Recognises the node's feature again as the target type and puts a re-recognised node
+    /// after it, which stands for it from then on; journals the command. 0 when refused.
+    int ReRecognize(CObject* node, int target);
+    /// Pattern recognition of the view's selection (its head is the seed; a single selected
+    /// node takes the whole tree as candidates); the pattern node goes after the seed. 1 found,
+    /// 0 none, -1 declined by the user.
+    int RecognizePatternFromSelection(int kind);
+    /// Automatic pattern recognition of the kind over the tree's nodes (only the flagged ones
+    /// when flaggedOnly is not 0); a message tells of an empty outcome unless quiet.
+    int AutoRecognizePatterns(int kind, int quiet, int flaggedOnly);
+    /// 1 when at least two nodes may take part in automatic pattern recognition.
+    int HasPatternCandidates() const;
+    /// 1 when the selection holds nodes of one patternable type only.
+    int IsPatternableSelection() const;
+    /// Combines the selected nodes (the view's selection when selected is null) into one
+    /// composite node after the seed; the view's selection is journalled before the command.
+    /// Equal hole-wizard holes on one axis are combined; 0 for every other selection, with the
+    /// reason in the combine error.
+    int Combine(CObList* selected, CObList* others);
+    /// 1 when the view's selection may be combined.
+    int CanCombineSelection() const;
+    /// The reason the last combination was refused: 0 none recorded, 1 to 3 the holes' own
+    /// (placements, axes, mirror), 4 a superseded seed, a pattern seed or a node already combined.
+    int GetCombineError() const { return m_nCombineError; }
+
+    // ---- what the document's undo list tells the tree (feature_tree/CPFTreeMgrUndo.cpp) ----
+
+    /// The nodes of the document's undone features are withdrawn (activated); 1.
     int OnDocumentUndo(POSITION lastActive, CObList& features);
-    /// The features the document's redo brought back; 1.
+    /// The nodes of the redone features are shown again; 1.
     int OnDocumentRedo(POSITION lastActive, CObList& features);
-    /// The features a tail clear of the undo list is about to delete; 1.
+    /// The nodes of the features a tail clear of the undo list is about to delete leave the
+    /// tree (and their owners); 1.
     int OnTailClearUndo(CObList& features);
     /// Moves the session cursor one session back (forward); 0 when there is no session to move to.
     int StepSessionBack();
     int StepSessionForward();
+    /// The nodes of the features: plain nodes in reverse tree order, then the combined and
+    /// pattern nodes in tree order.
+    void CollectNodesOfFeatures(const CObList& features, CObList& nodes) const;
 
     // ---- the tree's dialog and the replay of the tree's journal lines
     // (feature_tree/CPFTreeMgrPlayback.cpp). Each replay operation acts only while a replayed
-    // command runs, and answers 1 without doing anything otherwise. The tree holds no nodes in
-    // this library yet, so a replayed action finds none to act on and answers 0. ----
+    // command runs, and answers 1 without doing anything otherwise. ----
 
     /// Re-recognises the node of that name with the value; 0 when no node has that name.
     virtual int PlayReRecognize(const CString& name, int value);
@@ -86,8 +154,22 @@ public:
     int m_bExplicitPatternCandidates = 0;
 
 private:
+    void CountNodeForStageValues(CPFTreeFeat* node);
+    void AddChamferFilletRun(CObList& commonList, POSITION at, POSITION& resume);
+    void AddFeatureNode(KVFeature* feature, CObList* newNodes);
+
     KVDocument* m_pDocument = nullptr;
     MOD_BODY m_Body;
+    CObList m_TreeList{10};
+    CObList m_SelectionList{10};
+    int m_bTreeView = 0;
+    int m_NameCounters[23] = {};
+    POSITION m_BuildStart = nullptr;
+    int m_StageCounters[5] = {};
+    int m_nCombineError = 0;
+    /// Nodes that left the tree list while something may still refer to them; deleted with
+    /// the tree.
+    CObList m_DroppedNodes{10};
     CPFTreeDialog* m_pTreeDialog = nullptr;
     /// Dialogs replaced while their own handler was still running the stage machine; freed
     /// once they are done.

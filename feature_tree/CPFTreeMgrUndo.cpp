@@ -1,12 +1,109 @@
-// The parallel feature tree's side of the document's undo list: with no nodes and no sessions
-// in this library it has nothing to activate, release or step through.
+// The parallel feature tree's side of the document's undo list: the nodes of the features that
+// an undo withdraws or a redo brings back change state, and the nodes of the features that a
+// tail clear deletes leave the tree. Tree sessions of their own are not kept in this library,
+// so there is no session to step through.
 #include "feature_tree/CPFTreeMgr.h"
 
-int CPFTreeMgr::OnDocumentUndo(POSITION, CObList&) { return 1; }
+#include "document/KVDocument.h"
+#include "feature_tree/CPFTreeFeat.h"
+#include "feature_tree/CPatternTreeFeat.h"
 
-int CPFTreeMgr::OnDocumentRedo(POSITION, CObList&) { return 1; }
+namespace {
 
-int CPFTreeMgr::OnTailClearUndo(CObList&) { return 1; }
+bool IsPatternType(int type) {
+    return type == KVFeatureLinearPattern || type == KVFeatureCircularPattern || type == KVFeatureSketchPattern ||
+           type == KVFeatureMirrorPattern;
+}
+
+bool IsCompositeNode(CPFTreeFeat* node) { return node->GetRelated() != nullptr; }
+
+bool IsPositionOf(const CObList& list, POSITION wanted) {
+    for (POSITION position = list.GetHeadPosition(); position != nullptr; list.GetNext(position))
+        if (position == wanted) return true;
+    return false;
+}
+
+}  // namespace
+
+void CPFTreeMgr::CollectNodesOfFeatures(const CObList& features, CObList& nodes) const {
+    CObList plain;
+    CObList composite;
+    for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;) {
+        auto* node = dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position));
+        if (node == nullptr) continue;
+        if (auto* pattern = dynamic_cast<CPatternTreeFeat*>(node); pattern != nullptr && IsPatternType(node->GetType())) {
+            CObList instances;
+            pattern->GetInstanceNodes(instances);
+            bool matches = false;
+            for (POSITION i = instances.GetHeadPosition(); i != nullptr && !matches;) {
+                KVFeature* wrapped = nullptr;
+                auto* instance = dynamic_cast<CPFTreeFeat*>(instances.GetNext(i));
+                if (instance != nullptr && instance->GetFeature(wrapped) == 1 && features.Find(wrapped) != nullptr)
+                    matches = true;
+            }
+            if (matches) composite.AddTail(node);
+            continue;
+        }
+        KVFeature* wrapped = nullptr;
+        if (node->GetFeature(wrapped) == 0 || features.Find(wrapped) == nullptr) continue;
+        if (IsCompositeNode(node)) composite.AddTail(node);
+        else plain.AddHead(node);
+    }
+    nodes.RemoveAll();
+    for (CObList* part : {&plain, &composite})
+        for (POSITION position = part->GetHeadPosition(); position != nullptr;) nodes.AddTail(part->GetNext(position));
+}
+
+int CPFTreeMgr::OnDocumentUndo(POSITION lastActive, CObList& features) {
+    if (m_TreeList.IsEmpty() || m_pDocument == nullptr) return 1;
+    CObList recognised;
+    m_pDocument->GetRecognizedFeatsFromWrapFeats(features, recognised);
+    CObList nodes;
+    CollectNodesOfFeatures(recognised, nodes);
+    for (POSITION position = nodes.GetHeadPosition(); position != nullptr;)
+        static_cast<CPFTreeFeat*>(nodes.GetNext(position))->Activate();
+    if (!nodes.IsEmpty()) m_BuildStart = lastActive;
+    return 1;
+}
+
+int CPFTreeMgr::OnDocumentRedo(POSITION lastActive, CObList& features) {
+    if (m_TreeList.IsEmpty() || m_pDocument == nullptr) return 1;
+    CObList recognised;
+    m_pDocument->GetRecognizedFeatsFromWrapFeats(features, recognised);
+    CObList nodes;
+    CollectNodesOfFeatures(recognised, nodes);
+    for (POSITION position = nodes.GetHeadPosition(); position != nullptr;)
+        static_cast<CPFTreeFeat*>(nodes.GetNext(position))->Deactivate();
+    if (!nodes.IsEmpty()) m_BuildStart = lastActive;
+    return 1;
+}
+
+int CPFTreeMgr::OnTailClearUndo(CObList& features) {
+    if (m_TreeList.IsEmpty() || m_pDocument == nullptr) return 1;
+    CObList recognised;
+    m_pDocument->GetRecognizedFeatsFromWrapFeats(features, recognised);
+    CObList nodes;
+    CollectNodesOfFeatures(recognised, nodes);
+    for (POSITION position = nodes.GetHeadPosition(); position != nullptr;) {
+        auto* node = static_cast<CPFTreeFeat*>(nodes.GetNext(position));
+        node->ReleaseFromOwner();
+        const POSITION at = m_TreeList.Find(node);
+        if (at != nullptr) m_TreeList.RemoveAt(at);
+        if (const POSITION selected = m_SelectionList.Find(node)) m_SelectionList.RemoveAt(selected);
+        // The tree no longer lists it, but a composite node may still refer to it.
+        m_DroppedNodes.AddTail(node);
+    }
+    // The next build must not start at a feature that is about to be deleted: it starts at the
+    // nearest earlier one that stays.
+    CObList& common = m_pDocument->GetFeatureList();
+    const auto goes = [&](CObject* f) { return features.Find(f) != nullptr || recognised.Find(f) != nullptr; };
+    if (m_BuildStart != nullptr && IsPositionOf(common, m_BuildStart)) {
+        POSITION position = m_BuildStart;
+        while (position != nullptr && goes(common.GetAt(position))) common.GetPrev(position);
+        m_BuildStart = position;
+    }
+    return 1;
+}
 
 int CPFTreeMgr::StepSessionBack() { return 0; }
 

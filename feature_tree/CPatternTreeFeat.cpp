@@ -57,6 +57,7 @@ void CPatternTreeFeat::InsertPatternFeature(KVDocument& document) {
     m_pPatternFeature->m_bInteractivePass = 0;
     KVFeature::SetStageTag(m_pPatternFeature, KVStagePatterns);
     CObList& list = document.GetFeatureList();
+    m_bHandedOver = true;
     // The list owns what it holds: the pattern goes in once.
     if (list.Find(m_pPatternFeature) != nullptr) return;
     CObList seeds;

@@ -22,6 +22,9 @@ public:
     /// Empties nodes, then appends every instance node; 0.
     int GetInstanceNodes(CObList& nodes) const;
     CPatternFeature* GetPatternFeature() const { return m_pPatternFeature; }
+    /// True once the pattern feature went into the document's common feature list, which owns
+    /// it from then on.
+    bool IsPatternFeatureHandedOver() const { return m_bHandedOver; }
 
     /// The faces of the instances (not of the seed); 1.
     int GetFeatureFaces(MODENT_LIST& faces) override;
@@ -46,4 +49,5 @@ private:
     CObList m_InstanceNodes{10};
     CPatternFeature* m_pPatternFeature = nullptr;
     CObList m_RetiredFeatures{10};
+    bool m_bHandedOver = false;
 };

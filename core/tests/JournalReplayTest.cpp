@@ -14,6 +14,8 @@
 #include "platform/host/HostConstants.h"
 #include "recognition/interactive/CIAFeat.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HoleFixtures.h"
+#include "feature_tree/CPFTreeFeat.h"
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
@@ -370,6 +372,163 @@ TEST_F(JournalReplay, OnlyTheLoadersPlaybackFunctionReachesTheDispatcher) {
     auto withoutExport = hoststandin::LoaderMacroCallback(GetModuleHandleW(L"libplatform_host.so"));
     EXPECT_EQ(withoutExport(L"korvax@KVPlaybackManager", 0, L"SetBodyCheck 0"), 0);
     EXPECT_EQ(KVDocument::m_bPerformBodyCheck, 1);
+}
+
+}  // namespace
+
+namespace {
+
+/// The names and types of the tree's nodes, in order, as "name:type:state".
+std::vector<std::wstring> TreeNodes(CPFTreeMgr& tree) {
+    std::vector<std::wstring> nodes;
+    CObList& list = tree.GetFeatureList();
+    for (POSITION position = list.GetHeadPosition(); position != nullptr;) {
+        auto* node = dynamic_cast<CPFTreeFeat*>(list.GetNext(position));
+        if (node == nullptr) continue;
+        CString name;
+        node->GetNodeName(name);
+        nodes.push_back(std::wstring(name.GetString()) + L":" + std::to_wstring(node->GetType()) + L":" +
+                        std::to_wstring(node->GetState()));
+    }
+    return nodes;
+}
+
+TEST_F(JournalReplay, ANodeRecognisedAgainInTheTreeReplaysToTheSameFeaturesAndSolid) {
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+    const auto part = testsupport::plateWithBlindHole(0.08, 0.06, 0.02, 0.01, 0.01);
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Plate").ok());
+    ASSERT_EQ(Start(), 1);
+    const double importedVolume = ActivePartVolume(m_host);
+    KVAPP& app = *g_pKVApp;
+    app.SetRecognizeHolesOption(1);
+    app.SetInteractiveFROption(0);
+    ASSERT_EQ(app.ExtractFeatures(), 1);
+    KVDocument* document = app.GetCurrentActiveDocument();
+    CPFTreeMgr* tree = nullptr;
+    document->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    CPFTreeFeat* hole = nullptr;
+    ASSERT_EQ(tree->FindNodeByName(L"Hole-1", hole), 1);
+    EXPECT_EQ(tree->ReRecognize(hole, KVFeatureBossExtrude), 0) << "a hole is not recognised as a boss";
+    ASSERT_EQ(tree->ReRecognize(hole, KVFeatureCutExtrude), 1);
+    EXPECT_EQ(TreeNodes(*tree), (std::vector<std::wstring>{L"Base-Extrude:11:0", L"Hole-1:7:2", L"Cut-Extrude1:2:0"}));
+    tree->GetTreeDialog()->OnOK();
+    const std::vector<int> recordedFeatures = RecognisedFeatures();
+    const double recordedVolume = ActivePartVolume(m_host);
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    EXPECT_NE(std::find(recordedFeatures.begin(), recordedFeatures.end(), KVFeatureCutExtrude), recordedFeatures.end());
+    EXPECT_NEAR(recordedVolume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
+    EXPECT_NE(std::find(journal.begin(), journal.end(),
+                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"PFTreeReRecognize Hole-1 2\")"),
+              journal.end());
+
+    ScratchFolder freshStore;
+    StartAfresh(freshStore);
+    ASSERT_TRUE(m_host.CloseDocument(L"Plate"));
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Plate").ok());
+    ASSERT_EQ(Start(), 1);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+
+    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
+    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
+}
+
+TEST_F(JournalReplay, HolesCombinedInTheTreeReplayToTheSameFeaturesAndSolid) {
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+    const auto part = testsupport::plateWithBlindHoleRow(0.12, 0.04, 0.02, 0.004, 0.01, 4, 0.025);
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Grid").ok());
+    ASSERT_EQ(Start(), 1);
+    const double importedVolume = ActivePartVolume(m_host);
+    KVAPP& app = *g_pKVApp;
+    app.SetRecognizeHolesOption(1);
+    app.SetCombineHolesAutomatic(0);
+    app.SetInteractiveFROption(0);
+    ASSERT_EQ(app.ExtractFeatures(), 1);
+    CPFTreeMgr* tree = nullptr;
+    app.GetCurrentActiveDocument()->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    const std::vector<std::wstring> holes = {L"Hole-1", L"Hole-2", L"Hole-3", L"Hole-4"};
+    for (const std::wstring& name : holes) {
+        CPFTreeFeat* node = nullptr;
+        ASSERT_EQ(tree->FindNodeByName(name.c_str(), node), 1) << std::string(name.begin(), name.end());
+        tree->GetSelectionList().AddTail(node);
+    }
+    ASSERT_EQ(tree->Combine(nullptr, nullptr), 1);
+    tree->GetTreeDialog()->OnOK();
+    const std::vector<int> recordedFeatures = RecognisedFeatures();
+    const double recordedVolume = ActivePartVolume(m_host);
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    EXPECT_EQ(std::count(recordedFeatures.begin(), recordedFeatures.end(), KVFeatureHole), 1) << "one hole at four places";
+    EXPECT_NEAR(recordedVolume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
+
+    ScratchFolder freshStore;
+    StartAfresh(freshStore);
+    ASSERT_TRUE(m_host.CloseDocument(L"Grid"));
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Grid").ok());
+    ASSERT_EQ(Start(), 1);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+
+    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
+    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
+}
+
+TEST_F(JournalReplay, ARecognitionWithTheChainBoxGrowsTheSelectionRecordedAndReplayed) {
+    const auto part = testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008);
+    // The counterbore, its floor and the hole below make one revolved chain.
+    const double chainVolume = 3.14159265358979 * (0.009 * 0.009 * 0.008 + 0.005 * 0.005 * 0.012);
+    const auto cutRevolveVolumes = [] {
+        std::vector<double> volumes;
+        KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+        for (POSITION p = document->GetFeatureList().GetHeadPosition(); p != nullptr;) {
+            auto* feature = dynamic_cast<KVFeature*>(document->GetFeatureList().GetNext(p));
+            if (feature == nullptr || feature->GetType() != KVFeatureCutRevolve) continue;
+            MOD_BODY solid;
+            volumes.push_back(feature->GetFeatureSolid(solid) == 1 && solid.notNULL() ? solid.volume() : 0.0);
+        }
+        return volumes;
+    };
+    // Opens the part and the interactive dialog, and picks the counterbore's wall alone.
+    const auto pickWall = [&]() -> CIAFeat* {
+        if (!m_host.OpenPartFromShape(part, L"Bored").ok() || Start() != 1) return nullptr;
+        g_pKVApp->SetPageMode(0);
+        g_pKVApp->SetAutomaticFROption(0);
+        if (g_pKVApp->ExtractFeatures() != 1) return nullptr;
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        m_host.ActiveDocument()->SelectByRay(0.04, 0.03, 0.016, 1, 0, 0, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0,
+                                             &selected);
+        if (selected == VARIANT_FALSE) return nullptr;
+        return g_pKVApp->GetCurrentActiveDocument()->GetIAFeatDlg();
+    };
+
+    CIAFeat* dialog = pickWall();
+    ASSERT_NE(dialog, nullptr);
+    const double importedVolume = ActivePartVolume(m_host);
+    dialog->SetFeatureType(6);
+    dialog->SetChainFaces(1);
+    ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
+    const std::vector<double> recorded = cutRevolveVolumes();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_NEAR(recorded[0], chainVolume, 1e-3 * chainVolume) << "the picked wall grew to its chain";
+    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    EXPECT_NE(std::find(journal.begin(), journal.end(),
+                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IARecognizeInteractiveFeatureOnFinish 6 1\")"),
+              journal.end());
+
+    // The replayed command on the same pick grows it the same way.
+    ScratchFolder freshStore;
+    StartAfresh(freshStore);
+    ASSERT_TRUE(m_host.CloseDocument(L"Bored"));
+    ASSERT_NE(pickWall(), nullptr);
+    g_pKVApp->GetJournalManager()->SetMacroRunStatus();
+    EXPECT_NE(KVPlaybackManager(L"IARecognizeInteractiveFeatureOnFinish 6 1"), 0);
+    g_pKVApp->GetJournalManager()->ResetMacroRunStatus();
+    const std::vector<double> replayed = cutRevolveVolumes();
+    ASSERT_EQ(replayed.size(), 1u);
+    EXPECT_NEAR(replayed[0], recorded[0], 1e-12);
+    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
 }
 
 }  // namespace

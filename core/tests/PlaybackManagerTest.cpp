@@ -516,15 +516,15 @@ TEST_F(PlaybackCommands, TheTreeTheOlderPageAndTheRestoreDialogAnswerZeroForActi
     Document().GetInteractiveRecogMgr()->SetOldPage(new CPropertyPageDialog);
     delete Document().m_pRestoreDialog;
     Document().m_pRestoreDialog = new KVRestoreAfterBDiffDlg;
-    // Accepting the tree is built (JournalReplayTest replays it); a dialog without a document
-    // has nothing to resume.
+    // Accepting and continuing the tree are built (JournalReplayTest replays them); a dialog
+    // without a document has nothing to resume.
     EXPECT_EQ(KVPlaybackManager(L"PFTreeMapFeatures"), 1);
-    EXPECT_EQ(KVPlaybackManager(L"PFTreeOnContinueRecognition"), 0);
+    EXPECT_EQ(KVPlaybackManager(L"PFTreeOnContinueRecognition"), 1);
     EXPECT_EQ(KVPlaybackManager(L"RestoreAndExitBodyDiffDlg"), 0);
     g_pKVApp->GetJournalManager()->SetMacroRunStatus();
     int value = 1;
     EXPECT_EQ(tree->PlayReRecognize(L"Boss1", 1), 0) << "no node has that name";
-    EXPECT_EQ(tree->PlayPatternRecognition(value), 0);
+    EXPECT_EQ(tree->PlayPatternRecognition(value), 0) << "without the tree's view nothing is selected";
     CPropertyPageDialog* page = Document().GetInteractiveRecogMgr()->GetOldPage();
     EXPECT_EQ(page->OnMapFeatures(), 0);
     EXPECT_EQ(page->SelectFeatureType(15), 0);

@@ -94,25 +94,7 @@ void CombineGroups(KVDocument& document, StartsGroup&& startsGroup, Absorbs&& ab
 
 // One hole feature places one hole: the holes it takes must be of one kind, size, depth and
 // end, or the absorbed ones would be rebuilt as the first.
-bool SameHole(CIfrWizardHole& first, CIfrWizardHole& other) {
-    if (first.GetKind() != other.GetKind() || first.GetEndCondition() != other.GetEndCondition() ||
-        first.GetTemplateName() != other.GetTemplateName() || first.GetSizeText() != other.GetSizeText())
-        return false;
-    double a[CIfrWizardHole::kWizardParameterCount] = {};
-    double b[CIfrWizardHole::kWizardParameterCount] = {};
-    int countA = 0;
-    int countB = 0;
-    first.GetWizardParameters(a, countA);
-    other.GetWizardParameters(b, countB);
-    if (countA != countB) return false;
-    for (int i = 0; i < countA; ++i)
-        if (std::fabs(a[i] - b[i]) > FR_KERN_RESABS) return false;
-    double depthA = 0.0;
-    double depthB = 0.0;
-    const int hasA = first.GetDepth(depthA);
-    const int hasB = other.GetDepth(depthB);
-    return hasA == hasB && std::fabs(depthA - depthB) <= FR_KERN_RESABS;
-}
+bool SameHole(CIfrWizardHole& first, CIfrWizardHole& other) { return AreSameWizardHoles(first, other) == 1; }
 
 }  // namespace
 

@@ -255,3 +255,8 @@ KORVAXFUNC_API int RerecognizeAsExtrude(MOD_BODY& solid, int kind, CObject*& out
 KORVAXFUNC_API int KindOfAtomicFeature(AFS* afs, int extrudable);
 /// Adds the feature to result when absent, then each of its parents in the set, recursively.
 KORVAXFUNC_API void CollectAtomicFeatureWithParents(AFS* afs, FEAT_SET* set, AFR_Lin_List& result);
+
+/// Appends to result the faces of every recognised fillet (chamfer) chain of the seeds' body
+/// that holds one of the seed faces; 1 when a chain was found, else 0 with result unchanged.
+KORVAXFUNC_API int ExpandFilletSelection(const MODENT_LIST& seeds, MODENT_LIST& result);
+KORVAXFUNC_API int ExpandChamferSelection(const MODENT_LIST& seeds, MODENT_LIST& result);

@@ -12,6 +12,7 @@
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/patterns/CPatternInstanceTrait.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -104,4 +105,24 @@ int ValidateHolePlacements(CObList& members, FRUnitVector&, int& reason) {
 int ValidateHoleCombination(CObList& members, FRUnitVector& axis, int& reason) {
     if (ValidateHoleAxesAndMirror(members, axis, reason) == 0) return 0;
     return ValidateHolePlacements(members, axis, reason);
+}
+
+int AreSameWizardHoles(CIfrWizardHole& first, CIfrWizardHole& other) {
+    if (first.GetKind() != other.GetKind() || first.GetEndCondition() != other.GetEndCondition() ||
+        first.GetTemplateName() != other.GetTemplateName() || first.GetSizeText() != other.GetSizeText())
+        return 0;
+    double a[CIfrWizardHole::kWizardParameterCount] = {};
+    double b[CIfrWizardHole::kWizardParameterCount] = {};
+    int countA = 0;
+    int countB = 0;
+    first.GetWizardParameters(a, countA);
+    other.GetWizardParameters(b, countB);
+    if (countA != countB) return 0;
+    for (int i = 0; i < countA; ++i)
+        if (std::fabs(a[i] - b[i]) > FR_KERN_RESABS) return 0;
+    double depthA = 0.0;
+    double depthB = 0.0;
+    const int hasA = first.GetDepth(depthA);
+    const int hasB = other.GetDepth(depthB);
+    return hasA == hasB && std::fabs(depthA - depthB) <= FR_KERN_RESABS ? 1 : 0;
 }

@@ -22,3 +22,9 @@ KORVAXFUNC_API int ValidateHoleCombination(CObList& members, FRUnitVector& axis,
 KORVAXFUNC_API int ValidateHoleAxesAndMirror(CObList& members, FRUnitVector& axis, int& reason);
 /// The placement test alone; axis is not read.
 KORVAXFUNC_API int ValidateHolePlacements(CObList& members, FRUnitVector& axis, int& reason);
+
+class CIfrWizardHole;
+/// 1 when the two hole-wizard holes are the same hole: kind, end condition, template, size,
+/// wizard values and depth (to the modelling tolerance). Holes merged into one feature placed
+/// at several points must be, or the rebuilt part is not the recognised one.
+KORVAXFUNC_API int AreSameWizardHoles(CIfrWizardHole& first, CIfrWizardHole& other);

@@ -14,6 +14,7 @@
 #include "platform/modeler/MOD_LOOP.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/families/RevolveGeometry.h"
 
 #include <string>
 
@@ -127,12 +128,34 @@ int CIAFeat::Recognize(const wchar_t* command, int finish, int journal) {
         if (TakesChainFlag(m_nFeatureType) && m_nFeatureType != 9) line += L" " + std::to_wstring(m_bChainFaces);
         journalManager->WriteCommand(CString(line.c_str()));
     }
+    // With the chain box checked the selected faces grow to their whole chains; the journal
+    // keeps the faces the user picked, and its replay grows them the same way.
+    if (TakesChainFlag(m_nFeatureType) && m_nFeatureType != 9 && m_bChainFaces == 1) ExpandSelectionToChains(*selection);
     const int result = document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature();
     if (finish == 1) {
         document->m_nStage = KvStageMapFeatures;
         document->ProcessNextStage();
     }
     return result;
+}
+
+void CIAFeat::ExpandSelectionToChains(CInteractiveSelectionSet& selection) const {
+    MODENT_LIST seeds;
+    selection.GetFaces(seeds);
+    MODENT_LIST chains;
+    int found = 0;
+    if (m_nFeatureType == 2) {
+        found = ExpandFilletSelection(seeds, chains);
+    } else if (m_nFeatureType == 3) {
+        found = ExpandChamferSelection(seeds, chains);
+    } else {
+        MODENT_LIST ends;
+        found = GetRevolvedChainFaces(seeds, chains, ends);
+    }
+    if (found == 0) return;
+    for (int i = 0; i < seeds.num_ents(); ++i)
+        if (chains.find(MOD_FACE(seeds[i])) == 0) chains.add(MOD_FACE(seeds[i]));
+    selection.CopyFaces(chains);
 }
 
 int CIAFeat::OnRecognizeFeature() { return Recognize(L"IARecognizeInteractiveFeature", 0, 1); }
@@ -142,15 +165,12 @@ int CIAFeat::OnRecognizeFeatureOnFinish() { return Recognize(L"IARecognizeIntera
 int CIAFeat::PlayRecognizeInteractiveFeature(int type, int chain) {
     if (!IsReplayedCommandRunning()) return 1;
     TakeRecognitionChoice(type, chain);
-    // Expanding the selection to chains is the dialog's action.
-    if (TakesChainFlag(type) && chain == 1) return DialogActionNotBuilt();
     return Recognize(L"IARecognizeInteractiveFeature", 0, 0);
 }
 
 int CIAFeat::PlayRecognizeOnFinish(int type, int chain) {
     if (!IsReplayedCommandRunning()) return 1;
     TakeRecognitionChoice(type, chain);
-    if (TakesChainFlag(type) && chain == 1) return DialogActionNotBuilt();
     return Recognize(L"IARecognizeInteractiveFeatureOnFinish", 1, 0);
 }
 

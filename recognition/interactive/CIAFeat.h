@@ -12,6 +12,7 @@
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
 
+class CInteractiveSelectionSet;
 class KORVAXFUNC_API CIAFeat {
 public:
     /// The control ids of the dialog's two selection lists.
@@ -91,6 +92,8 @@ public:
     /// The interactive feature type the dialog's type list shows.
     void SetFeatureType(int type) { m_nFeatureType = type; }
     int GetChainFaces() const { return m_bChainFaces; }
+    /// The chain check box: 1 grows the selection to whole chains before recognition.
+    void SetChainFaces(int value) { m_bChainFaces = value != 0 ? 1 : 0; }
     /// The control id of the selection list that takes the user's picks.
     int GetActiveListId() const { return m_nActiveListId; }
     void SetActiveListId(int list) { m_nActiveListId = list; }
@@ -109,6 +112,9 @@ private:
     /// Journals the selection and the command, then recognises; finish 1 also creates the
     /// features and ends the command.
     int Recognize(const wchar_t* command, int finish, int journal);
+    /// The selection grown to the whole fillet or chamfer chains (types 2 and 3) or revolved
+    /// chain (types 5 to 7) of its faces; unchanged when there is none.
+    void ExpandSelectionToChains(CInteractiveSelectionSet& selection) const;
 
     int m_nFeatureType = 0;
     int m_bChainFaces = 0;

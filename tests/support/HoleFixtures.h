@@ -70,4 +70,9 @@ kernel::Shape wedgeWithThroughHole(double length, double width, double lowHeight
 /// count through holes of holeRadius in rows of at most ceil(sqrt(count)), pitch apart.
 kernel::Shape plateWithHoleArray(double thickness, double holeRadius, int count, double pitch);
 
+/// count blind holes of holeRadius and holeDepth in a row along x, pitch apart, centred on the
+/// top face.
+kernel::Shape plateWithBlindHoleRow(double length, double width, double thickness, double holeRadius,
+                                    double holeDepth, int count, double pitch);
+
 }  // namespace testsupport

@@ -1,0 +1,456 @@
+// The parallel feature tree's node commands: finding nodes by name, inserting new nodes,
+// re-recognition of a node as another type, pattern recognition from the selection and over
+// the whole tree, and the journal lines they write.
+#include "feature_tree/CPFTreeMgr.h"
+
+#include "core/CResourceSwitch.h"
+#include "core/KVAPP.h"
+#include "core/KVJournalManager.h"
+#include "document/KVDocument.h"
+#include "feature_tree/CCombinedHoleFeature.h"
+#include "feature_tree/CPFTreeFeat.h"
+#include "feature_tree/CPatternTreeFeat.h"
+#include "feature_tree/CRerecognizedFeature.h"
+#include "features/CFeature.h"
+#include "features/CIfrFeature.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+#include "platform/classlib/CWinApp.h"
+#include "platform/windows/MessageBox.h"
+#include "recognition/automatic/CAutomaticRecogMgr.h"
+#include "recognition/automatic/VolumeFeatureConversion.h"
+#include "recognition/combination/HoleCombination.h"
+#include "recognition/holes/CIfrWizardHole.h"
+#include "recognition/patterns/CPatternFeature.h"
+#include "recognition/patterns/CPatternInstanceTrait.h"
+#include "recognition/patterns/CPatternMgr.h"
+
+#include <initializer_list>
+
+namespace {
+
+bool IsOneOf(int value, std::initializer_list<int> set) {
+    for (int v : set)
+        if (v == value) return true;
+    return false;
+}
+
+/// Journals the command unless a recorded macro is replaying it.
+void Journal(const CString& command) {
+    KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+    if (journal != nullptr && journal->GetMacroRunStatus() == 0) journal->WriteCommand(command);
+}
+
+void JournalSelection(const CObList& nodes) {
+    CString names;
+    for (POSITION position = nodes.GetHeadPosition(); position != nullptr;) {
+        auto* node = dynamic_cast<CPFTreeFeat*>(nodes.GetNext(position));
+        if (node == nullptr) continue;
+        CString name;
+        node->GetNodeName(name);
+        names += name;
+        names += L">";
+    }
+    CString line;
+    line.Format(L"PFTreeSelection %s", static_cast<const wchar_t*>(names));
+    Journal(line);
+}
+
+KVFeature* ResultOf(CPFTreeFeat* node) {
+    KVFeature* feature = nullptr;
+    if (node != nullptr) node->GetResultFeature(feature);
+    return feature;
+}
+
+CPatternMgr* PatternManagerOf(KVDocument* document) {
+    CAutomaticRecogMgr* automatic = document != nullptr ? document->m_pAutomaticRecogMgr : nullptr;
+    return automatic != nullptr ? automatic->GetPatternManager() : nullptr;
+}
+
+/// The feature recognised again as the target type: an engine-recognised volume feature by
+/// conversion, an interactive feature's solid through the extrude and rib recognisers. The
+/// recognition of a face set as a revolve or a hole is not built: those targets answer 0.
+int ReRecognizeFeatureNode(KVFeature* feature, int target, CFeature*& engineResult, CIfrFeature*& descriptionResult) {
+    engineResult = nullptr;
+    descriptionResult = nullptr;
+    if (auto* interactive = dynamic_cast<CInteractiveFeature*>(feature)) {
+        if (target != KVFeatureBossExtrude && target != KVFeatureCutExtrude && target != KVFeatureRib) return 0;
+        MODENT_LIST faces;
+        interactive->GetFeatureFaces(faces);
+        MOD_BODY body;
+        KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+        CPFTreeMgr* tree = nullptr;
+        if (document != nullptr) document->GetParallelFeatureTreeMgr(tree);
+        if (tree != nullptr) tree->GetBody(body);
+        CObject* out = nullptr;
+        if (RerecognizeFeatureAsKind(interactive, faces, body, target, out) == 0 || out == nullptr) return 0;
+        descriptionResult = dynamic_cast<CIfrFeature*>(out);
+        if (descriptionResult == nullptr) {
+            delete out;
+            return 0;
+        }
+        return 1;
+    }
+    auto* volume = dynamic_cast<CVolumeFeature*>(feature);
+    if (volume == nullptr) return 0;
+    CVolumeFeature* converted = nullptr;
+    if (ConvertVolumeFeatureKind(volume, target, converted) == 0 || converted == nullptr) {
+        delete converted;
+        return 0;
+    }
+    engineResult = converted;
+    return 1;
+}
+
+}  // namespace
+
+int CPFTreeMgr::FindNodeByName(const CString& name, CPFTreeFeat*& node) const {
+    node = nullptr;
+    for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;) {
+        auto* candidate = dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position));
+        if (candidate == nullptr) continue;
+        CString own;
+        candidate->GetNodeName(own);
+        if (own == name) {
+            node = candidate;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void CPFTreeMgr::InsertNodeAfter(CPFTreeFeat* node, CPFTreeFeat* newNode) {
+    if (newNode == nullptr) return;
+    const POSITION at = node != nullptr ? m_TreeList.Find(node) : nullptr;
+    if (at != nullptr) m_TreeList.InsertAfter(at, newNode);
+    else m_TreeList.AddTail(newNode);
+    AssignNodeName(newNode);
+    // The view lists its items afresh: what was selected is no longer.
+    m_SelectionList.RemoveAll();
+}
+
+void CPFTreeMgr::InsertPatternNode(CPatternTreeFeat* node) {
+    if (node == nullptr) return;
+    CObList seeds;
+    if (node->GetPatternFeature() != nullptr) node->GetPatternFeature()->GetSeedFeatures(seeds);
+    const bool mirror = node->GetType() == KVFeatureMirrorPattern;
+    POSITION stop = nullptr;
+    int counted = 0;
+    for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr && stop == nullptr;) {
+        const POSITION at = position;
+        KVFeature* result = ResultOf(dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position)));
+        if (result == nullptr || seeds.IsEmpty()) continue;
+        if (!mirror) {
+            if (result == seeds.GetHead()) stop = at;
+        } else if (seeds.Find(result) != nullptr && ++counted == seeds.GetCount()) {
+            stop = at;
+        }
+    }
+    if (stop != nullptr) m_TreeList.InsertAfter(stop, node);
+    else m_TreeList.AddTail(node);
+    AssignNodeName(node);
+    if (m_bTreeView != 0) m_SelectionList.RemoveAll();
+}
+
+int CPFTreeMgr::IsReRecognizeTargetAllowed(CPFTreeFeat* node, int target) {
+    if (node == nullptr) return 0;
+    const int type = node->GetType();
+    switch (target) {
+        case KVFeatureBossExtrude: return IsOneOf(type, {5, 14, 25, 26}) ? 1 : 0;
+        case KVFeatureCutExtrude: return IsOneOf(type, {6, 7}) ? 1 : 0;
+        case KVFeatureBossRevolve: return type == 1 ? 1 : 0;
+        case KVFeatureCutRevolve: return IsOneOf(type, {2, 7}) ? 1 : 0;
+        case KVFeatureHole: return IsOneOf(type, {2, 6}) ? 1 : 0;
+        case KVFeatureBaseRevolve: return type == 11 ? 1 : 0;
+        case KVFeatureBaseExtrude: return IsOneOf(type, {10, 21}) ? 1 : 0;
+        case KVFeatureRib: return type == 1 ? 1 : 0;
+        default: return 0;
+    }
+}
+
+int CPFTreeMgr::CanReRecognizeNode(CObject* object) const {
+    auto* node = dynamic_cast<CPFTreeFeat*>(object);
+    if (node == nullptr) return 0;
+    if (node->GetTreeType() == 0) {
+        KVFeature* result = ResultOf(node);
+        if (result == nullptr || result->IsSuperseded() != 0) return 0;
+    }
+    return IsOneOf(node->GetType(), {1, 2, 5, 6, 7, 10, 11, 14}) ? 1 : 0;
+}
+
+int CPFTreeMgr::ReRecognize(CObject* object, int target) {
+    try {
+        auto* node = dynamic_cast<CPFTreeFeat*>(object);
+        if (node == nullptr) return 0;
+        if (IsReRecognizeTargetAllowed(node, target) == 0) return 0;
+        // The base node's body goes through recognisers that this library does not drive from
+        // the tree.
+        if (node->GetTreeType() != 0) return 0;
+        KVFeature* result = ResultOf(node);
+        if (result == nullptr || result->IsPatternInstance() == 1) return 0;
+        CFeature* engineResult = nullptr;
+        CIfrFeature* descriptionResult = nullptr;
+        if (ReRecognizeFeatureNode(result, target, engineResult, descriptionResult) == 0) return 0;
+        KVFeature* wrapped = nullptr;
+        node->GetFeature(wrapped);
+        auto* replacement = new CRerecognizedFeature(this, wrapped, target, node->GetTreeType(), node);
+        replacement->SetResult(engineResult, descriptionResult);
+        node->SetOwner(replacement);
+        node->SetState(PFTreeHidden);
+        if (wrapped != nullptr) wrapped->SetSuperseded(1);
+        replacement->GetEntities().add(node->GetEntities());
+        InsertNodeAfter(node, replacement);
+        CString name;
+        node->GetNodeName(name);
+        CString line;
+        line.Format(L"PFTreeReRecognize %s %d", static_cast<const wchar_t*>(name), target);
+        Journal(line);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int CPFTreeMgr::RecognizePatternFromSelection(int kind) {
+    try {
+        m_bExplicitPatternCandidates = 0;
+        if (m_bTreeView == 0 || m_SelectionList.IsEmpty()) return 0;
+        auto* seed = dynamic_cast<CPFTreeFeat*>(m_SelectionList.GetHead());
+        if (seed == nullptr) return 0;
+        CPatternMgr* patterns = PatternManagerOf(m_pDocument);
+        if (patterns == nullptr) return 0;
+        CObList candidates;
+        if (m_SelectionList.GetCount() == 1) {
+            for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;)
+                candidates.AddTail(m_TreeList.GetNext(position));
+        } else {
+            for (POSITION position = m_SelectionList.GetHeadPosition(); position != nullptr;) {
+                CObject* candidate = m_SelectionList.GetNext(position);
+                if (candidate != seed) candidates.AddTail(candidate);
+            }
+            if (!IsReplayedCommandRunning()) m_bExplicitPatternCandidates = 1;
+        }
+        if (kind == PatternMirror) {
+            patterns->m_mirrorNodeList.RemoveAll();
+            for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;) {
+                auto* node = dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position));
+                if (ResultOf(node) != nullptr) patterns->m_mirrorNodeList.AddTail(node);
+            }
+        }
+        CObList selection;
+        for (POSITION position = m_SelectionList.GetHeadPosition(); position != nullptr;)
+            selection.AddTail(m_SelectionList.GetNext(position));
+        int answer = 0;
+        CPatternTreeFeat* pattern = patterns->RecognizePattern(kind, seed, candidates, answer);
+        m_bExplicitPatternCandidates = 0;
+        if (pattern == nullptr) return answer == -1 ? -1 : 0;
+        JournalSelection(selection);
+        CString line;
+        line.Format(L"PFTreePatternRecognition %d", kind);
+        Journal(line);
+        InsertNodeAfter(seed, pattern);
+        return 1;
+    } catch (...) {
+        m_bExplicitPatternCandidates = 0;
+        return 0;
+    }
+}
+
+int CPFTreeMgr::AutoRecognizePatterns(int kind, int quiet, int flaggedOnly) {
+    CPatternMgr* patterns = PatternManagerOf(m_pDocument);
+    if (patterns == nullptr) return 0;
+    CObList candidates;
+    for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;) {
+        auto* node = dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position));
+        if (node != nullptr && (flaggedOnly == 0 || node->GetPatternCandidateFlag() != 0)) candidates.AddTail(node);
+    }
+    CWaitCursor wait;
+    int found = 0;
+    CObList newNodes;
+    patterns->AutoRecognizePattern(kind, candidates, found, newNodes);
+    // In tree order: the node of each pattern's first seed decides where it goes.
+    CObList ordered;
+    for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;) {
+        KVFeature* result = ResultOf(dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position)));
+        if (result == nullptr) continue;
+        for (POSITION p = newNodes.GetHeadPosition(); p != nullptr;) {
+            const POSITION at = p;
+            auto* pattern = static_cast<CPatternTreeFeat*>(newNodes.GetNext(p));
+            CObList seeds;
+            if (pattern->GetPatternFeature() != nullptr) pattern->GetPatternFeature()->GetSeedFeatures(seeds);
+            if (!seeds.IsEmpty() && seeds.GetHead() == result) {
+                ordered.AddTail(pattern);
+                newNodes.RemoveAt(at);
+                break;
+            }
+        }
+    }
+    // A pattern no node stands for is taken back, as the pattern manager's own trials are.
+    while (!newNodes.IsEmpty()) {
+        auto* pattern = static_cast<CPatternTreeFeat*>(newNodes.RemoveHead());
+        pattern->Undo();
+        delete pattern->GetPatternFeature();
+        delete pattern;
+    }
+    if (flaggedOnly != 0 && ordered.IsEmpty()) return 0;
+    for (POSITION position = ordered.GetHeadPosition(); position != nullptr;) {
+        auto* pattern = static_cast<CPatternTreeFeat*>(ordered.GetNext(position));
+        InsertPatternNode(pattern);
+    }
+    if (KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr) {
+        CString empty;
+        journal->RecordLine(empty, nullptr);
+    }
+    if (ordered.IsEmpty() && quiet == 0) {
+        CResourceSwitch resources;
+        CString text;
+        CString caption;
+        text.LoadString(32982);
+        caption.LoadString(32983);
+        MessageBoxW(nullptr, text, caption, MB_ICONINFORMATION | MB_SETFOREGROUND);
+    }
+    CString line;
+    line.Format(L"PFTreeAutoPatternRecognition %d", kind);
+    Journal(line);
+    return flaggedOnly != 0 ? 1 : (ordered.IsEmpty() ? 0 : 1);
+}
+
+int CPFTreeMgr::HasPatternCandidates() const {
+    if (m_TreeList.GetCount() <= 1) return 0;
+    int candidates = 0;
+    for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;) {
+        auto* node = dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position));
+        if (node == nullptr || node->GetState() == PFTreeHidden || node->GetType() == KVFeatureImportedBody) continue;
+        KVFeature* result = ResultOf(node);
+        if (result != nullptr && result->IsPatternInstance() == 1) continue;
+        if (!IsOneOf(node->GetType(), {1, 2, 5, 6, 7, 27, 28})) continue;
+        ++candidates;
+    }
+    return candidates >= 2 ? 1 : 0;
+}
+
+int CPFTreeMgr::IsPatternableSelection() const {
+    if (m_SelectionList.IsEmpty()) return 0;
+    auto* first = dynamic_cast<CPFTreeFeat*>(m_SelectionList.GetHead());
+    if (first == nullptr) return 0;
+    const int type = first->GetType();
+    if (!IsOneOf(type, {1, 2, 5, 6, 7})) return 0;
+    for (POSITION position = m_SelectionList.GetHeadPosition(); position != nullptr;) {
+        auto* node = dynamic_cast<CPFTreeFeat*>(m_SelectionList.GetNext(position));
+        if (node == nullptr || node->GetType() != type) return 0;
+    }
+    return 1;
+}
+
+namespace {
+
+/// The combination the nodes make, seed first: 6 equal holes; 7 none (the extrude, revolve,
+/// fillet and chamfer combinations are not built in this library).
+int ClassifyCombination(CPFTreeFeat* seed, const CObList& members) {
+    if (seed == nullptr || seed->GetType() != KVFeatureHole) return 7;
+    for (POSITION position = members.GetHeadPosition(); position != nullptr;) {
+        auto* member = dynamic_cast<CPFTreeFeat*>(members.GetNext(position));
+        if (member == nullptr || member->GetType() != KVFeatureHole) return 7;
+    }
+    return 6;
+}
+
+bool IsSupersededRecognition(KVFeature* feature) {
+    return (dynamic_cast<CFeature*>(feature) != nullptr || dynamic_cast<CInteractiveFeature*>(feature) != nullptr) &&
+           feature->IsSuperseded() == 1;
+}
+
+CIfrWizardHole* WizardHoleOf(KVFeature* feature) {
+    auto* interactive = dynamic_cast<CInteractiveFeature*>(feature);
+    return interactive != nullptr ? dynamic_cast<CIfrWizardHole*>(interactive->GetFirstFeature()) : nullptr;
+}
+
+}  // namespace
+
+int CPFTreeMgr::CanCombineSelection() const {
+    if (m_SelectionList.IsEmpty()) return 0;
+    auto* seed = dynamic_cast<CPFTreeFeat*>(m_SelectionList.GetHead());
+    CObList members;
+    for (POSITION position = m_SelectionList.GetHeadPosition(); position != nullptr;) {
+        CObject* node = m_SelectionList.GetNext(position);
+        if (node != seed) members.AddTail(node);
+    }
+    return seed != nullptr && ClassifyCombination(seed, members) != 7 ? 1 : 0;
+}
+
+int CPFTreeMgr::Combine(CObList* selected, CObList* others) {
+    (void)others;
+    try {
+        m_nCombineError = 0;
+        if (selected == nullptr && m_bTreeView == 0) return 0;
+        CObList& selection = selected != nullptr ? *selected : m_SelectionList;
+        auto* seed = selection.IsEmpty() ? nullptr : dynamic_cast<CPFTreeFeat*>(selection.GetHead());
+        if (seed == nullptr) return 0;
+        if (IsSupersededRecognition(ResultOf(seed)) || dynamic_cast<CPatternTreeFeat*>(seed) != nullptr) {
+            m_nCombineError = 4;
+            return 0;
+        }
+        CObList members;
+        CObList results;
+        for (POSITION position = selection.GetHeadPosition(); position != nullptr;) {
+            auto* node = dynamic_cast<CPFTreeFeat*>(selection.GetNext(position));
+            if (node == nullptr || node == seed) continue;
+            if (node->GetState() == PFTreeHidden) {
+                m_nCombineError = 4;
+                return 0;
+            }
+            members.AddTail(node);
+            KVFeature* result = ResultOf(node);
+            if (IsSupersededRecognition(result)) return 0;
+            results.AddTail(result);
+        }
+        if (results.IsEmpty()) return 0;
+        if (ClassifyCombination(seed, members) != 6) return 0;
+
+        // Holes: the one recognised first stands for them all.
+        results.AddTail(ResultOf(seed));
+        members.AddTail(seed);
+        CObList& features = m_pDocument != nullptr ? m_pDocument->GetFeatureList() : results;
+        CPFTreeFeat* base = nullptr;
+        for (POSITION position = features.GetHeadPosition(); position != nullptr && base == nullptr;) {
+            CObject* feature = features.GetNext(position);
+            for (POSITION m = members.GetHeadPosition(); m != nullptr && base == nullptr;) {
+                auto* member = static_cast<CPFTreeFeat*>(members.GetNext(m));
+                KVFeature* wrapped = nullptr;
+                if (member->GetFeature(wrapped) == 1 && wrapped == feature) base = member;
+            }
+        }
+        if (base == nullptr) base = seed;
+        members.RemoveAt(members.Find(base));
+        seed = base;
+        KVFeature* baseFeature = nullptr;
+        seed->GetFeature(baseFeature);
+        CIfrWizardHole* baseHole = WizardHoleOf(baseFeature);
+        if (baseHole == nullptr) return 0;
+        for (POSITION position = results.GetHeadPosition(); position != nullptr;) {
+            CIfrWizardHole* hole = WizardHoleOf(static_cast<KVFeature*>(results.GetNext(position)));
+            if (hole == nullptr || AreSameWizardHoles(*baseHole, *hole) == 0) return 0;
+        }
+        // The seed's hole first: the axis the others must share is its own.
+        results.RemoveAt(results.Find(baseFeature));
+        results.AddHead(baseFeature);
+        FRUnitVector axis(0, 0, 0);
+        if (ValidateHoleCombination(results, axis, m_nCombineError) == 0) return 0;
+
+        auto* combined = new CCombinedHoleFeature(this, baseFeature, seed, axis);
+        std::vector<FRPosition> positions = combined->GetPositions();
+        combined->AddMembers(members, positions);
+        combined->SetPositions(positions);
+        combined->GetEntities().add(seed->GetEntities());
+        for (POSITION position = members.GetHeadPosition(); position != nullptr;)
+            combined->GetEntities().add(static_cast<CPFTreeFeat*>(members.GetNext(position))->GetEntities());
+        seed->SetOwner(combined);
+        seed->SetState(PFTreeHidden);
+        if (selected == nullptr) JournalSelection(selection);
+        Journal(CString(L"PFTreeCombineRecognition"));
+        InsertNodeAfter(seed, combined);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}

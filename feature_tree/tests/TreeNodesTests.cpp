@@ -1,0 +1,324 @@
+// The parallel feature tree on parts whose features the basic stage recognised: the node list a
+// build makes and the names it gives, pattern recognition over the tree and over the selection
+// with the lines it journals and their replay, the hand-over of a pattern at creation, the
+// targets re-recognition accepts, node states under the document's undo, and the tree's
+// continue button.
+#include "recognition/automatic/tests/AutomaticTestSupport.h"
+
+#include "core/KVDebugVariables.h"
+#include "core/KVJournalManager.h"
+#include "feature_tree/CPFTreeDialog.h"
+#include "feature_tree/CPFTreeFeat.h"
+#include "feature_tree/CPFTreeMgr.h"
+#include "feature_tree/CPatternTreeFeat.h"
+#include "recognition/holes/CIfrWizardHole.h"
+#include "recognition/patterns/CPatternFeature.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/PatternFixtures.h"
+#include "tools/KorvaxFuncLoader.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+using automatictest::AutomaticFixture;
+
+const std::wstring kCallback = L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"";
+
+class TreeNodes : public AutomaticFixture {
+protected:
+    void SetUp() override {
+        m_environment.emplace();
+        m_savedHoleSwitch = KVDocument::m_bRecognizeHoles;
+        AutomaticFixture::SetUp();
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+        // Node names come from the resource library.
+        ASSERT_NE(g_pKVApp->loadResources(), nullptr);
+    }
+    void TearDown() override {
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
+        AutomaticFixture::TearDown();
+        KVDocument::m_bRecognizeHoles = m_savedHoleSwitch;
+        m_environment.reset();
+    }
+
+    int m_savedHoleSwitch = 0;
+
+    std::optional<korvathtools::AddInEnvironment> m_environment;
+
+    CPFTreeMgr& Tree() {
+        CPFTreeMgr* tree = nullptr;
+        document->GetParallelFeatureTreeMgr(tree);
+        EXPECT_NE(tree, nullptr);
+        return *tree;
+    }
+
+    /// A row of three equal pockets, recognised by the basic stage, and the tree built on them.
+    void OpenPocketRow() {
+        Open(testsupport::plateWithPocketGrid(0.1, 0.04, 0.01, 1, 3, 0.025, 0.01, 0.004));
+        Tree().SetBody(document->m_WorkingBody);
+        ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
+        Build();
+    }
+
+    int Build(CObList* newNodes = nullptr) {
+        CObList& list = document->GetFeatureList();
+        return Tree().BuildTree(list.GetTailPosition(), list, document->m_WorkingBody, document->m_BaseFeatureList,
+                                document->m_BaseFeatureList.IsEmpty() ? 0 : 1, newNodes);
+    }
+
+    /// "name:type:state" of each node, in order.
+    std::vector<std::wstring> Nodes() {
+        std::vector<std::wstring> nodes;
+        CObList& list = Tree().GetFeatureList();
+        for (POSITION position = list.GetHeadPosition(); position != nullptr;) {
+            auto* node = static_cast<CPFTreeFeat*>(list.GetNext(position));
+            CString name;
+            node->GetNodeName(name);
+            nodes.push_back(std::wstring(name.GetString()) + L":" + std::to_wstring(node->GetType()) + L":" +
+                            std::to_wstring(node->GetState()));
+        }
+        return nodes;
+    }
+
+    CPFTreeFeat* Node(const wchar_t* name) {
+        CPFTreeFeat* node = nullptr;
+        Tree().FindNodeByName(name, node);
+        return node;
+    }
+
+    std::vector<std::wstring> TreeLines() {
+        std::vector<std::wstring> lines;
+        for (const std::wstring& line : host.MacroLines())
+            if (line.rfind(kCallback + L"PFTree", 0) == 0) lines.push_back(line.substr(kCallback.size(), line.size() - kCallback.size() - 2));
+        return lines;
+    }
+
+    std::vector<int> ListTypes() {
+        std::vector<int> types;
+        for (KVFeature* feature : Entries()) types.push_back(feature->GetType());
+        return types;
+    }
+};
+
+TEST_F(TreeNodes, ABuildListsTheBodyNodeThenTheNewFeaturesNewestFirstAndNumbersContinue) {
+    OpenPocketRow();
+    EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude1:2:0", L"Cut-Extrude2:2:0",
+                                                  L"Cut-Extrude3:2:0"}));
+    // The walk starts at the newest feature, the tail of the document's list.
+    KVFeature* wrapped = nullptr;
+    Node(L"Cut-Extrude1")->GetFeature(wrapped);
+    EXPECT_EQ(wrapped, Entries().back());
+    int values[6] = {-1, -1, -1, -1, -1, -1};
+    Tree().GetStageValues(values[0], values[1], values[2], values[3], values[4], values[5]);
+    // The basic stage's features carry the interactive creation flag: they count as interactive.
+    EXPECT_EQ(std::vector<int>(values, values + 6), (std::vector<int>{0, 3, 0, 0, 0, 0}));
+
+    // A second build over the same list adds no feature again, and its new body node replaces
+    // the first; a feature recognised since then is numbered on.
+    ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
+    CObList added;
+    ASSERT_EQ(Build(&added), 1);
+    const std::vector<std::wstring> second = Nodes();
+    ASSERT_GE(second.size(), 4u);
+    EXPECT_EQ(second.front(), L"Base-Body:12:0");
+    EXPECT_EQ(std::count(second.begin(), second.end(), L"Base-Body:12:0"), 1);
+    for (POSITION position = added.GetHeadPosition(); position != nullptr;) {
+        CString name;
+        static_cast<CPFTreeFeat*>(added.GetNext(position))->GetNodeName(name);
+        EXPECT_NE(name, CString(L"Cut-Extrude1")) << "numbers are never given twice";
+    }
+}
+
+TEST_F(TreeNodes, ABuildDropsTheNodesOfFeaturesTheDocumentDeleted) {
+    OpenPocketRow();
+    KVFeature* newest = Entries().back();
+    CObList gone;
+    gone.AddTail(newest);
+    ASSERT_EQ(document->RemoveFeaturesFromFeatList(gone, 1), 1);
+    // The next build looks at no deleted feature (the sanitizer would say so) and lists the rest.
+    ASSERT_EQ(Build(), 1);
+    EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude2:2:0", L"Cut-Extrude3:2:0"}));
+}
+
+TEST_F(TreeNodes, AutomaticPatternsOfTheTreeGoAfterTheirSeedAndReplaceTheInstancesAtCreation) {
+    OpenPocketRow();
+    ASSERT_EQ(Tree().HasPatternCandidates(), 1);
+    ASSERT_EQ(Tree().AutoRecognizePatterns(0, 1, 0), 1);
+    const std::vector<std::wstring> nodes = Nodes();
+    ASSERT_EQ(nodes.size(), 5u);
+    EXPECT_EQ(nodes[0], L"Base-Body:12:0");
+    const auto pattern = std::find(nodes.begin(), nodes.end(), L"Linear-Pattern1:17:0");
+    ASSERT_NE(pattern, nodes.end());
+    auto* patternNode = static_cast<CPatternTreeFeat*>(Node(L"Linear-Pattern1"));
+    CObList seeds;
+    patternNode->GetPatternFeature()->GetSeedFeatures(seeds);
+    ASSERT_FALSE(seeds.IsEmpty());
+    KVFeature* before = nullptr;
+    Node(std::wstring(pattern[-1].substr(0, pattern[-1].find(L':'))).c_str())->GetFeature(before);
+    EXPECT_EQ(before, seeds.GetHead()) << "the pattern follows the node of its first seed";
+    EXPECT_EQ(std::count_if(nodes.begin(), nodes.end(), [](const std::wstring& n) { return n.ends_with(L":2:2"); }), 2)
+        << "the two other instances are hidden behind the pattern";
+    EXPECT_EQ(TreeLines(), (std::vector<std::wstring>{L"PFTreeAutoPatternRecognition 0"}));
+
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    const std::vector<int> types = ListTypes();
+    EXPECT_EQ(std::count(types.begin(), types.end(), KVFeatureLinearPattern), 1);
+    EXPECT_EQ(std::count(types.begin(), types.end(), KVFeatureCutExtrude), 1) << "only the seed is left to create";
+}
+
+TEST_F(TreeNodes, APatternOfTheSelectionJournalsTheSelectionAndReplaysOnAFreshTree) {
+    OpenPocketRow();
+    ASSERT_EQ(Tree().RecognizePatternFromSelection(0), 0) << "without the tree's view there is no selection";
+    ASSERT_EQ(Tree().CreateTreeView(), 1);
+    for (const wchar_t* name : {L"Cut-Extrude1", L"Cut-Extrude2", L"Cut-Extrude3"})
+        Tree().GetSelectionList().AddTail(Node(name));
+    ASSERT_EQ(Tree().IsPatternableSelection(), 1);
+    ASSERT_EQ(Tree().RecognizePatternFromSelection(0), 1);
+    const std::vector<std::wstring> recorded = Nodes();
+    // The pattern follows its seed, the first selected.
+    EXPECT_EQ(recorded, (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude1:2:0", L"Linear-Pattern1:17:0",
+                                                   L"Cut-Extrude2:2:2", L"Cut-Extrude3:2:2"}));
+    const std::vector<std::wstring> lines = TreeLines();
+    EXPECT_EQ(lines, (std::vector<std::wstring>{L"PFTreeSelection Cut-Extrude1>Cut-Extrude2>Cut-Extrude3>",
+                                                L"PFTreePatternRecognition 0"}));
+
+    // The same lines replayed on the same part give the same tree.
+    OpenPocketRow();
+    Tree().CreateTreeView();
+    KVJournalManager* journal = g_pKVApp->GetJournalManager();
+    journal->SetMacroRunStatus();
+    EXPECT_EQ(Tree().PlaySelection(L"Nothing>Cut-Extrude1>Cut-Extrude2>Cut-Extrude3>trailing"), 1);
+    EXPECT_EQ(Tree().GetSelectionList().GetCount(), 3) << "an unknown name is skipped, the rest still found";
+    int kind = 0;
+    EXPECT_EQ(Tree().PlayPatternRecognition(kind), 1);
+    journal->ResetMacroRunStatus();
+    EXPECT_EQ(Nodes(), recorded);
+}
+
+TEST_F(TreeNodes, EqualHolesCombineIntoOneHoleAtEveryPlacementAndTheCombinationReplays) {
+    const auto open = [&] {
+        Open(testsupport::plateWithHoleGrid(0.08, 0.08, 0.01, 0.004, 2, 0.03));
+        Tree().SetBody(document->m_WorkingBody);
+        KVDocument::m_bRecognizeHoles = 1;
+        ASSERT_EQ(manager->RecognizeHoles(), 1);
+        Build();
+        Tree().CreateTreeView();
+    };
+    open();
+    ASSERT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Hole-1:7:0", L"Hole-2:7:0", L"Hole-3:7:0",
+                                                  L"Hole-4:7:0"}));
+    // Refusals leave the tree as it is and journal nothing.
+    Tree().GetSelectionList().AddTail(Node(L"Hole-1"));
+    EXPECT_EQ(Tree().Combine(nullptr, nullptr), 0) << "one node has nothing to combine with";
+    CObList withBody;
+    withBody.AddTail(Node(L"Hole-1"));
+    withBody.AddTail(Node(L"Base-Body"));
+    EXPECT_EQ(Tree().Combine(&withBody, nullptr), 0) << "a hole combines only with holes";
+    EXPECT_TRUE(TreeLines().empty());
+
+    for (const wchar_t* name : {L"Hole-2", L"Hole-3", L"Hole-4"}) Tree().GetSelectionList().AddTail(Node(name));
+    ASSERT_EQ(Tree().CanCombineSelection(), 1);
+    ASSERT_EQ(Tree().Combine(nullptr, nullptr), 1);
+    const std::vector<std::wstring> recorded = Nodes();
+    // The hole recognised first stands for the others; all four are hidden behind the new node.
+    ASSERT_EQ(recorded.size(), 6u);
+    EXPECT_EQ(std::count_if(recorded.begin(), recorded.end(), [](const std::wstring& n) { return n.ends_with(L":7:2"); }), 4);
+    EXPECT_EQ(std::count(recorded.begin(), recorded.end(), L"Hole-5:7:0"), 1);
+    EXPECT_EQ(TreeLines(), (std::vector<std::wstring>{L"PFTreeSelection Hole-1>Hole-2>Hole-3>Hole-4>",
+                                                      L"PFTreeCombineRecognition"}));
+    CObList again;
+    again.AddTail(Node(L"Hole-1"));
+    again.AddTail(Node(L"Hole-2"));
+    EXPECT_EQ(Tree().Combine(&again, nullptr), 0);
+    EXPECT_EQ(Tree().GetCombineError(), 4) << "a hole already combined is refused";
+
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    ASSERT_EQ(ListTypes(), std::vector<int>{KVFeatureHole}) << "one hole feature is created";
+    auto* interactive = dynamic_cast<CInteractiveFeature*>(Entries().front());
+    ASSERT_NE(interactive, nullptr);
+    auto* hole = dynamic_cast<CIfrWizardHole*>(interactive->GetFirstFeature());
+    ASSERT_NE(hole, nullptr);
+    EXPECT_EQ(hole->GetPositions().size(), 4u);
+    EXPECT_EQ(hole->m_bMultiplePlacement, 1);
+
+    // Replayed on the same part, the lines give the same tree.
+    open();
+    KVJournalManager* journal = g_pKVApp->GetJournalManager();
+    journal->SetMacroRunStatus();
+    EXPECT_EQ(Tree().PlaySelection(L"Hole-1>Hole-2>Hole-3>Hole-4>"), 1);
+    EXPECT_EQ(Tree().PlayCombineRecognition(), 1);
+    journal->ResetMacroRunStatus();
+    EXPECT_EQ(Nodes(), recorded);
+}
+
+TEST_F(TreeNodes, ReRecognitionTakesOnlyTheTargetsOfItsTable) {
+    OpenPocketRow();
+    CPFTreeFeat* cut = Node(L"Cut-Extrude1");
+    ASSERT_NE(cut, nullptr);
+    struct Case {
+        int target;
+        int allowed;
+    };
+    // A cut extrude may become a cut revolve or a hole, nothing else.
+    const Case cases[] = {{1, 0}, {2, 0}, {5, 0}, {6, 1}, {7, 1}, {10, 0}, {11, 0}, {14, 0}, {3, 0}};
+    for (const Case& c : cases) EXPECT_EQ(CPFTreeMgr::IsReRecognizeTargetAllowed(cut, c.target), c.allowed) << c.target;
+    EXPECT_EQ(Tree().ReRecognize(cut, KVFeatureBossExtrude), 0);
+    EXPECT_EQ(Tree().ReRecognize(nullptr, KVFeatureCutRevolve), 0);
+    EXPECT_EQ(Tree().CanReRecognizeNode(cut), 1);
+    EXPECT_EQ(Tree().CanReRecognizeNode(Node(L"Base-Body")), 0) << "the imported body has no other type";
+    EXPECT_TRUE(TreeLines().empty()) << "a refusal journals nothing";
+
+    KVJournalManager* journal = g_pKVApp->GetJournalManager();
+    journal->SetMacroRunStatus();
+    EXPECT_EQ(Tree().PlayReRecognize(L"Cut-Extrude9", 2), 0) << "no node has that name";
+    journal->ResetMacroRunStatus();
+    EXPECT_EQ(Tree().PlayReRecognize(L"Cut-Extrude9", 2), 1) << "outside a replay nothing is asked";
+}
+
+TEST_F(TreeNodes, NodesFollowTheDocumentsUndoAndLeaveWithATailClear) {
+    OpenPocketRow();
+    CPFTreeFeat* first = Node(L"Cut-Extrude1");
+    CPFTreeFeat* third = Node(L"Cut-Extrude3");
+    KVFeature* firstFeature = nullptr;
+    KVFeature* thirdFeature = nullptr;
+    first->GetFeature(firstFeature);
+    third->GetFeature(thirdFeature);
+    CObList undone;
+    undone.AddTail(firstFeature);
+    undone.AddTail(thirdFeature);
+    ASSERT_EQ(Tree().OnDocumentUndo(nullptr, undone), 1);
+    EXPECT_EQ(first->GetState(), PFTreeActivated);
+    EXPECT_EQ(third->GetState(), PFTreeActivated);
+    EXPECT_EQ(first->Activate(), 1) << "a second undo leaves it withdrawn";
+    EXPECT_EQ(first->GetState(), PFTreeActivated);
+    ASSERT_EQ(Tree().OnDocumentRedo(nullptr, undone), 1);
+    EXPECT_EQ(first->GetState(), PFTreeShown);
+    EXPECT_EQ(first->Deactivate(), 0) << "a shown node is not brought back again";
+
+    CObList cleared;
+    cleared.AddTail(thirdFeature);
+    ASSERT_EQ(Tree().OnTailClearUndo(cleared), 1);
+    EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude1:2:0", L"Cut-Extrude2:2:0"}));
+}
+
+TEST_F(TreeNodes, ContinueLeavesTheTreeForItsStageAndIsJournalledUnlessTheStageIsTheMap) {
+    OpenPocketRow();
+    Tree().CreateTreeView();
+    auto* dialog = new CPFTreeDialog(document);
+    Tree().SetTreeDialog(dialog);
+    dialog->SetStageOnAccept(KvStageMapFeatures);
+    EXPECT_EQ(dialog->CanContinue(), 0);
+    dialog->OnContinue();
+    EXPECT_TRUE(TreeLines().empty()) << "towards the map stage Continue is not offered";
+    EXPECT_EQ(Tree().HasTreeView(), 1);
+
+    dialog->SetStageOnAccept(KvStageTerminate);
+    ASSERT_EQ(dialog->CanContinue(), 1);
+    dialog->OnContinue();
+    EXPECT_EQ(TreeLines(), (std::vector<std::wstring>{L"PFTreeOnContinueRecognition"}));
+    EXPECT_EQ(Tree().HasTreeView(), 0) << "the tree's view closes";
+}
+
+}  // namespace
