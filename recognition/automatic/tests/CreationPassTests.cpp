@@ -4,6 +4,7 @@
 // pocket are recognised and created as cut extrudes in a part holding only the base body.
 #include "recognition/automatic/tests/AutomaticTestSupport.h"
 
+#include "document/KVPassMaps.h"
 #include "modeler/HostToggles.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/IFeature.h"
@@ -12,6 +13,8 @@
 #include "recognition/automatic/AutoDimension.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/LoaderFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <functional>
 #include <string>
@@ -386,6 +389,49 @@ TEST(AutoDimensionOptions, MapToTheHostValues) {
     const AutoDimension defaults;
     EXPECT_EQ(defaults.HorizontalScheme(), 1);
     EXPECT_EQ(defaults.VerticalPlacement(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The older path rebuilds the plate with a hole and a pocket, through the creation pass of its
+// own objects, with the volume the current path gives it.
+TEST_F(RebuiltPart, OlderPathRebuildsThePlateWithTheVolumeOfTheCurrentPath) {
+    const auto source = [] { return testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005); };
+    const kernel::Shape base = *kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.01);
+    double sourceVolume = 0.0;
+    ASSERT_EQ(RecogniseAndCreate(source(), base, sourceVolume), 2);
+    ASSERT_EQ(document->GetInteractiveRecogMgr()->CreateInteractiveFeaturesInModeller(), 1);
+    const double currentVolume = PartBody().volume();
+    ASSERT_TRUE(NearlyEqual(currentVolume, sourceVolume, 1e-6));
+
+    for (int addRemove : {1, 0}) {
+        SCOPED_TRACE(addRemove);
+        TearDown();
+        SetUp();
+        KVDocument::m_bAddRemoveVolumes = addRemove;
+        testsupport::TemporaryFolder folder;
+        testsupport::writeTextFile(folder, "isold.txt", "0");
+        testsupport::LoaderInFolder loader(folder.path());
+        KVIdMap ids(10);
+        KVAfsStatusMap first(10);
+        KVAfsStatusMap second(10);
+        KVCurrentPassMaps::m_pIdMap = &ids;
+        KVCurrentPassMaps::m_pAfsStatusMap = &first;
+        KVCurrentPassMaps::m_pAfsStatusMap2 = &second;
+        struct ClearMaps {
+            ~ClearMaps() { KVCurrentPassMaps::Clear(); }
+        } clearMaps;
+        double olderSource = 0.0;
+        ASSERT_EQ(RecogniseAndCreate(source(), base, olderSource), 2);
+        manager->m_nPassNumber = 1;
+        for (KVFeature* entry : Entries()) EXPECT_EQ(entry->m_iStageTag, KVStageVolume);
+        ASSERT_EQ(manager->CreateBasicFeaturesInModeller(), 1) << host.LastCreationFailure(title);
+        EXPECT_EQ(document->m_nErrorCode, 0);
+        EXPECT_EQ(manager->m_nMappedCount, 2);
+        EXPECT_TRUE(NearlyEqual(PartBody().volume(), currentVolume, 1e-6));
+    }
 }
 
 }  // namespace
