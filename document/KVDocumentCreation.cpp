@@ -18,9 +18,11 @@
 #include "modeler/FeatureTypeNames.h"
 #include "modeler/HostToggles.h"
 #include "platform/host/IPartDoc.h"
+#include "recognition/automatic/AutoDimension.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 
+#include <memory>
 #include <vector>
 
 KVIdMap* KVCurrentPassMaps::m_pIdMap = nullptr;
@@ -352,8 +354,19 @@ int KVDocument::ClearDependencyLists(int firstPass) {
 }
 
 void KVDocument::setDimensionsAndRelations() {
-    // The automatic dimensions and relations of profile sketches are not part of this library:
-    // the creators fix their sketch entities themselves while constraints are asked for.
+    CKVFeatureControls* controls = CKVFeatureControls::GetInstance();
+    if (controls->GetAutoDim() != 0) {
+        // The scheme option serves both directions.
+        auto dimension = std::make_unique<AutoDimension>(controls->GetAutoDimScheme(), controls->GetAutoDimScheme(),
+                                                         controls->GetAutoDimPlacementHoz(),
+                                                         controls->GetAutoDimPlacementVert());
+        if (controls->GetOperationControls()->IsDoingEditFeature() != 0) dimension->DimensionSelectedFeatureSketches();
+        else dimension->DimensionAllProfileSketches();
+    }
+    if (controls->GetAddConstraintsToSketch() != 0) {
+        auto relation = std::make_unique<AutoRelation>();
+        relation->ApplyToProfileSketches();
+    }
 }
 
 int KVDocument::RecognizeAndSuppressCutExtrudesForSheetMetal() {

@@ -5,6 +5,8 @@
 #include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
 #include "features/KVFeature.h"
+#include "modeler/SimGeomCurve.h"
+#include "modeler/CurveClassification.h"
 #include "modeler/FacePredicates.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/com/CComVariant.h"
@@ -16,7 +18,9 @@
 #include "platform/host/IFeature.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
+#include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_FACE.h"
+#include "platform/modeler/MOD_LOOP.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 
@@ -118,4 +122,28 @@ int KVDocument::ChamFilPickFace(FRPosition& point, int, IFace2*& face, int large
     return selected != VARIANT_FALSE ? 1 : 0;
 }
 
-int KVDocument::IsSketchMappable(MOD_FACE& face) { return IsPlanarFace(face) ? 1 : 0; }
+int KVDocument::IsSketchMappable(MOD_FACE& face) {
+    // A profile is drawn in the plane of its face.
+    if (!IsPlanarFace(face)) return 0;
+    MODENT_LIST loops;
+    face.all_loops(loops);
+    for (int l = 0; l < loops.num_ents(); ++l) {
+        const MOD_LOOP loop(static_cast<IUnknown*>(loops[l]));
+        if (loop.isNULL()) return 0;
+        const MOD_COEDGE start = loop.start();
+        for (MOD_COEDGE coedge = start; coedge.notNULL();) {
+            const int kind = coedge.curve_type();
+            if (kind < 0 || kind > 5) return 0;
+            if (kind >= 2) {
+                // Whatever the curve fits, or none, it is drawn: as a line, arc or ellipse, or
+                // as a spline through the curve.
+                CSimGeomCurve* fitted = nullptr;
+                RecognizeCurveGeometry(coedge, 0, fitted);
+                delete fitted;
+            }
+            coedge = coedge.next();
+            if (coedge == start) break;
+        }
+    }
+    return 1;
+}

@@ -133,8 +133,16 @@ inline constexpr LONG kSketchNoContour = 1;   ///< no closed contour at all
 inline constexpr LONG kSketchFaulty = 2;      ///< open ends, branches or crossing contours (or, for a revolve, no centre line)
 
 /// Constraint states of a sketch (ISketch::GetConstraintStatus).
-inline constexpr LONG kSketchUnderDefined = 2;  ///< some sketch point is not fixed
+inline constexpr LONG kSketchUnderDefined = 2;  ///< a degree of freedom is left
 inline constexpr LONG kSketchFullyDefined = 3;
+inline constexpr LONG kSketchOverDefined = 4;  ///< a dimension takes nothing the fixed relations and other dimensions leave
+
+/// Dimension schemes and placements of ISketch::AutoDimension.
+inline constexpr LONG kAutoDimensionBaseline = 1;
+inline constexpr LONG kAutoDimensionChain = 2;
+inline constexpr LONG kAutoDimensionOrdinate = 3;
+inline constexpr LONG kAutoDimensionAbove = 1;   ///< horizontal dimensions above, vertical ones to the right
+inline constexpr LONG kAutoDimensionBelow = -1;  ///< below, to the left
 
 /// Feature errors (IFeature::GetErrorCode).
 inline constexpr LONG kFeatureOk = 0;

@@ -366,4 +366,14 @@ struct IModelDoc : IDispatch {
     virtual HRESULT Insert3DSketch() = 0;
     /// The same; rebuild is accepted.
     virtual HRESULT Insert3DSketch2(SHORT rebuild) = 0;
+
+    // ---- sketch relations and views ----------------------------------------------------------
+
+    /// Takes off the sketch being edited one relation of that name that the selected entities
+    /// all take part in: index 0 the one put on last, 1 the one before, ... deleted is false
+    /// when there is none.
+    virtual HRESULT DeleteSketchRelation(BSTR relation, LONG index, VARIANT_BOOL* deleted) = 0;
+    /// Shows the named view of the document: an empty name with view 0 is the current view;
+    /// shown is false for any other, as the documents keep no named views.
+    virtual HRESULT ShowNamedView(BSTR name, LONG view, VARIANT_BOOL* shown) = 0;
 };

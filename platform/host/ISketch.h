@@ -36,7 +36,10 @@ struct ISketch : IDispatch {
     /// Fixes every point that is not fixed yet with one "sgFIXED" relation; fixed receives how
     /// many points it took.
     virtual HRESULT ConstrainAll(LONG* fixed) = 0;
-    /// hostapi::kSketchUnderDefined while a point is free, else hostapi::kSketchFullyDefined.
+    /// How far the relations and dimensions define the sketch, counting its degrees of freedom:
+    /// hostapi::kSketchOverDefined when a dimension takes none that the fixed relations and the
+    /// other dimensions leave,
+    /// else hostapi::kSketchUnderDefined while one is left, else hostapi::kSketchFullyDefined.
     virtual HRESULT GetConstraintStatus(LONG* status) = 0;
 
     /// The sketch's lines, construction lines too with includeConstruction 1: their number, and
@@ -44,4 +47,15 @@ struct ISketch : IDispatch {
     /// direction and length and a 0 (sketch coordinates), then its start and its end.
     virtual HRESULT GetLineCount(SHORT includeConstruction, LONG* count) = 0;
     virtual HRESULT GetLines(SHORT includeConstruction, VARIANT* lines) = 0;
+
+    /// Dimensions the sketch automatically: the sizes of its entities, then the horizontal and
+    /// vertical distances of its points from the sketch origin, each only while it takes a
+    /// degree of freedom that is left. entities 1 (every entity), the schemes
+    /// hostapi::kAutoDimension{Baseline,Chain,Ordinate}, the placements kAutoDimensionAbove or
+    /// kAutoDimensionBelow; E_INVALIDARG for other values. added receives the number of dimensions.
+    virtual HRESULT AutoDimension(LONG entities, LONG horizontalScheme, LONG horizontalPlacement,
+                                  LONG verticalScheme, LONG verticalPlacement, LONG* added) = 0;
+    /// The dimensions the sketch shows, and the value of one (metres; index from 0).
+    virtual HRESULT GetDimensionCount(LONG* count) = 0;
+    virtual HRESULT GetDimensionValue(LONG index, double* value) = 0;
 };

@@ -15,8 +15,13 @@
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace automaticdetail;
@@ -47,47 +52,79 @@ void TakeFaces(CInteractiveFeature& into, CInteractiveFeature& from) {
     into.AddFeatureFaces(faces);
 }
 
+// What an entry can be combined with: entries of one kind (the fields that must agree
+// exactly) whose sizes lie within the modelling tolerance of each other. An entry without a
+// key neither starts a group nor joins one.
+struct GroupKey {
+    std::wstring kind;
+    double size = 0.0;
+};
+
 // The walk shared by the combination steps: each entry not yet absorbed may start a group,
 // whose members absorb(first, other) takes over; absorbed entries then leave the list. Only
 // they leave it: pass separators and the older path's objects keep their places, which the
-// creation passes and the undo counts rely on.
-template <class StartsGroup, class Absorbs>
-void CombineGroups(KVDocument& document, StartsGroup&& startsGroup, Absorbs&& absorbs) {
+// creation passes and the undo counts rely on. Entries are bucketed by kind and sorted by
+// size first, so that each group looks only at the entries that could join it; they are
+// still visited in list order.
+template <class KeyOf, class StartsGroup, class Absorbs>
+void CombineGroups(KVDocument& document, KeyOf&& keyOf, StartsGroup&& startsGroup, Absorbs&& absorbs) {
     CObList& list = CommonFeatureList(document);
     const std::vector<CObject*> entries = IndexedEntries(list);
-    std::set<std::size_t> visited;
-    std::set<std::size_t> removed;
+    // Only automatic entries are considered: an interactive result belongs to its own pass
+    // and its own undo.
+    std::map<std::wstring, std::vector<std::pair<double, std::size_t>>> buckets;
+    std::vector<std::optional<GroupKey>> keys(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        CInteractiveFeature* entry = AutomaticEntry(entries[i]);
+        if (entry == nullptr) continue;
+        keys[i] = keyOf(*entry);
+        if (keys[i]) buckets[keys[i]->kind].emplace_back(keys[i]->size, i);
+    }
+    for (auto& bucket : buckets) std::sort(bucket.second.begin(), bucket.second.end());
+
+    // Twice the tolerance that absorbs applies: the window may hold too many, never too few.
+    const double window = 2 * FR_KERN_RESABS;
+    std::vector<char> visited(entries.size(), 0);
+    std::vector<char> removed(entries.size(), 0);
+    bool anyRemoved = false;
+    std::vector<std::size_t> candidates;
     for (std::size_t a = 0; a < entries.size(); ++a) {
-        CInteractiveFeature* first = removed.count(a) != 0 ? nullptr : AutomaticEntry(entries[a]);
+        CInteractiveFeature* first = removed[a] != 0 || !keys[a] ? nullptr : AutomaticEntry(entries[a]);
         if (first != nullptr && startsGroup(*first)) {
-            for (std::size_t j = 0; j < entries.size(); ++j) {
-                if (j == a || visited.count(j) != 0 || removed.count(j) != 0) continue;
-                // Only automatic entries are considered: an interactive result belongs to its
-                // own pass and its own undo.
+            const auto& bucket = buckets[keys[a]->kind];
+            const double size = keys[a]->size;
+            candidates.clear();
+            for (auto it = std::lower_bound(bucket.begin(), bucket.end(), std::make_pair(size - window, std::size_t{0}));
+                 it != bucket.end() && it->first <= size + window; ++it)
+                candidates.push_back(it->second);
+            std::sort(candidates.begin(), candidates.end());
+            for (std::size_t j : candidates) {
+                if (j == a || visited[j] != 0 || removed[j] != 0) continue;
                 CInteractiveFeature* other = AutomaticEntry(entries[j]);
                 if (other == nullptr) continue;
                 if (absorbs(*first, *other)) {
                     TakeFaces(*first, *other);
-                    removed.insert(j);
+                    removed[j] = 1;
+                    anyRemoved = true;
                 }
             }
         }
-        visited.insert(a);
+        visited[a] = 1;
     }
-    if (removed.empty()) return;
+    if (!anyRemoved) return;
+    std::set<CObject*> leaving;
+    for (std::size_t j = 0; j < entries.size(); ++j)
+        if (removed[j] != 0) leaving.insert(entries[j]);
     for (POSITION p = list.GetHeadPosition(); p != nullptr;) {
         const POSITION at = p;
         CObject* entry = list.GetNext(p);
-        for (std::size_t j : removed) {
-            if (entries[j] != entry) continue;
-            list.RemoveAt(at);
-            // The absorbed entry gave its edges or position to the group's first entry; once
-            // the interactive feature manager no longer lists it, nothing refers to it.
-            if (CInteractiveFeatureManager* manager = document.GetInteractiveFeatureManager())
-                manager->Remove(static_cast<CInteractiveFeature*>(entry));
-            delete entry;
-            break;
-        }
+        if (leaving.erase(entry) == 0) continue;
+        list.RemoveAt(at);
+        // The absorbed entry gave its edges or position to the group's first entry; once
+        // the interactive feature manager no longer lists it, nothing refers to it.
+        if (CInteractiveFeatureManager* manager = document.GetInteractiveFeatureManager())
+            manager->Remove(static_cast<CInteractiveFeature*>(entry));
+        delete entry;
     }
     ClearUndoTail(document);
 }
@@ -106,6 +143,17 @@ int CAutomaticRecogMgr::CombineChamfersFilletsAutomatic() {
     const bool chamfers = options->GetCombineChamfersAutomatic() != 0;
     CombineGroups(
         *m_pDocument,
+        [](CInteractiveFeature& entry) -> std::optional<GroupKey> {
+            if (IfrCflFilletFeature* f = DescriptionOf<IfrCflFilletFeature>(&entry)) {
+                if (f->IsMultiRadius() != 0) return std::nullopt;
+                return GroupKey{L"fillet " + std::to_wstring(f->GetPropagationFlag()), f->GetRadius()};
+            }
+            if (CIfrCflChamferFeature* c = DescriptionOf<CIfrCflChamferFeature>(&entry)) {
+                if (c->GetChamferType() != 0) return std::nullopt;
+                return GroupKey{L"chamfer", c->GetDistance1()};
+            }
+            return std::nullopt;
+        },
         [&](CInteractiveFeature& first) {
             return (fillets && DescriptionOf<IfrCflFilletFeature>(&first) != nullptr) ||
                    (chamfers && DescriptionOf<CIfrCflChamferFeature>(&first) != nullptr);
@@ -143,7 +191,21 @@ int CAutomaticRecogMgr::CombineHolesAutomatic() {
     if (m_pDocument == nullptr || KVDocument::m_bRecognizeAutomaticFeatures == 0 || KVDocument::m_bRecognizeHoles == 0)
         return 1;
     CombineGroups(
-        *m_pDocument, [](CInteractiveFeature& first) { return DescriptionOf<CIfrWizardHole>(&first) != nullptr; },
+        *m_pDocument,
+        [](CInteractiveFeature& entry) -> std::optional<GroupKey> {
+            CIfrWizardHole* h = DescriptionOf<CIfrWizardHole>(&entry);
+            if (h == nullptr) return std::nullopt;
+            double parameters[CIfrWizardHole::kWizardParameterCount] = {};
+            int count = 0;
+            h->GetWizardParameters(parameters, count);
+            double depth = 0.0;
+            const int hasDepth = h->GetDepth(depth);
+            std::wstring kind = std::to_wstring(h->GetKind()) + L" " + std::to_wstring(h->GetEndCondition()) + L" " +
+                                std::to_wstring(count) + L" " + std::to_wstring(hasDepth) + L" " +
+                                h->GetTemplateName() + L" " + h->GetSizeText();
+            return GroupKey{std::move(kind), depth};
+        },
+        [](CInteractiveFeature& first) { return DescriptionOf<CIfrWizardHole>(&first) != nullptr; },
         [](CInteractiveFeature& first, CInteractiveFeature& other) {
             CIfrWizardHole* h = DescriptionOf<CIfrWizardHole>(&first);
             CIfrWizardHole* k = DescriptionOf<CIfrWizardHole>(&other);

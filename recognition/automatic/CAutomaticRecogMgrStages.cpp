@@ -22,6 +22,7 @@
 #include "platform/windows/Paths.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
+#include "recognition/automatic/OlderBasicPath.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
 #include "recognition/chamfil/CFilletManager.h"
 #include "recognition/families/CRevolvesMgr.h"
@@ -259,9 +260,6 @@ int CAutomaticRecogMgr::RecognizeBasicFeatures() {
         KVDocument& document = *m_pDocument;
         const int localEdit = CKVFeatureControls::GetInstance()->GetOperationControls()->IsLocalEditRecognition();
         if (localEdit == 0) ShowStage(kTextBasic, 0);
-        // The older basic-feature path is not built: a run that asks for it fails rather than
-        // passing the current path's features off as the older path's.
-        if (IsOlderPathSelected() == 1) return 0;
         MOD_BODY& working = WorkingBody(document);
         if (working.isNULL()) return 0;
         DumpWorkingBody(document);
@@ -319,9 +317,11 @@ int CAutomaticRecogMgr::FinishBasicStage(FEAT_SET*& set, int count, MOD_BODY& re
         document.m_nErrorCode = kErrorBodyCheck;
         return 0;
     }
-    // The older path's object tree and volume put-back are not part of this library: a
-    // switch file asking for it ("isold.txt") still gets the current path, so that no
-    // recognised volume is lost.
+    if (IsOlderPathSelected() == 1) {
+        const int answer = RunOlderBasicPath(*this, document, owned.release(), stageBody);
+        working = IntermediateBody(document);
+        return answer;
+    }
     IntermediateBody(document) = stageBody;
     CInteractiveRecogMgr* interactive = InteractiveRecogMgr(document);
     FEAT_SET* handed = owned.get();

@@ -55,6 +55,10 @@ int KVDocument::CreateSketchForRevolve(const MOD_FACE& profileFace, const FRPosi
         manager->DiscardRevolveSketch(before);
         return 0;
     }
+    // The profile is tied down and checked as a revolve's: a gap the check finds is repaired.
+    manager->FixAllSketchSegments();
+    manager->FinishSketch();
+    CheckActiveSketch(manager, GetModelDoc(), hostapi::kSketchCheckRevolve);
     return 1;
 }
 

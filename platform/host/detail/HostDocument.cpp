@@ -138,6 +138,9 @@ public:
     }
     HRESULT GetLineCount(SHORT, LONG* count) override { return Zero(count); }
     HRESULT GetLines(SHORT, VARIANT* lines) override { return StoreDoubleArray({}, lines); }
+    HRESULT AutoDimension(LONG, LONG, LONG, LONG, LONG, LONG* added) override { return Zero(added); }
+    HRESULT GetDimensionCount(LONG* count) override { return Zero(count); }
+    HRESULT GetDimensionValue(LONG, double*) override { return E_INVALIDARG; }
 
 private:
     static HRESULT Zero(LONG* value) {

@@ -156,6 +156,8 @@ public:
     HRESULT InsertSketch2(VARIANT_BOOL rebuild) override;
     HRESULT Insert3DSketch() override;
     HRESULT Insert3DSketch2(SHORT rebuild) override;
+    HRESULT DeleteSketchRelation(BSTR relation, LONG index, VARIANT_BOOL* deleted) override;
+    HRESULT ShowNamedView(BSTR name, LONG view, VARIANT_BOOL* shown) override;
     // IModelDoc2
     HRESULT ClearUndoList() override;
     HRESULT EditRebuild(VARIANT_BOOL* succeeded) override;

@@ -205,6 +205,10 @@ public:
     HRESULT GetConstraintStatus(LONG* status) override;
     HRESULT GetLineCount(SHORT includeConstruction, LONG* count) override;
     HRESULT GetLines(SHORT includeConstruction, VARIANT* lines) override;
+    HRESULT AutoDimension(LONG entities, LONG horizontalScheme, LONG horizontalPlacement, LONG verticalScheme,
+                          LONG verticalPlacement, LONG* added) override;
+    HRESULT GetDimensionCount(LONG* count) override;
+    HRESULT GetDimensionValue(LONG index, double* value) override;
 
     FeatureDefinition& Definition() const { return *m_definition; }
     /// Puts definition in place of the feature's own, which it hands back.

@@ -443,10 +443,10 @@ HRESULT HostFeature::GetConstraintStatus(LONG* status) {
     if (status == nullptr) return E_POINTER;
     const SketchDefinition* sketch = LiveSketch();
     if (sketch == nullptr) return E_FAIL;
-    const bool free = std::any_of(sketch->Points().begin(), sketch->Points().end(),
-                                  [&](const SketchPointData& point) { return !sketch->IsFixed(point.id); });
-    *status = free ? hostapi::kSketchUnderDefined : hostapi::kSketchFullyDefined;
-    return S_OK;
+    return GuardedCall([&]() -> HRESULT {
+        *status = SketchConstraintStatus(*sketch);
+        return S_OK;
+    });
 }
 
 // ---- SketchItem -------------------------------------------------------------------------------------------

@@ -73,10 +73,16 @@ struct SketchRelationData {
     std::vector<SketchItemRef> items;
 };
 
+/// What a dimension measures: the measure of its items (a length, a radius, a distance), or a
+/// point's horizontal or vertical distance from the sketch origin.
+enum class SketchDimensionKind { Measured, Horizontal, Vertical };
+
 struct SketchDimensionData {
     std::vector<SketchItemRef> items;
     kernel::Point placement;
     double value = 0.0;
+    SketchDimensionKind kind = SketchDimensionKind::Measured;
+    LONG scheme = 1;  ///< the scheme of an automatic dimension (hostapi::kAutoDimension...)
 };
 
 /// A sketch: "ProfileFeature", or "3DProfileFeature" on a spatial frame. It changes no solid;
@@ -164,6 +170,19 @@ protected:
     CComPtr<HostFeature> m_sketch;
     SketchItemRef m_ref;
 };
+
+/// How far the relations and dimensions define the sketch, by its degrees of freedom: every
+/// point's coordinates, a circle's radius and the shape of an ellipse or parabola, less what
+/// the fixed relations, the dimensions and the geometric relations take. A dimension that takes
+/// nothing the fixed relations and the other dimensions leave over-defines it
+/// (hostapi::kSketchOverDefined); otherwise
+/// hostapi::kSketchUnderDefined while a degree of freedom is left, else kSketchFullyDefined.
+LONG SketchConstraintStatus(const SketchDefinition& sketch);
+/// Dimensions the sketch as far as its entities allow, adding only dimensions that take a degree
+/// of freedom the sketch still has: the sizes first (lengths of lines, radii), then each point's
+/// horizontal and vertical distance from the sketch origin. The number of dimensions added.
+int AutoDimensionSketch(SketchDefinition& sketch, LONG horizontalScheme, LONG horizontalPlacement,
+                        LONG verticalScheme, LONG verticalPlacement);
 
 CComPtr<ISketchSegment> MakeSketchSegment(HostFeature* sketch, int id);
 CComPtr<ISketchPoint> MakeSketchPoint(HostFeature* sketch, int id);

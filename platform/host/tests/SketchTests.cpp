@@ -318,3 +318,100 @@ TEST_F(SketchTest, EditingAClosedSketchAgainTakesFurtherRelations) {
 }
 
 }  // namespace
+
+// The constraint status counts degrees of freedom: a circle's radius is one its centre does not
+// hold, a dimension takes one, and a fixed relation or dimension that takes none over-defines.
+TEST_F(SketchTest, ConstraintStatusCountsDegreesOfFreedom) {
+    SketchOnFrontPlane();
+    CComPtr<ISketchSegment> hole = Circle({0.01, 0.01, 0}, 0.003);
+    LONG status = 0;
+    LONG fixed = 0;
+    ActiveSketch()->ConstrainAll(&fixed);
+    EXPECT_EQ(fixed, 1);
+    ActiveSketch()->GetConstraintStatus(&status);
+    EXPECT_EQ(status, hostapi::kSketchUnderDefined);
+
+    VARIANT_BOOL done = VARIANT_FALSE;
+    document->ClearSelection(hostapi::kClearWholeSelection);
+    hole->Select(VARIANT_FALSE, 0, &done);
+    document->AddDimension(0.02, 0.02, 0, &done);
+    ASSERT_EQ(done, VARIANT_TRUE);
+    ActiveSketch()->GetConstraintStatus(&status);
+    EXPECT_EQ(status, hostapi::kSketchFullyDefined);
+
+    // The radius a second time takes nothing.
+    document->AddDimension(0.02, 0.03, 0, &done);
+    ActiveSketch()->GetConstraintStatus(&status);
+    EXPECT_EQ(status, hostapi::kSketchOverDefined);
+}
+
+TEST_F(SketchTest, WithdrawingAnOverDefiningRelationLeavesTheRest) {
+    SketchOnFrontPlane();
+    CComPtr<ISketchSegment> bottom = Line({0, 0, 0}, {0.02, 0, 0});
+    VARIANT_BOOL done = VARIANT_FALSE;
+    document->ClearSelection(hostapi::kClearWholeSelection);
+    bottom->Select(VARIANT_FALSE, 0, &done);
+    document->AddDimension(0.01, -0.005, 0, &done);
+    ASSERT_EQ(done, VARIANT_TRUE);
+    auto fixPoint = [&](const Point3& at) {
+        CComPtr<IDispatch> entity;
+        document->GetSketchEntityAt(at[0], at[1], at[2], &entity);
+        CComQIPtr<ISketchPoint> point(entity.p);
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        point->Select(VARIANT_FALSE, 0, &done);
+        document->AddRelation(CComBSTR(hostapi::kRelationFixed), &done);
+    };
+    LONG status = 0;
+    fixPoint({0, 0, 0});
+    // Fixing it twice changes nothing; the line may still turn about its start.
+    fixPoint({0, 0, 0});
+    ActiveSketch()->GetConstraintStatus(&status);
+    EXPECT_EQ(status, hostapi::kSketchUnderDefined);
+    fixPoint({0.02, 0, 0});
+    ActiveSketch()->GetConstraintStatus(&status);
+    EXPECT_EQ(status, hostapi::kSketchOverDefined);
+    VARIANT_BOOL deleted = VARIANT_FALSE;
+    ASSERT_EQ(document->DeleteSketchRelation(CComBSTR(hostapi::kRelationFixed), 0, &deleted), S_OK);
+    EXPECT_EQ(deleted, VARIANT_TRUE);
+    ActiveSketch()->GetConstraintStatus(&status);
+    EXPECT_EQ(status, hostapi::kSketchUnderDefined);
+    // Nothing of that name is left on the end point.
+    document->DeleteSketchRelation(CComBSTR(hostapi::kRelationFixed), 0, &deleted);
+    EXPECT_EQ(deleted, VARIANT_FALSE);
+}
+
+// Automatic dimensions take every degree of freedom that is left, and none that is taken: a
+// plate outline with a hole is fully defined by them alone, and once more adds nothing.
+TEST_F(SketchTest, AutoDimensionFullyDefinesAndTakesOnlyWhatIsLeft) {
+    SketchOnFrontPlane();
+    Rectangle(0, 0, 0.04, 0.02, 0);
+    Circle({0.01, 0.01, 0}, 0.003);
+    Arc({0.03, 0.01, 0}, {0.032, 0.01, 0}, {0.028, 0.01, 0}, 1);
+    LONG status = 0;
+    ActiveSketch()->GetConstraintStatus(&status);
+    EXPECT_EQ(status, hostapi::kSketchUnderDefined);
+
+    LONG added = 0;
+    EXPECT_EQ(ActiveSketch()->AutoDimension(1, 0, 1, 1, 1, &added), E_INVALIDARG);
+    EXPECT_EQ(ActiveSketch()->AutoDimension(1, hostapi::kAutoDimensionChain, 0, hostapi::kAutoDimensionChain, 1, &added),
+              E_INVALIDARG);
+    ASSERT_EQ(ActiveSketch()->AutoDimension(1, hostapi::kAutoDimensionBaseline, hostapi::kAutoDimensionBelow,
+                                            hostapi::kAutoDimensionBaseline, hostapi::kAutoDimensionAbove, &added),
+              S_OK);
+    // Rectangle 8 coordinates, circle 3, arc 6 less the one its ends share.
+    EXPECT_EQ(added, 8 + 3 + 5);
+    ActiveSketch()->GetConstraintStatus(&status);
+    EXPECT_EQ(status, hostapi::kSketchFullyDefined);
+    LONG count = 0;
+    ActiveSketch()->GetDimensionCount(&count);
+    EXPECT_EQ(count, added);
+    double radius = 0.0;
+    ActiveSketch()->GetDimensionValue(4, &radius);
+    EXPECT_NEAR(radius, 0.003, 1e-12);
+
+    ActiveSketch()->AutoDimension(1, hostapi::kAutoDimensionOrdinate, hostapi::kAutoDimensionAbove,
+                                  hostapi::kAutoDimensionOrdinate, hostapi::kAutoDimensionAbove, &added);
+    EXPECT_EQ(added, 0);
+    ActiveSketch()->GetConstraintStatus(&status);
+    EXPECT_EQ(status, hostapi::kSketchFullyDefined);
+}

@@ -138,7 +138,9 @@ private:
                                           &KVDocument::m_bPerformFeatCountCheck,
                                           &KVDocument::m_bAllowFailedFeatureCreation,
                                           &KVDocument::m_IsApiCall,
-                                          &KVDocument::m_bDumpBodyBeforeEachStage};
+                                          &KVDocument::m_bDumpBodyBeforeEachStage,
+                                          &KVDocument::m_bAutoConstrainAll,
+                                          &KVDocument::m_bAddConstraintsToSketch};
 };
 
 }  // namespace automatictest

@@ -5,6 +5,10 @@
 // nothing, the older-path switch file, the reset, and the sheet-metal stages' fixed face.
 #include "recognition/automatic/tests/AutomaticTestSupport.h"
 
+#include "document/KVPassMaps.h"
+#include "features/CExtrudeFeature.h"
+#include "platform/engine/FEAT_SET.h"
+
 #include "features/CIfrRevolveFeature.h"
 
 #include "document/CInteractiveSelectionSet.h"
@@ -324,15 +328,53 @@ TEST(OlderPathSwitch, OnlyTheFileBesideTheLoaderCounts) {
     EXPECT_EQ(CAutomaticRecogMgr::IsOlderPathSelected(), 1);
 }
 
-TEST_F(BasicStage, TheOlderPathFailsUntilBuiltAndLeavesTheBodyWhole) {
+// The older path leaves one stage-tag-1 cut object per atomic feature, marked mappable and
+// kept in the pass's maps, and the manager keeps the set for the pass's creation.
+TEST_F(BasicStage, TheOlderPathLeavesMarkedCutObjectsAndKeepsTheSet) {
     testsupport::TemporaryFolder folder;
     testsupport::writeTextFile(folder, "isold.txt", "0");
     testsupport::LoaderInFolder loader(folder.path());
     Open(PlateWithHoleAndPocket());
-    const int faces = document->m_WorkingBody.num_faces();
-    EXPECT_EQ(manager->RecognizeBasicFeatures(), 0);
-    EXPECT_TRUE(Entries().empty());
-    EXPECT_EQ(document->m_WorkingBody.num_faces(), faces);
+    KVAfsStatusMap first(10);
+    KVAfsStatusMap second(10);
+    KVIdMap ids(10);
+    struct ClearMaps {
+        ~ClearMaps() { KVCurrentPassMaps::Clear(); }
+    } clearMaps;
+    manager->m_nPassNumber = 1;
+    for (int addRemove : {1, 0}) {
+        SCOPED_TRACE(addRemove);
+        if (addRemove == 0) {
+            TearDown();
+            SetUp();
+            Open(PlateWithHoleAndPocket());
+            manager->m_nPassNumber = 1;
+        }
+        KVDocument::m_bAddRemoveVolumes = addRemove;
+        KVCurrentPassMaps::m_pIdMap = &ids;
+        KVCurrentPassMaps::m_pAfsStatusMap = &first;
+        KVCurrentPassMaps::m_pAfsStatusMap2 = &second;
+        ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
+        ASSERT_EQ(Entries().size(), 2u);
+        ASSERT_EQ(manager->m_FeatureSets.num_entry(), 1);
+        auto* set = static_cast<FEAT_SET*>(manager->m_FeatureSets[0]);
+        ASSERT_NE(set, nullptr);
+        for (KVFeature* entry : Entries()) {
+            EXPECT_NE(dynamic_cast<CCutExtrudeFeature*>(entry), nullptr);
+            EXPECT_EQ(entry->GetType(), KVFeatureCutExtrude);
+            EXPECT_EQ(entry->m_iStageTag, KVStageVolume);
+            EXPECT_EQ(entry->m_bInteractivePass, 0);
+            EXPECT_EQ(entry->m_bVolumeApplied, 0) << "nothing needed putting back";
+            AFS* afs = nullptr;
+            entry->GetAtomicFeature(afs);
+            int status = 0;
+            EXPECT_TRUE(first.Lookup(afs, status));
+            EXPECT_EQ(status, 2);
+            EXPECT_EQ(second.Lookup(afs, status) != 0, addRemove == 0);
+        }
+        EXPECT_EQ(manager->m_nPutBackCount, 0);
+        EXPECT_EQ(document->m_WorkingBody.num_faces(), 6) << "the base box is left to recognise";
+    }
 }
 
 // ---- reset and statistics -------------------------------------------------------------------------

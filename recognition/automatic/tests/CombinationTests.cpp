@@ -17,6 +17,8 @@
 #include "tests/support/ChamFilFixtures.h"
 #include "tests/support/Fixtures.h"
 
+#include <chrono>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,41 @@ TEST_F(HoleGridCombination, HolesOfOppositeOrTiltedAxesAreRefusedWithTheFirstAxi
         EXPECT_EQ(ValidateHoleCombination(members, axis, reason), 0);
         EXPECT_EQ(reason, HoleCombinationAxesDiffer);
         EXPECT_NEAR(axis.z(), -1.0, 1e-12);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A 16 x 16 grid of holes, one depth per row, that cannot share a hole feature (bare holes
+// without a part round them are no mirror images of each other): every hole keeps its own entry.
+TEST_F(HoleGridCombination, GridOfHolesThatCannotBeCombinedKeepsEveryEntry) {
+    auto plate = kernel::makeBox({0, 0, 0}, 0.1, 0.1, 0.01);
+    ASSERT_TRUE(plate.ok());
+    Open(*plate);
+    KVDocument::m_bRecognizeAutomaticFeatures = 1;
+    KVDocument::m_bRecognizeHoles = 1;
+    constexpr int side = 16;
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+            auto* entry = new CInteractiveFeature(nullptr);
+            auto* hole = new CIfrWizardHole(FRPosition(0.005 + 0.006 * i, 0.005 + 0.006 * j, 0.01), FRUnitVector(0, 0, -1), 1);
+            hole->SetDepth(0.002 + 0.0005 * i);
+            entry->GetFeatureList().AddTail(hole);
+            entry->m_bInteractivePass = 0;
+            document->GetFeatureList().AddTail(entry);
+        }
+    }
+    const std::vector<KVFeature*> before = Entries();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(manager->CombineHolesAutomatic(), 1);
+    const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "combining a " << side << " x " << side << " hole grid took " << took << " s\n";
+    EXPECT_EQ(Entries(), before);
+    for (KVFeature* entry : Entries()) {
+        auto* hole = dynamic_cast<CIfrWizardHole*>(dynamic_cast<CInteractiveFeature*>(entry)->GetFeatureList().GetHead());
+        EXPECT_LE(hole->GetPositions().size(), 1u);
     }
 }
 

@@ -4,9 +4,17 @@
 // pocket are recognised and created as cut extrudes in a part holding only the base body.
 #include "recognition/automatic/tests/AutomaticTestSupport.h"
 
+#include "document/KVPassMaps.h"
+#include "modeler/HostToggles.h"
+#include "platform/host/HostConstants.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/ISketch.h"
 #include "platform/kernel/Primitives.h"
+#include "recognition/automatic/AutoDimension.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/LoaderFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <functional>
 #include <string>
@@ -272,6 +280,160 @@ TEST_F(CreationPass, ReferencePlaneOfAFaceIsTheNewPlaneNotAnOlderOne) {
     EXPECT_EQ(type.ToWString(), L"RefPlane");
     IFeature* selected = plane;
     EXPECT_EQ(manager->SelectReferencePlane(selected), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The constraint status of every profile sketch of the history, in order.
+std::vector<LONG> ProfileSketchStatuses(IModelDoc* model) {
+    std::vector<LONG> statuses;
+    CComPtr<IFeature> feature;
+    model->GetFirstFeature(&feature);
+    while (feature) {
+        CComBSTR type;
+        feature->GetTypeName(&type);
+        if (type.ToWString() == L"ProfileFeature") {
+            CComQIPtr<ISketch> sketch(feature.p);
+            LONG status = -1;
+            if (sketch) sketch->GetConstraintStatus(&status);
+            statuses.push_back(status);
+        }
+        CComPtr<IFeature> next;
+        feature->GetNextFeature(&next);
+        feature = next;
+    }
+    return statuses;
+}
+
+// After the run, the automatic dimensions (by each scheme) or the fixed relations of the
+// relation step define every profile sketch of the rebuilt plate fully, and leave its volume.
+TEST_F(RebuiltPart, AutomaticDimensionsAndRelationsFullyDefineTheRebuiltSketches) {
+    struct Case {
+        const char* name;
+        int autoDimension;
+        int scheme;
+        int addConstraints;
+        short toggle11;
+    };
+    const Case cases[] = {
+        {"baseline dimensions", 1, 0, 0, 0},
+        {"ordinate dimensions, fixing on", 1, 1, 0, 1},
+        {"chain dimensions, with relations", 1, 2, 1, 1},
+        {"fixed relations alone", 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        CKVFeatureControls* controls = CKVFeatureControls::GetInstance();
+        controls->SetAutoDim(c.autoDimension);
+        controls->SetAutoDimScheme(c.scheme);
+        controls->SetAutoDimPlacementHoz(1);
+        controls->SetAutoDimPlacementVert(2);
+        controls->SetAddConstraintsToSketch(c.addConstraints);
+        KVDocument::m_bAddConstraintsToSketch = c.addConstraints;
+        KVDocument::m_bAutoConstrainAll = 0;
+        double sourceVolume = 0.0;
+        ASSERT_EQ(RecogniseAndCreate(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005),
+                                     *kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.01), sourceVolume),
+                  2);
+        ASSERT_EQ(SetAppToggle(11, c.toggle11), S_OK);
+        ASSERT_EQ(document->GetInteractiveRecogMgr()->CreateInteractiveFeaturesInModeller(), 1)
+            << host.LastCreationFailure(title);
+        document->setDimensionsAndRelations();
+        const std::vector<LONG> statuses = ProfileSketchStatuses(model);
+        ASSERT_GE(statuses.size(), 2u);
+        for (LONG status : statuses) EXPECT_EQ(status, hostapi::kSketchFullyDefined);
+        CComPtr<ISketch> open;
+        EXPECT_EQ(model->GetActiveSketch(&open), S_FALSE) << "every sketch is closed again";
+        VARIANT_BOOL rebuilt = VARIANT_FALSE;
+        model->ForceRebuild(1, &rebuilt);
+        EXPECT_EQ(rebuilt, VARIANT_TRUE);
+        EXPECT_TRUE(NearlyEqual(PartBody().volume(), sourceVolume, 1e-6));
+    }
+}
+
+// Without toggle 11 neither class fixes anything, and without the options nothing is asked.
+TEST_F(RebuiltPart, DimensionsAndRelationsFollowTheirOptions) {
+    double sourceVolume = 0.0;
+    CKVFeatureControls::GetInstance()->SetAutoDim(0);
+    CKVFeatureControls::GetInstance()->SetAddConstraintsToSketch(1);
+    KVDocument::m_bAddConstraintsToSketch = 0;
+    KVDocument::m_bAutoConstrainAll = 0;
+    ASSERT_EQ(RecogniseAndCreate(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005),
+                                 *kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.01), sourceVolume),
+              2);
+    ASSERT_EQ(SetAppToggle(11, 0), S_OK);
+    ASSERT_EQ(document->GetInteractiveRecogMgr()->CreateInteractiveFeaturesInModeller(), 1);
+    const std::vector<LONG> before = ProfileSketchStatuses(model);
+    document->setDimensionsAndRelations();
+    EXPECT_EQ(ProfileSketchStatuses(model), before);
+    for (LONG status : before) EXPECT_EQ(status, hostapi::kSketchUnderDefined);
+}
+
+// The options map to the host's schemes and placements: option 1 is the ordinate scheme 3,
+// 2 the chain scheme 2, anything else the baseline scheme 1; placement 1 is 1, anything else -1.
+TEST(AutoDimensionOptions, MapToTheHostValues) {
+    struct Case {
+        int scheme, horizontal, vertical;
+        int hostScheme, hostHorizontal, hostVertical;
+    };
+    const Case cases[] = {{0, 0, 1, 1, -1, 1}, {1, 1, 2, 3, 1, -1}, {2, 2, 0, 2, -1, -1}, {7, -3, 1, 1, -1, 1}};
+    for (const Case& c : cases) {
+        const AutoDimension dimension(c.scheme, c.scheme, c.horizontal, c.vertical);
+        EXPECT_EQ(dimension.HorizontalScheme(), c.hostScheme);
+        EXPECT_EQ(dimension.VerticalScheme(), c.hostScheme);
+        EXPECT_EQ(dimension.HorizontalPlacement(), c.hostHorizontal);
+        EXPECT_EQ(dimension.VerticalPlacement(), c.hostVertical);
+    }
+    const AutoDimension defaults;
+    EXPECT_EQ(defaults.HorizontalScheme(), 1);
+    EXPECT_EQ(defaults.VerticalPlacement(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The older path rebuilds the plate with a hole and a pocket, through the creation pass of its
+// own objects, with the volume the current path gives it.
+TEST_F(RebuiltPart, OlderPathRebuildsThePlateWithTheVolumeOfTheCurrentPath) {
+    const auto source = [] { return testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005); };
+    const kernel::Shape base = *kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.01);
+    double sourceVolume = 0.0;
+    ASSERT_EQ(RecogniseAndCreate(source(), base, sourceVolume), 2);
+    ASSERT_EQ(document->GetInteractiveRecogMgr()->CreateInteractiveFeaturesInModeller(), 1);
+    const double currentVolume = PartBody().volume();
+    ASSERT_TRUE(NearlyEqual(currentVolume, sourceVolume, 1e-6));
+
+    for (int addRemove : {1, 0}) {
+        SCOPED_TRACE(addRemove);
+        TearDown();
+        SetUp();
+        KVDocument::m_bAddRemoveVolumes = addRemove;
+        testsupport::TemporaryFolder folder;
+        testsupport::writeTextFile(folder, "isold.txt", "0");
+        testsupport::LoaderInFolder loader(folder.path());
+        KVIdMap ids(10);
+        KVAfsStatusMap first(10);
+        KVAfsStatusMap second(10);
+        KVCurrentPassMaps::m_pIdMap = &ids;
+        KVCurrentPassMaps::m_pAfsStatusMap = &first;
+        KVCurrentPassMaps::m_pAfsStatusMap2 = &second;
+        struct ClearMaps {
+            ~ClearMaps() { KVCurrentPassMaps::Clear(); }
+        } clearMaps;
+        double olderSource = 0.0;
+        ASSERT_EQ(RecogniseAndCreate(source(), base, olderSource), 2);
+        manager->m_nPassNumber = 1;
+        for (KVFeature* entry : Entries()) EXPECT_EQ(entry->m_iStageTag, KVStageVolume);
+        ASSERT_EQ(manager->CreateBasicFeaturesInModeller(), 1) << host.LastCreationFailure(title);
+        EXPECT_EQ(document->m_nErrorCode, 0);
+        EXPECT_EQ(manager->m_nMappedCount, 2);
+        EXPECT_TRUE(NearlyEqual(PartBody().volume(), currentVolume, 1e-6));
+    }
 }
 
 }  // namespace

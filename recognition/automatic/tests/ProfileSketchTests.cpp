@@ -6,7 +6,10 @@
 
 #include "recognition/automatic/ProfileSketchFunctions.h"
 #include "recognition/interactive/CReferencePlaneFeature.h"
+#include "modeler/FacePredicates.h"
 #include "tests/support/Fixtures.h"
+
+#include <functional>
 
 namespace {
 
@@ -243,6 +246,44 @@ TEST_F(ProfileSketch, ReferencePlanesAreFoundWithTheirNormalUpToRounding) {
     EXPECT_EQ(manager->FindReferencePlane({0, 0, 0.02}, tilted, found), 0);
     EXPECT_EQ(manager->FindReferencePlaneByNormal(FRUnitVector(0, 0, -1), found), 0);
     EXPECT_EQ(found, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A planar face is mappable whatever its edges' curves are (lines, circles, B-splines); a face
+// that is not planar is not.
+TEST_F(ProfileSketch, PlanarFacesOfEveryEdgeCurveAreMappable) {
+    struct Case {
+        const char* name;
+        std::function<kernel::Shape()> part;
+        FRUnitVector normal;
+        double height;
+    };
+    const Case cases[] = {
+        {"lines and a circle", [] { return testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005); }, FRZAxis, 0.01},
+        {"a B-spline oval", [] { return testsupport::loftWithTorusRing(0.08, 0.05, 0.03, 0.01, 0.002); }, -FRZAxis, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(OpenBase(c.part()));
+        MOD_FACE face = PlanarFace(PartBody(), c.normal, FRPosition(0, 0, c.height));
+        ASSERT_TRUE(face.notNULL());
+        EXPECT_EQ(document->IsSketchMappable(face), 1);
+        MODENT_LIST faces;
+        PartBody().all_faces(faces);
+        int curved = 0;
+        for (int i = 0; i < faces.num_ents(); ++i) {
+            MOD_FACE other(faces[i]);
+            if (IsPlanarFace(other)) continue;
+            ++curved;
+            EXPECT_EQ(document->IsSketchMappable(other), 0);
+        }
+        EXPECT_GT(curved, 0);
+    }
 }
 
 }  // namespace
