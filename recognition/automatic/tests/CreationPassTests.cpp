@@ -335,6 +335,8 @@ TEST_F(RebuiltPart, AutomaticDimensionsAndRelationsFullyDefineTheRebuiltSketches
         controls->SetAddConstraintsToSketch(c.addConstraints);
         KVDocument::m_bAddConstraintsToSketch = c.addConstraints;
         KVDocument::m_bAutoConstrainAll = 0;
+        // Holes off: the hole is a cut with a profile sketch of its own to define.
+        KVDocument::m_bRecognizeHoles = 0;
         double sourceVolume = 0.0;
         ASSERT_EQ(RecogniseAndCreate(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005),
                                      *kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.01), sourceVolume),
