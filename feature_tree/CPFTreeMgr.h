@@ -133,6 +133,9 @@ public:
     /// The nodes of the features: plain nodes in reverse tree order, then the combined and
     /// pattern nodes in tree order.
     void CollectNodesOfFeatures(const CObList& features, CObList& nodes) const;
+    /// Activates (undo) or deactivates (redo) the nodes of the features; the build starts at
+    /// lastActive when any node moved.
+    void SetNodesOfFeaturesActive(POSITION lastActive, CObList& features, bool active);
 
     // ---- the tree's dialog and the replay of the tree's journal lines
     // (feature_tree/CPFTreeMgrPlayback.cpp). Each replay operation acts only while a replayed

@@ -54,27 +54,28 @@ void CPFTreeMgr::CollectNodesOfFeatures(const CObList& features, CObList& nodes)
         for (POSITION position = part->GetHeadPosition(); position != nullptr;) nodes.AddTail(part->GetNext(position));
 }
 
-int CPFTreeMgr::OnDocumentUndo(POSITION lastActive, CObList& features) {
-    if (m_TreeList.IsEmpty() || m_pDocument == nullptr) return 1;
+void CPFTreeMgr::SetNodesOfFeaturesActive(POSITION lastActive, CObList& features, bool active) {
     CObList recognised;
     m_pDocument->GetRecognizedFeatsFromWrapFeats(features, recognised);
     CObList nodes;
     CollectNodesOfFeatures(recognised, nodes);
-    for (POSITION position = nodes.GetHeadPosition(); position != nullptr;)
-        static_cast<CPFTreeFeat*>(nodes.GetNext(position))->Activate();
+    for (POSITION position = nodes.GetHeadPosition(); position != nullptr;) {
+        CPFTreeFeat* node = static_cast<CPFTreeFeat*>(nodes.GetNext(position));
+        if (active) node->Activate();
+        else node->Deactivate();
+    }
     if (!nodes.IsEmpty()) m_BuildStart = lastActive;
+}
+
+int CPFTreeMgr::OnDocumentUndo(POSITION lastActive, CObList& features) {
+    if (m_TreeList.IsEmpty() || m_pDocument == nullptr) return 1;
+    SetNodesOfFeaturesActive(lastActive, features, true);
     return 1;
 }
 
 int CPFTreeMgr::OnDocumentRedo(POSITION lastActive, CObList& features) {
     if (m_TreeList.IsEmpty() || m_pDocument == nullptr) return 1;
-    CObList recognised;
-    m_pDocument->GetRecognizedFeatsFromWrapFeats(features, recognised);
-    CObList nodes;
-    CollectNodesOfFeatures(recognised, nodes);
-    for (POSITION position = nodes.GetHeadPosition(); position != nullptr;)
-        static_cast<CPFTreeFeat*>(nodes.GetNext(position))->Deactivate();
-    if (!nodes.IsEmpty()) m_BuildStart = lastActive;
+    SetNodesOfFeaturesActive(lastActive, features, false);
     return 1;
 }
 

@@ -105,6 +105,16 @@ protected:
         for (std::size_t i = 0; i < flags.size(); ++i) *flags[i] = m_savedFlags[i];
     }
 
+    // The part opened again in a session started afresh on an empty store, as a user who replays
+    // a journal of an earlier session would have it.
+    template <class Part>
+    void ReopenInAFreshSession(ScratchFolder& store, const Part& part, const wchar_t* title) {
+        StartAfresh(store);
+        ASSERT_TRUE(m_host.CloseDocument(title));
+        ASSERT_TRUE(m_host.OpenPartFromShape(part, title).ok());
+        ASSERT_EQ(Start(), 1);
+    }
+
     static OptionSnapshot TakeOptions() {
         OptionSnapshot snapshot;
         for (int* flag : OptionFlags()) snapshot.flags.push_back(*flag);
@@ -232,10 +242,7 @@ TEST_F(JournalReplay, ARecordedRecognitionReplaysToTheSameOptionsFeaturesAndSoli
     ASSERT_GT(recordedVolume, 0.0);
 
     ScratchFolder freshStore;
-    StartAfresh(freshStore);
-    ASSERT_TRUE(m_host.CloseDocument(L"Pocket"));
-    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Pocket").ok());
-    ASSERT_EQ(Start(), 1);
+    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Pocket"));
     ASSERT_NE(TakeOptions(), recordedOptions);
     hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
 
@@ -281,10 +288,7 @@ TEST_F(JournalReplay, AnInteractiveRecognitionInTheDialogReplaysToTheSameOptions
     EXPECT_NEAR(recordedVolume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
 
     ScratchFolder freshStore;
-    StartAfresh(freshStore);
-    ASSERT_TRUE(m_host.CloseDocument(L"Boss"));
-    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Boss").ok());
-    ASSERT_EQ(Start(), 1);
+    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Boss"));
     g_pKVApp->SetPageMode(0);
     ASSERT_NE(TakeOptions(), recordedOptions);
     hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
@@ -324,10 +328,7 @@ TEST_F(JournalReplay, ARecognitionAcceptedInTheTreeDialogReplaysToTheSameFeature
     const OptionSnapshot recordedOptions = TakeOptions();
 
     ScratchFolder freshStore;
-    StartAfresh(freshStore);
-    ASSERT_TRUE(m_host.CloseDocument(L"Pocket"));
-    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Pocket").ok());
-    ASSERT_EQ(Start(), 1);
+    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Pocket"));
     hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
 
     EXPECT_EQ(TakeOptions(), recordedOptions);
@@ -423,10 +424,7 @@ TEST_F(JournalReplay, ANodeRecognisedAgainInTheTreeReplaysToTheSameFeaturesAndSo
               journal.end());
 
     ScratchFolder freshStore;
-    StartAfresh(freshStore);
-    ASSERT_TRUE(m_host.CloseDocument(L"Plate"));
-    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Plate").ok());
-    ASSERT_EQ(Start(), 1);
+    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Plate"));
     hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
 
     EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
@@ -463,10 +461,7 @@ TEST_F(JournalReplay, HolesCombinedInTheTreeReplayToTheSameFeaturesAndSolid) {
     EXPECT_NEAR(recordedVolume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
 
     ScratchFolder freshStore;
-    StartAfresh(freshStore);
-    ASSERT_TRUE(m_host.CloseDocument(L"Grid"));
-    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Grid").ok());
-    ASSERT_EQ(Start(), 1);
+    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Grid"));
     hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
 
     EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
