@@ -37,6 +37,14 @@ protected:
         ASSERT_TRUE(SelectEdgeAt({kL, kW, kH / 2}, VARIANT_TRUE));
         ASSERT_TRUE(SelectEdgeAt({0, kW, kH / 2}, VARIANT_TRUE));
     }
+    /// Where the host starts the edge: the radii of a variable fillet follow that direction.
+    static hosttest::Point3 StartPointOf(IEdge* edge) {
+        CComPtr<IVertex> start;
+        edge->GetStartVertex(&start);
+        double at[3] = {};
+        start->GetPoint(at);
+        return {at[0], at[1], at[2]};
+    }
     LONG Where(const hosttest::Point3& p) {
         CComPtr<IBody2> body = hosttest::BodyOf(document);
         LONG state = 0;
@@ -137,10 +145,7 @@ TEST_F(BlendTest, VariableFilletWithControlPointsRunsThroughTheirRadii) {
     // The radii at the vertices and the control points follow the edge's own direction.
     CComPtr<IEdge> edge = Selected<IEdge>(1);
     ASSERT_TRUE(edge);
-    CComPtr<IVertex> start;
-    edge->GetStartVertex(&start);
-    double at[3] = {};
-    start->GetPoint(at);
+    const hosttest::Point3 at = StartPointOf(edge);
     const bool fromOrigin = at[0] < kL / 2;
     const std::vector<double> law{0.002, 0.0025, 0.0038, 0.004};
     const std::vector<double> ends = fromOrigin ? std::vector<double>{law[0], law[3]} : std::vector<double>{law[3], law[0]};
@@ -177,10 +182,7 @@ TEST_F(BlendTest, VariableFilletTakesItsRadiiAtTheVerticesOfTheEdge) {
     // The host meets the edge's vertices in its own direction: the radii follow that order.
     CComPtr<IEdge> edge = Selected<IEdge>(1);
     ASSERT_TRUE(edge);
-    CComPtr<IVertex> start;
-    edge->GetStartVertex(&start);
-    double at[3] = {};
-    start->GetPoint(at);
+    const hosttest::Point3 at = StartPointOf(edge);
     const bool startsLow = at[2] < kH / 2;
     const double low = 0.002;
     const double high = 0.004;
