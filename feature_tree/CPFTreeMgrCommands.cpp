@@ -125,8 +125,10 @@ void CPFTreeMgr::InsertNodeAfter(CPFTreeFeat* node, CPFTreeFeat* newNode) {
     if (at != nullptr) m_TreeList.InsertAfter(at, newNode);
     else m_TreeList.AddTail(newNode);
     AssignNodeName(newNode);
+    RecordInteraction(newNode);
     // The view lists its items afresh: what was selected is no longer.
     m_SelectionList.RemoveAll();
+    UpdateDialogUndoRedo();
 }
 
 void CPFTreeMgr::InsertPatternNode(CPatternTreeFeat* node) {
@@ -149,7 +151,9 @@ void CPFTreeMgr::InsertPatternNode(CPatternTreeFeat* node) {
     if (stop != nullptr) m_TreeList.InsertAfter(stop, node);
     else m_TreeList.AddTail(node);
     AssignNodeName(node);
+    RecordInteraction(node);
     if (m_bTreeView != 0) m_SelectionList.RemoveAll();
+    UpdateDialogUndoRedo();
 }
 
 int CPFTreeMgr::IsReRecognizeTargetAllowed(CPFTreeFeat* node, int target) {
