@@ -8,13 +8,16 @@
 #include "core/KVJournalManager.h"
 #include "document/KVDocument.h"
 #include "feature_tree/CCombinedHoleFeature.h"
+#include "feature_tree/CPFTreeBodyNodes.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPatternTreeFeat.h"
 #include "feature_tree/CRerecognizedFeature.h"
 #include "features/CFeature.h"
 #include "features/CIfrFeature.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/interactive/CFeatureRecognizer.h"
 #include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/TreeRerecognition.h"
 #include "platform/classlib/CWinApp.h"
 #include "platform/windows/MessageBox.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
@@ -68,13 +71,12 @@ CPatternMgr* PatternManagerOf(KVDocument* document) {
 }
 
 /// The feature recognised again as the target type: an engine-recognised volume feature by
-/// conversion, an interactive feature's solid through the extrude and rib recognisers. The
-/// recognition of a face set as a revolve or a hole is not built: those targets answer 0.
+/// conversion; an interactive feature from its faces, through the extrude and rib recognisers
+/// (targets 1, 2, 14) or as a revolve or a hole of its own solid (the other targets).
 int ReRecognizeFeatureNode(KVFeature* feature, int target, CFeature*& engineResult, CIfrFeature*& descriptionResult) {
     engineResult = nullptr;
     descriptionResult = nullptr;
     if (auto* interactive = dynamic_cast<CInteractiveFeature*>(feature)) {
-        if (target != KVFeatureBossExtrude && target != KVFeatureCutExtrude && target != KVFeatureRib) return 0;
         MODENT_LIST faces;
         interactive->GetFeatureFaces(faces);
         MOD_BODY body;
@@ -82,6 +84,18 @@ int ReRecognizeFeatureNode(KVFeature* feature, int target, CFeature*& engineResu
         CPFTreeMgr* tree = nullptr;
         if (document != nullptr) document->GetParallelFeatureTreeMgr(tree);
         if (tree != nullptr) tree->GetBody(body);
+        if (target != KVFeatureBossExtrude && target != KVFeatureCutExtrude && target != KVFeatureRib) {
+            MOD_BODY solid;
+            if (interactive->GetFeatureSolid(solid) == 0 || solid.isNULL()) return 0;
+            // The feature keeps its own solid: the recognisers work on a copy without the
+            // seams its construction left.
+            MOD_BODY cleaned = solid.copy();
+            if (cleaned.isNULL()) return 0;
+            cleaned.removeRedundantTopology();
+            const int recognised = ReRecognizeFacesAsType(faces, body, target, cleaned, descriptionResult);
+            cleaned.delete_body();
+            return recognised;
+        }
         CObject* out = nullptr;
         if (RerecognizeFeatureAsKind(interactive, faces, body, target, out) == 0 || out == nullptr) return 0;
         descriptionResult = dynamic_cast<CIfrFeature*>(out);
@@ -99,6 +113,39 @@ int ReRecognizeFeatureNode(KVFeature* feature, int target, CFeature*& engineResu
         return 0;
     }
     engineResult = converted;
+    return 1;
+}
+
+/// The base node's body recognised again as one feature of the target: a revolve (10) or an
+/// extrude (11), both bosses.
+int ReRecognizeBaseNode(CPFTreeFeat* node, int target, CIfrFeature*& descriptionResult) {
+    descriptionResult = nullptr;
+    if (node == nullptr || node->GetTreeType() == 0) return 0;
+    MOD_BODY solid;
+    auto* base = dynamic_cast<CBasePFTreeFeat*>(node);
+    if (base == nullptr || base->GetNodeSolid(solid) == 0 || solid.isNULL()) return 0;
+    CFeatureRecognizer recognizer;
+    recognizer.SetBody(solid);
+    recognizer.SetBossFlag(1);
+    CObject* made = nullptr;
+    int recognised = 0;
+    if (target == KVFeatureBaseRevolve) {
+        recognised = recognizer.RecognizeRevolveFromBody(made);
+    } else if (target == KVFeatureBaseExtrude) {
+        CObList results;
+        const int codes[] = {KVFeatureBossExtrude};
+        recognised = recognizer.Recognize(results, 1, codes);
+        if (!results.IsEmpty()) made = results.RemoveHead();
+        while (!results.IsEmpty()) delete results.RemoveHead();
+    }
+    descriptionResult = dynamic_cast<CIfrFeature*>(made);
+    if (recognised == 0 || descriptionResult == nullptr) {
+        delete made;
+        descriptionResult = nullptr;
+        return 0;
+    }
+    // The description is the part's base feature from then on.
+    descriptionResult->SetBaseFlag(1);
     return 1;
 }
 
@@ -186,15 +233,17 @@ int CPFTreeMgr::ReRecognize(CObject* object, int target) {
     try {
         auto* node = dynamic_cast<CPFTreeFeat*>(object);
         if (node == nullptr) return 0;
+        if (dynamic_cast<CCombinedHoleFeature*>(node) != nullptr) return 0;
         if (IsReRecognizeTargetAllowed(node, target) == 0) return 0;
-        // The base node's body goes through recognisers that this library does not drive from
-        // the tree.
-        if (node->GetTreeType() != 0) return 0;
-        KVFeature* result = ResultOf(node);
-        if (result == nullptr || result->IsPatternInstance() == 1) return 0;
         CFeature* engineResult = nullptr;
         CIfrFeature* descriptionResult = nullptr;
-        if (ReRecognizeFeatureNode(result, target, engineResult, descriptionResult) == 0) return 0;
+        if (node->GetTreeType() != 0) {
+            if (ReRecognizeBaseNode(node, target, descriptionResult) == 0) return 0;
+        } else {
+            KVFeature* result = ResultOf(node);
+            if (result == nullptr || result->IsPatternInstance() == 1) return 0;
+            if (ReRecognizeFeatureNode(result, target, engineResult, descriptionResult) == 0) return 0;
+        }
         KVFeature* wrapped = nullptr;
         node->GetFeature(wrapped);
         auto* replacement = new CRerecognizedFeature(this, wrapped, target, node->GetTreeType(), node);

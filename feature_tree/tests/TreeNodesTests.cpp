@@ -11,6 +11,7 @@
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "feature_tree/CPatternTreeFeat.h"
+#include "feature_tree/CPFTreeSession.h"
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/patterns/CPatternFeature.h"
 #include "tests/support/Fixtures.h"
@@ -226,6 +227,7 @@ TEST_F(TreeNodes, EqualHolesCombineIntoOneHoleAtEveryPlacementAndTheCombinationR
     ASSERT_EQ(recorded.size(), 6u);
     EXPECT_EQ(std::count_if(recorded.begin(), recorded.end(), [](const std::wstring& n) { return n.ends_with(L":7:2"); }), 4);
     EXPECT_EQ(std::count(recorded.begin(), recorded.end(), L"Hole-5:7:0"), 1);
+    EXPECT_EQ(Tree().ReRecognize(Node(L"Hole-5"), KVFeatureCutExtrude), 0) << "a combined node is not recognised again";
     EXPECT_EQ(TreeLines(), (std::vector<std::wstring>{L"PFTreeSelection Hole-1>Hole-2>Hole-3>Hole-4>",
                                                       L"PFTreeCombineRecognition"}));
     CObList again;
@@ -301,6 +303,34 @@ TEST_F(TreeNodes, NodesFollowTheDocumentsUndoAndLeaveWithATailClear) {
     cleared.AddTail(thirdFeature);
     ASSERT_EQ(Tree().OnTailClearUndo(cleared), 1);
     EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude1:2:0", L"Cut-Extrude2:2:0"}));
+}
+
+TEST_F(TreeNodes, TheDocumentsUndoStepsTheSessionCursorBackOverTheTreesStatesAndWithdrawsTheNodes) {
+    Open(testsupport::plateWithPocketGrid(0.1, 0.04, 0.01, 1, 3, 0.025, 0.01, 0.004));
+    Tree().SetBody(document->m_WorkingBody);
+    ASSERT_EQ(document->AddtoUndoRedoList(document->m_WorkingBody.data()), 1);
+    ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
+    ASSERT_EQ(document->AddtoUndoRedoList(document->m_WorkingBody.data()), 1);
+    Build();
+    ASSERT_EQ(Tree().AutoRecognizePatterns(0, 1, 0), 1);
+    ASSERT_EQ(Tree().CanUndo(), 1);
+    ASSERT_EQ(Tree().EndSession(), 1);
+    ASSERT_EQ(document->GetUndoStateCount(), 3);
+    EXPECT_EQ(Tree().EndSession(), 1) << "the ended session stays current with its done change";
+    ASSERT_EQ(document->GetUndoStateCount(), 4);
+    const auto withdrawn = [&] {
+        const std::vector<std::wstring> nodes = Nodes();
+        return std::count_if(nodes.begin(), nodes.end(), [](const std::wstring& n) { return n.ends_with(L":1"); });
+    };
+
+    // [before, after, T, T]: the undo passes both tree states and makes the first state current.
+    ASSERT_EQ(document->Undo(), 1);
+    EXPECT_EQ(document->GetCurrentUndoIndex(), 1);
+    EXPECT_EQ(Tree().HasCurrentSession(), 0) << "stepped back over the one session, past the first";
+    EXPECT_EQ(withdrawn(), 2) << "the shown pocket and the pattern go with the step that recognised them";
+    ASSERT_EQ(document->Redo(), 1);
+    EXPECT_EQ(document->GetCurrentUndoIndex(), 2);
+    EXPECT_EQ(withdrawn(), 0);
 }
 
 TEST_F(TreeNodes, ContinueLeavesTheTreeForItsStageAndIsJournalledUnlessTheStageIsTheMap) {

@@ -1,8 +1,7 @@
 // The tree's sessions of undoable changes: the interactions of a session undone and redone, the
 // undone tail discarded by a new change or at the session's end, the session cursor that the
 // document's undo moves; and on a recognised part, tree changes undone and redone from the
-// tree dialog before the features are created, the document's undo stepping over the tree's
-// session.
+// tree dialog before the features are created.
 #include "core/tests/AppCoreTestSupport.h"
 
 #include "core/KVDebugVariables.h"
@@ -12,10 +11,8 @@
 #include "feature_tree/CPFTreeSession.h"
 #include "features/KVFeature.h"
 #include "platform/classlib/UserInput.h"
-#include "recognition/automatic/tests/AutomaticTestSupport.h"
 #include "tests/support/HoleFixtures.h"
 #include "tests/support/HostSessionSupport.h"
-#include "tests/support/PatternFixtures.h"
 
 #include <algorithm>
 #include <memory>
@@ -249,48 +246,6 @@ TEST_F(TreeSessionOnAPart, TwoChangesUndoneAndOneRedoneInTheDialogAreWhatIsCreat
     std::sort(types.begin(), types.end());
     EXPECT_EQ(types, (std::vector<int>{KVFeatureCutExtrude, KVFeatureHole}));
     EXPECT_NEAR(Volume(), imported, 1e-6 * imported) << "the rebuilt part is the imported part";
-}
-
-}  // namespace
-
-namespace {
-
-using automatictest::AutomaticFixture;
-
-class TreeSessionInTheDocumentsUndo : public AutomaticFixture {};
-
-TEST_F(TreeSessionInTheDocumentsUndo, UndoStepsTheSessionCursorBackOverTheTreesStateAndWithdrawsTheNodes) {
-    Open(testsupport::plateWithPocketGrid(0.1, 0.04, 0.01, 1, 3, 0.025, 0.01, 0.004));
-    CPFTreeMgr* tree = nullptr;
-    document->GetParallelFeatureTreeMgr(tree);
-    ASSERT_NE(tree, nullptr);
-    tree->SetBody(document->m_WorkingBody);
-    ASSERT_EQ(document->AddtoUndoRedoList(document->m_WorkingBody.data()), 1);
-    ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
-    ASSERT_EQ(document->AddtoUndoRedoList(document->m_WorkingBody.data()), 1);
-    CObList& list = document->GetFeatureList();
-    ASSERT_EQ(tree->BuildTree(list.GetTailPosition(), list, document->m_WorkingBody, document->m_BaseFeatureList, 0,
-                              nullptr),
-              1);
-    ASSERT_EQ(tree->AutoRecognizePatterns(0, 1, 0), 1);
-    ASSERT_EQ(tree->CanUndo(), 1);
-    ASSERT_EQ(tree->EndSession(), 1);
-    ASSERT_EQ(document->GetUndoStateCount(), 3);
-    EXPECT_EQ(tree->EndSession(), 1) << "the ended session stays current with its done change";
-    ASSERT_EQ(document->GetUndoStateCount(), 4);
-
-    // [before, after, T, T]: the undo passes both tree states and makes the first state current.
-    ASSERT_EQ(document->Undo(), 1);
-    EXPECT_EQ(document->GetCurrentUndoIndex(), 1);
-    EXPECT_EQ(tree->HasCurrentSession(), 0) << "stepped back over the one session, past the first";
-    const std::vector<std::wstring> withdrawn = NodesOf(*tree);
-    EXPECT_EQ(std::count_if(withdrawn.begin(), withdrawn.end(), [](const std::wstring& n) { return n.ends_with(L":2:1"); }),
-              1)
-        << "the shown pocket is withdrawn with the step that recognised it";
-    ASSERT_EQ(document->Redo(), 1);
-    EXPECT_EQ(document->GetCurrentUndoIndex(), 2);
-    const std::vector<std::wstring> back = NodesOf(*tree);
-    EXPECT_EQ(std::count_if(back.begin(), back.end(), [](const std::wstring& n) { return n.ends_with(L":2:1"); }), 0);
 }
 
 }  // namespace
