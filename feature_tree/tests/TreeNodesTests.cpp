@@ -7,6 +7,13 @@
 
 #include "core/KVDebugVariables.h"
 #include "core/KVJournalManager.h"
+#include "feature_tree/CCombinedFeature.h"
+#include "features/ChamfilEdgePoint.h"
+#include "features/IfrCflFilletFeature.h"
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/Primitives.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "tests/support/ChamFilFixtures.h"
 #include "feature_tree/CPFTreeDialog.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
@@ -253,6 +260,101 @@ TEST_F(TreeNodes, EqualHolesCombineIntoOneHoleAtEveryPlacementAndTheCombinationR
     EXPECT_EQ(Tree().PlayCombineRecognition(), 1);
     journal->ResetMacroRunStatus();
     EXPECT_EQ(Nodes(), recorded);
+}
+
+TEST_F(TreeNodes, EqualFilletsCombineIntoOneHostFilletAndUnequalOrMixedNodesAreRefused) {
+    constexpr double kLength = 0.1;
+    constexpr double kWidth = 0.06;
+    constexpr double kHeight = 0.02;
+    auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+    ASSERT_TRUE(block.ok());
+    Open(*block);
+    Tree().SetBody(document->m_WorkingBody);
+    CInteractiveRecogMgr* interactive = document->GetInteractiveRecogMgr();
+    // Entries as the chamfer and fillet stage files them, one edge point each.
+    const auto fillet = [&](double radius, const FRPosition& at) {
+        AFR_Lin_List points;
+        points.push(new ChamfilEdgePoint{at, 0});
+        MODENT_LIST faces;
+        interactive->AddFilletFeature(points, radius, 1, document, faces, nullptr);
+    };
+    const auto chamfer = [&](double distance, int type) {
+        AFR_Lin_List points;
+        points.push(new FRPosition(0.05, kWidth, kHeight));
+        MODENT_LIST faces;
+        FRPosition support(0.05, kWidth - 0.001, kHeight);
+        interactive->AddChamferFeature(points, distance, 0.7, support, type, document, nullptr, faces);
+    };
+    fillet(0.003, {0.05, 0.0, kHeight});
+    fillet(0.003, {kLength, kWidth, 0.01});
+    fillet(0.002, {0.0, 0.03, kHeight});
+    chamfer(0.001, 0);
+    ASSERT_EQ(Build(), 1);
+    Tree().CreateTreeView();
+    ASSERT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Fillet-1:3:0", L"Fillet-2:3:0", L"Fillet-3:3:0",
+                                                  L"Chamfer-1:4:0"}));
+
+    struct Refusal {
+        const char* why;
+        std::vector<const wchar_t*> nodes;
+    };
+    const Refusal refusals[] = {
+        {"a fillet and a chamfer", {L"Fillet-1", L"Chamfer-1"}},
+        {"fillets of other radii", {L"Fillet-2", L"Fillet-3"}},
+        {"nothing to combine with", {L"Fillet-2"}},
+    };
+    for (const Refusal& r : refusals) {
+        CObList selection;
+        for (const wchar_t* name : r.nodes) selection.AddTail(Node(name));
+        EXPECT_EQ(Tree().Combine(&selection, nullptr), 0) << r.why;
+        EXPECT_EQ(Tree().GetCombineError(), 0) << r.why;
+    }
+    Tree().GetSelectionList().AddTail(Node(L"Fillet-2"));
+    Tree().GetSelectionList().AddTail(Node(L"Fillet-1"));
+    ASSERT_EQ(Tree().CanCombineSelection(), 1);
+    ASSERT_EQ(Tree().Combine(nullptr, nullptr), 1);
+    // The fillet filed first is the seed, the node the combination follows, though the other
+    // was selected first.
+    EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Fillet-1:3:2", L"Fillet-4:3:0", L"Fillet-2:3:2",
+                                                  L"Fillet-3:3:0", L"Chamfer-1:4:0"}));
+    auto* combined = dynamic_cast<CCombinedFeature*>(Node(L"Fillet-4"));
+    ASSERT_NE(combined, nullptr);
+    EXPECT_EQ(combined->GetRelated(), Node(L"Fillet-1"));
+    EXPECT_EQ(Node(L"Fillet-1")->GetOwner(), combined);
+    EXPECT_EQ(Node(L"Fillet-2")->GetOwner(), combined);
+    EXPECT_EQ(TreeLines(), (std::vector<std::wstring>{L"PFTreeSelection Fillet-2>Fillet-1>", L"PFTreeCombineRecognition"}));
+    EXPECT_EQ(Tree().ReRecognize(combined, KVFeatureFillet), 0) << "a combined node is not recognised again";
+    CObList again;
+    again.AddTail(Node(L"Fillet-3"));
+    again.AddTail(Node(L"Fillet-2"));
+    EXPECT_EQ(Tree().Combine(&again, nullptr), 0);
+    EXPECT_EQ(Tree().GetCombineError(), 4) << "a fillet already combined is refused";
+
+    // Undone and redone in the tree, the combination stands again.
+    ASSERT_EQ(Tree().Undo(), 1);
+    EXPECT_EQ(Node(L"Fillet-2")->GetState(), PFTreeShown);
+    EXPECT_EQ(combined->GetState(), PFTreeRemoved);
+    ASSERT_EQ(Tree().Redo(), 1);
+    EXPECT_EQ(Node(L"Fillet-2")->GetState(), PFTreeHidden);
+
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    ASSERT_EQ(ListTypes(), (std::vector<int>{KVFeatureFillet, KVFeatureFillet, KVFeatureChamfer}))
+        << "the absorbed fillet leaves the list";
+    KVFeature* seed = nullptr;
+    combined->GetFeature(seed);
+    auto* description = dynamic_cast<IfrCflFilletFeature*>(dynamic_cast<CInteractiveFeature*>(seed)->GetFirstFeature());
+    ASSERT_NE(description, nullptr);
+    AFR_Lin_List points;
+    description->GetChains(points);
+    EXPECT_EQ(points.num_entry(), 2);
+    const int before = manager->CountHostFeatures();
+    KVDocument::m_bPerformFeatCountCheck = 1;
+    document->SetCurrentFeature(seed);
+    ASSERT_EQ(seed->CreateInModeller(), 1) << host.LastCreationFailure(title);
+    EXPECT_EQ(manager->CountHostFeatures(), before + 1) << "one host fillet of both edges";
+    auto expected = kernel::volume(testsupport::blockWithTwoRadiusFillets(kLength, kWidth, kHeight, 0.003, 0.003));
+    ASSERT_TRUE(expected.ok());
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), *expected, 1e-6));
 }
 
 TEST_F(TreeNodes, ReRecognitionTakesOnlyTheTargetsOfItsTable) {
