@@ -26,6 +26,7 @@
 #include "tools/KorvaxFuncLoader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -355,6 +356,55 @@ TEST_F(TreeNodes, EqualFilletsCombineIntoOneHostFilletAndUnequalOrMixedNodesAreR
     auto expected = kernel::volume(testsupport::blockWithTwoRadiusFillets(kLength, kWidth, kHeight, 0.003, 0.003));
     ASSERT_TRUE(expected.ok());
     EXPECT_TRUE(NearlyEqual(PartBody().volume(), *expected, 1e-6));
+}
+
+TEST_F(TreeNodes, EqualChamfersCombineIntoOneHostChamferButChamfersOfTwoDistancesDoNot) {
+    constexpr double kLength = 0.1;
+    constexpr double kWidth = 0.06;
+    constexpr double kHeight = 0.02;
+    constexpr double kDistance = 0.002;
+    auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+    ASSERT_TRUE(block.ok());
+    Open(*block);
+    Tree().SetBody(document->m_WorkingBody);
+    CInteractiveRecogMgr* interactive = document->GetInteractiveRecogMgr();
+    // The two long top edges as chamfers of the first kind, the two short ones of the second.
+    const auto chamfer = [&](const FRPosition& at, const FRPosition& support, int type) {
+        AFR_Lin_List points;
+        points.push(new FRPosition(at));
+        MODENT_LIST faces;
+        FRPosition onSupport(support);
+        interactive->AddChamferFeature(points, kDistance, 0.7, onSupport, type, document, nullptr, faces);
+    };
+    chamfer({0.05, 0.0, kHeight}, {0.05, 0.001, kHeight}, 0);
+    chamfer({0.05, kWidth, kHeight}, {0.05, kWidth - 0.001, kHeight}, 0);
+    chamfer({0.0, 0.03, kHeight}, {0.001, 0.03, kHeight}, 1);
+    chamfer({kLength, 0.03, kHeight}, {kLength - 0.001, 0.03, kHeight}, 1);
+    ASSERT_EQ(Build(), 1);
+    CObList unequal;
+    unequal.AddTail(Node(L"Chamfer-3"));
+    unequal.AddTail(Node(L"Chamfer-4"));
+    EXPECT_EQ(Tree().Combine(&unequal, nullptr), 0) << "each keeps the support face it is measured from";
+    CObList equal;
+    equal.AddTail(Node(L"Chamfer-1"));
+    equal.AddTail(Node(L"Chamfer-2"));
+    ASSERT_EQ(Tree().Combine(&equal, nullptr), 1);
+    EXPECT_EQ(TreeLines(), (std::vector<std::wstring>{L"PFTreeCombineRecognition"})) << "the page's own list is not journalled";
+    auto* combined = dynamic_cast<CCombinedChamferFeature*>(Node(L"Chamfer-5"));
+    ASSERT_NE(combined, nullptr);
+
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    EXPECT_EQ(ListTypes(), (std::vector<int>{KVFeatureChamfer, KVFeatureChamfer, KVFeatureChamfer}));
+    KVFeature* seed = nullptr;
+    combined->GetFeature(seed);
+    const int before = manager->CountHostFeatures();
+    KVDocument::m_bPerformFeatCountCheck = 1;
+    document->SetCurrentFeature(seed);
+    ASSERT_EQ(seed->CreateInModeller(), 1) << host.LastCreationFailure(title);
+    EXPECT_EQ(manager->CountHostFeatures(), before + 1) << "one host chamfer of both edges";
+    // Each long edge loses a prism whose section is the chamfer's distance and angle.
+    const double expected = kLength * kWidth * kHeight - 2 * 0.5 * kDistance * kDistance * std::tan(0.7) * kLength;
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), expected, 1e-6));
 }
 
 TEST_F(TreeNodes, ReRecognitionTakesOnlyTheTargetsOfItsTable) {
