@@ -380,6 +380,8 @@ int CPFTreeMgr::HasPatternCandidates() const {
     for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;) {
         auto* node = dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position));
         if (node == nullptr || node->GetState() == PFTreeHidden || node->GetType() == KVFeatureImportedBody) continue;
+        // A combined node already stands for a repetition of its own.
+        if (dynamic_cast<CCombinedFeature*>(node) != nullptr || dynamic_cast<CCombinedHoleFeature*>(node) != nullptr) continue;
         KVFeature* result = ResultOf(node);
         if (result != nullptr && result->IsPatternInstance() == 1) continue;
         if (!IsOneOf(node->GetType(), {1, 2, 5, 6, 7, 27, 28})) continue;

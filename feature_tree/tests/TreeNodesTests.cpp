@@ -407,6 +407,20 @@ TEST_F(TreeNodes, EqualChamfersCombineIntoOneHostChamferButChamfersOfTwoDistance
     EXPECT_TRUE(NearlyEqual(PartBody().volume(), expected, 1e-6));
 }
 
+TEST_F(TreeNodes, ACombinedNodeIsNoCandidateOfAutomaticPatterns) {
+    Open(testsupport::plateWithHoleGrid(0.08, 0.08, 0.01, 0.004, 2, 0.03));
+    Tree().SetBody(document->m_WorkingBody);
+    KVDocument::m_bRecognizeHoles = 1;
+    ASSERT_EQ(manager->RecognizeHoles(), 1);
+    Build();
+    ASSERT_EQ(Tree().HasPatternCandidates(), 1);
+    CObList three;
+    for (const wchar_t* name : {L"Hole-1", L"Hole-2", L"Hole-3"}) three.AddTail(Node(name));
+    ASSERT_EQ(Tree().Combine(&three, nullptr), 1);
+    // Hole-4 is the one node left that could repeat.
+    EXPECT_EQ(Tree().HasPatternCandidates(), 0);
+}
+
 TEST_F(TreeNodes, ReRecognitionTakesOnlyTheTargetsOfItsTable) {
     OpenPocketRow();
     CPFTreeFeat* cut = Node(L"Cut-Extrude1");
