@@ -28,6 +28,8 @@ IMPLEMENT_DYNAMIC(CPFTreeDialog, KVModelessDlg)
 
 BEGIN_MESSAGE_MAP(CPFTreeDialog, KVModelessDlg)
     ON_WM_MOVE()
+    ON_COMMAND(CPFTreeDialog::IDC_UNDO, &CPFTreeDialog::OnUndo)
+    ON_COMMAND(CPFTreeDialog::IDC_REDO, &CPFTreeDialog::OnRedo)
 END_MESSAGE_MAP()
 
 CRect CPFTreeDialog::m_rcSavedPosition(0, 0, 0, 0);
@@ -38,6 +40,8 @@ void CPFTreeDialog::RegisterTemplate() {
     layout.caption = L"Recognised Feature Tree";
     layout.rect = {0, 0, 300, 120};
     layout.items = {Placed(classlib::Label(0xFFFF, L"Create the recognised features?"), {10, 10, 290, 50}),
+                    Placed(classlib::PushButton(IDC_UNDO, L"Undo"), {10, 80, 60, 105}),
+                    Placed(classlib::PushButton(IDC_REDO, L"Redo"), {65, 80, 115, 105}),
                     Placed(classlib::PushButton(IDOK, L"OK", true), {120, 80, 200, 105}),
                     Placed(classlib::PushButton(IDCANCEL, L"Cancel"), {210, 80, 290, 105})};
     AfxRegisterDialogTemplate(IDD, std::move(layout));
@@ -79,7 +83,46 @@ BOOL CPFTreeDialog::OnInitDialog() {
         MoveWindow(x - GetSystemMetrics(SM_CXDLGFRAME), y - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYDLGFRAME),
                    window.Width(), window.Height());
     }
+    CPFTreeMgr* tree = nullptr;
+    if (m_pDocument != nullptr) m_pDocument->GetParallelFeatureTreeMgr(tree);
+    SetUndoRedoButtons(tree != nullptr ? tree->CanUndo() : 0, tree != nullptr ? tree->CanRedo() : 0);
     return TRUE;
+}
+
+int CPFTreeDialog::SetUndoRedoButtons(int undoEnabled, int redoEnabled) {
+    CWnd* undo = m_hWnd != nullptr ? GetDlgItem(IDC_UNDO) : nullptr;
+    CWnd* redo = m_hWnd != nullptr ? GetDlgItem(IDC_REDO) : nullptr;
+    if (undo == nullptr || redo == nullptr) return 0;
+    undo->EnableWindow(undoEnabled != 0);
+    redo->EnableWindow(redoEnabled != 0);
+    return 1;
+}
+
+namespace {
+
+CPFTreeMgr* ActiveTree() {
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    CPFTreeMgr* tree = nullptr;
+    if (document != nullptr) document->GetParallelFeatureTreeMgr(tree);
+    return tree;
+}
+
+}  // namespace
+
+int CPFTreeDialog::UpdateUndoRedoButtons() {
+    CPFTreeMgr* tree = ActiveTree();
+    if (tree == nullptr) return 0;
+    return SetUndoRedoButtons(tree->CanUndo(), tree->CanRedo());
+}
+
+void CPFTreeDialog::OnUndo() {
+    if (CPFTreeMgr* tree = ActiveTree()) tree->Undo();
+    UpdateUndoRedoButtons();
+}
+
+void CPFTreeDialog::OnRedo() {
+    if (CPFTreeMgr* tree = ActiveTree()) tree->Redo();
+    UpdateUndoRedoButtons();
 }
 
 void CPFTreeDialog::OnMove(int x, int y) {

@@ -14,7 +14,7 @@ class KVDocument;
 class KORVAXFUNC_API CPFTreeDialog : public KVModelessDlg {
     DECLARE_DYNAMIC(CPFTreeDialog)
 public:
-    enum { IDD = 232 };
+    enum { IDD = 232, IDC_UNDO = 1234, IDC_REDO = 1235 };
     /// The stage values the tree stage hands the dialog.
     static constexpr int kStageValueCount = 5;
 
@@ -55,6 +55,15 @@ public:
     /// One of the automatic pattern buttons: the tree's automatic pattern recognition of the
     /// kind over all its nodes.
     void OnAutoPattern(int kind);
+
+    /// The undo and redo buttons: the tree's own undo and redo of its current session, then the
+    /// buttons follow what is left to undo and redo.
+    void OnUndo();
+    void OnRedo();
+    /// Enables the undo and redo buttons as given; 0 when a button is missing.
+    int SetUndoRedoButtons(int undoEnabled, int redoEnabled);
+    /// The same from the active document's tree; 0 without a document, a tree or a button.
+    int UpdateUndoRedoButtons();
 
     BOOL OnInitDialog() override;
     void OnOK() override;

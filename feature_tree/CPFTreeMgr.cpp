@@ -3,12 +3,15 @@
 
 #include "feature_tree/CPFTreeDialog.h"
 #include "feature_tree/CPFTreeFeat.h"
+#include "feature_tree/CPFTreeSession.h"
 #include "feature_tree/CPatternTreeFeat.h"
 #include "recognition/patterns/CPatternFeature.h"
 
-CPFTreeMgr::CPFTreeMgr(KVDocument* document) : m_pDocument(document) {}
+CPFTreeMgr::CPFTreeMgr(KVDocument* document) : m_pDocument(document), m_pSessionMgr(new CPFTreeSessionMgr(this)) {}
 
 CPFTreeMgr::~CPFTreeMgr() {
+    // The interactions refer to nodes: they go first.
+    delete m_pSessionMgr;
     delete m_pTreeDialog;
     for (CPFTreeDialog* dialog : m_RetiredDialogs) delete dialog;
     m_SelectionList.RemoveAll();

@@ -16,6 +16,7 @@
 class CPFTreeDialog;
 class CPFTreeFeat;
 class CPatternTreeFeat;
+class CPFTreeSessionMgr;
 class KVDocument;
 class KVFeature;
 
@@ -109,8 +110,9 @@ public:
     int IsPatternableSelection() const;
     /// Combines the selected nodes (the view's selection when selected is null) into one
     /// composite node after the seed; the view's selection is journalled before the command.
-    /// Equal hole-wizard holes on one axis are combined; 0 for every other selection, with the
-    /// reason in the combine error.
+    /// Equal fillets, equal chamfers and equal hole-wizard holes on one axis are combined; 0 for
+    /// every other selection (extrudes and revolves among them), with the reason in the
+    /// combine error.
     int Combine(CObList* selected, CObList* others);
     /// 1 when the view's selection may be combined.
     int CanCombineSelection() const;
@@ -128,8 +130,28 @@ public:
     /// tree (and their owners); 1.
     int OnTailClearUndo(CObList& features);
     /// Moves the session cursor one session back (forward); 0 when there is no session to move to.
+    /// The document calls them once for every tree-session state its undo (redo) passes.
     int StepSessionBack();
     int StepSessionForward();
+
+    // ---- tree sessions: the tree's own undo and redo (feature_tree/CPFTreeMgrUndo.cpp) ----
+
+    CPFTreeSessionMgr& GetSessionManager() { return *m_pSessionMgr; }
+    /// 1 while a session is current.
+    int HasCurrentSession() const;
+    /// Opens a new session after the current one; 1.
+    int BeginSession();
+    /// Closes the current session; when something of it is done the document's undo list gets
+    /// a tree-session state and the answer is 1; 0 otherwise and without a current session.
+    int EndSession();
+    /// Undoes the current session's last done change (redoes its next undone one); 0 when
+    /// there is none.
+    int Undo();
+    int Redo();
+    int CanUndo() const;
+    int CanRedo() const;
+    /// Hands CanUndo and CanRedo to the tree dialog's buttons; 0 without a dialog.
+    int UpdateDialogUndoRedo();
     /// The nodes of the features: plain nodes in reverse tree order, then the combined and
     /// pattern nodes in tree order.
     void CollectNodesOfFeatures(const CObList& features, CObList& nodes) const;
@@ -161,7 +183,10 @@ private:
     void AddChamferFilletRun(CObList& commonList, POSITION at, POSITION& resume);
     void AddFeatureNode(KVFeature* feature, CObList* newNodes);
 
+    void RecordInteraction(CPFTreeFeat* node);
+
     KVDocument* m_pDocument = nullptr;
+    CPFTreeSessionMgr* m_pSessionMgr = nullptr;
     MOD_BODY m_Body;
     CObList m_TreeList{10};
     CObList m_SelectionList{10};

@@ -7,14 +7,21 @@
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
 #include "document/KVDocument.h"
+#include "feature_tree/CCombinedFeature.h"
 #include "feature_tree/CCombinedHoleFeature.h"
+#include "feature_tree/CPFTreeBodyNodes.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPatternTreeFeat.h"
 #include "feature_tree/CRerecognizedFeature.h"
 #include "features/CFeature.h"
+#include "features/CIfrCflChamferFeature.h"
 #include "features/CIfrFeature.h"
+#include "features/IfrCflFilletFeature.h"
+#include "platform/modeler/MILDefs.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/interactive/CFeatureRecognizer.h"
 #include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/TreeRerecognition.h"
 #include "platform/classlib/CWinApp.h"
 #include "platform/windows/MessageBox.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
@@ -25,6 +32,7 @@
 #include "recognition/patterns/CPatternInstanceTrait.h"
 #include "recognition/patterns/CPatternMgr.h"
 
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -68,13 +76,12 @@ CPatternMgr* PatternManagerOf(KVDocument* document) {
 }
 
 /// The feature recognised again as the target type: an engine-recognised volume feature by
-/// conversion, an interactive feature's solid through the extrude and rib recognisers. The
-/// recognition of a face set as a revolve or a hole is not built: those targets answer 0.
+/// conversion; an interactive feature from its faces, through the extrude and rib recognisers
+/// (targets 1, 2, 14) or as a revolve or a hole of its own solid (the other targets).
 int ReRecognizeFeatureNode(KVFeature* feature, int target, CFeature*& engineResult, CIfrFeature*& descriptionResult) {
     engineResult = nullptr;
     descriptionResult = nullptr;
     if (auto* interactive = dynamic_cast<CInteractiveFeature*>(feature)) {
-        if (target != KVFeatureBossExtrude && target != KVFeatureCutExtrude && target != KVFeatureRib) return 0;
         MODENT_LIST faces;
         interactive->GetFeatureFaces(faces);
         MOD_BODY body;
@@ -82,6 +89,18 @@ int ReRecognizeFeatureNode(KVFeature* feature, int target, CFeature*& engineResu
         CPFTreeMgr* tree = nullptr;
         if (document != nullptr) document->GetParallelFeatureTreeMgr(tree);
         if (tree != nullptr) tree->GetBody(body);
+        if (target != KVFeatureBossExtrude && target != KVFeatureCutExtrude && target != KVFeatureRib) {
+            MOD_BODY solid;
+            if (interactive->GetFeatureSolid(solid) == 0 || solid.isNULL()) return 0;
+            // The feature keeps its own solid: the recognisers work on a copy without the
+            // seams its construction left.
+            MOD_BODY cleaned = solid.copy();
+            if (cleaned.isNULL()) return 0;
+            cleaned.removeRedundantTopology();
+            const int recognised = ReRecognizeFacesAsType(faces, body, target, cleaned, descriptionResult);
+            cleaned.delete_body();
+            return recognised;
+        }
         CObject* out = nullptr;
         if (RerecognizeFeatureAsKind(interactive, faces, body, target, out) == 0 || out == nullptr) return 0;
         descriptionResult = dynamic_cast<CIfrFeature*>(out);
@@ -99,6 +118,39 @@ int ReRecognizeFeatureNode(KVFeature* feature, int target, CFeature*& engineResu
         return 0;
     }
     engineResult = converted;
+    return 1;
+}
+
+/// The base node's body recognised again as one feature of the target: a revolve (10) or an
+/// extrude (11), both bosses.
+int ReRecognizeBaseNode(CPFTreeFeat* node, int target, CIfrFeature*& descriptionResult) {
+    descriptionResult = nullptr;
+    if (node == nullptr || node->GetTreeType() == 0) return 0;
+    MOD_BODY solid;
+    auto* base = dynamic_cast<CBasePFTreeFeat*>(node);
+    if (base == nullptr || base->GetNodeSolid(solid) == 0 || solid.isNULL()) return 0;
+    CFeatureRecognizer recognizer;
+    recognizer.SetBody(solid);
+    recognizer.SetBossFlag(1);
+    CObject* made = nullptr;
+    int recognised = 0;
+    if (target == KVFeatureBaseRevolve) {
+        recognised = recognizer.RecognizeRevolveFromBody(made);
+    } else if (target == KVFeatureBaseExtrude) {
+        CObList results;
+        const int codes[] = {KVFeatureBossExtrude};
+        recognised = recognizer.Recognize(results, 1, codes);
+        if (!results.IsEmpty()) made = results.RemoveHead();
+        while (!results.IsEmpty()) delete results.RemoveHead();
+    }
+    descriptionResult = dynamic_cast<CIfrFeature*>(made);
+    if (recognised == 0 || descriptionResult == nullptr) {
+        delete made;
+        descriptionResult = nullptr;
+        return 0;
+    }
+    // The description is the part's base feature from then on.
+    descriptionResult->SetBaseFlag(1);
     return 1;
 }
 
@@ -125,8 +177,10 @@ void CPFTreeMgr::InsertNodeAfter(CPFTreeFeat* node, CPFTreeFeat* newNode) {
     if (at != nullptr) m_TreeList.InsertAfter(at, newNode);
     else m_TreeList.AddTail(newNode);
     AssignNodeName(newNode);
+    RecordInteraction(newNode);
     // The view lists its items afresh: what was selected is no longer.
     m_SelectionList.RemoveAll();
+    UpdateDialogUndoRedo();
 }
 
 void CPFTreeMgr::InsertPatternNode(CPatternTreeFeat* node) {
@@ -149,7 +203,9 @@ void CPFTreeMgr::InsertPatternNode(CPatternTreeFeat* node) {
     if (stop != nullptr) m_TreeList.InsertAfter(stop, node);
     else m_TreeList.AddTail(node);
     AssignNodeName(node);
+    RecordInteraction(node);
     if (m_bTreeView != 0) m_SelectionList.RemoveAll();
+    UpdateDialogUndoRedo();
 }
 
 int CPFTreeMgr::IsReRecognizeTargetAllowed(CPFTreeFeat* node, int target) {
@@ -182,15 +238,18 @@ int CPFTreeMgr::ReRecognize(CObject* object, int target) {
     try {
         auto* node = dynamic_cast<CPFTreeFeat*>(object);
         if (node == nullptr) return 0;
+        if (dynamic_cast<CCombinedHoleFeature*>(node) != nullptr || dynamic_cast<CCombinedFeature*>(node) != nullptr)
+            return 0;
         if (IsReRecognizeTargetAllowed(node, target) == 0) return 0;
-        // The base node's body goes through recognisers that this library does not drive from
-        // the tree.
-        if (node->GetTreeType() != 0) return 0;
-        KVFeature* result = ResultOf(node);
-        if (result == nullptr || result->IsPatternInstance() == 1) return 0;
         CFeature* engineResult = nullptr;
         CIfrFeature* descriptionResult = nullptr;
-        if (ReRecognizeFeatureNode(result, target, engineResult, descriptionResult) == 0) return 0;
+        if (node->GetTreeType() != 0) {
+            if (ReRecognizeBaseNode(node, target, descriptionResult) == 0) return 0;
+        } else {
+            KVFeature* result = ResultOf(node);
+            if (result == nullptr || result->IsPatternInstance() == 1) return 0;
+            if (ReRecognizeFeatureNode(result, target, engineResult, descriptionResult) == 0) return 0;
+        }
         KVFeature* wrapped = nullptr;
         node->GetFeature(wrapped);
         auto* replacement = new CRerecognizedFeature(this, wrapped, target, node->GetTreeType(), node);
@@ -321,6 +380,8 @@ int CPFTreeMgr::HasPatternCandidates() const {
     for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;) {
         auto* node = dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position));
         if (node == nullptr || node->GetState() == PFTreeHidden || node->GetType() == KVFeatureImportedBody) continue;
+        // A combined node already stands for a repetition of its own.
+        if (dynamic_cast<CCombinedFeature*>(node) != nullptr || dynamic_cast<CCombinedHoleFeature*>(node) != nullptr) continue;
         KVFeature* result = ResultOf(node);
         if (result != nullptr && result->IsPatternInstance() == 1) continue;
         if (!IsOneOf(node->GetType(), {1, 2, 5, 6, 7, 27, 28})) continue;
@@ -344,25 +405,86 @@ int CPFTreeMgr::IsPatternableSelection() const {
 
 namespace {
 
-/// The combination the nodes make, seed first: 6 equal holes; 7 none (the extrude, revolve,
-/// fillet and chamfer combinations are not built in this library).
-int ClassifyCombination(CPFTreeFeat* seed, const CObList& members) {
-    if (seed == nullptr || seed->GetType() != KVFeatureHole) return 7;
-    for (POSITION position = members.GetHeadPosition(); position != nullptr;) {
-        auto* member = dynamic_cast<CPFTreeFeat*>(members.GetNext(position));
-        if (member == nullptr || member->GetType() != KVFeatureHole) return 7;
-    }
-    return 6;
-}
-
 bool IsSupersededRecognition(KVFeature* feature) {
     return (dynamic_cast<CFeature*>(feature) != nullptr || dynamic_cast<CInteractiveFeature*>(feature) != nullptr) &&
            feature->IsSuperseded() == 1;
 }
 
-CIfrWizardHole* WizardHoleOf(KVFeature* feature) {
+/// The combination the nodes make, seed first: the seed's type 1 to 7 gives the kind 0 to 6
+/// when every node stands for a feature of that type that nothing replaced; 7 none.
+int ClassifyCombination(CPFTreeFeat* seed, const CObList& members) {
+    if (seed == nullptr) return 7;
+    KVFeature* seedResult = ResultOf(seed);
+    if (seedResult == nullptr || seedResult->IsSuperseded() == 1) return 7;
+    const int type = seed->GetType();
+    if (members.IsEmpty()) return 7;
+    for (POSITION position = members.GetHeadPosition(); position != nullptr;) {
+        auto* member = dynamic_cast<CPFTreeFeat*>(members.GetNext(position));
+        if (member == nullptr) return 7;
+        KVFeature* result = ResultOf(member);
+        if (result == nullptr || result->IsSuperseded() == 1 || member->GetType() != type) return 7;
+    }
+    return type >= KVFeatureBossExtrude && type <= KVFeatureHole ? type - 1 : 7;
+}
+
+template <class Description>
+Description* FirstDescriptionOf(KVFeature* feature) {
     auto* interactive = dynamic_cast<CInteractiveFeature*>(feature);
-    return interactive != nullptr ? dynamic_cast<CIfrWizardHole*>(interactive->GetFirstFeature()) : nullptr;
+    return interactive != nullptr ? dynamic_cast<Description*>(interactive->GetFirstFeature()) : nullptr;
+}
+
+CIfrWizardHole* WizardHoleOf(KVFeature* feature) { return FirstDescriptionOf<CIfrWizardHole>(feature); }
+
+/// One host fillet takes one radius and one propagation choice for all its edges: the fillets
+/// must agree in both, to the modelling tolerance.
+int CheckFilletCombination(const CObList& results, KVFeature* seedFeature) {
+    IfrCflFilletFeature* seed = FirstDescriptionOf<IfrCflFilletFeature>(seedFeature);
+    if (seed == nullptr || seed->IsMultiRadius() != 0) return 0;
+    for (POSITION position = results.GetHeadPosition(); position != nullptr;) {
+        IfrCflFilletFeature* fillet = FirstDescriptionOf<IfrCflFilletFeature>(static_cast<KVFeature*>(results.GetNext(position)));
+        if (fillet == nullptr || fillet->IsMultiRadius() != 0 || fillet->GetPropagationFlag() != seed->GetPropagationFlag() ||
+            std::fabs(fillet->GetRadius() - seed->GetRadius()) > FR_KERN_RESABS)
+            return 0;
+    }
+    return 1;
+}
+
+/// Chamfers combine when they are of the seed's kind with its two values; an unequal chamfer is
+/// measured from its own support face, which one host chamfer takes from its first edge, so only
+/// equal-distance chamfers share one.
+int CheckChamferCombination(const CObList& results, KVFeature* seedFeature) {
+    CIfrCflChamferFeature* seed = FirstDescriptionOf<CIfrCflChamferFeature>(seedFeature);
+    if (seed == nullptr || seed->GetChamferType() != 0) return 0;
+    for (POSITION position = results.GetHeadPosition(); position != nullptr;) {
+        CIfrCflChamferFeature* chamfer =
+            FirstDescriptionOf<CIfrCflChamferFeature>(static_cast<KVFeature*>(results.GetNext(position)));
+        if (chamfer == nullptr || chamfer->GetChamferType() != seed->GetChamferType() ||
+            std::fabs(chamfer->GetDistance1() - seed->GetDistance1()) > FR_KERN_RESABS ||
+            std::fabs(chamfer->GetDistance2() - seed->GetDistance2()) > FR_KERN_RESABS)
+            return 0;
+    }
+    return 1;
+}
+
+/// The seed joins the members, and the member whose feature comes first in the document's list
+/// becomes the seed (taken out of the members again), its feature the base feature.
+void ChooseCombinationSeed(KVDocument* document, CObList& members, CPFTreeFeat*& seed, KVFeature*& baseFeature) {
+    members.AddTail(seed);
+    CPFTreeFeat* first = nullptr;
+    if (document != nullptr) {
+        CObList& features = document->GetFeatureList();
+        for (POSITION position = features.GetHeadPosition(); position != nullptr && first == nullptr;) {
+            CObject* feature = features.GetNext(position);
+            for (POSITION m = members.GetHeadPosition(); m != nullptr && first == nullptr;) {
+                auto* member = static_cast<CPFTreeFeat*>(members.GetNext(m));
+                KVFeature* wrapped = nullptr;
+                if (member->GetFeature(wrapped) == 1 && wrapped == feature) first = member;
+            }
+        }
+    }
+    if (first != nullptr) seed = first;
+    members.RemoveAt(members.Find(seed));
+    seed->GetFeature(baseFeature);
 }
 
 }  // namespace
@@ -405,42 +527,49 @@ int CPFTreeMgr::Combine(CObList* selected, CObList* others) {
             results.AddTail(result);
         }
         if (results.IsEmpty()) return 0;
-        if (ClassifyCombination(seed, members) != 6) return 0;
+        const int kind = ClassifyCombination(seed, members);
 
-        // Holes: the one recognised first stands for them all.
-        results.AddTail(ResultOf(seed));
-        members.AddTail(seed);
-        CObList& features = m_pDocument != nullptr ? m_pDocument->GetFeatureList() : results;
-        CPFTreeFeat* base = nullptr;
-        for (POSITION position = features.GetHeadPosition(); position != nullptr && base == nullptr;) {
-            CObject* feature = features.GetNext(position);
-            for (POSITION m = members.GetHeadPosition(); m != nullptr && base == nullptr;) {
-                auto* member = static_cast<CPFTreeFeat*>(members.GetNext(m));
-                KVFeature* wrapped = nullptr;
-                if (member->GetFeature(wrapped) == 1 && wrapped == feature) base = member;
-            }
-        }
-        if (base == nullptr) base = seed;
-        members.RemoveAt(members.Find(base));
-        seed = base;
+        CPFTreeFeat* combined = nullptr;
         KVFeature* baseFeature = nullptr;
-        seed->GetFeature(baseFeature);
-        CIfrWizardHole* baseHole = WizardHoleOf(baseFeature);
-        if (baseHole == nullptr) return 0;
-        for (POSITION position = results.GetHeadPosition(); position != nullptr;) {
-            CIfrWizardHole* hole = WizardHoleOf(static_cast<KVFeature*>(results.GetNext(position)));
-            if (hole == nullptr || AreSameWizardHoles(*baseHole, *hole) == 0) return 0;
+        const int seedType = seed->GetType();
+        if (kind == 2 || kind == 3) {
+            results.AddTail(ResultOf(seed));
+            if (kind == 2) {
+                KVFeature* wrapped = nullptr;
+                seed->GetFeature(wrapped);
+                if (CheckFilletCombination(results, wrapped) == 0) return 0;
+            }
+            ChooseCombinationSeed(m_pDocument, members, seed, baseFeature);
+            if (kind == 3 && CheckChamferCombination(results, ResultOf(seed)) == 0) return 0;
+            CCombinedFeature* node = kind == 2 ? static_cast<CCombinedFeature*>(new CCombinedFilletFeature(this, baseFeature, seedType, seed))
+                                               : new CCombinedChamferFeature(this, baseFeature, seedType, seed);
+            node->AddMembers(members);
+            combined = node;
+        } else if (kind == 6) {
+            results.AddTail(ResultOf(seed));
+            ChooseCombinationSeed(m_pDocument, members, seed, baseFeature);
+            CIfrWizardHole* baseHole = WizardHoleOf(baseFeature);
+            if (baseHole == nullptr) return 0;
+            for (POSITION position = results.GetHeadPosition(); position != nullptr;) {
+                CIfrWizardHole* hole = WizardHoleOf(static_cast<KVFeature*>(results.GetNext(position)));
+                if (hole == nullptr || AreSameWizardHoles(*baseHole, *hole) == 0) return 0;
+            }
+            // The seed's hole first: the axis the others must share is its own.
+            results.RemoveAt(results.Find(baseFeature));
+            results.AddHead(baseFeature);
+            FRUnitVector axis(0, 0, 0);
+            if (ValidateHoleCombination(results, axis, m_nCombineError) == 0) return 0;
+            auto* holes = new CCombinedHoleFeature(this, baseFeature, seed, axis);
+            std::vector<FRPosition> positions = holes->GetPositions();
+            holes->AddMembers(members, positions);
+            holes->SetPositions(positions);
+            combined = holes;
+        } else {
+            // Extrudes and revolves are combined by the engine's coplanar and stacking analysis,
+            // which this library does not have: they are refused like any other selection.
+            return 0;
         }
-        // The seed's hole first: the axis the others must share is its own.
-        results.RemoveAt(results.Find(baseFeature));
-        results.AddHead(baseFeature);
-        FRUnitVector axis(0, 0, 0);
-        if (ValidateHoleCombination(results, axis, m_nCombineError) == 0) return 0;
 
-        auto* combined = new CCombinedHoleFeature(this, baseFeature, seed, axis);
-        std::vector<FRPosition> positions = combined->GetPositions();
-        combined->AddMembers(members, positions);
-        combined->SetPositions(positions);
         combined->GetEntities().add(seed->GetEntities());
         for (POSITION position = members.GetHeadPosition(); position != nullptr;)
             combined->GetEntities().add(static_cast<CPFTreeFeat*>(members.GetNext(position))->GetEntities());

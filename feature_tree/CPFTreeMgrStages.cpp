@@ -8,6 +8,7 @@
 #include "core/KVDebugVariables.h"
 #include "feature_tree/CPFTreeBodyNodes.h"
 #include "feature_tree/CPFTreeFeat.h"
+#include "feature_tree/CPFTreeSession.h"
 #include "feature_tree/CPatternTreeFeat.h"
 #include "features/KVFeature.h"
 #include "modeler/PartLinks.h"
@@ -77,6 +78,8 @@ int CPFTreeMgr::DestroyTreeView() {
     if (m_bTreeView == 0) return 1;
     m_bTreeView = 0;
     m_SelectionList.RemoveAll();
+    // What was done in the tree becomes one step of the document's undo.
+    EndSession();
     return 1;
 }
 
@@ -186,7 +189,11 @@ int CPFTreeMgr::BuildTree(POSITION start, CObList& commonList, MOD_BODY& working
             auto* node = dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position));
             if (node != nullptr && node->GetState() == PFTreeShown) CountNodeForStageValues(node);
         }
+    } else {
+        EndSession();
     }
+    BeginSession();
+    UpdateDialogUndoRedo();
     return 1;
 }
 

@@ -1,11 +1,14 @@
-// The parallel feature tree's side of the document's undo list: the nodes of the features that
-// an undo withdraws or a redo brings back change state, and the nodes of the features that a
-// tail clear deletes leave the tree. Tree sessions of their own are not kept in this library,
-// so there is no session to step through.
+// The parallel feature tree's undo: its own sessions of changes, undone and redone from the tree
+// dialog, and its side of the document's undo list: the nodes of the features that an undo
+// withdraws or a redo brings back change state, the nodes of the features that a tail clear
+// deletes leave the tree, and the session cursor follows the tree-session states passed.
 #include "feature_tree/CPFTreeMgr.h"
 
 #include "document/KVDocument.h"
+#include "core/KVDebugVariables.h"
+#include "feature_tree/CPFTreeDialog.h"
 #include "feature_tree/CPFTreeFeat.h"
+#include "feature_tree/CPFTreeSession.h"
 #include "feature_tree/CPatternTreeFeat.h"
 
 namespace {
@@ -106,6 +109,67 @@ int CPFTreeMgr::OnTailClearUndo(CObList& features) {
     return 1;
 }
 
-int CPFTreeMgr::StepSessionBack() { return 0; }
+int CPFTreeMgr::StepSessionBack() { return m_pSessionMgr->StepBack(); }
 
-int CPFTreeMgr::StepSessionForward() { return 0; }
+int CPFTreeMgr::StepSessionForward() { return m_pSessionMgr->StepForward(); }
+
+int CPFTreeMgr::HasCurrentSession() const {
+    CPFTreeSession* session = nullptr;
+    return m_pSessionMgr->GetCurrentSession(session);
+}
+
+int CPFTreeMgr::BeginSession() { return m_pSessionMgr->BeginSession(); }
+
+int CPFTreeMgr::EndSession() {
+    if (HasCurrentSession() == 0) return 0;
+    int kept = 0;
+    m_pSessionMgr->EndSession(kept);
+    if (kept == 0) return 0;
+    if (m_pDocument != nullptr) m_pDocument->AddPFTreeSessionToUndoRedoList();
+    return 1;
+}
+
+void CPFTreeMgr::RecordInteraction(CPFTreeFeat* node) {
+    CPFTreeSession* session = nullptr;
+    if (m_pSessionMgr->GetCurrentSession(session) == 1) session->AddInteraction(new CPFTreeInteraction(this, node));
+}
+
+namespace {
+
+int* g_pOldPageSwitch = RegisterDebugVariable(L"KV_OLD_PROPERTY_PAGE");
+
+}  // namespace
+
+int CPFTreeMgr::Undo() {
+    CPFTreeSession* session = nullptr;
+    if (m_pSessionMgr->GetCurrentSession(session) == 0 || session->Undo() == 0) return 0;
+    if (*g_pOldPageSwitch == 1) m_SelectionList.RemoveAll();
+    if (m_pDocument != nullptr) m_pDocument->ClearSelection();
+    return 1;
+}
+
+int CPFTreeMgr::Redo() {
+    CPFTreeSession* session = nullptr;
+    if (m_pSessionMgr->GetCurrentSession(session) == 0 || session->Redo() == 0) return 0;
+    if (*g_pOldPageSwitch == 1) m_SelectionList.RemoveAll();
+    if (m_pDocument != nullptr) m_pDocument->ClearSelection();
+    return 1;
+}
+
+int CPFTreeMgr::CanUndo() const {
+    CPFTreeSession* session = nullptr;
+    return m_pSessionMgr->GetCurrentSession(session) == 1 ? session->CanUndo() : 0;
+}
+
+int CPFTreeMgr::CanRedo() const {
+    CPFTreeSession* session = nullptr;
+    return m_pSessionMgr->GetCurrentSession(session) == 1 ? session->CanRedo() : 0;
+}
+
+int CPFTreeMgr::UpdateDialogUndoRedo() {
+    if (m_pTreeDialog == nullptr) return 0;
+    PFTreeUndoRedoFlags flags;
+    flags.m_bUndoPossible = CanUndo();
+    flags.m_bRedoPossible = CanRedo();
+    return m_pTreeDialog->SetUndoRedoButtons(flags.m_bUndoPossible, flags.m_bRedoPossible);
+}

@@ -16,6 +16,7 @@ CRerecognizedFeature::~CRerecognizedFeature() {
     delete m_pEngineResult;
     delete m_pDescriptionResult;
     delete m_pRetiredFeature;
+    while (!m_RetiredBaseFeatures.IsEmpty()) delete m_RetiredBaseFeatures.RemoveTail();
 }
 
 int CRerecognizedFeature::SetResult(CFeature* engineResult, CIfrFeature* descriptionResult) {
@@ -40,6 +41,20 @@ int CRerecognizedFeature::GetFeatureFaces(MODENT_LIST& faces) {
 
 int CRerecognizedFeature::PrepareFeature() {
     if (GetState() != PFTreeShown) return 1;
+    if (GetTreeType() != 0) {
+        // The base node's body recognised again: the new description is the part's base feature.
+        KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+        if (document == nullptr || m_pDescriptionResult == nullptr) return 1;
+        // The base node still wraps the old base features: they stay with this node until it goes.
+        CObList old;
+        for (POSITION position = document->m_BaseFeatureList.GetHeadPosition(); position != nullptr;)
+            old.AddTail(document->m_BaseFeatureList.GetNext(position));
+        const int replaced = document->ReplaceBaseFeature(m_pDescriptionResult, 0);
+        if (replaced == 0) return 0;
+        m_pDescriptionResult = nullptr;
+        while (!old.IsEmpty()) m_RetiredBaseFeatures.AddTail(old.RemoveHead());
+        return 1;
+    }
     KVFeature* wrapped = nullptr;
     GetFeature(wrapped);
     if (auto* interactive = dynamic_cast<CInteractiveFeature*>(wrapped); interactive != nullptr && m_pDescriptionResult != nullptr) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "feature_tree/CPFTreeFeat.h"
+#include "platform/classlib/CObList.h"
 
 class CFeature;
 class CIfrFeature;
@@ -41,4 +42,5 @@ private:
     CFeature* m_pEngineResult = nullptr;
     CIfrFeature* m_pDescriptionResult = nullptr;
     KVFeature* m_pRetiredFeature = nullptr;
+    CObList m_RetiredBaseFeatures{10};
 };

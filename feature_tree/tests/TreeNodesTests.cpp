@@ -7,10 +7,18 @@
 
 #include "core/KVDebugVariables.h"
 #include "core/KVJournalManager.h"
+#include "feature_tree/CCombinedFeature.h"
+#include "features/ChamfilEdgePoint.h"
+#include "features/IfrCflFilletFeature.h"
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/Primitives.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "tests/support/ChamFilFixtures.h"
 #include "feature_tree/CPFTreeDialog.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "feature_tree/CPatternTreeFeat.h"
+#include "feature_tree/CPFTreeSession.h"
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/patterns/CPatternFeature.h"
 #include "tests/support/Fixtures.h"
@@ -18,6 +26,7 @@
 #include "tools/KorvaxFuncLoader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -226,6 +235,7 @@ TEST_F(TreeNodes, EqualHolesCombineIntoOneHoleAtEveryPlacementAndTheCombinationR
     ASSERT_EQ(recorded.size(), 6u);
     EXPECT_EQ(std::count_if(recorded.begin(), recorded.end(), [](const std::wstring& n) { return n.ends_with(L":7:2"); }), 4);
     EXPECT_EQ(std::count(recorded.begin(), recorded.end(), L"Hole-5:7:0"), 1);
+    EXPECT_EQ(Tree().ReRecognize(Node(L"Hole-5"), KVFeatureCutExtrude), 0) << "a combined node is not recognised again";
     EXPECT_EQ(TreeLines(), (std::vector<std::wstring>{L"PFTreeSelection Hole-1>Hole-2>Hole-3>Hole-4>",
                                                       L"PFTreeCombineRecognition"}));
     CObList again;
@@ -251,6 +261,164 @@ TEST_F(TreeNodes, EqualHolesCombineIntoOneHoleAtEveryPlacementAndTheCombinationR
     EXPECT_EQ(Tree().PlayCombineRecognition(), 1);
     journal->ResetMacroRunStatus();
     EXPECT_EQ(Nodes(), recorded);
+}
+
+TEST_F(TreeNodes, EqualFilletsCombineIntoOneHostFilletAndUnequalOrMixedNodesAreRefused) {
+    constexpr double kLength = 0.1;
+    constexpr double kWidth = 0.06;
+    constexpr double kHeight = 0.02;
+    auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+    ASSERT_TRUE(block.ok());
+    Open(*block);
+    Tree().SetBody(document->m_WorkingBody);
+    CInteractiveRecogMgr* interactive = document->GetInteractiveRecogMgr();
+    // Entries as the chamfer and fillet stage files them, one edge point each.
+    const auto fillet = [&](double radius, const FRPosition& at) {
+        AFR_Lin_List points;
+        points.push(new ChamfilEdgePoint{at, 0});
+        MODENT_LIST faces;
+        interactive->AddFilletFeature(points, radius, 1, document, faces, nullptr);
+    };
+    const auto chamfer = [&](double distance, int type) {
+        AFR_Lin_List points;
+        points.push(new FRPosition(0.05, kWidth, kHeight));
+        MODENT_LIST faces;
+        FRPosition support(0.05, kWidth - 0.001, kHeight);
+        interactive->AddChamferFeature(points, distance, 0.7, support, type, document, nullptr, faces);
+    };
+    fillet(0.003, {0.05, 0.0, kHeight});
+    fillet(0.003, {kLength, kWidth, 0.01});
+    fillet(0.002, {0.0, 0.03, kHeight});
+    chamfer(0.001, 0);
+    ASSERT_EQ(Build(), 1);
+    Tree().CreateTreeView();
+    ASSERT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Fillet-1:3:0", L"Fillet-2:3:0", L"Fillet-3:3:0",
+                                                  L"Chamfer-1:4:0"}));
+
+    struct Refusal {
+        const char* why;
+        std::vector<const wchar_t*> nodes;
+    };
+    const Refusal refusals[] = {
+        {"a fillet and a chamfer", {L"Fillet-1", L"Chamfer-1"}},
+        {"fillets of other radii", {L"Fillet-2", L"Fillet-3"}},
+        {"nothing to combine with", {L"Fillet-2"}},
+    };
+    for (const Refusal& r : refusals) {
+        CObList selection;
+        for (const wchar_t* name : r.nodes) selection.AddTail(Node(name));
+        EXPECT_EQ(Tree().Combine(&selection, nullptr), 0) << r.why;
+        EXPECT_EQ(Tree().GetCombineError(), 0) << r.why;
+    }
+    Tree().GetSelectionList().AddTail(Node(L"Fillet-2"));
+    Tree().GetSelectionList().AddTail(Node(L"Fillet-1"));
+    ASSERT_EQ(Tree().CanCombineSelection(), 1);
+    ASSERT_EQ(Tree().Combine(nullptr, nullptr), 1);
+    // The fillet filed first is the seed, the node the combination follows, though the other
+    // was selected first.
+    EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Fillet-1:3:2", L"Fillet-4:3:0", L"Fillet-2:3:2",
+                                                  L"Fillet-3:3:0", L"Chamfer-1:4:0"}));
+    auto* combined = dynamic_cast<CCombinedFeature*>(Node(L"Fillet-4"));
+    ASSERT_NE(combined, nullptr);
+    EXPECT_EQ(combined->GetRelated(), Node(L"Fillet-1"));
+    EXPECT_EQ(Node(L"Fillet-1")->GetOwner(), combined);
+    EXPECT_EQ(Node(L"Fillet-2")->GetOwner(), combined);
+    EXPECT_EQ(TreeLines(), (std::vector<std::wstring>{L"PFTreeSelection Fillet-2>Fillet-1>", L"PFTreeCombineRecognition"}));
+    EXPECT_EQ(Tree().ReRecognize(combined, KVFeatureFillet), 0) << "a combined node is not recognised again";
+    CObList again;
+    again.AddTail(Node(L"Fillet-3"));
+    again.AddTail(Node(L"Fillet-2"));
+    EXPECT_EQ(Tree().Combine(&again, nullptr), 0);
+    EXPECT_EQ(Tree().GetCombineError(), 4) << "a fillet already combined is refused";
+
+    // Undone and redone in the tree, the combination stands again.
+    ASSERT_EQ(Tree().Undo(), 1);
+    EXPECT_EQ(Node(L"Fillet-2")->GetState(), PFTreeShown);
+    EXPECT_EQ(combined->GetState(), PFTreeRemoved);
+    ASSERT_EQ(Tree().Redo(), 1);
+    EXPECT_EQ(Node(L"Fillet-2")->GetState(), PFTreeHidden);
+
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    ASSERT_EQ(ListTypes(), (std::vector<int>{KVFeatureFillet, KVFeatureFillet, KVFeatureChamfer}))
+        << "the absorbed fillet leaves the list";
+    KVFeature* seed = nullptr;
+    combined->GetFeature(seed);
+    auto* description = dynamic_cast<IfrCflFilletFeature*>(dynamic_cast<CInteractiveFeature*>(seed)->GetFirstFeature());
+    ASSERT_NE(description, nullptr);
+    AFR_Lin_List points;
+    description->GetChains(points);
+    EXPECT_EQ(points.num_entry(), 2);
+    const int before = manager->CountHostFeatures();
+    KVDocument::m_bPerformFeatCountCheck = 1;
+    document->SetCurrentFeature(seed);
+    ASSERT_EQ(seed->CreateInModeller(), 1) << host.LastCreationFailure(title);
+    EXPECT_EQ(manager->CountHostFeatures(), before + 1) << "one host fillet of both edges";
+    auto expected = kernel::volume(testsupport::blockWithTwoRadiusFillets(kLength, kWidth, kHeight, 0.003, 0.003));
+    ASSERT_TRUE(expected.ok());
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), *expected, 1e-6));
+}
+
+TEST_F(TreeNodes, EqualChamfersCombineIntoOneHostChamferButChamfersOfTwoDistancesDoNot) {
+    constexpr double kLength = 0.1;
+    constexpr double kWidth = 0.06;
+    constexpr double kHeight = 0.02;
+    constexpr double kDistance = 0.002;
+    auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+    ASSERT_TRUE(block.ok());
+    Open(*block);
+    Tree().SetBody(document->m_WorkingBody);
+    CInteractiveRecogMgr* interactive = document->GetInteractiveRecogMgr();
+    // The two long top edges as chamfers of the first kind, the two short ones of the second.
+    const auto chamfer = [&](const FRPosition& at, const FRPosition& support, int type) {
+        AFR_Lin_List points;
+        points.push(new FRPosition(at));
+        MODENT_LIST faces;
+        FRPosition onSupport(support);
+        interactive->AddChamferFeature(points, kDistance, 0.7, onSupport, type, document, nullptr, faces);
+    };
+    chamfer({0.05, 0.0, kHeight}, {0.05, 0.001, kHeight}, 0);
+    chamfer({0.05, kWidth, kHeight}, {0.05, kWidth - 0.001, kHeight}, 0);
+    chamfer({0.0, 0.03, kHeight}, {0.001, 0.03, kHeight}, 1);
+    chamfer({kLength, 0.03, kHeight}, {kLength - 0.001, 0.03, kHeight}, 1);
+    ASSERT_EQ(Build(), 1);
+    CObList unequal;
+    unequal.AddTail(Node(L"Chamfer-3"));
+    unequal.AddTail(Node(L"Chamfer-4"));
+    EXPECT_EQ(Tree().Combine(&unequal, nullptr), 0) << "each keeps the support face it is measured from";
+    CObList equal;
+    equal.AddTail(Node(L"Chamfer-1"));
+    equal.AddTail(Node(L"Chamfer-2"));
+    ASSERT_EQ(Tree().Combine(&equal, nullptr), 1);
+    EXPECT_EQ(TreeLines(), (std::vector<std::wstring>{L"PFTreeCombineRecognition"})) << "the page's own list is not journalled";
+    auto* combined = dynamic_cast<CCombinedChamferFeature*>(Node(L"Chamfer-5"));
+    ASSERT_NE(combined, nullptr);
+
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    EXPECT_EQ(ListTypes(), (std::vector<int>{KVFeatureChamfer, KVFeatureChamfer, KVFeatureChamfer}));
+    KVFeature* seed = nullptr;
+    combined->GetFeature(seed);
+    const int before = manager->CountHostFeatures();
+    KVDocument::m_bPerformFeatCountCheck = 1;
+    document->SetCurrentFeature(seed);
+    ASSERT_EQ(seed->CreateInModeller(), 1) << host.LastCreationFailure(title);
+    EXPECT_EQ(manager->CountHostFeatures(), before + 1) << "one host chamfer of both edges";
+    // Each long edge loses a prism whose section is the chamfer's distance and angle.
+    const double expected = kLength * kWidth * kHeight - 2 * 0.5 * kDistance * kDistance * std::tan(0.7) * kLength;
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), expected, 1e-6));
+}
+
+TEST_F(TreeNodes, ACombinedNodeIsNoCandidateOfAutomaticPatterns) {
+    Open(testsupport::plateWithHoleGrid(0.08, 0.08, 0.01, 0.004, 2, 0.03));
+    Tree().SetBody(document->m_WorkingBody);
+    KVDocument::m_bRecognizeHoles = 1;
+    ASSERT_EQ(manager->RecognizeHoles(), 1);
+    Build();
+    ASSERT_EQ(Tree().HasPatternCandidates(), 1);
+    CObList three;
+    for (const wchar_t* name : {L"Hole-1", L"Hole-2", L"Hole-3"}) three.AddTail(Node(name));
+    ASSERT_EQ(Tree().Combine(&three, nullptr), 1);
+    // Hole-4 is the one node left that could repeat.
+    EXPECT_EQ(Tree().HasPatternCandidates(), 0);
 }
 
 TEST_F(TreeNodes, ReRecognitionTakesOnlyTheTargetsOfItsTable) {
@@ -301,6 +469,34 @@ TEST_F(TreeNodes, NodesFollowTheDocumentsUndoAndLeaveWithATailClear) {
     cleared.AddTail(thirdFeature);
     ASSERT_EQ(Tree().OnTailClearUndo(cleared), 1);
     EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude1:2:0", L"Cut-Extrude2:2:0"}));
+}
+
+TEST_F(TreeNodes, TheDocumentsUndoStepsTheSessionCursorBackOverTheTreesStatesAndWithdrawsTheNodes) {
+    Open(testsupport::plateWithPocketGrid(0.1, 0.04, 0.01, 1, 3, 0.025, 0.01, 0.004));
+    Tree().SetBody(document->m_WorkingBody);
+    ASSERT_EQ(document->AddtoUndoRedoList(document->m_WorkingBody.data()), 1);
+    ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
+    ASSERT_EQ(document->AddtoUndoRedoList(document->m_WorkingBody.data()), 1);
+    Build();
+    ASSERT_EQ(Tree().AutoRecognizePatterns(0, 1, 0), 1);
+    ASSERT_EQ(Tree().CanUndo(), 1);
+    ASSERT_EQ(Tree().EndSession(), 1);
+    ASSERT_EQ(document->GetUndoStateCount(), 3);
+    EXPECT_EQ(Tree().EndSession(), 1) << "the ended session stays current with its done change";
+    ASSERT_EQ(document->GetUndoStateCount(), 4);
+    const auto withdrawn = [&] {
+        const std::vector<std::wstring> nodes = Nodes();
+        return std::count_if(nodes.begin(), nodes.end(), [](const std::wstring& n) { return n.ends_with(L":1"); });
+    };
+
+    // [before, after, T, T]: the undo passes both tree states and makes the first state current.
+    ASSERT_EQ(document->Undo(), 1);
+    EXPECT_EQ(document->GetCurrentUndoIndex(), 1);
+    EXPECT_EQ(Tree().HasCurrentSession(), 0) << "stepped back over the one session, past the first";
+    EXPECT_EQ(withdrawn(), 2) << "the shown pocket and the pattern go with the step that recognised them";
+    ASSERT_EQ(document->Redo(), 1);
+    EXPECT_EQ(document->GetCurrentUndoIndex(), 2);
+    EXPECT_EQ(withdrawn(), 0);
 }
 
 TEST_F(TreeNodes, ContinueLeavesTheTreeForItsStageAndIsJournalledUnlessTheStageIsTheMap) {

@@ -1,0 +1,55 @@
+// CCombinedFeature: the node that the tree's combine command makes of several recognised
+// features of one kind. It stands for them all (the seed hidden behind it, the other nodes hidden
+// as its members), and at creation the seed's feature takes over the members' features, which
+// leave the document's list. CCombinedFilletFeature and CCombinedChamferFeature merge the edge
+// chains of equal fillets and of equal chamfers.
+#pragma once
+
+#include "feature_tree/CPFTreeFeat.h"
+#include "platform/classlib/CObList.h"
+
+class KORVAXFUNC_API CCombinedFeature : public CPFTreeFeat {
+    DECLARE_DYNAMIC(CCombinedFeature)
+public:
+    /// baseFeature is the seed's feature (not owned), type the seed's type.
+    CCombinedFeature(CPFTreeMgr* manager, KVFeature* baseFeature, int type, CPFTreeFeat* seed);
+    /// Deletes the member features that creation took out of the document's list.
+    ~CCombinedFeature() override;
+
+    /// Hides each member (state 2, owned by this node).
+    void AddMembers(const CObList& members);
+    const CObList& GetMembers() const { return m_Members; }
+
+    int GetType() override { return m_iType; }
+    /// For a shown node each member's feature is merged into the seed's and leaves the
+    /// document's list; 0 when a member's feature cannot be merged. Other states: 1.
+    int PrepareFeature() override;
+    /// The tree's undo of the combination: seed and members shown again, the node removed.
+    int Undo() override;
+    int Redo() override;
+
+protected:
+    /// Merges what the member's feature stands for into the seed's; 0 when it cannot.
+    virtual int Merge(KVFeature* seed, KVFeature* member) = 0;
+
+private:
+    int m_iType = KVFeatureGeneric;
+    CObList m_Members{10};
+    CObList m_RetiredFeatures{10};
+};
+
+class KORVAXFUNC_API CCombinedFilletFeature : public CCombinedFeature {
+public:
+    using CCombinedFeature::CCombinedFeature;
+
+protected:
+    int Merge(KVFeature* seed, KVFeature* member) override;
+};
+
+class KORVAXFUNC_API CCombinedChamferFeature : public CCombinedFeature {
+public:
+    using CCombinedFeature::CCombinedFeature;
+
+protected:
+    int Merge(KVFeature* seed, KVFeature* member) override;
+};

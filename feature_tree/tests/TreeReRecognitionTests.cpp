@@ -1,0 +1,175 @@
+// Re-recognition in the tree on recognised parts: an interactive feature recognised again as a
+// cut revolve, a hole or a boss revolve from its own faces and solid, the base node's body as a
+// revolve; each is created in place of what it replaces, is journalled, and the journal
+// replayed on the part opened afresh gives the same features and the same solid.
+#include "core/tests/AppCoreTestSupport.h"
+
+#include "core/KVDebugVariables.h"
+#include "feature_tree/CPFTreeDialog.h"
+#include "feature_tree/CPFTreeFeat.h"
+#include "feature_tree/CPFTreeMgr.h"
+#include "features/KVFeature.h"
+#include "platform/host/LoaderMacroReplay.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/FormFixtures.h"
+#include "tests/support/HoleFixtures.h"
+#include "tests/support/HostSessionSupport.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// The program itself: the loader finds the playback function in it.
+HMODULE MainLibrary() { return GetModuleHandleW(nullptr); }
+
+std::vector<std::wstring> NodesOf(CPFTreeMgr& tree) {
+    std::vector<std::wstring> nodes;
+    CObList& list = tree.GetFeatureList();
+    for (POSITION position = list.GetHeadPosition(); position != nullptr;) {
+        auto* node = dynamic_cast<CPFTreeFeat*>(list.GetNext(position));
+        if (node == nullptr) continue;
+        CString name;
+        node->GetNodeName(name);
+        nodes.push_back(std::wstring(name.GetString()) + L":" + std::to_wstring(node->GetType()) + L":" +
+                        std::to_wstring(node->GetState()));
+    }
+    return nodes;
+}
+
+/// The solid features of the active part's history (the rebuilt part), by the host's type names.
+std::vector<std::wstring> CreatedFeatures(hoststandin::HostController& host) {
+    CComBSTR title;
+    host.ActiveDocument()->GetTitle(&title);
+    std::vector<std::wstring> types;
+    for (const auto& feature : host.FeatureHistory(title.ToWString()))
+        if (feature.typeName != L"OriginProfileFeature" && feature.typeName != L"RefPlane" &&
+            feature.typeName != L"ProfileFeature")
+            types.push_back(feature.typeName);
+    return types;
+}
+
+struct ReRecognitionCase {
+    const char* what;
+    std::function<kernel::Shape()> part;
+    int holes;
+    const wchar_t* node;
+    int target;
+    std::vector<std::wstring> tree;
+    std::vector<std::wstring> created;
+};
+
+class TreeReRecognition : public appcoretest::AppCoreEnvironment {
+protected:
+    void SetUp() override {
+        AppCoreEnvironment::SetUp();
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+    }
+    void TearDown() override {
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
+        AppCoreEnvironment::TearDown();
+    }
+    double Volume() { return testsupport::HostPartVolume(m_host.ActiveDocument().p); }
+
+    /// Recognises the open part with the hole stage as given, waiting in the tree dialog.
+    CPFTreeMgr* Recognise(int holes) {
+        KVAPP& app = *g_pKVApp;
+        app.SetRecognizeHolesOption(holes);
+        app.SetCombineHolesAutomatic(0);
+        app.SetInteractiveFROption(0);
+        EXPECT_EQ(app.ExtractFeatures(), 1);
+        CPFTreeMgr* tree = nullptr;
+        app.GetCurrentActiveDocument()->GetParallelFeatureTreeMgr(tree);
+        return tree;
+    }
+};
+
+TEST_F(TreeReRecognition, AFeatureOrTheBaseRecognisedAgainIsCreatedInItsPlaceAndReplaysToTheSameSolid) {
+    using namespace testsupport;
+    const ReRecognitionCase cases[] = {
+        {"a hole as a cut revolve", [] { return plateWithBlindHole(0.08, 0.06, 0.02, 0.01, 0.01); }, 1, L"Hole-1",
+         KVFeatureCutRevolve, {L"Base-Extrude:11:0", L"Hole-1:7:2", L"Cut-Revolve1:6:0"},
+         {L"Extrusion", L"RevCut"}},
+        {"a round cut as a hole", [] { return plateWithBlindHole(0.08, 0.06, 0.02, 0.01, 0.01); }, 0, L"Cut-Extrude1",
+         KVFeatureHole, {L"Base-Extrude:11:0", L"Cut-Extrude1:2:2", L"Hole-1:7:0"},
+         {L"Extrusion", L"HoleWzd"}},
+        {"a round boss as a boss revolve", [] { return blockWithCylindricalBoss(0.08, 0.06, 0.02, 0.01, 0.015); }, 0,
+         L"Boss-Extrude1", KVFeatureBossRevolve, {L"Base-Extrude:11:0", L"Boss-Extrude1:1:2", L"Boss-Revolve1:5:0"},
+         {L"Extrusion", L"Revolution"}},
+        {"the base of a cup as a revolve", [] { return cup(0.03, 0.04, 0.005); }, 0, L"Base-Extrude",
+         KVFeatureBaseRevolve, {L"Base-Extrude:11:2", L"Base-Revolve:10:0", L"Cut-Extrude1:2:0"},
+         {L"Revolution", L"Cut"}},
+    };
+    int opened = 0;
+    for (const ReRecognitionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kernel::Shape part = c.part();
+        const std::wstring title = L"Imported part " + std::to_wstring(++opened);
+        ASSERT_TRUE(m_host.OpenPartFromShape(part, title).ok());
+        ASSERT_EQ(Start(), 1);
+        const double imported = Volume();
+        const std::size_t journalStart = m_host.MacroLines().size();
+        CPFTreeMgr* tree = Recognise(c.holes);
+        ASSERT_NE(tree, nullptr);
+        CPFTreeFeat* node = nullptr;
+        ASSERT_EQ(tree->FindNodeByName(c.node, node), 1);
+        ASSERT_EQ(tree->CanReRecognizeNode(node), 1);
+        ASSERT_EQ(tree->ReRecognize(node, c.target), 1);
+        EXPECT_EQ(NodesOf(*tree), c.tree);
+        ASSERT_NE(tree->GetTreeDialog(), nullptr);
+        tree->GetTreeDialog()->OnOK();
+        EXPECT_EQ(CreatedFeatures(m_host), c.created);
+        const double volume = Volume();
+        EXPECT_NEAR(volume, imported, 1e-6 * imported) << "the rebuilt part is the imported part";
+        const std::vector<std::wstring> all = m_host.MacroLines();
+        const std::vector<std::wstring> journal(all.begin() + static_cast<std::ptrdiff_t>(journalStart), all.end());
+        const std::wstring line = L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"PFTreeReRecognize " +
+                                  std::wstring(c.node) + L" " + std::to_wstring(c.target) + L"\")";
+        EXPECT_NE(std::find(journal.begin(), journal.end(), line), journal.end());
+
+        // The same part opened afresh: the journal repeats the recognition and the tree command.
+        UnInitializeApp();
+        CKVFeatureControls::DiscardInstance();
+        ASSERT_TRUE(m_host.CloseDocument(title));
+        ASSERT_TRUE(m_host.OpenPartFromShape(part, title).ok());
+        ASSERT_EQ(Start(), 1);
+        hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+        KVDocument* replayed = g_pKVApp->GetCurrentActiveDocument();
+        ASSERT_NE(replayed, nullptr);
+        EXPECT_EQ(CreatedFeatures(m_host), c.created);
+        EXPECT_NEAR(Volume(), volume, 1e-9 * volume);
+        UnInitializeApp();
+        CKVFeatureControls::DiscardInstance();
+        ASSERT_TRUE(m_host.CloseDocument(title));
+    }
+}
+
+TEST_F(TreeReRecognition, TargetsOutsideTheTableAndKindsThatTheFacesDoNotMakeAreRefused) {
+    ASSERT_TRUE(m_host.OpenPartFromShape(testsupport::blockWithCylindricalBoss(0.08, 0.06, 0.02, 0.01, 0.015), L"Boss")
+                    .ok());
+    ASSERT_EQ(Start(), 1);
+    CPFTreeMgr* tree = Recognise(0);
+    ASSERT_NE(tree, nullptr);
+    CPFTreeFeat* base = nullptr;
+    CPFTreeFeat* boss = nullptr;
+    ASSERT_EQ(tree->FindNodeByName(L"Base-Extrude", base), 1);
+    ASSERT_EQ(tree->FindNodeByName(L"Boss-Extrude1", boss), 1);
+    const std::vector<std::wstring> before = NodesOf(*tree);
+    struct Refusal {
+        CPFTreeFeat* node;
+        int target;
+    };
+    const Refusal refusals[] = {
+        {base, KVFeatureBossExtrude},   // the base node takes only the other base kind
+        {base, KVFeatureBaseRevolve},   // a block is no revolve
+        {boss, KVFeatureCutRevolve},    // not in the table for a boss
+        {boss, KVFeatureHole},          // not in the table for a boss
+    };
+    for (const Refusal& r : refusals) EXPECT_EQ(tree->ReRecognize(r.node, r.target), 0) << r.target;
+    EXPECT_EQ(NodesOf(*tree), before) << "a refusal leaves the tree as it is";
+    EXPECT_EQ(tree->CanUndo(), 0) << "and records no change";
+}
+
+}  // namespace
