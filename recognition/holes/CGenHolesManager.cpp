@@ -66,7 +66,34 @@ int ChainIdOf(CGenHolesChainFeature* feature) {
     return id;
 }
 
+int DeleteMarkedFaces(MOD_BODY& body, MODENT_LIST& faces, int option) {
+    if (faces.num_ents() == 0) return 0;
+    return DeleteFacesInHost(body, faces, option) == 1 && body.check() == 1 ? 1 : 0;
+}
+
 }  // namespace
+
+int DeleteFacesOnMarkedCopy(const MOD_BODY& body, const MODENT_LIST& faces, MOD_BODY& out) {
+    if (faces.num_ents() == 0 || body.isNULL()) return 0;
+    if (g_bDefineDelFacesType) {
+        DefineDelFacesAttribType(MOD_FACE(faces[0]).entity());
+        g_bDefineDelFacesType = false;
+    }
+    for (int i = 0; i < faces.num_ents(); ++i) SetDelFacesMark(MOD_FACE(faces[i]));
+    MOD_BODY copy = body.copy();
+    MODENT_LIST marked = MarkedFaces(copy);
+    int result = DeleteMarkedFaces(copy, marked, 0);
+    if (result != 1) {
+        ClearDelFacesMarks(copy);
+        copy = body.copy();
+        marked = MarkedFaces(copy);
+        result = DeleteMarkedFaces(copy, marked, 1);
+    }
+    ClearDelFacesMarks(body);
+    ClearDelFacesMarks(copy);
+    if (result == 1) out = copy;
+    return result;
+}
 
 CGenHolesManager::CGenHolesManager(KVDocument* document) : m_pDocument(document) {}
 
@@ -282,30 +309,11 @@ int CGenHolesManager::ConfirmIndividualChainsInANetwork(int network, AFR_Lin_Lis
 }
 
 int CGenHolesManager::DeleteFacesInBody(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& out, int&) {
-    if (faces.num_ents() == 0 || body.isNULL()) return 0;
-    if (g_bDefineDelFacesType) {
-        DefineDelFacesAttribType(MOD_FACE(faces[0]).entity());
-        g_bDefineDelFacesType = false;
-    }
-    for (int i = 0; i < faces.num_ents(); ++i) SetDelFacesMark(MOD_FACE(faces[i]));
-    MOD_BODY copy = body.copy();
-    MODENT_LIST marked = MarkedFaces(copy);
-    int result = DoDelFaas(copy, marked, 0);
-    if (result != 1) {
-        ClearDelFacesMarks(copy);
-        copy = body.copy();
-        marked = MarkedFaces(copy);
-        result = DoDelFaas(copy, marked, 1);
-    }
-    ClearDelFacesMarks(body);
-    ClearDelFacesMarks(copy);
-    if (result == 1) out = copy;
-    return result;
+    return DeleteFacesOnMarkedCopy(body, faces, out);
 }
 
 int CGenHolesManager::DoDelFaas(MOD_BODY& body, MODENT_LIST& faces, int option) {
-    if (faces.num_ents() == 0) return 0;
-    return DeleteFacesInHost(body, faces, option) == 1 && body.check() == 1 ? 1 : 0;
+    return DeleteMarkedFaces(body, faces, option);
 }
 
 int CGenHolesManager::Suppress() {
