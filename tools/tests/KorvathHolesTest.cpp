@@ -58,7 +58,7 @@ TEST_F(KorvathHoles, EachIsoHoleIsRebuiltAsOneHoleWizardHoleOfItsStandardSize) {
     const Case cases[] = {
         // 8.5 mm is a drill size; 6.6 mm the normal clearance of M6 (ISO 273).
         {"blind", revolved({{0, 4.25 * kMm}, {6 * kMm, 4.25 * kMm}, {6 * kMm, 0}}), ": hole 8.5, diameter 0.0085 m"},
-        {"through", testsupport::plateWithHoleAndPocket(0.05, 0.04, T, 3.3 * kMm, 0.01, 0.01, 4 * kMm), ": hole 8.5, diameter 0.0085 m"},
+        {"through", testsupport::plateWithHoleAndPocket(0.05, 0.04, T, 3.3 * kMm, 0.01, 0.01, 4 * kMm), ": hole M6, diameter 0.0066 m"},
         // The ISO 4762 counterbore of M6, 11 mm by 6 mm, over its clearance hole.
         {"counterbored", revolved({{0, 5.5 * kMm}, {6 * kMm, 5.5 * kMm}, {6 * kMm, 3.3 * kMm}, {T, 3.3 * kMm}}),
          ": counterbore M6, diameter 0.0066 m"},
