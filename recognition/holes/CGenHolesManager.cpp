@@ -97,8 +97,15 @@ int DeleteFacesOnMarkedCopy(const MOD_BODY& body, const MODENT_LIST& faces, MOD_
 
 CGenHolesManager::CGenHolesManager(KVDocument* document) : m_pDocument(document) {}
 
-CGenHolesManager::~CGenHolesManager() {
+void CGenHolesManager::DropFeatures() {
+    if (!m_bFeaturesHandedOver)
+        while (!m_Features.IsEmpty()) delete static_cast<CGenHolesChainFeature*>(m_Features.RemoveHead());
     m_Features.RemoveAll();
+    m_bFeaturesHandedOver = false;
+}
+
+CGenHolesManager::~CGenHolesManager() {
+    DropFeatures();
     m_RecognisedChains.clear();
     m_RejectedChainIds.clear();
     m_AcceptedChainIds.clear();
@@ -119,7 +126,7 @@ int CGenHolesManager::ReInitGenHolesManager() {
     m_nReportedChains = 0;
     m_nRecognisedChains = 0;
     m_nFeatures = 0;
-    m_Features.RemoveAll();
+    DropFeatures();
     m_RejectedChainIds.clear();
     m_AcceptedChainIds.clear();
     m_ReportedChainIds.clear();
@@ -371,6 +378,7 @@ int CGenHolesManager::ConstructWrapFeatureObjects() {
         KVFeature::SetStageTag(feature, KVStageGenericHoles);
         list.AddTail(feature);
     }
+    m_bFeaturesHandedOver = true;
     return 1;
 }
 

@@ -27,13 +27,14 @@ KORVAXFUNC_API int DeleteFacesOnMarkedCopy(const MOD_BODY& body, const MODENT_LI
 class KORVAXFUNC_API CGenHolesManager {
 public:
     explicit CGenHolesManager(KVDocument* document);
-    /// Empties the lists and lets the bodies go; the feature objects belong to the document's
-    /// list by then, and the engine manager to ReInitGenHolesManager.
+    /// Empties the lists, deletes the features not handed to the document and frees the engine
+    /// manager.
     virtual ~CGenHolesManager();
     CGenHolesManager(const CGenHolesManager&) = delete;
     CGenHolesManager& operator=(const CGenHolesManager&) = delete;
 
-    /// Frees the engine manager and empties every list, count and body; 1.
+    /// Frees the engine manager and empties every list, count and body (features not handed to
+    /// the document are deleted); 1.
     int ReInitGenHolesManager();
     int SetCopyBodyFlag(int flag);
     /// Takes the working body (a copy of it with the copy-body flag); 0 for a null body.
@@ -81,6 +82,7 @@ private:
     int BuildChainToolBody(AFRList<IFace*>& faces, MOD_BODY& toolBody, MOD_FACE& profileFace, MOD_BODY& profileSheet,
                            FRUnitVector& axis, double& angle, FRPosition& axisPoint);
     int IsRemovalExact(const MODENT_LIST& toolBodies, MODENT_LIST& faces);
+    void DropFeatures();
 
     KVDocument* m_pDocument;
     FGHoleManager* m_pEngineManager = nullptr;
@@ -95,4 +97,5 @@ private:
     AFRList<int*> m_AcceptedChainIds;
     AFRList<int*> m_ReportedChainIds;
     int m_nFeatures = 0;
+    bool m_bFeaturesHandedOver = false;  ///< the document's list owns the features
 };

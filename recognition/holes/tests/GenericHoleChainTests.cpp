@@ -12,6 +12,7 @@
 #include "tests/support/HoleFixtures.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -124,6 +125,23 @@ TEST_F(GenericHoleChains, ReInitialisingEmptiesEveryListAndBody) {
     EXPECT_TRUE(suppressed.isNULL());
     EXPECT_EQ(Chains().Recognize(), 0) << "no body to recognise on";
     EXPECT_EQ(ChainEntries().size(), 1u) << "the features stay in the document's list";
+}
+
+TEST_F(GenericHoleChains, FeaturesNeverHandedToTheDocumentGoWithTheManager) {
+    // Run without its hand-over (a cancelled stage, say): the manager still owns the features,
+    // and re-initialising or deleting it frees them (the leak check of the test run says so).
+    Open(testsupport::plateWithGroovedHole(kSide, kSide, kThickness, 0.003, 0.005, 0.002));
+    for (const bool reinitialise : {true, false}) {
+        auto chains = std::make_unique<CGenHolesManager>(document);
+        ASSERT_EQ(chains->SetBody(document->m_WorkingBody), 1);
+        ASSERT_EQ(chains->Recognize(), 1);
+        chains->ConstructGHFUsingNetworkNSuppress();
+        int count = 0;
+        ASSERT_EQ(chains->GetGenHoleChainCount(count), 1);
+        if (reinitialise) chains->ReInitGenHolesManager();
+        chains.reset();
+        EXPECT_TRUE(ChainEntries().empty());
+    }
 }
 
 /// An entry of the common list that records its creation.
