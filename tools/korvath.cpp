@@ -63,7 +63,7 @@ void Usage(std::FILE* out) {
     std::fputs(
         "usage: korvath start [--regression] [PART.step]\n"
         "       korvath recognize PART.step [-o REBUILT.step] [--face-map FILE] [--revolves] [--ribs]\n"
-        "                 [--holes] [--drafts]\n"
+        "                 [--holes | --no-holes] [--drafts]\n"
         "       korvath --help\n"
         "\n"
         "start      runs the add-in as the host's loader does: starts KorvaxFunc in the host\n"
@@ -85,8 +85,9 @@ void Usage(std::FILE* out) {
         "           features (boss and cut revolves) are recognised too and rebuilt as revolves;\n"
         "           with --ribs the ribs of the part are recognised too and rebuilt as ribs;\n"
         "           with --drafts the draft stage runs too and drafted faces come back as drafts;\n"
-        "           with --holes the holes are recognised as holes and rebuilt as hole-wizard\n"
-        "           holes, of the standard sizes of the hole-standards database where they fit.\n"
+        "           the holes are recognised as holes and rebuilt as hole-wizard holes, of the\n"
+        "           standard sizes of the hole-standards database where they fit (--holes, the\n"
+        "           default); with --no-holes they are rebuilt as cut extrudes like any pocket.\n"
         "           The rebuilt part is the imported part when their volumes differ by at most\n"
         "           1e-6 of the imported volume; one that differs more is still written, to be\n"
         "           looked at, but the program says that it differs and ends with exit code 8.\n"
@@ -706,14 +707,18 @@ int main(int argc, char** argv) {
         std::optional<std::filesystem::path> output;
         std::optional<std::filesystem::path> faceMap;
         bool understood = true;
-        int flags = korvathtools::kRecognitionFlags;
+        // Holes come back as hole-wizard holes unless the caller asks for cut extrudes.
+        int flags = korvathtools::kRecognitionFlags | korvathtools::kRecognizeHolesFlag;
+        bool holesChosen = false;
         for (int next = 3; next < argc && understood; next += 2) {
             const bool hasValue = next + 1 < argc;
             if (std::strcmp(argv[next], "--ribs") == 0 && (flags & korvathtools::kRecognizeRibsFlag) == 0) {
                 flags |= korvathtools::kRecognizeRibsFlag;
                 --next;
-            } else if (std::strcmp(argv[next], "--holes") == 0 && (flags & korvathtools::kRecognizeHolesFlag) == 0) {
-                flags |= korvathtools::kRecognizeHolesFlag;
+            } else if ((std::strcmp(argv[next], "--holes") == 0 || std::strcmp(argv[next], "--no-holes") == 0) &&
+                       !holesChosen) {
+                holesChosen = true;
+                if (std::strcmp(argv[next], "--no-holes") == 0) flags &= ~korvathtools::kRecognizeHolesFlag;
                 --next;
             } else if (std::strcmp(argv[next], "--drafts") == 0 && (flags & korvathtools::kRecognizeDraftsToolFlag) == 0) {
                 flags |= korvathtools::kRecognizeDraftsToolFlag;

@@ -7,6 +7,7 @@
 #include "document/KVDocument.h"
 #include "platform/engine/FEAT_SET.h"
 #include "recognition/chamfil/CFilletManager.h"
+#include "recognition/holes/CGenHolesManager.h"
 #include "recognition/holes/CHolesManager.h"
 #include "recognition/patterns/CPatternMgr.h"
 #include "recognition/families/CRibsManager.h"
@@ -77,6 +78,7 @@ CAutomaticRecogMgr::CAutomaticRecogMgr(KVDocument* document) : m_pDocument(docum
     m_pFilletManager = new CFilletManager(document);
     m_pPatternMgr = new CPatternMgr(document);
     m_pRibsManager = new CRibsManager(document);
+    m_pGenHolesManager = new CGenHolesManager(document);
 }
 
 CAutomaticRecogMgr::~CAutomaticRecogMgr() {
@@ -90,6 +92,9 @@ CAutomaticRecogMgr::~CAutomaticRecogMgr() {
     m_pPatternMgr = nullptr;
     delete m_pRibsManager;
     m_pRibsManager = nullptr;
+    if (m_pGenHolesManager != nullptr) m_pGenHolesManager->ReInitGenHolesManager();
+    delete m_pGenHolesManager;
+    m_pGenHolesManager = nullptr;
     // The older path's feature sets, the last one first.
     while (m_FeatureSets.num_entry() > 0) delete static_cast<FEAT_SET*>(m_FeatureSets.pop());
     while (!m_ReferencePlanes.IsEmpty()) delete static_cast<CReferencePlaneFeature*>(m_ReferencePlanes.RemoveHead());

@@ -1,10 +1,12 @@
 // CAutomaticRecogMgr: the hole stage (the hole manager's automatic recognition on the working
-// body, whose holes it fills), the generic-hole-chain stage, and the creation pass of the hole
-// feature entries.
+// body, whose holes it fills), the generic-hole-chain stage (chains of any turned shape taken
+// out of the working body where that is exact), and the creation pass of the hole feature
+// entries.
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 
 #include "document/KVDocument.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/holes/CGenHolesManager.h"
 #include "recognition/holes/CHolesManager.h"
 
 using namespace automaticdetail;
@@ -37,9 +39,35 @@ int CAutomaticRecogMgr::RecognizeHoles() {
 
 int CAutomaticRecogMgr::RecognizeGenericHoleChains() {
     if (KVDocument::m_bRecognizeAutomaticFeatures == 0 || KVDocument::m_bRecognizeBasicFeatures == 0) return 1;
-    // The generic hole manager is not built yet: the stage recognises no chain, and says so
-    // rather than claim a stage that did nothing.
-    return 0;
+    try {
+        if (m_pDocument == nullptr || m_pGenHolesManager == nullptr) return 0;
+        MOD_BODY& working = WorkingBody(*m_pDocument);
+        if (working.isNULL()) return 0;
+        CGenHolesManager& chains = *m_pGenHolesManager;
+        m_pDocument->UpdateProgress(55);
+        chains.SetCopyBodyFlag(1);
+        chains.SetBody(working);
+        chains.Recognize();
+        m_pDocument->UpdateProgress(70);
+        chains.ConstructGHFUsingNetworkNSuppress();
+        m_pDocument->UpdateProgress(90);
+        chains.ConstructWrapFeatureObjects();
+        if (m_pDocument->m_bCancelled == 1) return 0;
+        m_pDocument->UpdateProgress(100);
+        chains.GetSuppressedBody(m_GenHolesBody);
+        int count = 0;
+        chains.GetGenHoleChainCount(count);
+        m_nTotalGenHoleChains += count;
+        if (m_GenHolesBody.isNULL() || m_GenHolesBody.check() != 1) {
+            m_pDocument->m_nErrorCode = kErrorBodyCheck;
+            return 0;
+        }
+        working = m_GenHolesBody;
+        return 1;
+    } catch (...) {
+        m_pDocument->m_nErrorCode = kErrorException;
+        return 0;
+    }
 }
 
 int CAutomaticRecogMgr::CreateHolesInModeller() {

@@ -3,6 +3,7 @@
 // basic-feature stage with its slot re-orientation and protrusion containment check, the
 // older-path switch, the fixed face of the sheet-metal stages, and the reset for a new run.
 #include "recognition/automatic/CAutomaticRecogMgr.h"
+#include "recognition/holes/CGenHolesManager.h"
 
 #include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
@@ -122,6 +123,7 @@ int CAutomaticRecogMgr::ReInitAutomaticRecogMgr() {
     if (m_pHolesManager != nullptr) m_pHolesManager->ReInitHolesManager();
     if (m_pFilletManager != nullptr) m_pFilletManager->ReInitFilletManager();
     if (m_pRibsManager != nullptr) m_pRibsManager->ReInitRibsManager();
+    if (m_pGenHolesManager != nullptr) m_pGenHolesManager->ReInitGenHolesManager();
     m_pCurrentFeatureSet = nullptr;
     m_pSearchList = nullptr;
     m_pFoundObject = nullptr;

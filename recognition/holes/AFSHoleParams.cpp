@@ -52,13 +52,42 @@ bool ProfileAndVolume(const MODENT_LIST& faces, std::unique_ptr<CHoleProfile>& p
     return RevolveHoleProfile(built, sheet, hole) == 1;
 }
 
+/// The faces of kinds of the solid, along the axis, appended in the solid's order.
+void CollectSolidFacesOfKinds(const MOD_BODY& solid, const int* kinds, int count, MODENT_LIST& faces,
+                              const FRUnitVector& axis) {
+    MODENT_LIST all;
+    solid.all_faces(all);
+    for (int i = 0; i < all.num_ents(); ++i) {
+        const MOD_FACE face(all[i]);
+        int kind = 0;
+        FRUnitVector faceAxis;
+        FRPosition point;
+        if (GetHoleFaceKind(face, kind, faceAxis, point) != 1) continue;
+        if (Listed(kind, kinds, count) && Along(axis, faceAxis)) faces.add(face);
+    }
+}
+
 bool CollectMembers(AFR_Lin_List& members, const FRUnitVector& axis, const int* kinds, int count, MODENT_LIST& faces) {
     if (members.num_entry() == 0) return false;
-    for (int i = 0; i < members.num_entry(); ++i) {
-        auto* afs = static_cast<AFS*>(members[i]);
-        if (afs == nullptr) return false;
-        CollectAFSFacesOfKinds(afs, kinds, count, faces, axis);
+    for (int i = 0; i < members.num_entry(); ++i)
+        if (members[i] == nullptr || static_cast<AFS*>(members[i])->get_feature() == nullptr) return false;
+    if (members.num_entry() == 1) {
+        CollectAFSFacesOfKinds(static_cast<AFS*>(members[0]), kinds, count, faces, axis);
+        return true;
     }
+    // Each member's solid is a body of its own; the hole's profile is read off one body, so
+    // the members' solids are united first: their walls keep their surfaces, and where one
+    // member sits on the next their caps become the step between them.
+    MOD_BODY hole = static_cast<AFS*>(members[0])->get_feature()->get_solid().copy();
+    for (int i = 1; i < members.num_entry() && hole.notNULL(); ++i)
+        if (hole.unite(static_cast<AFS*>(members[i])->get_feature()->get_solid()) != 1) hole = MOD_BODY();
+    if (hole.isNULL()) {
+        for (int i = 0; i < members.num_entry(); ++i)
+            CollectAFSFacesOfKinds(static_cast<AFS*>(members[i]), kinds, count, faces, axis);
+        return true;
+    }
+    hole.removeRedundantTopology();
+    CollectSolidFacesOfKinds(hole, kinds, count, faces, axis);
     return true;
 }
 
@@ -86,16 +115,7 @@ int TestEndFace(const MOD_FACE& face, const FRUnitVector& axis, const FRPosition
 
 int CollectAFSFacesOfKinds(AFS* afs, const int* kinds, int count, MODENT_LIST& faces, const FRUnitVector& axis) {
     if (afs == nullptr || afs->get_feature() == nullptr) return 1;
-    MODENT_LIST all;
-    afs->get_feature()->get_solid().all_faces(all);
-    for (int i = 0; i < all.num_ents(); ++i) {
-        const MOD_FACE face(all[i]);
-        int kind = 0;
-        FRUnitVector faceAxis;
-        FRPosition point;
-        if (GetHoleFaceKind(face, kind, faceAxis, point) != 1) continue;
-        if (Listed(kind, kinds, count) && Along(axis, faceAxis)) faces.add(face);
-    }
+    CollectSolidFacesOfKinds(afs->get_feature()->get_solid(), kinds, count, faces, axis);
     return 1;
 }
 

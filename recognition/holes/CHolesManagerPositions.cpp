@@ -23,6 +23,7 @@
 #include "platform/modeler/MOD_FACE.h"
 #include "platform/modeler/MOD_SURFACE.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/holes/CGenHolesManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -269,9 +270,25 @@ int CHolesManager::GetChainFeatureSolid(FRHoleChain* chain, MOD_BODY& solid) {
     return 1;
 }
 
-int CHolesManager::GetChainFeatureSolid2(FRHoleChain*, MOD_BODY& solid) {
-    // A solid sewn from the chain's faces is not made by this library's modeler layer.
+int CHolesManager::GetChainFeatureSolid2(FRHoleChain* chain, MOD_BODY& solid) {
     solid = MOD_BODY();
+    if (chain == nullptr) return 1;
+    AFRList<IFace*> chainFaces;
+    chain->GetFeatureFaces(chainFaces, 0);
+    MODENT_LIST faces;
+    for (int i = 0; i < chainFaces.num_entry(); ++i)
+        if (chainFaces[i] != nullptr) faces.add(static_cast<IUnknown*>(chainFaces[i]));
+    if (faces.num_ents() == 0) return 1;
+    // The solid the hole's faces bound with the faces round its openings: what deleting them
+    // from their body fills in.
+    const MOD_BODY body = MOD_FACE(faces[0]).body();
+    MOD_BODY filled;
+    if (body.isNULL() || DeleteFacesOnMarkedCopy(body, faces, filled) != 1) return 1;
+    const double hole = filled.volume() - body.volume();
+    if (!(hole > 0.0) || filled.subtract(body) != 1) return 1;
+    if (std::fabs(filled.volume() - hole) > kVolumeShare * std::fabs(body.volume())) return 1;
+    filled.removeRedundantTopology();
+    solid = filled;
     return 1;
 }
 

@@ -3,6 +3,7 @@
 // the rebuilt part is the imported one.
 #include "tests/support/CompoundHoleFixtures.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HoleFixtures.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/tests/KorvathProgram.h"
 
@@ -90,6 +91,35 @@ TEST_F(KorvathHoles, EachIsoHoleIsRebuiltAsOneHoleWizardHoleOfItsStandardSize) {
         EXPECT_TRUE(Lines(run.out, "[Imported]").empty()) << run.out;
         EXPECT_EQ(run.err.find("differs from the imported part"), std::string::npos) << run.err;
     }
+}
+
+TEST_F(KorvathHoles, HolesAreHoleWizardHolesByDefaultAndEqualHolesShareOne) {
+    // A row of three blind 8.5 mm holes, without --holes: one hole-wizard hole placed at the
+    // three of them.
+    const auto part = testsupport::writeStepFile(
+        m_folder, testsupport::plateWithHoleAndPocket(0.05, 0.04, kThickness, 3.3 * kMm, 0.01, 0.01, 4 * kMm),
+        "pocket.step");
+    const auto grid = testsupport::writeStepFile(
+        m_folder, testsupport::plateWithBlindHoleRow(0.07, 0.03, kThickness, 4.25 * kMm, 6 * kMm, 3, 0.02), "row.step");
+    const auto rebuilt = m_folder.file("row-out.step");
+    const ProgramRun run = Korvath("recognize " + Quoted(grid) + " -o " + Quoted(rebuilt));
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::vector<std::string> holes = Lines(run.out, "[HoleWzd]");
+    ASSERT_EQ(holes.size(), 1u) << run.out;
+    EXPECT_NE(holes[0].find(": hole 8.5, diameter 0.0085 m"), std::string::npos) << holes[0];
+    EXPECT_TRUE(Lines(run.out, "[Cut]").empty()) << run.out;
+    EXPECT_TRUE(Lines(run.out, "[Imported]").empty()) << run.out;
+    const double imported = testsupport::independentVolumeOfStepFile(grid);
+    const double back = testsupport::independentVolumeOfStepFile(rebuilt);
+    EXPECT_NEAR(back / imported, 1.0, 1e-6) << "every hole is placed";
+
+    // Asked for as cuts, the hole is an extrude like the pocket.
+    const ProgramRun cuts = Korvath("recognize " + Quoted(part) + " --no-holes -o " + Quoted(m_folder.file("p.step")));
+    ASSERT_EQ(cuts.exitCode, 0) << cuts.out << cuts.err;
+    EXPECT_TRUE(Lines(cuts.out, "[HoleWzd]").empty()) << cuts.out;
+    EXPECT_EQ(Lines(cuts.out, "[Cut]").size(), 2u) << cuts.out;
+    // The holes are chosen once.
+    EXPECT_EQ(Korvath("recognize " + Quoted(part) + " --holes --no-holes").exitCode, 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The recognize command on a part with three sets of repeated features: each set comes back as
-// one seed cut and one native pattern of its own kind, with the imported volume.
+// one seed cut and one native pattern of its own kind, with the imported volume. Holes are asked
+// for as cuts: as hole-wizard holes, equal holes are combined into one hole of many placements.
 #include "tests/support/PatternFixtures.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/tests/KorvathProgram.h"
@@ -29,7 +30,7 @@ TEST_F(KorvathPatterns, AGridABoltCircleAndAMirroredPairComeBackAsThreeSeedsAndT
     const auto part = testsupport::writeStepFile(
         m_folder, testsupport::plateWithHoleGridBoltCircleAndMirroredPockets(), "patterns.step");
     const auto rebuilt = m_folder.file("patterns-rebuilt.step");
-    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " --no-holes");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(HistoryCount(run.out, "Imported"), 0) << run.out;
     EXPECT_EQ(HistoryCount(run.out, "Extrusion"), 1) << run.out;

@@ -378,10 +378,51 @@ TEST_F(BuiltInCompoundHoleObjects, CreationPathMakesAGroupedHoleOneWizardHoleEnt
     }
 }
 
+TEST_F(BuiltInCompoundHoleObjects, AGroupedCounterboreIsOneHoleWizardHoleOfItsStandardSize) {
+    // The ISO 4762 counterbore of M6 (11 mm by 6 mm) over its 6.6 mm clearance hole: its two
+    // atomic features reach the creation path as one compound and come back as one M6
+    // counterbore carrying the hole's volume.
+    KVDocument::m_bRecognizeHoles = 1;
+    const int wizard = KVDocument::m_bAllowWizardHoleRecognition;
+    const int database = KVAPP::m_bZQDataBase;
+    ASSERT_EQ(g_pKVApp->SetZQDataBase(), 1) << "the built hole-standards database";
+    KVDocument::m_bAllowWizardHoleRecognition = 1;
+    Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness,
+                                            {{0, 0.0055}, {0.006, 0.0055}, {0.006, 0.0033}, {kThickness, 0.0033}}));
+    m_work = document->m_WorkingBody.copy();
+    FEAT_SET* raw = nullptr;
+    MOD_BODY remaining;
+    ASSERT_GT(afr_recog_atomic_features(m_work.data(), remaining, raw), 0);
+    m_set.reset(raw);
+    CInteractiveRecogMgr* interactive = automaticdetail::InteractiveRecogMgr(*document);
+    ASSERT_NE(interactive, nullptr);
+    FEAT_SET* set = m_set.get();
+    EXPECT_EQ(interactive->CreateFeatureObjectsFromFeatureSet(set), 0) << "both features are the one hole";
+    KVDocument::m_bAllowWizardHoleRecognition = wizard;
+    KVAPP::m_bZQDataBase = database;
+    const std::vector<KVFeature*> entries = Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    auto* entry = dynamic_cast<CInteractiveFeature*>(entries[0]);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetType(), 7);
+    auto* hole = dynamic_cast<CIfrWizardHole*>(entry->GetFirstFeature());
+    ASSERT_NE(hole, nullptr);
+    EXPECT_EQ(hole->GetGenericType(), GenericHoleCounterbore);
+    EXPECT_EQ(hole->GetSizeText(), L"M6");
+    double bore = 0.0, depth = 0.0;
+    hole->GetCBoreDiameter(bore);
+    hole->GetCBoreDepth(depth);
+    EXPECT_NEAR(bore, 0.011, 1e-9);
+    EXPECT_NEAR(depth, 0.006, 1e-9);
+    MOD_BODY solid;
+    ASSERT_EQ(entry->GetFeatureSolid(solid), 1);
+    const double volume = kSide * kSide * kThickness - body.volume();
+    EXPECT_NEAR(solid.volume(), volume, 1e-6 * volume);
+}
+
 TEST_F(BuiltInCompoundHoleObjects, EachGroupedHoleMakesOneObjectOfItsKindWithTheHolesVolume) {
-    // The engine groups the features of the depressions it finds; it finds no cone features
-    // and measures no counterbore on the two cylinders of its counterbore, so the simple
-    // hole is the kind that reaches an object here.
+    // The engine groups the features of the depressions it finds: a plain hole, and a
+    // counterbore with the hole below it, measured on the two members' solids together.
     struct Row {
         const char* name;
         kernel::Shape part;
@@ -398,6 +439,10 @@ TEST_F(BuiltInCompoundHoleObjects, EachGroupedHoleMakesOneObjectOfItsKindWithThe
         // goes on alone.
         {"blind", testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {0.01, r3}}), 0, 1, false, 0,
          0},
+        // The counterbore and the hole below it are measured on the two members together.
+        {"counterbored",
+         testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r5}, {0.006, r5}, {0.006, r3}, {kThickness, r3}}),
+         2, 2, true, kThickness, kThickness},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

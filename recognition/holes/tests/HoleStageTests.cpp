@@ -133,6 +133,34 @@ TEST_F(HoleStage, FilledHoleIsCutBackAndAFailedCutIsReported) {
     EXPECT_EQ(document->m_nErrorCode, 1005);
 }
 
+TEST_F(HoleStage, AChainsSolidFromItsFacesIsWhatDeletingThemFillsIn) {
+    struct Case {
+        const char* name;
+        kernel::Shape part;
+    };
+    const Case cases[] = {
+        {"blind", testsupport::plateWithBlindHole(kLength, kWidth, kThickness, kRadius, 0.006)},
+        {"counterbored", testsupport::plateWithCounterboredHole(kLength, kWidth, kThickness, kRadius, 0.006, 0.003)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.part);
+        const double hole = kLength * kWidth * kThickness - body.volume();
+        MOD_BODY working = document->m_WorkingBody.copy();
+        EngineHoles holes(Holes(), working);
+        ASSERT_GE(holes.chains.num_entry(), 1);
+        MOD_BODY solid;
+        EXPECT_EQ(Holes().GetChainFeatureSolid2(holes.Chain(0), solid), 1);
+        ASSERT_TRUE(solid.notNULL());
+        EXPECT_NEAR(solid.volume(), hole, 1e-6 * hole);
+        EXPECT_EQ(solid.check(), 1);
+        EXPECT_NEAR(working.volume(), body.volume(), 1e-12) << "the body the faces lie on stays as it was";
+    }
+    MOD_BODY none;
+    EXPECT_EQ(Holes().GetChainFeatureSolid2(nullptr, none), 1);
+    EXPECT_TRUE(none.isNULL());
+}
+
 TEST_F(HoleStage, ChainTypesDecideTheTemplatesTheyTakeAndTheirEndCondition) {
     struct Case {
         const char* name;
