@@ -4,6 +4,7 @@
 // message and leave the part whole.
 #include "core/tests/InteractiveApiTestSupport.h"
 
+#include "platform/host/IFeature.h"
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -122,6 +123,12 @@ TEST_F(HoleWizardApi, TheFacesOfOneHoleGiveOneHoleWizardHoleOfItsStandardSizeAnd
         const LONG before = testsupport::HostFeatureCount(m_model);
         ASSERT_NE(CreateFeatures(0), 0) << m_host.LastCreationFailure(L"Hole" + std::to_wstring(&c - cases));
         EXPECT_GT(testsupport::HostFeatureCount(m_model), before);
+        CComPtr<IFeature> last;
+        m_model->GetFeatureFromEnd(0, &last);
+        ASSERT_TRUE(last);
+        CComBSTR type;
+        last->GetTypeName(&type);
+        EXPECT_EQ(type.ToWString(), L"HoleWzd") << "the host's newest feature";
         EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
     }
 }
