@@ -17,6 +17,7 @@
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -24,7 +25,7 @@ namespace {
 constexpr int kHoleTypeCode = 7;
 constexpr double kInteractiveUpperLimitDiameter = 490.0;
 constexpr double kInteractiveAngleOfWrap = 89.99;
-constexpr int kRadiusParameter = 2;
+constexpr char kHoleDiameterName[] = "HD";
 constexpr int kParameterNameLength = 10;
 
 /// Whether the delete-faces marker's attribute type still has to be defined in this process.
@@ -109,13 +110,19 @@ CIfrWizardHole* CHolesManager::RecognizeInteractive(IBody*& body, AFRList<IFace*
                                ? m_pCompHolesMgr->CreateHoleFeatureFromCompoundHole(&engine.handle, &number, position,
                                                                                     axis, endCondition)
                                : nullptr;
-    char parameter[kParameterNameLength] = {};
-    double diameter = 0.0;
+    // The radius is the hole's own: the templates store their values in orders of their own,
+    // so the hole diameter is found by its name.
     auto* list = static_cast<AFR_Lin_List*>(engine.handle);
-    if (list != nullptr && list->num_entry() > 0 &&
-        afr_get_comphole_parameter(list, 0, kRadiusParameter, parameter, kParameterNameLength, diameter) == 1 &&
-        radius != nullptr)
-        *radius = diameter / 2;
+    const int parameters = list != nullptr && list->num_entry() > 0 ? afr_get_comphole_param_count(list, 0) : 0;
+    for (int k = 1; k <= parameters && radius != nullptr; ++k) {
+        char parameter[kParameterNameLength] = {};
+        double value = 0.0;
+        if (afr_get_comphole_parameter(list, 0, k, parameter, kParameterNameLength, value) == 1 &&
+            std::strcmp(parameter, kHoleDiameterName) == 0) {
+            *radius = value / 2;
+            break;
+        }
+    }
     return hole;
 }
 

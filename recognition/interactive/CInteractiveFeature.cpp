@@ -277,6 +277,7 @@ int CInteractiveFeature::Clone(CInteractiveFeature*& clone) {
     copy->m_ProfileBody = m_ProfileBody;
     copy->m_FeatureFaces.add(m_FeatureFaces);
     copy->m_iType = m_iType;
+    copy->m_dHoleRadius = m_dHoleRadius;
     // The copy's count must describe arrays of its own: a count without arrays would send
     // the tool-body queries past null pointers.
     copy->m_nBodyCount = 0;
@@ -318,7 +319,6 @@ int IsFaceSurfaceKindAllowed(const MOD_FACE& face, int count, const int* kinds) 
     return 0;
 }
 
-int CInteractiveFeature::RecognizeHoleWizard() { return 0; }
 int CInteractiveFeature::RecognizeEdgeFlange(int& value) { return 0; }
 int CInteractiveFeature::RecognizeHemFlange(int& value) { return 0; }
 int CInteractiveFeature::RecognizeMiterFlange(int& value) { return 0; }

@@ -129,6 +129,9 @@ public:
     /// requestedKind 0 or 1 forces a boss or a cut while a feature edit runs; 21 changes
     /// nothing. 1 when an extrude was recognised.
     int RecognizeExtrude(int requestedKind);
+    /// The hole-wizard hole of the selected faces, recognised and filled by the document's hole
+    /// manager on a copy of the working body (the body without the feature). 1 when a hole
+    /// object was kept; nothing is reported here.
     int RecognizeHoleWizard();
 
     // The extrude recognisers the dispatcher chooses from (CInteractiveFeatureExtrude.cpp).
@@ -350,6 +353,13 @@ public:
     /// filled, times factor and halved, into halfWidth (left as it was when the rays do not
     /// find the face's two sides). 0 for a face of one outer boundary or without a working body.
     int GetEndFaceHalfWidth(const MOD_FACE& end, const FRUnitVector& direction, double& factor, double& halfWidth);
+
+    // ---- the hole-wizard recogniser (CInteractiveFeatureHoleWizard.cpp) ----
+    /// Half the diameter of the hole RecognizeHoleWizard kept; 0 before.
+    double GetHoleRadius() const { return m_dHoleRadius; }
+
+private:
+    double m_dHoleRadius = 0.0;
 };
 
 /// A planar sketch face for an extrusion of startFace along direction by depth that ends on

@@ -15,6 +15,7 @@
 #include "platform/modeler/MOD_LOOP.h"
 #include "platform/modeler/tests/ModelerTestSupport.h"
 #include "recognition/families/RevolveGeometry.h"
+#include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "recognition/patterns/CGenFeatMgr.h"
 #include "recognition/patterns/CUdfRecogMgr.h"
@@ -252,6 +253,7 @@ protected:
         int recognised = 0;
         switch (c.interactiveType) {
             case 6: recognised = firstFeature->RecognizeCutRevolve(); break;
+            case 7: recognised = firstFeature->RecognizeHoleWizard(); break;
             case 9: recognised = firstFeature->RecognizeRib(); break;
             default: {
                 int kinds[1] = {c.featureType == 0 ? 1 : 2};
@@ -288,6 +290,10 @@ TEST_F(RepetitionOfEachKind, EveryKindIsRecognisedAgainByItsOwnRecogniserAtEachM
          [&] { return testsupport::plateWithHoleRow(kPlateLength, kPlateWidth, kPlate, hole, 3, 0.035); },
          6, 1, [](const MOD_FACE& f) { return f.surf_type() == MIL_CONE_FAMILY && NearX(f, 0.025); }, nullptr,
          KVFeatureCutRevolve, 0, std::numbers::pi * hole * hole * kPlate, 3},
+        {"hole-wizard holes: one of a row of through holes picked by its wall",
+         [&] { return testsupport::plateWithHoleRow(kPlateLength, kPlateWidth, kPlate, hole, 3, 0.035); },
+         7, 1, [](const MOD_FACE& f) { return f.surf_type() == MIL_CONE_FAMILY && NearX(f, 0.025); }, nullptr,
+         KVFeatureHole, 0, std::numbers::pi * hole * hole * kPlate, 3},
         {"ribs: two like ribs",
          [&] { return testsupport::plateWithTwoRibs(kPlateLength, kPlateWidth, kPlate, 0.08, 0.004, 0.02, 0.03); },
          9, 0, [](const MOD_FACE& f) { return Above(f, kPlate) && f.get_box().high().y() < kPlateWidth / 2; }, nullptr,
@@ -304,6 +310,8 @@ TEST_F(RepetitionOfEachKind, EveryKindIsRecognisedAgainByItsOwnRecogniserAtEachM
         for (CInteractiveFeature* copy : copies) {
             EXPECT_EQ(copy->GetTypeCode(), c.typeCode);
             EXPECT_NE(copy->GetFirstFeature(), nullptr);
+            if (c.typeCode == KVFeatureHole)
+                EXPECT_NE(dynamic_cast<CIfrWizardHole*>(copy->GetFirstFeature()), nullptr) << "a hole-wizard hole";
             MOD_BODY solid;
             ASSERT_EQ(copy->GetFeatureSolid(solid), 1);
             EXPECT_TRUE(NearlyEqual(solid.volume(), c.featureVolume, 1e-6));
