@@ -351,6 +351,7 @@ TEST_F(BasicStage, TheOlderPathLeavesMarkedCutObjectsAndKeepsTheSet) {
             manager->m_nPassNumber = 1;
         }
         KVDocument::m_bAddRemoveVolumes = addRemove;
+        KVDocument::m_bRecognizeHoles = 0;  // else the hole is a hole object of its own
         KVCurrentPassMaps::m_pIdMap = &ids;
         KVCurrentPassMaps::m_pAfsStatusMap = &first;
         KVCurrentPassMaps::m_pAfsStatusMap2 = &second;
