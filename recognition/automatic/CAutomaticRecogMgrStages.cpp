@@ -271,6 +271,7 @@ int CAutomaticRecogMgr::RecognizeBasicFeatures() {
 
         ReorientSlots(set.get());
         if (localEdit != 0 && AreProtrusionsContained(set.get(), working) == 0) return 0;
+        document.AFRTestPrintFeatureInfo(m_nPassNumber, set.get(), count);
         m_nLastEngineCount = count;
         m_nTotalEngineFeatures += count;
         FEAT_SET* handed = set.release();
@@ -344,6 +345,7 @@ int CAutomaticRecogMgr::RecognizeSheetMetalBasicFeatures() {
         const int count = RecogniseAtomicFeatures(working, false, result, raw);
         std::unique_ptr<FEAT_SET> set(raw);
         ReorientSlots(set.get());
+        document.AFRTestPrintFeatureInfo(m_nPassNumber, set.get(), count);
         m_nLastEngineCount = count;
         m_nTotalEngineFeatures += count;
         FEAT_SET* handed = set.release();
