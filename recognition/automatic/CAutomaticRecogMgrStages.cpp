@@ -170,8 +170,10 @@ int CAutomaticRecogMgr::RecognizeSketchedBends(int acceptNoBends) {
         MOD_FACE fixedFace;
         ShowStage(kTextSketchedBends, 5);
         if (GetSheetMetalFixedFace(fixedFace, 1) == 0) return 0;
-        // The sketched-bend recognition is not built yet: nothing is recognised and the body
-        // stays as it was.
+        // The sketched-bend recognition is not built yet: it recognises nothing, the body stays
+        // as it was, and a conversion of the part to sheet metal that came before is taken back
+        // as after any failed recognition of bends.
+        m_pDocument->ClearSheetMetalFeatures();
         return 0;
     });
 }
@@ -184,8 +186,10 @@ int CAutomaticRecogMgr::RecognizeAutoHemEdgeBends() {
         if (GetSheetMetalFixedFace(fixedFace, 0) == 0) return 0;
         if (KVDocument::m_bRecognizeAutoHemBends != 0) ShowStage(kTextHemFlanges, 0);
         else if (KVDocument::m_bRecognizeAutoEdgeBends != 0) ShowStage(kTextEdgeFlanges, 0);
-        // The flange recognition is not built yet: nothing is recognised and the body stays as
-        // it was.
+        // The flange recognition is not built yet: it recognises nothing, the body stays as it
+        // was, and a conversion of the part to sheet metal that came before is taken back as
+        // after any failed recognition of flanges.
+        m_pDocument->ClearSheetMetalFeatures();
         return 0;
     });
 }
