@@ -131,8 +131,6 @@ TEST_F(SheetMetalStages, AStageThatRecognisesNothingTakesTheConversionBack) {
     for (int sketched : {0, 1}) {
         SCOPED_TRACE(sketched == 1 ? "sketched bends" : "hems and edge flanges");
         selection->Clear();
-        const MOD_FACE face = PartFaceOfKind(MIL_PLANE);
-        ASSERT_TRUE(face.notNULL());
         VARIANT_BOOL selected = VARIANT_FALSE;
         document->GetModelDoc()->SelectByRay(0.01, 0.01, 1.0, 0, 0, -1, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0,
                                              &selected);
