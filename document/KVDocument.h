@@ -313,8 +313,9 @@ public:
     /// The name of an engine interaction type (0 to 8), "PROCESSING_ERROR" for other values.
     static const char* AFRTestGetInteractionType(int type);
     /// The sheet-metal conversion of the part: 5 converted, 0 converted with a sharp bend, 2
-    /// failure, 3 body changed; the number of bends into bendCount.
-    int IsSheetMetalPart(int flag, int& bendCount);
+    /// failure, 3 body changed; the number of bends into bendCount. clearAfterTest 1 deletes
+    /// the conversion again.
+    int IsSheetMetalPart(int clearAfterTest, int& bendCount);
     /// Deletes every host "SheetMetal" feature (selected by name as "BODYFEATURE"); 1.
     int ClearSheetMetalFeatures();
 

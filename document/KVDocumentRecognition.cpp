@@ -11,13 +11,28 @@
 #include "document/KVPassMaps.h"
 #include "features/CIfrFeature.h"
 #include "platform/com/CComBSTR.h"
+#include "platform/com/CComPtr.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/modeler/MOD_BODY.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "recognition/interactive/CFeatureRecognizer.h"
 
+#include <cmath>
+#include <string>
+
 int g_nDebugStageOrder = 0;
 
 namespace {
+
+// The outcomes of the sheet-metal part test.
+constexpr int kSheetMetalSharpBends = 0;
+constexpr int kSheetMetalConversionFailed = 2;
+constexpr int kSheetMetalBodyChanged = 3;
+constexpr int kSheetMetalConverted = 5;
 
 using document_detail::IsDoingEditFeature;
 using document_detail::IsLocalEditRecognition;
@@ -279,11 +294,80 @@ bool KVDocument::IsConvertibleSheetMetalPart() {
     return result == 5 || result == 0;
 }
 
-int KVDocument::IsSheetMetalPart(int flag, int& bendCount) {
-    (void)flag;
-    // The host offers no conversion of a part to sheet metal: the conversion fails.
+int KVDocument::IsSheetMetalPart(int clearAfterTest, int& bendCount) {
+    CComQIPtr<IModelDoc> model(static_cast<IUnknown*>(GetPartDoc()));
+    IPartDoc* part = GetPartDoc();
+    if (!model || part == nullptr) return kSheetMetalConversionFailed;
+    double before[6] = {};
+    model->GetPartBox(before);
+
+    // The host has no state switch of a document to turn off around the conversion.
+    SHORT converted = 0;
+    HRESULT status = E_FAIL;
+    {
+        KVJournalManager* journal = Journal();
+        if (journal != nullptr) journal->BlockKvCommand();
+        status = part->InsertConvertToSheetMetal(0.0, nullptr, 0.5, -1.0, 1, 0.05, 1, &converted);
+        if (journal != nullptr) journal->UnBlockKvCommand();
+    }
+    if (status != S_OK || converted == 0) return kSheetMetalConversionFailed;
+
+    CComPtr<IBody2> hostBody;
+    part->GetBody(&hostBody);
+    if (!hostBody || MOD_BODY(hostBody.p).check() != 1) return kSheetMetalConversionFailed;
+
+    // The conversion must keep the part's size: a sheet the host thickened or trimmed is not
+    // the part.
+    double after[6] = {};
+    model->GetPartBox(after);
+    for (int i = 3; i < 6; ++i) {
+        const double ratio = std::fabs(before[i] / after[i]);
+        if (!(ratio > 1.0 - 0.01 && ratio < 1.0 + 0.01)) {
+            ClearSheetMetalFeatures();
+            return kSheetMetalBodyChanged;
+        }
+    }
+
+    int result = kSheetMetalConverted;
     bendCount = 0;
-    return 2;
+    CComPtr<IFeature> feature;
+    model->GetFirstFeature(&feature);
+    while (feature) {
+        CComBSTR type;
+        feature->GetTypeName(&type);
+        const std::wstring typeName = type.ToWString();
+        if (typeName == L"FlattenBends") {
+            CComPtr<IFeature> sub;
+            feature->GetFirstSubFeature(&sub);
+            while (sub) {
+                CComBSTR subType;
+                sub->GetTypeName(&subType);
+                if (subType.ToWString() == L"OneBend") {
+                    ++bendCount;
+                    CComBSTR name;
+                    sub->GetName(&name);
+                    if (name.ToWString().find(L"Sharp") != std::wstring::npos) result = kSheetMetalSharpBends;
+                }
+                CComPtr<IFeature> next;
+                sub->GetNextSubFeature(&next);
+                sub = next;
+            }
+        } else if (typeName == L"ProcessBends") {
+            LONG error = 0;
+            feature->GetErrorCode(&error);
+            if (error != 0) {
+                result = kSheetMetalConversionFailed;
+                break;
+            }
+        }
+        CComPtr<IFeature> next;
+        feature->GetNextFeature(&next);
+        feature = next;
+    }
+    if (result == kSheetMetalConverted) m_SheetMetal.m_bIsSheetMetal = 1;
+    m_SheetMetal.m_nBendCount = bendCount;
+    if (clearAfterTest == 1) ClearSheetMetalFeatures();
+    return result;
 }
 
 int KVDocument::ClearSheetMetalFeatures() {

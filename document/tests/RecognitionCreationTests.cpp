@@ -12,6 +12,7 @@
 #include "platform/windows/tests/ScratchFolder.h"
 #include "tests/support/ChamFilFixtures.h"
 #include "tests/support/Fixtures.h"
+#include "platform/host/HostConstants.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_FACE.h"
@@ -107,9 +108,40 @@ TEST_F(RecognitionAndCreation, APartTheHostCannotConvertToSheetMetalSkipsTheFlan
     document->m_bSheetMetalPartConfirmed = 1;
     int bends = -1;
     EXPECT_EQ(document->IsSheetMetalPart(0, bends), 2) << "the conversion fails";
-    EXPECT_EQ(bends, 0);
+    EXPECT_EQ(bends, -1) << "no bend walk, the count as it was";
+    EXPECT_EQ(document->m_SheetMetal.m_bIsSheetMetal, 0);
     document->RecognizeFeaturesInModeller();
     EXPECT_EQ(document->m_bSheetMetalPartConfirmed, 0);
+}
+
+// The host converts a bent sheet whose fixed face is selected: one bend, the part marked sheet
+// metal, the conversion kept or taken back as asked; a part that is sheet metal already is not
+// converted again.
+TEST_F(RecognitionAndCreation, ABentSheetConvertsToSheetMetalWithItsBend) {
+    for (int clear : {0, 1}) {
+        SCOPED_TRACE(clear);
+        KVDocument* document = OpenPrepared(testsupport::bentSheet(0.05, 0.03, 0.02, 0.002, 0.004),
+                                            L"Bent" + std::to_wstring(clear));
+        ASSERT_NE(document, nullptr);
+        IModelDoc* model = document->GetModelDoc();
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        model->SelectByRay(0.01, -1.0, 0.01, 0, 1, 0, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
+        ASSERT_NE(selected, VARIANT_FALSE);
+        const double volume = PartVolume(model);
+        int bends = -1;
+        EXPECT_EQ(document->IsSheetMetalPart(clear, bends), 5);
+        EXPECT_EQ(bends, 1);
+        EXPECT_EQ(document->m_SheetMetal.m_nBendCount, 1);
+        EXPECT_EQ(document->m_SheetMetal.m_bIsSheetMetal, 1);
+        const std::vector<std::wstring> types = HistoryTypes();
+        EXPECT_EQ(std::count(types.begin(), types.end(), L"SheetMetal"), clear == 1 ? 0 : 1);
+        EXPECT_NEAR(PartVolume(model), volume, volume * 1e-9) << "the conversion leaves the solid as it is";
+        if (clear == 0) {
+            bends = -1;
+            EXPECT_EQ(document->IsSheetMetalPart(0, bends), 2) << "sheet metal already";
+            EXPECT_EQ(bends, -1);
+        }
+    }
 }
 
 TEST_F(RecognitionAndCreation, APassFillsTheCommonListAndTakesWhatRemainsForTheBaseFeature) {

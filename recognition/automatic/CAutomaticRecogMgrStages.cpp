@@ -172,8 +172,10 @@ int CAutomaticRecogMgr::RecognizeSketchedBends(int acceptNoBends) {
         MOD_FACE fixedFace;
         ShowStage(kTextSketchedBends, 5);
         if (GetSheetMetalFixedFace(fixedFace, 1) == 0) return 0;
-        // The sketched-bend recognition is not built yet: nothing is recognised and the body
-        // stays as it was.
+        // The sketched-bend recognition is not built yet: it recognises nothing, the body stays
+        // as it was, and a conversion of the part to sheet metal that came before is taken back
+        // as after any failed recognition of bends.
+        m_pDocument->ClearSheetMetalFeatures();
         return 0;
     });
 }
@@ -186,8 +188,10 @@ int CAutomaticRecogMgr::RecognizeAutoHemEdgeBends() {
         if (GetSheetMetalFixedFace(fixedFace, 0) == 0) return 0;
         if (KVDocument::m_bRecognizeAutoHemBends != 0) ShowStage(kTextHemFlanges, 0);
         else if (KVDocument::m_bRecognizeAutoEdgeBends != 0) ShowStage(kTextEdgeFlanges, 0);
-        // The flange recognition is not built yet: nothing is recognised and the body stays as
-        // it was.
+        // The flange recognition is not built yet: it recognises nothing, the body stays as it
+        // was, and a conversion of the part to sheet metal that came before is taken back as
+        // after any failed recognition of flanges.
+        m_pDocument->ClearSheetMetalFeatures();
         return 0;
     });
 }
@@ -273,6 +277,7 @@ int CAutomaticRecogMgr::RecognizeBasicFeatures() {
 
         ReorientSlots(set.get());
         if (localEdit != 0 && AreProtrusionsContained(set.get(), working) == 0) return 0;
+        document.AFRTestPrintFeatureInfo(m_nPassNumber, set.get(), count);
         m_nLastEngineCount = count;
         m_nTotalEngineFeatures += count;
         FEAT_SET* handed = set.release();
@@ -346,6 +351,7 @@ int CAutomaticRecogMgr::RecognizeSheetMetalBasicFeatures() {
         const int count = RecogniseAtomicFeatures(working, false, result, raw);
         std::unique_ptr<FEAT_SET> set(raw);
         ReorientSlots(set.get());
+        document.AFRTestPrintFeatureInfo(m_nPassNumber, set.get(), count);
         m_nLastEngineCount = count;
         m_nTotalEngineFeatures += count;
         FEAT_SET* handed = set.release();

@@ -5,7 +5,10 @@
 
 #include "document/KVDocument.h"
 #include "document/KVPassMaps.h"
+#include "features/CBossThickenFeature.h"
+#include "features/CCutThickenFeature.h"
 #include "features/CExtrudeFeature.h"
+#include "features/CRevolveVolumeFeature.h"
 #include "modeler/AFSExtrudeAnalysis.h"
 #include "modeler/CObjectTree.h"
 #include "modeler/PartLinks.h"
@@ -16,7 +19,10 @@
 #include "platform/modeler/MODENT_LIST.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/families/RevolveGeometry.h"
+#include "recognition/holes/CCompoundHoleList.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -74,6 +80,74 @@ void CollectFeatureFaces(KVDocument& document, const ATOMIC_FORM_FEATURE& featur
         }
     }
     if (found.num_ents() > 0) object.AddFeatureFaces(found);
+}
+
+// The revolve object of a break chain ending in an apex cone, from the turned solid; null when
+// its axis, angle and profile cannot be found.
+KVFeature* ApexConeObjectOf(AFS* afs, ATOMIC_FORM_FEATURE& feature) {
+    MOD_BODY solid = feature.get_solid().copy();
+    if (solid.isNULL()) return nullptr;
+    MOD_FACE profileFace;
+    MOD_BODY profileBody;
+    double angle = 0.0;
+    FRPosition axisPoint;
+    FRUnitVector axisDirection;
+    if (ComputeRevolveAxisAndAngle(solid, profileFace, profileBody, angle, axisPoint, axisDirection) != 1 ||
+        profileFace.isNULL()) {
+        solid.delete_body();
+        return nullptr;
+    }
+    KVFeature* object = nullptr;
+    if (feature.get_volume_type() == VOLUME_DEPRESSION) {
+        object = new CGenHolesChainFeature(solid, profileFace, profileBody, axisDirection, angle, axisPoint, afs);
+        object->SetType(KVFeatureCutRevolve);
+    } else {
+        object = new CBossRevolveFeature(afs, profileBody, profileFace, axisDirection, angle, axisPoint);
+        object->SetType(KVFeatureBossRevolve);
+    }
+    object->SetSelfCreate(1);
+    return object;
+}
+
+// The object of one atomic feature by its volume type; null for another volume type.
+KVFeature* FeatureObjectOf(KVDocument& document, AFS* afs) {
+    ATOMIC_FORM_FEATURE& feature = *afs->get_feature();
+    const int volume = feature.get_volume_type();
+    if (volume != VOLUME_DEPRESSION && volume != VOLUME_PROTRUSION) return nullptr;
+    if (IsApexConeBreakChain(feature)) return ApexConeObjectOf(afs, feature);
+    KVFeature* object = nullptr;
+    if (volume == VOLUME_DEPRESSION) {
+        object = new CCutExtrudeFeature(afs, &document);
+        object->SetType(KVFeatureCutExtrude);
+    } else {
+        object = new CBossExtrudeFeature(afs);
+        object->SetType(KVFeatureBossExtrude);
+    }
+    return object;
+}
+
+// Replaces an unmappable feature's object by a thicken of its solid that creates itself; 0 (the
+// object kept) for a volume type that is neither a depression nor a protrusion.
+int ConvertToThicken(CAutomaticRecogMgr& manager, KVDocument& document, CObjectTreeNode& node, AFS* afs) {
+    auto* old = static_cast<KVFeature*>(node.object);
+    KVFeature* thicken = nullptr;
+    const int volume = afs->get_feature()->get_volume_type();
+    if (volume == VOLUME_DEPRESSION) {
+        thicken = new CCutThickenFeature(&document, afs);
+    } else if (volume == VOLUME_PROTRUSION) {
+        thicken = new CBossThickenFeature(&document, afs);
+    }
+    if (thicken == nullptr) return 0;
+    thicken->m_bInteractivePass = old->m_bInteractivePass;
+    thicken->m_iStageTag = old->m_iStageTag;
+    MODENT_LIST faces;
+    old->GetFeatureFaces(faces);
+    if (faces.num_ents() > 0) thicken->AddFeatureFaces(faces);
+    node.object = thicken;
+    document.ReplaceFeatureInFeatList2(old, thicken, 0);
+    if (POSITION at = manager.m_FeatureList.Find(old)) manager.m_FeatureList.SetAt(at, thicken);
+    delete old;
+    return 1;
 }
 
 // The walks' state: the tree's statuses by node, the current pass's maps by atomic feature.
@@ -181,25 +255,39 @@ int RunOlderBasicPath(CAutomaticRecogMgr& manager, KVDocument& document, FEAT_SE
     IntermediateBody(document) = stageBody;
     if (set == nullptr || set->num_feat() == 0) return 1;
 
-    // 1. One object per atomic feature.
+    // 1. One object per atomic feature, or one hole object per compound hole.
+    CCompoundHoleList compounds;
+    const bool holes = KVDocument::m_bRecognizeHoles == 1;
+    if (holes) compounds.Extract(set);
     std::vector<KVFeature*> made;
+    std::vector<AFS*> membersAlone;
     for (int i = 0; i < set->num_feat(); ++i) {
         AFS* afs = set->get_afs(i);
         ATOMIC_FORM_FEATURE* feature = afs != nullptr ? afs->get_feature() : nullptr;
         if (feature == nullptr) continue;
-        KVFeature* object = nullptr;
-        // A break chain ending in an apex cone is revolved by the mapping from its atomic
-        // feature, as is every other one: the object only carries it.
-        if (feature->get_volume_type() == VOLUME_DEPRESSION) {
-            object = new CCutExtrudeFeature(afs, &document);
-            object->SetType(KVFeatureCutExtrude);
-        } else if (feature->get_volume_type() == VOLUME_PROTRUSION) {
-            object = new CBossExtrudeFeature(afs);
-            object->SetType(KVFeatureBossExtrude);
+        if (holes && std::find(membersAlone.begin(), membersAlone.end(), afs) == membersAlone.end()) {
+            KVFeature* hole = nullptr;
+            int inCompound = 0;
+            const int built = CreateHoleFromCompoundFeature(compounds.GetCompoundFeatures(), afs, hole, inCompound);
+            if (hole != nullptr) {
+                hole->SetType(KVFeatureHole);
+                made.push_back(hole);
+                continue;
+            }
+            if (inCompound == 1 && built == 1) continue;  // brought by the compound's first member
+            if (inCompound == 1) {
+                // A compound whose hole cannot be built goes on member by member: a member with
+                // no object would neither be created nor have its volume put back.
+                AFR_Lin_List members;
+                int alsoInCompound = 0;
+                GetCompoundHoleKindAndMembers(compounds.GetCompoundFeatures(), afs, members, alsoInCompound);
+                for (int m = 0; m < members.num_entry(); ++m) membersAlone.push_back(static_cast<AFS*>(members[m]));
+            }
         }
-        if (object == nullptr) continue;
-        CollectFeatureFaces(document, *feature, *object);
-        made.push_back(object);
+        if (KVFeature* object = FeatureObjectOf(document, afs)) {
+            CollectFeatureFaces(document, *feature, *object);
+            made.push_back(object);
+        }
     }
     for (KVFeature* object : made) {
         manager.m_FeatureList.AddTail(object);
@@ -241,9 +329,8 @@ int RunOlderBasicPath(CAutomaticRecogMgr& manager, KVDocument& document, FEAT_SE
     std::vector<CObjectTreeNode*> preOrder;
     PreOrder(tree.GetRoot()->firstChild, preOrder);
 
-    // 4. What can be created. With volumes added and removed, an unmappable feature is made
-    // from its solid (the mapping thickens what is marked not mappable); otherwise it is put
-    // back.
+    // 4. What can be created. With volumes added and removed, an unmappable feature becomes a
+    // thicken of its solid; otherwise it is put back.
     for (CObjectTreeNode* node : preOrder) {
         auto* object = static_cast<KVFeature*>(node->object);
         if (object == nullptr) continue;
@@ -258,14 +345,29 @@ int RunOlderBasicPath(CAutomaticRecogMgr& manager, KVDocument& document, FEAT_SE
         Marks::Set(KVCurrentPassMaps::m_pAfsStatusMap, features.front(), kNotMappable);
         ++document.m_nMarkedCountA;
         object->SetType(KVFeatureGeneric);
-        if (KVDocument::m_bAddRemoveVolumes == 1) {
+        if (KVDocument::m_bAddRemoveVolumes == 1 && ConvertToThicken(manager, document, *node, features.front()) == 1) {
+            // The thicken makes the feature from its own solid: created, and kept.
+            marks.first[node] = kMappable;
             marks.second[node] = kKept;
+            Marks::Set(KVCurrentPassMaps::m_pAfsStatusMap, features.front(), kMappable);
             Marks::Set(KVCurrentPassMaps::m_pAfsStatusMap2, features.front(), kKept);
         }
     }
 
     // 5. What is kept: a feature whose child cannot be created, or was dropped, is dropped too.
-    if (KVDocument::m_bAddRemoveVolumes != 1) {
+    // With volumes added and removed nothing is dropped; what is still not mappable is typed
+    // as the thicken it stands for.
+    if (KVDocument::m_bAddRemoveVolumes == 1) {
+        for (CObjectTreeNode* node : preOrder) {
+            auto* object = static_cast<KVFeature*>(node->object);
+            if (object == nullptr || marks.first[node] == kMappable) continue;
+            const std::vector<AFS*> features = AtomicFeaturesOf(*object);
+            if (features.empty()) continue;
+            const int volume = features.front()->get_feature()->get_volume_type();
+            if (volume == VOLUME_DEPRESSION) object->SetType(KVFeatureCutThicken);
+            else if (volume == VOLUME_PROTRUSION) object->SetType(KVFeatureBossThicken);
+        }
+    } else {
         std::vector<CObjectTreeNode*> postOrder;
         PostOrder(tree.GetRoot()->firstChild, postOrder);
         for (CObjectTreeNode* node : postOrder) {

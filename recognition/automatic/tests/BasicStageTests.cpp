@@ -351,6 +351,7 @@ TEST_F(BasicStage, TheOlderPathLeavesMarkedCutObjectsAndKeepsTheSet) {
             manager->m_nPassNumber = 1;
         }
         KVDocument::m_bAddRemoveVolumes = addRemove;
+        KVDocument::m_bRecognizeHoles = 0;  // else the hole is a hole object of its own
         KVCurrentPassMaps::m_pIdMap = &ids;
         KVCurrentPassMaps::m_pAfsStatusMap = &first;
         KVCurrentPassMaps::m_pAfsStatusMap2 = &second;
@@ -375,6 +376,23 @@ TEST_F(BasicStage, TheOlderPathLeavesMarkedCutObjectsAndKeepsTheSet) {
         EXPECT_EQ(manager->m_nPutBackCount, 0);
         EXPECT_EQ(document->m_WorkingBody.num_faces(), 6) << "the base box is left to recognise";
     }
+}
+
+// The basic stage hands each pass's feature set to the feature-set print, which is a developer
+// dump without output: a run leaves the folder it runs in as it was.
+TEST_F(BasicStage, TheFeatureSetPrintOfAPassWritesNoFile) {
+    testsupport::TemporaryFolder folder;
+    const std::filesystem::path running = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{running};
+    Open(PlateWithHoleAndPocket());
+    manager->m_nPassNumber = 1;
+    ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
+    EXPECT_EQ(manager->m_nLastEngineCount, 2);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 // ---- reset and statistics -------------------------------------------------------------------------

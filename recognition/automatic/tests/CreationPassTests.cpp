@@ -5,6 +5,10 @@
 #include "recognition/automatic/tests/AutomaticTestSupport.h"
 
 #include "document/KVPassMaps.h"
+#include "features/CCutThickenFeature.h"
+#include "features/CExtrudeFeature.h"
+#include "features/CHoleFeature.h"
+#include "features/CRevolveVolumeFeature.h"
 #include "modeler/HostToggles.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/IFeature.h"
@@ -430,11 +434,191 @@ TEST_F(RebuiltPart, OlderPathRebuildsThePlateWithTheVolumeOfTheCurrentPath) {
         double olderSource = 0.0;
         ASSERT_EQ(RecogniseAndCreate(source(), base, olderSource), 2);
         manager->m_nPassNumber = 1;
-        for (KVFeature* entry : Entries()) EXPECT_EQ(entry->m_iStageTag, KVStageVolume);
+        int selfMade = 0;
+        for (KVFeature* entry : Entries()) {
+            EXPECT_EQ(entry->m_iStageTag, KVStageVolume);
+            int selfCreate = 0;
+            entry->GetSelfCreate(selfCreate);
+            selfMade += selfCreate;
+        }
+        // With holes recognised the hole is a hole object that makes itself; the rest is mapped.
+        EXPECT_EQ(selfMade, KVDocument::m_bRecognizeHoles == 1 ? 1 : 0);
         ASSERT_EQ(manager->CreateBasicFeaturesInModeller(), 1) << host.LastCreationFailure(title);
         EXPECT_EQ(document->m_nErrorCode, 0);
-        EXPECT_EQ(manager->m_nMappedCount, 2);
-        EXPECT_TRUE(NearlyEqual(PartBody().volume(), currentVolume, 1e-6));
+        EXPECT_EQ(manager->m_nMappedCount, 2 - selfMade);
+        EXPECT_TRUE(NearlyEqual(PartBody().volume(), sourceVolume, 1e-6));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The older path switched on beside the loader, with the maps of one pass current.
+struct OlderPathOn {
+    OlderPathOn() : loader(folder.path()) {
+        testsupport::writeTextFile(folder, "isold.txt", "0");
+        KVCurrentPassMaps::m_pIdMap = &ids;
+        KVCurrentPassMaps::m_pAfsStatusMap = &first;
+        KVCurrentPassMaps::m_pAfsStatusMap2 = &second;
+    }
+    ~OlderPathOn() { KVCurrentPassMaps::Clear(); }
+    OlderPathOn(const OlderPathOn&) = delete;
+    OlderPathOn& operator=(const OlderPathOn&) = delete;
+
+    testsupport::TemporaryFolder folder;
+    testsupport::LoaderInFolder loader;
+    KVIdMap ids{10};
+    KVAfsStatusMap first{10};
+    KVAfsStatusMap second{10};
+};
+
+// A hole whose atomic features make a compound hole becomes a hole object of its own on the
+// older path, which makes itself; a compound whose hole cannot be built goes on as the cuts of
+// its members. The part rebuilt has the volume of the part it came from. (The engine finds no
+// cone features, and states a counterbore as two holes of which only the through one is
+// grouped into a hole.)
+TEST_F(RebuiltPart, OlderPathMakesHoleObjectsOfCompoundHoles) {
+    struct Case {
+        const char* name;
+        std::function<kernel::Shape()> source;
+        int holes;
+        int cuts;
+    };
+    const double l = 0.1, w = 0.06, t = 0.01;
+    const Case cases[] = {
+        {"through hole", [=] { return testsupport::plateWithThroughHole(l, w, t, 0.004); }, 1, 0},
+        {"counterbored", [=] { return testsupport::plateWithCounterboredHole(l, w, t, 0.003, 0.006, 0.004); }, 1, 1},
+    };
+    const kernel::Shape base = *kernel::makeBox({0, 0, 0}, l, w, t);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        KVDocument::m_bRecognizeHoles = 1;
+        OlderPathOn older;
+        double sourceVolume = 0.0;
+        ASSERT_EQ(RecogniseAndCreate(c.source(), base, sourceVolume), c.holes + c.cuts);
+        int holes = 0;
+        int cuts = 0;
+        for (KVFeature* entry : Entries()) {
+            EXPECT_EQ(entry->m_iStageTag, KVStageVolume);
+            EXPECT_EQ(entry->m_bInteractivePass, 0);
+            if (dynamic_cast<CHoleFeature*>(entry) != nullptr && entry->GetType() == KVFeatureHole) ++holes;
+            if (dynamic_cast<CCutExtrudeFeature*>(entry) != nullptr && entry->GetType() == KVFeatureCutExtrude) ++cuts;
+            AFS* afs = nullptr;
+            entry->GetAtomicFeature(afs);
+            int status = 0;
+            EXPECT_TRUE(older.first.Lookup(afs, status) && status == 2);
+        }
+        EXPECT_EQ(holes, c.holes);
+        EXPECT_EQ(cuts, c.cuts);
+        manager->m_nPassNumber = 1;
+        ASSERT_EQ(manager->CreateBasicFeaturesInModeller(), 1) << host.LastCreationFailure(title);
+        EXPECT_EQ(document->m_nErrorCode, 0);
+        EXPECT_EQ(manager->m_nMappedCount, c.cuts) << "every hole made itself";
+        EXPECT_TRUE(NearlyEqual(PartBody().volume(), sourceVolume, 1e-6));
+    }
+}
+
+// A depression the engine states as a break chain ending in an apex cone is a revolved cut that
+// creates itself from the turned solid, not an extrude the mapping has to turn.
+TEST_F(RebuiltPart, OlderPathRevolvesAnApexConeHoleFromItsOwnObject) {
+    const double length = 0.1, width = 0.06, thickness = 0.01, radius = 0.005;
+    KVDocument::m_bRecognizeHoles = 0;
+    OlderPathOn older;
+    const kernel::Shape source = testsupport::plateWithThroughHole(length, width, thickness, radius);
+    auto opened = host.OpenPartFromShape(source, L"apex source");
+    ASSERT_TRUE(opened.ok());
+    CComQIPtr<IPartDoc> sourcePart(opened->p);
+    CComPtr<IBody2> sourceBody;
+    ASSERT_EQ(sourcePart->GetBody(&sourceBody), S_OK);
+    const double sourceVolume = MOD_BODY(sourceBody.p).volume();
+    const MOD_BODY work = MOD_BODY(sourceBody.p).copy();
+    Open(*kernel::makeBox({0, 0, 0}, length, width, thickness));
+    document->m_WorkingBody = work;
+    ASSERT_NE(afr_initialize(work.data(), "ZRV_KV_"), 0);
+    enginestandin::Script::Instance().Add(work, {ApexConeHole(length / 2, width / 2, radius, thickness)});
+    manager->m_nPassNumber = 1;
+    ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
+    ASSERT_EQ(Entries().size(), 1u);
+    auto* chain = dynamic_cast<CGenHolesChainFeature*>(Entries().front());
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->GetType(), KVFeatureCutRevolve);
+    int selfCreate = 0;
+    chain->GetSelfCreate(selfCreate);
+    EXPECT_EQ(selfCreate, 1);
+    double angle = 0.0;
+    chain->GetRevolveAngle(angle);
+    EXPECT_NEAR(angle, 6.2831853071796, 1e-9);
+
+    document->m_pSavedListPosition = document->GetFeatureList().GetTailPosition();
+    ASSERT_EQ(manager->CreateBasicFeaturesInModeller(), 1) << host.LastCreationFailure(title);
+    EXPECT_EQ(manager->m_nMappedCount, 0) << "the object made itself";
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), sourceVolume, 1e-6));
+}
+
+// A feature that cannot be extruded is made a thicken of its solid when volumes may be added
+// and removed, and its volume goes back into the base body otherwise; either way the part keeps
+// the volume it came with.
+TEST_F(RebuiltPart, OlderPathThickensOrPutsBackAnUnmappableFeature) {
+    const double length = 0.1, width = 0.06, thickness = 0.01, radius = 0.005;
+    for (int addRemove : {1, 0}) {
+        SCOPED_TRACE(addRemove);
+        TearDown();
+        SetUp();
+        KVDocument::m_bRecognizeHoles = 0;
+        KVDocument::m_bAddRemoveVolumes = addRemove;
+        OlderPathOn older;
+        const kernel::Shape source = testsupport::plateWithThroughHole(length, width, thickness, radius);
+        auto opened = host.OpenPartFromShape(source, L"unmappable source");
+        ASSERT_TRUE(opened.ok());
+        CComQIPtr<IPartDoc> sourcePart(opened->p);
+        CComPtr<IBody2> sourceBody;
+        ASSERT_EQ(sourcePart->GetBody(&sourceBody), S_OK);
+        const double sourceVolume = MOD_BODY(sourceBody.p).volume();
+        const MOD_BODY work = MOD_BODY(sourceBody.p).copy();
+        Open(*kernel::makeBox({0, 0, 0}, length, width, thickness));
+        document->m_WorkingBody = work;
+        ASSERT_NE(afr_initialize(work.data(), "ZRV_KV_"), 0);
+        // A pocket the engine states without end faces: nothing to sketch an extrude on.
+        enginestandin::FoundFeature pocket;
+        pocket.type = FEA_POCKET;
+        pocket.subType = FEA_THROUGH;
+        pocket.volumeType = VOLUME_DEPRESSION;
+        pocket.solid = Cylinder(length / 2, width / 2, 0, radius, thickness);
+        enginestandin::Script::Instance().Add(work, {pocket});
+        manager->m_nPassNumber = 1;
+        ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
+        ASSERT_EQ(Entries().size(), 1u);
+        EXPECT_EQ(document->m_nMarkedCountA, 1);
+        KVFeature* entry = Entries().front();
+        AFS* afs = nullptr;
+        entry->GetAtomicFeature(afs);
+        int status = 0;
+        if (addRemove == 1) {
+            EXPECT_NE(dynamic_cast<CCutThickenFeature*>(entry), nullptr);
+            EXPECT_EQ(entry->GetType(), KVFeatureCutThicken);
+            EXPECT_EQ(entry->m_iStageTag, KVStageVolume);
+            EXPECT_TRUE(older.first.Lookup(afs, status) && status == 2);
+            EXPECT_TRUE(older.second.Lookup(afs, status) && status == 4);
+            EXPECT_EQ(entry->m_bVolumeApplied, 0);
+            document->m_pSavedListPosition = document->GetFeatureList().GetTailPosition();
+            ASSERT_EQ(manager->CreateBasicFeaturesInModeller(), 1) << host.LastCreationFailure(title);
+            EXPECT_EQ(manager->m_nMappedCount, 0) << "the thicken made itself";
+            bool thickened = false;
+            for (const hoststandin::FeatureRecord& record : host.FeatureHistory(title))
+                thickened = thickened || record.typeName == L"ThickenCut";
+            EXPECT_TRUE(thickened);
+            EXPECT_TRUE(NearlyEqual(PartBody().volume(), sourceVolume, 1e-6));
+        } else {
+            EXPECT_EQ(entry->GetType(), KVFeatureGeneric);
+            EXPECT_TRUE(older.first.Lookup(afs, status) && status == 1);
+            EXPECT_EQ(entry->m_bVolumeApplied, 1);
+            EXPECT_EQ(manager->m_nPutBackCount, 1);
+            EXPECT_TRUE(NearlyEqual(document->m_IntermediateBody.volume(), sourceVolume, 1e-6))
+                << "the pocket is part of the base body again";
+        }
     }
 }
 

@@ -4,7 +4,11 @@
 #include "core/tests/AppCoreTestSupport.h"
 
 #include "document/CInteractiveSelectionSet.h"
+#include "platform/com/CComBSTR.h"
+#include "platform/host/HostConstants.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
@@ -62,6 +66,22 @@ protected:
         return MOD_FACE();
     }
 
+    /// The number of "SheetMetal" features of the part's history.
+    int SheetMetalFeatureCount() {
+        int count = 0;
+        CComPtr<IFeature> feature;
+        document->GetModelDoc()->GetFirstFeature(&feature);
+        while (feature) {
+            CComBSTR type;
+            feature->GetTypeName(&type);
+            if (type.ToWString() == L"SheetMetal") ++count;
+            CComPtr<IFeature> next;
+            feature->GetNextFeature(&next);
+            feature = next;
+        }
+        return count;
+    }
+
     KVDocument* document = nullptr;
     CAutomaticRecogMgr* manager = nullptr;
     CInteractiveSelectionSet* selection = nullptr;
@@ -102,6 +122,38 @@ TEST_F(SheetMetalStages, OnlyAPlaneBaseFaceLetsTheFlangeStageRunAndNeitherClaims
         EXPECT_EQ(manager->RecognizeAutoHemEdgeBends(), 0);
         EXPECT_EQ(KVCancelDialog::GetInstance().GetStageIndex() != 0, c.stageShown);
         EXPECT_EQ(document->m_nErrorCode, 0);
+    }
+}
+
+// The part converted to sheet metal before the stages (as the pipeline's part test leaves it)
+// has the conversion taken back by a stage that recognises nothing.
+TEST_F(SheetMetalStages, AStageThatRecognisesNothingTakesTheConversionBack) {
+    for (int sketched : {0, 1}) {
+        SCOPED_TRACE(sketched == 1 ? "sketched bends" : "hems and edge flanges");
+        selection->Clear();
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        document->GetModelDoc()->SelectByRay(0.01, 0.01, 1.0, 0, 0, -1, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0,
+                                             &selected);
+        ASSERT_NE(selected, VARIANT_FALSE) << "the top face is the sheet's fixed face";
+        int bends = -1;
+        ASSERT_EQ(document->IsSheetMetalPart(0, bends), 5);
+        EXPECT_EQ(bends, 0) << "a flat plate has no bend";
+        ASSERT_EQ(SheetMetalFeatureCount(), 1);
+        // The fixed face as the selection set holds it: a face of the working body, linked to
+        // the part's.
+        MOD_FACE working;
+        MODENT_LIST faces;
+        document->m_WorkingBody.all_faces(faces);
+        for (int i = 0; i < faces.num_ents() && working.isNULL(); ++i)
+            if (MOD_FACE(faces[i]).surf_type() == MIL_PLANE) working = MOD_FACE(faces[i]);
+        ASSERT_TRUE(working.notNULL());
+        MODENT_LIST baseFaces;
+        baseFaces.add(working);
+        ASSERT_EQ(selection->SetBaseFaces(baseFaces), 1);
+        const MOD_BODY before = document->m_WorkingBody;
+        EXPECT_EQ(sketched == 1 ? manager->RecognizeSketchedBends(0) : manager->RecognizeAutoHemEdgeBends(), 0);
+        EXPECT_EQ(SheetMetalFeatureCount(), 0);
+        EXPECT_EQ(document->m_WorkingBody, before);
     }
 }
 

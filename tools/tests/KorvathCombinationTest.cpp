@@ -1,0 +1,59 @@
+// The recognize command with the automatic combination options of the settings: equal holes
+// are rebuilt as one feature when the options are on, and one by one when they are off; the
+// rebuilt part is the imported one either way. (Equal fillets reach the pipeline as one
+// fillet of all their edges already; their combination is shown in the pipeline's own tests.)
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/Primitives.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tools/tests/KorvathProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+using korvathtest::ProgramRun;
+using korvathtest::Quoted;
+using KorvathCombination = korvathtest::KorvathProgramTest;
+
+// Four equal holes through a plate with a pocket in one corner: without the pocket the plate
+// and its holes would be one extrusion.
+kernel::Shape PlateWithHoleGridAndPocket() {
+    const kernel::Shape grid = testsupport::plateWithHoleGrid(0.1, 0.1, 0.006, 0.004, 2, 0.03);
+    return *kernel::cut(grid, *kernel::makeBox({0.005, 0.005, 0.003}, 0.015, 0.015, 0.01));
+}
+
+std::size_t CountLines(const std::string& text, const std::string& holding) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(holding); at != std::string::npos; at = text.find(holding, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(KorvathCombination, EqualHolesAreOneFeatureOnlyWithTheOptionsOn) {
+    const auto part = testsupport::writeStepFile(m_folder, PlateWithHoleGridAndPocket(), "part.step");
+    for (int combine : {1, 0}) {
+        SCOPED_TRACE(combine == 1 ? "combined" : "apart");
+        {
+            std::ofstream hive(m_folder.file("HKEY_CURRENT_USER.reg.txt"), std::ios::trunc);
+            hive << "korvath-registry 1\n"
+                    "key \"Software\"\n"
+                    "key \"Software\" \"Zanthera\"\n"
+                    "key \"Software\" \"Zanthera\" \"Zanthera 2020\"\n"
+                    "key \"Software\" \"Zanthera\" \"Zanthera 2020\" \"Korvath\"\n"
+                    "key \"Software\" \"Zanthera\" \"Zanthera 2020\" \"Korvath\" \"General\"\n"
+                 << "value \"CombineChamfersAutomatic\" dword " << combine << "\n"
+                 << "value \"CombineFilletsAutomatic\" dword " << combine << "\n"
+                 << "value \"CombineHolesAutomatic\" dword " << combine << "\n";
+        }
+        const ProgramRun run =
+            Korvath("recognize " + Quoted(part) + " --holes -o " + Quoted(m_folder.file("rebuilt.step")));
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(CountLines(run.out, "[HoleWzd]"), combine == 1 ? 1u : 4u) << run.out;
+        EXPECT_EQ(run.err.find("differs from the imported part"), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
