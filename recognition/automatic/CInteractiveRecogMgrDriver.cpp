@@ -31,6 +31,7 @@
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "ui/CKVNewPropertyPage.h"
 #include "ui/CPropertyPageDialog.h"
+#include "verification/CEditFeatureRecognMgr.h"
 
 #include <exception>
 
@@ -388,9 +389,8 @@ int CInteractiveRecogMgr::RecognizeInteractiveFeature() {
 }
 
 int CInteractiveRecogMgr::RecognizeEditedFeatureRegion() {
-    // The recogniser of an edited feature's region is not part of this library: nothing of the
-    // region is recognised.
-    return 0;
+    CEditFeatureRecognMgr recogniser(this);
+    return recogniser.Recognize();
 }
 
 // ---- the driver -----------------------------------------------------------------------------------
