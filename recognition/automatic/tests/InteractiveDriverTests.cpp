@@ -14,6 +14,8 @@
 #include "features/CIfrExtrudeFeature.h"
 #include "features/CIfrFeature.h"
 #include "features/KVFeature.h"
+#include "feature_tree/CPFTreeMgr.h"
+#include "modeler/PartLinks.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/modeler/MILDefs.h"
 #include "tests/support/DraftFixtures.h"
@@ -25,6 +27,7 @@
 #include "tests/support/ChamFilFixtures.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HostSessionSupport.h"
+#include "tests/support/PatternFixtures.h"
 #include "ui/CKVNewPropertyPage.h"
 #include "ui/CPropertyPageDialog.h"
 #include "verification/CEditFeatureRecognMgr.h"
@@ -350,6 +353,65 @@ TEST_F(InteractiveDriver, OnlyTheChamferModuleRefusesAnEditedSelectionBeforeTryi
     EXPECT_EQ(M::ModuleOfName(CString(L"Rib")), M::Ribs);
     EXPECT_EQ(M::ModuleOfName(CString(L"Sweep")), M::NoModule);
     g_pKVApp->removeDoc();
+}
+
+TEST_F(InteractiveDriver, RecogniseSimilarRepeatsTheFeatureOnEveryMatchingFaceSet) {
+    struct Case {
+        const char* name;
+        int recognizeSimilar;
+        int features;  ///< in the common list afterwards
+    };
+    const Case cases[] = {{"recognise similar on: one feature per pocket", 1, 3},
+                          {"recognise similar off: the picked pocket alone", 0, 1}};
+    constexpr double kPocket = 0.01 * 0.01 * 0.005;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Three equal pockets in a row, 30 mm apart, centred at x = 20, 50 and 80 mm.
+        KVDocument* document = OpenDocument(testsupport::plateWithPocketGrid(0.1, 0.06, 0.01, 1, 3, 0.03, 0.01, 0.005),
+                                            L"Similar" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        // As the interactive stage does: the part's body becomes the prepared body, whose faces
+        // link to the working body's; the part stays the one the picks are made in.
+        const int freshPart = KVDocument::m_bCreateFreshPartDocument;
+        KVDocument::m_bCreateFreshPartDocument = 0;
+        ASSERT_EQ(document->PreparePartForIFR(), 1);
+        KVDocument::m_bCreateFreshPartDocument = freshPart;
+        // The host keeps the links the prepared body's faces carry to the part's faces; the
+        // stand-in's part body is made anew, so they are carried over here.
+        CComQIPtr<IPartDoc> part(m_model.p);
+        CComPtr<IBody2> partBody;
+        ASSERT_EQ(part->GetBody(&partBody), S_OK);
+        MODENT_LIST partFaces;
+        MOD_BODY(partBody.p).all_faces(partFaces);
+        for (int i = 0; i < partFaces.num_ents(); ++i) {
+            const MOD_FACE face(partFaces[i]);
+            const FRPosition p = face.getPointOnFace();
+            const MOD_FACE working = FaceAt(document->m_WorkingBody, p[0], p[1], p[2]);
+            ASSERT_TRUE(working.notNULL());
+            AttachPartLink(face, GetPartLinkFace(working));
+        }
+        Pick({{0.02, 0.03, 0.05, 0, 0, -1}});
+        Page()->SetFeatureType(1);
+        Page()->SetRecognizeSimilar(c.recognizeSimilar);
+        CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
+        EXPECT_NE(manager->RecognizeInteractiveFeature(), 0);
+        ASSERT_EQ(document->GetFeatureList().GetCount(), c.features);
+        for (POSITION at = document->GetFeatureList().GetHeadPosition(); at != nullptr;) {
+            auto* feature = static_cast<CInteractiveFeature*>(document->GetFeatureList().GetNext(at));
+            EXPECT_EQ(feature->GetType(), KVFeatureCutExtrude);
+            EXPECT_EQ(feature->m_bInteractivePass, 1);
+        }
+        EXPECT_EQ(manager->GetInteractiveFeatureManager()->GetCount(), c.features);
+        // The working body and the part have lost every recognised pocket.
+        EXPECT_TRUE(SameVolume(m_volume + c.features * kPocket, document->m_WorkingBody.volume()));
+        EXPECT_TRUE(SameVolume(m_volume + c.features * kPocket, testsupport::HostPartVolume(m_model)));
+        // Created again, the features give back the imported part.
+        document->m_pSavedListPosition = document->GetFeatureList().GetTailPosition();
+        EXPECT_EQ(manager->CreateInteractiveFeaturesInModeller(), 1);
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        Page()->SetRecognizeSimilar(0);
+        g_pKVApp->removeDoc();
+    }
 }
 
 TEST_F(InteractiveDriver, FacesAlongADirectionAreTakenWithinTheAngularTolerance) {
