@@ -8,6 +8,7 @@
 #include "core/KVAPPSettings.h"
 #include "core/KVOptionsDlg.h"
 #include "core/KVDebugVariables.h"
+#include "document/CInteractiveSelectionSet.h"
 #include "feature_tree/CPFTreeDialog.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "features/KVFeature.h"
@@ -469,13 +470,17 @@ TEST_F(JournalReplay, HolesCombinedInTheTreeReplayToTheSameFeaturesAndSolid) {
     SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
 }
 
-TEST_F(JournalReplay, ARecognitionWithTheChainBoxGrowsTheSelectionRecordedAndReplayed) {
+TEST_F(JournalReplay, ARecognitionOfAPickedWallReplaysFromTheRecordedSelection) {
     const auto part = testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008);
-    // The counterbore, its floor and the hole below make one revolved chain.
-    const double chainVolume = 3.14159265358979 * (0.009 * 0.009 * 0.008 + 0.005 * 0.005 * 0.012);
+    constexpr double kPi = 3.14159265358979;
+    // The counterbore, its floor and the hole below make one revolved chain; the counterbore's
+    // wall alone is the counterbore.
+    const double chainVolume = kPi * (0.009 * 0.009 * 0.008 + 0.005 * 0.005 * 0.012);
+    const double counterboreVolume = kPi * 0.009 * 0.009 * 0.008;
     const auto cutRevolveVolumes = [] {
         std::vector<double> volumes;
         KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+        if (document == nullptr) return volumes;
         for (POSITION p = document->GetFeatureList().GetHeadPosition(); p != nullptr;) {
             auto* feature = dynamic_cast<KVFeature*>(document->GetFeatureList().GetNext(p));
             if (feature == nullptr || feature->GetType() != KVFeatureCutRevolve) continue;
@@ -484,7 +489,8 @@ TEST_F(JournalReplay, ARecognitionWithTheChainBoxGrowsTheSelectionRecordedAndRep
         }
         return volumes;
     };
-    // Opens the part and the interactive dialog, and picks the counterbore's wall alone.
+    // Opens the part and the interactive dialog, and picks the counterbore's wall alone, from
+    // inside the counterbore: the view, straight down, sees the wall edge-on.
     const auto pickWall = [&]() -> CIAFeat* {
         if (!m_host.OpenPartFromShape(part, L"Bored").ok() || Start() != 1) return nullptr;
         g_pKVApp->SetPageMode(0);
@@ -497,33 +503,63 @@ TEST_F(JournalReplay, ARecognitionWithTheChainBoxGrowsTheSelectionRecordedAndRep
         return g_pKVApp->GetCurrentActiveDocument()->GetIAFeatDlg();
     };
 
-    CIAFeat* dialog = pickWall();
-    ASSERT_NE(dialog, nullptr);
-    const double importedVolume = ActivePartVolume(m_host);
-    dialog->SetFeatureType(6);
-    dialog->SetChainFaces(1);
-    ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
-    const std::vector<double> recorded = cutRevolveVolumes();
-    ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_NEAR(recorded[0], chainVolume, 1e-3 * chainVolume) << "the picked wall grew to its chain";
-    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
-    const std::vector<std::wstring> journal = m_host.MacroLines();
-    EXPECT_NE(std::find(journal.begin(), journal.end(),
-                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IARecognizeInteractiveFeatureOnFinish 6 1\")"),
-              journal.end());
+    struct Case {
+        const char* name;
+        int chain;  ///< the chain box
+        bool clicked;  ///< the box clicked after the pick, rather than set before it
+        double volume;  ///< of the recognised cut revolve
+        const wchar_t* command;
+    };
+    const Case cases[] = {
+        {"chain box off: the wall alone", 0, false, counterboreVolume, L"IARecognizeInteractiveFeatureOnFinish 6 0"},
+        {"chain box on: the wall grown to its chain", 1, false, chainVolume,
+         L"IARecognizeInteractiveFeatureOnFinish 6 1"},
+        {"chain box clicked after the pick: the selection grows at once", 1, true, chainVolume,
+         L"ChainRevolvedFaces 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder recordingStore;
+        if (&c != cases) {
+            StartAfresh(recordingStore);
+            ASSERT_TRUE(m_host.CloseDocument(L"Bored"));
+        }
+        const std::size_t from = m_host.MacroLines().size();
+        CIAFeat* dialog = pickWall();
+        ASSERT_NE(dialog, nullptr);
+        const double importedVolume = ActivePartVolume(m_host);
+        dialog->SetFeatureType(6);
+        if (c.clicked) {
+            EXPECT_EQ(dialog->OnChainFaces(c.chain), 1);
+            MODENT_LIST grown;
+            g_pKVApp->GetSelectionSet()->GetFaces(grown);
+            EXPECT_EQ(grown.num_ents(), 3) << "the counterbore's wall and floor and the hole's wall";
+        } else {
+            dialog->SetChainFaces(c.chain);
+        }
+        ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
+        const std::vector<double> recorded = cutRevolveVolumes();
+        ASSERT_EQ(recorded.size(), 1u);
+        EXPECT_NEAR(recorded[0], c.volume, 1e-3 * c.volume);
+        EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+        const std::vector<std::wstring> journal(m_host.MacroLines().begin() + static_cast<long>(from),
+                                                m_host.MacroLines().end());
+        EXPECT_NE(std::find(journal.begin(), journal.end(),
+                            std::wstring(L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"") +
+                                c.command + L"\")"),
+                  journal.end());
 
-    // The replayed command on the same pick grows it the same way.
-    ScratchFolder freshStore;
-    StartAfresh(freshStore);
-    ASSERT_TRUE(m_host.CloseDocument(L"Bored"));
-    ASSERT_NE(pickWall(), nullptr);
-    g_pKVApp->GetJournalManager()->SetMacroRunStatus();
-    EXPECT_NE(KVPlaybackManager(L"IARecognizeInteractiveFeatureOnFinish 6 1"), 0);
-    g_pKVApp->GetJournalManager()->ResetMacroRunStatus();
-    const std::vector<double> replayed = cutRevolveVolumes();
-    ASSERT_EQ(replayed.size(), 1u);
-    EXPECT_NEAR(replayed[0], recorded[0], 1e-12);
-    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+        // The recorded journal, replayed in a fresh session, selects the picked wall again and
+        // recognises the same cut.
+        ScratchFolder freshStore;
+        ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Bored"));
+        g_pKVApp->SetPageMode(0);
+        hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+        const std::vector<double> replayed = cutRevolveVolumes();
+        ASSERT_EQ(replayed.size(), 1u);
+        EXPECT_NEAR(replayed[0], recorded[0], 1e-12);
+        EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+    }
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ void CIAFeat::ExpandSelectionToChains(CInteractiveSelectionSet& selection) const
         found = ExpandFilletSelection(seeds, chains);
     } else if (m_nFeatureType == 3) {
         found = ExpandChamferSelection(seeds, chains);
-    } else {
+    } else if (m_nFeatureType == 5 || m_nFeatureType == 6 || m_nFeatureType == 7) {
         MODENT_LIST ends;
         found = GetRevolvedChainFaces(seeds, chains, ends);
     }
@@ -238,9 +238,33 @@ int CIAFeat::PlayIntermediateOptionsAddRemoveVolumes(int value) {
 int CIAFeat::PlayChainRevolvedFaces(int value) {
     if (value != 0 && value != 1) return 0;
     m_bChainFaces = value;
-    // Expanding the selection to the revolved chains is the dialog's action.
-    if (value == 1) return DialogActionNotBuilt();
+    if (value == 1) ExpandHostSelectionToChains();
     return 1;
+}
+
+int CIAFeat::OnChainFaces(int checked) {
+    if (checked == 0) {
+        m_bChainFaces = 0;
+    } else if (checked == 1) {
+        m_bChainFaces = 1;
+        ExpandHostSelectionToChains();
+    }
+    KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+    if (journal != nullptr && journal->GetMacroRunStatus() == 0)
+        journal->WriteCommand(CString((L"ChainRevolvedFaces " + std::to_wstring(m_bChainFaces)).c_str()));
+    return 1;
+}
+
+int CIAFeat::ExpandHostSelectionToChains() {
+    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+    if (selection == nullptr || selection->ReadHostSelection() == 0) return 0;
+    MODENT_LIST before;
+    selection->GetFaces(before);
+    if (before.num_ents() == 0) return 0;
+    ExpandSelectionToChains(*selection);
+    MODENT_LIST after;
+    selection->GetFaces(after);
+    return after.num_ents() > before.num_ents() ? 1 : 0;
 }
 
 int CIAFeat::PlayOnCancel() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }

@@ -48,8 +48,7 @@ public:
     // nothing but answer 1 while no replayed command runs (macro run status not 1). ----
 
     /// Takes the type (and, for the types 2, 3, 5, 6, 7 and 9, the chain flag), then recognises
-    /// the selection the replayed selection lines made. The expansion of the selection to
-    /// chains is not part of the library: a chain flag of 1 answers 0 and recognises nothing.
+    /// the selection the replayed selection lines made, grown to its chains with the flag 1.
     virtual int PlayRecognizeInteractiveFeature(int type, int chain);
     /// The same, then the dialog's finish (recognise and close).
     virtual int PlayRecognizeOnFinish(int type, int chain);
@@ -72,9 +71,13 @@ public:
     virtual int PlayIntermediateOptionsHoles(int value);
     virtual int PlayIntermediateOptionsRib(int value);
     virtual int PlayIntermediateOptionsAddRemoveVolumes(int value);
-    /// Acts whatever the run status: 0 or 1 sets the chain flag (1 also expands the selection
-    /// to chains); another value answers 0.
+    /// Acts whatever the run status: 0 or 1 sets the chain flag (1 also grows the selection to
+    /// its chains, as the chain box does); another value answers 0.
     virtual int PlayChainRevolvedFaces(int value);
+    /// The chain box clicked into the check state (0 or 1; another state keeps the flag):
+    /// checked, the selection grows to its chains at once. Journals "ChainRevolvedFaces" with
+    /// the flag outside a replayed command; 1.
+    int OnChainFaces(int checked);
     virtual int PlayOnCancel();
     virtual int PlayShowFeatures();
 
@@ -115,6 +118,9 @@ private:
     /// The selection grown to the whole fillet or chamfer chains (types 2 and 3) or revolved
     /// chain (types 5 to 7) of its faces; unchanged when there is none.
     void ExpandSelectionToChains(CInteractiveSelectionSet& selection) const;
+    /// Takes the host's selection into the shared selection set and grows it to its chains; 1
+    /// when it grew.
+    int ExpandHostSelectionToChains();
 
     int m_nFeatureType = 0;
     int m_bChainFaces = 0;
