@@ -149,6 +149,7 @@ bool ReadRequest(KVDocument& document, CInteractiveRecogMgr& manager, Request& r
     if (dialog == nullptr) return false;
     request.source = RequestSource::Dialog;
     request.type = dialog->GetFeatureType();
+    request.deleteFaces = dialog->GetDeleteFacesMode();
     request.recognizeSimilar = dialog->GetRecognizeSimilar();
     // The dialog's lists are the shared selection set's: what the user picked in them.
     if (selection != nullptr) {
@@ -308,7 +309,7 @@ int DeleteFacesAgain(const Request& request, CInteractiveRecogMgr& manager) {
     case RequestSource::DefaultPage: return PageControls()->GetDeleteFaces();
     case RequestSource::OldPage:
         return manager.GetOldPage() != nullptr && manager.GetOldPage()->GetDeleteFaces() == 1 ? 1 : 0;
-    case RequestSource::Dialog: return manager.GetIAFeatDlg() != nullptr ? request.deleteFaces : 0;
+    case RequestSource::Dialog: return manager.GetIAFeatDlg() != nullptr ? manager.GetIAFeatDlg()->GetDeleteFacesMode() : 0;
     case RequestSource::EditRun: return 0;
     }
     return 0;

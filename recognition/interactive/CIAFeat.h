@@ -2,9 +2,10 @@
 // takes the picks and its current edge and face (what the selection manager reads and sets of
 // it), the dialog's saved window rectangle, which start-up fills from the setting
 // "uiCIAFeatDlg_c" and the dialog stores again whenever it moves, and the operations through
-// which a replayed macro repeats what the user did in the dialog. The dialog's window and its recognition actions are not part of this
-// library yet: the replay operations keep the choices a replayed line makes, and those that
-// would run an action answer 0.
+// which a replayed macro repeats what the user did in the dialog. The dialog is headless: its
+// actions (recognise, finish, delete faces, undo, redo, clear, cancel, the chain box) run and
+// journal their lines; the automatic and local runs, show features and the control states
+// belong to its window, which is not part of this library yet, and answer 0 when replayed.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
@@ -43,6 +44,23 @@ public:
     /// Recognise and close: the features recognised so far are created in the host and the
     /// command ends. The recogniser's result.
     virtual int OnRecognizeFeatureOnFinish();
+
+    // ---- the dialog's other actions, each journalled outside a replayed command ----
+
+    /// Recognises the selection in delete-faces mode ("IADeleteFacesFromUI"); its result.
+    int OnDeleteFaces();
+    /// One recognition step back ("IAUndo"), the selection dropped first; 0 when there was none.
+    int OnUndo();
+    /// One recognition step forward again ("IARedo"); 0 when there was none.
+    int OnRedo();
+    /// Every selection record inactive and the host selection empty ("IAClearAllSelection");
+    /// 0 without a document or selection manager.
+    int OnClearAllSelection();
+    /// Ends the command, the part put back as it was ("IAOnCancel"). The document and the
+    /// dialog may be gone afterwards.
+    int OnCancel();
+    /// 1 while the delete-faces action recognises.
+    int GetDeleteFacesMode() const { return m_bDeleteFacesMode; }
 
     // ---- replay of the dialog's journal lines. Unless said otherwise, an operation does
     // nothing but answer 1 while no replayed command runs (macro run status not 1). ----
@@ -124,6 +142,7 @@ private:
 
     int m_nFeatureType = 0;
     int m_bChainFaces = 0;
+    int m_bDeleteFacesMode = 0;
     int m_nActiveListId = 1138;
     int m_bRecognizeSimilar = 0;
     int m_nSelectionType = 0;
