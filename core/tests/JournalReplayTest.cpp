@@ -377,6 +377,45 @@ TEST_F(JournalReplay, TheDialogsStepsBackForwardClearAndCancelJournalAndReplay) 
     EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
 }
 
+TEST_F(JournalReplay, FacesDeletedFromTheDialogJournalTheActionAndReplay) {
+    const auto part = testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015);
+    const double bossVolume = 0.04 * 0.03 * 0.015;
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Boss").ok());
+    ASSERT_EQ(Start(), 1);
+    const double importedVolume = ActivePartVolume(m_host);
+    g_pKVApp->SetPageMode(0);
+    g_pKVApp->SetAutomaticFROption(0);
+    ASSERT_EQ(g_pKVApp->ExtractFeatures(), 1);
+    CIAFeat* dialog = g_pKVApp->GetCurrentActiveDocument()->GetIAFeatDlg();
+    ASSERT_NE(dialog, nullptr);
+    // The boss's top and its four walls: without them the block is whole.
+    const double rays[][6] = {{0.05, 0.04, 0.1, 0, 0, -1}, {0.0, 0.04, 0.03, 1, 0, 0}, {0.1, 0.04, 0.03, -1, 0, 0},
+                              {0.05, 0.0, 0.03, 0, 1, 0},  {0.05, 0.08, 0.03, 0, -1, 0}};
+    for (const auto& r : rays) {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        m_host.ActiveDocument()->SelectByRay(r[0], r[1], r[2], r[3], r[4], r[5], 0.0001, hostapi::kSelectFace,
+                                             &r == rays ? VARIANT_FALSE : VARIANT_TRUE, 0, &selected);
+        ASSERT_NE(selected, VARIANT_FALSE);
+    }
+    const std::size_t from = m_host.MacroLines().size();
+    ASSERT_EQ(dialog->OnDeleteFaces(), 1);
+    EXPECT_EQ(dialog->GetDeleteFacesMode(), 0) << "the mode lasts for the one recognition";
+    const double recordedVolume = ActivePartVolume(m_host);
+    EXPECT_NEAR(recordedVolume, importedVolume - bossVolume, 1e-6 * importedVolume);
+    const std::vector<std::wstring> journal(m_host.MacroLines().begin() + static_cast<long>(from),
+                                            m_host.MacroLines().end());
+    EXPECT_NE(std::find(journal.begin(), journal.end(),
+                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IADeleteFacesFromUI\")"),
+              journal.end());
+
+    const std::vector<std::wstring> whole = m_host.MacroLines();
+    ScratchFolder freshStore;
+    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Boss"));
+    g_pKVApp->SetPageMode(0);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), whole);
+    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-9 * importedVolume);
+}
+
 TEST_F(JournalReplay, ARecognitionAcceptedInTheTreeDialogReplaysToTheSameFeaturesAndSolid) {
     // The older page's run shows the parallel feature tree in its dialog after the stages.
     SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);

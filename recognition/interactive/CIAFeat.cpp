@@ -150,10 +150,12 @@ int CIAFeat::Recognize(const wchar_t* command, int finish, int journal) {
             FRPosition point = MOD_FACE(faces[i]).get_point_on_face();
             journalManager->WriteSelectByID(2, point, i > 0 ? 1 : 0);
         }
-        std::wstring line = std::wstring(command) + L" " + std::to_wstring(m_nFeatureType);
-        // The replay reads a chain flag for these types only.
-        if (TakesChainFlag(m_nFeatureType) && m_nFeatureType != 9) line += L" " + std::to_wstring(m_bChainFaces);
-        journalManager->WriteCommand(CString(line.c_str()));
+        if (command != nullptr) {
+            std::wstring line = std::wstring(command) + L" " + std::to_wstring(m_nFeatureType);
+            // The replay reads a chain flag for these types only.
+            if (TakesChainFlag(m_nFeatureType) && m_nFeatureType != 9) line += L" " + std::to_wstring(m_bChainFaces);
+            journalManager->WriteCommand(CString(line.c_str()));
+        }
     }
     // With the chain box checked the selected faces grow to their whole chains; the journal
     // keeps the faces the user picked, and its replay grows them the same way.
@@ -302,7 +304,8 @@ int CIAFeat::PlayShowFeatures() { return IsReplayedCommandRunning() ? DialogActi
 
 int CIAFeat::OnDeleteFaces() {
     m_bDeleteFacesMode = 1;
-    const int result = Recognize(L"IARecognizeInteractiveFeature", 0, 0);
+    // The selection is journalled for the replay; the action's own line follows.
+    const int result = Recognize(nullptr, 0, 1);
     m_bDeleteFacesMode = 0;
     JournalCommand(L"IADeleteFacesFromUI");
     return result;

@@ -130,8 +130,8 @@ public:
 private:
     /// The type and chain choice of a replayed recognition.
     void TakeRecognitionChoice(int type, int chain);
-    /// Journals the selection and the command, then recognises; finish 1 also creates the
-    /// features and ends the command.
+    /// Journals the selection and the command (none for a null command), then recognises;
+    /// finish 1 also creates the features and ends the command.
     int Recognize(const wchar_t* command, int finish, int journal);
     /// The selection grown to the whole fillet or chamfer chains (types 2 and 3) or revolved
     /// chain (types 5 to 7) of its faces; unchanged when there is none.
