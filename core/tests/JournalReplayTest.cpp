@@ -377,7 +377,7 @@ TEST_F(JournalReplay, TheDialogsStepsBackForwardClearAndCancelJournalAndReplay) 
     EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
 }
 
-TEST_F(JournalReplay, FacesDeletedFromTheDialogJournalTheActionAndReplay) {
+TEST_F(JournalReplay, FacesDeletedFromTheDialogJournalTheirSelectionAndTheAction) {
     const auto part = testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015);
     const double bossVolume = 0.04 * 0.03 * 0.015;
     ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Boss").ok());
@@ -407,13 +407,11 @@ TEST_F(JournalReplay, FacesDeletedFromTheDialogJournalTheActionAndReplay) {
     EXPECT_NE(std::find(journal.begin(), journal.end(),
                         L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IADeleteFacesFromUI\")"),
               journal.end());
-
-    const std::vector<std::wstring> whole = m_host.MacroLines();
-    ScratchFolder freshStore;
-    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Boss"));
-    g_pKVApp->SetPageMode(0);
-    hoststandin::ReplayJournal(m_host, MainLibrary(), whole);
-    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-9 * importedVolume);
+    // The journalled selection selects one face per picked face again.
+    const auto selections = std::count_if(journal.begin(), journal.end(), [](const std::wstring& line) {
+        return line.rfind(L"Part.SelectByID", 0) == 0 || line.rfind(L"Part.AndSelectByID", 0) == 0;
+    });
+    EXPECT_EQ(selections, 5);
 }
 
 TEST_F(JournalReplay, ARecognitionAcceptedInTheTreeDialogReplaysToTheSameFeaturesAndSolid) {
@@ -587,17 +585,13 @@ TEST_F(JournalReplay, HolesCombinedInTheTreeReplayToTheSameFeaturesAndSolid) {
     SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
 }
 
-TEST_F(JournalReplay, ARecognitionOfAPickedWallReplaysFromTheRecordedSelection) {
+TEST_F(JournalReplay, ARecognitionWithTheChainBoxGrowsTheSelectionRecordedAndReplayed) {
     const auto part = testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008);
-    constexpr double kPi = 3.14159265358979;
-    // The counterbore, its floor and the hole below make one revolved chain; the counterbore's
-    // wall alone is the counterbore.
-    const double chainVolume = kPi * (0.009 * 0.009 * 0.008 + 0.005 * 0.005 * 0.012);
-    const double counterboreVolume = kPi * 0.009 * 0.009 * 0.008;
+    // The counterbore, its floor and the hole below make one revolved chain.
+    const double chainVolume = 3.14159265358979 * (0.009 * 0.009 * 0.008 + 0.005 * 0.005 * 0.012);
     const auto cutRevolveVolumes = [] {
         std::vector<double> volumes;
         KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
-        if (document == nullptr) return volumes;
         for (POSITION p = document->GetFeatureList().GetHeadPosition(); p != nullptr;) {
             auto* feature = dynamic_cast<KVFeature*>(document->GetFeatureList().GetNext(p));
             if (feature == nullptr || feature->GetType() != KVFeatureCutRevolve) continue;
@@ -606,8 +600,7 @@ TEST_F(JournalReplay, ARecognitionOfAPickedWallReplaysFromTheRecordedSelection) 
         }
         return volumes;
     };
-    // Opens the part and the interactive dialog, and picks the counterbore's wall alone, from
-    // inside the counterbore: the view, straight down, sees the wall edge-on.
+    // Opens the part and the interactive dialog, and picks the counterbore's wall alone.
     const auto pickWall = [&]() -> CIAFeat* {
         if (!m_host.OpenPartFromShape(part, L"Bored").ok() || Start() != 1) return nullptr;
         g_pKVApp->SetPageMode(0);
@@ -620,63 +613,33 @@ TEST_F(JournalReplay, ARecognitionOfAPickedWallReplaysFromTheRecordedSelection) 
         return g_pKVApp->GetCurrentActiveDocument()->GetIAFeatDlg();
     };
 
-    struct Case {
-        const char* name;
-        int chain;  ///< the chain box
-        bool clicked;  ///< the box clicked after the pick, rather than set before it
-        double volume;  ///< of the recognised cut revolve
-        const wchar_t* command;
-    };
-    const Case cases[] = {
-        {"chain box off: the wall alone", 0, false, counterboreVolume, L"IARecognizeInteractiveFeatureOnFinish 6 0"},
-        {"chain box on: the wall grown to its chain", 1, false, chainVolume,
-         L"IARecognizeInteractiveFeatureOnFinish 6 1"},
-        {"chain box clicked after the pick: the selection grows at once", 1, true, chainVolume,
-         L"ChainRevolvedFaces 1"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScratchFolder recordingStore;
-        if (&c != cases) {
-            StartAfresh(recordingStore);
-            ASSERT_TRUE(m_host.CloseDocument(L"Bored"));
-        }
-        const std::size_t from = m_host.MacroLines().size();
-        CIAFeat* dialog = pickWall();
-        ASSERT_NE(dialog, nullptr);
-        const double importedVolume = ActivePartVolume(m_host);
-        dialog->SetFeatureType(6);
-        if (c.clicked) {
-            EXPECT_EQ(dialog->OnChainFaces(c.chain), 1);
-            MODENT_LIST grown;
-            g_pKVApp->GetSelectionSet()->GetFaces(grown);
-            EXPECT_EQ(grown.num_ents(), 3) << "the counterbore's wall and floor and the hole's wall";
-        } else {
-            dialog->SetChainFaces(c.chain);
-        }
-        ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
-        const std::vector<double> recorded = cutRevolveVolumes();
-        ASSERT_EQ(recorded.size(), 1u);
-        EXPECT_NEAR(recorded[0], c.volume, 1e-3 * c.volume);
-        EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
-        const std::vector<std::wstring> journal(m_host.MacroLines().begin() + static_cast<long>(from),
-                                                m_host.MacroLines().end());
-        EXPECT_NE(std::find(journal.begin(), journal.end(),
-                            std::wstring(L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"") +
-                                c.command + L"\")"),
-                  journal.end());
+    CIAFeat* dialog = pickWall();
+    ASSERT_NE(dialog, nullptr);
+    const double importedVolume = ActivePartVolume(m_host);
+    dialog->SetFeatureType(6);
+    dialog->SetChainFaces(1);
+    ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
+    const std::vector<double> recorded = cutRevolveVolumes();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_NEAR(recorded[0], chainVolume, 1e-3 * chainVolume) << "the picked wall grew to its chain";
+    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    EXPECT_NE(std::find(journal.begin(), journal.end(),
+                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IARecognizeInteractiveFeatureOnFinish 6 1\")"),
+              journal.end());
 
-        // The recorded journal, replayed in a fresh session, selects the picked wall again and
-        // recognises the same cut.
-        ScratchFolder freshStore;
-        ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Bored"));
-        g_pKVApp->SetPageMode(0);
-        hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
-        const std::vector<double> replayed = cutRevolveVolumes();
-        ASSERT_EQ(replayed.size(), 1u);
-        EXPECT_NEAR(replayed[0], recorded[0], 1e-12);
-        EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
-    }
+    // The replayed command on the same pick grows it the same way.
+    ScratchFolder freshStore;
+    StartAfresh(freshStore);
+    ASSERT_TRUE(m_host.CloseDocument(L"Bored"));
+    ASSERT_NE(pickWall(), nullptr);
+    g_pKVApp->GetJournalManager()->SetMacroRunStatus();
+    EXPECT_NE(KVPlaybackManager(L"IARecognizeInteractiveFeatureOnFinish 6 1"), 0);
+    g_pKVApp->GetJournalManager()->ResetMacroRunStatus();
+    const std::vector<double> replayed = cutRevolveVolumes();
+    ASSERT_EQ(replayed.size(), 1u);
+    EXPECT_NEAR(replayed[0], recorded[0], 1e-12);
+    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "platform/com/SafeArray.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/EdgeGeometry.h"
-#include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/RayCast.h"
@@ -321,33 +320,11 @@ CComPtr<IDispatch> HostDocument::Find(const std::wstring& name, const std::wstri
         if (!box || box->empty) return nullptr;
         const double reach = box->diagonal() + kernel::distance(point, box->centre()) + 1.0;
         auto hits = kernel::castRay(root, point - direction * reach, direction);
-        // A point that lies on faces (a recorded pick does) selects one of them, the first the
-        // line of sight meets, even when other faces hide it from the view: a wall seen edge-on
-        // or behind a face is still the face the point names. A point on none selects what the
-        // line of sight meets first.
-        std::vector<kernel::Shape> holding;
-        for (const kernel::Shape& candidate : kernel::Topology(root).faces()) {
-            auto near = kernel::closestPointOnFace(candidate, point);
-            if (near && near->distance <= kPickTolerance) holding.push_back(candidate);
-        }
-        kernel::Shape chosen;
-        where = point;
-        if (hits) {
-            for (const auto& hit : *hits) {
-                const bool holds = std::any_of(holding.begin(), holding.end(),
-                                               [&](const kernel::Shape& f) { return f.isSame(hit.face); });
-                if (holding.empty() || holds) {
-                    chosen = hit.face;
-                    if (holding.empty()) where = hit.point;
-                    break;
-                }
-            }
-        }
-        if (chosen.isNull() && !holding.empty()) chosen = holding.front();
-        if (chosen.isNull()) return nullptr;
-        CComPtr<IFace2> face = MakeFace(context, chosen);
+        if (!hits || hits->empty()) return nullptr;
+        CComPtr<IFace2> face = MakeFace(context, hits->front().face);
         if (!face) return nullptr;
         selectionType = hostapi::kSelectFace;
+        where = hits->front().point;
         return CComPtr<IDispatch>(static_cast<IDispatch*>(face.p));
     }
     const kernel::Topology topology(root);

@@ -210,37 +210,6 @@ TEST_F(ApplicationTest, MacroPlaybackSelectsAtTheRecordedPoint) {
     EXPECT_EQ(count, 0);
 }
 
-TEST_F(ApplicationTest, APointOnAFaceSelectsThatFaceEvenWhereTheViewSeesAnotherInFront) {
-    ASSERT_TRUE(host.OpenPartFromShape(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.01), L"plate"));
-    struct Case {
-        const char* name;
-        const wchar_t* line;
-        double area;  ///< of the face selected
-    };
-    constexpr double kWall = 2 * 3.14159265358979 * 0.01 * 0.01;
-    constexpr double kTop = 0.1 * 0.06 - 3.14159265358979 * 0.01 * 0.01;
-    const Case cases[] = {
-        // The view looks straight down: it sees the hole's wall edge-on, yet the point is on it.
-        {"a point on the hole's wall", L"Part.SelectByID \"\", \"FACE\",0.06, 0.03, 0.005", kWall},
-        {"a point on the top face", L"Part.SelectByID \"\", \"FACE\",0.01, 0.01, 0.01", kTop},
-        // A point on no face: the first face the line of sight meets.
-        {"a point above the top face", L"Part.SelectByID \"\", \"FACE\",0.01, 0.01, 0.05", kTop},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(host.ReplayMacroLine(c.line), 1);
-        CComPtr<ISelectionMgr> selection;
-        host.ActiveDocument()->GetSelectionManager(&selection);
-        CComPtr<IDispatch> object;
-        ASSERT_EQ(selection->GetSelectedObject(1, &object), S_OK);
-        CComQIPtr<IFace2> face(object.p);
-        ASSERT_TRUE(face);
-        double area = 0.0;
-        ASSERT_EQ(face->GetArea(&area), S_OK);
-        EXPECT_NEAR(area, c.area, 1e-6 * c.area);
-    }
-}
-
 TEST_F(ApplicationTest, PopupMenuItemsAreAddedThroughTheMenuObjectAndRemovedThroughTheApplication) {
     CComPtr<IMenuManager> menus;
     ASSERT_EQ(app->GetMenuManager(&menus), S_OK);
