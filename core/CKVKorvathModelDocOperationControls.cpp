@@ -29,6 +29,7 @@ void CKVKorvathModelDocOperationControls::Reset() {
     m_bLoftProfileRunning = 0;
     m_bRecognizeOtherRunning = 0;
     m_bChildFeatureCheckDone = 0;
+    m_nEditedFeatureType = 21;
 }
 
 void CKVKorvathModelDocOperationControls::AddIntermediateBody(MOD_BODY& body) {

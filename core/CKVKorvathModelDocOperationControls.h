@@ -59,6 +59,9 @@ public:
     void SetRecognizeOtherRunning(int value) { m_bRecognizeOtherRunning = value; }
     int IsChildFeatureCheckDone() const { return m_bChildFeatureCheckDone; }
     void SetChildFeatureCheckDone(int value) { m_bChildFeatureCheckDone = value; }
+    /// The interactive type the edit's recognition gave the edited feature; 21 before one did.
+    int GetEditedFeatureType() const { return m_nEditedFeatureType; }
+    void SetEditedFeatureType(int value) { m_nEditedFeatureType = value; }
 
     // What no operation of the system changes.
     int IsPartPreparedForEdit() const { return 0; }
@@ -80,6 +83,7 @@ private:
     int m_bLoftProfileRunning = 0;
     int m_bRecognizeOtherRunning = 0;
     int m_bChildFeatureCheckDone = 0;
+    int m_nEditedFeatureType = 21;
     /// Copies of host bodies, owned.
     MODENT_LIST m_IntermediateBodies;
 };

@@ -8,6 +8,7 @@
 #include "core/KVAPPSettings.h"
 #include "core/KVOptionsDlg.h"
 #include "core/KVDebugVariables.h"
+#include "document/CInteractiveSelectionSet.h"
 #include "feature_tree/CPFTreeDialog.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "features/KVFeature.h"
@@ -20,6 +21,7 @@
 #include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/ISelectionMgr.h"
 #include "platform/host/LoaderMacroReplay.h"
 #include "platform/classlib/ModalDriver.h"
 #include "platform/classlib/UserInput.h"
@@ -296,6 +298,120 @@ TEST_F(JournalReplay, AnInteractiveRecognitionInTheDialogReplaysToTheSameOptions
     EXPECT_EQ(TakeOptions(), recordedOptions);
     EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
     EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+}
+
+TEST_F(JournalReplay, TheDialogsStepsBackForwardClearAndCancelJournalAndReplay) {
+    const auto part = testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015);
+    const double bossVolume = 0.04 * 0.03 * 0.015;
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Boss").ok());
+    ASSERT_EQ(Start(), 1);
+    const double importedVolume = ActivePartVolume(m_host);
+    KVAPP& app = *g_pKVApp;
+    app.SetPageMode(0);
+    app.SetAutomaticFROption(0);
+    ASSERT_EQ(app.ExtractFeatures(), 1);
+    KVDocument* document = app.GetCurrentActiveDocument();
+    ASSERT_NE(document, nullptr);
+    CIAFeat* dialog = document->GetIAFeatDlg();
+    ASSERT_NE(dialog, nullptr);
+    const auto pickBossTop = [&] {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        m_host.ActiveDocument()->SelectByRay(0.05, 0.04, 0.1, 0, 0, -1, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0,
+                                             &selected);
+        return selected != VARIANT_FALSE;
+    };
+    const auto selectedCount = [&] {
+        CComPtr<ISelectionMgr> selection;
+        m_host.ActiveDocument()->GetSelectionManager(&selection);
+        LONG count = 0;
+        if (selection) selection->GetSelectedObjectCount(&count);
+        return count;
+    };
+    const std::size_t from = m_host.MacroLines().size();
+
+    ASSERT_TRUE(pickBossTop());
+    dialog->SetFeatureType(0);
+    ASSERT_NE(dialog->OnRecognizeFeature(), 0);
+    EXPECT_NEAR(document->m_WorkingBody.volume(), importedVolume - bossVolume, 1e-6 * importedVolume);
+    // Back: the boss is on the part again; forward: it is taken off again.
+    EXPECT_EQ(dialog->OnUndo(), 1);
+    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+    EXPECT_EQ(dialog->OnRedo(), 1);
+    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume - bossVolume, 1e-6 * importedVolume);
+    EXPECT_EQ(dialog->OnRedo(), 0) << "nothing further to step forward to";
+    // A pick cleared: neither the host nor the dialog's lists hold it.
+    ASSERT_TRUE(pickBossTop());
+    ASSERT_EQ(g_pKVApp->GetSelectionSet()->ReadHostSelection(), 1);
+    EXPECT_EQ(dialog->OnClearAllSelection(), 1);
+    EXPECT_EQ(selectedCount(), 0);
+    MODENT_LIST listed;
+    EXPECT_EQ(dialog->GetSelectedFaces(listed), 0);
+    // Cancel ends the command with the part as it was imported.
+    EXPECT_EQ(dialog->OnCancel(), 1);
+    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the command has ended";
+    const std::vector<std::wstring> journal(m_host.MacroLines().begin() + static_cast<long>(from),
+                                            m_host.MacroLines().end());
+    std::vector<std::wstring> commands;
+    for (const std::wstring& line : journal) {
+        const std::wstring prefix = L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IA";
+        if (line.rfind(prefix, 0) == 0) commands.push_back(line.substr(prefix.size() - 2, line.size() - prefix.size()));
+    }
+    EXPECT_EQ(commands, (std::vector<std::wstring>{L"IARecognizeInteractiveFeature 0", L"IAUndo", L"IARedo",
+                                                   L"IARedo", L"IAClearAllSelection", L"IAOnCancel"}));
+
+    // Replayed, the steps go the same way: up to the step forward the boss is off the part,
+    // and the cancel ends the command with the part as it was.
+    const std::vector<std::wstring> whole = m_host.MacroLines();
+    const auto redo = std::find(whole.begin(), whole.end(),
+                                L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IARedo\")");
+    ASSERT_NE(redo, whole.end());
+    ScratchFolder freshStore;
+    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Boss"));
+    g_pKVApp->SetPageMode(0);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), std::vector<std::wstring>(whole.begin(), redo + 1));
+    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume - bossVolume, 1e-6 * importedVolume);
+    ASSERT_NE(g_pKVApp->GetCurrentActiveDocument(), nullptr);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), std::vector<std::wstring>(redo + 1, whole.end()));
+    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
+}
+
+TEST_F(JournalReplay, FacesDeletedFromTheDialogJournalTheirSelectionAndTheAction) {
+    const auto part = testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015);
+    const double bossVolume = 0.04 * 0.03 * 0.015;
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Boss").ok());
+    ASSERT_EQ(Start(), 1);
+    const double importedVolume = ActivePartVolume(m_host);
+    g_pKVApp->SetPageMode(0);
+    g_pKVApp->SetAutomaticFROption(0);
+    ASSERT_EQ(g_pKVApp->ExtractFeatures(), 1);
+    CIAFeat* dialog = g_pKVApp->GetCurrentActiveDocument()->GetIAFeatDlg();
+    ASSERT_NE(dialog, nullptr);
+    // The boss's top and its four walls: without them the block is whole.
+    const double rays[][6] = {{0.05, 0.04, 0.1, 0, 0, -1}, {0.0, 0.04, 0.03, 1, 0, 0}, {0.1, 0.04, 0.03, -1, 0, 0},
+                              {0.05, 0.0, 0.03, 0, 1, 0},  {0.05, 0.08, 0.03, 0, -1, 0}};
+    for (const auto& r : rays) {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        m_host.ActiveDocument()->SelectByRay(r[0], r[1], r[2], r[3], r[4], r[5], 0.0001, hostapi::kSelectFace,
+                                             &r == rays ? VARIANT_FALSE : VARIANT_TRUE, 0, &selected);
+        ASSERT_NE(selected, VARIANT_FALSE);
+    }
+    const std::size_t from = m_host.MacroLines().size();
+    ASSERT_EQ(dialog->OnDeleteFaces(), 1);
+    EXPECT_EQ(dialog->GetDeleteFacesMode(), 0) << "the mode lasts for the one recognition";
+    const double recordedVolume = ActivePartVolume(m_host);
+    EXPECT_NEAR(recordedVolume, importedVolume - bossVolume, 1e-6 * importedVolume);
+    const std::vector<std::wstring> journal(m_host.MacroLines().begin() + static_cast<long>(from),
+                                            m_host.MacroLines().end());
+    EXPECT_NE(std::find(journal.begin(), journal.end(),
+                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IADeleteFacesFromUI\")"),
+              journal.end());
+    // The journalled selection selects one face per picked face again.
+    const auto selections = std::count_if(journal.begin(), journal.end(), [](const std::wstring& line) {
+        return line.rfind(L"Part.SelectByID", 0) == 0 || line.rfind(L"Part.AndSelectByID", 0) == 0;
+    });
+    EXPECT_EQ(selections, 5);
 }
 
 TEST_F(JournalReplay, ARecognitionAcceptedInTheTreeDialogReplaysToTheSameFeaturesAndSolid) {

@@ -484,7 +484,7 @@ TEST_F(PlaybackCommands, WithoutADocumentOrItsTargetsNothingIsReachedAndTheResul
     EXPECT_EQ(KVPlaybackManager(L"PFTreeSelection A>"), 0);
 }
 
-TEST_F(PlaybackCommands, TheInteractiveDialogKeepsReplayedChoicesAndItsActionsAnswerZero) {
+TEST_F(PlaybackCommands, TheInteractiveDialogKeepsReplayedChoicesAndItsActionsAnswerWhatTheyDid) {
     auto* dialog = new CIAFeat;
     Document().GetInteractiveRecogMgr()->SetIAFeatDlg(dialog);
     const std::pair<const wchar_t*, int> cases[] = {
@@ -492,8 +492,9 @@ TEST_F(PlaybackCommands, TheInteractiveDialogKeepsReplayedChoicesAndItsActionsAn
         {L"IARecogSimilarFeatStatus 1", 1},      {L"IARecogSimilarFeatStatus 2", 0},
         {L"IAFeatSelectionType 4", 1},           {L"IAIntermediateOptionsHoles 1", 1},
         {L"ChainRevolvedFaces 2", 0},            {L"ChainRevolvedFaces 0", 1},
+        // Nothing selected to recognise, no step to go back to.
         {L"IARecognizeInteractiveFeature 6 1", 0}, {L"IAUndo", 0},
-        {L"IAAutomaticRecognition", 0},          {L"IAOnCancel", 0},
+        {L"IAAutomaticRecognition", 0},
     };
     for (const auto& [text, result] : cases) EXPECT_EQ(KVPlaybackManager(text), result) << text;
     EXPECT_EQ(dialog->GetActiveListId(), 1143);
@@ -506,6 +507,9 @@ TEST_F(PlaybackCommands, TheInteractiveDialogKeepsReplayedChoicesAndItsActionsAn
     // Outside a replay the operations do nothing.
     EXPECT_EQ(dialog->PlayFeatActiveListBox(1), 1);
     EXPECT_EQ(dialog->GetActiveListId(), 1143);
+    // Cancel ends the command: the document and its dialog are gone.
+    EXPECT_EQ(KVPlaybackManager(L"IAOnCancel"), 1);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
 }
 
 TEST_F(PlaybackCommands, TheTreeTheOlderPageAndTheRestoreDialogAnswerZeroForActionsNotBuilt) {

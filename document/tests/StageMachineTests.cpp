@@ -146,7 +146,7 @@ TEST_F(StageMachine, OpeningInteractiveRecognitionShowsThePageOrTheDialogAndEnte
          KvStageRecognizeEditedFeature, 1, false, false},
         {"property-manager stage", [] {}, [](KVDocument& d) { return d.ProcessPropertyManagerUIStage(); }, 1,
          KvStageWait, 1, true, false},
-        // The recogniser of an edited region is not part of the library: the edit fails.
+        // No edited faces: no module recognises anything, and the edit fails.
         {"edited-feature stage",
          [] {
              OperationControls()->SetDoingEditFeature(1);

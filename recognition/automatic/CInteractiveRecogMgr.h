@@ -72,8 +72,8 @@ public:
     /// message "Interactive Feature Recognition is Disabled" while interactive recognition is
     /// off.
     int RecognizeInteractiveFeature();
-    /// The recognition of the edited region of a created feature; 0 while the edit-feature
-    /// recogniser is not part of the library.
+    /// The recognition of the edited region of a created feature: the result of the edit
+    /// recogniser, 0 when no module recognised the edited faces.
     int RecognizeEditedFeatureRegion();
     /// Shows the default recognition page (made on first need), or the older page with the
     /// debug switch KV_OLD_PROPERTY_PAGE at 1 (made on first need when the document has a host

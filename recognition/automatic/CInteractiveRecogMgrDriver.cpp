@@ -25,12 +25,14 @@
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
 #include "recognition/holes/CHolesManager.h"
+#include "recognition/patterns/CUdfRecogMgr.h"
 #include "recognition/interactive/CIAFeat.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "ui/CKVNewPropertyPage.h"
 #include "ui/CPropertyPageDialog.h"
+#include "verification/CEditFeatureRecognMgr.h"
 
 #include <exception>
 
@@ -147,6 +149,7 @@ bool ReadRequest(KVDocument& document, CInteractiveRecogMgr& manager, Request& r
     if (dialog == nullptr) return false;
     request.source = RequestSource::Dialog;
     request.type = dialog->GetFeatureType();
+    request.deleteFaces = dialog->GetDeleteFacesMode();
     request.recognizeSimilar = dialog->GetRecognizeSimilar();
     // The dialog's lists are the shared selection set's: what the user picked in them.
     if (selection != nullptr) {
@@ -306,10 +309,163 @@ int DeleteFacesAgain(const Request& request, CInteractiveRecogMgr& manager) {
     case RequestSource::DefaultPage: return PageControls()->GetDeleteFaces();
     case RequestSource::OldPage:
         return manager.GetOldPage() != nullptr && manager.GetOldPage()->GetDeleteFaces() == 1 ? 1 : 0;
-    case RequestSource::Dialog: return manager.GetIAFeatDlg() != nullptr ? request.deleteFaces : 0;
+    case RequestSource::Dialog: return manager.GetIAFeatDlg() != nullptr ? manager.GetIAFeatDlg()->GetDeleteFacesMode() : 0;
     case RequestSource::EditRun: return 0;
     }
     return 0;
+}
+
+// The driver's state across the runs a page's sequences nest: whether a run started the
+// progress dialog, and whether the last repetition succeeded.
+int g_bProgressStarted = 0;
+int g_bReplicated = 0;
+
+constexpr UINT kProgressText = 32877;
+constexpr UINT kCancelQuestion = 25120;
+constexpr UINT kHostYes = 6;
+
+void SetRepetitionProgress(KVDocument& document) {
+    CString text;
+    {
+        CResourceSwitch resources;
+        text.LoadString(kProgressText);
+    }
+    document.SetProgressIndicatorState(1, text, 0, 100);
+}
+
+/// The cancel checks of a repetition: 1 when the user stopped it.
+int RepetitionCancelled(KVDocument& document, KVDocument* current) {
+    if (g_bProgressStarted != 0 && document.IsKVProgressDlgCancelRequested() == 1) {
+        CResourceSwitch resources;
+        if (Outcome(0, SeverityQuestion).Display(kCancelQuestion, kCaptionProduct) == kHostYes) return 1;
+        g_bProgressStarted = document.StartProgressIndicatorDlg();
+    }
+    if (current != nullptr && current->m_bAutoDraftRun == 1 && document.IsAFRCancelRequested() == 1) return 1;
+    return 0;
+}
+
+/// Appends the faces (edges) of the copy's list linked to the same part face (edge) as the
+/// given one; none for one without a part link.
+void AppendCounterpartFaces(const MODENT_LIST& copyFaces, const MOD_FACE& face, MODENT_LIST& out) {
+    const MOD_FACE source = GetPartLinkFace(face);
+    if (source.isNULL()) return;
+    for (int j = 0; j < copyFaces.num_ents(); ++j)
+        if (GetPartLinkFace(MOD_FACE(copyFaces[j])) == source) out.push(copyFaces[j]);
+}
+
+void AppendCounterpartEdges(const MODENT_LIST& copyEdges, const MOD_EDGE& edge, MODENT_LIST& out) {
+    const MOD_EDGE source = GetPartLinkEdge(edge);
+    if (source.isNULL()) return;
+    for (int j = 0; j < copyEdges.num_ents(); ++j)
+        if (GetPartLinkEdge(MOD_EDGE(copyEdges[j])) == source) out.push(copyEdges[j]);
+}
+
+/// Repeats the recognised feature on every face set of the part that matches its faces and the
+/// selection (recognise similar). The copies go to replicas and the body left after all of
+/// them to after; g_bReplicated tells whether the repetition ran. cancelled is set when the
+/// user stopped it.
+void Replicate(KVDocument& document, CInteractiveRecogMgr& manager, CInteractiveFeature& feature,
+               const Request& request, CObList& replicas, MOD_BODY& after, int& cancelled) {
+    KVDocument* current = CurrentDocument(&document);
+    const bool autoDraft = current != nullptr && current->m_bAutoDraftRun == 1;
+    document.WindowRedraw();
+    if (g_bProgressStarted == 0 && !autoDraft) g_bProgressStarted = document.StartProgressIndicatorDlg();
+    if (g_bProgressStarted != 0) SetRepetitionProgress(document);
+
+    // The faces the recognition took away: those of the body before it that no face of the
+    // body after it stands on.
+    const MOD_BODY& input = feature.GetWorkingBody();
+    const MOD_BODY& without = feature.GetBodyWithoutFeature();
+    MODENT_LIST removed;
+    input.all_faces(removed);
+    MODENT_LIST kept;
+    if (without.notNULL()) without.all_faces(kept);
+    for (int i = 0; i < kept.num_ents(); ++i) {
+        const MOD_FACE face(kept[i]);
+        const FRPosition point = face.get_closest_point(FRPosition(0, 0, 0));
+        for (int j = 0; j < removed.num_ents(); ++j) {
+            const MOD_FACE candidate(removed[j]);
+            if (candidate.isOnFace(point, 0) == 1 && candidate.geometry_is_same(face) == 1) {
+                removed.remove(j);
+                break;
+            }
+        }
+    }
+    if (RepetitionCancelled(document, current) != 0) {
+        cancelled = 1;
+        return;
+    }
+
+    const MOD_BODY copy = input.copy();
+    MODENT_LIST copyFaces;
+    copy.all_faces(copyFaces);
+    const int type = request.type;
+    const bool faceListCase = type == kRib || ((type == kBossExtrude || type == kCutExtrude) &&
+                                               request.edges.num_ents() > 0 && request.secondFaces.num_ents() == 0);
+    MODENT_LIST featureFaces;
+    if (faceListCase) {
+        MODENT_LIST listed;
+        feature.GetFeatureFaces(listed);
+        for (int i = 0; i < listed.num_ents(); ++i) {
+            const MOD_FACE source = GetPartLinkFace(MOD_FACE(listed[i]));
+            if (source.isNULL()) continue;
+            const MOD_FACE onCopy = FindBodyFaceLinkedTo(copy, source);
+            if (onCopy.notNULL()) featureFaces.push(onCopy);
+        }
+    } else {
+        for (int i = 0; i < removed.num_ents(); ++i)
+            AppendCounterpartFaces(copyFaces, MOD_FACE(removed[i]), featureFaces);
+    }
+    MODENT_LIST selectedFaces;
+    for (int i = 0; i < request.faces.num_ents(); ++i) {
+        MOD_FACE selected(request.faces[i]);
+        // A sweep's profile is its end face when the end face has fewer inner loops.
+        const bool sweep = type == kSweep || (type == kCutSweep && PageControls()->GetTypeSpecificOption() == 0);
+        if (sweep && request.secondFaces.num_ents() > 0) {
+            const MOD_FACE end(request.secondFaces[0]);
+            if (end.num_internal_loops() < MOD_FACE(request.faces[0]).num_internal_loops()) selected = end;
+        }
+        AppendCounterpartFaces(copyFaces, selected, selectedFaces);
+    }
+    MODENT_LIST copyEdges;
+    copy.all_edges(copyEdges);
+    MODENT_LIST selectedEdges;
+    for (int i = 0; i < request.edges.num_ents(); ++i)
+        AppendCounterpartEdges(copyEdges, MOD_EDGE(request.edges[i]), selectedEdges);
+    if (RepetitionCancelled(document, current) != 0) {
+        cancelled = 1;
+        return;
+    }
+
+    // Only a selection found whole on the copy can be looked for elsewhere.
+    g_bReplicated = (featureFaces.num_ents() == removed.num_ents() || faceListCase) &&
+                            selectedFaces.num_ents() == request.faces.num_ents() &&
+                            selectedEdges.num_ents() == request.edges.num_ents()
+                        ? 1
+                        : 0;
+    if (g_bReplicated != 0) {
+        CUdfRecogMgr* repetition = document.GetUdfRecogMgr();
+        g_bReplicated = repetition != nullptr
+                            ? repetition->ReplicateFeature(copy, featureFaces, selectedFaces, selectedEdges, without,
+                                                           replicas, after, manager.GetInteractiveFeatureManager(), type)
+                            : 0;
+    }
+
+    if (g_bProgressStarted != 0) {
+        document.SetProgressIndicatorValToMax();
+        if (document.IsKVProgressDlgCancelRequested() == 1) {
+            if (g_bReplicated == 0) {
+                cancelled = 1;
+            } else {
+                CResourceSwitch resources;
+                if (Outcome(0, SeverityQuestion).Display(kCancelQuestion, kCaptionProduct) == kHostYes)
+                    cancelled = 1;
+                else
+                    g_bProgressStarted = document.StartProgressIndicatorDlg();
+            }
+        }
+        document.WindowRedraw();
+    }
 }
 
 void ShowMessage(UINT text) {
@@ -388,9 +544,8 @@ int CInteractiveRecogMgr::RecognizeInteractiveFeature() {
 }
 
 int CInteractiveRecogMgr::RecognizeEditedFeatureRegion() {
-    // The recogniser of an edited feature's region is not part of this library: nothing of the
-    // region is recognised.
-    return 0;
+    CEditFeatureRecognMgr recogniser(this);
+    return recogniser.Recognize();
 }
 
 // ---- the driver -----------------------------------------------------------------------------------
@@ -455,11 +610,16 @@ int CInteractiveRecogMgr::RunInteractiveRecognition() {
     if (draftRecognised == 1) m_bDraftRecognised = 1;
     if (result != 0) feature->SetInteractiveType(type);
 
-    // Repeating the feature on the part's matching face sets needs the repetition manager's
-    // replication, which is not part of this library: the single feature is registered.
-    (void)ReplicationWanted(*feature, request, result, faceExtrude);
+    CObList replicas;
+    MOD_BODY afterReplicas;
+    int cancelled = 0;
+    if (ReplicationWanted(*feature, request, result, faceExtrude))
+        Replicate(document, *this, *feature, request, replicas, afterReplicas, cancelled);
+    const bool replicated = g_bReplicated != 0 && !replicas.IsEmpty() && afterReplicas.notNULL();
 
-    if (result != 0 && registerFeature) {
+    // A repetition the user stopped registers nothing.
+    const bool registered = result != 0 && registerFeature && cancelled == 0;
+    if (registered) {
         m_pFeatureManager->Add(feature);
         document.NotifyPFTreeMgrOnTailClearUndo();
         document.TailClearUndo();
@@ -467,22 +627,38 @@ int CInteractiveRecogMgr::RunInteractiveRecognition() {
             feature->m_bInteractivePass = 1;
             document.GetFeatureList().AddTail(feature);
         }
-        document.m_WorkingBody = feature->GetBodyWithoutFeature();
+        if (replicated) {
+            for (POSITION at = replicas.GetHeadPosition(); at != nullptr;) {
+                auto* replica = static_cast<CInteractiveFeature*>(replicas.GetNext(at));
+                m_pFeatureManager->Add(replica);
+                if (m_bEditBase == 0) {
+                    replica->m_bInteractivePass = 1;
+                    document.GetFeatureList().AddTail(replica);
+                }
+            }
+            replicas.RemoveAll();
+            document.m_WorkingBody = afterReplicas;
+        } else {
+            document.m_WorkingBody = feature->GetBodyWithoutFeature();
+        }
     }
+    // Copies that are not registered belong to nobody else.
+    while (!replicas.IsEmpty()) delete static_cast<CInteractiveFeature*>(replicas.RemoveHead());
 
     // Finish.
     if (KVDocument::m_IsApiCall != 1) document.ClearSelection2();
     document.WindowRedraw();
+    if (cancelled != 0 && request.recognizeSimilar == 1 && g_bProgressStarted != 0) result = 0;
     if (result != 0) {
-        MOD_BODY withoutFeature = feature->GetBodyWithoutFeature();
+        MOD_BODY withoutFeature = replicated ? afterReplicas : feature->GetBodyWithoutFeature();
         feature->UpdateImportedBody(withoutFeature);
         document.AddtoUndoRedoList(withoutFeature.data());
-        if (registerFeature && type != kBossExtrude && type != kCutExtrude && type != kRib && type != kShell &&
+        if (registered && type != kBossExtrude && type != kCutExtrude && type != kRib && type != kShell &&
             type != kEdgeFlange) {
             MODENT_LIST faces = treeFaces;
             feature->AddFeatureFaces(faces);
         }
-        if (!registerFeature) delete feature;
+        if (!registered) delete feature;
         if (current != nullptr) m_bNothingRecognised = 0;
     } else {
         if (!editing) {
@@ -513,6 +689,8 @@ int CInteractiveRecogMgr::RunInteractiveRecognition() {
         result = FollowPointPick(type, result);
     if (recognizeOther) result = FollowRecognizeOther(request.type, request.faces, result);
 
+    g_bProgressStarted = 0;
+    g_bReplicated = 0;
     document.EndProgressIndicatorDlg();
     return result;
 }

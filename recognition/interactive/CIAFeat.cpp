@@ -32,10 +32,8 @@ bool TakesChainFlag(int type) {
     return type == 2 || type == 3 || type == 5 || type == 6 || type == 7 || type == 9;
 }
 
-// The dialog's recognition actions (recognise, finish, delete faces, undo and redo, chain
-// expansion, the automatic and local runs, cancel, show features, the control states) belong
-// to the interactive recognition dialog, which this library does not build yet: each
-// answers 0.
+// The dialog's automatic and local runs, show features and the control states belong to the
+// dialog's window, which this library does not build yet: each answers 0.
 int DialogActionNotBuilt() { return 0; }
 
 /// The records of the current document's selection manager; null when there is none or it
@@ -61,6 +59,35 @@ int AppendListFaces(MODENT_LIST& faces, int secondList) {
         faces.add(static_cast<IUnknown*>(record->GetEntity()));
     }
     return faces.num_ents();
+}
+
+KVDocument* CurrentDocument() { return g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr; }
+
+/// Writes the dialog's command line, outside a replayed macro.
+void JournalCommand(const wchar_t* command) {
+    KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+    if (journal != nullptr && journal->GetMacroRunStatus() == 0) journal->WriteCommand(CString(command));
+}
+
+/// The host selection and the dialog's lists are emptied: faces, edges, up-to faces and loops.
+void DropSelection(KVDocument& document) {
+    document.ClearSelection();
+    if (KVSelectionManager* manager = document.GetSelectionManager()) {
+        for (int type : {KVSelectionFace, KVSelectionEdge, KVSelectionUpToFace, KVSelectionLoop})
+            manager->RemoveSelectionsOfType(type);
+    }
+    if (CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr)
+        selection->Clear();
+}
+
+/// Ends the command from the dialog: the stage to run and the end status, then the machine;
+/// the application removes the document, and with it the dialog, once the run has ended.
+void EndCommand(KVDocument& document, KvStage_e stage, int endStatus) {
+    document.m_nStage = stage;
+    document.m_nInteractiveEndCode = endStatus;
+    document.RestoreAutoSave();
+    document.ProcessNextStage();
+    if (g_pKVApp != nullptr) g_pKVApp->PostExtractFeatures();
 }
 
 bool HoldsEdge(const MODENT_LIST& edges, const MOD_EDGE& edge) {
@@ -123,10 +150,12 @@ int CIAFeat::Recognize(const wchar_t* command, int finish, int journal) {
             FRPosition point = MOD_FACE(faces[i]).get_point_on_face();
             journalManager->WriteSelectByID(2, point, i > 0 ? 1 : 0);
         }
-        std::wstring line = std::wstring(command) + L" " + std::to_wstring(m_nFeatureType);
-        // The replay reads a chain flag for these types only.
-        if (TakesChainFlag(m_nFeatureType) && m_nFeatureType != 9) line += L" " + std::to_wstring(m_bChainFaces);
-        journalManager->WriteCommand(CString(line.c_str()));
+        if (command != nullptr) {
+            std::wstring line = std::wstring(command) + L" " + std::to_wstring(m_nFeatureType);
+            // The replay reads a chain flag for these types only.
+            if (TakesChainFlag(m_nFeatureType) && m_nFeatureType != 9) line += L" " + std::to_wstring(m_bChainFaces);
+            journalManager->WriteCommand(CString(line.c_str()));
+        }
     }
     // With the chain box checked the selected faces grow to their whole chains; the journal
     // keeps the faces the user picked, and its replay grows them the same way.
@@ -148,7 +177,7 @@ void CIAFeat::ExpandSelectionToChains(CInteractiveSelectionSet& selection) const
         found = ExpandFilletSelection(seeds, chains);
     } else if (m_nFeatureType == 3) {
         found = ExpandChamferSelection(seeds, chains);
-    } else {
+    } else if (m_nFeatureType == 5 || m_nFeatureType == 6 || m_nFeatureType == 7) {
         MODENT_LIST ends;
         found = GetRevolvedChainFaces(seeds, chains, ends);
     }
@@ -174,7 +203,7 @@ int CIAFeat::PlayRecognizeOnFinish(int type, int chain) {
     return Recognize(L"IARecognizeInteractiveFeatureOnFinish", 1, 0);
 }
 
-int CIAFeat::PlayDeleteFacesFromUI() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayDeleteFacesFromUI() { return IsReplayedCommandRunning() ? OnDeleteFaces() : 1; }
 
 int CIAFeat::PlayFeatActiveListBox(int code) {
     if (!IsReplayedCommandRunning()) return 1;
@@ -194,11 +223,11 @@ int CIAFeat::PlayFeatSelectionType(int value) {
     return 1;
 }
 
-int CIAFeat::PlayUndo() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayUndo() { return IsReplayedCommandRunning() ? OnUndo() : 1; }
 
-int CIAFeat::PlayRedo() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayRedo() { return IsReplayedCommandRunning() ? OnRedo() : 1; }
 
-int CIAFeat::PlayClearAllSelection() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayClearAllSelection() { return IsReplayedCommandRunning() ? OnClearAllSelection() : 1; }
 
 int CIAFeat::PlayDisableEdgeNUptoFaceControls() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
 
@@ -238,11 +267,101 @@ int CIAFeat::PlayIntermediateOptionsAddRemoveVolumes(int value) {
 int CIAFeat::PlayChainRevolvedFaces(int value) {
     if (value != 0 && value != 1) return 0;
     m_bChainFaces = value;
-    // Expanding the selection to the revolved chains is the dialog's action.
-    if (value == 1) return DialogActionNotBuilt();
+    if (value == 1) ExpandHostSelectionToChains();
     return 1;
 }
 
-int CIAFeat::PlayOnCancel() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::OnChainFaces(int checked) {
+    if (checked == 0) {
+        m_bChainFaces = 0;
+    } else if (checked == 1) {
+        m_bChainFaces = 1;
+        ExpandHostSelectionToChains();
+    }
+    KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+    if (journal != nullptr && journal->GetMacroRunStatus() == 0)
+        journal->WriteCommand(CString((L"ChainRevolvedFaces " + std::to_wstring(m_bChainFaces)).c_str()));
+    return 1;
+}
+
+int CIAFeat::ExpandHostSelectionToChains() {
+    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+    if (selection == nullptr || selection->ReadHostSelection() == 0) return 0;
+    MODENT_LIST before;
+    selection->GetFaces(before);
+    if (before.num_ents() == 0) return 0;
+    ExpandSelectionToChains(*selection);
+    MODENT_LIST after;
+    selection->GetFaces(after);
+    return after.num_ents() > before.num_ents() ? 1 : 0;
+}
+
+int CIAFeat::PlayOnCancel() { return IsReplayedCommandRunning() ? OnCancel() : 1; }
 
 int CIAFeat::PlayShowFeatures() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
+
+// ---- the dialog's own actions ---------------------------------------------------------------------
+
+int CIAFeat::OnDeleteFaces() {
+    m_bDeleteFacesMode = 1;
+    // The selection is journalled for the replay; the action's own line follows.
+    const int result = Recognize(nullptr, 0, 1);
+    m_bDeleteFacesMode = 0;
+    JournalCommand(L"IADeleteFacesFromUI");
+    return result;
+}
+
+int CIAFeat::OnUndo() {
+    KVDocument* document = CurrentDocument();
+    if (document == nullptr) return 0;
+    document->DisablePartNotifications();
+    DropSelection(*document);
+    const int result = document->Undo();
+    document->EnablePartNotifications();
+    JournalCommand(L"IAUndo");
+    return result;
+}
+
+int CIAFeat::OnRedo() {
+    KVDocument* document = CurrentDocument();
+    if (document == nullptr) return 0;
+    document->DisablePartNotifications();
+    DropSelection(*document);
+    const int result = document->Redo();
+    document->EnablePartNotifications();
+    JournalCommand(L"IARedo");
+    return result;
+}
+
+int CIAFeat::OnClearAllSelection() {
+    KVDocument* document = CurrentDocument();
+    KVSelectionManager* manager = document != nullptr ? document->GetSelectionManager() : nullptr;
+    if (manager == nullptr) return 0;
+    // The records stay in the manager, inactive: a later pick of the same entity finds them.
+    for (POSITION at = manager->GetRecords().GetHeadPosition(); at != nullptr;) {
+        auto* record = static_cast<KVSelectedObject*>(manager->GetRecords().GetNext(at));
+        if (record == nullptr || record->IsActive() == 0) continue;
+        if (record->Type() == KVSelectionLoop) record->m_Links.RemoveAll();
+        record->ToggleActive();
+        record->m_bLinked = 0;
+    }
+    manager->ClearProcessedFlags();
+    if (CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet()) selection->Clear();
+    document->DisablePartNotifications();
+    document->ClearSelection();
+    document->EnablePartNotifications();
+    JournalCommand(L"IAClearAllSelection");
+    return 1;
+}
+
+int CIAFeat::OnCancel() {
+    KVDocument* document = CurrentDocument();
+    if (document == nullptr) return 0;
+    document->DisablePartNotifications();
+    DropSelection(*document);
+    document->DestroyGraphicsView();
+    // The document, and this dialog with it, may be gone once the command has ended.
+    EndCommand(*document, KvStageTerminate, 2);
+    JournalCommand(L"IAOnCancel");
+    return 1;
+}

@@ -2,9 +2,10 @@
 // takes the picks and its current edge and face (what the selection manager reads and sets of
 // it), the dialog's saved window rectangle, which start-up fills from the setting
 // "uiCIAFeatDlg_c" and the dialog stores again whenever it moves, and the operations through
-// which a replayed macro repeats what the user did in the dialog. The dialog's window and its recognition actions are not part of this
-// library yet: the replay operations keep the choices a replayed line makes, and those that
-// would run an action answer 0.
+// which a replayed macro repeats what the user did in the dialog. The dialog is headless: its
+// actions (recognise, finish, delete faces, undo, redo, clear, cancel, the chain box) run and
+// journal their lines; the automatic and local runs, show features and the control states
+// belong to its window, which is not part of this library yet, and answer 0 when replayed.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
@@ -44,12 +45,28 @@ public:
     /// command ends. The recogniser's result.
     virtual int OnRecognizeFeatureOnFinish();
 
+    // ---- the dialog's other actions, each journalled outside a replayed command ----
+
+    /// Recognises the selection in delete-faces mode ("IADeleteFacesFromUI"); its result.
+    int OnDeleteFaces();
+    /// One recognition step back ("IAUndo"), the selection dropped first; 0 when there was none.
+    int OnUndo();
+    /// One recognition step forward again ("IARedo"); 0 when there was none.
+    int OnRedo();
+    /// Every selection record inactive and the host selection empty ("IAClearAllSelection");
+    /// 0 without a document or selection manager.
+    int OnClearAllSelection();
+    /// Ends the command, the part put back as it was ("IAOnCancel"). The document and the
+    /// dialog may be gone afterwards.
+    int OnCancel();
+    /// 1 while the delete-faces action recognises.
+    int GetDeleteFacesMode() const { return m_bDeleteFacesMode; }
+
     // ---- replay of the dialog's journal lines. Unless said otherwise, an operation does
     // nothing but answer 1 while no replayed command runs (macro run status not 1). ----
 
     /// Takes the type (and, for the types 2, 3, 5, 6, 7 and 9, the chain flag), then recognises
-    /// the selection the replayed selection lines made. The expansion of the selection to
-    /// chains is not part of the library: a chain flag of 1 answers 0 and recognises nothing.
+    /// the selection the replayed selection lines made, grown to its chains with the flag 1.
     virtual int PlayRecognizeInteractiveFeature(int type, int chain);
     /// The same, then the dialog's finish (recognise and close).
     virtual int PlayRecognizeOnFinish(int type, int chain);
@@ -72,9 +89,13 @@ public:
     virtual int PlayIntermediateOptionsHoles(int value);
     virtual int PlayIntermediateOptionsRib(int value);
     virtual int PlayIntermediateOptionsAddRemoveVolumes(int value);
-    /// Acts whatever the run status: 0 or 1 sets the chain flag (1 also expands the selection
-    /// to chains); another value answers 0.
+    /// Acts whatever the run status: 0 or 1 sets the chain flag (1 also grows the selection to
+    /// its chains, as the chain box does); another value answers 0.
     virtual int PlayChainRevolvedFaces(int value);
+    /// The chain box clicked into the check state (0 or 1; another state keeps the flag):
+    /// checked, the selection grows to its chains at once. Journals "ChainRevolvedFaces" with
+    /// the flag outside a replayed command; 1.
+    int OnChainFaces(int checked);
     virtual int PlayOnCancel();
     virtual int PlayShowFeatures();
 
@@ -109,15 +130,19 @@ public:
 private:
     /// The type and chain choice of a replayed recognition.
     void TakeRecognitionChoice(int type, int chain);
-    /// Journals the selection and the command, then recognises; finish 1 also creates the
-    /// features and ends the command.
+    /// Journals the selection and the command (none for a null command), then recognises;
+    /// finish 1 also creates the features and ends the command.
     int Recognize(const wchar_t* command, int finish, int journal);
     /// The selection grown to the whole fillet or chamfer chains (types 2 and 3) or revolved
     /// chain (types 5 to 7) of its faces; unchanged when there is none.
     void ExpandSelectionToChains(CInteractiveSelectionSet& selection) const;
+    /// Takes the host's selection into the shared selection set and grows it to its chains; 1
+    /// when it grew.
+    int ExpandHostSelectionToChains();
 
     int m_nFeatureType = 0;
     int m_bChainFaces = 0;
+    int m_bDeleteFacesMode = 0;
     int m_nActiveListId = 1138;
     int m_bRecognizeSimilar = 0;
     int m_nSelectionType = 0;

@@ -8,11 +8,14 @@
 #include "core/CKVPropertyPageControls.h"
 #include "core/KVDebugVariables.h"
 #include "core/KorvaxFuncEntryPoints.h"
+#include "platform/classlib/CStringList.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
 #include "features/CIfrExtrudeFeature.h"
 #include "features/CIfrFeature.h"
 #include "features/KVFeature.h"
+#include "feature_tree/CPFTreeMgr.h"
+#include "modeler/PartLinks.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/modeler/MILDefs.h"
 #include "tests/support/DraftFixtures.h"
@@ -24,8 +27,10 @@
 #include "tests/support/ChamFilFixtures.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HostSessionSupport.h"
+#include "tests/support/PatternFixtures.h"
 #include "ui/CKVNewPropertyPage.h"
 #include "ui/CPropertyPageDialog.h"
+#include "verification/CEditFeatureRecognMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -243,6 +248,170 @@ MOD_FACE FaceAt(const MOD_BODY& body, double x, double y, double z) {
         if (face.isOnFace(FRPosition(x, y, z), 0) == 1) return face;
     }
     return MOD_FACE();
+}
+
+TEST_F(InteractiveDriver, AnEditedFeatureIsRecognisedAgainFromItsFacesThroughTheStageMachine) {
+    struct Case {
+        const char* name;
+        std::vector<FRPosition> points;  ///< on the edited feature's faces
+        int result;
+        int editedType;  ///< the interactive type the edit gave
+        int typeCode;    ///< the registered feature's type code, or 0 for none
+        std::vector<const wchar_t*> order = {};  ///< the recognition order, the default when empty
+    };
+    const std::vector<FRPosition> pocketFloor = {FRPosition(0.075, 0.03, 0.005)};
+    const Case cases[] = {
+        {"the pocket's floor: a cut extrude", pocketFloor, 1, 1, KVFeatureCutExtrude},
+        // The order decides which modules are tried: a boss is no cut.
+        {"the pocket's floor with boss extrudes alone", pocketFloor, 0, 21, 0, {L"Boss Extrude"}},
+        {"nothing selected: no module recognises anything", {}, 0, 21, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document =
+            OpenDocument(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005),
+                         L"EditRegion" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        // The edit command hands over the edited feature's faces on the working body.
+        for (const FRPosition& p : c.points) {
+            const MOD_FACE face = FaceAt(document->m_WorkingBody, p[0], p[1], p[2]);
+            ASSERT_TRUE(face.notNULL());
+            document->m_EditFaces.push(face);
+        }
+        CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+        controls->SetDoingEditFeature(1);
+        CStringList defaultOrder;
+        CKVFeatureControls::GetInstance()->GetRecognitionOrder(defaultOrder);
+        if (!c.order.empty()) {
+            CStringList order;
+            for (const wchar_t* name : c.order) order.AddTail(CString(name));
+            CKVFeatureControls::GetInstance()->SetRecognitionOrder(order);
+        }
+        winplatform::ClearMessageBoxRecords();
+        // The interactive stage of an edit run leads to the recognition of the edited region,
+        // then to the creation of what it found.
+        document->m_nStage = KvStageInteractive;
+        EXPECT_EQ(document->ProcessNextStage(), 1);
+        EXPECT_EQ(document->m_nStage, KvStageWait);
+        EXPECT_EQ(CKVFeatureControls::GetInstance()->GetEditFeatureRecognized(), c.result);
+        EXPECT_EQ(controls->GetEditedFeatureType(), c.editedType);
+        if (c.typeCode != 0) {
+            ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
+            auto* feature = static_cast<CInteractiveFeature*>(document->GetFeatureList().GetTail());
+            EXPECT_EQ(feature->GetType(), c.typeCode);
+            CInteractiveFeature* current = nullptr;
+            document->GetInteractiveFeatureManager()->GetCurrent(current);
+            EXPECT_EQ(current, feature);
+            EXPECT_TRUE(winplatform::MessageBoxRecords().empty());
+        } else {
+            EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
+            const auto boxes = winplatform::MessageBoxRecords();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, L"The edited feature could not be recognised again from its faces.");
+        }
+        // The edited part stands again as it was imported.
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        CKVFeatureControls::GetInstance()->SetRecognitionOrder(defaultOrder);
+        controls->Reset();
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(InteractiveDriver, OnlyTheChamferModuleRefusesAnEditedSelectionBeforeTryingItUnlessChecksAreOn) {
+    KVDocument* document = OpenDocument(HoleInPlate(), L"Modules");
+    ASSERT_NE(document, nullptr);
+    MODENT_LIST wall;
+    wall.push(FaceAt(document->m_WorkingBody, 0.06, 0.04, 0.015));
+    MODENT_LIST top;
+    top.push(FaceAt(document->m_WorkingBody, 0.01, 0.01, 0.03));
+    ASSERT_TRUE(MOD_FACE(wall[0]).notNULL() && MOD_FACE(top[0]).notNULL());
+    using M = CEditFeatureRecognMgr;
+    struct Case {
+        const char* name;
+        int checks;  ///< ENABLE_PERF_CHECKS
+        const MODENT_LIST* faces;
+        M::Module module;
+        int fits;
+    };
+    const Case cases[] = {
+        {"chamfer on a cylinder", 0, &wall, M::Chamfers, 0},
+        {"chamfer on a plane", 0, &top, M::Chamfers, 1},
+        {"hole on a plane, no checks", 0, &top, M::Holes, 1},
+        {"hole on a plane, checks", 1, &top, M::Holes, 0},
+        {"rib on a cylinder, checks", 1, &wall, M::Ribs, 0},
+        {"revolve on a plane, checks", 1, &top, M::CutRevolves, 0},
+        {"extrude, checks", 1, &wall, M::CutExtrudes, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDebugVariable(L"ENABLE_PERF_CHECKS", c.checks);
+        EXPECT_EQ(M::ModuleFitsSelection(c.module, *c.faces), c.fits);
+    }
+    SetDebugVariable(L"ENABLE_PERF_CHECKS", 0);
+    // The module names of the recognition order, and a name of none.
+    EXPECT_EQ(M::ModuleOfName(CString(L"Cut Extrude")), M::CutExtrudes);
+    EXPECT_EQ(M::ModuleOfName(CString(L"Rib")), M::Ribs);
+    EXPECT_EQ(M::ModuleOfName(CString(L"Sweep")), M::NoModule);
+    g_pKVApp->removeDoc();
+}
+
+TEST_F(InteractiveDriver, RecogniseSimilarRepeatsTheFeatureOnEveryMatchingFaceSet) {
+    struct Case {
+        const char* name;
+        int recognizeSimilar;
+        int features;  ///< in the common list afterwards
+    };
+    const Case cases[] = {{"recognise similar on: one feature per pocket", 1, 3},
+                          {"recognise similar off: the picked pocket alone", 0, 1}};
+    constexpr double kPocket = 0.01 * 0.01 * 0.005;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Three equal pockets in a row, 30 mm apart, centred at x = 20, 50 and 80 mm.
+        KVDocument* document = OpenDocument(testsupport::plateWithPocketGrid(0.1, 0.06, 0.01, 1, 3, 0.03, 0.01, 0.005),
+                                            L"Similar" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        // As the interactive stage does: the part's body becomes the prepared body, whose faces
+        // link to the working body's; the part stays the one the picks are made in.
+        const int freshPart = KVDocument::m_bCreateFreshPartDocument;
+        KVDocument::m_bCreateFreshPartDocument = 0;
+        ASSERT_EQ(document->PreparePartForIFR(), 1);
+        KVDocument::m_bCreateFreshPartDocument = freshPart;
+        // The host keeps the links the prepared body's faces carry to the part's faces; the
+        // stand-in's part body is made anew, so they are carried over here.
+        CComQIPtr<IPartDoc> part(m_model.p);
+        CComPtr<IBody2> partBody;
+        ASSERT_EQ(part->GetBody(&partBody), S_OK);
+        MODENT_LIST partFaces;
+        MOD_BODY(partBody.p).all_faces(partFaces);
+        for (int i = 0; i < partFaces.num_ents(); ++i) {
+            const MOD_FACE face(partFaces[i]);
+            const FRPosition p = face.getPointOnFace();
+            const MOD_FACE working = FaceAt(document->m_WorkingBody, p[0], p[1], p[2]);
+            ASSERT_TRUE(working.notNULL());
+            AttachPartLink(face, GetPartLinkFace(working));
+        }
+        Pick({{0.02, 0.03, 0.05, 0, 0, -1}});
+        Page()->SetFeatureType(1);
+        Page()->SetRecognizeSimilar(c.recognizeSimilar);
+        CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
+        EXPECT_NE(manager->RecognizeInteractiveFeature(), 0);
+        ASSERT_EQ(document->GetFeatureList().GetCount(), c.features);
+        for (POSITION at = document->GetFeatureList().GetHeadPosition(); at != nullptr;) {
+            auto* feature = static_cast<CInteractiveFeature*>(document->GetFeatureList().GetNext(at));
+            EXPECT_EQ(feature->GetType(), KVFeatureCutExtrude);
+            EXPECT_EQ(feature->m_bInteractivePass, 1);
+        }
+        EXPECT_EQ(manager->GetInteractiveFeatureManager()->GetCount(), c.features);
+        // The working body and the part have lost every recognised pocket.
+        EXPECT_TRUE(SameVolume(m_volume + c.features * kPocket, document->m_WorkingBody.volume()));
+        EXPECT_TRUE(SameVolume(m_volume + c.features * kPocket, testsupport::HostPartVolume(m_model)));
+        // Created again, the features give back the imported part.
+        document->m_pSavedListPosition = document->GetFeatureList().GetTailPosition();
+        EXPECT_EQ(manager->CreateInteractiveFeaturesInModeller(), 1);
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        Page()->SetRecognizeSimilar(0);
+        g_pKVApp->removeDoc();
+    }
 }
 
 TEST_F(InteractiveDriver, FacesAlongADirectionAreTakenWithinTheAngularTolerance) {

@@ -1,0 +1,70 @@
+// CEditFeatureRecognMgr: what kind of feature the faces of an edited feature form. The run tries
+// the recognition modules in the user's recognition order, each through the interactive
+// recognisers, until one recognises the faces; the result is one edited feature object handed
+// to the document's interactive feature manager, created in the host by the later stages.
+#pragma once
+
+#include "core/KorvaxFuncExport.h"
+#include "environment/KVObject.h"
+#include "platform/modeler/MODENT_LIST.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+
+class CInteractiveRecogMgr;
+class MOD_FACE;
+
+/// The feature object of one edit run.
+class KORVAXFUNC_API CKVEditFeature : public CInteractiveFeature {
+public:
+    using CInteractiveFeature::CInteractiveFeature;
+    ~CKVEditFeature() override;
+};
+
+class KORVAXFUNC_API CEditFeatureRecognMgr : public KVObject {
+public:
+    /// The recognition modules, in the order of their names' string ids.
+    enum Module { Holes, Fillets, Chamfers, EdgeFlanges, Hems, BossRevolves, CutRevolves, Ribs, BossExtrudes,
+                  CutExtrudes, ModuleCount, NoModule = ModuleCount };
+
+    explicit CEditFeatureRecognMgr(CInteractiveRecogMgr* manager);
+    ~CEditFeatureRecognMgr() override;
+    CEditFeatureRecognMgr(const CEditFeatureRecognMgr&) = delete;
+    CEditFeatureRecognMgr& operator=(const CEditFeatureRecognMgr&) = delete;
+
+    /// The run over the document's edited faces: the success of the module that recognised
+    /// them, 0 when none did (the selection is cleared and the user warned then).
+    int Recognize();
+
+    /// The module a recognition-order entry names; NoModule for a name of none.
+    static Module ModuleOfName(const CString& name);
+    /// Whether the module may be tried on the faces (the debug switch ENABLE_PERF_CHECKS adds
+    /// the checks of the faces' surfaces); 1 fits.
+    static int ModuleFitsSelection(Module module, const MODENT_LIST& faces);
+    /// 1 when the face has more than one circular edge; sameRadius tells whether the last
+    /// circle has the radius of the one before it.
+    static int HasCircularEdges(const MOD_FACE& face, int& sameRadius);
+    /// 1 when a neighbour along the face's first loop meets it neither square nor flat, or
+    /// when it shares a coedge with none.
+    static int HasObliqueNeighbour(const MOD_FACE& face);
+    /// 1 when the faces are as many as the faces of the feature's solid.
+    static int CoversFeatureBody(const MODENT_LIST& faces, CInteractiveFeature& feature);
+    /// 1 when a host feature after the edited part's base feature is built on it.
+    static int HasDependentFeature();
+    /// Whether one selected face can be recognised feature after feature in place of the
+    /// modules.
+    int IsLocalRecognitionApplicable(const MODENT_LIST& faces);
+
+private:
+    struct RunState;
+    /// Runs one module; non-zero when it recognised the faces.
+    int RunModule(Module module, RunState& run);
+    int RecognizeExtrudeFromEndFace(CInteractiveFeature& feature, const MODENT_LIST& faces, int cut);
+    /// Registers the edited feature (unless the hole or local recognition left the result in
+    /// the manager's current feature), clears the selection and opens the host undo step of the
+    /// edit when wanted.
+    void FinishEdit(CInteractiveFeature* feature, int editUndo, int holesResult, int localResult);
+    void UnsuppressFlatPatterns();
+    /// Loads the faces as the shared selection set's faces.
+    static void LoadSelection(const MODENT_LIST& faces);
+
+    CInteractiveRecogMgr* m_pManager = nullptr;
+};
