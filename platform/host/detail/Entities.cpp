@@ -705,6 +705,19 @@ public:
         });
     }
 
+    HRESULT IsRevolution(SHORT* answer) override {
+        return Is("ISurface::IsRevolution", hostapi::kSurfaceRevolution, answer);
+    }
+    HRESULT GetRevolutionParameters(double* values) override {
+        HOSTSTANDIN_ENTER(*m_state, "ISurface::GetRevolutionParameters");
+        return Parameters(values, hostapi::kSurfaceRevolution, [&](const kernel::SurfaceInfo& info) {
+            Store(info.origin, values);
+            Store(info.axis.normalized(), values + 3);
+            values[6] = 0.0;
+            values[7] = 0.0;
+        });
+    }
+
     static LONG KindOf(kernel::SurfaceKind kind) {
         switch (kind) {
             case kernel::SurfaceKind::Plane: return hostapi::kSurfacePlane;

@@ -169,6 +169,8 @@ kernel::Shape WholeCube() { return testsupport::cube(0.05); }
 kernel::Shape TopsMeetingAtAPoint() { return testsupport::blockWithTopsMeetingAtAPoint(0.1, 0.08, 0.02, 0.008, 0.01); }
 kernel::Shape BossOnDrum() { return testsupport::drumWithBandFeature(0.04, 0.1, 0.04, 0.02, 0.01); }
 kernel::Shape PocketInDrum() { return testsupport::drumWithBandFeature(0.04, 0.1, 0.04, 0.02, -0.006); }
+kernel::Shape BossOnBarrel() { return testsupport::barrelWithBandFeature(0.035, 0.005, 0.1, 0.04, 0.02, 0.01); }
+kernel::Shape PocketInBarrel() { return testsupport::barrelWithBandFeature(0.035, 0.005, 0.1, 0.04, 0.02, -0.006); }
 kernel::Shape PocketInBlock() { return testsupport::blockWithRectangularPocket(0.1, 0.08, 0.02, 0.04, 0.03, 0.008); }
 
 // The boss stands on x 0.03..0.07, y 0.025..0.055, z 0.02..0.035; the pocket is sunk in the
@@ -256,6 +258,27 @@ TEST_F(InteractiveExtrude, WhatTheSelectionHoldsChoosesTheRecogniserAndTheRebuil
 }  // namespace
 
 namespace {
+
+// The barrel's side is a surface of revolution of no analytic kind: the feature is found
+// again on copies of the body and its sketch is placed beyond that face.
+TEST_F(InteractiveExtrude, AFeatureOnABarrelRebuildsFromItsCapUpToTheBarrel) {
+    const appcoretest::RebuildCase cases[] = {
+        {"boss on a barrel from its top up to the barrel",
+         BossOnBarrel,
+         L"Boss",
+         {FaceHit(0.05, 0.0, 0.1, 0, 0, -1), EndFaceHit(0.015, 0.0, 0.1, 0, 0, -1)},
+         KVFeatureBossExtrude},
+        {"pocket in a barrel from its floor up to the barrel",
+         PocketInBarrel,
+         L"Cut",
+         {FaceHit(0.05, 0.0, 0.1, 0, 0, -1), EndFaceHit(0.015, 0.0, 0.1, 0, 0, -1)},
+         KVFeatureCutExtrude},
+    };
+    for (const appcoretest::RebuildCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(RecognizeAndRebuild(c, L"Barrel" + std::to_wstring(&c - cases)));
+    }
+}
 
 TEST_F(InteractiveExtrude, EachRefusedSelectionLeavesTheMessageOfItsFault) {
     struct Case {
@@ -470,15 +493,23 @@ TEST_F(InteractiveExtrude, TheCurvedCapsOfAFeatureOnADrumBoundAPrismOfItsDepth) 
         int type;
         double depth;
         double directionZ;  ///< the direction follows the selected cap's outward normal
+        double sketchBelow;  ///< the sketch plane lies below this height
+        int reverse;
     };
+    // The sketch lies beyond a margin past the end face: about the drum's axis, or for the
+    // barrel's surface of revolution (no ring around its axis) past six times half its extent
+    // along the direction, under the whole part. Drum and barrel both have the radius 0.04 at x = 0.05, where the feature's cap and, off
+    // the band at y = 0.015, the end face are picked.
     const Case cases[] = {
-        {"a boss raised on the drum", BossOnDrum, 0, 0.01, 1.0},
-        {"a pocket sunk into the drum", PocketInDrum, 1, 0.006, -1.0},
+        {"a boss raised on the drum", BossOnDrum, 0, 0.01, 1.0, 0.0, 0},
+        {"a pocket sunk into the drum", PocketInDrum, 1, 0.006, -1.0, 0.0, 1},
+        {"a boss raised on the barrel", BossOnBarrel, 0, 0.01, 1.0, -0.04, 0},
+        {"a pocket sunk into the barrel", PocketInBarrel, 1, 0.006, -1.0, -0.04, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double volume = OpenPart(c.shape(), L"Drum" + std::to_wstring(&c - cases));
-        SelectPicks({FaceHit(0.05, 0.0, 0.1, 0, 0, -1), EndFaceHit(0.015, 0.0, 0.1, 0, 0, -1)});
+        SelectPicks({FaceHit(0.05, 0.0, 0.1, 0, 0, -1), EndFaceHit(0.05, 0.015, 0.1, 0, 0, -1)});
         CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
         ASSERT_EQ(selection->ReadHostSelection(), 1);
         selection->SetFeatureType(c.type);
@@ -487,16 +518,15 @@ TEST_F(InteractiveExtrude, TheCurvedCapsOfAFeatureOnADrumBoundAPrismOfItsDepth) 
         CInteractiveFeature feature(document->GetInteractiveFeatureManager());
         feature.AssignWorkingBody(document->m_WorkingBody.copy());
         // The recognisers work on the faces of their own copy of the body.
-        auto faceAt = [&](double z) {
+        auto faceAt = [&](const FRPosition& point) {
             MODENT_LIST all;
             feature.GetWorkingBody().all_faces(all);
             for (int i = 0; i < all.num_ents(); ++i)
-                if (MOD_FACE(all[i]).isOnFace(FRPosition(0.05 - (z == 0.04 ? 0.035 : 0.0), 0.0, z), 0) == 1)
-                    return MOD_FACE(all[i]);
+                if (MOD_FACE(all[i]).isOnFace(point, 0) == 1) return MOD_FACE(all[i]);
             return MOD_FACE();
         };
-        const MOD_FACE selected = faceAt(0.04 + (c.type == 0 ? c.depth : -c.depth));
-        const MOD_FACE end = faceAt(0.04);
+        const MOD_FACE selected = faceAt(FRPosition(0.05, 0.0, 0.04 + (c.type == 0 ? c.depth : -c.depth)));
+        const MOD_FACE end = faceAt(FRPosition(0.05, 0.015, std::sqrt(0.04 * 0.04 - 0.015 * 0.015)));
         ASSERT_TRUE(selected.notNULL());
         ASSERT_TRUE(end.notNULL());
         int code = -1;
@@ -515,6 +545,17 @@ TEST_F(InteractiveExtrude, TheCurvedCapsOfAFeatureOnADrumBoundAPrismOfItsDepth) 
         ASSERT_EQ(feature.GetFeatureSolid(solid), 1);
         const double rebuilt = feature.GetBodyWithoutFeature().volume() + (c.type == 0 ? 1 : -1) * solid.volume();
         EXPECT_TRUE(SameVolume(volume, rebuilt));
+        MOD_FACE sketch;
+        MOD_BODY carrier;
+        int reverse = -1;
+        const int found = DetermineExtrudeEndCondition(&feature, depth, direction, selectedCap, endCap, sketch, 4.0,
+                                                       c.type == 0 ? 1 : 0, carrier, reverse);
+        ASSERT_EQ(found, 1);
+        ASSERT_TRUE(sketch.notNULL() && carrier.notNULL());
+        EXPECT_NEAR(std::fabs(sketch.planar_normal().z()), 1.0, 1e-9);
+        EXPECT_NEAR(sketch.area(), 0.04 * 0.02, 1e-9) << "the band's outline";
+        EXPECT_LT(sketch.getPointOnFace().z(), c.sketchBelow);
+        EXPECT_EQ(reverse, c.reverse);
         selection->Clear();
     }
 }
