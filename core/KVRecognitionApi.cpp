@@ -3,6 +3,7 @@
 // stage machine and its pages.
 #include "core/KVRecognitionApi.h"
 
+#include "core/CKVFeatureControls.h"
 #include "core/KVAPIHelper.h"
 #include "core/KVAPP.h"
 #include "core/KVProgressHook.h"
@@ -295,6 +296,8 @@ int RecognizeFeatureInteractive(const wchar_t* const* kind, int flags) {
         int recognised = 0;
         if (found != nullptr) {
             selection->SetFeatureType(found->type);
+            // The recognisers that read the recognition page take the kind from the options.
+            CKVFeatureControls::GetInstance()->GetPropertyPageControls()->SetFeatureType(found->type);
             recognised = RunInteractiveRecognition(*found, flags, document, feature, isBase);
         }
         if (recognised != 0) {

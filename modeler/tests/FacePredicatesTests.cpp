@@ -267,6 +267,8 @@ public:
     }
     HRESULT GetMaterialPropertyValues(double* values) override { return m_real->GetMaterialPropertyValues(values); }
     HRESULT SetMaterialPropertyValues(const double* values) override { return m_real->SetMaterialPropertyValues(values); }
+    HRESULT GetFaceId(LONG* id) override { return m_real->GetFaceId(id); }
+    HRESULT SetFaceId(LONG id) override { return m_real->SetFaceId(id); }
 
     ULONG References() const { return m_references; }
 

@@ -60,4 +60,9 @@ struct IFace : IDispatch {
     virtual HRESULT GetMaterialPropertyValues(double* values) = 0;
     /// Gives the face nine material values of its own.
     virtual HRESULT SetMaterialPropertyValues(const double* values) = 0;
+    /// The integer identifier the host keeps on the face; S_FALSE, with id untouched, for a face
+    /// that was given none. Copies of a body do not take their faces' identifiers along.
+    virtual HRESULT GetFaceId(LONG* id) = 0;
+    /// Gives the face the identifier.
+    virtual HRESULT SetFaceId(LONG id) = 0;
 };

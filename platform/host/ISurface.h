@@ -29,4 +29,8 @@ struct ISurface : IDispatch {
     virtual HRESULT GetTorusParameters(double* values) = 0;
     /// The point and the unit parametric normal at (u, v).
     virtual HRESULT Evaluate(double u, double v, double* point, double* normal) = 0;
+    /// 1 when the surface is a surface of revolution without an analytic kind of its own, else 0.
+    virtual HRESULT IsRevolution(SHORT* answer) = 0;
+    /// Eight values: a point of the axis of revolution, the unit axis, two zeros.
+    virtual HRESULT GetRevolutionParameters(double* values) = 0;
 };

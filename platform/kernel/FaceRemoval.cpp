@@ -8,6 +8,13 @@
 #include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepTools_History.hxx>
+#include <TopoDS_Wire.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopTools_ListIteratorOfListOfShape.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopLoc_Location.hxx>
+#include <Geom_Surface.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
@@ -41,6 +48,68 @@ Status requireOwnFaces(const Shape& shape, const std::vector<Shape>& faces, cons
   return {};
 }
 
+/// The faces taken off and the one face around them closed over its hole with its own
+/// surface, for features that sit inside a single face: the face loses the loops that only the
+/// feature bordered. Null when the feature has more than one neighbour or touches the outer
+/// boundary of its neighbour. Defeaturing gives up on such a neighbour when it cannot extend its
+/// surface (surfaces of revolution of a free-form outline), though nothing needs extending.
+TopoDS_Shape closeHoleInNeighbour(const TopoDS_Shape& solid, const std::vector<Shape>& faces,
+                                  BRepTools_History& history) {
+  TopTools_IndexedMapOfShape removed;
+  for (const Shape& face : faces) removed.Add(face.occ());
+  TopTools_IndexedMapOfShape boundary;
+  for (int i = 1; i <= removed.Extent(); ++i) TopExp::MapShapes(removed(i), TopAbs_EDGE, boundary);
+  TopTools_IndexedDataMapOfShapeListOfShape facesOfEdges;
+  TopExp::MapShapesAndAncestors(solid, TopAbs_EDGE, TopAbs_FACE, facesOfEdges);
+  TopoDS_Face neighbour;
+  for (int i = 1; i <= boundary.Extent(); ++i) {
+    if (!facesOfEdges.Contains(boundary(i))) continue;
+    for (TopTools_ListIteratorOfListOfShape it(facesOfEdges.FindFromKey(boundary(i))); it.More(); it.Next()) {
+      if (removed.Contains(it.Value())) continue;
+      if (!neighbour.IsNull() && !neighbour.IsSame(it.Value())) return {};
+      neighbour = TopoDS::Face(it.Value());
+    }
+  }
+  if (neighbour.IsNull()) return {};
+  const TopoDS_Wire outer = BRepTools::OuterWire(neighbour);
+  TopLoc_Location location;
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(neighbour, location);
+  if (surface.IsNull() || outer.IsNull()) return {};
+  BRep_Builder builder;
+  TopoDS_Face closed;
+  builder.MakeFace(closed, surface, location, BRep_Tool::Tolerance(neighbour));
+  bool dropped = false;
+  for (TopExp_Explorer wires(neighbour.Oriented(TopAbs_FORWARD), TopAbs_WIRE); wires.More(); wires.Next()) {
+    const TopoDS_Wire& wire = TopoDS::Wire(wires.Current());
+    int shared = 0;
+    int edges = 0;
+    for (TopExp_Explorer it(wire, TopAbs_EDGE); it.More(); it.Next(), ++edges)
+      if (boundary.Contains(it.Current())) ++shared;
+    if (shared == 0) {
+      builder.Add(closed, wire);
+      continue;
+    }
+    if (shared != edges || wire.IsSame(outer)) return {};
+    dropped = true;
+  }
+  if (!dropped) return {};
+  closed.Orientation(neighbour.Orientation());
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) {
+    if (removed.Contains(it.Current())) continue;
+    builder.Add(shell, it.Current().IsSame(neighbour) ? TopoDS_Shape(closed) : it.Current());
+  }
+  shell.Closed(BRep_Tool::IsClosed(shell));
+  TopoDS_Solid result;
+  builder.MakeSolid(result);
+  builder.Add(result, shell);
+  BRepLib::OrientClosedSolid(result);
+  for (int i = 1; i <= removed.Extent(); ++i) history.Remove(removed(i));
+  history.AddModified(neighbour, closed);
+  return result;
+}
+
 }  // namespace
 
 Result<Shape> deleteFacesHealed(const Shape& solid, const std::vector<Shape>& faces, ShapeHistory* history) {
@@ -54,8 +123,16 @@ Result<Shape> deleteFacesHealed(const Shape& solid, const std::vector<Shape>& fa
     defeaturing.SetRunParallel(Standard_False);
     defeaturing.SetToFillHistory(Standard_True);
     defeaturing.Build();
-    if (!defeaturing.IsDone() || defeaturing.HasErrors())
-      return makeError(ErrorCode::OperationFailed, "the neighbouring faces cannot close the gap the faces leave");
+    // Defeaturing hands the input back when it could not remove the feature.
+    const bool unchanged = defeaturing.IsDone() && !defeaturing.HasErrors() && defeaturing.Shape().IsSame(solid.occ());
+    if (!defeaturing.IsDone() || defeaturing.HasErrors() || unchanged) {
+      Handle(BRepTools_History) closedHistory = new BRepTools_History;
+      const TopoDS_Shape closed = closeHoleInNeighbour(solid.occ(), faces, *closedHistory);
+      if (closed.IsNull())
+        return makeError(ErrorCode::OperationFailed, "the neighbouring faces cannot close the gap the faces leave");
+      recorded = ShapeHistory::fromOcc(closedHistory);
+      return Shape::fromOcc(closed);
+    }
     recorded = ShapeHistory::fromOcc(defeaturing.History());
     return Shape::fromOcc(defeaturing.Shape());
   });

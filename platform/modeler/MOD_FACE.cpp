@@ -227,7 +227,14 @@ int MOD_FACE::geometry_is_same(const MOD_FACE& other) const {
     if (*this == other || mil::detail::ShareSurface(m_face, other.m_face)) return 1;
     const mil::detail::SurfaceShape a = mil::detail::AnalyseFace(m_face);
     const mil::detail::SurfaceShape b = mil::detail::AnalyseFace(other.m_face);
-    if (a.kind == MIL_TO_BE_CLASSIFIED || a.kind != b.kind || a.hostKind != b.hostKind) return 0;
+    if (a.kind != b.kind || a.hostKind != b.hostKind) return 0;
+    // Surfaces of revolution and other kinds that analysis leaves unclassified are compared by
+    // where they lie, so that a face is found again on a copy of its body.
+    if (a.kind == MIL_TO_BE_CLASSIFIED)
+        return a.hostKind == hostapi::kSurfaceRevolution && SameLine(a.point, a.direction, b.point, b.direction) &&
+                       mil::detail::SurfacesCoincide(m_face, other.m_face, FR_KERN_RESABS)
+                   ? 1
+                   : 0;
     const auto near = [](double x, double y) { return std::fabs(x - y) < FR_KERN_RESABS; };
     switch (a.kind) {
         case MIL_PLANE:

@@ -54,3 +54,22 @@ int MOD_SURFACE::eval_UVparam(const FRParPosition& uv, FRPosition& point) const 
     FRUnitVector normal;
     return getPositionNNormal(uv, point, normal);
 }
+
+int MOD_SURFACE::get_torus_params(FRPosition& centre, FRUnitVector& axis, double& majorRadius,
+                                  double& minorRadius) const {
+    double values[8] = {};
+    if (!m_surface || FAILED(m_surface->GetTorusParameters(values))) return 0;
+    centre = mil::detail::Position(values);
+    axis = mil::detail::Direction(values + 3);
+    majorRadius = values[6];
+    minorRadius = values[7];
+    return 1;
+}
+
+int MOD_SURFACE::get_revolution_params(FRPosition& axisPoint, FRUnitVector& axis) const {
+    double values[8] = {};
+    if (!m_surface || FAILED(m_surface->GetRevolutionParameters(values))) return 0;
+    axisPoint = mil::detail::Position(values);
+    axis = mil::detail::Direction(values + 3);
+    return 1;
+}

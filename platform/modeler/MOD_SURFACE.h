@@ -32,6 +32,11 @@ public:
     /// The point and the unit parametric normal at (u, v); 0 on failure.
     int getPositionNNormal(const FRParPosition& uv, FRPosition& point, FRUnitVector& normal) const;
     int eval_UVparam(const FRParPosition& uv, FRPosition& point) const;
+    /// Centre, unit axis and the two radii of a torus; 0 for another kind.
+    int get_torus_params(FRPosition& centre, FRUnitVector& axis, double& majorRadius, double& minorRadius) const;
+    /// A point of the axis and the unit axis of a surface of revolution that has no analytic
+    /// kind of its own (type() answers 4 for it); 0 for another kind.
+    int get_revolution_params(FRPosition& axisPoint, FRUnitVector& axis) const;
 
 private:
     CComPtr<ISurface> m_surface;

@@ -168,6 +168,7 @@ void HandRequestToRecognisers(const Request& request) {
     selection->SetEdges(request.edges);
     selection->SetMarkedFaces(request.secondFaces);
     selection->SetFeatureType(request.type);
+    CKVFeatureControls::GetInstance()->GetPropertyPageControls()->SetFeatureType(request.type);
 }
 
 /// The faces of the tree's body that stand for the selected faces: one per selected face with

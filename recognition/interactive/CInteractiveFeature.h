@@ -254,6 +254,12 @@ public:
     /// the working body), else the application's interactive selection set. 0 when there is
     /// no such source (no active document, manager or selection set), else 1.
     int GetSelectedEntities(MODENT_LIST& faces, MODENT_LIST& edges) const;
+    /// The selection of the recognisers that read the recognition page: while a created
+    /// feature is edited the open interactive recognition dialog's lists and kind (0 without a
+    /// dialog); else, while KV_OLD_PROPERTY_PAGE is 1, the older page's selection boxes and
+    /// kind (0 without a page); else the interactive selection set's faces, edges and marked
+    /// faces with the options' kind. 1 when there was a source.
+    int GetPageSelection(MODENT_LIST& faces, MODENT_LIST& edges, MODENT_LIST& endFaces, int& type) const;
 
     /// The boss sweep between the selected face and the face selected with mark 6, and the
     /// cut sweep from its end faces or (with the page option) its side faces: 1 with the body

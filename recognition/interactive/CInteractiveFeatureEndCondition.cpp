@@ -250,11 +250,58 @@ double GetEndFaceAxialHalfWidth(const MOD_FACE& end, const FRPosition& m, const 
     return result;
 }
 
+/// 1 when the end face runs as a ring around the axis: the working body cut across the axis
+/// at point has one cap there, and the end face borders both its outer boundary and one of its
+/// holes.
+int IsEndFaceRingAroundAxis(const FRPosition& point, const FRUnitVector& axis, const MOD_FACE& end) {
+    const MOD_BODY working = CurrentWorkingBody();
+    if (working.isNULL()) return 0;
+    MODENT_LIST front;
+    MODENT_LIST back;
+    if (working.copy().section(point, axis, front, back) == 0 || front.num_ents() != 1 || back.num_ents() != 1)
+        return 0;
+    const MOD_BODY half(front[0]);
+    if (half.isNULL()) return 0;
+    MODENT_LIST faces;
+    half.all_faces(faces);
+    MOD_FACE cap;
+    int caps = 0;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.isNULL() || !IsPlanarFace(face)) continue;
+        const FRUnitVector n = normalise(FRVector(face.planar_normal()));
+        const double d = n % axis;
+        const bool square = (1.0 - FR_RESABS < d && d < 1.0 + FR_RESABS) || (-1.0 - FR_RESABS < d && d < -1.0 + FR_RESABS);
+        if (!square || FRPosition(point).is_on_plane(InteriorPoint(face), n) != 1) continue;
+        cap = face;
+        ++caps;
+    }
+    if (caps != 1) return 0;
+    const MOD_FACE ring = FaceLike(half, end);
+    if (ring.isNULL()) return 0;
+    if (cap.num_loops() - cap.num_internal_loops() != 1 || cap.num_internal_loops() == 0) return 0;
+    MODENT_LIST loops;
+    cap.all_loops(loops);
+    bool outside = false;
+    bool inside = false;
+    for (int i = 0; i < loops.num_ents(); ++i) {
+        const MOD_LOOP loop(loops[i]);
+        MODENT_LIST adjacent;
+        loop.all_adjacent_faces(adjacent);
+        if (adjacent.find(ring) == 0) continue;
+        if (loop.is_external() == 1)
+            outside = true;
+        else
+            inside = true;
+    }
+    return outside && inside ? 1 : 0;
+}
+
 /// Sweeps the cut face so far that its far cap clears the end face, the length chosen from
 /// the end face's kind and size; that cap becomes the sketch face. 1 when it was built.
 int BuildSketchFaceBeyondEndFace(CInteractiveFeature* owner, const MOD_FACE& cut, const FRUnitVector& direction,
-                                 const MOD_FACE& end, double distance, MOD_BODY& carrier, MOD_FACE& sketch,
-                                 int& reverse) {
+                                 const MOD_FACE& end, double distance, int boss, MOD_BODY& carrier,
+                                 MOD_FACE& sketch, int& reverse) {
     if (end.isNULL() || end.geometry().isNULL()) return 0;
     FRPosition m;
     FRUnitVector normal;
@@ -277,7 +324,32 @@ int BuildSketchFaceBeyondEndFace(CInteractiveFeature* owner, const MOD_FACE& cut
     double second = 0.0;
     const mil_surf_type kind = end.surf_type();
     const bool analytic = end.surf_params(p, a, first, second) == 1;
-    if (kind == MIL_CONE_FAMILY && analytic && second == 0.0) {
+    const bool cylinder = kind == MIL_CONE_FAMILY && analytic && second == 0.0;
+    FRPosition revolutionPoint;
+    FRUnitVector revolutionAxis;
+    if (!cylinder && end.geometry().get_revolution_params(revolutionPoint, revolutionAxis) == 1) {
+        // A ring around the axis is measured by its radius, any other face along the axis.
+        const FRUnitVector axis = normalise(FRVector(revolutionAxis));
+        FRUnitVector w(0.0, 0.0, 0.0);
+        const bool ring = IsEndFaceRingAroundAxis(m, axis, end) == 1;
+        double halfWidth = GetEndFaceAxialHalfWidth(end, m, revolutionPoint, axis, direction, w);
+        if (ring) halfWidth = revolutionPoint.distance(m.project_on_plane(revolutionPoint, axis));
+        const double margin = kMargin * halfWidth;
+        if (w % direction > FR_KERN_RESABS) {
+            if (boss == 0 && ring) {
+                length = distance + margin;
+                reverse = 0;
+            } else
+                clearance(margin);
+        } else {
+            if (boss == 1 && ring) {
+                reverse = 1;
+                return 0;
+            }
+            length = distance + margin;
+            reverse = 0;
+        }
+    } else if (cylinder) {
         // A cylinder: the margin is a multiple of its radius.
         const double margin = kMargin * first;
         const FRPosition q = m.project_on_plane(p, a);
@@ -387,7 +459,6 @@ int CInteractiveFeature::GetEndFaceHalfWidth(const MOD_FACE& end, const FRUnitVe
 int DetermineExtrudeEndCondition(CInteractiveFeature* feature, double depth, const FRUnitVector& direction,
                                  MOD_FACE startFace, MOD_FACE endFace, MOD_FACE& profileFace, double lengthFactor,
                                  int flag, MOD_BODY& body, int& reverse) {
-    (void)flag;
     if (startFace.isNULL() || depth <= 0.0) return 0;
     MOD_BODY tool = ExtrudeFaceInHost(startFace, FRVector(direction), depth * lengthFactor);
     if (tool.isNULL()) return 0;
@@ -433,7 +504,7 @@ int DetermineExtrudeEndCondition(CInteractiveFeature* feature, double depth, con
     MOD_FACE built;
     MOD_FACE candidate;
     if (endFace.notNULL() &&
-        BuildSketchFaceBeyondEndFace(feature, cut, direction, endFace, distance, body, built, reverse) == 1 &&
+        BuildSketchFaceBeyondEndFace(feature, cut, direction, endFace, distance, flag, body, built, reverse) == 1 &&
         built.notNULL() && body.notNULL()) {
         candidate = built;
     } else {

@@ -466,8 +466,9 @@ int CInteractiveFeature::RecognizeExtrudeFromEdges() {
 
 int CInteractiveFeature::RecognizeExtrudeFromEdgesAndEndFace() {
     if (m_WorkingBody.isNULL()) return 0;
+    // Edges and end face are those of the recognition page, whichever holds them.
     RequestSelection selection;
-    if (!ReadSelection(*this, selection)) return 0;
+    if (GetPageSelection(selection.faces, selection.edges, selection.endFaces, selection.type) == 0) return 0;
     MODENT_LIST edges = EdgesOfWorkingBody(selection.edges);
     if (edges.num_ents() == 0 || edges.num_ents() != selection.edges.num_ents()) return 0;
     if (selection.endFaces.num_ents() != 1) return 0;

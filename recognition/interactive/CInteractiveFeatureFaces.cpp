@@ -6,6 +6,7 @@
 // the end face.
 #include "recognition/interactive/CInteractiveFeature.h"
 
+#include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
@@ -76,6 +77,29 @@ int CInteractiveFeature::IsSideFaceBand(const MOD_FACE& selectedFace, const MOD_
     return 1;
 }
 
+namespace {
+
+/// Gives the face of body that lies on from and has its geometry the host identifier of from.
+void HandOverFaceId(const MOD_FACE& from, const MOD_BODY& body) {
+    LONG id = -1;
+    if (from.isNULL()) return;
+    from.data()->GetFaceId(&id);
+    const FRPosition point = from.getPointOnFace();
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.isNULL()) continue;
+        const double distance = face.get_closest_point(point).distance(point);
+        if (-FR_KERN_RESABS < distance && distance < FR_KERN_RESABS && face.geometry_is_same(from) == 1) {
+            face.data()->SetFaceId(id);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 int CInteractiveFeature::BuildExtrudeFeatureSolid(MOD_FACE selectedFace, MOD_FACE endFace, int& code) {
     code = 0;
     CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
@@ -115,6 +139,11 @@ int CInteractiveFeature::BuildExtrudeFeatureSolid(MOD_FACE selectedFace, MOD_FAC
         return 0;
     }
     m_BodyWithoutFeature = healed.copy();
+    // While a created feature is edited, the healed end face keeps the host identifier of the
+    // face it replaces, so that what refers to that face still finds it.
+    if (CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1 &&
+        selectedFace.num_internal_loops() > 0)
+        HandOverFaceId(endFace, m_BodyWithoutFeature);
     MOD_BODY solid = added ? m_OriginalBody.copy() : healed.copy();
     if (solid.subtract(added ? healed.copy() : m_OriginalBody.copy()) == 0 || solid.isNULL()) {
         code = 3;

@@ -95,14 +95,12 @@ int CInteractiveFeature::GetExtrudeDirectionFromFaces(MOD_FACE& endFace, MODENT_
 }
 
 int CInteractiveFeature::RecognizeExtrudeFromSelectedFaces() {
-    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
-    if (selection == nullptr || m_WorkingBody.isNULL()) return 0;
+    if (m_WorkingBody.isNULL()) return 0;
     MODENT_LIST picked;
     MODENT_LIST edges;
     MODENT_LIST marked;
-    selection->GetFaces(picked);
-    selection->GetEdges(edges);
-    selection->GetMarkedFaces(marked);
+    int type = 0;
+    if (GetPageSelection(picked, edges, marked, type) == 0) return 0;
     if (picked.num_ents() < 2 || edges.num_ents() != 0 || marked.num_ents() != 1) return 0;
     const MODENT_LIST faces = FacesOfWorkingBody(picked);
     const MODENT_LIST ends = FacesOfWorkingBody(marked);

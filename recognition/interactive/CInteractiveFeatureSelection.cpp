@@ -4,10 +4,21 @@
 // interactive selection set, which still holds what the user picked at the first place.
 #include "recognition/interactive/CInteractiveFeature.h"
 
+#include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
+#include "core/KVDebugVariables.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/interactive/CIAFeat.h"
 #include "recognition/patterns/CUdfRecogMgr.h"
+#include "ui/CPropertyPageDialog.h"
+
+namespace {
+
+int* g_pOldPropertyPageSource = RegisterDebugVariable(L"KV_OLD_PROPERTY_PAGE");
+
+}  // namespace
 
 int CInteractiveFeature::GetSelectedEntities(MODENT_LIST& faces, MODENT_LIST& edges) const {
     faces = MODENT_LIST();
@@ -25,5 +36,41 @@ int CInteractiveFeature::GetSelectedEntities(MODENT_LIST& faces, MODENT_LIST& ed
     if (selection == nullptr) return 0;
     selection->GetFaces(faces);
     selection->GetEdges(edges);
+    return 1;
+}
+
+int CInteractiveFeature::GetPageSelection(MODENT_LIST& faces, MODENT_LIST& edges, MODENT_LIST& endFaces,
+                                          int& type) const {
+    faces = MODENT_LIST();
+    edges = MODENT_LIST();
+    endFaces = MODENT_LIST();
+    if (g_pKVApp == nullptr) return 0;
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    CInteractiveRecogMgr* interactive = document != nullptr ? document->GetInteractiveRecogMgr() : nullptr;
+    // During a feature edit the dialog holds what the user picks for the edited feature.
+    if (CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1) {
+        CIAFeat* dialog = interactive != nullptr ? interactive->GetIAFeatDlg() : nullptr;
+        if (dialog == nullptr) return 0;
+        dialog->GetSelectedFaces(faces);
+        dialog->GetSelectedEdges(edges);
+        dialog->GetSecondSelectionFaces(endFaces);
+        type = dialog->GetFeatureType();
+        return 1;
+    }
+    if (*g_pOldPropertyPageSource == 1) {
+        CPropertyPageDialog* page = interactive != nullptr ? interactive->GetOldPage() : nullptr;
+        if (page == nullptr) return 0;
+        page->GetSelectedFaces(faces);
+        page->GetSelectedEdges(edges);
+        page->GetSecondSelectionFaces(endFaces);
+        type = page->GetFeatureType();
+        return 1;
+    }
+    CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+    if (selection == nullptr) return 0;
+    selection->GetFaces(faces);
+    selection->GetEdges(edges);
+    selection->GetMarkedFaces(endFaces);
+    type = CKVFeatureControls::GetInstance()->GetPropertyPageControls()->GetFeatureType();
     return 1;
 }

@@ -35,6 +35,9 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <GC_MakeArcOfEllipse.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <gp_Elips.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
@@ -200,11 +203,12 @@ kernel::Shape blockWithTopsMeetingAtAPoint(double length, double width, double h
   return done(fuseShape(pocketed, triangularPrism(length, height, bossHeight), name), name);
 }
 
-kernel::Shape drumWithBandFeature(double radius, double length, double bandLength, double bandWidth, double height) {
-  const char* name = "drumWithBandFeature";
-  auto drumAt = [&](double z) {
-    return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, z), gp_Dir(1, 0, 0)), radius, length).Shape();
-  };
+namespace {
+
+/// The band feature of a drum along x: the drum's outline moved by height along z, kept over
+/// the band's column and fused to the drum (height > 0) or cut out of it.
+kernel::Shape withBandFeature(const std::function<TopoDS_Shape(double)>& drumAt, double radius, double length,
+                              double bandLength, double bandWidth, double height, const char* name) {
   const TopoDS_Shape drum = drumAt(0.0);
   const TopoDS_Shape column = box((length - bandLength) / 2, -bandWidth / 2, -2 * radius, bandLength, bandWidth,
                                   4 * radius + 2 * std::fabs(height));
@@ -214,6 +218,40 @@ kernel::Shape drumWithBandFeature(double radius, double length, double bandLengt
   }
   const TopoDS_Shape pocket = cutShape(cutShape(column, cutShape(column, drum, name), name), drumAt(height), name);
   return done(cutShape(drum, pocket, name), name);
+}
+
+}  // namespace
+
+kernel::Shape drumWithBandFeature(double radius, double length, double bandLength, double bandWidth, double height) {
+  auto drumAt = [&](double z) {
+    return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, z), gp_Dir(1, 0, 0)), radius, length).Shape();
+  };
+  return withBandFeature(drumAt, radius, length, bandLength, bandWidth, height, "drumWithBandFeature");
+}
+
+kernel::Shape barrelWithBandFeature(double radius, double bulge, double length, double bandLength, double bandWidth,
+                                    double height) {
+  const char* name = "barrelWithBandFeature";
+  // The outline is an arc of an ellipse centred on the axis at length / 2, its major axis
+  // along x. It lies under the axis, so that the seam of the swept surface stays clear of the
+  // band on top.
+  const double minor = radius + bulge;
+  const double major = (length / 2) / std::sqrt(1.0 - (radius / minor) * (radius / minor));
+  const double end = std::acos((length / 2) / major);
+  auto barrelAt = [&](double z) {
+    const gp_Elips ellipse(gp_Ax2(gp_Pnt(length / 2, 0, z), gp_Dir(0, 1, 0), gp_Dir(1, 0, 0)), major, minor);
+    const Handle(Geom_TrimmedCurve) arc = GC_MakeArcOfEllipse(ellipse, end, M_PI - end, Standard_True).Value();
+    const TopoDS_Edge outline = BRepBuilderAPI_MakeEdge(arc).Edge();
+    const TopoDS_Edge left = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, z - radius), gp_Pnt(0, 0, z)).Edge();
+    const TopoDS_Edge axis = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, z), gp_Pnt(length, 0, z)).Edge();
+    const TopoDS_Edge right = BRepBuilderAPI_MakeEdge(gp_Pnt(length, 0, z), gp_Pnt(length, 0, z - radius)).Edge();
+    const TopoDS_Wire wire = BRepBuilderAPI_MakeWire(outline, left, axis, right).Wire();
+    const TopoDS_Face profile = BRepBuilderAPI_MakeFace(wire, Standard_True).Face();
+    BRepPrimAPI_MakeRevol revol(profile, gp_Ax1(gp_Pnt(0, 0, z), gp_Dir(1, 0, 0)), 2 * M_PI);
+    if (!revol.IsDone()) throw std::runtime_error(std::string(name) + ": the revolution failed");
+    return solidOf(revol.Shape(), name);
+  };
+  return withBandFeature(barrelAt, radius + bulge, length, bandLength, bandWidth, height, name);
 }
 
 kernel::Shape blockWithSteppedBoss(double length, double width, double height, double bossLength, double bossWidth,

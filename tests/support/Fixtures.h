@@ -27,6 +27,13 @@ kernel::Shape blockWithCylindricalBoss(double length, double width, double heigh
 /// height, sunk as a pocket for a negative one.
 kernel::Shape drumWithBandFeature(double radius, double length, double bandLength, double bandWidth, double height);
 
+/// drumWithBandFeature on a barrel: the solid swept about the x axis by an arc of an ellipse
+/// that runs from radius at x = 0 through radius + bulge at length / 2 back to radius at
+/// length, so that the barrel's side and the band's cap are surfaces of revolution of no
+/// analytic kind.
+kernel::Shape barrelWithBandFeature(double radius, double bulge, double length, double bandLength, double bandWidth,
+                                    double height);
+
 /// A block whose top keeps two triangles, front and back, that meet only at the top's centre:
 /// the triangle between them at x = 0 is sunk by pocketDepth, the one at x = length raised by
 /// bossHeight.

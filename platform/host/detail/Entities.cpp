@@ -138,6 +138,7 @@ EntityContext::EntityContext(std::shared_ptr<HostState> state, std::weak_ptr<Par
 
 EntityContext::~EntityContext() {
     faceMaterials.clear();
+    faceIds.clear();
     if (TakeSolids({})) SolidsReleased();
 }
 
@@ -152,6 +153,7 @@ void EntityContext::Replace(std::vector<kernel::Shape> solids) {
     const bool released = TakeSolids(std::move(solids));
     // The materials of faces the new solids no longer hold would keep those faces alive.
     std::erase_if(faceMaterials, [&](const auto& entry) { return SolidIndexOf(entry.first) < 0; });
+    std::erase_if(faceIds, [&](const auto& entry) { return SolidIndexOf(entry.first) < 0; });
     ++m_generation;
     if (released) SolidsReleased();
 }
@@ -163,6 +165,7 @@ void EntityContext::Close() {
     // for them goes then (attribute objects, which may hold wrappers of this context in turn).
     for (const auto& [key, wrapper] : std::exchange(m_wrappers, {})) wrapper->Forget();
     faceMaterials.clear();
+    faceIds.clear();
     kernel::forgetRecentShapes();
     if (TakeSolids({})) SolidsReleased();
 }
@@ -705,6 +708,19 @@ public:
         });
     }
 
+    HRESULT IsRevolution(SHORT* answer) override {
+        return Is("ISurface::IsRevolution", hostapi::kSurfaceRevolution, answer);
+    }
+    HRESULT GetRevolutionParameters(double* values) override {
+        HOSTSTANDIN_ENTER(*m_state, "ISurface::GetRevolutionParameters");
+        return Parameters(values, hostapi::kSurfaceRevolution, [&](const kernel::SurfaceInfo& info) {
+            Store(info.origin, values);
+            Store(info.axis.normalized(), values + 3);
+            values[6] = 0.0;
+            values[7] = 0.0;
+        });
+    }
+
     static LONG KindOf(kernel::SurfaceKind kind) {
         switch (kind) {
             case kernel::SurfaceKind::Plane: return hostapi::kSurfacePlane;
@@ -958,6 +974,23 @@ public:
             std::array<double, 9> copied{};
             std::copy(values, values + 9, copied.begin());
             Context()->faceMaterials[Shape()] = copied;
+            return S_OK;
+        });
+    }
+    HRESULT GetFaceId(LONG* id) override {
+        HOSTSTANDIN_ENTER(*m_state, "IFace::GetFaceId");
+        if (id == nullptr) return E_POINTER;
+        return Run([&](const kernel::Topology&) -> HRESULT {
+            const auto found = Context()->faceIds.find(Shape());
+            if (found == Context()->faceIds.end()) return S_FALSE;
+            *id = found->second;
+            return S_OK;
+        });
+    }
+    HRESULT SetFaceId(LONG id) override {
+        HOSTSTANDIN_ENTER(*m_state, "IFace::SetFaceId");
+        return Run([&](const kernel::Topology&) -> HRESULT {
+            Context()->faceIds[Shape()] = id;
             return S_OK;
         });
     }

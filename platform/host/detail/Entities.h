@@ -71,6 +71,8 @@ public:
 
     /// The material values that faces were given, by face; a face a rebuild replaced loses them.
     std::unordered_map<kernel::Shape, std::array<double, 9>> faceMaterials;
+    /// The identifiers that faces were given, by face; a face a rebuild replaced loses its own.
+    std::unordered_map<kernel::Shape, LONG> faceIds;
 
 private:
     struct Key {

@@ -1144,11 +1144,14 @@ HRESULT HostDocument::CreateExtrusion(ExtrusionKind kind, const ExtrusionArgumen
         }
         std::size_t nextSurface = 0;
         std::size_t nextVertex = 0;
-        // A start from a surface takes the first surface selected; with none the extrusion
-        // starts from its sketch plane, as the feature manager's own-sketch callers expect.
+        // A start from a surface takes the first surface selected; without one there is nothing
+        // to start from, and starting from the sketch plane instead would build another solid.
         if (started.startCondition == hostapi::kStartFromSurface) {
-            if (surfaces.empty()) started.startCondition = hostapi::kStartFromSketchPlane;
-            else started.start = surfaces[nextSurface++];
+            if (surfaces.empty()) {
+                m_part->lastFailure = "from a surface: no face or plane is selected to start from";
+                return S_FALSE;
+            }
+            started.start = surfaces[nextSurface++];
         }
         if (const std::string refusal = RefusalOf(started); !refusal.empty()) {
             m_part->lastFailure = refusal;

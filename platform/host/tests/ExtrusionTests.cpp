@@ -406,13 +406,23 @@ TEST_F(ExtrusionTest, BaseExtrusionAndFeatureManagerRoutesHandOutTheirFeatures) 
     EXPECT_EQ(bodies, 2);
 
     // A cut through both (reversed: the bodies lie on the sketch's side) from a start the
-    // manager offers, then a boss from one it does not.
+    // manager offers, the plane it selects, then a boss from one it does not. Without the
+    // start surface selected the cut is refused.
     ASSERT_TRUE(SelectByName(L"Front Plane", L"PLANE"));
     ASSERT_EQ(document->InsertSketch(), S_OK);
     Rectangle(-0.01, 0.004, 0.07, 0.006, 0);
+    ASSERT_EQ(document->InsertSketch(), S_OK);
+    ASSERT_TRUE(SelectByName(L"Sketch3", L"SKETCH"));
     CComPtr<IFeature> cut;
-    ASSERT_EQ(manager->CreateCutExtrusionFromStart(1, 0, 1, hostapi::kEndThroughAll, 0, 0, 0, 0,
-                                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0.0, -1, &cut),
+    EXPECT_EQ(manager->CreateCutExtrusionFromStart(1, 0, 1, hostapi::kEndBlind, 0, 0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                   0, 0, 0, 0, 0, 0, 0, 1, 0.0, -1, &cut),
+              S_FALSE);
+    EXPECT_FALSE(cut);
+    EXPECT_NE(Failure().find("no face or plane is selected"), std::string::npos) << Failure();
+    ASSERT_TRUE(SelectByName(L"Sketch3", L"SKETCH"));
+    ASSERT_TRUE(SelectByName(L"Front Plane", L"PLANE", VARIANT_TRUE));
+    ASSERT_EQ(manager->CreateCutExtrusionFromStart(1, 0, 1, hostapi::kEndBlind, 0, 0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                   0, 0, 0, 0, 0, 0, 0, 1, 0.0, -1, &cut),
               S_OK)
         << Failure();
     EXPECT_EQ(FeatureTypeName(cut), hostapi::kTypeCut);

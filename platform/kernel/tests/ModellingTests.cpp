@@ -10,6 +10,7 @@
 #include "platform/kernel/Extrude.h"
 #include "platform/kernel/FaceDraft.h"
 #include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/FaceRemoval.h"
 #include "platform/kernel/Fillet.h"
 #include "platform/kernel/Loft.h"
 #include "platform/kernel/Measure.h"
@@ -421,6 +422,37 @@ TEST(TransformTest, CompositionAppliesInOrder) {
   EXPECT_TRUE(testsupport::pointsNear(move.then(turn).apply(kernel::Point{1, 0, 0}), {0, 2, 0}, 1e-12));
   EXPECT_NEAR(kernel::Transform::scaling({0, 0, 0}, 3).value().scaleFactor(), 3.0, 1e-12);
   EXPECT_FALSE(kernel::Transform::scaling({0, 0, 0}, 0).ok());
+}
+
+}  // namespace
+
+namespace {
+
+// A feature inside one face of a surface of revolution: the face is closed over it with its own
+// surface, which leaves the plain barrel whether the band was raised or sunk.
+TEST(FaceDeletion, AFeatureInsideOneFaceOfRevolutionIsTakenOffAndItsHoleClosed) {
+    const double radius = 0.035, bulge = 0.005, length = 0.1;
+    const double minor = radius + bulge;
+    const double major = (length / 2) / std::sqrt(1.0 - (radius / minor) * (radius / minor));
+    // pi times the integral of z^2 over the ellipse arc's span.
+    const double barrel = kPi * minor * minor * (length - length * length * length / (12 * major * major));
+    for (const double height : {0.01, -0.006}) {
+        SCOPED_TRACE(height);
+        const Shape part = testsupport::barrelWithBandFeature(radius, bulge, length, 0.04, 0.02, height);
+        std::vector<Shape> band;
+        for (const Shape& face : kernel::Topology(part).faces()) {
+            const auto box = kernel::boundingBox(face);
+            ASSERT_TRUE(box);
+            if (box->min.x > 0.029 && box->max.x < 0.071) band.push_back(face);
+        }
+        ASSERT_EQ(band.size(), 5u);
+        kernel::ShapeHistory history;
+        const Result<Shape> healed = kernel::deleteFacesHealed(part, band, &history);
+        ASSERT_TRUE(healed) << healed.error().message;
+        EXPECT_EQ(kernel::Topology(*healed).faces().size(), 3u);
+        EXPECT_TRUE(volumeNear(*healed, barrel, 1e-6));
+        for (const Shape& face : band) EXPECT_TRUE(history.isRemoved(face));
+    }
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <BRepTools.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Surface.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -285,6 +288,38 @@ bool ShareSurface(IFace2* a, IFace2* b) {
         const auto surfaceA = BRep_Tool::Surface(TopoDS::Face(faceA.occ()), locationA);
         const auto surfaceB = BRep_Tool::Surface(TopoDS::Face(faceB.occ()), locationB);
         return !surfaceA.IsNull() && surfaceA == surfaceB && locationA.IsEqual(locationB);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+bool SurfacesCoincide(IFace2* a, IFace2* b, double tolerance) {
+    const kernel::Shape faceA = ShapeOf(a);
+    const kernel::Shape faceB = ShapeOf(b);
+    if (faceA.isNull() || faceB.isNull()) return false;
+    try {
+        // Every sample of one face must lie on the other's surface, both ways round, so that a
+        // face that only touches the other's surface along a line is not taken for it.
+        auto liesOn = [tolerance](const TopoDS_Face& from, const TopoDS_Face& onto) {
+            const Handle(Geom_Surface) source = BRep_Tool::Surface(from);
+            const Handle(Geom_Surface) target = BRep_Tool::Surface(onto);
+            if (source.IsNull() || target.IsNull()) return false;
+            double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+            BRepTools::UVBounds(from, u0, u1, v0, v1);
+            constexpr int kSteps = 3;
+            for (int i = 0; i <= kSteps; ++i) {
+                for (int j = 0; j <= kSteps; ++j) {
+                    const gp_Pnt point =
+                        source->Value(u0 + (u1 - u0) * i / kSteps, v0 + (v1 - v0) * j / kSteps);
+                    GeomAPI_ProjectPointOnSurf projection(point, target);
+                    if (projection.NbPoints() == 0 || projection.LowerDistance() > tolerance) return false;
+                }
+            }
+            return true;
+        };
+        const TopoDS_Face& first = TopoDS::Face(faceA.occ());
+        const TopoDS_Face& second = TopoDS::Face(faceB.occ());
+        return liesOn(first, second) && liesOn(second, first);
     } catch (const Standard_Failure&) {
         return false;
     }

@@ -33,5 +33,9 @@ bool SplitByPlane(IBody2* body, const kernel::Point& point, const kernel::Vector
                   std::vector<CComPtr<IBody2>>& front, std::vector<CComPtr<IBody2>>& back);
 /// 1 when both faces lie on one surface object of the kernel.
 bool ShareSurface(IFace2* a, IFace2* b);
+/// 1 when the surfaces of both faces coincide where the faces lie: a grid of points over each
+/// face's parameter range lies on the other's surface within tolerance. For surfaces without an
+/// analytic kind, whose copies share no surface object with the original.
+bool SurfacesCoincide(IFace2* a, IFace2* b, double tolerance);
 
 }  // namespace mil::detail

@@ -158,6 +158,11 @@ SurfaceShape AnalyseFace(IFace2* face) {
     }
     shape.kind = MIL_TO_BE_CLASSIFIED;
     shape.native = false;
+    // A surface of revolution keeps its axis, by which copies of it are told apart.
+    if (shape.hostKind == hostapi::kSurfaceRevolution && SUCCEEDED(surface->GetRevolutionParameters(values))) {
+        shape.point = Position(values);
+        shape.direction = Direction(values + 3);
+    }
     return shape;
 }
 

@@ -366,3 +366,50 @@ TEST_F(SplinePlate, FreeFormFacesAreClassifiedByTheirShape) {
 }
 
 }  // namespace
+
+namespace {
+
+// A band raised on a barrel: the barrel's side and the band's cap are surfaces of revolution
+// about parallel axes, the band's moved up by 0.01.
+class BarrelWithBand : public modelertest::PartFixture {
+protected:
+    void SetUp() override {
+        Open(testsupport::barrelWithBandFeature(0.035, 0.005, 0.1, 0.04, 0.02, 0.01));
+        side = FaceOn(body, FRPosition(0.05, 0.015, std::sqrt(0.04 * 0.04 - 0.015 * 0.015)));
+        cap = FaceOn(body, FRPosition(0.05, 0.0, 0.05));
+        ASSERT_TRUE(side.notNULL() && cap.notNULL());
+    }
+    static MOD_FACE FaceOn(const MOD_BODY& of, const FRPosition& point) {
+        return modelertest::FaceWhere(of, [&](const MOD_FACE& face) { return face.isOnFace(point, 0) == 1; });
+    }
+    MOD_FACE side, cap;
+};
+
+TEST_F(BarrelWithBand, SurfacesOfRevolutionGiveTheirAxisAndAreFoundAgainOnACopy) {
+    for (const MOD_FACE& face : {side, cap}) {
+        EXPECT_EQ(face.geometry().type(), MIL_TO_BE_CLASSIFIED);
+        FRPosition point;
+        FRUnitVector axis;
+        ASSERT_EQ(face.geometry().get_revolution_params(point, axis), 1);
+        EXPECT_NEAR(std::fabs(axis % FRXAxis), 1.0, 1e-12);
+        EXPECT_NEAR(point.y(), 0.0, 1e-12);
+        EXPECT_NEAR(point.z(), face == cap ? 0.01 : 0.0, 1e-12);
+        double major = 0.0;
+        double minor = 0.0;
+        EXPECT_EQ(face.geometry().get_torus_params(point, axis, major, minor), 0);
+    }
+    FRPosition point;
+    FRUnitVector axis;
+    EXPECT_EQ(PlanarFace(body, FRXAxis, FRPosition(0.1, 0, 0)).geometry().get_revolution_params(point, axis), 0);
+
+    const MOD_BODY copy = body.copy();
+    const MOD_FACE sideOnCopy = FaceOn(copy, side.getPointOnFace());
+    const MOD_FACE capOnCopy = FaceOn(copy, cap.getPointOnFace());
+    ASSERT_TRUE(sideOnCopy.notNULL() && capOnCopy.notNULL());
+    EXPECT_EQ(side.geometry_is_same(sideOnCopy), 1);
+    EXPECT_EQ(cap.geometry_is_same(capOnCopy), 1);
+    EXPECT_EQ(side.geometry_is_same(capOnCopy), 0) << "the axes are apart";
+    EXPECT_EQ(cap.geometry_is_same(sideOnCopy), 0);
+}
+
+}  // namespace

@@ -3,13 +3,17 @@
 // and refused selections leave the part whole.
 #include "core/tests/InteractiveApiTestSupport.h"
 
+#include "core/CKVFeatureControls.h"
+#include "core/KVDebugVariables.h"
 #include "core/KVRecognitionApi.h"
 #include "platform/com/CComBSTR.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "platform/host/IPartDoc.h"
 #include "features/CIfrExtrudeFeature.h"
 #include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "ui/CPropertyPageDialog.h"
 #include "tests/support/ChamFilFixtures.h"
 #include "tests/support/FormFixtures.h"
 #include "tests/support/Fixtures.h"
@@ -169,6 +173,8 @@ kernel::Shape WholeCube() { return testsupport::cube(0.05); }
 kernel::Shape TopsMeetingAtAPoint() { return testsupport::blockWithTopsMeetingAtAPoint(0.1, 0.08, 0.02, 0.008, 0.01); }
 kernel::Shape BossOnDrum() { return testsupport::drumWithBandFeature(0.04, 0.1, 0.04, 0.02, 0.01); }
 kernel::Shape PocketInDrum() { return testsupport::drumWithBandFeature(0.04, 0.1, 0.04, 0.02, -0.006); }
+kernel::Shape BossOnBarrel() { return testsupport::barrelWithBandFeature(0.035, 0.005, 0.1, 0.04, 0.02, 0.01); }
+kernel::Shape PocketInBarrel() { return testsupport::barrelWithBandFeature(0.035, 0.005, 0.1, 0.04, 0.02, -0.006); }
 kernel::Shape PocketInBlock() { return testsupport::blockWithRectangularPocket(0.1, 0.08, 0.02, 0.04, 0.03, 0.008); }
 
 // The boss stands on x 0.03..0.07, y 0.025..0.055, z 0.02..0.035; the pocket is sunk in the
@@ -256,6 +262,119 @@ TEST_F(InteractiveExtrude, WhatTheSelectionHoldsChoosesTheRecogniserAndTheRebuil
 }  // namespace
 
 namespace {
+
+// While a created feature is edited, the end face healed over a holed boss keeps the host
+// identifier of the end face it replaces; outside an edit the identifier is not handed over.
+TEST_F(InteractiveExtrude, TheHealedEndFaceTakesOverTheEndFacesIdentifierWhileAFeatureIsEdited) {
+    CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+    for (const int editing : {1, 0}) {
+        SCOPED_TRACE(editing == 1 ? "editing" : "not editing");
+        OpenPart(HoledBossOnBlock(), L"Identifier" + std::to_wstring(editing));
+        SelectPicks({FaceHit(0.06, 0.04, 0.1, 0, 0, -1), EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1)});
+        CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+        ASSERT_EQ(selection->ReadHostSelection(), 1);
+        selection->SetFeatureType(0);
+        KVDocument* document = GetOrCreateApiDocument();
+        ASSERT_NE(document, nullptr);
+        CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+        feature.AssignWorkingBody(document->m_WorkingBody.copy());
+        auto faceOn = [](const MOD_BODY& body, const FRPosition& point) {
+            MODENT_LIST all;
+            body.all_faces(all);
+            for (int i = 0; i < all.num_ents(); ++i)
+                if (MOD_FACE(all[i]).isOnFace(point, 0) == 1) return MOD_FACE(all[i]);
+            return MOD_FACE();
+        };
+        const MOD_FACE top = faceOn(feature.GetWorkingBody(), FRPosition(0.06, 0.04, 0.035));
+        const MOD_FACE end = faceOn(feature.GetWorkingBody(), FRPosition(0.01, 0.01, 0.02));
+        ASSERT_TRUE(top.notNULL() && end.notNULL());
+        ASSERT_GT(top.num_internal_loops(), 0);
+        ASSERT_EQ(end.data()->SetFaceId(4711), S_OK);
+        controls->SetDoingEditFeature(editing);
+        int code = -1;
+        const int built = feature.BuildExtrudeFeatureSolid(top, end, code);
+        controls->SetDoingEditFeature(0);
+        ASSERT_EQ(built, 1);
+        const MOD_FACE healed = faceOn(feature.GetBodyWithoutFeature(), FRPosition(0.05, 0.04, 0.02));
+        ASSERT_TRUE(healed.notNULL()) << "the block's top is whole again";
+        LONG id = -1;
+        EXPECT_EQ(healed.data()->GetFaceId(&id), editing == 1 ? S_OK : S_FALSE);
+        EXPECT_EQ(id, editing == 1 ? 4711 : -1);
+        selection->Clear();
+    }
+}
+
+// The edges-and-end-face recogniser reads the recognition page: while KV_OLD_PROPERTY_PAGE is
+// 1, the older page's selection boxes (host selection marks 1 and 2), not the shared set.
+TEST_F(InteractiveExtrude, EdgesAndAnEndFaceAreReadFromTheOlderPageWhileItsSwitchIsOn) {
+    struct Case {
+        const char* name;
+        int oldPageSwitch;
+        bool page;
+        int recognised;
+    };
+    const Case cases[] = {
+        {"the older page's boxes", 1, true, 1},
+        {"the switch on without a page", 1, false, 0},
+        {"the switch off: the shared set, which is empty", 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPart(BossOnBlock(), L"OldPage" + std::to_wstring(&c - cases));
+        bool append = false;
+        for (const Pick& edge : BossTopOutline()) {
+            VARIANT_BOOL selected = VARIANT_FALSE;
+            m_model->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), edge.x, edge.y, edge.z,
+                                append ? VARIANT_TRUE : VARIANT_FALSE, CPropertyPageDialog::kFirstBoxMark, &selected);
+            ASSERT_NE(selected, VARIANT_FALSE);
+            append = true;
+        }
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        m_model->SelectByRay(0.01, 0.01, 0.1, 0, 0, -1, 0.0001, hostapi::kSelectFace, VARIANT_TRUE,
+                             CPropertyPageDialog::kSecondBoxMark, &selected);
+        ASSERT_NE(selected, VARIANT_FALSE);
+        g_pKVApp->GetSelectionSet()->Clear();
+        KVDocument* document = GetOrCreateApiDocument();
+        ASSERT_NE(document, nullptr);
+        if (c.page) {
+            auto* page = new CPropertyPageDialog;
+            page->SetFeatureType(0);
+            document->GetInteractiveRecogMgr()->SetOldPage(page);
+        }
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", c.oldPageSwitch);
+        CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+        feature.AssignWorkingBody(document->m_WorkingBody.copy());
+        const int recognised = feature.RecognizeExtrudeFromEdgesAndEndFace();
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
+        document->GetInteractiveRecogMgr()->SetOldPage(nullptr);
+        ASSERT_EQ(recognised, c.recognised);
+        if (recognised == 1) {
+            EXPECT_EQ(feature.GetBossFlag(), 1);
+            EXPECT_TRUE(SameVolume(0.1 * 0.08 * 0.02, feature.GetBodyWithoutFeature().volume()));
+        }
+    }
+}
+
+// The barrel's side is a surface of revolution of no analytic kind: the feature is found
+// again on copies of the body and its sketch is placed beyond that face.
+TEST_F(InteractiveExtrude, AFeatureOnABarrelRebuildsFromItsCapUpToTheBarrel) {
+    const appcoretest::RebuildCase cases[] = {
+        {"boss on a barrel from its top up to the barrel",
+         BossOnBarrel,
+         L"Boss",
+         {FaceHit(0.05, 0.0, 0.1, 0, 0, -1), EndFaceHit(0.015, 0.0, 0.1, 0, 0, -1)},
+         KVFeatureBossExtrude},
+        {"pocket in a barrel from its floor up to the barrel",
+         PocketInBarrel,
+         L"Cut",
+         {FaceHit(0.05, 0.0, 0.1, 0, 0, -1), EndFaceHit(0.015, 0.0, 0.1, 0, 0, -1)},
+         KVFeatureCutExtrude},
+    };
+    for (const appcoretest::RebuildCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(RecognizeAndRebuild(c, L"Barrel" + std::to_wstring(&c - cases)));
+    }
+}
 
 TEST_F(InteractiveExtrude, EachRefusedSelectionLeavesTheMessageOfItsFault) {
     struct Case {
@@ -470,15 +589,23 @@ TEST_F(InteractiveExtrude, TheCurvedCapsOfAFeatureOnADrumBoundAPrismOfItsDepth) 
         int type;
         double depth;
         double directionZ;  ///< the direction follows the selected cap's outward normal
+        double sketchBelow;  ///< the sketch plane lies below this height
+        int reverse;
     };
+    // The sketch lies beyond a margin past the end face: about the drum's axis, or for the
+    // barrel's surface of revolution (no ring around its axis) past six times half its extent
+    // along the direction, under the whole part. Drum and barrel both have the radius 0.04 at x = 0.05, where the feature's cap and, off
+    // the band at y = 0.015, the end face are picked.
     const Case cases[] = {
-        {"a boss raised on the drum", BossOnDrum, 0, 0.01, 1.0},
-        {"a pocket sunk into the drum", PocketInDrum, 1, 0.006, -1.0},
+        {"a boss raised on the drum", BossOnDrum, 0, 0.01, 1.0, 0.0, 0},
+        {"a pocket sunk into the drum", PocketInDrum, 1, 0.006, -1.0, 0.0, 1},
+        {"a boss raised on the barrel", BossOnBarrel, 0, 0.01, 1.0, -0.04, 0},
+        {"a pocket sunk into the barrel", PocketInBarrel, 1, 0.006, -1.0, -0.04, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double volume = OpenPart(c.shape(), L"Drum" + std::to_wstring(&c - cases));
-        SelectPicks({FaceHit(0.05, 0.0, 0.1, 0, 0, -1), EndFaceHit(0.015, 0.0, 0.1, 0, 0, -1)});
+        SelectPicks({FaceHit(0.05, 0.0, 0.1, 0, 0, -1), EndFaceHit(0.05, 0.015, 0.1, 0, 0, -1)});
         CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
         ASSERT_EQ(selection->ReadHostSelection(), 1);
         selection->SetFeatureType(c.type);
@@ -487,16 +614,15 @@ TEST_F(InteractiveExtrude, TheCurvedCapsOfAFeatureOnADrumBoundAPrismOfItsDepth) 
         CInteractiveFeature feature(document->GetInteractiveFeatureManager());
         feature.AssignWorkingBody(document->m_WorkingBody.copy());
         // The recognisers work on the faces of their own copy of the body.
-        auto faceAt = [&](double z) {
+        auto faceAt = [&](const FRPosition& point) {
             MODENT_LIST all;
             feature.GetWorkingBody().all_faces(all);
             for (int i = 0; i < all.num_ents(); ++i)
-                if (MOD_FACE(all[i]).isOnFace(FRPosition(0.05 - (z == 0.04 ? 0.035 : 0.0), 0.0, z), 0) == 1)
-                    return MOD_FACE(all[i]);
+                if (MOD_FACE(all[i]).isOnFace(point, 0) == 1) return MOD_FACE(all[i]);
             return MOD_FACE();
         };
-        const MOD_FACE selected = faceAt(0.04 + (c.type == 0 ? c.depth : -c.depth));
-        const MOD_FACE end = faceAt(0.04);
+        const MOD_FACE selected = faceAt(FRPosition(0.05, 0.0, 0.04 + (c.type == 0 ? c.depth : -c.depth)));
+        const MOD_FACE end = faceAt(FRPosition(0.05, 0.015, std::sqrt(0.04 * 0.04 - 0.015 * 0.015)));
         ASSERT_TRUE(selected.notNULL());
         ASSERT_TRUE(end.notNULL());
         int code = -1;
@@ -515,6 +641,17 @@ TEST_F(InteractiveExtrude, TheCurvedCapsOfAFeatureOnADrumBoundAPrismOfItsDepth) 
         ASSERT_EQ(feature.GetFeatureSolid(solid), 1);
         const double rebuilt = feature.GetBodyWithoutFeature().volume() + (c.type == 0 ? 1 : -1) * solid.volume();
         EXPECT_TRUE(SameVolume(volume, rebuilt));
+        MOD_FACE sketch;
+        MOD_BODY carrier;
+        int reverse = -1;
+        const int found = DetermineExtrudeEndCondition(&feature, depth, direction, selectedCap, endCap, sketch, 4.0,
+                                                       c.type == 0 ? 1 : 0, carrier, reverse);
+        ASSERT_EQ(found, 1);
+        ASSERT_TRUE(sketch.notNULL() && carrier.notNULL());
+        EXPECT_NEAR(std::fabs(sketch.planar_normal().z()), 1.0, 1e-9);
+        EXPECT_NEAR(sketch.area(), 0.04 * 0.02, 1e-9) << "the band's outline";
+        EXPECT_LT(sketch.getPointOnFace().z(), c.sketchBelow);
+        EXPECT_EQ(reverse, c.reverse);
         selection->Clear();
     }
 }
