@@ -208,6 +208,8 @@ struct KindCase {
     int boss;
     double featureVolume;
     int places;
+    /// A sweep's other end, marked by the user; none for the other kinds.
+    std::function<bool(const MOD_FACE&)> marked = nullptr;
 };
 
 bool Above(const MOD_FACE& face, double z) { return face.get_box().low().z() > z - 1e-9; }
@@ -245,13 +247,25 @@ protected:
         selection->Clear();
         selection->SetFaces(mappedFaces);
         selection->SetFeatureType(c.featureType);
+        if (c.marked) {
+            MODENT_LIST marked;
+            for (int i = 0; i < all.num_ents(); ++i)
+                if (c.marked(MOD_FACE(all[i]))) marked.add(MOD_FACE(all[i]));
+            ASSERT_EQ(marked.num_ents(), 1);
+            selection->AddMarkedFaces(marked);
+            // The picked end stands free; the marked one is the plate's top, which stays.
+            document->m_bSweepFirstEndFaceAdjacency = 1;
+            document->m_bSweepSecondEndFaceAdjacency = 0;
+        }
         interactive = std::make_unique<CInteractiveFeatureManager>(document);
         firstFeature = std::make_unique<CInteractiveFeature>(interactive.get());
         MOD_BODY working = templateBody;
         firstFeature->SetWorkingBody(working);
         int recognised = 0;
         switch (c.interactiveType) {
+            case 5: recognised = firstFeature->RecognizeBossRevolve(); break;
             case 6: recognised = firstFeature->RecognizeCutRevolve(); break;
+            case 17: recognised = firstFeature->RecognizeSweep(); break;
             case 9: recognised = firstFeature->RecognizeRib(); break;
             default: {
                 int kinds[1] = {c.featureType == 0 ? 1 : 2};
@@ -264,37 +278,9 @@ protected:
         target = firstFeature->GetBodyWithoutFeature();
         ASSERT_TRUE(target.notNULL());
     }
-    std::unique_ptr<CInteractiveFeature> firstFeature;
-};
-
-TEST_F(RepetitionOfEachKind, EveryKindIsRecognisedAgainByItsOwnRecogniserAtEachMatch) {
-    const std::vector<testsupport::BossedPocketPlace> three = {
-        {0.025, 0.03, 0.0}, {0.06, 0.02, std::numbers::pi / 2}, {0.095, 0.035, 0.0}};
-    const double height = 0.006;
-    const double hole = 0.004;
-    const KindCase cases[] = {
-        {"boss extrudes: blocks standing on the plate, one turned",
-         [&] {
-             return testsupport::plateWithStandingForms(kPlateLength, kPlateWidth, kPlate, 0.012, 0.008, 0.0, height,
-                                                        three);
-         },
-         0, 0,
-         [](const MOD_FACE& f) {
-             return f.planar_normal().z() > 1.0 - 1e-9 && Above(f, kPlate + 1e-4) && NearX(f, 0.025);
-         },
-         [](const MOD_FACE& f) { return Above(f, kPlate) && NearX(f, 0.025); }, KVFeatureBossExtrude, 1,
-         0.012 * 0.008 * height, 3},
-        {"cut revolves: a row of through holes",
-         [&] { return testsupport::plateWithHoleRow(kPlateLength, kPlateWidth, kPlate, hole, 3, 0.035); },
-         6, 1, [](const MOD_FACE& f) { return f.surf_type() == MIL_CONE_FAMILY && NearX(f, 0.025); }, nullptr,
-         KVFeatureCutRevolve, 0, std::numbers::pi * hole * hole * kPlate, 3},
-        {"ribs: two like ribs",
-         [&] { return testsupport::plateWithTwoRibs(kPlateLength, kPlateWidth, kPlate, 0.08, 0.004, 0.02, 0.03); },
-         9, 0, [](const MOD_FACE& f) { return Above(f, kPlate) && f.get_box().high().y() < kPlateWidth / 2; }, nullptr,
-         KVFeatureRib, 1, 0.08 * 0.004 * 0.02, 2},
-    };
-    for (const KindCase& c : cases) {
-        SCOPED_TRACE(c.name);
+    /// Recognises the first place, repeats the feature on the part and checks each copy: its
+    /// kind, its volume, the body it was made on, and the part left without any place.
+    void CheckRepetition(const KindCase& c) {
         RecogniseFirstOf(c);
         if (HasFatalFailure()) return;
         ASSERT_EQ(Replicate(c.interactiveType), 1);
@@ -317,11 +303,85 @@ TEST_F(RepetitionOfEachKind, EveryKindIsRecognisedAgainByItsOwnRecogniserAtEachM
         EXPECT_TRUE(NearlyEqual(resultBody.volume(), kPlateVolume, 1e-6));
         EXPECT_TRUE(NearlyEqual(imported, kPlateVolume + (c.boss == 1 ? 1 : -1) * c.places * c.featureVolume, 1e-6));
         EXPECT_EQ(Udf()->m_SelectionFaces.num_ents(), 0);
-        TearDown();
-        SetUp();
-        templateFaces.clear();
-        mappedFaces.clear();
     }
+
+    /// Each case on a part of its own.
+    void CheckEach(const std::vector<KindCase>& cases) {
+        for (const KindCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            CheckRepetition(c);
+            TearDown();
+            SetUp();
+            templateFaces.clear();
+            mappedFaces.clear();
+        }
+    }
+
+    std::unique_ptr<CInteractiveFeature> firstFeature;
+};
+
+TEST_F(RepetitionOfEachKind, EveryKindIsRecognisedAgainByItsOwnRecogniserAtEachMatch) {
+    const std::vector<testsupport::BossedPocketPlace> three = {
+        {0.025, 0.03, 0.0}, {0.06, 0.02, std::numbers::pi / 2}, {0.095, 0.035, 0.0}};
+    const double height = 0.006;
+    const double hole = 0.004;
+    const std::vector<KindCase> cases = {
+        {"boss extrudes: blocks standing on the plate, one turned",
+         [&] {
+             return testsupport::plateWithStandingForms(kPlateLength, kPlateWidth, kPlate, 0.012, 0.008, 0.0, height,
+                                                        three);
+         },
+         0, 0,
+         [](const MOD_FACE& f) {
+             return f.planar_normal().z() > 1.0 - 1e-9 && Above(f, kPlate + 1e-4) && NearX(f, 0.025);
+         },
+         [](const MOD_FACE& f) { return Above(f, kPlate) && NearX(f, 0.025); }, KVFeatureBossExtrude, 1,
+         0.012 * 0.008 * height, 3},
+        {"cut revolves: a row of through holes",
+         [&] { return testsupport::plateWithHoleRow(kPlateLength, kPlateWidth, kPlate, hole, 3, 0.035); },
+         6, 1, [](const MOD_FACE& f) { return f.surf_type() == MIL_CONE_FAMILY && NearX(f, 0.025); }, nullptr,
+         KVFeatureCutRevolve, 0, std::numbers::pi * hole * hole * kPlate, 3},
+        {"ribs: two like ribs",
+         [&] { return testsupport::plateWithTwoRibs(kPlateLength, kPlateWidth, kPlate, 0.08, 0.004, 0.02, 0.03); },
+         9, 0, [](const MOD_FACE& f) { return Above(f, kPlate) && f.get_box().high().y() < kPlateWidth / 2; }, nullptr,
+         KVFeatureRib, 1, 0.08 * 0.004 * 0.02, 2},
+    };
+    CheckEach(cases);
+}
+
+// The engine finds no boss sweep from the top of a bar standing on the plate and the plate's
+// top as its other end (the bar's foot is no face of its own), so there is no first place to
+// repeat; the case waits for it.
+TEST_F(RepetitionOfEachKind, DISABLED_SweepsOfStandingBarsAreRecognisedAgainAtEachBar) {
+    CheckEach({
+        {"sweeps: two like slanted bars, the top of one picked",
+         [&] {
+             return testsupport::plateWithSlantedBars(kPlateLength, kPlateWidth, kPlate, 0.01, 0.008, 0.006, 0.002,
+                                                      0.012, {{0.02, 0.02}, {0.07, 0.03}});
+         },
+         17, 0,
+         [](const MOD_FACE& f) { return f.planar_normal().z() > 1.0 - 1e-9 && Above(f, kPlate + 1e-4) && NearX(f, 0.03); },
+         nullptr, KVFeatureSweep, 1, 0.01 * 0.008 * 0.012, 2,
+         [](const MOD_FACE& f) { return f.planar_normal().z() > 1.0 - 1e-9 && !Above(f, kPlate + 1e-4) && Above(f, kPlate); }},
+    });
+}
+
+// The interactive boss revolve does not take a pin standing on the plate yet (it recognises
+// none, so there is no first place to repeat); the case waits for it.
+TEST_F(RepetitionOfEachKind, DISABLED_BossRevolvesOfStandingPinsAreRecognisedAgainAtEachPin) {
+    const std::vector<testsupport::BossedPocketPlace> three = {
+        {0.025, 0.03, 0.0}, {0.06, 0.02, 0.0}, {0.095, 0.035, 0.0}};
+    const double height = 0.006;
+    CheckEach({
+        {"boss revolves: round pins standing on the plate",
+         [&] {
+             return testsupport::plateWithStandingForms(kPlateLength, kPlateWidth, kPlate, 0.0, 0.0, 0.003, height,
+                                                        three);
+         },
+         5, 0, [](const MOD_FACE& f) { return f.surf_type() == MIL_CONE_FAMILY && NearX(f, 0.025); },
+         [](const MOD_FACE& f) { return Above(f, kPlate + 1e-4) && NearX(f, 0.025); }, KVFeatureBossRevolve, 1,
+         std::numbers::pi * 0.003 * 0.003 * height, 3},
+    });
 }
 
 TEST_F(Repetition, ARequestReadsTheCarriedSelectionOnlyWhileARepetitionDrivesIt) {
