@@ -170,6 +170,35 @@ TEST_F(PatternManager, HolesOfOneSolidMatchUnderATranslationOnlyWithTheSameAxisA
     }
 }
 
+TEST_F(PatternManager, AHoleThatHoleCombinationMergedTakesNoPartInAutomaticFits) {
+    Open(testsupport::plateWithHoleGrid(0.1, 0.06, 0.01, 0.003, 2, 0.02));
+    struct Case {
+        const char* name;
+        int combined;
+        int interactivePass;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a single hole", 0, 0, true},
+        {"a merged hole of the automatic pass", 1, 0, false},
+        {"a merged hole of an interactive pass", 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInteractiveFeature entry(nullptr);
+        entry.SetType(KVFeatureHole);
+        entry.m_bInteractivePass = c.interactivePass;
+        auto* hole = new CIfrSimpleHole(FRPosition(0.04, 0.02, 0.01), FRUnitVector(0, 0, -1), 1, 0.006, 0.01);
+        hole->m_bCombined = c.combined;
+        entry.GetFeatureList().AddTail(hole);
+        CPFTreeFeat node(nullptr, &entry, 0, nullptr);
+        CObList nodes;
+        nodes.AddTail(&node);
+        ASSERT_EQ(Patterns()->TrimTreeFeatListForAuto(nodes), 1);
+        EXPECT_EQ(nodes.GetCount(), c.kept ? 1 : 0);
+    }
+}
+
 // Holes that form a pattern become its seed and instances before hole combination runs; the
 // seed then stays a hole of its own place, and only the holes outside the pattern are merged.
 TEST_F(PatternManager, HolesOfAPatternAreNotMergedIntoOneHole) {
