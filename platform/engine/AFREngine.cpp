@@ -282,7 +282,10 @@ bool ChamferFilletSessionEnded() { return State().chamferFilletSessionEnded; }
 unsigned char Notify(int code) { return Send(code); }
 unsigned char Notify(int code, void* argument) { return Send(code, argument); }
 
-void ResetEngine() { State() = EngineState(); }
+void ResetEngine() {
+    State() = EngineState();
+    StateMirrorAnswer(std::nullopt);
+}
 
 void ResetEngineKeepingSession() {
     const EngineState& state = State();

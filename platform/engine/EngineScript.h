@@ -11,6 +11,7 @@
 #include "platform/modeler/MOD_BODY.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,18 @@ private:
     };
     std::vector<Entry> m_entries;
 };
+
+/// What the mirror fit (RecogniseMirrorPattern) answers instead of fitting, for outcomes its
+/// own fit never gives: the outcome code and, with an object, a mirror of that plane without
+/// pairs.
+struct StatedMirror {
+    int outcome = 0;
+    bool withObject = false;
+    double normal[3] = {0.0, 0.0, 0.0};
+    double point[3] = {0.0, 0.0, 0.0};
+};
+/// Every later mirror fit answers the statement; none (or ResetEngine) restores the fit.
+void StateMirrorAnswer(std::optional<StatedMirror> answer);
 
 // ---- the engine's state, read back ----
 

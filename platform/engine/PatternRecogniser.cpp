@@ -5,6 +5,8 @@
 // carrying it onto the reference, and keeps the arrangement that takes the most.
 #include "platform/engine/FRPatternRecognition.h"
 
+#include "platform/engine/EngineScript.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -634,8 +636,23 @@ FROutcome RecogniseCircPatternOptimal(FRCircPatternDataOptimal& data, AFRObjList
     return found > 0 ? FROutcome(0) : NotFound();
 }
 
+namespace {
+
+std::optional<enginestandin::StatedMirror>& StatedMirrorAnswer() {
+    static std::optional<enginestandin::StatedMirror> answer;
+    return answer;
+}
+
+}  // namespace
+
+void enginestandin::StateMirrorAnswer(std::optional<StatedMirror> answer) { StatedMirrorAnswer() = answer; }
+
 FROutcome RecogniseMirrorPattern(FRMirrorPatternData& data, FRMirrorPattern*& mirror) {
     mirror = nullptr;
+    if (const std::optional<enginestandin::StatedMirror>& stated = StatedMirrorAnswer()) {
+        if (stated->withObject) mirror = new FRMirrorPattern(stated->normal, stated->point, {});
+        return FROutcome(stated->outcome);
+    }
     const std::vector<Instance> side = InstancesOf(data.GetFeaturelist(), nullptr);
     const std::vector<Instance> other = InstancesOf(data.GetOtherFeaturelist(), nullptr);
     std::vector<Instance> everything = side;

@@ -194,7 +194,8 @@ int CAutomaticRecogMgr::CombineHolesAutomatic() {
         *m_pDocument,
         [](CInteractiveFeature& entry) -> std::optional<GroupKey> {
             CIfrWizardHole* h = DescriptionOf<CIfrWizardHole>(&entry);
-            if (h == nullptr) return std::nullopt;
+            // The seed of a pattern stands at its own place only: the pattern repeats it.
+            if (h == nullptr || entry.IsPatternInstance() == 1) return std::nullopt;
             double parameters[CIfrWizardHole::kWizardParameterCount] = {};
             int count = 0;
             h->GetWizardParameters(parameters, count);

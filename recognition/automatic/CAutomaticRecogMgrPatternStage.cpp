@@ -29,7 +29,8 @@ int CAutomaticRecogMgr::RecognizePatternsAutomatic(int kind, int* result) {
     // are the candidates, and what is found takes their place at once.
     const int found = GuardedPatterns(m_pDocument, [&] {
         if (m_pPatternMgr == nullptr || kind < PatternLinear || kind > PatternMirror || kind == PatternSketch) return 0;
-        return m_pPatternMgr->RecognizePatternsOfFeatureList({kind});
+        return m_pPatternMgr->RecognizePatternsOfFeatureList({kind}) +
+               m_pPatternMgr->RecognizePatternsOfFeatureList({kind}, true);
     });
     if (result != nullptr) *result = found;
     return found;
@@ -41,6 +42,18 @@ int CAutomaticRecogMgr::RecognizePatternsInFeatureList() {
         if (m_pPatternMgr == nullptr) return 1;
         m_pPatternMgr->RecognizePatternsOfFeatureList(
             {PatternRectangular, PatternLinear, PatternCircular, PatternMirror});
+        return 1;
+    });
+}
+
+int CAutomaticRecogMgr::RecognizeHolePatternsInFeatureList() {
+    if (KVDocument::m_bRecognizeAutomaticFeatures == 0 || KVDocument::m_bRecognizeBasicFeatures == 0 ||
+        KVDocument::m_bRecognizeHoles == 0)
+        return 1;
+    return GuardedPatterns(m_pDocument, [&] {
+        if (m_pPatternMgr == nullptr) return 1;
+        m_pPatternMgr->RecognizePatternsOfFeatureList(
+            {PatternRectangular, PatternLinear, PatternCircular, PatternMirror}, true);
         return 1;
     });
 }

@@ -5,6 +5,7 @@
 #include "core/CKVPropertyPageControls.h"
 #include "features/KVFeature.h"
 #include "platform/modeler/MOD_BODY.h"
+#include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/patterns/KorvathPatternFeatureParameter.h"
 
@@ -28,16 +29,26 @@ CPatternInstanceTrait::CPatternInstanceTrait(KVFeature* feature, int unused) : m
                 for (double value : invariant) values.push(value);
         }
     }
-    const bool interactive = dynamic_cast<CInteractiveFeature*>(feature) != nullptr;
-    if (feature != nullptr && feature->GetType() == KVFeatureHole && interactive) {
+    auto* interactive = dynamic_cast<CInteractiveFeature*>(feature);
+    if (feature != nullptr && feature->GetType() == KVFeatureHole && interactive != nullptr) {
         const int kind = CKVFeatureControls::GetInstance()->GetPropertyPageControls()->GetPatternFeatureGroup();
         if (kind == kMirrorKind) {
             m_pParameter = new KorvathHolePatternFeatureParameter(feature);
-        } else {
-            // Holes are described by their radius and axis, which the hole objects keep; the
-            // hole objects are not part of this library, so only the mass values stand.
-            m_pParameter = new KorvathPatternFeatureParameter(&values, nullptr, nullptr);
+            return;
         }
+        // A hole is its radius and its axis besides its mass values; the hole object keeps
+        // both. Without one, holes of one size on axes apart would still match.
+        PatternVectorList vectors;
+        if (auto* hole = dynamic_cast<CIfrWizardHole*>(interactive->GetFirstFeature())) {
+            const double radius = hole->GetRadius();
+            bool present = false;
+            for (int i = 0; i < values.num_entry(); ++i) present = present || values[i] == radius;
+            if (!present) values.push(radius);
+            FRUnitVector direction;
+            hole->GetDirection(direction);
+            vectors.push(PVect{direction.x(), direction.y(), direction.z()});
+        }
+        m_pParameter = new KorvathPatternFeatureParameter(&values, &vectors, nullptr);
         return;
     }
     PatternBodyList bodies;

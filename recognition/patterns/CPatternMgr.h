@@ -113,8 +113,10 @@ public:
     /// round the single pattern of the given kinds (linear, rectangular, circular) with the most
     /// instances is kept, until none is found; with mirror among the kinds, mirrors of what is
     /// left follow. Each kept pattern feature goes into the list in place of its instances'
-    /// features. The number of patterns kept.
-    int RecognizePatternsOfFeatureList(const std::vector<int>& kinds);
+    /// features. With holes, the candidates are the single hole-wizard holes of the hole stage
+    /// instead of the features of the stages that make no entries of their own kind. The number
+    /// of patterns kept.
+    int RecognizePatternsOfFeatureList(const std::vector<int>& kinds, bool holes = false);
 
     /// Keeps the tree nodes (owned from then on, deleted with the manager): the nodes that the
     /// automatic pattern stage of a run without a parallel feature tree makes.

@@ -10,6 +10,8 @@
 #include "feature_tree/CPatternTreeFeat.h"
 #include "modeler/CxFeatList.h"
 #include "platform/engine/FRPatternRecognition.h"
+#include "recognition/holes/CIfrWizardHole.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/patterns/CCircularPatternFeature.h"
 #include "recognition/patterns/CLinearPatternFeature.h"
 #include "recognition/patterns/CPatternInstanceTrait.h"
@@ -24,6 +26,14 @@ KVFeature* ResultFeatureOf(CPFTreeFeat* node) {
     KVFeature* feature = nullptr;
     if (node != nullptr) node->GetResultFeature(feature);
     return feature;
+}
+
+// A hole that hole combination merged others into: it stands at several places at once and is
+// no instance of a pattern.
+bool IsCombinedHole(KVFeature* feature) {
+    auto* interactive = dynamic_cast<CInteractiveFeature*>(feature);
+    auto* hole = interactive != nullptr ? dynamic_cast<CIfrWizardHole*>(interactive->GetFirstFeature()) : nullptr;
+    return hole != nullptr && hole->m_bCombined == 1;
 }
 
 CPFTreeMgr* TreeManager(KVDocument* document) {
@@ -73,7 +83,9 @@ int CPatternMgr::TrimTreeFeatListForAuto(CObList& nodes) {
         if (dynamic_cast<CPatternTreeFeat*>(node) != nullptr) continue;
         if (!IsPatternableType(node->GetType())) continue;
         KVFeature* feature = ResultFeatureOf(node);
-        if (feature == nullptr || feature->IsSuperseded() == 1) continue;
+        if (feature == nullptr) continue;
+        if (node->GetType() == KVFeatureHole && IsCombinedHole(feature) && node->GetFeatureStatus() == 0) continue;
+        if (feature->IsSuperseded() == 1) continue;
         kept.AddTail(node);
     }
     nodes.RemoveAll();

@@ -10,6 +10,8 @@
 #include "feature_tree/CPatternTreeFeat.h"
 #include "features/KVFeature.h"
 #include "platform/modeler/MOD_BODY.h"
+#include "recognition/holes/CIfrWizardHole.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/patterns/CPatternFeature.h"
 #include "recognition/patterns/CPatternInstanceTrait.h"
 #include "recognition/patterns/KorvathPatternFeatureParameter.h"
@@ -43,8 +45,18 @@ void DiscardAll(CObList& nodes) {
     while (!nodes.IsEmpty()) Discard(static_cast<CPatternTreeFeat*>(nodes.RemoveTail()));
 }
 
-bool Eligible(KVFeature* feature) {
-    if (feature == nullptr || feature->m_iStageTag != KVStageNone || feature->IsPatternInstance() == 1) return false;
+// A single hole-wizard hole of the hole stage (not one merged with others, nor one of an
+// interactive pass), which its own creation pass makes.
+bool IsAutomaticSingleHole(KVFeature* feature) {
+    auto* entry = dynamic_cast<CInteractiveFeature*>(feature);
+    if (entry == nullptr || entry->m_bInteractivePass != 0 || entry->GetType() != KVFeatureHole) return false;
+    auto* hole = dynamic_cast<CIfrWizardHole*>(entry->GetFirstFeature());
+    return hole != nullptr && hole->m_bCombined == 0;
+}
+
+bool Eligible(KVFeature* feature, bool holes) {
+    if (feature == nullptr || feature->IsPatternInstance() == 1) return false;
+    if (holes ? !IsAutomaticSingleHole(feature) : feature->m_iStageTag != KVStageNone) return false;
     if (!IsPatternableType(feature->GetType())) return false;
     MOD_BODY solid;
     return feature->GetFeatureSolid(solid) == 1 && solid.notNULL();
@@ -70,7 +82,7 @@ bool MirrorImages(CPatternInstanceTrait* a, CPatternInstanceTrait* b) {
 
 }  // namespace
 
-int CPatternMgr::RecognizePatternsOfFeatureList(const std::vector<int>& kinds) {
+int CPatternMgr::RecognizePatternsOfFeatureList(const std::vector<int>& kinds, bool holes) {
     if (m_pDocument == nullptr) return 0;
     m_iMinimumInstances = 0;
     CPFTreeMgr* tree = nullptr;
@@ -79,7 +91,7 @@ int CPatternMgr::RecognizePatternsOfFeatureList(const std::vector<int>& kinds) {
     CObList& list = m_pDocument->GetFeatureList();
     for (POSITION position = list.GetHeadPosition(); position != nullptr;) {
         auto* feature = dynamic_cast<KVFeature*>(list.GetNext(position));
-        if (Eligible(feature)) nodes.AddTail(new CPFTreeFeat(tree, feature, 0, nullptr));
+        if (Eligible(feature, holes)) nodes.AddTail(new CPFTreeFeat(tree, feature, 0, nullptr));
     }
     CObList kept;
     const auto has = [&](int kind) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); };

@@ -6,6 +6,8 @@
 #include "geometry/FRConstants.h"
 #include "platform/engine/BodyComparison.h"
 #include "platform/modeler/MOD_BODY.h"
+#include "recognition/holes/CIfrWizardHole.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,9 +148,18 @@ const BodyDescription* KorvathPatternFeatureParameter::Description(int index) co
 // ---- hole parameter ---------------------------------------------------------------------------
 
 KorvathHolePatternFeatureParameter::KorvathHolePatternFeatureParameter(KVFeature* feature) {
-    // The hole-wizard hole objects are not part of this library: no feature carries one, so
-    // the parameter has no hole and matches nothing.
     if (feature == nullptr) return;
+    auto* interactive = dynamic_cast<CInteractiveFeature*>(feature);
+    if (auto* hole = interactive != nullptr ? dynamic_cast<CIfrWizardHole*>(interactive->GetFirstFeature()) : nullptr) {
+        FRUnitVector direction;
+        hole->GetDirection(direction);
+        m_Hole.direction[0] = direction.x();
+        m_Hole.direction[1] = direction.y();
+        m_Hole.direction[2] = direction.z();
+        m_Hole.radius = hole->GetRadius();
+        m_Hole.endCondition = hole->GetEndCondition();
+        m_bHasHole = true;
+    }
     MOD_BODY solid;
     double centroid[3] = {};
     if (feature->GetFeatureSolid(solid) == 1) GetInvariantMassValues(solid, m_MassValues, centroid);

@@ -3,9 +3,12 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -13,6 +16,7 @@
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +154,27 @@ kernel::Shape plateWithBossedPockets(double length, double width, double thickne
   return cutAll(length, width, thickness, tools, "plateWithBossedPockets");
 }
 
+namespace {
+
+/// The plate and the forms fused into one solid, faces of one surface merged.
+kernel::Shape fusedOnPlate(const TopTools_ListOfShape& plate, const TopTools_ListOfShape& forms, const char* name) {
+  BRepAlgoAPI_Fuse fuse;
+  fuse.SetArguments(plate);
+  fuse.SetTools(forms);
+  fuse.Build();
+  if (!fuse.IsDone()) throw std::runtime_error(std::string(name) + ": the fuse failed");
+  ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), Standard_True, Standard_True, Standard_False);
+  unify.Build();
+  TopExp_Explorer solids(unify.Shape(), TopAbs_SOLID);
+  if (!solids.More()) throw std::runtime_error(std::string(name) + ": no solid");
+  const TopoDS_Shape solid = solids.Current();
+  solids.Next();
+  if (solids.More()) throw std::runtime_error(std::string(name) + ": a form stands apart from the plate");
+  return kernel::Shape::fromOcc(solid);
+}
+
+}  // namespace
+
 kernel::Shape plateWithStandingForms(double length, double width, double thickness, double blockLength,
                                      double blockWidth, double pinRadius, double height,
                                      const std::vector<BossedPocketPlace>& places) {
@@ -173,19 +198,23 @@ kernel::Shape plateWithStandingForms(double length, double width, double thickne
     }
     forms.Append(block);
   }
-  BRepAlgoAPI_Fuse fuse;
-  fuse.SetArguments(plate);
-  fuse.SetTools(forms);
-  fuse.Build();
-  if (!fuse.IsDone()) throw std::runtime_error(std::string(name) + ": the fuse failed");
-  ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), Standard_True, Standard_True, Standard_False);
-  unify.Build();
-  TopExp_Explorer solids(unify.Shape(), TopAbs_SOLID);
-  if (!solids.More()) throw std::runtime_error(std::string(name) + ": no solid");
-  const TopoDS_Shape solid = solids.Current();
-  solids.Next();
-  if (solids.More()) throw std::runtime_error(std::string(name) + ": a form stands apart from the plate");
-  return kernel::Shape::fromOcc(solid);
+  return fusedOnPlate(plate, forms, name);
+}
+
+kernel::Shape plateWithSlantedBars(double length, double width, double thickness, double barWidth, double barDepth,
+                                   double dx, double dy, double height, const std::vector<std::pair<double, double>>& places) {
+  const char* name = "plateWithSlantedBars";
+  TopTools_ListOfShape plate;
+  plate.Append(box(0, 0, 0, length, width, thickness));
+  TopTools_ListOfShape bars;
+  for (const auto& [x, y] : places) {
+    BRepBuilderAPI_MakePolygon outline(gp_Pnt(x, y, thickness), gp_Pnt(x + barWidth, y, thickness),
+                                       gp_Pnt(x + barWidth, y + barDepth, thickness), gp_Pnt(x, y + barDepth, thickness),
+                                       Standard_True);
+    BRepBuilderAPI_MakeFace foot(outline.Wire(), Standard_True);
+    bars.Append(BRepPrimAPI_MakePrism(foot.Face(), gp_Vec(dx, dy, height)).Shape());
+  }
+  return fusedOnPlate(plate, bars, name);
 }
 
 }  // namespace testsupport

@@ -66,4 +66,10 @@ kernel::Shape plateWithStandingForms(double length, double width, double thickne
                                      double blockWidth, double pinRadius, double height,
                                      const std::vector<BossedPocketPlace>& places);
 
+/// Bars standing on the top face of a length x width x thickness plate: at each place (x, y) a
+/// barWidth x barDepth rectangle (its corner at the place, on the top face) swept straight by
+/// (dx, dy, height), so that no bar is square to the plate unless dx and dy are 0.
+kernel::Shape plateWithSlantedBars(double length, double width, double thickness, double barWidth, double barDepth,
+                                   double dx, double dy, double height, const std::vector<std::pair<double, double>>& places);
+
 }  // namespace testsupport

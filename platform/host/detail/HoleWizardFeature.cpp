@@ -521,6 +521,22 @@ kernel::Status HoleWizardDefinition::ApplyTracked(std::vector<kernel::Shape>& so
         auto face = m_face->Resolve(solids);
         if (face) m_usedFace = *face;
     }
+    auto holes = HoleTools(solids);
+    if (!holes) return holes.error();
+    return CombineWithPart(*holes, true, true, solids, history);
+}
+
+kernel::Result<FeatureTool> HoleWizardDefinition::PatternTool(const std::vector<kernel::Shape>& solids) const {
+    if (const std::string refusal = RefusalOf(m_arguments); !refusal.empty()) return Refused(refusal);
+    if (!m_sketch || m_sketch->deleted || m_sketch->Sketch() == nullptr)
+        return Refused("the hole's placement sketch is gone");
+    if (solids.empty()) return Refused("a hole needs a body to cut");
+    auto holes = HoleTools(solids);
+    if (!holes) return holes.error();
+    return FeatureTool{*holes, FeatureTool::Effect::Remove};
+}
+
+kernel::Result<kernel::Shape> HoleWizardDefinition::HoleTools(const std::vector<kernel::Shape>& solids) const {
     const std::vector<kernel::Point> positions = Positions();
     if (positions.empty()) return Refused("the hole's placement sketch has no point");
     const kernel::Vector axis = Direction();
@@ -556,7 +572,7 @@ kernel::Status HoleWizardDefinition::ApplyTracked(std::vector<kernel::Shape>& so
         if (!hole) return hole.error();
         holes.push_back(*hole);
     }
-    return CombineWithPart(CompoundOf(holes), true, true, solids, history);
+    return CompoundOf(holes);
 }
 
 // ---- the feature manager's hole-wizard calls -------------------------------------------------------------

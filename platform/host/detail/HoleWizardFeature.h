@@ -39,6 +39,8 @@ public:
     std::wstring DefaultBaseName() const override { return L"Hole"; }
     kernel::Status ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const override;
     kernel::Status Apply(std::vector<kernel::Shape>& solids) const override;
+    /// The holes at every position, to be removed again where a pattern repeats them.
+    kernel::Result<FeatureTool> PatternTool(const std::vector<kernel::Shape>& solids) const override;
     std::unique_ptr<FeatureDefinition> Clone() const override;
     CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
     std::vector<HostFeature*> ReferencedFeatures() const override;
@@ -54,6 +56,10 @@ public:
     kernel::Vector Direction() const { return m_arguments.reverse ? -m_direction : m_direction; }
 
 private:
+    /// The hole solids at the placement points, cut through the given solids as far as the
+    /// end condition takes them.
+    kernel::Result<kernel::Shape> HoleTools(const std::vector<kernel::Shape>& solids) const;
+
     CComPtr<HostFeature> m_sketch;
     kernel::Vector m_direction;
     std::optional<EntityReference> m_face;

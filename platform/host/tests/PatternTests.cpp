@@ -1,4 +1,4 @@
-// Patterns of a cut through the plate: linear along an axis and along an edge, rectangular,
+// Patterns of a cut (and of a hole-wizard hole) through the plate: linear along an axis and along an edge, rectangular,
 // circular about an axis, mirrored in a plane and at the points of a sketch, each checked
 // against the plate plain OpenCASCADE cuts the same holes from; skipped instances and other
 // changes of their definitions, suppression of the pattern and of its seed, the refusals of
@@ -104,6 +104,23 @@ TEST_F(PatternTest, LinearPatternOfACutRepeatsTheHoleAlongTheAxis) {
     const auto history = host.FeatureHistory(L"plate");
     EXPECT_EQ(history.back().parents, (std::vector<std::wstring>{L"Cut-Extrude1", axis}));
     EXPECT_TRUE(history.back().subFeatures.empty());
+}
+
+TEST_F(PatternTest, LinearPatternOfAHoleWizardHoleRepeatsTheHoleAlongTheAxis) {
+    ASSERT_TRUE(SelectFromAbove(0.015, 0.015));
+    CComPtr<IFeature> hole;
+    // A simple through hole of the seed's diameter; the values the hole does not use stay -1.
+    ASSERT_EQ(Manager()->HoleWizard(hostapi::kHoleLegacy, 1, -1, CComBSTR(L""), hostapi::kHoleEndThroughAll,
+                                    2 * kSeedRadius, kThickness, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, &hole),
+              S_OK)
+        << Failure();
+    ASSERT_TRUE(hole);
+    const std::wstring axis = AxisThrough({0, 0, 0}, {1, 0, 0});
+    SelectSeedAndAxis(hosttest::FeatureName(hole), axis);
+    CComPtr<IFeature> pattern;
+    ASSERT_EQ(LinearPattern(3, 0.02, 1, 0.0, false, &pattern), S_OK) << Failure();
+    ASSERT_TRUE(pattern);
+    EXPECT_TRUE(sameSolid(BodyFacts(document), factsOf(PlateWithHoles({{0.015, 0.015}, {0.035, 0.015}, {0.055, 0.015}}))));
 }
 
 TEST_F(PatternTest, LinearPatternRunsAgainstItsAxisWhenReversed) {

@@ -6,6 +6,8 @@
 
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPatternTreeFeat.h"
+#include "recognition/holes/CIfrSimpleHole.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/patterns/CCircularPatternFeature.h"
 #include "recognition/patterns/CLinearPatternFeature.h"
 #include "recognition/patterns/CMirrorPatternFeature.h"
@@ -14,12 +16,15 @@
 #include "recognition/patterns/CUdfRecogMgr.h"
 #include "recognition/patterns/KorvathPatternFeatureParameter.h"
 #include "recognition/patterns/detail/PatternHostCalls.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/PatternFixtures.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -114,6 +119,173 @@ TEST_F(PatternManager, AHoleParameterAndAGeneralOneNeverCompareAsTheSame) {
     EXPECT_EQ(general.GetFeatureParameter()->IsSameUnderTransform(&holeParameter, identity.data()), 0);
     EXPECT_EQ(holeParameter.IsSameUnderTransform(general.GetFeatureParameter(), identity.data()), 0);
     EXPECT_EQ(holeParameter.IsSameUnderTransform(&holeParameter, identity.data()), 1);
+}
+
+TEST_F(PatternManager, HolesOfOneSolidMatchUnderATranslationOnlyWithTheSameAxisAndRadius) {
+    Open(testsupport::plateWithHoleGrid(0.1, 0.06, 0.01, 0.003, 2, 0.02));
+    KVDocument::m_bRecognizeAutomaticFeatures = 1;
+    KVDocument::m_bRecognizeHoles = 1;
+    ASSERT_EQ(manager->RecognizeHoles(), 1);
+    const std::vector<KVFeature*> entries = Entries();
+    ASSERT_EQ(entries.size(), 4u);
+    auto* real = dynamic_cast<CInteractiveFeature*>(entries[1]);
+    ASSERT_NE(real, nullptr);
+    auto* realHole = dynamic_cast<CIfrWizardHole*>(real->GetFirstFeature());
+    ASSERT_NE(realHole, nullptr);
+    MOD_BODY solid;
+    ASSERT_EQ(real->GetFeatureSolid(solid), 1);
+    const double radius = realHole->GetRadius();
+    double depth = 0.0;
+    realHole->GetDepth(depth);
+    FRUnitVector axis;
+    realHole->GetDirection(axis);
+    FRPosition at;
+    realHole->GetPosition(at);
+
+    CPatternInstanceTrait seed(entries[0], 1);
+    struct Case {
+        const char* name;
+        FRUnitVector direction;
+        double diameterScale;
+        unsigned char same;
+    };
+    // The solid is the same in every case: only what the hole object says tells them apart.
+    const Case cases[] = {
+        {"the same hole", axis, 1.0, 1},
+        {"an axis across the plate", FRUnitVector(1, 0, 0), 1.0, 0},
+        {"another diameter", axis, 1.5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInteractiveFeature other(nullptr);
+        other.SetType(KVFeatureHole);
+        other.SetFeatureSolid(solid);
+        other.GetFeatureList().AddTail(
+            new CIfrSimpleHole(at, c.direction, realHole->GetEndCondition(), 2 * radius * c.diameterScale, depth));
+        CPatternInstanceTrait trait(&other, 1);
+        const double* from = trait.GetPosition();
+        const double* to = seed.GetPosition();
+        const auto onto = TranslationRecord(to[0] - from[0], to[1] - from[1], to[2] - from[2]);
+        EXPECT_EQ(seed.GetFeatureParameter()->IsSameUnderTransform(trait.GetFeatureParameter(), onto.data()), c.same);
+    }
+}
+
+TEST_F(PatternManager, AHoleThatHoleCombinationMergedTakesNoPartInAutomaticFits) {
+    Open(testsupport::plateWithHoleGrid(0.1, 0.06, 0.01, 0.003, 2, 0.02));
+    struct Case {
+        const char* name;
+        int combined;
+        int interactivePass;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a single hole", 0, 0, true},
+        {"a merged hole of the automatic pass", 1, 0, false},
+        {"a merged hole of an interactive pass", 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInteractiveFeature entry(nullptr);
+        entry.SetType(KVFeatureHole);
+        entry.m_bInteractivePass = c.interactivePass;
+        auto* hole = new CIfrSimpleHole(FRPosition(0.04, 0.02, 0.01), FRUnitVector(0, 0, -1), 1, 0.006, 0.01);
+        hole->m_bCombined = c.combined;
+        entry.GetFeatureList().AddTail(hole);
+        CPFTreeFeat node(nullptr, &entry, 0, nullptr);
+        CObList nodes;
+        nodes.AddTail(&node);
+        ASSERT_EQ(Patterns()->TrimTreeFeatListForAuto(nodes), 1);
+        EXPECT_EQ(nodes.GetCount(), c.kept ? 1 : 0);
+    }
+}
+
+// Holes that form a pattern become its seed and instances before hole combination runs; the
+// seed then stays a hole of its own place, and only the holes outside the pattern are merged.
+TEST_F(PatternManager, HolesOfAPatternAreNotMergedIntoOneHole) {
+    Open(testsupport::plateWithHoleGrid(0.1, 0.06, 0.01, 0.003, 2, 0.02));
+    KVDocument::m_bRecognizeAutomaticFeatures = 1;
+    KVDocument::m_bRecognizeBasicFeatures = 1;
+    KVDocument::m_bRecognizeHoles = 1;
+    ASSERT_EQ(manager->RecognizeHoles(), 1);
+    ASSERT_EQ(Entries().size(), 4u);
+    EXPECT_EQ(manager->RecognizeHolePatternsInFeatureList(), 1);
+    EXPECT_EQ(manager->CombineHolesAutomatic(), 1);
+    std::vector<KVFeature*> patterns;
+    std::vector<CIfrWizardHole*> holes;
+    for (KVFeature* entry : Entries()) {
+        if (dynamic_cast<CPatternFeature*>(entry) != nullptr) patterns.push_back(entry);
+        auto* interactive = dynamic_cast<CInteractiveFeature*>(entry);
+        if (interactive != nullptr) holes.push_back(dynamic_cast<CIfrWizardHole*>(interactive->GetFirstFeature()));
+    }
+    ASSERT_EQ(patterns.size(), 1u);
+    ASSERT_EQ(holes.size(), 1u) << "the seed alone stays in the list";
+    ASSERT_NE(holes[0], nullptr);
+    EXPECT_EQ(holes[0]->m_bCombined, 0);
+    EXPECT_TRUE(holes[0]->GetPositions().empty());
+    CObList seeds;
+    static_cast<CPatternFeature*>(patterns[0])->GetSeedFeatures(seeds);
+    ASSERT_EQ(seeds.GetCount(), 1);
+    auto* seed = dynamic_cast<CInteractiveFeature*>(seeds.GetHead());
+    ASSERT_NE(seed, nullptr);
+    EXPECT_EQ(seed->GetFirstFeature(), holes[0]);
+}
+
+// The engine may answer a failed mirror fit with an object whose plane means nothing: neither
+// road reads a plane from it, and neither makes a mirror. The fit itself never answers so; the
+// test states the answer.
+TEST_F(PatternManager, AFailedMirrorOutcomeGivesNoMirrorEvenWithAnObject) {
+    const auto cuts = RecogniseCuts(testsupport::plateWithMirroredPockets(0.12, 0.06, 0.01, 0.02, 0.008, 0.004, kPi / 6));
+    ASSERT_EQ(cuts.size(), 2u);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::optional<enginestandin::StatedMirror> answer;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {"failed, with an object of no plane", enginestandin::StatedMirror{1, true, {nan, nan, nan}, {nan, nan, nan}},
+         false},
+        {"failed, without an object", enginestandin::StatedMirror{1, false, {}, {}}, false},
+        {"the engine's own fit", std::nullopt, true},
+    };
+    const auto nodes = NodesOf(cuts);
+    CObList group;
+    for (const auto& node : nodes) group.AddTail(node.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enginestandin::StateMirrorAnswer(c.answer);
+        CPatternInstanceTrait seed(cuts[0], 1);
+        CPatternInstanceTrait image(cuts[1], 1);
+
+        // The interactive road: the seed and its image.
+        PatternTraitList candidates;
+        candidates.push(&image);
+        PatternTraitList found;
+        CPatternInstanceTrait* seedTrait = &seed;
+        std::unique_ptr<CMirrorPatternFeature> mirror(
+            Patterns()->RecognitionForMirrorPattern(candidates, seedTrait, found));
+        EXPECT_EQ(mirror != nullptr, c.mirrored);
+        if (!c.mirrored) EXPECT_EQ(found.num_entry(), 0);
+        Patterns()->m_mirrorTraitList.clear();
+
+        // The automatic road: the two as reference and image, and as the group.
+        Patterns()->m_mirrorTraitList.push(&seed);
+        Patterns()->m_mirrorTraitList.push(&image);
+        PatternTraitList groupTraits;
+        groupTraits.push(&image);
+        groupTraits.push(&seed);
+        CObList result;
+        const int count = Patterns()->AutoRecognitionForMirrorPattern(groupTraits, group, result);
+        EXPECT_EQ(count, c.mirrored ? 1 : 0);
+        EXPECT_EQ(Patterns()->m_mirrorTraitList.num_entry(), 0) << "emptied after the first fit";
+        while (!result.IsEmpty()) {
+            auto* node = static_cast<CPatternTreeFeat*>(result.RemoveHead());
+            node->Undo();
+            delete node->GetPatternFeature();
+            delete node;
+        }
+    }
+    enginestandin::StateMirrorAnswer(std::nullopt);
 }
 
 TEST_F(PatternManager, AParameterThatDescribesNothingMatchesNothing) {

@@ -209,6 +209,8 @@ struct KindCase {
     int boss;
     double featureVolume;
     int places;
+    /// A sweep's other end, marked by the user; none for the other kinds.
+    std::function<bool(const MOD_FACE&)> marked = nullptr;
 };
 
 bool Above(const MOD_FACE& face, double z) { return face.get_box().low().z() > z - 1e-9; }
@@ -246,14 +248,26 @@ protected:
         selection->Clear();
         selection->SetFaces(mappedFaces);
         selection->SetFeatureType(c.featureType);
+        if (c.marked) {
+            MODENT_LIST marked;
+            for (int i = 0; i < all.num_ents(); ++i)
+                if (c.marked(MOD_FACE(all[i]))) marked.add(MOD_FACE(all[i]));
+            ASSERT_EQ(marked.num_ents(), 1);
+            selection->AddMarkedFaces(marked);
+            // The picked end stands free; the marked one is the plate's top, which stays.
+            document->m_bSweepFirstEndFaceAdjacency = 1;
+            document->m_bSweepSecondEndFaceAdjacency = 0;
+        }
         interactive = std::make_unique<CInteractiveFeatureManager>(document);
         firstFeature = std::make_unique<CInteractiveFeature>(interactive.get());
         MOD_BODY working = templateBody;
         firstFeature->SetWorkingBody(working);
         int recognised = 0;
         switch (c.interactiveType) {
+            case 5: recognised = firstFeature->RecognizeBossRevolve(); break;
             case 6: recognised = firstFeature->RecognizeCutRevolve(); break;
             case 7: recognised = firstFeature->RecognizeHoleWizard(); break;
+            case 17: recognised = firstFeature->RecognizeSweep(); break;
             case 9: recognised = firstFeature->RecognizeRib(); break;
             default: {
                 int kinds[1] = {c.featureType == 0 ? 1 : 2};
@@ -266,6 +280,48 @@ protected:
         target = firstFeature->GetBodyWithoutFeature();
         ASSERT_TRUE(target.notNULL());
     }
+    /// Recognises the first place, repeats the feature on the part and checks each copy: its
+    /// kind, its volume, the body it was made on, and the part left without any place.
+    void CheckRepetition(const KindCase& c) {
+        RecogniseFirstOf(c);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Replicate(c.interactiveType), 1);
+        const std::vector<CInteractiveFeature*> copies = Copies();
+        ASSERT_EQ(static_cast<int>(copies.size()), c.places - 1);
+        double left = target.volume();
+        for (CInteractiveFeature* copy : copies) {
+            EXPECT_EQ(copy->GetTypeCode(), c.typeCode);
+            EXPECT_NE(copy->GetFirstFeature(), nullptr);
+            if (c.typeCode == KVFeatureHole) {
+                EXPECT_NE(dynamic_cast<CIfrWizardHole*>(copy->GetFirstFeature()), nullptr) << "a hole-wizard hole";
+            }
+            MOD_BODY solid;
+            ASSERT_EQ(copy->GetFeatureSolid(solid), 1);
+            EXPECT_TRUE(NearlyEqual(solid.volume(), c.featureVolume, 1e-6));
+            EXPECT_TRUE(NearlyEqual(copy->GetWorkingBody().volume(), left, 1e-12)) << "the body the last copy left";
+            left = copy->GetBodyWithoutFeature().volume();
+            const double expected = copy->GetWorkingBody().volume() + (c.boss == 1 ? -1 : 1) * c.featureVolume;
+            EXPECT_TRUE(NearlyEqual(left, expected, 1e-6));
+        }
+        // Every place taken away: the plain plate, and the part is the plate with the features.
+        ASSERT_TRUE(resultBody.notNULL());
+        EXPECT_TRUE(NearlyEqual(resultBody.volume(), kPlateVolume, 1e-6));
+        EXPECT_TRUE(NearlyEqual(imported, kPlateVolume + (c.boss == 1 ? 1 : -1) * c.places * c.featureVolume, 1e-6));
+        EXPECT_EQ(Udf()->m_SelectionFaces.num_ents(), 0);
+    }
+
+    /// Each case on a part of its own.
+    void CheckEach(const std::vector<KindCase>& cases) {
+        for (const KindCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            CheckRepetition(c);
+            TearDown();
+            SetUp();
+            templateFaces.clear();
+            mappedFaces.clear();
+        }
+    }
+
     std::unique_ptr<CInteractiveFeature> firstFeature;
 };
 
@@ -274,7 +330,8 @@ TEST_F(RepetitionOfEachKind, EveryKindIsRecognisedAgainByItsOwnRecogniserAtEachM
         {0.025, 0.03, 0.0}, {0.06, 0.02, std::numbers::pi / 2}, {0.095, 0.035, 0.0}};
     const double height = 0.006;
     const double hole = 0.004;
-    const KindCase cases[] = {
+    const double pin = 0.004;
+    const std::vector<KindCase> cases = {
         {"boss extrudes: blocks standing on the plate, one turned",
          [&] {
              return testsupport::plateWithStandingForms(kPlateLength, kPlateWidth, kPlate, 0.012, 0.008, 0.0, height,
@@ -294,42 +351,36 @@ TEST_F(RepetitionOfEachKind, EveryKindIsRecognisedAgainByItsOwnRecogniserAtEachM
          [&] { return testsupport::plateWithHoleRow(kPlateLength, kPlateWidth, kPlate, hole, 3, 0.035); },
          7, 1, [](const MOD_FACE& f) { return f.surf_type() == MIL_CONE_FAMILY && NearX(f, 0.025); }, nullptr,
          KVFeatureHole, 0, std::numbers::pi * hole * hole * kPlate, 3},
+        {"boss revolves: round pins standing on the plate",
+         [&] {
+             return testsupport::plateWithStandingForms(kPlateLength, kPlateWidth, kPlate, 0.0, 0.0, pin, height,
+                                                        three);
+         },
+         5, 0, [](const MOD_FACE& f) { return f.get_box().high().z() > kPlate + 1e-4 && NearX(f, 0.025); }, nullptr,
+         KVFeatureBossRevolve, 1, std::numbers::pi * pin * pin * height, 3},
         {"ribs: two like ribs",
          [&] { return testsupport::plateWithTwoRibs(kPlateLength, kPlateWidth, kPlate, 0.08, 0.004, 0.02, 0.03); },
          9, 0, [](const MOD_FACE& f) { return Above(f, kPlate) && f.get_box().high().y() < kPlateWidth / 2; }, nullptr,
          KVFeatureRib, 1, 0.08 * 0.004 * 0.02, 2},
     };
-    for (const KindCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        RecogniseFirstOf(c);
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(Replicate(c.interactiveType), 1);
-        const std::vector<CInteractiveFeature*> copies = Copies();
-        ASSERT_EQ(static_cast<int>(copies.size()), c.places - 1);
-        double left = target.volume();
-        for (CInteractiveFeature* copy : copies) {
-            EXPECT_EQ(copy->GetTypeCode(), c.typeCode);
-            EXPECT_NE(copy->GetFirstFeature(), nullptr);
-            if (c.typeCode == KVFeatureHole)
-                EXPECT_NE(dynamic_cast<CIfrWizardHole*>(copy->GetFirstFeature()), nullptr) << "a hole-wizard hole";
-            MOD_BODY solid;
-            ASSERT_EQ(copy->GetFeatureSolid(solid), 1);
-            EXPECT_TRUE(NearlyEqual(solid.volume(), c.featureVolume, 1e-6));
-            EXPECT_TRUE(NearlyEqual(copy->GetWorkingBody().volume(), left, 1e-12)) << "the body the last copy left";
-            left = copy->GetBodyWithoutFeature().volume();
-            const double expected = copy->GetWorkingBody().volume() + (c.boss == 1 ? -1 : 1) * c.featureVolume;
-            EXPECT_TRUE(NearlyEqual(left, expected, 1e-6));
-        }
-        // Every place taken away: the plain plate, and the part is the plate with the features.
-        ASSERT_TRUE(resultBody.notNULL());
-        EXPECT_TRUE(NearlyEqual(resultBody.volume(), kPlateVolume, 1e-6));
-        EXPECT_TRUE(NearlyEqual(imported, kPlateVolume + (c.boss == 1 ? 1 : -1) * c.places * c.featureVolume, 1e-6));
-        EXPECT_EQ(Udf()->m_SelectionFaces.num_ents(), 0);
-        TearDown();
-        SetUp();
-        templateFaces.clear();
-        mappedFaces.clear();
-    }
+    CheckEach(cases);
+}
+
+// The engine finds no boss sweep from the top of a bar standing on the plate and the plate's
+// top as its other end (the bar's foot is no face of its own), so there is no first place to
+// repeat; the case waits for it.
+TEST_F(RepetitionOfEachKind, DISABLED_SweepsOfStandingBarsAreRecognisedAgainAtEachBar) {
+    CheckEach({
+        {"sweeps: two like slanted bars, the top of one picked",
+         [&] {
+             return testsupport::plateWithSlantedBars(kPlateLength, kPlateWidth, kPlate, 0.01, 0.008, 0.006, 0.002,
+                                                      0.012, {{0.02, 0.02}, {0.07, 0.03}});
+         },
+         17, 0,
+         [](const MOD_FACE& f) { return f.planar_normal().z() > 1.0 - 1e-9 && Above(f, kPlate + 1e-4) && NearX(f, 0.03); },
+         nullptr, KVFeatureSweep, 1, 0.01 * 0.008 * 0.012, 2,
+         [](const MOD_FACE& f) { return f.planar_normal().z() > 1.0 - 1e-9 && !Above(f, kPlate + 1e-4) && Above(f, kPlate); }},
+    });
 }
 
 TEST_F(Repetition, ARequestReadsTheCarriedSelectionOnlyWhileARepetitionDrivesIt) {
@@ -443,7 +494,9 @@ TEST_F(Repetition, ASweepTakesTheCarriedFacesForTheEndTheEndFaceFlagsName) {
         ASSERT_EQ(first.num_ents(), 1);
         EXPECT_EQ(MOD_FACE(first[0]), c.first);
         ASSERT_EQ(second.num_ents(), c.second.isNULL() ? 0 : 1);
-        if (c.second.notNULL()) EXPECT_EQ(MOD_FACE(second[0]), c.second);
+        if (c.second.notNULL()) {
+            EXPECT_EQ(MOD_FACE(second[0]), c.second);
+        }
     }
     Udf()->m_SelectionFaces.clear();
 }
