@@ -251,6 +251,7 @@ protected:
         firstFeature->SetWorkingBody(working);
         int recognised = 0;
         switch (c.interactiveType) {
+            case 5: recognised = firstFeature->RecognizeBossRevolve(); break;
             case 6: recognised = firstFeature->RecognizeCutRevolve(); break;
             case 9: recognised = firstFeature->RecognizeRib(); break;
             default: {
@@ -272,6 +273,7 @@ TEST_F(RepetitionOfEachKind, EveryKindIsRecognisedAgainByItsOwnRecogniserAtEachM
         {0.025, 0.03, 0.0}, {0.06, 0.02, std::numbers::pi / 2}, {0.095, 0.035, 0.0}};
     const double height = 0.006;
     const double hole = 0.004;
+    const double pin = 0.004;
     const KindCase cases[] = {
         {"boss extrudes: blocks standing on the plate, one turned",
          [&] {
@@ -288,6 +290,13 @@ TEST_F(RepetitionOfEachKind, EveryKindIsRecognisedAgainByItsOwnRecogniserAtEachM
          [&] { return testsupport::plateWithHoleRow(kPlateLength, kPlateWidth, kPlate, hole, 3, 0.035); },
          6, 1, [](const MOD_FACE& f) { return f.surf_type() == MIL_CONE_FAMILY && NearX(f, 0.025); }, nullptr,
          KVFeatureCutRevolve, 0, std::numbers::pi * hole * hole * kPlate, 3},
+        {"boss revolves: round pins standing on the plate",
+         [&] {
+             return testsupport::plateWithStandingForms(kPlateLength, kPlateWidth, kPlate, 0.0, 0.0, pin, height,
+                                                        three);
+         },
+         5, 0, [](const MOD_FACE& f) { return f.get_box().high().z() > kPlate + 1e-4 && NearX(f, 0.025); }, nullptr,
+         KVFeatureBossRevolve, 1, std::numbers::pi * pin * pin * height, 3},
         {"ribs: two like ribs",
          [&] { return testsupport::plateWithTwoRibs(kPlateLength, kPlateWidth, kPlate, 0.08, 0.004, 0.02, 0.03); },
          9, 0, [](const MOD_FACE& f) { return Above(f, kPlate) && f.get_box().high().y() < kPlateWidth / 2; }, nullptr,
