@@ -18,6 +18,7 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/engine/QLMSweep.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/families/CSweepManager.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -141,10 +142,12 @@ int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument
             isBase = true;
             return 1;
         }
-        // Every face of the body selected makes the whole body the base revolve.
-        const int bases = document->m_BaseFeatureList.GetCount();
+        // Every face of the body selected makes the whole body the base revolve, which the
+        // interactive recognition manager reports; a flag left from an earlier request does not.
+        CInteractiveRecogMgr* interactive = document->GetInteractiveRecogMgr();
+        if (interactive != nullptr) interactive->m_bBaseFeature = 0;
         const int result = feature->RecognizeBossRevolve();
-        isBase = result != 0 && document->m_BaseFeatureList.GetCount() > bases;
+        isBase = result != 0 && interactive != nullptr && interactive->m_bBaseFeature == 1;
         return result;
     }
     if (name == L"RevCut") {

@@ -37,9 +37,7 @@ int KVDocument::m_bRecognizeBasicFeatures = 1;
 int KVDocument::m_bRecognizeHoles = 1;
 int KVDocument::m_bRecognizeChamFil = 1;
 int KVDocument::m_bRecoginzeRibFeatures = 1;
-// Off until the draft stage gives every part back: on some machined parts it still loses the
-// imported volume. The recognition pages switch it on.
-int KVDocument::m_bRecognizeDrafts = 0;
+int KVDocument::m_bRecognizeDrafts = 1;
 int KVDocument::m_bRecognizeRevolves = 1;
 int KVDocument::m_bRecognizeSheetMetal = 0;
 int KVDocument::m_bRecognizeSketchedBends = 0;

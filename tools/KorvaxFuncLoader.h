@@ -60,9 +60,6 @@ struct KorvaxFuncEntries {
     decltype(&RecognizeFeatureAutomatic) recognizeFeatureAutomatic = nullptr;
     decltype(&CreateFeatures) createFeatures = nullptr;
     decltype(&SetProgressHook) setProgressHook = nullptr;
-    /// The document's draft-stage switch, which the recognition pages set and no API flag
-    /// reaches; null when the library does not export it.
-    int* draftStageSwitch = nullptr;
 
     /// Looks every entry point up; the name of the first one missing, or null when all are there.
     const char* Find(HMODULE library) {
@@ -82,10 +79,6 @@ struct KorvaxFuncEntries {
         find(recognizeFeatureAutomatic, "RecognizeFeatureAutomatic");
         find(createFeatures, "CreateFeatures");
         find(setProgressHook, "SetProgressHook");
-        // A data member of the exported document class, found by its linkage name.
-        draftStageSwitch =
-            library != nullptr ? reinterpret_cast<int*>(GetProcAddress(library, "_ZN10KVDocument18m_bRecognizeDraftsE"))
-                               : nullptr;
         return missing;
     }
 };
@@ -100,9 +93,6 @@ inline constexpr int kRecogniseRevolvesFlag = 0x004;
 inline constexpr int kRecognizeRibsFlag = 0x020;
 /// The recognition flag that adds the hole stage: holes come back as hole-wizard holes.
 inline constexpr int kRecognizeHolesFlag = 0x008;
-/// Not an API flag: the korvath program's own bit for the draft stage, which it switches on in
-/// the library directly and clears from the flags it hands over.
-inline constexpr int kRecognizeDraftsToolFlag = 0x10000;
 /// Creation: sketches without added relations, a failed host feature stops the rebuild.
 inline constexpr short kCreationFlags = 0;
 /// The same two switches for the options call, and hole-wizard holes not asked for.

@@ -63,7 +63,7 @@ void Usage(std::FILE* out) {
     std::fputs(
         "usage: korvath start [--regression] [PART.step]\n"
         "       korvath recognize PART.step [-o REBUILT.step] [--face-map FILE] [--revolves] [--ribs]\n"
-        "                 [--holes | --no-holes] [--drafts]\n"
+        "                 [--holes | --no-holes]\n"
         "       korvath --help\n"
         "\n"
         "start      runs the add-in as the host's loader does: starts KorvaxFunc in the host\n"
@@ -84,7 +84,7 @@ void Usage(std::FILE* out) {
         "           when no face of the rebuilt part matches it). With --revolves the turned\n"
         "           features (boss and cut revolves) are recognised too and rebuilt as revolves;\n"
         "           with --ribs the ribs of the part are recognised too and rebuilt as ribs;\n"
-        "           with --drafts the draft stage runs too and drafted faces come back as drafts;\n"
+        "           drafted faces always come back as drafts;\n"
         "           the holes are recognised as holes and rebuilt as hole-wizard holes, of the\n"
         "           standard sizes of the hole-standards database where they fit (--holes, the\n"
         "           default); with --no-holes they are rebuilt as cut extrudes like any pocket.\n"
@@ -595,12 +595,6 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
     korvathtools::KorvaxFuncEntries entry;
     if (const int failed = LoadMainLibrary(entry)) return failed;
 
-    const bool drafts = (recognitionFlags & korvathtools::kRecognizeDraftsToolFlag) != 0;
-    recognitionFlags &= ~korvathtools::kRecognizeDraftsToolFlag;
-    if (drafts && entry.draftStageSwitch == nullptr) {
-        std::fprintf(stderr, "korvath: the main library has no draft stage switch\n");
-        return kEntryPointMissing;
-    }
     // Long runs tell how far they got, at most once a second.
     entry.setProgressHook(&Progress, 1.0);
     Progress("starting the add-in");
@@ -634,7 +628,6 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
             fail(kRecognitionFailed, "the part's body cannot be prepared for recognition");
         } else {
             entry.setPerformanceOptions(0);
-            if (drafts) *entry.draftStageSwitch = 1;
             Progress("recognising features");
             const int recognised = entry.recognizeFeatureAutomatic(recognitionFlags);
             std::printf("Recognised %d feature list entr%s in %s\n", recognised, recognised == 1 ? "y" : "ies",
@@ -719,9 +712,6 @@ int main(int argc, char** argv) {
                        !holesChosen) {
                 holesChosen = true;
                 if (std::strcmp(argv[next], "--no-holes") == 0) flags &= ~korvathtools::kRecognizeHolesFlag;
-                --next;
-            } else if (std::strcmp(argv[next], "--drafts") == 0 && (flags & korvathtools::kRecognizeDraftsToolFlag) == 0) {
-                flags |= korvathtools::kRecognizeDraftsToolFlag;
                 --next;
             } else if (std::strcmp(argv[next], "--revolves") == 0 && (flags & korvathtools::kRecogniseRevolvesFlag) == 0) {
                 flags |= korvathtools::kRecogniseRevolvesFlag;

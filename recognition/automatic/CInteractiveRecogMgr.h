@@ -182,6 +182,9 @@ public:
     int m_bNewRequest = 0;
     /// 1 while the base feature is recognised from a non-empty selection.
     int m_bSelectionRecognition = 0;
+    /// 1 once a boss revolve of the whole body was stored as the part's base feature; the
+    /// exported recognition then keeps no interactive feature and deletes the host's tree.
+    int m_bBaseFeature = 0;
 
     /// The last failure bubble the host was asked to show (the host stand-in shows none).
     struct FailureBubble {

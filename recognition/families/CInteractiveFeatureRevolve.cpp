@@ -8,6 +8,7 @@
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
 #include "features/CIfrRevolveFeature.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "platform/engine/FROutcome.h"
 #include "platform/modeler/MILDefs.h"
 #include "platform/modeler/MOD_LOOP.h"
@@ -117,9 +118,16 @@ int CInteractiveFeature::RecognizeBossRevolveFromAxis(MOD_BODY& body) {
     if (body.isNULL() || ComputeRevolveAxisAndAngle(body, profile, sheet, angle, axisPoint, axis) != 1) return 0;
     auto revolve = std::make_unique<CIfrBossRevolveFeature>(body, profile, sheet, axis, angle, axisPoint);
     KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    if (document == nullptr) return 0;
+    CInteractiveRecogMgr* interactive = document->GetInteractiveRecogMgr();
+    if (interactive != nullptr) interactive->m_bBaseFeature = 1;
     // One base feature per part: a second whole-body revolve is refused.
-    if (document == nullptr || document->m_BaseFeatureList.GetCount() != 0) return 0;
+    if (document->m_BaseFeatureList.GetCount() != 0) {
+        if (interactive != nullptr) interactive->m_bBaseFeature = 0;
+        return 0;
+    }
     document->m_BaseFeatureList.AddTail(revolve.release());
+    document->m_bPropertyPageMode = 0;
     return 1;
 }
 

@@ -356,7 +356,7 @@ int CRevolvesMgr::SuppressRevolve(const MOD_BODY& featureBody, IfrVolumeType_e t
     const double vb = body.volume();
     const int ok = body.subtract(feature);
     const double va = body.volume();
-    if (vb > va - FR_KERN_RESABS && vb < va + FR_KERN_RESABS && ok != 0) return 0;
+    if (ok != 0 && VolumeChangeIsNothing(vb, va, feature.volume()) == 1) return 0;
     return ok;
 }
 

@@ -36,6 +36,8 @@ namespace {
 bool g_bDelFacesTypeDefined = false;
 
 constexpr double kDirectionTolerance = 1e-6;
+/// The share of a feature's volume below which a change of a body's volume counts as none.
+constexpr double kNothingShare = 1e-6;
 
 // The host's twelve mass properties at accuracy 1.0.
 bool MassProperties(const MOD_BODY& body, double (&values)[12]) {
@@ -102,6 +104,12 @@ int RevolvePlanarLoop(const MOD_LOOP& loop, const FRPosition& axisPoint, const F
 int RevolveVolumeErrorExceeds(double v0, double changed) {
     if (!(std::fabs(v0) > 0.0)) return 1;
     return std::fabs(v0 - changed) / std::fabs(v0) * 100.0 > 0.1 + FR_KERN_RESABS ? 1 : 0;
+}
+
+int VolumeChangeIsNothing(double before, double after, double featureVolume) {
+    // A share of the feature's own volume, not a fixed volume: a pin of a few cubic millimetres
+    // is far below any volume tolerance and still changes the body by all of itself.
+    return std::fabs(after - before) <= kNothingShare * std::fabs(featureVolume) ? 1 : 0;
 }
 
 int MassPropertiesAgree(double a, double c) {
@@ -388,7 +396,7 @@ int CRevolvesMgr::IsRevolvedFeatureMappable(MOD_BODY& body, const MOD_FACE& prof
         if (body.unite(tool) != 1) return 0;
         const double v1 = body.volume();
         // A tool that adds nothing to the body without the boss does not make the boss.
-        if (v0 > v1 - FR_KERN_RESABS && v0 < v1 + FR_KERN_RESABS) return 0;
+        if (VolumeChangeIsNothing(v0, v1, feature.volume()) == 1) return 0;
     } else {
         if (body.unite(feature) != 1) return 0;
         double filled[12];

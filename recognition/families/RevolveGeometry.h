@@ -143,6 +143,9 @@ KORVAXFUNC_API int RevolvePlanarLoop(const MOD_LOOP& loop, const FRPosition& axi
 /// 1 when |a / c| lies within [1 - FR_RESABS, 1 + FR_RESABS]; two noughts agree, nought and a
 /// value do not.
 KORVAXFUNC_API int MassPropertiesAgree(double a, double c);
+/// 1 when a body's volume went from before to after by no more than a millionth of the
+/// feature's volume: adding or taking away the feature changed nothing.
+KORVAXFUNC_API int VolumeChangeIsNothing(double before, double after, double featureVolume);
 
 // ---- two-sided revolve angles ------------------------------------------------------------------
 

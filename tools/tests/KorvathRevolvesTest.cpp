@@ -81,7 +81,7 @@ TEST_F(KorvathRevolves, TurnedPartsRebuildAsRevolvesOfTheImportedSolid) {
         std::string out;
         std::string err;
         ASSERT_EQ(Korvath("recognize " + Quoted(step) + " -o " + Quoted(rebuilt) + " --face-map " + Quoted(map) +
-                              " --revolves --drafts --ribs",
+                              " --revolves --ribs",
                           out, err),
                   0)
             << out << err;

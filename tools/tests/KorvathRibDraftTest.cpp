@@ -61,7 +61,7 @@ TEST_F(KorvathRibsAndDrafts, ABlockWithADraftedPocketAndDraftedEndsComesBackWith
     const auto map = m_folder.file("drafted.facemap");
     const ProgramRun run =
         Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " --face-map " + Quoted(map) +
-                " --revolves --drafts --ribs");
+                " --revolves --ribs");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("[Draft]"), std::string::npos) << run.out;
     const std::vector<Row> rows = ReadMap(map);
@@ -82,7 +82,7 @@ class KorvathSlantedParts : public korvathtest::KorvathProgramTest,
 TEST_P(KorvathSlantedParts, RebuildsAsTheImportedPart) {
     const auto part = testsupport::writeStepFile(m_folder, GetParam().make(), "slanted.step");
     const auto rebuilt = m_folder.file("rebuilt.step");
-    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " --drafts");
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
 }
 
@@ -107,7 +107,7 @@ TEST_F(KorvathRibsAndDrafts, ARibbedOpenBoxComesBackWithItsRib) {
     const auto map = m_folder.file("ribbed.facemap");
     const ProgramRun run =
         Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " --face-map " + Quoted(map) +
-                " --revolves --drafts --ribs");
+                " --revolves --ribs");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("[Rib]"), std::string::npos) << run.out;
     const std::vector<Row> rows = ReadMap(map);

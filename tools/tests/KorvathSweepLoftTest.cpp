@@ -35,7 +35,7 @@ TEST_F(KorvathSweepLoft, ASweptBarAndALoftAreRebuiltAsASweepAndALoft) {
         const auto rebuilt = m_folder.file("rebuilt.step");
         const auto map = m_folder.file("part.map");
         const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " --face-map " +
-                                       Quoted(map) + " --revolves --drafts --ribs");
+                                       Quoted(map) + " --revolves --ribs");
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_NE(run.out.find(c.feature), std::string::npos) << run.out;
         std::istringstream rows(ReadFile(map));

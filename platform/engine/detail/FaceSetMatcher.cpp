@@ -132,14 +132,15 @@ std::vector<FaceSetMatch> MatchFaceSet(const kernel::Shape& solid, const std::ve
         if (set.empty() || set.size() != faces.size() || solid.isNull() || target.isNull()) return matches;
         const std::vector<Descriptor> there = DescribeAll(kernel::Topology(target).faces());
         const double tolerance = ToleranceOf(target);
+        // A direction square to d.
+        auto square = [](const kernel::Vector& d) {
+            const kernel::Vector basis = std::fabs(d.x) < 0.6 ? kernel::Vector{1, 0, 0} : kernel::Vector{0, 1, 0};
+            return kernel::cross(d, basis);
+        };
         if (set.size() == 1) {
             // One face that turns about its axis: any motion that carries axis onto axis.
             const Descriptor& one = set.front();
             if (one.kind == kernel::SurfaceKind::Plane || one.direction.length() == 0.0) return matches;
-            auto square = [](const kernel::Vector& d) {
-                const kernel::Vector basis = std::fabs(d.x) < 0.6 ? kernel::Vector{1, 0, 0} : kernel::Vector{0, 1, 0};
-                return kernel::cross(d, basis);
-            };
             kernel::Vector from[3];
             if (!Frame(one.direction, square(one.direction), from)) return matches;
             for (const Descriptor& g : there) {
@@ -169,8 +170,16 @@ std::vector<FaceSetMatch> MatchFaceSet(const kernel::Shape& solid, const std::ve
         const std::size_t pointer =
             set[a0].direction.length() > 0.0 && !Parallel(set[a0].direction, first) ? a0 : a1;
         kernel::Vector from[3];
-        if (set[pointer].direction.length() == 0.0 || !Frame(first, set[pointer].direction, from)) return matches;
-        const double lean = kernel::dot(first.normalized(), set[pointer].direction);
+        // A set whose every direction runs along the line of its anchors (a pin: its cylinder
+        // and its end) turns about that line onto itself: any square direction fixes the turn,
+        // and every face is still checked under the motion it gives.
+        bool aboutLine = set[pointer].direction.length() == 0.0 || !Frame(first, set[pointer].direction, from);
+        if (aboutLine) {
+            for (const Descriptor& face : set)
+                if (face.direction.length() > 0.0 && !Parallel(face.direction, first)) return matches;
+            if (!Frame(first, square(first), from)) return matches;
+        }
+        const double lean = aboutLine ? 0.0 : kernel::dot(first.normalized(), set[pointer].direction);
 
         std::vector<bool> used(there.size(), false);
         for (std::size_t g0 = 0; g0 < there.size(); ++g0) {
@@ -182,8 +191,8 @@ std::vector<FaceSetMatch> MatchFaceSet(const kernel::Shape& solid, const std::ve
                 const Descriptor& pointed = there[pointer == a0 ? g0 : g1];
                 bool found = false;
                 for (const double sense : {1.0, -1.0}) {
-                    if (sense < 0.0 && set[pointer].signedDirection) break;
-                    const kernel::Vector direction = pointed.direction * sense;
+                    if (sense < 0.0 && (aboutLine || set[pointer].signedDirection)) break;
+                    const kernel::Vector direction = aboutLine ? square(firstThere) : pointed.direction * sense;
                     if (std::fabs(kernel::dot(firstThere.normalized(), direction) - lean) > 1e-6) continue;
                     kernel::Vector to[3];
                     if (!Frame(firstThere, direction, to)) continue;

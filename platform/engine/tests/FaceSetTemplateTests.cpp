@@ -10,6 +10,7 @@
 
 #include "tests/support/Fixtures.h"
 #include "tests/support/FormFixtures.h"
+#include "tests/support/PatternFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,36 @@ TEST_F(FaceSets, OneHoleOfARowIsFoundAtTheOthersAndNowhereInAPlainPlate) {
     target = body;
     ASSERT_TRUE(UdfRecognizeFeatures(target.data(), templates, matches).ok());
     EXPECT_EQ(matches.num_entry(), 0) << "a hole of another radius";
+}
+
+// A pin's cylinder and end face all point along the line between them: nothing but the
+// other faces fixes the turn about it.
+TEST_F(FaceSets, APinsCylinderAndEndAreFoundAtEveryLikePinAndNotAtATallerOne) {
+    const std::vector<testsupport::BossedPocketPlace> places = {{0.025, 0.03, 0.0}, {0.06, 0.02, kPi / 3}, {0.095, 0.035, 0.0}};
+    auto pins = [&](double tallest) {
+        return testsupport::plateWithStandingForms(0.12, 0.06, 0.01, 0.0, 0.0, 0.004, tallest, places);
+    };
+    Open(pins(0.006));
+    std::vector<MOD_FACE> pin;
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        const double middle = (face.get_box().low().x() + face.get_box().high().x()) / 2;
+        if (face.get_box().high().z() > 0.0101 && std::fabs(middle - 0.025) < 0.01) pin.push_back(face);
+    }
+    ASSERT_EQ(pin.size(), 2u);
+    ASSERT_TRUE(Template(pin, {}));
+    target = body.copy();
+    ASSERT_TRUE(UdfRecognizeFeatures(target.data(), templates, matches).ok());
+    EXPECT_EQ(matches.num_entry(), 3) << "the pin itself and the two others";
+    UdfDeleteFeatures(matches);
+
+    PartFixture::TearDown();
+    Open(pins(0.008));
+    target = body;
+    ASSERT_TRUE(UdfRecognizeFeatures(target.data(), templates, matches).ok());
+    EXPECT_EQ(matches.num_entry(), 0) << "pins of another height";
 }
 
 TEST_F(FaceSets, CallsOutsideASessionOrWithEntitiesOfAnotherBodyAreRefused) {

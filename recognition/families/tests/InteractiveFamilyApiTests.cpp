@@ -8,6 +8,7 @@
 #include "document/KVDocument.h"
 #include "features/CIfrRevolveFeature.h"
 #include "features/CIfrSweepFeat.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "tests/support/DraftFixtures.h"
@@ -66,6 +67,14 @@ Pick SectorWallPick(double degrees, int sense) {
     return {0.008 * std::cos(a), 0.008 * std::sin(a), 0.035, -sense * std::sin(a), sense * std::cos(a), 0, false};
 }
 
+// A pin of radius 0.003 stands up to z 0.025 on the block's top at (0.05, 0.03): its volume is far below
+// a cubic centimetre.
+kernel::Shape PinnedBlock() { return testsupport::blockWithCylindricalBoss(0.1, 0.06, 0.02, 0.003, 0.005); }
+// A boss of radius 0.012 up to z 0.03 and of radius 0.006 on to z 0.038 stands at (0.05, 0.03).
+kernel::Shape SteppedBossBlock() {
+    return testsupport::blockWithRevolvedBoss(0.1, 0.06, 0.02, 0.012, 0.01, 0.006, 0.008);
+}
+
 // The pocket spans x 0.03 to 0.07, y 0.02 to 0.04 and z 0.012 to 0.02.
 kernel::Shape PocketedBlock() { return testsupport::blockWithRectangularPocket(0.1, 0.06, 0.02, 0.04, 0.02, 0.008); }
 
@@ -96,6 +105,19 @@ TEST_F(InteractiveFamilyApi, FamilyFeaturesAreRecognisedFromPickedFacesAndCreate
          L"Revolution",
          {{1.0, 0, 0.035, -1, 0, 0, false}, {0.013, 0, 0.029, 0, 0, 1, false}, {0.013, 0, 0.045, 0, 0, -1, false}},
          KVFeatureBossRevolve},
+        {"boss revolve of a standing pin from its cylinder and top",
+         PinnedBlock,
+         L"Revolution",
+         {{1.0, 0.03, 0.022, -1, 0, 0, false}, {0.05, 0.03, 1.0, 0, 0, -1, false}},
+         KVFeatureBossRevolve},
+        {"boss revolve of a stepped boss from both its cylinders, its shoulder and its top",
+         SteppedBossBlock,
+         L"Revolution",
+         {{1.0, 0.03, 0.025, -1, 0, 0, false},
+          {0.059, 0.03, 1.0, 0, 0, -1, false},
+          {1.0, 0.03, 0.034, -1, 0, 0, false},
+          {0.05, 0.03, 1.0, 0, 0, -1, false}},
+         KVFeatureBossRevolve},
         {"cut revolve of the countersunk hole from its cylinder and its cone",
          CountersunkPlate,
          L"RevCut",
@@ -119,6 +141,11 @@ TEST_F(InteractiveFamilyApi, FamilyFeaturesAreRecognisedFromPickedFacesAndCreate
         const double volume = OpenPart(c.shape(), L"Family" + std::to_wstring(&c - cases));
         ASSERT_GT(volume, 0.0);
         Select(c.picks);
+        // A base revolve reported for an earlier request does not make this one a base feature.
+        KVDocument* open = GetOrCreateApiDocument();
+        ASSERT_NE(open, nullptr);
+        ASSERT_NE(open->GetInteractiveRecogMgr(), nullptr);
+        open->GetInteractiveRecogMgr()->m_bBaseFeature = 1;
         ASSERT_EQ(Recognize(c.kind), 1);
         KVDocument* document = GetActiveKVDocument();
         ASSERT_NE(document, nullptr);
@@ -181,11 +208,15 @@ TEST_F(InteractiveFamilyApi, EveryFaceOfATurnedPartSelectedAsARevolveMakesTheBas
     ASSERT_EQ(document->m_BaseFeatureList.GetCount(), 1);
     EXPECT_NE(dynamic_cast<CIfrBossRevolveFeature*>(static_cast<KVFeature*>(document->m_BaseFeatureList.GetHead())),
               nullptr);
+    CInteractiveRecogMgr* interactive = document->GetInteractiveRecogMgr();
+    ASSERT_NE(interactive, nullptr);
+    EXPECT_EQ(interactive->m_bBaseFeature, 1) << "the manager reports the base revolve";
     // A part has one base feature: a second whole-body revolve is refused.
     CInteractiveFeature again(document->GetInteractiveFeatureManager());
     MOD_BODY body = document->m_WorkingBody.copy();
     EXPECT_EQ(again.RecognizeBossRevolveFromAxis(body), 0);
     EXPECT_EQ(document->m_BaseFeatureList.GetCount(), 1);
+    EXPECT_EQ(interactive->m_bBaseFeature, 0);
     body.delete_body();
     EXPECT_NE(CreateFeatures(0), 0);
     EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
