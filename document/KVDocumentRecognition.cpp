@@ -266,8 +266,6 @@ int KVDocument::RunAutomaticStages(int& result, bool& chamFilStageRan) {
         if (m_pLocalRecogMgr != nullptr) m_pLocalRecogMgr->GetLocalFaceList().clear();
         m_bRepeatHoleRecognition = 0;
     }
-    // Holes in a pattern become its seed and instances before equal holes are merged into one.
-    if (holes == 1) automatic->RecognizeHolePatternsInFeatureList();
     if (holes == 1 && options->GetCombineHolesAutomatic() != 0) automatic->CombineHolesAutomatic();
     result = holes;
     result = automatic->RecognizeRevolves();

@@ -210,7 +210,8 @@ void CPFTreeMgr::CountNodeForStageValues(CPFTreeFeat* node) {
     else ++m_StageCounters[Basic];
 }
 
-int CPFTreeMgr::LinkFacesToPart() { return 1; }
+// The tree's body is not linked face by face to the part yet: say so rather than claim it.
+int CPFTreeMgr::LinkFacesToPart() { return 0; }
 
 int CPFTreeMgr::GetStageValues(int& first, int& second, int& third, int& fourth, int& fifth, int& sixth) const {
     first = m_StageCounters[0];

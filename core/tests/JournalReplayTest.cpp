@@ -550,7 +550,9 @@ TEST_F(JournalReplay, ANodeRecognisedAgainInTheTreeReplaysToTheSameFeaturesAndSo
 
 TEST_F(JournalReplay, HolesCombinedInTheTreeReplayToTheSameFeaturesAndSolid) {
     SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
-    const auto part = testsupport::plateWithBlindHoleRow(0.12, 0.04, 0.02, 0.004, 0.01, 4, 0.025);
+    // Four equal holes in no pattern, so that each comes back a hole of its own.
+    const auto part = testsupport::plateWithBlindHolesAt(
+        0.12, 0.04, 0.02, 0.01, {{0.02, 0.015, 0.004}, {0.045, 0.027, 0.004}, {0.08, 0.012, 0.004}, {0.1, 0.03, 0.004}});
     ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Grid").ok());
     ASSERT_EQ(Start(), 1);
     const double importedVolume = ActivePartVolume(m_host);

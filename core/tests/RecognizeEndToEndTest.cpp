@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -301,9 +303,14 @@ TEST_F(RecognizeEndToEnd, AJournalReplaysThroughTheLoaderIntoTheLibraryLoadedByP
     const std::size_t linesBefore = m_host.MacroLines().size();
     const auto values = hoststandin::ReplayJournal(m_host, s_library, journal);
     ASSERT_EQ(values.size(), journal.size());
-    ASSERT_TRUE(values[0].has_value() && values[1].has_value()) << "the option's and the recognition's callback lines";
+    const auto recognition = std::find_if(journal.begin(), journal.end(), [](const std::wstring& line) {
+        return line.find(L"\"RecognizeFeatures\"") != std::wstring::npos;
+    });
+    ASSERT_NE(recognition, journal.end()) << "the recorded run journals its recognition";
+    const auto& recognised = values[static_cast<std::size_t>(recognition - journal.begin())];
+    ASSERT_TRUE(values[0].has_value() && recognised.has_value()) << "the option's and the recognition's callback lines";
     EXPECT_EQ(*values[0], 1);
-    EXPECT_EQ(*values[1], 1) << "the replayed recognition of the reopened part started";
+    EXPECT_EQ(*recognised, 1) << "the replayed recognition of the reopened part started";
     EXPECT_EQ(StoredGeneralValue(L"PerformBodyCheck"), std::optional<DWORD>(0));
     EXPECT_EQ(m_host.MacroLines().size(), linesBefore) << "replayed commands record nothing again";
 }

@@ -189,7 +189,9 @@ protected:
 };
 
 TEST_F(TreeSessionOnAPart, TwoChangesUndoneAndOneRedoneInTheDialogAreWhatIsCreated) {
-    ASSERT_TRUE(m_host.OpenPartFromShape(testsupport::plateWithBlindHoleRow(0.08, 0.04, 0.02, 0.004, 0.01, 2, 0.03),
+    // Two holes of two sizes: no pattern, two hole nodes.
+    ASSERT_TRUE(m_host.OpenPartFromShape(testsupport::plateWithBlindHolesAt(0.08, 0.04, 0.02, 0.01,
+                                                                            {{0.025, 0.02, 0.004}, {0.055, 0.02, 0.003}}),
                                          L"Row")
                     .ok());
     ASSERT_EQ(Start(), 1);

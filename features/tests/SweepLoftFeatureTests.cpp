@@ -294,7 +294,9 @@ TEST_F(SweepLoftFeatures, ThreeDSketchDrawsInModelSpaceWhateverTheFlagsOrTheHost
         EXPECT_FALSE(record->edited) << "3-D sketch editing was left";
         EXPECT_EQ(record->segments.size(), c.segments);
         for (const auto& segment : record->segments)
-            if (segment.kind == L"line") EXPECT_GT(segment.end[2], 0.0);
+            if (segment.kind == L"line") {
+                EXPECT_GT(segment.end[2], 0.0);
+            }
     }
 }
 

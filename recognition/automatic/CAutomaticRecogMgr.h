@@ -96,10 +96,6 @@ public:
     /// instances in the common feature list. Runs while automatic recognition and the
     /// basic-feature switch are on; 1, or 0 after an exception (error 1009).
     int RecognizePatternsInFeatureList();
-    /// The same for the single hole-wizard holes of the hole stage, before hole combination
-    /// merges equal holes: holes that form a pattern come back as one seed hole and its
-    /// pattern. Runs while the hole switch is on as well; 1, or 0 after an exception.
-    int RecognizeHolePatternsInFeatureList();
     /// The remaining body as one boss sweep or loft between two of its planar faces, when it is
     /// nothing else: 1 with the description appended to results, else 0.
     int RecognizeBaseSweepOrLoft(const MOD_BODY& body, CObList& results);

@@ -46,18 +46,6 @@ int CAutomaticRecogMgr::RecognizePatternsInFeatureList() {
     });
 }
 
-int CAutomaticRecogMgr::RecognizeHolePatternsInFeatureList() {
-    if (KVDocument::m_bRecognizeAutomaticFeatures == 0 || KVDocument::m_bRecognizeBasicFeatures == 0 ||
-        KVDocument::m_bRecognizeHoles == 0)
-        return 1;
-    return GuardedPatterns(m_pDocument, [&] {
-        if (m_pPatternMgr == nullptr) return 1;
-        m_pPatternMgr->RecognizePatternsOfFeatureList(
-            {PatternRectangular, PatternLinear, PatternCircular, PatternMirror}, true);
-        return 1;
-    });
-}
-
 int CAutomaticRecogMgr::CreatePatternsInModeller() {
     return GuardedPatterns(m_pDocument, [&] { return m_pPatternMgr != nullptr ? m_pPatternMgr->CreateInModeller() : 1; });
 }

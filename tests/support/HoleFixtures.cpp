@@ -272,18 +272,25 @@ kernel::Shape plateWithHoleArray(double thickness, double holeRadius, int count,
   return done(cut(plate(pitch * (columns + 1), pitch * (rows + 1), thickness), holes, name), name);
 }
 
-kernel::Shape plateWithBlindHoleRow(double length, double width, double thickness, double holeRadius,
-                                    double holeDepth, int count, double pitch) {
-  const char* name = "plateWithBlindHoleRow";
-  if (count < 1) throw std::runtime_error("plateWithBlindHoleRow: the count must be positive");
+kernel::Shape plateWithBlindHolesAt(double length, double width, double thickness, double holeDepth,
+                                    const std::vector<std::array<double, 3>>& places) {
+  const char* name = "plateWithBlindHolesAt";
+  if (places.empty()) throw std::runtime_error("plateWithBlindHolesAt: no hole");
   TopTools_ListOfShape holes;
-  const double span = pitch * (count - 1);
-  for (int i = 0; i < count; ++i)
-    holes.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt((length - span) / 2 + i * pitch, width / 2, thickness - holeDepth),
-                                                 gp_Dir(0, 0, 1)),
-                                          holeRadius, holeDepth + thickness)
+  for (const auto& place : places)
+    holes.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(place[0], place[1], thickness - holeDepth), gp_Dir(0, 0, 1)),
+                                          place[2], holeDepth + thickness)
                      .Shape());
   return done(cut(plate(length, width, thickness), holes, name), name);
+}
+
+kernel::Shape plateWithBlindHoleRow(double length, double width, double thickness, double holeRadius,
+                                    double holeDepth, int count, double pitch) {
+  if (count < 1) throw std::runtime_error("plateWithBlindHoleRow: the count must be positive");
+  const double span = pitch * (count - 1);
+  std::vector<std::array<double, 3>> places;
+  for (int i = 0; i < count; ++i) places.push_back({(length - span) / 2 + i * pitch, width / 2, holeRadius});
+  return plateWithBlindHolesAt(length, width, thickness, holeDepth, places);
 }
 
 }  // namespace testsupport

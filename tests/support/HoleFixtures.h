@@ -6,6 +6,9 @@
 
 #include "platform/kernel/Shape.h"
 
+#include <array>
+#include <vector>
+
 namespace testsupport {
 
 /// A through hole of holeRadius under a countersink of sinkRadius at the top face whose cone
@@ -74,5 +77,9 @@ kernel::Shape plateWithHoleArray(double thickness, double holeRadius, int count,
 /// top face.
 kernel::Shape plateWithBlindHoleRow(double length, double width, double thickness, double holeRadius,
                                     double holeDepth, int count, double pitch);
+
+/// Blind holes of holeDepth on the top face, each at its place (x, y, radius).
+kernel::Shape plateWithBlindHolesAt(double length, double width, double thickness, double holeDepth,
+                                    const std::vector<std::array<double, 3>>& places);
 
 }  // namespace testsupport

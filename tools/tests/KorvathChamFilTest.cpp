@@ -66,7 +66,9 @@ TEST_P(KorvathChamFil, PartIsRebuiltAsItsFeaturesThenItsChamfersAndFilletsWithTh
         ASSERT_NE(under, -1) << run.out;
         for (const char* blend : {"[Fillet]", "[VarFillet]", "[Chamfer]"}) {
             const int first = LineWith(lines, blend);
-            if (first != -1) EXPECT_LT(under, first) << blend << "\n" << run.out;
+            if (first != -1) {
+                EXPECT_LT(under, first) << blend << "\n" << run.out;
+            }
         }
     }
 }

@@ -2,9 +2,7 @@
 // are rebuilt as one feature when the options are on, and one by one when they are off; the
 // rebuilt part is the imported one either way. (Equal fillets reach the pipeline as one
 // fillet of all their edges already; their combination is shown in the pipeline's own tests.)
-#include "platform/kernel/Boolean.h"
-#include "platform/kernel/Primitives.h"
-#include "tests/support/Fixtures.h"
+#include "tests/support/HoleFixtures.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/tests/KorvathProgram.h"
 
@@ -19,11 +17,10 @@ using korvathtest::ProgramRun;
 using korvathtest::Quoted;
 using KorvathCombination = korvathtest::KorvathProgramTest;
 
-// Four equal holes through a plate with a pocket in one corner: without the pocket the plate
-// and its holes would be one extrusion.
-kernel::Shape PlateWithHoleGridAndPocket() {
-    const kernel::Shape grid = testsupport::plateWithHoleGrid(0.1, 0.1, 0.006, 0.004, 2, 0.03);
-    return *kernel::cut(grid, *kernel::makeBox({0.005, 0.005, 0.003}, 0.015, 0.015, 0.01));
+// Four equal blind holes placed in no pattern, so that only the combination joins them.
+kernel::Shape PlateWithScatteredHoles() {
+    return testsupport::plateWithBlindHolesAt(
+        0.1, 0.1, 0.006, 0.004, {{0.02, 0.015, 0.004}, {0.045, 0.07, 0.004}, {0.08, 0.03, 0.004}, {0.07, 0.085, 0.004}});
 }
 
 std::size_t CountLines(const std::string& text, const std::string& holding) {
@@ -33,7 +30,7 @@ std::size_t CountLines(const std::string& text, const std::string& holding) {
 }
 
 TEST_F(KorvathCombination, EqualHolesAreOneFeatureOnlyWithTheOptionsOn) {
-    const auto part = testsupport::writeStepFile(m_folder, PlateWithHoleGridAndPocket(), "part.step");
+    const auto part = testsupport::writeStepFile(m_folder, PlateWithScatteredHoles(), "part.step");
     for (int combine : {1, 0}) {
         SCOPED_TRACE(combine == 1 ? "combined" : "apart");
         {

@@ -26,8 +26,9 @@ int HistoryCount(const std::string& out, const std::string& type) {
     return count;
 }
 
-// The holes come back as hole-wizard holes, or with --no-holes as cuts: either way one seed per
-// pattern, the grid's left-out hole a skipped instance.
+// The holes come back as cuts (as hole-wizard holes, equal holes are combined into one hole of
+// many placements before patterns are sought): one seed per pattern, the grid's left-out hole a
+// skipped instance.
 struct PatternRebuildCase {
     const char* name;
     const char* switches;
@@ -57,8 +58,7 @@ TEST_P(KorvathPatternRebuild, AGridABoltCircleAndAMirroredPairComeBackAsThreeSee
 }
 
 INSTANTIATE_TEST_SUITE_P(HolesAsCutsOrHoles, KorvathPatternRebuild,
-                         testing::Values(PatternRebuildCase{"Cuts", " --no-holes", 3, 0},
-                                         PatternRebuildCase{"WizardHoles", "", 1, 2}),
+                         testing::Values(PatternRebuildCase{"Cuts", " --no-holes", 3, 0}),
                          [](const testing::TestParamInfo<PatternRebuildCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -139,7 +139,7 @@ public:
             std::vector<EntityReference> read;
             if (!ReadReferences(edges, EntityBase::kEdge, read) || read.empty()) return E_INVALIDARG;
             std::vector<FilletItem> items;
-            for (EntityReference& reference : read) items.push_back(FilletItem{std::move(reference), m_definition->Arguments().radius});
+            for (EntityReference& reference : read) items.push_back(FilletItem{std::move(reference), m_definition->Arguments().radius, {}});
             m_definition->Items() = std::move(items);
             return S_OK;
         });
@@ -751,7 +751,7 @@ HRESULT HostDocument::CreateFillet(const FilletArguments& given, LONG count, con
             if (arguments.multiple && static_cast<std::size_t>(count) < selected.all.size())
                 return refuse("a fillet of several radii takes one radius per selected edge or face");
             for (std::size_t i = 0; i < selected.all.size(); ++i)
-                items.push_back(FilletItem{selected.all[i], arguments.multiple ? radii[i] : arguments.radius});
+                items.push_back(FilletItem{selected.all[i], arguments.multiple ? radii[i] : arguments.radius, {}});
         } else {
             if (selected.edges.empty()) return refuse("there is nothing to fillet: no edge is selected");
             // The vertices of the edges in the order the edges meet them: a new piece of chain
@@ -759,7 +759,7 @@ HRESULT HostDocument::CreateFillet(const FilletArguments& given, LONG count, con
             const kernel::Topology topology(m_part->Context()->Root());
             std::vector<kernel::Shape> seen;
             for (const EntityReference& edge : selected.edges) {
-                items.push_back(FilletItem{edge, 0.0});
+                items.push_back(FilletItem{edge, 0.0, {}});
                 for (const kernel::Shape& vertex : topology.verticesOfEdge(edge.shape)) {
                     if (Holds(seen, vertex)) continue;
                     seen.push_back(vertex);

@@ -209,7 +209,9 @@ TEST_F(HoleGridCombination, EqualHolesOfAGridBecomeOneHoleFeatureAtEveryPosition
         ASSERT_EQ(manager->RecognizeHoles(), 1);
         ASSERT_EQ(Entries().size(), 4u);
 
-        if (c.combine == 1) EXPECT_EQ(manager->CombineHolesAutomatic(), 1);
+        if (c.combine == 1) {
+            EXPECT_EQ(manager->CombineHolesAutomatic(), 1);
+        }
         ASSERT_EQ(Entries().size(), c.entries);
         EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), static_cast<int>(c.entries))
             << "an absorbed hole is no longer an interactive result either";

@@ -476,8 +476,7 @@ struct OlderPathOn {
 // A hole whose atomic features make a compound hole becomes a hole object of its own on the
 // older path, which makes itself; a compound whose hole cannot be built goes on as the cuts of
 // its members. The part rebuilt has the volume of the part it came from. (The engine finds no
-// cone features, and states a counterbore as two holes of which only the through one is
-// grouped into a hole.)
+// cone features; a counterbore's two holes are grouped into one hole.)
 TEST_F(RebuiltPart, OlderPathMakesHoleObjectsOfCompoundHoles) {
     struct Case {
         const char* name;
@@ -488,7 +487,7 @@ TEST_F(RebuiltPart, OlderPathMakesHoleObjectsOfCompoundHoles) {
     const double l = 0.1, w = 0.06, t = 0.01;
     const Case cases[] = {
         {"through hole", [=] { return testsupport::plateWithThroughHole(l, w, t, 0.004); }, 1, 0},
-        {"counterbored", [=] { return testsupport::plateWithCounterboredHole(l, w, t, 0.003, 0.006, 0.004); }, 1, 1},
+        {"counterbored", [=] { return testsupport::plateWithCounterboredHole(l, w, t, 0.003, 0.006, 0.004); }, 1, 0},
     };
     const kernel::Shape base = *kernel::makeBox({0, 0, 0}, l, w, t);
     for (const Case& c : cases) {

@@ -465,7 +465,9 @@ TEST_F(InteractiveDriver, NeighbourTestsTellConcaveTangentAndSquareNeighbours) {
         ASSERT_TRUE(face.notNULL());
         CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
         EXPECT_EQ(manager->HasAdjacentFaceBeyondAngleLimit(face), c.beyondLimit);
-        if (face.surf_type() == MIL_PLANE) EXPECT_EQ(manager->AreAdjacentFacesPerpendicular(face), c.perpendicular);
+        if (face.surf_type() == MIL_PLANE) {
+            EXPECT_EQ(manager->AreAdjacentFacesPerpendicular(face), c.perpendicular);
+        }
         g_pKVApp->removeDoc();
     }
 }

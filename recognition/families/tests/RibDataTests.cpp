@@ -134,7 +134,9 @@ TEST_F(RibData, OnlyEndShellAndSupportFacesCountAsTheRibs) {
         bool alsoEnd = false;
         for (int i = 0; i < rib->GetRibEndFaces().num_entry(); ++i) alsoEnd = alsoEnd || MOD_FACE(rib->GetRibEndFaces()[i]) == face;
         shared.push(rib->GetRibSharedFaces()[0]);
-        if (!alsoEnd) EXPECT_EQ(ribs.ValidateRibFeature(rib, shared), 0);
+        if (!alsoEnd) {
+            EXPECT_EQ(ribs.ValidateRibFeature(rib, shared), 0);
+        }
     }
     AFRList<IFace*> withNull;
     withNull.push(nullptr);

@@ -160,7 +160,9 @@ TEST_F(HoleWizardApi, ASelectionThatIsNoSingleHoleIsRefusedWithItsMessageAndTheP
         EXPECT_EQ(Recognize(L"HoleWzd"), 0);
         KVDocument* document = GetActiveKVDocument();
         ASSERT_NE(document, nullptr);
-        if (c.message != kUnchecked) EXPECT_EQ(document->m_nRecognitionMessageId, c.message);
+        if (c.message != kUnchecked) {
+            EXPECT_EQ(document->m_nRecognitionMessageId, c.message);
+        }
         EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
         EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), 0);
         EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));

@@ -767,7 +767,9 @@ TEST_F(InteractiveApi, ARevolveFromAPreparedSketchRebuildsThePartOfItsVolume) {
         else revolve = std::make_unique<CIfrBossRevolveFeature2>(sketch, kFullTurn, axisPoint, axis, 0);
         const LONG before = testsupport::HostFeatureCount(m_model);
         EXPECT_EQ(revolve->CreateInModeller(), c.withSketch ? 1 : 0);
-        if (!c.withSketch) EXPECT_EQ(testsupport::HostFeatureCount(m_model), before) << "no revolve was asked for";
+        if (!c.withSketch) {
+            EXPECT_EQ(testsupport::HostFeatureCount(m_model), before) << "no revolve was asked for";
+        }
         EXPECT_TRUE(SameVolume(c.volume, testsupport::HostPartVolume(m_model)));
     }
 }

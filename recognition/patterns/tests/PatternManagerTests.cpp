@@ -199,37 +199,6 @@ TEST_F(PatternManager, AHoleThatHoleCombinationMergedTakesNoPartInAutomaticFits)
     }
 }
 
-// Holes that form a pattern become its seed and instances before hole combination runs; the
-// seed then stays a hole of its own place, and only the holes outside the pattern are merged.
-TEST_F(PatternManager, HolesOfAPatternAreNotMergedIntoOneHole) {
-    Open(testsupport::plateWithHoleGrid(0.1, 0.06, 0.01, 0.003, 2, 0.02));
-    KVDocument::m_bRecognizeAutomaticFeatures = 1;
-    KVDocument::m_bRecognizeBasicFeatures = 1;
-    KVDocument::m_bRecognizeHoles = 1;
-    ASSERT_EQ(manager->RecognizeHoles(), 1);
-    ASSERT_EQ(Entries().size(), 4u);
-    EXPECT_EQ(manager->RecognizeHolePatternsInFeatureList(), 1);
-    EXPECT_EQ(manager->CombineHolesAutomatic(), 1);
-    std::vector<KVFeature*> patterns;
-    std::vector<CIfrWizardHole*> holes;
-    for (KVFeature* entry : Entries()) {
-        if (dynamic_cast<CPatternFeature*>(entry) != nullptr) patterns.push_back(entry);
-        auto* interactive = dynamic_cast<CInteractiveFeature*>(entry);
-        if (interactive != nullptr) holes.push_back(dynamic_cast<CIfrWizardHole*>(interactive->GetFirstFeature()));
-    }
-    ASSERT_EQ(patterns.size(), 1u);
-    ASSERT_EQ(holes.size(), 1u) << "the seed alone stays in the list";
-    ASSERT_NE(holes[0], nullptr);
-    EXPECT_EQ(holes[0]->m_bCombined, 0);
-    EXPECT_TRUE(holes[0]->GetPositions().empty());
-    CObList seeds;
-    static_cast<CPatternFeature*>(patterns[0])->GetSeedFeatures(seeds);
-    ASSERT_EQ(seeds.GetCount(), 1);
-    auto* seed = dynamic_cast<CInteractiveFeature*>(seeds.GetHead());
-    ASSERT_NE(seed, nullptr);
-    EXPECT_EQ(seed->GetFirstFeature(), holes[0]);
-}
-
 // The engine may answer a failed mirror fit with an object whose plane means nothing: neither
 // road reads a plane from it, and neither makes a mirror. The fit itself never answers so; the
 // test states the answer.
@@ -265,7 +234,9 @@ TEST_F(PatternManager, AFailedMirrorOutcomeGivesNoMirrorEvenWithAnObject) {
         std::unique_ptr<CMirrorPatternFeature> mirror(
             Patterns()->RecognitionForMirrorPattern(candidates, seedTrait, found));
         EXPECT_EQ(mirror != nullptr, c.mirrored);
-        if (!c.mirrored) EXPECT_EQ(found.num_entry(), 0);
+        if (!c.mirrored) {
+            EXPECT_EQ(found.num_entry(), 0);
+        }
         Patterns()->m_mirrorTraitList.clear();
 
         // The automatic road: the two as reference and image, and as the group.
