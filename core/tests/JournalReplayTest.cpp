@@ -14,6 +14,7 @@
 #include "features/KVFeature.h"
 #include "platform/host/HostConstants.h"
 #include "recognition/interactive/CIAFeat.h"
+#include "tests/support/TreeNodeSummary.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HoleFixtures.h"
 #include "feature_tree/CPFTreeFeat.h"
@@ -495,20 +496,7 @@ TEST_F(JournalReplay, OnlyTheLoadersPlaybackFunctionReachesTheDispatcher) {
 
 namespace {
 
-/// The names and types of the tree's nodes, in order, as "name:type:state".
-std::vector<std::wstring> TreeNodes(CPFTreeMgr& tree) {
-    std::vector<std::wstring> nodes;
-    CObList& list = tree.GetFeatureList();
-    for (POSITION position = list.GetHeadPosition(); position != nullptr;) {
-        auto* node = dynamic_cast<CPFTreeFeat*>(list.GetNext(position));
-        if (node == nullptr) continue;
-        CString name;
-        node->GetNodeName(name);
-        nodes.push_back(std::wstring(name.GetString()) + L":" + std::to_wstring(node->GetType()) + L":" +
-                        std::to_wstring(node->GetState()));
-    }
-    return nodes;
-}
+std::vector<std::wstring> TreeNodes(CPFTreeMgr& tree) { return testsupport::TreeNodeSummaries(tree); }
 
 TEST_F(JournalReplay, ANodeRecognisedAgainInTheTreeReplaysToTheSameFeaturesAndSolid) {
     SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);

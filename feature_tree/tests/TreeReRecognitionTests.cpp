@@ -10,6 +10,7 @@
 #include "feature_tree/CPFTreeMgr.h"
 #include "features/KVFeature.h"
 #include "platform/host/LoaderMacroReplay.h"
+#include "tests/support/TreeNodeSummary.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/FormFixtures.h"
 #include "tests/support/HoleFixtures.h"
@@ -25,19 +26,7 @@ namespace {
 /// The program itself: the loader finds the playback function in it.
 HMODULE MainLibrary() { return GetModuleHandleW(nullptr); }
 
-std::vector<std::wstring> NodesOf(CPFTreeMgr& tree) {
-    std::vector<std::wstring> nodes;
-    CObList& list = tree.GetFeatureList();
-    for (POSITION position = list.GetHeadPosition(); position != nullptr;) {
-        auto* node = dynamic_cast<CPFTreeFeat*>(list.GetNext(position));
-        if (node == nullptr) continue;
-        CString name;
-        node->GetNodeName(name);
-        nodes.push_back(std::wstring(name.GetString()) + L":" + std::to_wstring(node->GetType()) + L":" +
-                        std::to_wstring(node->GetState()));
-    }
-    return nodes;
-}
+std::vector<std::wstring> NodesOf(CPFTreeMgr& tree) { return testsupport::TreeNodeSummaries(tree); }
 
 /// The solid features of the active part's history (the rebuilt part), by the host's type names.
 std::vector<std::wstring> CreatedFeatures(hoststandin::HostController& host) {

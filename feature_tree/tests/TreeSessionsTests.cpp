@@ -11,6 +11,7 @@
 #include "feature_tree/CPFTreeSession.h"
 #include "features/KVFeature.h"
 #include "platform/classlib/UserInput.h"
+#include "tests/support/TreeNodeSummary.h"
 #include "tests/support/HoleFixtures.h"
 #include "tests/support/HostSessionSupport.h"
 
@@ -156,20 +157,7 @@ TEST_F(TreeSession, TheCursorStepsPastTheFirstSessionAndForwardAgainAndANewSessi
     EXPECT_TRUE(m_notes.empty()) << "stepping undoes nothing itself";
 }
 
-/// "name:type:state" of each node of the tree, in order.
-std::vector<std::wstring> NodesOf(CPFTreeMgr& tree) {
-    std::vector<std::wstring> nodes;
-    CObList& list = tree.GetFeatureList();
-    for (POSITION position = list.GetHeadPosition(); position != nullptr;) {
-        auto* node = dynamic_cast<CPFTreeFeat*>(list.GetNext(position));
-        if (node == nullptr) continue;
-        CString name;
-        node->GetNodeName(name);
-        nodes.push_back(std::wstring(name.GetString()) + L":" + std::to_wstring(node->GetType()) + L":" +
-                        std::to_wstring(node->GetState()));
-    }
-    return nodes;
-}
+std::vector<std::wstring> NodesOf(CPFTreeMgr& tree) { return testsupport::TreeNodeSummaries(tree); }
 
 class TreeSessionOnAPart : public appcoretest::AppCoreEnvironment {
 protected:
