@@ -25,9 +25,13 @@ set(KORVATH_SANITIZER_ENV
 function(korvath_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # A test's own code is cheap to run and dear to compile with its assertion macros: it is built
+  # without optimisation whatever the tree's build type; the code under test keeps its flags.
+  target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
-  # Every STEP file a test reads goes through the reader program.
-  add_dependencies(${name} korvath_step_reader)
+  # Every STEP file a test reads goes through the reader program, and start-up looks for the
+  # hole-standards database the build makes.
+  add_dependencies(${name} korvath_step_reader hole_standards_db)
   # CTest tests are the program's test suites, named <program>.<suite>, so
   # `ctest -R <program prefix>` selects a program. They are listed when CTest
   # starts, from the built program.
