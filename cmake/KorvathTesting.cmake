@@ -24,6 +24,8 @@ set(KORVATH_SANITIZER_ENV
 
 function(korvath_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  # The main library's objects come from the one shared library of them (see the top level).
+  list(TRANSFORM ARG_LIBS REPLACE "^KorvaxFuncCode$" KorvaxFuncTesting)
   add_executable(${name} ${ARG_SOURCES})
   # A test's own code is cheap to run and dear to compile with its assertion macros: it is built
   # without optimisation whatever the tree's build type; the code under test keeps its flags.
