@@ -133,7 +133,7 @@ std::optional<SweptForm> StandingSweep(const FaceGraph& graph, const kernel::Sha
         if (!a || !b) continue;
         auto onFree = kernel::classifyPointOnFace(freeFace, *a, tolerance);
         if (!onFree || *onFree == kernel::PointState::Outside) std::swap(a, b);
-        // From the freeEnd end into the material, down to the baseEnd's plane.
+        // From the free end into the material, down to the base's plane.
         const kernel::Vector down = *b - *a;
         if (!(kernel::dot(down, graph.planeNormal(freeEnd)) < -tolerance)) continue;
         const double gap = kernel::dot(graph.node(baseEnd).surface.origin - (*a + down), graph.planeNormal(baseEnd));
