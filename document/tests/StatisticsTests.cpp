@@ -4,6 +4,7 @@
 #include "document/tests/DocumentTestSupport.h"
 
 #include "platform/windows/tests/ScratchFolder.h"
+#include "tests/support/Fixtures.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,10 +59,10 @@ protected:
 
     std::filesystem::path StatisticsFile() const { return std::filesystem::path(m_scratch.Path()) / "korvax" / "korvax.sta"; }
 
-    /// Recognises the plate with a hole and a pocket, then creates what was found as the tree
+    /// Recognises the part (the plate with a hole and a pocket unless told), then creates what was found as the tree
     /// dialog's OK does, through the terminate stage.
-    KVDocument* FullRun() {
-        KVDocument* document = OpenPrepared(documenttest::PlateWithHoleAndPocket(), L"Plate");
+    KVDocument* FullRun(const kernel::Shape& part = documenttest::PlateWithHoleAndPocket()) {
+        KVDocument* document = OpenPrepared(part, L"Plate");
         if (document == nullptr) return nullptr;
         document->RecognizeFeatures();
         EXPECT_EQ(document->m_nStage, KvStageWait);
@@ -133,6 +134,21 @@ TEST_F(Statistics, AFullRunWritesEveryLineOfTheReport) {
                                  "--------------\n"
                                  "\n";
     EXPECT_EQ(ReadFile(StatisticsFile()), expected);
+}
+
+TEST_F(Statistics, TheChamferAndFilletLinesCountTheBlendsOfThePart) {
+    KVDocument::m_bDumpStatistics = 1;
+    // The four top edges of a block rounded with one radius: one chain of constant fillets.
+    KVDocument* document = FullRun(testsupport::blockWithFilletedTopEdges(0.04, 0.03, 0.02, 0.003));
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->m_nErrorCode, 0);
+    const std::string report = ReadFile(StatisticsFile());
+    for (const char* line : {"Number of Chamfers recognized = 0\n", "Number of Fillets recognized = 4\n",
+                             "Number of Constant Radius Fillets recognized = 4\n",
+                             "Number of Variable Radius Fillets recognized = 0\n",
+                             "Number of Fillets suppressed = 4\n", "Number of Chamfil Chains = 1\n"}) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << report;
+    }
 }
 
 TEST_F(Statistics, NothingIsWrittenUnlessAskedAndNothingInTheCurrentFolder) {

@@ -231,11 +231,11 @@ FROutcome QlrRecognizeSweepFeaturesFromEndFaces(const AFRList<IFace*>& faces, QL
         kernel::Shape solid;
         if (faces.num_entry() != 2 || !FacesOfOneSolid(faces, shapes, body, solid))
             return Failure("QLM_SWEEP_NEEDS_TWO_FACES_OF_ONE_SOLID");
-        const kernel::Topology topology(solid);
-        const bool holed = topology.loopsOfFace(shapes[0]).size() > 1;
-        if (holed && !controls.GetRecognizeSweepsWithInnerLoops()) return Failure("QLM_SWEEP_INNER_LOOPS");
         auto form = enginestandin::detail::SweepBetween(solid, shapes[0], shapes[1], true);
         if (!form) return Failure("QLM_NO_SWEEP");
+        // The profile's own holes count, not those of a face the sweep merely stands on.
+        const bool holed = kernel::Topology(form->start).loopsOfFace(form->start).size() > 1;
+        if (holed && !controls.GetRecognizeSweepsWithInnerLoops()) return Failure("QLM_SWEEP_INNER_LOOPS");
         auto made = std::make_unique<QLMSweepFeature>();
         QLMSweepSketch* element = PathElementOf(*form, body.data());
         if (element == nullptr) return Failure("QLM_NO_PATH");

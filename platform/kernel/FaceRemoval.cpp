@@ -4,6 +4,7 @@
 
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
@@ -100,11 +101,14 @@ TopoDS_Shape closeHoleInNeighbour(const TopoDS_Shape& solid, const std::vector<S
     if (removed.Contains(it.Current())) continue;
     builder.Add(shell, it.Current().IsSame(neighbour) ? TopoDS_Shape(closed) : it.Current());
   }
-  shell.Closed(BRep_Tool::IsClosed(shell));
+  // The shell is put together by hand, with nothing to say it closes or that the neighbour's
+  // bounds still fit the faces around it: a shell that fails the check is no solid to hand on.
+  if (!BRep_Tool::IsClosed(shell)) return {};
+  shell.Closed(Standard_True);
   TopoDS_Solid result;
   builder.MakeSolid(result);
   builder.Add(result, shell);
-  BRepLib::OrientClosedSolid(result);
+  if (!BRepLib::OrientClosedSolid(result) || !BRepCheck_Analyzer(result).IsValid()) return {};
   for (int i = 1; i <= removed.Extent(); ++i) history.Remove(removed(i));
   history.AddModified(neighbour, closed);
   return result;

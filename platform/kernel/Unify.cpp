@@ -21,6 +21,13 @@ Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) {
     return Shape::fromOcc(unify.Shape());
   });
   if (!merged) return merged;
+  // A solid with nothing to merge comes back as it came: it is the caller's solid, and checking
+  // it again costs about as much as a boolean operation, for each of the many feature solids
+  // that are merely asked to be in their simplest form.
+  if (shape.occ().ShapeType() == TopAbs_SOLID && merged->isSame(shape)) {
+    if (history) *history = recorded;
+    return merged;
+  }
   Result<Shape> result = merged;
   if (TopExp_Explorer(merged->occ(), TopAbs_SOLID).More()) {
     result = detail::checkedSolidResult(*merged, "face merging");

@@ -13,6 +13,7 @@
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_LOOP.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -29,13 +30,6 @@ bool AlongAnAxis(const FRUnitVector& n) {
            std::fabs(n.z()) > 1.0 - FR_RESABS;
 }
 
-/// The mid-edge convexity angle of the edge the faces share; angle keeps its value when they
-/// share none.
-void CommonEdgeConvexity(const MOD_FACE& first, const MOD_FACE& second, double& angle) {
-    const MOD_COEDGE coedge = first.find_common_coedge(second);
-    if (coedge.notNULL()) coedge.edge_mid_convexity(angle);
-}
-
 /// A drafted wall runs from the neutral plane to a face that lies across the pull, parallel to
 /// the neutral face (the top of a boss, the floor of a pocket, the far end of a block). A slanted
 /// face that ends elsewhere (the two walls of a V-groove meeting in a line, a chamfer between two
@@ -47,6 +41,33 @@ bool EndsOnAFaceAcrossThePull(const MOD_FACE& face, const MOD_FACE& neutral, con
         if (neighbour == neutral || neighbour == face || !IsPlanar(neighbour)) continue;
         if (neighbour.AreConnected(neutral, 0) != 0) continue;
         if (std::fabs(neighbour.planar_normal() % pull) > 1.0 - FR_RESABS) return true;
+    }
+    return false;
+}
+
+/// Whether a neighbour meets the face other than square, judged at the first edge the face
+/// shares with it. One walk round the face's loops: asking for the common edge neighbour by
+/// neighbour walks them again for each, which a plate of many holes makes quadratic.
+bool MeetsANeighbourOffSquare(const MOD_FACE& face) {
+    MODENT_LIST loops;
+    face.all_loops(loops);
+    std::vector<MOD_FACE> judged;
+    for (int i = 0; i < loops.num_ents(); ++i) {
+        const MOD_COEDGE start = MOD_LOOP(loops[i]).start();
+        MOD_COEDGE coedge = start;
+        do {
+            const MOD_FACE across = coedge.owner_face_partner();
+            if (across.notNULL() && !(across == face) &&
+                std::find(judged.begin(), judged.end(), across) == judged.end()) {
+                judged.push_back(across);
+                double angle = 0.0;
+                coedge.edge_mid_convexity(angle);
+                const bool square = (angle >= kHalfPi - FR_RESABS && angle <= kHalfPi + FR_RESABS) ||
+                                    (angle >= kThreeHalfPi - FR_RESABS && angle <= kThreeHalfPi + FR_RESABS);
+                if (!square) return true;
+            }
+            coedge = coedge.next();
+        } while (coedge.notNULL() && coedge != start);
     }
     return false;
 }
@@ -100,18 +121,7 @@ int CDraftsManager::CheckAndAddToCandidateFacesList(MOD_FACE& face) {
 }
 
 int CDraftsManager::IsValidNeutralFace(MOD_FACE& face) {
-    if (!IsPlanar(face)) return 0;
-    MODENT_LIST adjacent;
-    face.get_adjacent_faces(adjacent, nullptr, nullptr);
-    bool slanted = false;
-    for (int i = 0; i < adjacent.num_ents() && !slanted; ++i) {
-        double angle = 0.0;
-        CommonEdgeConvexity(face, MOD_FACE(adjacent[i]), angle);
-        const bool square = (angle >= kHalfPi - FR_RESABS && angle <= kHalfPi + FR_RESABS) ||
-                            (angle >= kThreeHalfPi - FR_RESABS && angle <= kThreeHalfPi + FR_RESABS);
-        slanted = !square;
-    }
-    if (!slanted) return 0;
+    if (!IsPlanar(face) || !MeetsANeighbourOffSquare(face)) return 0;
     if (AlongAnAxis(face.planar_normal())) return 1;
     MODENT_LIST loops;
     face.all_loops(loops);

@@ -12,6 +12,7 @@
 #include "modeler/AttributeMarkers.h"
 #include "modeler/FacePredicates.h"
 #include "platform/modeler/MILDefs.h"
+#include "platform/modeler/MOD_COEDGE.h"
 #include "recognition/automatic/detail/FaceLocator.h"
 #include "recognition/families/CSweepManager.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -50,11 +51,17 @@ MODENT_LIST FindOnBody(const automaticdetail::FaceLocator& locator, const MODENT
 
 KVDocument* ActiveDocument() { return g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr; }
 
-/// 1 unless a face of the list is a neighbour of the end face (IsAdjacent clears its flag).
+/// 1 unless a face of the list meets the end face along a concave edge: then the end face is the
+/// face the sweep stands on, which stays when the sweep is taken away. The modeler's adjacency
+/// verdict alone cannot tell a base from a free end, so the shared edge's convexity decides.
 int EndFaceStandsAlone(const MOD_FACE& end, const MODENT_LIST& faces) {
-    int adjacent = 1;
     for (int i = 0; i < faces.num_ents(); ++i) {
-        if (end.IsAdjacent(MOD_FACE(static_cast<IUnknown*>(faces[i])), adjacent) != 0 && adjacent == 0) return 0;
+        const MOD_FACE face(static_cast<IUnknown*>(faces[i]));
+        int adjacent = 1;
+        if (end.IsAdjacent(face, adjacent) == 0 || adjacent == 0) continue;
+        double angle = 0.0;
+        const int convexity = end.find_common_coedge(face).edge_mid_convexity(angle);
+        if (convexity == MIL_CONCAVE || convexity == MIL_CONCAVE_TANGENT) return 0;
     }
     return 1;
 }

@@ -13,9 +13,11 @@
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/Revolve.h"
 
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
+#include <gp_Trsf.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +45,10 @@ kernel::Point TurnedPoint(const kernel::Point& p, const kernel::Axis& axis, doub
 
 
 
-/// The faces that meet both end faces along edges of the wanted convexity.
-std::vector<int> SidesOf(const FaceGraph& graph, int start, int end, kernel::Convexity wanted, bool& otherAtStart) {
+/// The faces that meet the start face along edges of the wanted convexity and the end face along
+/// edges of the convexity wanted there; otherAtStart: the start meets another face so.
+std::vector<int> SidesOf(const FaceGraph& graph, int start, int end, kernel::Convexity wanted,
+                         kernel::Convexity wantedAtEnd, bool& otherAtStart) {
     auto around = [&](int face) {
         std::vector<std::pair<int, kernel::Convexity>> out;
         for (const FaceLoop& loop : graph.node(face).loops)
@@ -58,7 +62,7 @@ std::vector<int> SidesOf(const FaceGraph& graph, int start, int end, kernel::Con
     otherAtStart = false;
     for (const auto& [face, convexity] : atStart) {
         const bool both = std::any_of(atEnd.begin(), atEnd.end(), [&](const auto& e) {
-            return e.first == face && e.second == wanted;
+            return e.first == face && e.second == wantedAtEnd;
         });
         if (convexity == wanted && both) {
             if (std::find(sides.begin(), sides.end(), face) == sides.end()) sides.push_back(face);
@@ -67,6 +71,10 @@ std::vector<int> SidesOf(const FaceGraph& graph, int start, int end, kernel::Con
         }
     }
     return sides;
+}
+
+std::vector<int> SidesOf(const FaceGraph& graph, int start, int end, kernel::Convexity wanted, bool& otherAtStart) {
+    return SidesOf(graph, start, end, wanted, wanted, otherAtStart);
 }
 
 /// The vertices of the face, moved, all lie on the other face.
@@ -103,6 +111,62 @@ kernel::Shape RailOf(const FaceGraph& graph, const std::vector<int>& sides, cons
 
 
 
+/// A boss standing on a face: the free end's sides run straight down to the plane of the other
+/// end face, which they meet along concave edges, so the form's far profile is no face of the
+/// solid but the free end moved onto that plane. The free end is either of the two faces.
+std::optional<SweptForm> StandingSweep(const FaceGraph& graph, const kernel::Shape& solid, int f1, int f2,
+                                       double tolerance) {
+    for (const bool startIsFree : {true, false}) {
+        const int freeEnd = startIsFree ? f1 : f2;
+        const int baseEnd = startIsFree ? f2 : f1;
+        bool loose = false;
+        const std::vector<int> sides =
+            SidesOf(graph, freeEnd, baseEnd, kernel::Convexity::Convex, kernel::Convexity::Concave, loose);
+        if (sides.empty() || loose) continue;
+        const kernel::Shape& freeFace = graph.node(freeEnd).face;
+        const kernel::Shape& baseFace = graph.node(baseEnd).face;
+        const kernel::Shape rail = RailOf(graph, sides, freeFace, baseFace, tolerance);
+        if (rail.isNull()) continue;
+        const std::vector<kernel::Shape> ends = graph.topology().verticesOfEdge(rail);
+        auto a = kernel::vertexPoint(ends[0]);
+        auto b = kernel::vertexPoint(ends[1]);
+        if (!a || !b) continue;
+        auto onFree = kernel::classifyPointOnFace(freeFace, *a, tolerance);
+        if (!onFree || *onFree == kernel::PointState::Outside) std::swap(a, b);
+        // From the free end into the material, down to the base's plane.
+        const kernel::Vector down = *b - *a;
+        if (!(kernel::dot(down, graph.planeNormal(freeEnd)) < -tolerance)) continue;
+        const double gap = kernel::dot(graph.node(baseEnd).surface.origin - (*a + down), graph.planeNormal(baseEnd));
+        if (std::fabs(gap) > tolerance) continue;
+        bool along = true;
+        for (int side : sides) along = along && RunsAlong(graph, side, down);
+        if (!along) continue;
+        if (!MovesOnto(graph, freeEnd, baseFace, [&](const kernel::Point& p) { return p + down; }, tolerance)) continue;
+        BRepPrimAPI_MakePrism prism(freeFace.occ(), gp_Vec(down.x, down.y, down.z));
+        if (!prism.IsDone()) continue;
+        const kernel::Shape volume = kernel::Shape::fromOcc(prism.Shape());
+        if (!Placed(solid, volume, true)) continue;
+        gp_Trsf move;
+        move.SetTranslation(gp_Vec(down.x, down.y, down.z));
+        const kernel::Shape foot = kernel::Shape::fromOcc(BRepBuilderAPI_Transform(freeFace.occ(), move, true).Shape());
+        kernel::Point freeCentre;
+        double area = 0.0;
+        if (!AreaCentre(freeFace, freeCentre, area)) continue;
+        SweptForm form;
+        form.path = SweptPath::Line;
+        form.start = startIsFree ? freeFace : foot;
+        form.end = startIsFree ? foot : freeFace;
+        form.startCentre = startIsFree ? freeCentre : freeCentre + down;
+        form.endCentre = startIsFree ? freeCentre + down : freeCentre;
+        form.along = form.endCentre - form.startCentre;
+        for (int side : sides) form.sides.push_back(graph.node(side).face);
+        form.solid = volume;
+        form.rail = rail;
+        return form;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<SweptForm> SweepBetween(const kernel::Shape& solid, const kernel::Shape& start, const kernel::Shape& end,
@@ -119,6 +183,8 @@ std::optional<SweptForm> SweepBetween(const kernel::Shape& solid, const kernel::
         SweptForm form;
         form.start = start;
         form.end = end;
+        // Two ends facing the same way: a boss that stands on the face of the other end.
+        if (boss && kernel::dot(n1, n2) > 1.0 - 1e-9) return StandingSweep(graph, solid, f1, f2, tolerance);
         double a1 = 0.0, a2 = 0.0;
         if (!AreaCentre(start, form.startCentre, a1) || !AreaCentre(end, form.endCentre, a2)) return std::nullopt;
         if (std::fabs(a1 - a2) > 1e-9 * std::max(a1, a2)) return std::nullopt;

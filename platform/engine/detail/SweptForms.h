@@ -32,7 +32,8 @@ struct SweptForm {
 };
 
 /// The straight or arc sweep between the faces; boss: the form is material of the solid,
-/// else the void between two end walls of the solid.
+/// else the void between two end walls of the solid. A boss whose two ends face the same way
+/// stands on one of them: its far profile is the free end moved straight onto that face's plane.
 std::optional<SweptForm> SweepBetween(const kernel::Shape& solid, const kernel::Shape& start, const kernel::Shape& end,
                                       bool boss);
 

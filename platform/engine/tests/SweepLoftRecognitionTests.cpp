@@ -1,12 +1,14 @@
 // Sweeps and lofts on real solids opened in the host stand-in: a straight sweep along a slanted
 // path, a sweep round an arc, a cut sweep from the end walls and from the side walls of a
-// pocket, ruled lofts between two squares, and the faces between which nothing is swept.
+// pocket, a bar standing on a plate swept from its top down to the plate, ruled lofts between
+// two squares, and the faces between which nothing is swept.
 #include "platform/engine/ZRVFRLib.h"
 #include "platform/modeler/MOD_CURVE.h"
 #include "platform/modeler/tests/ModelerTestSupport.h"
 
 #include "tests/support/Fixtures.h"
 #include "tests/support/FormFixtures.h"
+#include "tests/support/PatternFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,58 @@ TEST_F(Sweeps, ASlantedBarIsAStraightSweepFromItsBottomToItsTop) {
     EXPECT_EQ(MOD_BODY(sweep->GetStartProfile()).num_faces(), 1);
     EXPECT_NEAR(MOD_BODY(sweep->GetEndProfile()).face().area(), 0.02 * 0.01, 1e-12);
     EXPECT_NEAR(sweep->GetFeatureSolid().volume(), body.volume(), 1e-12);
+}
+
+TEST_F(Sweeps, ABarStandingOnAPlateIsASweepFromItsTopDownToThePlate) {
+    // A 0.01 x 0.008 bar swept by (0.006, 0.002, 0.012) from its corner (0.02, 0.02) on a 0.01 plate.
+    Open(testsupport::plateWithSlantedBars(0.12, 0.06, 0.01, 0.01, 0.008, 0.006, 0.002, 0.012, {{0.02, 0.02}}));
+    const MOD_FACE top = modelertest::PlanarFace(body, FRZAxis, FRPosition(0, 0, 0.022));
+    const MOD_FACE plate = modelertest::PlanarFace(body, FRZAxis, FRPosition(0, 0, 0.01));
+    ASSERT_TRUE(top.notNULL() && plate.notNULL());
+    const double bar = 0.01 * 0.008 * 0.012;
+    const FRPosition onTop(0.031, 0.026, 0.022);
+    const FRPosition onPlate(0.025, 0.024, 0.01);
+    struct Case {
+        const char* name;
+        MOD_FACE first;
+        MOD_FACE second;
+        FRPosition start;
+        FRPosition end;
+    };
+    // The foot is no face of the body: the profile at the plate is the top moved down onto it.
+    const Case cases[] = {{"top first", top, plate, onTop, onPlate}, {"plate first", plate, top, onPlate, onTop}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLMSweepFeature* raw = nullptr;
+        ASSERT_TRUE(QlrRecognizeSweepFeaturesFromEndFaces(ListOf({c.first, c.second}), raw, Controls()).ok());
+        ASSERT_NE(raw, nullptr);
+        std::unique_ptr<QLMSweepFeature> sweep(raw);
+        EXPECT_EQ(sweep->GetSweepType(), SWEEP_EITHER);
+        EXPECT_EQ(sweep->GetCreatedShellFaces().num_entry(), 4) << "the bar's sides, not the plate's";
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(sweep->GetStartPosition()[i], c.start[i], 1e-9);
+            EXPECT_NEAR(sweep->GetEndPosition()[i], c.end[i], 1e-9);
+        }
+        ASSERT_EQ(sweep->GetSketchList().num_entry(), 1);
+        const MOD_FACE foot = MOD_BODY(c.first == plate ? sweep->GetStartProfile() : sweep->GetEndProfile()).face();
+        ASSERT_TRUE(foot.notNULL());
+        EXPECT_NEAR(foot.area(), 0.01 * 0.008, 1e-12);
+        EXPECT_NEAR(foot.getPointOnFace().z(), 0.01, 1e-9);
+        EXPECT_NEAR(sweep->GetFeatureSolid().volume(), bar, 1e-12) << "the bar alone, not the plate";
+    }
+}
+
+TEST_F(Sweeps, FacesFacingOneWayWithNothingStandingBetweenThemAreRefused) {
+    Open(testsupport::blockWithRectangularPocket(0.1, 0.06, 0.02, 0.04, 0.02, 0.008));
+    const MOD_FACE top = modelertest::PlanarFace(body, FRZAxis, FRPosition(0, 0, 0.02));
+    const MOD_FACE floor = modelertest::PlanarFace(body, FRZAxis, FRPosition(0, 0, 0.012));
+    ASSERT_TRUE(top.notNULL() && floor.notNULL());
+    // The pocket's walls meet its floor concavely and the top convexly, but the top is no free end.
+    for (const auto& faces : {ListOf({top, floor}), ListOf({floor, top})}) {
+        QLMSweepFeature* sweep = nullptr;
+        EXPECT_FALSE(QlrRecognizeSweepFeaturesFromEndFaces(faces, sweep, Controls()).ok());
+        EXPECT_EQ(sweep, nullptr);
+    }
 }
 
 TEST_F(Sweeps, ACurvedBarIsASweepRoundAnArc) {

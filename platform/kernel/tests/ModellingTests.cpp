@@ -376,6 +376,18 @@ TEST(ModellingTest, UnifyMergesTheFacesOfOneWall) {
   EXPECT_TRUE(volumeNear(*merged, 2.0, 1e-12));
 }
 
+TEST(ModellingTest, UnifyHandsBackASolidWithNothingToMergeAsItCame) {
+  const Shape plate = testsupport::plateWithThroughHole(0.1, 0.08, 0.02, 0.01);
+  kernel::ShapeHistory history;
+  auto merged = kernel::unifySameDomain(plate, &history);
+  ASSERT_TRUE(merged) << merged.error().message;
+  EXPECT_TRUE(merged->isSame(plate));
+  for (const Shape& face : kernel::Topology(plate).faces()) {
+    EXPECT_FALSE(history.isRemoved(face));
+    EXPECT_TRUE(history.modified(face).empty());
+  }
+}
+
 TEST(ModellingTest, SymmetricExtrusionSpansBothSides) {
   auto prism = kernel::extrudeSymmetric(rectangle(), kUp, kH);
   ASSERT_TRUE(prism);

@@ -1,7 +1,8 @@
-// The sweep and loft managers on real solids: boss sweeps along a straight and an arc path,
-// a cut sweep from a pocket's end walls and side walls, a ruled loft between two squares, each
-// rebuilt in the host from its description and compared with the solid it came from; and the
-// refusals before and after the engine, with the engine's records let go.
+// The sweep and loft managers on real solids: boss sweeps along a straight and an arc path and
+// from the top of a bar standing on a plate, a cut sweep from a pocket's end walls and side walls,
+// a ruled loft between two squares, each rebuilt in the host from its description and compared
+// with the solid it came from; and the refusals before and after the engine, with the engine's
+// records let go.
 #include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
@@ -21,6 +22,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/FormFixtures.h"
 #include "tests/support/HostSessionSupport.h"
+#include "tests/support/PatternFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,9 @@ TEST_F(SweepLoftManagers, BossSweepsAreRecognisedAndRebuildTheirSolid) {
         unsigned char path3D;
         int pathEntities;
         int sweepType;
+        /// The form stands on a plate of this length, width and thickness, which stays when the
+        /// sweep is taken away; none when length is 0.
+        double plate[3] = {0.0, 0.0, 0.0};
     };
     const Case cases[] = {
         // One straight element needs a 3-D sketch; its end faces face away from each other.
@@ -127,6 +132,9 @@ TEST_F(SweepLoftManagers, BossSweepsAreRecognisedAndRebuildTheirSolid) {
          FRPosition(0, 0, 0.05), 1, 1, 1},
         {"arc", testsupport::curvedBar(0.03, 0.01, 0.008, kPi / 2), -FRYAxis, FRPosition(0, 0, 0), -FRXAxis,
          FRPosition(0, 0, 0), 0, 1, SWEEP_FOLLOW_PATH},
+        // A bar standing on a plate: its foot is no face of the part, the plate's top is the end.
+        {"standing", testsupport::plateWithSlantedBars(0.12, 0.06, 0.01, 0.01, 0.008, 0.006, 0.002, 0.012, {{0.02, 0.02}}),
+         FRZAxis, FRPosition(0, 0, 0.022), FRZAxis, FRPosition(0, 0, 0.01), 1, 1, 0, {0.12, 0.06, 0.01}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +156,8 @@ TEST_F(SweepLoftManagers, BossSweepsAreRecognisedAndRebuildTheirSolid) {
         EXPECT_EQ(sweep->GetSweepType(), c.sweepType);
         ASSERT_NE(sweep->GetProfileSketch(), nullptr);
 
-        ReplaceImportedBody(MOD_BODY());
+        ReplaceImportedBody(c.plate[0] > 0.0 ? testsupport::HostBox(host, 0, 0, 0, c.plate[0], c.plate[1], c.plate[2])
+                                             : MOD_BODY());
         ASSERT_EQ(sweep->CreateInModeller(), 1) << host.LastCreationFailure(kTitle);
         EXPECT_TRUE(SameVolume(PartVolume(), importedVolume));
         EXPECT_EQ(host.FeatureHistory(kTitle).back().typeName, hostapi::kTypeSweep);

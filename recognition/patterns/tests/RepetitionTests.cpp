@@ -366,10 +366,9 @@ TEST_F(RepetitionOfEachKind, EveryKindIsRecognisedAgainByItsOwnRecogniserAtEachM
     CheckEach(cases);
 }
 
-// The engine finds no boss sweep from the top of a bar standing on the plate and the plate's
-// top as its other end (the bar's foot is no face of its own), so there is no first place to
-// repeat; the case waits for it.
-TEST_F(RepetitionOfEachKind, DISABLED_SweepsOfStandingBarsAreRecognisedAgainAtEachBar) {
+// A bar standing on the plate is a boss sweep from its top down to the plate's top, its foot no
+// face of its own: the plate's top stays when the bar is taken away.
+TEST_F(RepetitionOfEachKind, SweepsOfStandingBarsAreRecognisedAgainAtEachBar) {
     CheckEach({
         {"sweeps: two like slanted bars, the top of one picked",
          [&] {
@@ -378,7 +377,8 @@ TEST_F(RepetitionOfEachKind, DISABLED_SweepsOfStandingBarsAreRecognisedAgainAtEa
          },
          17, 0,
          [](const MOD_FACE& f) { return f.planar_normal().z() > 1.0 - 1e-9 && Above(f, kPlate + 1e-4) && NearX(f, 0.03); },
-         nullptr, KVFeatureSweep, 1, 0.01 * 0.008 * 0.012, 2,
+         // The template is the sweep's faces: the bar's top and its four sides.
+         [](const MOD_FACE& f) { return Above(f, kPlate) && NearX(f, 0.03); }, KVFeatureSweep, 1, 0.01 * 0.008 * 0.012, 2,
          [](const MOD_FACE& f) { return f.planar_normal().z() > 1.0 - 1e-9 && !Above(f, kPlate + 1e-4) && Above(f, kPlate); }},
     });
 }
