@@ -110,9 +110,10 @@ public:
     int IsPatternableSelection() const;
     /// Combines the selected nodes (the view's selection when selected is null) into one
     /// composite node after the seed; the view's selection is journalled before the command.
-    /// Equal fillets, equal chamfers and equal hole-wizard holes on one axis are combined; 0 for
-    /// every other selection (extrudes and revolves among them), with the reason in the
-    /// combine error.
+    /// Equal fillets, equal chamfers, equal hole-wizard holes on one axis, extrudes sketched in
+    /// one plane with one depth and draft, and extrudes stacked on one axis that together make
+    /// one extrude are combined; 0 for every other selection, with the reason in the combine
+    /// error. others is not read.
     int Combine(CObList* selected, CObList* others);
     /// 1 when the view's selection may be combined.
     int CanCombineSelection() const;
