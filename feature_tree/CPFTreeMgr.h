@@ -63,7 +63,9 @@ public:
     int AssignNodeName(CPFTreeFeat* node);
     /// The tree's nodes in display order (owned by the tree).
     CObList& GetFeatureList() { return m_TreeList; }
-    /// Links the faces of the tree's body to the faces of the part body; 1.
+    /// Links each face of the tree's body to the face of the host part's body it is (one
+    /// surface, through a point of it); a face that is none keeps no link. 0 without a tree
+    /// body or a part body, else 1.
     int LinkFacesToPart();
     /// The five stage counters (basic, interactive, chamfer, fillet, rib) of the last build and
     /// 0 as the sixth; 1.

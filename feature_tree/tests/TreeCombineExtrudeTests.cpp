@@ -129,6 +129,39 @@ CIfrFaceExtrudeFeature* DescriptionOf(KVFeature* feature) {
     return interactive != nullptr ? dynamic_cast<CIfrFaceExtrudeFeature*>(interactive->GetFirstFeature()) : nullptr;
 }
 
+/// The tree body's faces with a part link, and whether each link names a face of the body.
+int LinkedFaces(const MOD_BODY& tree, const MOD_BODY& part, bool& allOnPart) {
+    MODENT_LIST faces;
+    MODENT_LIST partFaces;
+    tree.all_faces(faces);
+    part.all_faces(partFaces);
+    int linked = 0;
+    allOnPart = true;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE link = GetPartLinkFace(MOD_FACE(faces[i]));
+        if (link.isNULL()) continue;
+        ++linked;
+        if (partFaces.find(link) == 0) allOnPart = false;
+    }
+    return linked;
+}
+
+TEST_F(TreeExtrudes, TreeFacesLinkToThePartFacesTheyAreAndAChangedFaceToNone) {
+    OpenPocketRow();
+    MOD_BODY tree;
+    ASSERT_EQ(Tree().GetBody(tree), 1);
+    ASSERT_EQ(tree.num_faces(), 6 + 3 * 5);
+    // The part holds the plate alone: the pockets' floors and walls are faces it does not have.
+    ASSERT_EQ(Tree().LinkFacesToPart(), 1);
+    bool onPart = false;
+    EXPECT_EQ(LinkedFaces(tree, PartBody(), onPart), 6);
+    EXPECT_TRUE(onPart);
+    ASSERT_NO_FATAL_FAILURE(CreateAll());
+    ASSERT_EQ(Tree().LinkFacesToPart(), 1);
+    EXPECT_EQ(LinkedFaces(tree, PartBody(), onPart), tree.num_faces()) << "the rebuilt part has every face";
+    EXPECT_TRUE(onPart) << "the links name the rebuilt part's faces, not the earlier body's";
+}
+
 TEST_F(TreeExtrudes, CoplanarPocketsOfOneDepthBecomeOneCutOfTwoProfilesThatRebuildsThePart) {
     OpenPocketRow();
     ASSERT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude1:2:0", L"Cut-Extrude2:2:0",
