@@ -6,6 +6,9 @@
 #include "document/KVDocument.h"
 #include "features/CExtrudeFeature.h"
 #include "features/CIfrExtrudeFeature.h"
+#include "features/CIfrRevolveFeature.h"
+#include "platform/host/IModeler.h"
+#include "platform/host/IZanthec.h"
 #include "modeler/AFSHelpers.h"
 #include "platform/modeler/MOD_LOOP.h"
 #include "recognition/combination/CombinedFeatureData.h"
@@ -215,6 +218,7 @@ int CCombinedCutExtrFeature::SetData(int reversed, double depth, const MOD_FACE&
 int CCombinedCutExtrFeature::BuildCombinedFeature(KVFeature* source) {
     if (source == nullptr) return 0;
     const int type = GetType();
+    if (type == KVFeatureBossRevolve || type == KVFeatureCutRevolve) return BuildCombinedRevolve(source);
     if (type != KVFeatureBossExtrude && type != KVFeatureCutExtrude) return 0;
     MODENT_LIST starts;
     MODENT_LIST ends;
@@ -250,6 +254,36 @@ int CCombinedCutExtrFeature::BuildCombinedFeature(KVFeature* source) {
     clone->SetFeatureSolid(tool);
     if (m_bReversed == 1) clone->SwapStartAndEndFaces();
     clone->SetExtrudeDepth(m_dDepth);
+    m_pCombinedFeature = clone;
+    return 1;
+}
+
+int CCombinedCutExtrFeature::BuildCombinedRevolve(KVFeature* source) {
+    auto* interactive = dynamic_cast<CInteractiveFeature*>(source);
+    auto* revolve = interactive != nullptr ? dynamic_cast<CIfrRevolveFeature*>(interactive->GetFirstFeature()) : nullptr;
+    if (revolve == nullptr || m_ProfileFace.isNULL() || m_ProfileSheet.isNULL()) return 0;
+    FRPosition point;
+    FRUnitVector direction;
+    revolve->GetAxis(point, direction);
+    const MOD_LOOP loop = m_ProfileFace.loop();
+    IZanthec* host = g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr;
+    CComPtr<IModeler> modeler;
+    if (loop.isNULL() || host == nullptr || host->GetModeler(&modeler) != S_OK || !modeler) return 0;
+    const double axisPoint[3] = {point.x(), point.y(), point.z()};
+    const double axisDirection[3] = {direction.x(), direction.y(), direction.z()};
+    VARIANT ends;
+    VariantInit(&ends);
+    CComPtr<IBody2> revolved;
+    const HRESULT status = modeler->RevolveLoop(loop.data(), axisPoint, axisDirection, 6.2831853071796, &ends, &revolved);
+    VariantClear(&ends);
+    if (status != S_OK || !revolved) return 0;
+    MOD_BODY tool(revolved.p);
+    tool.removeRedundantTopology();
+    CInteractiveFeature* clone = nullptr;
+    if (interactive->Clone(clone) == 0 || clone == nullptr) return 0;
+    CopyPassFields(*source, *clone, GetType());
+    clone->SetFeatureSolid(tool);
+    if (KVFeature* description = clone->GetFirstFeature()) description->SetRevolveProfileSheet(m_ProfileSheet);
     m_pCombinedFeature = clone;
     return 1;
 }

@@ -68,7 +68,8 @@ public:
     using CCombinedCoplanarExtrFeature::CCombinedCoplanarExtrFeature;
 };
 
-/// One extrude (boss or cut) of one profile over the depth of the whole stack.
+/// One extrude (boss or cut) of one profile over the depth of the whole stack, or one full
+/// revolve of the revolves' merged profile.
 class KORVAXFUNC_API CCombinedCutExtrFeature : public CCombinedExtrudeFeature {
     DECLARE_DYNAMIC(CCombinedCutExtrFeature)
 public:
@@ -86,4 +87,6 @@ public:
 
 private:
     int BuildCombinedFeature(KVFeature* source);
+    /// The profile revolved a full turn about the source's axis.
+    int BuildCombinedRevolve(KVFeature* source);
 };

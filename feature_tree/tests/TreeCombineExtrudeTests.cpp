@@ -10,6 +10,7 @@
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "features/CIfrExtrudeFeature.h"
+#include "features/CIfrRevolveFeature.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Primitives.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -269,6 +270,38 @@ protected:
         document->GetInteractiveFeatureManager()->Add(feature);
         return feature;
     }
+
+    /// A revolved boss about the vertical axis through the top face's centre, from bottom to
+    /// bottom + height, its profile in the half-plane towards +x (towards +y with alongY), as a
+    /// recognition leaves it.
+    KVFeature* AddRevolve(double bottom, double height, double radius, bool alongY, double angle, double axisSense) {
+        CComPtr<IModeler> modeler;
+        host.Application()->GetModeler(&modeler);
+        const double cx = kLength / 2;
+        const double cy = kWidth / 2;
+        constexpr double kThin = 0.001;
+        CComPtr<IBody2> cylinder;
+        modeler->CreateCylinder(cx, cy, bottom, 0, 0, 1, radius, height, &cylinder);
+        CComPtr<IBody2> slab;
+        if (alongY) modeler->CreateBox(cx - kThin, cy, bottom, cx, cy + radius, bottom + height, &slab);
+        else modeler->CreateBox(cx, cy - kThin, bottom, cx + radius, cy, bottom + height, &slab);
+        const FRUnitVector outward = alongY ? FRUnitVector(1, 0, 0) : FRUnitVector(0, 1, 0);
+        MODENT_LIST faces;
+        MOD_BODY(slab.p).all_faces(faces);
+        MOD_FACE profile;
+        for (int i = 0; i < faces.num_ents(); ++i)
+            if ((MOD_FACE(faces[i]).planar_normal() % outward) > 1.0 - 1e-9) profile = MOD_FACE(faces[i]);
+        const FRPosition point(cx, cy, axisSense > 0 ? bottom : bottom + height);
+        auto* feature = new CInteractiveFeature(document->GetInteractiveFeatureManager());
+        feature->SetType(KVFeatureBossRevolve);
+        feature->SetBossFlag(1);
+        feature->SetFeatureSolid(MOD_BODY(cylinder.p));
+        feature->GetFeatureList().AddTail(new CIfrBossRevolveFeature(MOD_BODY(cylinder.p), profile, MOD_BODY(),
+                                                                     FRUnitVector(0, 0, axisSense), angle, point));
+        document->GetFeatureList().AddTail(feature);
+        document->GetInteractiveFeatureManager()->Add(feature);
+        return feature;
+    }
 };
 
 TEST_F(TreeStackedBosses, BossesStackedOnOneAxisBecomeOneBossOfTheStacksDepth) {
@@ -319,6 +352,51 @@ TEST_F(TreeStackedBosses, BossesStackedOnOneAxisBecomeOneBossOfTheStacksDepth) {
         const double expected =
             kernel::volume(testsupport::blockWithRectangularBoss(kLength, kWidth, kHeight, kBossLength, kBossWidth, 0.01))
                 .value();
+        EXPECT_TRUE(NearlyEqual(PartBody().volume(), expected, 1e-6));
+    }
+}
+
+TEST_F(TreeStackedBosses, FullRevolvesOnOneAxisBecomeOneRevolveOfTheirJoinedProfiles) {
+    constexpr double kFull = 6.2831853071796;
+    struct Case {
+        const char* name;
+        double upperBottom, angle, upperSense;
+        int combined;
+    };
+    const Case cases[] = {
+        {"stepped", kHeight + 0.005, kFull, 1, 1},
+        {"half turns", kHeight + 0.005, kFull / 2, 1, 0},
+        {"opposite axes", kHeight + 0.005, kFull, -1, 0},
+        {"with a gap", kHeight + 0.006, kFull, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+        ASSERT_TRUE(block.ok());
+        Open(*block);
+        Tree().SetBody(document->m_WorkingBody);
+        // The upper profile lies in another half-plane: it is turned into the lower one's.
+        AddRevolve(c.upperBottom, 0.005, 0.006, true, c.angle, c.upperSense);
+        AddRevolve(kHeight, 0.005, 0.01, false, c.angle, 1);
+        ASSERT_EQ(Build(), 1);
+        const std::vector<std::wstring> before = Nodes();
+        ASSERT_EQ(before.size(), 3u);
+        CObList selection;
+        CObList& nodes = Tree().GetFeatureList();
+        selection.AddTail(nodes.GetAt(nodes.FindIndex(1)));
+        selection.AddTail(nodes.GetAt(nodes.FindIndex(2)));
+        ASSERT_EQ(Tree().Combine(&selection, nullptr), c.combined);
+        if (c.combined == 0) {
+            EXPECT_EQ(Nodes(), before) << "a refusal leaves the nodes as they were";
+            continue;
+        }
+        ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+        ASSERT_EQ(Entries().size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(CreateAll());
+        const double expected =
+            kernel::volume(testsupport::blockWithRevolvedBoss(kLength, kWidth, kHeight, 0.01, 0.005, 0.006, 0.005)).value();
         EXPECT_TRUE(NearlyEqual(PartBody().volume(), expected, 1e-6));
     }
 }

@@ -70,7 +70,11 @@ KORVAXFUNC_API int CombineStackedExtrudes(KVFeature* seed, CObList& members, int
 
 // ---- revolves and the dispatcher ----
 
-/// One profile sheet (and its face) for full revolves on one axis; 0 when they do not combine.
+/// 1 when the seed and every member are full revolves on one axis of one sense, each member's
+/// axis point on the seed's axis ahead of the seed's.
+KORVAXFUNC_API int ValidateRevolveCombination(KVFeature* seed, CObList& members);
+/// One profile sheet (and its face) for full revolves on one axis whose profiles, turned into
+/// the seed's half-plane, follow each other along the axis without a gap; 0 otherwise.
 KORVAXFUNC_API int CombineRevolveFeatures(KVFeature* seed, CObList& members, MOD_FACE& profileFace,
                                          MOD_BODY& profileSheet);
 /// Merges extrudes (coplanar first, else stacked) or revolves. With 1: coplanarDone 1 and data
