@@ -16,6 +16,8 @@
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PatternFixtures.h"
+#include "tests/support/RecognisedFeatureObjects.h"
+#include "tests/support/TreeNodeSummary.h"
 #include "tools/KorvaxFuncLoader.h"
 
 #include <algorithm>
@@ -86,18 +88,7 @@ protected:
                                 document->m_BaseFeatureList.IsEmpty() ? 0 : 1, nullptr);
     }
 
-    std::vector<std::wstring> Nodes() {
-        std::vector<std::wstring> nodes;
-        CObList& list = Tree().GetFeatureList();
-        for (POSITION position = list.GetHeadPosition(); position != nullptr;) {
-            auto* node = static_cast<CPFTreeFeat*>(list.GetNext(position));
-            CString name;
-            node->GetNodeName(name);
-            nodes.push_back(std::wstring(name.GetString()) + L":" + std::to_wstring(node->GetType()) + L":" +
-                            std::to_wstring(node->GetState()));
-        }
-        return nodes;
-    }
+    std::vector<std::wstring> Nodes() { return testsupport::TreeNodeSummaries(Tree()); }
 
     CPFTreeFeat* Node(const wchar_t* name) {
         CPFTreeFeat* node = nullptr;
@@ -244,64 +235,28 @@ protected:
     static constexpr double kBossLength = 0.03;
     static constexpr double kBossWidth = 0.02;
 
-    /// A boss of the block's centre from bottom to bottom + height, as a recognition leaves
-    /// it: its solid, its foot as start face and its top as end face.
+    void TearDown() override {
+        m_modeler.Release();
+        TreeExtrudes::TearDown();
+    }
+    IModeler& Modeler() {
+        if (!m_modeler) host.Application()->GetModeler(&m_modeler);
+        return *m_modeler;
+    }
+    /// A box boss on the block's centre from bottom to bottom + height, its foot the profile.
     KVFeature* AddBoss(double bottom, double height, double shift) {
-        CComPtr<IModeler> modeler;
-        host.Application()->GetModeler(&modeler);
         const double x0 = (kLength - kBossLength) / 2 + shift;
         const double y0 = (kWidth - kBossWidth) / 2;
-        CComPtr<IBody2> box;
-        modeler->CreateBox(x0, y0, bottom, x0 + kBossLength, y0 + kBossWidth, bottom + height, &box);
-        const MOD_BODY solid(box.p);
-        MOD_FACE top;
-        MOD_FACE foot;
-        TopAndBottom(solid, top, foot);
-        auto* feature = new CInteractiveFeature(document->GetInteractiveFeatureManager());
-        feature->SetType(KVFeatureBossExtrude);
-        feature->SetBossFlag(1);
-        feature->SetFeatureSolid(solid);
-        auto* description = new CIfrBossExtrudeFeature;
-        description->SetProfileFace(foot);
-        description->SetEndFace(top);
-        description->SetExtrudeDepth(height);
-        feature->GetFeatureList().AddTail(description);
-        document->GetFeatureList().AddTail(feature);
-        document->GetInteractiveFeatureManager()->Add(feature);
-        return feature;
+        return testsupport::AddRecognisedExtrude(*document, Modeler(), KVFeatureBossExtrude, {x0, y0, bottom},
+                                                 {x0 + kBossLength, y0 + kBossWidth, bottom + height},
+                                                 FRUnitVector(0, 0, -1));
+    }
+    KVFeature* AddRevolve(double bottom, double height, double radius, bool alongY, double angle, double axisSense) {
+        return testsupport::AddRecognisedBossRevolve(*document, Modeler(), kLength / 2, kWidth / 2, bottom, height,
+                                                     radius, alongY, angle, axisSense);
     }
 
-    /// A revolved boss about the vertical axis through the top face's centre, from bottom to
-    /// bottom + height, its profile in the half-plane towards +x (towards +y with alongY), as a
-    /// recognition leaves it.
-    KVFeature* AddRevolve(double bottom, double height, double radius, bool alongY, double angle, double axisSense) {
-        CComPtr<IModeler> modeler;
-        host.Application()->GetModeler(&modeler);
-        const double cx = kLength / 2;
-        const double cy = kWidth / 2;
-        constexpr double kThin = 0.001;
-        CComPtr<IBody2> cylinder;
-        modeler->CreateCylinder(cx, cy, bottom, 0, 0, 1, radius, height, &cylinder);
-        CComPtr<IBody2> slab;
-        if (alongY) modeler->CreateBox(cx - kThin, cy, bottom, cx, cy + radius, bottom + height, &slab);
-        else modeler->CreateBox(cx, cy - kThin, bottom, cx + radius, cy, bottom + height, &slab);
-        const FRUnitVector outward = alongY ? FRUnitVector(1, 0, 0) : FRUnitVector(0, 1, 0);
-        MODENT_LIST faces;
-        MOD_BODY(slab.p).all_faces(faces);
-        MOD_FACE profile;
-        for (int i = 0; i < faces.num_ents(); ++i)
-            if ((MOD_FACE(faces[i]).planar_normal() % outward) > 1.0 - 1e-9) profile = MOD_FACE(faces[i]);
-        const FRPosition point(cx, cy, axisSense > 0 ? bottom : bottom + height);
-        auto* feature = new CInteractiveFeature(document->GetInteractiveFeatureManager());
-        feature->SetType(KVFeatureBossRevolve);
-        feature->SetBossFlag(1);
-        feature->SetFeatureSolid(MOD_BODY(cylinder.p));
-        feature->GetFeatureList().AddTail(new CIfrBossRevolveFeature(MOD_BODY(cylinder.p), profile, MOD_BODY(),
-                                                                     FRUnitVector(0, 0, axisSense), angle, point));
-        document->GetFeatureList().AddTail(feature);
-        document->GetInteractiveFeatureManager()->Add(feature);
-        return feature;
-    }
+    CComPtr<IModeler> m_modeler;
 };
 
 TEST_F(TreeStackedBosses, BossesStackedOnOneAxisBecomeOneBossOfTheStacksDepth) {
