@@ -16,6 +16,7 @@
 #include "feature_tree/CRerecognizedFeature.h"
 #include "features/CFeature.h"
 #include "features/CIfrCflChamferFeature.h"
+#include "features/CIfrExtrudeFeature.h"
 #include "features/CIfrFeature.h"
 #include "features/IfrCflFilletFeature.h"
 #include "modeler/FacePredicates.h"
@@ -651,6 +652,11 @@ int CPFTreeMgr::Combine(CObList* selected, CObList* others) {
             m_nCombineError = 4;
             return 0;
         }
+        // An extrude drawn on a sketch of its own has no profile face to share with others.
+        KVFeature* seedWrapped = nullptr;
+        seed->GetFeature(seedWrapped);
+        if (auto* extrude = FirstDescriptionOf<CIfrFaceExtrudeFeature>(seedWrapped); extrude != nullptr && extrude->HasOwnSketch() == 1)
+            return 0;
         CObList members;
         CObList results;
         for (POSITION position = selection.GetHeadPosition(); position != nullptr;) {

@@ -311,6 +311,23 @@ TEST_F(TreeStackedBosses, BossesStackedOnOneAxisBecomeOneBossOfTheStacksDepth) {
     }
 }
 
+TEST_F(TreeStackedBosses, AnExtrudeOnASketchOfItsOwnIsNoSeed) {
+    auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+    ASSERT_TRUE(block.ok());
+    Open(*block);
+    Tree().SetBody(document->m_WorkingBody);
+    AddBoss(kHeight + 0.005, 0.005, 0.0);
+    KVFeature* lower = AddBoss(kHeight, 0.005, 0.0);
+    static_cast<CIfrFaceExtrudeFeature*>(static_cast<CInteractiveFeature*>(lower)->GetFirstFeature())->SetOwnSketchFlag(1);
+    ASSERT_EQ(Build(), 1);
+    CObList selection;
+    selection.AddTail(Node(L"Boss-Extrude1"));
+    selection.AddTail(Node(L"Boss-Extrude2"));
+    EXPECT_EQ(Tree().Combine(&selection, nullptr), 0);
+    EXPECT_EQ(Tree().GetCombineError(), 0);
+    EXPECT_EQ(Tree().GetFeatureList().GetCount(), 3);
+}
+
 TEST_F(TreeStackedBosses, FullRevolvesOnOneAxisBecomeOneRevolveOfTheirJoinedProfiles) {
     constexpr double kFull = 6.2831853071796;
     struct Case {
