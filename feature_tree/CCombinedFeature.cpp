@@ -74,6 +74,14 @@ int CCombinedFeature::PrepareFeature() {
     return 1;
 }
 
+void CCombinedFeature::RetireFeature(KVFeature* feature) {
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    if (auto* interactive = dynamic_cast<CInteractiveFeature*>(feature))
+        if (CInteractiveFeatureManager* manager = document != nullptr ? document->GetInteractiveFeatureManager() : nullptr)
+            manager->Remove(interactive);
+    if (m_RetiredFeatures.Find(feature) == nullptr) m_RetiredFeatures.AddTail(feature);
+}
+
 int CCombinedFeature::Undo() {
     if (GetState() != PFTreeShown) return 1;
     for (POSITION position = m_Members.GetHeadPosition(); position != nullptr;) {

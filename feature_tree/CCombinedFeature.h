@@ -31,6 +31,9 @@ public:
 protected:
     /// Merges what the member's feature stands for into the seed's; 0 when it cannot.
     virtual int Merge(KVFeature* seed, KVFeature* member) = 0;
+    /// Takes a feature that creation took out of the document's list (and out of the
+    /// interactive results): it ends with this node, since nodes may still wrap it.
+    void RetireFeature(KVFeature* feature);
 
 private:
     int m_iType = KVFeatureGeneric;

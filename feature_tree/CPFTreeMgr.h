@@ -63,7 +63,9 @@ public:
     int AssignNodeName(CPFTreeFeat* node);
     /// The tree's nodes in display order (owned by the tree).
     CObList& GetFeatureList() { return m_TreeList; }
-    /// Links the faces of the tree's body to the faces of the part body; 1.
+    /// Links each face of the tree's body to the face of the host part's body it is (one
+    /// surface, through a point of it); a face that is none keeps no link. 0 without a tree
+    /// body or a part body, else 1.
     int LinkFacesToPart();
     /// The five stage counters (basic, interactive, chamfer, fillet, rib) of the last build and
     /// 0 as the sixth; 1.
@@ -110,9 +112,10 @@ public:
     int IsPatternableSelection() const;
     /// Combines the selected nodes (the view's selection when selected is null) into one
     /// composite node after the seed; the view's selection is journalled before the command.
-    /// Equal fillets, equal chamfers and equal hole-wizard holes on one axis are combined; 0 for
-    /// every other selection (extrudes and revolves among them), with the reason in the
-    /// combine error.
+    /// Equal fillets, equal chamfers, equal hole-wizard holes on one axis, extrudes sketched in
+    /// one plane with one depth and draft, and extrudes stacked on one axis that together make
+    /// one extrude are combined; 0 for every other selection, with the reason in the combine
+    /// error. others is not read.
     int Combine(CObList* selected, CObList* others);
     /// 1 when the view's selection may be combined.
     int CanCombineSelection() const;

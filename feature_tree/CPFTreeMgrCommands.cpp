@@ -7,6 +7,7 @@
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
 #include "document/KVDocument.h"
+#include "feature_tree/CCombinedExtrudeFeature.h"
 #include "feature_tree/CCombinedFeature.h"
 #include "feature_tree/CCombinedHoleFeature.h"
 #include "feature_tree/CPFTreeBodyNodes.h"
@@ -15,8 +16,11 @@
 #include "feature_tree/CRerecognizedFeature.h"
 #include "features/CFeature.h"
 #include "features/CIfrCflChamferFeature.h"
+#include "features/CIfrExtrudeFeature.h"
 #include "features/CIfrFeature.h"
 #include "features/IfrCflFilletFeature.h"
+#include "modeler/FacePredicates.h"
+#include "modeler/PartLinks.h"
 #include "platform/modeler/MILDefs.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/interactive/CFeatureRecognizer.h"
@@ -26,6 +30,8 @@
 #include "platform/windows/MessageBox.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "recognition/automatic/VolumeFeatureConversion.h"
+#include "recognition/combination/CombinedFeatureData.h"
+#include "recognition/combination/ExtrudeCombination.h"
 #include "recognition/combination/HoleCombination.h"
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/patterns/CPatternFeature.h"
@@ -34,6 +40,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -500,6 +507,139 @@ int CPFTreeMgr::CanCombineSelection() const {
     return seed != nullptr && ClassifyCombination(seed, members) != 7 ? 1 : 0;
 }
 
+namespace {
+
+/// Members a refused combination had hidden are shown again, owned by nothing.
+void RestoreMembers(const CObList& members) {
+    for (POSITION position = members.GetHeadPosition(); position != nullptr;) {
+        auto* member = static_cast<CPFTreeFeat*>(members.GetNext(position));
+        member->SetState(PFTreeShown);
+        member->SetOwner(nullptr);
+    }
+}
+
+/// The nodes between the first and the last selected one in the tree's order, without the
+/// given ones.
+void NodesBetweenSelected(CPFTreeMgr& tree, const CObList& excluded, CObList& between) {
+    CObList& selection = tree.GetSelectionList();
+    CObList& nodes = tree.GetFeatureList();
+    POSITION first = nullptr;
+    POSITION last = nullptr;
+    for (POSITION position = nodes.GetHeadPosition(); position != nullptr;) {
+        const POSITION at = position;
+        if (selection.Find(nodes.GetNext(position)) != nullptr) {
+            if (first == nullptr) first = at;
+            last = at;
+        }
+    }
+    for (POSITION position = first; position != nullptr;) {
+        const POSITION at = position;
+        CObject* node = nodes.GetNext(position);
+        if (excluded.Find(node) == nullptr) between.AddTail(node);
+        if (at == last) break;
+    }
+}
+
+/// 1 unless a node between the combined ones shares a part face with the faces around the
+/// combined members: merging across it would change what it stands on.
+int CheckInBetweenNodes(CPFTreeMgr& tree, const CObList& combined, CObList* selected) {
+    if (combined.GetCount() < 2) return 0;
+    CObList between;
+    if (selected != nullptr) {
+        for (POSITION position = selected->GetHeadPosition(); position != nullptr;) {
+            CObject* node = selected->GetNext(position);
+            if (combined.Find(node) == nullptr) between.AddTail(node);
+        }
+    } else {
+        NodesBetweenSelected(tree, combined, between);
+    }
+    if (between.IsEmpty()) return 1;
+    MODENT_LIST betweenFaces;
+    for (POSITION position = between.GetHeadPosition(); position != nullptr;)
+        if (auto* node = dynamic_cast<CPFTreeFeat*>(between.GetNext(position))) betweenFaces.add(node->GetEntities());
+    MODENT_LIST memberFaces;
+    const CObject* seed = combined.GetHead();
+    for (POSITION position = combined.GetHeadPosition(); position != nullptr;) {
+        auto* node = dynamic_cast<CPFTreeFeat*>(combined.GetNext(position));
+        if (node != nullptr && node != seed) memberFaces.add(node->GetEntities());
+    }
+    MODENT_LIST adjacent;
+    CollectAdjacentFaces(memberFaces, adjacent);
+    for (int i = 0; i < betweenFaces.num_ents(); ++i) {
+        const MOD_FACE link = GetPartLinkFace(MOD_FACE(betweenFaces[i]));
+        if (link.isNULL()) continue;
+        for (int j = 0; j < adjacent.num_ents(); ++j)
+            if (GetPartLinkFace(MOD_FACE(adjacent[j])) == link) return 0;
+    }
+    return 1;
+}
+
+/// 1 when the one extrude made of the stack is what the stacked features are together: each
+/// lies inside it and it holds nothing more. What the tree's other nodes might contribute to
+/// a gap is not weighed, so a stack with a gap is refused.
+int CheckCombinedExtrudeAgainstTree(CPFTreeFeat* node, const CObList& combined) {
+    if (node == nullptr || combined.GetCount() < 2) return 0;
+    KVFeature* merged = nullptr;
+    MOD_BODY solid;
+    if (node->GetResultFeature(merged) == 0 || merged->GetFeatureSolid(solid) == 0 || solid.isNULL()) return 0;
+    MOD_BODY together;
+    for (POSITION position = combined.GetHeadPosition(); position != nullptr;) {
+        KVFeature* feature = ResultOf(static_cast<CPFTreeFeat*>(combined.GetNext(position)));
+        MOD_BODY part;
+        if (feature == nullptr || feature->GetFeatureSolid(part) == 0 || part.isNULL()) return 0;
+        if (together.isNULL()) together = part.copy();
+        else if (together.unite(part) == 0) return 0;
+    }
+    const double volume = solid.volume();
+    MOD_BODY envelope = solid.copy();
+    if (envelope.unite(together) == 0) return 0;
+    return IsVolumeWithin(volume, together.volume(), 1e-6) && IsVolumeWithin(volume, envelope.volume(), 1e-6) ? 1 : 0;
+}
+
+/// The combined node of extrudes (kinds 0 and 1) or revolves (4 and 5); null when refused.
+CPFTreeFeat* CombineExtrudeNodes(CPFTreeMgr& tree, int kind, CPFTreeFeat* seed, CObList& members, CObList& results,
+                                 CObList* selected) {
+    KVFeature* seedResult = ResultOf(seed);
+    int stackFlag = 0;
+    double stackSpan = 0.0;
+    MOD_FACE profileFace;
+    MOD_BODY profileSheet;
+    int coplanar = 0;
+    CCombinedCoplanarExtrFeatData* raw = nullptr;
+    KVFeature* source = nullptr;
+    const int done = CombineExtrudeOrRevolveFeatures(seedResult, results, stackFlag, stackSpan, profileFace,
+                                                     profileSheet, coplanar, raw, source);
+    const std::unique_ptr<CCombinedCoplanarExtrFeatData> data(raw);
+    if (done == 0) return nullptr;
+    KVFeature* wrapped = nullptr;
+    seed->GetFeature(wrapped);
+    const int type = seed->GetType();
+    CObList all;
+    all.AddTail(seed);
+    all.AddTail(&members);
+    if (coplanar == 1 && data != nullptr) {
+        if (kind != 0 && kind != 1) return nullptr;
+        if (CheckInBetweenNodes(tree, all, selected) == 0) return nullptr;
+        std::unique_ptr<CCombinedCoplanarExtrFeature> node;
+        if (kind == 0) node = std::make_unique<CCombinedCoplanarBossExtrFeature>(&tree, wrapped, type, seed);
+        else node = std::make_unique<CCombinedCoplanarCutExtrFeature>(&tree, wrapped, type, seed);
+        if (node->SetData(data.get(), members) == 0) {
+            RestoreMembers(members);
+            return nullptr;
+        }
+        return node.release();
+    }
+    auto node = std::make_unique<CCombinedCutExtrFeature>(&tree, wrapped, type, seed);
+    if (node->SetData(stackFlag, stackSpan, profileFace, profileSheet, members, source) == 0) return nullptr;
+    if (CheckCombinedExtrudeAgainstTree(node.get(), all) == 0) {
+        RestoreMembers(members);
+        return nullptr;
+    }
+    return node.release();
+}
+
+}  // namespace
+
 int CPFTreeMgr::Combine(CObList* selected, CObList* others) {
     (void)others;
     try {
@@ -512,6 +652,11 @@ int CPFTreeMgr::Combine(CObList* selected, CObList* others) {
             m_nCombineError = 4;
             return 0;
         }
+        // An extrude drawn on a sketch of its own has no profile face to share with others.
+        KVFeature* seedWrapped = nullptr;
+        seed->GetFeature(seedWrapped);
+        if (auto* extrude = FirstDescriptionOf<CIfrFaceExtrudeFeature>(seedWrapped); extrude != nullptr && extrude->HasOwnSketch() == 1)
+            return 0;
         CObList members;
         CObList results;
         for (POSITION position = selection.GetHeadPosition(); position != nullptr;) {
@@ -564,9 +709,10 @@ int CPFTreeMgr::Combine(CObList* selected, CObList* others) {
             holes->AddMembers(members, positions);
             holes->SetPositions(positions);
             combined = holes;
+        } else if (kind == 0 || kind == 1 || kind == 4 || kind == 5) {
+            combined = CombineExtrudeNodes(*this, kind, seed, members, results, selected);
+            if (combined == nullptr) return 0;
         } else {
-            // Extrudes and revolves are combined by the engine's coplanar and stacking analysis,
-            // which this library does not have: they are refused like any other selection.
             return 0;
         }
 

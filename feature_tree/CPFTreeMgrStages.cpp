@@ -6,12 +6,15 @@
 #include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
 #include "core/KVDebugVariables.h"
+#include "document/KVDocument.h"
 #include "feature_tree/CPFTreeBodyNodes.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeSession.h"
 #include "feature_tree/CPatternTreeFeat.h"
 #include "features/KVFeature.h"
 #include "modeler/PartLinks.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IPartDoc.h"
 #include "platform/modeler/MOD_FACE.h"
 
 #include <array>
@@ -210,8 +213,30 @@ void CPFTreeMgr::CountNodeForStageValues(CPFTreeFeat* node) {
     else ++m_StageCounters[Basic];
 }
 
-// The tree's body is not linked face by face to the part yet: say so rather than claim it.
-int CPFTreeMgr::LinkFacesToPart() { return 0; }
+int CPFTreeMgr::LinkFacesToPart() {
+    IPartDoc* part = m_pDocument != nullptr ? m_pDocument->GetPartDoc() : nullptr;
+    CComPtr<IBody2> hostBody;
+    if (m_Body.isNULL() || part == nullptr || part->GetBody(&hostBody) != S_OK || !hostBody) return 0;
+    const MOD_BODY partBody(hostBody.p);
+    MODENT_LIST treeFaces;
+    MODENT_LIST partFaces;
+    m_Body.all_faces(treeFaces);
+    partBody.all_faces(partFaces);
+    for (int i = 0; i < treeFaces.num_ents(); ++i) {
+        const MOD_FACE face(treeFaces[i]);
+        // A link left from the body the tree was copied from names a face of another body.
+        RemovePartLink(face);
+        const FRPosition point = face.getPointOnFace();
+        for (int j = 0; j < partFaces.num_ents(); ++j) {
+            const MOD_FACE candidate(partFaces[j]);
+            if (candidate.isOnFace(point, 0) == 1 && candidate.geometry_is_same(face) == 1) {
+                AttachPartLink(face, candidate);
+                break;
+            }
+        }
+    }
+    return 1;
+}
 
 int CPFTreeMgr::GetStageValues(int& first, int& second, int& third, int& fourth, int& fifth, int& sixth) const {
     first = m_StageCounters[0];

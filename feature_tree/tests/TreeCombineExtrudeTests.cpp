@@ -1,0 +1,376 @@
+// The tree's combine command on extrudes: pockets sketched in one plane become one cut of two
+// profiles, bosses stacked on one axis one boss of the stack's depth, what does not make one
+// extrude is refused with its code, the combination replays from its journal lines, and the
+// part rebuilt from the combined feature is the imported part.
+#include "recognition/automatic/tests/AutomaticTestSupport.h"
+
+#include "core/KVDebugVariables.h"
+#include "core/KVJournalManager.h"
+#include "feature_tree/CCombinedExtrudeFeature.h"
+#include "feature_tree/CPFTreeFeat.h"
+#include "feature_tree/CPFTreeMgr.h"
+#include "features/CIfrExtrudeFeature.h"
+#include "features/CIfrRevolveFeature.h"
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/Primitives.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/PatternFixtures.h"
+#include "tests/support/RecognisedFeatureObjects.h"
+#include "tests/support/TreeNodeSummary.h"
+#include "tools/KorvaxFuncLoader.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+using automatictest::AutomaticFixture;
+
+const std::wstring kCallback = L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"";
+
+constexpr double kPlateLength = 0.1;
+constexpr double kPlateWidth = 0.04;
+constexpr double kPlateThickness = 0.01;
+
+class TreeExtrudes : public AutomaticFixture {
+protected:
+    void SetUp() override {
+        m_environment.emplace();
+        AutomaticFixture::SetUp();
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+        ASSERT_NE(g_pKVApp->loadResources(), nullptr);
+    }
+    void TearDown() override {
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
+        AutomaticFixture::TearDown();
+        m_environment.reset();
+    }
+
+    CPFTreeMgr& Tree() {
+        CPFTreeMgr* tree = nullptr;
+        document->GetParallelFeatureTreeMgr(tree);
+        EXPECT_NE(tree, nullptr);
+        return *tree;
+    }
+
+    /// The part is recognised as the working body of a part that holds only its base block, on
+    /// which the features are then rebuilt, and the tree is built on it.
+    void OpenOnBase(const kernel::Shape& part, const kernel::Shape& base) {
+        auto source = host.OpenPartFromShape(part, L"source" + std::to_wstring(++m_sources));
+        ASSERT_TRUE(source.ok());
+        CComQIPtr<IPartDoc> sourcePart(source->p);
+        CComPtr<IBody2> sourceBody;
+        ASSERT_EQ(sourcePart->GetBody(&sourceBody), S_OK);
+        const MOD_BODY work = MOD_BODY(sourceBody.p).copy();
+        Open(base);
+        document->m_WorkingBody = work;
+        ASSERT_NE(afr_initialize(work.data(), "ZRV_KV_"), 0);
+        Tree().SetBody(work);
+    }
+
+    /// Three equal pockets in a row, recognised, with the tree and its view.
+    void OpenPocketRow() {
+        auto plate = kernel::makeBox({0, 0, 0}, kPlateLength, kPlateWidth, kPlateThickness);
+        ASSERT_TRUE(plate.ok());
+        OpenOnBase(PocketRow(), *plate);
+        ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
+        ASSERT_EQ(Build(), 1);
+        Tree().CreateTreeView();
+    }
+    static kernel::Shape PocketRow() {
+        return testsupport::plateWithPocketGrid(kPlateLength, kPlateWidth, kPlateThickness, 1, 3, 0.025, 0.01, 0.004);
+    }
+
+    int Build() {
+        CObList& list = document->GetFeatureList();
+        return Tree().BuildTree(list.GetTailPosition(), list, document->m_WorkingBody, document->m_BaseFeatureList,
+                                document->m_BaseFeatureList.IsEmpty() ? 0 : 1, nullptr);
+    }
+
+    std::vector<std::wstring> Nodes() { return testsupport::TreeNodeSummaries(Tree()); }
+
+    CPFTreeFeat* Node(const wchar_t* name) {
+        CPFTreeFeat* node = nullptr;
+        Tree().FindNodeByName(name, node);
+        return node;
+    }
+
+    std::vector<std::wstring> TreeLines() {
+        std::vector<std::wstring> lines;
+        for (const std::wstring& line : host.MacroLines())
+            if (line.rfind(kCallback + L"PFTree", 0) == 0)
+                lines.push_back(line.substr(kCallback.size(), line.size() - kCallback.size() - 2));
+        return lines;
+    }
+
+    /// Creates every entry of the document's list in the host, as the creation pass does.
+    void CreateAll() {
+        for (KVFeature* feature : Entries()) {
+            document->SetCurrentFeature(feature);
+            ASSERT_EQ(feature->CreateInModeller(), 1) << host.LastCreationFailure(title);
+        }
+    }
+
+    std::optional<korvathtools::AddInEnvironment> m_environment;
+    int m_sources = 0;
+};
+
+CIfrFaceExtrudeFeature* DescriptionOf(KVFeature* feature) {
+    auto* interactive = dynamic_cast<CInteractiveFeature*>(feature);
+    return interactive != nullptr ? dynamic_cast<CIfrFaceExtrudeFeature*>(interactive->GetFirstFeature()) : nullptr;
+}
+
+/// The tree body's faces with a part link, and whether each link names a face of the body.
+int LinkedFaces(const MOD_BODY& tree, const MOD_BODY& part, bool& allOnPart) {
+    MODENT_LIST faces;
+    MODENT_LIST partFaces;
+    tree.all_faces(faces);
+    part.all_faces(partFaces);
+    int linked = 0;
+    allOnPart = true;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE link = GetPartLinkFace(MOD_FACE(faces[i]));
+        if (link.isNULL()) continue;
+        ++linked;
+        if (partFaces.find(link) == 0) allOnPart = false;
+    }
+    return linked;
+}
+
+TEST_F(TreeExtrudes, TreeFacesLinkToThePartFacesTheyAreAndAChangedFaceToNone) {
+    OpenPocketRow();
+    MOD_BODY tree;
+    ASSERT_EQ(Tree().GetBody(tree), 1);
+    ASSERT_EQ(tree.num_faces(), 6 + 3 * 5);
+    // The part holds the plate alone: the pockets' floors and walls are faces it does not have.
+    ASSERT_EQ(Tree().LinkFacesToPart(), 1);
+    bool onPart = false;
+    EXPECT_EQ(LinkedFaces(tree, PartBody(), onPart), 6);
+    EXPECT_TRUE(onPart);
+    ASSERT_NO_FATAL_FAILURE(CreateAll());
+    ASSERT_EQ(Tree().LinkFacesToPart(), 1);
+    EXPECT_EQ(LinkedFaces(tree, PartBody(), onPart), tree.num_faces()) << "the rebuilt part has every face";
+    EXPECT_TRUE(onPart) << "the links name the rebuilt part's faces, not the earlier body's";
+}
+
+TEST_F(TreeExtrudes, CoplanarPocketsOfOneDepthBecomeOneCutOfTwoProfilesThatRebuildsThePart) {
+    OpenPocketRow();
+    ASSERT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude1:2:0", L"Cut-Extrude2:2:0",
+                                                  L"Cut-Extrude3:2:0"}));
+    KVFeature* third = nullptr;
+    Node(L"Cut-Extrude3")->GetFeature(third);
+    struct Refusal {
+        const char* why;
+        std::vector<const wchar_t*> nodes;
+        double thirdDepth;
+    };
+    const Refusal refusals[] = {
+        {"a pocket and the body", {L"Cut-Extrude1", L"Base-Body"}, 0.004},
+        {"nothing to combine with", {L"Cut-Extrude1"}, 0.004},
+        {"a pocket of another depth", {L"Cut-Extrude1", L"Cut-Extrude3"}, 0.004 + 1e-5},
+    };
+    for (const Refusal& r : refusals) {
+        DescriptionOf(third)->SetExtrudeDepth(r.thirdDepth);
+        CObList selection;
+        for (const wchar_t* name : r.nodes) selection.AddTail(Node(name));
+        EXPECT_EQ(Tree().Combine(&selection, nullptr), 0) << r.why;
+        EXPECT_EQ(Tree().GetCombineError(), 0) << r.why;
+    }
+    DescriptionOf(third)->SetExtrudeDepth(0.004);
+    EXPECT_TRUE(TreeLines().empty()) << "refusals journal nothing";
+
+    Tree().GetSelectionList().AddTail(Node(L"Cut-Extrude1"));
+    Tree().GetSelectionList().AddTail(Node(L"Cut-Extrude2"));
+    ASSERT_EQ(Tree().CanCombineSelection(), 1);
+    ASSERT_EQ(Tree().Combine(nullptr, nullptr), 1);
+    const std::vector<std::wstring> recorded = Nodes();
+    EXPECT_EQ(recorded, (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude1:2:2", L"Cut-Extrude4:2:0",
+                                                   L"Cut-Extrude2:2:2", L"Cut-Extrude3:2:0"}));
+    auto* combined = dynamic_cast<CCombinedCoplanarCutExtrFeature*>(Node(L"Cut-Extrude4"));
+    ASSERT_NE(combined, nullptr);
+    EXPECT_EQ(combined->m_nProfileCount, 2);
+    EXPECT_NEAR(combined->m_dDepth, 0.004, 1e-12);
+    EXPECT_EQ(Node(L"Cut-Extrude2")->GetOwner(), combined);
+    EXPECT_EQ(TreeLines(), (std::vector<std::wstring>{L"PFTreeSelection Cut-Extrude1>Cut-Extrude2>",
+                                                      L"PFTreeCombineRecognition"}));
+    CObList again;
+    again.AddTail(Node(L"Cut-Extrude3"));
+    again.AddTail(Node(L"Cut-Extrude2"));
+    EXPECT_EQ(Tree().Combine(&again, nullptr), 0);
+    EXPECT_EQ(Tree().GetCombineError(), 4) << "a pocket already combined is refused";
+
+    // The same lines replayed on the same part give the same tree.
+    const double imported = kernel::volume(PocketRow()).value();
+    OpenPocketRow();
+    KVJournalManager* journal = g_pKVApp->GetJournalManager();
+    journal->SetMacroRunStatus();
+    EXPECT_EQ(Tree().PlaySelection(L"Cut-Extrude1>Cut-Extrude2>"), 1);
+    EXPECT_EQ(Tree().PlayCombineRecognition(), 1);
+    journal->ResetMacroRunStatus();
+    ASSERT_EQ(Nodes(), recorded);
+
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    ASSERT_EQ(Entries().size(), 2u) << "the merged cut and the third pocket";
+    // The merged cut takes the seed's place, the newest entry.
+    KVFeature* mergedEntry = Entries().back();
+    CIfrFaceExtrudeFeature* merged = DescriptionOf(mergedEntry);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->m_bMultiProfile, 1);
+    EXPECT_EQ(merged->m_nProfileCount, 2);
+    const double base = PartBody().volume();
+    document->SetCurrentFeature(mergedEntry);
+    ASSERT_EQ(mergedEntry->CreateInModeller(), 1) << host.LastCreationFailure(title);
+    EXPECT_TRUE(NearlyEqual(base - PartBody().volume(), 2 * 0.01 * 0.01 * 0.004, 1e-6)) << "one cut takes both pockets";
+    document->SetCurrentFeature(Entries().front());
+    ASSERT_EQ(Entries().front()->CreateInModeller(), 1) << host.LastCreationFailure(title);
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), imported, 1e-6));
+}
+
+class TreeStackedBosses : public TreeExtrudes {
+protected:
+    static constexpr double kLength = 0.1;
+    static constexpr double kWidth = 0.06;
+    static constexpr double kHeight = 0.02;
+    static constexpr double kBossLength = 0.03;
+    static constexpr double kBossWidth = 0.02;
+
+    void TearDown() override {
+        m_modeler.Release();
+        TreeExtrudes::TearDown();
+    }
+    IModeler& Modeler() {
+        if (!m_modeler) host.Application()->GetModeler(&m_modeler);
+        return *m_modeler;
+    }
+    /// A box boss on the block's centre from bottom to bottom + height, its foot the profile.
+    KVFeature* AddBoss(double bottom, double height, double shift) {
+        const double x0 = (kLength - kBossLength) / 2 + shift;
+        const double y0 = (kWidth - kBossWidth) / 2;
+        return testsupport::AddRecognisedExtrude(*document, Modeler(), KVFeatureBossExtrude, {x0, y0, bottom},
+                                                 {x0 + kBossLength, y0 + kBossWidth, bottom + height},
+                                                 FRUnitVector(0, 0, -1));
+    }
+    KVFeature* AddRevolve(double bottom, double height, double radius, bool alongY, double angle, double axisSense) {
+        return testsupport::AddRecognisedBossRevolve(*document, Modeler(), kLength / 2, kWidth / 2, bottom, height,
+                                                     radius, alongY, angle, axisSense);
+    }
+
+    CComPtr<IModeler> m_modeler;
+};
+
+TEST_F(TreeStackedBosses, BossesStackedOnOneAxisBecomeOneBossOfTheStacksDepth) {
+    struct Case {
+        const char* name;
+        double upperBottom, shift;
+        int combined;
+    };
+    const Case cases[] = {
+        {"touching", kHeight + 0.005, 0.0, 1},
+        {"with a gap", kHeight + 0.006, 0.0, 0},
+        {"off the axis", kHeight + 0.005, 0.002, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+        ASSERT_TRUE(block.ok());
+        Open(*block);
+        Tree().SetBody(document->m_WorkingBody);
+        // The upper boss is filed first: the lower one is still the combination's source.
+        AddBoss(c.upperBottom, 0.005, c.shift);
+        AddBoss(kHeight, 0.005, 0.0);
+        ASSERT_EQ(Build(), 1);
+        ASSERT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Boss-Extrude1:1:0", L"Boss-Extrude2:1:0"}));
+        // The lower boss is selected first: were the upper one the seed, the lower one's top would
+        // lie in its start plane facing the other way, which refuses the pair as profiles of one
+        // sketch before any stack is looked for.
+        CObList selection;
+        selection.AddTail(Node(L"Boss-Extrude1"));
+        selection.AddTail(Node(L"Boss-Extrude2"));
+        ASSERT_EQ(Tree().Combine(&selection, nullptr), c.combined);
+        if (c.combined == 0) {
+            EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Boss-Extrude1:1:0", L"Boss-Extrude2:1:0"}))
+                << "a refusal leaves the nodes as they were";
+            continue;
+        }
+        auto* combined = dynamic_cast<CCombinedCutExtrFeature*>(Node(L"Boss-Extrude3"));
+        ASSERT_NE(combined, nullptr);
+        EXPECT_NEAR(combined->m_dDepth, 0.01, 1e-9);
+        // The bosses' axis runs out of their feet, downwards: the upper boss is lowest along it
+        // and the stack is built from its top, down through both.
+        EXPECT_EQ(combined->m_bReversed, 1);
+        ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+        ASSERT_EQ(Entries().size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(CreateAll());
+        const double expected =
+            kernel::volume(testsupport::blockWithRectangularBoss(kLength, kWidth, kHeight, kBossLength, kBossWidth, 0.01))
+                .value();
+        EXPECT_TRUE(NearlyEqual(PartBody().volume(), expected, 1e-6));
+    }
+}
+
+TEST_F(TreeStackedBosses, AnExtrudeOnASketchOfItsOwnIsNoSeed) {
+    auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+    ASSERT_TRUE(block.ok());
+    Open(*block);
+    Tree().SetBody(document->m_WorkingBody);
+    AddBoss(kHeight + 0.005, 0.005, 0.0);
+    KVFeature* lower = AddBoss(kHeight, 0.005, 0.0);
+    static_cast<CIfrFaceExtrudeFeature*>(static_cast<CInteractiveFeature*>(lower)->GetFirstFeature())->SetOwnSketchFlag(1);
+    ASSERT_EQ(Build(), 1);
+    CObList selection;
+    selection.AddTail(Node(L"Boss-Extrude1"));
+    selection.AddTail(Node(L"Boss-Extrude2"));
+    EXPECT_EQ(Tree().Combine(&selection, nullptr), 0);
+    EXPECT_EQ(Tree().GetCombineError(), 0);
+    EXPECT_EQ(Tree().GetFeatureList().GetCount(), 3);
+}
+
+TEST_F(TreeStackedBosses, FullRevolvesOnOneAxisBecomeOneRevolveOfTheirJoinedProfiles) {
+    constexpr double kFull = 6.2831853071796;
+    struct Case {
+        const char* name;
+        double upperBottom, angle, upperSense;
+        int combined;
+    };
+    const Case cases[] = {
+        {"stepped", kHeight + 0.005, kFull, 1, 1},
+        {"half turns", kHeight + 0.005, kFull / 2, 1, 0},
+        {"opposite axes", kHeight + 0.005, kFull, -1, 0},
+        {"with a gap", kHeight + 0.006, kFull, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+        ASSERT_TRUE(block.ok());
+        Open(*block);
+        Tree().SetBody(document->m_WorkingBody);
+        // The upper profile lies in another half-plane: it is turned into the lower one's.
+        AddRevolve(c.upperBottom, 0.005, 0.006, true, c.angle, c.upperSense);
+        AddRevolve(kHeight, 0.005, 0.01, false, c.angle, 1);
+        ASSERT_EQ(Build(), 1);
+        const std::vector<std::wstring> before = Nodes();
+        ASSERT_EQ(before.size(), 3u);
+        CObList selection;
+        CObList& nodes = Tree().GetFeatureList();
+        selection.AddTail(nodes.GetAt(nodes.FindIndex(1)));
+        selection.AddTail(nodes.GetAt(nodes.FindIndex(2)));
+        ASSERT_EQ(Tree().Combine(&selection, nullptr), c.combined);
+        if (c.combined == 0) {
+            EXPECT_EQ(Nodes(), before) << "a refusal leaves the nodes as they were";
+            continue;
+        }
+        ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+        ASSERT_EQ(Entries().size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(CreateAll());
+        const double expected =
+            kernel::volume(testsupport::blockWithRevolvedBoss(kLength, kWidth, kHeight, 0.01, 0.005, 0.006, 0.005)).value();
+        EXPECT_TRUE(NearlyEqual(PartBody().volume(), expected, 1e-6));
+    }
+}
+
+}  // namespace
