@@ -309,6 +309,15 @@ TEST_F(RecognizeEndToEnd, AJournalReplaysThroughTheLoaderIntoTheLibraryLoadedByP
         return line.find(L"\"RecognizeFeatures\"") != std::wstring::npos;
     });
     ASSERT_NE(recognition, journal.end()) << "the recorded run journals its recognition";
+    // The stages put the part's body back into the host before the run knows its result and
+    // journals the command: that request's block comes first, and the host replays nothing of
+    // it (the body is put back again by the replayed recognition).
+    const std::vector<std::wstring> bodyBlock = {L"'Korvath Block ForceRebuild", L"#IF KORVAX_ENABLE_ZQAPI_CALLS THEN",
+                                                 L"#END IF", L"'Korvath Block ForceRebuild"};
+    const auto block = std::search(journal.begin(), recognition, bodyBlock.begin(), bodyBlock.end());
+    ASSERT_NE(block, recognition) << "the body's block before the command";
+    for (std::size_t i = 0; i < bodyBlock.size(); ++i)
+        EXPECT_FALSE(values[static_cast<std::size_t>(block - journal.begin()) + i].has_value()) << i;
     const auto& recognised = values[static_cast<std::size_t>(recognition - journal.begin())];
     ASSERT_TRUE(values[0].has_value() && recognised.has_value()) << "the option's and the recognition's callback lines";
     EXPECT_EQ(*values[0], 1);
