@@ -22,6 +22,7 @@
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IModelView.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/LoaderMacroReplay.h"
@@ -576,13 +577,17 @@ TEST_F(JournalReplay, HolesCombinedInTheTreeReplayToTheSameFeaturesAndSolid) {
     SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
 }
 
-TEST_F(JournalReplay, ARecognitionWithTheChainBoxGrowsTheSelectionRecordedAndReplayed) {
+TEST_F(JournalReplay, AWallPickedInAnObliqueViewReplaysFromTheRecordedSelection) {
     const auto part = testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008);
-    // The counterbore, its floor and the hole below make one revolved chain.
-    const double chainVolume = 3.14159265358979 * (0.009 * 0.009 * 0.008 + 0.005 * 0.005 * 0.012);
+    constexpr double kPi = 3.14159265358979;
+    // The counterbore, its floor and the hole below make one revolved chain; the counterbore's
+    // wall alone is the counterbore.
+    const double chainVolume = kPi * (0.009 * 0.009 * 0.008 + 0.005 * 0.005 * 0.012);
+    const double counterboreVolume = kPi * 0.009 * 0.009 * 0.008;
     const auto cutRevolveVolumes = [] {
         std::vector<double> volumes;
         KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+        if (document == nullptr) return volumes;
         for (POSITION p = document->GetFeatureList().GetHeadPosition(); p != nullptr;) {
             auto* feature = dynamic_cast<KVFeature*>(document->GetFeatureList().GetNext(p));
             if (feature == nullptr || feature->GetType() != KVFeatureCutRevolve) continue;
@@ -591,46 +596,88 @@ TEST_F(JournalReplay, ARecognitionWithTheChainBoxGrowsTheSelectionRecordedAndRep
         }
         return volumes;
     };
-    // Opens the part and the interactive dialog, and picks the counterbore's wall alone.
-    const auto pickWall = [&]() -> CIAFeat* {
+    // The user looks down at the part from beside it, so that the far side of the counterbore's
+    // wall shows; straight down the view would see the wall edge-on.
+    const double s = std::sqrt(0.5);
+    const double view[16] = {s, 0, s, 0, 0, 1, 0, 0, -s, 0, s, 0, 0, 0, 0, 1};
+    const double direction[3] = {s, 0, -s};
+    const double wallPoint[3] = {0.04 + 0.009, 0.03, 0.016};
+    // Opens the part and the interactive dialog, and turns the view.
+    const auto openDialog = [&]() -> CIAFeat* {
         if (!m_host.OpenPartFromShape(part, L"Bored").ok() || Start() != 1) return nullptr;
         g_pKVApp->SetPageMode(0);
         g_pKVApp->SetAutomaticFROption(0);
         if (g_pKVApp->ExtractFeatures() != 1) return nullptr;
-        VARIANT_BOOL selected = VARIANT_FALSE;
-        m_host.ActiveDocument()->SelectByRay(0.04, 0.03, 0.016, 1, 0, 0, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0,
-                                             &selected);
-        if (selected == VARIANT_FALSE) return nullptr;
+        CComPtr<IModelView> active;
+        if (m_host.ActiveDocument()->GetActiveView(&active) != S_OK || !active || active->SetOrientation(view) != S_OK)
+            return nullptr;
         return g_pKVApp->GetCurrentActiveDocument()->GetIAFeatDlg();
     };
 
-    CIAFeat* dialog = pickWall();
-    ASSERT_NE(dialog, nullptr);
-    const double importedVolume = ActivePartVolume(m_host);
-    dialog->SetFeatureType(6);
-    dialog->SetChainFaces(1);
-    ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
-    const std::vector<double> recorded = cutRevolveVolumes();
-    ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_NEAR(recorded[0], chainVolume, 1e-3 * chainVolume) << "the picked wall grew to its chain";
-    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
-    const std::vector<std::wstring> journal = m_host.MacroLines();
-    EXPECT_NE(std::find(journal.begin(), journal.end(),
-                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IARecognizeInteractiveFeatureOnFinish 6 1\")"),
-              journal.end());
+    struct Case {
+        const char* name;
+        int chain;     ///< the chain box
+        bool clicked;  ///< the box clicked after the pick, rather than set before it
+        double volume;  ///< of the recognised cut revolve
+        const wchar_t* command;
+    };
+    const Case cases[] = {
+        {"chain box off: the wall alone", 0, false, counterboreVolume, L"IARecognizeInteractiveFeatureOnFinish 6 0"},
+        {"chain box on: the wall grown to its chain", 1, false, chainVolume,
+         L"IARecognizeInteractiveFeatureOnFinish 6 1"},
+        {"chain box clicked after the pick: the selection grows at once", 1, true, chainVolume,
+         L"ChainRevolvedFaces 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder recordingStore;
+        if (&c != cases) {
+            StartAfresh(recordingStore);
+            ASSERT_TRUE(m_host.CloseDocument(L"Bored"));
+        }
+        CIAFeat* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        const double importedVolume = ActivePartVolume(m_host);
+        const std::size_t from = m_host.MacroLines().size();
+        // The wall picked where the view sees it.
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        m_host.ActiveDocument()->SelectByRay(wallPoint[0] - 0.1 * direction[0], wallPoint[1], wallPoint[2] - 0.1 * direction[2],
+                                             direction[0], direction[1], direction[2], 0.0001, hostapi::kSelectFace,
+                                             VARIANT_FALSE, 0, &selected);
+        ASSERT_NE(selected, VARIANT_FALSE);
+        dialog->SetFeatureType(6);
+        if (c.clicked) {
+            EXPECT_EQ(dialog->OnChainFaces(c.chain), 1);
+            MODENT_LIST grown;
+            g_pKVApp->GetSelectionSet()->GetFaces(grown);
+            EXPECT_EQ(grown.num_ents(), 3) << "the counterbore's wall and floor and the hole's wall";
+        } else {
+            dialog->SetChainFaces(c.chain);
+        }
+        ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
+        const std::vector<double> recorded = cutRevolveVolumes();
+        ASSERT_EQ(recorded.size(), 1u);
+        EXPECT_NEAR(recorded[0], c.volume, 1e-3 * c.volume);
+        EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+        const std::vector<std::wstring> journal(m_host.MacroLines().begin() + static_cast<long>(from),
+                                                m_host.MacroLines().end());
+        EXPECT_NE(std::find(journal.begin(), journal.end(),
+                            std::wstring(L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"") +
+                                c.command + L"\")"),
+                  journal.end());
 
-    // The replayed command on the same pick grows it the same way.
-    ScratchFolder freshStore;
-    StartAfresh(freshStore);
-    ASSERT_TRUE(m_host.CloseDocument(L"Bored"));
-    ASSERT_NE(pickWall(), nullptr);
-    g_pKVApp->GetJournalManager()->SetMacroRunStatus();
-    EXPECT_NE(KVPlaybackManager(L"IARecognizeInteractiveFeatureOnFinish 6 1"), 0);
-    g_pKVApp->GetJournalManager()->ResetMacroRunStatus();
-    const std::vector<double> replayed = cutRevolveVolumes();
-    ASSERT_EQ(replayed.size(), 1u);
-    EXPECT_NEAR(replayed[0], recorded[0], 1e-12);
-    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+        // In a fresh session with the same view, the recorded selection lines pick the wall
+        // again, and the command recognises the same cut.
+        ScratchFolder freshStore;
+        StartAfresh(freshStore);
+        ASSERT_TRUE(m_host.CloseDocument(L"Bored"));
+        ASSERT_NE(openDialog(), nullptr);
+        hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+        const std::vector<double> replayed = cutRevolveVolumes();
+        ASSERT_EQ(replayed.size(), 1u);
+        EXPECT_NEAR(replayed[0], recorded[0], 1e-9 * recorded[0]);
+        EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+    }
 }
 
 }  // namespace

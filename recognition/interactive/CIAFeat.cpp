@@ -10,6 +10,10 @@
 #include "document/KVDocument.h"
 #include "document/KVSelectedObject.h"
 #include "document/KVSelectionManager.h"
+#include "platform/com/CComPtr.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/IModelDoc.h"
+#include "platform/host/ISelectionMgr.h"
 #include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
@@ -24,6 +28,8 @@
 #include "recognition/families/RevolveGeometry.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 CRect CIAFeat::m_rcSavedPosition(0, 0, 0, 0);
 
@@ -107,16 +113,45 @@ void JournalCommand(const wchar_t* command) {
     if (journal != nullptr && journal->GetMacroRunStatus() == 0) journal->WriteCommand(CString(command));
 }
 
-/// The replay selects the same faces again, by a point on each, before the command runs.
-void JournalSelectedFaces(const CInteractiveSelectionSet& selection) {
+/// Where the host picked each face of its selection that the selection set takes as a face of
+/// the first list (not a marked face), in the selection's order.
+std::vector<std::pair<MOD_FACE, FRPosition>> HostFacePicks() {
+    std::vector<std::pair<MOD_FACE, FRPosition>> picks;
+    CComPtr<IModelDoc> active;
+    active.Attach(GetHostActiveDoc(g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr));
+    CComPtr<ISelectionMgr> selection;
+    if (!active || active->GetSelectionManager(&selection) != S_OK || !selection) return picks;
+    LONG count = 0;
+    selection->GetSelectedObjectCount(&count);
+    for (LONG k = 1; k <= count; ++k) {
+        CComPtr<IDispatch> object;
+        if (FAILED(selection->GetSelectedObject(k, &object)) || !object) continue;
+        CComQIPtr<IFace2> face(object.p);
+        LONG mark = 0;
+        if (!face || FAILED(selection->GetSelectedObjectMark(k, &mark)) ||
+            mark == CInteractiveSelectionSet::kMarkedFaceMark)
+            continue;
+        double at[3] = {};
+        const bool picked = SUCCEEDED(selection->GetSelectionPoint(k, at));
+        picks.emplace_back(MOD_FACE(face.p), picked ? FRPosition(at[0], at[1], at[2]) : FRPosition());
+    }
+    return picks;
+}
+
+/// The replay selects the same faces again before the command runs. The host picks a face at
+/// a point along its view, so each face is journalled at the point where the host picked it:
+/// any other point of a face the view sees edge-on, or partly hidden, picks whatever lies in
+/// front of it. A face that the host gives no point on (one selected by name) is journalled at
+/// a point of its own.
+void JournalSelectedFaces() {
     KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
     if (journal == nullptr || journal->GetMacroRunStatus() != 0) return;
-    MODENT_LIST faces;
-    selection.GetFaces(faces);
     journal->WriteClearSelection();
-    for (int i = 0; i < faces.num_ents(); ++i) {
-        FRPosition point = MOD_FACE(faces[i]).get_point_on_face();
-        journal->WriteSelectByID(2, point, i > 0 ? 1 : 0);
+    int written = 0;
+    for (const auto& [face, at] : HostFacePicks()) {
+        FRPosition point = at;
+        if (face.get_closest_point(point).distance(point) > FR_KERN_RESABS) point = face.get_point_on_face();
+        journal->WriteSelectByID(2, point, written++ > 0 ? 1 : 0);
     }
 }
 
@@ -202,7 +237,7 @@ int CIAFeat::Recognize(const wchar_t* command, int finish, int journal) {
     selection->ReadHostSelection();
     KVJournalManager* journalManager = g_pKVApp->GetJournalManager();
     if (journal == 1 && journalManager != nullptr && journalManager->GetMacroRunStatus() == 0) {
-        JournalSelectedFaces(*selection);
+        JournalSelectedFaces();
         if (command != nullptr) {
             std::wstring line = std::wstring(command) + L" " + std::to_wstring(m_nFeatureType);
             // The replay reads a chain flag for these types only.
@@ -486,7 +521,7 @@ int CIAFeat::OnAutomaticRecognition() {
             saved.Restore();
             return 0;
         }
-        JournalSelectedFaces(*selection);
+        JournalSelectedFaces();
     }
     if (manager != nullptr) {
         for (int type : {KVSelectionEdge, KVSelectionUpToFace, KVSelectionLoop}) manager->RemoveSelectionsOfType(type);
@@ -545,7 +580,7 @@ int CIAFeat::OnLocalRecognition() {
         return 0;
     }
     localFaces.add(sources);
-    JournalSelectedFaces(*selection);
+    JournalSelectedFaces();
     DropSelection(*document);
     m_bOpen = 0;
     document->m_nStage = KvStageLocalRecognition;
