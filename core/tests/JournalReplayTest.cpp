@@ -948,4 +948,56 @@ TEST_F(JournalReplay, TheDialogsListControlsJournalTheirStatesAndReplay) {
     EXPECT_EQ(m_host.MacroLines().size(), closed);
 }
 
+TEST_F(JournalReplay, AFaceTheHostGivesNoPickPointIsJournalledAtAPointOfItsOwn) {
+    const auto part = testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015);
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Boss").ok());
+    ASSERT_EQ(Start(), 1);
+    g_pKVApp->SetPageMode(0);
+    g_pKVApp->SetAutomaticFROption(0);
+    ASSERT_EQ(g_pKVApp->ExtractFeatures(), 1);
+    CIAFeat* dialog = g_pKVApp->GetCurrentActiveDocument()->GetIAFeatDlg();
+    ASSERT_NE(dialog, nullptr);
+    // The boss's top found by a ray, then selected among a list of objects: the host keeps no
+    // pick point.
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    m_host.ActiveDocument()->SelectByRay(0.05, 0.04, 0.1, 0, 0, -1, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0,
+                                         &selected);
+    ASSERT_NE(selected, VARIANT_FALSE);
+    CComPtr<ISelectionMgr> selection;
+    m_host.ActiveDocument()->GetSelectionManager(&selection);
+    ASSERT_TRUE(selection);
+    CComPtr<IDispatch> top;
+    ASSERT_EQ(selection->GetSelectedObject(1, &top), S_OK);
+    SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+    LONG index = 0;
+    SafeArrayPutElement(array, &index, top.p);
+    CComVariant objects(array);
+    SafeArrayDestroy(array);
+    LONG count = 0;
+    ASSERT_EQ(m_host.ActiveDocument()->MultiSelect(objects, VARIANT_FALSE, &count), S_OK);
+    ASSERT_EQ(count, 1);
+    double point[3] = {1, 1, 1};
+    ASSERT_EQ(selection->GetSelectionPoint(1, point), S_OK);
+    ASSERT_EQ(point[2], 0.0) << "no pick point on the face";
+
+    const std::size_t from = m_host.MacroLines().size();
+    dialog->SetFeatureType(0);
+    ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
+    const std::vector<int> recordedFeatures = RecognisedFeatures();
+    ASSERT_EQ(recordedFeatures, std::vector<int>{KVFeatureBossExtrude});
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    const auto select = std::find_if(journal.begin() + static_cast<long>(from), journal.end(), [](const std::wstring& line) {
+        return line.rfind(L"Part.SelectByID", 0) == 0;
+    });
+    ASSERT_NE(select, journal.end());
+    EXPECT_EQ(select->find(L"0.00000000000000, 0.00000000000000, 0.00000000000000"), std::wstring::npos)
+        << std::string(select->begin(), select->end());
+
+    ScratchFolder freshStore;
+    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Boss"));
+    g_pKVApp->SetPageMode(0);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
+}
+
 }  // namespace
