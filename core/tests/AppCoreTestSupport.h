@@ -24,6 +24,7 @@
 #include "platform/windows/Paths.h"
 #include "platform/windows/Registry.h"
 #include "platform/windows/tests/ScratchFolder.h"
+#include "tests/support/SavedEnvironmentVariable.h"
 #include "tests/support/Fixtures.h"
 #include "tools/KorvaxFuncLoader.h"
 
@@ -69,7 +70,7 @@ protected:
         for (int* flag : ProcessSwitches()) m_savedSwitches.push_back(*flag);
         m_savedNotifications = KVDocument::m_bArePartNotificationsEnabled;
         for (const char* name : kEnvironmentSwitches) unsetenv(name);
-        setenv("KORVATH_REGISTRY_DIR", m_store.Path().c_str(), 1);
+        m_registryDir.Set(m_store.Path());
         winplatform::ReloadRegistry();
         winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
         winplatform::ClearMessageBoxRecords();
@@ -86,7 +87,7 @@ protected:
         KVCancelDialog::GetInstance().ResetCancelled();
         m_environment.reset();
         for (const char* name : kEnvironmentSwitches) unsetenv(name);
-        unsetenv("KORVATH_REGISTRY_DIR");
+        m_registryDir.Restore();
         winplatform::ReloadRegistry();
         winplatform::ClearMessageBoxRecords();
         const std::vector<int*> switches = ProcessSwitches();
@@ -162,6 +163,8 @@ protected:
     }
 
     ScratchFolder m_store;
+
+    testsupport::SavedEnvironmentVariable m_registryDir{"KORVATH_REGISTRY_DIR"};
     hoststandin::HostController m_host;
     long m_liveObjectsAtStart = 0;
 

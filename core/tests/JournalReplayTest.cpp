@@ -13,6 +13,7 @@
 #include "feature_tree/CPFTreeMgr.h"
 #include "features/KVFeature.h"
 #include "platform/host/HostConstants.h"
+#include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "recognition/interactive/CIAFeat.h"
 #include "tests/support/TreeNodeSummary.h"
 #include "tests/support/Fixtures.h"
@@ -21,6 +22,7 @@
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IModelView.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/LoaderMacroReplay.h"
@@ -575,13 +577,17 @@ TEST_F(JournalReplay, HolesCombinedInTheTreeReplayToTheSameFeaturesAndSolid) {
     SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
 }
 
-TEST_F(JournalReplay, ARecognitionWithTheChainBoxGrowsTheSelectionRecordedAndReplayed) {
+TEST_F(JournalReplay, AWallPickedInAnObliqueViewReplaysFromTheRecordedSelection) {
     const auto part = testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008);
-    // The counterbore, its floor and the hole below make one revolved chain.
-    const double chainVolume = 3.14159265358979 * (0.009 * 0.009 * 0.008 + 0.005 * 0.005 * 0.012);
+    constexpr double kPi = 3.14159265358979;
+    // The counterbore, its floor and the hole below make one revolved chain; the counterbore's
+    // wall alone is the counterbore.
+    const double chainVolume = kPi * (0.009 * 0.009 * 0.008 + 0.005 * 0.005 * 0.012);
+    const double counterboreVolume = kPi * 0.009 * 0.009 * 0.008;
     const auto cutRevolveVolumes = [] {
         std::vector<double> volumes;
         KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+        if (document == nullptr) return volumes;
         for (POSITION p = document->GetFeatureList().GetHeadPosition(); p != nullptr;) {
             auto* feature = dynamic_cast<KVFeature*>(document->GetFeatureList().GetNext(p));
             if (feature == nullptr || feature->GetType() != KVFeatureCutRevolve) continue;
@@ -590,46 +596,408 @@ TEST_F(JournalReplay, ARecognitionWithTheChainBoxGrowsTheSelectionRecordedAndRep
         }
         return volumes;
     };
-    // Opens the part and the interactive dialog, and picks the counterbore's wall alone.
-    const auto pickWall = [&]() -> CIAFeat* {
+    // The user looks down at the part from beside it, so that the far side of the counterbore's
+    // wall shows; straight down the view would see the wall edge-on.
+    const double s = std::sqrt(0.5);
+    const double view[16] = {s, 0, s, 0, 0, 1, 0, 0, -s, 0, s, 0, 0, 0, 0, 1};
+    const double direction[3] = {s, 0, -s};
+    const double wallPoint[3] = {0.04 + 0.009, 0.03, 0.016};
+    // Opens the part and the interactive dialog, and turns the view.
+    const auto openDialog = [&]() -> CIAFeat* {
         if (!m_host.OpenPartFromShape(part, L"Bored").ok() || Start() != 1) return nullptr;
         g_pKVApp->SetPageMode(0);
         g_pKVApp->SetAutomaticFROption(0);
         if (g_pKVApp->ExtractFeatures() != 1) return nullptr;
-        VARIANT_BOOL selected = VARIANT_FALSE;
-        m_host.ActiveDocument()->SelectByRay(0.04, 0.03, 0.016, 1, 0, 0, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0,
-                                             &selected);
-        if (selected == VARIANT_FALSE) return nullptr;
+        CComPtr<IModelView> active;
+        if (m_host.ActiveDocument()->GetActiveView(&active) != S_OK || !active || active->SetOrientation(view) != S_OK)
+            return nullptr;
         return g_pKVApp->GetCurrentActiveDocument()->GetIAFeatDlg();
     };
 
-    CIAFeat* dialog = pickWall();
+    struct Case {
+        const char* name;
+        int chain;     ///< the chain box
+        bool clicked;  ///< the box clicked after the pick, rather than set before it
+        double volume;  ///< of the recognised cut revolve
+        const wchar_t* command;
+    };
+    const Case cases[] = {
+        {"chain box off: the wall alone", 0, false, counterboreVolume, L"IARecognizeInteractiveFeatureOnFinish 6 0"},
+        {"chain box on: the wall grown to its chain", 1, false, chainVolume,
+         L"IARecognizeInteractiveFeatureOnFinish 6 1"},
+        {"chain box clicked after the pick: the selection grows at once", 1, true, chainVolume,
+         L"ChainRevolvedFaces 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder recordingStore;
+        if (&c != cases) {
+            StartAfresh(recordingStore);
+            ASSERT_TRUE(m_host.CloseDocument(L"Bored"));
+        }
+        CIAFeat* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        const double importedVolume = ActivePartVolume(m_host);
+        const std::size_t from = m_host.MacroLines().size();
+        // The wall picked where the view sees it.
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        m_host.ActiveDocument()->SelectByRay(wallPoint[0] - 0.1 * direction[0], wallPoint[1], wallPoint[2] - 0.1 * direction[2],
+                                             direction[0], direction[1], direction[2], 0.0001, hostapi::kSelectFace,
+                                             VARIANT_FALSE, 0, &selected);
+        ASSERT_NE(selected, VARIANT_FALSE);
+        dialog->SetFeatureType(6);
+        if (c.clicked) {
+            EXPECT_EQ(dialog->OnChainFaces(c.chain), 1);
+            MODENT_LIST grown;
+            g_pKVApp->GetSelectionSet()->GetFaces(grown);
+            EXPECT_EQ(grown.num_ents(), 3) << "the counterbore's wall and floor and the hole's wall";
+        } else {
+            dialog->SetChainFaces(c.chain);
+        }
+        ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
+        const std::vector<double> recorded = cutRevolveVolumes();
+        ASSERT_EQ(recorded.size(), 1u);
+        EXPECT_NEAR(recorded[0], c.volume, 1e-3 * c.volume);
+        EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+        const std::vector<std::wstring> journal(m_host.MacroLines().begin() + static_cast<long>(from),
+                                                m_host.MacroLines().end());
+        EXPECT_NE(std::find(journal.begin(), journal.end(),
+                            std::wstring(L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"") +
+                                c.command + L"\")"),
+                  journal.end());
+
+        // In a fresh session with the same view, the recorded selection lines pick the wall
+        // again, and the command recognises the same cut.
+        ScratchFolder freshStore;
+        StartAfresh(freshStore);
+        ASSERT_TRUE(m_host.CloseDocument(L"Bored"));
+        ASSERT_NE(openDialog(), nullptr);
+        hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+        const std::vector<double> replayed = cutRevolveVolumes();
+        ASSERT_EQ(replayed.size(), 1u);
+        EXPECT_NEAR(replayed[0], recorded[0], 1e-9 * recorded[0]);
+        EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// The dialog's commands among the journal's lines, in their order.
+std::vector<std::wstring> DialogCommands(const std::vector<std::wstring>& journal) {
+    const std::wstring prefix = L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"";
+    std::vector<std::wstring> commands;
+    for (const std::wstring& line : journal) {
+        if (line.rfind(prefix, 0) != 0 || line.size() < prefix.size() + 2) continue;
+        const std::wstring command = line.substr(prefix.size(), line.rfind(L"\")") - prefix.size());
+        if (command.rfind(L"IA", 0) == 0) commands.push_back(command);
+    }
+    return commands;
+}
+
+TEST_F(JournalReplay, AnAutomaticRecognitionFromTheDialogReplaysToTheSameOptionsFeaturesAndSolid) {
+    // The older page's run shows the recognised features in the tree dialog, whose acceptance
+    // creates them.
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+    const auto part = testsupport::plateWithHoleAndPocket(0.1, 0.05, 0.02, 0.006, 0.03, 0.02, 0.008);
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Plate").ok());
+    ASSERT_EQ(Start(), 1);
+    const double importedVolume = ActivePartVolume(m_host);
+    KVAPP& app = *g_pKVApp;
+    app.SetPageMode(0);
+    app.SetRecognizeHolesOption(0);
+    app.SetAutomaticFROption(0);
+    ASSERT_EQ(app.ExtractFeatures(), 1);
+    CIAFeat* dialog = app.GetCurrentActiveDocument()->GetIAFeatDlg();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(CIAFeat::s_bHoles, 0) << "the dialog copies the options it opens with";
+    EXPECT_EQ(CIAFeat::s_bBasicFeatures, 1);
+    const std::size_t from = m_host.MacroLines().size();
+    ASSERT_EQ(dialog->OnAutomaticRecognition(), 1);
+    EXPECT_EQ(KVDocument::m_bRecognizeAutomaticFeatures, 0) << "the document's options are put back";
+    EXPECT_EQ(StoredValue(kGeneral, L"ExtractBasicFeatures"), L"dword 1") << "the settings keep the run's options";
+    KVDocument* document = app.GetCurrentActiveDocument();
+    ASSERT_NE(document, nullptr);
+    CPFTreeMgr* tree = nullptr;
+    document->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->GetTreeDialog(), nullptr) << "the run waits in the tree dialog";
+    tree->GetTreeDialog()->OnOK();
+    const OptionSnapshot recordedOptions = TakeOptions();
+    const std::vector<int> recordedFeatures = RecognisedFeatures();
+    const double recordedVolume = ActivePartVolume(m_host);
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    EXPECT_EQ(std::count(recordedFeatures.begin(), recordedFeatures.end(), KVFeatureCutExtrude), 2)
+        << "the hole and the pocket";
+    EXPECT_NEAR(recordedVolume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
+    EXPECT_EQ(DialogCommands({journal.begin() + static_cast<long>(from), journal.end()}),
+              std::vector<std::wstring>{L"IAAutomaticRecognition"});
+
+    ScratchFolder freshStore;
+    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Plate"));
+    g_pKVApp->SetPageMode(0);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+
+    EXPECT_EQ(TakeOptions(), recordedOptions);
+    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
+    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-6 * importedVolume);
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
+}
+
+TEST_F(JournalReplay, TheDialogsAutomaticRunWithSheetMetalNeedsOneFaceAndLeavesTheOptions) {
+    OpenPlate();
+    ASSERT_EQ(Start(), 1);
+    KVAPP& app = *g_pKVApp;
+    app.SetPageMode(0);
+    app.SetAutomaticFROption(0);
+    ASSERT_EQ(app.ExtractFeatures(), 1);
+    CIAFeat* dialog = app.GetCurrentActiveDocument()->GetIAFeatDlg();
+    ASSERT_NE(dialog, nullptr);
+    CIAFeat::s_bSheetMetal = 1;
+    CIAFeat::s_bBasicFeatures = 0;
+    const int basic = KVDocument::m_bRecognizeBasicFeatures;
+    const std::size_t from = m_host.MacroLines().size();
+    winplatform::ClearMessageBoxRecords();
+    EXPECT_EQ(dialog->OnAutomaticRecognition(), 0);
+    EXPECT_EQ(winplatform::MessageBoxRecords().size(), 1u);
+    EXPECT_EQ(dialog->IsOpen(), 1) << "the dialog stays open";
+    EXPECT_EQ(app.GetCurrentActiveDocument()->GetIAFeatDlg(), dialog);
+    EXPECT_EQ(KVDocument::m_bRecognizeSheetMetal, 0);
+    EXPECT_EQ(KVDocument::m_bRecognizeBasicFeatures, basic);
+    EXPECT_EQ(m_host.MacroLines().size(), from) << "nothing journalled, no option stored";
+    CIAFeat::s_bSheetMetal = 0;
+}
+
+TEST_F(JournalReplay, ALocalRecognitionFromTheDialogFindsThePickedFeatureAndReplays) {
+    const double length = 0.1, width = 0.05, thickness = 0.02, depth = 0.008;
+    const auto part = testsupport::plateWithHoleAndPocket(length, width, thickness, 0.006, 0.03, 0.02, depth);
+    // The pocket's floor, picked from above.
+    const auto pickPocketFloor = [&] {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        m_host.ActiveDocument()->SelectByRay(0.75 * length, width / 2, 0.1, 0, 0, -1, 0.0001, hostapi::kSelectFace,
+                                             VARIANT_FALSE, 0, &selected);
+        return selected != VARIANT_FALSE;
+    };
+    const auto openDialog = [&]() -> CIAFeat* {
+        if (!m_host.OpenPartFromShape(part, L"Plate").ok() || Start() != 1) return nullptr;
+        g_pKVApp->SetPageMode(0);
+        g_pKVApp->SetRecognizeHolesOption(0);
+        g_pKVApp->SetAutomaticFROption(0);
+        if (g_pKVApp->ExtractFeatures() != 1) return nullptr;
+        return g_pKVApp->GetCurrentActiveDocument()->GetIAFeatDlg();
+    };
+    CIAFeat* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     const double importedVolume = ActivePartVolume(m_host);
-    dialog->SetFeatureType(6);
-    dialog->SetChainFaces(1);
-    ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
-    const std::vector<double> recorded = cutRevolveVolumes();
-    ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_NEAR(recorded[0], chainVolume, 1e-3 * chainVolume) << "the picked wall grew to its chain";
-    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
-    const std::vector<std::wstring> journal = m_host.MacroLines();
-    EXPECT_NE(std::find(journal.begin(), journal.end(),
-                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IARecognizeInteractiveFeatureOnFinish 6 1\")"),
-              journal.end());
 
-    // The replayed command on the same pick grows it the same way.
+    winplatform::ClearMessageBoxRecords();
+    EXPECT_EQ(dialog->OnLocalRecognition(), 0) << "nothing picked";
+    EXPECT_EQ(winplatform::MessageBoxRecords().size(), 1u);
+    EXPECT_EQ(dialog->IsOpen(), 1);
+
+    ASSERT_TRUE(pickPocketFloor());
+    ASSERT_EQ(dialog->OnLocalRecognition(), 1);
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    ASSERT_NE(document, nullptr);
+    const std::vector<int> recordedFeatures = RecognisedFeatures();
+    std::vector<int> solidFeatures;
+    std::copy_if(recordedFeatures.begin(), recordedFeatures.end(), std::back_inserter(solidFeatures),
+                 [](int type) { return type != KVFeatureGeneric; });
+    EXPECT_EQ(solidFeatures, std::vector<int>{KVFeatureCutExtrude}) << "the pocket alone, not the hole";
+    EXPECT_EQ(document->GetLocalRecogMgr()->GetLocalFaceList().num_ents(), 0) << "the local faces are used up";
+    const double recordedBody = document->m_WorkingBody.volume();
+    EXPECT_NEAR(recordedBody, importedVolume + 0.03 * 0.02 * depth, 1e-6 * importedVolume) << "the pocket filled";
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    const std::vector<std::wstring> commands = DialogCommands(journal);
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), L"IALocalFeatureRecognition");
+
     ScratchFolder freshStore;
     StartAfresh(freshStore);
-    ASSERT_TRUE(m_host.CloseDocument(L"Bored"));
-    ASSERT_NE(pickWall(), nullptr);
-    g_pKVApp->GetJournalManager()->SetMacroRunStatus();
-    EXPECT_NE(KVPlaybackManager(L"IARecognizeInteractiveFeatureOnFinish 6 1"), 0);
-    g_pKVApp->GetJournalManager()->ResetMacroRunStatus();
-    const std::vector<double> replayed = cutRevolveVolumes();
-    ASSERT_EQ(replayed.size(), 1u);
-    EXPECT_NEAR(replayed[0], recorded[0], 1e-12);
+    ASSERT_TRUE(m_host.CloseDocument(L"Plate"));
+    ASSERT_NE(openDialog(), nullptr);
+    // The recorded selection and the command, after the lines that opened the dialog.
+    const auto select = std::find_if(journal.begin(), journal.end(),
+                                     [](const std::wstring& line) { return line.rfind(L"Part.", 0) == 0; });
+    ASSERT_NE(select, journal.end()) << "the pick is journalled";
+    hoststandin::ReplayJournal(m_host, MainLibrary(), std::vector<std::wstring>(select, journal.end()));
+    ASSERT_NE(g_pKVApp->GetCurrentActiveDocument(), nullptr);
+    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
+    EXPECT_NEAR(g_pKVApp->GetCurrentActiveDocument()->m_WorkingBody.volume(), recordedBody, 1e-6 * importedVolume);
+}
+
+TEST_F(JournalReplay, ShowFeaturesFromTheDialogOpensTheTreeAndComesBackToTheDialog) {
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+    const auto part = testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015);
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Boss").ok());
+    ASSERT_EQ(Start(), 1);
+    const double importedVolume = ActivePartVolume(m_host);
+    KVAPP& app = *g_pKVApp;
+    app.SetPageMode(0);
+    app.SetAutomaticFROption(0);
+    ASSERT_EQ(app.ExtractFeatures(), 1);
+    KVDocument* document = app.GetCurrentActiveDocument();
+    CIAFeat* dialog = document->GetIAFeatDlg();
+    ASSERT_NE(dialog, nullptr);
+    const std::size_t from = m_host.MacroLines().size();
+    ASSERT_EQ(dialog->OnShowFeatures(), 1);
+    EXPECT_EQ(dialog->IsOpen(), 0);
+    CPFTreeMgr* tree = nullptr;
+    document->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->GetTreeDialog(), nullptr) << "the features so far are shown in the tree";
+    tree->GetTreeDialog()->OnOK();
+    ASSERT_EQ(app.GetCurrentActiveDocument(), document) << "accepting the tree comes back to the interactive stage";
+    CIAFeat* again = document->GetIAFeatDlg();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->IsOpen(), 1) << "a new dialog";
+    ASSERT_EQ(again->OnCancel(), 1);
     EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    EXPECT_EQ(DialogCommands({journal.begin() + static_cast<long>(from), journal.end()}),
+              (std::vector<std::wstring>{L"IAShowFeatures", L"IAOnCancel"}));
+
+    ScratchFolder freshStore;
+    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Boss"));
+    g_pKVApp->SetPageMode(0);
+    const auto cancel = std::find(journal.begin(), journal.end(),
+                                  L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IAOnCancel\")");
+    ASSERT_NE(cancel, journal.end());
+    hoststandin::ReplayJournal(m_host, MainLibrary(), std::vector<std::wstring>(journal.begin(), cancel));
+    document = g_pKVApp->GetCurrentActiveDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->GetIAFeatDlg(), nullptr) << "the replayed tree came back to the dialog";
+    EXPECT_EQ(document->GetIAFeatDlg()->IsOpen(), 1);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), std::vector<std::wstring>(cancel, journal.end()));
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
+    EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
+}
+
+TEST_F(JournalReplay, TheDialogsListControlsJournalTheirStatesAndReplay) {
+    OpenPlate();
+    ASSERT_EQ(Start(), 1);
+    g_pKVApp->SetPageMode(0);
+    g_pKVApp->SetAutomaticFROption(0);
+    ASSERT_EQ(g_pKVApp->ExtractFeatures(), 1);
+    CIAFeat* dialog = g_pKVApp->GetCurrentActiveDocument()->GetIAFeatDlg();
+    ASSERT_NE(dialog, nullptr);
+    struct Step {
+        const char* name;
+        std::function<void(CIAFeat&)> act;
+        const wchar_t* command;
+        int firstList, secondList, activeList;
+    };
+    const Step steps[] = {
+        {"a face type: the second list off", [](CIAFeat& d) { d.DisableEdgeNUptoFaceControls(); },
+         L"IADisableEdgeNUptoFaceControls", 1, 0, 1138},
+        {"the first list takes the picks", [](CIAFeat& d) { d.EnableFaceControl(); }, L"IAEnableFaceControl", 1, 0,
+         1167},
+        {"an extrude type: both lists on", [](CIAFeat& d) { d.EnableEdgeNUptoFaceControls(); },
+         L"IAEnableEdgeNUptoFaceControls", 1, 1, 1167},
+        {"a face type again", [](CIAFeat& d) { d.DisableEdgeNUptoFaceControls(); },
+         L"IADisableEdgeNUptoFaceControls", 1, 0, 1167},
+    };
+    const auto check = [](const CIAFeat& d, const Step& s) {
+        EXPECT_EQ(d.IsControlEnabled(CIAFeat::IDC_FIRST_LIST), s.firstList);
+        EXPECT_EQ(d.IsControlEnabled(CIAFeat::IDC_THIRD_LIST), s.secondList);
+        EXPECT_EQ(d.IsControlEnabled(CIAFeat::IDC_THIRD_LIST_CAPTION), s.secondList);
+        EXPECT_EQ(d.GetActiveListId(), s.activeList);
+    };
+    const std::size_t from = m_host.MacroLines().size();
+    std::vector<std::wstring> expected;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act(*dialog);
+        check(*dialog, step);
+        expected.push_back(step.command);
+    }
+    const std::vector<std::wstring> journal(m_host.MacroLines().begin() + static_cast<long>(from),
+                                            m_host.MacroLines().end());
+    EXPECT_EQ(DialogCommands(journal), expected);
+
+    // Replayed on a dialog that opened afresh, each line gives the state it recorded.
+    ScratchFolder freshStore;
+    StartAfresh(freshStore);
+    ASSERT_TRUE(m_host.CloseDocument(L"Plate"));
+    OpenPlate();
+    ASSERT_EQ(Start(), 1);
+    g_pKVApp->SetPageMode(0);
+    g_pKVApp->SetAutomaticFROption(0);
+    ASSERT_EQ(g_pKVApp->ExtractFeatures(), 1);
+    CIAFeat* replayed = g_pKVApp->GetCurrentActiveDocument()->GetIAFeatDlg();
+    ASSERT_NE(replayed, nullptr);
+    const std::size_t before = m_host.MacroLines().size();
+    for (std::size_t i = 0; i < journal.size(); ++i) {
+        SCOPED_TRACE(steps[i].name);
+        const auto values = hoststandin::ReplayJournal(m_host, MainLibrary(), {journal[i]});
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(values[0], std::optional<LONG>(1));
+        check(*replayed, steps[i]);
+    }
+    EXPECT_EQ(m_host.MacroLines().size(), before) << "the replay records no line of its own";
+    // Outside a replayed command the play operations leave the dialog as it is.
+    EXPECT_EQ(replayed->PlayEnableEdgeNUptoFaceControls(), 1);
+    EXPECT_EQ(replayed->IsControlEnabled(CIAFeat::IDC_THIRD_LIST), 0);
+    // Once the dialog has ended its window, its controls change no more and write nothing.
+    ASSERT_EQ(replayed->OnShowFeatures(), 1);
+    const std::size_t closed = m_host.MacroLines().size();
+    replayed->EnableEdgeNUptoFaceControls();
+    EXPECT_EQ(replayed->IsControlEnabled(CIAFeat::IDC_THIRD_LIST), 0);
+    EXPECT_EQ(m_host.MacroLines().size(), closed);
+}
+
+TEST_F(JournalReplay, AFaceTheHostGivesNoPickPointIsJournalledAtAPointOfItsOwn) {
+    const auto part = testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015);
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Boss").ok());
+    ASSERT_EQ(Start(), 1);
+    g_pKVApp->SetPageMode(0);
+    g_pKVApp->SetAutomaticFROption(0);
+    ASSERT_EQ(g_pKVApp->ExtractFeatures(), 1);
+    CIAFeat* dialog = g_pKVApp->GetCurrentActiveDocument()->GetIAFeatDlg();
+    ASSERT_NE(dialog, nullptr);
+    // The boss's top found by a ray, then selected among a list of objects: the host keeps no
+    // pick point.
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    m_host.ActiveDocument()->SelectByRay(0.05, 0.04, 0.1, 0, 0, -1, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0,
+                                         &selected);
+    ASSERT_NE(selected, VARIANT_FALSE);
+    CComPtr<ISelectionMgr> selection;
+    m_host.ActiveDocument()->GetSelectionManager(&selection);
+    ASSERT_TRUE(selection);
+    CComPtr<IDispatch> top;
+    ASSERT_EQ(selection->GetSelectedObject(1, &top), S_OK);
+    SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+    LONG index = 0;
+    SafeArrayPutElement(array, &index, top.p);
+    CComVariant objects(array);
+    SafeArrayDestroy(array);
+    LONG count = 0;
+    ASSERT_EQ(m_host.ActiveDocument()->MultiSelect(objects, VARIANT_FALSE, &count), S_OK);
+    ASSERT_EQ(count, 1);
+    double point[3] = {1, 1, 1};
+    ASSERT_EQ(selection->GetSelectionPoint(1, point), S_OK);
+    ASSERT_EQ(point[2], 0.0) << "no pick point on the face";
+
+    const std::size_t from = m_host.MacroLines().size();
+    dialog->SetFeatureType(0);
+    ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
+    const std::vector<int> recordedFeatures = RecognisedFeatures();
+    ASSERT_EQ(recordedFeatures, std::vector<int>{KVFeatureBossExtrude});
+    const std::vector<std::wstring> journal = m_host.MacroLines();
+    const auto select = std::find_if(journal.begin() + static_cast<long>(from), journal.end(), [](const std::wstring& line) {
+        return line.rfind(L"Part.SelectByID", 0) == 0;
+    });
+    ASSERT_NE(select, journal.end());
+    EXPECT_EQ(select->find(L"0.00000000000000, 0.00000000000000, 0.00000000000000"), std::wstring::npos)
+        << std::string(select->begin(), select->end());
+
+    ScratchFolder freshStore;
+    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Boss"));
+    g_pKVApp->SetPageMode(0);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/windows/MessageBox.h"
 #include "platform/windows/Registry.h"
 #include "platform/windows/tests/ScratchFolder.h"
+#include "tests/support/SavedEnvironmentVariable.h"
 #include "tests/support/Fixtures.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/Paths.h"
@@ -51,7 +52,7 @@ class LoaderEntryPoints : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(m_store.Path().empty());
-        setenv("KORVATH_REGISTRY_DIR", m_store.Path().c_str(), 1);
+        m_registryDir.Set(m_store.Path());
         winplatform::ReloadRegistry();
         winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
         const std::wstring library = MainLibraryPath();
@@ -62,7 +63,7 @@ protected:
     void TearDown() override {
         DestroyAppEnv();
         winplatform::RemoveModuleAlias(L"KORVAX.DLL");
-        unsetenv("KORVATH_REGISTRY_DIR");
+        m_registryDir.Restore();
         winplatform::ReloadRegistry();
         winplatform::ClearMessageBoxRecords();
     }
@@ -73,6 +74,8 @@ protected:
     }
 
     ScratchFolder m_store;
+
+    testsupport::SavedEnvironmentVariable m_registryDir{"KORVATH_REGISTRY_DIR"};
     hoststandin::HostController m_host;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/windows/Registry.h"
 #include "platform/windows/WinError.h"
 #include "platform/windows/tests/ScratchFolder.h"
+#include "tests/support/SavedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(m_store.Path().empty());
         for (int* flag : SwitchesOfTheProcess()) m_savedSwitches.push_back(*flag);
-        setenv("KORVATH_REGISTRY_DIR", m_store.Path().c_str(), 1);
+        m_registryDir.Set(m_store.Path());
         winplatform::ReloadRegistry();
         winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
         winplatform::ClearMessageBoxRecords();
@@ -68,7 +69,7 @@ protected:
         m_app.reset();
         CString empty;
         SetRegistryRoot(empty, empty, empty);
-        unsetenv("KORVATH_REGISTRY_DIR");
+        m_registryDir.Restore();
         winplatform::ReloadRegistry();
         winplatform::ClearMessageBoxRecords();
         const std::vector<int*> switches = SwitchesOfTheProcess();
@@ -118,6 +119,8 @@ protected:
     static std::optional<DWORD> General(const wchar_t* name) { return Number(HKEY_CURRENT_USER, kGeneral, name); }
 
     ScratchFolder m_store;
+
+    testsupport::SavedEnvironmentVariable m_registryDir{"KORVATH_REGISTRY_DIR"};
     hoststandin::HostController m_host;
     std::unique_ptr<KVAPP> m_app;
 

@@ -492,9 +492,9 @@ TEST_F(PlaybackCommands, TheInteractiveDialogKeepsReplayedChoicesAndItsActionsAn
         {L"IARecogSimilarFeatStatus 1", 1},      {L"IARecogSimilarFeatStatus 2", 0},
         {L"IAFeatSelectionType 4", 1},           {L"IAIntermediateOptionsHoles 1", 1},
         {L"ChainRevolvedFaces 2", 0},            {L"ChainRevolvedFaces 0", 1},
-        // Nothing selected to recognise, no step to go back to.
+        // Nothing selected to recognise, no step to go back to, no face for a local run.
         {L"IARecognizeInteractiveFeature 6 1", 0}, {L"IAUndo", 0},
-        {L"IAAutomaticRecognition", 0},
+        {L"IALocalFeatureRecognition", 0},
     };
     for (const auto& [text, result] : cases) EXPECT_EQ(KVPlaybackManager(text), result) << text;
     EXPECT_EQ(dialog->GetActiveListId(), 1143);
@@ -507,6 +507,7 @@ TEST_F(PlaybackCommands, TheInteractiveDialogKeepsReplayedChoicesAndItsActionsAn
     // Outside a replay the operations do nothing.
     EXPECT_EQ(dialog->PlayFeatActiveListBox(1), 1);
     EXPECT_EQ(dialog->GetActiveListId(), 1143);
+    EXPECT_EQ(dialog->IsOpen(), 1) << "the local run without a face keeps the dialog open";
     // Cancel ends the command: the document and its dialog are gone.
     EXPECT_EQ(KVPlaybackManager(L"IAOnCancel"), 1);
     EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);

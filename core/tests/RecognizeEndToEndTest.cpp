@@ -22,6 +22,7 @@
 #include "platform/windows/WinError.h"
 #include "platform/windows/Registry.h"
 #include "platform/windows/tests/ScratchFolder.h"
+#include "tests/support/SavedEnvironmentVariable.h"
 #include "tests/support/Fixtures.h"
 #include "tools/KorvaxFuncLoader.h"
 
@@ -88,7 +89,7 @@ protected:
     void SetUp() override {
         ASSERT_NE(s_library, nullptr) << GetLastError();
         ASSERT_EQ(s_missingEntry, nullptr) << s_missingEntry;
-        setenv("KORVATH_REGISTRY_DIR", m_store.Path().c_str(), 1);
+        m_registryDir.Set(m_store.Path());
         winplatform::ReloadRegistry();
         winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
         winplatform::ClearMessageBoxRecords();
@@ -104,7 +105,7 @@ protected:
     void TearDown() override {
         if (m_started) s_entries.unInitializeApp();
         m_environment.reset();
-        unsetenv("KORVATH_REGISTRY_DIR");
+        m_registryDir.Restore();
         winplatform::ReloadRegistry();
         winplatform::ClearMessageBoxRecords();
     }
@@ -178,6 +179,7 @@ protected:
     static korvathtools::KorvaxFuncEntries s_entries;
     static const char* s_missingEntry;
     ScratchFolder m_store;
+    testsupport::SavedEnvironmentVariable m_registryDir{"KORVATH_REGISTRY_DIR"};
     std::optional<korvathtools::AddInEnvironment> m_environment;
     hoststandin::HostController m_host;
     bool m_started = false;
@@ -307,6 +309,15 @@ TEST_F(RecognizeEndToEnd, AJournalReplaysThroughTheLoaderIntoTheLibraryLoadedByP
         return line.find(L"\"RecognizeFeatures\"") != std::wstring::npos;
     });
     ASSERT_NE(recognition, journal.end()) << "the recorded run journals its recognition";
+    // The stages put the part's body back into the host before the run knows its result and
+    // journals the command: that request's block comes first, and the host replays nothing of
+    // it (the body is put back again by the replayed recognition).
+    const std::vector<std::wstring> bodyBlock = {L"'Korvath Block ForceRebuild", L"#IF KORVAX_ENABLE_ZQAPI_CALLS THEN",
+                                                 L"#END IF", L"'Korvath Block ForceRebuild"};
+    const auto block = std::search(journal.begin(), recognition, bodyBlock.begin(), bodyBlock.end());
+    ASSERT_NE(block, recognition) << "the body's block before the command";
+    for (std::size_t i = 0; i < bodyBlock.size(); ++i)
+        EXPECT_FALSE(values[static_cast<std::size_t>(block - journal.begin()) + i].has_value()) << i;
     const auto& recognised = values[static_cast<std::size_t>(recognition - journal.begin())];
     ASSERT_TRUE(values[0].has_value() && recognised.has_value()) << "the option's and the recognition's callback lines";
     EXPECT_EQ(*values[0], 1);

@@ -12,6 +12,7 @@
 #include "platform/windows/TextConversion.h"
 #include "platform/windows/WinError.h"
 #include "platform/windows/tests/ScratchFolder.h"
+#include "tests/support/SavedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ class SettingsStore : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(m_store.Path().empty());
-        setenv("KORVATH_REGISTRY_DIR", m_store.Path().c_str(), 1);
+        m_registryDir.Set(m_store.Path());
         winplatform::ReloadRegistry();
         winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
         winplatform::ClearMessageBoxRecords();
@@ -42,7 +43,7 @@ protected:
         m_app.CleanupSettingsData();
         CString empty;
         SetRegistryRoot(empty, empty, empty);
-        unsetenv("KORVATH_REGISTRY_DIR");
+        m_registryDir.Restore();
         winplatform::ReloadRegistry();
         winplatform::ClearMessageBoxRecords();
     }
@@ -90,6 +91,8 @@ protected:
     }
 
     ScratchFolder m_store;
+
+    testsupport::SavedEnvironmentVariable m_registryDir{"KORVATH_REGISTRY_DIR"};
     KVAPP m_app;
 };
 

@@ -2,21 +2,34 @@
 // operations of the dialog's journal lines.
 #include "recognition/interactive/CIAFeat.h"
 
+#include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
+#include "document/CDisplayManager.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
 #include "document/KVSelectedObject.h"
 #include "document/KVSelectionManager.h"
+#include "platform/com/CComPtr.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/IModelDoc.h"
+#include "platform/host/ISelectionMgr.h"
 #include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
 #include "platform/modeler/MOD_LOOP.h"
 #include "platform/modeler/MODENT_LIST.h"
+#include "environment/Outcome.h"
+#include "modeler/PartLinks.h"
+#include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/automatic/CLocalFeatureRecogMgr.h"
+#include "recognition/automatic/detail/FaceLocator.h"
 #include "recognition/families/RevolveGeometry.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 CRect CIAFeat::m_rcSavedPosition(0, 0, 0, 0);
 
@@ -25,6 +38,7 @@ int CIAFeat::s_bChamFil = 0;
 int CIAFeat::s_bHoles = 0;
 int CIAFeat::s_bRibFeatures = 0;
 int CIAFeat::s_bAddRemoveVolumes = 0;
+int CIAFeat::s_bSheetMetal = 0;
 
 namespace {
 
@@ -32,9 +46,39 @@ bool TakesChainFlag(int type) {
     return type == 2 || type == 3 || type == 5 || type == 6 || type == 7 || type == 9;
 }
 
-// The dialog's automatic and local runs, show features and the control states belong to the
-// dialog's window, which this library does not build yet: each answers 0.
-int DialogActionNotBuilt() { return 0; }
+constexpr UINT kCaptionProduct = 26000;
+/// "Select exactly one face" of the automatic run with the sheet-metal option.
+constexpr UINT kSheetMetalNeedsOneFace = 32887;
+/// "Select faces" of the local run.
+constexpr UINT kLocalNeedsFaces = 32865;
+
+void ShowMessage(UINT text) {
+    CResourceSwitch resources;
+    Outcome(0, SeverityInformation).Display(text, kCaptionProduct);
+}
+
+/// The document options the automatic run changes and puts back afterwards.
+struct AutomaticRunOptions {
+    int automatic = KVDocument::m_bRecognizeAutomaticFeatures;
+    int basic = KVDocument::m_bRecognizeBasicFeatures;
+    int chamFil = KVDocument::m_bRecognizeChamFil;
+    int holes = KVDocument::m_bRecognizeHoles;
+    int addRemoveVolumes = KVDocument::m_bAddRemoveVolumes;
+    int constraints = KVDocument::m_bAddConstraintsToSketch;
+    int ribs = KVDocument::m_bRecoginzeRibFeatures;
+    int sheetMetal = KVDocument::m_bRecognizeSheetMetal;
+
+    void Restore() const {
+        KVDocument::m_bRecognizeAutomaticFeatures = automatic;
+        KVDocument::m_bRecognizeBasicFeatures = basic;
+        KVDocument::m_bRecognizeChamFil = chamFil;
+        KVDocument::m_bRecognizeHoles = holes;
+        KVDocument::m_bAddRemoveVolumes = addRemoveVolumes;
+        KVDocument::m_bAddConstraintsToSketch = constraints;
+        KVDocument::m_bRecoginzeRibFeatures = ribs;
+        KVDocument::m_bRecognizeSheetMetal = sheetMetal;
+    }
+};
 
 /// The records of the current document's selection manager; null when there is none or it
 /// holds no record.
@@ -67,6 +111,48 @@ KVDocument* CurrentDocument() { return g_pKVApp != nullptr ? g_pKVApp->GetCurren
 void JournalCommand(const wchar_t* command) {
     KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
     if (journal != nullptr && journal->GetMacroRunStatus() == 0) journal->WriteCommand(CString(command));
+}
+
+/// Where the host picked each face of its selection that the selection set takes as a face of
+/// the first list (not a marked face), in the selection's order.
+std::vector<std::pair<MOD_FACE, FRPosition>> HostFacePicks() {
+    std::vector<std::pair<MOD_FACE, FRPosition>> picks;
+    CComPtr<IModelDoc> active;
+    active.Attach(GetHostActiveDoc(g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr));
+    CComPtr<ISelectionMgr> selection;
+    if (!active || active->GetSelectionManager(&selection) != S_OK || !selection) return picks;
+    LONG count = 0;
+    selection->GetSelectedObjectCount(&count);
+    for (LONG k = 1; k <= count; ++k) {
+        CComPtr<IDispatch> object;
+        if (FAILED(selection->GetSelectedObject(k, &object)) || !object) continue;
+        CComQIPtr<IFace2> face(object.p);
+        LONG mark = 0;
+        if (!face || FAILED(selection->GetSelectedObjectMark(k, &mark)) ||
+            mark == CInteractiveSelectionSet::kMarkedFaceMark)
+            continue;
+        double at[3] = {};
+        const bool picked = SUCCEEDED(selection->GetSelectionPoint(k, at));
+        picks.emplace_back(MOD_FACE(face.p), picked ? FRPosition(at[0], at[1], at[2]) : FRPosition());
+    }
+    return picks;
+}
+
+/// The replay selects the same faces again before the command runs. The host picks a face at
+/// a point along its view, so each face is journalled at the point where the host picked it:
+/// any other point of a face the view sees edge-on, or partly hidden, picks whatever lies in
+/// front of it. A face that the host gives no point on (one selected by name) is journalled at
+/// a point of its own.
+void JournalSelectedFaces() {
+    KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+    if (journal == nullptr || journal->GetMacroRunStatus() != 0) return;
+    journal->WriteClearSelection();
+    int written = 0;
+    for (const auto& [face, at] : HostFacePicks()) {
+        FRPosition point = at;
+        if (face.get_closest_point(point).distance(point) > FR_KERN_RESABS) point = face.get_point_on_face();
+        journal->WriteSelectByID(2, point, written++ > 0 ? 1 : 0);
+    }
 }
 
 /// The host selection and the dialog's lists are emptied: faces, edges, up-to faces and loops.
@@ -126,7 +212,16 @@ int CIAFeat::GetSelectedEdges(MODENT_LIST& edges) const {
     return edges.num_ents();
 }
 
-CIAFeat::CIAFeat() = default;
+CIAFeat::CIAFeat() {
+    // The automatic run and the intermediate-options lines use the options as the dialog
+    // found them when it opened, or as a replay sets them.
+    s_bBasicFeatures = KVDocument::m_bRecognizeBasicFeatures;
+    s_bChamFil = KVDocument::m_bRecognizeChamFil;
+    s_bHoles = KVDocument::m_bRecognizeHoles;
+    s_bAddRemoveVolumes = KVDocument::m_bAddRemoveVolumes;
+    s_bRibFeatures = KVDocument::m_bRecoginzeRibFeatures;
+    s_bSheetMetal = KVDocument::m_bRecognizeSheetMetal;
+}
 
 CIAFeat::~CIAFeat() = default;
 
@@ -142,14 +237,7 @@ int CIAFeat::Recognize(const wchar_t* command, int finish, int journal) {
     selection->ReadHostSelection();
     KVJournalManager* journalManager = g_pKVApp->GetJournalManager();
     if (journal == 1 && journalManager != nullptr && journalManager->GetMacroRunStatus() == 0) {
-        // The replay selects the same faces again by a point on each before the command runs.
-        MODENT_LIST faces;
-        selection->GetFaces(faces);
-        journalManager->WriteClearSelection();
-        for (int i = 0; i < faces.num_ents(); ++i) {
-            FRPosition point = MOD_FACE(faces[i]).get_point_on_face();
-            journalManager->WriteSelectByID(2, point, i > 0 ? 1 : 0);
-        }
+        JournalSelectedFaces();
         if (command != nullptr) {
             std::wstring line = std::wstring(command) + L" " + std::to_wstring(m_nFeatureType);
             // The replay reads a chain flag for these types only.
@@ -162,6 +250,7 @@ int CIAFeat::Recognize(const wchar_t* command, int finish, int journal) {
     if (TakesChainFlag(m_nFeatureType) && m_nFeatureType != 9 && m_bChainFaces == 1) ExpandSelectionToChains(*selection);
     const int result = document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature();
     if (finish == 1) {
+        m_bOpen = 0;
         document->m_nStage = KvStageMapFeatures;
         document->ProcessNextStage();
     }
@@ -229,15 +318,24 @@ int CIAFeat::PlayRedo() { return IsReplayedCommandRunning() ? OnRedo() : 1; }
 
 int CIAFeat::PlayClearAllSelection() { return IsReplayedCommandRunning() ? OnClearAllSelection() : 1; }
 
-int CIAFeat::PlayDisableEdgeNUptoFaceControls() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayDisableEdgeNUptoFaceControls() {
+    if (IsReplayedCommandRunning()) DisableEdgeNUptoFaceControls();
+    return 1;
+}
 
-int CIAFeat::PlayEnableFaceControl() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayEnableFaceControl() {
+    if (IsReplayedCommandRunning()) EnableFaceControl();
+    return 1;
+}
 
-int CIAFeat::PlayEnableEdgeNUptoFaceControls() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayEnableEdgeNUptoFaceControls() {
+    if (IsReplayedCommandRunning()) EnableEdgeNUptoFaceControls();
+    return 1;
+}
 
-int CIAFeat::PlayAutomaticRecognition() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayAutomaticRecognition() { return IsReplayedCommandRunning() ? OnAutomaticRecognition() : 1; }
 
-int CIAFeat::PlayLocalFeatureRecognition() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayLocalFeatureRecognition() { return IsReplayedCommandRunning() ? OnLocalRecognition() : 1; }
 
 int CIAFeat::PlayIntermediateOptionsBasic(int value) {
     if (IsReplayedCommandRunning()) s_bBasicFeatures = value;
@@ -298,7 +396,7 @@ int CIAFeat::ExpandHostSelectionToChains() {
 
 int CIAFeat::PlayOnCancel() { return IsReplayedCommandRunning() ? OnCancel() : 1; }
 
-int CIAFeat::PlayShowFeatures() { return IsReplayedCommandRunning() ? DialogActionNotBuilt() : 1; }
+int CIAFeat::PlayShowFeatures() { return IsReplayedCommandRunning() ? OnShowFeatures() : 1; }
 
 // ---- the dialog's own actions ---------------------------------------------------------------------
 
@@ -359,9 +457,149 @@ int CIAFeat::OnCancel() {
     if (document == nullptr) return 0;
     document->DisablePartNotifications();
     DropSelection(*document);
+    m_bOpen = 0;
     document->DestroyGraphicsView();
     // The document, and this dialog with it, may be gone once the command has ended.
     EndCommand(*document, KvStageTerminate, 2);
     JournalCommand(L"IAOnCancel");
+    return 1;
+}
+
+int CIAFeat::IsControlEnabled(int id) const {
+    if (id == IDC_FIRST_LIST) return m_bFirstListEnabled;
+    if (id == IDC_THIRD_LIST || id == IDC_THIRD_LIST_CAPTION) return m_bThirdListEnabled;
+    return 1;
+}
+
+void CIAFeat::EnableEdgeNUptoFaceControls() {
+    if (m_bOpen == 0) return;
+    m_bFirstListEnabled = 1;
+    m_bThirdListEnabled = 1;
+    JournalCommand(L"IAEnableEdgeNUptoFaceControls");
+}
+
+void CIAFeat::DisableEdgeNUptoFaceControls() {
+    if (m_bOpen == 0) return;
+    m_bFirstListEnabled = 1;
+    m_bThirdListEnabled = 0;
+    JournalCommand(L"IADisableEdgeNUptoFaceControls");
+}
+
+void CIAFeat::EnableFaceControl() {
+    m_nActiveListId = IDC_FIRST_LIST;
+    JournalCommand(L"IAEnableFaceControl");
+}
+
+int CIAFeat::OnAutomaticRecognition() {
+    KVDocument* document = CurrentDocument();
+    if (document == nullptr) return 0;
+    KVSelectionManager* manager = document->GetSelectionManager();
+    CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+    if (KVDocument::m_bRecognizeSheetMetal == 0) {
+        document->ClearSelection();
+        if (manager != nullptr) manager->RemoveSelectionsOfType(KVSelectionFace);
+    }
+    const AutomaticRunOptions saved;
+    KVDocument::m_bRecognizeBasicFeatures = s_bBasicFeatures;
+    KVDocument::m_bRecognizeChamFil = s_bChamFil;
+    KVDocument::m_bRecognizeHoles = s_bHoles;
+    KVDocument::m_bAddRemoveVolumes = s_bAddRemoveVolumes;
+    KVDocument::m_bRecoginzeRibFeatures = s_bRibFeatures;
+    KVDocument::m_bRecognizeSheetMetal = s_bSheetMetal;
+    // Without basic features there is nothing for holes or added and removed volumes to
+    // build on.
+    if (KVDocument::m_bRecognizeBasicFeatures == 0) {
+        KVDocument::m_bRecognizeHoles = 0;
+        KVDocument::m_bAddRemoveVolumes = 0;
+    }
+    if (KVDocument::m_bRecognizeSheetMetal != 0) {
+        // The sheet-metal stage starts from the one fixed face the user picked.
+        MODENT_LIST faces;
+        if (selection != nullptr) selection->ReadHostSelection();
+        if (selection == nullptr || selection->GetFaces(faces) != 1) {
+            ShowMessage(kSheetMetalNeedsOneFace);
+            saved.Restore();
+            return 0;
+        }
+        JournalSelectedFaces();
+    }
+    if (manager != nullptr) {
+        for (int type : {KVSelectionEdge, KVSelectionUpToFace, KVSelectionLoop}) manager->RemoveSelectionsOfType(type);
+    }
+    if (selection != nullptr && KVDocument::m_bRecognizeSheetMetal == 0) selection->Clear();
+    m_bOpen = 0;
+    document->m_nStage = KvStageRecognizeInModeller;
+    // The settings keep the options of the run, and their lines replay it.
+    KVAPP& app = *g_pKVApp;
+    app.SetRecognizeBasicFeaturesOption(KVDocument::m_bRecognizeBasicFeatures);
+    app.SetRecognizeChamfilOption(KVDocument::m_bRecognizeChamFil);
+    app.SetRecognizeHolesOption(KVDocument::m_bRecognizeHoles);
+    app.SetAddRemoveVolumesOption(KVDocument::m_bAddRemoveVolumes);
+    app.SetRecoginzeRibFeatures(KVDocument::m_bRecoginzeRibFeatures);
+    app.SetAddConstraintsToSketchOption(KVDocument::m_bAddConstraintsToSketch);
+    KVDocument::m_bRecognizeAutomaticFeatures = 1;
+    if (CDisplayManager* display = document->GetDisplayManager()) display->ReInitDisplayManager();
+    CAutomaticRecogMgr* automatic = document->GetRefPlaneMgr();
+    if (automatic != nullptr) automatic->ReInitAutomaticRecogMgr();
+    document->DisablePartNotifications();
+    document->NotifyPFTreeMgrOnTailClearUndo();
+    document->TailClearUndo();
+    document->DestroyGraphicsView();
+    if (automatic != nullptr) automatic->AddPassSeparator();
+    // A run that comes back to interactive recognition opens a new dialog in place of this
+    // one, and a run that ends removes the document: nothing of either is used after it.
+    document->ProcessNextStage();
+    app.PostExtractFeatures();
+    saved.Restore();
+    return 1;
+}
+
+int CIAFeat::OnLocalRecognition() {
+    KVDocument* document = CurrentDocument();
+    CLocalFeatureRecogMgr* local = document != nullptr ? document->GetLocalRecogMgr() : nullptr;
+    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+    if (local == nullptr || selection == nullptr) return 0;
+    MODENT_LIST& localFaces = local->GetLocalFaceList();
+    localFaces.clear();
+    selection->ReadHostSelection();
+    MODENT_LIST picked;
+    selection->GetFaces(picked);
+    MODENT_LIST sources;
+    const automaticdetail::FaceLocator workingFaces(document->m_WorkingBody);
+    for (int i = 0; i < picked.num_ents(); ++i) {
+        // The local stage finds the working body's faces by the part's faces they were copied
+        // from: the source of the picked face, else that of the working body's face the pick
+        // lies on.
+        const MOD_FACE face(picked[i]);
+        MOD_FACE source = GetPartLinkFace(face);
+        if (source.isNULL()) source = GetPartLinkFace(workingFaces.Find(face));
+        if (source.notNULL()) sources.add(source);
+    }
+    if (sources.num_ents() == 0) {
+        ShowMessage(kLocalNeedsFaces);
+        return 0;
+    }
+    localFaces.add(sources);
+    JournalSelectedFaces();
+    DropSelection(*document);
+    m_bOpen = 0;
+    document->m_nStage = KvStageLocalRecognition;
+    // The run ends in the document's stages; the dialog may be gone afterwards.
+    document->ProcessNextStage();
+    if (g_pKVApp != nullptr) g_pKVApp->PostExtractFeatures();
+    return 1;
+}
+
+int CIAFeat::OnShowFeatures() {
+    KVDocument* document = CurrentDocument();
+    if (document == nullptr) return 0;
+    JournalCommand(L"IAShowFeatures");
+    DropSelection(*document);
+    m_bOpen = 0;
+    document->DestroyGraphicsView();
+    // Accepting the tree comes back to interactive recognition.
+    document->m_nStageAfterTree = KvStageInteractive;
+    document->m_nStage = KvStageShowPFTree;
+    document->ProcessNextStage();
     return 1;
 }

@@ -3,9 +3,9 @@
 // it), the dialog's saved window rectangle, which start-up fills from the setting
 // "uiCIAFeatDlg_c" and the dialog stores again whenever it moves, and the operations through
 // which a replayed macro repeats what the user did in the dialog. The dialog is headless: its
-// actions (recognise, finish, delete faces, undo, redo, clear, cancel, the chain box) run and
-// journal their lines; the automatic and local runs, show features and the control states
-// belong to its window, which is not part of this library yet, and answer 0 when replayed.
+// actions (recognise, finish, delete faces, undo, redo, clear, cancel, the chain box, the
+// automatic and local runs, show features) run and journal their lines, and its controls hold
+// their enabled states.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
@@ -16,8 +16,8 @@
 class CInteractiveSelectionSet;
 class KORVAXFUNC_API CIAFeat {
 public:
-    /// The control ids of the dialog's two selection lists.
-    enum { IDC_FIRST_LIST = 1167, IDC_THIRD_LIST = 1143 };
+    /// The control ids of the dialog's two selection lists and of the second list's caption.
+    enum { IDC_FIRST_LIST = 1167, IDC_THIRD_LIST = 1143, IDC_THIRD_LIST_CAPTION = 1211 };
 
     CIAFeat();
     virtual ~CIAFeat();
@@ -34,6 +34,9 @@ public:
     static int s_bHoles;
     static int s_bRibFeatures;
     static int s_bAddRemoveVolumes;
+    /// The sheet-metal option, copied with the others when the dialog opens; no journal line
+    /// carries it.
+    static int s_bSheetMetal;
 
     // ---- the dialog's recognise buttons. Each takes the host's selection as the dialog's
     // lists, journals the selection and the command (outside a replayed command) and asks the
@@ -61,6 +64,29 @@ public:
     int OnCancel();
     /// 1 while the delete-faces action recognises.
     int GetDeleteFacesMode() const { return m_bDeleteFacesMode; }
+
+    /// Closes the dialog and recognises the part automatically with the option copies (the
+    /// document's options are put back afterwards, the settings keep the copies). With the
+    /// sheet-metal copy on, exactly one face must be selected: otherwise a message, and the
+    /// dialog stays open (0). The document and the dialog may be gone afterwards.
+    int OnAutomaticRecognition();
+    /// Closes the dialog and recognises the features of the selected faces only; without a
+    /// selected face a message, and the dialog stays open (0). The document and the dialog may
+    /// be gone afterwards.
+    int OnLocalRecognition();
+    /// Closes the dialog ("IAShowFeatures") and shows the features recognised so far in the
+    /// feature tree, whose acceptance comes back to interactive recognition.
+    int OnShowFeatures();
+    /// Both selection lists and the second list's caption enabled ("IAEnableEdgeNUptoFaceControls").
+    void EnableEdgeNUptoFaceControls();
+    /// Only the first selection list enabled ("IADisableEdgeNUptoFaceControls").
+    void DisableEdgeNUptoFaceControls();
+    /// The first selection list takes the picks ("IAEnableFaceControl").
+    void EnableFaceControl();
+    /// 1 while the dialog's window is open: from construction until an action ends the dialog.
+    int IsOpen() const { return m_bOpen; }
+    /// The enabled state of the control with that id; 1 for a control the code never disables.
+    int IsControlEnabled(int id) const;
 
     // ---- replay of the dialog's journal lines. Unless said otherwise, an operation does
     // nothing but answer 1 while no replayed command runs (macro run status not 1). ----
@@ -146,6 +172,9 @@ private:
     int m_nActiveListId = 1138;
     int m_bRecognizeSimilar = 0;
     int m_nSelectionType = 0;
+    int m_bOpen = 1;
+    int m_bThirdListEnabled = 1;
+    int m_bFirstListEnabled = 1;
     MOD_EDGE m_CurrentEdge;
     MOD_FACE m_CurrentFace;
 };

@@ -5,6 +5,7 @@
 #include "platform/windows/TextConversion.h"
 #include "platform/windows/WinError.h"
 #include "platform/windows/tests/ScratchFolder.h"
+#include "tests/support/SavedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,12 @@ DWORD TextBytes(const std::wstring& text) { return static_cast<DWORD>((winplatfo
 class WindowsRegistry : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("KORVATH_REGISTRY_DIR", m_store.Path().c_str(), 1);
+        m_registryDir.Set(m_store.Path());
         ReloadRegistry();
     }
     void TearDown() override {
         winplatform::SetRegistryWriteHook(nullptr);
-        unsetenv("KORVATH_REGISTRY_DIR");
+        m_registryDir.Restore();
         ReloadRegistry();
     }
 
@@ -81,6 +82,8 @@ protected:
     }
 
     ScratchFolder m_store;
+
+    testsupport::SavedEnvironmentVariable m_registryDir{"KORVATH_REGISTRY_DIR"};
 };
 
 TEST_F(WindowsRegistry, ValueWrittenToCurrentUserIsReadBackAfterReload) {
@@ -477,6 +480,41 @@ TEST_F(WindowsRegistry, StoreFolderFollowsTheEnvironment) {
     } else {
         unsetenv("XDG_CONFIG_HOME");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A tear-down puts back the store folder the process was given, or none when it had none.
+TEST(SavedEnvironmentVariable, RestoresTheValueOfConstructionOrItsAbsence) {
+    const char* const name = "KORVATH_SAVED_VARIABLE_PROBE";
+    const std::optional<std::string> cases[] = {std::string("/given/by/ctest"), std::string(), std::nullopt};
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given ? "set to '" + *given + "'" : "not set");
+        if (given)
+            setenv(name, given->c_str(), 1);
+        else
+            unsetenv(name);
+        {
+            testsupport::SavedEnvironmentVariable saved(name);
+            saved.Set("/scratch/store");
+            EXPECT_STREQ(std::getenv(name), "/scratch/store");
+            saved.Restore();
+            const char* now = std::getenv(name);
+            ASSERT_EQ(now != nullptr, given.has_value());
+            if (given) {
+                EXPECT_EQ(std::string(now), *given);
+            }
+            saved.Set("/another/store");
+        }
+        const char* after = std::getenv(name);
+        ASSERT_EQ(after != nullptr, given.has_value()) << "the destructor restores as well";
+        if (given) {
+            EXPECT_EQ(std::string(after), *given);
+        }
+    }
+    unsetenv(name);
 }
 
 } // namespace

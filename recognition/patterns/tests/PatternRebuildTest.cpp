@@ -12,6 +12,7 @@
 #include "platform/windows/Registry.h"
 #include "platform/windows/WinError.h"
 #include "platform/windows/tests/ScratchFolder.h"
+#include "tests/support/SavedEnvironmentVariable.h"
 #include "tests/support/PatternFixtures.h"
 #include "tools/KorvaxFuncLoader.h"
 
@@ -72,7 +73,7 @@ protected:
     void SetUp() override {
         ASSERT_NE(s_library, nullptr) << GetLastError();
         ASSERT_EQ(s_missingEntry, nullptr) << s_missingEntry;
-        setenv("KORVATH_REGISTRY_DIR", m_store.Path().c_str(), 1);
+        m_registryDir.Set(m_store.Path());
         winplatform::ReloadRegistry();
         winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
         m_environment.emplace();
@@ -85,7 +86,7 @@ protected:
     void TearDown() override {
         if (m_started) s_entries.unInitializeApp();
         m_environment.reset();
-        unsetenv("KORVATH_REGISTRY_DIR");
+        m_registryDir.Restore();
         winplatform::ReloadRegistry();
         winplatform::ClearMessageBoxRecords();
     }
@@ -123,6 +124,7 @@ protected:
     static korvathtools::KorvaxFuncEntries s_entries;
     static const char* s_missingEntry;
     ScratchFolder m_store;
+    testsupport::SavedEnvironmentVariable m_registryDir{"KORVATH_REGISTRY_DIR"};
     std::optional<korvathtools::AddInEnvironment> m_environment;
     hoststandin::HostController m_host;
     bool m_started = false;
