@@ -429,10 +429,27 @@ int CEditFeatureRecognMgr::IsLocalRecognitionApplicable(const MODENT_LIST&) {
     return 0;
 }
 
-int CEditFeatureRecognMgr::RecognizeExtrudeFromEndFace(CInteractiveFeature&, const MODENT_LIST&, int) {
-    // Finding an extrude's end face among the faces is not part of the interactive
-    // recognisers yet: no extrude is recognised from one.
-    return 0;
+int CEditFeatureRecognMgr::RecognizeExtrudeFromEndFace(CInteractiveFeature& feature, const MODENT_LIST& faces,
+                                                       int cut) {
+    MOD_FACE endFace;
+    MOD_FACE cap;
+    if (feature.FindExtrudeEndFace(faces, endFace, &cap) == 0) return 0;
+    CInteractiveSelectionSet* selection = SharedSelection();
+    if (selection == nullptr) return 0;
+    // The face recogniser names an extrude by one face and its marked end face: the cap stands
+    // for the edited faces while it runs.
+    MODENT_LIST capOnly;
+    capOnly.push(cap);
+    MODENT_LIST end;
+    end.push(endFace);
+    selection->SetFeatureType(cut != 0 ? 1 : 0);
+    selection->CopyFaces(capOnly);
+    selection->AddMarkedFaces(end);
+    const int result = WithHostFaceDeletion(0, [&feature] { return feature.RecognizeExtrudeFromFaces(); });
+    selection->SetFeatureType(CInteractiveSelectionSet::kNoFeatureType);
+    selection->ClearMarkedFaces();
+    selection->CopyFaces(faces);
+    return result;
 }
 
 void CEditFeatureRecognMgr::FinishEdit(CInteractiveFeature* feature, int editUndo, int holesResult,

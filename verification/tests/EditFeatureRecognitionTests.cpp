@@ -1,0 +1,183 @@
+// The recognition of an edited feature's faces run by the document's stage machine: extrudes
+// named by all their faces with no end face marked, and faces recognised one feature after
+// the other around a single face.
+#include "core/tests/InteractiveApiTestSupport.h"
+
+#include "core/CKVFeatureControls.h"
+#include "document/KVDocument.h"
+#include "features/KVFeature.h"
+#include "platform/classlib/CStringList.h"
+#include "platform/windows/MessageBox.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HostSessionSupport.h"
+#include "verification/CEditFeatureRecognMgr.h"
+
+#include <vector>
+
+namespace {
+
+using appcoretest::SameVolume;
+
+CKVKorvathModelDocOperationControls* OperationControls() {
+    return CKVFeatureControls::GetInstance()->GetOperationControls();
+}
+
+/// The face of the body that holds the point; null when none does.
+MOD_FACE FaceAt(const MOD_BODY& body, const FRPosition& p) {
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.isOnFace(p, 0) == 1) return face;
+    }
+    return MOD_FACE();
+}
+
+class EditFeatureRecognition : public appcoretest::InteractiveApiEnvironment {
+protected:
+    void TearDown() override {
+        CKVFeatureControls::GetInstance()->SetRecognitionOrder(m_defaultOrder);
+        OperationControls()->Reset();
+        appcoretest::InteractiveApiEnvironment::TearDown();
+    }
+
+    /// Opens the part and makes its document as the edit command finds it.
+    KVDocument* OpenDocument(const kernel::Shape& shape, const std::wstring& title) {
+        m_volume = OpenPart(shape, title);
+        g_bNewApiDocument = 0;
+        KVDocument::m_IsApiCall = 0;
+        KVDocument* document = g_pKVApp->createDoc();
+        if (document == nullptr || document->InitBody() == 0) return nullptr;
+        CKVFeatureControls::GetInstance()->GetRecognitionOrder(m_defaultOrder);
+        return document;
+    }
+
+    /// Hands the faces at the points to the edit as the edited feature's faces.
+    bool SetEditedFaces(KVDocument& document, const std::vector<FRPosition>& points) {
+        for (const FRPosition& p : points) {
+            const MOD_FACE face = FaceAt(document.m_WorkingBody, p);
+            if (face.isNULL()) return false;
+            document.m_EditFaces.push(face);
+        }
+        return true;
+    }
+
+    void SetOrder(const std::vector<const wchar_t*>& names) {
+        if (names.empty()) return;
+        CStringList order;
+        for (const wchar_t* name : names) order.AddTail(CString(name));
+        CKVFeatureControls::GetInstance()->SetRecognitionOrder(order);
+    }
+
+    /// The edit's recognition stage, as the interactive stage of an edit run leads to it.
+    static void RunEditStages(KVDocument& document) {
+        OperationControls()->SetDoingEditFeature(1);
+        winplatform::ClearMessageBoxRecords();
+        document.m_nStage = KvStageInteractive;
+        EXPECT_EQ(document.ProcessNextStage(), 1);
+        EXPECT_EQ(document.m_nStage, KvStageWait);
+    }
+
+    double m_volume = 0.0;
+    CStringList m_defaultOrder;
+};
+
+TEST_F(EditFeatureRecognition, AnExtrudeNamedByAllItsFacesFindsItsEndFaceItself) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        std::vector<FRPosition> points;  ///< on the edited feature's faces
+        int result;
+        int typeCode;  ///< of the registered feature, 0 for none
+        std::vector<const wchar_t*> order = {};
+    };
+    const auto pocket = [] { return testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005); };
+    const auto boss = [] { return testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015); };
+    const std::vector<FRPosition> pocketFaces = {FRPosition(0.075, 0.03, 0.005), FRPosition(0.065, 0.03, 0.0075),
+                                                 FRPosition(0.085, 0.03, 0.0075), FRPosition(0.075, 0.02, 0.0075),
+                                                 FRPosition(0.075, 0.04, 0.0075)};
+    const std::vector<FRPosition> bossFaces = {FRPosition(0.05, 0.04, 0.035), FRPosition(0.03, 0.04, 0.0275),
+                                               FRPosition(0.07, 0.04, 0.0275), FRPosition(0.05, 0.025, 0.0275),
+                                               FRPosition(0.05, 0.055, 0.0275)};
+    const Case cases[] = {
+        {"a pocket's floor and walls: a cut extrude", pocket, pocketFaces, 1, KVFeatureCutExtrude},
+        {"a boss's top and walls: a boss extrude", boss, bossFaces, 1, KVFeatureBossExtrude, {L"Boss Extrude"}},
+        // The walls alone leave no face whose neighbours were all given: no cap, no end face.
+        {"a pocket's walls without its floor", pocket,
+         {pocketFaces[1], pocketFaces[2], pocketFaces[3], pocketFaces[4]}, 0, 0},
+        // A boss asked of a pocket's faces: the face recogniser sees the volume grow the wrong way.
+        {"a pocket's faces with boss extrudes alone", pocket, pocketFaces, 0, 0, {L"Boss Extrude"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(c.shape(), L"EndFace" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(SetEditedFaces(*document, c.points));
+        SetOrder(c.order);
+        RunEditStages(*document);
+        EXPECT_EQ(CKVFeatureControls::GetInstance()->GetEditFeatureRecognized(), c.result);
+        if (c.typeCode != 0) {
+            ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
+            auto* feature = static_cast<CInteractiveFeature*>(document->GetFeatureList().GetTail());
+            EXPECT_EQ(feature->GetType(), c.typeCode);
+            EXPECT_TRUE(winplatform::MessageBoxRecords().empty());
+        } else {
+            EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
+            EXPECT_EQ(winplatform::MessageBoxRecords().size(), 1u);
+        }
+        // Recognised and created again, the edited part is the imported part.
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        CKVFeatureControls::GetInstance()->SetRecognitionOrder(m_defaultOrder);
+        OperationControls()->Reset();
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(EditFeatureRecognition, TheEndFaceIsTheOneFaceTheCapsSideFacesAllReach) {
+    KVDocument* document =
+        OpenDocument(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), L"EndFaceOnly");
+    ASSERT_NE(document, nullptr);
+    const MOD_BODY& body = document->m_WorkingBody;
+    const MOD_FACE floor = FaceAt(body, FRPosition(0.075, 0.03, 0.005));
+    const MOD_FACE wall = FaceAt(body, FRPosition(0.065, 0.03, 0.0075));
+    const MOD_FACE top = FaceAt(body, FRPosition(0.01, 0.01, 0.01));
+    const MOD_FACE hole = FaceAt(body, FRPosition(0.03, 0.03, 0.005));
+    ASSERT_TRUE(floor.notNULL() && wall.notNULL() && top.notNULL() && hole.notNULL());
+    MODENT_LIST walls;
+    for (const FRPosition& p : {FRPosition(0.065, 0.03, 0.0075), FRPosition(0.085, 0.03, 0.0075),
+                                FRPosition(0.075, 0.02, 0.0075), FRPosition(0.075, 0.04, 0.0075)})
+        walls.push(FaceAt(body, p));
+    struct Case {
+        const char* name;
+        std::vector<MOD_FACE> faces;
+        int found;
+        MOD_FACE end;
+        MOD_FACE cap;
+    };
+    const Case cases[] = {
+        {"the floor alone", {floor}, 1, top, floor},
+        {"the walls and then the floor", {MOD_FACE(walls[0]), MOD_FACE(walls[1]), MOD_FACE(walls[2]),
+                                          MOD_FACE(walls[3]), floor}, 1, top, floor},
+        // Not every neighbour of the floor was given: no face is the cap.
+        {"the floor and one wall", {wall, floor}, 0, MOD_FACE(), MOD_FACE()},
+        // The face across the hole's wall borders many others besides: it bounds no band.
+        {"the hole's wall", {hole}, 0, MOD_FACE(), MOD_FACE()},
+        {"nothing", {}, 0, MOD_FACE(), MOD_FACE()},
+    };
+    CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MODENT_LIST faces;
+        for (const MOD_FACE& face : c.faces) faces.push(face);
+        MOD_FACE end;
+        MOD_FACE cap;
+        EXPECT_EQ(feature.FindExtrudeEndFace(faces, end, &cap), c.found);
+        EXPECT_TRUE(end == c.end);
+        if (c.found == 1) EXPECT_TRUE(cap == c.cap);
+    }
+    g_pKVApp->removeDoc();
+}
+
+}  // namespace
