@@ -46,6 +46,8 @@ constexpr UINT kMessageEditFailed = 32991;
 constexpr UINT kCaptionProduct = 26000;
 constexpr int kFlangeParameter = 5;
 constexpr int kNoInteractiveType = 21;
+/// The interactive type of what local recognition gives: the holes' type, whatever it found.
+constexpr int kLocalInteractiveType = 7;
 
 /// The string ids of the module names, in the order of CEditFeatureRecognMgr::Module.
 constexpr UINT kModuleNameIds[CEditFeatureRecognMgr::ModuleCount] = {32918, 32914, 32915, 32923, 32937,
@@ -184,6 +186,14 @@ int CEditFeatureRecognMgr::Recognize() {
             delete run.feature;
             return result;
         }
+    }
+
+    if (options->GetEFLocalRecognitionPromptOption() == 1 && local == 1) {
+        result = RecognizeLocally(run.selection, run.workingCopy, *run.feature);
+        run.type = kLocalInteractiveType;
+        run.holesResult = 0;
+        run.editUndo = 0;
+        run.localResult = result != 0 ? 1 : 0;
     }
 
     if (result != 0) {
@@ -420,12 +430,6 @@ int CEditFeatureRecognMgr::HasDependentFeature() {
         current->GetNextFeature(&next);
         current = next;
     }
-    return 0;
-}
-
-int CEditFeatureRecognMgr::IsLocalRecognitionApplicable(const MODENT_LIST&) {
-    // Recognising one face's features one after the other, in place of the modules, is not
-    // part of the library: every edit goes through the modules.
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "tests/support/HostSessionSupport.h"
 #include "verification/CEditFeatureRecognMgr.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -178,6 +179,84 @@ TEST_F(EditFeatureRecognition, TheEndFaceIsTheOneFaceTheCapsSideFacesAllReach) {
         if (c.found == 1) EXPECT_TRUE(cap == c.cap);
     }
     g_pKVApp->removeDoc();
+}
+
+TEST_F(EditFeatureRecognition, OneFaceWithAnInnerLoopOrBlendsAroundItIsRecognisedLocally) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        std::vector<FRPosition> points;
+        int applicable;
+        int sheetMetal = 0;
+    };
+    const auto holePlate = [] { return testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.01); };
+    const auto roundedTop = [] { return testsupport::blockWithFilletedTopEdges(0.1, 0.06, 0.04, 0.005); };
+    const auto bevelledTop = [] { return testsupport::plateWithChamferedOutline(0.1, 0.06, 0.01, 0.002); };
+    const auto pocket = [] { return testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005); };
+    const FRPosition plateTop(0.01, 0.01, 0.01);
+    // Half-way round the round along the front top edge.
+    const FRPosition frontRound(0.05, 0.005 - 0.005 * std::sqrt(0.5), 0.035 + 0.005 * std::sqrt(0.5));
+    const Case cases[] = {
+        {"a face with a hole through it", holePlate, {plateTop}, 1},
+        {"the same face of a sheet-metal part", holePlate, {plateTop}, 0, 1},
+        {"two side faces", holePlate, {FRPosition(0.0, 0.03, 0.005), FRPosition(0.1, 0.03, 0.005)}, 0},
+        {"a top with rounds along its edges", roundedTop, {FRPosition(0.05, 0.03, 0.04)}, 1},
+        {"one of those rounds: a fillet itself", roundedTop, {frontRound}, 0},
+        {"the bottom under the rounds", roundedTop, {FRPosition(0.05, 0.03, 0.0)}, 0},
+        {"a top with bevels along its edges", bevelledTop, {FRPosition(0.05, 0.03, 0.01)}, 1},
+        {"a pocket's floor among square walls", pocket, {FRPosition(0.075, 0.03, 0.005)}, 0},
+        {"nothing", holePlate, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(c.shape(), L"Applicable" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(SetEditedFaces(*document, c.points));
+        document->m_SheetMetal.m_bIsSheetMetal = c.sheetMetal;
+        CEditFeatureRecognMgr manager(document->GetInteractiveRecogMgr());
+        EXPECT_EQ(manager.IsLocalRecognitionApplicable(document->m_EditFaces), c.applicable);
+        document->m_SheetMetal.m_bIsSheetMetal = 0;
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(EditFeatureRecognition, TheRememberedAnswerSendsOneFaceToLocalRecognitionInPlaceOfTheModules) {
+    struct Case {
+        const char* name;
+        int answer;  ///< the remembered answer of the prompt
+        int result;
+        int editedType;
+        int localEdit;  ///< the operation controls' local-edit flag afterwards
+    };
+    const Case cases[] = {
+        {"recognise locally: the hole of the face", 1, 1, 7, 1},
+        // The modules take the face for what it is: a top is no feature of its own.
+        {"through the modules", 0, 0, 21, 0},
+    };
+    CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    const int prompt = options->GetEFLocalRecognitionPrompt();
+    const int answer = options->GetEFLocalRecognitionPromptOption();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.01),
+                                            L"Local" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(SetEditedFaces(*document, {FRPosition(0.01, 0.01, 0.01)}));
+        // No prompt: the answer given before decides.
+        options->SetEFLocalRecognitionPrompt(0);
+        options->SetEFLocalRecognitionPromptOption(c.answer);
+        RunEditStages(*document);
+        EXPECT_EQ(options->GetEFLocalRecognitionPromptOption(), c.answer);
+        EXPECT_EQ(options->GetEditFeatureRecognized(), c.result);
+        EXPECT_EQ(OperationControls()->GetEditedFeatureType(), c.editedType);
+        EXPECT_EQ(OperationControls()->IsLocalEditRecognition(), c.localEdit);
+        if (c.result == 1) EXPECT_GE(document->GetFeatureList().GetCount(), 1);
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        OperationControls()->Reset();
+        g_pKVApp->removeDoc();
+    }
+    options->SetEFLocalRecognitionPrompt(prompt);
+    options->SetEFLocalRecognitionPromptOption(answer);
 }
 
 }  // namespace
