@@ -17,6 +17,7 @@
 #include "platform/com/CComVariant.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/ICurve.h"
+#include "platform/host/IEntity.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
@@ -33,6 +34,7 @@
 #include "recognition/families/RevolveGeometry.h"
 #include "recognition/holes/CHolesManager.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "verification/CEFPromptHandler.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -172,6 +174,7 @@ int CEditFeatureRecognMgr::Recognize() {
     run.singleBody = document->m_nBodyCount <= 1 ? 1 : 0;
 
     const int local = IsLocalRecognitionApplicable(run.selection);
+    if (options->GetEFLocalRecognitionPrompt() == 1 && local == 1) AskForLocalRecognition(run.selection);
     int result = 0;
     for (POSITION at = order.GetHeadPosition(); at != nullptr && result == 0;) {
         const CString& entry = order.GetNext(at);
@@ -485,6 +488,22 @@ void CEditFeatureRecognMgr::FinishEdit(CInteractiveFeature* feature, int editUnd
     }
     MOD_BODY body = feature->GetBodyWithoutFeature();
     feature->UpdateImportedBody(body);
+}
+
+void CEditFeatureRecognMgr::AskForLocalRecognition(const MODENT_LIST& faces) {
+    // The user sees the face the question is about.
+    if (faces.num_ents() > 0 && MOD_FACE(faces[0]).notNULL()) {
+        CComQIPtr<IEntity> entity(static_cast<IUnknown*>(MOD_FACE(faces[0]).data()));
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        if (entity) entity->Select(VARIANT_FALSE, 0, &selected);
+    }
+    INT_PTR answer = IDCANCEL;
+    {
+        CResourceSwitch resources;
+        CEFPromptHandler prompt;
+        answer = prompt.DoModal();
+    }
+    CKVFeatureControls::GetInstance()->SetEFLocalRecognitionPromptOption(answer == IDOK ? 1 : 0);
 }
 
 void CEditFeatureRecognMgr::UnsuppressFlatPatterns() {

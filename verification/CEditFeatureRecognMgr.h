@@ -82,6 +82,9 @@ private:
     /// edit when wanted.
     void FinishEdit(CInteractiveFeature* feature, int editUndo, int holesResult, int localResult);
     void UnsuppressFlatPatterns();
+    /// Asks whether the faces' first face is recognised locally (it is selected in the host
+    /// meanwhile); the answer becomes the remembered one.
+    static void AskForLocalRecognition(const MODENT_LIST& faces);
     /// Loads the faces as the shared selection set's faces.
     static void LoadSelection(const MODENT_LIST& faces);
     /// The next local step works on what a module left: a result body of its own, the edited

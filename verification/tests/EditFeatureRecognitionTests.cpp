@@ -7,11 +7,14 @@
 #include "document/KVDocument.h"
 #include "features/KVFeature.h"
 #include "platform/classlib/CStringList.h"
+#include "platform/classlib/ModalDriver.h"
+#include "platform/classlib/UserInput.h"
 #include "platform/windows/MessageBox.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HostSessionSupport.h"
+#include "verification/CEFPromptHandler.h"
 #include "verification/CEditFeatureRecognMgr.h"
 
 #include <cmath>
@@ -251,6 +254,56 @@ TEST_F(EditFeatureRecognition, TheRememberedAnswerSendsOneFaceToLocalRecognition
         EXPECT_EQ(OperationControls()->GetEditedFeatureType(), c.editedType);
         EXPECT_EQ(OperationControls()->IsLocalEditRecognition(), c.localEdit);
         if (c.result == 1) EXPECT_GE(document->GetFeatureList().GetCount(), 1);
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        OperationControls()->Reset();
+        g_pKVApp->removeDoc();
+    }
+    options->SetEFLocalRecognitionPrompt(prompt);
+    options->SetEFLocalRecognitionPromptOption(answer);
+}
+
+TEST_F(EditFeatureRecognition, ThePromptAsksOnlyAboutAFaceThatCanBeRecognisedLocally) {
+    struct Case {
+        const char* name;
+        FRPosition point;
+        bool doNotAsk;  ///< the box ticked before the answer
+        int button;     ///< pressed in the prompt, 0 when it must not open
+        int result;
+        int editedType;
+        int promptAfter;
+    };
+    const FRPosition top(0.01, 0.01, 0.01);
+    const Case cases[] = {
+        {"recognise locally", top, false, CEFPromptHandler::IDC_LOCALLY, 1, 7, 1},
+        {"recognise as one feature", top, false, CEFPromptHandler::IDC_MODULES, 0, 21, 1},
+        {"recognise locally and do not ask again", top, true, CEFPromptHandler::IDC_LOCALLY, 1, 7, 0},
+        // A side face has no inner loop and no blend around it: nothing to ask.
+        {"a side face", FRPosition(0.0, 0.03, 0.005), false, 0, 0, 21, 1},
+    };
+    CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    const int prompt = options->GetEFLocalRecognitionPrompt();
+    const int answer = options->GetEFLocalRecognitionPromptOption();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.01),
+                                            L"Prompt" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(SetEditedFaces(*document, {c.point}));
+        options->SetEFLocalRecognitionPrompt(1);
+        options->SetEFLocalRecognitionPromptOption(0);
+        int shown = 0;
+        CModalDriverScope driver([&](CWnd& window) {
+            ++shown;
+            if (c.doNotAsk) AfxPressButton(window, CEFPromptHandler::IDC_DO_NOT_ASK);
+            AfxPressButton(window, c.button);
+            return IDCANCEL;
+        });
+        RunEditStages(*document);
+        EXPECT_EQ(shown, c.button != 0 ? 1 : 0);
+        EXPECT_EQ(options->GetEFLocalRecognitionPromptOption(), c.button == CEFPromptHandler::IDC_LOCALLY ? 1 : 0);
+        EXPECT_EQ(options->GetEFLocalRecognitionPrompt(), c.promptAfter);
+        EXPECT_EQ(options->GetEditFeatureRecognized(), c.result);
+        EXPECT_EQ(OperationControls()->GetEditedFeatureType(), c.editedType);
         EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
         OperationControls()->Reset();
         g_pKVApp->removeDoc();
