@@ -33,6 +33,7 @@
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "recognition/families/RevolveGeometry.h"
 #include "recognition/holes/CHolesManager.h"
+#include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "verification/CEFPromptHandler.h"
 
@@ -473,6 +474,10 @@ void CEditFeatureRecognMgr::FinishEdit(CInteractiveFeature* feature, int editUnd
         features->GetCurrent(current);
         if (current != nullptr) {
             current->SetResizeMark(localResult != 0 ? 0 : 1);
+            // A hole at several places is one host feature the edit's single undo step cannot
+            // stand for.
+            const auto* hole = dynamic_cast<const CIfrWizardHole*>(current->GetFirstFeature());
+            if (hole != nullptr && hole->GetPositions().size() > 1) editUndo = 0;
         }
     }
     document->ClearSelection2();
