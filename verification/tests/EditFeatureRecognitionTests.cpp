@@ -5,6 +5,7 @@
 
 #include "core/CKVFeatureControls.h"
 #include "document/KVDocument.h"
+#include "modeler/PartLinks.h"
 #include "features/KVFeature.h"
 #include "platform/classlib/CStringList.h"
 #include "platform/classlib/ModalDriver.h"
@@ -37,6 +38,16 @@ MOD_FACE FaceAt(const MOD_BODY& body, const FRPosition& p) {
         if (face.isOnFace(p, 0) == 1) return face;
     }
     return MOD_FACE();
+}
+
+/// The number of the body's faces that link to a face of the part.
+int LinkedFaceCount(const MOD_BODY& body) {
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    int count = 0;
+    for (int i = 0; i < faces.num_ents(); ++i)
+        if (GetPartLinkFace(MOD_FACE(faces[i])).notNULL()) ++count;
+    return count;
 }
 
 class EditFeatureRecognition : public appcoretest::InteractiveApiEnvironment {
@@ -216,8 +227,11 @@ TEST_F(EditFeatureRecognition, OneFaceWithAnInnerLoopOrBlendsAroundItIsRecognise
         ASSERT_NE(document, nullptr);
         ASSERT_TRUE(SetEditedFaces(*document, c.points));
         document->m_SheetMetal.m_bIsSheetMetal = c.sheetMetal;
+        const int linked = LinkedFaceCount(document->m_WorkingBody);
         CEditFeatureRecognMgr manager(document->GetInteractiveRecogMgr());
         EXPECT_EQ(manager.IsLocalRecognitionApplicable(document->m_EditFaces), c.applicable);
+        // Looking at the faces around changes nothing of the body they lie on.
+        EXPECT_EQ(LinkedFaceCount(document->m_WorkingBody), linked);
         document->m_SheetMetal.m_bIsSheetMetal = 0;
         g_pKVApp->removeDoc();
     }
