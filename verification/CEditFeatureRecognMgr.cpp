@@ -17,6 +17,7 @@
 #include "platform/com/CComVariant.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/ICurve.h"
+#include "platform/host/IEntity.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
@@ -32,7 +33,9 @@
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "recognition/families/RevolveGeometry.h"
 #include "recognition/holes/CHolesManager.h"
+#include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "verification/CEFPromptHandler.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -46,6 +49,8 @@ constexpr UINT kMessageEditFailed = 32991;
 constexpr UINT kCaptionProduct = 26000;
 constexpr int kFlangeParameter = 5;
 constexpr int kNoInteractiveType = 21;
+/// The interactive type of what local recognition gives: the holes' type, whatever it found.
+constexpr int kLocalInteractiveType = 7;
 
 /// The string ids of the module names, in the order of CEditFeatureRecognMgr::Module.
 constexpr UINT kModuleNameIds[CEditFeatureRecognMgr::ModuleCount] = {32918, 32914, 32915, 32923, 32937,
@@ -170,6 +175,7 @@ int CEditFeatureRecognMgr::Recognize() {
     run.singleBody = document->m_nBodyCount <= 1 ? 1 : 0;
 
     const int local = IsLocalRecognitionApplicable(run.selection);
+    if (options->GetEFLocalRecognitionPrompt() == 1 && local == 1) AskForLocalRecognition(run.selection);
     int result = 0;
     for (POSITION at = order.GetHeadPosition(); at != nullptr && result == 0;) {
         const CString& entry = order.GetNext(at);
@@ -184,6 +190,14 @@ int CEditFeatureRecognMgr::Recognize() {
             delete run.feature;
             return result;
         }
+    }
+
+    if (options->GetEFLocalRecognitionPromptOption() == 1 && local == 1) {
+        result = RecognizeLocally(run.selection, run.workingCopy, *run.feature);
+        run.type = kLocalInteractiveType;
+        run.holesResult = 0;
+        run.editUndo = 0;
+        run.localResult = result != 0 ? 1 : 0;
     }
 
     if (result != 0) {
@@ -423,16 +437,27 @@ int CEditFeatureRecognMgr::HasDependentFeature() {
     return 0;
 }
 
-int CEditFeatureRecognMgr::IsLocalRecognitionApplicable(const MODENT_LIST&) {
-    // Recognising one face's features one after the other, in place of the modules, is not
-    // part of the library: every edit goes through the modules.
-    return 0;
-}
-
-int CEditFeatureRecognMgr::RecognizeExtrudeFromEndFace(CInteractiveFeature&, const MODENT_LIST&, int) {
-    // Finding an extrude's end face among the faces is not part of the interactive
-    // recognisers yet: no extrude is recognised from one.
-    return 0;
+int CEditFeatureRecognMgr::RecognizeExtrudeFromEndFace(CInteractiveFeature& feature, const MODENT_LIST& faces,
+                                                       int cut) {
+    MOD_FACE endFace;
+    MOD_FACE cap;
+    if (feature.FindExtrudeEndFace(faces, endFace, &cap) == 0) return 0;
+    CInteractiveSelectionSet* selection = SharedSelection();
+    if (selection == nullptr) return 0;
+    // The face recogniser names an extrude by one face and its marked end face: the cap stands
+    // for the edited faces while it runs.
+    MODENT_LIST capOnly;
+    capOnly.push(cap);
+    MODENT_LIST end;
+    end.push(endFace);
+    selection->SetFeatureType(cut != 0 ? 1 : 0);
+    selection->CopyFaces(capOnly);
+    selection->AddMarkedFaces(end);
+    const int result = WithHostFaceDeletion(0, [&feature] { return feature.RecognizeExtrudeFromFaces(); });
+    selection->SetFeatureType(CInteractiveSelectionSet::kNoFeatureType);
+    selection->ClearMarkedFaces();
+    selection->CopyFaces(faces);
+    return result;
 }
 
 void CEditFeatureRecognMgr::FinishEdit(CInteractiveFeature* feature, int editUndo, int holesResult,
@@ -449,6 +474,10 @@ void CEditFeatureRecognMgr::FinishEdit(CInteractiveFeature* feature, int editUnd
         features->GetCurrent(current);
         if (current != nullptr) {
             current->SetResizeMark(localResult != 0 ? 0 : 1);
+            // A hole at several places is one host feature the edit's single undo step cannot
+            // stand for.
+            const auto* hole = dynamic_cast<const CIfrWizardHole*>(current->GetFirstFeature());
+            if (hole != nullptr && hole->GetPositions().size() > 1) editUndo = 0;
         }
     }
     document->ClearSelection2();
@@ -464,6 +493,22 @@ void CEditFeatureRecognMgr::FinishEdit(CInteractiveFeature* feature, int editUnd
     }
     MOD_BODY body = feature->GetBodyWithoutFeature();
     feature->UpdateImportedBody(body);
+}
+
+void CEditFeatureRecognMgr::AskForLocalRecognition(const MODENT_LIST& faces) {
+    // The user sees the face the question is about.
+    if (faces.num_ents() > 0 && MOD_FACE(faces[0]).notNULL()) {
+        CComQIPtr<IEntity> entity(static_cast<IUnknown*>(MOD_FACE(faces[0]).data()));
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        if (entity) entity->Select(VARIANT_FALSE, 0, &selected);
+    }
+    INT_PTR answer = IDCANCEL;
+    {
+        CResourceSwitch resources;
+        CEFPromptHandler prompt;
+        answer = prompt.DoModal();
+    }
+    CKVFeatureControls::GetInstance()->SetEFLocalRecognitionPromptOption(answer == IDOK ? 1 : 0);
 }
 
 void CEditFeatureRecognMgr::UnsuppressFlatPatterns() {

@@ -6,6 +6,7 @@
 
 #include "core/KorvaxFuncExport.h"
 #include "environment/KVObject.h"
+#include "geometry/FRPosition.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 
@@ -50,8 +51,26 @@ public:
     /// 1 when a host feature after the edited part's base feature is built on it.
     static int HasDependentFeature();
     /// Whether one selected face can be recognised feature after feature in place of the
-    /// modules.
+    /// modules: a face with an inner loop, or one face with chamfers or fillets around it that
+    /// is no fillet itself; 1 applies.
     int IsLocalRecognitionApplicable(const MODENT_LIST& faces);
+    /// The faces of face, adjacent and the previous content of fillets that may be fillets
+    /// (cylinders that are not whole, tori, surfaces of revolution and free forms with fewer
+    /// than five edges on their outer loop) go to fillets, widened to their whole chains; the
+    /// number of faces found.
+    static int CollectFilletFaces(const MOD_FACE& face, const MODENT_LIST& adjacent, MODENT_LIST& fillets);
+    /// The neighbours of face (among adjacent and chamfers) that meet it at one angle, neither
+    /// square nor flat, and that the engine takes for chamfers: they replace chamfers; their
+    /// number.
+    int CollectChamferFaces(const MOD_FACE& face, const MODENT_LIST& adjacent, MODENT_LIST& chamfers);
+    /// The number of chamfers the engine's local chamfer recognition finds on the faces.
+    static int CountLocalChamfers(const MODENT_LIST& faces);
+    /// The features of the selection's face and around it, recognised one module after the
+    /// other, each on what the one before left of the body; 1 when the document's feature
+    /// list grew.
+    int RecognizeLocally(const MODENT_LIST& selection, MOD_BODY& body, CInteractiveFeature& feature);
+    /// The first face of the body that holds the point, in out; 1 when one was found.
+    static int FindFaceAtPoint(const MOD_BODY& body, const FRPosition& point, MODENT_LIST& out);
 
 private:
     struct RunState;
@@ -63,8 +82,17 @@ private:
     /// edit when wanted.
     void FinishEdit(CInteractiveFeature* feature, int editUndo, int holesResult, int localResult);
     void UnsuppressFlatPatterns();
+    /// Asks whether the faces' first face is recognised locally (it is selected in the host
+    /// meanwhile); the answer becomes the remembered one.
+    static void AskForLocalRecognition(const MODENT_LIST& faces);
     /// Loads the faces as the shared selection set's faces.
     static void LoadSelection(const MODENT_LIST& faces);
+    /// The next local step works on what a module left: a result body of its own, the edited
+    /// feature's body, or the document's working body. 0 when that body is null; otherwise
+    /// it becomes the document's working body, the feature's body and working body, and body.
+    int ContinueFromBody(CInteractiveFeature& feature, const MOD_BODY& result, MOD_BODY& body);
+    int ContinueFromFeatureBody(CInteractiveFeature& feature, MOD_BODY& body);
+    int ContinueFromDocumentBody(CInteractiveFeature& feature, MOD_BODY& body);
 
     CInteractiveRecogMgr* m_pManager = nullptr;
 };

@@ -162,6 +162,11 @@ public:
     /// For one face: the face at the far end of its first side face. 1 when found and of an
     /// allowed kind.
     int GetCheckedOppositeCapFace(MODENT_LIST faces, MOD_FACE& opposite);
+    /// The face an extrude whose faces these are stands on or opens into, when no face was
+    /// marked as its end: the cap (the boss's top or the cut's floor) is the face whose
+    /// neighbours are all among the faces (or the one face given), and the end face is the
+    /// one face that its side faces all reach. 1 with the end face and, when asked, the cap.
+    int FindExtrudeEndFace(const MODENT_LIST& faces, MOD_FACE& endFace, MOD_FACE* cap = nullptr) const;
 
     // Several profile faces of one boss and the face it stands on (CInteractiveFeatureSelectedFaces.cpp).
     /// Two or more selected faces, no edge and one end face: the boss whose profile faces they

@@ -340,7 +340,7 @@ HRESULT HostDocument::CreateFeatureFromBody2(IBody2* body, SHORT asSurface, IFea
     if (shape.isNull()) return E_INVALIDARG;
     return GuardedCall([&]() -> HRESULT {
         // The feature keeps a copy of its own, sharing no entity with the body given.
-        auto copy = kernel::copyShape(shape);
+        auto copy = CopyShapeKeepingAttributes(shape);
         if (!copy) return E_FAIL;
         HostFeature* made = nullptr;
         if (asSurface != 0) {

@@ -121,6 +121,25 @@ void SolidsReleased() {
 
 void SetSolidsReleasedHook(void (*hook)()) { g_solidsReleased = hook; }
 
+namespace {
+void (*g_attributesCarried)(const kernel::Shape&, const kernel::ShapeHistory&) = nullptr;
+}  // namespace
+
+void SetAttributesCarriedHook(void (*hook)(const kernel::Shape& source, const kernel::ShapeHistory& history)) {
+    g_attributesCarried = hook;
+}
+
+void CarryEntityAttributes(const kernel::Shape& source, const kernel::ShapeHistory& history) {
+    if (g_attributesCarried != nullptr && !source.isNull() && !history.isEmpty()) g_attributesCarried(source, history);
+}
+
+kernel::Result<kernel::Shape> CopyShapeKeepingAttributes(const kernel::Shape& shape) {
+    kernel::ShapeHistory history;
+    auto copy = kernel::copyShape(shape, &history);
+    if (copy) CarryEntityAttributes(shape, history);
+    return copy;
+}
+
 kernel::Shape CompoundOf(const std::vector<kernel::Shape>& solids) {
     if (solids.empty()) return {};
     if (solids.size() == 1) return solids.front();

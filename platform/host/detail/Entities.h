@@ -12,7 +12,9 @@
 #include "platform/host/ILoop2.h"
 #include "platform/host/IVertex.h"
 #include "platform/host/detail/HostState.h"
+#include "platform/kernel/Result.h"
 #include "platform/kernel/Shape.h"
+#include "platform/kernel/ShapeHistory.h"
 #include "platform/kernel/Topology.h"
 
 #include <array>
@@ -33,6 +35,15 @@ kernel::Shape CompoundOf(const std::vector<kernel::Shape>& solids);
 /// solids were replaced), after it let them go; null for none. The modeler layer forgets
 /// then what it kept for the entities that ended with them.
 void SetSolidsReleasedHook(void (*hook)());
+
+/// Sets the function the host calls when a feature turns solids into others, with what each
+/// face and edge became, so that the modeler layer's attributes stay on the faces a feature
+/// leaves as they were, as a host keeps its faces' identity through a rebuild; null for none.
+void SetAttributesCarriedHook(void (*hook)(const kernel::Shape& source, const kernel::ShapeHistory& history));
+/// Tells the hook what became of source's entities.
+void CarryEntityAttributes(const kernel::Shape& source, const kernel::ShapeHistory& history);
+/// A copy of shape (copyShape) whose faces and edges carry what the originals carry.
+kernel::Result<kernel::Shape> CopyShapeKeepingAttributes(const kernel::Shape& shape);
 
 /// The solids a family of entity wrappers lives on.
 class EntityContext {

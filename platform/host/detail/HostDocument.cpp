@@ -672,7 +672,7 @@ HRESULT HostDocument::CreateFeatureFromBody(IBody2* body, IFeature** feature) {
     const kernel::Shape shape = ShapeOfBody(body);
     if (shape.isNull()) return E_INVALIDARG;
     return GuardedCall([&]() -> HRESULT {
-        auto copy = kernel::copyShape(shape);
+        auto copy = CopyShapeKeepingAttributes(shape);
         if (!copy) return E_FAIL;
         HostFeature* made = m_part->AddFeature(std::make_unique<ImportedBodyDefinition>(*copy));
         (void)m_part->Rebuild();

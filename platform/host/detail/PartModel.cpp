@@ -425,7 +425,7 @@ HRESULT HostFeature::SetBody(IBody2* body, SHORT* result) {
     if (shape.isNull()) return E_INVALIDARG;
     return GuardedCall([&]() -> HRESULT {
         // The feature keeps a copy of its own, so that it shares no entity with the body given.
-        auto copy = kernel::copyShape(shape);
+        auto copy = CopyShapeKeepingAttributes(shape);
         if (!copy) return E_FAIL;
         imported->SetSolid(*copy);
         (void)part->Rebuild();
@@ -711,6 +711,7 @@ kernel::Status PartModel::ApplyFeature(HostFeature& feature, std::vector<kernel:
     feature.parents = ParentsFound(feature, before, owners);
     feature.bodyStart = feature.Definition().AddsMaterial() && solids.size() > before.size();
     owners = OwnersAfter(owners, solids, history, &feature);
+    for (const kernel::Shape& solid : before) CarryEntityAttributes(solid, history);
     return {};
 }
 

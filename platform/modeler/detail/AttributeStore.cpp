@@ -77,8 +77,14 @@ void ForgetEndedEntities() noexcept {
 
 /// Hears from the host when solids are let go, for as long as this library is loaded.
 struct HostReleaseHook {
-    HostReleaseHook() { hoststandin::detail::SetSolidsReleasedHook(&ForgetEndedEntities); }
-    ~HostReleaseHook() { hoststandin::detail::SetSolidsReleasedHook(nullptr); }
+    HostReleaseHook() {
+        hoststandin::detail::SetSolidsReleasedHook(&ForgetEndedEntities);
+        hoststandin::detail::SetAttributesCarriedHook(&CarryAttributes);
+    }
+    ~HostReleaseHook() {
+        hoststandin::detail::SetSolidsReleasedHook(nullptr);
+        hoststandin::detail::SetAttributesCarriedHook(nullptr);
+    }
 };
 const HostReleaseHook g_hostReleaseHook;
 

@@ -3,6 +3,12 @@
 // profile helpers and the layer's set-up.
 #include "platform/modeler/tests/ModelerTestSupport.h"
 
+#include "platform/host/HostConstants.h"
+#include "platform/com/CComBSTR.h"
+#include "platform/host/IEntity.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/IModelDocExtension.h"
 #include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +167,80 @@ TEST_F(PlateBody, AttributesFollowBooleansAndMerging) {
     ASSERT_TRUE(cutTop.notNULL());
     EXPECT_NE(cutTop, top);
     EXPECT_EQ(LinkOf(cutTop.entity()), &link);
+}
+
+// A host keeps its faces' identity through a rebuild: what the add-in attached to a face
+// stays with it when a created feature puts a body in place or changes other faces.
+TEST_F(PlateBody, AttributesStayOnTheFacesThatHostFeaturesKeep) {
+    CComPtr<IModelDoc> document;
+    ASSERT_EQ(CComPtr<IZanthec>(host.Application())->GetActiveDocument(&document), S_OK);
+    CComQIPtr<IPartDoc> part(document.p);
+    ASSERT_TRUE(part);
+    const auto partBody = [&part] {
+        CComPtr<IBody2> hostBody;
+        part->GetBody(&hostBody);
+        return MOD_BODY(hostBody.p);
+    };
+    const auto facesLinkedBy = [](const MOD_BODY& on, const SourceLink& link) {
+        MODENT_LIST faces;
+        on.all_faces(faces);
+        int count = 0;
+        for (int i = 0; i < faces.num_ents(); ++i) {
+            const auto links = MOD_ATTRIB::find_attribs(MOD_FACE(faces[i]).entity(), LinkType());
+            if (std::find(links.begin(), links.end(), &link) != links.end()) ++count;
+        }
+        return count;
+    };
+
+    // A deleted hole leaves the bottom face as it was and changes the top: both keep their
+    // links through the rebuild, and the deleted wall's link has no face left.
+    MOD_BODY current = partBody();
+    MODENT_LIST faces;
+    current.all_faces(faces);
+    std::vector<std::unique_ptr<SourceLink>> kept;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        kept.push_back(std::make_unique<SourceLink>(face.entity(), LinkType(), face, MOD_EDGE()));
+    }
+    const MOD_FACE wall = CylindricalFace(current);
+    ASSERT_TRUE(wall.notNULL());
+    const MOD_FACE top = PlanarFace(current, FRZAxis, FRPosition(0, 0, 0.01));
+    const MOD_FACE bottom = PlanarFace(current, FRUnitVector(0, 0, -1), FRPosition(0, 0, 0));
+    SourceLink* wallLink = LinkOf(wall.entity());
+    SourceLink* topLink = LinkOf(top.entity());
+    SourceLink* bottomLink = LinkOf(bottom.entity());
+    ASSERT_TRUE(wallLink != nullptr && topLink != nullptr && bottomLink != nullptr);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    ASSERT_EQ(CComQIPtr<IEntity>(static_cast<IUnknown*>(wall.data()))->Select(VARIANT_FALSE, 0, &selected), S_OK);
+    CComPtr<IModelDocExtension> extension;
+    ASSERT_EQ(CComQIPtr<IModelDoc2>(document.p)->GetExtension(&extension), S_OK);
+    VARIANT_BOOL done = VARIANT_FALSE;
+    ASSERT_EQ(extension->DeleteFace(hostapi::kDeleteFaceAndPatch, &done), S_OK);
+    ASSERT_EQ(done, VARIANT_TRUE);
+    const MOD_BODY rebuilt = partBody();
+    EXPECT_EQ(facesLinkedBy(rebuilt, *wallLink), 0);
+    EXPECT_EQ(facesLinkedBy(rebuilt, *topLink), 1);
+    EXPECT_EQ(facesLinkedBy(rebuilt, *bottomLink), 1);
+
+    // A linked copy of the part put in place by the imported feature: its side face keeps its
+    // link, which no face of the part carried before.
+    MOD_BODY work = rebuilt.copy();
+    const MOD_FACE workSide = PlanarFace(work, FRXAxis, FRPosition(0.1, 0, 0));
+    ASSERT_TRUE(workSide.notNULL());
+    SourceLink placed(workSide.entity(), LinkType(), workSide, MOD_EDGE());
+    EXPECT_EQ(facesLinkedBy(rebuilt, placed), 0);
+    CComPtr<IFeature> imported;
+    document->GetFirstFeature(&imported);
+    for (CComBSTR type; imported && (imported->GetTypeName(&type) != S_OK || type.ToWString() != L"Imported");) {
+        CComPtr<IFeature> next;
+        imported->GetNextFeature(&next);
+        imported = next;
+    }
+    ASSERT_TRUE(imported);
+    SHORT set = 0;
+    ASSERT_EQ(imported->SetBody(CComQIPtr<IBody2>(static_cast<IUnknown*>(work.data())), &set), S_OK);
+    ASSERT_EQ(set, 1);
+    EXPECT_EQ(facesLinkedBy(partBody(), placed), 1);
 }
 
 class Booleans : public modelertest::PartFixture {

@@ -376,19 +376,21 @@ TEST_F(InteractiveDriver, RecogniseSimilarRepeatsTheFeatureOnEveryMatchingFaceSe
         KVDocument::m_bCreateFreshPartDocument = 0;
         ASSERT_EQ(document->PreparePartForIFR(), 1);
         KVDocument::m_bCreateFreshPartDocument = freshPart;
-        // The host keeps the links the prepared body's faces carry to the part's faces; the
-        // stand-in's part body is made anew, so they are carried over here.
+        // The host keeps the links the prepared body's faces carry through the feature that
+        // puts it in place: the part's faces link to the working body's sources.
         CComQIPtr<IPartDoc> part(m_model.p);
         CComPtr<IBody2> partBody;
         ASSERT_EQ(part->GetBody(&partBody), S_OK);
         MODENT_LIST partFaces;
         MOD_BODY(partBody.p).all_faces(partFaces);
+        ASSERT_GT(partFaces.num_ents(), 0);
         for (int i = 0; i < partFaces.num_ents(); ++i) {
             const MOD_FACE face(partFaces[i]);
             const FRPosition p = face.getPointOnFace();
             const MOD_FACE working = FaceAt(document->m_WorkingBody, p[0], p[1], p[2]);
             ASSERT_TRUE(working.notNULL());
-            AttachPartLink(face, GetPartLinkFace(working));
+            EXPECT_TRUE(GetPartLinkFace(face).notNULL());
+            EXPECT_EQ(GetPartLinkFace(face), GetPartLinkFace(working));
         }
         Pick({{0.02, 0.03, 0.05, 0, 0, -1}});
         Page()->SetFeatureType(1);

@@ -1,0 +1,329 @@
+// The recognition of an edited feature's faces run by the document's stage machine: extrudes
+// named by all their faces with no end face marked, and faces recognised one feature after
+// the other around a single face.
+#include "core/tests/InteractiveApiTestSupport.h"
+
+#include "core/CKVFeatureControls.h"
+#include "document/KVDocument.h"
+#include "modeler/PartLinks.h"
+#include "features/KVFeature.h"
+#include "platform/classlib/CStringList.h"
+#include "platform/classlib/ModalDriver.h"
+#include "platform/classlib/UserInput.h"
+#include "platform/windows/MessageBox.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HostSessionSupport.h"
+#include "verification/CEFPromptHandler.h"
+#include "verification/CEditFeatureRecognMgr.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using appcoretest::SameVolume;
+
+CKVKorvathModelDocOperationControls* OperationControls() {
+    return CKVFeatureControls::GetInstance()->GetOperationControls();
+}
+
+/// The face of the body that holds the point; null when none does.
+MOD_FACE FaceAt(const MOD_BODY& body, const FRPosition& p) {
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.isOnFace(p, 0) == 1) return face;
+    }
+    return MOD_FACE();
+}
+
+/// The number of the body's faces that link to a face of the part.
+int LinkedFaceCount(const MOD_BODY& body) {
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    int count = 0;
+    for (int i = 0; i < faces.num_ents(); ++i)
+        if (GetPartLinkFace(MOD_FACE(faces[i])).notNULL()) ++count;
+    return count;
+}
+
+class EditFeatureRecognition : public appcoretest::InteractiveApiEnvironment {
+protected:
+    void TearDown() override {
+        CKVFeatureControls::GetInstance()->SetRecognitionOrder(m_defaultOrder);
+        OperationControls()->Reset();
+        appcoretest::InteractiveApiEnvironment::TearDown();
+    }
+
+    /// Opens the part and makes its document as the edit command finds it.
+    KVDocument* OpenDocument(const kernel::Shape& shape, const std::wstring& title) {
+        m_volume = OpenPart(shape, title);
+        g_bNewApiDocument = 0;
+        KVDocument::m_IsApiCall = 0;
+        KVDocument* document = g_pKVApp->createDoc();
+        if (document == nullptr || document->InitBody() == 0) return nullptr;
+        CKVFeatureControls::GetInstance()->GetRecognitionOrder(m_defaultOrder);
+        return document;
+    }
+
+    /// Hands the faces at the points to the edit as the edited feature's faces.
+    bool SetEditedFaces(KVDocument& document, const std::vector<FRPosition>& points) {
+        for (const FRPosition& p : points) {
+            const MOD_FACE face = FaceAt(document.m_WorkingBody, p);
+            if (face.isNULL()) return false;
+            document.m_EditFaces.push(face);
+        }
+        return true;
+    }
+
+    void SetOrder(const std::vector<const wchar_t*>& names) {
+        if (names.empty()) return;
+        CStringList order;
+        for (const wchar_t* name : names) order.AddTail(CString(name));
+        CKVFeatureControls::GetInstance()->SetRecognitionOrder(order);
+    }
+
+    /// The edit's recognition stage, as the interactive stage of an edit run leads to it.
+    static void RunEditStages(KVDocument& document) {
+        OperationControls()->SetDoingEditFeature(1);
+        winplatform::ClearMessageBoxRecords();
+        document.m_nStage = KvStageInteractive;
+        EXPECT_EQ(document.ProcessNextStage(), 1);
+        EXPECT_EQ(document.m_nStage, KvStageWait);
+    }
+
+    double m_volume = 0.0;
+    CStringList m_defaultOrder;
+};
+
+TEST_F(EditFeatureRecognition, AnExtrudeNamedByAllItsFacesFindsItsEndFaceItself) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        std::vector<FRPosition> points;  ///< on the edited feature's faces
+        int result;
+        int typeCode;  ///< of the registered feature, 0 for none
+        std::vector<const wchar_t*> order = {};
+    };
+    const auto pocket = [] { return testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005); };
+    const auto boss = [] { return testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015); };
+    const std::vector<FRPosition> pocketFaces = {FRPosition(0.075, 0.03, 0.005), FRPosition(0.065, 0.03, 0.0075),
+                                                 FRPosition(0.085, 0.03, 0.0075), FRPosition(0.075, 0.02, 0.0075),
+                                                 FRPosition(0.075, 0.04, 0.0075)};
+    const std::vector<FRPosition> bossFaces = {FRPosition(0.05, 0.04, 0.035), FRPosition(0.03, 0.04, 0.0275),
+                                               FRPosition(0.07, 0.04, 0.0275), FRPosition(0.05, 0.025, 0.0275),
+                                               FRPosition(0.05, 0.055, 0.0275)};
+    const Case cases[] = {
+        {"a pocket's floor and walls: a cut extrude", pocket, pocketFaces, 1, KVFeatureCutExtrude},
+        {"a boss's top and walls: a boss extrude", boss, bossFaces, 1, KVFeatureBossExtrude, {L"Boss Extrude"}},
+        // The walls alone leave no face whose neighbours were all given: no cap, no end face.
+        {"a pocket's walls without its floor", pocket,
+         {pocketFaces[1], pocketFaces[2], pocketFaces[3], pocketFaces[4]}, 0, 0},
+        // A boss asked of a pocket's faces: the face recogniser sees the volume grow the wrong way.
+        {"a pocket's faces with boss extrudes alone", pocket, pocketFaces, 0, 0, {L"Boss Extrude"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(c.shape(), L"EndFace" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(SetEditedFaces(*document, c.points));
+        SetOrder(c.order);
+        RunEditStages(*document);
+        EXPECT_EQ(CKVFeatureControls::GetInstance()->GetEditFeatureRecognized(), c.result);
+        if (c.typeCode != 0) {
+            ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
+            auto* feature = static_cast<CInteractiveFeature*>(document->GetFeatureList().GetTail());
+            EXPECT_EQ(feature->GetType(), c.typeCode);
+            EXPECT_TRUE(winplatform::MessageBoxRecords().empty());
+        } else {
+            EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
+            EXPECT_EQ(winplatform::MessageBoxRecords().size(), 1u);
+        }
+        // Recognised and created again, the edited part is the imported part.
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        CKVFeatureControls::GetInstance()->SetRecognitionOrder(m_defaultOrder);
+        OperationControls()->Reset();
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(EditFeatureRecognition, TheEndFaceIsTheOneFaceTheCapsSideFacesAllReach) {
+    KVDocument* document =
+        OpenDocument(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), L"EndFaceOnly");
+    ASSERT_NE(document, nullptr);
+    const MOD_BODY& body = document->m_WorkingBody;
+    const MOD_FACE floor = FaceAt(body, FRPosition(0.075, 0.03, 0.005));
+    const MOD_FACE wall = FaceAt(body, FRPosition(0.065, 0.03, 0.0075));
+    const MOD_FACE top = FaceAt(body, FRPosition(0.01, 0.01, 0.01));
+    const MOD_FACE hole = FaceAt(body, FRPosition(0.03, 0.03, 0.005));
+    ASSERT_TRUE(floor.notNULL() && wall.notNULL() && top.notNULL() && hole.notNULL());
+    MODENT_LIST walls;
+    for (const FRPosition& p : {FRPosition(0.065, 0.03, 0.0075), FRPosition(0.085, 0.03, 0.0075),
+                                FRPosition(0.075, 0.02, 0.0075), FRPosition(0.075, 0.04, 0.0075)})
+        walls.push(FaceAt(body, p));
+    struct Case {
+        const char* name;
+        std::vector<MOD_FACE> faces;
+        int found;
+        MOD_FACE end;
+        MOD_FACE cap;
+    };
+    const Case cases[] = {
+        {"the floor alone", {floor}, 1, top, floor},
+        {"the walls and then the floor", {MOD_FACE(walls[0]), MOD_FACE(walls[1]), MOD_FACE(walls[2]),
+                                          MOD_FACE(walls[3]), floor}, 1, top, floor},
+        // Not every neighbour of the floor was given: no face is the cap.
+        {"the floor and one wall", {wall, floor}, 0, MOD_FACE(), MOD_FACE()},
+        // The face across the hole's wall borders many others besides: it bounds no band.
+        {"the hole's wall", {hole}, 0, MOD_FACE(), MOD_FACE()},
+        {"nothing", {}, 0, MOD_FACE(), MOD_FACE()},
+    };
+    CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MODENT_LIST faces;
+        for (const MOD_FACE& face : c.faces) faces.push(face);
+        MOD_FACE end;
+        MOD_FACE cap;
+        EXPECT_EQ(feature.FindExtrudeEndFace(faces, end, &cap), c.found);
+        EXPECT_TRUE(end == c.end);
+        if (c.found == 1) EXPECT_TRUE(cap == c.cap);
+    }
+    g_pKVApp->removeDoc();
+}
+
+TEST_F(EditFeatureRecognition, OneFaceWithAnInnerLoopOrBlendsAroundItIsRecognisedLocally) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        std::vector<FRPosition> points;
+        int applicable;
+        int sheetMetal = 0;
+    };
+    const auto holePlate = [] { return testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.01); };
+    const auto roundedTop = [] { return testsupport::blockWithFilletedTopEdges(0.1, 0.06, 0.04, 0.005); };
+    const auto bevelledTop = [] { return testsupport::plateWithChamferedOutline(0.1, 0.06, 0.01, 0.002); };
+    const auto pocket = [] { return testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005); };
+    const FRPosition plateTop(0.01, 0.01, 0.01);
+    // Half-way round the round along the front top edge.
+    const FRPosition frontRound(0.05, 0.005 - 0.005 * std::sqrt(0.5), 0.035 + 0.005 * std::sqrt(0.5));
+    const Case cases[] = {
+        {"a face with a hole through it", holePlate, {plateTop}, 1},
+        {"the same face of a sheet-metal part", holePlate, {plateTop}, 0, 1},
+        {"two side faces", holePlate, {FRPosition(0.0, 0.03, 0.005), FRPosition(0.1, 0.03, 0.005)}, 0},
+        {"a top with rounds along its edges", roundedTop, {FRPosition(0.05, 0.03, 0.04)}, 1},
+        {"one of those rounds: a fillet itself", roundedTop, {frontRound}, 0},
+        {"the bottom under the rounds", roundedTop, {FRPosition(0.05, 0.03, 0.0)}, 0},
+        {"a top with bevels along its edges", bevelledTop, {FRPosition(0.05, 0.03, 0.01)}, 1},
+        {"a pocket's floor among square walls", pocket, {FRPosition(0.075, 0.03, 0.005)}, 0},
+        {"nothing", holePlate, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(c.shape(), L"Applicable" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(SetEditedFaces(*document, c.points));
+        document->m_SheetMetal.m_bIsSheetMetal = c.sheetMetal;
+        const int linked = LinkedFaceCount(document->m_WorkingBody);
+        CEditFeatureRecognMgr manager(document->GetInteractiveRecogMgr());
+        EXPECT_EQ(manager.IsLocalRecognitionApplicable(document->m_EditFaces), c.applicable);
+        // Looking at the faces around changes nothing of the body they lie on.
+        EXPECT_EQ(LinkedFaceCount(document->m_WorkingBody), linked);
+        document->m_SheetMetal.m_bIsSheetMetal = 0;
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(EditFeatureRecognition, TheRememberedAnswerSendsOneFaceToLocalRecognitionInPlaceOfTheModules) {
+    struct Case {
+        const char* name;
+        int answer;  ///< the remembered answer of the prompt
+        int result;
+        int editedType;
+        int localEdit;  ///< the operation controls' local-edit flag afterwards
+    };
+    const Case cases[] = {
+        {"recognise locally: the hole of the face", 1, 1, 7, 1},
+        // The modules take the face for what it is: a top is no feature of its own.
+        {"through the modules", 0, 0, 21, 0},
+    };
+    CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    const int prompt = options->GetEFLocalRecognitionPrompt();
+    const int answer = options->GetEFLocalRecognitionPromptOption();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.01),
+                                            L"Local" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(SetEditedFaces(*document, {FRPosition(0.01, 0.01, 0.01)}));
+        // No prompt: the answer given before decides.
+        options->SetEFLocalRecognitionPrompt(0);
+        options->SetEFLocalRecognitionPromptOption(c.answer);
+        RunEditStages(*document);
+        EXPECT_EQ(options->GetEFLocalRecognitionPromptOption(), c.answer);
+        EXPECT_EQ(options->GetEditFeatureRecognized(), c.result);
+        EXPECT_EQ(OperationControls()->GetEditedFeatureType(), c.editedType);
+        EXPECT_EQ(OperationControls()->IsLocalEditRecognition(), c.localEdit);
+        if (c.result == 1) EXPECT_GE(document->GetFeatureList().GetCount(), 1);
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        OperationControls()->Reset();
+        g_pKVApp->removeDoc();
+    }
+    options->SetEFLocalRecognitionPrompt(prompt);
+    options->SetEFLocalRecognitionPromptOption(answer);
+}
+
+TEST_F(EditFeatureRecognition, ThePromptAsksOnlyAboutAFaceThatCanBeRecognisedLocally) {
+    struct Case {
+        const char* name;
+        FRPosition point;
+        bool doNotAsk;  ///< the box ticked before the answer
+        int button;     ///< pressed in the prompt, 0 when it must not open
+        int result;
+        int editedType;
+        int promptAfter;
+    };
+    const FRPosition top(0.01, 0.01, 0.01);
+    const Case cases[] = {
+        {"recognise locally", top, false, CEFPromptHandler::IDC_LOCALLY, 1, 7, 1},
+        {"recognise as one feature", top, false, CEFPromptHandler::IDC_MODULES, 0, 21, 1},
+        {"recognise locally and do not ask again", top, true, CEFPromptHandler::IDC_LOCALLY, 1, 7, 0},
+        // A side face has no inner loop and no blend around it: nothing to ask.
+        {"a side face", FRPosition(0.0, 0.03, 0.005), false, 0, 0, 21, 1},
+    };
+    CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    const int prompt = options->GetEFLocalRecognitionPrompt();
+    const int answer = options->GetEFLocalRecognitionPromptOption();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.01),
+                                            L"Prompt" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(SetEditedFaces(*document, {c.point}));
+        options->SetEFLocalRecognitionPrompt(1);
+        options->SetEFLocalRecognitionPromptOption(0);
+        int shown = 0;
+        CModalDriverScope driver([&](CWnd& window) {
+            ++shown;
+            if (c.doNotAsk) AfxPressButton(window, CEFPromptHandler::IDC_DO_NOT_ASK);
+            AfxPressButton(window, c.button);
+            return IDCANCEL;
+        });
+        RunEditStages(*document);
+        EXPECT_EQ(shown, c.button != 0 ? 1 : 0);
+        EXPECT_EQ(options->GetEFLocalRecognitionPromptOption(), c.button == CEFPromptHandler::IDC_LOCALLY ? 1 : 0);
+        EXPECT_EQ(options->GetEFLocalRecognitionPrompt(), c.promptAfter);
+        EXPECT_EQ(options->GetEditFeatureRecognized(), c.result);
+        EXPECT_EQ(OperationControls()->GetEditedFeatureType(), c.editedType);
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        OperationControls()->Reset();
+        g_pKVApp->removeDoc();
+    }
+    options->SetEFLocalRecognitionPrompt(prompt);
+    options->SetEFLocalRecognitionPromptOption(answer);
+}
+
+}  // namespace
