@@ -363,6 +363,13 @@ public:
     // ---- the hole-wizard recogniser (CInteractiveFeatureHoleWizard.cpp) ----
     /// Half the diameter of the hole RecognizeHoleWizard kept; 0 before.
     double GetHoleRadius() const { return m_dHoleRadius; }
+    /// The axis of the feature's hole (the hole-wizard recogniser's, or the hole stage's entry).
+    const FRUnitVector& GetHoleDirection() const { return m_Direction; }
+    /// The hole stage's entry takes the axis and radius of its hole.
+    void SetHoleAxis(const FRUnitVector& direction, double radius) {
+        m_Direction = direction;
+        m_dHoleRadius = radius;
+    }
 
 private:
     double m_dHoleRadius = 0.0;

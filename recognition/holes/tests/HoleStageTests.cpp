@@ -12,10 +12,14 @@
 #include "platform/engine/FRHoleRecognition.h"
 #include "platform/kernel/Primitives.h"
 #include "recognition/holes/CHolesManager.h"
+#include "recognition/holes/CIfrWizardHole.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HoleFixtures.h"
+#include "tests/support/ReferenceSolids.h"
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -94,6 +98,37 @@ TEST_F(HoleStage, MatchedHolesBecomeHoleEntriesAndAreFilledInTheBodyHandedOn) {
         EXPECT_EQ(out.check(), 1);
         EXPECT_EQ(Entries().size(), 1u);
         EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), 1);
+    }
+}
+
+TEST_F(HoleStage, AHoleEntryTakesItsHolesAxisAndRadius) {
+    // The same blind hole, drilled from the top face and, turned a quarter about x, from a side.
+    const kernel::Shape upright = testsupport::plateWithBlindHole(kLength, kWidth, kThickness, kRadius, 0.006);
+    struct Case {
+        const char* name;
+        kernel::Shape part;
+        FRUnitVector axis;  // the hole's axis, whichever way the entry runs along it
+    };
+    const Case cases[] = {
+        {"along z", upright, FRUnitVector(0, 0, 1)},
+        {"along y", testsupport::referenceRotated(upright, {0, 0, 0}, {1, 0, 0}, 3.14159265358979323846 / 2),
+         FRUnitVector(0, 1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.part);
+        ASSERT_EQ(manager->RecognizeHoles(), 1);
+        ASSERT_EQ(Entries().size(), 1u);
+        auto* entry = dynamic_cast<CInteractiveFeature*>(Entries()[0]);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(entry->GetFeatureList().GetCount(), 1);
+        auto* hole = dynamic_cast<CIfrWizardHole*>(static_cast<CObject*>(entry->GetFeatureList().GetHead()));
+        ASSERT_NE(hole, nullptr);
+        FRUnitVector holeAxis;
+        hole->GetDirection(holeAxis);
+        EXPECT_NEAR(std::fabs(entry->GetHoleDirection() % c.axis), 1.0, 1e-9);
+        EXPECT_NEAR(entry->GetHoleDirection() % holeAxis, 1.0, 1e-9) << "the entry runs the way its hole does";
+        EXPECT_NEAR(entry->GetHoleRadius(), kRadius, 1e-9);
     }
 }
 
