@@ -420,6 +420,58 @@ TEST_F(BuiltInCompoundHoleObjects, AGroupedCounterboreIsOneHoleWizardHoleOfItsSt
     EXPECT_NEAR(solid.volume(), volume, 1e-6 * volume);
 }
 
+TEST_F(BuiltInCompoundHoleObjects, AHoleWithConesIsOneHoleWizardHoleOfItsStandardSize) {
+    // The cone of a countersink and of a drill point is an atomic feature of its own: with its
+    // bore it reaches the creation path as one compound and comes back as one hole-wizard hole
+    // carrying the whole hole's volume.
+    struct Row {
+        const char* name;
+        std::vector<HoleProfilePoint> profile;
+        int genericType;
+        const wchar_t* size;
+    };
+    const Row rows[] = {
+        // The ISO 10642 countersink of M6: 90 degrees, 13.44 mm across, over its 6.6 mm hole.
+        {"countersunk", {{0, 0.00672}, {ConeLength(0.00672, 0.0033, 90), 0.0033}, {kThickness, 0.0033}},
+         GenericHoleCountersink, L"M6"},
+        {"drilled", {{0, r3}, {0.01, r3}, {0.01 + apex3, 0}}, GenericHoleHole, nullptr},
+    };
+    KVDocument::m_bRecognizeHoles = 1;
+    const int wizard = KVDocument::m_bAllowWizardHoleRecognition;
+    const int database = KVAPP::m_bZQDataBase;
+    ASSERT_EQ(g_pKVApp->SetZQDataBase(), 1) << "the built hole-standards database";
+    KVDocument::m_bAllowWizardHoleRecognition = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, row.profile));
+        m_work = document->m_WorkingBody.copy();
+        FEAT_SET* raw = nullptr;
+        MOD_BODY remaining;
+        ASSERT_EQ(afr_recog_atomic_features(m_work.data(), remaining, raw), 2) << "the cone and the bore";
+        m_set.reset(raw);
+        CInteractiveRecogMgr* interactive = automaticdetail::InteractiveRecogMgr(*document);
+        ASSERT_NE(interactive, nullptr);
+        FEAT_SET* set = m_set.get();
+        EXPECT_EQ(interactive->CreateFeatureObjectsFromFeatureSet(set), 0) << "both features are the one hole";
+        const std::vector<KVFeature*> entries = Entries();
+        ASSERT_EQ(entries.size(), 1u);
+        auto* entry = dynamic_cast<CInteractiveFeature*>(entries[0]);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetType(), 7);
+        auto* hole = dynamic_cast<CIfrWizardHole*>(entry->GetFirstFeature());
+        ASSERT_NE(hole, nullptr);
+        EXPECT_EQ(hole->GetGenericType(), row.genericType);
+        if (row.size != nullptr) EXPECT_EQ(hole->GetSizeText(), row.size);
+        MOD_BODY solid;
+        ASSERT_EQ(entry->GetFeatureSolid(solid), 1);
+        const double volume = kSide * kSide * kThickness - body.volume();
+        EXPECT_NEAR(solid.volume(), volume, 1e-6 * volume);
+        m_set.reset();
+    }
+    KVDocument::m_bAllowWizardHoleRecognition = wizard;
+    KVAPP::m_bZQDataBase = database;
+}
+
 TEST_F(BuiltInCompoundHoleObjects, EachGroupedHoleMakesOneObjectOfItsKindWithTheHolesVolume) {
     // The engine groups the features of the depressions it finds: a plain hole, and a
     // counterbore with the hole below it, measured on the two members' solids together.
