@@ -24,6 +24,7 @@
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/holes/HoleCandidateKinds.h"
 #include "recognition/holes/HoleParams.h"
+#include "platform/kernel/Primitives.h"
 #include "tests/support/CompoundHoleFixtures.h"
 #include "tests/support/Fixtures.h"
 
@@ -684,6 +685,26 @@ TEST_F(OneHoleFromFaces, TheFacesOfTwoHolesAreReportedAsMoreThanOne) {
     EXPECT_EQ(Holes().RecognizeInteractive(host, faces, featureFaces, solid, &radius), nullptr);
     EXPECT_EQ(document->m_nRecognitionMessageId, 49003) << "the user is told there is more than one hole";
     EXPECT_EQ(radius, -1.0);
+    EXPECT_EQ(featureFaces.num_ents(), 0);
+}
+
+TEST_F(OneHoleFromFaces, AFaceOfNoHoleIsReportedWithTheEnginesReason) {
+    // The top face of a plate without a hole: the engine finds no hole and says why.
+    Open(*kernel::makeBox({0, 0, 0}, kSide, kSide, kThickness));
+    MODENT_LIST all;
+    body.all_faces(all);
+    AFRList<IFace*> faces;
+    for (int i = 0; i < all.num_ents(); ++i)
+        if ((MOD_FACE(all[i]).planar_normal() % FRZAxis) > 1.0 - 1e-9) faces.push(static_cast<IFace*>(MOD_FACE(all[i]).data()));
+    ASSERT_EQ(faces.num_entry(), 1);
+    MOD_BODY copy = body.copy();
+    IBody* host = copy.data();
+    MODENT_LIST featureFaces;
+    MOD_BODY solid;
+    double radius = -1.0;
+    document->m_nRecognitionMessageId = 0;
+    EXPECT_EQ(Holes().RecognizeInteractive(host, faces, featureFaces, solid, &radius), nullptr);
+    EXPECT_EQ(document->m_nRecognitionMessageId, 40201) << "the message of a planar face";
     EXPECT_EQ(featureFaces.num_ents(), 0);
 }
 
