@@ -126,21 +126,25 @@ std::vector<Shape> Shapes() {
     };
 }
 
+/// The faces of the body whose hole-face kind (1 plane, 2 cylinder, 3 cone, ...) keep accepts.
+template <class Keep>
+MODENT_LIST FacesOfKind(const MOD_BODY& of, Keep keep) {
+    MODENT_LIST all, faces;
+    of.all_faces(all);
+    for (int i = 0; i < all.num_ents(); ++i) {
+        const MOD_FACE face(all[i]);
+        int kind = 0;
+        FRUnitVector axis;
+        FRPosition point;
+        if (GetHoleFaceKind(face, kind, axis, point) == 1 && keep(kind)) faces.add(face);
+    }
+    return faces;
+}
+
 class HoleProfiles : public AutomaticFixture {
 protected:
     /// The cylinders and cones of the opened part: the faces of its one hole.
-    MODENT_LIST HoleFaces() {
-        MODENT_LIST all, faces;
-        body.all_faces(all);
-        for (int i = 0; i < all.num_ents(); ++i) {
-            const MOD_FACE face(all[i]);
-            int kind = 0;
-            FRUnitVector axis;
-            FRPosition point;
-            if (GetHoleFaceKind(face, kind, axis, point) == 1 && (kind == 2 || kind == 3)) faces.add(face);
-        }
-        return faces;
-    }
+    MODENT_LIST HoleFaces() { return FacesOfKind(body, [](int kind) { return kind == 2 || kind == 3; }); }
 };
 
 TEST_F(HoleProfiles, EachKindReadsOnlyItsOwnShapeWithItsValuesAndRevolvesBackIntoTheHole) {
@@ -197,16 +201,7 @@ TEST_F(HoleProfiles, EachShapeNamesItsKindAsCandidateFromItsFacesAndFromItsSolid
 TEST_F(HoleProfiles, FacesOfNoHoleGiveNoCandidate) {
     Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}));
     MODENT_LIST none;
-    MODENT_LIST planes;
-    MODENT_LIST all;
-    body.all_faces(all);
-    for (int i = 0; i < all.num_ents(); ++i) {
-        const MOD_FACE face(all[i]);
-        int kind = 0;
-        FRUnitVector axis;
-        FRPosition point;
-        if (GetHoleFaceKind(face, kind, axis, point) == 1 && kind == 1) planes.add(face);
-    }
+    MODENT_LIST planes = FacesOfKind(body, [](int kind) { return kind == 1; });
     for (MODENT_LIST* faces : {&none, &planes}) {
         int* kinds = reinterpret_cast<int*>(&faces);
         int count = -1;
@@ -628,18 +623,7 @@ class OneHoleFromFaces : public HoleProfiles {
 protected:
     CHolesManager& Holes() { return *document->GetHolesManager(); }
     /// The part's faces that are no plane.
-    MODENT_LIST CurvedFaces() {
-        MODENT_LIST all, faces;
-        body.all_faces(all);
-        for (int i = 0; i < all.num_ents(); ++i) {
-            const MOD_FACE face(all[i]);
-            int kind = 0;
-            FRUnitVector axis;
-            FRPosition point;
-            if (GetHoleFaceKind(face, kind, axis, point) == 1 && kind != 1) faces.add(face);
-        }
-        return faces;
-    }
+    MODENT_LIST CurvedFaces() { return FacesOfKind(body, [](int kind) { return kind != 1; }); }
     bool AnyFaceMarked(const MOD_BODY& of) {
         MODENT_LIST all;
         of.all_faces(all);

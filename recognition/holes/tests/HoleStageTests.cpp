@@ -12,6 +12,7 @@
 #include "platform/engine/FRHoleRecognition.h"
 #include "platform/kernel/Primitives.h"
 #include "recognition/holes/CHolesManager.h"
+#include "recognition/holes/tests/RecordingEntry.h"
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -246,23 +247,7 @@ TEST_F(HoleStage, TemplateNamesAreMatchedWholeAndCaseSensitively) {
     EXPECT_EQ(Holes().IsDrilledHole(L"Simple Partial Drilled Hole"), 0);
 }
 
-// A feature that records its creation and answers as told.
-class RecordingEntry : public KVFeature {
-public:
-    RecordingEntry(std::vector<int>& log, int id, int stage, int answer = 1) : m_log(log), m_id(id), m_answer(answer) {
-        SetStageTag(this, stage);
-        m_bInteractivePass = 0;
-    }
-    int CreateInModeller() override {
-        m_log.push_back(m_id);
-        return m_answer;
-    }
-
-private:
-    std::vector<int>& m_log;
-    int m_id;
-    int m_answer;
-};
+using holestest::RecordingEntry;
 
 TEST_F(HoleStage, CreationPassWalksHoleEntriesTowardsTheHead) {
     auto plate = kernel::makeBox({0, 0, 0}, kLength, kWidth, kThickness);
