@@ -238,6 +238,35 @@ TEST_F(HoleStage, ChainTypesDecideTheTemplatesTheyTakeAndTheirEndCondition) {
     }
 }
 
+TEST_F(HoleStage, TheSupportTestToleratesRoundOffInTheDirections) {
+    Open(testsupport::plateWithBlindHole(kLength, kWidth, kThickness, kRadius, 0.006));
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    MOD_FACE top;
+    for (int i = 0; i < faces.num_ents(); ++i)
+        if ((MOD_FACE(faces[i]).planar_normal() % FRZAxis) > 1.0 - 1e-9 &&
+            std::fabs(MOD_FACE(faces[i]).get_box().mid().z() - kThickness) < 1e-9)
+            top = MOD_FACE(faces[i]);
+    ASSERT_TRUE(top.notNULL());
+    FRPosition planePoint;
+    FRUnitVector normal;
+    ASSERT_EQ(top.get_analytic_plane_params(planePoint, normal), 1);
+    struct Case {
+        const char* name;
+        double tilt;  // of the axis against the plane's normal, radians
+        int supported;
+    };
+    // A point below the plane's own point on the axis is not supported; round-off in the axis
+    // changes nothing, a real tilt does.
+    const Case cases[] = {{"exact", 0.0, 0}, {"round-off", 1e-6, 0}, {"tilted", 0.01, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FRUnitVector axis(std::sin(c.tilt), 0.0, std::cos(c.tilt));
+        FRPosition point = planePoint - FRVector(0, 0, 0.005);
+        EXPECT_EQ(Holes().supportFaceCheck(top, axis, point), c.supported);
+    }
+}
+
 TEST_F(HoleStage, TemplateNamesAreMatchedWholeAndCaseSensitively) {
     Open(testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kRadius));
     EXPECT_EQ(Holes().IsPartialDrilledHole(L"Simple Partial Drilled Hole"), 1);
