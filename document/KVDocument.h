@@ -310,6 +310,11 @@ public:
     int RecognizeBaseFeatureInModeller();
     /// Does nothing; 1.
     int AdvCleanupPhase(FEAT_SET* set);
+    /// The all-at-once recognition command (KVDocumentRecognizeAll.cpp): after its checks, the
+    /// generic hole chains, then the basic features and the base feature; the result summary
+    /// modally, and on OK the features created in the host; the part's mass properties
+    /// compared before and after. 0 when a check refuses the run, else 1.
+    int RecognizeAll();
     /// The name of an engine interaction type (0 to 8), "PROCESSING_ERROR" for other values.
     static const char* AFRTestGetInteractionType(int type);
     /// The sheet-metal conversion of the part: 5 converted, 0 converted with a sharp bend, 2

@@ -74,12 +74,27 @@ void CStep2::OnMove(int x, int y) {
     StoreDialogSetting(CString(L"uiCStep2_c"), m_rcSavedPosition);
 }
 
+INT_PTR CStep2::DoModal() {
+    m_bModalRun = 1;
+    const INT_PTR result = KVModelessDlg::DoModal();
+    m_bModalRun = 0;
+    return result;
+}
+
 void CStep2::OnOK() {
+    if (m_bModalRun == 1) {
+        EndDialog(IDOK);
+        return;
+    }
     KVModelessDlg::OnOK();
     Terminate();
 }
 
 void CStep2::OnCancel() {
+    if (m_bModalRun == 1) {
+        EndDialog(IDCANCEL);
+        return;
+    }
     KVModelessDlg::OnCancel();
     Terminate();
 }

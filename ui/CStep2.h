@@ -28,6 +28,9 @@ public:
 
     /// Creates the window without an owner and shows it; 0 when it cannot be created.
     int CreateModeless();
+    /// The same dialog shown modally (the all-at-once recognition command): OK and Close end
+    /// the run with IDOK and IDCANCEL and leave the stage machine alone.
+    INT_PTR DoModal() override;
 
     BOOL OnInitDialog() override;
     /// Both close the dialog and run the stage machine from the terminate stage.
@@ -43,4 +46,5 @@ private:
 
     KVDocument* m_pDocument = nullptr;
     int m_bIgnoreNextMove = 1;
+    int m_bModalRun = 0;
 };

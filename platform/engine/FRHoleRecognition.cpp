@@ -4,9 +4,12 @@
 // wrappers of its faces find their faces again in the new solid.
 #include "platform/engine/FRHoleRecognition.h"
 
+#include "platform/engine/FRFaceDiagnosisInfo.h"
+
 #include "platform/engine/detail/HoleRecogniser.h"
 #include "platform/engine/detail/HoleSolids.h"
 #include "platform/host/detail/Entities.h"
+#include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Measure.h"
 #include "platform/modeler/detail/AttributeStore.h"
 #include "platform/modeler/detail/HostBridge.h"
@@ -16,7 +19,9 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <memory>
 #include <numeric>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -25,6 +30,42 @@ using enginestandin::detail::HoleFeatureRecord;
 using enginestandin::detail::HoleModel;
 
 namespace {
+
+/// Why a chosen face that belongs to no hole is none, by the face's surface; null when its
+/// surface alone does not say.
+const char* WhyNoHole(const MOD_FACE& face, const FRHoleRecognizerControls& controls) {
+    const auto surface = kernel::surfaceInfo(mil::detail::ShapeOf(face.data()));
+    if (!surface) return nullptr;
+    switch (surface->kind) {
+        case kernel::SurfaceKind::Plane: return "ZPK_PLANE_FACE";
+        case kernel::SurfaceKind::BSpline:
+        case kernel::SurfaceKind::Bezier: return "ZPK_SPLINE_FACE";
+        case kernel::SurfaceKind::Sphere:
+            return controls.GetRecognizeSphericalHolesFlag() == 0 ? "ZPK_SPHERICAL_HOLE" : nullptr;
+        case kernel::SurfaceKind::Cylinder:
+        case kernel::SurfaceKind::Cone:
+            return controls.GetUpperLimitDiameter() > 0.0 && 2.0 * surface->radius > controls.GetUpperLimitDiameter()
+                       ? "ZPK_HOLE_DIAMETER_IS_MORE"
+                       : nullptr;
+        default: return nullptr;
+    }
+}
+
+/// The reasons the chosen faces gave no hole, one entry a reason, in the order of the faces.
+std::shared_ptr<FRFaceDiagnosisInfo> Diagnosis(const std::vector<MOD_FACE>& faces,
+                                               const FRHoleRecognizerControls& controls) {
+    std::vector<std::pair<std::string, std::vector<MOD_FACE>>> reasons;
+    for (const MOD_FACE& face : faces) {
+        const char* why = WhyNoHole(face, controls);
+        if (why == nullptr) continue;
+        auto known = std::find_if(reasons.begin(), reasons.end(), [&](const auto& r) { return r.first == why; });
+        if (known == reasons.end()) known = reasons.insert(reasons.end(), {why, {}});
+        known->second.push_back(face);
+    }
+    auto info = std::make_shared<FRFaceDiagnosisInfo>();
+    for (auto& [why, listed] : reasons) info->Add(std::move(listed), why);
+    return info;
+}
 
 bool Live(const void* object) {
     return object != nullptr && enginestandin::detail::LiveHoleObjects().count(object) != 0;
@@ -197,7 +238,10 @@ FROutcome FRHoleRecognizeLocalFeatures(AFRList<IFace*> faces, AFRList<FRHoleFeat
             features.push(new FRHoleFeature(model, static_cast<int>(r)));
             ++found;
         }
-    return FROutcome(found > 0 ? 0 : FR_HOLE_NO_HOLE_FACE);
+    if (found > 0) return FROutcome(0);
+    FROutcome outcome(FR_HOLE_NO_HOLE_FACE);
+    if (controls.GetGenerateFaceDiagMessMapFlag() != 0) outcome.SetErrorInfo(Diagnosis(selected, controls));
+    return outcome;
 }
 
 FROutcome FRHoleChainFeatures(AFRList<FRHoleFeature*>& features, AFRList<FRHoleLayer*>& layers,

@@ -240,6 +240,9 @@ int RunPass(Decomposition& body, int pass, std::vector<Taken>& taken) {
             std::vector<int>& list = face.created ? entry.claimed : entry.support;
             if (std::find(list.begin(), list.end(), face.model) == list.end()) list.push_back(face.model);
         }
+        for (int face : entry.candidate.openingFaces)
+            if (std::find(entry.support.begin(), entry.support.end(), face) == entry.support.end())
+                entry.support.push_back(face);
         pending.push_back(std::move(entry));
     }
     // A feature that opens onto a face another made is nested in it.

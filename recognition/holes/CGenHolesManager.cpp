@@ -7,8 +7,6 @@
 #include "document/KVDocument.h"
 #include "features/CRevolveVolumeFeature.h"
 #include "features/KVFeature.h"
-#include "modeler/AttributeMarkers.h"
-#include "modeler/KVAttributes.h"
 #include "platform/engine/AFRRevFeature.h"
 #include "platform/engine/FFeatureChain.h"
 #include "platform/engine/FGHoleManager.h"
@@ -30,9 +28,6 @@ constexpr int kComparedValues = 3;
 /// Their agreement, relative to the working body's own values.
 constexpr double kMassTolerance = 1e-6;
 
-/// Whether the delete-faces marker's attribute type still has to be defined in this process.
-bool g_bDefineDelFacesType = true;
-
 FFeatureCoaxChain* FindGenHoleChainById(int id, AFRList<FFeatureCoaxChain*> chains) {
     return FGHoleManager::FindChain(chains, id);
 }
@@ -43,16 +38,6 @@ void AppendEntityList(MODENT_LIST& target, const MODENT_LIST& source) {
 
 bool MassProperties(const MOD_BODY& body, std::array<double, 12>& values) {
     return body.notNULL() && SUCCEEDED(body.data()->GetMassProperties(1.0, values.data()));
-}
-
-/// The faces of body that carry the delete-faces mark, in the body's order.
-MODENT_LIST MarkedFaces(const MOD_BODY& body) {
-    MODENT_LIST faces;
-    MODENT_LIST marked;
-    body.all_faces(faces);
-    for (int i = 0; i < faces.num_ents(); ++i)
-        if (HasDelFacesMark(MOD_FACE(faces[i]))) marked.add(faces[i]);
-    return marked;
 }
 
 void DeleteFeatures(AFR_Lin_List& features) {
@@ -66,34 +51,7 @@ int ChainIdOf(CGenHolesChainFeature* feature) {
     return id;
 }
 
-int DeleteMarkedFaces(MOD_BODY& body, MODENT_LIST& faces, int option) {
-    if (faces.num_ents() == 0) return 0;
-    return DeleteFacesInHost(body, faces, option) == 1 && body.check() == 1 ? 1 : 0;
-}
-
 }  // namespace
-
-int DeleteFacesOnMarkedCopy(const MOD_BODY& body, const MODENT_LIST& faces, MOD_BODY& out) {
-    if (faces.num_ents() == 0 || body.isNULL()) return 0;
-    if (g_bDefineDelFacesType) {
-        DefineDelFacesAttribType(MOD_FACE(faces[0]).entity());
-        g_bDefineDelFacesType = false;
-    }
-    for (int i = 0; i < faces.num_ents(); ++i) SetDelFacesMark(MOD_FACE(faces[i]));
-    MOD_BODY copy = body.copy();
-    MODENT_LIST marked = MarkedFaces(copy);
-    int result = DeleteMarkedFaces(copy, marked, 0);
-    if (result != 1) {
-        ClearDelFacesMarks(copy);
-        copy = body.copy();
-        marked = MarkedFaces(copy);
-        result = DeleteMarkedFaces(copy, marked, 1);
-    }
-    ClearDelFacesMarks(body);
-    ClearDelFacesMarks(copy);
-    if (result == 1) out = copy;
-    return result;
-}
 
 CGenHolesManager::CGenHolesManager(KVDocument* document) : m_pDocument(document) {}
 
@@ -320,7 +278,8 @@ int CGenHolesManager::DeleteFacesInBody(MOD_BODY& body, MODENT_LIST& faces, MOD_
 }
 
 int CGenHolesManager::DoDelFaas(MOD_BODY& body, MODENT_LIST& faces, int option) {
-    return DeleteMarkedFaces(body, faces, option);
+    if (faces.num_ents() == 0) return 0;
+    return DeleteFacesInHost(body, faces, option) == 1 && body.check() == 1 ? 1 : 0;
 }
 
 int CGenHolesManager::Suppress() {

@@ -19,10 +19,6 @@ class FGHoleManager;
 class KVDocument;
 struct IFace;
 
-/// The body with the faces deleted, made on a copy: the faces are marked, the copy carries the
-/// marks, and the host deletes the copy's marked faces (option 0, else on a fresh copy option
-/// 1), healing over them. No mark is left on either body. 1 with the copy in out.
-KORVAXFUNC_API int DeleteFacesOnMarkedCopy(const MOD_BODY& body, const MODENT_LIST& faces, MOD_BODY& out);
 
 class KORVAXFUNC_API CGenHolesManager {
 public:

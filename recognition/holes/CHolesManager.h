@@ -182,9 +182,13 @@ private:
     /// body becomes the stage's backup with the holes taken so far filled again.
     void RestoreStageBody(MOD_BODY& body);
 
-    /// The hole feature entry of one hole object.
-    CInteractiveFeature* MakeHoleEntry(CIfrWizardHole* hole, const FRUnitVector& axis, MODENT_LIST& faces,
-                                       MOD_BODY& solid);
+    /// The hole feature entry of one hole object: along the hole's axis, with the radius of
+    /// compound hole number (from 1) of the handle.
+    CInteractiveFeature* MakeHoleEntry(CIfrWizardHole* hole, const FRUnitVector& axis, void* handle, int number,
+                                       MODENT_LIST& faces, MOD_BODY& solid);
+    /// Half the hole diameter of compound hole index (from 0) of the handle; 0 when it has none.
+    /// The templates store their values in orders of their own, so the diameter is found by name.
+    static double CompoundHoleRadius(void* handle, int index);
 
     KVDocument* m_pDocument = nullptr;
     CCompHolesMgr* m_pCompHolesMgr = nullptr;

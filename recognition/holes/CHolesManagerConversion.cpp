@@ -34,12 +34,12 @@ FRHoleChain* ChainOfCompoundHole(void* handle, int number) {
 
 }  // namespace
 
-CInteractiveFeature* CHolesManager::MakeHoleEntry(CIfrWizardHole* hole, const FRUnitVector& axis, MODENT_LIST& faces,
-                                                  MOD_BODY& solid) {
-    (void)axis;
+CInteractiveFeature* CHolesManager::MakeHoleEntry(CIfrWizardHole* hole, const FRUnitVector& axis, void* handle,
+                                                  int number, MODENT_LIST& faces, MOD_BODY& solid) {
     CInteractiveFeatureManager* manager =
         m_pDocument != nullptr ? m_pDocument->GetInteractiveFeatureManager() : nullptr;
     auto* entry = new CInteractiveFeature(manager);
+    entry->SetHoleAxis(axis, CompoundHoleRadius(handle, number - 1));
     entry->SetType(KVFeatureHole);
     entry->AddFeatureFaces(faces);
     if (solid.notNULL()) entry->SetFeatureSolid(solid);
@@ -80,7 +80,7 @@ int CHolesManager::CreateAutomaticHoleFeatures(MOD_BODY& body, void*& handle, MO
             continue;
         }
         ++made;
-        entries.emplace_back(MakeHoleEntry(hole, axis, faces, solid));
+        entries.emplace_back(MakeHoleEntry(hole, axis, handle, number, faces, solid));
     }
 
     if (failed > 0 && failed != count && sharedVertex == 1) m_pDocument->m_bRepeatHoleRecognition = 1;

@@ -110,20 +110,22 @@ CIfrWizardHole* CHolesManager::RecognizeInteractive(IBody*& body, AFRList<IFace*
                                ? m_pCompHolesMgr->CreateHoleFeatureFromCompoundHole(&engine.handle, &number, position,
                                                                                     axis, endCondition)
                                : nullptr;
-    // The radius is the hole's own: the templates store their values in orders of their own,
-    // so the hole diameter is found by its name.
-    auto* list = static_cast<AFR_Lin_List*>(engine.handle);
-    const int parameters = list != nullptr && list->num_entry() > 0 ? afr_get_comphole_param_count(list, 0) : 0;
-    for (int k = 1; k <= parameters && radius != nullptr; ++k) {
+    if (radius != nullptr) *radius = CompoundHoleRadius(engine.handle, 0);
+    return hole;
+}
+
+double CHolesManager::CompoundHoleRadius(void* handle, int index) {
+    auto* list = static_cast<AFR_Lin_List*>(handle);
+    if (list == nullptr || index < 0 || index >= list->num_entry()) return 0.0;
+    const int parameters = afr_get_comphole_param_count(list, index);
+    for (int k = 1; k <= parameters; ++k) {
         char parameter[kParameterNameLength] = {};
         double value = 0.0;
-        if (afr_get_comphole_parameter(list, 0, k, parameter, kParameterNameLength, value) == 1 &&
-            std::strcmp(parameter, kHoleDiameterName) == 0) {
-            *radius = value / 2;
-            break;
-        }
+        if (afr_get_comphole_parameter(list, index, k, parameter, kParameterNameLength, value) == 1 &&
+            std::strcmp(parameter, kHoleDiameterName) == 0)
+            return value / 2;
     }
-    return hole;
+    return 0.0;
 }
 
 int CHolesManager::SuppressInteractive(IBody*& body, AFRList<FRHoleLayer*>& layers, FRHoleChain* chain,

@@ -24,6 +24,7 @@
 #include "platform/modeler/MOD_SURFACE.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
 #include "recognition/holes/CGenHolesManager.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 
 #include <algorithm>
 #include <cmath>

@@ -368,6 +368,13 @@ public:
     // ---- the hole-wizard recogniser (CInteractiveFeatureHoleWizard.cpp) ----
     /// Half the diameter of the hole RecognizeHoleWizard kept; 0 before.
     double GetHoleRadius() const { return m_dHoleRadius; }
+    /// The axis of the feature's hole (the hole-wizard recogniser's, or the hole stage's entry).
+    const FRUnitVector& GetHoleDirection() const { return m_Direction; }
+    /// The hole stage's entry takes the axis and radius of its hole.
+    void SetHoleAxis(const FRUnitVector& direction, double radius) {
+        m_Direction = direction;
+        m_dHoleRadius = radius;
+    }
 
 private:
     double m_dHoleRadius = 0.0;
@@ -411,6 +418,11 @@ KORVAXFUNC_API bool IsVolumeWithin(double expected, double actual, double relati
 KORVAXFUNC_API int DeleteFacesInHost(MOD_BODY& body, MODENT_LIST& faces, int option);
 /// The faces removed from body without healing. 1 or 0.
 KORVAXFUNC_API int RemoveFacesInHost(MOD_BODY& body, MODENT_LIST& faces);
+/// The body with the faces deleted, made on a copy: the faces are marked, the copy carries the
+/// marks, and the host deletes the copy's marked faces with firstOption, else on a fresh copy
+/// with option 1, healing over them. No mark is left on either body. 1 with the copy in out.
+KORVAXFUNC_API int DeleteFacesOnMarkedCopy(const MOD_BODY& body, const MODENT_LIST& faces, MOD_BODY& out,
+                                           int firstOption = 0);
 
 /// Appends, for each inner face of the shell, the face of the parallel tree's body linked to
 /// the part face it links to; the number of entries of the list.

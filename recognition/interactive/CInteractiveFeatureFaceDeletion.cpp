@@ -111,24 +111,29 @@ MODENT_LIST CInteractiveFeature::FacesOfWorkingBody(const MODENT_LIST& faces) co
     return mapped;
 }
 
-int CInteractiveFeature::DeleteFacesFromBody(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& result) {
+int DeleteFacesOnMarkedCopy(const MOD_BODY& body, const MODENT_LIST& faces, MOD_BODY& out, int firstOption) {
     if (body.isNULL() || faces.num_ents() == 0) return 0;
     MarkFaces(faces);
-    int option = 0;
-    if (faces.num_ents() == 1 && MOD_FACE(faces[0]).surf_type() == MIL_CONE_FAMILY) option = 2;
     MOD_BODY copy = body.copy();
     MODENT_LIST marked = MarkedFacesOf(copy);
-    int deleted = DeleteFacesInHost(copy, marked, option);
+    int deleted = DeleteFacesInHost(copy, marked, firstOption) == 1 && copy.check() == 1 ? 1 : 0;
     if (deleted == 0) {
         ClearDelFacesMarks(copy);
         copy = body.copy();
         marked = MarkedFacesOf(copy);
-        deleted = DeleteFacesInHost(copy, marked, 1);
+        deleted = DeleteFacesInHost(copy, marked, 1) == 1 && copy.check() == 1 ? 1 : 0;
     }
     ClearDelFacesMarks(body);
     ClearDelFacesMarks(copy);
-    if (deleted == 1) result = copy;
+    if (deleted == 1) out = copy;
     return deleted;
+}
+
+int CInteractiveFeature::DeleteFacesFromBody(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& result) {
+    if (body.isNULL() || faces.num_ents() == 0) return 0;
+    // A lone cone face is tried with the host's option 2 first.
+    const int option = faces.num_ents() == 1 && MOD_FACE(faces[0]).surf_type() == MIL_CONE_FAMILY ? 2 : 0;
+    return DeleteFacesOnMarkedCopy(body, faces, result, option);
 }
 
 int CInteractiveFeature::DeleteFacesFromBodyCopy(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& result) {

@@ -5,7 +5,10 @@
 // boss on it (the foot is concave); the walls end at one floor square to them, or leave the
 // part through faces parallel to the seed face. A planar face whose outer loop meets walls
 // square to it along concave edges, and faces square to it along convex ones, is the floor
-// of a depression open at the sides: a step, a slot, a pocket that breaks out.
+// of a depression open at the sides: a step, a slot, a pocket that breaks out. Cones on the
+// axis of a hole are features of their own: a countersink that narrows from a planar face into
+// a bore, a taper, and the drill point at the bottom of a bore; the bore they meet stops where
+// it meets them.
 #include "platform/engine/detail/FeatureRules.h"
 
 #include "platform/kernel/Measure.h"
@@ -14,7 +17,9 @@
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
@@ -62,6 +67,166 @@ std::vector<const FaceLoop*> BoundingLoops(const FaceGraph& graph, int wall) {
     return loops;
 }
 
+bool IsCone(const FaceGraph& graph, int face) {
+    return face >= 0 && graph.node(face).known && graph.node(face).surface.kind == kernel::SurfaceKind::Cone;
+}
+
+kernel::Point PointOfVertex(const kernel::Shape& vertex) {
+    const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(vertex.occ()));
+    return {p.X(), p.Y(), p.Z()};
+}
+
+/// The foot of p on the line through origin along axis (unit).
+kernel::Point FootOnAxis(const kernel::Point& p, const kernel::Point& origin, const kernel::Vector& axis) {
+    return origin + axis * kernel::dot(p - origin, axis);
+}
+
+/// A point of the edge: a circle about an axis has its one vertex on it.
+bool PointOfEdge(const FaceGraph& graph, const kernel::Shape& edge, kernel::Point& point) {
+    const std::vector<kernel::Shape> vertices = graph.topology().verticesOfEdge(edge);
+    if (vertices.empty()) return false;
+    point = PointOfVertex(vertices.front());
+    return true;
+}
+
+/// Whether the cylinder (or cone) face lies about the cone's axis.
+bool Coaxial(const FaceGraph& graph, int cone, int other) {
+    const kernel::SurfaceInfo& a = graph.node(cone).surface;
+    const kernel::SurfaceInfo& b = graph.node(other).surface;
+    if (!graph.node(other).known || !Parallel(a.axis, b.axis)) return false;
+    const kernel::Vector axis = a.axis.normalized();
+    return kernel::distance(FootOnAxis(b.origin, a.apex, axis), b.origin) < kDistance;
+}
+
+/// Whether the cone's apex is a vertex of its face: the cone closes there.
+bool EndsInApex(const FaceGraph& graph, int cone) {
+    const kernel::Point apex = graph.node(cone).surface.apex;
+    for (const kernel::Shape& vertex : graph.topology().verticesOfFace(graph.node(cone).face))
+        if (kernel::distance(PointOfVertex(vertex), apex) < kDistance) return true;
+    return false;
+}
+
+/// The faces across the wall's bounding loops other than skip and the wall itself, and
+/// whether every such edge is convex, or concave; the first edge to each face.
+struct Beyond {
+    std::vector<int> faces;
+    std::vector<kernel::Shape> edges;
+    bool convex = true;
+    bool concave = true;
+};
+
+Beyond FacesBeyond(const FaceGraph& graph, int wall, int skip) {
+    Beyond beyond;
+    for (const FaceLoop& loop : graph.node(wall).loops)
+        for (const LoopEdge& edge : loop.edges) {
+            if (edge.across < 0 || edge.across == skip || edge.across == wall) continue;
+            if (!Contains(beyond.faces, edge.across)) {
+                beyond.faces.push_back(edge.across);
+                beyond.edges.push_back(edge.edge);
+            }
+            beyond.convex = beyond.convex && edge.convexity == Convexity::Convex;
+            beyond.concave = beyond.concave && edge.convexity == Convexity::Concave;
+        }
+    return beyond;
+}
+
+/// A cone narrowing into the part from an inner loop of the planar face seed: a countersink
+/// into the bore below it, or a taper that leaves the part through a parallel face or ends on
+/// a floor.
+bool ConeLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const std::vector<char>& claimed,
+                       Candidate& out) {
+    const FaceLoop& loop = graph.node(seed).loops[static_cast<std::size_t>(loopIndex)];
+    if (loop.edges.empty()) return false;
+    const int cone = loop.edges.front().across;
+    if (!IsCone(graph, cone) || claimed[static_cast<std::size_t>(cone)]) return false;
+    for (const LoopEdge& edge : loop.edges)
+        if (edge.across != cone || edge.convexity != Convexity::Convex) return false;
+    const kernel::Vector n = graph.planeNormal(seed);
+    const kernel::SurfaceInfo& surface = graph.node(cone).surface;
+    if (!Parallel(surface.axis, n) || EndsInApex(graph, cone)) return false;
+
+    const Beyond beyond = FacesBeyond(graph, cone, seed);
+    if (beyond.faces.size() != 1) return false;
+    const int far = beyond.faces.front();
+    kernel::Point start, end;
+    if (!PointOfEdge(graph, loop.edges.front().edge, start) || !PointOfEdge(graph, beyond.edges.front(), end))
+        return false;
+    const kernel::Vector axis = surface.axis.normalized();
+    const kernel::Point startCentre = FootOnAxis(start, surface.apex, axis);
+    const kernel::Point endCentre = FootOnAxis(end, surface.apex, axis);
+
+    Candidate candidate;
+    candidate.volume = VOLUME_DEPRESSION;
+    candidate.type = FEA_HOLE;
+    candidate.identity = 2;
+    candidate.revolved = true;
+    candidate.startCentre = startCentre;
+    candidate.startRadius = kernel::distance(start, startCentre);
+    candidate.endRadius = kernel::distance(end, endCentre);
+    candidate.radius = candidate.startRadius;
+    candidate.profileFace = seed;
+    candidate.profileLoop = loopIndex;
+    candidate.direction = -n;
+    candidate.length = kernel::dot(endCentre - startCentre, -n);
+    candidate.walls = {cone};
+    candidate.startFaces = {seed};
+    candidate.startCreated = false;
+    if (!(candidate.length > kDistance) || !(candidate.startRadius > candidate.endRadius + kDistance)) return false;
+    if (graph.isCylinder(far) && beyond.convex && Coaxial(graph, cone, far)) {
+        // Open at both ends: into the part and into the bore, which is nested in it.
+        candidate.subType = FEA_THROUGH;
+        candidate.endCreated = false;
+    } else if (graph.isPlane(far) && beyond.convex && SameSense(graph.planeNormal(far), -n)) {
+        candidate.subType = FEA_THROUGH;
+        candidate.endFaces = {far};
+        candidate.endCreated = false;
+    } else if (graph.isPlane(far) && beyond.concave && SameSense(graph.planeNormal(far), n) &&
+               !claimed[static_cast<std::size_t>(far)]) {
+        candidate.subType = FEA_BLIND;
+        candidate.endFaces = {far};
+        candidate.endCreated = true;
+    } else {
+        return false;
+    }
+    out = std::move(candidate);
+    return true;
+}
+
+/// The drill point at the bottom of a bore: a cone that closes in its apex and meets the
+/// bore's cylinder along a concave circle. It opens into the bore, on no face of the body.
+bool ApexConeCandidate(const FaceGraph& graph, int cone, const std::vector<char>& claimed, Candidate& out) {
+    if (!IsCone(graph, cone) || claimed[static_cast<std::size_t>(cone)] || !EndsInApex(graph, cone)) return false;
+    const Beyond beyond = FacesBeyond(graph, cone, -1);
+    if (beyond.faces.size() != 1 || !beyond.concave) return false;
+    const int bore = beyond.faces.front();
+    if (!graph.isCylinder(bore) || !Coaxial(graph, cone, bore)) return false;
+    const kernel::SurfaceInfo& surface = graph.node(cone).surface;
+    kernel::Point rim;
+    if (!PointOfEdge(graph, beyond.edges.front(), rim)) return false;
+    const kernel::Point centre = FootOnAxis(rim, surface.apex, surface.axis.normalized());
+    const double length = kernel::distance(surface.apex, centre);
+    if (!(length > kDistance)) return false;
+
+    Candidate candidate;
+    candidate.volume = VOLUME_DEPRESSION;
+    candidate.type = FEA_HOLE;
+    candidate.subType = FEA_BLIND;
+    candidate.identity = 2;
+    candidate.revolved = true;
+    candidate.startCentre = centre;
+    candidate.startRadius = kernel::distance(rim, centre);
+    candidate.endRadius = 0.0;
+    candidate.radius = candidate.startRadius;
+    candidate.direction = (surface.apex - centre).normalized();
+    candidate.length = length;
+    candidate.walls = {cone};
+    candidate.startCreated = false;
+    candidate.endCreated = true;
+    candidate.openingFaces = {bore};
+    out = std::move(candidate);
+    return true;
+}
+
 void SetCircular(const FaceGraph& graph, Candidate& candidate) {
     if (candidate.walls.size() == 1 && graph.isCylinder(candidate.walls.front())) {
         candidate.identity = 2;
@@ -104,8 +269,14 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
                 farConcave = farConcave && edge.convexity == Convexity::Concave;
             }
     if (far.empty()) return false;
-    for (int face : far)
-        if (!graph.isPlane(face)) return false;
+    // A bore that runs into a coaxial cone stops where it meets it: the cone is a feature of
+    // its own (a countersink seen from the bore's other end, or a drill point).
+    const bool intoCone = far.size() == 1 && IsCone(graph, far.front()) && walls.size() == 1 &&
+                          graph.isCylinder(walls.front()) && convex &&
+                          Parallel(graph.node(far.front()).surface.axis, n) && Coaxial(graph, far.front(), walls.front());
+    if (!intoCone)
+        for (int face : far)
+            if (!graph.isPlane(face)) return false;
 
     Candidate candidate;
     candidate.profileFace = seed;
@@ -113,7 +284,21 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     candidate.walls = walls;
     candidate.startFaces = {seed};
     candidate.startCreated = false;
-    if (convex) {
+    if (intoCone) {
+        kernel::Point rim;
+        const Beyond beyond = FacesBeyond(graph, walls.front(), seed);
+        if (beyond.faces.size() != 1 || !PointOfEdge(graph, beyond.edges.front(), rim)) return false;
+        candidate.volume = VOLUME_DEPRESSION;
+        candidate.direction = -n;
+        candidate.length = kernel::dot(rim - origin, -n);
+        // Into a countersink the bore is open at both ends; above a drill point it is blind,
+        // its floor the opening of the point.
+        candidate.subType = farConvex ? FEA_THROUGH : FEA_BLIND;
+        candidate.endCreated = false;
+        if (farConvex) candidate.openingFaces = {far.front()};
+        SetCircular(graph, candidate);
+        candidate.type = FEA_HOLE;
+    } else if (convex) {
         candidate.volume = VOLUME_DEPRESSION;
         candidate.direction = -n;
         if (farConcave && far.size() == 1) {
@@ -249,6 +434,9 @@ bool SameSurface(const kernel::SurfaceInfo& a, const kernel::SurfaceInfo& b) {
     if (a.kind != b.kind) return false;
     if (a.kind == kernel::SurfaceKind::Plane)
         return Parallel(a.axis, b.axis) && std::fabs(kernel::dot(b.origin - a.origin, a.axis.normalized())) < kDistance;
+    if (a.kind == kernel::SurfaceKind::Cone)
+        return Parallel(a.axis, b.axis) && kernel::distance(a.apex, b.apex) < kDistance &&
+               std::fabs(std::fabs(a.halfAngle) - std::fabs(b.halfAngle)) < kAngularTolerance;
     if (a.kind == kernel::SurfaceKind::Cylinder) {
         if (!Parallel(a.axis, b.axis) || std::fabs(a.radius - b.radius) > kDistance) return false;
         const kernel::Vector d = b.origin - a.origin;
@@ -294,6 +482,17 @@ bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shap
     return true;
 }
 
+bool BuildCone(const Candidate& candidate, kernel::Shape& solid) {
+    const kernel::Point& c = candidate.startCentre;
+    const kernel::Vector& d = candidate.direction;
+    BRepPrimAPI_MakeCone make(gp_Ax2(gp_Pnt(c.x, c.y, c.z), gp_Dir(d.x, d.y, d.z)), candidate.startRadius,
+                              candidate.endRadius, candidate.length);
+    make.Build();
+    if (!make.IsDone()) return false;
+    solid = kernel::Shape::fromOcc(make.Solid());
+    return true;
+}
+
 }  // namespace
 
 std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
@@ -304,10 +503,18 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
         const FaceNode& node = graph.node(face);
         for (int loop = 1; loop < static_cast<int>(node.loops.size()); ++loop) {
             Candidate candidate;
-            if (!InnerLoopCandidate(graph, face, loop, claimed, candidate)) continue;
+            if (!InnerLoopCandidate(graph, face, loop, claimed, candidate) &&
+                !ConeLoopCandidate(graph, face, loop, claimed, candidate))
+                continue;
             Claim(claimed, candidate);
             found.push_back(std::move(candidate));
         }
+    }
+    for (int face = 0; face < graph.size(); ++face) {
+        Candidate candidate;
+        if (!ApexConeCandidate(graph, face, claimed, candidate)) continue;
+        Claim(claimed, candidate);
+        found.push_back(std::move(candidate));
     }
 
     // A step or a slot can be seen from its floor or from a wall: the floor with more walls,
@@ -333,7 +540,7 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
 bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, FeatureSolid& out) {
     try {
         kernel::Shape solid;
-        if (!BuildPrism(graph, candidate, solid)) return false;
+        if (!(candidate.revolved ? BuildCone(candidate, solid) : BuildPrism(graph, candidate, solid))) return false;
         if (!kernel::checkValidity(solid)) return false;
         const auto volume = kernel::volume(solid);
         if (!volume || !(*volume > 0.0)) return false;
@@ -341,7 +548,8 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
         FeatureSolid built;
         built.solid = solid;
         built.volume = *volume;
-        const kernel::Point origin = graph.node(candidate.profileFace).surface.origin;
+        const kernel::Point origin =
+            candidate.revolved ? candidate.startCentre : graph.node(candidate.profileFace).surface.origin;
         const kernel::Vector d = candidate.direction;
         int startCap = -1;
         int endCap = -1;
@@ -379,7 +587,11 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
             }
             built.faces.push_back(solidFace);
         }
-        if (startCap < 0 || endCap < 0) return false;
+        // A cone closing in its apex ends in its wall.
+        if (endCap < 0 && candidate.revolved && candidate.endRadius == 0.0)
+            for (std::size_t k = 0; k < built.faces.size(); ++k)
+                if (built.faces[k].role == kRoleWall) endCap = static_cast<int>(k);
+            if (startCap < 0 || endCap < 0) return false;
         built.firstEnd = candidate.firstIsEnd ? endCap : startCap;
         built.secondEnd = candidate.firstIsEnd ? startCap : endCap;
         built.centroid1 = CentreOf(built.faces[static_cast<std::size_t>(built.firstEnd)].face.occ());

@@ -35,6 +35,17 @@ struct Candidate {
     std::vector<int> sideFaces;
     /// The first end of the record is the end cap (a floor seen from its opening).
     bool firstIsEnd = false;
+
+    /// A wall of revolution about the direction: the solid is a cone cut square to its axis
+    /// at the start centre (startRadius) and length further on (endRadius; 0 at an apex,
+    /// where the solid has no end cap). Else the prism of the profile loop.
+    bool revolved = false;
+    kernel::Point startCentre;
+    double startRadius = 0.0;
+    double endRadius = 0.0;
+    /// Faces an opening lies across that no planar face of the body holds: a countersink
+    /// opens into the bore below it, a drill point into the hole above it.
+    std::vector<int> openingFaces;
 };
 
 /// The features of the graph, each face claimed by one feature at most.

@@ -7,7 +7,9 @@
 #include "platform/modeler/tests/ModelerTestSupport.h"
 
 #include "geometry/AFR_Lin_List.h"
+#include "platform/engine/COMPOUND_FEATURE.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HoleFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -301,12 +303,64 @@ TEST_F(Recognition, NestedFeatureComesBeforeTheOneItOpensInto) {
     }
 }
 
+TEST_F(Recognition, ConesOnAHolesAxisAreFeaturesOfTheirOwnNestedInTheBore) {
+    // Member shapes from the entry on, the feature each nests in (its index in the set, or
+    // -1), and each one's depth.
+    struct ConeCase {
+        const char* name;
+        std::function<kernel::Shape()> part;
+        std::vector<std::string> shapes;
+        std::vector<int> parent;
+        std::vector<double> depths;
+    };
+    const double sink = 0.002;  // a 90 degree countersink from 5 mm to 3 mm
+    const double point = 0.003 / std::tan(59.0 * 3.14159265358979323846 / 180);
+    const ConeCase cases[] = {
+        {"countersunk through hole",
+         [] { return testsupport::plateWithCountersunkHole(0.04, 0.04, 0.01, 0.003, 0.005, 3.14159265358979323846 / 2); },
+         {"COND", "CYL"}, {-1, 0}, {sink, 0.01 - sink}},
+        {"drilled blind hole", [] { return testsupport::plateWithDrilledHole(0.04, 0.04, 0.01, 0.003, 0.006); },
+         {"CYL", "CONAPX"}, {-1, 0}, {0.006, point}},
+        {"tapered through hole", [] { return testsupport::plateWithTaperedHole(0.04, 0.04, 0.01, 0.004, 0.003); },
+         {"COND"}, {-1}, {0.01}},
+    };
+    for (const ConeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(Recognise(c.part()), static_cast<int>(c.shapes.size()));
+        EXPECT_TRUE(VolumesBalance());
+        EXPECT_EQ(result.num_faces(), 6) << "what is left is the plate";
+        // The set lists nested features first; find each member by its shape.
+        QLAFRHoleInfoInterface info(set.get());
+        std::vector<AFS*> members;
+        for (const std::string& shape : c.shapes)
+            for (int i = 0; i < set->num_feat(); ++i)
+                if (info.member_shape(set->get_afs(i)) == shape) members.push_back(set->get_afs(i));
+        ASSERT_EQ(members.size(), c.shapes.size());
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            SCOPED_TRACE(c.shapes[k]);
+            EXPECT_EQ(members[k]->get_feature()->get_feature_type(), FEA_HOLE);
+            EXPECT_EQ(members[k]->identity(), 2);
+            EXPECT_NEAR(members[k]->get_depth(), c.depths[k], 1e-9);
+            EXPECT_NEAR(std::fabs(members[k]->get_axis().z()), 1.0, 1e-12);
+            AFR_Lin_List parents;
+            const int count = set->get_parent_afs_list(members[k], parents);
+            if (c.parent[k] < 0) {
+                EXPECT_EQ(count, 0);
+            } else {
+                ASSERT_EQ(count, 1);
+                EXPECT_EQ(parents[0], members[static_cast<std::size_t>(c.parent[k])]);
+            }
+        }
+    }
+}
+
 TEST_F(Recognition, PartWithNothingRecognisableIsLeftAsItIs) {
     const std::pair<const char*, std::function<kernel::Shape()>> cases[] = {
         {"sphere", [] { return testsupport::sphere(0.02); }},
         {"block with rounded edges", [] { return testsupport::filletedBlock(0.1, 0.06, 0.02, 0.005); }},
         {"block with bevelled edges", [] { return testsupport::chamferedBlock(0.1, 0.06, 0.02, 0.005); }},
-        {"hole with a cone tip", [] { return testsupport::plateWithDrilledHole(0.1, 0.06, 0.02, 0.004, 0.01); }},
     };
     for (const auto& [name, part] : cases) {
         SCOPED_TRACE(name);

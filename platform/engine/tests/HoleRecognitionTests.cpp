@@ -2,7 +2,9 @@
 // with its members seen from the entry, its end faces and its feature solid; suppression fills
 // holes (takes bosses off) in a working copy in place, checked for validity and volume, and
 // leaves a part's own body alone; blends are no holes; freeing works in any order.
+#include "platform/engine/FRFaceDiagnosisInfo.h"
 #include "platform/engine/FRHoleRecognition.h"
+#include "platform/kernel/Primitives.h"
 #include "platform/modeler/tests/ModelerTestSupport.h"
 
 #include "tests/support/Fixtures.h"
@@ -397,6 +399,71 @@ TEST_F(HoleRecognition, LocalRecognitionFindsTheSelectedHoleAndWhatChainsWithIt)
     ASSERT_TRUE(FRHoleRecognizeLocalFeatures(plane, features, FRHoleRecognizerControls(), neighbours).ok());
     EXPECT_EQ(features.num_entry(), 2) << "both holes open into the top face";
     FRHoleDeleteFeatures(features);
+}
+
+TEST_F(HoleRecognition, ARefusedLocalRequestSaysWhyOfEachFaceWhenAskedTo) {
+    struct Expected {
+        std::string key;
+        std::vector<int> faces;  // positions in the request
+    };
+    struct Case {
+        const char* name;
+        std::function<kernel::Shape()> part;
+        double upperLimitDiameter;
+        std::vector<Expected> expected;
+    };
+    const Case cases[] = {
+        {"the top face of a plate", [] { return *kernel::makeBox({0, 0, 0}, 0.04, 0.04, kThickness); }, 0.0,
+         {{"ZPK_PLANE_FACE", {0}}}},
+        {"a sphere", [] { return testsupport::sphere(0.01); }, 0.0, {{"ZPK_SPHERICAL_HOLE", {0}}}},
+        // A hole wider than the limit is no hole: the wall says so, the top face is a plane.
+        {"a hole above the limit", [] { return testsupport::plateWithThroughHole(0.04, 0.04, kThickness, 0.003); },
+         0.001, {{"ZPK_PLANE_FACE", {0}}, {"ZPK_HOLE_DIAMETER_IS_MORE", {1}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.part());
+        std::vector<MOD_FACE> request;
+        MODENT_LIST all;
+        body.all_faces(all);
+        // The top face (or the sphere's one face) first, then the hole's wall.
+        for (int i = 0; i < all.num_ents(); ++i) {
+            const MOD_FACE face(all[i]);
+            if (body.num_faces() == 1 || face == modelertest::PlanarFace(body, FRZAxis, FRPosition(0, 0, kThickness)))
+                request.insert(request.begin(), face);
+            else if (face == modelertest::CylindricalFace(body))
+                request.push_back(face);
+        }
+        AFRList<IFace*> selected;
+        for (const MOD_FACE& face : request) selected.push(static_cast<IFace*>(face.data()));
+        for (const unsigned char asked : {1, 0}) {
+            SCOPED_TRACE(asked);
+            FRHoleRecognizerControls controls;
+            controls.SetUpperLimitDiameter(c.upperLimitDiameter);
+            controls.SetRecognizeSphericalHolesFlag(0);
+            controls.SetGenerateFaceDiagMessMapFlag(asked);
+            AFRList<FRHoleFeature*> features;
+            const FROutcome outcome =
+                FRHoleRecognizeLocalFeatures(selected, features, controls, FRHoleInteractiveControls());
+            EXPECT_EQ(outcome.GetCode(), FR_HOLE_NO_HOLE_FACE);
+            EXPECT_EQ(features.num_entry(), 0);
+            FRHoleDeleteFeatures(features);
+            if (asked == 0) {
+                EXPECT_EQ(outcome.GetErrorInfo(), nullptr);
+                continue;
+            }
+            auto* info = dynamic_cast<FRFaceDiagnosisInfo*>(outcome.GetErrorInfo());
+            ASSERT_NE(info, nullptr);
+            const auto& entries = info->GetFaceListDiagnosisMessMap();
+            ASSERT_EQ(entries.size(), c.expected.size());
+            for (std::size_t k = 0; k < entries.size(); ++k) {
+                EXPECT_EQ(entries[k].message, c.expected[k].key);
+                ASSERT_EQ(entries[k].faces.size(), c.expected[k].faces.size());
+                for (std::size_t f = 0; f < entries[k].faces.size(); ++f)
+                    EXPECT_EQ(entries[k].faces[f], request[static_cast<std::size_t>(c.expected[k].faces[f])]);
+            }
+        }
+    }
 }
 
 TEST_F(HoleRecognition, LocalRecognitionPropagatesAlongTheChain) {

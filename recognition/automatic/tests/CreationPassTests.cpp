@@ -17,6 +17,7 @@
 #include "recognition/automatic/AutoDimension.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HoleFixtures.h"
 #include "tests/support/LoaderFolder.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -488,6 +489,10 @@ TEST_F(RebuiltPart, OlderPathMakesHoleObjectsOfCompoundHoles) {
     const Case cases[] = {
         {"through hole", [=] { return testsupport::plateWithThroughHole(l, w, t, 0.004); }, 1, 0},
         {"counterbored", [=] { return testsupport::plateWithCounterboredHole(l, w, t, 0.003, 0.006, 0.004); }, 1, 0},
+        // The cone of a countersink and of a drill point is a member of the compound with its bore.
+        {"countersunk", [=] { return testsupport::plateWithCountersunkHole(l, w, t, 0.003, 0.005, 1.5707963267949); }, 1,
+         0},
+        {"drilled", [=] { return testsupport::plateWithDrilledHole(l, w, t, 0.003, 0.006); }, 1, 0},
     };
     const kernel::Shape base = *kernel::makeBox({0, 0, 0}, l, w, t);
     for (const Case& c : cases) {

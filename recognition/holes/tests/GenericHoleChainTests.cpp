@@ -7,6 +7,7 @@
 #include "features/CRevolveVolumeFeature.h"
 #include "recognition/holes/CGenHolesManager.h"
 #include "recognition/holes/CHolesManager.h"
+#include "recognition/holes/tests/RecordingEntry.h"
 #include "tests/support/CompoundHoleFixtures.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HoleFixtures.h"
@@ -144,23 +145,7 @@ TEST_F(GenericHoleChains, FeaturesNeverHandedToTheDocumentGoWithTheManager) {
     }
 }
 
-/// An entry of the common list that records its creation.
-class RecordingEntry : public KVFeature {
-public:
-    RecordingEntry(std::vector<int>& log, int id, int stage, int answer = 1) : m_log(log), m_id(id), m_answer(answer) {
-        SetStageTag(this, stage);
-        m_bInteractivePass = 0;
-    }
-    int CreateInModeller() override {
-        m_log.push_back(m_id);
-        return m_answer;
-    }
-
-private:
-    std::vector<int>& m_log;
-    int m_id;
-    int m_answer;
-};
+using holestest::RecordingEntry;
 
 TEST_F(GenericHoleChains, TheCreationPassWalksChainsFromTheTailAndStopsAtAFailureOrAnotherStage) {
     struct Row {

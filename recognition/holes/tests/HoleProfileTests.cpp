@@ -24,6 +24,7 @@
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/holes/HoleCandidateKinds.h"
 #include "recognition/holes/HoleParams.h"
+#include "platform/kernel/Primitives.h"
 #include "tests/support/CompoundHoleFixtures.h"
 #include "tests/support/Fixtures.h"
 
@@ -125,21 +126,25 @@ std::vector<Shape> Shapes() {
     };
 }
 
+/// The faces of the body whose hole-face kind (1 plane, 2 cylinder, 3 cone, ...) keep accepts.
+template <class Keep>
+MODENT_LIST FacesOfKind(const MOD_BODY& of, Keep keep) {
+    MODENT_LIST all, faces;
+    of.all_faces(all);
+    for (int i = 0; i < all.num_ents(); ++i) {
+        const MOD_FACE face(all[i]);
+        int kind = 0;
+        FRUnitVector axis;
+        FRPosition point;
+        if (GetHoleFaceKind(face, kind, axis, point) == 1 && keep(kind)) faces.add(face);
+    }
+    return faces;
+}
+
 class HoleProfiles : public AutomaticFixture {
 protected:
     /// The cylinders and cones of the opened part: the faces of its one hole.
-    MODENT_LIST HoleFaces() {
-        MODENT_LIST all, faces;
-        body.all_faces(all);
-        for (int i = 0; i < all.num_ents(); ++i) {
-            const MOD_FACE face(all[i]);
-            int kind = 0;
-            FRUnitVector axis;
-            FRPosition point;
-            if (GetHoleFaceKind(face, kind, axis, point) == 1 && (kind == 2 || kind == 3)) faces.add(face);
-        }
-        return faces;
-    }
+    MODENT_LIST HoleFaces() { return FacesOfKind(body, [](int kind) { return kind == 2 || kind == 3; }); }
 };
 
 TEST_F(HoleProfiles, EachKindReadsOnlyItsOwnShapeWithItsValuesAndRevolvesBackIntoTheHole) {
@@ -196,16 +201,7 @@ TEST_F(HoleProfiles, EachShapeNamesItsKindAsCandidateFromItsFacesAndFromItsSolid
 TEST_F(HoleProfiles, FacesOfNoHoleGiveNoCandidate) {
     Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, {{0, r3}, {kThickness, r3}}));
     MODENT_LIST none;
-    MODENT_LIST planes;
-    MODENT_LIST all;
-    body.all_faces(all);
-    for (int i = 0; i < all.num_ents(); ++i) {
-        const MOD_FACE face(all[i]);
-        int kind = 0;
-        FRUnitVector axis;
-        FRPosition point;
-        if (GetHoleFaceKind(face, kind, axis, point) == 1 && kind == 1) planes.add(face);
-    }
+    MODENT_LIST planes = FacesOfKind(body, [](int kind) { return kind == 1; });
     for (MODENT_LIST* faces : {&none, &planes}) {
         int* kinds = reinterpret_cast<int*>(&faces);
         int count = -1;
@@ -420,6 +416,58 @@ TEST_F(BuiltInCompoundHoleObjects, AGroupedCounterboreIsOneHoleWizardHoleOfItsSt
     EXPECT_NEAR(solid.volume(), volume, 1e-6 * volume);
 }
 
+TEST_F(BuiltInCompoundHoleObjects, AHoleWithConesIsOneHoleWizardHoleOfItsStandardSize) {
+    // The cone of a countersink and of a drill point is an atomic feature of its own: with its
+    // bore it reaches the creation path as one compound and comes back as one hole-wizard hole
+    // carrying the whole hole's volume.
+    struct Row {
+        const char* name;
+        std::vector<HoleProfilePoint> profile;
+        int genericType;
+        const wchar_t* size;
+    };
+    const Row rows[] = {
+        // The ISO 10642 countersink of M6: 90 degrees, 13.44 mm across, over its 6.6 mm hole.
+        {"countersunk", {{0, 0.00672}, {ConeLength(0.00672, 0.0033, 90), 0.0033}, {kThickness, 0.0033}},
+         GenericHoleCountersink, L"M6"},
+        {"drilled", {{0, r3}, {0.01, r3}, {0.01 + apex3, 0}}, GenericHoleHole, nullptr},
+    };
+    KVDocument::m_bRecognizeHoles = 1;
+    const int wizard = KVDocument::m_bAllowWizardHoleRecognition;
+    const int database = KVAPP::m_bZQDataBase;
+    ASSERT_EQ(g_pKVApp->SetZQDataBase(), 1) << "the built hole-standards database";
+    KVDocument::m_bAllowWizardHoleRecognition = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open(testsupport::plateWithRevolvedHole(kSide, kSide, kThickness, row.profile));
+        m_work = document->m_WorkingBody.copy();
+        FEAT_SET* raw = nullptr;
+        MOD_BODY remaining;
+        ASSERT_EQ(afr_recog_atomic_features(m_work.data(), remaining, raw), 2) << "the cone and the bore";
+        m_set.reset(raw);
+        CInteractiveRecogMgr* interactive = automaticdetail::InteractiveRecogMgr(*document);
+        ASSERT_NE(interactive, nullptr);
+        FEAT_SET* set = m_set.get();
+        EXPECT_EQ(interactive->CreateFeatureObjectsFromFeatureSet(set), 0) << "both features are the one hole";
+        const std::vector<KVFeature*> entries = Entries();
+        ASSERT_EQ(entries.size(), 1u);
+        auto* entry = dynamic_cast<CInteractiveFeature*>(entries[0]);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetType(), 7);
+        auto* hole = dynamic_cast<CIfrWizardHole*>(entry->GetFirstFeature());
+        ASSERT_NE(hole, nullptr);
+        EXPECT_EQ(hole->GetGenericType(), row.genericType);
+        if (row.size != nullptr) EXPECT_EQ(hole->GetSizeText(), row.size);
+        MOD_BODY solid;
+        ASSERT_EQ(entry->GetFeatureSolid(solid), 1);
+        const double volume = kSide * kSide * kThickness - body.volume();
+        EXPECT_NEAR(solid.volume(), volume, 1e-6 * volume);
+        m_set.reset();
+    }
+    KVDocument::m_bAllowWizardHoleRecognition = wizard;
+    KVAPP::m_bZQDataBase = database;
+}
+
 TEST_F(BuiltInCompoundHoleObjects, EachGroupedHoleMakesOneObjectOfItsKindWithTheHolesVolume) {
     // The engine groups the features of the depressions it finds: a plain hole, and a
     // counterbore with the hole below it, measured on the two members' solids together.
@@ -575,18 +623,7 @@ class OneHoleFromFaces : public HoleProfiles {
 protected:
     CHolesManager& Holes() { return *document->GetHolesManager(); }
     /// The part's faces that are no plane.
-    MODENT_LIST CurvedFaces() {
-        MODENT_LIST all, faces;
-        body.all_faces(all);
-        for (int i = 0; i < all.num_ents(); ++i) {
-            const MOD_FACE face(all[i]);
-            int kind = 0;
-            FRUnitVector axis;
-            FRPosition point;
-            if (GetHoleFaceKind(face, kind, axis, point) == 1 && kind != 1) faces.add(face);
-        }
-        return faces;
-    }
+    MODENT_LIST CurvedFaces() { return FacesOfKind(body, [](int kind) { return kind != 1; }); }
     bool AnyFaceMarked(const MOD_BODY& of) {
         MODENT_LIST all;
         of.all_faces(all);
@@ -632,6 +669,26 @@ TEST_F(OneHoleFromFaces, TheFacesOfTwoHolesAreReportedAsMoreThanOne) {
     EXPECT_EQ(Holes().RecognizeInteractive(host, faces, featureFaces, solid, &radius), nullptr);
     EXPECT_EQ(document->m_nRecognitionMessageId, 49003) << "the user is told there is more than one hole";
     EXPECT_EQ(radius, -1.0);
+    EXPECT_EQ(featureFaces.num_ents(), 0);
+}
+
+TEST_F(OneHoleFromFaces, AFaceOfNoHoleIsReportedWithTheEnginesReason) {
+    // The top face of a plate without a hole: the engine finds no hole and says why.
+    Open(*kernel::makeBox({0, 0, 0}, kSide, kSide, kThickness));
+    MODENT_LIST all;
+    body.all_faces(all);
+    AFRList<IFace*> faces;
+    for (int i = 0; i < all.num_ents(); ++i)
+        if ((MOD_FACE(all[i]).planar_normal() % FRZAxis) > 1.0 - 1e-9) faces.push(static_cast<IFace*>(MOD_FACE(all[i]).data()));
+    ASSERT_EQ(faces.num_entry(), 1);
+    MOD_BODY copy = body.copy();
+    IBody* host = copy.data();
+    MODENT_LIST featureFaces;
+    MOD_BODY solid;
+    double radius = -1.0;
+    document->m_nRecognitionMessageId = 0;
+    EXPECT_EQ(Holes().RecognizeInteractive(host, faces, featureFaces, solid, &radius), nullptr);
+    EXPECT_EQ(document->m_nRecognitionMessageId, 40201) << "the message of a planar face";
     EXPECT_EQ(featureFaces.num_ents(), 0);
 }
 

@@ -12,10 +12,15 @@
 #include "platform/engine/FRHoleRecognition.h"
 #include "platform/kernel/Primitives.h"
 #include "recognition/holes/CHolesManager.h"
+#include "recognition/holes/tests/RecordingEntry.h"
+#include "recognition/holes/CIfrWizardHole.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HoleFixtures.h"
+#include "tests/support/ReferenceSolids.h"
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -94,6 +99,37 @@ TEST_F(HoleStage, MatchedHolesBecomeHoleEntriesAndAreFilledInTheBodyHandedOn) {
         EXPECT_EQ(out.check(), 1);
         EXPECT_EQ(Entries().size(), 1u);
         EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), 1);
+    }
+}
+
+TEST_F(HoleStage, AHoleEntryTakesItsHolesAxisAndRadius) {
+    // The same blind hole, drilled from the top face and, turned a quarter about x, from a side.
+    const kernel::Shape upright = testsupport::plateWithBlindHole(kLength, kWidth, kThickness, kRadius, 0.006);
+    struct Case {
+        const char* name;
+        kernel::Shape part;
+        FRUnitVector axis;  // the hole's axis, whichever way the entry runs along it
+    };
+    const Case cases[] = {
+        {"along z", upright, FRUnitVector(0, 0, 1)},
+        {"along y", testsupport::referenceRotated(upright, {0, 0, 0}, {1, 0, 0}, 3.14159265358979323846 / 2),
+         FRUnitVector(0, 1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.part);
+        ASSERT_EQ(manager->RecognizeHoles(), 1);
+        ASSERT_EQ(Entries().size(), 1u);
+        auto* entry = dynamic_cast<CInteractiveFeature*>(Entries()[0]);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(entry->GetFeatureList().GetCount(), 1);
+        auto* hole = dynamic_cast<CIfrWizardHole*>(static_cast<CObject*>(entry->GetFeatureList().GetHead()));
+        ASSERT_NE(hole, nullptr);
+        FRUnitVector holeAxis;
+        hole->GetDirection(holeAxis);
+        EXPECT_NEAR(std::fabs(entry->GetHoleDirection() % c.axis), 1.0, 1e-9);
+        EXPECT_NEAR(entry->GetHoleDirection() % holeAxis, 1.0, 1e-9) << "the entry runs the way its hole does";
+        EXPECT_NEAR(entry->GetHoleRadius(), kRadius, 1e-9);
     }
 }
 
@@ -202,6 +238,35 @@ TEST_F(HoleStage, ChainTypesDecideTheTemplatesTheyTakeAndTheirEndCondition) {
     }
 }
 
+TEST_F(HoleStage, TheSupportTestToleratesRoundOffInTheDirections) {
+    Open(testsupport::plateWithBlindHole(kLength, kWidth, kThickness, kRadius, 0.006));
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    MOD_FACE top;
+    for (int i = 0; i < faces.num_ents(); ++i)
+        if ((MOD_FACE(faces[i]).planar_normal() % FRZAxis) > 1.0 - 1e-9 &&
+            std::fabs(MOD_FACE(faces[i]).get_box().mid().z() - kThickness) < 1e-9)
+            top = MOD_FACE(faces[i]);
+    ASSERT_TRUE(top.notNULL());
+    FRPosition planePoint;
+    FRUnitVector normal;
+    ASSERT_EQ(top.get_analytic_plane_params(planePoint, normal), 1);
+    struct Case {
+        const char* name;
+        double tilt;  // of the axis against the plane's normal, radians
+        int supported;
+    };
+    // A point below the plane's own point on the axis is not supported; round-off in the axis
+    // changes nothing, a real tilt does.
+    const Case cases[] = {{"exact", 0.0, 0}, {"round-off", 1e-6, 0}, {"tilted", 0.01, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FRUnitVector axis(std::sin(c.tilt), 0.0, std::cos(c.tilt));
+        FRPosition point = planePoint - FRVector(0, 0, 0.005);
+        EXPECT_EQ(Holes().supportFaceCheck(top, axis, point), c.supported);
+    }
+}
+
 TEST_F(HoleStage, TemplateNamesAreMatchedWholeAndCaseSensitively) {
     Open(testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kRadius));
     EXPECT_EQ(Holes().IsPartialDrilledHole(L"Simple Partial Drilled Hole"), 1);
@@ -211,23 +276,7 @@ TEST_F(HoleStage, TemplateNamesAreMatchedWholeAndCaseSensitively) {
     EXPECT_EQ(Holes().IsDrilledHole(L"Simple Partial Drilled Hole"), 0);
 }
 
-// A feature that records its creation and answers as told.
-class RecordingEntry : public KVFeature {
-public:
-    RecordingEntry(std::vector<int>& log, int id, int stage, int answer = 1) : m_log(log), m_id(id), m_answer(answer) {
-        SetStageTag(this, stage);
-        m_bInteractivePass = 0;
-    }
-    int CreateInModeller() override {
-        m_log.push_back(m_id);
-        return m_answer;
-    }
-
-private:
-    std::vector<int>& m_log;
-    int m_id;
-    int m_answer;
-};
+using holestest::RecordingEntry;
 
 TEST_F(HoleStage, CreationPassWalksHoleEntriesTowardsTheHead) {
     auto plate = kernel::makeBox({0, 0, 0}, kLength, kWidth, kThickness);
