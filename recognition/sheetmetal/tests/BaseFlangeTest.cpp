@@ -212,6 +212,65 @@ TEST_F(BaseFlange, OnlyAFourSidedFaceSquareAtItsCornersIsARectangle) {
     EXPECT_FALSE(IsRectangularFace(MOD_FACE()));
 }
 
+TEST_F(BaseFlange, TheSwitchesAndTheSheetTheDocumentKnowsDecideBetweenFlangeAndBoss) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        int interactiveType;
+        int automatic;     ///< the automatic run with sheet metal and base flanges
+        int partChecked;   ///< the automatic run's sheet-metal check succeeded
+        int knownSheet;    ///< the part's sheet came from the host, of this thickness
+        double thickness;
+        int computed;      ///< the thickness was computed by an earlier recognition
+        int typeCode;      ///< 0: nothing recognised
+        double thicknessAfter;
+    };
+    const double lDepth = kWidth;
+    const double plate = 0.003;
+    const Case cases[] = {
+        {"an L, nothing asks for sheet metal", LSheet, 0, 0, 0, 0, 0.0, 0, KVFeatureBossExtrude, lDepth},
+        {"an L asked for as a base flange", LSheet, 13, 0, 0, 0, 0.0, 0, KVFeatureBaseFlange, kThickness},
+        {"an L in an automatic sheet-metal run", LSheet, 0, 1, 0, 0, 0.0, 0, KVFeatureBaseFlange, kThickness},
+        {"an L of a sheet-metal part of another thickness", LSheet, 0, 1, 1, 1, 0.01, 0, KVFeatureBossExtrude, 0.01},
+        {"an L asked for in a part whose sheet is neither its depth nor its cap", LSheet, 13, 0, 0, 1, 0.01, 0, 0,
+         0.01},
+        {"an L thicker than the sheet computed before", LSheet, 0, 1, 0, 0, 0.01, 1, 0, 0.01},
+        // Outside a sheet-metal run the box measures no sheet.
+        {"a plate asked for as a base flange", Plate, 13, 0, 0, 0, 0.0, 0, KVFeatureBaseFlange, 0.0},
+        {"a plate of an automatic run whose sheet-metal check failed", Plate, 0, 1, 0, 0, 0.0, 0,
+         KVFeatureBossExtrude, plate},
+        {"a plate of an automatic run whose sheet-metal check succeeded", Plate, 0, 1, 1, 0, 0.0, 0,
+         KVFeatureBaseFlange, plate},
+    };
+    const int savedBaseFlange = KVDocument::m_bRecognizeBaseFlange;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = DocumentFor(c.shape(), L"Switches" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        g_pKVApp->GetSelectionSet()->SetFeatureType(c.interactiveType);
+        KVDocument::m_bRecognizeAutomaticFeatures = c.automatic;
+        KVDocument::m_bRecognizeSheetMetal = c.automatic;
+        KVDocument::m_bRecognizeBaseFlange = c.automatic;
+        document->m_bSheetMetalPartConfirmed = c.partChecked;
+        document->m_SheetMetal.m_bIsSheetMetal = c.knownSheet;
+        document->m_SheetMetal.m_bDataExtracted = c.knownSheet;
+        document->m_SheetMetal.m_dValue = c.thickness;
+        document->m_SheetMetal.m_bFlag = static_cast<unsigned char>(c.computed);
+
+        MOD_BODY body = document->m_WorkingBody.copy();
+        CFeatureRecognizer recognizer;
+        recognizer.SetBody(body);
+        CObList results;
+        const int codes[] = {KVFeatureBossExtrude};
+        EXPECT_EQ(recognizer.Recognize(results, 1, codes), c.typeCode != 0 ? 1 : 0);
+        ASSERT_EQ(results.GetCount(), c.typeCode != 0 ? 1 : 0);
+        if (c.typeCode != 0) EXPECT_EQ(static_cast<KVFeature*>(results.GetHead())->GetType(), c.typeCode);
+        EXPECT_NEAR(document->m_SheetMetal.m_dValue, c.thicknessAfter, 1e-12);
+        while (!results.IsEmpty()) delete results.RemoveHead();
+    }
+    KVDocument::m_bRecognizeBaseFlange = savedBaseFlange;
+}
+
 TEST_F(BaseFlange, ABentSheetOrAPlateIsRecognisedWholeAndRebuiltAsABaseFlange) {
     struct Case {
         const char* name;
