@@ -1,7 +1,8 @@
-// CFeatureRecognizer: the whole-body recognisers, of which the boss extrude is the one there
-// is. The extrusion test works on the modeler layer's faces: every face but the two end faces
-// must be a wall parallel to the direction that shares an edge with both end faces, so the
-// body is the end face swept from one end to the other.
+// CFeatureRecognizer: the whole-body recognisers of boss and cut extrudes, sheet-metal base
+// flanges and revolves. The extrusion test works on the modeler layer's faces: every face but
+// the two end faces must be a wall parallel to the direction that shares an edge with both end
+// faces, so the body is the end face swept from one end to the other. Whether a boss is a base
+// flange depends on the sheet-metal switches and on the sheet the document already knows.
 #include "recognition/interactive/CFeatureRecognizer.h"
 
 #include "core/KVAPP.h"

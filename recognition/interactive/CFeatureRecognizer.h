@@ -1,7 +1,8 @@
 // CFeatureRecognizer: recognises a whole body as one feature of a requested kind, as the
 // document's base-feature recognition and the interactive extrudes ask of it. The boss and
 // cut extrudes have a recogniser: a body bounded by two opposed planar end faces of the same
-// outline and by planar and cylindrical walls parallel to the extrude direction that join them.
+// outline and by planar and cylindrical walls parallel to the extrude direction that join them;
+// a boss is a sheet-metal base flange when one is asked for.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"

@@ -8,7 +8,10 @@
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
 #include "features/CSketchEntity.h"
+#include "platform/com/CComBSTR.h"
 #include "platform/host/HostFeatureTypes.h"
+#include "platform/host/IBaseFlangeFeatureData.h"
+#include "platform/host/IFeature.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
@@ -277,12 +280,14 @@ TEST_F(BaseFlange, ABentSheetOrAPlateIsRecognisedWholeAndRebuiltAsABaseFlange) {
         kernel::Shape (*shape)();
         Ray pick;
         int open;
+        double thickness;  ///< what the host's flange holds
+        double radius;
     };
     const Case cases[] = {
-        {"an L from its near section", LSheet, Ray{0.02, -0.1, 0.001, 0, 1, 0}, 1},
-        {"an L from its far section", LSheet, Ray{0.02, 0.2, 0.001, 0, -1, 0}, 1},
-        {"a U", USheet, Ray{0.03, -0.1, 0.001, 0, 1, 0}, 1},
-        {"a plate", Plate, Ray{0.04, 0.025, 0.1, 0, 0, -1}, 0},
+        {"an L from its near section", LSheet, Ray{0.02, -0.1, 0.001, 0, 1, 0}, 1, kThickness, kRadius},
+        {"an L from its far section", LSheet, Ray{0.02, 0.2, 0.001, 0, -1, 0}, 1, kThickness, kRadius},
+        {"a U", USheet, Ray{0.03, -0.1, 0.001, 0, 1, 0}, 1, kThickness, kRadius},
+        {"a plate: its thickness is the depth", Plate, Ray{0.04, 0.025, 0.1, 0, 0, -1}, 0, 0.003, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,6 +313,23 @@ TEST_F(BaseFlange, ABentSheetOrAPlateIsRecognisedWholeAndRebuiltAsABaseFlange) {
         for (const auto& record : m_host.FeatureHistory(title))
             if (record.typeName == hostapi::kTypeBaseFlange) hasFlange = true;
         EXPECT_TRUE(hasFlange);
+        CComPtr<IFeature> hostFlange;
+        ASSERT_EQ(m_model->GetFeatureByName(CComBSTR(L"Base-Flange1"), &hostFlange), S_OK);
+        CComPtr<IDispatch> definition;
+        ASSERT_EQ(hostFlange->GetDefinition(&definition), S_OK);
+        CComQIPtr<IBaseFlangeFeatureData> data(definition.p);
+        ASSERT_TRUE(data);
+        double thickness = 0.0;
+        double radius = -1.0;
+        data->GetThickness(&thickness);
+        data->GetBendRadius(&radius);
+        EXPECT_NEAR(thickness, c.thickness, 1e-9);
+        EXPECT_NEAR(radius, c.radius, 1e-9);
+        if (c.open == 1) {
+            double depth = 0.0;
+            data->GetDepth(&depth);
+            EXPECT_NEAR(depth, kWidth, 1e-9);
+        }
         EXPECT_TRUE(appcoretest::SameVolume(volume, testsupport::HostPartVolume(m_model)));
     }
 }
