@@ -172,7 +172,9 @@ int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument
     if (name == L"Shell") return feature->RecognizeShell();
     if (name == L"Thicken") return feature->RecognizeThicken();
     if (name == L"SMBaseFlange") {
-        isBase = RecognizeBaseFeatureFromSelection(document) == 1;
+        // The base flange is the whole body, recognised from the selected face.
+        CInteractiveRecogMgr* interactive = document->GetInteractiveRecogMgr();
+        isBase = interactive != nullptr && interactive->RecognizeBaseFeatureFromSelection() == 1;
         return isBase ? 1 : 0;
     }
     int value = 5;

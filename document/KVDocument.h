@@ -393,6 +393,9 @@ public:
     KVSheetMetalInfo m_SheetMetal;
     /// 1 when the part converted to sheet metal before the flange stages.
     int m_bSheetMetalPartConfirmed = 0;
+    /// 1 once the part was converted to sheet metal or a base flange was created in it: the
+    /// later sheet-metal creations need no conversion.
+    int m_bSheetMetalConverted = 0;
     /// The document's own interactive feature list; owned.
     CInteractiveFeatureManager* m_pDocFeatureManager = nullptr;
     /// The feature object being created in the host; not owned.

@@ -1,10 +1,12 @@
-// CFeatureRecognizer: the whole-body recognisers, of which the boss extrude is the one there
-// is. The extrusion test works on the modeler layer's faces: every face but the two end faces
-// must be a wall parallel to the direction that shares an edge with both end faces, so the
-// body is the end face swept from one end to the other.
+// CFeatureRecognizer: the whole-body recognisers of boss and cut extrudes, sheet-metal base
+// flanges and revolves. The extrusion test works on the modeler layer's faces: every face but
+// the two end faces must be a wall parallel to the direction that shares an edge with both end
+// faces, so the body is the end face swept from one end to the other. Whether a boss is a base
+// flange depends on the sheet-metal switches and on the sheet the document already knows.
 #include "recognition/interactive/CFeatureRecognizer.h"
 
 #include "core/KVAPP.h"
+#include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
 #include "features/CIfrExtrudeFeature.h"
 #include "features/CIfrRevolveFeature.h"
@@ -14,10 +16,18 @@
 #include "geometry/FRConstants.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "modeler/FacePredicates.h"
+#include "modeler/PartLinks.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IPartDoc.h"
+#include "modeler/AttributeMarkers.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_FACE.h"
 #include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_LOOP.h"
+#include "platform/modeler/MILDefs.h"
+#include "platform/modeler/MOD_EDGE.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/sheetmetal/CSheetMetalBaseFlange.h"
 
 #include <cmath>
 #include <optional>
@@ -153,6 +163,171 @@ bool LiesOnBoundary(const MOD_BODY& body, const MOD_FACE& face) {
     return false;
 }
 
+
+/// The interactive type of a base-flange request.
+constexpr int kInteractiveBaseFlange = 13;
+constexpr int kInteractiveBossRevolve = 5;
+
+int InteractiveType() {
+    const CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+    return selection != nullptr ? selection->GetFeatureType() : -1;
+}
+
+/// The user asked for a base flange from the selection.
+bool IsInteractiveBaseFlangeRequest() {
+    return InteractiveType() == kInteractiveBaseFlange && KVDocument::m_bRecognizeAutomaticFeatures == 0;
+}
+
+/// The automatic run recognises sheet metal with its base flanges.
+bool IsAutomaticBaseFlangeRun() {
+    return KVDocument::m_bRecognizeAutomaticFeatures == 1 && KVDocument::m_bRecognizeSheetMetal == 1 &&
+           KVDocument::m_bRecognizeBaseFlange == 1;
+}
+
+bool IsBaseFlangeMode() { return IsAutomaticBaseFlangeRun() || IsInteractiveBaseFlangeRequest(); }
+
+/// The length of the face's shortest straight edges; 1 when exactly two edges have it (the two
+/// caps of a plate's side, a sheet's thickness).
+int HasTwoShortestLineEdges(const MOD_FACE& face, double& shortest) {
+    MODENT_LIST edges;
+    face.all_edges(edges);
+    int count = 0;
+    double minimum = 0.0;
+    for (int i = 0; i < edges.num_ents(); ++i) {
+        const MOD_EDGE edge(edges[i]);
+        if (edge.analytic_type() != MIL_LINE) continue;
+        const double length = edge.length();
+        if (count == 0 || length < minimum - FR_RESABS) {
+            minimum = length;
+            count = 1;
+        } else if (std::fabs(length - minimum) < FR_RESABS) {
+            ++count;
+        }
+    }
+    if (count == 0) return 0;
+    shortest = minimum;
+    return count == 2 ? 1 : 0;
+}
+
+bool Near(double a, double b) { return std::fabs(a - b) < FR_RESABS; }
+
+/// A recogniser may write the document's sheet thickness on its way to a result; one that
+/// then refuses puts the value back, so that a later attempt (or the next request) starts from
+/// the part's own thickness.
+class SheetThicknessGuard {
+public:
+    SheetThicknessGuard() : m_document(GetActiveKVDocument()) {
+        if (m_document != nullptr) m_saved = m_document->m_SheetMetal.m_dValue;
+    }
+    ~SheetThicknessGuard() {
+        if (m_document != nullptr && !m_kept) m_document->m_SheetMetal.m_dValue = m_saved;
+    }
+    SheetThicknessGuard(const SheetThicknessGuard&) = delete;
+    SheetThicknessGuard& operator=(const SheetThicknessGuard&) = delete;
+    void Keep() { m_kept = true; }
+
+private:
+    KVDocument* m_document;
+    double m_saved = 0.0;
+    bool m_kept = false;
+};
+
+
+/// The number of places round the first loop of the face where the face across one coedge
+/// differs from the face across the one before.
+int CountLoopNeighbourChanges(const MOD_FACE& face) {
+    const int edges = face.num_edges();
+    if (edges == 0) return 0;
+    if (edges == 1) return 1;
+    const MOD_LOOP loop = face.loop();
+    if (loop.isNULL()) return 0;
+    const MOD_COEDGE first = loop.start();
+    int changes = 0;
+    MOD_COEDGE previous = first;
+    for (int i = 0; i < edges + 1 && previous.notNULL(); ++i) {
+        const MOD_COEDGE coedge = previous.next();
+        if (coedge.isNULL()) break;
+        if (!(coedge.owner_face_partner() == previous.owner_face_partner())) ++changes;
+        if (coedge == first) break;
+        previous = coedge;
+    }
+    return changes;
+}
+
+/// The first face of the body facing the given face (antiparallel normals at points of each),
+/// into end; 1 when the two have the same number of edges or of neighbour changes.
+int FindOppositeEndFace(const MOD_BODY& body, MOD_FACE face, MOD_FACE& end) {
+    if (face.isNULL()) return 0;
+    const FRUnitVector normal = face.normal(face.getPointOnFace());
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE other(faces[i]);
+        if (other == face) continue;
+        const double d = other.normal(other.getPointOnFace()) % normal;
+        if (d > -1.0 - FR_RESABS && d < -1.0 + FR_RESABS) {
+            end = other;
+            break;
+        }
+    }
+    if (end.isNULL()) return 0;
+    if (face.num_edges() == end.num_edges()) return 1;
+    return CountLoopNeighbourChanges(face) == CountLoopNeighbourChanges(end) ? 1 : 0;
+}
+
+/// Every face of the body but the two end faces shares an edge with both.
+int AreSideFacesBetweenEndFaces(const MOD_BODY& body, const MOD_FACE& first, const MOD_FACE& second) {
+    if (body.isNULL() || (first.isNULL() && second.isNULL())) return 0;
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face == first || face == second) continue;
+        if (first.isNULL() || second.isNULL() || face.AreConnected(first, 1) == 0 || face.AreConnected(second, 1) == 0)
+            return 0;
+    }
+    return 1;
+}
+
+/// No cylinder or cone next to the planar face has its axis in the face's plane: such a
+/// neighbour crosses the extrude direction instead of running along it.
+int HasNoCrossingCylinderNeighbour(const MOD_FACE& face) {
+    const FRUnitVector normal = face.planar_normal();
+    MODENT_LIST adjacent;
+    face.get_adjacent_faces(adjacent, nullptr, nullptr);
+    for (int i = 0; i < adjacent.num_ents(); ++i) {
+        FRPosition axisPoint;
+        FRUnitVector axis;
+        double radius = 0.0;
+        if (MOD_FACE(adjacent[i]).get_analytic_cyl_params(axisPoint, axis, radius) == 0) continue;
+        const double along = normal % axis;
+        if (along >= -FR_RESABS && along <= FR_RESABS) return 0;
+    }
+    return 1;
+}
+
+/// The face of the body that stands for the selected face: the one linked to the same part
+/// face, else the selected face itself when the body has it, else the face of the body through
+/// a point of it.
+MOD_FACE BodyFaceOfSelection(const MOD_BODY& body, const MOD_FACE& selected) {
+    const MOD_FACE source = GetPartLinkFace(selected);
+    if (source.notNULL()) {
+        const MOD_FACE linked = FindBodyFaceLinkedTo(body, source);
+        if (linked.notNULL()) return linked;
+    }
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i)
+        if (MOD_FACE(faces[i]) == selected) return selected;
+    const FRPosition point = selected.getPointOnFace();
+    const FRUnitVector normal = selected.normal(point);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.isOnFace(point, 0) == 1 && (face.normal(point) % normal) > 1.0 - kDirectionTolerance) return face;
+    }
+    return MOD_FACE();
+}
+
 } // namespace
 
 CFeatureRecognizer::CFeatureRecognizer() = default;
@@ -226,10 +401,24 @@ int CFeatureRecognizer::Recognize(CObList& results, int count, const int* codes)
     // Several tool bodies make one multi-profile feature, which these recognisers do not
     // build: no single body stands for it.
     if (m_bMultiBody != 0 && m_nBodyCount > 1) return 0;
+    KVDocument* document = GetActiveKVDocument();
+    const CInteractiveRecogMgr* interactive = document != nullptr ? document->GetInteractiveRecogMgr() : nullptr;
+    const int selectionRecognition = interactive != nullptr ? interactive->m_bSelectionRecognition : 0;
+    const int interactiveType = InteractiveType();
     for (int i = 0; i < count; ++i) {
         CObject* recognised = nullptr;
-        if (codes[i] == KVFeatureBossExtrude || codes[i] == KVFeatureCutExtrude) {
-            m_bBoss = codes[i] == KVFeatureBossExtrude ? 1 : 0;
+        if (codes[i] == KVFeatureBossExtrude || codes[i] == KVFeatureCutExtrude || codes[i] == KVFeatureBaseFlange) {
+            // A revolve asked of the selection is no extrude, whatever the body looks like.
+            if (selectionRecognition == 1 && interactiveType == kInteractiveBossRevolve) continue;
+            m_bBoss = codes[i] == KVFeatureCutExtrude ? 0 : 1;
+            // A base flange asked of one selected face is the extrude of that face or nothing.
+            if (selectionRecognition == 1 && interactiveType == kInteractiveBaseFlange) {
+                if (RecognizeExtrudeFromSelection(recognised) == 1 && recognised != nullptr) {
+                    results.AddTail(recognised);
+                    return 1;
+                }
+                if (KVDocument::m_bRecognizeAutomaticFeatures == 0) return 0;
+            }
             if (m_bEndFaceGiven == 1) {
                 RecognizeExtrudeUpToEndFace(recognised);
             } else if (m_ContextBody.notNULL() || RecognizeExtrudeFromBoxBody(recognised) != 1) {
@@ -288,6 +477,38 @@ CObject* CFeatureRecognizer::RecognizeBlindExtrude(bool boss) {
         }
     }
     if (!found || !(best.depth > 0.0)) return nullptr;
+
+    SheetThicknessGuard thicknessGuard;
+    KVDocument* document = GetActiveKVDocument();
+    const bool baseFlangeMode = IsBaseFlangeMode();
+    bool baseFlange = false;
+    if (document != nullptr) {
+        KVSheetMetalInfo& sheet = document->m_SheetMetal;
+        double& thickness = sheet.m_dValue;
+        if (IsInteractiveBaseFlangeRequest()) {
+            if (sheet.m_bIsSheetMetal == 1 && sheet.m_bDataExtracted != 0) {
+                // The part's own sheet: the profile's thickness edge or the depth must be it.
+                double alternative = 0.0;
+                if (HasTwoShortestLineEdges(best.profile, alternative) == 0) return nullptr;
+                if (!Near(thickness, best.depth) && !Near(thickness, alternative)) return nullptr;
+            } else {
+                thickness = best.depth;
+            }
+        }
+        if (sheet.m_bDataExtracted == 0 && !(sheet.m_bFlag != 0 && best.depth > thickness)) thickness = best.depth;
+        if (boss && baseFlangeMode && (sheet.m_bIsSheetMetal != 1 || Near(thickness, best.depth))) {
+            // A drafted wall is no sheet, nor is a plate thicker than the sheet found so far.
+            if (sheet.m_bFlag == 1 && best.depth - FR_RESABS > thickness) return nullptr;
+            baseFlange = true;
+        }
+    }
+    if (baseFlange) {
+        // The walls of these prisms run along the direction: no draft.
+        auto* flange = new CSheetMetalBaseFlange(best.depth, best.profile, best.end, m_Body);
+        thicknessGuard.Keep();
+        return flange;
+    }
+    thicknessGuard.Keep();
 
     CIfrFaceExtrudeFeature* extrude = nullptr;
     if (boss) {
@@ -381,8 +602,34 @@ int CFeatureRecognizer::RecognizeExtrudeFromBoxBody(CObject*& result) {
     FRUnitVector normal;
     if (GetDistanceBetweenPlanarFaces(profile, end, depth, normal) == 0) return 0;
     depth = std::fabs(depth);
+    SheetThicknessGuard thicknessGuard;
     KVDocument* document = GetActiveKVDocument();
+    if (document != nullptr && KVDocument::m_bRecognizeSheetMetal == 1) {
+        KVSheetMetalInfo& sheet = document->m_SheetMetal;
+        if (sheet.m_bIsSheetMetal != 1) {
+            sheet.m_dValue = depth;
+        } else {
+            double alternative = 0.0;
+            if (HasTwoShortestLineEdges(profile, alternative) == 0) return 0;
+            if (!Near(sheet.m_dValue, depth) && !Near(sheet.m_dValue, alternative)) return 0;
+        }
+    }
     if (document != nullptr && document->IsSketchMappable(profile) == 0) return 0;
+    if (m_bBoss == 1 && document != nullptr) {
+        const KVSheetMetalInfo& sheet = document->m_SheetMetal;
+        const bool automatic = IsAutomaticBaseFlangeRun();
+        const bool requested = IsInteractiveBaseFlangeRequest();
+        const bool baseFlange = (automatic && sheet.m_bIsSheetMetal != 1 && document->m_bSheetMetalPartConfirmed == 1) ||
+                                (requested && sheet.m_bIsSheetMetal != 1) ||
+                                ((automatic || requested) && sheet.m_bIsSheetMetal == 1 && Near(sheet.m_dValue, depth));
+        if (baseFlange) {
+            if (draftFlag != 0) return 0;
+            result = new CSheetMetalBaseFlange(depth, profile, end, m_Body);
+            thicknessGuard.Keep();
+            return 1;
+        }
+    }
+    thicknessGuard.Keep();
     CIfrFaceExtrudeFeature* extrude = nullptr;
     if (m_bBoss == 1) extrude = new CIfrBossExtrudeFeature;
     else extrude = new CIfrCutExtrudeFeature;
@@ -393,6 +640,77 @@ int CFeatureRecognizer::RecognizeExtrudeFromBoxBody(CObject*& result) {
     extrude->SetEndFace(end);
     extrude->SetFeatureBody(m_Body);
     result = extrude;
+    return 1;
+}
+
+int CFeatureRecognizer::RecognizeExtrudeFromSelection(CObject*& result) {
+    if (m_bMultiBody != 0 && m_nBodyCount > 1) return 0;
+    KVDocument* document = GetActiveKVDocument();
+    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+    if (document == nullptr || selection == nullptr || m_Body.isNULL()) return 0;
+    MODENT_LIST selected;
+    const int count = selection->GetFaces(selected);
+    const int type = selection->GetFeatureType();
+    if (AreAllFacesOfBasicSurfaceKinds(m_Body) == 0) return 0;
+    if (count != 1 || selected.num_ents() != 1) return 0;
+    MOD_FACE chosen(selected[0]);
+    if (!IsSheetMetalFixedFace(chosen)) {
+        // The part's fixed face, when the host marked one, is where the sheet starts.
+        if (IPartDoc* part = document->GetPartDoc()) {
+            CComPtr<IBody2> hostBody;
+            if (SUCCEEDED(part->GetBody(&hostBody)) && hostBody) {
+                MODENT_LIST faces;
+                MOD_BODY(static_cast<IUnknown*>(hostBody.p)).all_faces(faces);
+                for (int i = 0; i < faces.num_ents(); ++i)
+                    if (IsSheetMetalFixedFace(MOD_FACE(faces[i]))) chosen = MOD_FACE(faces[i]);
+            }
+        }
+    }
+    if (type == kInteractiveBaseFlange || type == 0) {
+        if (RecognizeExtrudeFromBoxBody(result) == 1) return 1;
+        result = nullptr;
+    }
+    MOD_FACE profile = BodyFaceOfSelection(m_Body, chosen);
+    if (profile.isNULL()) return 0;
+    MOD_FACE end;
+    if (FindOppositeEndFace(m_Body, profile, end) == 0 || end.isNULL()) return 0;
+    if (AreSideFacesBetweenEndFaces(m_Body, profile, end) == 0) return 0;
+    int draftFlag = 0;
+    double faceAngle = 0.0;
+    if (GetExtrudeDraftFromEndFaces(profile, end, draftFlag, faceAngle) == 0) return 0;
+    if (HasNoCrossingCylinderNeighbour(profile) == 0 || HasNoCrossingCylinderNeighbour(end) == 0) return 0;
+    double depth = 0.0;
+    FRUnitVector normal;
+    if (GetDistanceBetweenPlanarFaces(profile, end, depth, normal) == 0) return 0;
+    depth = std::fabs(depth);
+
+    SheetThicknessGuard thicknessGuard;
+    if (type == kInteractiveBaseFlange) {
+        KVSheetMetalInfo& sheet = document->m_SheetMetal;
+        if (sheet.m_bIsSheetMetal != 1) {
+            sheet.m_dValue = depth;
+        } else {
+            if (sheet.m_bDataExtracted == 0 && std::fabs(sheet.m_dValue) < FR_RESABS) sheet.m_dValue = depth;
+            if (!Near(sheet.m_dValue, depth)) return 0;
+        }
+    }
+    if (document->IsSketchMappable(profile) == 0) return 0;
+    // A selected face never yields a cut here.
+    if (m_bBoss != 1) return 0;
+    if (type == kInteractiveBaseFlange) {
+        if (draftFlag != 0) return 0;
+        result = new CSheetMetalBaseFlange(depth, profile, end, m_Body);
+    } else {
+        auto* boss = new CIfrBossExtrudeFeature;
+        boss->SetDraftFlag(draftFlag);
+        boss->SetExtrudeDepth(depth);
+        boss->SetFaceAngle(faceAngle);
+        boss->SetProfileFace(profile);
+        boss->SetEndFace(end);
+        boss->SetFeatureBody(m_Body);
+        result = boss;
+    }
+    thicknessGuard.Keep();
     return 1;
 }
 

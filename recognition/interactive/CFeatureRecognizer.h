@@ -1,7 +1,8 @@
 // CFeatureRecognizer: recognises a whole body as one feature of a requested kind, as the
 // document's base-feature recognition and the interactive extrudes ask of it. The boss and
 // cut extrudes have a recogniser: a body bounded by two opposed planar end faces of the same
-// outline and by planar and cylindrical walls parallel to the extrude direction that join them.
+// outline and by planar and cylindrical walls parallel to the extrude direction that join them;
+// a boss is a sheet-metal base flange when one is asked for.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
@@ -42,10 +43,17 @@ public:
     /// recognised feature object to results (the list then owns it). 1 when a feature was
     /// recognised, 0 otherwise. Boss and cut extrudes (1, 2) are taken up to the end face when
     /// one was given, else as a box or a blind prism; boss and cut revolves (5, 6) as a
-    /// revolved body while the document recognises revolves. Codes without a recogniser (21
-    /// base flange among them) recognise nothing.
+    /// revolved body while the document recognises revolves. The base flange (21) is a boss
+    /// extrude that becomes a sheet-metal base flange while the automatic run recognises base
+    /// flanges or the user asked for one (interactive type 13); the other codes recognise
+    /// nothing. A refused attempt leaves the document's sheet thickness as it found it.
     int Recognize(CObList& results, int count, const int* codes);
 
+    /// The extrude of the one face selected while the base feature is recognised from the
+    /// selection: the box when the body is one, else the prism from that face to the face
+    /// opposite it, a base flange for a base-flange request (never with draft), never a cut.
+    /// 1 with the result.
+    int RecognizeExtrudeFromSelection(CObject*& result);
     /// A body of six planar faces of four edges each: the boss (or cut) extrude between the
     /// largest pair of opposed faces whose edges are square (the pair parallel to the start face
     /// when one was given). -1 for a body of six faces that are not all such quadrilaterals, 0

@@ -1,6 +1,6 @@
 // The whole-body recogniser on real solids: which bodies are boss extrudes, with which depth,
 // direction and profile, and which are not (a sphere, a blind hole, a boss on a block, no
-// body); only the boss extrude code has a recogniser, and the requested codes run in order.
+// body); the extrude codes (boss, cut, base flange) recognise a box, and the requested codes run in order.
 #include "features/CIfrExtrudeFeature.h"
 #include "platform/host/HostController.h"
 #include "platform/host/IBody2.h"
@@ -239,7 +239,7 @@ TEST_F(FeatureRecognizerTest, AnExtrudeUpToAGivenEndFaceStartsInThePlaneOfTheSta
     }
 }
 
-TEST_F(FeatureRecognizerTest, OnlyTheBossExtrudeCodeRecognisesAndTheCodesRunInOrder) {
+TEST_F(FeatureRecognizerTest, OnlyTheExtrudeCodesRecogniseABoxAndTheCodesRunInOrder) {
     MOD_BODY body = BodyOf(kernel::makeBox(kernel::Point{0, 0, 0}, 0.02, 0.02, 0.02).value());
     ASSERT_TRUE(body.notNULL());
     CFeatureRecognizer recognizer;
@@ -252,7 +252,7 @@ TEST_F(FeatureRecognizerTest, OnlyTheBossExtrudeCodeRecognisesAndTheCodesRunInOr
     };
     const Case cases[] = {
         {"boss revolve alone: a box turns about no axis", {KVFeatureBossRevolve}, 0},
-        {"base flange alone", {KVFeatureBaseFlange}, 0},
+        {"base flange alone: a plain boss while no base flange is asked for", {KVFeatureBaseFlange}, 1},
         {"revolve, extrude, flange", {KVFeatureBossRevolve, KVFeatureBossExtrude, KVFeatureBaseFlange}, 1},
         {"no code", {}, 0},
     };
