@@ -388,6 +388,9 @@ public:
     KVSheetMetalInfo m_SheetMetal;
     /// 1 when the part converted to sheet metal before the flange stages.
     int m_bSheetMetalPartConfirmed = 0;
+    /// 1 once the part has been converted to sheet metal (or a base flange made it one): the
+    /// flange creations then convert it no more.
+    int m_bSheetMetalConverted = 0;
     /// The document's own interactive feature list; owned.
     CInteractiveFeatureManager* m_pDocFeatureManager = nullptr;
     /// The feature object being created in the host; not owned.
@@ -629,6 +632,9 @@ public:
     /// The first of the face's middle point, the modeler's point on it and its other point on
     /// it at which picking selects this face; false when none does.
     bool FindPickablePointOnFace(IFace* face, FRPosition& point);
+    /// Keeps the point when picking there selects the face, else moves it to the face's first
+    /// pickable point; false when the face has none.
+    bool GetPickablePointOnFace(MOD_FACE face, FRPosition& point);
 
 public:
     // ==== document services: face map, host document services, feature-tree deletion, names,
