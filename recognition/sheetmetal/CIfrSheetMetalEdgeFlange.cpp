@@ -43,7 +43,7 @@ int CIfrSheetMetalEdgeFlange::CreateInModeller() {
     KVDocument* document = nullptr;
     CComPtr<IModelDoc> host;
     if (!sheetmetaldetail::OpenCreation(document, host)) return 0;
-    const bool convertible = sheetmetaldetail::ConvertWhenNeeded(*document, host, true, 1, [&] {
+    const bool convertible = sheetmetaldetail::ConvertWhenNeeded(*document, host, 1, [&] {
         FRPosition point = m_FacePoint;
         return document->PickFaceUsingEntity(point, 1) != 0 || document->PickFace(point, 0) != 0;
     });

@@ -35,7 +35,7 @@ int CIfrSheetMetalHemFlange::CreateInModeller() {
     KVDocument* document = nullptr;
     CComPtr<IModelDoc> host;
     if (!sheetmetaldetail::OpenCreation(document, host)) return 0;
-    const bool convertible = sheetmetaldetail::ConvertWhenNeeded(*document, host, false, 0, [&] {
+    const bool convertible = sheetmetaldetail::ConvertWhenNeeded(*document, host, 0, [&] {
         FRPosition point = m_FacePoint;
         if (document->PickFace(point, m_FaceNormal) != 0) return true;
         point = m_FacePoint;

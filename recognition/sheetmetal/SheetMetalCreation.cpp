@@ -17,11 +17,14 @@ bool OpenCreation(KVDocument*& document, CComPtr<IModelDoc>& hostDocument) {
     return true;
 }
 
-bool ConvertWhenNeeded(KVDocument& document, IModelDoc* hostDocument, bool requireEmpty, short edgeFlangeFlag,
+bool ConvertWhenNeeded(KVDocument& document, IModelDoc* hostDocument, short edgeFlangeFlag,
                        const std::function<bool()>& pickFixedFace) {
+    // Edge flanges convert under the hem's condition too: asking also for a part without any
+    // feature would never convert a rebuilt part (it has its base feature), and every edge
+    // flange of a part whose first flange is one would be refused.
     LONG count = -1;
     const bool counted = SUCCEEDED(hostDocument->GetFeatureCount(&count));
-    if (document.m_bSheetMetalConverted != 0 || !counted || (requireEmpty && count != 0)) return true;
+    if (document.m_bSheetMetalConverted != 0 || !counted) return true;
     if (!pickFixedFace()) return false;
     SHORT converted = 0;
     (void)document.GetPartDoc()->InsertConvertToSheetMetal(0.0, nullptr, 0.5, -1.0, edgeFlangeFlag, 0.05, 1,

@@ -19,10 +19,10 @@ namespace sheetmetaldetail {
 bool OpenCreation(KVDocument*& document, CComPtr<IModelDoc>& hostDocument);
 
 /// Converts the part to sheet metal when the document has not and the feature-count query of
-/// the host document succeeds (and, when requireEmpty, counts no feature): pickFixedFace
-/// selects the face to keep fixed; false when it selects none. The conversion's own answer is
-/// not looked at; the document's conversion flag becomes 1.
-bool ConvertWhenNeeded(KVDocument& document, IModelDoc* hostDocument, bool requireEmpty, short edgeFlangeFlag,
+/// the host document succeeds: pickFixedFace selects the face to keep fixed; false when it
+/// selects none. The conversion's own answer is not looked at; the document's conversion flag
+/// becomes 1.
+bool ConvertWhenNeeded(KVDocument& document, IModelDoc* hostDocument, short edgeFlangeFlag,
                        const std::function<bool()>& pickFixedFace);
 
 /// Selects the edge through the point (by the part's edges, else by the view) and answers the

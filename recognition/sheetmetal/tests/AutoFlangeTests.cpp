@@ -29,7 +29,12 @@ constexpr double kPlateVolume = kLength * kWidth * kThickness;
 
 class AutoFlanges : public documenttest::DocumentFixture {
 protected:
+    void SetUp() override {
+        m_savedApiCall = KVDocument::m_IsApiCall;
+        DocumentFixture::SetUp();
+    }
     void TearDown() override {
+        KVDocument::m_IsApiCall = m_savedApiCall;
         if (g_pKVApp != nullptr && g_pKVApp->GetSelectionSet() != nullptr) g_pKVApp->GetSelectionSet()->Clear();
         DocumentFixture::TearDown();
     }
@@ -37,21 +42,26 @@ protected:
     /// Opens the sheet with an edge flange and a hem, selects the top of its base in the host
     /// and makes it the fixed face of the shared selection set.
     KVDocument* OpenSheet() {
-        KVDocument* document = OpenPrepared(
-            testsupport::sheetWithFlangeAndHem(kLength, kWidth, kThickness, kRadius, kFlange, kHem), L"Sheet");
+        return OpenSheet(testsupport::sheetWithFlangeAndHem(kLength, kWidth, kThickness, kRadius, kFlange, kHem), 0.07);
+    }
+    /// The same for any sheet whose base's top is clear from above at x.
+    KVDocument* OpenSheet(const kernel::Shape& sheet, double x, const std::wstring& title = L"Sheet") {
+        KVDocument* document = OpenPrepared(sheet, title);
         if (document == nullptr) return nullptr;
         VARIANT_BOOL selected = VARIANT_FALSE;
-        document->GetModelDoc()->SelectByRay(0.07, 0.02, 1.0, 0, 0, -1, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0,
+        document->GetModelDoc()->SelectByRay(x, 0.02, 1.0, 0, 0, -1, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0,
                                              &selected);
-        EXPECT_NE(selected, VARIANT_FALSE) << "the top of the base beyond the hem";
+        EXPECT_NE(selected, VARIANT_FALSE) << "the top of the base clear of the flanges";
         FRPosition closest;
         MOD_FACE top;
-        EXPECT_EQ(document->m_WorkingBody.GetClosestPoint(FRPosition(0.07, 0.02, kThickness), closest, top), 1);
+        EXPECT_EQ(document->m_WorkingBody.GetClosestPoint(FRPosition(x, 0.02, kThickness), closest, top), 1);
         MODENT_LIST baseFaces;
         baseFaces.add(top);
         EXPECT_EQ(g_pKVApp->GetSelectionSet()->SetBaseFaces(baseFaces), 1);
         return document;
     }
+
+    int m_savedApiCall = 0;
 
     /// The type codes of the flange entries of the common list, in list order.
     static std::vector<int> FlangeTypes(KVDocument& document) {
@@ -97,6 +107,38 @@ TEST_F(AutoFlanges, TheAutomaticRunTakesTheFlangeAndTheHemOffAndRebuildsThePartW
     EXPECT_EQ(document->m_bSheetMetalConverted, 1);
     EXPECT_NEAR(PartVolume(document->GetModelDoc()), importedVolume, importedVolume * 1e-6)
         << "the rebuilt part is the imported part";
+}
+
+// A sheet with one flange of either kind: the part is converted by the creation of that flange
+// and rebuilt whole.
+TEST_F(AutoFlanges, ASheetWithOneFlangeOfEitherKindIsRebuiltWhole) {
+    struct Case {
+        const char* name;
+        double turn;
+        const wchar_t* type;
+        double clearX;
+    };
+    const Case cases[] = {{"an edge flange", kPi / 2, L"EdgeFlange", 0.07}, {"a hem", kPi, L"Hem", 0.03}};
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (run++ > 0) g_pKVApp->removeDoc();
+        // Out of the API mode the creation below is run in, so that the fixed face is the one set.
+        KVDocument::m_IsApiCall = 0;
+        OnlyStages({&KVDocument::m_bRecognizeSheetMetal, &KVDocument::m_bRecognizeAutoHemBends,
+                    &KVDocument::m_bRecognizeAutoEdgeBends});
+        KVDocument* document =
+            OpenSheet(testsupport::bentSheet(kLength, kWidth, kThickness, kRadius, c.turn, kFlange), c.clearX, c.type);
+        ASSERT_NE(document, nullptr);
+        const double importedVolume = PartVolume(document->GetModelDoc());
+        EXPECT_EQ(document->RecognizeFeaturesInModeller(), 1);
+        EXPECT_EQ(FlangeTypes(*document).size(), 1u);
+        KVDocument::m_IsApiCall = 1;
+        EXPECT_EQ(document->CreateFeaturesInModeller(), 1) << m_host.LastCreationFailure(m_title);
+        const std::vector<std::wstring> history = SolidFeatureTypes();
+        EXPECT_EQ(std::count(history.begin(), history.end(), c.type), 1) << m_host.DescribeHistory(m_title).c_str();
+        EXPECT_NEAR(PartVolume(document->GetModelDoc()), importedVolume, importedVolume * 1e-6);
+    }
 }
 
 // Each switch alone takes only its own kind off the body; the other kind stays in it.
