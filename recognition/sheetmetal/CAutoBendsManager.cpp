@@ -99,7 +99,6 @@ void CAutoBendsManager::CollectFlangeFaces(SMFRFeature* feature, MODENT_LIST& fa
 
 int CAutoBendsManager::RecognizeAndBuildFlanges(KVDocument* document, CObList& features) {
     if (document == nullptr) return 0;
-    m_pDocument = m_pDocument != nullptr ? m_pDocument : document;
     // The handle, not a geometric copy: the suppression changes the working body itself.
     MOD_BODY working = document->m_WorkingBody;
     if (working.isNULL()) return 0;
