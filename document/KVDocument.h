@@ -637,6 +637,9 @@ public:
     /// The first of the face's middle point, the modeler's point on it and its other point on
     /// it at which picking selects this face; false when none does.
     bool FindPickablePointOnFace(IFace* face, FRPosition& point);
+    /// Keeps the point when picking there selects the face, else moves it to the face's first
+    /// pickable point; false when the face has none.
+    bool GetPickablePointOnFace(MOD_FACE face, FRPosition& point);
 
 public:
     // ==== document services: face map, host document services, feature-tree deletion, names,

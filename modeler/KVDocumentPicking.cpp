@@ -146,3 +146,10 @@ bool KVDocument::FindPickablePointOnFace(IFace* face, FRPosition& point) {
     }
     return false;
 }
+
+bool KVDocument::GetPickablePointOnFace(MOD_FACE face, FRPosition& point) {
+    auto* host = static_cast<IFace*>(face.data());
+    if (host == nullptr) return false;
+    if (PickedFaceMatches(point, host)) return true;
+    return FindPickablePointOnFace(host, point);
+}

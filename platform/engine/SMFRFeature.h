@@ -91,8 +91,9 @@ private:
 };
 
 /// How an edge flange is made again: where its material lies against the edge it stands on
-/// (0 to 3), the length of its wall, and the outline of its wall extended back to the plane of
-/// the wall it stands on.
+/// (0 to 3), the length of its wall, and the outline of its outer wall face extended back to
+/// the plane of the outer face of the wall it stands on, laid across the sheet onto the plane
+/// through the edge it stands on.
 class AFR_API SMFREdgeFlangeRecreationInfo {
 public:
     SMFREdgeFlangeRecreationInfo(int materialType, double flangeLength, std::unique_ptr<FRSketch> sketch);

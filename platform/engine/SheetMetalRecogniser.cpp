@@ -198,13 +198,19 @@ CComPtr<ICoEdge> CoedgeOn(const MOD_BODY& body, const kernel::Shape& edge, const
     return nullptr;
 }
 
+/// The outline laid across the sheet onto the plane through the edge the flange stands on,
+/// parallel to its wall, where the flange's profile is sketched.
 std::unique_ptr<FRSketch> OutlineSketch(const SheetFlange& flange) {
     auto sketch = std::make_unique<FRSketch>();
-    const std::size_t n = flange.outline.size();
+    std::vector<kernel::Point> outline = flange.outline;
+    if (auto range = kernel::edgeParameterRange(flange.baseEdge))
+        if (auto at = kernel::evaluateEdge(flange.baseEdge, range->middle()))
+            for (kernel::Point& p : outline) p = p - flange.wallNormal * kernel::dot(p - at->point, flange.wallNormal);
+    const std::size_t n = outline.size();
     for (std::size_t i = 0; i < n; ++i) {
         double a[3], b[3];
-        Copy(flange.outline[i], a);
-        Copy(flange.outline[(i + 1) % n], b);
+        Copy(outline[i], a);
+        Copy(outline[(i + 1) % n], b);
         sketch->Add(std::make_unique<FRSketchLine>(a, b));
     }
     const double normal[3] = {flange.wallNormal.x, flange.wallNormal.y, flange.wallNormal.z};

@@ -286,17 +286,22 @@ struct IModelDoc : IDispatch {
     /// (down with reverse 1). S_FALSE and null without a straight edge selected.
     virtual HRESULT CreateEdgeFlangeSketch(double angle, SHORT reverse, ISketch** sketch) = 0;
     /// An edge flange ("EdgeFlange", "Edge-Flange1", ...) on the edge with the profile sketch (which
-    /// it takes as its sub-feature): every value is kept in its definition; the part's solid is
-    /// left as it was (the flange's wall and bend are not formed). S_FALSE without an edge of the
-    /// part, a sheet-metal feature before it or a sketch.
+    /// it takes as its sub-feature): every value is kept in its definition. The edge lies between
+    /// the sheet (its larger planar face) and the sheet's end, square to it: the end is turned by
+    /// the angle (radians) about the line radius above the edge, towards the sheet's face, and
+    /// swept on into a wall as far as the profile reaches along it; the position is kept, not
+    /// applied. S_FALSE without an edge of the part, a sheet-metal feature before it or a sketch,
+    /// or when the wall cannot be formed.
     virtual HRESULT InsertSheetMetalEdgeFlange(IDispatch* edge, ISketch* sketch, LONG options, double angle,
                                                double radius, LONG position, double offset, LONG reliefType,
                                                double reliefRatio, double reliefWidth, double reliefDepth,
                                                IFeature** feature) = 0;
     /// A hem ("Hem", "Hem1", ...) on the selected straight edges: kind (0 to 4), position, reverse,
     /// length, gap, then for kind 0 the radius and the angle, for the others the angle and the
-    /// radius, and miterGap; kept in its definition, the solid left as it was. S_FALSE without an
-    /// edge selected or a sheet-metal feature before it.
+    /// radius, and miterGap; kept in its definition. Along each edge the sheet's end is folded
+    /// back by a half-turn of that inner radius over the sheet's face, and a wall length long
+    /// follows (reverse 1, a fold under the sheet, is refused). S_FALSE without an edge selected or
+    /// a sheet-metal feature before it, or when the wall cannot be formed.
     virtual HRESULT InsertSheetMetalHem(LONG kind, LONG position, SHORT reverse, double length, double gap,
                                         double first, double second, double miterGap) = 0;
     /// Closes the sketch being edited as InsertSketch does; rebuild is accepted.

@@ -23,7 +23,7 @@
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
-#include "recognition/interactive/CAutoBendsManager.h"
+#include "recognition/sheetmetal/CAutoBendsManager.h"
 #include "recognition/interactive/CReferencePlaneFeature.h"
 
 #include <vector>

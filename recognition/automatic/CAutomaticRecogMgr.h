@@ -188,6 +188,9 @@ private:
     /// onto the working body through its part link when asked. 0 when the selection set has no
     /// base face or the face is not planar.
     int GetSheetMetalFixedFace(MOD_FACE& fixedFace, int onWorkingBody);
+    /// The hems and edge flanges of the bends manager into the common feature list and the
+    /// working body without them; 1, or 0 when the recognition fails or is cancelled.
+    int RunFlangeStage();
 
     // Sub-managers of the recognition families; each stays null until its family is part
     // of this library (the older chamfer-and-fillet manager always does; the fillet manager

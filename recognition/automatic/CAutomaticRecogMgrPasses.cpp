@@ -7,6 +7,7 @@
 #include "document/KVDocument.h"
 #include "features/KVFeature.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/sheetmetal/CAutoBendsManager.h"
 
 using namespace automaticdetail;
 
@@ -32,7 +33,11 @@ int NothingToCreate() { return 1; }
 
 int CAutomaticRecogMgr::CreateSketchedBendsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
 
-int CAutomaticRecogMgr::CreateEdgeHemFlangesInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
+int CAutomaticRecogMgr::CreateEdgeHemFlangesInModeller() {
+    return GuardedPass(m_pDocument, [this] {
+        return m_pAutoBendsManager != nullptr ? m_pAutoBendsManager->CreateInModeller() : 1;
+    });
+}
 
 int CAutomaticRecogMgr::AddPassSeparator() {
     if (m_pDocument == nullptr) return 1;

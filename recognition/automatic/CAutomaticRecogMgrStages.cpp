@@ -11,6 +11,7 @@
 #include "document/KVCancelDialog.h"
 #include "document/KVDocument.h"
 #include "environment/CQBEnvApp.h"
+#include "features/KVFeature.h"
 #include "geometry/FRConstants.h"
 #include "modeler/AFRList.h"
 #include "modeler/DebugDumpSolid.h"
@@ -28,6 +29,7 @@
 #include "recognition/chamfil/CFilletManager.h"
 #include "recognition/families/CRevolvesMgr.h"
 #include "recognition/holes/CHolesManager.h"
+#include "recognition/sheetmetal/CAutoBendsManager.h"
 #include "recognition/families/CRibsManager.h"
 
 #include <cmath>
@@ -188,12 +190,49 @@ int CAutomaticRecogMgr::RecognizeAutoHemEdgeBends() {
         if (GetSheetMetalFixedFace(fixedFace, 0) == 0) return 0;
         if (KVDocument::m_bRecognizeAutoHemBends != 0) ShowStage(kTextHemFlanges, 0);
         else if (KVDocument::m_bRecognizeAutoEdgeBends != 0) ShowStage(kTextEdgeFlanges, 0);
-        // The flange recognition is not built yet: it recognises nothing, the body stays as it
-        // was, and a conversion of the part to sheet metal that came before is taken back as
-        // after any failed recognition of flanges.
-        m_pDocument->ClearSheetMetalFeatures();
-        return 0;
+        return RunFlangeStage();
     });
+}
+
+int CAutomaticRecogMgr::RunFlangeStage() {
+    KVDocument& document = *m_pDocument;
+    document.ClearSelection2();
+    CObList flanges;
+    MOD_BODY result;
+    auto dropFlanges = [&flanges] {
+        while (!flanges.IsEmpty()) delete flanges.RemoveHead();
+    };
+    int answer = 0;
+    try {
+        answer = m_pAutoBendsManager != nullptr ? m_pAutoBendsManager->RecognizeFlanges(&document, flanges, result) : 0;
+    } catch (...) {
+        dropFlanges();
+        FRInitialize("ZRV_KV_");
+        throw;
+    }
+    if (answer != 5) {
+        dropFlanges();
+        document.ClearSheetMetalFeatures();
+        return 0;
+    }
+    if (document.m_bCancelled == 1) {
+        dropFlanges();
+        return 0;
+    }
+    ShowProgress(100);
+    CInteractiveRecogMgr* interactive = InteractiveRecogMgr(document);
+    while (!flanges.IsEmpty()) {
+        auto* flange = static_cast<KVFeature*>(flanges.RemoveHead());
+        if (interactive != nullptr) interactive->AddFlangeFeature(flange);
+        else delete flange;
+    }
+    document.DeleteFeatureTree();
+    MOD_BODY base = result.copy();
+    document.CreateFinalBaseBodyInPlace(base);
+    result.removeRedundantTopology();
+    WorkingBody(document) = result;
+    FRInitialize("ZRV_KV_");
+    return 1;
 }
 
 // ---- the basic-feature stage ----------------------------------------------------------------------

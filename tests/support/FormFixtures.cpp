@@ -343,4 +343,15 @@ kernel::Shape channelSheet(double length, double width, double thickness, double
               name);
 }
 
+kernel::Shape sheetWithFlangeAndHem(double length, double width, double thickness, double bendRadius,
+                                    double flangeLength, double hemLength) {
+  const char* name = "sheetWithFlangeAndHem";
+  const double halfTurn = 3.14159265358979323846;
+  return done(fused({box(0, 0, 0, length, width, thickness),
+                     bendAndFlange(length, 1, width, thickness, bendRadius, halfTurn / 2, flangeLength, name),
+                     bendAndFlange(0, -1, width, thickness, bendRadius, halfTurn, hemLength, name)},
+                    name),
+              name);
+}
+
 }  // namespace testsupport

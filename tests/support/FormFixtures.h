@@ -93,4 +93,9 @@ kernel::Shape bentSheet(double length, double width, double thickness, double be
 kernel::Shape channelSheet(double length, double width, double thickness, double bendRadius, double angle,
                            double flangeLength);
 
+/// The same base with a square edge flange flangeLength long at x = length and an open hem
+/// hemLength long folded back over the top at x = 0, both of inner radius bendRadius.
+kernel::Shape sheetWithFlangeAndHem(double length, double width, double thickness, double bendRadius,
+                                    double flangeLength, double hemLength);
+
 }  // namespace testsupport

@@ -96,8 +96,9 @@ TEST_F(SheetMetal, ABentSheetHasAnEdgeFlangeThatComesOffAtItsBend) {
         ASSERT_EQ(lines[i]->GetType(), FR_SKETCH_LINE);
         double a[3], b[3];
         static_cast<FRSketchLine*>(lines[i])->GetData(a, b);
-        // The outline lies in the flange's outer plane and reaches down to the base's underside.
-        EXPECT_NEAR(a[0], kLength + kRadius + kThickness, 1e-9);
+        // The outline lies in the plane through the base edge parallel to the flange, and
+        // reaches down to the base's underside.
+        EXPECT_NEAR(a[0], kLength, 1e-9);
         EXPECT_GE(a[2], -1e-9);
     }
 

@@ -24,6 +24,7 @@
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Profile.h"
 #include "platform/kernel/RayCast.h"
+#include "platform/kernel/Revolve.h"
 #include "platform/kernel/Topology.h"
 
 #include <algorithm>
@@ -32,6 +33,9 @@
 namespace hoststandin::detail {
 
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
 
 /// Cylinders whose radii differ by the thickness within this are the two sides of one bend.
 constexpr double kBendTolerance = 1e-6;
@@ -465,12 +469,105 @@ std::vector<HostFeature*> RecordedSheetMetalDefinition::ReferencedFeatures() con
 }
 
 kernel::Status RecordedSheetMetalDefinition::Apply(std::vector<kernel::Shape>& solids) const {
+    kernel::ShapeHistory history;
+    return ApplyTracked(solids, history);
+}
+
+kernel::Status RecordedSheetMetalDefinition::ApplyTracked(std::vector<kernel::Shape>& solids,
+                                                          kernel::ShapeHistory& history) const {
     if (kernel::Status sheet = RequireSheetMetal(); !sheet) return sheet;
     if (m_sketch && (m_sketch->deleted || m_sketch->Sketch() == nullptr)) return Refused("the feature's sketch is gone");
     auto used = ResolveAll(m_entities, solids);
     if (!used) return used.error();
     m_used = *used;
+    if (!FormsWall()) return {};
+    for (const kernel::Shape& edge : m_used) {
+        auto wall = WallAlong(solids, edge);
+        if (!wall) return wall.error();
+        if (kernel::Status united = CombineWithPart(*wall, false, true, solids, history); !united) return united;
+    }
     return {};
+}
+
+bool RecordedSheetMetalDefinition::FormsWall() const {
+    return m_typeName == hostapi::kTypeEdgeFlange || m_typeName == hostapi::kTypeHem;
+}
+
+kernel::Result<kernel::Shape> RecordedSheetMetalDefinition::WallAlong(const std::vector<kernel::Shape>& solids,
+                                                                      const kernel::Shape& edge) const {
+    // The sheet's end at the edge: the edge's larger planar face is the sheet, the other one
+    // its end, square to it.
+    std::vector<kernel::Shape> faces;
+    for (const kernel::Shape& solid : solids) {
+        faces = kernel::Topology(solid).facesOfEdge(edge);
+        if (!faces.empty()) break;
+    }
+    kernel::Shape sheet, end;
+    double largest = -1.0;
+    for (const kernel::Shape& face : faces) {
+        auto area = kernel::faceArea(face);
+        auto info = kernel::surfaceInfo(face);
+        if (!area || !info || info->kind != kernel::SurfaceKind::Plane) continue;
+        if (*area > largest) {
+            if (!sheet.isNull()) end = sheet;
+            sheet = face;
+            largest = *area;
+        } else {
+            end = face;
+        }
+    }
+    auto line = kernel::curveInfo(edge);
+    auto range = kernel::edgeParameterRange(edge);
+    if (sheet.isNull() || end.isNull() || !line || line->kind != kernel::CurveKind::Line || !range)
+        return Refused("a flange stands on a straight edge between the sheet and its end");
+    auto sheetPlane = kernel::surfaceInfo(sheet);
+    auto endPlane = kernel::surfaceInfo(end);
+    auto middle = kernel::evaluateEdge(edge, range->middle());
+    if (!sheetPlane || !endPlane || !middle) return Refused("the sheet at the flange's edge cannot be read");
+    const kernel::Vector up = sheetPlane->faceNormal;
+    const kernel::Vector out = endPlane->faceNormal;
+    if (std::fabs(kernel::dot(up, out)) > 1e-6) return Refused("the sheet's end at a flange's edge is not square to it");
+
+    // A hem folds back by a half-turn; an edge flange turns by its angle. The inner radius and
+    // the wall's length come from the values, the edge flange's length from its profile sketch:
+    // the profile reaches along the wall as far as its end, and the bend itself takes the
+    // radius times the sine of the turn of that reach.
+    const bool hem = m_typeName == hostapi::kTypeHem;
+    double radius = 0.0, turn = 0.0, length = 0.0;
+    if (hem) {
+        radius = m_values.Get(m_values.Get("kind") == 0.0 ? "first" : "second");
+        turn = kPi;
+        length = m_values.Get("length");
+        if (m_values.Get("reverse") != 0.0) return Refused("a hem folds over the sheet's face at its edge");
+    } else {
+        radius = m_values.Get("radius");
+        turn = m_values.Get("angle");
+    }
+    if (!(radius >= 0.0) || !(turn > 1e-9) || !(turn <= kPi + 1e-9))
+        return Refused("a flange's bend needs a radius and a turn up to a half-turn");
+    const kernel::Vector wallDirection = out * std::cos(turn) + up * std::sin(turn);
+    if (!hem) {
+        double reach = -1.0;
+        for (const SketchPointData& point : m_sketch->Sketch()->Points())
+            reach = std::max(reach, kernel::dot(point.position - middle->point, wallDirection));
+        length = reach - radius * std::sin(turn);
+    }
+    if (!(length > kernel::kLinearTolerance)) return Refused("a flange's wall has no length");
+
+    // The end turned about the line radius above the edge, then swept on along the wall.
+    const kernel::Axis axis{middle->point + up * radius, kernel::cross(out, up).normalized()};
+    auto bend = kernel::revolve(end, axis, turn);
+    if (!bend) return bend.error();
+    kernel::Shape last;
+    for (const kernel::Shape& face : kernel::Topology(*bend).faces()) {
+        auto info = kernel::surfaceInfo(face);
+        if (info && info->kind == kernel::SurfaceKind::Plane && kernel::dot(info->faceNormal, wallDirection) > 1 - 1e-9)
+            last = face;
+    }
+    if (last.isNull()) return Refused("the bend of a flange has no end to sweep its wall from");
+    auto wall = kernel::extrudeBlind(last, wallDirection, length);
+    if (!wall) return wall.error();
+    return kernel::fuse(*bend, *wall);
 }
 
 std::unique_ptr<FeatureDefinition> RecordedSheetMetalDefinition::Clone() const {

@@ -1,8 +1,8 @@
 // Sheet metal in a host document: the sheet-metal definition of a part, the base flange (a real
 // solid: a thickened open profile or a plate), the features a conversion to sheet metal makes
 // ("FlattenBends" with its bend-line sketch and "OneBend" sub-features, "ProcessBends"), and the
-// edge flanges, hems, miter flanges and sketched bends, which keep their whole definition but
-// leave the solid as it was.
+// edge flanges and hems, which give the solid their bend and wall, and the miter flanges and
+// sketched bends, which keep their whole definition but leave the solid as it was.
 #pragma once
 
 #include "platform/host/HostFeatureTypes.h"
@@ -139,8 +139,9 @@ private:
 };
 
 /// What an edge flange, hem, miter flange or sketched bend keeps: the values as the call gave
-/// them, by name, with the entities and the sketch it was made on. It leaves the solid as it
-/// was; rebuilding fails only when what it was made on is gone.
+/// them, by name, with the entities and the sketch it was made on. An edge flange or hem adds
+/// its bend and wall along its edges; the others leave the solid as it was. Rebuilding fails
+/// when what it was made on is gone or the wall cannot be formed.
 struct RecordedValues {
     std::vector<std::pair<std::string, double>> values;
 
@@ -160,14 +161,22 @@ public:
     std::vector<HostFeature*> ReferencedFeatures() const override;
     std::vector<kernel::Shape> ReferencedEntities() const override { return m_used; }
     kernel::Status Apply(std::vector<kernel::Shape>& solids) const override;
+    kernel::Status ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const override;
     std::unique_ptr<FeatureDefinition> Clone() const override;
     CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
+    bool AddsMaterial() const override { return FormsWall(); }
 
     const RecordedValues& Values() const { return m_values; }
     RecordedValues& MutableValues() { return m_values; }
     const std::vector<EntityReference>& Entities() const { return m_entities; }
 
 private:
+    /// Edge flanges and hems give the part their bend and wall.
+    bool FormsWall() const;
+    /// The bend and wall along the edge: the sheet's end at the edge turned about a line the
+    /// inner radius away on the side of the sheet's face, then swept on by the wall's length.
+    kernel::Result<kernel::Shape> WallAlong(const std::vector<kernel::Shape>& solids, const kernel::Shape& edge) const;
+
     std::wstring m_typeName;
     std::wstring m_baseName;
     CComPtr<HostFeature> m_sketch;

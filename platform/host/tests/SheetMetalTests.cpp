@@ -297,7 +297,14 @@ TEST_F(SheetMetalPartTest, DeletingTheSheetMetalTakesTheConversionWithIt) {
     EXPECT_EQ(Convert(), 1) << Failure();
 }
 
-TEST_F(SheetMetalPartTest, EdgeFlangeKeepsItsDefinitionAndSketchAndLeavesTheSolid) {
+// The volume of a bend of the sheet that turns by turn about inner radius radius, plus the
+// wall beyond it, length long, across the sheet's depth.
+double BendAndWallVolume(double thickness, double radius, double turn, double length, double depth) {
+    return turn / 2 * ((radius + thickness) * (radius + thickness) - radius * radius) * depth +
+           length * thickness * depth;
+}
+
+TEST_F(SheetMetalPartTest, EdgeFlangeKeepsItsDefinitionAndSketchAndFormsItsWall) {
     const Point3 top{kLength, kHeight, kDepth / 2};
     // Not a sheet-metal part yet: refused.
     ASSERT_TRUE(SelectEdgeAt(top));
@@ -339,7 +346,12 @@ TEST_F(SheetMetalPartTest, EdgeFlangeKeepsItsDefinitionAndSketchAndLeavesTheSoli
     EXPECT_EQ(FeatureTypeName(flange), hostapi::kTypeEdgeFlange);
     EXPECT_EQ(hosttest::FeatureName(flange), L"Edge-Flange1");
     EXPECT_EQ(hosttest::SubFeatureNames(flange), std::vector<std::wstring>{sketchName});
-    EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document), testsupport::factsOf(sheet)));
+    // The profile reaches 0.01 out from the edge along the wall; the bend takes its radius of that.
+    const testsupport::SolidFacts facts = BodyFacts(document);
+    EXPECT_TRUE(facts.valid);
+    const double expected =
+        testsupport::factsOf(sheet).volume + BendAndWallVolume(kT, 0.001, kPi / 2, 0.01 - 0.001, kDepth);
+    EXPECT_NEAR(facts.volume, expected, expected * 1e-9);
     CComPtr<IEdgeFlangeFeatureData> data = DefinitionOf<IEdgeFlangeFeatureData>(flange);
     ASSERT_TRUE(data);
     double angle = 0.0;
@@ -353,17 +365,18 @@ TEST_F(SheetMetalPartTest, EdgeFlangeKeepsItsDefinitionAndSketchAndLeavesTheSoli
     EXPECT_TRUE(CComQIPtr<IEdge>(onEdge.p));
 }
 
-TEST_F(SheetMetalPartTest, HemReadsItsRadiusAndAngleByItsKind) {
-    ASSERT_TRUE(SelectFloor());
-    ASSERT_EQ(Convert(), 1);
+TEST_F(SheetMetalPartTest, HemReadsItsRadiusAndAngleByItsKindAndFoldsItsWallBack) {
     struct Case {
         LONG kind;
         double radius;
         double angle;
     };
     // The call gives (kind, 1, 0, length, gap, radius, angle) for kind 0, the angle first for the others.
-    for (const Case& c : {Case{0, 0.001, 2.0}, Case{1, 0.001, 2.0}}) {
+    for (const Case& c : {Case{0, 0.001, 2.0}, Case{1, 0.0015, 2.0}}) {
         SCOPED_TRACE(c.kind);
+        SetUp();
+        ASSERT_TRUE(SelectFloor());
+        ASSERT_EQ(Convert(), 1);
         ASSERT_TRUE(SelectEdgeAt({kLength, kHeight, kDepth / 2}));
         const double first = c.kind == 0 ? c.radius : c.angle;
         const double second = c.kind == 0 ? c.angle : c.radius;
@@ -379,10 +392,45 @@ TEST_F(SheetMetalPartTest, HemReadsItsRadiusAndAngleByItsKind) {
         EXPECT_DOUBLE_EQ(radius, c.radius);
         EXPECT_DOUBLE_EQ(angle, c.angle);
         EXPECT_DOUBLE_EQ(length, 0.01);
+        // A half-turn of the radius the kind reads, and the wall folded back 0.01 long.
+        const testsupport::SolidFacts facts = BodyFacts(document);
+        EXPECT_TRUE(facts.valid);
+        const double expected =
+            testsupport::factsOf(sheet).volume + BendAndWallVolume(kT, c.radius, kPi, 0.01, kDepth);
+        EXPECT_NEAR(facts.volume, expected, expected * 1e-9);
     }
-    EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document), testsupport::factsOf(sheet)));
     document->ClearSelection(hostapi::kClearWholeSelection);
     EXPECT_EQ(document->InsertSheetMetalHem(0, 1, 0, 0.01, 0.002, 0.001, 2.0, 0.05), S_FALSE);
+}
+
+// A wall that cannot be formed along the edge refuses the feature and leaves the part as it was:
+// a hem folded the other way, an edge that is no sheet's end, a wall of no length.
+TEST_F(SheetMetalPartTest, AWallThatCannotBeFormedRefusesTheFeature) {
+    struct Case {
+        const char* name;
+        Point3 edge;
+        SHORT reverse;
+        double length;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"folded the other way", {kLength, kHeight, kDepth / 2}, 1, 0.01, "folds over the sheet's face"},
+        {"along the bend", {kLength, kT + kR, kDepth / 2}, 0, 0.01, "straight edge between the sheet and its end"},
+        {"no length", {kLength, kHeight, kDepth / 2}, 0, 0.0, "no length"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(SelectFloor());
+        ASSERT_EQ(Convert(), 1);
+        const LONG before = FeatureCount();
+        const testsupport::SolidFacts was = BodyFacts(document);
+        ASSERT_TRUE(SelectEdgeAt(c.edge));
+        EXPECT_EQ(document->InsertSheetMetalHem(0, 1, c.reverse, c.length, 0.002, 0.001, kPi, 0.05), S_FALSE);
+        EXPECT_NE(Failure().find(c.reason), std::string::npos) << Failure();
+        EXPECT_EQ(FeatureCount(), before);
+        EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document), was));
+    }
 }
 
 TEST_F(SheetMetalPartTest, SketchedBendAndMiterFlangeKeepTheirValues) {

@@ -101,15 +101,15 @@ TEST_F(SheetMetalStages, AnEmptyBaseFaceListFailsBothStagesAndLeavesTheBody) {
     EXPECT_TRUE(MessageTexts().empty());
 }
 
-// Only a plane base face lets the flange stage get as far as showing itself; the flange
-// recognition behind it is not built, so the stage answers that it recognised nothing either way.
-TEST_F(SheetMetalStages, OnlyAPlaneBaseFaceLetsTheFlangeStageRunAndNeitherClaimsARecognition) {
+// Only a plane base face lets the flange stage run; on a plate it finds no flange and succeeds.
+TEST_F(SheetMetalStages, OnlyAPlaneBaseFaceLetsTheFlangeStageRun) {
     struct Case {
         const char* name;
         mil_surf_type kind;
         bool stageShown;
+        int result;
     };
-    const Case cases[] = {{"the hole's wall", MIL_CONE_FAMILY, false}, {"a plane face", MIL_PLANE, true}};
+    const Case cases[] = {{"the hole's wall", MIL_CONE_FAMILY, false, 0}, {"a plane face", MIL_PLANE, true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         selection->Clear();
@@ -119,14 +119,15 @@ TEST_F(SheetMetalStages, OnlyAPlaneBaseFaceLetsTheFlangeStageRunAndNeitherClaims
         MODENT_LIST baseFaces;
         baseFaces.add(face);
         ASSERT_EQ(selection->SetBaseFaces(baseFaces), 1);
-        EXPECT_EQ(manager->RecognizeAutoHemEdgeBends(), 0);
+        EXPECT_EQ(manager->RecognizeAutoHemEdgeBends(), c.result);
         EXPECT_EQ(KVCancelDialog::GetInstance().GetStageIndex() != 0, c.stageShown);
         EXPECT_EQ(document->m_nErrorCode, 0);
     }
 }
 
 // The part converted to sheet metal before the stages (as the pipeline's part test leaves it)
-// has the conversion taken back by a stage that recognises nothing.
+// has the conversion taken back by a stage that recognises nothing; the flange stage, which
+// finds no flange on a plate, rebuilds the part from the working body as it stands.
 TEST_F(SheetMetalStages, AStageThatRecognisesNothingTakesTheConversionBack) {
     for (int sketched : {0, 1}) {
         SCOPED_TRACE(sketched == 1 ? "sketched bends" : "hems and edge flanges");
@@ -151,9 +152,12 @@ TEST_F(SheetMetalStages, AStageThatRecognisesNothingTakesTheConversionBack) {
         baseFaces.add(working);
         ASSERT_EQ(selection->SetBaseFaces(baseFaces), 1);
         const MOD_BODY before = document->m_WorkingBody;
-        EXPECT_EQ(sketched == 1 ? manager->RecognizeSketchedBends(0) : manager->RecognizeAutoHemEdgeBends(), 0);
+        const double volume = before.volume();
+        EXPECT_EQ(sketched == 1 ? manager->RecognizeSketchedBends(0) : manager->RecognizeAutoHemEdgeBends(),
+                  sketched == 1 ? 0 : 1);
         EXPECT_EQ(SheetMetalFeatureCount(), 0);
-        EXPECT_EQ(document->m_WorkingBody, before);
+        if (sketched == 1) EXPECT_EQ(document->m_WorkingBody, before);
+        EXPECT_NEAR(document->m_WorkingBody.volume(), volume, volume * 1e-9);
     }
 }
 

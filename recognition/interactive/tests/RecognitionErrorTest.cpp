@@ -119,7 +119,7 @@ TEST_F(RecognitionError, AReferencePlaneIsNamedByItsCreationAndThenSelectable) {
 }  // namespace
 
 #include "recognition/automatic/CAutomaticRecogMgr.h"
-#include "recognition/interactive/CAutoBendsManager.h"
+#include "recognition/sheetmetal/CAutoBendsManager.h"
 
 namespace {
 
