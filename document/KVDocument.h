@@ -967,6 +967,14 @@ public:
     /// 1 while the chamfer and fillet features pick their edges: ChamFilPickEdge then accepts a
     /// picked edge that passes within 1e-4 of the point (per coordinate) instead of 1e-6.
     int m_bChamFilPickTolerance = 0;
+
+    // ---- sheet-metal creation ------------------------------------------------------------------
+
+    /// 1 once the part has been converted to sheet metal for creation (or given a base
+    /// flange): the sheet-metal creations then skip the conversion.
+    int m_bSheetMetalConverted = 0;
+    /// 1 after a sketched bend was asked of the host.
+    int m_bSketchedBendCreated = 0;
 };
 
 /// Fixes the points of the feature's sketch (its first sub-feature, selected by name): the

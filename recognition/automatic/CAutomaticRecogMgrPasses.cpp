@@ -7,6 +7,7 @@
 #include "document/KVDocument.h"
 #include "features/KVFeature.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
+#include "recognition/sheetmetal/CSketchedBendsManager.h"
 
 using namespace automaticdetail;
 
@@ -30,7 +31,11 @@ int NothingToCreate() { return 1; }
 }  // namespace
 
 
-int CAutomaticRecogMgr::CreateSketchedBendsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
+int CAutomaticRecogMgr::CreateSketchedBendsInModeller() {
+    return GuardedPass(m_pDocument, [this] {
+        return m_pSketchedBendsManager != nullptr ? m_pSketchedBendsManager->CreateInModeller() : 1;
+    });
+}
 
 int CAutomaticRecogMgr::CreateEdgeHemFlangesInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
 
