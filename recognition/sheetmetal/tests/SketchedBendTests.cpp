@@ -22,7 +22,9 @@
 #include "recognition/sheetmetal/CSketchedBendsManager.h"
 #include "recognition/sheetmetal/SketchBendData.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/FormFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -61,8 +63,7 @@ protected:
                            KVDocument::m_bRecognizeAutomaticFeatures, KVDocument::m_bPerformFeatCountCheck};
         AppCoreEnvironment::SetUp();
         ASSERT_EQ(Start(), 1);
-        const auto opened = m_host.OpenPartFromShape(
-            testsupport::bentSheet(kLength, kHeight, kDepth, kThickness, kRadius), L"Bracket");
+        const auto opened = m_host.OpenPartFromShape(Part(), L"Bracket");
         ASSERT_TRUE(opened.ok()) << opened.error().message;
         g_pKVApp->OneTimeInitOnPartPresent();
         document = g_pKVApp->createDoc();
@@ -88,6 +89,9 @@ protected:
         KVDocument::m_bRecognizeAutomaticFeatures = m_savedSwitches[2];
         KVDocument::m_bPerformFeatCountCheck = m_savedSwitches[3];
     }
+
+    /// The part the test opens: by default the L of one bend.
+    virtual kernel::Shape Part() { return testsupport::bentSheet(kLength, kHeight, kDepth, kThickness, kRadius); }
 
     /// The face of body through the point whose surface is of kind; null when none is.
     static MOD_FACE FaceAt(const MOD_BODY& body, const FRPosition& point, mil_surf_type kind) {
@@ -311,6 +315,44 @@ TEST_F(SketchedBends, ALineStartingInsideTheFaceIsStretchedToItsOuterLoop) {
     EXPECT_EQ(CIfrSketchBendFeat::IsOnOuterLoop(floor, FRPosition(0.05, 0, 0.01)), 0);
     EXPECT_EQ(CIfrSketchBendFeat::IsOnOuterLoop(floor, FRPosition(0.05, 0, 0)), 1);
     EXPECT_EQ(CIfrSketchBendFeat::IsOnOuterLoop(MOD_FACE(), FRPosition(0.05, 0, 0)), 0);
+}
+
+/// A channel: a base from x = 0 to kLength on the floor z = 0, bent up at both ends.
+class SketchedBendsOfAChannel : public SketchedBends {
+protected:
+    kernel::Shape Part() override {
+        return testsupport::channelSheet(kLength, kDepth, kThickness, kRadius, kPi / 2, 0.03);
+    }
+};
+
+TEST_F(SketchedBendsOfAChannel, EachBendGetsTheLineThatRunsAlongItsOwnFaces) {
+    CSketchedBendsManager bends(document);
+    CObList records;
+    MOD_BODY result;
+    int lineCount = -1;
+    ASSERT_EQ(bends.RecognizeSketchedBends(document, records, result, lineCount, FRPosition(kLength / 2, kDepth / 2, 0),
+                                           0),
+              5);
+    EXPECT_EQ(lineCount, 2);
+    ASSERT_EQ(records.GetCount(), 2);
+    std::vector<double> lineX;
+    std::vector<int> orders;
+    for (POSITION at = records.GetHeadPosition(); at != nullptr;) {
+        const auto* record = static_cast<CSketchBendData*>(records.GetNext(at));
+        EXPECT_NEAR(record->m_dAngle, kPi / 2, 1e-9);
+        EXPECT_NEAR(record->m_dRadius, kRadius, 1e-9);
+        ASSERT_EQ(record->m_BendLinePoints.size(), 2u);
+        EXPECT_NEAR(record->m_BendLinePoints[0].x(), record->m_BendLinePoints[1].x(), 1e-9) << "a line across the sheet";
+        lineX.push_back(record->m_BendLinePoints[0].x());
+        orders.push_back(record->m_nOrder);
+    }
+    std::sort(lineX.begin(), lineX.end());
+    EXPECT_NEAR(lineX[0], 0.0, 1e-9);
+    EXPECT_NEAR(lineX[1], kLength, 1e-9);
+    std::sort(orders.begin(), orders.end());
+    EXPECT_EQ(orders, (std::vector<int>{1, 2}));
+    bends.ClearSheetMetalFeatures();
+    DeleteRecords(records);
 }
 
 TEST(SketchedBendRecords, AreOrderedLargestKeyFirst) {
