@@ -355,6 +355,55 @@ TEST_F(SketchedBendsOfAChannel, EachBendGetsTheLineThatRunsAlongItsOwnFaces) {
     DeleteRecords(records);
 }
 
+TEST_F(SketchedBendsOfAChannel, TheStageListsOneBendPerLineAndTheInteractiveBendHandsOnTheOther) {
+    const FRPosition floorPoint(kLength / 2, kDepth / 2, 0);
+    const MOD_FACE floor = FaceAt(document->m_WorkingBody, floorPoint, MIL_PLANE);
+    ASSERT_TRUE(floor.notNULL());
+    MODENT_LIST faces;
+    faces.add(floor);
+
+    // Interactive: the bend of order 1 is the feature's, the one of order 2 goes to the caller.
+    ASSERT_EQ(selection->SetFaces(faces), 1);
+    CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+    MOD_BODY working = document->m_WorkingBody;
+    feature.SetWorkingBody(working);
+    CObList further;
+    int code = -1;
+    ASSERT_EQ(feature.RecognizeSketchBends(further, code), 1);
+    ASSERT_EQ(further.GetCount(), 1);
+    const auto* other = static_cast<CSketchBendData*>(further.GetHead());
+    EXPECT_EQ(other->m_nOrder, 2);
+    auto* own = dynamic_cast<CIfrSketchBendFeat*>(feature.GetFirstFeature());
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->GetBendLinePoints().size(), 2u);
+    ASSERT_EQ(other->m_BendLinePoints.size(), 2u);
+    EXPECT_GT(std::fabs(own->GetBendLinePoints()[0].x() - other->m_BendLinePoints[0].x()), kLength / 2)
+        << "the two bends are the two ends of the channel";
+    const double ownX = own->GetBendLinePoints()[0].x();
+    const double otherX = other->m_BendLinePoints[0].x();
+    DeleteRecords(further);
+    EXPECT_EQ(CountOf(L"SheetMetal"), 0);
+
+    // Automatic: both bends are listed, the one of order 1 first.
+    ASSERT_EQ(selection->SetBaseFaces(faces), 1);
+    const int listed = static_cast<int>(document->GetFeatureList().GetCount());
+    ASSERT_EQ(manager->RecognizeSketchedBends(0), 1);
+    ASSERT_EQ(static_cast<int>(document->GetFeatureList().GetCount()), listed + 2);
+    std::vector<double> lineX;
+    for (POSITION at = document->GetFeatureList().FindIndex(listed); at != nullptr;) {
+        auto* wrapper = dynamic_cast<CInteractiveFeature*>(static_cast<KVFeature*>(document->GetFeatureList().GetNext(at)));
+        ASSERT_NE(wrapper, nullptr);
+        EXPECT_EQ(wrapper->GetTypeCode(), KVFeatureSketchedBend);
+        auto* bend = dynamic_cast<CIfrSketchBendFeat*>(wrapper->GetFirstFeature());
+        ASSERT_NE(bend, nullptr);
+        ASSERT_EQ(bend->GetBendLinePoints().size(), 2u);
+        lineX.push_back(bend->GetBendLinePoints()[0].x());
+    }
+    ASSERT_EQ(lineX.size(), 2u);
+    EXPECT_NEAR(lineX[0], ownX, 1e-9) << "order 1 first, as the interactive bend found it";
+    EXPECT_NEAR(lineX[1], otherX, 1e-9);
+}
+
 TEST(SketchedBendRecords, AreOrderedLargestKeyFirst) {
     CObList records;
     for (int key : {3, 1, 2}) {
