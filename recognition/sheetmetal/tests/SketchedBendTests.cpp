@@ -3,6 +3,10 @@
 // creation pass, the interactive recogniser from a picked face, the ordering of records and
 // the bend object's handling of its line.
 #include "core/tests/AppCoreTestSupport.h"
+#include "core/tests/InteractiveApiTestSupport.h"
+
+#include "core/CKVPropertyPageControls.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
 
 #include "document/CInteractiveSelectionSet.h"
 #include "features/KVFeature.h"
@@ -18,6 +22,7 @@
 #include "platform/modeler/MOD_FACE.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "recognition/sheetmetal/CIfrSketchBendFeat.h"
 #include "recognition/sheetmetal/CSketchedBendsManager.h"
 #include "recognition/sheetmetal/SketchBendData.h"
@@ -402,6 +407,36 @@ TEST_F(SketchedBendsOfAChannel, TheStageListsOneBendPerLineAndTheInteractiveBend
     ASSERT_EQ(lineX.size(), 2u);
     EXPECT_NEAR(lineX[0], ownX, 1e-9) << "order 1 first, as the interactive bend found it";
     EXPECT_NEAR(lineX[1], otherX, 1e-9);
+}
+
+class SketchedBendRequests : public appcoretest::InteractiveApiEnvironment {};
+
+// A sketched-bend request from the recognition page on a channel: the bend the request found
+// and the channel's other bend are both registered, each a sketched bend of its own.
+TEST_F(SketchedBendRequests, APickedFixedFaceRegistersEveryBendOfThePart) {
+    const double volume =
+        OpenPart(testsupport::channelSheet(kLength, kDepth, kThickness, kRadius, kPi / 2, 0.03), L"Channel");
+    g_bNewApiDocument = 0;
+    KVDocument::m_IsApiCall = 0;
+    KVDocument* document = g_pKVApp->createDoc();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->InitBody(), 1);
+    Select({{kLength / 2, kDepth / 2, -0.1, 0, 0, 1}});
+    ASSERT_EQ(g_pKVApp->GetSelectionSet()->ReadHostSelection(), 1);
+    CKVFeatureControls::GetInstance()->GetPropertyPageControls()->SetFeatureType(14);
+    CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
+    EXPECT_NE(manager->RecognizeInteractiveFeature(), 0);
+    ASSERT_EQ(document->GetFeatureList().GetCount(), 2);
+    for (POSITION at = document->GetFeatureList().GetHeadPosition(); at != nullptr;) {
+        auto* feature = dynamic_cast<CInteractiveFeature*>(static_cast<KVFeature*>(document->GetFeatureList().GetNext(at)));
+        ASSERT_NE(feature, nullptr);
+        EXPECT_EQ(feature->GetTypeCode(), KVFeatureSketchedBend);
+        EXPECT_EQ(feature->m_bInteractivePass, 1);
+        EXPECT_NE(dynamic_cast<CIfrSketchBendFeat*>(feature->GetFirstFeature()), nullptr);
+    }
+    EXPECT_EQ(manager->GetInteractiveFeatureManager()->GetCount(), 2);
+    EXPECT_TRUE(appcoretest::SameVolume(volume, document->m_WorkingBody.volume()));
+    g_pKVApp->removeDoc();
 }
 
 TEST(SketchedBendRecords, AreOrderedLargestKeyFirst) {
