@@ -230,6 +230,22 @@ TEST_F(SketchedBends, TheStageListsTheBendAndItsPassCreatesTheHostsSketchedBend)
     EXPECT_NEAR(PartBody().volume(), importedVolume, 1e-6 * importedVolume);
 }
 
+TEST_F(SketchedBends, BaseFacesMapOntoTheFacesOfACopyLinkedToTheSamePartFaces) {
+    const FRPosition topPoint(0.03, kThickness, 0.02);
+    const MOD_FACE floor = FaceAt(document->m_WorkingBody, FloorPoint(), MIL_PLANE);
+    const MOD_FACE top = FaceAt(document->m_WorkingBody, topPoint, MIL_PLANE);
+    ASSERT_TRUE(floor.notNULL() && top.notNULL());
+    MODENT_LIST baseFaces;
+    baseFaces.add(top);
+    baseFaces.add(floor);
+    const MOD_BODY copy = document->m_WorkingBody.copy();
+    MODENT_LIST mapped;
+    EXPECT_EQ(CSketchedBendsManager::MapBaseFaces(copy, baseFaces, mapped), 1);
+    ASSERT_EQ(mapped.num_ents(), 2);
+    EXPECT_TRUE(MOD_FACE(mapped[0]) == FaceAt(copy, topPoint, MIL_PLANE));
+    EXPECT_TRUE(MOD_FACE(mapped[1]) == FaceAt(copy, FloorPoint(), MIL_PLANE));
+}
+
 TEST_F(SketchedBends, AStageWhoseFixedFaceIsNotAPlaneRecognisesNothing) {
     const MOD_BODY before = document->m_WorkingBody;
     const double inner = kRadius * std::sqrt(0.5);
