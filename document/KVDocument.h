@@ -978,6 +978,11 @@ public:
     /// 1 while the chamfer and fillet features pick their edges: ChamFilPickEdge then accepts a
     /// picked edge that passes within 1e-4 of the point (per coordinate) instead of 1e-6.
     int m_bChamFilPickTolerance = 0;
+
+    // ---- sheet-metal creation ------------------------------------------------------------------
+
+    /// 1 after a sketched bend was asked of the host.
+    int m_bSketchedBendCreated = 0;
 };
 
 /// Fixes the points of the feature's sketch (its first sub-feature, selected by name): the

@@ -25,6 +25,7 @@
 #include "platform/modeler/MOD_FACE.h"
 #include "recognition/sheetmetal/CAutoBendsManager.h"
 #include "recognition/interactive/CReferencePlaneFeature.h"
+#include "recognition/sheetmetal/CSketchedBendsManager.h"
 
 #include <vector>
 
@@ -73,6 +74,7 @@ int CFeatureCountCheck::Finish(bool made) {
 CAutomaticRecogMgr::CAutomaticRecogMgr(KVDocument* document) : m_pDocument(document) {
     // The hole and rib managers are the family managers of this library; their creation
     // pass is the manager's own.
+    m_pSketchedBendsManager = new CSketchedBendsManager(document);
     m_pAutoBendsManager = new CAutoBendsManager(document);
     m_pHolesManager = new CHolesManager(document);
     m_pFilletManager = new CFilletManager(document);
@@ -82,6 +84,8 @@ CAutomaticRecogMgr::CAutomaticRecogMgr(KVDocument* document) : m_pDocument(docum
 }
 
 CAutomaticRecogMgr::~CAutomaticRecogMgr() {
+    delete m_pSketchedBendsManager;
+    m_pSketchedBendsManager = nullptr;
     delete m_pAutoBendsManager;
     m_pAutoBendsManager = nullptr;
     delete m_pHolesManager;

@@ -311,6 +311,7 @@ public:
 
     /// The hems and edge flanges manager of the document, made with the manager.
     CAutoBendsManager* GetAutoBendsManager() const { return m_pAutoBendsManager; }
+    CSketchedBendsManager* GetSketchedBendsManager() const { return m_pSketchedBendsManager; }
 
     // ---- the older basic path's creation: one atomic feature to its creator ------------------
 

@@ -8,6 +8,7 @@
 #include "features/KVFeature.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
 #include "recognition/sheetmetal/CAutoBendsManager.h"
+#include "recognition/sheetmetal/CSketchedBendsManager.h"
 
 using namespace automaticdetail;
 
@@ -31,7 +32,11 @@ int NothingToCreate() { return 1; }
 }  // namespace
 
 
-int CAutomaticRecogMgr::CreateSketchedBendsInModeller() { return GuardedPass(m_pDocument, NothingToCreate); }
+int CAutomaticRecogMgr::CreateSketchedBendsInModeller() {
+    return GuardedPass(m_pDocument, [this] {
+        return m_pSketchedBendsManager != nullptr ? m_pSketchedBendsManager->CreateInModeller() : 1;
+    });
+}
 
 int CAutomaticRecogMgr::CreateEdgeHemFlangesInModeller() {
     return GuardedPass(m_pDocument, [this] {

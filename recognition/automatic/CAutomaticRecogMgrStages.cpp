@@ -30,6 +30,10 @@
 #include "recognition/families/CRevolvesMgr.h"
 #include "recognition/holes/CHolesManager.h"
 #include "recognition/sheetmetal/CAutoBendsManager.h"
+#include "recognition/sheetmetal/CSketchedBendsManager.h"
+#include "recognition/sheetmetal/SketchBendData.h"
+#include "platform/host/HostConstants.h"
+#include "platform/host/IModelDoc2.h"
 #include "recognition/families/CRibsManager.h"
 
 #include <cmath>
@@ -166,19 +170,54 @@ int CAutomaticRecogMgr::GetSheetMetalFixedFace(MOD_FACE& fixedFace, int onWorkin
 }
 
 int CAutomaticRecogMgr::RecognizeSketchedBends(int acceptNoBends) {
-    (void)acceptNoBends;
     if (!AutomaticOn() || KVDocument::m_bRecognizeSheetMetal == 0) return 1;
     return Guarded(m_pDocument, [&] {
-        if (m_pDocument == nullptr) return 0;
+        if (m_pDocument == nullptr || m_pSketchedBendsManager == nullptr) return 0;
         DumpWorkingBody(*m_pDocument);
+        CSketchedBendsManager& bends = *m_pSketchedBendsManager;
+        bends.SetCopyBody(1);
+        bends.SetBody(WorkingBody(*m_pDocument));
         MOD_FACE fixedFace;
         ShowStage(kTextSketchedBends, 5);
         if (GetSheetMetalFixedFace(fixedFace, 1) == 0) return 0;
-        // The sketched-bend recognition is not built yet: it recognises nothing, the body stays
-        // as it was, and a conversion of the part to sheet metal that came before is taken back
-        // as after any failed recognition of bends.
-        m_pDocument->ClearSheetMetalFeatures();
-        return 0;
+        FRPosition point = fixedFace.get_point_on_face();
+        ShowProgress(15);
+        if (IModelDoc2* model = m_pDocument->GetModelDoc2()) model->ClearSelection(hostapi::kClearWholeSelection);
+
+        CObList records;
+        MOD_BODY bent;
+        int lineCount = 0;
+        const int found = bends.RecognizeSketchedBends(m_pDocument, records, bent, lineCount, point,
+                                                       static_cast<unsigned char>(acceptNoBends));
+        if (found != 5) {
+            while (!records.IsEmpty()) delete static_cast<CSketchBendData*>(records.RemoveHead());
+            m_pDocument->ClearSheetMetalFeatures();
+            return 0;
+        }
+        ShowProgress(85);
+        CObList ordered;
+        bends.SortBendRecords(records, ordered);
+        records.RemoveAll();
+        if (m_pDocument->m_bCancelled == 1) {
+            while (!ordered.IsEmpty()) delete static_cast<CSketchBendData*>(ordered.RemoveHead());
+            m_pDocument->ClearSheetMetalFeatures();
+            return 0;
+        }
+        ShowProgress(100);
+        bends.GetBody(m_ChamFilBody);
+        // The smallest order comes last in the ordered list and is created first.
+        const int count = static_cast<int>(ordered.GetCount());
+        CInteractiveRecogMgr* interactive = InteractiveRecogMgr(*m_pDocument);
+        while (!ordered.IsEmpty()) {
+            auto* record = static_cast<CSketchBendData*>(ordered.RemoveTail());
+            if (interactive != nullptr) interactive->AddSketchedBendFeature(record, count, point);
+            else delete record;
+        }
+        bends.ClearSheetMetalFeatures();
+        bent.removeRedundantTopology();
+        bends.SetResultBody(bent);
+        WorkingBody(*m_pDocument) = bent;
+        return 1;
     });
 }
 

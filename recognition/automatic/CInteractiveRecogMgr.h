@@ -28,6 +28,7 @@ class CInteractiveFeature;
 class CInteractiveFeatureManager;
 class CPropertyPageDialog;
 class CObList;
+class CSketchBendData;
 class FEAT_SET;
 class FRRibFeature;
 class KVDocument;
@@ -144,6 +145,13 @@ public:
     /// Wraps a recognised edge-flange or hem object (owned from then on) in an interactive
     /// feature of stage tag 7 that its own pass creates, and appends it; 1.
     int AddFlangeFeature(KVFeature* flange);
+    /// Wraps a sketched bend built from the record (deleted here) and the bend count in a new
+    /// interactive feature of type 24 with stage tag 7, appended to the common feature list; 1.
+    int AddSketchedBendFeature(CSketchBendData* record, int bendCount, FRPosition point);
+    /// The bends a sketched-bend request found beyond its own, in list order: each record
+    /// (deleted here) becomes a sketched bend of type 24 of its own, added to the interactive
+    /// feature manager and appended to the common feature list; the list ends empty. 1.
+    int RegisterFurtherSketchBends(CObList& records);
 
     // ---- chamfer and fillet entries of the automatic stage (CInteractiveRecogMgrChamFil.cpp) ----
     // Each wraps its description in a new interactive feature (interactive flag 0, stage tag 2,

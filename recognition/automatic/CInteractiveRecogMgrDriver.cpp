@@ -87,6 +87,8 @@ struct Request {
     int deleteFaces = 0;
     int recognizeSimilar = 0;
     int ribNormalToSketch = 0;
+    /// The bends of a sketched-bend request beyond the one it recognised.
+    CObList sketchBendRecords;
 };
 
 CKVPropertyPageControls* PageControls() { return CKVFeatureControls::GetInstance()->GetPropertyPageControls(); }
@@ -273,7 +275,7 @@ int Dispatch(CInteractiveFeature& feature, Request& request, int& sheetMetalCode
     case kThicken: return feature.RecognizeThicken();
     case kShell: return feature.RecognizeShell();
     case kBaseFlange: return 0;
-    case kSketchBend: return feature.RecognizeSketchBends(sheetMetalCode);
+    case kSketchBend: return feature.RecognizeSketchBends(request.sketchBendRecords, sheetMetalCode);
     case kEdgeFlange: return feature.RecognizeEdgeFlange(sheetMetalCode);
     case kHem: return feature.RecognizeHemFlange(sheetMetalCode);
     case kMiterFlange: return feature.RecognizeMiterFlange(sheetMetalCode);
@@ -642,7 +644,10 @@ int CInteractiveRecogMgr::RunInteractiveRecognition() {
         } else {
             document.m_WorkingBody = feature->GetBodyWithoutFeature();
         }
+        RegisterFurtherSketchBends(request.sketchBendRecords);
     }
+    // Bends of a request that registers nothing belong to nobody else.
+    while (!request.sketchBendRecords.IsEmpty()) delete request.sketchBendRecords.RemoveHead();
     // Copies that are not registered belong to nobody else.
     while (!replicas.IsEmpty()) delete static_cast<CInteractiveFeature*>(replicas.RemoveHead());
 

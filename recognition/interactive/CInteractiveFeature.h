@@ -217,6 +217,11 @@ public:
     int RecognizeHemFlange(int& value);
     int RecognizeMiterFlange(int& value);
     int RecognizeSketchBends(int& value);
+    /// The sketched bends of the part whose fixed face is the one selected face (a plane):
+    /// the bend of the smallest order becomes this feature's description (type 24), the
+    /// others go to the head of records in ascending order; value gets the sheet-metal code.
+    /// 1 on success, else 0 with the conversion taken back.
+    int RecognizeSketchBends(CObList& records, int& value);
 
     /// The extrusion between two end faces: both classified, with as many inner loops and
     /// outer loops of as many edges, planar and parallel. direction runs from first towards

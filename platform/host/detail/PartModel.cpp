@@ -271,7 +271,9 @@ HRESULT HostFeature::GetFeatureObject(IDispatch** object) {
 
 std::vector<CComPtr<IDispatch>> HostFeature::FaceWrappers(PartModel& part) const {
     std::vector<CComPtr<IDispatch>> out;
-    for (const kernel::Shape& face : part.FacesMadeBy(this)) out.emplace_back(MakeFace(part.Context(), face).p);
+    std::vector<kernel::Shape> faces = part.FacesMadeBy(this);
+    if (faces.empty() && m_definition) faces = m_definition->DescribedFaces(part.Context()->Solids());
+    for (const kernel::Shape& face : faces) out.emplace_back(MakeFace(part.Context(), face).p);
     return out;
 }
 
@@ -290,7 +292,7 @@ HRESULT HostFeature::GetFaceCount(LONG* count) {
     const std::shared_ptr<PartModel> part = LivePart();
     if (!part) return E_FAIL;
     return GuardedCall([&] {
-        *count = static_cast<LONG>(part->FacesMadeBy(this).size());
+        *count = static_cast<LONG>(FaceWrappers(*part).size());
         return S_OK;
     });
 }

@@ -75,6 +75,10 @@ public:
     virtual std::vector<HostFeature*> ReferencedFeatures() const;
     /// The faces, edges and vertices of the part that the last Apply worked on.
     virtual std::vector<kernel::Shape> ReferencedEntities() const { return {}; }
+    /// The faces of the part a feature that makes none stands for (a bend of a conversion: its
+    /// two sides), found now among solids; IFeature::GetFaces gives them when the feature owns
+    /// no face of its own.
+    virtual std::vector<kernel::Shape> DescribedFaces(const std::vector<kernel::Shape>&) const { return {}; }
     /// The features the feature consumes, which go when it is deleted with its absorbed
     /// features: the sketch it is built on.
     virtual std::vector<HostFeature*> AbsorbedFeatures() const;

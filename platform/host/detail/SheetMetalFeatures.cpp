@@ -380,6 +380,13 @@ std::unique_ptr<FeatureDefinition> ConversionStepDefinition::Clone() const {
 
 std::unique_ptr<FeatureDefinition> OneBendDefinition::Clone() const { return std::make_unique<OneBendDefinition>(*this); }
 
+std::vector<kernel::Shape> OneBendDefinition::DescribedFaces(const std::vector<kernel::Shape>& solids) const {
+    std::vector<kernel::Shape> faces;
+    for (const EntityReference& side : m_sides)
+        if (auto face = side.Resolve(solids)) faces.push_back(*face);
+    return faces;
+}
+
 CComPtr<IDispatch> OneBendDefinition::DefinitionObject(HostFeature& feature) const {
     return MakeFeatureData<OneBendData>(feature, *this);
 }
@@ -619,6 +626,7 @@ struct FoundBend {
     kernel::Point lineStart;
     kernel::Point lineEnd;
     double distance = 0.0;  ///< of its axis from the fixed face's point, for the order
+    std::vector<kernel::Shape> sides;  ///< its two cylinders
 };
 
 /// The bends of a sheet of thickness: pairs of coaxial cylinders whose radii differ by it.
@@ -627,6 +635,7 @@ std::vector<FoundBend> BendsOf(const kernel::Shape& root, double thickness, cons
     struct Cylinder {
         kernel::SurfaceInfo info;
         kernel::ParameterRange range;
+        kernel::Shape face;
     };
     std::vector<Cylinder> cylinders;
     for (const kernel::Shape& face : kernel::Topology(root).faces()) {
@@ -634,7 +643,7 @@ std::vector<FoundBend> BendsOf(const kernel::Shape& root, double thickness, cons
         if (!info || info->kind != kernel::SurfaceKind::Cylinder) continue;
         auto range = kernel::faceParameterRange(face);
         if (!range) continue;
-        cylinders.push_back({*info, *range});
+        cylinders.push_back({*info, *range, face});
     }
     std::vector<FoundBend> bends;
     std::vector<bool> paired(cylinders.size(), false);
@@ -652,6 +661,7 @@ std::vector<FoundBend> BendsOf(const kernel::Shape& root, double thickness, cons
             paired[i] = paired[j] = true;
             const Cylinder& inner = a.radius < b.radius ? cylinders[i] : cylinders[j];
             FoundBend bend;
+            bend.sides = {cylinders[i].face, cylinders[j].face};
             bend.values.radius = inner.info.radius;
             bend.values.angle = inner.range.u.length();
             const kernel::Point centre = inner.info.origin;
@@ -660,8 +670,18 @@ std::vector<FoundBend> BendsOf(const kernel::Shape& root, double thickness, cons
             auto onPlane = [&](const kernel::Point& p) {
                 return p - faceNormal * kernel::dot(p - facePoint, faceNormal);
             };
-            bend.lineStart = onPlane(centre + axis * inner.range.v.first);
-            bend.lineEnd = onPlane(centre + axis * inner.range.v.last);
+            // The cylinder's ends from the face itself: its v parameter need not run along the
+            // axis as the surface reports it, nor start at the axis point.
+            auto axisPointAt = [&](double v) -> kernel::Result<kernel::Point> {
+                auto at = kernel::evaluateFace(inner.face, inner.range.u.middle(), v);
+                if (!at) return at.error();
+                return centre + axis * kernel::dot(at->point - centre, axis);
+            };
+            auto first = axisPointAt(inner.range.v.first);
+            auto last = axisPointAt(inner.range.v.last);
+            if (!first || !last) continue;
+            bend.lineStart = onPlane(*first);
+            bend.lineEnd = onPlane(*last);
             const kernel::Vector away = centre - facePoint;
             bend.distance = (away - axis * kernel::dot(away, axis)).length();
             bends.push_back(bend);
@@ -1028,7 +1048,8 @@ HRESULT HostDocument::InsertConvertToSheetMetal(double radius, IDispatch* fixedF
             flatten->subFeatures.push_back(sub);
         };
         addSub(std::move(lines), L"Bend-Lines");
-        for (const FoundBend& bend : bends) addSub(std::make_unique<OneBendDefinition>(bend.values), L"Bend");
+        for (const FoundBend& bend : bends)
+            addSub(std::make_unique<OneBendDefinition>(bend.values, ReferencesOf(bend.sides)), L"Bend");
         (void)m_part->Rebuild();
         m_part->selection.clear();
         if (converted != nullptr) *converted = 1;

@@ -87,7 +87,10 @@ struct OneBendValues {
 
 class OneBendDefinition : public FeatureDefinition {
 public:
-    explicit OneBendDefinition(OneBendValues values) : m_values(values) {}
+    explicit OneBendDefinition(OneBendValues values, std::vector<EntityReference> sides = {})
+        : m_values(values), m_sides(std::move(sides)) {}
+    /// The bend's inner and outer cylinders as the part has them now (those still found).
+    std::vector<kernel::Shape> DescribedFaces(const std::vector<kernel::Shape>& solids) const override;
     std::wstring TypeName() const override { return hostapi::kTypeOneBend; }
     std::wstring DefaultBaseName() const override { return L"Bend"; }
     std::unique_ptr<FeatureDefinition> Clone() const override;
@@ -97,6 +100,7 @@ public:
 
 private:
     OneBendValues m_values;
+    std::vector<EntityReference> m_sides;
 };
 
 /// The values of IModelDoc::InsertSheetMetalBaseFlange.
