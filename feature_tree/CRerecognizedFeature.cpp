@@ -29,7 +29,7 @@ int CRerecognizedFeature::SetResult(CFeature* engineResult, CIfrFeature* descrip
 
 int CRerecognizedFeature::GetResultFeature(KVFeature*& feature) const {
     // An interactive feature keeps its place and takes the new description at creation.
-    if (m_pDescriptionResult != nullptr || m_pEngineResult == nullptr && GetFeatureStatus() != 0) return GetFeature(feature);
+    if (m_pDescriptionResult != nullptr || (m_pEngineResult == nullptr && GetFeatureStatus() != 0)) return GetFeature(feature);
     feature = m_pEngineResult;
     return 1;
 }

@@ -86,12 +86,6 @@ bool MeetsSquare(const MOD_FACE& face, const MOD_FACE& other) {
     return std::fabs(std::acos(dot) * 180.0 / kPi - 90.0) <= FR_RESABS;
 }
 
-bool Holds(const MODENT_LIST& list, const MOD_FACE& face) {
-    for (int i = 0; i < list.num_ents(); ++i)
-        if (MOD_FACE(list[i]) == face) return true;
-    return false;
-}
-
 MODENT_LIST OneFace(const MOD_FACE& face) {
     MODENT_LIST list;
     if (face.notNULL()) list.push(face);

@@ -25,9 +25,6 @@ int GuardedPass(KVDocument* document, Pass&& pass) {
     }
 }
 
-// A family that is not part of this library has recognised nothing, so its pass finds no
-// entry of its stage tag and leaves the saved position where it is.
-int NothingToCreate() { return 1; }
 
 }  // namespace
 

@@ -65,8 +65,6 @@ void SampleArc(const MOD_CURVE& curve, double t0, double t1, bool circle, FRPosi
     }
 }
 
-bool IsNull(const FRUnitVector& v) { return v.x() == 0.0 && v.y() == 0.0 && v.z() == 0.0; }
-
 void AddHostFaces(const MODENT_LIST& faces, AFRList<IFace*>& engineFaces) {
     for (int i = 0; i < faces.num_ents(); ++i) {
         const MOD_FACE face(static_cast<IUnknown*>(faces[i]));

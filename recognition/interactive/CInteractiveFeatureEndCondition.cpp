@@ -69,24 +69,6 @@ int SideCoedges(const MOD_FACE& face, MODENT_LIST& coedges) {
     return outer.all_coedges(coedges);
 }
 
-/// The far cap of a prism: across the first edge of a side face that has both ends off the
-/// cap. With partnerFace the face across that edge; else the face of the edge that is not
-/// the one touching the cap.
-MOD_FACE FarCap(const MOD_FACE& cap) {
-    MODENT_LIST coedges;
-    if (SideCoedges(cap, coedges) == 0) return MOD_FACE();
-    for (int i = 0; i < coedges.num_ents(); ++i) {
-        const MOD_COEDGE coedge(coedges[i]);
-        if (cap.isOnFace(coedge.start_pos(), 0) == 1 || cap.isOnFace(coedge.end_pos(), 0) == 1) continue;
-        const MOD_FACE first = coedge.face();
-        const MOD_FACE second = coedge.partner().face();
-        if (first.notNULL() && first != cap && cap.AreConnected(first, 1) == 1) return second;
-        if (second.notNULL() && second != cap && cap.AreConnected(second, 1) == 1) return first;
-        return coedge.owner_face_partner();
-    }
-    return MOD_FACE();
-}
-
 int Touch(const MOD_FACE& a, const MOD_FACE& b) {
     if (a.isNULL() || b.isNULL()) return 0;
     return a.AreConnected(b, 1);

@@ -190,7 +190,7 @@ TEST_F(EditFeatureRecognition, TheEndFaceIsTheOneFaceTheCapsSideFacesAllReach) {
         MOD_FACE cap;
         EXPECT_EQ(feature.FindExtrudeEndFace(faces, end, &cap), c.found);
         EXPECT_TRUE(end == c.end);
-        if (c.found == 1) EXPECT_TRUE(cap == c.cap);
+        if (c.found == 1) { EXPECT_TRUE(cap == c.cap); }
     }
     g_pKVApp->removeDoc();
 }
@@ -267,7 +267,7 @@ TEST_F(EditFeatureRecognition, TheRememberedAnswerSendsOneFaceToLocalRecognition
         EXPECT_EQ(options->GetEditFeatureRecognized(), c.result);
         EXPECT_EQ(OperationControls()->GetEditedFeatureType(), c.editedType);
         EXPECT_EQ(OperationControls()->IsLocalEditRecognition(), c.localEdit);
-        if (c.result == 1) EXPECT_GE(document->GetFeatureList().GetCount(), 1);
+        if (c.result == 1) { EXPECT_GE(document->GetFeatureList().GetCount(), 1); }
         EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
         OperationControls()->Reset();
         g_pKVApp->removeDoc();

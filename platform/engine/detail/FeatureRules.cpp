@@ -591,7 +591,7 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
         if (endCap < 0 && candidate.revolved && candidate.endRadius == 0.0)
             for (std::size_t k = 0; k < built.faces.size(); ++k)
                 if (built.faces[k].role == kRoleWall) endCap = static_cast<int>(k);
-            if (startCap < 0 || endCap < 0) return false;
+        if (startCap < 0 || endCap < 0) return false;
         built.firstEnd = candidate.firstIsEnd ? endCap : startCap;
         built.secondEnd = candidate.firstIsEnd ? startCap : endCap;
         built.centroid1 = CentreOf(built.faces[static_cast<std::size_t>(built.firstEnd)].face.occ());

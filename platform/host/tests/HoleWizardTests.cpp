@@ -268,7 +268,7 @@ TEST_F(HoleWizardTest, ValuesAndPlacementsThatMakeNoHoleAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         document->ClearSelection(hostapi::kClearWholeSelection);
-        if (c.select) ASSERT_TRUE(SelectFaceByRay({kX, kY, 1.0}, {0, 0, -1}));
+        if (c.select) { ASSERT_TRUE(SelectFaceByRay({kX, kY, 1.0}, {0, 0, -1})); }
         CComPtr<IFeature> hole;
         EXPECT_EQ(Hole(c.generic, c.end, c.values, hole), S_FALSE);
         EXPECT_FALSE(hole);

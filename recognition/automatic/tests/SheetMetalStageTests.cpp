@@ -156,7 +156,7 @@ TEST_F(SheetMetalStages, AStageThatRecognisesNothingTakesTheConversionBack) {
         EXPECT_EQ(sketched == 1 ? manager->RecognizeSketchedBends(0) : manager->RecognizeAutoHemEdgeBends(),
                   sketched == 1 ? 0 : 1);
         EXPECT_EQ(SheetMetalFeatureCount(), 0);
-        if (sketched == 1) EXPECT_EQ(document->m_WorkingBody, before);
+        if (sketched == 1) { EXPECT_EQ(document->m_WorkingBody, before); }
         EXPECT_NEAR(document->m_WorkingBody.volume(), volume, volume * 1e-9);
     }
 }

@@ -72,7 +72,7 @@ TEST_F(ExtrudeCombination, FacesAreCoplanarWhenTheLineBetweenTheirFirstPointsLie
     MODENT_LIST faces;
     MOD_BODY(cylinder.p).all_faces(faces);
     for (int i = 0; i < faces.num_ents(); ++i)
-        if (MOD_FACE(faces[i]).planar_normal().len() == 0.0) EXPECT_EQ(AreFacesCoplanar(MOD_FACE(faces[i]), top), 0);
+        if (MOD_FACE(faces[i]).planar_normal().len() == 0.0) { EXPECT_EQ(AreFacesCoplanar(MOD_FACE(faces[i]), top), 0); }
 }
 
 TEST_F(ExtrudeCombination, StartPlaneCodesAreConsistentWithinOneGroup) {

@@ -457,7 +457,7 @@ TEST_F(BuiltInCompoundHoleObjects, AHoleWithConesIsOneHoleWizardHoleOfItsStandar
         auto* hole = dynamic_cast<CIfrWizardHole*>(entry->GetFirstFeature());
         ASSERT_NE(hole, nullptr);
         EXPECT_EQ(hole->GetGenericType(), row.genericType);
-        if (row.size != nullptr) EXPECT_EQ(hole->GetSizeText(), row.size);
+        if (row.size != nullptr) { EXPECT_EQ(hole->GetSizeText(), row.size); }
         MOD_BODY solid;
         ASSERT_EQ(entry->GetFeatureSolid(solid), 1);
         const double volume = kSide * kSide * kThickness - body.volume();

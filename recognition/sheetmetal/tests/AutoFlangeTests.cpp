@@ -223,7 +223,7 @@ TEST_F(AutoFlanges, TheEdgeFlangeProfileTakesTheOutlineOrRefusesIt) {
         auto info = outline(c.kinds);
         EXPECT_EQ(BuildEdgeFlangeProfileSketch(info.get(), sketch), c.filled);
         EXPECT_EQ(sketch.GetEntities().GetCount(), c.entities);
-        if (c.filled) EXPECT_EQ(sketch.GetNormal().x() > 0.5, c.plane);
+        if (c.filled) { EXPECT_EQ(sketch.GetNormal().x() > 0.5, c.plane); }
     }
     CSketch sketch;
     EXPECT_FALSE(BuildEdgeFlangeProfileSketch(nullptr, sketch));

@@ -267,7 +267,7 @@ TEST_F(BaseFlange, TheSwitchesAndTheSheetTheDocumentKnowsDecideBetweenFlangeAndB
         const int codes[] = {KVFeatureBossExtrude};
         EXPECT_EQ(recognizer.Recognize(results, 1, codes), c.typeCode != 0 ? 1 : 0);
         ASSERT_EQ(results.GetCount(), c.typeCode != 0 ? 1 : 0);
-        if (c.typeCode != 0) EXPECT_EQ(static_cast<KVFeature*>(results.GetHead())->GetType(), c.typeCode);
+        if (c.typeCode != 0) { EXPECT_EQ(static_cast<KVFeature*>(results.GetHead())->GetType(), c.typeCode); }
         EXPECT_NEAR(document->m_SheetMetal.m_dValue, c.thicknessAfter, 1e-12);
         while (!results.IsEmpty()) delete results.RemoveHead();
     }
