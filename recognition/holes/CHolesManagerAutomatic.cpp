@@ -189,25 +189,5 @@ int CHolesManager::RecognizeCompoundHoleFeature(const AFRList<FRHoleChain*>& cha
 }
 
 int CHolesManager::CreateInModeller() {
-    if (m_pDocument == nullptr) return 1;
-    POSITION& cursor = automaticdetail::SavedListPosition(*m_pDocument);
-    if (cursor == nullptr) return 1;
-    CObList& list = automaticdetail::CommonFeatureList(*m_pDocument);
-    int result = 1;
-    POSITION position = cursor;
-    while (position != nullptr) {
-        auto* feature = static_cast<KVFeature*>(list.GetPrev(position));
-        if (feature == nullptr) continue;
-        if (feature->m_bInteractivePass == 1) break;
-        if (feature->m_iStageTag == KVStagePassSeparator) {
-            cursor = position;
-            continue;
-        }
-        if (feature->m_iStageTag != kStageHoleEntry) break;
-        m_pDocument->SetCurrentFeature(feature);
-        result = feature->CreateInModeller();
-        cursor = position;
-        if (result == 0 && g_bContinueOnError != 1) break;
-    }
-    return result;
+    return m_pDocument == nullptr ? 1 : automaticdetail::CreateStageEntries(*m_pDocument, kStageHoleEntry);
 }

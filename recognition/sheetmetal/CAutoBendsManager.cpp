@@ -157,26 +157,8 @@ int CAutoBendsManager::RecognizeAndBuildFlanges(KVDocument* document, CObList& f
 
 int CAutoBendsManager::CreateInModeller() {
     if (m_pDocument == nullptr) return 1;
-    POSITION& saved = automaticdetail::SavedListPosition(*m_pDocument);
-    if (saved == nullptr) return 1;
-    CObList& list = automaticdetail::CommonFeatureList(*m_pDocument);
-    int result = 1;
-    POSITION at = saved;
-    while (at != nullptr) {
-        auto* feature = static_cast<KVFeature*>(list.GetPrev(at));
-        if (feature == nullptr) continue;
-        if (feature->m_bInteractivePass == 1) break;
-        if (feature->m_iStageTag == KVStagePassSeparator) {
-            saved = at;
-            continue;
-        }
-        if (feature->m_iStageTag != KVStageSheetMetal) break;
-        const int type = feature->GetType();
-        if (type != KVFeatureEdgeFlange && type != KVFeatureHemFlange) break;
-        m_pDocument->SetCurrentFeature(feature);
-        result = feature->CreateInModeller();
-        saved = at;
-        if (result == 0 && g_bContinueOnError == 0) break;
-    }
-    return result;
+    // The sheet-metal stage tag holds the sketched bends too; this pass creates the flanges.
+    return automaticdetail::CreateStageEntries(*m_pDocument, KVStageSheetMetal, [](KVFeature& feature) {
+        return feature.GetType() == KVFeatureEdgeFlange || feature.GetType() == KVFeatureHemFlange;
+    });
 }

@@ -29,6 +29,7 @@
 
 #include <string>
 #include <utility>
+#include "recognition/automatic/detail/DocumentAccess.h"
 
 namespace {
 
@@ -318,26 +319,7 @@ int CSketchedBendsManager::SortBendRecords(CObList& source, CObList& target) {
 }
 
 int CSketchedBendsManager::CreateInModeller() {
-    if (m_pDocument == nullptr || m_pDocument->m_pSavedListPosition == nullptr) return 1;
-    CObList& list = m_pDocument->GetFeatureList();
-    POSITION& saved = m_pDocument->m_pSavedListPosition;
-    int result = 1;
-    POSITION at = saved;
-    while (at != nullptr) {
-        auto* feature = static_cast<KVFeature*>(list.GetPrev(at));
-        if (feature == nullptr) continue;
-        if (feature->m_bInteractivePass == 1) break;
-        if (feature->m_iStageTag == KVStagePassSeparator) {
-            saved = at;
-            continue;
-        }
-        if (feature->m_iStageTag != KVStageSheetMetal) break;
-        m_pDocument->SetCurrentFeature(feature);
-        result = feature->CreateInModeller();
-        saved = at;
-        if (result == 0 && g_bContinueOnError == 0) break;
-    }
-    return result;
+    return m_pDocument == nullptr ? 1 : automaticdetail::CreateStageEntries(*m_pDocument, KVStageSheetMetal);
 }
 
 int CSketchedBendsManager::ClearSheetMetalFeatures() {

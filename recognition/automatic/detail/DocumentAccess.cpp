@@ -1,7 +1,9 @@
 // The document members the automatic pipeline reaches.
 #include "recognition/automatic/detail/DocumentAccess.h"
 
+#include "core/KVStartupGlobals.h"
 #include "feature_tree/CPFTreeMgr.h"
+#include "features/KVFeature.h"
 
 namespace automaticdetail {
 
@@ -31,6 +33,29 @@ int CflFilletFlag(KVDocument& document) { return document.GetCflFilletFlag(); }
 void ClearUndoTail(KVDocument& document) {
     document.NotifyPFTreeMgrOnTailClearUndo();
     document.TailClearUndo();
+}
+
+int CreateStageEntries(KVDocument& document, int stageTag, bool (*accept)(KVFeature&)) {
+    POSITION& saved = document.m_pSavedListPosition;
+    if (saved == nullptr) return 1;
+    CObList& list = document.m_CommonFeatureList;
+    int result = 1;
+    POSITION at = saved;
+    while (at != nullptr) {
+        auto* feature = static_cast<KVFeature*>(list.GetPrev(at));
+        if (feature == nullptr) continue;
+        if (feature->m_bInteractivePass == 1) break;
+        if (feature->m_iStageTag == KVStagePassSeparator) {
+            saved = at;
+            continue;
+        }
+        if (feature->m_iStageTag != stageTag || (accept != nullptr && !accept(*feature))) break;
+        document.SetCurrentFeature(feature);
+        result = feature->CreateInModeller();
+        saved = at;
+        if (result == 0 && g_bContinueOnError == 0) break;
+    }
+    return result;
 }
 
 }  // namespace automaticdetail

@@ -33,4 +33,11 @@ int CflFilletFlag(KVDocument& document);
 /// The undo list loses the states after the current one (the feature list grew).
 void ClearUndoTail(KVDocument& document);
 
+/// The creation pass of one family: walks the common feature list back from its saved position
+/// over pass separators and the entries of `stageTag` (those that `accept` takes, when given),
+/// creating each in the host and moving the saved position past it. It stops at an interactive
+/// pass, at an entry of another family, and at a failed creation unless the settings say go on.
+/// Answers the last creation's result, 1 when there is nothing to create.
+int CreateStageEntries(KVDocument& document, int stageTag, bool (*accept)(KVFeature&) = nullptr);
+
 }  // namespace automaticdetail
