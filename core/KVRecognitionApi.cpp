@@ -20,8 +20,10 @@
 #include "platform/engine/QLMSweep.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/families/CSweepManager.h"
+#include "recognition/families/RevolveGeometry.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "recognition/sheetmetal/SketchBendData.h"
 #include "verification/KVFeatureCopier.h"
 
 #include <cmath>
@@ -54,9 +56,6 @@ void GiveWorkingBodyToFirstFeature(KVDocument* document) {
     first->SetBody(body.data(), &result);
 }
 
-// The share of the working body's volume a sweep may miss and still be the whole body.
-constexpr double kWholeSweepTolerance = 1e-6;
-
 /// The kinds of RecognizeFeatureInteractive with the interactive type stored in the selection set.
 struct InteractiveKind {
     const wchar_t* name;
@@ -78,10 +77,12 @@ const InteractiveKind* FindKind(const wchar_t* name) {
     return nullptr;
 }
 
-/// The base-feature attempt of the interactive kinds that may be the part's base feature. The
-/// selection-based base-feature recognition is not part of the library yet, so no selection
-/// is taken for the base feature.
-int RecognizeBaseFeatureFromSelection(KVDocument* document) { return 0; }
+/// The base-feature attempt of the interactive kinds that may be the part's base feature: the
+/// whole working body recognised for the kind of the selection; 1 when it is one.
+int RecognizeBaseFeatureFromSelection(KVDocument* document) {
+    CInteractiveRecogMgr* interactive = document != nullptr ? document->GetInteractiveRecogMgr() : nullptr;
+    return interactive != nullptr ? interactive->RecognizeBaseFeatureFromSelection() : 0;
+}
 
 /// The sweep request: a boss sweep between the selected and the marked end face replaces the
 /// part's features, so it is taken only when its solid is the whole working body; the sweep
@@ -95,15 +96,10 @@ int RecognizeWholeBodySweep(KVDocument* document) {
     MODENT_LIST marked;
     selection->GetMarkedFaces(marked);
     ends.add(marked);
-    const double volume = document->m_WorkingBody.volume();
-    bool whole = volume > 0.0 && sweeps->RecognizeFromEndFaces(ends) == 1 && sweeps->GetKeptSweep() != nullptr;
-    if (whole) {
-        const MOD_BODY solid = sweeps->GetKeptSweep()->GetFeatureSolid();
-        whole = solid.notNULL() && std::fabs(solid.volume() - volume) <= kWholeSweepTolerance * volume;
-    }
-    sweeps->ReleaseSweep();
     CObject* sweep = nullptr;
-    if (!whole || sweeps->RecognizeInteractive(sweep) == 0 || sweep == nullptr) return 0;
+    if (sweeps->IsWholeBodySweep(ends, document->m_WorkingBody) == 0 || sweeps->RecognizeInteractive(sweep) == 0 ||
+        sweep == nullptr)
+        return 0;
     // The caller deletes the host's feature tree, as for every base feature.
     document->m_BaseFeatureList.AddTail(sweep);
     return 1;
@@ -120,6 +116,29 @@ int RecognizeExtrudeOfKind(CInteractiveFeature* feature, int type) {
     }
     if (feature->RecognizeWithFeatureRecognizer(1, &type) == 1) return 1;
     return feature->RecognizeExtrudeFromFaces();
+}
+
+/// With bit 0 of the flag word the selected faces of a hole, revolve, chamfer or fillet request
+/// grow to their whole chain, which the selection set keeps as its extra faces for the
+/// recogniser to take with the selected ones.
+void ExpandSelection(const InteractiveKind& kind, int flags, CInteractiveSelectionSet& selection) {
+    if ((flags & 1) == 0) return;
+    const std::wstring name = kind.name;
+    const bool revolved = name == L"HoleWzd" || name == L"Revolution" || name == L"RevCut";
+    if (!revolved && name != L"Chamfer" && name != L"Fillet") return;
+    MODENT_LIST faces;
+    selection.GetFaces(faces);
+    MODENT_LIST expanded;
+    if (revolved) {
+        MODENT_LIST ends;
+        GetRevolvedChainFaces(faces, expanded, ends);
+        expanded.add(ends);
+    } else if (name == L"Chamfer") {
+        ExpandChamferSelection(faces, expanded);
+    } else {
+        ExpandFilletSelection(faces, expanded);
+    }
+    selection.SetExtraFacePoints(expanded);
 }
 
 /// Runs the recogniser of one kind on the interactive feature. isBase is set when the
@@ -173,15 +192,23 @@ int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument
     if (name == L"Thicken") return feature->RecognizeThicken();
     if (name == L"SMBaseFlange") {
         // The base flange is the whole body, recognised from the selected face.
-        CInteractiveRecogMgr* interactive = document->GetInteractiveRecogMgr();
-        isBase = interactive != nullptr && interactive->RecognizeBaseFeatureFromSelection() == 1;
+        isBase = RecognizeBaseFeatureFromSelection(document) == 1;
         return isBase ? 1 : 0;
     }
     int value = 5;
     if (name == L"EdgeFlange") return feature->RecognizeEdgeFlange(value);
     if (name == L"Hem") return feature->RecognizeHemFlange(value);
     if (name == L"Miter") return feature->RecognizeMiterFlange(value);
-    if (name == L"SketchBend") return feature->RecognizeSketchBends(value);
+    if (name == L"SketchBend") {
+        // The part's other bends are registered each as a sketched bend of its own; the
+        // request's own bend stays with the feature.
+        CObList further;
+        const int result = feature->RecognizeSketchBends(further, value);
+        CInteractiveRecogMgr* interactive = document->GetInteractiveRecogMgr();
+        if (interactive != nullptr) interactive->RegisterFurtherSketchBends(further);
+        while (!further.IsEmpty()) delete static_cast<CSketchBendData*>(further.RemoveHead());
+        return result;
+    }
     return 0;
 }
 
@@ -303,6 +330,7 @@ int RecognizeFeatureInteractive(const wchar_t* const* kind, int flags) {
             selection->SetFeatureType(found->type);
             // The recognisers that read the recognition page take the kind from the options.
             CKVFeatureControls::GetInstance()->GetPropertyPageControls()->SetFeatureType(found->type);
+            ExpandSelection(*found, flags, *selection);
             recognised = RunInteractiveRecognition(*found, flags, document, feature, isBase);
         }
         if (recognised != 0) {

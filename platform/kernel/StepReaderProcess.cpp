@@ -101,13 +101,16 @@ std::string number(double value) {
 
 /// The environment of this process, for the reader. A sanitized reader cannot live under an
 /// address-space limit (the sanitizer reserves terabytes of shadow memory), so it gets the
-/// sanitizer's own limit on resident memory instead.
+/// sanitizer's own limits instead: on resident memory, which a background thread checks now
+/// and then, and on the memory its allocator maps, checked at every mapping, so that a reader
+/// quicker than that thread is stopped all the same.
 std::vector<std::string> readerEnvironment(std::size_t memoryMiB) {
   std::vector<std::string> variables;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) variables.emplace_back(*entry);
 #if defined(KORVATH_ADDRESS_SANITIZER)
   if (memoryMiB > 0) {
-    const std::string limit = "hard_rss_limit_mb=" + std::to_string(memoryMiB);
+    const std::string limit =
+        "hard_rss_limit_mb=" + std::to_string(memoryMiB) + ":mmap_limit_mb=" + std::to_string(memoryMiB);
     auto options = std::find_if(variables.begin(), variables.end(),
                                 [](const std::string& v) { return v.rfind("ASAN_OPTIONS=", 0) == 0; });
     if (options == variables.end()) variables.push_back("ASAN_OPTIONS=" + limit);

@@ -9,7 +9,13 @@
 #include "platform/engine/QLMLoft.h"
 #include "platform/modeler/MOD_FACE.h"
 
+#include <cmath>
 #include <memory>
+
+namespace {
+/// The share of the body's volume a loft may miss and still be the whole body.
+constexpr double kWholeBodyShare = 1e-6;
+}  // namespace
 
 CLoftManager::CLoftManager(KVDocument* document) : m_pDocument(document) {}
 
@@ -37,6 +43,17 @@ int CLoftManager::RecognizeInteractive(CObject*& feature) {
     ends.add(marked);
     if (RecognizeFromEndFaces(ends) == 0) return 0;
     return CreateLoftFeature(feature, ends);
+}
+
+int CLoftManager::IsWholeBodyLoft(const MODENT_LIST& faces, const MOD_BODY& body) {
+    const double volume = body.notNULL() ? body.volume() : 0.0;
+    int whole = 0;
+    if (volume > 0.0 && RecognizeFromEndFaces(faces) == 1 && m_pLoft != nullptr) {
+        const MOD_BODY solid = m_pLoft->GetFeatureSolid();
+        whole = solid.notNULL() && std::fabs(solid.volume() - volume) <= kWholeBodyShare * volume ? 1 : 0;
+    }
+    ReleaseLoft();
+    return whole;
 }
 
 int CLoftManager::RecognizeFromEndFaces(const MODENT_LIST& faces) {

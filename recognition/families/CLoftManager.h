@@ -8,6 +8,7 @@
 #include "platform/classlib/CArray.h"
 #include "platform/host/IEntity.h"
 #include "platform/modeler/MODENT_LIST.h"
+#include "platform/modeler/MOD_BODY.h"
 
 class CObject;
 class KVDocument;
@@ -29,6 +30,9 @@ public:
     int RecognizeInteractive(CObject*& feature);
     /// The engine's loft between the planar end faces, kept by the manager; 1, else 0.
     int RecognizeFromEndFaces(const MODENT_LIST& faces);
+    /// 1 when the engine's loft between the end faces is the whole body (its volume to a
+    /// millionth of the body's); the engine loft is released either way.
+    int IsWholeBodyLoft(const MODENT_LIST& faces, const MOD_BODY& body);
     /// The kept loft as a description; the engine loft is released either way.
     int CreateLoftFeature(CObject*& feature, const MODENT_LIST& faces);
 

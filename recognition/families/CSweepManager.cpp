@@ -30,6 +30,8 @@ constexpr double kSweepTolerance = 0.13;
 constexpr double kSmallestSplineAngle = 70.0;
 constexpr int kBossSweep = 1;
 constexpr int kCutSweep = 2;
+/// The share of the body's volume a sweep may miss and still be the whole body.
+constexpr double kWholeBodyShare = 1e-6;
 constexpr int kInteractiveBossSweep = 17;
 const double kTwoPi = 2.0 * PI;
 
@@ -197,6 +199,17 @@ int CSweepManager::RecognizeInteractive(CObject*& feature) {
     if (CreateSweepFeature(feature, ends, path3D) == 0) return 0;
     static_cast<CIfrSweepFeat*>(static_cast<KVFeature*>(feature))->m_iSweepKind = kBossSweep;
     return 1;
+}
+
+int CSweepManager::IsWholeBodySweep(const MODENT_LIST& faces, const MOD_BODY& body) {
+    const double volume = body.notNULL() ? body.volume() : 0.0;
+    int whole = 0;
+    if (volume > 0.0 && RecognizeFromEndFaces(faces) == 1 && m_pSweep != nullptr) {
+        const MOD_BODY solid = m_pSweep->GetFeatureSolid();
+        whole = solid.notNULL() && std::fabs(solid.volume() - volume) <= kWholeBodyShare * volume ? 1 : 0;
+    }
+    ReleaseSweep();
+    return whole;
 }
 
 int CSweepManager::CallEngineForBossSweep(const MODENT_LIST& faces) {

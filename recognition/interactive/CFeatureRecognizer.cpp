@@ -10,6 +10,9 @@
 #include "document/KVDocument.h"
 #include "features/CIfrExtrudeFeature.h"
 #include "features/CIfrRevolveFeature.h"
+#include "features/CIfrSweepFeat.h"
+#include "recognition/families/CLoftManager.h"
+#include "recognition/families/CSweepManager.h"
 #include "recognition/automatic/BodyAndFaceKindTests.h"
 #include "recognition/families/RevolveGeometry.h"
 #include "features/KVFeature.h"
@@ -163,10 +166,20 @@ bool LiesOnBoundary(const MOD_BODY& body, const MOD_FACE& face) {
     return false;
 }
 
-
-/// The interactive type of a base-flange request.
+// Interactive types of the requests that the whole-body recognisers treat apart.
 constexpr int kInteractiveBaseFlange = 13;
 constexpr int kInteractiveBossRevolve = 5;
+constexpr int kInteractiveSweep = 17;
+constexpr int kInteractiveLoft = 20;
+/// The selected face and the face selected as end face: the two ends of a sweep or loft.
+MODENT_LIST SelectedEndFaces(CInteractiveSelectionSet& selection) {
+    MODENT_LIST ends;
+    selection.GetFaces(ends);
+    MODENT_LIST marked;
+    selection.GetMarkedFaces(marked);
+    ends.add(marked);
+    return ends;
+}
 
 int InteractiveType() {
     const CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
@@ -411,13 +424,19 @@ int CFeatureRecognizer::Recognize(CObList& results, int count, const int* codes)
             // A revolve asked of the selection is no extrude, whatever the body looks like.
             if (selectionRecognition == 1 && interactiveType == kInteractiveBossRevolve) continue;
             m_bBoss = codes[i] == KVFeatureCutExtrude ? 0 : 1;
-            // A base flange asked of one selected face is the extrude of that face or nothing.
-            if (selectionRecognition == 1 && interactiveType == kInteractiveBaseFlange) {
+            // A base feature asked of one selected face is the feature of that face; a boss, a
+            // base flange, a sweep or a loft asked interactively is that or nothing.
+            if (selectionRecognition == 1) {
                 if (RecognizeExtrudeFromSelection(recognised) == 1 && recognised != nullptr) {
                     results.AddTail(recognised);
                     return 1;
                 }
-                if (KVDocument::m_bRecognizeAutomaticFeatures == 0) return 0;
+                delete recognised;
+                recognised = nullptr;
+                const bool onlyFromSelection = interactiveType == kInteractiveBaseFlange ||
+                                               interactiveType == kInteractiveSweep ||
+                                               interactiveType == kInteractiveLoft || interactiveType == 0;
+                if (onlyFromSelection && KVDocument::m_bRecognizeAutomaticFeatures == 0) return 0;
             }
             if (m_bEndFaceGiven == 1) {
                 RecognizeExtrudeUpToEndFace(recognised);
@@ -427,7 +446,9 @@ int CFeatureRecognizer::Recognize(CObList& results, int count, const int* codes)
                 recognised = RecognizeBlindExtrude(m_bBoss == 1);
             }
         } else if ((codes[i] == KVFeatureBossRevolve || codes[i] == KVFeatureCutRevolve) &&
-                   KVDocument::m_bRecognizeRevolves == 1) {
+                   ((selectionRecognition == 1 && interactiveType == kInteractiveBossRevolve) ||
+                    KVDocument::m_bRecognizeRevolves == 1)) {
+            // A revolve asked of the selection is tried whether or not the run recognises revolves.
             m_bBoss = codes[i] == KVFeatureBossRevolve ? 1 : 0;
             RecognizeRevolveFromBody(recognised);
         }
@@ -651,7 +672,8 @@ int CFeatureRecognizer::RecognizeExtrudeFromSelection(CObject*& result) {
     MODENT_LIST selected;
     const int count = selection->GetFaces(selected);
     const int type = selection->GetFeatureType();
-    if (AreAllFacesOfBasicSurfaceKinds(m_Body) == 0) return 0;
+    // Sweeps and lofts are not made of planes and cylinders alone.
+    if (type != kInteractiveSweep && type != kInteractiveLoft && AreAllFacesOfBasicSurfaceKinds(m_Body) == 0) return 0;
     if (count != 1 || selected.num_ents() != 1) return 0;
     MOD_FACE chosen(selected[0]);
     if (!IsSheetMetalFixedFace(chosen)) {
@@ -669,6 +691,20 @@ int CFeatureRecognizer::RecognizeExtrudeFromSelection(CObject*& result) {
     if (type == kInteractiveBaseFlange || type == 0) {
         if (RecognizeExtrudeFromBoxBody(result) == 1) return 1;
         result = nullptr;
+    }
+    // A sweep or loft handed over as the base feature stands for the whole body: one whose
+    // solid leaves part of the body out would lose that part when the history is replaced.
+    if (type == kInteractiveSweep) {
+        CSweepManager* sweeps = document->GetSweepManager();
+        if (sweeps == nullptr || sweeps->IsWholeBodySweep(SelectedEndFaces(*selection), m_Body) == 0) return 0;
+        const int found = sweeps->RecognizeInteractive(result);
+        if (found != 0 && result != nullptr) static_cast<CIfrSweepFeat*>(static_cast<KVFeature*>(result))->m_iSweepKind = 1;
+        return found;
+    }
+    if (type == kInteractiveLoft) {
+        CLoftManager* lofts = document->GetLoftManager();
+        if (lofts == nullptr || lofts->IsWholeBodyLoft(SelectedEndFaces(*selection), m_Body) == 0) return 0;
+        return lofts->RecognizeInteractive(result);
     }
     MOD_FACE profile = BodyFaceOfSelection(m_Body, chosen);
     if (profile.isNULL()) return 0;

@@ -13,6 +13,8 @@
 #include "document/KVDocument.h"
 #include "features/CIfrExtrudeFeature.h"
 #include "features/CIfrFeature.h"
+#include "features/CIfrLoftFeat.h"
+#include "features/CIfrSweepFeat.h"
 #include "features/KVFeature.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "modeler/PartLinks.h"
@@ -26,6 +28,7 @@
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "tests/support/ChamFilFixtures.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/FormFixtures.h"
 #include "tests/support/HostSessionSupport.h"
 #include "tests/support/PatternFixtures.h"
 #include "ui/CKVNewPropertyPage.h"
@@ -544,6 +547,55 @@ TEST_F(InteractiveDriver, TheBaseFeatureOfTheSelectionIsTriedForItsKindsAfterThe
             base->GetBaseFlag(flag);
             EXPECT_EQ(flag, 1);
         }
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(InteractiveDriver, ASweepOrLoftIsTheBaseFeatureOfItsEndFacesOnlyWhenItIsTheWholeBody) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        int type;
+        std::vector<Ray> rays;  ///< the selected face, then the marked one
+        int result;
+        bool (*isItsKind)(CObject*);
+    };
+    const auto isSweep = [](CObject* feature) { return dynamic_cast<CIfrSweepFeat*>(feature) != nullptr; };
+    const auto isLoft = [](CObject* feature) { return dynamic_cast<CIfrLoftFeat*>(feature) != nullptr; };
+    const Case cases[] = {
+        {"a bar bent round a quarter turn: a sweep",
+         [] { return testsupport::curvedBar(0.03, 0.01, 0.008, M_PI / 2); },
+         17,
+         {{0.035, -1.0, 0.004, 0, 1, 0}, {-1.0, 0.035, 0.004, 1, 0, 0, true}},
+         1,
+         isSweep},
+        {"a square tapering to a smaller square: a loft",
+         [] { return testsupport::ruledSquareLoft(0.04, 0.02, 0.03, 0.0); },
+         20,
+         {{0.0, 0.0, -1.0, 0, 0, 1}, {0.0, 0.0, 1.0, 0, 0, -1, true}},
+         1,
+         isLoft},
+        // The bar's sweep leaves the plate out: as the base feature the plate would be lost.
+        {"a bar standing on a plate",
+         [] {
+             return testsupport::plateWithSlantedBars(0.12, 0.06, 0.01, 0.01, 0.008, 0.006, 0.002, 0.012,
+                                                      {{0.02, 0.02}});
+         },
+         17,
+         {{0.031, 0.026, 1.0, 0, 0, -1}, {0.1, 0.05, 1.0, 0, 0, -1, true}},
+         0,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(c.shape(), L"Swept" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        Pick(c.rays);
+        g_pKVApp->GetSelectionSet()->SetFeatureType(c.type);
+        CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
+        EXPECT_EQ(manager->RecognizeBaseFeatureFromSelection(), c.result);
+        ASSERT_EQ(document->m_BaseFeatureList.GetCount(), c.result);
+        if (c.result == 1) EXPECT_TRUE(c.isItsKind(document->m_BaseFeatureList.GetTail()));
         g_pKVApp->removeDoc();
     }
 }

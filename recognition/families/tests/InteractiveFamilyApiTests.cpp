@@ -210,7 +210,10 @@ TEST_F(InteractiveFamilyApi, EveryFaceOfATurnedPartSelectedAsARevolveMakesTheBas
               nullptr);
     CInteractiveRecogMgr* interactive = document->GetInteractiveRecogMgr();
     ASSERT_NE(interactive, nullptr);
-    EXPECT_EQ(interactive->m_bBaseFeature, 1) << "the manager reports the base revolve";
+    // The whole body is the part's base feature, found by the base-feature attempt.
+    int baseFlag = 0;
+    static_cast<CIfrFeature*>(static_cast<KVFeature*>(document->m_BaseFeatureList.GetHead()))->GetBaseFlag(baseFlag);
+    EXPECT_EQ(baseFlag, 1);
     // A part has one base feature: a second whole-body revolve is refused.
     CInteractiveFeature again(document->GetInteractiveFeatureManager());
     MOD_BODY body = document->m_WorkingBody.copy();

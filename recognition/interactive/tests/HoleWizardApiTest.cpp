@@ -4,6 +4,7 @@
 // message and leave the part whole.
 #include "core/tests/InteractiveApiTestSupport.h"
 
+#include "core/KVRecognitionApi.h"
 #include "platform/host/IFeature.h"
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/interactive/CInteractiveFeature.h"
@@ -131,6 +132,25 @@ TEST_F(HoleWizardApi, TheFacesOfOneHoleGiveOneHoleWizardHoleOfItsStandardSizeAnd
         EXPECT_EQ(type.ToWString(), L"HoleWzd") << "the host's newest feature";
         EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
     }
+}
+
+TEST_F(HoleWizardApi, TheExpansionBitGrowsOnePickedWallToTheWholeHole) {
+    const double volume = OpenPart(CounterboredHole(), L"Expanded");
+    ASSERT_GT(volume, 0.0);
+    // The counterbore's wall alone: the bit brings in the shoulder and the bore below it.
+    Select({Wall(9 * kMm)});
+    const wchar_t* kind = L"HoleWzd";
+    ASSERT_EQ(RecognizeFeatureInteractive(&kind, 1), 1) << "message " << GetActiveKVDocument()->m_nRecognitionMessageId;
+    CInteractiveFeature* entry = OnlyEntry();
+    ASSERT_NE(entry, nullptr);
+    auto* hole = dynamic_cast<CIfrWizardHole*>(entry->GetFirstFeature());
+    ASSERT_NE(hole, nullptr);
+    EXPECT_EQ(hole->GetGenericType(), GenericHoleCounterbore);
+    EXPECT_EQ(hole->GetSizeText(), L"M6");
+    const double plate = kLength * kWidth * kThickness;
+    EXPECT_TRUE(SameVolume(plate, entry->GetBodyWithoutFeature().volume())) << "the whole hole is filled";
+    ASSERT_NE(CreateFeatures(0), 0) << m_host.LastCreationFailure(L"Expanded");
+    EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
 }
 
 TEST_F(HoleWizardApi, ASelectionThatIsNoSingleHoleIsRefusedWithItsMessageAndThePartStaysWhole) {

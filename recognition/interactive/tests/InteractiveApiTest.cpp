@@ -10,6 +10,7 @@
 #include "document/CInteractiveSelectionSet.h"
 #include "platform/host/IPartDoc.h"
 #include "features/CIfrExtrudeFeature.h"
+#include "features/CIfrRevolveFeature.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -17,6 +18,7 @@
 #include "tests/support/ChamFilFixtures.h"
 #include "tests/support/FormFixtures.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/RevolveFixtures.h"
 #include "tests/support/HostSessionSupport.h"
 
 #include <cmath>
@@ -90,6 +92,56 @@ TEST_F(InteractiveApi, UndoRedoAndANewRecognitionAfterAnUndoKeepTheListsWhole) {
     EXPECT_EQ(document->GetFeatureList().GetHead(), current);
     EXPECT_NE(CreateFeatures(0), 0);
     EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
+}
+
+TEST_F(InteractiveApi, ABossOrRevolveThatIsTheWholePartBecomesItsBaseFeature) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        const wchar_t* kind;
+        Ray pick;
+        bool (*isItsKind)(CObject*);
+        double depth;  ///< of an extrude; 0 for a revolve
+    };
+    const auto isBoss = [](CObject* feature) { return dynamic_cast<CIfrBossExtrudeFeature*>(feature) != nullptr; };
+    const auto isRevolve = [](CObject* feature) { return dynamic_cast<CIfrBossRevolveFeature*>(feature) != nullptr; };
+    const Case cases[] = {
+        {"a cube picked by its top", [] { return testsupport::cube(0.05); }, L"Boss", {0.025, 0.025, 1.0, 0, 0, -1},
+         isBoss, 0.05},
+        // The L-shaped section runs the block's whole width: the picked end is the profile.
+        {"a stepped block picked by its end",
+         [] { return testsupport::blockWithStep(0.1, 0.06, 0.04, 0.04, 0.02); },
+         L"Boss",
+         {0.03, -1.0, 0.01, 0, 1, 0},
+         isBoss,
+         0.06},
+        {"a turned shaft picked by its cylinder",
+         [] { return testsupport::shaftWithTurnedDownEnd(0.01, 0.04, 0.006, 0.01, 2 * M_PI, 0.0); },
+         L"Revolution",
+         {1.0, 0.002, 0.01, -1, 0, 0},
+         isRevolve,
+         0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring title = L"Base" + std::to_wstring(&c - cases);
+        const double volume = OpenPart(c.shape(), title);
+        Select({c.pick});
+        ASSERT_EQ(Recognize(c.kind), 1);
+        KVDocument* document = GetActiveKVDocument();
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->GetFeatureList().GetCount(), 0) << "a base feature is no interactive entry";
+        ASSERT_EQ(document->m_BaseFeatureList.GetCount(), 1);
+        CObject* base = document->m_BaseFeatureList.GetHead();
+        EXPECT_TRUE(c.isItsKind(base));
+        if (c.depth > 0.0) {
+            double depth = 0.0;
+            static_cast<CIfrFaceExtrudeFeature*>(static_cast<KVFeature*>(base))->GetDepth(depth);
+            EXPECT_NEAR(depth, c.depth, 1e-9);
+        }
+        ASSERT_NE(CreateFeatures(0), 0) << m_host.LastCreationFailure(title);
+        EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
+    }
 }
 
 TEST_F(InteractiveApi, RefusedSelectionsLeaveThePartAndTheListsAsTheyWere) {

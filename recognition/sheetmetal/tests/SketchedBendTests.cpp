@@ -455,6 +455,36 @@ TEST_F(SketchedBendRequests, APickedFixedFaceRegistersEveryBendOfThePart) {
     g_pKVApp->removeDoc();
 }
 
+// The same request through the exported API: both bends of the channel are listed and created.
+TEST_F(SketchedBendRequests, TheApiRequestRegistersEveryBendOfThePartAndCreatesThem) {
+    const double volume =
+        OpenPart(testsupport::channelSheet(kLength, kDepth, kThickness, kRadius, kPi / 2, 0.03), L"ApiChannel");
+    Select({{kLength / 2, kDepth / 2, -0.1, 0, 0, 1}});
+    ASSERT_EQ(Recognize(L"SketchBend"), 1);
+    KVDocument* document = GetActiveKVDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetFeatureList().GetCount(), 2);
+    std::vector<double> lineX;
+    for (POSITION at = document->GetFeatureList().GetHeadPosition(); at != nullptr;) {
+        auto* feature = dynamic_cast<CInteractiveFeature*>(static_cast<KVFeature*>(document->GetFeatureList().GetNext(at)));
+        ASSERT_NE(feature, nullptr);
+        EXPECT_EQ(feature->GetTypeCode(), KVFeatureSketchedBend);
+        auto* bend = dynamic_cast<CIfrSketchBendFeat*>(feature->GetFirstFeature());
+        ASSERT_NE(bend, nullptr);
+        ASSERT_EQ(bend->GetBendLinePoints().size(), 2u);
+        lineX.push_back(bend->GetBendLinePoints()[0].x());
+    }
+    ASSERT_EQ(lineX.size(), 2u);
+    EXPECT_GT(std::fabs(lineX[0] - lineX[1]), kLength / 2) << "the two bends are the two ends of the channel";
+    EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), 2);
+    ASSERT_NE(CreateFeatures(0), 0) << m_host.LastCreationFailure(L"ApiChannel");
+    int created = 0;
+    for (const auto& record : m_host.FeatureHistory(L"ApiChannel"))
+        if (record.typeName == L"SketchBend") ++created;
+    EXPECT_EQ(created, 2);
+    EXPECT_TRUE(appcoretest::SameVolume(volume, testsupport::HostPartVolume(m_model)));
+}
+
 TEST(SketchedBendRecords, AreOrderedLargestKeyFirst) {
     CObList records;
     for (int key : {3, 1, 2}) {
