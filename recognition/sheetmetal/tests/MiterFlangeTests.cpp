@@ -361,6 +361,7 @@ TEST_F(MiterFlangeRequests, TheDriversMiterFlangeTypeTakesTheFlangeOffTheWorking
     EXPECT_NEAR(document->m_SheetMetal.m_dValue, kT, 1e-12) << "the sheet's thickness";
     EXPECT_TRUE(appcoretest::SameVolume(kL * kW * kT, document->m_WorkingBody.volume())) << "the plate is left";
     EXPECT_GT(volume, document->m_WorkingBody.volume());
+    EXPECT_FALSE(appcoretest::SameVolume(volume, testsupport::HostPartVolume(m_model))) << "the part lost it too";
     g_pKVApp->removeDoc();
 }
 
