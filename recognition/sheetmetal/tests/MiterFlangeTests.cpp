@@ -182,7 +182,7 @@ TEST_F(MiterFlange, AProfileOfLinesAndArcsBecomesTheSketchAndAnotherCurveNone) {
     EXPECT_EQ(flange.BuildProfileSketch(empty), 0);
 }
 
-TEST_F(MiterFlange, AFlangeFromTheEngineKeepsItsValuesAndAClonesTheirCopy) {
+TEST_F(MiterFlange, AFlangeFromTheEngineKeepsItsValuesAndACloneKeepsThemToo) {
     std::unique_ptr<SMFRMiterFlange> engine = EngineFlange(RoundTheCorner(), L"Corner");
     ASSERT_NE(engine, nullptr);
     OpenPart(Plate(), L"Values");
