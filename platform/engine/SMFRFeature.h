@@ -2,13 +2,14 @@
 // side (the side of the fixed face), its bottom side and across the sheet (SMFREntity, each
 // one host face); SMFRFlange, a flange (a bend and the wall beyond it) with where it stands,
 // its bend radius and angle; and its kinds: the edge flange, whose recreation information
-// gives the outline of its wall, the hems, and the miter flange.
+// gives the outline of its wall, the hems, and the miter flange with its planar profile.
 #pragma once
 
 #include "modeler/AFRList.h"
 #include "platform/engine/AFRDefs.h"
 #include "platform/engine/FRSketch.h"
 #include "platform/host/ICoEdge.h"
+#include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
 
 #include <memory>
@@ -16,6 +17,7 @@
 
 namespace enginestandin::detail {
 struct SheetFlange;
+struct SheetMiterFlange;
 }
 
 /// SMFRFeature::GetFeatureType of a flange.
@@ -182,27 +184,55 @@ public:
     const double* GetProfilePlanePos() const { return m_point; }
     const double* GetProfilePlaneNormal() const { return m_normal; }
 
+    void AddSegment(std::shared_ptr<FRProfileSegment> segment) { m_segments.push_back(std::move(segment)); }
+    void SetPlane(const double point[3], const double normal[3]);
+
 private:
     std::vector<std::shared_ptr<FRProfileSegment>> m_segments;
     double m_point[3] = {0.0, 0.0, 0.0};
     double m_normal[3] = {0.0, 0.0, 0.0};
 };
 
+/// A miter flange: walls and bends of one inner radius swept along a chain of the sheet's edges
+/// (its base coedges, in chain order), mitered where two edges meet.
 class AFR_API SMFRMiterFlange : public SMFRFlange {
 public:
-    SMFRMiterFlange(double bendRadius, double angle) : SMFRFlange(SMFR_MITER_FLANGE, bendRadius, angle) {}
+    SMFRMiterFlange(double bendRadius, double angle);
+    ~SMFRMiterFlange() override;
+
+    /// 3 for the bend outside the sheet (the sheet keeps its length, the first bend starts at
+    /// the edges), the one position the engine finds.
     int GetMiterFlangePosition() const { return m_position; }
+    /// How far the flange stops short of the chain's start and of its end.
     void GetOffsetDistance(double& start, double& end) const {
         start = m_offsets[0];
         end = m_offsets[1];
     }
+    /// Between the pieces where two edges of the chain meet.
     double GetGapDistance() const { return m_gap; }
-    /// Fills the profile the flange's walls are swept from; 1, or 0 when there is none.
+    /// Fills the profile the flange's walls are swept from: the line of its side on the sheet's
+    /// face with the bends sharp, set back by the first bend, in the plane square to the chain
+    /// at its start; 1, or 0 when there is none.
     int GetPlanarProfile(FRPlanarProfile& profile) const;
+
+    void SetMiterFlangePosition(int position) { m_position = position; }
+    void SetOffsetDistance(double start, double end) {
+        m_offsets[0] = start;
+        m_offsets[1] = end;
+    }
+    void SetGapDistance(double gap) { m_gap = gap; }
+    void SetPlanarProfile(const FRPlanarProfile& profile) { m_profile = profile; }
+    /// Keeps the temporary body the curve of a profile segment lies on.
+    void KeepCurveBody(const MOD_BODY& holder) { m_curveBodies.push_back(holder); }
+    /// The reading the engine suppresses the flange by; null for a flange it did not read.
+    const enginestandin::detail::SheetMiterFlange* Reading() const { return m_reading.get(); }
+    void SetReading(std::unique_ptr<enginestandin::detail::SheetMiterFlange> reading);
 
 private:
     int m_position = 0;
     double m_offsets[2] = {0.0, 0.0};
     double m_gap = 0.0;
     FRPlanarProfile m_profile;
+    std::vector<MOD_BODY> m_curveBodies;
+    std::unique_ptr<enginestandin::detail::SheetMiterFlange> m_reading;
 };

@@ -1,7 +1,7 @@
 // The engine's sheet-metal recognisers on a sheet body of one thickness: SMFRRecogManager,
 // which finds the flanges (edge flanges and hems) of the sheet that a clue face belongs to and
-// suppresses them from the body, and SMFRIFRRecogManager, which recognises one flange from
-// selected faces. The features stay the recogniser's until it terminates.
+// suppresses them from the body, and SMFRIFRRecogManager, which recognises one miter flange from
+// selected faces. The features of SMFRRecogManager stay the recogniser's until it terminates.
 #pragma once
 
 #include "modeler/AFRList.h"
@@ -74,8 +74,12 @@ public:
     void AllowFeaturesWithInteraction(unsigned char allow) { m_interaction = allow; }
     FROutcome ComputeThickness(IFace* face, AFRList<IFace*>& faces, double& thickness);
     FROutcome SetSheetMetalThickness(double thickness);
-    /// The miter flange whose faces are listed. A miter flange cannot be told from the faces
-    /// alone: not ok, and feature null.
+    /// The miter flange the listed faces (of the body) belong to, on the sheet of the fixed face
+    /// (the manager's when null), of the thickness set: a run of walls and bends of one inner
+    /// radius standing up from a planar face of the sheet along a chain of its edges, its first
+    /// bend starting at the edges; the pieces on the edges next to the faces' ones join it where
+    /// they meet them mitered. feature receives a new SMFRMiterFlange that the caller deletes;
+    /// not ok and null when the faces make no such flange. multipleFaces is not needed.
     FROutcome RecognizeMiterFlange(IFace* fixedFace, const AFRList<IFace*>& faces, SMFRFeature*& feature,
                                    unsigned char multipleFaces);
     /// A copy of the body without the feature (a flange of this body): body receives a new

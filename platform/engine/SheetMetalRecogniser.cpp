@@ -4,10 +4,12 @@
 #include "platform/engine/SMFRRecogManager.h"
 
 #include "platform/engine/detail/BodyEdit.h"
+#include "platform/engine/detail/MiterFlangeAnalysis.h"
 #include "platform/engine/detail/SheetAnalysis.h"
 #include "platform/host/IEdge.h"
 #include "platform/host/ILoop2.h"
 #include "platform/kernel/EdgeGeometry.h"
+#include "platform/kernel/Profile.h"
 #include "platform/kernel/Refind.h"
 #include "platform/kernel/Topology.h"
 #include "platform/modeler/detail/AttributeStore.h"
@@ -138,6 +140,20 @@ FRProfileSegment::FRProfileSegment(IDispatch* curve, const double start[3], cons
 
 FRProfileSegment* FRPlanarProfile::GetProfileSegment(int i) const {
     return i >= 0 && i < GetNumOfProfileSegments() ? m_segments[static_cast<std::size_t>(i)].get() : nullptr;
+}
+
+void FRPlanarProfile::SetPlane(const double point[3], const double normal[3]) {
+    for (int i = 0; i < 3; ++i) {
+        m_point[i] = point[i];
+        m_normal[i] = normal[i];
+    }
+}
+
+SMFRMiterFlange::SMFRMiterFlange(double bendRadius, double angle) : SMFRFlange(SMFR_MITER_FLANGE, bendRadius, angle) {}
+SMFRMiterFlange::~SMFRMiterFlange() = default;
+
+void SMFRMiterFlange::SetReading(std::unique_ptr<enginestandin::detail::SheetMiterFlange> reading) {
+    m_reading = std::move(reading);
 }
 
 int SMFRMiterFlange::GetPlanarProfile(FRPlanarProfile& profile) const {
@@ -361,12 +377,77 @@ FROutcome SMFRIFRRecogManager::SetSheetMetalThickness(double thickness) {
     return FROutcome(0);
 }
 
-FROutcome SMFRIFRRecogManager::RecognizeMiterFlange(IFace*, const AFRList<IFace*>&, SMFRFeature*& feature,
+namespace {
+
+/// The bend outside the sheet, the one position the miter flange reading gives.
+constexpr int kMiterBendOutside = 3;
+
+/// The record of a miter flange read on the body: its values, its profile as lines of host
+/// curves, its base coedges and its faces.
+std::unique_ptr<SMFRMiterFlange> MiterRecordOf(const enginestandin::detail::SheetMiterFlange& found, const MOD_BODY& body) {
+    auto record = std::make_unique<SMFRMiterFlange>(found.bendRadius, found.angle);
+    record->SetMiterFlangePosition(kMiterBendOutside);
+    record->SetOffsetDistance(found.startOffset, found.endOffset);
+    record->SetGapDistance(found.gap);
+    FRPlanarProfile profile;
+    for (std::size_t k = 0; k + 1 < found.profile.size(); ++k) {
+        auto wire = kernel::makeWire({kernel::LineSegment{found.profile[k], found.profile[k + 1]}});
+        if (!wire) return nullptr;
+        const std::vector<kernel::Shape> edges = kernel::Topology(*wire).edges();
+        MOD_BODY holder;
+        CComPtr<ICurve> curve = edges.empty() ? nullptr : enginestandin::detail::CurveOfEdge(body.data(), edges.front(), holder);
+        if (!curve) return nullptr;
+        record->KeepCurveBody(holder);
+        double start[3], end[3];
+        Copy(found.profile[k], start);
+        Copy(found.profile[k + 1], end);
+        profile.AddSegment(std::make_shared<FRProfileSegment>(curve.p, start, end));
+    }
+    const enginestandin::detail::MiterFlangePiece& first = found.pieces.front();
+    double point[3];
+    Copy(found.profile.front(), point);
+    const double normal[3] = {first.along.x, first.along.y, first.along.z};
+    profile.SetPlane(point, normal);
+    record->SetPlanarProfile(profile);
+    for (const enginestandin::detail::MiterFlangePiece& piece : found.pieces) {
+        CComPtr<ICoEdge> base = CoedgeOn(body, piece.baseEdge, piece.sheet);
+        if (!base) return nullptr;
+        double middle[3];
+        Copy(piece.from + (piece.to - piece.from) * 0.5, middle);
+        record->AddBaseCoedge(base.p, middle);
+        const std::vector<kernel::Shape>* sides[3] = {&piece.top, &piece.bottom, &piece.other};
+        for (int side = 0; side < 3; ++side)
+            for (const kernel::Shape& face : *sides[side]) record->AddEntity(side, HostFace(body, face));
+    }
+    record->SetReading(std::make_unique<enginestandin::detail::SheetMiterFlange>(found));
+    return record;
+}
+
+}  // namespace
+
+FROutcome SMFRIFRRecogManager::RecognizeMiterFlange(IFace* fixedFace, const AFRList<IFace*>& faces, SMFRFeature*& feature,
                                                    unsigned char) {
-    // A miter flange is swept along several edges with miters where they meet, which its faces
-    // alone do not give away; none is reported.
     feature = nullptr;
-    return Failure("SMFR_MITER_FLANGE_NOT_RECOGNISED");
+    const kernel::Shape solid = enginestandin::detail::SolidOfBody(m_body.data());
+    const kernel::Shape fixed = enginestandin::detail::ShapeOfEntity(fixedFace != nullptr ? fixedFace : m_fixed.data());
+    if (solid.isNull() || fixed.isNull()) return Failure("SMFR_NO_SHEET_FACE");
+    if (!(m_thickness > 0.0)) return Failure("SMFR_NO_THICKNESS");
+    std::vector<kernel::Shape> seeds;
+    for (int i = 0; i < faces.num_entry(); ++i) {
+        const kernel::Shape seed = enginestandin::detail::ShapeOfEntity(faces[i]);
+        if (seed.isNull()) return Failure("SMFR_NO_FEATURE_FACE");
+        seeds.push_back(seed);
+    }
+    try {
+        auto found = enginestandin::detail::FindMiterFlange(solid, fixed, m_thickness, seeds);
+        if (!found) return Failure("SMFR_MITER_FLANGE_NOT_RECOGNISED");
+        std::unique_ptr<SMFRMiterFlange> record = MiterRecordOf(*found, m_body);
+        if (!record) return Failure("SMFR_MITER_FLANGE_NOT_RECOGNISED");
+        feature = record.release();
+    } catch (const Standard_Failure&) {
+        return Failure("SMFR_KERNEL_FAILURE");
+    }
+    return FROutcome(0);
 }
 
 FROutcome SMFRIFRRecogManager::SuppressFeature(SMFRFeature* feature, IBody*& body) {
@@ -375,8 +456,13 @@ FROutcome SMFRIFRRecogManager::SuppressFeature(SMFRFeature* feature, IBody*& bod
     const kernel::Shape solid = enginestandin::detail::SolidOfBody(m_body.data());
     if (flange == nullptr || solid.isNull()) return Failure("SMFR_NOTHING_TO_SUPPRESS");
     try {
-        auto now = FlangeNow(flange->Shape(), solid, kernel::ShapeHistory());
-        auto edit = now ? enginestandin::detail::CutFlangeOff(solid, *now) : std::nullopt;
+        std::optional<enginestandin::detail::Edit> edit;
+        if (auto* miter = dynamic_cast<SMFRMiterFlange*>(flange); miter != nullptr && miter->Reading() != nullptr) {
+            edit = enginestandin::detail::CutMiterFlangeOff(solid, *miter->Reading());
+        } else {
+            auto now = FlangeNow(flange->Shape(), solid, kernel::ShapeHistory());
+            if (now) edit = enginestandin::detail::CutFlangeOff(solid, *now);
+        }
         if (!edit) return Failure("SMFR_FLANGE_NOT_SUPPRESSED");
         const MOD_BODY without = enginestandin::detail::TemporaryBody(m_body.data(), edit->result);
         if (without.isNULL()) return Failure("SMFR_FLANGE_NOT_SUPPRESSED");

@@ -205,8 +205,16 @@ struct IFeatureManager : IDispatch {
     virtual HRESULT InsertSheetMetalSketchedBend(double angle, SHORT useDefaultRadius, double radius, SHORT direction,
                                                  SHORT position, IDispatch* allowance, IFeature** feature) = 0;
     /// A miter flange ("SMMiteredFlange", "Miter Flange1", ...) of the selected profile sketch along
-    /// the selected edges: every value is kept in its definition, the solid left as it was.
-    /// S_FALSE without a sketch and an edge selected or a sheet-metal feature before it.
+    /// the selected straight edges, every value kept in its definition and the solid rebuilt from
+    /// it. The edges make one open chain on a planar face of the sheet; the profile, a run of
+    /// lines in the plane square to the chain at one of its free ends and starting there, turns
+    /// towards that face and is the flange's side on it with its bends sharp. Along each edge the
+    /// run is thickened by the sheet's thickness away from the face, bent at its corners round
+    /// radius (the sheet's with useDefaultRadius), its first bend starting at the edge (position
+    /// 2, the bend outside the sheet; other positions are refused), from startOffset after the
+    /// chain's start to endOffset before its end, and mitered gap apart where two edges meet.
+    /// The relief values are kept, not applied. S_FALSE without a sketch and an edge selected or
+    /// a sheet-metal feature before it, or when the flange cannot be formed.
     virtual HRESULT InsertSheetMetalMiterFlange(SHORT useDefaultRadius, double radius, double gap,
                                                 SHORT useReliefRatio, SHORT reliefType, double reliefRatio,
                                                 double reliefWidth, double reliefDepth, LONG reliefKind,

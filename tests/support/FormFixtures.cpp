@@ -10,6 +10,8 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <BRepAlgoAPI_Common.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
@@ -352,6 +354,73 @@ kernel::Shape sheetWithFlangeAndHem(double length, double width, double thicknes
                      bendAndFlange(0, -1, width, thickness, bendRadius, halfTurn, hemLength, name)},
                     name),
               name);
+}
+
+namespace {
+
+/// One piece of a miter flange along the edge y = 0, z = thickness from x = from to x = to:
+/// the plate's end section turned up about a line bendRadius above the edge, the wall, the
+/// second bend out over -y, the brim.
+TopoDS_Shape miterPiece(double from, double to, double thickness, const MiterFlangeShape& flange, const char* fixture) {
+  const double r = flange.bendRadius;
+  const double t = thickness;
+  auto section = [&](std::initializer_list<gp_Pnt> corners) {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const gp_Pnt& p : corners) polygon.Add(p);
+    polygon.Close();
+    BRepBuilderAPI_MakeFace face(polygon.Wire(), Standard_True);
+    if (!face.IsDone()) throw std::runtime_error(std::string(fixture) + ": a section failed");
+    return face.Face();
+  };
+  const double pi = 3.14159265358979323846;
+  // The first bend: the end section at y = 0, turned about -x so that it rises over -y.
+  BRepPrimAPI_MakeRevol first(section({gp_Pnt(from, 0, 0), gp_Pnt(to, 0, 0), gp_Pnt(to, 0, t), gp_Pnt(from, 0, t)}),
+                              gp_Ax1(gp_Pnt(0, 0, t + r), gp_Dir(-1, 0, 0)), pi / 2);
+  // The height of the wall's top, where the second bend's centre lies.
+  const double wallTop = t + flange.height - t - r;
+  const TopoDS_Shape wall = BRepPrimAPI_MakePrism(first.LastShape(), gp_Vec(0, 0, wallTop - (t + r))).Shape();
+  // The second bend: the wall's top turned about +x, out over -y.
+  BRepPrimAPI_MakeRevol second(
+      section({gp_Pnt(from, -r - t, wallTop), gp_Pnt(to, -r - t, wallTop), gp_Pnt(to, -r, wallTop), gp_Pnt(from, -r, wallTop)}),
+      gp_Ax1(gp_Pnt(0, -(2 * r + t), wallTop), gp_Dir(1, 0, 0)), pi / 2);
+  const TopoDS_Shape brim = BRepPrimAPI_MakePrism(second.LastShape(), gp_Vec(0, -(flange.brim - r - t), 0)).Shape();
+  return fused({first.Shape(), wall, second.Shape(), brim}, fixture);
+}
+
+/// What of the shape lies on the side of the plane through point with normal that keep is on.
+TopoDS_Shape keepSide(const TopoDS_Shape& shape, const gp_Pnt& point, const gp_Dir& normal, const gp_Pnt& keep,
+                      const char* fixture) {
+  const TopoDS_Face plane = BRepBuilderAPI_MakeFace(gp_Pln(point, normal)).Face();
+  BRepAlgoAPI_Common common(shape, BRepPrimAPI_MakeHalfSpace(plane, keep).Solid());
+  if (!common.IsDone()) throw std::runtime_error(std::string(fixture) + ": a miter cut failed");
+  return common.Shape();
+}
+
+}  // namespace
+
+kernel::Shape plateWithMiterFlange(double length, double width, double thickness, const MiterFlangeShape& flange,
+                                   bool twoEdges) {
+  const char* name = "plateWithMiterFlange";
+  const TopoDS_Shape plate = box(0, 0, 0, length, width, thickness);
+  if (!twoEdges)
+    return done(fused({plate, miterPiece(flange.startOffset, length - flange.endOffset, thickness, flange, name)}, name),
+                name);
+  // Round the corner (length, 0): the second piece is the first kind turned a quarter about z.
+  const double beyond = 2 * (flange.height + flange.brim + thickness);
+  const gp_Pnt corner(length, 0, thickness);
+  const gp_Dir half(std::sqrt(0.5), std::sqrt(0.5), 0);
+  const TopoDS_Shape along = keepSide(miterPiece(flange.startOffset, length + beyond, thickness, flange, name),
+                                      corner.Translated(gp_Vec(half) * (-flange.gap / 2)), half, gp_Pnt(0, 0, 0), name);
+  gp_Trsf quarter;
+  quarter.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 3.14159265358979323846 / 2);
+  gp_Trsf place;
+  place.SetTranslation(gp_Vec(length, 0, 0));
+  const TopoDS_Shape turned =
+      BRepBuilderAPI_Transform(miterPiece(-beyond, width - flange.endOffset, thickness, flange, name), place * quarter, true)
+          .Shape();
+  const TopoDS_Shape round = keepSide(turned, corner.Translated(gp_Vec(half) * (flange.gap / 2)), half,
+                                      gp_Pnt(length, width, 0), name);
+  return done(fused({plate, along, round}, name), name);
 }
 
 }  // namespace testsupport

@@ -98,4 +98,24 @@ kernel::Shape channelSheet(double length, double width, double thickness, double
 kernel::Shape sheetWithFlangeAndHem(double length, double width, double thickness, double bendRadius,
                                     double flangeLength, double hemLength);
 
+/// How a miter flange stands on a plate: its bend radius, the height of the top face of its brim
+/// above the plate's top face, the brim's reach out from where the flange's wall would stand were
+/// its first bend sharp, its offsets from the chain's two ends and its gap at the corner.
+struct MiterFlangeShape {
+    double bendRadius = 0.0;
+    double height = 0.0;
+    double brim = 0.0;
+    double startOffset = 0.0;
+    double endOffset = 0.0;
+    double gap = 0.0;
+};
+
+/// A plate length x width x thickness with a miter flange of its thickness along its top edge
+/// y = 0 from x = 0 (and, with twoEdges, on round the corner along its top edge x = length),
+/// the plate kept whole: from each edge a bend of the inner radius turns the sheet up square,
+/// a wall rises, a second bend of the same inner radius turns it out away from the plate into
+/// the brim. At the corner each piece stops at the vertical plane halving it, gap / 2 away.
+kernel::Shape plateWithMiterFlange(double length, double width, double thickness, const MiterFlangeShape& flange,
+                                   bool twoEdges);
+
 }  // namespace testsupport

@@ -122,6 +122,13 @@ std::vector<kernel::Point> Corners(const FaceGraph& graph, int f) {
 
 }  // namespace
 
+int SheetFaceBehind(const FaceGraph& graph, int f, double thickness, double tolerance) {
+    return Behind(graph, f, thickness, tolerance);
+}
+std::vector<int> SmoothNeighbours(const FaceGraph& graph, int f) { return Smooth(graph, f); }
+std::vector<int> AllNeighbours(const FaceGraph& graph, int f) { return Neighbours(graph, f); }
+kernel::Shape SharedEdge(const FaceGraph& graph, int a, int b) { return CommonEdge(graph, a, b); }
+
 std::optional<double> SheetThickness(const kernel::Shape& solid, const kernel::Shape& face,
                                      std::vector<kernel::Shape>& behind) {
     try {

@@ -50,4 +50,15 @@ std::vector<SheetFlange> FindFlanges(const kernel::Shape& solid, const kernel::S
 /// by the flange's faces, the faces across the sheet and the cut.
 std::optional<Edit> CutFlangeOff(const kernel::Shape& solid, const SheetFlange& flange);
 
+// The steps of the reading that the other sheet readings (MiterFlangeAnalysis.h) take too.
+class FaceGraph;
+/// The face the thickness behind face f: the facing plane with material between, or the coaxial
+/// cylinder whose radius differs by it; -1 for none.
+int SheetFaceBehind(const FaceGraph& graph, int f, double thickness, double tolerance);
+/// The faces across the tangent edges of f, and across all its edges.
+std::vector<int> SmoothNeighbours(const FaceGraph& graph, int f);
+std::vector<int> AllNeighbours(const FaceGraph& graph, int f);
+/// An edge of face a that face b shares; null for none.
+kernel::Shape SharedEdge(const FaceGraph& graph, int a, int b);
+
 }  // namespace enginestandin::detail

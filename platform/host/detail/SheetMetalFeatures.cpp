@@ -16,6 +16,7 @@
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/KindDataValues.h"
+#include "platform/host/detail/MiterFlangeGeometry.h"
 #include "platform/host/detail/Sketch.h"
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/EdgeGeometry.h"
@@ -212,6 +213,8 @@ public:
     double kFactor = 0.5;
 };
 
+}  // namespace
+
 // ---- base flange geometry ------------------------------------------------------------------------
 
 /// The points of an open run of lines in order, from the end of the first line as drawn that
@@ -317,8 +320,6 @@ kernel::Result<kernel::Shape> ThickenedRun(const std::vector<kernel::Point>& run
     loop.push_back(kernel::LineSegment{starts.front() + offset(0), starts.front()});
     return kernel::makeProfileFace(loop);
 }
-
-}  // namespace
 
 // ---- recorded values --------------------------------------------------------------------------------
 
@@ -487,6 +488,13 @@ kernel::Status RecordedSheetMetalDefinition::ApplyTracked(std::vector<kernel::Sh
     auto used = ResolveAll(m_entities, solids);
     if (!used) return used.error();
     m_used = *used;
+    if (m_typeName == hostapi::kTypeMiterFlange) {
+        const auto* sheet = dynamic_cast<const SheetMetalDefinition*>(&m_sheetMetal->Definition());
+        if (!m_sketch || sheet == nullptr) return Refused("a miter flange needs its profile sketch and sheet");
+        auto pieces = MiterFlangePieces(solids, m_used, *m_sketch->Sketch(), sheet->Values(), m_values);
+        if (!pieces) return pieces.error();
+        return AddMiterFlangePieces(*pieces, solids, history);
+    }
     if (!FormsWall()) return {};
     for (const kernel::Shape& edge : m_used) {
         auto wall = WallAlong(solids, edge);
@@ -497,7 +505,8 @@ kernel::Status RecordedSheetMetalDefinition::ApplyTracked(std::vector<kernel::Sh
 }
 
 bool RecordedSheetMetalDefinition::FormsWall() const {
-    return m_typeName == hostapi::kTypeEdgeFlange || m_typeName == hostapi::kTypeHem;
+    return m_typeName == hostapi::kTypeEdgeFlange || m_typeName == hostapi::kTypeHem ||
+           m_typeName == hostapi::kTypeMiterFlange;
 }
 
 kernel::Result<kernel::Shape> RecordedSheetMetalDefinition::WallAlong(const std::vector<kernel::Shape>& solids,

@@ -1,13 +1,14 @@
 // Sheet metal in a host document: the sheet-metal definition of a part, the base flange (a real
 // solid: a thickened open profile or a plate), the features a conversion to sheet metal makes
 // ("FlattenBends" with its bend-line sketch and "OneBend" sub-features, "ProcessBends"), and the
-// edge flanges and hems, which give the solid their bend and wall, and the miter flanges and
+// edge flanges, hems and miter flanges, which give the solid their bends and walls, and the
 // sketched bends, which keep their whole definition but leave the solid as it was.
 #pragma once
 
 #include "platform/host/HostFeatureTypes.h"
 #include "platform/host/detail/FeatureData.h"
 #include "platform/host/detail/PartModel.h"
+#include "platform/kernel/SketchRegions.h"
 
 #include <memory>
 #include <optional>
@@ -119,6 +120,14 @@ struct BaseFlangeValues {
 /// Why the values cannot make a base flange; empty when they can.
 std::string RefusalOf(const BaseFlangeValues& values);
 
+/// The points of an open run of lines in order, from the end of the first line as drawn that
+/// the run leaves from; an error for curves that are not lines or do not make one open run.
+kernel::Result<std::vector<kernel::Point>> RunOfLines(const std::vector<kernel::SketchCurve>& curves);
+/// The open run (in a plane of the normal) thickened by thickness to its right (right) or
+/// left, each corner bent round the inner radius, as a planar face; its ends square to it.
+kernel::Result<kernel::Shape> ThickenedRun(const std::vector<kernel::Point>& run, const kernel::Vector& normal,
+                                           double thickness, double radius, bool right);
+
 class BaseFlangeDefinition : public SheetMetalChildDefinition {
 public:
     BaseFlangeDefinition(CComPtr<HostFeature> sketch, CComPtr<HostFeature> sheetMetal, BaseFlangeValues values);
@@ -144,7 +153,8 @@ private:
 
 /// What an edge flange, hem, miter flange or sketched bend keeps: the values as the call gave
 /// them, by name, with the entities and the sketch it was made on. An edge flange or hem adds
-/// its bend and wall along its edges; the others leave the solid as it was. Rebuilding fails
+/// its bend and wall along its edges, a miter flange its profile along its chain of edges
+/// (MiterFlangeGeometry.h); a sketched bend leaves the solid as it was. Rebuilding fails
 /// when what it was made on is gone or the wall cannot be formed.
 struct RecordedValues {
     std::vector<std::pair<std::string, double>> values;

@@ -1,9 +1,12 @@
 // Sheet metal: base flanges from open runs of lines (the thickness to either side, the corner
 // bent) and from closed profiles, checked against their volumes and faces; the conversion of a
 // bent sheet with its bends and bend lines as the feature walk reads them; edge flanges, hems,
-// sketched bends and miter flanges that keep their definition and leave the solid alone; and
-// the refusals of each.
+// sketched bends that keep their definition and leave the solid alone; miter flanges carried
+// along one edge or round a corner, against the plate they were made from; and the refusals of
+// each.
 #include "platform/host/tests/KindTestSupport.h"
+#include "platform/kernel/Primitives.h"
+#include "tests/support/FormFixtures.h"
 
 #include <cmath>
 #include <numbers>
@@ -433,7 +436,7 @@ TEST_F(SheetMetalPartTest, AWallThatCannotBeFormedRefusesTheFeature) {
     }
 }
 
-TEST_F(SheetMetalPartTest, SketchedBendAndMiterFlangeKeepTheirValues) {
+TEST_F(SheetMetalPartTest, SketchedBendKeepsItsValuesAndLeavesTheSolid) {
     ASSERT_TRUE(SelectFloor());
     ASSERT_EQ(Convert(), 1);
     // A bend line across the floor leg, drawn on its outer face, which stays fixed.
@@ -455,29 +458,165 @@ TEST_F(SheetMetalPartTest, SketchedBendAndMiterFlangeKeepTheirValues) {
     EXPECT_DOUBLE_EQ(angle, kPi / 4);
     EXPECT_EQ(hosttest::SubFeatureNames(bend).size(), 1u);
 
-    // The miter flange: its profile sketch and the edge it runs along.
-    ASSERT_TRUE(SelectNamed(document, L"Front Plane", hostapi::kSelectNamePlane, 0, false));
-    ASSERT_EQ(document->InsertSketch(), S_OK);
-    Line({kLength, kHeight, 0}, {kLength + 0.01, kHeight, 0});
-    ASSERT_EQ(document->InsertSketch(), S_OK);
-    const std::wstring profile = LastFeatureName();
-    ASSERT_TRUE(SelectNamed(document, profile, hostapi::kSelectNameSketch, 0, false));
-    ASSERT_TRUE(SelectEdgeAt({kLength, kHeight, kDepth / 2}, true));
-    CComPtr<IFeature> miter;
-    ASSERT_EQ(Manager()->InsertSheetMetalMiterFlange(0, 0.001, 0.0005, 1, 0, 0.0, 0.0, 0.0, 1, 0, 1, 0.002, 0.003,
-                                                     nullptr, &miter),
-              S_OK)
-        << Failure();
-    EXPECT_EQ(FeatureTypeName(miter), hostapi::kTypeMiterFlange);
-    CComPtr<IMiterFlangeFeatureData> miterData = DefinitionOf<IMiterFlangeFeatureData>(miter);
-    ASSERT_TRUE(miterData);
-    double offset = 0.0;
-    LONG edges = 0;
-    miterData->GetEndOffset(&offset);
-    miterData->GetEdgeCount(&edges);
-    EXPECT_DOUBLE_EQ(offset, 0.003);
-    EXPECT_EQ(edges, 1);
     EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document), testsupport::factsOf(sheet)));
+}
+
+// ---- miter flanges ----------------------------------------------------------------------------------
+
+class MiterFlangeTest : public hosttest::FeatureTest {
+protected:
+    static constexpr double kL = 0.06;
+    static constexpr double kW = 0.04;
+    static constexpr double kT = 0.002;
+    static constexpr double kR = 0.001;
+    static constexpr double kH = 0.012;      // the brim's top above the plate's top
+    static constexpr double kBrim = 0.008;   // the brim's reach from the sharp wall
+
+    void SetUp() override {
+        auto opened = host.OpenPartFromShape(kernel::makeBox(kernel::Point{0, 0, 0}, kL, kW, kT).value(), L"plate");
+        ASSERT_TRUE(opened) << opened.error().message;
+        document = *opened;
+    }
+    void ConvertWithTopFixed() {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        document->SelectByRay(0.02, 0.02, 1.0, 0, 0, -1, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
+        ASSERT_NE(selected, VARIANT_FALSE);
+        CComQIPtr<IPartDoc> part(document);
+        SHORT converted = 0;
+        ASSERT_EQ(part->InsertConvertToSheetMetal(0.0, nullptr, 0.5, -1.0, 1, 0.05, 1, &converted), S_OK);
+        ASSERT_EQ(converted, 1) << Failure();
+    }
+    /// The profile on the right plane (x = 0) from the corner (0, 0, thickness): up to the brim's
+    /// top, then out over -y; its name.
+    std::wstring Profile(const std::vector<Point3>& points) {
+        EXPECT_TRUE(SelectNamed(document, L"Right Plane", hostapi::kSelectNamePlane, 0, false));
+        EXPECT_EQ(document->InsertSketch(), S_OK);
+        for (std::size_t k = 0; k + 1 < points.size(); ++k) Line(points[k], points[k + 1]);
+        EXPECT_EQ(document->InsertSketch(), S_OK);
+        return LastFeatureName();
+    }
+    std::vector<Point3> BrimProfile() const {
+        return {{0, 0, kT}, {0, 0, kT + kH}, {0, -kBrim, kT + kH}};
+    }
+    /// Selects the sketch and the edges through the points, and inserts the flange.
+    HRESULT MiterFlange(const std::wstring& sketch, const std::vector<Point3>& edges, double gap, LONG position,
+                        double startOffset, double endOffset, CComPtr<IFeature>& made) {
+        EXPECT_TRUE(SelectNamed(document, sketch, hostapi::kSelectNameSketch, 0, false));
+        for (const Point3& p : edges) {
+            VARIANT_BOOL selected = VARIANT_FALSE;
+            document->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), p[0], p[1], p[2], VARIANT_TRUE, 0, &selected);
+            EXPECT_NE(selected, VARIANT_FALSE);
+        }
+        CComPtr<IFeatureManager> manager;
+        document->GetFeatureManager(&manager);
+        made.Release();
+        return manager->InsertSheetMetalMiterFlange(0, kR, gap, 1, 0, 0.0, 0.0, 0.0, 1, 0, position, startOffset,
+                                                    endOffset, nullptr, &made);
+    }
+    /// The area of the brim profile's section: the thickened run's straight parts and its two
+    /// quarter bends of inner radius kR.
+    static double SectionArea() {
+        const double straight = (kH - 2 * kR - kT) + (kBrim - kR - kT);
+        return kT * straight + 2 * (kPi / 4) * ((kR + kT) * (kR + kT) - kR * kR);
+    }
+};
+
+TEST_F(MiterFlangeTest, AProfileAlongOneEdgeFormsTheFlangeAndItsValuesRebuildIt) {
+    ConvertWithTopFixed();
+    const double plate = kL * kW * kT;
+    const std::wstring sketch = Profile(BrimProfile());
+    CComPtr<IFeature> miter;
+    ASSERT_EQ(MiterFlange(sketch, {{kL / 2, 0, kT}}, 0.0, 2, 0.005, 0.003, miter), S_OK) << Failure();
+    EXPECT_EQ(FeatureTypeName(miter), hostapi::kTypeMiterFlange);
+    EXPECT_EQ(hosttest::FeatureName(miter), L"Miter Flange1");
+    EXPECT_EQ(hosttest::SubFeatureNames(miter), std::vector<std::wstring>{sketch});
+    testsupport::MiterFlangeShape shape{kR, kH, kBrim, 0.005, 0.003, 0.0};
+    EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document),
+                                       testsupport::factsOf(testsupport::plateWithMiterFlange(kL, kW, kT, shape, false))));
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), plate + SectionArea() * (kL - 0.008), 1e-9));
+
+    CComPtr<IMiterFlangeFeatureData> data = DefinitionOf<IMiterFlangeFeatureData>(miter);
+    ASSERT_TRUE(data);
+    double radius = 0.0, start = 0.0, end = 0.0;
+    LONG position = 0, edges = 0;
+    data->GetBendRadius(&radius);
+    data->GetStartOffset(&start);
+    data->GetEndOffset(&end);
+    data->GetPositionType(&position);
+    data->GetEdgeCount(&edges);
+    EXPECT_DOUBLE_EQ(radius, kR);
+    EXPECT_DOUBLE_EQ(start, 0.005);
+    EXPECT_DOUBLE_EQ(end, 0.003);
+    EXPECT_EQ(position, 2);
+    EXPECT_EQ(edges, 1);
+    // The flange along the whole edge, then a radius its brim is too short for: refused, the
+    // flange stays as it was.
+    data->SetStartOffset(0.0);
+    data->SetEndOffset(0.0);
+    ASSERT_TRUE(hosttest::Modify(miter, data, document)) << Failure();
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), plate + SectionArea() * kL, 1e-9));
+    const double whole = Volume();
+    data->SetBendRadius(kBrim);
+    EXPECT_FALSE(hosttest::Modify(miter, data, document));
+    EXPECT_EQ(Volume(), whole);
+    ASSERT_TRUE(host.SetFeatureSuppressed(Title(), L"Miter Flange1", true));
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), plate, 1e-9));
+}
+
+TEST_F(MiterFlangeTest, TwoEdgesMeetingAtACornerAreMiteredGapApart) {
+    ConvertWithTopFixed();
+    const std::wstring sketch = Profile(BrimProfile());
+    CComPtr<IFeature> miter;
+    // Selected in either order, the chain starts where the profile stands.
+    ASSERT_EQ(MiterFlange(sketch, {{kL, kW / 2, kT}, {kL / 2, 0, kT}}, 0.001, 2, 0.004, 0.002, miter), S_OK)
+        << Failure();
+    testsupport::MiterFlangeShape shape{kR, kH, kBrim, 0.004, 0.002, 0.001};
+    EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document),
+                                       testsupport::factsOf(testsupport::plateWithMiterFlange(kL, kW, kT, shape, true))));
+    CComPtr<IMiterFlangeFeatureData> data = DefinitionOf<IMiterFlangeFeatureData>(miter);
+    ASSERT_TRUE(data);
+    LONG edges = 0;
+    data->GetEdgeCount(&edges);
+    EXPECT_EQ(edges, 2);
+    double gap = 0.0;
+    data->GetGap(&gap);
+    EXPECT_DOUBLE_EQ(gap, 0.001);
+}
+
+TEST_F(MiterFlangeTest, WhatCannotBeFormedIsRefusedAndLeavesThePart) {
+    struct Case {
+        const char* name;
+        std::vector<Point3> profile;
+        std::vector<Point3> edges;
+        LONG position;
+        double endOffset;
+        const char* reason;
+    };
+    const Point3 front{kL / 2, 0, kT};
+    const Case cases[] = {
+        {"another position", BrimProfile(), {front}, 1, 0.0, "position 2"},
+        {"a profile away from the edges' ends", {{0, -0.01, kT}, {0, -0.01, kT + kH}}, {front}, 2, 0.0,
+         "free end of its edges"},
+        {"a profile turning into the sheet", {{0, 0, kT}, {0, 0, kT - 0.01}}, {front}, 2, 0.0,
+         "turning towards the sheet's face"},
+        {"edges that do not meet", BrimProfile(), {front, {kL / 2, kW, kT}}, 2, 0.0, "one chain"},
+        {"offsets longer than the edge", BrimProfile(), {front}, 2, kL, "leave no flange"},
+        {"an edge across the sheet", BrimProfile(), {{0, 0, kT / 2}}, 2, 0.0, "square to its first edge"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ConvertWithTopFixed();
+        const std::wstring sketch = Profile(c.profile);
+        const LONG before = FeatureCount();
+        const testsupport::SolidFacts was = BodyFacts(document);
+        CComPtr<IFeature> miter;
+        EXPECT_EQ(MiterFlange(sketch, c.edges, 0.0, c.position, 0.0, c.endOffset, miter), S_FALSE);
+        EXPECT_FALSE(miter);
+        EXPECT_NE(Failure().find(c.reason), std::string::npos) << Failure();
+        EXPECT_EQ(FeatureCount(), before);
+        EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document), was));
+    }
 }
 
 }  // namespace
