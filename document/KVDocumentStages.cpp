@@ -403,8 +403,8 @@ int KVDocument::ProcessPropertyManagerUIStage() {
 }
 
 // ---- what the stages ask of interactive recognition and verification ----------------------------------
-// Interactive recognition is the interactive recognition manager's; verification offers no
-// body comparison yet, which answers failure.
+// Interactive recognition is the interactive recognition manager's; the body comparison compares
+// the rebuilt part with the original document's.
 
 int KVDocument::StartInteractiveRecognition() {
     if (m_pInteractiveRecogMgr == nullptr) return 0;
