@@ -209,7 +209,9 @@ protected:
         double thickness = 0.0;
         EXPECT_TRUE(recogniser->ComputeThickness(static_cast<IFace*>(fixed.data()), behind, thickness).ok());
         EXPECT_NEAR(thickness, kT, 1e-12);
-        if (setThickness) EXPECT_TRUE(recogniser->SetSheetMetalThickness(thickness).ok());
+        if (setThickness) {
+            EXPECT_TRUE(recogniser->SetSheetMetalThickness(thickness).ok());
+        }
         AFRList<IFace*> faces;
         for (const auto& [point, normal] : picks) {
             MOD_FACE face = modelertest::PlanarFace(work, normal, point);

@@ -595,7 +595,9 @@ TEST_F(InteractiveDriver, ASweepOrLoftIsTheBaseFeatureOfItsEndFacesOnlyWhenItIsT
         CInteractiveRecogMgr* manager = document->GetInteractiveRecogMgr();
         EXPECT_EQ(manager->RecognizeBaseFeatureFromSelection(), c.result);
         ASSERT_EQ(document->m_BaseFeatureList.GetCount(), c.result);
-        if (c.result == 1) EXPECT_TRUE(c.isItsKind(document->m_BaseFeatureList.GetTail()));
+        if (c.result == 1) {
+            EXPECT_TRUE(c.isItsKind(document->m_BaseFeatureList.GetTail()));
+        }
         g_pKVApp->removeDoc();
     }
 }
