@@ -141,6 +141,44 @@ TEST_F(CreationPass, FamilyPassesWithoutEntriesSucceedAndLeaveThePosition) {
     EXPECT_TRUE(created.empty());
 }
 
+// Sketched bends, edge flanges and hems share the sheet-metal stage tag. The flange pass creates
+// the flanges and hems and stops at a sketched bend; the sketched-bend pass creates every
+// sheet-metal entry, whatever its kind, and so leaves the flange pass nothing.
+TEST_F(CreationPass, SheetMetalPassesOnAListOfBendsAndFlanges) {
+    const auto sheetMetal = [&](int id, int type) {
+        RecordingFeature* entry = Append(id);
+        entry->SetType(type);
+        KVFeature::SetStageTag(entry, KVStageSheetMetal);
+        entry->m_bInteractivePass = 0;
+    };
+    const auto fill = [&] {
+        // The document owns its entries: those of a run before are deleted here.
+        for (KVFeature* entry : Entries()) delete entry;
+        document->GetFeatureList().RemoveAll();
+        created.clear();
+        sheetMetal(1, KVFeatureSketchedBend);
+        sheetMetal(2, KVFeatureHemFlange);
+        sheetMetal(3, KVFeatureEdgeFlange);
+        StartAtTail();
+    };
+
+    fill();
+    EXPECT_EQ(manager->CreateEdgeHemFlangesInModeller(), 1);
+    EXPECT_EQ(created, (std::vector<int>{3, 2}));
+    ASSERT_NE(document->m_pSavedListPosition, nullptr);
+    EXPECT_EQ(document->GetFeatureList().GetAt(document->m_pSavedListPosition), Entries()[0]) << "left on the bend";
+    EXPECT_EQ(manager->CreateSketchedBendsInModeller(), 1);
+    EXPECT_EQ(created, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(document->m_pSavedListPosition, nullptr);
+
+    fill();
+    EXPECT_EQ(manager->CreateSketchedBendsInModeller(), 1);
+    EXPECT_EQ(created, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(document->m_pSavedListPosition, nullptr);
+    EXPECT_EQ(manager->CreateEdgeHemFlangesInModeller(), 1);
+    EXPECT_EQ(created.size(), 3u) << "nothing is left to the flange pass";
+}
+
 TEST_F(CreationPass, CountHostFeaturesCountsTheHistory) {
     LONG count = 0;
     model->GetFeatureCount(&count);
