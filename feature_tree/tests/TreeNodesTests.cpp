@@ -73,6 +73,16 @@ protected:
         Build();
     }
 
+    /// A plate with two rows of two equal holes, recognised by the hole stage, and the tree
+    /// built on them.
+    void OpenHoleGrid() {
+        Open(testsupport::plateWithHoleGrid(0.08, 0.08, 0.01, 0.004, 2, 0.03));
+        Tree().SetBody(document->m_WorkingBody);
+        KVDocument::m_bRecognizeHoles = 1;
+        ASSERT_EQ(manager->RecognizeHoles(), 1);
+        Build();
+    }
+
     int Build(CObList* newNodes = nullptr) {
         CObList& list = document->GetFeatureList();
         return Tree().BuildTree(list.GetTailPosition(), list, document->m_WorkingBody, document->m_BaseFeatureList,
@@ -210,11 +220,7 @@ TEST_F(TreeNodes, APatternOfTheSelectionJournalsTheSelectionAndReplaysOnAFreshTr
 
 TEST_F(TreeNodes, EqualHolesCombineIntoOneHoleAtEveryPlacementAndTheCombinationReplays) {
     const auto open = [&] {
-        Open(testsupport::plateWithHoleGrid(0.08, 0.08, 0.01, 0.004, 2, 0.03));
-        Tree().SetBody(document->m_WorkingBody);
-        KVDocument::m_bRecognizeHoles = 1;
-        ASSERT_EQ(manager->RecognizeHoles(), 1);
-        Build();
+        ASSERT_NO_FATAL_FAILURE(OpenHoleGrid());
         Tree().CreateTreeView();
     };
     open();
@@ -410,11 +416,7 @@ TEST_F(TreeNodes, EqualChamfersCombineIntoOneHostChamferButChamfersOfTwoDistance
 }
 
 TEST_F(TreeNodes, ACombinedNodeIsNoCandidateOfAutomaticPatterns) {
-    Open(testsupport::plateWithHoleGrid(0.08, 0.08, 0.01, 0.004, 2, 0.03));
-    Tree().SetBody(document->m_WorkingBody);
-    KVDocument::m_bRecognizeHoles = 1;
-    ASSERT_EQ(manager->RecognizeHoles(), 1);
-    Build();
+    ASSERT_NO_FATAL_FAILURE(OpenHoleGrid());
     ASSERT_EQ(Tree().HasPatternCandidates(), 1);
     CObList three;
     for (const wchar_t* name : {L"Hole-1", L"Hole-2", L"Hole-3"}) three.AddTail(Node(name));
@@ -427,11 +429,7 @@ TEST_F(TreeNodes, ACombinedNodeIsNoCandidateOfAutomaticPatterns) {
 // is the node's while the combination holds. At creation the absorbed holes leave the
 // interactive results too, so that nothing creates or deletes them a second time.
 TEST_F(TreeNodes, CombinedHoleMembersStayOwnerlessThroughUndoAndRedoAndLeaveTheInteractiveResults) {
-    Open(testsupport::plateWithHoleGrid(0.08, 0.08, 0.01, 0.004, 2, 0.03));
-    Tree().SetBody(document->m_WorkingBody);
-    KVDocument::m_bRecognizeHoles = 1;
-    ASSERT_EQ(manager->RecognizeHoles(), 1);
-    Build();
+    ASSERT_NO_FATAL_FAILURE(OpenHoleGrid());
     CObList three;
     for (const wchar_t* name : {L"Hole-1", L"Hole-2", L"Hole-3"}) three.AddTail(Node(name));
     ASSERT_EQ(Tree().Combine(&three, nullptr), 1);
