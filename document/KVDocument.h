@@ -742,8 +742,10 @@ public:
     /// The features that cannot be re-created are shown first (the user may stop). 1 when the
     /// features were copied, 0 otherwise.
     int CopyExistingFeatsNGetFeatSuppressedBody(IFeature* baseFeature, IBody*& body);
-    /// The sheet-metal data of the part's host sheet-metal feature into the document's record.
-    /// Not built yet: nothing is read and the answer is 0.
+    /// The thickness and fixed face of the part's first host "SheetMetal" feature into the
+    /// document's sheet-metal record, the fixed face marked and a point on it kept. 1 when the
+    /// part's model interface was there (with or without such a feature; without one nothing
+    /// changes), 0 when it was not.
     int ExtractSheetmetalData();
     /// Creates the document's interactive features in the host; the manager's answer, 0
     /// without the manager.

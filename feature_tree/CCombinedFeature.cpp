@@ -44,7 +44,7 @@ void CCombinedFeature::AddMembers(const CObList& members) {
         if (member == nullptr || member == GetRelated()) continue;
         m_Members.AddTail(member);
         member->SetState(PFTreeHidden);
-        member->SetOwner(this);
+        if (OwnsMembers() != 0) member->SetOwner(this);
     }
 }
 
@@ -52,6 +52,10 @@ int CCombinedFeature::PrepareFeature() {
     if (GetState() != PFTreeShown) return 1;
     KVFeature* seedFeature = nullptr;
     if (GetFeature(seedFeature) == 0) return 0;
+    return TakeOverMemberFeatures(seedFeature, true);
+}
+
+int CCombinedFeature::TakeOverMemberFeatures(KVFeature* seedFeature, bool merge) {
     KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
     if (document == nullptr) return 0;
     CObList& list = document->GetFeatureList();
@@ -61,15 +65,14 @@ int CCombinedFeature::PrepareFeature() {
         if (member->GetFeature(feature) == 0 || feature == seedFeature) continue;
         const POSITION at = list.Find(feature);
         if (at == nullptr) continue;
-        if (Merge(seedFeature, feature) == 0) return 0;
-        TakeFaces(seedFeature, feature);
+        if (merge) {
+            if (Merge(seedFeature, feature) == 0) return 0;
+            TakeFaces(seedFeature, feature);
+        }
         list.RemoveAt(at);
         // The member's node still wraps it: it stays with this node, out of every list that
         // would create or undo it.
-        if (auto* interactive = dynamic_cast<CInteractiveFeature*>(feature))
-            if (CInteractiveFeatureManager* manager = document->GetInteractiveFeatureManager())
-                manager->Remove(interactive);
-        m_RetiredFeatures.AddTail(feature);
+        RetireFeature(feature);
     }
     return 1;
 }
@@ -87,7 +90,7 @@ int CCombinedFeature::Undo() {
     for (POSITION position = m_Members.GetHeadPosition(); position != nullptr;) {
         auto* member = static_cast<CPFTreeFeat*>(m_Members.GetNext(position));
         member->SetState(PFTreeShown);
-        member->SetOwner(nullptr);
+        if (OwnsMembers() != 0) member->SetOwner(nullptr);
     }
     if (GetRelated() != nullptr) {
         GetRelated()->SetState(PFTreeShown);
@@ -102,7 +105,7 @@ int CCombinedFeature::Redo() {
     for (POSITION position = m_Members.GetHeadPosition(); position != nullptr;) {
         auto* member = static_cast<CPFTreeFeat*>(m_Members.GetNext(position));
         member->SetState(PFTreeHidden);
-        member->SetOwner(this);
+        if (OwnsMembers() != 0) member->SetOwner(this);
     }
     if (GetRelated() != nullptr) {
         GetRelated()->SetState(PFTreeHidden);

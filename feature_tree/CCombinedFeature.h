@@ -16,7 +16,7 @@ public:
     /// Deletes the member features that creation took out of the document's list.
     ~CCombinedFeature() override;
 
-    /// Hides each member (state 2, owned by this node).
+    /// Hides each member (state 2; owned by this node when the kind owns its members).
     void AddMembers(const CObList& members);
     const CObList& GetMembers() const { return m_Members; }
 
@@ -31,6 +31,13 @@ public:
 protected:
     /// Merges what the member's feature stands for into the seed's; 0 when it cannot.
     virtual int Merge(KVFeature* seed, KVFeature* member) = 0;
+    /// Whether the members have this node as their owner while the combination holds; the
+    /// kinds whose members keep no owner answer 0.
+    virtual int OwnsMembers() const { return 1; }
+    /// Each member's feature still in the document's list (the seed's aside) leaves it and is
+    /// retired; with merge, first merged into the seed's, its faces becoming the seed's too.
+    /// 0 without a document or when a merge fails.
+    int TakeOverMemberFeatures(KVFeature* seedFeature, bool merge);
     /// Takes a feature that creation took out of the document's list (and out of the
     /// interactive results): it ends with this node, since nodes may still wrap it.
     void RetireFeature(KVFeature* feature);

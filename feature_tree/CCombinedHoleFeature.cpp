@@ -2,8 +2,6 @@
 // at creation.
 #include "feature_tree/CCombinedHoleFeature.h"
 
-#include "core/KVAPP.h"
-#include "document/KVDocument.h"
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 
@@ -30,21 +28,15 @@ void AppendPlacements(CIfrWizardHole& hole, std::vector<FRPosition>& positions) 
 
 CCombinedHoleFeature::CCombinedHoleFeature(CPFTreeMgr* manager, KVFeature* baseFeature, CPFTreeFeat* seed,
                                            const FRUnitVector& axis)
-    : CPFTreeFeat(manager, baseFeature, 0, seed), m_Axis(axis) {
+    : CCombinedFeature(manager, baseFeature, KVFeatureHole, seed), m_Axis(axis) {
     if (CIfrWizardHole* hole = HoleOf(baseFeature)) AppendPlacements(*hole, m_Positions);
 }
 
-CCombinedHoleFeature::~CCombinedHoleFeature() {
-    m_Members.RemoveAll();
-    while (!m_RetiredFeatures.IsEmpty()) delete m_RetiredFeatures.RemoveTail();
-}
-
 void CCombinedHoleFeature::AddMembers(const CObList& members, std::vector<FRPosition>& positions) {
+    CCombinedFeature::AddMembers(members);
     for (POSITION position = members.GetHeadPosition(); position != nullptr;) {
         auto* member = dynamic_cast<CPFTreeFeat*>(members.GetNext(position));
-        if (member == nullptr) continue;
-        m_Members.AddTail(member);
-        member->SetState(PFTreeHidden);
+        if (member == nullptr || member == GetRelated()) continue;
         KVFeature* feature = nullptr;
         member->GetFeature(feature);
         if (CIfrWizardHole* hole = HoleOf(feature)) AppendPlacements(*hole, positions);
@@ -57,47 +49,10 @@ int CCombinedHoleFeature::PrepareFeature() {
     GetFeature(seedFeature);
     CIfrWizardHole* hole = HoleOf(seedFeature);
     if (hole == nullptr) return 0;
-    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
-    if (document != nullptr) {
-        CObList& list = document->GetFeatureList();
-        for (POSITION position = m_Members.GetHeadPosition(); position != nullptr;) {
-            auto* member = static_cast<CPFTreeFeat*>(m_Members.GetNext(position));
-            KVFeature* feature = nullptr;
-            if (member->GetFeature(feature) == 0 || feature == seedFeature) continue;
-            const POSITION at = list.Find(feature);
-            if (at == nullptr) continue;
-            // The tree's nodes still wrap it: the node keeps it and deletes it with itself.
-            list.RemoveAt(at);
-            m_RetiredFeatures.AddTail(feature);
-        }
-    }
+    if (TakeOverMemberFeatures(seedFeature, false) == 0) return 0;
     hole->SetPositions(m_Positions);
     // One feature placed at every point, or the absorbed holes are lost.
     hole->m_bMultiplePlacement = m_Positions.size() > 1 ? 1 : 0;
     hole->m_bCombined = 1;
-    return 1;
-}
-
-int CCombinedHoleFeature::Undo() {
-    if (GetState() != PFTreeShown) return 1;
-    for (POSITION position = m_Members.GetHeadPosition(); position != nullptr;)
-        static_cast<CPFTreeFeat*>(m_Members.GetNext(position))->SetState(PFTreeShown);
-    if (GetRelated() != nullptr) {
-        GetRelated()->SetState(PFTreeShown);
-        GetRelated()->SetOwner(nullptr);
-    }
-    SetState(PFTreeRemoved);
-    return 1;
-}
-
-int CCombinedHoleFeature::Redo() {
-    if (GetState() != PFTreeRemoved) return 1;
-    for (POSITION position = m_Members.GetHeadPosition(); position != nullptr;)
-        static_cast<CPFTreeFeat*>(m_Members.GetNext(position))->SetState(PFTreeHidden);
-    if (GetRelated() != nullptr) {
-        GetRelated()->SetState(PFTreeHidden);
-        GetRelated()->SetOwner(this);
-    }
-    SetState(PFTreeShown);
     return 1;
 }

@@ -245,8 +245,7 @@ int CPFTreeMgr::ReRecognize(CObject* object, int target) {
     try {
         auto* node = dynamic_cast<CPFTreeFeat*>(object);
         if (node == nullptr) return 0;
-        if (dynamic_cast<CCombinedHoleFeature*>(node) != nullptr || dynamic_cast<CCombinedFeature*>(node) != nullptr)
-            return 0;
+        if (dynamic_cast<CCombinedFeature*>(node) != nullptr) return 0;
         if (IsReRecognizeTargetAllowed(node, target) == 0) return 0;
         CFeature* engineResult = nullptr;
         CIfrFeature* descriptionResult = nullptr;
@@ -388,7 +387,7 @@ int CPFTreeMgr::HasPatternCandidates() const {
         auto* node = dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position));
         if (node == nullptr || node->GetState() == PFTreeHidden || node->GetType() == KVFeatureImportedBody) continue;
         // A combined node already stands for a repetition of its own.
-        if (dynamic_cast<CCombinedFeature*>(node) != nullptr || dynamic_cast<CCombinedHoleFeature*>(node) != nullptr) continue;
+        if (dynamic_cast<CCombinedFeature*>(node) != nullptr) continue;
         KVFeature* result = ResultOf(node);
         if (result != nullptr && result->IsPatternInstance() == 1) continue;
         if (!IsOneOf(node->GetType(), {1, 2, 5, 6, 7, 27, 28})) continue;

@@ -2,9 +2,11 @@
 // with the features on and around it (its holes, the fillets and chamfers along it, the cuts
 // in it) one module after the other, each on what the module before left of the body.
 #include "verification/CEditFeatureRecognMgr.h"
+#include "verification/CEditRunProgress.h"
 
 #include "core/CKVFeatureControls.h"
 #include "core/CKVKorvathModelDocOperationControls.h"
+#include "core/CResourceSwitch.h"
 #include "document/KVDocument.h"
 #include "geometry/FRConstants.h"
 #include "platform/classlib/CStringList.h"
@@ -235,7 +237,7 @@ int CEditFeatureRecognMgr::ContinueFromDocumentBody(CInteractiveFeature& feature
 }
 
 int CEditFeatureRecognMgr::RecognizeLocally(const MODENT_LIST& selection, MOD_BODY& body,
-                                            CInteractiveFeature& feature) {
+                                            CInteractiveFeature& feature, CEditRunProgress* progress) {
     KVDocument* document = m_pManager != nullptr ? m_pManager->GetDocument() : nullptr;
     if (document == nullptr || selection.num_ents() == 0 || MOD_FACE(selection[0]).isNULL()) return 0;
     CStringList order;
@@ -267,6 +269,12 @@ int CEditFeatureRecognMgr::RecognizeLocally(const MODENT_LIST& selection, MOD_BO
         }
     }
 
+    CString progressTitle;
+    if (progress != nullptr && progress->Restart(static_cast<LONG>(steps.size())) == 1) {
+        CResourceSwitch resources;
+        progressTitle.LoadString(kProgressTitleId);
+    }
+
     const int featuresBefore = static_cast<int>(document->GetFeatureList().GetCount());
     const auto listGrew = [&] { return static_cast<int>(document->GetFeatureList().GetCount()) > featuresBefore; };
     MODENT_LIST faces = selection;
@@ -275,6 +283,7 @@ int CEditFeatureRecognMgr::RecognizeLocally(const MODENT_LIST& selection, MOD_BO
     bool chamfersVisited = false;
     for (std::size_t k = 0; k < steps.size(); ++k) {
         const Step step = steps[k];
+        if (progress != nullptr) progress->Step(static_cast<LONG>(k + 1), progressTitle);
         if (k > 0) {
             int continued = 0;
             if (step == Step::Chamfers && previous == Step::Chamfers)

@@ -36,6 +36,7 @@
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "verification/CEFPromptHandler.h"
+#include "verification/CEditRunProgress.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +45,7 @@
 namespace {
 
 int* g_pPerformanceChecks = RegisterDebugVariable(L"ENABLE_PERF_CHECKS");
+int* g_pModuleProgress = RegisterDebugVariable(L"KV_DIRECT_EDIT_MODULE_PROGRESS");
 
 constexpr UINT kMessageEditFailed = 32991;
 constexpr UINT kCaptionProduct = 26000;
@@ -174,12 +176,22 @@ int CEditFeatureRecognMgr::Recognize() {
     options->GetRecognitionOrder(order);
     run.singleBody = document->m_nBodyCount <= 1 ? 1 : 0;
 
+    CEditRunProgress progress(static_cast<LONG>(order.GetCount()));
+    CString progressTitle;
+    {
+        CResourceSwitch resources;
+        progressTitle.LoadString(kProgressTitleId);
+    }
     const int local = IsLocalRecognitionApplicable(run.selection);
     if (options->GetEFLocalRecognitionPrompt() == 1 && local == 1) AskForLocalRecognition(run.selection);
     int result = 0;
-    for (POSITION at = order.GetHeadPosition(); at != nullptr && result == 0;) {
+    LONG index = 0;
+    for (POSITION at = order.GetHeadPosition(); at != nullptr && result == 0; ++index) {
         const CString& entry = order.GetNext(at);
         if (options->GetEFLocalRecognitionPromptOption() == 1 && local == 1) break;
+        if (progress.IsShown() == 1 &&
+            progress.Step(index + 1, *g_pModuleProgress != 0 ? progressTitle + L" for module " + entry : progressTitle) == 0)
+            break;
         const Module module = ModuleOfName(entry);
         if (module == NoModule) continue;
         result = RunModule(module, run);
@@ -193,7 +205,7 @@ int CEditFeatureRecognMgr::Recognize() {
     }
 
     if (options->GetEFLocalRecognitionPromptOption() == 1 && local == 1) {
-        result = RecognizeLocally(run.selection, run.workingCopy, *run.feature);
+        result = RecognizeLocally(run.selection, run.workingCopy, *run.feature, &progress);
         run.type = kLocalInteractiveType;
         run.holesResult = 0;
         run.editUndo = 0;

@@ -12,6 +12,7 @@
 
 class CInteractiveRecogMgr;
 class MOD_FACE;
+class CEditRunProgress;
 
 /// The feature object of one edit run.
 class KORVAXFUNC_API CKVEditFeature : public CInteractiveFeature {
@@ -32,7 +33,9 @@ public:
     CEditFeatureRecognMgr& operator=(const CEditFeatureRecognMgr&) = delete;
 
     /// The run over the document's edited faces: the success of the module that recognised
-    /// them, 0 when none did (the selection is cleared and the user warned then).
+    /// them, 0 when none did (the selection is cleared and the user warned then). The host's
+    /// progress bar, when the host lends one, steps through the modules and is ended with the
+    /// run; a position it refuses ends the walk over the modules.
     int Recognize();
 
     /// The module a recognition-order entry names; NoModule for a name of none.
@@ -66,13 +69,17 @@ public:
     /// The number of chamfers the engine's local chamfer recognition finds on the faces.
     static int CountLocalChamfers(const MODENT_LIST& faces);
     /// The features of the selection's face and around it, recognised one module after the
-    /// other, each on what the one before left of the body; 1 when the document's feature
-    /// list grew.
-    int RecognizeLocally(const MODENT_LIST& selection, MOD_BODY& body, CInteractiveFeature& feature);
+    /// other, each on what the one before left of the body, the host's progress bar (when
+    /// given) stepping through them; 1 when the document's feature list grew.
+    int RecognizeLocally(const MODENT_LIST& selection, MOD_BODY& body, CInteractiveFeature& feature,
+                         CEditRunProgress* progress = nullptr);
     /// The first face of the body that holds the point, in out; 1 when one was found.
     static int FindFaceAtPoint(const MOD_BODY& body, const FRPosition& point, MODENT_LIST& out);
 
 private:
+    /// The string id of the progress bar's title while the modules run.
+    static constexpr UINT kProgressTitleId = 33306;
+
     struct RunState;
     /// Runs one module; non-zero when it recognised the faces.
     int RunModule(Module module, RunState& run);

@@ -98,6 +98,7 @@ public:
         return m_host->RemoveToolbar(module, toolbarId, removed);
     }
     HRESULT RecordMacroLine(BSTR line, VARIANT_BOOL* recorded) override { return m_host->RecordMacroLine(line, recorded); }
+    HRESULT GetUserProgressBar(IUserProgressBar** bar) override { return m_host->GetUserProgressBar(bar); }
     HRESULT GetToggle(LONG preference, SHORT* value) override { return m_host->GetToggle(preference, value); }
     HRESULT SetToggle(LONG preference, SHORT value) override { return m_host->SetToggle(preference, value); }
     HRESULT GetUserPreferenceIntegerValue(LONG preference, LONG* value) override {

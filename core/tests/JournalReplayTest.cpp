@@ -32,7 +32,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <list>
 #include <map>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -120,6 +122,44 @@ protected:
         ASSERT_EQ(Start(), 1);
     }
 
+    /// What a recorded run leaves to compare its replay with.
+    struct RecordedRun {
+        OptionSnapshot options;
+        std::vector<int> features;
+        double volume = 0.0;
+        std::vector<std::wstring> journal;
+    };
+    /// What the replay of a recorded run must give back, and how it starts.
+    struct ReplayChecks {
+        bool dialog = false;              ///< the run was in the dialog: the replaying session has no page either
+        bool optionsDifferFirst = false;  ///< the fresh session starts with other options than the run's
+        bool options = true;              ///< the replay sets the run's options
+        std::optional<double> volumeTolerance = 1e-12;  ///< the replayed solid's volume, when compared
+    };
+
+    RecordedRun RecordRun() { return {TakeOptions(), RecognisedFeatures(), ActivePartVolume(m_host), m_host.MacroLines()}; }
+
+    /// Replays the run's journal on the part opened again in a fresh session and checks that
+    /// the replay gives back the run's features (and, as asked, its options and solid).
+    template <class Part>
+    void ReplayInAFreshSession(const Part& part, const wchar_t* title, const RecordedRun& run, const ReplayChecks& checks) {
+        ScratchFolder& freshStore = m_freshStores.emplace_back();
+        ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, title));
+        if (checks.dialog) g_pKVApp->SetPageMode(0);
+        if (checks.optionsDifferFirst) {
+            ASSERT_NE(TakeOptions(), run.options);
+        }
+        hoststandin::ReplayJournal(m_host, MainLibrary(), run.journal);
+
+        if (checks.options) {
+            EXPECT_EQ(TakeOptions(), run.options);
+        }
+        EXPECT_EQ(RecognisedFeatures(), run.features);
+        if (checks.volumeTolerance) {
+            EXPECT_NEAR(ActivePartVolume(m_host), run.volume, *checks.volumeTolerance);
+        }
+    }
+
     static OptionSnapshot TakeOptions() {
         OptionSnapshot snapshot;
         for (int* flag : OptionFlags()) snapshot.flags.push_back(*flag);
@@ -171,6 +211,8 @@ protected:
 
 private:
     std::vector<int> m_savedFlags;
+    // The stores of the replaying sessions, in use until the test ends.
+    std::list<ScratchFolder> m_freshStores;
 };
 
 TEST_F(JournalReplay, TheJournalOfEveryOptionSetterSetsEveryOptionAgain) {
@@ -239,21 +281,11 @@ TEST_F(JournalReplay, ARecordedRecognitionReplaysToTheSameOptionsFeaturesAndSoli
     app.SetCombineHolesAutomatic(0);
     app.SetAutomaticFROption(1);
     ASSERT_EQ(app.ExtractFeatures(), 1);
-    const OptionSnapshot recordedOptions = TakeOptions();
-    const std::vector<int> recordedFeatures = RecognisedFeatures();
-    const double recordedVolume = ActivePartVolume(m_host);
-    const std::vector<std::wstring> journal = m_host.MacroLines();
-    ASSERT_FALSE(recordedFeatures.empty());
-    ASSERT_GT(recordedVolume, 0.0);
+    const RecordedRun run = RecordRun();
+    ASSERT_FALSE(run.features.empty());
+    ASSERT_GT(run.volume, 0.0);
 
-    ScratchFolder freshStore;
-    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Pocket"));
-    ASSERT_NE(TakeOptions(), recordedOptions);
-    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
-
-    EXPECT_EQ(TakeOptions(), recordedOptions);
-    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
-    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+    ReplayInAFreshSession(part, L"Pocket", run, {.optionsDifferFirst = true});
 }
 
 TEST_F(JournalReplay, AnInteractiveRecognitionInTheDialogReplaysToTheSameOptionsFeaturesAndSolid) {
@@ -280,27 +312,17 @@ TEST_F(JournalReplay, AnInteractiveRecognitionInTheDialogReplaysToTheSameOptions
     ASSERT_NE(selected, VARIANT_FALSE);
     dialog->SetFeatureType(0);
     ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
-    const OptionSnapshot recordedOptions = TakeOptions();
-    const std::vector<int> recordedFeatures = RecognisedFeatures();
-    const double recordedVolume = ActivePartVolume(m_host);
-    const std::vector<std::wstring> journal = m_host.MacroLines();
-    ASSERT_EQ(recordedFeatures, std::vector<int>{KVFeatureBossExtrude});
+    const RecordedRun run = RecordRun();
+    const std::vector<std::wstring>& journal = run.journal;
+    ASSERT_EQ(run.features, std::vector<int>{KVFeatureBossExtrude});
     const auto has = [&](const std::wstring& start) {
         return std::any_of(journal.begin(), journal.end(), [&](const std::wstring& l) { return l.rfind(start, 0) == 0; });
     };
     EXPECT_TRUE(has(L"Part.SelectByID \"\", \"FACE\","));
     EXPECT_TRUE(has(L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IARecognizeInteractiveFeatureOnFinish 0\")"));
-    EXPECT_NEAR(recordedVolume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
+    EXPECT_NEAR(run.volume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
 
-    ScratchFolder freshStore;
-    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Boss"));
-    g_pKVApp->SetPageMode(0);
-    ASSERT_NE(TakeOptions(), recordedOptions);
-    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
-
-    EXPECT_EQ(TakeOptions(), recordedOptions);
-    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
-    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+    ReplayInAFreshSession(part, L"Boss", run, {.dialog = true, .optionsDifferFirst = true});
 }
 
 TEST_F(JournalReplay, TheDialogsStepsBackForwardClearAndCancelJournalAndReplay) {
@@ -436,23 +458,14 @@ TEST_F(JournalReplay, ARecognitionAcceptedInTheTreeDialogReplaysToTheSameFeature
     CPFTreeDialog* dialog = tree->GetTreeDialog();
     ASSERT_NE(dialog, nullptr) << "the recognition waits in the tree dialog";
     dialog->OnOK();
-    const std::vector<int> recordedFeatures = RecognisedFeatures();
-    const double recordedVolume = ActivePartVolume(m_host);
-    const std::vector<std::wstring> journal = m_host.MacroLines();
-    ASSERT_FALSE(recordedFeatures.empty());
-    EXPECT_NEAR(recordedVolume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
-    EXPECT_NE(std::find(journal.begin(), journal.end(),
+    const RecordedRun run = RecordRun();
+    ASSERT_FALSE(run.features.empty());
+    EXPECT_NEAR(run.volume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
+    EXPECT_NE(std::find(run.journal.begin(), run.journal.end(),
                         L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"PFTreeMapFeatures\")"),
-              journal.end());
-    const OptionSnapshot recordedOptions = TakeOptions();
+              run.journal.end());
 
-    ScratchFolder freshStore;
-    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Pocket"));
-    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
-
-    EXPECT_EQ(TakeOptions(), recordedOptions);
-    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
-    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+    ReplayInAFreshSession(part, L"Pocket", run, {});
     SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
 }
 
@@ -520,21 +533,14 @@ TEST_F(JournalReplay, ANodeRecognisedAgainInTheTreeReplaysToTheSameFeaturesAndSo
     ASSERT_EQ(tree->ReRecognize(hole, KVFeatureCutExtrude), 1);
     EXPECT_EQ(TreeNodes(*tree), (std::vector<std::wstring>{L"Base-Extrude:11:0", L"Hole-1:7:2", L"Cut-Extrude1:2:0"}));
     tree->GetTreeDialog()->OnOK();
-    const std::vector<int> recordedFeatures = RecognisedFeatures();
-    const double recordedVolume = ActivePartVolume(m_host);
-    const std::vector<std::wstring> journal = m_host.MacroLines();
-    EXPECT_NE(std::find(recordedFeatures.begin(), recordedFeatures.end(), KVFeatureCutExtrude), recordedFeatures.end());
-    EXPECT_NEAR(recordedVolume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
-    EXPECT_NE(std::find(journal.begin(), journal.end(),
+    const RecordedRun run = RecordRun();
+    EXPECT_NE(std::find(run.features.begin(), run.features.end(), KVFeatureCutExtrude), run.features.end());
+    EXPECT_NEAR(run.volume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
+    EXPECT_NE(std::find(run.journal.begin(), run.journal.end(),
                         L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"PFTreeReRecognize Hole-1 2\")"),
-              journal.end());
+              run.journal.end());
 
-    ScratchFolder freshStore;
-    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Plate"));
-    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
-
-    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
-    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+    ReplayInAFreshSession(part, L"Plate", run, {.options = false});
     SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
 }
 
@@ -562,18 +568,11 @@ TEST_F(JournalReplay, HolesCombinedInTheTreeReplayToTheSameFeaturesAndSolid) {
     }
     ASSERT_EQ(tree->Combine(nullptr, nullptr), 1);
     tree->GetTreeDialog()->OnOK();
-    const std::vector<int> recordedFeatures = RecognisedFeatures();
-    const double recordedVolume = ActivePartVolume(m_host);
-    const std::vector<std::wstring> journal = m_host.MacroLines();
-    EXPECT_EQ(std::count(recordedFeatures.begin(), recordedFeatures.end(), KVFeatureHole), 1) << "one hole at four places";
-    EXPECT_NEAR(recordedVolume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
+    const RecordedRun run = RecordRun();
+    EXPECT_EQ(std::count(run.features.begin(), run.features.end(), KVFeatureHole), 1) << "one hole at four places";
+    EXPECT_NEAR(run.volume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
 
-    ScratchFolder freshStore;
-    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Grid"));
-    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
-
-    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
-    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-12);
+    ReplayInAFreshSession(part, L"Grid", run, {.options = false});
     SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
 }
 
@@ -724,24 +723,13 @@ TEST_F(JournalReplay, AnAutomaticRecognitionFromTheDialogReplaysToTheSameOptions
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(tree->GetTreeDialog(), nullptr) << "the run waits in the tree dialog";
     tree->GetTreeDialog()->OnOK();
-    const OptionSnapshot recordedOptions = TakeOptions();
-    const std::vector<int> recordedFeatures = RecognisedFeatures();
-    const double recordedVolume = ActivePartVolume(m_host);
-    const std::vector<std::wstring> journal = m_host.MacroLines();
-    EXPECT_EQ(std::count(recordedFeatures.begin(), recordedFeatures.end(), KVFeatureCutExtrude), 2)
-        << "the hole and the pocket";
-    EXPECT_NEAR(recordedVolume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
-    EXPECT_EQ(DialogCommands({journal.begin() + static_cast<long>(from), journal.end()}),
+    const RecordedRun run = RecordRun();
+    EXPECT_EQ(std::count(run.features.begin(), run.features.end(), KVFeatureCutExtrude), 2) << "the hole and the pocket";
+    EXPECT_NEAR(run.volume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
+    EXPECT_EQ(DialogCommands({run.journal.begin() + static_cast<long>(from), run.journal.end()}),
               std::vector<std::wstring>{L"IAAutomaticRecognition"});
 
-    ScratchFolder freshStore;
-    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Plate"));
-    g_pKVApp->SetPageMode(0);
-    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
-
-    EXPECT_EQ(TakeOptions(), recordedOptions);
-    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
-    EXPECT_NEAR(ActivePartVolume(m_host), recordedVolume, 1e-6 * importedVolume);
+    ReplayInAFreshSession(part, L"Plate", run, {.dialog = true, .volumeTolerance = 1e-6 * importedVolume});
     SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
 }
 
@@ -983,9 +971,9 @@ TEST_F(JournalReplay, AFaceTheHostGivesNoPickPointIsJournalledAtAPointOfItsOwn) 
     const std::size_t from = m_host.MacroLines().size();
     dialog->SetFeatureType(0);
     ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
-    const std::vector<int> recordedFeatures = RecognisedFeatures();
-    ASSERT_EQ(recordedFeatures, std::vector<int>{KVFeatureBossExtrude});
-    const std::vector<std::wstring> journal = m_host.MacroLines();
+    const RecordedRun run = RecordRun();
+    ASSERT_EQ(run.features, std::vector<int>{KVFeatureBossExtrude});
+    const std::vector<std::wstring>& journal = run.journal;
     const auto select = std::find_if(journal.begin() + static_cast<long>(from), journal.end(), [](const std::wstring& line) {
         return line.rfind(L"Part.SelectByID", 0) == 0;
     });
@@ -993,11 +981,7 @@ TEST_F(JournalReplay, AFaceTheHostGivesNoPickPointIsJournalledAtAPointOfItsOwn) 
     EXPECT_EQ(select->find(L"0.00000000000000, 0.00000000000000, 0.00000000000000"), std::wstring::npos)
         << std::string(select->begin(), select->end());
 
-    ScratchFolder freshStore;
-    ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Boss"));
-    g_pKVApp->SetPageMode(0);
-    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
-    EXPECT_EQ(RecognisedFeatures(), recordedFeatures);
+    ReplayInAFreshSession(part, L"Boss", run, {.dialog = true, .options = false, .volumeTolerance = std::nullopt});
 }
 
 }  // namespace

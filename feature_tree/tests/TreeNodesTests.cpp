@@ -8,6 +8,7 @@
 #include "core/KVDebugVariables.h"
 #include "core/KVJournalManager.h"
 #include "feature_tree/CCombinedFeature.h"
+#include "feature_tree/CCombinedHoleFeature.h"
 #include "features/ChamfilEdgePoint.h"
 #include "features/IfrCflFilletFeature.h"
 #include "platform/kernel/Measure.h"
@@ -18,6 +19,7 @@
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "feature_tree/CPatternTreeFeat.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "feature_tree/CPFTreeSession.h"
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/patterns/CPatternFeature.h"
@@ -68,6 +70,16 @@ protected:
         Open(testsupport::plateWithPocketGrid(0.1, 0.04, 0.01, 1, 3, 0.025, 0.01, 0.004));
         Tree().SetBody(document->m_WorkingBody);
         ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
+        Build();
+    }
+
+    /// A plate with two rows of two equal holes, recognised by the hole stage, and the tree
+    /// built on them.
+    void OpenHoleGrid() {
+        Open(testsupport::plateWithHoleGrid(0.08, 0.08, 0.01, 0.004, 2, 0.03));
+        Tree().SetBody(document->m_WorkingBody);
+        KVDocument::m_bRecognizeHoles = 1;
+        ASSERT_EQ(manager->RecognizeHoles(), 1);
         Build();
     }
 
@@ -208,11 +220,7 @@ TEST_F(TreeNodes, APatternOfTheSelectionJournalsTheSelectionAndReplaysOnAFreshTr
 
 TEST_F(TreeNodes, EqualHolesCombineIntoOneHoleAtEveryPlacementAndTheCombinationReplays) {
     const auto open = [&] {
-        Open(testsupport::plateWithHoleGrid(0.08, 0.08, 0.01, 0.004, 2, 0.03));
-        Tree().SetBody(document->m_WorkingBody);
-        KVDocument::m_bRecognizeHoles = 1;
-        ASSERT_EQ(manager->RecognizeHoles(), 1);
-        Build();
+        ASSERT_NO_FATAL_FAILURE(OpenHoleGrid());
         Tree().CreateTreeView();
     };
     open();
@@ -408,17 +416,66 @@ TEST_F(TreeNodes, EqualChamfersCombineIntoOneHostChamferButChamfersOfTwoDistance
 }
 
 TEST_F(TreeNodes, ACombinedNodeIsNoCandidateOfAutomaticPatterns) {
-    Open(testsupport::plateWithHoleGrid(0.08, 0.08, 0.01, 0.004, 2, 0.03));
-    Tree().SetBody(document->m_WorkingBody);
-    KVDocument::m_bRecognizeHoles = 1;
-    ASSERT_EQ(manager->RecognizeHoles(), 1);
-    Build();
+    ASSERT_NO_FATAL_FAILURE(OpenHoleGrid());
     ASSERT_EQ(Tree().HasPatternCandidates(), 1);
     CObList three;
     for (const wchar_t* name : {L"Hole-1", L"Hole-2", L"Hole-3"}) three.AddTail(Node(name));
     ASSERT_EQ(Tree().Combine(&three, nullptr), 1);
     // Hole-4 is the one node left that could repeat.
     EXPECT_EQ(Tree().HasPatternCandidates(), 0);
+}
+
+// The holes of a combined hole keep no owner, before and after the tree's undo and redo; the seed
+// is the node's while the combination holds. At creation the absorbed holes leave the
+// interactive results too, so that nothing creates or deletes them a second time.
+TEST_F(TreeNodes, CombinedHoleMembersStayOwnerlessThroughUndoAndRedoAndLeaveTheInteractiveResults) {
+    ASSERT_NO_FATAL_FAILURE(OpenHoleGrid());
+    CObList three;
+    for (const wchar_t* name : {L"Hole-1", L"Hole-2", L"Hole-3"}) three.AddTail(Node(name));
+    ASSERT_EQ(Tree().Combine(&three, nullptr), 1);
+    CCombinedHoleFeature* combined = nullptr;
+    CObList& nodes = Tree().GetFeatureList();
+    for (POSITION position = nodes.GetHeadPosition(); position != nullptr && combined == nullptr;)
+        combined = dynamic_cast<CCombinedHoleFeature*>(nodes.GetNext(position));
+    ASSERT_NE(combined, nullptr);
+    CPFTreeFeat* seed = combined->GetRelated();
+    ASSERT_NE(seed, nullptr);
+    ASSERT_EQ(combined->GetMembers().GetCount(), 2);
+
+    struct Expected {
+        const char* when;
+        int combinedState;
+        int othersState;
+        CPFTreeFeat* seedOwner;
+    };
+    const Expected steps[] = {
+        {"combined", PFTreeShown, PFTreeHidden, combined},
+        {"undone", PFTreeRemoved, PFTreeShown, nullptr},
+        {"redone", PFTreeShown, PFTreeHidden, combined},
+    };
+    for (const Expected& step : steps) {
+        SCOPED_TRACE(step.when);
+        if (&step == &steps[1]) {
+            ASSERT_EQ(Tree().Undo(), 1);
+        } else if (&step == &steps[2]) {
+            ASSERT_EQ(Tree().Redo(), 1);
+        }
+        EXPECT_EQ(combined->GetState(), step.combinedState);
+        EXPECT_EQ(seed->GetState(), step.othersState);
+        EXPECT_EQ(seed->GetOwner(), step.seedOwner);
+        for (POSITION position = combined->GetMembers().GetHeadPosition(); position != nullptr;) {
+            auto* member = static_cast<CPFTreeFeat*>(combined->GetMembers().GetNext(position));
+            EXPECT_EQ(member->GetState(), step.othersState);
+            EXPECT_EQ(member->GetOwner(), nullptr);
+        }
+    }
+
+    CInteractiveFeatureManager* results = document->GetInteractiveFeatureManager();
+    ASSERT_NE(results, nullptr);
+    const int registered = results->GetCount();
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    EXPECT_EQ(ListTypes(), (std::vector<int>{KVFeatureHole, KVFeatureHole})) << "the seed's hole and Hole-4";
+    EXPECT_EQ(results->GetCount(), registered - 2) << "the two absorbed holes are no interactive results any more";
 }
 
 TEST_F(TreeNodes, ReRecognitionTakesOnlyTheTargetsOfItsTable) {

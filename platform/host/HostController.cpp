@@ -621,6 +621,8 @@ const std::vector<PopupMenuItem>& HostController::PopupMenuItems() const { retur
 
 const std::vector<Toolbar>& HostController::Toolbars() const { return m_state->toolbars; }
 
+const UserProgressBarRecord& HostController::UserProgressBar() const { return m_state->progressBar; }
+
 std::vector<std::wstring> HostController::RegisteredAttributeNames() const {
     return {m_state->registeredAttributeNames.begin(), m_state->registeredAttributeNames.end()};
 }

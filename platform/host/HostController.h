@@ -160,6 +160,7 @@ public:
     const std::vector<MenuItem>& MenuItems() const;
     const std::vector<PopupMenuItem>& PopupMenuItems() const;
     const std::vector<Toolbar>& Toolbars() const;
+    const UserProgressBarRecord& UserProgressBar() const;
     /// The registered attribute definitions' names.
     std::vector<std::wstring> RegisteredAttributeNames() const;
     /// The attributes on entities and features of every open document.

@@ -1,7 +1,7 @@
 // What the host stand-in keeps of the add-in's requests, for tests to read: menu and
-// pop-up menu items, toolbars, attribute definitions and attributes, and the features the
-// add-in created: the history, sketches with their segments, relations and dimensions, and
-// extrusions with their end conditions.
+// pop-up menu items, toolbars, the status area's progress bar, attribute definitions and
+// attributes, and the features the add-in created: the history, sketches with their segments,
+// relations and dimensions, and extrusions with their end conditions.
 #pragma once
 
 #include "platform/windows/WinTypes.h"
@@ -42,6 +42,20 @@ struct Toolbar {
     LONG id = 0;
     std::vector<ToolbarButton> buttons;
     bool removed = false;
+};
+
+/// The status area's progress bar: as it stands, how often it was started and ended, and every
+/// position and title it was given while shown.
+struct UserProgressBarRecord {
+    bool shown = false;
+    int starts = 0;
+    int ends = 0;
+    LONG lower = 0;
+    LONG upper = 0;
+    LONG position = 0;
+    std::wstring title;
+    std::vector<LONG> positions;
+    std::vector<std::wstring> titles;
 };
 
 struct AttributeDefinitionRecord {

@@ -1,6 +1,6 @@
 // IZanthec: the host application. Every call of the add-in starts here: numbered commands,
-// documents, the modeler, attribute definitions, menus, the toolbar, the macro recorder and
-// the toggle preferences. The object also offers IUsageLog when the host grants it, and its
+// documents, the modeler, attribute definitions, menus, the toolbar, the macro recorder, the
+// status area's progress bar and the toggle preferences. The object also offers IUsageLog when the host grants it, and its
 // events (DZanthecEvents) through IProvideClassInfo2 and IConnectionPointContainer.
 #pragma once
 
@@ -11,6 +11,7 @@ struct IModelDoc;
 struct IModeler;
 struct IAttributeDef;
 struct IMenuManager;
+struct IUserProgressBar;
 
 struct IZanthec : IDispatch {
     KORVATH_DECLARE_IID(IZanthec, IDispatch, "{EF2437CF-D9A8-4D13-A2CD-4FA2495468E1}");
@@ -63,6 +64,9 @@ struct IZanthec : IDispatch {
 
     /// Appends one line to the macro being recorded.
     virtual HRESULT RecordMacroLine(BSTR line, VARIANT_BOOL* recorded) = 0;
+
+    /// The progress bar of the host's status area: one bar, whoever asks for it.
+    virtual HRESULT GetUserProgressBar(IUserProgressBar** bar) = 0;
 
     /// Application-wide toggle preference by number: 1 on, 0 off.
     virtual HRESULT GetToggle(LONG preference, SHORT* value) = 0;

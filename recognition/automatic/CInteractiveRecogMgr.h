@@ -229,6 +229,10 @@ private:
     /// Registers the feature with the interactive feature manager and appends it to the
     /// common feature list.
     void AddAndAppend(CInteractiveFeature* feature);
+    /// Wraps a sheet-metal object of the automatic stages (owned from then on) in a new
+    /// interactive feature of the type with stage tag 7, appended to the common feature list
+    /// for the sheet-metal creation passes; the wrapper.
+    CInteractiveFeature* AppendSheetMetalEntry(KVFeature* object, int type);
 
     // The state of the page's face sequences, shared by a run and the runs it starts.
     FRPosition m_PickPoint;

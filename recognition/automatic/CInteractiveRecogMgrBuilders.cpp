@@ -341,19 +341,24 @@ int CInteractiveRecogMgr::CreateFeatureObjectsFromFeatureSet(FEAT_SET*& set) {
 
 int CInteractiveRecogMgr::AddFlangeFeature(KVFeature* flange) {
     if (flange == nullptr || m_pDocument == nullptr) return 1;
-    auto* feature = new CInteractiveFeature(m_pFeatureManager);
     const int type = flange->GetType();
-    feature->GetFeatureList().AddTail(flange);
-    feature->SetType(type);
+    CInteractiveFeature* feature = AppendSheetMetalEntry(flange, type);
     if (type == KVFeatureEdgeFlange || type == KVFeatureHemFlange) {
         MODENT_LIST faces;
         flange->GetFeatureFaces(faces);
         feature->AddFeatureFaces(faces);
     }
+    return 1;
+}
+
+CInteractiveFeature* CInteractiveRecogMgr::AppendSheetMetalEntry(KVFeature* object, int type) {
+    auto* feature = new CInteractiveFeature(m_pFeatureManager);
+    feature->GetFeatureList().AddTail(object);
+    feature->SetType(type);
     KVFeature::SetStageTag(feature, KVStageSheetMetal);
     feature->m_bInteractivePass = 0;
     ClearUndoTail(*m_pDocument);
     CommonFeatureList(*m_pDocument).AddTail(feature);
     ClearUndoTail(*m_pDocument);
-    return 1;
+    return feature;
 }

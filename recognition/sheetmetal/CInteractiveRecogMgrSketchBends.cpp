@@ -20,14 +20,7 @@ int CInteractiveRecogMgr::AddSketchedBendFeature(CSketchBendData* record, int be
     }
     auto* bend = new CIfrSketchBendFeat(static_cast<const SketchBendData&>(*record), bendCount);
     delete record;
-    auto* feature = new CInteractiveFeature(m_pFeatureManager);
-    feature->GetFeatureList().AddTail(bend);
-    feature->SetType(KVFeatureSketchedBend);
-    KVFeature::SetStageTag(feature, KVStageSheetMetal);
-    feature->m_bInteractivePass = 0;
-    ClearUndoTail(*m_pDocument);
-    CommonFeatureList(*m_pDocument).AddTail(feature);
-    ClearUndoTail(*m_pDocument);
+    AppendSheetMetalEntry(bend, KVFeatureSketchedBend);
     return 1;
 }
 

@@ -4,6 +4,8 @@
 #include "core/tests/InteractiveApiTestSupport.h"
 
 #include "core/CKVFeatureControls.h"
+#include "core/CResourceSwitch.h"
+#include "core/KVDebugVariables.h"
 #include "document/KVDocument.h"
 #include "modeler/PartLinks.h"
 #include "features/KVFeature.h"
@@ -148,6 +150,97 @@ TEST_F(EditFeatureRecognition, AnExtrudeNamedByAllItsFacesFindsItsEndFaceItself)
         OperationControls()->Reset();
         g_pKVApp->removeDoc();
     }
+}
+
+// The host's progress bar steps through the recognition order while the modules run, one position
+// per entry until a module recognises the faces, and is set to its end and ended with the run,
+// whatever way the run ends. Local recognition starts it again over its own steps. A position the
+// host refuses ends the walk over the modules.
+TEST_F(EditFeatureRecognition, TheEditsRecognitionShowsTheHostsProgressBarAndEndsIt) {
+    struct Case {
+        const char* name;
+        bool local;          ///< one face of the holed plate, recognised locally by the answer given before
+        int moduleNames;     ///< KV_DIRECT_EDIT_MODULE_PROGRESS
+        bool refused;        ///< the host refuses the first position
+        int result;
+        int starts;
+    };
+    const Case cases[] = {
+        {"the modules find a cut extrude", false, 0, false, 1, 1},
+        {"with the module names in the title", false, 1, false, 1, 1},
+        {"a refused position: no module runs", false, 0, true, 0, 1},
+        {"local recognition starts the bar again", true, 0, false, 1, 2},
+    };
+    const std::vector<FRPosition> pocketFaces = {FRPosition(0.075, 0.03, 0.005), FRPosition(0.065, 0.03, 0.0075),
+                                                 FRPosition(0.085, 0.03, 0.0075), FRPosition(0.075, 0.02, 0.0075),
+                                                 FRPosition(0.075, 0.04, 0.0075)};
+    CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    const int prompt = options->GetEFLocalRecognitionPrompt();
+    const int answer = options->GetEFLocalRecognitionPromptOption();
+    CString title;
+    {
+        CResourceSwitch resources;
+        ASSERT_TRUE(title.LoadString(33306));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document =
+            c.local ? OpenDocument(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.01), L"Progress" + std::to_wstring(&c - cases))
+                    : OpenDocument(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005),
+                                   L"Progress" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(SetEditedFaces(*document, c.local ? std::vector<FRPosition>{FRPosition(0.01, 0.01, 0.01)} : pocketFaces));
+        options->SetEFLocalRecognitionPrompt(0);
+        options->SetEFLocalRecognitionPromptOption(c.local ? 1 : 0);
+        CStringList order;
+        options->GetRecognitionOrder(order);
+        SetDebugVariable(L"KV_DIRECT_EDIT_MODULE_PROGRESS", c.moduleNames);
+        if (c.refused) m_host.FailCall("IUserProgressBar::UpdateProgress", E_FAIL, hoststandin::FailureMode::Once);
+        const hoststandin::UserProgressBarRecord before = m_host.UserProgressBar();
+
+        RunEditStages(*document);
+        SetDebugVariable(L"KV_DIRECT_EDIT_MODULE_PROGRESS", 0);
+        m_host.ClearFailures();
+        EXPECT_EQ(options->GetEditFeatureRecognized(), c.result);
+        const hoststandin::UserProgressBarRecord& bar = m_host.UserProgressBar();
+        EXPECT_FALSE(bar.shown) << "ended with the run";
+        EXPECT_EQ(bar.starts - before.starts, c.starts);
+        EXPECT_EQ(bar.ends - before.ends, 1);
+        const std::vector<LONG> positions(bar.positions.begin() + static_cast<long>(before.positions.size()),
+                                          bar.positions.end());
+        const std::vector<std::wstring> titles(bar.titles.begin() + static_cast<long>(before.titles.size()),
+                                               bar.titles.end());
+        ASSERT_FALSE(positions.empty());
+        EXPECT_EQ(positions.back(), bar.upper) << "set to its end before it is ended";
+        if (c.local) {
+            // Over the local steps; the walk ends at the step that leaves no single face.
+            EXPECT_LE(static_cast<LONG>(positions.size() - 1), bar.upper);
+            for (std::size_t i = 0; i + 1 < positions.size(); ++i) EXPECT_EQ(positions[i], static_cast<LONG>(i + 1));
+            EXPECT_EQ(titles.size(), positions.size() - 1);
+            for (const std::wstring& t : titles) EXPECT_EQ(t, std::wstring(title.GetString()));
+        } else if (c.refused) {
+            EXPECT_EQ(bar.upper, static_cast<LONG>(order.GetCount())) << "over the recognition order";
+            EXPECT_EQ(positions.size(), 1u) << "the walk ended at the refusal";
+            EXPECT_TRUE(titles.empty());
+        } else {
+            EXPECT_EQ(bar.upper, static_cast<LONG>(order.GetCount())) << "over the recognition order";
+            // One position per entry tried, the cut extrude's the last.
+            EXPECT_EQ(titles.size(), positions.size() - 1);
+            CString last;
+            POSITION at = order.GetHeadPosition();
+            for (std::size_t i = 0; i < titles.size() && at != nullptr; ++i) {
+                last = order.GetNext(at);
+                EXPECT_EQ(positions[i], static_cast<LONG>(i + 1));
+                const CString expected = c.moduleNames != 0 ? title + CString(L" for module ") + last : title;
+                EXPECT_EQ(titles[i], std::wstring(expected.GetString()));
+            }
+            EXPECT_EQ(std::wstring(last.GetString()), L"Cut Extrude");
+        }
+        OperationControls()->Reset();
+        g_pKVApp->removeDoc();
+    }
+    options->SetEFLocalRecognitionPrompt(prompt);
+    options->SetEFLocalRecognitionPromptOption(answer);
 }
 
 TEST_F(EditFeatureRecognition, TheEndFaceIsTheOneFaceTheCapsSideFacesAllReach) {

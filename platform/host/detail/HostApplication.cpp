@@ -9,6 +9,7 @@
 #include "platform/host/IMenuManager.h"
 #include "platform/host/IModeler.h"
 #include "platform/host/detail/Attributes.h"
+#include "platform/host/detail/HostProgressBar.h"
 #include "platform/host/detail/HostTextPreferences.h"
 #include "platform/host/detail/ModelerBodies.h"
 #include "platform/host/detail/Values.h"
@@ -349,6 +350,12 @@ HRESULT HostApplication::RecordMacroLine(BSTR line, VARIANT_BOOL* recorded) {
     m_state->macroLines.push_back(ToWString(line));
     if (recorded != nullptr) *recorded = VARIANT_TRUE;
     return S_OK;
+}
+
+HRESULT HostApplication::GetUserProgressBar(IUserProgressBar** bar) {
+    if (bar != nullptr) *bar = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetUserProgressBar");
+    return NewUserProgressBar(m_state, bar);
 }
 
 HRESULT HostApplication::GetToggle(LONG preference, SHORT* value) {

@@ -1,5 +1,5 @@
 // The host application object: documents, numbered commands, the modeler, attribute
-// definitions, menus, toolbars, the macro recorder, toggles and the usage log.
+// definitions, menus, toolbars, the macro recorder, the progress bar, toggles and the usage log.
 #pragma once
 
 #include "platform/kernel/StepIO.h"
@@ -46,6 +46,7 @@ public:
     HRESULT AddToolbarButton(BSTR module, LONG toolbarId, LONG index, BSTR command, VARIANT_BOOL* added) override;
     HRESULT RemoveToolbar(BSTR module, LONG toolbarId, VARIANT_BOOL* removed) override;
     HRESULT RecordMacroLine(BSTR line, VARIANT_BOOL* recorded) override;
+    HRESULT GetUserProgressBar(IUserProgressBar** bar) override;
     HRESULT GetToggle(LONG preference, SHORT* value) override;
     HRESULT SetToggle(LONG preference, SHORT value) override;
     HRESULT GetUserPreferenceIntegerValue(LONG preference, LONG* value) override;

@@ -58,6 +58,7 @@ public:
     std::vector<MenuItem> menuItems;
     std::vector<PopupMenuItem> popupMenuItems;
     std::vector<Toolbar> toolbars;
+    UserProgressBarRecord progressBar;
     LONG nextMenuItemId = 1;
     LONG nextToolbarId = 1;
     std::set<std::wstring> registeredAttributeNames;

@@ -1,8 +1,9 @@
-// The host application: numbered commands, the usage log, revision, toggles, the macro
-// recorder and its playback, menus and toolbar, attribute definitions, injected failures,
-// the call log and the host's own preferences.
+// The host application: numbered commands, the usage log, the progress bar, revision, toggles,
+// the macro recorder and its playback, menus and toolbar, attribute definitions, injected
+// failures, the call log and the host's own preferences.
 #include "platform/host/tests/HostTestSupport.h"
 
+#include "platform/host/IUserProgressBar.h"
 #include "platform/windows/Registry.h"
 #include "tests/support/Fixtures.h"
 
@@ -113,6 +114,43 @@ TEST_F(ApplicationTest, UsageLogIsOfferedOnlyWhenGranted) {
     CComPtr<IUsageLog> refused;
     EXPECT_EQ(app->QueryInterface(&refused), E_NOINTERFACE);
     EXPECT_EQ(refused.p, nullptr);
+}
+
+// One bar, whichever object drives it: positions inside its range only, and only while shown.
+TEST_F(ApplicationTest, ProgressBarTakesPositionsInItsRangeWhileShown) {
+    CComPtr<IUserProgressBar> bar;
+    ASSERT_EQ(app->GetUserProgressBar(&bar), S_OK);
+    ASSERT_TRUE(bar);
+    VARIANT_BOOL answer = VARIANT_TRUE;
+    EXPECT_EQ(bar->UpdateProgress(1, &answer), S_OK);
+    EXPECT_EQ(answer, VARIANT_FALSE) << "not shown yet";
+    EXPECT_EQ(bar->End(), S_FALSE);
+    EXPECT_EQ(bar->Start(3, 2, CComBSTR(L""), &answer), S_OK);
+    EXPECT_EQ(answer, VARIANT_FALSE) << "an upper end below the lower";
+
+    ASSERT_EQ(bar->Start(0, 4, CComBSTR(L""), &answer), S_OK);
+    EXPECT_EQ(answer, VARIANT_TRUE);
+    CComPtr<IUserProgressBar> same;
+    ASSERT_EQ(app->GetUserProgressBar(&same), S_OK);
+    struct Step {
+        LONG position;
+        VARIANT_BOOL taken;
+    };
+    for (const Step step : {Step{2, VARIANT_TRUE}, Step{5, VARIANT_FALSE}, Step{-1, VARIANT_FALSE}, Step{4, VARIANT_TRUE}}) {
+        EXPECT_EQ(same->UpdateProgress(step.position, &answer), S_OK);
+        EXPECT_EQ(answer, step.taken) << step.position;
+    }
+    EXPECT_EQ(same->UpdateTitle(CComBSTR(L"Working"), &answer), S_OK);
+    EXPECT_EQ(answer, VARIANT_TRUE);
+    EXPECT_EQ(bar->End(), S_OK);
+    const hoststandin::UserProgressBarRecord& record = host.UserProgressBar();
+    EXPECT_FALSE(record.shown);
+    EXPECT_EQ(record.starts, 1);
+    EXPECT_EQ(record.ends, 1);
+    EXPECT_EQ(record.positions, (std::vector<LONG>{2, 4}));
+    EXPECT_EQ(record.titles, std::vector<std::wstring>{L"Working"});
+    EXPECT_EQ(same->UpdateTitle(CComBSTR(L"Late"), &answer), S_OK);
+    EXPECT_EQ(answer, VARIANT_FALSE) << "ended";
 }
 
 TEST_F(ApplicationTest, RevisionTextDefaultsAndCanBeMissing) {

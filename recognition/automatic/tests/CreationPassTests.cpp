@@ -141,6 +141,44 @@ TEST_F(CreationPass, FamilyPassesWithoutEntriesSucceedAndLeaveThePosition) {
     EXPECT_TRUE(created.empty());
 }
 
+// Sketched bends, edge flanges and hems share the sheet-metal stage tag. The flange pass creates
+// the flanges and hems and stops at a sketched bend; the sketched-bend pass creates every
+// sheet-metal entry, whatever its kind, and so leaves the flange pass nothing.
+TEST_F(CreationPass, SheetMetalPassesOnAListOfBendsAndFlanges) {
+    const auto sheetMetal = [&](int id, int type) {
+        RecordingFeature* entry = Append(id);
+        entry->SetType(type);
+        KVFeature::SetStageTag(entry, KVStageSheetMetal);
+        entry->m_bInteractivePass = 0;
+    };
+    const auto fill = [&] {
+        // The document owns its entries: those of a run before are deleted here.
+        for (KVFeature* entry : Entries()) delete entry;
+        document->GetFeatureList().RemoveAll();
+        created.clear();
+        sheetMetal(1, KVFeatureSketchedBend);
+        sheetMetal(2, KVFeatureHemFlange);
+        sheetMetal(3, KVFeatureEdgeFlange);
+        StartAtTail();
+    };
+
+    fill();
+    EXPECT_EQ(manager->CreateEdgeHemFlangesInModeller(), 1);
+    EXPECT_EQ(created, (std::vector<int>{3, 2}));
+    ASSERT_NE(document->m_pSavedListPosition, nullptr);
+    EXPECT_EQ(document->GetFeatureList().GetAt(document->m_pSavedListPosition), Entries()[0]) << "left on the bend";
+    EXPECT_EQ(manager->CreateSketchedBendsInModeller(), 1);
+    EXPECT_EQ(created, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(document->m_pSavedListPosition, nullptr);
+
+    fill();
+    EXPECT_EQ(manager->CreateSketchedBendsInModeller(), 1);
+    EXPECT_EQ(created, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(document->m_pSavedListPosition, nullptr);
+    EXPECT_EQ(manager->CreateEdgeHemFlangesInModeller(), 1);
+    EXPECT_EQ(created.size(), 3u) << "nothing is left to the flange pass";
+}
+
 TEST_F(CreationPass, CountHostFeaturesCountsTheHistory) {
     LONG count = 0;
     model->GetFeatureCount(&count);
@@ -151,20 +189,28 @@ TEST_F(CreationPass, CountHostFeaturesCountsTheHistory) {
 
 class RebuiltPart : public AutomaticFixture {
 protected:
-    /// Recognises a copy of the source part's body as the working body of a document on a part
-    /// that holds only the base body, and runs the interactive creation pass there; the
-    /// number of entries recognised.
-    int RecogniseAndCreate(const kernel::Shape& source, const kernel::Shape& base, double& sourceVolume) {
+    /// Opens the source part, then a document on a part that holds only the base body, whose
+    /// working body becomes a copy of the source part's body, ready for the engine; the source's
+    /// volume goes to sourceVolume. False when a step fails.
+    bool OpenSourceOnBase(const kernel::Shape& source, const kernel::Shape& base, double& sourceVolume) {
         auto opened = host.OpenPartFromShape(source, L"source" + std::to_wstring(++m_sources));
-        if (!opened.ok()) return -1;
+        if (!opened.ok()) return false;
         CComQIPtr<IPartDoc> sourcePart(opened->p);
         CComPtr<IBody2> sourceBody;
-        if (!sourcePart || sourcePart->GetBody(&sourceBody) != S_OK) return -1;
+        if (!sourcePart || sourcePart->GetBody(&sourceBody) != S_OK) return false;
         sourceVolume = MOD_BODY(sourceBody.p).volume();
         const MOD_BODY work = MOD_BODY(sourceBody.p).copy();
         Open(base);
+        if (HasFatalFailure()) return false;
         document->m_WorkingBody = work;
-        if (afr_initialize(work.data(), "ZRV_KV_") == 0) return -1;
+        return afr_initialize(work.data(), "ZRV_KV_") != 0;
+    }
+
+    /// Recognises a copy of the source part's body as the working body of a document on a part
+    /// that holds only the base body (OpenSourceOnBase), the creation position at the list's
+    /// tail; the number of entries recognised.
+    int RecogniseAndCreate(const kernel::Shape& source, const kernel::Shape& base, double& sourceVolume) {
+        if (!OpenSourceOnBase(source, base, sourceVolume)) return -1;
         if (manager->RecognizeBasicFeatures() != 1) return -1;
         document->m_pSavedListPosition = document->GetFeatureList().GetTailPosition();
         return static_cast<int>(Entries().size());
@@ -230,18 +276,11 @@ namespace {
 // cut revolve, in a part that holds only the plate, with the volume of the part it came from.
 TEST_F(RebuiltPart, ApexConeHoleIsRebuiltAsACutRevolve) {
     const double length = 0.1, width = 0.06, thickness = 0.01, radius = 0.005;
-    auto opened = host.OpenPartFromShape(testsupport::plateWithThroughHole(length, width, thickness, radius), L"src");
-    ASSERT_TRUE(opened.ok());
-    CComQIPtr<IPartDoc> sourcePart(opened->p);
-    CComPtr<IBody2> sourceBody;
-    ASSERT_EQ(sourcePart->GetBody(&sourceBody), S_OK);
-    const double sourceVolume = MOD_BODY(sourceBody.p).volume();
-    const MOD_BODY work = MOD_BODY(sourceBody.p).copy();
-    Open(*kernel::makeBox({0, 0, 0}, length, width, thickness));
-    document->m_WorkingBody = work;
-    ASSERT_NE(afr_initialize(work.data(), "ZRV_KV_"), 0);
+    double sourceVolume = 0.0;
+    ASSERT_TRUE(OpenSourceOnBase(testsupport::plateWithThroughHole(length, width, thickness, radius),
+                                 *kernel::makeBox({0, 0, 0}, length, width, thickness), sourceVolume));
     const enginestandin::FoundFeature hole = ApexConeHole(length / 2, width / 2, radius, thickness);
-    enginestandin::Script::Instance().Add(work, {hole});
+    enginestandin::Script::Instance().Add(document->m_WorkingBody, {hole});
     KVDocument::m_bRecognizeAutomaticFeatures = 1;
     KVDocument::m_bRecognizeBasicFeatures = 1;
     KVDocument::m_bRecognizeRevolves = 1;
@@ -531,18 +570,11 @@ TEST_F(RebuiltPart, OlderPathRevolvesAnApexConeHoleFromItsOwnObject) {
     const double length = 0.1, width = 0.06, thickness = 0.01, radius = 0.005;
     KVDocument::m_bRecognizeHoles = 0;
     OlderPathOn older;
-    const kernel::Shape source = testsupport::plateWithThroughHole(length, width, thickness, radius);
-    auto opened = host.OpenPartFromShape(source, L"apex source");
-    ASSERT_TRUE(opened.ok());
-    CComQIPtr<IPartDoc> sourcePart(opened->p);
-    CComPtr<IBody2> sourceBody;
-    ASSERT_EQ(sourcePart->GetBody(&sourceBody), S_OK);
-    const double sourceVolume = MOD_BODY(sourceBody.p).volume();
-    const MOD_BODY work = MOD_BODY(sourceBody.p).copy();
-    Open(*kernel::makeBox({0, 0, 0}, length, width, thickness));
-    document->m_WorkingBody = work;
-    ASSERT_NE(afr_initialize(work.data(), "ZRV_KV_"), 0);
-    enginestandin::Script::Instance().Add(work, {ApexConeHole(length / 2, width / 2, radius, thickness)});
+    double sourceVolume = 0.0;
+    ASSERT_TRUE(OpenSourceOnBase(testsupport::plateWithThroughHole(length, width, thickness, radius),
+                                 *kernel::makeBox({0, 0, 0}, length, width, thickness), sourceVolume));
+    enginestandin::Script::Instance().Add(document->m_WorkingBody,
+                                          {ApexConeHole(length / 2, width / 2, radius, thickness)});
     manager->m_nPassNumber = 1;
     ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
     ASSERT_EQ(Entries().size(), 1u);
@@ -574,24 +606,16 @@ TEST_F(RebuiltPart, OlderPathThickensOrPutsBackAnUnmappableFeature) {
         KVDocument::m_bRecognizeHoles = 0;
         KVDocument::m_bAddRemoveVolumes = addRemove;
         OlderPathOn older;
-        const kernel::Shape source = testsupport::plateWithThroughHole(length, width, thickness, radius);
-        auto opened = host.OpenPartFromShape(source, L"unmappable source");
-        ASSERT_TRUE(opened.ok());
-        CComQIPtr<IPartDoc> sourcePart(opened->p);
-        CComPtr<IBody2> sourceBody;
-        ASSERT_EQ(sourcePart->GetBody(&sourceBody), S_OK);
-        const double sourceVolume = MOD_BODY(sourceBody.p).volume();
-        const MOD_BODY work = MOD_BODY(sourceBody.p).copy();
-        Open(*kernel::makeBox({0, 0, 0}, length, width, thickness));
-        document->m_WorkingBody = work;
-        ASSERT_NE(afr_initialize(work.data(), "ZRV_KV_"), 0);
+        double sourceVolume = 0.0;
+        ASSERT_TRUE(OpenSourceOnBase(testsupport::plateWithThroughHole(length, width, thickness, radius),
+                                     *kernel::makeBox({0, 0, 0}, length, width, thickness), sourceVolume));
         // A pocket the engine states without end faces: nothing to sketch an extrude on.
         enginestandin::FoundFeature pocket;
         pocket.type = FEA_POCKET;
         pocket.subType = FEA_THROUGH;
         pocket.volumeType = VOLUME_DEPRESSION;
         pocket.solid = Cylinder(length / 2, width / 2, 0, radius, thickness);
-        enginestandin::Script::Instance().Add(work, {pocket});
+        enginestandin::Script::Instance().Add(document->m_WorkingBody, {pocket});
         manager->m_nPassNumber = 1;
         ASSERT_EQ(manager->RecognizeBasicFeatures(), 1);
         ASSERT_EQ(Entries().size(), 1u);
