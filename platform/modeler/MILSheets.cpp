@@ -112,7 +112,10 @@ int MIL_MODELER::CreatePlaneSurface(const FRPosition& point, const FRUnitVector&
         const gp_Pln plane(gp_Pnt(point.x(), point.y(), point.z()), gp_Dir(n));
         BRepBuilderAPI_MakeFace face(plane, -kReach, kReach, -kReach, kReach);
         if (!face.IsDone()) return 0;
-        return SurfaceOfSheet(SheetOfOneFace(host, face.Face()), surface);
+        // A body the modeler makes tells the layer which host the new sheet belongs to.
+        CComPtr<IBody2> anchor;
+        if (host->CreateBox(0.0, 0.0, 0.0, 1.0, 1.0, 1.0, &anchor) != S_OK || !anchor) return 0;
+        return SurfaceOfSheet(SheetOfOneFace(anchor, face.Face()), surface);
     } catch (const Standard_Failure&) {
         return 0;
     }
