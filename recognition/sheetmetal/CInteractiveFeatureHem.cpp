@@ -68,6 +68,25 @@ int SheetMetalTestAt(KVDocument& document, const MOD_FACE& face) {
 
 }  // namespace
 
+int DecideHemKind(int rolled, double innerAngle, double outerAngle, double innerRadius, int& kind) {
+    if (rolled == 1) {
+        kind = CIfrSheetMetalHemFlange::kRolled;
+        return 1;
+    }
+    const auto aboutHalfTurn = [](double a) { return PI - FR_RESABS < a && a < PI + FR_RESABS; };
+    if (aboutHalfTurn(innerAngle)) {
+        if (!aboutHalfTurn(outerAngle)) return 0;
+        kind = -FR_KERN_RESABS < innerRadius && innerRadius < FR_KERN_RESABS ? CIfrSheetMetalHemFlange::kClosed
+                                                                             : CIfrSheetMetalHemFlange::kOpen;
+        return 1;
+    }
+    if (PI + FR_RESABS < innerAngle && innerAngle < 3 * PI / 2 - FR_RESABS) {
+        kind = CIfrSheetMetalHemFlange::kTeardrop;
+        return 1;
+    }
+    return 0;
+}
+
 FRPosition CInteractiveFeature::GetOppositeEdgePoint(MOD_FACE face, MOD_EDGE edge) {
     const FRUnitVector d = normalise(edge.start_pos() - edge.end_pos());
     MODENT_LIST edges;
@@ -185,24 +204,9 @@ int CInteractiveFeature::RecognizeHemFlange(int& /*value*/) {
         // The kind, from the bends' angles and the inner radius.
         innerAngle = hem.inner.angle;
         outerAngle = hem.outer.angle;
-        const double innerRadius = hem.inner.radius;
-        const auto aboutHalfTurn = [](double a) { return PI - FR_RESABS < a && a < PI + FR_RESABS; };
-        flangeLength = hem.hemLength;
-        if (rolled == 1) {
-            hemKind = CIfrSheetMetalHemFlange::kRolled;
-            rolledMarker = 1;
-        } else if (aboutHalfTurn(innerAngle)) {
-            if (!aboutHalfTurn(outerAngle)) return 0;
-            hemKind = -FR_KERN_RESABS < innerRadius && innerRadius < FR_KERN_RESABS ? CIfrSheetMetalHemFlange::kClosed
-                                                                                     : CIfrSheetMetalHemFlange::kOpen;
-            rolledMarker = 0;
-        } else if (PI + FR_RESABS < innerAngle && innerAngle < 3 * PI / 2 - FR_RESABS) {
-            hemKind = CIfrSheetMetalHemFlange::kTeardrop;
-            flangeLength = hem.hemLength - hem.outer.radius;
-            rolledMarker = 0;
-        } else {
-            return 0;
-        }
+        if (DecideHemKind(rolled, innerAngle, outerAngle, hem.inner.radius, hemKind) == 0) return 0;
+        rolledMarker = hemKind == CIfrSheetMetalHemFlange::kRolled ? 1 : 0;
+        flangeLength = hemKind == CIfrSheetMetalHemFlange::kTeardrop ? hem.hemLength - hem.outer.radius : hem.hemLength;
 
         // Where the wall opposite the bend ends: clear of the sheet for an open hem, against it
         // for a teardrop.

@@ -24,6 +24,13 @@ struct HemBendGroup {
     double radius = 0.0;  ///< of the bend face
 };
 
+/// The hem kind of the measured bends: 3 rolled for a cylindrical seed; else, with the inner
+/// angle a half turn within FR_RESABS, 1 closed when the inner radius lies within FR_KERN_RESABS
+/// of 0 and 0 open otherwise (the outer angle must be a half turn too); 2 teardrop for an inner
+/// angle strictly between PI + FR_RESABS and 3 PI / 2 - FR_RESABS. 0 (kind untouched) when the
+/// angles fit no kind.
+int DecideHemKind(int rolled, double innerAngle, double outerAngle, double innerRadius, int& kind);
+
 /// The planar faces that continue the bend face smoothly across its straight edges, appended
 /// to walls: the bend face itself for one such wall (notParallel 1); for two or more, the first
 /// two as they are rectangular, the smaller first (notParallel 1 unless they are exactly

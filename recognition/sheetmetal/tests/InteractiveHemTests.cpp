@@ -5,6 +5,7 @@
 #include "core/tests/InteractiveApiTestSupport.h"
 
 #include "core/CKVFeatureControls.h"
+#include "core/KVDebugVariables.h"
 #include "core/KVRecognitionApi.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
@@ -321,6 +322,79 @@ TEST_F(InteractiveHem, TheFaceAndEdgeTolerancesOfTheHemTests) {
     const FRPosition opposite = feature.GetOppositeEdgePoint(top, first);
     EXPECT_EQ(first.is_on_edge(opposite), 0);
     EXPECT_NEAR(opposite.z(), 0.01005, 1e-12);
+}
+
+TEST(HemKind, TheBendAnglesAndTheInnerRadiusDecideTheKind) {
+    const double pi = 3.14159265358979;
+    struct Case {
+        const char* name;
+        int rolled;
+        double inner, outer, radius;
+        int result;
+        int kind;
+    };
+    const Case cases[] = {
+        {"half turns, no inner radius: closed", 0, pi + 5e-5, pi + 5e-5, 0.0, 1, CIfrSheetMetalHemFlange::kClosed},
+        {"half turns, an inner radius: open", 0, pi + 5e-5, pi + 5e-5, 0.5, 1, CIfrSheetMetalHemFlange::kOpen},
+        {"an inner radius within the modeler's tolerance: closed", 0, pi, pi, 5e-7, 1,
+         CIfrSheetMetalHemFlange::kClosed},
+        {"an inner angle of exactly a half turn and 1e-4: no band", 0, pi + 1e-4, pi, 0.5, 0, -1},
+        {"an inner angle of 4: teardrop", 0, 4.0, pi, 0.5, 1, CIfrSheetMetalHemFlange::kTeardrop},
+        {"a half turn inside, 2 outside: none", 0, pi, 2.0, 0.5, 0, -1},
+        {"a quarter turn: none", 0, pi / 2, pi / 2, 0.5, 0, -1},
+        {"a cylindrical seed: rolled, whatever the angles", 1, 1.0, 2.0, 0.5, 1, CIfrSheetMetalHemFlange::kRolled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int kind = -1;
+        EXPECT_EQ(DecideHemKind(c.rolled, c.inner, c.outer, c.radius, kind), c.result);
+        EXPECT_EQ(kind, c.kind);
+    }
+}
+
+TEST_F(InteractiveHem, APartKnownToBeSheetMetalIsNotConvertedAgainAndTheSwitchKeepsTheHemSolid) {
+    const double volume = OpenPart(OpenHemSheet(), L"Known");
+    KVDocument* document = GetOrCreateApiDocument();
+    ASSERT_NE(document, nullptr);
+    struct Case {
+        const char* name;
+        int known;
+        int edgeBaseSwitch;
+    };
+    const Case cases[] = {{"sheet metal already: no test, no thickness written", 1, 0},
+                          {"the debug switch on: the hem's own solid is kept", 0, 1}};
+    const double base = kLength * kWidth * kThickness;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document->m_SheetMetal.m_bIsSheetMetal = c.known;
+        document->m_SheetMetal.m_dValue = 0.5;
+        SetDebugVariable(L"RE_RECOGNIZE_HEM_EDGE_BASE", c.edgeBaseSwitch);
+        FRPosition closest;
+        MOD_FACE wall;
+        ASSERT_EQ(document->m_WorkingBody.GetClosestPoint(FRPosition(0.09, 0.02, 0.02), closest, wall), 1);
+        MODENT_LIST faces;
+        faces.add(wall);
+        ASSERT_EQ(g_pKVApp->GetSelectionSet()->SetFaces(faces), 1);
+        CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+        MOD_BODY working = document->m_WorkingBody;
+        feature.SetWorkingBody(working);
+        m_host.ClearCallLog();
+        int value = 5;
+        ASSERT_EQ(feature.RecognizeHemFlange(value), 1);
+        EXPECT_EQ(feature.GetTypeCode(), KVFeatureHemFlange);
+        EXPECT_TRUE(SameVolume(base, feature.GetBodyWithoutFeature().volume()));
+        EXPECT_DOUBLE_EQ(document->m_SheetMetal.m_dValue, c.known == 1 ? 0.5 : kThickness);
+        MOD_BODY solid;
+        EXPECT_EQ(feature.GetFeatureSolid(solid), c.edgeBaseSwitch);
+        if (c.edgeBaseSwitch == 1) { EXPECT_TRUE(SameVolume(volume - base, solid.volume())); }
+        bool converted = false;
+        for (const std::string& call : m_host.CallLog())
+            converted = converted || call.find("InsertConvertToSheetMetal") != std::string::npos;
+        EXPECT_EQ(converted, c.known == 0);
+        g_pKVApp->GetSelectionSet()->Clear();
+    }
+    SetDebugVariable(L"RE_RECOGNIZE_HEM_EDGE_BASE", 0);
+    document->m_SheetMetal.m_bIsSheetMetal = 0;
 }
 
 }  // namespace
