@@ -27,6 +27,11 @@ public:
     /// Whether only ribs that can be taken off the body whole are reported.
     void SetSuppressibleOnly(unsigned char only) { m_suppressibleOnly = only; }
     unsigned char GetSuppressibleOnly() const { return m_suppressibleOnly; }
+    /// Whether, on the given faces, the walls of a sheet are read as ribs: the wall's two
+    /// faces as its ends, the faces closing its edge as its shell faces, the faces it runs on
+    /// into as its supports (RfrRecognizeRibsLocal only).
+    void SetSheetWallRibs(unsigned char sheetWalls) { m_sheetWalls = sheetWalls; }
+    unsigned char GetSheetWallRibs() const { return m_sheetWalls; }
 
     // The record's layout is shared with callers that set its bytes by offset.
     double m_maxThickness = 10.0;
@@ -35,10 +40,12 @@ public:
     unsigned char m_asymmetricSides = 0;            ///< offset 17
     unsigned char m_computeMaxThickness = 0;        ///< offset 18
     unsigned char m_suppressibleOnly = 1;           ///< offset 19
+    unsigned char m_sheetWalls = 0;                 ///< offset 20
 };
 
 static_assert(offsetof(FRRibControls, m_endFacesWithInternalLoops) == 16);
 static_assert(offsetof(FRRibControls, m_suppressibleOnly) == 19);
+static_assert(offsetof(FRRibControls, m_sheetWalls) == 20);
 
 class AFR_API FRRibSuppressionControls {
 public:

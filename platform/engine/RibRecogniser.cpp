@@ -6,6 +6,7 @@
 #include "platform/engine/detail/BodyEdit.h"
 #include "platform/engine/detail/NetworkFinder.h"
 #include "platform/engine/detail/RibFinder.h"
+#include "platform/engine/detail/SheetWallFinder.h"
 #include "platform/kernel/Refind.h"
 #include "platform/modeler/detail/HostBridge.h"
 
@@ -118,7 +119,9 @@ FROutcome Recognise(IBody* hostBody, const std::vector<kernel::Shape>* local, AF
     const kernel::Shape solid = enginestandin::detail::SolidOfBody(body.data());
     if (solid.isNull()) return Failure("RFR_BODY_NOT_ONE_SOLID");
     try {
-        std::vector<FoundRib> found = enginestandin::detail::FindRibs(solid, controls);
+        std::vector<FoundRib> found = local != nullptr && controls.GetSheetWallRibs() != 0
+                                          ? enginestandin::detail::FindSheetWallRibs(solid, *local, controls)
+                                          : enginestandin::detail::FindRibs(solid, controls);
         std::vector<std::pair<int, int>> order;  // (hits, index)
         for (std::size_t i = 0; i < found.size(); ++i) {
             const int hits = local != nullptr ? Hits(found[i], *local) : 1;

@@ -9,6 +9,7 @@
 #include "platform/host/IEdge.h"
 #include "platform/host/ILoop2.h"
 #include "platform/kernel/EdgeGeometry.h"
+#include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Profile.h"
 #include "platform/kernel/Refind.h"
 #include "platform/kernel/Topology.h"
@@ -234,6 +235,16 @@ std::unique_ptr<FRSketch> OutlineSketch(const SheetFlange& flange) {
     return sketch;
 }
 
+/// The larger radius of the flange's bend, on the outside of it.
+double OuterRadius(const SheetFlange& flange) {
+    double radius = flange.bendRadius;
+    for (const std::vector<kernel::Shape>* side : {&flange.top, &flange.bottom})
+        if (!side->empty())
+            if (auto info = kernel::surfaceInfo(side->front()); info && info->kind == kernel::SurfaceKind::Cylinder)
+                radius = std::max(radius, info->radius);
+    return radius;
+}
+
 SMFRFlange* RecordOf(const SheetFlange& found, const MOD_BODY& body) {
     std::unique_ptr<SMFRFlange> flange;
     if (found.kind == enginestandin::detail::FlangeKind::Edge) {
@@ -241,7 +252,8 @@ SMFRFlange* RecordOf(const SheetFlange& found, const MOD_BODY& body) {
         auto info = std::make_unique<SMFREdgeFlangeRecreationInfo>(0, found.length, OutlineSketch(found));
         flange = std::make_unique<SMFREdgeFlange>(found.bendRadius, found.angle, std::move(info));
     } else {
-        flange = std::make_unique<SMFROpenHemFlange>(found.bendRadius, found.angle, found.length);
+        // A hem's length runs from the outside of its fold to its free end.
+        flange = std::make_unique<SMFROpenHemFlange>(found.bendRadius, found.angle, found.length + OuterRadius(found));
     }
     if (CComPtr<ICoEdge> base = CoedgeOn(body, found.baseEdge, found.baseFace)) {
         double middle[3] = {0.0, 0.0, 0.0};

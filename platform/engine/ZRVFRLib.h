@@ -27,6 +27,7 @@
 #include "platform/engine/FRSketch.h"
 #include "platform/engine/SMFRFeature.h"
 #include "platform/engine/SMFRRecogManager.h"
+#include "platform/engine/FRSheetUtil.h"
 #include "platform/engine/Udf.h"
 // holes
 #include "platform/engine/AFRCompoundHoles.h"

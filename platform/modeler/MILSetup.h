@@ -6,7 +6,10 @@
 #include "platform/host/IZanthec.h"
 #include "platform/modeler/MILDefs.h"
 
+class FRParBox;
 class MOD_BODY;
+class MOD_CURVE;
+class MOD_SURFACE;
 class MODENT_LIST;
 
 /// Message code, then arguments by code; answers 1 to go on, 0 to stop.
@@ -41,6 +44,28 @@ public:
     /// needed. Null when the edges do not close into a planar loop.
     MOD_BODY CreateProfileSheetBody(const MODENT_LIST& edges, const FRPosition* position, int count,
                                     const FRUnitVector& normal, int flag);
+
+    // Surfaces, sheets, cuts and imprints (MILSheets.cpp); kernel failures answer 0.
+    /// The surface the curve (of an edge) sweeps moving along the unit direction, reaching far
+    /// beyond the edge both ways; its parameters follow the curve and the direction. 1 with the
+    /// surface, 0 (surface untouched) for a curve without an edge or a null direction.
+    int CreateSweepSurface(const MOD_CURVE& curve, const FRUnitVector& direction, MOD_SURFACE& surface);
+    /// The plane through the point with the unit normal, over a square reaching far round it.
+    int CreatePlaneSurface(const FRPosition& point, const FRUnitVector& normal, MOD_SURFACE& surface);
+    /// A temporary sheet of the surface (one made here or of a face) bounded by the parameter
+    /// box, made by the host modeler. 1 with the sheet.
+    int CreateSheetFromSurface(const MOD_SURFACE& surface, const FRParBox& range, MOD_BODY& sheet);
+    /// Imprints on the faces (of one temporary body, changed in place) the lines where the tool
+    /// faces (of other bodies) cross them, splitting them there; the attributes of the body's
+    /// faces and edges go to what they become. 1 when at least one face was split.
+    int ImprintFaces(const MODENT_LIST& faces, const MODENT_LIST& tools);
+    /// The body cut by the sheet: 1 with the two pieces (new temporary bodies that carry the
+    /// body's attributes), in the kernel's order; 0 when the cut fails or gives another number
+    /// of pieces.
+    int CutBodyWithSheet(const MOD_BODY& body, const MOD_BODY& sheet, MOD_BODY& first, MOD_BODY& second);
+
+    /// The layer's shared instance.
+    static MIL_MODELER mil_modeler;
 };
 
 /// Registers the layer's notification and message callbacks (either may be null); 1.

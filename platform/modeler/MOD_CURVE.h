@@ -18,6 +18,8 @@ public:
     bool isNULL() const { return !m_curve; }
     bool notNULL() const { return static_cast<bool>(m_curve); }
     ICurve* data() const { return m_curve; }
+    /// The edge the curve was reached through; null for none.
+    IEdge* edge() const { return m_edge; }
 
     /// mil_curve_type.
     int type() const;

@@ -32,6 +32,10 @@ public:
     /// The point and the unit parametric normal at (u, v); 0 on failure.
     int getPositionNNormal(const FRParPosition& uv, FRPosition& point, FRUnitVector& normal) const;
     int eval_UVparam(const FRParPosition& uv, FRPosition& point) const;
+    /// The parameters (u, v) of the surface's point nearest p; 0 for a surface without a face.
+    int param(const FRPosition& p, double& u, double& v) const;
+    /// The face the surface was reached through; null for none.
+    IFace2* face() const { return m_face; }
     /// Centre, unit axis and the two radii of a torus; 0 for another kind.
     int get_torus_params(FRPosition& centre, FRUnitVector& axis, double& majorRadius, double& minorRadius) const;
     /// A point of the axis and the unit axis of a surface of revolution that has no analytic

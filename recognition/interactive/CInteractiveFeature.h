@@ -10,13 +10,16 @@
 #include "platform/classlib/CObList.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
+#include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
 
 #include <vector>
 
 class CInteractiveFeatureManager;
 class FROutcome;
+class FRRibFeature;
 class FRShellFeature;
+struct HemBendGroup;
 
 class KORVAXFUNC_API CInteractiveFeature : public KVFeature {
 public:
@@ -383,6 +386,110 @@ public:
 
 private:
     double m_dHoleRadius = 0.0;
+
+public:
+    // ---- the interactive hem (recognition/sheetmetal/CInteractiveFeatureHem*.cpp) ----
+    // RecognizeHemFlange (above): one or two selected faces of a hem (its bend face, a wall of
+    // the folded-back flange, or both) give a CIfrSheetMetalHemFlange (type 26) of kind 0 open,
+    // 1 closed, 2 teardrop or 3 rolled, and the working body without the hem as the body
+    // without the feature. Its argument is neither read nor written. 1 when recognised.
+
+    /// The start of the face's first edge (other than edge) that runs parallel to edge; the
+    /// origin when there is none.
+    FRPosition GetOppositeEdgePoint(MOD_FACE face, MOD_EDGE edge);
+    /// 1 when the point lies within 0.01 of the face.
+    int IsPointNearFace(MOD_FACE face, FRPosition point);
+    /// 0 when the point lies within 9.99999e-5 of the face, else 1.
+    int IsPointOffFace(MOD_FACE face, FRPosition point);
+    /// With a parallel feature tree: the feature faces become, face by face, the tree body's
+    /// faces linked to the same part faces (a null face where none is). Else nothing changes.
+    void LinkHemFacesToTreeBody(MODENT_LIST faces);
+
+    // The choice of the seed faces (CInteractiveFeatureHemFaces.cpp).
+    /// The one or two seed faces of the user's one or two faces, in faces; singleFace is set to
+    /// 1 when one face was selected. Sets the walls-not-parallel flag and may reorder the host
+    /// selection (a wall selected before its bend then follows it). 1 on success.
+    int SelectHemFaces(MODENT_LIST& faces, int* singleFace);
+    /// 1 when the one seed face is four-sided, square-cornered and without holes; rolled is 1
+    /// for a cylinder (a rolled hem), else 0.
+    int CheckHemSeedFace(MODENT_LIST& seeds, int* rolled);
+
+    // The measurement of a hem (CInteractiveFeatureHemAnalysis.cpp): walls and thickness
+    // through the rib recogniser, each bend through the fillet recogniser, the inner bend the
+    // concave one, no larger than the outer.
+    /// A folded hem from its planar seed (the first hem face): both bend groups, the hem
+    /// length (the inner wall's extent plus the outer radius), the thickness, the three shell
+    /// faces and the bend faces (other wall, its bend, selected wall, its bend). 1 on success.
+    int AnalyzeHemWallsAndBends(MOD_BODY& body, MODENT_LIST& hemFaces, int wallFlag, HemBendGroup& inner,
+                                HemBendGroup& outer, double& hemLength, double& thickness, MODENT_LIST& shellFaces,
+                                MODENT_LIST& bendFaces);
+    /// A rolled hem from its roll face: both groups (bend face, far face, bend edge as far
+    /// edge, angle, radius), the thickness, the shell faces and the walls (other, selected).
+    int AnalyzeRolledHemWallsAndBends(MOD_BODY body, int wallFlag, MODENT_LIST hemFaces, HemBendGroup& inner,
+                                      HemBendGroup& outer, double& thickness, MODENT_LIST& shellFaces,
+                                      MODENT_LIST& walls);
+    /// 1 when both bend edges' coedges are as long as their partners and, unless the walls are
+    /// not parallel, the outer bend edge's coedge on the outer far face is parallel to neither
+    /// neighbour in its loop.
+    int ValidateRolledHemBendEdges(MOD_FACE outerFarFace, MOD_EDGE innerBendEdge, MOD_EDGE outerBendEdge);
+    /// The length of a four-edged wall away from the bend edge (area over the edge's length)
+    /// plus radius. 0 for a wall of another number of edges.
+    int ComputeHemLength(MOD_FACE wall, MOD_EDGE bendEdge, double radius, double& length);
+
+    // Walls and thickness through the rib recogniser (CInteractiveFeatureHemWalls.cpp).
+    /// The rib of the hem faces: the selected wall (the end face that is the first hem face)
+    /// and the other wall, each with its cylindrical or planar neighbour outside the shell
+    /// faces (with wallFlag, each wall is its own cylindrical neighbour), the three shell faces
+    /// and the thickness (written as soon as the rib was read). 1 on success.
+    int RecognizeHemWallsAndThickness(MOD_BODY& body, MODENT_LIST& hemFaces, int wallFlag, MODENT_LIST& selectedWall,
+                                      MODENT_LIST& selectedCylindrical, MODENT_LIST& selectedPlanar,
+                                      MODENT_LIST& otherWall, MODENT_LIST& otherCylindrical, MODENT_LIST& otherPlanar,
+                                      MODENT_LIST& shellFaces, double& thickness);
+    /// The rib's thickness, its two end faces and its three shell faces, when it is an undrafted
+    /// wall with a support. 1 on success.
+    int ReadHemRibFeature(FRRibFeature* rib, double& thickness, MODENT_LIST& endFaces, MODENT_LIST& shellFaces);
+    /// The wall's one cylindrical or one planar neighbour outside the shell faces. 1 on success.
+    int ClassifyHemWallNeighbours(MOD_FACE wall, const MODENT_LIST& shellFaces, MOD_FACE& cylindrical,
+                                  MOD_FACE& planar);
+
+    // The bends through the fillet recogniser (CInteractiveFeatureHemBends.cpp).
+    /// The bend of a folded hem's wall: its cylindrical neighbour as a fillet, its near and far
+    /// spring edges, its kind flag (1 inner, 0 outer), angle and radius; the face beyond the far
+    /// edge replaces the planar list. 1 on success.
+    int RecognizeHemBend(MOD_BODY body, MODENT_LIST& walls, MODENT_LIST& cylindrical, MODENT_LIST& planar,
+                         MODENT_LIST& edges, int& kindFlag, double& angle, double& radius);
+    /// The one bend face as a constant-radius fillet: its spring edges, the one against the
+    /// wall first, its radius, the engine's convexity code and its angle. 1 on success.
+    int RecognizeHemBendFillet(MOD_BODY body, MODENT_LIST& bendFaces, MODENT_LIST& edges, double& radius,
+                               int& kindCode, double& angle, MODENT_LIST walls);
+    /// The bend of a rolled hem: the roll face's spring edge clear of the shell faces, the face
+    /// beyond it (into planar), radius, angle and kind flag. 1 on success.
+    int RecognizeRolledHemBend(MODENT_LIST walls, MODENT_LIST shellFaces, MOD_EDGE& bendEdge, MODENT_LIST& planar,
+                               double& radius, double& angle, int& kindFlag);
+
+    // The hem taken off a copy of the body (CInteractiveFeatureHemSheet.cpp); result is written
+    // only on success.
+    /// Cuts the body copy with the sheet swept from the inner far bend edge towards the outer
+    /// one and keeps the piece that holds no marked face.
+    int RemoveHemBySweptSheet(MOD_BODY& body, MOD_EDGE& innerFarEdge, MOD_EDGE& outerFarEdge, MOD_BODY& result);
+    /// Deletes the walls (not of a rolled hem), the bend faces and the shell faces from the body
+    /// copy, healing it; shell faces touching the inner far face are imprinted first.
+    int RemoveHemByFaceDeletion(MOD_BODY& body, MOD_BODY& result, MODENT_LIST shellFaces, MOD_FACE innerWall,
+                                MOD_FACE outerWall, MOD_FACE innerBendFace, MOD_FACE outerBendFace,
+                                MOD_EDGE innerFarEdge, MOD_EDGE outerFarEdge, MOD_FACE innerFarFace,
+                                const unsigned char* rolled);
+    /// Splits the touching shell faces along the hem's outline, adds their hem parts to the
+    /// deletion list and deletes it.
+    int RemoveHemByImprint(MOD_BODY& body, MOD_BODY& result, MODENT_LIST touching, MODENT_LIST& deletion,
+                           MOD_EDGE innerFarEdge, MOD_EDGE outerFarEdge, MOD_FACE innerBendFace, MOD_FACE innerFarFace,
+                           MOD_FACE innerWall);
+
+    /// 1 when the selected bend face had one tangent wall, or two that are not parallel.
+    int GetHemWallsNotParallel() const { return m_bHemWallsNotParallel; }
+    void SetHemWallsNotParallel(int notParallel) { m_bHemWallsNotParallel = notParallel; }
+
+private:
+    int m_bHemWallsNotParallel = 0;
 };
 
 /// A planar sketch face for an extrusion of startFace along direction by depth that ends on

@@ -16,6 +16,7 @@
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/FormFixtures.h"
 #include "tests/support/HostSessionSupport.h"
 #include "verification/CEFPromptHandler.h"
 #include "verification/CEditFeatureRecognMgr.h"
@@ -417,6 +418,30 @@ TEST_F(EditFeatureRecognition, ThePromptAsksOnlyAboutAFaceThatCanBeRecognisedLoc
     }
     options->SetEFLocalRecognitionPrompt(prompt);
     options->SetEFLocalRecognitionPromptOption(answer);
+}
+
+TEST_F(EditFeatureRecognition, TheHemModuleRecognisesAHemFromItsWallAndCreatesItAgain) {
+    // A sheet with an open hem folded back over the top of its base at x = 0.1.
+    const double pi = 3.14159265358979323846;
+    KVDocument* document =
+        OpenDocument(testsupport::bentSheet(0.1, 0.04, 0.002, 0.003, pi, 0.02), L"EditedHem");
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(SetEditedFaces(*document, {FRPosition(0.09, 0.02, 0.01)}));
+    SetOrder({L"Hem"});
+    RunEditStages(*document);
+    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetEditFeatureRecognized(), 1);
+    EXPECT_EQ(OperationControls()->GetEditedFeatureType(), 16);
+    ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
+    auto* feature = static_cast<CInteractiveFeature*>(document->GetFeatureList().GetTail());
+    EXPECT_EQ(feature->GetType(), KVFeatureHemFlange);
+    EXPECT_TRUE(winplatform::MessageBoxRecords().empty());
+    bool hem = false;
+    for (const auto& record : m_host.FeatureHistory(L"EditedHem")) hem = hem || record.typeName == L"Hem";
+    EXPECT_TRUE(hem) << m_host.DescribeHistory(L"EditedHem").c_str();
+    EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+    CKVFeatureControls::GetInstance()->SetRecognitionOrder(m_defaultOrder);
+    OperationControls()->Reset();
+    g_pKVApp->removeDoc();
 }
 
 }  // namespace

@@ -480,7 +480,7 @@ private:
             reason = "CFL_FILLET_ANGLE_MORE";
             return std::nullopt;
         }
-        if (!MeasureFillet(face, support1, support2, record)) {
+        if (!MeasureFillet(face, support1, support2, record) && !MeasureHalfTurnFillet(support1, support2, record)) {
             reason = "CFL_FILLET_NO_SPRING_EDGE";
             return std::nullopt;
         }
@@ -710,6 +710,65 @@ private:
         gp_Vec d = local.Magnitude() > 0.0 ? local : direction;
         if (d.Magnitude() > 0.0 && direction.Magnitude() > 0.0 && d.Dot(direction) < 0.0) d.Reverse();
         record.direction = d.Magnitude() > 0.0 ? Vec(d.Normalized()) : kernel::Vector{};
+        return true;
+    }
+
+    /// A cylinder that turns a half turn between supports facing opposite ways (the bend of a
+    /// hem): its supports' tangent planes never meet, so it has no sharp edge; the arc's centre
+    /// line stands in for it. Constant radius, that of the cylinder.
+    bool MeasureHalfTurnFillet(int support1, int support2, BlendRecord& record) const {
+        auto info = kernel::surfaceInfo(record.face);
+        if (!info || info->kind != kernel::SurfaceKind::Cylinder || !(info->radius > 0.0)) return false;
+        EdgePath side1, side2;
+        if (!side1.Build(record.springs1) || !side2.Build(record.springs2) || side1.Closed()) return false;
+        const FaceSurface& first = *m_surfaces[static_cast<std::size_t>(support1)];
+        const FaceSurface& second = *m_surfaces[static_cast<std::size_t>(support2)];
+        const gp_Pnt p1 = side1.At(0.5 * side1.Length());
+        const gp_Pnt p2 = side2.Nearest(p1);
+        gp_Dir n1, n2;
+        if (!first.NormalAt(p1, n1) || !second.NormalAt(p2, n2)) return false;
+        const double turn = AngleBetween(n1, n2);
+        if (turn < kPi - kParallelTolerance) return false;
+        const double radius = info->radius;
+        // The spring points lie across the arc from each other, one diameter apart.
+        if (std::fabs(p1.Distance(p2) - 2.0 * radius) > std::max(m_rules.filletTolerance * radius, kLinearTolerance))
+            return false;
+        const gp_Vec axis = gp_Vec(Occ(info->axis)).Normalized();
+        const gp_Pnt origin = Occ(info->origin);
+        const auto onAxis = [&](const gp_Pnt& p) {
+            return gp_Pnt(origin.XYZ() + axis.XYZ() * gp_Vec(origin, p).Dot(axis));
+        };
+        auto inside = kernel::pointInsideFace(record.face);
+        if (!inside) return false;
+        const gp_Pnt apexPoint = Occ(inside->point);
+        gp_Vec outward(onAxis(apexPoint), apexPoint);
+        if (outward.Magnitude() < kLinearTolerance) return false;
+        outward.Normalize();
+
+        record.variable = false;
+        record.radius = radius;
+        record.arcAngle = turn;
+        const gp_Vec chord(p1, p2);
+        record.convex = chord.Dot(gp_Vec(n2) - gp_Vec(n1)) > 0.0;
+        const int samples = std::max(3, m_rules.interiorSamples + 2);
+        for (int k = 0; k < samples; ++k) {
+            const gp_Pnt s1 = side1.At(side1.Length() * k / (samples - 1));
+            const gp_Pnt s2 = side2.Nearest(s1);
+            const gp_Pnt centre = onAxis(s1);
+            BlendStation station;
+            station.spring1 = Point(s1);
+            station.spring2 = Point(s2);
+            station.middle = Point(centre.Translated(radius * outward));
+            station.sharp = Point(centre);
+            station.radius = radius;
+            station.angle = turn;
+            record.stations.push_back(station);
+        }
+        record.sharpLength = side1.Length();
+        gp_Vec direction(Occ(record.stations.front().sharp), Occ(record.stations.back().sharp));
+        record.direction = direction.Magnitude() > 0.0 ? Vec(direction.Normalized()) : Vec(axis);
+        // Nothing meets behind a half turn that taking it off could give back.
+        record.regionVolume = 0.0;
         return true;
     }
 

@@ -125,7 +125,8 @@ TEST_F(SheetMetal, AFoldedBackFlangeIsAnOpenHemFoundOnlyWhenHemsAreLookedFor) {
     ASSERT_NE(hem, nullptr);
     EXPECT_EQ(hem->GetFlangeType(), SMFR_OPEN_HEM);
     EXPECT_NEAR(hem->GetAngle(), kPi, 1e-9);
-    EXPECT_NEAR(hem->GetRecreationInfo()->GetFlangeLength(), kFlange, 1e-9);
+    // A hem's length runs from the outside of its fold: the wall and the outer radius.
+    EXPECT_NEAR(hem->GetRecreationInfo()->GetFlangeLength(), kFlange + kRadius + kThickness, 1e-9);
     ASSERT_TRUE(manager->SuppressFeatures(work.data(), features).ok());
     EXPECT_NEAR(work.volume(), kLength * kWidth * kThickness, 1e-12);
 

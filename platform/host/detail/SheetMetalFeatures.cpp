@@ -23,6 +23,7 @@
 #include "platform/kernel/Extrude.h"
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/PointQueries.h"
 #include "platform/kernel/Profile.h"
 #include "platform/kernel/RayCast.h"
 #include "platform/kernel/Revolve.h"
@@ -553,7 +554,16 @@ kernel::Result<kernel::Shape> RecordedSheetMetalDefinition::WallAlong(const std:
     if (hem) {
         radius = m_values.Get(m_values.Get("kind") == 0.0 ? "first" : "second");
         turn = kPi;
-        length = m_values.Get("length");
+        // A hem's length runs from the outside of its fold, the outer radius beyond the edge,
+        // to its free end.
+        double low = 0.0, high = 0.0;
+        for (const kernel::Shape& vertex : kernel::Topology(end).vertices())
+            if (auto p = kernel::vertexPoint(vertex)) {
+                const double along = kernel::dot(*p - middle->point, up);
+                low = std::min(low, along);
+                high = std::max(high, along);
+            }
+        length = m_values.Get("length") - radius - (high - low);
         if (m_values.Get("reverse") != 0.0) return Refused("a hem folds over the sheet's face at its edge");
     } else {
         radius = m_values.Get("radius");
@@ -997,9 +1007,13 @@ HRESULT HostDocument::InsertConvertToSheetMetal(double radius, IDispatch* fixedF
         }
         kernel::Shape face = fixedFace != nullptr ? SelectedEntityShape(fixedFace, EntityBase::kFace) : kernel::Shape{};
         if (fixedFace == nullptr) {
+            // The fixed face is the first planar face selected: a bend selected with it stays free.
             for (const SelectedObject& selected : m_part->selection) {
                 face = SelectedEntityShape(selected.object, EntityBase::kFace);
-                if (!face.isNull()) break;
+                if (face.isNull()) continue;
+                auto info = kernel::surfaceInfo(face);
+                if (info && info->kind == kernel::SurfaceKind::Plane) break;
+                face = kernel::Shape{};
             }
         }
         auto plane = face.isNull() ? kernel::Result<kernel::SurfaceInfo>(Refused("no face")) : kernel::surfaceInfo(face);

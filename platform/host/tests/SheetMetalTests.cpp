@@ -395,11 +395,12 @@ TEST_F(SheetMetalPartTest, HemReadsItsRadiusAndAngleByItsKindAndFoldsItsWallBack
         EXPECT_DOUBLE_EQ(radius, c.radius);
         EXPECT_DOUBLE_EQ(angle, c.angle);
         EXPECT_DOUBLE_EQ(length, 0.01);
-        // A half-turn of the radius the kind reads, and the wall folded back 0.01 long.
+        // A half-turn of the radius the kind reads, and the wall folded back: the hem reaches
+        // 0.01 from the outside of its fold, so the wall is the outer radius shorter.
         const testsupport::SolidFacts facts = BodyFacts(document);
         EXPECT_TRUE(facts.valid);
-        const double expected =
-            testsupport::factsOf(sheet).volume + BendAndWallVolume(kT, c.radius, kPi, 0.01, kDepth);
+        const double expected = testsupport::factsOf(sheet).volume +
+                                BendAndWallVolume(kT, c.radius, kPi, 0.01 - c.radius - kT, kDepth);
         EXPECT_NEAR(facts.volume, expected, expected * 1e-9);
     }
     document->ClearSelection(hostapi::kClearWholeSelection);
