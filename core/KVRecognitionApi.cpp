@@ -122,6 +122,21 @@ int RecognizeExtrudeOfKind(CInteractiveFeature* feature, int type) {
     return feature->RecognizeExtrudeFromFaces();
 }
 
+/// The selected faces grown to the whole chamfer or fillet chains they lie on; the selection
+/// stays as it was when nothing is found to grow it.
+void ExpandSelectedFaces(int (*expand)(const MODENT_LIST&, MODENT_LIST&)) {
+    CInteractiveSelectionSet* selection = SelectionSet();
+    if (selection == nullptr) return;
+    MODENT_LIST faces;
+    selection->GetFaces(faces);
+    MODENT_LIST marked;
+    selection->GetMarkedFaces(marked);
+    MODENT_LIST chains;
+    if (faces.num_ents() == 0 || expand(faces, chains) == 0) return;
+    faces.add(chains);
+    selection->StoreFacePoints(faces, marked);
+}
+
 /// Runs the recogniser of one kind on the interactive feature. isBase is set when the
 /// feature turned out to be the part's base feature.
 int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument* document,
@@ -129,8 +144,15 @@ int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument
     const std::wstring name = kind.name;
     const bool ribNetwork = g_KVAPIHelper.IsRecognizeRibNetwork(flags) == 1;
     if (name == L"HoleWzd") return feature->RecognizeHoleWizard();
-    if (name == L"Chamfer") return feature->RecognizeChamfer();
-    if (name == L"Fillet") return feature->RecognizeFillet();
+    const bool expand = g_KVAPIHelper.IsExpandSelection(flags) == 1;
+    if (name == L"Chamfer") {
+        if (expand) ExpandSelectedFaces(ExpandChamferSelection);
+        return feature->RecognizeChamfer();
+    }
+    if (name == L"Fillet") {
+        if (expand) ExpandSelectedFaces(ExpandFilletSelection);
+        return feature->RecognizeFillet();
+    }
     if (name == L"Rib") return ribNetwork ? feature->RecognizeRibNetwork() : feature->RecognizeRib();
     if (name == L"Draft") return feature->RecognizeDraft();
     if (name == L"Sweep") {
