@@ -156,7 +156,8 @@ int CInteractiveFeature::GetChamferChainParameters(const AFRList<CflChain*>& cha
                 angle2 = chamfer->GetAngle2();
                 geometrySeen = true;
             }
-            const AFRList<CflEdgeFeature*> edges = tree != nullptr ? tree->GetEdgeFeatures() : AFRList<CflEdgeFeature*>();
+            const AFRList<CflEdgeFeature*> edges =
+                tree != nullptr ? tree->GetEdgeFeatures() : AFRList<CflEdgeFeature*>();
             if (edges.num_entry() == 0) {
                 if (feature->GetTopolType() == CFL_EDGE_TOPOLOGY)
                     return ReportRecognitionError(kChamferCode, KeyOutcome("KV_UNKNOWN_ERROR"));

@@ -117,7 +117,8 @@ int CInteractiveFeature::GetVariableFilletSamples(const AFRList<CflChain*>& chai
                     record->m_Direction[1] = direction.y();
                     record->m_Direction[2] = direction.z();
                 } else if (kind == CFL_CONST_EDGE_FILLET) {
-                    const double radius = std::fabs(static_cast<const CflConstEdgeFillet*>(feature->GetGeom())->GetRadius());
+                    const auto* constant = static_cast<const CflConstEdgeFillet*>(feature->GetGeom());
+                    const double radius = std::fabs(constant->GetRadius());
                     record->m_bVariable = 0;
                     record->m_Radii[0] = record->m_Radii[1] = record->m_Radii[2] = radius;
                     vertexOrConstant = 1;

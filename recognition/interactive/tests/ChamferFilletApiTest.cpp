@@ -173,3 +173,128 @@ TEST_F(ChamferFilletApi, APickedFaceGivesTheBlendWithThePartsSizesAndTheRebuiltP
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChamferFilletApi, ARefusedSelectionLeavesThePartWholeAndNamesItsMessage) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        const wchar_t* kind;
+        std::vector<SelectionPick> picks;
+        int message;  ///< the string id the failure notice shows
+    };
+    const auto bevelledVerticals = [] { return testsupport::chamferedBlock(L, W, H, kDistance); };
+    const auto bevelledEdges = [] { return testsupport::blockWithAllEdgesChamfered(L, W, H, kDistance); };
+    const auto roundedEdges = [] { return testsupport::blockWithAllEdgesFilleted(L, W, H, kRadius); };
+    const FacePick top{0.05, 0.03, H + 0.01, 0, 0, -1};
+    const FacePick corner{L + 0.01, W + 0.01, H + 0.01, -1, -1, -1};
+    const SelectionPick verticalEdge(true, 0.0, 0.0, H / 2);
+    const Case cases[] = {
+        {"chamfer: a face and an edge", RoundAndBevel, L"Chamfer", {BackBevel(0.05, kDistance), verticalEdge}, 49009},
+        // The engine tells why: the plane has no spring edges along which it would bevel an edge.
+        {"chamfer: a plane that bevels nothing", RoundAndBevel, L"Chamfer", {top}, 49013},
+        // The engine cannot take the round off without the corner blends it runs into.
+        {"fillet: one round ending in corner blends", roundedEdges, L"Fillet", {FrontRound(0.05, kRadius)}, 49001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double volume = OpenPart(c.shape(), L"Refused" + std::to_wstring(&c - cases));
+        SelectPicks(c.picks);
+        ASSERT_FALSE(HasFatalFailure());
+        // Each request makes a fresh API document: no message is left from an earlier one.
+        EXPECT_EQ(RecognizeWith(c.kind, 0), 0);
+        KVDocument* document = GetActiveKVDocument();
+        EXPECT_EQ(document->m_nLastRecognitionErrorId, c.message);
+        EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
+        EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChamferFilletApi, NothingSelectedIsRefusedByEachRecogniserWithItsOwnMessage) {
+    OpenPart(RoundAndBevel(), L"Nothing");
+    KVDocument* document = GetOrCreateApiDocument();
+    ASSERT_NE(document, nullptr);
+    g_pKVApp->GetSelectionSet()->Clear();
+    struct Case {
+        const char* name;
+        int (CInteractiveFeature::*recognise)();
+        int message;
+    };
+    const Case cases[] = {
+        {"chamfer", &CInteractiveFeature::RecognizeChamfer, 49009},
+        {"fillet", &CInteractiveFeature::RecognizeFillet, 49007},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+        feature.AssignWorkingBody(document->m_WorkingBody.copy());
+        document->m_nLastRecognitionErrorId = 0;
+        EXPECT_EQ((feature.*c.recognise)(), 0);
+        EXPECT_EQ(document->m_nLastRecognitionErrorId, c.message);
+        EXPECT_TRUE(feature.GetBodyWithoutFeature().isNULL());
+        EXPECT_EQ(feature.GetFeatureList().GetCount(), 0);
+    }
+    g_pKVApp->removeDoc();
+}
+
+/// The edge of the body from p to q (either way); null when there is none.
+MOD_EDGE EdgeBetween(const MOD_BODY& body, const FRPosition& p, const FRPosition& q) {
+    MODENT_LIST edges;
+    body.all_edges(edges);
+    for (int i = 0; i < edges.num_ents(); ++i) {
+        const MOD_EDGE edge(static_cast<IUnknown*>(edges[i]));
+        if ((edge.start_pos() == p && edge.end_pos() == q) || (edge.start_pos() == q && edge.end_pos() == p))
+            return edge;
+    }
+    return MOD_EDGE();
+}
+
+TEST_F(ChamferFilletApi, VariableRadiusEdgesThatMeetMustShareAnEndRadius) {
+    OpenPart(testsupport::cube(0.01), L"Edges");
+    KVDocument* document = GetOrCreateApiDocument();
+    ASSERT_NE(document, nullptr);
+    const MOD_BODY& body = document->m_WorkingBody;
+    const MOD_EDGE first = EdgeBetween(body, FRPosition(0, 0, 0), FRPosition(0.01, 0, 0));
+    const MOD_EDGE second = EdgeBetween(body, FRPosition(0.01, 0, 0), FRPosition(0.01, 0.01, 0));
+    const MOD_EDGE apart = EdgeBetween(body, FRPosition(0, 0.01, 0.01), FRPosition(0, 0, 0.01));
+    ASSERT_TRUE(first.notNULL() && second.notNULL() && apart.notNULL());
+    struct Edge {
+        MOD_EDGE edge;
+        double start, end;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Edge> edges;
+        int result;
+        int adjoining;
+    };
+    const Case cases[] = {
+        {"one edge", {{first, 0.003, 0.005}}, 1, 0},
+        {"end to end, 3 to 5 and 5 to 8", {{first, 0.003, 0.005}, {second, 0.005, 0.008}}, 1, 1},
+        {"end to end, 3 to 5 and 6 to 8", {{first, 0.003, 0.005}, {second, 0.006, 0.008}}, 0, 1},
+        {"apart, 3 to 5 and 6 to 8", {{first, 0.003, 0.005}, {apart, 0.006, 0.008}}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CVRFilletEdgeData> records(c.edges.size());
+        AFR_Lin_List list;
+        for (std::size_t i = 0; i < c.edges.size(); ++i) {
+            records[i].m_Edge = c.edges[i].edge;
+            records[i].m_Radii[0] = c.edges[i].start;
+            records[i].m_Radii[1] = (c.edges[i].start + c.edges[i].end) / 2;
+            records[i].m_Radii[2] = c.edges[i].end;
+            list.push(&records[i]);
+        }
+        int adjoining = -1;
+        EXPECT_EQ(CInteractiveFeature::CheckVariableFilletContinuity(list, adjoining), c.result);
+        EXPECT_EQ(adjoining, c.adjoining);
+    }
+    g_pKVApp->removeDoc();
+}
+
+}  // namespace
