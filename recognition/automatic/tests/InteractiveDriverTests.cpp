@@ -43,6 +43,8 @@ using Ray = appcoretest::FacePick;
 
 kernel::Shape BossOnBlock() { return testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015); }
 kernel::Shape HoleInPlate() { return testsupport::plateWithThroughHole(0.1, 0.08, 0.03, 0.01); }
+/// The front top edge rounded (5 mm) and the back top edge bevelled (4 mm).
+kernel::Shape RoundAndBevel() { return testsupport::blockWithFilletedAndChamferedEdges(0.1, 0.06, 0.04, 0.005, 0.004); }
 
 void SetOldPageSwitch(int value) { SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", value); }
 CKVPropertyPageControls* Page() { return CKVFeatureControls::GetInstance()->GetPropertyPageControls(); }
@@ -110,6 +112,11 @@ TEST_F(InteractiveDriver, EachRequestSourceReachesTheRecogniserOfItsTypeAndRegis
         {"default page, cut", HoleInPlate, {{0.05, 0.04, 0.025, 1, 0, 0}}, 1, defaultPage, KVFeatureCutExtrude},
         {"older page, cut", HoleInPlate, {{0.05, 0.04, 0.025, 1, 0, 0}}, 1, oldPage, KVFeatureCutExtrude},
         {"dialog, boss", BossOnBlock, {{0.05, 0.04, 0.1, 0, 0, -1}}, 0, dialog, KVFeatureBossExtrude},
+        {"default page, fillet", RoundAndBevel, {{0.05, 0.005 - 0.005 * std::sqrt(0.5) - 0.01,
+                                                  0.035 + 0.005 * std::sqrt(0.5) + 0.01, 0, 1, -1}},
+         2, defaultPage, KVFeatureFillet},
+        {"default page, chamfer", RoundAndBevel, {{0.05, 0.058 + 0.01, 0.038 + 0.01, 0, -1, -1}}, 3, defaultPage,
+         KVFeatureChamfer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
