@@ -4,6 +4,7 @@
 #include "core/tests/InteractiveApiTestSupport.h"
 
 #include "core/CKVFeatureControls.h"
+#include "core/CKVKorvathModelDocOperationControls.h"
 #include "core/KVRecognitionApi.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
@@ -12,6 +13,8 @@
 #include "features/CflFilletFeatureVR.h"
 #include "features/IfrCflFilletFeature.h"
 #include "modeler/AttributeMarkers.h"
+#include "platform/windows/MessageBox.h"
+#include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "tests/support/ChamFilFixtures.h"
 #include "tests/support/Fixtures.h"
@@ -295,6 +298,64 @@ TEST_F(ChamferFilletApi, VariableRadiusEdgesThatMeetMustShareAnEndRadius) {
         EXPECT_EQ(adjoining, c.adjoining);
     }
     g_pKVApp->removeDoc();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChamferFilletApi, ChainsOfDifferentSizesAreOneChamferOnlyWhenTheEditSaysSo) {
+    struct Case {
+        const char* name;
+        double backDistance;
+        int local;    ///< local edit recognition
+        int answer;   ///< to the question about differing chains; 0 when it must not be asked
+        int result;
+        int chamfers;  ///< descriptions built, each with one edge point per bevel it makes
+        int points;
+    };
+    const Case cases[] = {
+        {"equal bevels", kDistance, 0, 0, 1, 1, 2},
+        {"different bevels, kept apart by the user", 0.002, 0, IDNO, 0, 0, 0},
+        {"different bevels, made one by the user", 0.002, 0, IDYES, 1, 1, 2},
+        {"different bevels in local edit recognition", 0.002, 1, 0, 1, 2, 1},
+    };
+    CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPart(testsupport::blockWithTwoBevels(L, W, H, kDistance, c.backDistance),
+                 L"Bevels" + std::to_wstring(&c - cases));
+        KVDocument* document = GetOrCreateApiDocument();
+        ASSERT_NE(document, nullptr);
+        SelectPicks({FrontBevel(0.05, kDistance, kDistance), BackBevel(0.05, c.backDistance)});
+        ASSERT_EQ(g_pKVApp->GetSelectionSet()->ReadHostSelection(), 1);
+        if (c.local == 1) {
+            MODENT_LIST faces;
+            g_pKVApp->GetSelectionSet()->GetFaces(faces);
+            document->GetLocalRecogMgr()->GetLocalFaceList() = faces;
+        }
+        controls->SetDoingEditFeature(1);
+        controls->SetLocalEditRecognition(c.local);
+        winplatform::ClearMessageBoxRecords();
+        if (c.answer != 0) winplatform::QueueMessageBoxAnswer(c.answer);
+        document->m_nLastRecognitionErrorId = 0;
+        CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+        feature.AssignWorkingBody(document->m_WorkingBody.copy());
+        EXPECT_EQ(feature.RecognizeChamfer(), c.result);
+        EXPECT_EQ(winplatform::MessageBoxRecords().size(), c.answer != 0 ? 1u : 0u);
+        EXPECT_EQ(document->m_nLastRecognitionErrorId, 0) << "nothing is reported";
+        ASSERT_EQ(feature.GetFeatureList().GetCount(), c.chamfers);
+        for (POSITION at = feature.GetFeatureList().GetHeadPosition(); at != nullptr;) {
+            auto* chamfer = static_cast<CIfrCflChamferFeature*>(feature.GetFeatureList().GetNext(at));
+            EXPECT_EQ(chamfer->GetChains().num_entry(), c.points);
+            // In local edit recognition the document's common list holds the chamfers too.
+            const POSITION listed = document->GetFeatureList().Find(chamfer);
+            EXPECT_EQ(listed != nullptr, c.local == 1);
+            if (listed != nullptr) document->GetFeatureList().RemoveAt(listed);
+        }
+        controls->Reset();
+        g_pKVApp->removeDoc();
+    }
 }
 
 }  // namespace
