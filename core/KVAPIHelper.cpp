@@ -43,7 +43,6 @@ int KVAPIHelper::SetCreationFlags(short flags, KVDocument* document) {
 int KVAPIHelper::IsRecognizeBasicFeatures(int flags) const { return Bit(static_cast<unsigned>(flags), 0); }
 int KVAPIHelper::IsAddConstraintsToSketch(short flags) const { return Bit(static_cast<unsigned short>(flags), 0); }
 int KVAPIHelper::IsRecognizeRibNetwork(int flags) const { return Bit(static_cast<unsigned>(flags), 1); }
-int KVAPIHelper::IsExpandSelection(int flags) const { return Bit(static_cast<unsigned>(flags), 0); }
 int KVAPIHelper::IsRecognizeRevolves(int flags) const { return Bit(static_cast<unsigned>(flags), 2); }
 int KVAPIHelper::IsRecognizeHoles(int flags) const { return Bit(static_cast<unsigned>(flags), 3); }
 int KVAPIHelper::IsRecognizeChamFil(int flags) const { return Bit(static_cast<unsigned>(flags), 4); }

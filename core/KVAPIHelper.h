@@ -25,8 +25,6 @@ public:
     int IsRecognizeBasicFeatures(int flags) const;
     int IsAddConstraintsToSketch(short flags) const;
     int IsRecognizeRibNetwork(int flags) const;
-    /// Bit 0 of the interactive flag word: the selected faces grown to their whole chains.
-    int IsExpandSelection(int flags) const;
     int IsRecognizeRevolves(int flags) const;
     int IsRecognizeHoles(int flags) const;
     int IsRecognizeChamFil(int flags) const;

@@ -20,6 +20,7 @@
 #include "platform/engine/QLMSweep.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/families/CSweepManager.h"
+#include "recognition/families/RevolveGeometry.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "verification/KVFeatureCopier.h"
@@ -122,19 +123,27 @@ int RecognizeExtrudeOfKind(CInteractiveFeature* feature, int type) {
     return feature->RecognizeExtrudeFromFaces();
 }
 
-/// The selected faces grown to the whole chamfer or fillet chains they lie on; the selection
-/// stays as it was when nothing is found to grow it.
-void ExpandSelectedFaces(int (*expand)(const MODENT_LIST&, MODENT_LIST&)) {
-    CInteractiveSelectionSet* selection = SelectionSet();
-    if (selection == nullptr) return;
+/// With bit 0 of the flag word the selected faces of a hole, revolve, chamfer or fillet request
+/// grow to their whole chain, which the selection set keeps as its extra faces for the
+/// recogniser to take with the selected ones.
+void ExpandSelection(const InteractiveKind& kind, int flags, CInteractiveSelectionSet& selection) {
+    if ((flags & 1) == 0) return;
+    const std::wstring name = kind.name;
+    const bool revolved = name == L"HoleWzd" || name == L"Revolution" || name == L"RevCut";
+    if (!revolved && name != L"Chamfer" && name != L"Fillet") return;
     MODENT_LIST faces;
-    selection->GetFaces(faces);
-    MODENT_LIST marked;
-    selection->GetMarkedFaces(marked);
-    MODENT_LIST chains;
-    if (faces.num_ents() == 0 || expand(faces, chains) == 0) return;
-    faces.add(chains);
-    selection->StoreFacePoints(faces, marked);
+    selection.GetFaces(faces);
+    MODENT_LIST expanded;
+    if (revolved) {
+        MODENT_LIST ends;
+        GetRevolvedChainFaces(faces, expanded, ends);
+        expanded.add(ends);
+    } else if (name == L"Chamfer") {
+        ExpandChamferSelection(faces, expanded);
+    } else {
+        ExpandFilletSelection(faces, expanded);
+    }
+    selection.SetExtraFacePoints(expanded);
 }
 
 /// Runs the recogniser of one kind on the interactive feature. isBase is set when the
@@ -144,15 +153,8 @@ int RunInteractiveRecognition(const InteractiveKind& kind, int flags, KVDocument
     const std::wstring name = kind.name;
     const bool ribNetwork = g_KVAPIHelper.IsRecognizeRibNetwork(flags) == 1;
     if (name == L"HoleWzd") return feature->RecognizeHoleWizard();
-    const bool expand = g_KVAPIHelper.IsExpandSelection(flags) == 1;
-    if (name == L"Chamfer") {
-        if (expand) ExpandSelectedFaces(ExpandChamferSelection);
-        return feature->RecognizeChamfer();
-    }
-    if (name == L"Fillet") {
-        if (expand) ExpandSelectedFaces(ExpandFilletSelection);
-        return feature->RecognizeFillet();
-    }
+    if (name == L"Chamfer") return feature->RecognizeChamfer();
+    if (name == L"Fillet") return feature->RecognizeFillet();
     if (name == L"Rib") return ribNetwork ? feature->RecognizeRibNetwork() : feature->RecognizeRib();
     if (name == L"Draft") return feature->RecognizeDraft();
     if (name == L"Sweep") {
@@ -325,6 +327,7 @@ int RecognizeFeatureInteractive(const wchar_t* const* kind, int flags) {
             selection->SetFeatureType(found->type);
             // The recognisers that read the recognition page take the kind from the options.
             CKVFeatureControls::GetInstance()->GetPropertyPageControls()->SetFeatureType(found->type);
+            ExpandSelection(*found, flags, *selection);
             recognised = RunInteractiveRecognition(*found, flags, document, feature, isBase);
         }
         if (recognised != 0) {
