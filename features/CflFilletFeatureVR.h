@@ -26,6 +26,11 @@ public:
     /// 1 when the recognised chain mixes constant-radius edges in.
     int GetMixedRadiusFlag() const { return m_nMixedRadius; }
     void SetMixedRadiusFlag(int flag) { m_nMixedRadius = flag; }
+    /// 1 for a fillet the interactive recognition built.
+    int GetInteractiveMark() const { return m_nSpare; }
+    void SetInteractiveMark(int mark) { m_nSpare = mark; }
+    /// 1 when two of the recognised edges meet end to end.
+    int GetAdjoiningFlag() const { return m_nWord; }
 
     /// A fillet with copies of the records and every value; 1.
     int Clone(CIfrFeature*& clone) override;

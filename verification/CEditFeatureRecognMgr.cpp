@@ -106,6 +106,18 @@ int WithHostFaceDeletion(int value, Recogniser recognise) {
     return result;
 }
 
+/// Takes out of the feature's descriptions those that the document's common list holds as
+/// well (what the local recognition's chamfer and fillet steps appended to both): the list owns
+/// them, and the feature that also lists them is deleted.
+void ReleaseDescriptionsOfCommonList(CInteractiveFeature& feature, CObList& common) {
+    CObList& own = feature.GetFeatureList();
+    for (POSITION at = own.GetHeadPosition(); at != nullptr;) {
+        const POSITION here = at;
+        CObject* description = own.GetNext(at);
+        if (common.Find(description) != nullptr) own.RemoveAt(here);
+    }
+}
+
 } // namespace
 
 CKVEditFeature::~CKVEditFeature() = default;
@@ -223,13 +235,17 @@ int CEditFeatureRecognMgr::Recognize() {
         }
         OperationControls()->SetEditedFeatureType(run.type);
         FinishEdit(run.feature, run.editUndo, run.holesResult, run.localResult);
-        if (run.holesResult != 0 || run.localResult != 0) delete run.feature;
+        if (run.holesResult != 0 || run.localResult != 0) {
+            ReleaseDescriptionsOfCommonList(*run.feature, document->GetFeatureList());
+            delete run.feature;
+        }
     } else {
         document->ClearSelection2();
         if (OperationControls()->IsWarningSuppressed() == 0 && !RegressionRun() && KVDocument::m_IsApiCall != 1) {
             CResourceSwitch resources;
             Outcome(0, SeverityWarning).Display(kMessageEditFailed, kCaptionProduct);
         }
+        ReleaseDescriptionsOfCommonList(*run.feature, document->GetFeatureList());
         delete run.feature;
     }
     UnsuppressFlatPatterns();

@@ -271,7 +271,9 @@ KORVAXFUNC_API int KindOfAtomicFeature(AFS* afs, int extrudable);
 /// Adds the feature to result when absent, then each of its parents in the set, recursively.
 KORVAXFUNC_API void CollectAtomicFeatureWithParents(AFS* afs, FEAT_SET* set, AFR_Lin_List& result);
 
-/// Appends to result the faces of every recognised fillet (chamfer) chain of the seeds' body
-/// that holds one of the seed faces; 1 when a chain was found, else 0 with result unchanged.
+/// The selection grown to whole fillet (chamfer) chains, on the faces' own body: the faces of
+/// the chains that hold a selected face go to result (of every chain when they form one, or for
+/// fillets with the point-selection option); the selection itself when the engine finds nothing
+/// to chain, or only chains of one blend each. 1.
 KORVAXFUNC_API int ExpandFilletSelection(const MODENT_LIST& seeds, MODENT_LIST& result);
 KORVAXFUNC_API int ExpandChamferSelection(const MODENT_LIST& seeds, MODENT_LIST& result);

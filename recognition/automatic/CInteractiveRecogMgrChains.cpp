@@ -1,80 +1,124 @@
 // The expansion of an interactive selection to whole chamfer or fillet chains: the engine
-// recognises and chains the chamfers and fillets of a copy of the selected faces' body, and
-// every chain of the asked kind that holds a selected face gives all its faces.
+// recognises the chamfers or fillets of the selected faces with propagation along their chains,
+// on the selected faces' own body, and the chains that hold a selected face give all their faces.
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 
-#include "modeler/PartLinks.h"
-#include "platform/engine/CflChain.h"
-#include "platform/modeler/MOD_BODY.h"
-#include "platform/modeler/MOD_EDGE.h"
+#include "core/CKVFeatureControls.h"
+#include "core/CKVPropertyPageControls.h"
+#include "geometry/FRConstants.h"
+#include "modeler/AFRList.h"
+#include "platform/engine/CflEngine.h"
 #include "platform/modeler/MOD_FACE.h"
-#include "recognition/chamfil/CFilletManager.h"
-
-#include <utility>
-#include <vector>
 
 namespace {
 
-int ExpandToChains(const MODENT_LIST& seeds, MODENT_LIST& result, int chainType) {
-    if (seeds.num_ents() == 0) return 0;
-    const MOD_FACE first(seeds[0]);
-    const MOD_BODY body = first.isNULL() ? MOD_BODY() : first.body();
-    if (body.isNULL()) return 0;
-    // The engine marks what it recognises: it works on a copy whose faces link back to ours.
-    // Those links take the place of the ones our faces and edges carry to the part's, which
-    // are given back once the copy is made.
-    std::vector<std::pair<MOD_FACE, MOD_FACE>> faceLinks;
-    std::vector<std::pair<MOD_EDGE, MOD_EDGE>> edgeLinks;
-    MODENT_LIST ownFaces;
-    body.all_faces(ownFaces);
-    for (int i = 0; i < ownFaces.num_ents(); ++i) {
-        const MOD_FACE face(ownFaces[i]);
-        const MOD_FACE source = GetPartLinkFace(face);
-        if (source.notNULL()) faceLinks.emplace_back(face, source);
+/// Propagation along the chains through the selected faces.
+constexpr int kChainPropagation = 4;
+
+/// The engine's records of one expansion, freed on every road out.
+struct EngineLists {
+    EngineLists() = default;
+    EngineLists(const EngineLists&) = delete;
+    EngineLists& operator=(const EngineLists&) = delete;
+    ~EngineLists() {
+        CflDeleteChains(chains);
+        CflDeleteFeatures(features);
     }
-    MODENT_LIST ownEdges;
-    body.all_edges(ownEdges);
-    for (int i = 0; i < ownEdges.num_ents(); ++i) {
-        const MOD_EDGE edge(static_cast<IUnknown*>(ownEdges[i]));
-        const MOD_EDGE source = GetPartLinkEdge(edge);
-        if (source.notNULL()) edgeLinks.emplace_back(edge, source);
+    AFRList<CflFeature*> features;
+    AFRList<CflChain*> chains;
+};
+
+AFRList<IFace*> DistinctFaces(const MODENT_LIST& faces) {
+    AFRList<IFace*> list;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.notNULL()) list.add(static_cast<IFace*>(face.data()));
     }
-    const MOD_BODY copy = CopyBodyWithPartLinks(body);
-    for (const auto& [face, source] : faceLinks) AttachPartLink(face, source);
-    for (const auto& [edge, source] : edgeLinks) AttachPartLink(edge, source);
-    CFilletManager chamfils;
-    chamfils.SetCopyBodyFlag(0);
-    if (chamfils.SetBody(copy) == 0 || chamfils.Recognize() == 0) return 0;
-    chamfils.ChainFeatures();
-    int expanded = 0;
-    const AFRList<CflChain*>& chains = chamfils.GetChains();
-    for (int c = 0; c < chains.num_entry(); ++c) {
-        CflChain* chain = chains[c];
-        if (chain == nullptr || chain->GetFeatureType() != chainType) continue;
-        const AFRList<IFace*> faces = chain->GetFeatureFaces();
-        MODENT_LIST own;
-        bool holdsSeed = false;
-        for (int i = 0; i < faces.num_entry(); ++i) {
-            const MOD_FACE source = GetPartLinkFace(MOD_FACE(faces[i]));
-            if (source.isNULL()) continue;
-            own.add(source);
-            if (seeds.find(source) != 0) holdsSeed = true;
+    return list;
+}
+
+MOD_FACE FaceOf(const CflFeature* feature) {
+    return feature != nullptr ? feature->GetFeatureData()->GetFace() : MOD_FACE();
+}
+
+/// For each input face, the faces of the (last) chain holding a feature of that face.
+void ExpandPerFace(const MODENT_LIST& faces, const AFRList<CflChain*>& chains, MODENT_LIST& target) {
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        const CflChain* holding = nullptr;
+        for (int c = 0; c < chains.num_entry(); ++c) {
+            if (chains[c] == nullptr) continue;
+            const AFRList<CflFeature*> features = chains[c]->GetFeatures();
+            for (int f = 0; f < features.num_entry(); ++f)
+                if (FaceOf(features[f]) == face) holding = chains[c];
         }
-        if (!holdsSeed) continue;
-        for (int i = 0; i < own.num_ents(); ++i)
-            if (result.find(MOD_FACE(own[i])) == 0) result.add(MOD_FACE(own[i]));
-        expanded = 1;
+        if (holding == nullptr) continue;
+        const AFRList<CflFeature*> features = holding->GetFeatures();
+        for (int f = 0; f < features.num_entry(); ++f) target.add(FaceOf(features[f]));
     }
-    chamfils.DeleteEngineLists();
-    return expanded;
+}
+
+void AddAllChainFaces(const AFRList<CflChain*>& chains, MODENT_LIST& target) {
+    for (int c = 0; c < chains.num_entry(); ++c) {
+        if (chains[c] == nullptr) continue;
+        const AFRList<CflFeature*> features = chains[c]->GetFeatures();
+        for (int f = 0; f < features.num_entry(); ++f) target.add(FaceOf(features[f]));
+    }
+}
+
+bool PointSelection() {
+    return CKVFeatureControls::GetInstance()->GetPropertyPageControls()->GetPointSelectionOption() != 0;
 }
 
 }  // namespace
 
-int ExpandFilletSelection(const MODENT_LIST& seeds, MODENT_LIST& result) {
-    return ExpandToChains(seeds, result, CFL_CHAIN_FILLET);
+int ExpandFilletSelection(const MODENT_LIST& faces, MODENT_LIST& result) {
+    const CflFilletControls controls;
+    const CflInteractiveControls interactive(kChainPropagation);
+    EngineLists engine;
+    CflRecognizeFilletsLocal(DistinctFaces(faces), engine.features, &controls, &interactive);
+    const int features = engine.features.num_entry();
+    if (features == 0) {
+        result = faces;
+        return 1;
+    }
+    CflChainChamfils(engine.features, engine.chains, nullptr);
+    const int chains = engine.chains.num_entry();
+    if (chains == features) {
+        result = faces;
+        return 1;
+    }
+    if (chains > 1 && !PointSelection()) ExpandPerFace(faces, engine.chains, result);
+    else AddAllChainFaces(engine.chains, result);
+    return 1;
 }
 
-int ExpandChamferSelection(const MODENT_LIST& seeds, MODENT_LIST& result) {
-    return ExpandToChains(seeds, result, CFL_CHAIN_CHAMFER);
+int ExpandChamferSelection(const MODENT_LIST& faces, MODENT_LIST& result) {
+    CflChamferControls controls;
+    controls.SetMinEdgeAngle(6.0 * PI / 180.0);
+    controls.SetMaxEdgeAngle(89.9999 * PI / 180.0);
+    controls.SetMaxWidth(2e7);
+    controls.SetMaxAngle(PI / 2.0 + 0.25);
+    controls.SetMaxCurvature(0.1);
+    controls.SetWidthRatio(0.1);
+    const CflInteractiveControls interactive(kChainPropagation);
+    EngineLists engine;
+    CflRecognizeChamfersLocal(DistinctFaces(faces), engine.features, &controls, &interactive);
+    const int features = engine.features.num_entry();
+    if (features == 0) {
+        result = faces;
+        return 1;
+    }
+    CflChainChamfils(engine.features, engine.chains, nullptr);
+    const int chains = engine.chains.num_entry();
+    if (chains == features) {
+        result = faces;
+        return 1;
+    }
+    if (chains == 1) {
+        for (int f = 0; f < features; ++f) result.push(FaceOf(engine.features[f]));
+    } else {
+        ExpandPerFace(faces, engine.chains, result);
+    }
+    return 1;
 }

@@ -18,6 +18,7 @@
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
 #include "recognition/chamfil/CExtendedChamfilData.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 
 #include <vector>
 
@@ -76,12 +77,7 @@ void DeleteLists(AFR_Lin_List& lists) {
     lists.clear();
 }
 
-ChamfilEdgePoint* NewEdgePoint(const CflEdgeFeature* edge) {
-    auto* point = new ChamfilEdgePoint;
-    point->m_Point = edge->GetPoint();
-    point->m_bShortEdge = edge->GetLength() < kChamfilShortEdgeLength + FR_RESABS ? 1 : 0;
-    return point;
-}
+ChamfilEdgePoint* NewEdgePoint(const CflEdgeFeature* edge) { return NewChamfilEdgePoint(*edge); }
 
 /// The angle across the edge the two faces share (as MOD_COEDGE::edge_mid_convexity gives
 /// it); value stays when they share none.
@@ -98,6 +94,13 @@ bool StrictlyWithin(double value, double target, double tolerance) {
 }
 
 }  // namespace
+
+ChamfilEdgePoint* NewChamfilEdgePoint(const CflEdgeFeature& edge) {
+    auto* point = new ChamfilEdgePoint;
+    point->m_Point = edge.GetPoint();
+    point->m_bShortEdge = edge.GetLength() < kChamfilShortEdgeLength + FR_RESABS ? 1 : 0;
+    return point;
+}
 
 CFilletManager::CFilletManager(KVDocument* document) : m_pDocument(document) {}
 
@@ -608,12 +611,7 @@ void CFilletManager::ResolveChamferType(IEdge* edge, const MOD_FACE& face1, cons
         chamferType = 0;
         return;
     }
-    const double d1 = face1.get_closest_point(position).distance(position);
-    const double d2 = face2.get_closest_point(position).distance(position);
-    const MOD_FACE& nearer = d2 > d1 ? face1 : face2;
-    SHORT answer = 0;
-    edge->GetChamferFlip(nearer.data(), &answer);
-    chamferType = answer == 1 ? 1 : 0;
+    CInteractiveFeature::GetChamferTypeFlag(edge, face1, face2, position, chamferType);
 }
 
 int CFilletManager::CollectFilletSideData(const AFRList<CflLeafChain*>& leafChains, unsigned char pick,

@@ -21,9 +21,15 @@
 #include <vector>
 
 class CExtendedChamfilData;
+class CflEdgeFeature;
 class KVDocument;
+struct ChamfilEdgePoint;
 class KVFeature;
 class MOD_FACE;
+
+/// A new edge point (the caller's) at the middle of the edge feature's sharp edge, flagged short
+/// when the edge is shorter than kChamfilShortEdgeLength + FR_RESABS.
+KORVAXFUNC_API ChamfilEdgePoint* NewChamfilEdgePoint(const CflEdgeFeature& edge);
 
 /// The counters of one run, in the order of the statistics file.
 enum ChamFilCount {

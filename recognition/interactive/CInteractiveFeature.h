@@ -7,6 +7,8 @@
 #pragma once
 
 #include "features/KVFeature.h"
+#include "geometry/AFR_Lin_List.h"
+#include "modeler/AFRList.h"
 #include "platform/classlib/CObList.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
@@ -15,11 +17,15 @@
 
 #include <vector>
 
+class CflChain;
+class CflFeature;
 class CInteractiveFeatureManager;
 class FROutcome;
 class FRRibFeature;
 class FRShellFeature;
 struct HemBendGroup;
+struct IEdge;
+struct IFace;
 
 class KORVAXFUNC_API CInteractiveFeature : public KVFeature {
 public:
@@ -384,7 +390,80 @@ public:
         m_dHoleRadius = radius;
     }
 
+    // ---- the chamfer recogniser (CInteractiveFeatureChamfer.cpp) ----
+    /// The chamfer of the selected faces, recognised and suppressed by the engine on a copy of
+    /// the working body, which becomes the body without the feature: one CIfrCflChamferFeature
+    /// (type 4), or during local edit recognition one per group of chains of equal distance,
+    /// angle and type. Failures are reported with the code 4. 1 when recognised.
+    int RecognizeChamfer() override;
+    /// The distance, angle (radians, on the primary support), type, support point and first edge
+    /// of suppressed chamfer chains, and a point appended to points (new FRPosition, the
+    /// caller's) per edge of their suppressed features. Reports its failures (code 4). 1 or 0.
+    int GetChamferChainParameters(const AFRList<CflChain*>& chains, AFR_Lin_List& points, double& distance,
+                                  double& angle, int& type, FRPosition& position, IEdge*& edge);
+    /// The type of an unequal-angle chamfer: the host's answer for the support face nearer the
+    /// position (1 when the edge measures its chamfer flipped there, else 0). Left as it was
+    /// without an edge or a face.
+    static void GetChamferTypeFlag(IEdge*& edge, const MOD_FACE& face1, const MOD_FACE& face2,
+                                   const FRPosition& position, int& type);
+
+    // ---- the fillet recogniser (CInteractiveFeatureFillet.cpp) ----
+    /// The fillet of the selected faces, recognised and suppressed by the engine on a copy of
+    /// the working body, which becomes the body without the feature: one IfrCflFilletFeature
+    /// (type 3; one radius per edge for several chains) or one CflFilletFeatureVR (type 23).
+    /// Failures are reported with the code 3. 1 when recognised.
+    int RecognizeFillet() override;
+    /// The edge points (new ChamfilEdgePoint, the caller's) and radius of one suppressed fillet
+    /// chain, with the points of each leaf chain in a new list of its own appended to
+    /// perLeafLists when it is given. connected: features without edges are passed over.
+    /// flag is left 0. Reports its failures (code 3). 1 or 0.
+    int GetFilletChainParameters(const AFRList<CflChain*>& chains, AFR_Lin_List& points, double& radius,
+                                 unsigned char& flag, AFR_Lin_List* perLeafLists, int connected);
+    /// The same over several chains, with the radius current at each point appended to radii
+    /// for every point; flag 1 when the last leaf chain holds a suppressed vertex blend.
+    int GetMultiChainFilletParameters(const AFRList<CflChain*>& chains, AFR_Lin_List& points,
+                                      std::vector<double>& radii, unsigned char& flag, int connected);
+    /// 0 when a chain is one vertex blend alone, else 1.
+    static int CheckFilletVertexChains(const AFRList<CflChain*>& chains);
+    /// 1 when a feature of the first chain meets a mitre neighbour whose edge does not touch its own.
+    static int HasInvalidMitreInFirstChain(const AFRList<CflChain*>& chains);
+    /// 1 when a feature of the chains closes a mitre triangle, or meets a mitre neighbour whose
+    /// edge does not touch its own.
+    static int HasInvalidFilletMitre(const AFRList<CflChain*>& chains);
+    /// 1 when two of the feature's mitre neighbours are mitre neighbours of each other.
+    static int HasMitreTriangle(const CflFeature* feature);
+    /// 1 when the first sharp edges of the two suppressed features share an end point.
+    static int AreMitreEdgesAdjacent(const CflFeature* feature, const CflFeature* other);
+
+    // ---- the variable-radius fillet (CInteractiveFeatureVariableFillet.cpp) ----
+    /// 1 when an edge feature of the chains is a variable-radius fillet.
+    static int HasVariableRadiusFillet(const AFRList<CflChain*>& chains);
+    /// 1 when the chains are several, hold more than one feature, and one of their features
+    /// closes a mitre triangle.
+    static int HasMitreTriangleInChains(const AFRList<CflChain*>& chains);
+    /// One record (new CVRFilletEdgeData, appended; the caller's) per suppressed edge feature of
+    /// the chains: three radius samples, their direction and end positions, the sharp edge and a
+    /// point on it. vertexOrConstant is set by a vertex blend or a constant-radius edge. Reports
+    /// its failures (code 3), except radii that rise and fall (0 silently). 1 or 0.
+    int GetVariableFilletSamples(const AFRList<CflChain*>& chains, AFR_Lin_List& records, unsigned char& flag,
+                                 int& vertexOrConstant, int connected);
+    /// 0 when two records whose edges share an end point have no end radius in common;
+    /// adjoining is 1 when some two records touch. 1 for a single record.
+    static int CheckVariableFilletContinuity(const AFR_Lin_List& records, int& adjoining);
+
 private:
+    /// The faces of a chamfer or fillet request: the document's local faces in local edit
+    /// recognition, else the selection set's; then the extra faces. The counts are those of
+    /// the selection before the extra faces.
+    void GatherChamfilSelection(MODENT_LIST& faces, int& faceCount, int& edgeCount) const;
+    /// The original body and the recognition body (the body without the feature) as copies of
+    /// the working body, the second carrying the deletion mark on the faces (of the working
+    /// body); the working body keeps no mark.
+    void CopyBodiesWithMarkedFaces(const MODENT_LIST& faces, bool& attributeTypePending);
+    /// The fillet built from suppressed chains (step by step as the recogniser runs); null
+    /// when it failed, having reported.
+    KVFeature* BuildVariableFillet(const AFRList<CflChain*>& chains, int connected);
+
     double m_dHoleRadius = 0.0;
 
 public:
@@ -491,6 +570,10 @@ public:
 private:
     int m_bHemWallsNotParallel = 0;
 };
+
+/// 1 when the faces are more than one and the planar faces around them touch every one of
+/// them: the selection is one connected run of blends between common supports.
+KORVAXFUNC_API int ShareNeighbourFaces(const AFRList<IFace*>& faces);
 
 /// A planar sketch face for an extrusion of startFace along direction by depth that ends on
 /// endFace: the start face swept by depth × lengthFactor is cut at its centre of mass square

@@ -99,6 +99,9 @@ void LoadMessage(KVDocument& document, int id) {
     }
     document.m_nRecognitionMessageId = id;
     document.m_strRecognitionMessage += text;
+    // The failure notice of the interactive driver shows this text and links to this topic.
+    document.m_nLastRecognitionErrorId = id;
+    document.m_strLastRecognitionError = document.m_strRecognitionMessage;
 }
 
 }  // namespace

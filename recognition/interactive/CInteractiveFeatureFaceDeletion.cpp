@@ -55,7 +55,8 @@ bool EditingFeature() {
     return CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
 }
 
-/// The face of the body that holds a point of face and has its geometry; null when none.
+/// The face of the body that holds a point of face and has its geometry (or, for faces whose
+/// geometry cannot be compared, a point of which face holds in turn); null when none.
 MOD_FACE SameFaceOn(const MOD_BODY& body, const MOD_FACE& face) {
     MODENT_LIST faces;
     body.all_faces(faces);
@@ -67,6 +68,14 @@ MOD_FACE SameFaceOn(const MOD_BODY& body, const MOD_FACE& face) {
     for (int i = 0; i < faces.num_ents(); ++i) {
         MOD_FACE candidate(faces[i]);
         if (candidate.isOnFace(point, 0) == 1 && candidate.geometry_is_same(face) == 1) return candidate;
+    }
+    // The copy of a free-form face has a surface of its own that no comparison of values
+    // finds the same: each face then holds a point of the other.
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        MOD_FACE candidate(faces[i]);
+        if (candidate.surf_type() == face.surf_type() && candidate.isOnFace(point, 0) == 1 &&
+            face.isOnFace(candidate.getPointOnFace(), 0) == 1)
+            return candidate;
     }
     return {};
 }

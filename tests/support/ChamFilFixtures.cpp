@@ -168,6 +168,24 @@ kernel::Shape blockWithTwoRadiusFillets(double length, double width, double heig
   return solid(fillet.Shape(), name);
 }
 
+kernel::Shape blockWithTwoBevels(double length, double width, double height, double frontDistance,
+                                 double backDistance) {
+  const char* name = "blockWithTwoBevels";
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  BRepFilletAPI_MakeChamfer chamfer(block);
+  for (const TopoDS_Edge& edge : edgesWhere(block, [&](const gp_Pnt& p, const gp_Pnt& q) {
+         return near(p.Z(), height) && near(q.Z(), height) && near(p.Y(), 0.0) && near(q.Y(), 0.0);
+       }))
+    chamfer.Add(frontDistance, edge);
+  for (const TopoDS_Edge& edge : edgesWhere(block, [&](const gp_Pnt& p, const gp_Pnt& q) {
+         return near(p.Z(), height) && near(q.Z(), height) && near(p.Y(), width) && near(q.Y(), width);
+       }))
+    chamfer.Add(backDistance, edge);
+  chamfer.Build();
+  if (!chamfer.IsDone()) throw std::runtime_error(std::string(name) + ": the chamfer failed");
+  return solid(chamfer.Shape(), name);
+}
+
 namespace {
 
 /// The block with its vertical edge at x = length, y = width rounded with radius, its front top

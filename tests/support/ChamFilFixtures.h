@@ -22,6 +22,11 @@ kernel::Shape roundedBlockWithFilletedChamferedPocket(double length, double widt
 kernel::Shape blockWithTwoRadiusFillets(double length, double width, double height, double frontRadius,
                                         double sideRadius);
 
+/// The front top edge (y = 0, z = height) bevelled by frontDistance and the back top edge
+/// (y = width) by backDistance, on both faces: two separate chamfers of different sizes.
+kernel::Shape blockWithTwoBevels(double length, double width, double height, double frontDistance,
+                                 double backDistance);
+
 /// The front top edge (y = 0, z = height) bevelled by topDistance on the top face and by
 /// frontDistance on the front face, and the vertical edge at x = length, y = width rounded with
 /// radius: a chamfer of distance and angle beside a fillet it does not meet.

@@ -8,6 +8,9 @@
 #include "core/KVDebugVariables.h"
 #include "document/KVDocument.h"
 #include "modeler/PartLinks.h"
+#include "features/CIfrCflChamferFeature.h"
+#include "features/CflFilletFeatureVR.h"
+#include "features/IfrCflFilletFeature.h"
 #include "features/KVFeature.h"
 #include "platform/classlib/CStringList.h"
 #include "platform/classlib/ModalDriver.h"
@@ -442,6 +445,70 @@ TEST_F(EditFeatureRecognition, TheHemModuleRecognisesAHemFromItsWallAndCreatesIt
     CKVFeatureControls::GetInstance()->SetRecognitionOrder(m_defaultOrder);
     OperationControls()->Reset();
     g_pKVApp->removeDoc();
+}
+
+}  // namespace
+
+namespace {
+
+/// The type code of an entry of the common list: a local step lists its chamfer and fillet
+/// descriptions there directly.
+int EntryType(KVFeature* entry) {
+    if (dynamic_cast<IfrCflFilletFeature*>(entry) != nullptr) return KVFeatureFillet;
+    if (dynamic_cast<CflFilletFeatureVR*>(entry) != nullptr) return KVFeatureVariableFillet;
+    if (dynamic_cast<CIfrCflChamferFeature*>(entry) != nullptr) return KVFeatureChamfer;
+    return entry->GetType();
+}
+
+TEST_F(EditFeatureRecognition, AnEditedFilletOrChamferIsRecognisedAgainThroughTheModulesOrTheLocalSteps) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        std::vector<FRPosition> points;  ///< on the edited feature's faces
+        int local;                       ///< the remembered answer: 1 recognise locally
+        std::vector<int> typeCodes;      ///< of the registered entries, in list order
+    };
+    const auto roundAndBevel = [] {
+        return testsupport::blockWithFilletedAndChamferedEdges(0.1, 0.06, 0.04, 0.005, 0.004);
+    };
+    const auto roundedTop = [] { return testsupport::blockWithFilletedTopEdges(0.1, 0.06, 0.04, 0.005); };
+    const double s = std::sqrt(0.5);
+    const Case cases[] = {
+        {"the round of the front top edge", roundAndBevel, {FRPosition(0.05, 0.005 - 0.005 * s, 0.035 + 0.005 * s)}, 0,
+         {KVFeatureFillet}},
+        {"the bevel of the back top edge", roundAndBevel, {FRPosition(0.05, 0.058, 0.038)}, 0, {KVFeatureChamfer}},
+        {"a top with rounds along its edges, locally", roundedTop, {FRPosition(0.05, 0.03, 0.04)}, 1,
+         {KVFeatureFillet}},
+        // The fillet step takes the round off, the chamfer step then the bevel of what is left. The
+        // local steps list their descriptions in the common list, which owns them: the edit's
+        // feature that holds them too is deleted afterwards without taking them along.
+        {"a top with a round and a bevel, locally", roundAndBevel, {FRPosition(0.05, 0.03, 0.04)}, 1,
+         {KVFeatureFillet, KVFeatureChamfer}},
+    };
+    CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    const int prompt = options->GetEFLocalRecognitionPrompt();
+    const int answer = options->GetEFLocalRecognitionPromptOption();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(c.shape(), L"Blend" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(SetEditedFaces(*document, c.points));
+        options->SetEFLocalRecognitionPrompt(0);
+        options->SetEFLocalRecognitionPromptOption(c.local);
+        RunEditStages(*document);
+        EXPECT_EQ(options->GetEditFeatureRecognized(), 1) << "message " << document->m_nRecognitionMessageId;
+        std::vector<int> types;
+        for (POSITION at = document->GetFeatureList().GetHeadPosition(); at != nullptr;)
+            types.push_back(EntryType(static_cast<KVFeature*>(document->GetFeatureList().GetNext(at))));
+        EXPECT_EQ(types, c.typeCodes);
+        EXPECT_TRUE(winplatform::MessageBoxRecords().empty());
+        // Recognised and created again, the edited part is the imported part.
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        OperationControls()->Reset();
+        g_pKVApp->removeDoc();
+    }
+    options->SetEFLocalRecognitionPrompt(prompt);
+    options->SetEFLocalRecognitionPromptOption(answer);
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ using Ray = appcoretest::FacePick;
 
 kernel::Shape BossOnBlock() { return testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015); }
 kernel::Shape HoleInPlate() { return testsupport::plateWithThroughHole(0.1, 0.08, 0.03, 0.01); }
+/// The front top edge rounded (5 mm) and the back top edge bevelled (4 mm).
+kernel::Shape RoundAndBevel() { return testsupport::blockWithFilletedAndChamferedEdges(0.1, 0.06, 0.04, 0.005, 0.004); }
 
 void SetOldPageSwitch(int value) { SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", value); }
 CKVPropertyPageControls* Page() { return CKVFeatureControls::GetInstance()->GetPropertyPageControls(); }
@@ -113,6 +115,11 @@ TEST_F(InteractiveDriver, EachRequestSourceReachesTheRecogniserOfItsTypeAndRegis
         {"default page, cut", HoleInPlate, {{0.05, 0.04, 0.025, 1, 0, 0}}, 1, defaultPage, KVFeatureCutExtrude},
         {"older page, cut", HoleInPlate, {{0.05, 0.04, 0.025, 1, 0, 0}}, 1, oldPage, KVFeatureCutExtrude},
         {"dialog, boss", BossOnBlock, {{0.05, 0.04, 0.1, 0, 0, -1}}, 0, dialog, KVFeatureBossExtrude},
+        {"default page, fillet", RoundAndBevel, {{0.05, 0.005 - 0.005 * std::sqrt(0.5) - 0.01,
+                                                  0.035 + 0.005 * std::sqrt(0.5) + 0.01, 0, 1, -1}},
+         2, defaultPage, KVFeatureFillet},
+        {"default page, chamfer", RoundAndBevel, {{0.05, 0.058 + 0.01, 0.038 + 0.01, 0, -1, -1}}, 3, defaultPage,
+         KVFeatureChamfer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -640,12 +647,13 @@ TEST_F(InteractiveDriver, APointPickAsksForAFilletOfTheRoundsOrTriesEveryNeighbo
         Ray picked;
         int type;   ///< the page's type afterwards
         int faces;  ///< the request's faces
+        int recognised;  ///< the fillet of the rounds is recognised and listed
     };
     const Case cases[] = {
         {"the rounds about the top", [] { return testsupport::blockWithFilletedTopEdges(0.06, 0.04, 0.02, 0.005); },
-         {0.03, 0.02, 0.05, 0, 0, -1, true}, 2, 4},
+         {0.03, 0.02, 0.05, 0, 0, -1, true}, 2, 4, 1},
         // No round about the boss's top: every neighbour is tried, and the type stays.
-        {"no rounds", BossOnBlock, {0.05, 0.04, 0.1, 0, 0, -1, true}, 0, 4},
+        {"no rounds", BossOnBlock, {0.05, 0.04, 0.1, 0, 0, -1, true}, 0, 4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -655,15 +663,18 @@ TEST_F(InteractiveDriver, APointPickAsksForAFilletOfTheRoundsOrTriesEveryNeighbo
         Page()->SetFeatureType(0);
         Page()->SetPointSelectionOption(1);
         CInteractiveRecogMgr::s_LastFailureBubble = {};
-        // The fillet recogniser of an interactive request is not part of the library, and no
-        // neighbour of the boss's top meets it at a draft: the sequence fails and says so once.
-        EXPECT_EQ(document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature(), 0);
+        // The rounds make one fillet; no neighbour of the boss's top meets it at a draft: that
+        // sequence fails and says so once.
+        EXPECT_EQ(document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature(), c.recognised);
         EXPECT_EQ(Page()->GetFeatureType(), c.type);
         MODENT_LIST faces;
         g_pKVApp->GetSelectionSet()->GetFaces(faces);
         EXPECT_EQ(faces.num_ents(), c.faces);
-        EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
-        EXPECT_EQ(CInteractiveRecogMgr::s_LastFailureBubble.shown, 1);
+        EXPECT_EQ(document->GetFeatureList().GetCount(), c.recognised);
+        if (c.recognised == 1) {
+            EXPECT_EQ(static_cast<KVFeature*>(document->GetFeatureList().GetTail())->GetType(), KVFeatureFillet);
+        }
+        EXPECT_EQ(CInteractiveRecogMgr::s_LastFailureBubble.shown, 1 - c.recognised);
         Page()->SetPointSelectionOption(0);
         g_pKVApp->removeDoc();
     }
