@@ -199,6 +199,15 @@ TEST_F(ChamferFilletApi, ARefusedSelectionLeavesThePartWholeAndNamesItsMessage) 
         {"chamfer: a plane that bevels nothing", RoundAndBevel, L"Chamfer", {top}, 49013},
         // The engine cannot take the round off without the corner blends it runs into.
         {"fillet: one round ending in corner blends", roundedEdges, L"Fillet", {FrontRound(0.05, kRadius)}, 49001},
+        {"fillet: a face and an edge", RoundAndBevel, L"Fillet", {FrontRound(0.05, kRadius), verticalEdge}, 49007},
+        {"fillet: a plane", RoundAndBevel, L"Fillet", {top}, 40101},
+        {"chamfer: two bevels apart",
+         bevelledVerticals,
+         L"Chamfer",
+         {FacePick{-0.01, -0.01, H / 2, 1, 1, 0}, FacePick{L + 0.01, W + 0.01, H / 2, -1, -1, 0}},
+         49014},
+        {"chamfer: a corner facet and one bevel", bevelledEdges, L"Chamfer", {corner, BackBevel(0.05, kDistance)}, 49013},
+        {"fillet: a corner blend alone", roundedEdges, L"Fillet", {corner}, 49011},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
