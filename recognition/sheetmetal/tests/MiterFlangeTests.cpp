@@ -339,7 +339,7 @@ TEST_F(MiterFlangeRequests, TheFlangesFacesAreListedAsTheTreesBodyHasThem) {
     for (int i = 0; i < faces.num_ents(); ++i) EXPECT_EQ(MOD_FACE(faces[i]).body(), treeBody);
 }
 
-TEST_F(MiterFlangeRequests, TheDriversMiterFlangeTypeTakesTheFlangeOffTheWorkingBody) {
+TEST_F(MiterFlangeRequests, TheDriversMiterFlangeTypeTakesTheFlangeOffAndItsCreationGivesThePartBack) {
     const double volume = OpenPart(RoundTheCorner(), L"Driver");
     g_bNewApiDocument = 0;
     KVDocument::m_IsApiCall = 0;
@@ -362,6 +362,11 @@ TEST_F(MiterFlangeRequests, TheDriversMiterFlangeTypeTakesTheFlangeOffTheWorking
     EXPECT_TRUE(appcoretest::SameVolume(kL * kW * kT, document->m_WorkingBody.volume())) << "the plate is left";
     EXPECT_GT(volume, document->m_WorkingBody.volume());
     EXPECT_FALSE(appcoretest::SameVolume(volume, testsupport::HostPartVolume(m_model))) << "the part lost it too";
+    // Created as the API creates, without the stage machine's view and picking.
+    KVDocument::m_IsApiCall = 1;
+    document->m_pSavedListPosition = document->GetFeatureList().GetHeadPosition();
+    EXPECT_EQ(document->CreateFeaturesInModeller(), 1) << m_host.LastCreationFailure(L"Driver");
+    EXPECT_TRUE(appcoretest::SameVolume(volume, testsupport::HostPartVolume(m_model)));
     g_pKVApp->removeDoc();
 }
 
