@@ -30,6 +30,11 @@ class MOD_FACE;
 /// A new edge point (the caller's) at the middle of the edge feature's sharp edge, flagged short
 /// when the edge is shorter than kChamfilShortEdgeLength + FR_RESABS.
 KORVAXFUNC_API ChamfilEdgePoint* NewChamfilEdgePoint(const CflEdgeFeature& edge);
+/// Makes the entries again, in order, in a scratch part that holds the suppressed body, as the
+/// creation pass makes them; rebuilt is the scratch part's volume then. False when no scratch
+/// part could be made or the host refused an entry.
+KORVAXFUNC_API bool RehearseChamfilEntries(const MOD_BODY& suppressed, const std::vector<KVFeature*>& entries,
+                                           double& rebuilt);
 
 /// The counters of one run, in the order of the statistics file.
 enum ChamFilCount {

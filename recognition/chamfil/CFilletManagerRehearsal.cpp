@@ -224,6 +224,16 @@ std::vector<KVFeature*> CFilletManager::GetConstructedEntries() const {
     return entries;
 }
 
+bool RehearseChamfilEntries(const MOD_BODY& suppressed, const std::vector<KVFeature*>& entries, double& rebuilt) {
+    rebuilt = 0.0;
+    KVDocument* document = GetActiveKVDocument();
+    IZanthec* host = g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr;
+    if (document == nullptr || host == nullptr || suppressed.isNULL()) return false;
+    Rehearsal rehearsal{*document, *host, suppressed, entries};
+    std::vector<KVFeature*> failed;
+    return rehearsal.Run(failed, rebuilt) && failed.empty();
+}
+
 int CFilletManager::RehearseCreation(const MOD_BODY& suppressed, double volume, std::vector<KVFeature*>& failed,
                                      const MOD_BODY& original) {
     KVDocument* document = m_pDocument != nullptr ? m_pDocument : GetActiveKVDocument();

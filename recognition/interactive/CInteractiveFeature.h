@@ -463,6 +463,10 @@ private:
     /// The fillet built from suppressed chains (step by step as the recogniser runs); null
     /// when it failed, having reported.
     KVFeature* BuildVariableFillet(const AFRList<CflChain*>& chains, int connected);
+    /// 1 when the recognised chamfers or fillet, made again in a scratch part on the body
+    /// without them, give the working body's volume back (not checked while a created feature
+    /// is edited); otherwise they are dropped, the failure reported with the type code, and 0.
+    int CheckChamfilMadeAgain(int typeCode);
 
     double m_dHoleRadius = 0.0;
 

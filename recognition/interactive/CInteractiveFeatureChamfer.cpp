@@ -20,6 +20,7 @@
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/windows/MessageBox.h"
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
+#include "recognition/chamfil/CFilletManager.h"
 #include "recognition/interactive/ChamfilEngineLists.h"
 
 #include <cmath>
@@ -38,6 +39,10 @@ CKVKorvathModelDocOperationControls* OperationControls() {
 }
 
 bool LocalEditRecognition() { return OperationControls()->IsLocalEditRecognition() == 1; }
+
+/// A chamfer or fillet made again on the body without it must give the part back to this share
+/// of its volume.
+constexpr double kMadeAgainTolerance = 1e-6;
 
 FROutcome KeyOutcome(const char* key) {
     FROutcome outcome(1);
@@ -112,6 +117,23 @@ void CInteractiveFeature::CopyBodiesWithMarkedFaces(const MODENT_LIST& faces, bo
     }
     m_BodyWithoutFeature = m_WorkingBody.copy();
     ClearDelFacesMarks(m_WorkingBody);
+}
+
+int CInteractiveFeature::CheckChamfilMadeAgain(int typeCode) {
+    // While a created feature is edited the part is meant to change (the user may even have
+    // made chains of several sizes one chamfer), and the edit compares the rebuilt part itself.
+    if (OperationControls()->IsDoingEditFeature() == 1 || LocalEditRecognition() || m_FeatureList.IsEmpty()) return 1;
+    std::vector<KVFeature*> entries;
+    for (POSITION at = m_FeatureList.GetHeadPosition(); at != nullptr;)
+        entries.push_back(static_cast<KVFeature*>(m_FeatureList.GetNext(at)));
+    double rebuilt = 0.0;
+    const double volume = m_WorkingBody.volume();
+    if (RehearseChamfilEntries(m_BodyWithoutFeature, entries, rebuilt) &&
+        std::fabs(rebuilt - volume) <= kMadeAgainTolerance * std::fabs(volume))
+        return 1;
+    while (!m_FeatureList.IsEmpty()) delete m_FeatureList.RemoveHead();
+    m_BodyWithoutFeature = MOD_BODY();
+    return ReportRecognitionError(typeCode, KeyOutcome("KV_SUPPRESSION_ERROR"));
 }
 
 void CInteractiveFeature::GetChamferTypeFlag(IEdge*& edge, const MOD_FACE& face1, const MOD_FACE& face2,
@@ -331,5 +353,5 @@ int CInteractiveFeature::RecognizeChamfer() {
         // The chamfer owns its points now.
         points.clear();
     } while (engine.chains.num_entry() > 0 && LocalEditRecognition());
-    return 1;
+    return CheckChamfilMadeAgain(kChamferCode);
 }

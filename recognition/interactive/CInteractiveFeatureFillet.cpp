@@ -321,5 +321,5 @@ int CInteractiveFeature::RecognizeFillet() {
     if (OperationControls()->IsLocalEditRecognition() == 1 && document != nullptr)
         document->GetFeatureList().AddTail(fillet);
     m_FeatureList.AddTail(fillet);
-    return 1;
+    return CheckChamfilMadeAgain(kFilletCode);
 }

@@ -208,6 +208,9 @@ TEST_F(ChamferFilletApi, ARefusedSelectionLeavesThePartWholeAndNamesItsMessage) 
          49014},
         {"chamfer: a corner facet and one bevel", bevelledEdges, L"Chamfer", {corner, BackBevel(0.05, kDistance)}, 49013},
         {"fillet: a corner blend alone", roundedEdges, L"Fillet", {corner}, 49011},
+        // Taken off alone, one of the four rounds of a top cannot be made again on the body
+        // without it: the corners it shares with its neighbours come back another shape.
+        {"fillet: one round of a top rounded all round", RoundedTop, L"Fillet", {FrontRound(0.05, kRadius)}, 49001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
