@@ -6,6 +6,7 @@
 #include "platform/engine/detail/BodyEdit.h"
 #include "platform/engine/detail/NetworkFinder.h"
 #include "platform/engine/detail/RibFinder.h"
+#include "platform/engine/detail/SheetWallFinder.h"
 #include "platform/kernel/Refind.h"
 #include "platform/modeler/detail/HostBridge.h"
 
@@ -149,7 +150,20 @@ FROutcome RfrRecognizeRibsLocal(IBody* body, const AFRList<IFace*>& faces, AFRLi
         if (!face.isNull()) listed.push_back(face);
     }
     if (listed.empty()) return FROutcome(0);
-    return Recognise(body, &listed, ribs, controls);
+    const int before = ribs.num_entry();
+    FROutcome outcome = Recognise(body, &listed, ribs, controls);
+    if (!outcome.ok() || ribs.num_entry() != before) return outcome;
+    // No rib stands on the faces: they may be the walls of a sheet's flange.
+    try {
+        const MOD_BODY wrapped(body);
+        enginestandin::detail::AppendSheetWallRibs(wrapped.data(), enginestandin::detail::SolidOfBody(wrapped.data()),
+                                                   listed, ribs, controls);
+    } catch (const Standard_Failure&) {
+        return Failure("RFR_KERNEL_FAILURE");
+    } catch (const std::exception&) {
+        return Failure("RFR_KERNEL_FAILURE");
+    }
+    return outcome;
 }
 
 FROutcome RfrSuppressRibs(IBody* hostBody, AFRList<FRRibFeature*>& ribs, const FRRibSuppressionControls*) {

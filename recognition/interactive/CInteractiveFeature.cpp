@@ -319,7 +319,6 @@ int IsFaceSurfaceKindAllowed(const MOD_FACE& face, int count, const int* kinds) 
     return 0;
 }
 
-int CInteractiveFeature::RecognizeEdgeFlange(int& value) { return 0; }
 int CInteractiveFeature::RecognizeHemFlange(int& value) { return 0; }
 int CInteractiveFeature::RecognizeMiterFlange(int& value) { return 0; }
 

@@ -37,6 +37,9 @@ namespace hoststandin::detail {
 
 namespace {
 
+/// The healing option of a face deletion that may patch what it cannot grow over.
+constexpr LONG kHealOrPatch = 2;
+
 kernel::Point PointOf(double x, double y, double z) { return {x, y, z}; }
 
 LONG PointStateCode(kernel::PointState state) {
@@ -548,11 +551,13 @@ public:
             return S_OK;
         });
     }
-    HRESULT DeleteFaces(LONG count, IFace2* const* faces, LONG, SHORT* done) override {
+    HRESULT DeleteFaces(LONG count, IFace2* const* faces, LONG option, SHORT* done) override {
         if (done != nullptr) *done = 0;
         HOSTSTANDIN_ENTER(*m_state, "IBody::DeleteFaces");
         if (count > 0 && faces == nullptr) return E_POINTER;
-        return GuardedCall([&] { return DeleteFacesOfBody(*this, Gather(count, faces), true, done); });
+        // Healing option 2 patches a planar opening the neighbouring faces cannot close.
+        return GuardedCall(
+            [&] { return DeleteFacesOfBody(*this, Gather(count, faces), true, done, option == kHealOrPatch); });
     }
     HRESULT RemoveFaces(LONG count, IFace2* const* faces, SHORT* done) override {
         if (done != nullptr) *done = 0;
