@@ -307,9 +307,11 @@ HRESULT DraftFacesOfBody(EntityBase& body, const std::vector<CComPtr<IUnknown>>&
     if (!shapesOf(faces, EntityBase::kFace, faceShapes) || !shapesOf(hinges, EntityBase::kEdge, hingeShapes) ||
         faceShapes.empty())
         return E_INVALIDARG;
-    auto drafted = kernel::draftFacesAboutHinges(body.Shape(), faceShapes, hingeShapes, pull, angle);
+    // The drafted faces keep their identity, as a host keeps it through its own operation.
+    kernel::ShapeHistory history;
+    auto drafted = kernel::draftFacesAboutHinges(body.Shape(), faceShapes, hingeShapes, pull, angle, &history);
     if (!drafted) return S_FALSE;
-    context->Replace({*drafted});
+    context->Replace({*drafted}, std::move(history));
     if (done != nullptr) *done = 1;
     return S_OK;
 }
