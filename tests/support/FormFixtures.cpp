@@ -354,4 +354,11 @@ kernel::Shape sheetWithFlangeAndHem(double length, double width, double thicknes
               name);
 }
 
+kernel::Shape sharpCorneredSheet(double length, double width, double thickness, double flangeLength) {
+  const char* name = "sharpCorneredSheet";
+  return done(fused({box(0, 0, 0, length, width, thickness), box(length - thickness, 0, 0, thickness, width, flangeLength)},
+                    name),
+              name);
+}
+
 }  // namespace testsupport

@@ -98,4 +98,8 @@ kernel::Shape channelSheet(double length, double width, double thickness, double
 kernel::Shape sheetWithFlangeAndHem(double length, double width, double thickness, double bendRadius,
                                     double flangeLength, double hemLength);
 
+/// A base as bentSheet's with a wall flangeLength high standing square on its end at x = length
+/// (its outer face flush with the base's end), the two meeting in sharp edges: no bend.
+kernel::Shape sharpCorneredSheet(double length, double width, double thickness, double flangeLength);
+
 }  // namespace testsupport
