@@ -83,8 +83,19 @@ std::optional<SheetWall> WallFrom(const FaceGraph& graph, const kernel::Shape& s
         if (Contains(aroundSecond, candidate)) rims.push_back(candidate);
     if (rims.empty()) return std::nullopt;
     for (int rim : rims) wall.rims.push_back(graph.node(rim).face);
-    // The foot: what the two faces run on into besides the rims. The wall stands on the faces
-    // it meets on the concave side: along a concave edge, or a hollow cylinder it runs into.
+    // The foot: what the two faces run on into besides the rims, at most one face each, along
+    // the one edge the wall stands on. A face with more (a plate with a rib on it) is no wall.
+    int feet = 0;
+    for (const int side : {face, opposite}) {
+        int mine = 0;
+        for (int foot : Neighbours(graph, side))
+            if (!Contains(rims, foot) && foot != face && foot != opposite) ++mine;
+        if (mine > 1) return std::nullopt;
+        feet += mine;
+    }
+    if (feet == 0) return std::nullopt;
+    // The wall stands on the faces it meets on the concave side: along a concave edge, or a
+    // hollow cylinder it runs into.
     for (const int side : {face, opposite})
         for (int foot : Neighbours(graph, side)) {
             if (Contains(rims, foot) || foot == face || foot == opposite) continue;

@@ -1,6 +1,7 @@
 // The walls of sheet among the faces a local rib recognition is given: a thin plate of constant
 // thickness between two planar faces that face away from each other, joined by the rim faces
-// that touch both, and running on at its foot into a bend or into flat sheet. They are reported
+// that touch both, and running on at its foot (one face beyond each of the two at most) into a
+// bend or into flat sheet. They are reported
 // as ribs whose two end faces are the plate's faces, whose shell faces are the rims and whose
 // support faces are the faces the plate stands on (those of its foot on the concave side).
 #pragma once
