@@ -429,7 +429,7 @@ FROutcome Suppress(IBody* hostBody, AFRList<CflChain*>& list) {
     const std::size_t done = static_cast<std::size_t>(std::count(result.suppressed.begin(), result.suppressed.end(), true));
     if (done == 0) return Failure(3, kNotSuppressed);
 
-    if (!mil::detail::ReplaceTemporaryBody(body.p, result.solid)) return Failure(3, kNotSuppressed);
+    if (!mil::detail::ReplaceTemporaryBody(body.p, result.solid, result.history)) return Failure(3, kNotSuppressed);
     mil::detail::CarryAttributes(solid, result.history);
     const MOD_BODY wrapped(static_cast<IBody*>(body.p));
     for (std::size_t r = 0; r < requests.size(); ++r) {

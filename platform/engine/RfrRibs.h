@@ -17,7 +17,9 @@
 /// no rib.
 AFR_API FROutcome RfrRecognizeRibs(IBody* body, AFRList<FRRibFeature*>& ribs, const FRRibControls& controls);
 /// The same for the ribs that have a side wall or an end among the faces (of the body); those
-/// with the most of the faces come first.
+/// with the most of the faces come first. With the controls' sheet-wall flag, the walls of a
+/// sheet that the faces belong to instead (detail/SheetWallFinder.h): their end faces are the
+/// wall's two faces and their shell faces its rims.
 AFR_API FROutcome RfrRecognizeRibsLocal(IBody* body, const AFRList<IFace*>& faces, AFRList<FRRibFeature*>& ribs,
                                         const FRRibControls& controls);
 /// Takes the listed ribs off the body, which must be a temporary body (a copy), in place, one

@@ -51,9 +51,10 @@ struct IBody : IDispatch {
 
     /// Deletes count faces (IFace2 of this body) from a temporary body, in place, the
     /// neighbouring faces grown over the gap; options 0, 1 and 2 (the forms callers try in
-    /// turn) all heal so. done 1 when the body is a valid solid again; S_FALSE, done 0 and the
-    /// body as it was when the faces cannot be healed over, and for a body of a part (which
-    /// its features make).
+    /// turn) all heal so, and option 2 closes an opening the neighbouring faces cannot close
+    /// with a planar patch where the opening is a planar loop. done 1 when the body is a valid
+    /// solid again; S_FALSE, done 0 and the body as it was when the faces cannot be healed
+    /// over, and for a body of a part (which its features make).
     virtual HRESULT DeleteFaces(LONG count, IFace2* const* faces, LONG option, SHORT* done) = 0;
     /// Deletes the faces without healing: the temporary body becomes the open sheet of the rest.
     virtual HRESULT RemoveFaces(LONG count, IFace2* const* faces, SHORT* done) = 0;

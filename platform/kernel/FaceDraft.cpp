@@ -108,7 +108,14 @@ Result<Shape> draftFacesAboutHinges(const Shape& solid, const std::vector<Shape>
     if (!draft.IsDone()) return makeError(ErrorCode::OperationFailed, "the drafted faces do not close up");
     TopTools_ListOfShape arguments;
     arguments.Append(solid.occ());
-    recorded = ShapeHistory::fromOcc(new BRepTools_History(arguments, draft));
+    Handle(BRepTools_History) made = new BRepTools_History(arguments, draft);
+    // The faces stood on their hinges are what the draft made of them.
+    for (const Shape& face : faces) {
+      const TopoDS_Shape image = draft.ModifiedShape(face.occ());
+      if (!image.IsNull() && !image.IsSame(face.occ()) && made->Modified(face.occ()).IsEmpty())
+        made->AddModified(face.occ(), image);
+    }
+    recorded = ShapeHistory::fromOcc(made);
     return Shape::fromOcc(draft.Shape());
   });
   if (!raw) return raw;

@@ -3,6 +3,8 @@
 #include "platform/kernel/FaceRemoval.h"
 
 #include <BRepAlgoAPI_Defeaturing.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -144,6 +146,52 @@ Result<Shape> deleteFacesHealed(const Shape& solid, const std::vector<Shape>& fa
   auto result = detail::checkedSolidResult(*raw, "face deletion");
   if (result && history) *history = recorded;
   return result;
+}
+
+Result<Shape> deleteFacesHealedOrPatched(const Shape& solid, const std::vector<Shape>& faces) {
+  auto healed = deleteFacesHealed(solid, faces);
+  if (healed) return healed;
+  if (Status s = requireOwnFaces(solid, faces, "face deletion"); !s) return s.error();
+  auto raw = detail::guarded<Shape>("face deletion", [&]() -> Result<Shape> {
+    TopTools_IndexedMapOfShape doomed;
+    for (const Shape& face : faces) doomed.Add(face.occ());
+    BRepBuilderAPI_Sewing rest(Precision::Confusion());
+    for (TopExp_Explorer it(solid.occ(), TopAbs_FACE); it.More(); it.Next())
+      if (!doomed.Contains(it.Current())) rest.Add(it.Current());
+    rest.Perform();
+    const TopoDS_Shape open = rest.SewedShape();
+    if (open.IsNull()) return makeError(ErrorCode::OperationFailed, "face deletion: no face would remain");
+    // Each opening the faces leave is a closed loop of free edges; a planar one takes a patch.
+    ShapeAnalysis_FreeBounds bounds(open, Precision::Confusion(), Standard_False, Standard_False);
+    BRepBuilderAPI_Sewing closed(Precision::Confusion());
+    closed.Add(open);
+    int patches = 0;
+    for (TopExp_Explorer it(bounds.GetClosedWires(), TopAbs_WIRE); it.More(); it.Next()) {
+      BRepBuilderAPI_MakeFace patch(TopoDS::Wire(it.Current()), Standard_True);
+      if (!patch.IsDone()) return makeError(ErrorCode::OperationFailed, "an opening the faces leave is not planar");
+      closed.Add(patch.Face());
+      ++patches;
+    }
+    TopExp_Explorer freeOpen(bounds.GetOpenWires(), TopAbs_EDGE);
+    if (patches == 0 || freeOpen.More())
+      return makeError(ErrorCode::OperationFailed, "the faces leave no closed opening to patch");
+    closed.Perform();
+    TopExp_Explorer shells(closed.SewedShape(), TopAbs_SHELL);
+    if (!shells.More()) return makeError(ErrorCode::OperationFailed, "the patched faces make no shell");
+    TopoDS_Shell shell = TopoDS::Shell(shells.Current());
+    shells.Next();
+    if (shells.More() || !BRep_Tool::IsClosed(shell))
+      return makeError(ErrorCode::OperationFailed, "the patched faces do not close one shell");
+    BRep_Builder builder;
+    TopoDS_Solid result;
+    builder.MakeSolid(result);
+    builder.Add(result, shell);
+    if (!BRepLib::OrientClosedSolid(result))
+      return makeError(ErrorCode::OperationFailed, "the patched shell bounds no solid");
+    return Shape::fromOcc(result);
+  });
+  if (!raw) return raw;
+  return detail::checkedSolidResult(*raw, "face deletion");
 }
 
 Result<Shape> deleteFacesOpen(const Shape& shape, const std::vector<Shape>& faces) {

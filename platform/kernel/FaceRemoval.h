@@ -15,6 +15,10 @@ namespace kernel {
 /// gap so that a valid solid remains; fails when they cannot close it.
 Result<Shape> deleteFacesHealed(const Shape& solid, const std::vector<Shape>& faces, ShapeHistory* history = nullptr);
 
+/// The same, and where the neighbouring faces cannot close the gap, the faces taken off and
+/// each opening they leave closed by a planar patch: every opening must be a closed planar loop.
+Result<Shape> deleteFacesHealedOrPatched(const Shape& solid, const std::vector<Shape>& faces);
+
 /// What remains of shape (a solid or a sheet) without the faces: an open sheet of the rest.
 Result<Shape> deleteFacesOpen(const Shape& shape, const std::vector<Shape>& faces);
 

@@ -17,12 +17,6 @@ namespace {
 constexpr double kHalfPi = 1.5707963267949;
 constexpr double kAreaAccuracy = 0.1;
 
-bool InList(AFRList<IFace*>& list, const MOD_FACE& face) {
-    for (int i = 0; i < list.num_entry(); ++i)
-        if (MOD_FACE(list[i]) == face) return true;
-    return false;
-}
-
 bool Touch(FRRibProfileEdge* a, FRRibProfileEdge* b) {
     const MOD_EDGE ea(a->GetEdge());
     const MOD_EDGE eb(b->GetEdge());

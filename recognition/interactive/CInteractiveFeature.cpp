@@ -319,7 +319,6 @@ int IsFaceSurfaceKindAllowed(const MOD_FACE& face, int count, const int* kinds) 
     return 0;
 }
 
-int CInteractiveFeature::RecognizeEdgeFlange(int& value) { return 0; }
 
 int CInteractiveFeature::GetExtrudeBetweenFaces(MOD_FACE first, MOD_FACE second, FRUnitVector& direction,
                                                 double& depth) {

@@ -423,4 +423,11 @@ kernel::Shape plateWithMiterFlange(double length, double width, double thickness
   return done(fused({plate, along, round}, name), name);
 }
 
+kernel::Shape sharpCorneredSheet(double length, double width, double thickness, double flangeLength) {
+  const char* name = "sharpCorneredSheet";
+  return done(fused({box(0, 0, 0, length, width, thickness), box(length - thickness, 0, 0, thickness, width, flangeLength)},
+                    name),
+              name);
+}
+
 }  // namespace testsupport

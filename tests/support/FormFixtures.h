@@ -118,4 +118,8 @@ struct MiterFlangeShape {
 kernel::Shape plateWithMiterFlange(double length, double width, double thickness, const MiterFlangeShape& flange,
                                    bool twoEdges);
 
+/// A base as bentSheet's with a wall flangeLength high standing square on its end at x = length
+/// (its outer face flush with the base's end), the two meeting in sharp edges: no bend.
+kernel::Shape sharpCorneredSheet(double length, double width, double thickness, double flangeLength);
+
 }  // namespace testsupport

@@ -1,6 +1,6 @@
 // The recognition of an edited feature's faces run by the document's stage machine: extrudes
-// named by all their faces with no end face marked, and faces recognised one feature after
-// the other around a single face.
+// named by all their faces with no end face marked, faces recognised one feature after the
+// other around a single face, and an edge flange edited by its wall face.
 #include "core/tests/InteractiveApiTestSupport.h"
 
 #include "core/CKVFeatureControls.h"
@@ -18,12 +18,14 @@
 #include "platform/windows/MessageBox.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
+#include "recognition/sheetmetal/CIfrSheetMetalEdgeFlange.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/FormFixtures.h"
 #include "tests/support/HostSessionSupport.h"
 #include "verification/CEFPromptHandler.h"
 #include "verification/CEditFeatureRecognMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -509,6 +511,44 @@ TEST_F(EditFeatureRecognition, AnEditedFilletOrChamferIsRecognisedAgainThroughTh
     }
     options->SetEFLocalRecognitionPrompt(prompt);
     options->SetEFLocalRecognitionPromptOption(answer);
+}
+
+TEST_F(EditFeatureRecognition, TheEdgeFlangeModuleRecognisesAnEditedFlangeByItsWallAndMakesItAgain) {
+    constexpr double kLength = 0.1, kWidth = 0.04, kThickness = 0.002, kRadius = 0.003, kFlange = 0.03;
+    const double turn = 3.14159265358979323846 / 3;
+    KVDocument* document =
+        OpenDocument(testsupport::bentSheet(kLength, kWidth, kThickness, kRadius, turn, kFlange), L"EditedFlange");
+    ASSERT_NE(document, nullptr);
+    // Half-way up the inside of the wall, which leans out by 30 degrees from upright.
+    const double along = 0.015;
+    const FRPosition wall(kLength + kRadius * std::sin(turn) + along * std::cos(turn), kWidth / 2,
+                          kThickness + kRadius * (1 - std::cos(turn)) + along * std::sin(turn));
+    ASSERT_TRUE(SetEditedFaces(*document, {wall}));
+    SetOrder({L"Edge Flange"});
+    // The bend beside the wall would offer local recognition: the modules are asked for.
+    CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    const int prompt = options->GetEFLocalRecognitionPrompt();
+    const int answer = options->GetEFLocalRecognitionPromptOption();
+    options->SetEFLocalRecognitionPrompt(0);
+    options->SetEFLocalRecognitionPromptOption(0);
+    RunEditStages(*document);
+    options->SetEFLocalRecognitionPrompt(prompt);
+    options->SetEFLocalRecognitionPromptOption(answer);
+    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetEditFeatureRecognized(), 1);
+    EXPECT_EQ(OperationControls()->GetEditedFeatureType(), 15);
+    ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
+    auto* feature = static_cast<CInteractiveFeature*>(document->GetFeatureList().GetTail());
+    EXPECT_EQ(feature->GetType(), KVFeatureEdgeFlange);
+    auto* flange = dynamic_cast<CIfrSheetMetalEdgeFlange*>(feature->GetFirstFeature());
+    ASSERT_NE(flange, nullptr);
+    EXPECT_NEAR(flange->GetFlangeAngle(), turn, 1e-6);
+    EXPECT_NEAR(flange->GetBendRadius(), kRadius, 1e-9);
+    EXPECT_TRUE(winplatform::MessageBoxRecords().empty());
+    // Made again in the host as its own edge flange, the part is the part that was edited.
+    const auto history = m_host.FeatureHistory(L"EditedFlange");
+    EXPECT_EQ(std::count_if(history.begin(), history.end(), [](const auto& r) { return r.typeName == L"EdgeFlange"; }), 1);
+    EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+    g_pKVApp->removeDoc();
 }
 
 }  // namespace

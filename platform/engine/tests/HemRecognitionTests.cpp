@@ -80,12 +80,11 @@ TEST_F(HemEngine, TheWallOfASheetIsARibWithItsTwoFacesAsEnds) {
         FRUnitVector normal;
         FRPosition point;
         int shell;    ///< the faces that close the wall's edge
-        int support;  ///< the faces it runs on into
+        int support;  ///< the faces it stands on: its bend, on the concave side
     };
     const Case cases[] = {
-        {"the hem's outer face", FRUnitVector(0, 0, 1), FRPosition(0.01, 0.02, kHemOuter), 3, 2},
-        {"the hem's inner face", FRUnitVector(0, 0, -1), FRPosition(0.01, 0.02, kHemInner), 3, 2},
-        {"the base between its two bends", FRUnitVector(0, 0, 1), FRPosition(0.05, 0.02, kThickness), 2, 4},
+        {"the hem's outer face", FRUnitVector(0, 0, 1), FRPosition(0.01, 0.02, kHemOuter), 3, 1},
+        {"the hem's inner face", FRUnitVector(0, 0, -1), FRPosition(0.01, 0.02, kHemInner), 3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,6 +104,15 @@ TEST_F(HemEngine, TheWallOfASheetIsARibWithItsTwoFacesAsEnds) {
         EXPECT_NEAR(rib.GetRibParam().GetRibThickness(), kThickness, 1e-9);
         EXPECT_NEAR(rib.GetRibParam().GetRibDraftAngle(), 0.0, 1e-9);
     }
+    // The base runs into a bend at either end: a stretch of sheet between two bends is no wall.
+    {
+        const MOD_FACE base = modelertest::PlanarFace(body, FRUnitVector(0, 0, 1), FRPosition(0.05, 0.02, kThickness));
+        AFRList<IFace*> faces;
+        faces.add(static_cast<IFace*>(base.data()));
+        RibList ribs;
+        RfrRecognizeRibsLocal(body.data(), faces, ribs.list, SheetWallControls(1));
+        EXPECT_EQ(ribs.list.num_entry(), 0);
+    }
     // Without the switch the rib rules look for walls that stand on a support: a hem has none.
     const MOD_FACE outer = modelertest::PlanarFace(body, FRUnitVector(0, 0, 1), FRPosition(0.01, 0.02, kHemOuter));
     AFRList<IFace*> faces;
@@ -115,16 +123,16 @@ TEST_F(HemEngine, TheWallOfASheetIsARibWithItsTwoFacesAsEnds) {
 }
 
 TEST_F(HemEngine, AFaceAcrossAGapIsNoSheetWall) {
-    // The top of the base under the hem faces the hem's inner face across air: only the base's
-    // bottom lies across the sheet from it.
+    // The hem's inner face looks down at the top of the base across air: only the hem's outer
+    // face lies across the sheet from it.
     OpenHemSheet();
-    const MOD_FACE top = modelertest::PlanarFace(body, FRUnitVector(0, 0, 1), FRPosition(0.05, 0.02, kThickness));
+    const MOD_FACE inner = modelertest::PlanarFace(body, FRUnitVector(0, 0, -1), FRPosition(0.01, 0.02, kHemInner));
     AFRList<IFace*> faces;
-    faces.add(static_cast<IFace*>(top.data()));
+    faces.add(static_cast<IFace*>(inner.data()));
     RibList ribs;
     RfrRecognizeRibsLocal(body.data(), faces, ribs.list, SheetWallControls(1));
     ASSERT_EQ(ribs.list.num_entry(), 1);
-    EXPECT_NEAR(MOD_FACE(ribs.list[0]->GetRibEndFaces()[1]).getPointOnFace().z(), 0.0, 1e-9);
+    EXPECT_NEAR(MOD_FACE(ribs.list[0]->GetRibEndFaces()[1]).getPointOnFace().z(), kHemOuter, 1e-9);
     // A sheet thicker than the controls allow is no wall.
     FRRibControls thin = SheetWallControls(1);
     thin.SetMaxAllowedRibThickness(0.001);

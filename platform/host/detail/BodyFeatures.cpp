@@ -261,7 +261,8 @@ kernel::Status DeleteFaceDefinition::ApplyTracked(std::vector<kernel::Shape>& so
 
 // ---- body calls --------------------------------------------------------------------------------------
 
-HRESULT DeleteFacesOfBody(EntityBase& body, const std::vector<CComPtr<IUnknown>>& faces, bool heal, SHORT* done) {
+HRESULT DeleteFacesOfBody(EntityBase& body, const std::vector<CComPtr<IUnknown>>& faces, bool heal, SHORT* done,
+                          bool patch) {
     if (done != nullptr) *done = 0;
     if (FAILED(body.Resolve())) return E_FAIL;
     const auto& context = body.Context();
@@ -276,7 +277,9 @@ HRESULT DeleteFacesOfBody(EntityBase& body, const std::vector<CComPtr<IUnknown>>
         shapes.push_back(entity->Shape());
     }
     if (shapes.empty()) return E_INVALIDARG;
-    auto changed = heal ? kernel::deleteFacesHealed(body.Shape(), shapes) : kernel::deleteFacesOpen(body.Shape(), shapes);
+    auto changed = !heal   ? kernel::deleteFacesOpen(body.Shape(), shapes)
+                   : patch ? kernel::deleteFacesHealedOrPatched(body.Shape(), shapes)
+                           : kernel::deleteFacesHealed(body.Shape(), shapes);
     if (!changed) return S_FALSE;
     context->Replace({*changed});
     if (done != nullptr) *done = 1;
@@ -304,9 +307,11 @@ HRESULT DraftFacesOfBody(EntityBase& body, const std::vector<CComPtr<IUnknown>>&
     if (!shapesOf(faces, EntityBase::kFace, faceShapes) || !shapesOf(hinges, EntityBase::kEdge, hingeShapes) ||
         faceShapes.empty())
         return E_INVALIDARG;
-    auto drafted = kernel::draftFacesAboutHinges(body.Shape(), faceShapes, hingeShapes, pull, angle);
+    // The drafted faces keep their identity, as a host keeps it through its own operation.
+    kernel::ShapeHistory history;
+    auto drafted = kernel::draftFacesAboutHinges(body.Shape(), faceShapes, hingeShapes, pull, angle, &history);
     if (!drafted) return S_FALSE;
-    context->Replace({*drafted});
+    context->Replace({*drafted}, std::move(history));
     if (done != nullptr) *done = 1;
     return S_OK;
 }

@@ -85,7 +85,9 @@ private:
 
 /// The body behind a body wrapper loses the faces (wrappers of its own): healed, or open
 /// without healing; only a temporary body changes so. done 1 when it did.
-HRESULT DeleteFacesOfBody(EntityBase& body, const std::vector<CComPtr<IUnknown>>& faces, bool heal, SHORT* done);
+/// With patch (healing only), an opening the neighbours cannot close is closed by a planar patch.
+HRESULT DeleteFacesOfBody(EntityBase& body, const std::vector<CComPtr<IUnknown>>& faces, bool heal, SHORT* done,
+                          bool patch = false);
 
 /// The body behind a body wrapper with the faces tilted about their hinge edges (wrappers of
 /// its own); only a temporary body changes so.

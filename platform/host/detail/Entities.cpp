@@ -37,6 +37,9 @@ namespace hoststandin::detail {
 
 namespace {
 
+/// The healing option of a face deletion that may patch what it cannot grow over.
+constexpr LONG kHealOrPatch = 2;
+
 kernel::Point PointOf(double x, double y, double z) { return {x, y, z}; }
 
 LONG PointStateCode(kernel::PointState state) {
@@ -168,12 +171,54 @@ bool EntityContext::TakeSolids(std::vector<kernel::Shape> solids) {
     return !old.empty();
 }
 
+namespace {
+
+/// Replacements remembered for the wrappers to follow.
+constexpr std::size_t kRememberedReplacements = 12;
+
+}  // namespace
+
+void EntityContext::Replace(std::vector<kernel::Shape> solids, kernel::ShapeHistory history) {
+    Replace(std::move(solids));
+    if (m_replacements.empty() || m_replacements.back().generation != m_generation)
+        m_replacements.push_back({m_generation, m_root, std::nullopt});
+    m_replacements.back().history = std::move(history);
+}
+
+std::optional<kernel::Shape> EntityContext::FollowReplacements(const kernel::Shape& entity, unsigned generation) const {
+    const auto from = std::find_if(m_replacements.begin(), m_replacements.end(),
+                                   [&](const Replacement& r) { return r.generation == generation + 1; });
+    if (from == m_replacements.end() ||
+        std::none_of(from, m_replacements.end(), [](const Replacement& r) { return r.history.has_value(); }))
+        return std::nullopt;
+    kernel::Shape followed = entity;
+    for (auto step = from; step != m_replacements.end(); ++step) {
+        auto found = kernel::findCorrespondingEntity(followed, step->root, step->history ? &*step->history : nullptr);
+        // An operation whose result was mended after it names images the mended result holds
+        // again on the same geometry.
+        if (!found && step->history)
+            for (const kernel::Shape& image : step->history->modified(followed)) {
+                found = kernel::findCorrespondingEntity(image, step->root);
+                if (found) break;
+            }
+        if (!found) return std::nullopt;
+        followed = *found;
+    }
+    return followed;
+}
+
 void EntityContext::Replace(std::vector<kernel::Shape> solids) {
     const bool released = TakeSolids(std::move(solids));
     // The materials of faces the new solids no longer hold would keep those faces alive.
     std::erase_if(faceMaterials, [&](const auto& entry) { return SolidIndexOf(entry.first) < 0; });
     std::erase_if(faceIds, [&](const auto& entry) { return SolidIndexOf(entry.first) < 0; });
     ++m_generation;
+    // Once a replacement said what became of the entities, the ones after it are remembered too,
+    // so that a wrapper can follow its entity through all of them.
+    if (!m_replacements.empty()) {
+        m_replacements.push_back({m_generation, m_root, std::nullopt});
+        if (m_replacements.size() > kRememberedReplacements) m_replacements.erase(m_replacements.begin());
+    }
     if (released) SolidsReleased();
 }
 
@@ -307,6 +352,7 @@ bool EntityBase::Refind() {
     if (root.isNull()) return false;
     auto find = [&](const kernel::Shape& old) -> kernel::Shape {
         if (m_context->SolidIndexOf(old) >= 0) return old;
+        if (auto followed = m_context->FollowReplacements(old, m_generation)) return *followed;
         auto found = kernel::findCorrespondingEntity(old, root);
         return found ? *found : kernel::Shape();
     };
@@ -548,11 +594,13 @@ public:
             return S_OK;
         });
     }
-    HRESULT DeleteFaces(LONG count, IFace2* const* faces, LONG, SHORT* done) override {
+    HRESULT DeleteFaces(LONG count, IFace2* const* faces, LONG option, SHORT* done) override {
         if (done != nullptr) *done = 0;
         HOSTSTANDIN_ENTER(*m_state, "IBody::DeleteFaces");
         if (count > 0 && faces == nullptr) return E_POINTER;
-        return GuardedCall([&] { return DeleteFacesOfBody(*this, Gather(count, faces), true, done); });
+        // Healing option 2 patches a planar opening the neighbouring faces cannot close.
+        return GuardedCall(
+            [&] { return DeleteFacesOfBody(*this, Gather(count, faces), true, done, option == kHealOrPatch); });
     }
     HRESULT RemoveFaces(LONG count, IFace2* const* faces, SHORT* done) override {
         if (done != nullptr) *done = 0;

@@ -60,6 +60,12 @@ public:
 
     /// New solids: every wrapper resolves its entity again at its next call.
     void Replace(std::vector<kernel::Shape> solids);
+    /// The same for solids an operation made of the context's own, history saying what became
+    /// of their entities: a wrapper of the solids replaced follows its entity through it.
+    void Replace(std::vector<kernel::Shape> solids, kernel::ShapeHistory history);
+    /// The entity (of the solids of generation) followed through the replacements since, when
+    /// one of them said what became of the entities; none when it cannot be followed so.
+    std::optional<kernel::Shape> FollowReplacements(const kernel::Shape& entity, unsigned generation) const;
     /// The document closed: every wrapper answers E_FAIL from now on, and the solids are let go.
     void Close();
     bool IsClosed() const { return m_closed; }
@@ -113,6 +119,14 @@ private:
     bool m_temporary;
     bool m_closed = false;
     unsigned m_generation = 0;
+    /// The replacements since the first that said what became of the entities (a few, the
+    /// latest last): the generation each led to, its root, and its history when it had one.
+    struct Replacement {
+        unsigned generation;
+        kernel::Shape root;
+        std::optional<kernel::ShapeHistory> history;
+    };
+    std::vector<Replacement> m_replacements;
     std::vector<kernel::Shape> m_solids;
     kernel::Shape m_root;
     mutable std::optional<Cache> m_cache;

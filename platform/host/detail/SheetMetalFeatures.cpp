@@ -28,6 +28,7 @@
 #include "platform/kernel/RayCast.h"
 #include "platform/kernel/Revolve.h"
 #include "platform/kernel/Topology.h"
+#include "platform/kernel/TransformShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,8 @@ namespace hoststandin::detail {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+/// The edge flange position whose edge is the flange's inner virtual sharp.
+constexpr double kPositionInnerSharp = 2.0;
 
 
 /// Cylinders whose radii differ by the thickness within this are the two sides of one bend.
@@ -498,8 +501,11 @@ kernel::Status RecordedSheetMetalDefinition::ApplyTracked(std::vector<kernel::Sh
     }
     if (!FormsWall()) return {};
     for (const kernel::Shape& edge : m_used) {
-        auto wall = WallAlong(solids, edge);
+        kernel::Shape trim;
+        auto wall = WallAlong(solids, edge, &trim);
         if (!wall) return wall.error();
+        if (!trim.isNull())
+            if (kernel::Status cut = CombineWithPart(trim, true, true, solids, history); !cut) return cut;
         if (kernel::Status united = CombineWithPart(*wall, false, true, solids, history); !united) return united;
     }
     return {};
@@ -511,7 +517,8 @@ bool RecordedSheetMetalDefinition::FormsWall() const {
 }
 
 kernel::Result<kernel::Shape> RecordedSheetMetalDefinition::WallAlong(const std::vector<kernel::Shape>& solids,
-                                                                      const kernel::Shape& edge) const {
+                                                                      const kernel::Shape& edge,
+                                                                      kernel::Shape* trim) const {
     // The sheet's end at the edge: the edge's larger planar face is the sheet, the other one
     // its end, square to it.
     std::vector<kernel::Shape> faces;
@@ -572,17 +579,33 @@ kernel::Result<kernel::Shape> RecordedSheetMetalDefinition::WallAlong(const std:
     if (!(radius >= 0.0) || !(turn > 1e-9) || !(turn <= kPi + 1e-9))
         return Refused("a flange's bend needs a radius and a turn up to a half-turn");
     const kernel::Vector wallDirection = out * std::cos(turn) + up * std::sin(turn);
+    // Standing on its inner virtual sharp, the flange's bend starts radius * tan(turn / 2)
+    // behind the edge.
+    double setBack = 0.0;
+    if (!hem && m_values.Get("position") == kPositionInnerSharp) {
+        if (!(turn < kPi - 1e-6)) return Refused("a flange on its inner sharp turns by less than a half-turn");
+        setBack = radius * std::tan(turn / 2);
+    }
+    const kernel::Point start = middle->point - out * setBack;
     if (!hem) {
         double reach = -1.0;
         for (const SketchPointData& point : m_sketch->Sketch()->Points())
-            reach = std::max(reach, kernel::dot(point.position - middle->point, wallDirection));
+            reach = std::max(reach, kernel::dot(point.position - start, wallDirection));
         length = reach - radius * std::sin(turn);
     }
     if (!(length > kernel::kLinearTolerance)) return Refused("a flange's wall has no length");
+    kernel::Shape from = end;
+    if (setBack > kernel::kLinearTolerance) {
+        auto cutBack = kernel::extrudeBlind(end, -out, setBack);
+        auto moved = kernel::transformShape(end, kernel::Transform::translation(-out * setBack));
+        if (!cutBack || !moved) return Refused("the sheet cannot be cut back to the flange's bend");
+        if (trim != nullptr) *trim = *cutBack;
+        from = *moved;
+    }
 
     // The end turned about the line radius above the edge, then swept on along the wall.
-    const kernel::Axis axis{middle->point + up * radius, kernel::cross(out, up).normalized()};
-    auto bend = kernel::revolve(end, axis, turn);
+    const kernel::Axis axis{start + up * radius, kernel::cross(out, up).normalized()};
+    auto bend = kernel::revolve(from, axis, turn);
     if (!bend) return bend.error();
     kernel::Shape last;
     for (const kernel::Shape& face : kernel::Topology(*bend).faces()) {

@@ -189,7 +189,11 @@ private:
     bool FormsWall() const;
     /// The bend and wall along the edge: the sheet's end at the edge turned about a line the
     /// inner radius away on the side of the sheet's face, then swept on by the wall's length.
-    kernel::Result<kernel::Shape> WallAlong(const std::vector<kernel::Shape>& solids, const kernel::Shape& edge) const;
+    /// The bend and wall of the flange along the edge. An edge flange of position 2 stands with
+    /// its inner face on the edge (the edge is the flange's inner virtual sharp): the sheet is
+    /// cut back to where the bend starts, and trim receives what is cut off.
+    kernel::Result<kernel::Shape> WallAlong(const std::vector<kernel::Shape>& solids, const kernel::Shape& edge,
+                                            kernel::Shape* trim = nullptr) const;
 
     std::wstring m_typeName;
     std::wstring m_baseName;

@@ -342,7 +342,8 @@ TEST_F(SheetMetalPartTest, EdgeFlangeKeepsItsDefinitionAndSketchAndFormsItsWall)
     Line({kLength, kHeight, 0.0}, {kLength + 0.01, kHeight, 0.0});
     ASSERT_EQ(document->InsertSketch2(VARIANT_TRUE), S_OK);
     CComPtr<IFeature> flange;
-    ASSERT_EQ(document->InsertSheetMetalEdgeFlange(edge, sketch, 16, kPi / 2, 0.001, 2, 0.0, 2, 0.5, 0.01, 0.01,
+    // Position 4: the bend starts at the edge, beyond the sheet's end.
+    ASSERT_EQ(document->InsertSheetMetalEdgeFlange(edge, sketch, 16, kPi / 2, 0.001, 4, 0.0, 2, 0.5, 0.01, 0.01,
                                                    &flange),
               S_OK)
         << Failure();
@@ -362,10 +363,40 @@ TEST_F(SheetMetalPartTest, EdgeFlangeKeepsItsDefinitionAndSketchAndFormsItsWall)
     data->GetBendAngle(&angle);
     data->GetPositionType(&position);
     EXPECT_DOUBLE_EQ(angle, kPi / 2);
-    EXPECT_EQ(position, 2);
+    EXPECT_EQ(position, 4);
     CComPtr<IDispatch> onEdge;
     ASSERT_EQ(data->GetEdge(&onEdge), S_OK);
     EXPECT_TRUE(CComQIPtr<IEdge>(onEdge.p));
+}
+
+// Position 2 puts the flange's inner face on the edge (its inner virtual sharp): the sheet is
+// cut back by the bend's set-back, radius * tan(turn / 2), and the bend starts there.
+TEST_F(SheetMetalPartTest, AnEdgeFlangeOnItsInnerSharpCutsTheSheetBackToWhereItsBendStarts) {
+    const Point3 top{kLength, kHeight, kDepth / 2};
+    ASSERT_TRUE(SelectFloor());
+    ASSERT_EQ(Convert(), 1);
+    ASSERT_TRUE(SelectEdgeAt(top));
+    CComPtr<ISelectionMgr> selection;
+    document->GetSelectionManager(&selection);
+    CComPtr<IDispatch> edge;
+    ASSERT_EQ(selection->GetSelectedObject(1, &edge), S_OK);
+    CComPtr<ISketch> sketch;
+    ASSERT_EQ(document->CreateEdgeFlangeSketch(kPi / 2, 0, &sketch), S_OK) << Failure();
+    ASSERT_EQ(document->EditSketch(), S_OK);
+    Line({kLength, kHeight, 0.0}, {kLength + 0.01, kHeight, 0.0});
+    ASSERT_EQ(document->InsertSketch2(VARIANT_TRUE), S_OK);
+    const double radius = 0.001;
+    CComPtr<IFeature> flange;
+    ASSERT_EQ(document->InsertSheetMetalEdgeFlange(edge, sketch, 16, kPi / 2, radius, 2, 0.0, 2, 0.5, 0.01, 0.01,
+                                                   &flange),
+              S_OK)
+        << Failure();
+    const testsupport::SolidFacts facts = BodyFacts(document);
+    EXPECT_TRUE(facts.valid);
+    // The leg loses its last radius of length; the wall reaches 0.01 along itself from the edge.
+    const double expected = testsupport::factsOf(sheet).volume - kT * kDepth * radius +
+                            BendAndWallVolume(kT, radius, kPi / 2, 0.01 - radius, kDepth);
+    EXPECT_NEAR(facts.volume, expected, expected * 1e-9);
 }
 
 TEST_F(SheetMetalPartTest, HemReadsItsRadiusAndAngleByItsKindAndFoldsItsWallBack) {

@@ -55,7 +55,9 @@ CComPtr<IEdge> EdgeOfBody(IBody2* body, const kernel::Shape& edge) {
     return hoststandin::detail::MakeEdge(entity->Context(), edge);
 }
 
-bool ReplaceTemporaryBody(IUnknown* body, const kernel::Shape& shape) {
+namespace {
+
+bool ReplaceBody(IUnknown* body, const kernel::Shape& shape, const kernel::ShapeHistory* history) {
     hoststandin::detail::EntityBase* entity = Resolved(body);
     if (entity == nullptr || entity->GetKind() != hoststandin::detail::EntityBase::kBody || shape.isNull() ||
         !entity->Context()->IsTemporary())
@@ -67,8 +69,17 @@ bool ReplaceTemporaryBody(IUnknown* body, const kernel::Shape& shape) {
         for (const kernel::Shape& solid : kernel::Topology(shape).solids()) solids.push_back(solid);
     }
     if (solids.empty()) return false;
-    entity->Context()->Replace(std::move(solids));
+    if (history != nullptr) entity->Context()->Replace(std::move(solids), *history);
+    else entity->Context()->Replace(std::move(solids));
     return SUCCEEDED(entity->Resolve());
+}
+
+}  // namespace
+
+bool ReplaceTemporaryBody(IUnknown* body, const kernel::Shape& shape) { return ReplaceBody(body, shape, nullptr); }
+
+bool ReplaceTemporaryBody(IUnknown* body, const kernel::Shape& shape, const kernel::ShapeHistory& history) {
+    return ReplaceBody(body, shape, &history);
 }
 
 CComPtr<ICoEdge> CoEdgeOfBody(IBody2* body, const kernel::Coedge& coedge) {

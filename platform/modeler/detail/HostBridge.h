@@ -8,6 +8,7 @@
 #include "platform/host/IEdge.h"
 #include "platform/host/IFace2.h"
 #include "platform/kernel/Shape.h"
+#include "platform/kernel/ShapeHistory.h"
 #include "platform/kernel/Topology.h"
 
 #include <vector>
@@ -28,6 +29,9 @@ CComPtr<IEdge> EdgeOfBody(IBody2* body, const kernel::Shape& edge);
 /// edges, sees the new shape from its next call. false, and the body unchanged, for a body of a
 /// part, a null shape or one without a solid.
 bool ReplaceTemporaryBody(IUnknown* body, const kernel::Shape& shape);
+/// The same for a shape an operation made of the body's own, history saying what became of its
+/// entities: the holders of its faces and edges follow them through it.
+bool ReplaceTemporaryBody(IUnknown* body, const kernel::Shape& shape, const kernel::ShapeHistory& history);
 /// The host coedge of a kernel coedge of the body; null when the body has no such coedge.
 CComPtr<ICoEdge> CoEdgeOfBody(IBody2* body, const kernel::Coedge& coedge);
 
