@@ -76,7 +76,8 @@ public:
     bool GetBaseCoedgeMidPos(double position[3]) const;
     /// The inner radius of the bend.
     double GetBendRadius() const { return m_bendRadius; }
-    /// The turn of the bend (radians).
+    /// The flange's angle (radians): for an edge flange the angle between the base and the wall
+    /// across the inside of the bend, for a hem or a miter flange the turn of its bend.
     double GetAngle() const { return m_angle; }
 
     void AddBaseCoedge(ICoEdge* coedge, const double middle[3]);

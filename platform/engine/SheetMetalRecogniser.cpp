@@ -245,12 +245,16 @@ double OuterRadius(const SheetFlange& flange) {
     return radius;
 }
 
+constexpr double kHalfTurn = 3.14159265358979323846;
+
 SMFRFlange* RecordOf(const SheetFlange& found, const MOD_BODY& body) {
     std::unique_ptr<SMFRFlange> flange;
     if (found.kind == enginestandin::detail::FlangeKind::Edge) {
-        // The material lies on the inside of the edge the flange stands on.
+        // The material lies on the inside of the edge the flange stands on. An edge flange's
+        // angle is the one the wall makes with the base across the bend's inside, not the turn
+        // of the bend: the two agree only for a square flange.
         auto info = std::make_unique<SMFREdgeFlangeRecreationInfo>(0, found.length, OutlineSketch(found));
-        flange = std::make_unique<SMFREdgeFlange>(found.bendRadius, found.angle, std::move(info));
+        flange = std::make_unique<SMFREdgeFlange>(found.bendRadius, kHalfTurn - found.angle, std::move(info));
     } else {
         // A hem's length runs from the outside of its fold to its free end.
         flange = std::make_unique<SMFROpenHemFlange>(found.bendRadius, found.angle, found.length + OuterRadius(found));

@@ -118,7 +118,10 @@ TEST_F(AutoFlanges, ASheetWithOneFlangeOfEitherKindIsRebuiltWhole) {
         const wchar_t* type;
         double clearX;
     };
-    const Case cases[] = {{"an edge flange", kPi / 2, L"EdgeFlange", 0.07}, {"a hem", kPi, L"Hem", 0.03}};
+    const Case cases[] = {{"an edge flange", kPi / 2, L"EdgeFlange", 0.07},
+                          {"an edge flange bent by 60 degrees", kPi / 3, L"EdgeFlange", 0.07},
+                          {"an edge flange bent back by 120 degrees", 2 * kPi / 3, L"EdgeFlange", 0.07},
+                          {"a hem", kPi, L"Hem", 0.03}};
     int run = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
