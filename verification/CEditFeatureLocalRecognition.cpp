@@ -62,13 +62,8 @@ AFRList<IFace*> EngineFaces(const MODENT_LIST& faces) {
 
 /// Whether the engine's local fillet recognition finds a fillet among the faces.
 bool FindsFillet(const MODENT_LIST& faces) {
-    CflFilletControls controls;
-    controls.SetMinCurvature(0.00204);
-    controls.SetDiffCurvature(0.001);
-    controls.SetMaxAngleChain(kPi - 0.1);
-    controls.SetMaxAngleIsolated(kPi / 2.0 + 0.5);
-    controls.SetFilletTol(0.01);
-    controls.SetGenerateFaceDiagMessMapFlag(1);
+    // The interactive fillet recogniser's own limits: what it would take.
+    CflFilletControls controls = InteractiveFilletControls();
     AFRList<CflFeature*> features;
     const AFRList<IFace*> engineFaces = EngineFaces(faces);
     const bool found = CflRecognizeFilletsLocal(engineFaces, features, &controls, nullptr).IsOk() &&

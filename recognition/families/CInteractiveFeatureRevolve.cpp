@@ -21,12 +21,6 @@
 
 namespace {
 
-FROutcome KeyOutcome(const char* key) {
-    FROutcome outcome(1);
-    outcome.SetErrorData(key);
-    return outcome;
-}
-
 /// 1 when a face of the selection that is no plane has its normal turned towards the axis
 /// (towards 1) or away from it (towards 0): a cut revolve shows the first, a boss the second.
 bool SomeFaceFaces(const MODENT_LIST& faces, const FRPosition& axisPoint, const FRUnitVector& axis, bool towards) {

@@ -19,6 +19,7 @@
 
 class CflChain;
 class CflFeature;
+class CflFilletControls;
 class CInteractiveFeatureManager;
 class FROutcome;
 class FRRibFeature;
@@ -574,6 +575,13 @@ public:
 private:
     int m_bHemWallsNotParallel = 0;
 };
+
+/// The engine's limits of the interactive fillet recogniser.
+KORVAXFUNC_API CflFilletControls InteractiveFilletControls();
+
+/// A failed outcome carrying a recognition error key, as the recognisers hand it to
+/// CInteractiveFeature::ReportRecognitionError.
+KORVAXFUNC_API FROutcome KeyOutcome(const char* key);
 
 /// 1 when the faces are more than one and the planar faces around them touch every one of
 /// them: the selection is one connected run of blends between common supports.

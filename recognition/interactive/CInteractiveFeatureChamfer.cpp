@@ -44,12 +44,6 @@ bool LocalEditRecognition() { return OperationControls()->IsLocalEditRecognition
 /// of its volume.
 constexpr double kMadeAgainTolerance = 1e-6;
 
-FROutcome KeyOutcome(const char* key) {
-    FROutcome outcome(1);
-    outcome.SetErrorData(key);
-    return outcome;
-}
-
 void DeletePositions(AFR_Lin_List& points) {
     for (int i = 0; i < points.num_entry(); ++i) delete static_cast<FRPosition*>(points[i]);
     points.clear();

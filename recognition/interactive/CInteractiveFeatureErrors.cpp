@@ -136,3 +136,9 @@ int CInteractiveFeature::ReportRecognitionError(int featureTypeCode, const FROut
     if (id != 0) LoadMessage(*document, id);
     return 0;
 }
+
+FROutcome KeyOutcome(const char* key) {
+    FROutcome outcome(1);
+    outcome.SetErrorData(key);
+    return outcome;
+}

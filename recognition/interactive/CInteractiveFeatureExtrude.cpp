@@ -79,12 +79,6 @@ int ErrorTypeCode(int type) { return type == 0 ? KVFeatureBossExtrude : KVFeatur
 
 int VolumeType(int boss) { return boss == 1 ? VOLUME_PROTRUSION : VOLUME_DEPRESSION; }
 
-FROutcome KeyOutcome(const char* key) {
-    FROutcome outcome(1);
-    outcome.SetErrorData(key);
-    return outcome;
-}
-
 /// The one feature of an engine list of the volume type with a solid; null otherwise.
 VFeature* SingleFeatureOf(void* list, int volumeType) {
     auto* features = static_cast<AFR_Lin_List*>(list);

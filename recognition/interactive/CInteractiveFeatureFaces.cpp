@@ -27,10 +27,8 @@ namespace {
 constexpr int kAllowedKinds[] = {4, 3, 1, 2, 0};
 
 int Report(CInteractiveFeature& feature, const char* key) {
-    FROutcome outcome(1);
-    outcome.SetErrorData(key);
     // The extrude messages serve boss and cut alike.
-    return feature.ReportRecognitionError(KVFeatureBossExtrude, outcome);
+    return feature.ReportRecognitionError(KVFeatureBossExtrude, KeyOutcome(key));
 }
 
 /// The faces across the face's outer loop, and those across its inner loops.

@@ -34,12 +34,6 @@ CKVKorvathModelDocOperationControls* OperationControls() {
     return CKVFeatureControls::GetInstance()->GetOperationControls();
 }
 
-FROutcome KeyOutcome(const char* key) {
-    FROutcome outcome(1);
-    outcome.SetErrorData(key);
-    return outcome;
-}
-
 int GeometryKind(const CflFeature* feature) {
     const CflGeom* geometry = feature != nullptr ? feature->GetGeom() : nullptr;
     return geometry != nullptr ? geometry->GetGeomType() : 0;
@@ -227,7 +221,7 @@ int CInteractiveFeature::GetMultiChainFilletParameters(const AFRList<CflChain*>&
     return 1;
 }
 
-int CInteractiveFeature::RecognizeFillet() {
+CflFilletControls InteractiveFilletControls() {
     CflFilletControls controls;
     controls.SetMinCurvature(0.00204);
     controls.SetDiffCurvature(0.001);
@@ -235,6 +229,11 @@ int CInteractiveFeature::RecognizeFillet() {
     controls.SetMaxAngleIsolated(PI / 2.0 + 0.5);
     controls.SetFilletTol(0.01);
     controls.SetGenerateFaceDiagMessMapFlag(1);
+    return controls;
+}
+
+int CInteractiveFeature::RecognizeFillet() {
+    CflFilletControls controls = InteractiveFilletControls();
     CflInteractiveControls interactive;
     interactive.SetLocalPropagation(0);
     CflSuppressionControls suppression;

@@ -26,12 +26,6 @@ constexpr int kFilletCode = KVFeatureFillet;
 constexpr int kMixedChainsQuestion = 32993;
 constexpr int kCaptionProduct = 26000;
 
-FROutcome KeyOutcome(const char* key) {
-    FROutcome outcome(1);
-    outcome.SetErrorData(key);
-    return outcome;
-}
-
 int GeometryKind(const CflFeature* feature) {
     const CflGeom* geometry = feature != nullptr ? feature->GetGeom() : nullptr;
     return geometry != nullptr ? geometry->GetGeomType() : 0;
