@@ -277,3 +277,9 @@ KORVAXFUNC_API void CollectAtomicFeatureWithParents(AFS* afs, FEAT_SET* set, AFR
 /// to chain, or only chains of one blend each. 1.
 KORVAXFUNC_API int ExpandFilletSelection(const MODENT_LIST& seeds, MODENT_LIST& result);
 KORVAXFUNC_API int ExpandChamferSelection(const MODENT_LIST& seeds, MODENT_LIST& result);
+/// The fillet chains of the faces: touched gets the faces of the chains the faces belong to
+/// (emptied when that is every chain, or the faces themselves when the engine finds no fillet),
+/// all the faces of every chain (the faces themselves when each fillet is a chain of its own;
+/// untouched when there is no fillet). With one chain, or with point selection on, all holds
+/// every chain's faces; otherwise it stays as it was. 1.
+KORVAXFUNC_API int CollectFilletChainFaces(const MODENT_LIST& faces, MODENT_LIST& touched, MODENT_LIST& all);

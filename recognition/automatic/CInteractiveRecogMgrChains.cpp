@@ -93,6 +93,30 @@ int ExpandFilletSelection(const MODENT_LIST& faces, MODENT_LIST& result) {
     return 1;
 }
 
+int CollectFilletChainFaces(const MODENT_LIST& faces, MODENT_LIST& touched, MODENT_LIST& all) {
+    const CflFilletControls controls;
+    const CflInteractiveControls interactive(kChainPropagation);
+    EngineLists engine;
+    CflRecognizeFilletsLocal(DistinctFaces(faces), engine.features, &controls, &interactive);
+    const int features = engine.features.num_entry();
+    if (features == 0) {
+        touched = faces;
+        return 1;
+    }
+    CflChainChamfils(engine.features, engine.chains, nullptr);
+    const int chains = engine.chains.num_entry();
+    if (chains == features) {
+        touched = faces;
+        all = faces;
+        return 1;
+    }
+    if (chains == 1 || PointSelection()) AddAllChainFaces(engine.chains, all);
+    if (chains > 1) ExpandPerFace(faces, engine.chains, touched);
+    // The selection touches every chain: the chains say all there is.
+    if (touched.num_ents() == all.num_ents()) touched.clear();
+    return 1;
+}
+
 int ExpandChamferSelection(const MODENT_LIST& faces, MODENT_LIST& result) {
     CflChamferControls controls;
     controls.SetMinEdgeAngle(6.0 * PI / 180.0);

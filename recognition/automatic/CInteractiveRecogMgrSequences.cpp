@@ -230,9 +230,13 @@ void CInteractiveRecogMgr::StartPointPick(int& type, MODENT_LIST& faces, MODENT_
         if (kind == MIL_CONE_FAMILY && std::fabs(AngleAtCommonCoedge(picked, neighbour)) <= FR_RESABS) round.push(neighbour);
         else if (kind == MIL_TORUS || kind == MIL_SPHERE) round.push(neighbour);
     }
+    // The rounds grow to the fillet chains they belong to.
+    MODENT_LIST chainFaces;
+    MODENT_LIST toRecognise;
+    CollectFilletChainFaces(round, chainFaces, toRecognise);
     faces.clear();
-    if (round.num_ents() > 0) {
-        selection->CopyFaces(round);
+    if (toRecognise.num_ents() > 0) {
+        selection->CopyFaces(toRecognise);
         selection->GetFaces(faces);
         PageControls()->SetFeatureType(kFillet);
         type = PageControls()->GetFeatureType();

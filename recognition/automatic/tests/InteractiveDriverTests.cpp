@@ -640,6 +640,44 @@ TEST_F(InteractiveDriver, AFeatureSolidIsRecognisedAgainAsTheKindAsked) {
     g_pKVApp->removeDoc();
 }
 
+TEST_F(InteractiveDriver, TheFilletChainFacesOfRoundsAreTheFacesOfTheirChains) {
+    const double s = 0.005 * (1.0 - std::sqrt(0.5));  // a round of radius 0.005 half-way round
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        std::vector<FRPosition> candidates;
+        int touched;
+        int all;
+    };
+    const Case cases[] = {
+        // The four rounds of the top meet at its corners: one chain, which all holds.
+        {"one round of a top rounded all round",
+         [] { return testsupport::blockWithFilletedTopEdges(0.06, 0.04, 0.02, 0.005); },
+         {FRPosition(0.03, s, 0.02 - s)}, 0, 4},
+        // Each upright round is a chain of its own: the candidates are what there is.
+        {"two rounds apart", [] { return testsupport::filletedBlock(0.1, 0.06, 0.04, 0.005); },
+         {FRPosition(s, s, 0.02), FRPosition(0.1 - s, s, 0.02)}, 2, 2},
+        {"no round", [] { return testsupport::cube(0.02); }, {FRPosition(0.01, 0.01, 0.02)}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(c.shape(), L"Chains" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        MODENT_LIST candidates;
+        for (const FRPosition& p : c.candidates) {
+            const MOD_FACE face = FaceAt(document->m_WorkingBody, p.x(), p.y(), p.z());
+            ASSERT_TRUE(face.notNULL());
+            candidates.add(face);
+        }
+        MODENT_LIST touched;
+        MODENT_LIST all;
+        EXPECT_EQ(CollectFilletChainFaces(candidates, touched, all), 1);
+        EXPECT_EQ(touched.num_ents(), c.touched);
+        EXPECT_EQ(all.num_ents(), c.all);
+        g_pKVApp->removeDoc();
+    }
+}
+
 TEST_F(InteractiveDriver, APointPickAsksForAFilletOfTheRoundsOrTriesEveryNeighbour) {
     struct Case {
         const char* name;
