@@ -464,8 +464,31 @@ bool AnySuppressed(const CflChain& chain) {
 
 /// Whether one feature makes both chains again: one kind and size, no variable radius, and
 /// one pick throughout.
+/// Whether a blend face of one chain shares a vertex with a blend face of the other. Chains
+/// apart are made again each on its own: whether equal ones become one feature is the
+/// recognition's choice, not the engine's.
+bool Touch(const CflChain& a, const CflChain& b) {
+    std::vector<TopoDS_Shape> vertices;
+    const AFRList<CflFeature*> mine = a.GetFeatures();
+    for (int i = 0; i < mine.num_entry(); ++i) {
+        const kernel::Shape& face = CflAccess::State(*mine[i]).record.face;
+        if (face.isNull()) continue;
+        for (TopExp_Explorer at(face.occ(), TopAbs_VERTEX); at.More(); at.Next()) vertices.push_back(at.Current());
+    }
+    const AFRList<CflFeature*> theirs = b.GetFeatures();
+    for (int i = 0; i < theirs.num_entry(); ++i) {
+        const kernel::Shape& face = CflAccess::State(*theirs[i]).record.face;
+        if (face.isNull()) continue;
+        for (TopExp_Explorer at(face.occ(), TopAbs_VERTEX); at.More(); at.Next())
+            for (const TopoDS_Shape& vertex : vertices)
+                if (vertex.IsSame(at.Current())) return true;
+    }
+    return false;
+}
+
 bool Mergeable(const CflChain& a, const CflChain& b) {
     if (a.GetFeatureType() != b.GetFeatureType() || a.GetFeatureType() == CFL_CHAIN_NOT_REBUILT) return false;
+    if (!Touch(a, b)) return false;
     const auto describe = [](const CflChain& chain, const BlendRecord*& edgeBlend, int& pick, bool& plain) {
         plain = true;
         pick = -1;

@@ -273,4 +273,31 @@ kernel::Shape blockWithSplitWalls(double length, double width, double height, do
   return solid(fuse.Shape(), name);
 }
 
+kernel::Shape blockWithTwoEdgesBlendedApart(double length, double width, double height, double size, bool rounded) {
+  const char* name = "blockWithTwoEdgesBlendedApart";
+  const TopoDS_Shape block = box(0, 0, 0, length, width, height);
+  std::vector<TopoDS_Edge> edges = edgesWhere(block, [&](const gp_Pnt& p, const gp_Pnt& q) {
+    return near(p.Z(), height) && near(q.Z(), height) && near(p.Y(), 0.0) && near(q.Y(), 0.0);
+  });
+  for (const TopoDS_Edge& edge : edgesWhere(block, [&](const gp_Pnt& p, const gp_Pnt& q) {
+         return near(p.X(), length) && near(q.X(), length) && near(p.Y(), width) && near(q.Y(), width);
+       }))
+    edges.push_back(edge);
+  TopoDS_Shape blended;
+  if (rounded) {
+    BRepFilletAPI_MakeFillet fillet(block);
+    for (const TopoDS_Edge& edge : edges) fillet.Add(size, edge);
+    fillet.Build();
+    if (!fillet.IsDone()) throw std::runtime_error(std::string(name) + ": the fillet failed");
+    blended = fillet.Shape();
+  } else {
+    BRepFilletAPI_MakeChamfer chamfer(block);
+    for (const TopoDS_Edge& edge : edges) chamfer.Add(size, edge);
+    chamfer.Build();
+    if (!chamfer.IsDone()) throw std::runtime_error(std::string(name) + ": the chamfer failed");
+    blended = chamfer.Shape();
+  }
+  return solid(blended, name);
+}
+
 }  // namespace testsupport

@@ -55,4 +55,9 @@ kernel::Shape blockWithSplitWalls(double length, double width, double height, do
 kernel::Shape blockWithCurvedVariableFillet(double length, double width, double height,
                                             const std::vector<double>& radii);
 
+/// The front top edge (y = 0, z = height) and the back upright edge at x = length, y = width
+/// blended alike, rounded with radius size or, when rounded is false, bevelled by size on both
+/// faces: two blends that do not meet, on a block that is no extrusion.
+kernel::Shape blockWithTwoEdgesBlendedApart(double length, double width, double height, double size, bool rounded);
+
 }  // namespace testsupport
