@@ -464,22 +464,28 @@ bool AnySuppressed(const CflChain& chain) {
 
 /// Whether one feature makes both chains again: one kind and size, no variable radius, and
 /// one pick throughout.
-/// Whether a blend face of one chain shares a vertex with a blend face of the other. Chains
-/// apart are made again each on its own: whether equal ones become one feature is the
-/// recognition's choice, not the engine's.
+/// Whether the two chains meet: a blend face of one shares a vertex with a blend face of the
+/// other, or a blend of each stands on one face. Chains apart are made again each on its own:
+/// whether equal ones become one feature is the recognition's choice, not the engine's.
 bool Touch(const CflChain& a, const CflChain& b) {
     std::vector<TopoDS_Shape> vertices;
+    std::vector<kernel::Shape> supports;
     const AFRList<CflFeature*> mine = a.GetFeatures();
     for (int i = 0; i < mine.num_entry(); ++i) {
-        const kernel::Shape& face = CflAccess::State(*mine[i]).record.face;
-        if (face.isNull()) continue;
-        for (TopExp_Explorer at(face.occ(), TopAbs_VERTEX); at.More(); at.Next()) vertices.push_back(at.Current());
+        const BlendRecord& record = CflAccess::State(*mine[i]).record;
+        for (const kernel::Shape* support : {&record.support1, &record.support2})
+            if (!support->isNull()) supports.push_back(*support);
+        if (record.face.isNull()) continue;
+        for (TopExp_Explorer at(record.face.occ(), TopAbs_VERTEX); at.More(); at.Next()) vertices.push_back(at.Current());
     }
     const AFRList<CflFeature*> theirs = b.GetFeatures();
     for (int i = 0; i < theirs.num_entry(); ++i) {
-        const kernel::Shape& face = CflAccess::State(*theirs[i]).record.face;
-        if (face.isNull()) continue;
-        for (TopExp_Explorer at(face.occ(), TopAbs_VERTEX); at.More(); at.Next())
+        const BlendRecord& record = CflAccess::State(*theirs[i]).record;
+        for (const kernel::Shape* support : {&record.support1, &record.support2})
+            for (const kernel::Shape& known : supports)
+                if (!support->isNull() && support->isSame(known)) return true;
+        if (record.face.isNull()) continue;
+        for (TopExp_Explorer at(record.face.occ(), TopAbs_VERTEX); at.More(); at.Next())
             for (const TopoDS_Shape& vertex : vertices)
                 if (vertex.IsSame(at.Current())) return true;
     }

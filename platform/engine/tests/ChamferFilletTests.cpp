@@ -183,15 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
         SuppressionCase{"RoundAtTheFootOfABoss",
                         [] { return testsupport::blockWithFilletedBoss(0.1, 0.06, 0.02, 0.01, 0.015, 0.003); },
                         0.1 * 0.06 * 0.02 + kPi * 0.01 * 0.01 * 0.015, 8, 1},
-        // The floor's round and the four corner rounds, which stand apart from one another:
-        // each is made again on its own, and whether equal ones become one feature is the
-        // recognition's to decide.
+        // The four corner rounds stand on the walls they share and are made again together;
+        // the floor's round is of another size.
         SuppressionCase{"RoundedPocket",
                         [] {
                             return testsupport::blockWithFilletedPocket(0.1, 0.06, 0.04, 0.05, 0.03, 0.02, 0.006,
                                                                         0.003);
                         },
-                        kBox - 0.05 * 0.03 * 0.02, 11, 5}),
+                        kBox - 0.05 * 0.03 * 0.02, 11, 2}),
     [](const testing::TestParamInfo<SuppressionCase>& info) { return info.param.name; });
 
 TEST_F(ChamferFillet, PartsWithoutBlendsGiveNothingAndStayWhole) {
