@@ -16,6 +16,7 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/ISurface.h"
 #include "platform/modeler/MILDefs.h"
+#include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_EDGE.h"
 #include "recognition/sheetmetal/CIfrSheetMetalEdgeFlange.h"
 #include "recognition/sheetmetal/EdgeFlangeBendSuppression.h"
@@ -39,6 +40,47 @@ struct OwnedEdgePoints {
     AFR_Lin_List& points;
     ~OwnedEdgePoints() { DeleteEdgePoints(points); }
 };
+
+/// The face of the body on which a point strictly inside face lies; null when there is none.
+MOD_FACE FaceWhereItLay(const MOD_BODY& body, const MOD_FACE& face) {
+    if (face.isNULL()) return {};
+    const FRPosition inside = face.getPointOnFace();
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE candidate(faces[i]);
+        if (candidate.surf_type() == face.surf_type() && candidate.isOnFace(inside, 1) == 1) return candidate;
+    }
+    return {};
+}
+
+/// The one edge the two faces share; null unless there is exactly one.
+MOD_EDGE SharedEdge(const MOD_FACE& wall, const MOD_FACE& base) {
+    MODENT_LIST coedges;
+    if (wall.isNULL() || base.isNULL() || wall.find_common_coedge_list(base, coedges) != 1) return {};
+    return MOD_COEDGE(coedges[0]).edge();
+}
+
+/// Filling the wall's cut-outs unites solids with the body, which gives a new body whose
+/// faces and edges are not those the analysis found: the walls, bases, sharp edges and rims
+/// are found again on it where they lay. The rims round a cut-out are filled away and drop
+/// out. False when a wall, base or sharp edge is no longer there.
+bool FollowWallsOntoFilledBody(EdgeFlangeWalls& walls, const MOD_BODY& filled) {
+    for (MOD_FACE* face : {&walls.innerWall, &walls.innerBase, &walls.outerWall, &walls.outerBase}) {
+        *face = FaceWhereItLay(filled, *face);
+        if (face->isNULL()) return false;
+    }
+    walls.innerSharp = SharedEdge(walls.innerWall, walls.innerBase);
+    walls.outerSharp = SharedEdge(walls.outerWall, walls.outerBase);
+    if (walls.innerSharp.isNULL() || walls.outerSharp.isNULL()) return false;
+    MODENT_LIST rims;
+    for (int i = 0; i < walls.rimFaces.num_ents(); ++i) {
+        const MOD_FACE rim = FaceWhereItLay(filled, MOD_FACE(walls.rimFaces[i]));
+        if (rim.notNULL()) rims.add(rim.data());
+    }
+    walls.rimFaces = rims;
+    return true;
+}
 
 }  // namespace
 
@@ -137,7 +179,8 @@ int CInteractiveFeature::RecognizeEdgeFlange(int& /*value*/) {
     m_FeatureFaces = treeFaces;
 
     MOD_BODY filled = walls.suppressed;
-    if (walls.innerWall.num_internal_loops() != 0 && FillWallInnerLoops(walls.suppressed, walls.innerWall, filled) == 0)
+    if (walls.innerWall.num_internal_loops() != 0 &&
+        (FillWallInnerLoops(walls.suppressed, walls.innerWall, filled) == 0 || !FollowWallsOntoFilledBody(walls, filled)))
         return 0;
     MOD_BODY straightened;
     double angle = 0.0;

@@ -430,4 +430,24 @@ kernel::Shape sharpCorneredSheet(double length, double width, double thickness, 
               name);
 }
 
+kernel::Shape bentSheetWithWindow(double length, double width, double thickness, double bendRadius, double angle,
+                                  double flangeLength, double windowWidth, double windowLength) {
+  const char* name = "bentSheetWithWindow";
+  const TopoDS_Shape sheet = fused({box(0, 0, 0, length, width, thickness),
+                                    bendAndFlange(length, 1, width, thickness, bendRadius, angle, flangeLength, name)},
+                                   name);
+  // Where the wall leaves the bend on its inner face, the way it runs, and across it to its outer face.
+  const gp_Pnt wallStart(length + bendRadius * std::sin(angle), 0, thickness + bendRadius - bendRadius * std::cos(angle));
+  const gp_Vec along(std::cos(angle), 0, std::sin(angle));
+  const gp_Vec across(std::sin(angle), 0, -std::cos(angle));
+  const gp_Vec sideways(0, 1, 0);
+  const gp_Pnt corner = wallStart.Translated(along * ((flangeLength - windowLength) / 2) +
+                                             sideways * ((width - windowWidth) / 2) - across * thickness);
+  const TopoDS_Shape window =
+      prism({corner, corner.Translated(sideways * windowWidth),
+             corner.Translated(sideways * windowWidth + along * windowLength), corner.Translated(along * windowLength)},
+            across * (3 * thickness), name);
+  return done(cut(sheet, window, name), name);
+}
+
 }  // namespace testsupport

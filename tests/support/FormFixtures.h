@@ -122,4 +122,9 @@ kernel::Shape plateWithMiterFlange(double length, double width, double thickness
 /// (its outer face flush with the base's end), the two meeting in sharp edges: no bend.
 kernel::Shape sharpCorneredSheet(double length, double width, double thickness, double flangeLength);
 
+/// bentSheet's sheet with a rectangular window through its flange's wall, windowWidth across
+/// the sheet (along y) and windowLength along the flange, centred on the straight part of the wall.
+kernel::Shape bentSheetWithWindow(double length, double width, double thickness, double bendRadius, double angle,
+                                  double flangeLength, double windowWidth, double windowLength);
+
 }  // namespace testsupport

@@ -1,7 +1,8 @@
 // Sheet metal: base flanges through the kernel (the open profile thickened with bends at its
 // corners, or a plate), the conversion of a part to sheet metal with its bends found on the
-// solid, and the edge flanges, hems, miter flanges and sketched bends that keep their
-// definition; their calls on the document, the part and the feature manager, and their data.
+// solid, and the edge flanges (with the cut-outs of their profile), hems, miter flanges and
+// sketched bends that keep their definition; their calls on the document, the part and the
+// feature manager, and their data.
 #include "platform/host/detail/SheetMetalFeatures.h"
 
 #include "platform/host/HostConstants.h"
@@ -47,6 +48,105 @@ constexpr double kBendTolerance = 1e-6;
 
 kernel::Error Refused(const std::string& message) {
     return kernel::makeError(kernel::ErrorCode::InvalidArgument, message);
+}
+
+/// The profile's closed contours that lie inside another of its closed contours (the wall's
+/// outline), each as the planar face it bounds: the cut-outs of the wall. Curves that run open
+/// or branch belong to the outline, which gives the wall its reach only, and are passed over.
+/// A closed contour that the kernel cannot bound, or one inside a cut-out (an island, which no
+/// cut makes), refuses the profile.
+kernel::Result<std::vector<kernel::Shape>> CutOutsOf(const SketchDefinition& sketch) {
+    if (sketch.Frame().spatial) return std::vector<kernel::Shape>{};
+    const std::vector<kernel::SketchCurve> curves = sketch.ProfileCurves();
+    const double tolerance = sketch.JoinTolerance();
+    const kernel::Plane plane{sketch.Frame().origin, sketch.Frame().normal};
+    std::vector<kernel::CurveEnds> ends;
+    for (const kernel::SketchCurve& curve : curves) {
+        auto end = kernel::sketchCurveEnds(curve);
+        if (!end) return end.error();
+        ends.push_back(*end);
+    }
+    // The curves joined end to end into contours.
+    std::vector<std::size_t> root(curves.size());
+    for (std::size_t i = 0; i < root.size(); ++i) root[i] = i;
+    auto find = [&](std::size_t i) {
+        while (root[i] != i) i = root[i] = root[root[i]];
+        return i;
+    };
+    auto meet = [&](const kernel::CurveEnds& a, const kernel::CurveEnds& b) {
+        for (const kernel::Point& p : {a.start, a.end})
+            for (const kernel::Point& q : {b.start, b.end})
+                if (kernel::distance(p, q) <= tolerance) return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < curves.size(); ++i)
+        for (std::size_t j = i + 1; j < curves.size(); ++j)
+            if (meet(ends[i], ends[j])) root[find(j)] = find(i);
+    struct ClosedContour {
+        kernel::Shape face;
+        double area = 0.0;
+        kernel::Point inside;
+    };
+    std::vector<ClosedContour> closed;
+    std::vector<kernel::SketchCurve> loopCurves;
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        if (find(i) != i) continue;
+        std::vector<kernel::SketchCurve> contour;
+        for (std::size_t j = 0; j < curves.size(); ++j)
+            if (find(j) == i) contour.push_back(curves[j]);
+        auto joined = kernel::analyseSketchContours(contour, plane, tolerance);
+        if (!joined || !joined->usable() || joined->closedLoops != 1) continue;
+        auto regions = kernel::makeSketchRegions(contour, plane, tolerance);
+        if (!regions || regions->size() != 1) return Refused("a closed loop of the edge flange's profile bounds no face");
+        auto area = kernel::faceArea(regions->front());
+        auto inside = kernel::pointInsideFace(regions->front());
+        if (!area || !inside) return Refused("a closed loop of the edge flange's profile cannot be measured");
+        closed.push_back({regions->front(), *area, inside->point});
+        loopCurves.insert(loopCurves.end(), contour.begin(), contour.end());
+    }
+    if (closed.size() > 1) {
+        auto together = kernel::analyseSketchContours(loopCurves, plane, tolerance);
+        if (!together || together->crossing) return Refused("the closed loops of the edge flange's profile cross");
+    }
+    std::vector<kernel::Shape> cutOuts;
+    for (std::size_t j = 0; j < closed.size(); ++j) {
+        int around = 0;
+        for (std::size_t i = 0; i < closed.size(); ++i) {
+            if (i == j || !(closed[i].area > closed[j].area)) continue;
+            auto state = kernel::classifyPointOnFace(closed[i].face, closed[j].inside, tolerance);
+            if (state && *state == kernel::PointState::Inside) ++around;
+        }
+        if (around > 1) return Refused("a loop inside a cut-out of the edge flange's profile cannot be cut");
+        if (around == 1) cutOuts.push_back(closed[j].face);
+    }
+    return cutOuts;
+}
+
+/// The flange's bend and wall with each cut-out of the profile cut through the wall, square to
+/// the profile's plane. A cut-out must go clean through the flat wall (what it takes is its
+/// area times the thickness); one that reaches into the bend or past the wall refuses the flange.
+kernel::Result<kernel::Shape> CutProfileCutOuts(const kernel::Shape& flange, const SketchDefinition& profile,
+                                         double thickness, double radius) {
+    auto cutOuts = CutOutsOf(profile);
+    if (!cutOuts) return cutOuts.error();
+    kernel::Shape cut = flange;
+    // The wall lies within twice the radius and the thickness of the profile's plane (a flange
+    // that stands off its edge): the tool reaches past it to both sides.
+    const double span = 2 * (2 * radius + 3 * thickness);
+    for (const kernel::Shape& cutOut : *cutOuts) {
+        auto area = kernel::faceArea(cutOut);
+        auto tool = kernel::extrudeSymmetric(cutOut, profile.Frame().normal, span);
+        if (!area || !tool) return Refused("a cut-out of the edge flange's profile cannot be swept through its wall");
+        auto taken = kernel::common(cut, *tool);
+        auto volume = taken ? kernel::volume(*taken) : kernel::Result<double>(taken.error());
+        const double through = *area * thickness;
+        if (!volume || !(std::fabs(*volume - through) <= 1e-6 * through))
+            return Refused("a cut-out of the edge flange's profile does not lie on its wall");
+        auto made = kernel::cut(cut, *tool);
+        if (!made) return made.error();
+        cut = *made;
+    }
+    return cut;
 }
 
 // ---- data objects ----------------------------------------------------------------------------------
@@ -557,20 +657,22 @@ kernel::Result<kernel::Shape> RecordedSheetMetalDefinition::WallAlong(const std:
     // the profile reaches along the wall as far as its end, and the bend itself takes the
     // radius times the sine of the turn of that reach.
     const bool hem = m_typeName == hostapi::kTypeHem;
+    // The sheet's thickness at the edge: how far its end reaches across it.
+    double low = 0.0, high = 0.0;
+    for (const kernel::Shape& vertex : kernel::Topology(end).vertices())
+        if (auto p = kernel::vertexPoint(vertex)) {
+            const double across = kernel::dot(*p - middle->point, up);
+            low = std::min(low, across);
+            high = std::max(high, across);
+        }
+    const double thickness = high - low;
     double radius = 0.0, turn = 0.0, length = 0.0;
     if (hem) {
         radius = m_values.Get(m_values.Get("kind") == 0.0 ? "first" : "second");
         turn = kPi;
         // A hem's length runs from the outside of its fold, the outer radius beyond the edge,
         // to its free end.
-        double low = 0.0, high = 0.0;
-        for (const kernel::Shape& vertex : kernel::Topology(end).vertices())
-            if (auto p = kernel::vertexPoint(vertex)) {
-                const double along = kernel::dot(*p - middle->point, up);
-                low = std::min(low, along);
-                high = std::max(high, along);
-            }
-        length = m_values.Get("length") - radius - (high - low);
+        length = m_values.Get("length") - radius - thickness;
         if (m_values.Get("reverse") != 0.0) return Refused("a hem folds over the sheet's face at its edge");
     } else {
         radius = m_values.Get("radius");
@@ -616,7 +718,9 @@ kernel::Result<kernel::Shape> RecordedSheetMetalDefinition::WallAlong(const std:
     if (last.isNull()) return Refused("the bend of a flange has no end to sweep its wall from");
     auto wall = kernel::extrudeBlind(last, wallDirection, length);
     if (!wall) return wall.error();
-    return kernel::fuse(*bend, *wall);
+    auto flange = kernel::fuse(*bend, *wall);
+    if (hem || !flange) return flange;
+    return CutProfileCutOuts(*flange, *m_sketch->Sketch(), thickness, radius);
 }
 
 std::unique_ptr<FeatureDefinition> RecordedSheetMetalDefinition::Clone() const {

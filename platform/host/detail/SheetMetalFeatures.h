@@ -154,8 +154,9 @@ private:
 /// What an edge flange, hem, miter flange or sketched bend keeps: the values as the call gave
 /// them, by name, with the entities and the sketch it was made on. An edge flange or hem adds
 /// its bend and wall along its edges, a miter flange its profile along its chain of edges
-/// (MiterFlangeGeometry.h); a sketched bend leaves the solid as it was. Rebuilding fails
-/// when what it was made on is gone or the wall cannot be formed.
+/// (MiterFlangeGeometry.h); a sketched bend leaves the solid as it was. An edge flange cuts
+/// the closed loops inside its profile's outline through its wall. Rebuilding fails when what
+/// it was made on is gone, the wall cannot be formed or a loop cannot be cut through it.
 struct RecordedValues {
     std::vector<std::pair<std::string, double>> values;
 
@@ -191,7 +192,8 @@ private:
     /// inner radius away on the side of the sheet's face, then swept on by the wall's length.
     /// The bend and wall of the flange along the edge. An edge flange of position 2 stands with
     /// its inner face on the edge (the edge is the flange's inner virtual sharp): the sheet is
-    /// cut back to where the bend starts, and trim receives what is cut off.
+    /// cut back to where the bend starts, and trim receives what is cut off. An edge flange's
+    /// wall has its profile's cut-outs cut through it.
     kernel::Result<kernel::Shape> WallAlong(const std::vector<kernel::Shape>& solids, const kernel::Shape& edge,
                                             kernel::Shape* trim = nullptr) const;
 

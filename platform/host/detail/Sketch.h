@@ -101,6 +101,8 @@ public:
     std::vector<kernel::Shape> ReferencedEntities() const override;
 
     const SketchFrame& Frame() const { return m_frame; }
+    /// How near two curve ends must come to join.
+    double JoinTolerance() const { return m_joinTolerance; }
     const CComPtr<HostFeature>& ReferencePlane() const { return m_plane; }
     const kernel::Shape& ReferenceFace() const { return m_face; }
 

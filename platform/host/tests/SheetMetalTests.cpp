@@ -8,6 +8,7 @@
 #include "platform/kernel/Primitives.h"
 #include "tests/support/FormFixtures.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -172,6 +173,33 @@ protected:
         document->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), p[0], p[1], p[2], append ? VARIANT_TRUE : VARIANT_FALSE,
                              0, &selected);
         return selected != VARIANT_FALSE;
+    }
+    /// A square edge flange on the top edge, standing on its inner sharp (position 2), its
+    /// profile the wall's outline reach long across the sheet's depth with the rectangles inside
+    /// it: each {from, z0, to, z1}, from and to along the wall from the edge.
+    HRESULT FlangeOnTopEdge(double reach, double radius, const std::vector<std::array<double, 4>>& loops,
+                            CComPtr<IFeature>& flange) {
+        if (!SelectEdgeAt({kLength, kHeight, kDepth / 2})) return E_FAIL;
+        CComPtr<ISelectionMgr> selection;
+        document->GetSelectionManager(&selection);
+        CComPtr<IDispatch> edge;
+        CComPtr<ISketch> sketch;
+        if (!selection || selection->GetSelectedObject(1, &edge) != S_OK ||
+            document->CreateEdgeFlangeSketch(kPi / 2, 0, &sketch) != S_OK || document->EditSketch() != S_OK)
+            return E_FAIL;
+        WallRectangle({0.0, 0.0, reach, kDepth});
+        for (const auto& loop : loops) WallRectangle(loop);
+        if (document->InsertSketch2(VARIANT_TRUE) != S_OK) return E_FAIL;
+        return document->InsertSheetMetalEdgeFlange(edge, sketch, 16, kPi / 2, radius, 2, 0.0, 2, 0.5, 0.01, 0.01,
+                                                    &flange);
+    }
+    /// In the edge flange's sketch, the plane y = height.
+    void WallRectangle(const std::array<double, 4>& r) {
+        const double x0 = kLength + r[0], x1 = kLength + r[2];
+        Line({x0, kHeight, r[1]}, {x1, kHeight, r[1]});
+        Line({x1, kHeight, r[1]}, {x1, kHeight, r[3]});
+        Line({x1, kHeight, r[3]}, {x0, kHeight, r[3]});
+        Line({x0, kHeight, r[3]}, {x0, kHeight, r[1]});
     }
     CComPtr<IFeatureManager> Manager() {
         CComPtr<IFeatureManager> manager;
@@ -397,6 +425,66 @@ TEST_F(SheetMetalPartTest, AnEdgeFlangeOnItsInnerSharpCutsTheSheetBackToWhereIts
     const double expected = testsupport::factsOf(sheet).volume - kT * kDepth * radius +
                             BendAndWallVolume(kT, radius, kPi / 2, 0.01 - radius, kDepth);
     EXPECT_NEAR(facts.volume, expected, expected * 1e-9);
+}
+
+// A closed loop inside the profile's outline is a window through the flange's wall; it is cut
+// again whenever the flange is rebuilt from its definition.
+TEST_F(SheetMetalPartTest, AnEdgeFlangeCutsTheInnerLoopsOfItsProfileThroughItsWall) {
+    ASSERT_TRUE(SelectFloor());
+    ASSERT_EQ(Convert(), 1);
+    constexpr double kReach = 0.02;
+    const std::array<double, 4> window{0.006, 0.005, 0.014, 0.015};
+    const double windowVolume = (window[2] - window[0]) * (window[3] - window[1]) * kT;
+    auto expected = [&](double radius) {
+        return testsupport::factsOf(sheet).volume - kT * kDepth * radius +
+               BendAndWallVolume(kT, radius, kPi / 2, kReach - radius, kDepth) - windowVolume;
+    };
+    CComPtr<IFeature> flange;
+    ASSERT_EQ(FlangeOnTopEdge(kReach, 0.001, {window}, flange), S_OK) << Failure();
+    testsupport::SolidFacts facts = BodyFacts(document);
+    EXPECT_TRUE(facts.valid);
+    EXPECT_NEAR(facts.volume, expected(0.001), expected(0.001) * 1e-9);
+    // Nothing is left in the window: a ray down through its middle meets no face of the wall.
+    VARIANT_BOOL hit = VARIANT_TRUE;
+    document->SelectByRay(kLength + 0.01, 1.0, 0.01, 0, -1, 0, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &hit);
+    EXPECT_EQ(hit, VARIANT_FALSE);
+
+    CComPtr<IEdgeFlangeFeatureData> data = DefinitionOf<IEdgeFlangeFeatureData>(flange);
+    ASSERT_TRUE(data);
+    data->SetBendRadius(0.002);
+    ASSERT_TRUE(hosttest::Modify(flange, data, document)) << Failure();
+    facts = BodyFacts(document);
+    EXPECT_TRUE(facts.valid);
+    EXPECT_NEAR(facts.volume, expected(0.002), expected(0.002) * 1e-9);
+}
+
+// A loop the flange cannot cut clean through its flat wall refuses the flange, and the part
+// stays as it was.
+TEST_F(SheetMetalPartTest, AnEdgeFlangeRefusesInnerLoopsItCannotCutThroughItsWall) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 4>> loops;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"reaching into the bend", {{0.0005, 0.005, 0.004, 0.015}}, "does not lie on its wall"},
+        {"across the wall's side", {{0.006, 0.015, 0.014, 0.025}}, "cross"},
+        {"an island in a window", {{0.006, 0.004, 0.016, 0.016}, {0.009, 0.008, 0.013, 0.012}}, "inside a cut-out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(SelectFloor());
+        ASSERT_EQ(Convert(), 1);
+        const testsupport::SolidFacts was = BodyFacts(document);
+        const LONG before = FeatureCount();
+        CComPtr<IFeature> flange;
+        EXPECT_EQ(FlangeOnTopEdge(0.02, 0.001, c.loops, flange), S_FALSE);
+        EXPECT_NE(Failure().find(c.reason), std::string::npos) << Failure();
+        // Only the profile sketch was added.
+        EXPECT_EQ(FeatureCount(), before + 1);
+        EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document), was));
+    }
 }
 
 TEST_F(SheetMetalPartTest, HemReadsItsRadiusAndAngleByItsKindAndFoldsItsWallBack) {

@@ -15,6 +15,7 @@
 #include "platform/host/HostFeatureTypes.h"
 #include "platform/host/IEdgeFlangeFeatureData.h"
 #include "platform/host/IFeature.h"
+#include "platform/kernel/Measure.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/sheetmetal/CIfrSheetMetalEdgeFlange.h"
@@ -139,6 +140,36 @@ TEST_F(EdgeFlange, OneWallFaceGivesTheFlangeThroughTheApiAndTheHostMakesItAgain)
         EXPECT_TRUE(HostFlangeIs(turn, kRadius));
         EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model))) << m_host.DescribeHistory(title).c_str();
     }
+}
+
+// A window through the wall is filled before the flange is taken off; the profile keeps it as
+// an inner loop, and the host's flange cuts it again.
+TEST_F(EdgeFlange, AWindowThroughTheWallIsKeptInTheProfileAndCutAgainByTheHost) {
+    constexpr double kWindowWidth = 0.02, kWindowLength = 0.01;
+    const std::wstring title = L"Window";
+    const double volume = OpenPart(
+        testsupport::bentSheetWithWindow(kLength, kWidth, kThickness, kRadius, kPi / 2, kFlange, kWindowWidth,
+                                         kWindowLength),
+        title);
+    const kernel::Result<double> whole = kernel::volume(Sheet(90.0));
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(SameVolume(*whole - kWindowWidth * kWindowLength * kThickness, volume));
+    // Below the window.
+    Select({InnerWall(0.01)});
+    ASSERT_EQ(Recognize(L"EdgeFlange"), 1);
+    KVDocument* document = GetActiveKVDocument();
+    ASSERT_NE(document, nullptr);
+    CIfrSheetMetalEdgeFlange* flange = ListedFlange(*document);
+    ASSERT_NE(flange, nullptr);
+    // The wall's outline and the window's four sides.
+    ASSERT_NE(flange->GetProfileSketch(), nullptr);
+    EXPECT_EQ(flange->GetProfileSketch()->GetEntities().GetCount(), 8);
+    EXPECT_NEAR(ProfileReach(*flange->GetProfileSketch()), kRadius + kFlange, 1e-7);
+    EXPECT_TRUE(SameVolume((kLength + kRadius) * kWidth * kThickness, testsupport::HostPartVolume(m_model)));
+
+    ASSERT_EQ(CreateFeatures(0), 1) << m_host.LastCreationFailure(title);
+    EXPECT_TRUE(HostFlangeIs(kPi / 2, kRadius));
+    EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model))) << m_host.DescribeHistory(title).c_str();
 }
 
 TEST_F(EdgeFlange, TheInteractiveDriverRecognisesTypeFifteenAndCreatesTheFlange) {
