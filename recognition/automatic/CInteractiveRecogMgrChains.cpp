@@ -70,19 +70,26 @@ bool PointSelection() {
     return CKVFeatureControls::GetInstance()->GetPropertyPageControls()->GetPointSelectionOption() != 0;
 }
 
+/// The engine's fillets of the faces, found with propagation along their chains and chained
+/// into engine's lists; the number of fillets found.
+int ChainFilletsOf(const MODENT_LIST& faces, EngineLists& engine) {
+    const CflFilletControls controls;
+    const CflInteractiveControls interactive(kChainPropagation);
+    CflRecognizeFilletsLocal(DistinctFaces(faces), engine.features, &controls, &interactive);
+    const int features = engine.features.num_entry();
+    if (features > 0) CflChainChamfils(engine.features, engine.chains, nullptr);
+    return features;
+}
+
 }  // namespace
 
 int ExpandFilletSelection(const MODENT_LIST& faces, MODENT_LIST& result) {
-    const CflFilletControls controls;
-    const CflInteractiveControls interactive(kChainPropagation);
     EngineLists engine;
-    CflRecognizeFilletsLocal(DistinctFaces(faces), engine.features, &controls, &interactive);
-    const int features = engine.features.num_entry();
+    const int features = ChainFilletsOf(faces, engine);
     if (features == 0) {
         result = faces;
         return 1;
     }
-    CflChainChamfils(engine.features, engine.chains, nullptr);
     const int chains = engine.chains.num_entry();
     if (chains == features) {
         result = faces;
@@ -94,16 +101,12 @@ int ExpandFilletSelection(const MODENT_LIST& faces, MODENT_LIST& result) {
 }
 
 int CollectFilletChainFaces(const MODENT_LIST& faces, MODENT_LIST& touched, MODENT_LIST& all) {
-    const CflFilletControls controls;
-    const CflInteractiveControls interactive(kChainPropagation);
     EngineLists engine;
-    CflRecognizeFilletsLocal(DistinctFaces(faces), engine.features, &controls, &interactive);
-    const int features = engine.features.num_entry();
+    const int features = ChainFilletsOf(faces, engine);
     if (features == 0) {
         touched = faces;
         return 1;
     }
-    CflChainChamfils(engine.features, engine.chains, nullptr);
     const int chains = engine.chains.num_entry();
     if (chains == features) {
         touched = faces;
