@@ -88,18 +88,10 @@ int RecognizeBaseFeatureFromSelection(KVDocument* document) {
 /// part's features, so it is taken only when its solid is the whole working body; the sweep
 /// joins the recognised base features.
 int RecognizeWholeBodySweep(KVDocument* document) {
-    CInteractiveSelectionSet* selection = SelectionSet();
     CSweepManager* sweeps = document != nullptr ? document->GetSweepManager() : nullptr;
-    if (selection == nullptr || sweeps == nullptr || document->m_WorkingBody.isNULL()) return 0;
-    MODENT_LIST ends;
-    selection->GetFaces(ends);
-    MODENT_LIST marked;
-    selection->GetMarkedFaces(marked);
-    ends.add(marked);
+    if (sweeps == nullptr || document->m_WorkingBody.isNULL()) return 0;
     CObject* sweep = nullptr;
-    if (sweeps->IsWholeBodySweep(ends, document->m_WorkingBody) == 0 || sweeps->RecognizeInteractive(sweep) == 0 ||
-        sweep == nullptr)
-        return 0;
+    if (sweeps->RecognizeInteractive(sweep, &document->m_WorkingBody) == 0 || sweep == nullptr) return 0;
     // The caller deletes the host's feature tree, as for every base feature.
     document->m_BaseFeatureList.AddTail(sweep);
     return 1;

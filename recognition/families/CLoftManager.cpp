@@ -8,8 +8,8 @@
 #include "features/CIfrLoftFeat.h"
 #include "platform/engine/QLMLoft.h"
 #include "platform/modeler/MOD_FACE.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -28,7 +28,7 @@ void CLoftManager::ReleaseLoft() {
     m_pLoft = nullptr;
 }
 
-int CLoftManager::RecognizeInteractive(CObject*& feature) {
+int CLoftManager::RecognizeInteractive(CObject*& feature, const MOD_BODY* wholeBody) {
     CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
     if (selection == nullptr) return 0;
     MODENT_LIST faces;
@@ -42,18 +42,12 @@ int CLoftManager::RecognizeInteractive(CObject*& feature) {
     ends.add(faces);
     ends.add(marked);
     if (RecognizeFromEndFaces(ends) == 0) return 0;
-    return CreateLoftFeature(feature, ends);
-}
-
-int CLoftManager::IsWholeBodyLoft(const MODENT_LIST& faces, const MOD_BODY& body) {
-    const double volume = body.notNULL() ? body.volume() : 0.0;
-    int whole = 0;
-    if (volume > 0.0 && RecognizeFromEndFaces(faces) == 1 && m_pLoft != nullptr) {
-        const MOD_BODY solid = m_pLoft->GetFeatureSolid();
-        whole = solid.notNULL() && std::fabs(solid.volume() - volume) <= kWholeBodyShare * volume ? 1 : 0;
+    if (wholeBody != nullptr &&
+        (m_pLoft == nullptr || !IsVolumeWithin(wholeBody->volume(), m_pLoft->GetFeatureSolid().volume(), kWholeBodyShare))) {
+        ReleaseLoft();
+        return 0;
     }
-    ReleaseLoft();
-    return whole;
+    return CreateLoftFeature(feature, ends);
 }
 
 int CLoftManager::RecognizeFromEndFaces(const MODENT_LIST& faces) {

@@ -26,13 +26,11 @@ public:
     KVDocument* GetDocument() const { return m_pDocument; }
 
     /// The loft between the selected face and the face selected with mark 6; 1 with the
-    /// CIfrLoftFeat in feature, else 0.
-    int RecognizeInteractive(CObject*& feature);
+    /// CIfrLoftFeat in feature, else 0. With wholeBody given, the loft must be the whole of that
+    /// body (its volume to a millionth of the body's), else 0.
+    int RecognizeInteractive(CObject*& feature, const MOD_BODY* wholeBody = nullptr);
     /// The engine's loft between the planar end faces, kept by the manager; 1, else 0.
     int RecognizeFromEndFaces(const MODENT_LIST& faces);
-    /// 1 when the engine's loft between the end faces is the whole body (its volume to a
-    /// millionth of the body's); the engine loft is released either way.
-    int IsWholeBodyLoft(const MODENT_LIST& faces, const MOD_BODY& body);
     /// The kept loft as a description; the engine loft is released either way.
     int CreateLoftFeature(CObject*& feature, const MODENT_LIST& faces);
 

@@ -19,6 +19,7 @@
 #include "platform/modeler/MOD_CURVE.h"
 #include "platform/modeler/MOD_EDGE.h"
 #include "recognition/families/CDraftsManager.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 
 #include <cmath>
 #include <memory>
@@ -179,7 +180,7 @@ void CSweepManager::KeepSweep(QLMSweepFeature* sweep) {
     m_pSweep = sweep;
 }
 
-int CSweepManager::RecognizeInteractive(CObject*& feature) {
+int CSweepManager::RecognizeInteractive(CObject*& feature, const MOD_BODY* wholeBody) {
     CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
     if (selection == nullptr) return 0;
     MODENT_LIST faces;
@@ -193,23 +194,16 @@ int CSweepManager::RecognizeInteractive(CObject*& feature) {
     ends.add(faces);
     ends.add(marked);
     if (RecognizeFromEndFaces(ends) == 0) return 0;
+    if (wholeBody != nullptr && !IsVolumeWithin(wholeBody->volume(), m_pSweep->GetFeatureSolid().volume(), kWholeBodyShare)) {
+        ReleaseSweep();
+        return 0;
+    }
     unsigned char path3D = 0;
     ClassifyPath(m_pSweep, path3D);
     if (path3D != 0 && AreAllPathElementsLines() == 0) return 0;
     if (CreateSweepFeature(feature, ends, path3D) == 0) return 0;
     static_cast<CIfrSweepFeat*>(static_cast<KVFeature*>(feature))->m_iSweepKind = kBossSweep;
     return 1;
-}
-
-int CSweepManager::IsWholeBodySweep(const MODENT_LIST& faces, const MOD_BODY& body) {
-    const double volume = body.notNULL() ? body.volume() : 0.0;
-    int whole = 0;
-    if (volume > 0.0 && RecognizeFromEndFaces(faces) == 1 && m_pSweep != nullptr) {
-        const MOD_BODY solid = m_pSweep->GetFeatureSolid();
-        whole = solid.notNULL() && std::fabs(solid.volume() - volume) <= kWholeBodyShare * volume ? 1 : 0;
-    }
-    ReleaseSweep();
-    return whole;
 }
 
 int CSweepManager::CallEngineForBossSweep(const MODENT_LIST& faces) {

@@ -43,14 +43,12 @@ public:
 
     // ---- recognition ----
     /// The boss sweep between the selected face and the face selected with mark 6; 1 with the
-    /// CIfrSweepFeat (kind 1) in feature, else 0.
-    int RecognizeInteractive(CObject*& feature);
+    /// CIfrSweepFeat (kind 1) in feature, else 0. With wholeBody given, the sweep must be the
+    /// whole of that body (its volume to a millionth of the body's), else 0.
+    int RecognizeInteractive(CObject*& feature, const MOD_BODY* wholeBody = nullptr);
     /// The engine's sweep between the two planar end faces, kept with one record per path
     /// element; 1, else 0.
     int RecognizeFromEndFaces(const MODENT_LIST& faces);
-    /// 1 when the engine's boss sweep between the two end faces is the whole body (its volume
-    /// to a millionth of the body's); the engine sweep is released either way.
-    int IsWholeBodySweep(const MODENT_LIST& faces, const MOD_BODY& body);
     /// The kept engine sweep as a description; the engine sweep is released either way.
     int CreateSweepFeature(CObject*& feature, const MODENT_LIST& faces, int path3D);
     /// The boss sweep between the end faces, its side faces appended to shellFaces; null on failure.

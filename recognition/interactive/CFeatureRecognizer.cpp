@@ -31,6 +31,7 @@
 #include "platform/modeler/MOD_EDGE.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/sheetmetal/CSheetMetalBaseFlange.h"
+#include "recognition/sheetmetal/ExtrudeEndFaces.h"
 
 #include <cmath>
 #include <optional>
@@ -171,16 +172,6 @@ constexpr int kInteractiveBaseFlange = 13;
 constexpr int kInteractiveBossRevolve = 5;
 constexpr int kInteractiveSweep = 17;
 constexpr int kInteractiveLoft = 20;
-/// The selected face and the face selected as end face: the two ends of a sweep or loft.
-MODENT_LIST SelectedEndFaces(CInteractiveSelectionSet& selection) {
-    MODENT_LIST ends;
-    selection.GetFaces(ends);
-    MODENT_LIST marked;
-    selection.GetMarkedFaces(marked);
-    ends.add(marked);
-    return ends;
-}
-
 int InteractiveType() {
     const CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
     return selection != nullptr ? selection->GetFeatureType() : -1;
@@ -286,20 +277,6 @@ int FindOppositeEndFace(const MOD_BODY& body, MOD_FACE face, MOD_FACE& end) {
     if (end.isNULL()) return 0;
     if (face.num_edges() == end.num_edges()) return 1;
     return CountLoopNeighbourChanges(face) == CountLoopNeighbourChanges(end) ? 1 : 0;
-}
-
-/// Every face of the body but the two end faces shares an edge with both.
-int AreSideFacesBetweenEndFaces(const MOD_BODY& body, const MOD_FACE& first, const MOD_FACE& second) {
-    if (body.isNULL() || (first.isNULL() && second.isNULL())) return 0;
-    MODENT_LIST faces;
-    body.all_faces(faces);
-    for (int i = 0; i < faces.num_ents(); ++i) {
-        const MOD_FACE face(faces[i]);
-        if (face == first || face == second) continue;
-        if (first.isNULL() || second.isNULL() || face.AreConnected(first, 1) == 0 || face.AreConnected(second, 1) == 0)
-            return 0;
-    }
-    return 1;
 }
 
 /// No cylinder or cone next to the planar face has its axis in the face's plane: such a
@@ -431,8 +408,6 @@ int CFeatureRecognizer::Recognize(CObList& results, int count, const int* codes)
                     results.AddTail(recognised);
                     return 1;
                 }
-                delete recognised;
-                recognised = nullptr;
                 const bool onlyFromSelection = interactiveType == kInteractiveBaseFlange ||
                                                interactiveType == kInteractiveSweep ||
                                                interactiveType == kInteractiveLoft || interactiveType == 0;
@@ -696,21 +671,19 @@ int CFeatureRecognizer::RecognizeExtrudeFromSelection(CObject*& result) {
     // solid leaves part of the body out would lose that part when the history is replaced.
     if (type == kInteractiveSweep) {
         CSweepManager* sweeps = document->GetSweepManager();
-        if (sweeps == nullptr || sweeps->IsWholeBodySweep(SelectedEndFaces(*selection), m_Body) == 0) return 0;
-        const int found = sweeps->RecognizeInteractive(result);
+        const int found = sweeps != nullptr ? sweeps->RecognizeInteractive(result, &m_Body) : 0;
         if (found != 0 && result != nullptr) static_cast<CIfrSweepFeat*>(static_cast<KVFeature*>(result))->m_iSweepKind = 1;
         return found;
     }
     if (type == kInteractiveLoft) {
         CLoftManager* lofts = document->GetLoftManager();
-        if (lofts == nullptr || lofts->IsWholeBodyLoft(SelectedEndFaces(*selection), m_Body) == 0) return 0;
-        return lofts->RecognizeInteractive(result);
+        return lofts != nullptr ? lofts->RecognizeInteractive(result, &m_Body) : 0;
     }
     MOD_FACE profile = BodyFaceOfSelection(m_Body, chosen);
     if (profile.isNULL()) return 0;
     MOD_FACE end;
     if (FindOppositeEndFace(m_Body, profile, end) == 0 || end.isNULL()) return 0;
-    if (AreSideFacesBetweenEndFaces(m_Body, profile, end) == 0) return 0;
+    if (AreSideFacesBetweenEndFaces(m_Body, profile, end, 0) == 0) return 0;
     int draftFlag = 0;
     double faceAngle = 0.0;
     if (GetExtrudeDraftFromEndFaces(profile, end, draftFlag, faceAngle) == 0) return 0;

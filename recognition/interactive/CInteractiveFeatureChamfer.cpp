@@ -121,9 +121,8 @@ int CInteractiveFeature::CheckChamfilMadeAgain(int typeCode) {
     for (POSITION at = m_FeatureList.GetHeadPosition(); at != nullptr;)
         entries.push_back(static_cast<KVFeature*>(m_FeatureList.GetNext(at)));
     double rebuilt = 0.0;
-    const double volume = m_WorkingBody.volume();
     if (RehearseChamfilEntries(m_BodyWithoutFeature, entries, rebuilt) &&
-        std::fabs(rebuilt - volume) <= kMadeAgainTolerance * std::fabs(volume))
+        IsVolumeWithin(m_WorkingBody.volume(), rebuilt, kMadeAgainTolerance))
         return 1;
     while (!m_FeatureList.IsEmpty()) delete m_FeatureList.RemoveHead();
     m_BodyWithoutFeature = MOD_BODY();
