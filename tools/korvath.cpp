@@ -287,7 +287,10 @@ std::string DescribeReadError(const kernel::Error& error) {
     case kernel::ErrorCode::FileNotFound: return "no such file";
     case kernel::ErrorCode::EmptyFile: return "the file is empty";
     case kernel::ErrorCode::NotStepFile: return "not a STEP file";
-    case kernel::ErrorCode::NoSolid: return "the file holds no solid";
+    case kernel::ErrorCode::NoSolid:
+        // The reader names a shape it does not take (a tessellated one); otherwise its message
+        // only repeats the path.
+        return error.message.find("the reader can take") != std::string::npos ? error.message : "the file holds no solid";
     case kernel::ErrorCode::BadStepData:
     case kernel::ErrorCode::ReaderCrashed:
     case kernel::ErrorCode::ReaderTimedOut: return error.message;
@@ -492,6 +495,8 @@ struct CheckedPart {
     std::vector<kernel::Shape> solids;
     /// The names the file gave the solid's faces.
     kernel::StepFaceNames names;
+    /// The length unit the file records, which the rebuilt part is written in.
+    kernel::StepUnit unit = kernel::StepUnit::Metre;
     double volume = 0.0;
 };
 
@@ -504,13 +509,18 @@ std::optional<CheckedPart> CheckPart(const std::filesystem::path& part, int& fai
         return std::nullopt;
     }
     kernel::StepFaceNames names;
-    auto solids = kernel::readStepSolids(part, &names);
+    kernel::StepReadNotes notes;
+    auto solids = kernel::readStepSolids(part, &names, &notes);
     if (!solids) {
         std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part.c_str(),
                      DescribeReadError(solids.error()).c_str());
         failure = ReadErrorExitCode(solids.error());
         return std::nullopt;
     }
+    if (notes.readPast > 0)
+        std::fprintf(stderr, "korvath: warning: %zu faulty entit%s of %s that the solid is not made of %s read past (%s)\n",
+                     notes.readPast, notes.readPast == 1 ? "y" : "ies", part.filename().c_str(),
+                     notes.readPast == 1 ? "was" : "were", notes.readPastKinds.c_str());
     if (solids->size() != 1) {
         std::fprintf(stderr, "korvath: the part %s holds %zu solids; recognize takes a part of one solid\n",
                      part.c_str(), solids->size());
@@ -539,7 +549,7 @@ std::optional<CheckedPart> CheckPart(const std::filesystem::path& part, int& fai
             return std::nullopt;
         }
     }
-    return CheckedPart{std::move(*solids), std::move(names), *volume};
+    return CheckedPart{std::move(*solids), std::move(names), notes.unit, *volume};
 }
 
 /// Where the rebuilt part goes, in the form the host is handed; nullopt, after the reason
@@ -612,7 +622,7 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
     };
     Progress(("opening " + part.filename().string()).c_str());
     // The solids read when the part was checked: the file is read once.
-    const auto opened = host.OpenPartFromSolids(std::move(imported->solids), part, imported->names);
+    const auto opened = host.OpenPartFromSolids(std::move(imported->solids), part, imported->names, imported->unit);
     if (!opened) {
         fail(ReadErrorExitCode(opened.error()), "cannot open the part " + part.string() + ": " + opened.error().message);
     } else {

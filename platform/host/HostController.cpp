@@ -184,14 +184,16 @@ kernel::Result<CComPtr<IModelDoc>> HostController::OpenPart(const std::filesyste
         return CComPtr<IModelDoc>(static_cast<IModelDoc2*>(open));
     }
     kernel::StepFaceNames names;
-    auto solids = kernel::readStepSolids(stepFile, &names);
+    kernel::StepReadNotes notes;
+    auto solids = kernel::readStepSolids(stepFile, &names, &notes);
     if (!solids) return solids.error();
-    return OpenPartFromSolids(std::move(*solids), stepFile, names);
+    return OpenPartFromSolids(std::move(*solids), stepFile, names, notes.unit);
 }
 
 kernel::Result<CComPtr<IModelDoc>> HostController::OpenPartFromSolids(std::vector<kernel::Shape> solids,
                                                                      const std::filesystem::path& stepFile,
-                                                                     const kernel::StepFaceNames& names) {
+                                                                     const kernel::StepFaceNames& names,
+                                                                     kernel::StepUnit unit) {
     if (solids.empty()) return kernel::makeError(kernel::ErrorCode::InvalidArgument, "no solid to open");
     for (const kernel::Shape& solid : solids)
         if (solid.type() != kernel::ShapeType::Solid)
@@ -202,7 +204,7 @@ kernel::Result<CComPtr<IModelDoc>> HostController::OpenPartFromSolids(std::vecto
         return CComPtr<IModelDoc>(static_cast<IModelDoc2*>(open));
     }
     detail::HostDocument* document =
-        m_application->AddPart(solids, winplatform::FileNameToWide(stepFile.stem().string()), path, names);
+        m_application->AddPart(solids, winplatform::FileNameToWide(stepFile.stem().string()), path, names, unit);
     return CComPtr<IModelDoc>(static_cast<IModelDoc2*>(document));
 }
 

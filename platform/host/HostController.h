@@ -56,10 +56,12 @@ public:
     /// The same from the solids already read from the STEP file, which is not read again: the
     /// part keeps the file's path and takes its title from the file's name. No solids, a null
     /// shape or one that is no solid is refused (InvalidArgument) and leaves the host as it was.
-    /// names are the names the file gave the solids' faces.
+    /// names are the names the file gave the solids' faces, unit the length unit it records
+    /// (the part is saved in it, and so is a part made while it is active).
     kernel::Result<CComPtr<IModelDoc>> OpenPartFromSolids(std::vector<kernel::Shape> solids,
                                                           const std::filesystem::path& stepFile,
-                                                          const kernel::StepFaceNames& names = {});
+                                                          const kernel::StepFaceNames& names = {},
+                                                          kernel::StepUnit unit = kernel::StepUnit::Metre);
     /// The same from a solid (or a compound of solids); title may be empty ("Part1", ...).
     kernel::Result<CComPtr<IModelDoc>> OpenPartFromShape(const kernel::Shape& shape, const std::wstring& title = {});
     /// A new empty document of a type (hostapi::kDocument...), made active.

@@ -19,6 +19,36 @@
 #include "platform/kernel/StepTranslators.h"
 
 namespace kernel {
+namespace {
+
+struct UnitName {
+  StepUnit unit;
+  const char* symbol;
+  const char* writerName;  ///< the writer's name of the unit (write.step.unit)
+};
+
+constexpr UnitName kUnitNames[] = {{StepUnit::Metre, "m", "M"},      {StepUnit::Millimetre, "mm", "MM"},
+                                   {StepUnit::Centimetre, "cm", "CM"}, {StepUnit::Micrometre, "um", "UM"},
+                                   {StepUnit::Inch, "in", "INCH"},     {StepUnit::Foot, "ft", "FT"}};
+
+const UnitName& nameOf(StepUnit unit) {
+  for (const UnitName& name : kUnitNames)
+    if (name.unit == unit) return name;
+  return kUnitNames[0];
+}
+
+}  // namespace
+
+const char* stepUnitSymbol(StepUnit unit) { return nameOf(unit).symbol; }
+
+bool stepUnitFromSymbol(const std::string& symbol, StepUnit& unit) {
+  for (const UnitName& name : kUnitNames)
+    if (symbol == name.symbol) {
+      unit = name.unit;
+      return true;
+    }
+  return false;
+}
 
 Status writeStep(const std::vector<Shape>& shapes, const std::filesystem::path& path, StepUnit unit) {
   if (shapes.empty()) return makeError(ErrorCode::InvalidArgument, "no shapes to write");
@@ -35,7 +65,7 @@ Status writeStep(const std::vector<Shape>& shapes, const std::filesystem::path& 
   auto translated = detail::guarded<int>("STEP writing", [&]() -> Result<int> {
     detail::prepareStepTranslators();
     Interface_Static::SetCVal("xstep.cascade.unit", "M");
-    Interface_Static::SetCVal("write.step.unit", unit == StepUnit::Metre ? "M" : "MM");
+    Interface_Static::SetCVal("write.step.unit", nameOf(unit).writerName);
     STEPControl_Writer writer;
     for (const Shape& shape : shapes)
       if (writer.Transfer(shape.occ(), STEPControl_AsIs) != IFSelect_RetDone)

@@ -31,12 +31,33 @@ Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, con
 
 /// The names the file gives the faces of its solids (the names of their face entities).
 using StepFaceNames = std::unordered_map<Shape, std::string>;
-/// The same, and the names of the solids' faces into faceNames (a face whose entity has no
-/// name, or that healing or sewing made, has none).
-Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, StepFaceNames* faceNames);
 
-/// The length unit a written file records; either reads back to the same metres.
-enum class StepUnit { Metre, Millimetre };
+/// The length unit a file records. Shapes are in metres whatever the unit; a file written in
+/// any of them reads back to the same metres.
+enum class StepUnit { Metre, Millimetre, Centimetre, Micrometre, Inch, Foot };
+
+/// The unit's symbol: "m", "mm", "cm", "um", "in", "ft".
+const char* stepUnitSymbol(StepUnit unit);
+/// The unit of a symbol stepUnitSymbol gives; false for any other text.
+bool stepUnitFromSymbol(const std::string& symbol, StepUnit& unit);
+
+/// What a read found in a file beside its solids.
+struct StepReadNotes {
+  /// The length unit of the solid's representation: a part is written back in it. A unit the
+  /// writer cannot record (a yard, say) gives Millimetre.
+  StepUnit unit = StepUnit::Millimetre;
+  /// Entities the parser or the translator found faulty that the solid is not made of (its
+  /// styling, product manufacturing information, validation properties, annotation, product
+  /// data): the solid is read without them.
+  std::size_t readPast = 0;
+  /// Their kinds, most first: "23 PRESENTATION_STYLE_ASSIGNMENT, 21 INTEGER_REPRESENTATION_ITEM".
+  std::string readPastKinds;
+};
+
+/// The same, and the names of the solids' faces into faceNames (a face whose entity has no
+/// name, or that healing or sewing made, has none), and with notes what else the read found.
+Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, StepFaceNames* faceNames,
+                                          StepReadNotes* notes = nullptr);
 
 /// Writes shapes to a STEP file through a temporary file created exclusively
 /// beside it ("<name>.tmp-XXXXXX") and renamed over it, so that a failure leaves

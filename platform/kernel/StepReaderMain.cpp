@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
   const char* reportPath = argv[3];
   const char* namesPath = argc == 7 ? argv[6] : nullptr;
   kernel::StepFaceNames names;
-  const auto solids = kernel::readStepSolidsInProcess(argv[1], namesPath != nullptr ? &names : nullptr);
+  kernel::StepReadNotes notes;
+  const auto solids = kernel::readStepSolidsInProcess(argv[1], namesPath != nullptr ? &names : nullptr, &notes);
   if (!solids) {
     if (isOutOfMemory(solids.error())) return kernel::stepreader::kOutOfMemory;
     writeReport(reportPath, std::string("refused ") + kernel::errorCodeName(solids.error().code) + "\n" +
@@ -93,6 +94,6 @@ int main(int argc, char** argv) {
       return kernel::stepreader::kRefused;
     }
   }
-  if (!writeReport(reportPath, "done " + std::to_string(solids->size()) + "\n")) return kernel::stepreader::kUsage;
+  if (!writeReport(reportPath, kernel::stepreader::doneReport(solids->size(), notes))) return kernel::stepreader::kUsage;
   return kernel::stepreader::kDone;
 }

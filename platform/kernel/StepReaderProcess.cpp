@@ -225,6 +225,36 @@ std::filesystem::path StepReaderProcess::defaultProgram() {
 
 namespace stepreader {
 
+std::string doneReport(std::size_t shapes, const StepReadNotes& notes) {
+  std::string kinds = notes.readPastKinds;
+  std::replace(kinds.begin(), kinds.end(), '\n', ' ');
+  return "done " + std::to_string(shapes) + "\nunit " + stepUnitSymbol(notes.unit) + "\nread-past " +
+         std::to_string(notes.readPast) + (kinds.empty() ? "" : " " + kinds) + "\n";
+}
+
+Result<StepReadNotes> notesOfReport(const std::string& report) {
+  StepReadNotes notes;
+  std::istringstream lines(report);
+  std::string line;
+  std::getline(lines, line);  // done N
+  while (std::getline(lines, line)) {
+    if (line.rfind("unit ", 0) == 0) {
+      if (!stepUnitFromSymbol(line.substr(5), notes.unit))
+        return makeError(ErrorCode::ReadFailed, "the STEP reader reports an unknown unit: " + line);
+    } else if (line.rfind("read-past ", 0) == 0) {
+      char* end = nullptr;
+      const char* count = line.c_str() + 10;
+      notes.readPast = std::strtoull(count, &end, 10);
+      if (end == count || (*end != '\0' && *end != ' '))
+        return makeError(ErrorCode::ReadFailed, "the STEP reader's count of what it read past is no number: " + line);
+      if (*end == ' ') notes.readPastKinds = end + 1;
+    } else if (!line.empty()) {
+      return makeError(ErrorCode::ReadFailed, "the STEP reader's report holds a line it should not: " + line);
+    }
+  }
+  return notes;
+}
+
 Status writeFaceNames(const std::vector<Shape>& shapes, const StepFaceNames& names, const std::filesystem::path& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -277,8 +307,10 @@ Result<StepFaceNames> readFaceNames(const std::vector<Shape>& shapes, const std:
 
 }  // namespace stepreader
 
-Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& path, StepFaceNames* faceNames) const {
+Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& path, StepFaceNames* faceNames,
+                                                   StepReadNotes* notes) const {
   if (faceNames != nullptr) faceNames->clear();
+  if (notes != nullptr) *notes = StepReadNotes{};
   if (Status checked = checkStepFile(path); !checked) return checked.error();
   if (!(m_limits.seconds > 0.0) || !(m_limits.cpuSeconds > 0.0))
     return makeError(ErrorCode::InvalidArgument, "the STEP reader needs positive time limits");
@@ -344,6 +376,9 @@ Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& 
                                                    " shapes of the " + std::to_string(expected) + " it read" + reading);
   for (const Shape& shape : *shapes)
     if (shape.isNull()) return makeError(ErrorCode::ReaderCrashed, "the STEP reader handed back an empty shape" + reading);
+  Result<StepReadNotes> reported = stepreader::notesOfReport(report);
+  if (!reported) return makeError(ErrorCode::ReaderCrashed, reported.error().message + reading);
+  if (notes != nullptr) *notes = std::move(*reported);
   if (faceNames != nullptr) {
     Result<StepFaceNames> names = stepreader::readFaceNames(*shapes, scratch.file("names.txt"));
     if (!names) return makeError(ErrorCode::ReaderCrashed, "the STEP reader's face names cannot be taken back: " + names.error().message);
@@ -356,8 +391,9 @@ Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, con
   return StepReaderProcess(limits).read(path);
 }
 
-Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, StepFaceNames* faceNames) {
-  return StepReaderProcess().read(path, faceNames);
+Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, StepFaceNames* faceNames,
+                                          StepReadNotes* notes) {
+  return StepReaderProcess().read(path, faceNames, notes);
 }
 
 }  // namespace kernel

@@ -14,6 +14,7 @@ namespace kernel {
 /// What the reader program and the process running it agree on. The program is called as
 ///   korvath_step_reader PART.step SHAPES REPORT MEMORY_MIB CPU_SECONDS [NAMES]
 /// and writes to REPORT either "done N" (N shapes written to SHAPES in the binary format)
+/// followed by the lines "unit SYMBOL" and "read-past COUNT KINDS" (the notes of the read),
 /// or "refused CODE" and a line with the message (CODE an errorCodeName). With NAMES it
 /// also writes there the names of the faces of the shapes (writeFaceNames).
 namespace stepreader {
@@ -22,6 +23,11 @@ constexpr int kDone = 0;
 constexpr int kUsage = 2;
 constexpr int kRefused = 3;
 constexpr int kOutOfMemory = 4;
+
+/// The report of a read that handed back shapes shapes.
+std::string doneReport(std::size_t shapes, const StepReadNotes& notes);
+/// The notes of a report doneReport wrote. Errors: ReadFailed (a line that is not as it wrote it).
+Result<StepReadNotes> notesOfReport(const std::string& report);
 
 /// Writes the names of the faces of shapes to path, a line per named face: the shape's
 /// number, the face's number in the shape's map of faces (both from 0) and the name in
@@ -43,7 +49,8 @@ public:
 
   /// The solids of a STEP file, as readStepSolids gives them, and with faceNames the names
   /// of their faces.
-  Result<std::vector<Shape>> read(const std::filesystem::path& path, StepFaceNames* faceNames = nullptr) const;
+  Result<std::vector<Shape>> read(const std::filesystem::path& path, StepFaceNames* faceNames = nullptr,
+                                  StepReadNotes* notes = nullptr) const;
 
   /// korvath_step_reader in the folder of the kernel library: the build and the install put
   /// every program and library in one folder. It is never looked for on PATH.

@@ -8,16 +8,28 @@
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Check.hxx>
 #include <Interface_CheckIterator.hxx>
+#include <Interface_EntityIterator.hxx>
+#include <Interface_Graph.hxx>
 #include <Interface_Static.hxx>
 #include <STEPConstruct_UnitContext.hxx>
 #include <STEPControl_Reader.hxx>
 #include <StepBasic_NamedUnit.hxx>
+#include <StepBasic_ProductDefinition.hxx>
+#include <StepBasic_ProductDefinitionRelationship.hxx>
 #include <StepData_StepModel.hxx>
+#include <StepData_UndefinedEntity.hxx>
 #include <StepGeom_CartesianPoint.hxx>
 #include <StepGeom_GeomRepContextAndGlobUnitAssCtxAndGlobUncertaintyAssCtx.hxx>
 #include <StepGeom_GeometricRepresentationContextAndGlobalUnitAssignedContext.hxx>
 #include <StepRepr_GlobalUnitAssignedContext.hxx>
+#include <StepRepr_NextAssemblyUsageOccurrence.hxx>
+#include <StepRepr_ProductDefinitionShape.hxx>
+#include <StepRepr_Representation.hxx>
 #include <StepRepr_RepresentationContext.hxx>
+#include <StepRepr_RepresentationItem.hxx>
+#include <StepRepr_ShapeRepresentationRelationship.hxx>
+#include <StepShape_ContextDependentShapeRepresentation.hxx>
+#include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <StepShape_AdvancedFace.hxx>
 #include <StepShape_ShapeRepresentation.hxx>
 #include <TCollection_HAsciiString.hxx>
@@ -32,6 +44,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <regex>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -125,6 +140,9 @@ public:
       if (m_seen.insert(text).second) m_messages.push_back(text);
     }
   }
+  void add(const std::string& message) {
+    if (m_seen.insert(message).second) m_messages.push_back(message);
+  }
   bool empty() const { return m_messages.empty(); }
 
   /// "what: N errors; the first: ..." with the first three.
@@ -151,15 +169,314 @@ std::string unitProblem(const STEPConstruct_UnitContext& units, Standard_Integer
   return text.empty() ? "unit status " + std::to_string(status) : text;
 }
 
-/// Every shape representation must give exactly one length unit the translator knows;
-/// otherwise it would take a default unit of its own without a word. The largest of the
-/// factors (metres per file unit) comes back for the coordinate check.
-Result<double> checkLengthUnits(const Handle(StepData_StepModel)& model) {
-  double largest = 0.0;
-  for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
-    const Handle(StepShape_ShapeRepresentation) representation =
-        Handle(StepShape_ShapeRepresentation)::DownCast(model->Value(i));
-    if (representation.IsNull()) continue;
+/// The entities of a file that the translated solid is made of: the representations the
+/// translator reads with their items, topology, geometry and contexts (and so their units),
+/// and the relationships and placements that join them. Worked out from the file's own entity
+/// graph the way the translator walks it: from a root product definition through its shape
+/// definitions to their representations, through the shape relationships that join one
+/// representation to another (and the assemblies' component usages), and then down every
+/// reference of what was reached. Dimensions, tolerances, styles, annotation and validation
+/// properties refer to the solid but are referred to by none of it, so they stay outside.
+class SolidEntities {
+public:
+  SolidEntities(const Handle(StepData_StepModel)& model, const Interface_Graph& graph)
+      : m_model(model), m_graph(graph), m_in(static_cast<std::size_t>(model->NbEntities()) + 1, 0),
+        m_walked(m_in.size(), 0) {}
+
+  /// Adds what the translator reads from one of the roots it transfers.
+  void walkRoot(const Handle(Standard_Transient)& root) {
+    if (root.IsNull()) return;
+    if (root->IsKind(STANDARD_TYPE(StepBasic_ProductDefinition))) walkProduct(root);
+    else if (root->IsKind(STANDARD_TYPE(StepShape_ShapeDefinitionRepresentation))) walkDefinition(root);
+    else if (root->IsKind(STANDARD_TYPE(StepShape_ContextDependentShapeRepresentation))) walkPlacement(root);
+    else if (root->IsKind(STANDARD_TYPE(StepRepr_Representation))) walkRepresentation(root);
+    else if (root->IsKind(STANDARD_TYPE(StepRepr_RepresentationRelationship))) walkRelationship(root);
+    else addWithReferences(root);
+  }
+
+  /// Adds entity and everything it refers to, directly or through others.
+  void addWithReferences(const Handle(Standard_Transient)& entity) {
+    std::vector<Standard_Integer> pending;
+    const auto push = [&](const Handle(Standard_Transient)& next) {
+      const Standard_Integer number = numberOf(next);
+      if (number > 0 && !m_in[number]) {
+        m_in[number] = 1;
+        pending.push_back(number);
+      }
+    };
+    push(entity);
+    while (!pending.empty()) {
+      const Standard_Integer number = pending.back();
+      pending.pop_back();
+      for (Interface_EntityIterator it = m_graph.Shareds(m_model->Value(number)); it.More(); it.Next()) push(it.Value());
+    }
+  }
+
+  /// Adds what the translator read, as its process recorded it: the representations, their
+  /// items and the relationships it transferred, with everything they refer to.
+  void addTranslated(const Handle(Transfer_TransientProcess)& process) {
+    for (Standard_Integer i = 1; i <= process->NbMapped(); ++i) {
+      const Handle(Standard_Transient) entity = process->Mapped(i);
+      if (entity.IsNull()) continue;
+      if (entity->IsKind(STANDARD_TYPE(StepRepr_Representation)) || entity->IsKind(STANDARD_TYPE(StepRepr_RepresentationItem)) ||
+          entity->IsKind(STANDARD_TYPE(StepRepr_RepresentationRelationship)))
+        addWithReferences(entity);
+      else if (const auto placement = Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(entity); !placement.IsNull())
+        addWithReferences(placement->RepresentationRelation());
+    }
+  }
+
+  bool contains(const Handle(Standard_Transient)& entity) const {
+    const Standard_Integer number = numberOf(entity);
+    return number > 0 && m_in[number];
+  }
+  bool contains(Standard_Integer number) const { return number > 0 && number < static_cast<Standard_Integer>(m_in.size()) && m_in[number]; }
+
+  /// The shape representations reached, in the order the walk reached them: the first is
+  /// the one a root's shape definition uses.
+  const std::vector<Handle(StepShape_ShapeRepresentation)>& representations() const { return m_representations; }
+
+  /// The representations of a kind the reader does not know that products' shapes use, each
+  /// as "TYPE #id".
+  const std::vector<std::string>& unknownShapes() const { return m_unknownShapes; }
+
+  /// A path of references that comes back to where it started, among the entities of the
+  /// set; empty when there is none.
+  std::string findCycle() const {
+    enum : unsigned char { kUnseen, kOnStack, kDone };
+    std::vector<unsigned char> state(m_in.size(), kUnseen);
+    std::vector<std::pair<Standard_Integer, Interface_EntityIterator>> stack;
+    for (Standard_Integer root = 1; root < static_cast<Standard_Integer>(m_in.size()); ++root) {
+      if (!m_in[root] || state[root] != kUnseen) continue;
+      state[root] = kOnStack;
+      stack.emplace_back(root, m_graph.Shareds(m_model->Value(root)));
+      while (!stack.empty()) {
+        auto& [current, references] = stack.back();
+        if (!references.More()) {
+          state[current] = kDone;
+          stack.pop_back();
+          continue;
+        }
+        const Standard_Integer next = numberOf(references.Value());
+        references.Next();
+        if (!contains(next)) continue;
+        if (state[next] == kOnStack) {
+          std::string path;
+          std::size_t start = stack.size();
+          while (start > 0 && stack[start - 1].first != next) --start;
+          if (start > 0) --start;
+          for (std::size_t k = start; k < stack.size(); ++k) path += labelOf(m_model, m_model->Value(stack[k].first)) + " -> ";
+          return path + labelOf(m_model, m_model->Value(next));
+        }
+        if (state[next] == kUnseen) {
+          state[next] = kOnStack;
+          stack.emplace_back(next, m_graph.Shareds(m_model->Value(next)));
+        }
+      }
+    }
+    return {};
+  }
+
+private:
+  Standard_Integer numberOf(const Handle(Standard_Transient)& entity) const {
+    return entity.IsNull() ? 0 : m_model->Number(entity);
+  }
+
+  /// Whether entity is walked now for the first time.
+  bool firstWalk(const Handle(Standard_Transient)& entity) {
+    const Standard_Integer number = numberOf(entity);
+    if (number <= 0 || m_walked[number]) return false;
+    m_walked[number] = 1;
+    return true;
+  }
+
+  void walkProduct(const Handle(Standard_Transient)& product) {
+    if (!firstWalk(product)) return;
+    for (Interface_EntityIterator it = m_graph.Sharings(product); it.More(); it.Next()) {
+      const Handle(Standard_Transient)& user = it.Value();
+      if (user->IsKind(STANDARD_TYPE(StepRepr_ProductDefinitionShape))) {
+        walkShapeUses(user);
+      } else if (const auto usage = Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(user); !usage.IsNull()) {
+        // The product is an assembly: its components are read with it, placed by the shape
+        // uses of each usage.
+        if (usage->RelatingProductDefinition() != product) continue;
+        walkProduct(usage->RelatedProductDefinition());
+        for (Interface_EntityIterator shapes = m_graph.Sharings(usage); shapes.More(); shapes.Next())
+          if (shapes.Value()->IsKind(STANDARD_TYPE(StepRepr_ProductDefinitionShape))) walkShapeUses(shapes.Value());
+      }
+    }
+  }
+
+  /// The shape definitions and placements that use a product definition shape.
+  void walkShapeUses(const Handle(Standard_Transient)& shape) {
+    for (Interface_EntityIterator it = m_graph.Sharings(shape); it.More(); it.Next()) {
+      if (it.Value()->IsKind(STANDARD_TYPE(StepShape_ShapeDefinitionRepresentation))) walkDefinition(it.Value());
+      else if (it.Value()->IsKind(STANDARD_TYPE(StepShape_ContextDependentShapeRepresentation))) walkPlacement(it.Value());
+    }
+  }
+
+  void walkDefinition(const Handle(Standard_Transient)& entity) {
+    const auto definition = Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(entity);
+    if (definition.IsNull() || !firstWalk(definition)) return;
+    // A representation of a kind this reader does not know (a tessellated one, say) gives no
+    // shape: the definition that uses it is none of the solid's, whatever else the file holds.
+    if (definition->UsedRepresentation().IsNull())
+      for (Interface_EntityIterator it = m_graph.Shareds(definition); it.More(); it.Next())
+        if (it.Value()->IsKind(STANDARD_TYPE(StepData_UndefinedEntity))) {
+          m_unknownShapes.push_back(m_model->TypeName(it.Value()) + std::string(" ") + labelOf(m_model, it.Value()));
+          return;
+        }
+    markOnly(definition);
+    walkRepresentation(definition->UsedRepresentation());
+  }
+
+  void walkPlacement(const Handle(Standard_Transient)& entity) {
+    const auto placement = Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(entity);
+    if (placement.IsNull() || !firstWalk(placement)) return;
+    markOnly(placement);
+    walkRelationship(placement->RepresentationRelation());
+  }
+
+  void walkRepresentation(const Handle(Standard_Transient)& entity) {
+    if (entity.IsNull() || !entity->IsKind(STANDARD_TYPE(StepRepr_Representation)) || !firstWalk(entity)) return;
+    addWithReferences(entity);
+    if (const auto shape = Handle(StepShape_ShapeRepresentation)::DownCast(entity); !shape.IsNull())
+      m_representations.push_back(shape);
+    for (Interface_EntityIterator it = m_graph.Sharings(entity); it.More(); it.Next())
+      if (it.Value()->IsKind(STANDARD_TYPE(StepRepr_ShapeRepresentationRelationship))) walkRelationship(it.Value());
+  }
+
+  void walkRelationship(const Handle(Standard_Transient)& entity) {
+    const auto relationship = Handle(StepRepr_RepresentationRelationship)::DownCast(entity);
+    if (relationship.IsNull() || !firstWalk(relationship)) return;
+    addWithReferences(relationship);
+    walkRepresentation(relationship->Rep1());
+    walkRepresentation(relationship->Rep2());
+  }
+
+  /// The links from a product to its shape are checked themselves; what they refer to on the
+  /// product's side is product data.
+  void markOnly(const Handle(Standard_Transient)& entity) {
+    const Standard_Integer number = numberOf(entity);
+    if (number > 0) m_in[number] = 1;
+  }
+
+  Handle(StepData_StepModel) m_model;
+  const Interface_Graph& m_graph;
+  std::vector<char> m_in;
+  std::vector<char> m_walked;
+  std::vector<Handle(StepShape_ShapeRepresentation)> m_representations;
+  std::vector<std::string> m_unknownShapes;
+};
+
+/// The faults the parser and the translator report, split into those of the solid's entities
+/// (the file is refused for them) and those the read goes past, counted by kind.
+class Faults {
+public:
+  Faults(const Handle(StepData_StepModel)& model) : m_model(model) {}
+
+  /// The parser's checks of the entities and its messages about the file as a whole. A whole
+  /// file message that names an entity ("Unresolved Reference, Ent.Id.#20 ...") is that
+  /// entity's.
+  void addParserChecks(const Interface_CheckIterator& checks, const Handle(Interface_Check)& global,
+                       const std::function<bool(const Handle(Standard_Transient)&)>& ofSolid) {
+    if (!global.IsNull()) {
+      static const std::regex kNamed("Ent\\.Id\\.#([0-9]+)");
+      for (Standard_Integer i = 1; i <= global->NbFails(); ++i) {
+        const std::string text = trimmed(global->CFail(i));
+        if (text.empty()) continue;
+        std::smatch named;
+        Handle(Standard_Transient) entity;
+        if (std::regex_search(text, named, kNamed)) {
+          if (m_numberOfLabel.empty())
+            for (Standard_Integer k = 1; k <= m_model->NbEntities(); ++k) m_numberOfLabel.emplace(m_model->IdentLabel(m_model->Value(k)), k);
+          const auto found = m_numberOfLabel.find(std::atoi(named[1].str().c_str()));
+          if (found != m_numberOfLabel.end()) entity = m_model->Value(found->second);
+        }
+        // Without an entity of its own the message is no harm to the solid: an entity that
+        // needed what it is about has a fault of its own.
+        if (!entity.IsNull() && ofSolid(entity)) m_solid.add(text);
+      }
+    }
+    for (checks.Start(); checks.More(); checks.Next()) add(checks.Value(), ofSolid);
+  }
+
+  /// A check of an entity (the parser's or the translator's); one without an entity counts
+  /// as the solid's.
+  void add(const Handle(Interface_Check)& check, const std::function<bool(const Handle(Standard_Transient)&)>& ofSolid) {
+    if (check.IsNull() || check->NbFails() == 0) return;
+    if (!check->HasEntity() || ofSolid(check->Entity())) {
+      m_solid.add(check, m_model);
+      return;
+    }
+    const Standard_Integer number = m_model->Number(check->Entity());
+    if (number <= 0 || !m_pastEntities.insert(number).second) return;
+    m_past.add(check, m_model);
+    ++m_kinds[m_model->TypeName(check->Entity())];
+  }
+
+  /// Moves the read-past faults of entities that turned out to be the solid's to its faults.
+  void reclaim(const std::function<bool(const Handle(Standard_Transient)&)>& ofSolid, const Interface_CheckIterator& checks) {
+    for (checks.Start(); checks.More(); checks.Next()) {
+      const Handle(Interface_Check) check = checks.Value();
+      if (check.IsNull() || check->NbFails() == 0 || !check->HasEntity() || !ofSolid(check->Entity())) continue;
+      m_solid.add(check, m_model);
+    }
+  }
+
+  bool solidIsFaulty() const { return !m_solid.empty(); }
+  Error describeSolid(const std::string& what) const { return m_solid.describe(what); }
+  Error describePast(const std::string& what) const { return m_past.describe(what); }
+  std::size_t pastCount() const { return m_pastEntities.size(); }
+
+  std::string pastKinds() const {
+    std::vector<std::pair<std::string, int>> kinds(m_kinds.begin(), m_kinds.end());
+    std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string text;
+    for (const auto& [kind, count] : kinds) text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + kind;
+    return text;
+  }
+
+private:
+  static std::string trimmed(std::string text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  }
+
+  Handle(StepData_StepModel) m_model;
+  FailList m_solid;
+  FailList m_past;
+  std::set<Standard_Integer> m_pastEntities;
+  std::map<std::string, int> m_kinds;
+  std::map<Standard_Integer, Standard_Integer> m_numberOfLabel;
+};
+
+/// The length units of the solid's representations.
+struct LengthUnits {
+  double largestMetresPerUnit = 0.0;  ///< for the coordinate check
+  StepUnit unit = StepUnit::Millimetre;  ///< that of the first representation, the part's own
+};
+
+/// The unit of the writer's that a translator factor (millimetres per file unit) stands for.
+StepUnit unitOfFactor(double millimetresPerUnit) {
+  const struct {
+    double factor;
+    StepUnit unit;
+  } known[] = {{1.0, StepUnit::Millimetre}, {1000.0, StepUnit::Metre}, {10.0, StepUnit::Centimetre},
+               {1e-3, StepUnit::Micrometre}, {25.4, StepUnit::Inch},   {304.8, StepUnit::Foot}};
+  for (const auto& k : known)
+    if (std::fabs(millimetresPerUnit - k.factor) <= 1e-9 * k.factor) return k.unit;
+  return StepUnit::Millimetre;
+}
+
+/// Every shape representation of the solid must give exactly one length unit the translator
+/// knows; otherwise it would take a default unit of its own without a word.
+Result<LengthUnits> checkLengthUnits(const Handle(StepData_StepModel)& model,
+                                     const std::vector<Handle(StepShape_ShapeRepresentation)>& representations) {
+  LengthUnits found;
+  bool first = true;
+  for (const Handle(StepShape_ShapeRepresentation)& representation : representations) {
     const std::string where = "the shape representation " + labelOf(model, representation);
     const Handle(StepRepr_RepresentationContext) context = representation->ContextOfItems();
     Handle(StepRepr_GlobalUnitAssignedContext) assigned;
@@ -189,14 +506,18 @@ Result<double> checkLengthUnits(const Handle(StepData_StepModel)& model) {
                        where + (lengthUnits == 0 ? " gives no length unit" : " gives more than one length unit"));
     if (!(std::isfinite(factor) && factor > 0.0))
       return makeError(ErrorCode::BadStepData, where + " gives a length unit of factor " + std::to_string(factor));
-    // The factor is in translator units per file unit.
-    largest = std::max(largest, factor * kMetresPerTranslatorUnit);
+    // The factor is in translator units (millimetres) per file unit.
+    found.largestMetresPerUnit = std::max(found.largestMetresPerUnit, factor * kMetresPerTranslatorUnit);
+    if (first) found.unit = unitOfFactor(factor);
+    first = false;
   }
-  return largest;
+  return found;
 }
 
-Status checkCoordinates(const Handle(StepData_StepModel)& model, double metresPerUnit) {
+/// The points of the solid: none may lie beyond kLargestCoordinate.
+Status checkCoordinates(const Handle(StepData_StepModel)& model, const SolidEntities& solid, double metresPerUnit) {
   for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
+    if (!solid.contains(i)) continue;
     const Handle(StepGeom_CartesianPoint) point = Handle(StepGeom_CartesianPoint)::DownCast(model->Value(i));
     if (point.IsNull()) continue;
     for (Standard_Integer k = 1; k <= point->NbCoordinates(); ++k) {
@@ -306,8 +627,10 @@ Status checkStepFile(const std::filesystem::path& path) {
   return {};
 }
 
-Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& path, StepFaceNames* faceNames) {
+Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& path, StepFaceNames* faceNames,
+                                                   StepReadNotes* notes) {
   if (faceNames != nullptr) faceNames->clear();
+  if (notes != nullptr) *notes = StepReadNotes{};
   if (Status checked = checkStepFile(path); !checked) return checked.error();
   // The kernel's parser takes a byte-order mark for a syntax error: a file that starts with one
   // is handed to it without the mark.
@@ -339,24 +662,50 @@ Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& 
     // The parser takes an empty data section for a syntax error; the file is sound, only empty.
     if (model->NbEntities() == 0) return makeError(ErrorCode::NoSolid, "the STEP file holds no shape: " + path.string());
 
-    FailList loading;
-    loading.add(reader.WS()->ModelCheckList(/*complete=*/Standard_False), model);
-    loading.add(model->GlobalCheck(), model);
-    if (!loading.empty()) return loading.describe("the STEP file is refused: its data is faulty");
+    // What the solid is made of decides which faults matter: one in the solid's own entities
+    // refuses the file, one anywhere else (styling, tolerances, annotation) is read past.
+    const Interface_Graph graph(model);
+    SolidEntities solid(model, graph);
+    for (Standard_Integer i = 1; i <= reader.NbRootsForTransfer(); ++i) solid.walkRoot(reader.RootForTransfer(i));
+    const auto ofSolid = [&solid](const Handle(Standard_Transient)& entity) { return solid.contains(entity); };
+    const Interface_CheckIterator parserChecks = reader.WS()->ModelCheckList(/*complete=*/Standard_False);
+    Faults faults(model);
+    faults.addParserChecks(parserChecks, model->GlobalCheck(), ofSolid);
+    if (faults.solidIsFaulty()) return faults.describeSolid("the STEP file is refused: its data is faulty");
+    if (const std::string cycle = solid.findCycle(); !cycle.empty())
+      return makeError(ErrorCode::BadStepData, "the STEP file is refused: entities refer to each other in a cycle: " + cycle);
 
-    const Result<double> metresPerUnit = checkLengthUnits(model);
-    if (!metresPerUnit) return makeError(ErrorCode::BadStepData, "the STEP file is refused: " + metresPerUnit.error().message);
-    if (Status inRange = checkCoordinates(model, *metresPerUnit); !inRange)
+    const Result<LengthUnits> units = checkLengthUnits(model, solid.representations());
+    if (!units) return makeError(ErrorCode::BadStepData, "the STEP file is refused: " + units.error().message);
+    if (Status inRange = checkCoordinates(model, solid, units->largestMetresPerUnit); !inRange)
       return makeError(ErrorCode::BadStepData, "the STEP file is refused: " + inRange.error().message);
 
     const Standard_Integer roots = reader.TransferRoots();
-    FailList translation;
     if (const Handle(XSControl_TransferReader) transfer = reader.WS()->TransferReader(); !transfer.IsNull())
-      if (const Handle(Transfer_TransientProcess) process = transfer->TransientProcess(); !process.IsNull())
-        translation.add(process->CheckList(/*erronly=*/Standard_True), model);
-    if (!translation.empty()) return translation.describe("the STEP file is refused: the translation failed");
-    if (roots == 0 || reader.NbShapes() == 0)
-      return makeError(ErrorCode::NoSolid, "the STEP file holds no shape: " + path.string());
+      if (const Handle(Transfer_TransientProcess) process = transfer->TransientProcess(); !process.IsNull()) {
+        // The translator may read more than the walk foresaw: a fault in that is the solid's too.
+        SolidEntities translated = solid;
+        translated.addTranslated(process);
+        const auto ofTranslated = [&translated](const Handle(Standard_Transient)& entity) { return translated.contains(entity); };
+        faults.reclaim(ofTranslated, parserChecks);
+        const Interface_CheckIterator translation = process->CheckList(/*erronly=*/Standard_True);
+        for (translation.Start(); translation.More(); translation.Next()) faults.add(translation.Value(), ofTranslated);
+      }
+    if (faults.solidIsFaulty()) return faults.describeSolid("the STEP file is refused: the translation failed");
+    // A fault read past that leaves no shape at all did harm the solid after all: it cut the
+    // way from the product to its shape.
+    const auto nothingRead = [&](const std::string& what) -> Error {
+      if (!solid.unknownShapes().empty()) {
+        const std::string& shape = solid.unknownShapes().front();
+        const bool tessellated = shape.rfind("TESSELLATED", 0) == 0;
+        return makeError(ErrorCode::NoSolid, "the STEP file " + what + " the reader can take: its part's shape is " +
+                                                 (tessellated ? "tessellated, without a B-rep solid (" + shape + ")"
+                                                              : "of a kind the reader does not know (" + shape + ")"));
+      }
+      if (faults.pastCount() > 0) return faults.describePast("the STEP file is refused: its data is faulty and " + what);
+      return makeError(ErrorCode::NoSolid, "the STEP file " + what + ": " + path.string());
+    };
+    if (roots == 0 || reader.NbShapes() == 0) return nothingRead("holds no shape");
 
     gp_Trsf toMetres;
     toMetres.SetScale(gp_Pnt(0, 0, 0), kMetresPerTranslatorUnit);
@@ -371,14 +720,19 @@ Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& 
         if (!scaled.IsNull() && scaled.ShapeType() == TopAbs_FACE) names.emplace(Shape::fromOcc(scaled), name);
       }
     std::vector<Shape> solids = solidsOf(all, faceNames != nullptr ? &names : nullptr);
-    if (solids.empty()) return makeError(ErrorCode::NoSolid, "the STEP file holds no solid: " + path.string());
+    if (solids.empty()) return nothingRead("holds no solid");
     if (faceNames != nullptr)
-      for (const Shape& solid : solids)
-        for (TopExp_Explorer it(solid.occ(), TopAbs_FACE); it.More(); it.Next()) {
+      for (const Shape& one : solids)
+        for (TopExp_Explorer it(one.occ(), TopAbs_FACE); it.More(); it.Next()) {
           const Shape face = Shape::fromOcc(it.Current());
           const auto named = names.find(face);
           if (named != names.end()) faceNames->emplace(face, named->second);
         }
+    if (notes != nullptr) {
+      notes->unit = units->unit;
+      notes->readPast = faults.pastCount();
+      notes->readPastKinds = faults.pastKinds();
+    }
     return solids;
   });
 }

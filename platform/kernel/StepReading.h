@@ -21,14 +21,20 @@ constexpr double kLargestCoordinate = 1e6;
 Status checkStepFile(const std::filesystem::path& path);
 
 /// The solids of a STEP file in metres, in the order the file gives them; loose faces are
-/// sewn and closed shells kept as solids. Before the translation it refuses (BadStepData)
-/// what screenStepText refuses, any error the parser reports (syntax, unresolved or
-/// wrongly typed references, ids given twice), a shape representation whose length unit is
-/// missing or unknown, and points beyond kLargestCoordinate; after it, any entity the
-/// translator failed on and a part reaching beyond kLargestCoordinate.
+/// sewn and closed shells kept as solids. The solid's entities are those the translator reads
+/// it from: the representations reached from the products' shape definitions (and through
+/// the shape relationships and assembly placements that join them), with everything they
+/// refer to. Before the translation it refuses (BadStepData) what screenStepText refuses, any
+/// error the parser reports in the solid's entities (syntax, unresolved or wrongly typed
+/// references), a cycle of references among them, a shape representation of the solid whose
+/// length unit is missing or unknown, and points of the solid beyond kLargestCoordinate;
+/// after it, a fault in anything the translator read, any entity it failed on that is the
+/// solid's, and a part reaching beyond kLargestCoordinate. Faults elsewhere (presentation,
+/// styles, PMI, validation properties, product data) are read past and counted in notes,
+/// unless no shape comes out of the file at all, which they are then taken to have caused.
 /// Errors as checkStepFile, and NotStepFile (does not parse), BadStepData, NoSolid. With
 /// faceNames, the names of the solids' faces go there as readStepSolids gives them.
 Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& path,
-                                                   StepFaceNames* faceNames = nullptr);
+                                                   StepFaceNames* faceNames = nullptr, StepReadNotes* notes = nullptr);
 
 }  // namespace kernel

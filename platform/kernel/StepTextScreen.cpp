@@ -1,5 +1,7 @@
 // One pass over the text of a Part 21 file, without recursion and in memory linear in the
-// file, then a search for reference cycles over the entity graph it collected.
+// file, then a search for reference cycles in the part of the entity graph the kernel's reader
+// walks: what shape representations and the relationships between them refer to, and the
+// oriented edges, whose ends the parser itself follows while it links the entities.
 #include "platform/kernel/StepTextScreen.h"
 
 #include <cctype>
@@ -37,7 +39,26 @@ struct Entity {
   std::uint32_t id = 0;
   std::size_t firstReference = 0;
   std::size_t referenceCount = 0;
+  /// Whether the reader walks from this entity: a shape representation, a relationship
+  /// between representations, or an oriented edge.
+  bool walked = false;
 };
+
+bool containsIgnoringCase(std::string_view text, std::string_view part) {
+  if (part.size() > text.size()) return false;
+  for (std::size_t at = 0; at + part.size() <= text.size(); ++at)
+    if (equalsIgnoringCase(text.substr(at, part.size()), part)) return true;
+  return false;
+}
+
+/// The entity types (or the parts of a complex entity) the reader starts its walks from. A
+/// shape representation names itself so in every schema (ADVANCED_BREP_SHAPE_REPRESENTATION,
+/// SHAPE_REPRESENTATION_RELATIONSHIP, ...); dimensions, tolerances, styles and annotations
+/// are reached from none of them.
+bool isWalkedFrom(std::string_view keyword) {
+  return containsIgnoringCase(keyword, "SHAPE_REPRESENTATION") || containsIgnoringCase(keyword, "REPRESENTATION_RELATIONSHIP") ||
+         equalsIgnoringCase(keyword, "ORIENTED_EDGE");
+}
 
 class Screen {
 public:
@@ -78,6 +99,7 @@ private:
       } else if (c == '#') {
         if (Status ok = instanceName(i); !ok) return ok;
       } else if (c == '(') {
+        if (m_inEntity && m_depth == 0 && m_entityKeyword.empty()) m_complex = true;
         if (++m_depth > m_limits.nesting)
           return refuse("lists nested more than " + std::to_string(m_limits.nesting) + " deep");
         m_listLengths.push_back(1);
@@ -161,7 +183,7 @@ private:
     if (m_tokens == 0 && m_depth == 0) {
       // An instance name opening a statement names the entity it defines.
       m_inEntity = true;
-      m_entity = Entity{id, m_references.size(), 0};
+      m_entity = Entity{id, m_references.size(), 0, false};
       m_entityKeyword.clear();
       m_shellFaces.clear();
     } else if (m_inEntity) {
@@ -212,12 +234,16 @@ private:
       m_entityKeyword = std::string(word);
       m_isShell = equalsIgnoringCase(word, "CLOSED_SHELL") || equalsIgnoringCase(word, "OPEN_SHELL");
     }
+    // The type of a simple entity stands before its parameters; those of a complex entity
+    // one level in, each with its own list.
+    if (m_inEntity && opensList && (m_depth == 0 || (m_depth == 1 && m_complex)) && isWalkedFrom(word)) m_entity.walked = true;
     return {};
   }
 
   void endStatement() {
     if (m_inEntity) m_entities.push_back(m_entity);
     m_inEntity = false;
+    m_complex = false;
     m_isShell = false;
     m_tokens = 0;
     m_depth = 0;
@@ -225,9 +251,10 @@ private:
     m_shellFaces.clear();
   }
 
-  /// Depth-first over the references, with an explicit stack: a reference to an entity
-  /// still on the stack closes a cycle. References to ids nothing defines are the parser's
-  /// to report.
+  /// Depth-first over the references from every entity the reader walks from, with an
+  /// explicit stack: a reference to an entity still on the stack closes a cycle. A cycle that
+  /// no such walk reaches (a dimension that names itself, as AP242 allows) is no harm to the
+  /// reader. References to ids nothing defines are the parser's to report.
   Status findCycle() const {
     std::unordered_map<std::uint32_t, std::size_t> indexOf;
     indexOf.reserve(m_entities.size());
@@ -237,7 +264,7 @@ private:
     std::vector<unsigned char> state(m_entities.size(), kUnseen);
     std::vector<std::pair<std::size_t, std::size_t>> stack;  // entity, next reference to follow
     for (std::size_t root = 0; root < m_entities.size(); ++root) {
-      if (state[root] != kUnseen) continue;
+      if (state[root] != kUnseen || !m_entities[root].walked) continue;
       stack.emplace_back(root, 0);
       state[root] = kOnStack;
       while (!stack.empty()) {
@@ -283,6 +310,7 @@ private:
   std::vector<std::size_t> m_listLengths;
   std::size_t m_tokens = 0;  ///< tokens of the current statement so far
   bool m_inEntity = false;
+  bool m_complex = false;  ///< the current statement is a complex entity, (A(...) B(...))
   Entity m_entity;
   std::string m_entityKeyword;
   bool m_isShell = false;

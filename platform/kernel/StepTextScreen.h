@@ -18,7 +18,8 @@ struct StepTextLimits {
 /// Refuses, as BadStepData naming the line and the entity: an entity id beyond 2147483647
 /// (the parser's ids are 32-bit), lists nested deeper or longer than the limits, a number
 /// that is not finite (1E999, NaN, INF), an entity that refers to itself directly or through
-/// others, and a shell that lists the same face twice. Everything else (syntax, unknown
+/// others where the reader walks (from a shape representation, a relationship between
+/// representations or an oriented edge), and a shell that lists the same face twice. Everything else (syntax, unknown
 /// entities, dangling references) is left to the parser, which reports it.
 Status screenStepText(std::string_view text, const StepTextLimits& limits = {});
 

@@ -4,7 +4,9 @@
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/StepIO.h"
 #include "platform/kernel/Topology.h"
+#include "platform/kernel/Measure.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/StepTextFixtures.h"
 #include "tools/tests/KorvathProgram.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +57,7 @@ TEST_F(KorvathRecognize, BadInputIsNamedAndEndsWithAnExitCode) {
     const kernel::Shape box = kernel::makeBox(kernel::Point{0, 0, 0}, 0.01, 0.01, 0.01).value();
     ASSERT_TRUE(kernel::writeStep({kernel::Topology(box).faces().front()}, faceOnly).ok());
     const auto text = testsupport::writeTextFile(m_folder, "text.step", "not a part\n");
+    const auto tessellated = testsupport::writeTextFile(m_folder, "tessellated.stp", testsupport::tessellatedPart());
     const auto plate = testsupport::writeStepFile(
         m_folder, testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), "plate.step");
     struct Case {
@@ -67,6 +70,7 @@ TEST_F(KorvathRecognize, BadInputIsNamedAndEndsWithAnExitCode) {
         {"recognize " + Quoted(text), 2, "not a STEP file"},
         {"recognize " + Quoted(faceOnly), 2, "the file holds no solid"},
         {"recognize " + Quoted(twoSolids), 2, "holds 2 solids"},
+        {"recognize " + Quoted(tessellated), 2, "its part's shape is tessellated, without a B-rep solid"},
         {"recognize " + Quoted(plate) + " -o " + Quoted(m_folder.file("none/out.step")), 7,
          "cannot write the rebuilt part"},
         {"recognize", 1, "usage:"},
@@ -100,7 +104,7 @@ TEST_F(KorvathRecognize, FaultyStepDataIsRefusedWithItsOwnExitCode) {
         std::string message;
     };
     const Case cases[] = {
-        {"an oriented edge deleted", withoutEdge, "Unresolved Reference"},
+        {"an oriented edge deleted", withoutEdge, "nresolved"},  // "Unresolved Reference" or "is unresolved"
         {"a length unit that is no length", Replaced(sound, "SI_UNIT($,.METRE.)", "SI_UNIT($,.GRAM.)"),
          "Length Unit not recognized"},
         {"a coordinate of 1E999", Replaced(sound, "CARTESIAN_POINT('',(", "CARTESIAN_POINT('',(1E999,"), "is not finite"},
@@ -116,6 +120,46 @@ TEST_F(KorvathRecognize, FaultyStepDataIsRefusedWithItsOwnExitCode) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(m_folder.file("faulty-rebuilt.step")));
     }
+}
+
+TEST_F(KorvathRecognize, FaultsOutsideTheSolidAreReadPastWithAWarningThatNamesTheirKinds) {
+    const kernel::Shape plate = testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005);
+    const auto sound = m_folder.file("sound.step");
+    ASSERT_TRUE(kernel::writeStep({plate}, sound, kernel::StepUnit::Millimetre));
+    const std::string text = testsupport::readTextFile(sound);
+    const auto part = testsupport::writeTextFile(
+        m_folder, "styled.step",
+        testsupport::withEntities(text, testsupport::faultyStyling(text) + testsupport::faultyTolerance(text) +
+                                            testsupport::selfNamingDimension()));
+    const ProgramRun run = Korvath("recognize " + Quoted(part));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("korvath: warning: 3 faulty entities of styled.step that the solid is not made of were read past ("),
+              std::string::npos)
+        << run.err;
+    for (const char* kind : {"1 SURFACE_STYLE_RENDERING", "1 FLATNESS_TOLERANCE", "1 DIMENSIONAL_SIZE"})
+        EXPECT_NE(run.err.find(kind), std::string::npos) << kind << "\n" << run.err;
+    EXPECT_NE(run.out.find("Extrude1 [Extrusion]: blind, depth 0.01 m"), std::string::npos) << run.out;
+    // A sound file says nothing of the kind.
+    const ProgramRun soundRun = Korvath("recognize " + Quoted(sound));
+    EXPECT_EQ(soundRun.exitCode, 0) << soundRun.err;
+    EXPECT_EQ(soundRun.err.find("warning"), std::string::npos) << soundRun.err;
+}
+
+TEST_F(KorvathRecognize, APartInInchesComesBackInInchesWithItsVolume) {
+    const kernel::Shape plate = testsupport::plateWithThroughHole(0.1016, 0.0508, 0.0127, 0.00635);
+    const auto part = m_folder.file("inch.step");
+    ASSERT_TRUE(kernel::writeStep({plate}, part, kernel::StepUnit::Inch));
+    const auto rebuilt = m_folder.file("rebuilt.step");
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // Lengths print in metres, never at the scale of another unit.
+    EXPECT_NE(run.out.find("Extrude1 [Extrusion]: blind, depth 0.0127 m"), std::string::npos) << run.out;
+    kernel::StepReadNotes notes;
+    const auto solids = kernel::readStepSolids(rebuilt, nullptr, &notes);
+    ASSERT_TRUE(solids) << solids.error().message;
+    EXPECT_EQ(notes.unit, kernel::StepUnit::Inch);
+    EXPECT_NE(testsupport::readTextFile(rebuilt).find("CONVERSION_BASED_UNIT('INCH'"), std::string::npos);
+    EXPECT_NEAR(kernel::preciseVolume(solids->front()).value() / kernel::preciseVolume(plate).value(), 1.0, 1e-9);
 }
 
 TEST_F(KorvathRecognize, APartWithAByteOrderMarkAndBlanksBeforeItsHeaderIsRebuilt) {

@@ -413,6 +413,9 @@ HostDocument* HostApplication::AddDocument(LONG type, const std::wstring& title)
         } while (FindDocument(wanted) != nullptr);
     }
     auto part = PartModel::Create(m_state, type, UniqueTitle(wanted));
+    // A part made while another is open is in that part's unit: the rebuild of an imported
+    // part in inches is saved in inches.
+    if (m_active) part->fileUnit = m_active->Part()->fileUnit;
     (void)part->Rebuild();
     CComPtr<HostDocument> document(new HostDocument(m_state, part));
     m_documents.push_back(document);
@@ -421,10 +424,12 @@ HostDocument* HostApplication::AddDocument(LONG type, const std::wstring& title)
 }
 
 HostDocument* HostApplication::AddPart(const std::vector<kernel::Shape>& solids, const std::wstring& title,
-                                       const std::wstring& path, const kernel::StepFaceNames& faceNames) {
+                                       const std::wstring& path, const kernel::StepFaceNames& faceNames,
+                                       kernel::StepUnit unit) {
     HostDocument* document = AddDocument(hostapi::kDocumentPart, title);
     const auto& part = document->Part();
     part->path = path;
+    part->fileUnit = unit;
     part->importedSolids = solids;
     for (const auto& [face, name] : faceNames) part->stepFaceNames.emplace(face, winplatform::Utf8ToWide(name));
     for (const kernel::Shape& solid : solids) part->AddFeature(std::make_unique<ImportedBodyDefinition>(solid));

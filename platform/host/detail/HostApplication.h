@@ -63,7 +63,8 @@ public:
     HostDocument* AddDocument(LONG type, const std::wstring& title);
     /// Opens the solids as a part: one imported feature per solid after the system features.
     HostDocument* AddPart(const std::vector<kernel::Shape>& solids, const std::wstring& title,
-                          const std::wstring& path, const kernel::StepFaceNames& faceNames = {});
+                          const std::wstring& path, const kernel::StepFaceNames& faceNames = {},
+                          kernel::StepUnit unit = kernel::StepUnit::Metre);
     HostDocument* FindDocument(const std::wstring& title) const;
     HostDocument* FindDocumentByPath(const std::wstring& path) const;
     HostDocument* ActiveDocument() const { return m_active; }

@@ -625,7 +625,8 @@ HRESULT HostDocument::SaveAs(BSTR path, VARIANT_BOOL* saved) {
     return GuardedCall([&]() -> HRESULT {
         // A Windows path, opened where ToPosixPath puts it, byte for byte.
         const kernel::Status written =
-            kernel::writeStep(m_part->Context()->Solids(), std::filesystem::path(winplatform::ToPosixPath(target)));
+            kernel::writeStep(m_part->Context()->Solids(), std::filesystem::path(winplatform::ToPosixPath(target)),
+                              m_part->fileUnit);
         if (!written) {
             m_part->lastSaveFailure = written.error().message;
             return S_OK;

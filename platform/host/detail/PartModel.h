@@ -19,6 +19,7 @@
 #include "platform/kernel/Result.h"
 #include "platform/kernel/Shape.h"
 #include "platform/kernel/ShapeHistory.h"
+#include "platform/kernel/StepIO.h"
 
 #include <array>
 #include <map>
@@ -307,6 +308,9 @@ public:
     std::string lastFailure;
     /// Why the last SaveAs wrote nothing.
     std::string lastSaveFailure;
+    /// The length unit SaveAs records: that of the part file it was opened from, else that of
+    /// the part that was active when it was made.
+    kernel::StepUnit fileUnit = kernel::StepUnit::Metre;
 
     // The history.
     std::vector<CComPtr<HostFeature>> features;

@@ -3,6 +3,7 @@
 // part exactly as the sound file gives it. None may crash or hang the reader.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -53,6 +54,12 @@ struct Expectation {
   const char* says = "";         ///< a part of every refusal's message
 };
 
+/// The parser and the reader word one fault in either case ("Unresolved Reference", "is unresolved").
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 void PrintTo(const Expectation& expectation, std::ostream* out) { *out << kerneltest::damageName(expectation.damage); }
 
 class StepMutationReplayTest : public testing::TestWithParam<Expectation> {};
@@ -77,7 +84,7 @@ TEST_P(StepMutationReplayTest, EndsWithAClearRefusalOrThePartAsItWas) {
       EXPECT_TRUE(expected.refusals.count(solids.error().code))
           << kernel::errorCodeName(solids.error().code) << ": " << solids.error().message;
       EXPECT_FALSE(solids.error().message.empty());
-      EXPECT_NE(solids.error().message.find(expected.says), std::string::npos) << solids.error().message;
+      EXPECT_NE(lowerCase(solids.error().message).find(lowerCase(expected.says)), std::string::npos) << solids.error().message;
       continue;
     }
     EXPECT_TRUE(expected.mayRead) << "read where it should be refused";
@@ -92,8 +99,8 @@ const std::set<ErrorCode> kRefused{ErrorCode::BadStepData};
 
 INSTANTIATE_TEST_SUITE_P(
     Damages, StepMutationReplayTest,
-    testing::Values(Expectation{Damage::DeletedEntity, kRefused, true, "Unresolved Reference"},
-                    Expectation{Damage::DanglingReference, kRefused, false, "Unresolved Reference"},
+    testing::Values(Expectation{Damage::DeletedEntity, kRefused, true, "unresolved"},
+                    Expectation{Damage::DanglingReference, kRefused, false, "unresolved"},
                     Expectation{Damage::WrongTypeReference, kRefused, false, "illegal type"},
                     Expectation{Damage::SelfReference, kRefused, false, "refer"},
                     Expectation{Damage::DeepNesting, kRefused, false, "nested more than 64 deep"},

@@ -16,6 +16,12 @@ std::string entities(const std::string& data) {
          data + "ENDSEC;\nEND-ISO-10303-21;\n";
 }
 
+/// data inside a shape representation that names the entity #first among its items: the
+/// reader walks everything such a representation refers to.
+std::string inRepresentation(const std::string& first, const std::string& data) {
+  return entities("#1=ADVANCED_BREP_SHAPE_REPRESENTATION('',(" + first + "),#2);\n" + data);
+}
+
 std::string nested(int depth) { return std::string(depth, '(') + "0." + std::string(depth, ')'); }
 
 std::string repeated(const std::string& element, int count) {
@@ -43,11 +49,22 @@ TEST(StepTextScreenTest, RefusesWhatTheParserCannotSurviveAndSaysWhere) {
       {"-1E999", entities("#7=CARTESIAN_POINT('',(0.,-1E999,0.));\n"), "the number -1E999 is not finite"},
       {"NaN", entities("#7=CARTESIAN_POINT('',(0.,0.,NaN));\n"), "the number NaN is not finite"},
       {"inf", entities("#7=DIRECTION('',(inf,0.,0.));\n"), "the number inf is not finite"},
+      // The parser itself follows an oriented edge's element, wherever the edge stands.
       {"an oriented edge of itself", entities("#20=ORIENTED_EDGE('',*,*,#20,.F.);\n"), "entity #20 refers to itself"},
-      {"a face bound of itself", entities("#18=FACE_BOUND('',#18,.T.);\n"), "entity #18 refers to itself"},
+      {"a face bound of itself in a representation",
+       inRepresentation("#17", "#17=ADVANCED_FACE('',(#18),#3,.T.);\n#18=FACE_BOUND('',#18,.T.);\n"),
+       "entity #18 refers to itself"},
+      {"a face bound of itself in a complex representation",
+       entities("#1=(REPRESENTATION('',(#17),#2)SHAPE_REPRESENTATION());\n#17=ADVANCED_FACE('',(#18),#3,.T.);\n"
+                "#18=FACE_BOUND('',#18,.T.);\n"),
+       "entity #18 refers to itself"},
       {"two oriented edges of each other",
        entities("#9=EDGE_LOOP('',(#20));\n#20=ORIENTED_EDGE('',*,*,#21,.F.);\n#21=ORIENTED_EDGE('',*,*,#20,.T.);\n"),
        "a cycle: #20 -> #21 -> #20"},
+      {"loops through a relationship of representations",
+       entities("#5=SHAPE_REPRESENTATION_RELATIONSHIP('','',#6,#7);\n#6=SHAPE_REPRESENTATION('',(#8),#2);\n"
+                "#8=MAPPED_ITEM('',#9,#10);\n#9=REPRESENTATION_MAP(#10,#6);\n"),
+       "a cycle"},
       {"a closed shell listing a face twice", entities("#16=CLOSED_SHELL('',(#17,#18,#17));\n"),
        "entity #16: the shell lists the face #17 more than once"},
       {"an open shell listing a face a million times", entities("#16=OPEN_SHELL('',(" + repeated("#17", 1000000) + "));\n"),
@@ -79,6 +96,12 @@ TEST(StepTextScreenTest, LetsWellFormedTextThrough) {
       {"a control point used twice", entities("#40=B_SPLINE_CURVE_WITH_KNOTS('',1,(#41,#41),.UNSPECIFIED.,.F.,.F.,(2),(0.,1.),.UNSPECIFIED.);\n")},
       {"a complex entity", entities("#42=( GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
                                     "REPRESENTATION_CONTEXT('2D SPACE','') );\n")},
+      // Nothing the reader walks reaches these: AP242 lets a dimension name itself.
+      {"a dimension that names itself", entities("#30=DIMENSIONAL_SIZE(#30,'diameter');\n")},
+      {"a loose face bound of itself", entities("#18=FACE_BOUND('',#18,.T.);\n")},
+      {"shape aspects that name each other beside a representation",
+       inRepresentation("#17", "#17=CARTESIAN_POINT('',(0.,0.,0.));\n#31=SHAPE_ASPECT_RELATIONSHIP('','',#32,#33);\n"
+                               "#32=DIMENSIONAL_LOCATION('','',#33,#32);\n#33=SHAPE_ASPECT('','',#32,.T.);\n")},
       {"references forward and back without a cycle",
        entities("#1=EDGE_CURVE('',#2,#3,#4,.T.);\n#2=VERTEX_POINT('',#5);\n#3=VERTEX_POINT('',#5);\n#5=CARTESIAN_POINT('',(0.,0.,0.));\n")},
   };

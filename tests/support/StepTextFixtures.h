@@ -1,0 +1,40 @@
+// STEP text as real CAD exports carry it around a solid: styling, tolerances and dimensions,
+// some of them faulty, added to a file our writer wrote.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+/// The text of a file, read whole; throws std::runtime_error when it cannot be read.
+std::string readTextFile(const std::filesystem::path& path);
+
+/// The id ("#17") of the first entity whose text after "#N = " matches the regular expression
+/// pattern from its start, in text as our writer writes it; throws std::runtime_error when
+/// there is none.
+std::string entityIdMatching(const std::string& text, const std::string& pattern);
+/// The same for the first entity of a type.
+std::string entityIdOf(const std::string& text, const std::string& type);
+
+/// text with entities added at the end of its data section.
+std::string withEntities(const std::string& text, const std::string& entities);
+/// text with the first entity of a type written anew after its id ("TYPE(...)").
+std::string replacingEntity(const std::string& text, const std::string& type, const std::string& statement);
+
+/// A style on the first face of the solid whose rendering method is a string where an
+/// enumeration belongs (entities #9001 to #9007).
+std::string faultyStyling(const std::string& text);
+/// A flatness tolerance on a shape aspect of the part whose magnitude is a point where a
+/// measure belongs (#9010, #9011).
+std::string faultyTolerance(const std::string& text);
+/// A dimension whose applies_to names itself (#9020).
+std::string selfNamingDimension();
+/// A second shape of the part, tessellated, as AP242 exports add it beside the B-rep
+/// (#9100 to #9104).
+std::string tessellatedShape(const std::string& text);
+
+/// A whole AP242 file whose part's only shape is a tessellated tetrahedron, without a B-rep.
+std::string tessellatedPart();
+
+}  // namespace testsupport
