@@ -18,10 +18,13 @@
 #include <StepBasic_ProductDefinitionRelationship.hxx>
 #include <StepData_StepModel.hxx>
 #include <StepData_UndefinedEntity.hxx>
+#include <StepGeom_Axis2Placement3d.hxx>
 #include <StepGeom_CartesianPoint.hxx>
+#include <StepGeom_CartesianTransformationOperator3d.hxx>
 #include <StepGeom_GeomRepContextAndGlobUnitAssCtxAndGlobUncertaintyAssCtx.hxx>
 #include <StepGeom_GeometricRepresentationContextAndGlobalUnitAssignedContext.hxx>
 #include <StepRepr_GlobalUnitAssignedContext.hxx>
+#include <StepRepr_ItemDefinedTransformation.hxx>
 #include <StepRepr_NextAssemblyUsageOccurrence.hxx>
 #include <StepRepr_ProductDefinitionShape.hxx>
 #include <StepRepr_Representation.hxx>
@@ -394,8 +397,11 @@ public:
           if (found != m_numberOfLabel.end()) entity = m_model->Value(found->second);
         }
         // Without an entity of its own the message is no harm to the solid: an entity that
-        // needed what it is about has a fault of its own.
+        // needed what it is about has a fault of its own. A reference the parser could not
+        // resolve inside a list is named by no entity; it is kept to explain such a fault.
         if (!entity.IsNull() && ofSolid(entity)) m_solid.add(text);
+        else if (entity.IsNull() && m_unplaced.empty() && text.find("Unresolved Reference") != std::string::npos)
+          m_unplaced = text;
       }
     }
     for (checks.Start(); checks.More(); checks.Next()) add(checks.Value(), ofSolid);
@@ -425,7 +431,11 @@ public:
   }
 
   bool solidIsFaulty() const { return !m_solid.empty(); }
-  Error describeSolid(const std::string& what) const { return m_solid.describe(what); }
+  Error describeSolid(const std::string& what) const {
+    Error error = m_solid.describe(what);
+    if (!m_unplaced.empty()) error.message += "; the parser also says: " + m_unplaced;
+    return error;
+  }
   Error describePast(const std::string& what) const { return m_past.describe(what); }
   std::size_t pastCount() const { return m_pastEntities.size(); }
 
@@ -450,6 +460,7 @@ private:
   std::set<Standard_Integer> m_pastEntities;
   std::map<std::string, int> m_kinds;
   std::map<Standard_Integer, Standard_Integer> m_numberOfLabel;
+  std::string m_unplaced;  ///< an unresolved reference the parser names no entity for
 };
 
 /// The length units of the solid's representations.
@@ -528,6 +539,25 @@ Status checkCoordinates(const Handle(StepData_StepModel)& model, const SolidEnti
              << " file units, beyond the " << kLargestCoordinate / 1000 << " km a part may reach";
         return makeError(ErrorCode::BadStepData, text.str());
       }
+    }
+  }
+  return {};
+}
+
+/// The transformations that place the solid's representations must be made of placements:
+/// the translator leaves a component where it stands when they are not, without a word.
+Status checkPlacements(const Handle(StepData_StepModel)& model, const SolidEntities& solid) {
+  for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
+    if (!solid.contains(i)) continue;
+    const auto transformation = Handle(StepRepr_ItemDefinedTransformation)::DownCast(model->Value(i));
+    if (transformation.IsNull()) continue;
+    for (const Handle(StepRepr_RepresentationItem)& item : {transformation->TransformItem1(), transformation->TransformItem2()}) {
+      if (!item.IsNull() && (item->IsKind(STANDARD_TYPE(StepGeom_Axis2Placement3d)) ||
+                             item->IsKind(STANDARD_TYPE(StepGeom_CartesianTransformationOperator3d))))
+        continue;
+      return makeError(ErrorCode::BadStepData, "the transformation " + labelOf(model, transformation) + " places by " +
+                                                   (item.IsNull() ? std::string("nothing") : std::string(model->TypeName(item)) + " " + labelOf(model, item)) +
+                                                   ", which is no placement");
     }
   }
   return {};
@@ -675,6 +705,8 @@ Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& 
     if (const std::string cycle = solid.findCycle(); !cycle.empty())
       return makeError(ErrorCode::BadStepData, "the STEP file is refused: entities refer to each other in a cycle: " + cycle);
 
+    if (Status placed = checkPlacements(model, solid); !placed)
+      return makeError(ErrorCode::BadStepData, "the STEP file is refused: " + placed.error().message);
     const Result<LengthUnits> units = checkLengthUnits(model, solid.representations());
     if (!units) return makeError(ErrorCode::BadStepData, "the STEP file is refused: " + units.error().message);
     if (Status inRange = checkCoordinates(model, solid, units->largestMetresPerUnit); !inRange)

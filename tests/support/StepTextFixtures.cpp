@@ -71,6 +71,32 @@ std::string tessellatedShape(const std::string& text) {
          tessellatedTetrahedron(9101, entityIdMatching(text, "\\( GEOMETRIC_REPRESENTATION_CONTEXT\\(3\\)"));
 }
 
+std::string asAssemblyComponent(const std::string& text, double offset) {
+  const std::string context = entityIdMatching(text, "\\( GEOMETRIC_REPRESENTATION_CONTEXT\\(3\\)");
+  const std::string representation = entityIdOf(text, "ADVANCED_BREP_SHAPE_REPRESENTATION");
+  // The representation's own frame is its first item.
+  std::smatch items;
+  std::regex_search(text, items, std::regex(representation + " = ADVANCED_BREP_SHAPE_REPRESENTATION\\('',\\((#[0-9]+)"));
+  std::ostringstream shift;
+  shift << offset;
+  return withEntities(
+      text, "#9200 = PRODUCT('assembly','assembly','',(" + entityIdOf(text, "PRODUCT_CONTEXT") + "));\n"
+            "#9201 = PRODUCT_DEFINITION_FORMATION('','',#9200);\n"
+            "#9202 = PRODUCT_DEFINITION('design','',#9201," + entityIdOf(text, "PRODUCT_DEFINITION_CONTEXT") + ");\n"
+            "#9203 = PRODUCT_DEFINITION_SHAPE('','',#9202);\n"
+            "#9204 = SHAPE_REPRESENTATION('',(#9205,#9209)," + context + ");\n"
+            "#9205 = AXIS2_PLACEMENT_3D('',#9206,#9207,#9208);\n#9206 = CARTESIAN_POINT('',(0.,0.,0.));\n"
+            "#9207 = DIRECTION('',(0.,0.,1.));\n#9208 = DIRECTION('',(1.,0.,0.));\n"
+            "#9209 = AXIS2_PLACEMENT_3D('',#9210,#9207,#9208);\n#9210 = CARTESIAN_POINT('',(" + shift.str() + ",0.,0.));\n"
+            "#9211 = SHAPE_DEFINITION_REPRESENTATION(#9203,#9204);\n"
+            "#9212 = NEXT_ASSEMBLY_USAGE_OCCURRENCE('1','component','',#9202," + entityIdOf(text, "PRODUCT_DEFINITION") + ",$);\n"
+            "#9213 = PRODUCT_DEFINITION_SHAPE('','',#9212);\n"
+            "#9214 = ( REPRESENTATION_RELATIONSHIP('',''," + representation + ",#9204) "
+            "REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(#9215) SHAPE_REPRESENTATION_RELATIONSHIP() );\n"
+            "#9215 = ITEM_DEFINED_TRANSFORMATION('',''," + items[1].str() + ",#9209);\n"
+            "#9216 = CONTEXT_DEPENDENT_SHAPE_REPRESENTATION(#9214,#9213);\n");
+}
+
 std::string tessellatedPart() {
   return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('tessellated part'),'2;1');\n"
          "FILE_NAME('tessellated.stp','2024-01-01T00:00:00',(''),(''),'','','');\n"

@@ -34,6 +34,11 @@ std::string selfNamingDimension();
 /// (#9100 to #9104).
 std::string tessellatedShape(const std::string& text);
 
+/// text, a part file as our writer writes it, made the one component of an assembly that
+/// places it shifted by offset millimetres along x (entities #9200 to #9216); the assembly's
+/// placement of the component is #9209, the transformation #9215.
+std::string asAssemblyComponent(const std::string& text, double offset);
+
 /// A whole AP242 file whose part's only shape is a tessellated tetrahedron, without a B-rep.
 std::string tessellatedPart();
 

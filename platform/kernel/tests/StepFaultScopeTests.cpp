@@ -112,6 +112,54 @@ TEST(StepFaultScope, TheSameFaultsInTheSolidsOwnEntitiesAreRefused) {
   }
 }
 
+TEST(StepFaultScope, AnAssemblysComponentIsReadThroughItsPlacementWhoseFaultsAreTheSolids) {
+  const SoundFile& sound = soundFile();
+  const std::string assembly = testsupport::asAssemblyComponent(sound.text, 100.0);
+  const kernel::Shape plate = testsupport::plateWithThroughHole(0.04, 0.03, 0.01, 0.006);
+  testsupport::TemporaryFolder folder;
+  {
+    const auto solids = kernel::readStepSolids(testsupport::writeTextFile(folder, "assembly.step", assembly));
+    ASSERT_TRUE(solids) << solids.error().message;
+    ASSERT_EQ(solids->size(), 1u);
+    EXPECT_NEAR(kernel::preciseVolume(solids->front()).value() / sound.volume, 1.0, 1e-9);
+    const kernel::BoundingBox placed = kernel::boundingBox(solids->front()).value();
+    const kernel::BoundingBox own = kernel::boundingBox(plate).value();
+    EXPECT_NEAR(placed.min.x - own.min.x, 0.1, 1e-9) << "the component is not where the assembly places it";
+  }
+  const struct {
+    const char* name;
+    std::string text;
+    std::string says;
+  } refused[] = {
+      // The parser finds no fault in it (a direction is a representation item); the translator
+      // would leave the component unplaced.
+      {"the component's placement on a direction",
+       testsupport::replacingEntity(assembly, "ITEM_DEFINED_TRANSFORMATION", "ITEM_DEFINED_TRANSFORMATION('','',#9207,#9209)"),
+       "the transformation #9215 places by DIRECTION #9207, which is no placement"},
+      {"the assembly's frame on a point",
+       std::regex_replace(assembly, std::regex("#9209 = AXIS2_PLACEMENT_3D\\('',#9210,#9207,#9208\\)"),
+                          "#9209 = AXIS2_PLACEMENT_3D('',#9210,#9210,#9208)"),
+       "#9209"},
+      {"a face bound of the component with a bad enumeration",
+       testsupport::replacingEntity(assembly, "FACE_BOUND", "FACE_BOUND(''," + sound.idOf("EDGE_LOOP") + ",'T')"),
+       sound.idOf("FACE_BOUND")},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const auto solids = kernel::readStepSolids(testsupport::writeTextFile(folder, "faulty.step", c.text));
+    ASSERT_FALSE(solids) << "read where it should be refused";
+    EXPECT_EQ(solids.error().code, ErrorCode::BadStepData) << solids.error().message;
+    EXPECT_NE(solids.error().message.find(c.says), std::string::npos) << solids.error().message;
+  }
+  // A fault beside the assembly is read past as it is beside a part.
+  kernel::StepReadNotes notes;
+  const auto styled = kernel::readStepSolids(
+      testsupport::writeTextFile(folder, "styled.step", testsupport::withEntities(assembly, testsupport::faultyTolerance(assembly))),
+      nullptr, &notes);
+  ASSERT_TRUE(styled) << styled.error().message;
+  EXPECT_EQ(notes.readPast, 1u) << notes.readPastKinds;
+}
+
 TEST(StepFaultScope, APartWhoseOnlyShapeIsTessellatedHoldsNoSolidAndSaysSo) {
   const std::string part = testsupport::tessellatedPart();
   testsupport::TemporaryFolder folder;
