@@ -1,5 +1,6 @@
 // The engine's entry points and its process-wide state: callbacks, controls, session, and
 // atomic form feature recognition, which turns a recogniser's descriptions into records.
+#include "platform/kernel/OperationBounds.h"
 #include "platform/engine/AFREngine.h"
 
 #include "platform/engine/EngineScript.h"
@@ -192,6 +193,8 @@ int Recognise(IBody* hostBody, const std::vector<MOD_FACE>* filter, MOD_BODY& re
     set = nullptr;
     const MOD_BODY body(hostBody);
     if (!State().sessionReady || body.isNULL()) return 0;
+    // Past the run's time budget nothing more is found: the body stays as it is.
+    if (kernel::OperationBudget::spent()) return 0;
 
     if (!Send(FRAFRCallBack.MessageCode(0))) return 0;
     std::vector<enginestandin::FoundFeature> all;

@@ -1,4 +1,5 @@
 // EAFRRevParam: the revolve parameters; AFRRevFeature and the revolved chains.
+#include "platform/kernel/OperationBounds.h"
 #include "platform/engine/AFRRevFeature.h"
 
 #include "platform/engine/detail/RevolveRecogniser.h"
@@ -112,7 +113,7 @@ int AFRRevFeature::Recognise(const AFRList<IFace*>& list, bool fromEdges) {
     m_sketch.reset();
     m_sheet = MOD_BODY();
     const FacesOfBody faces = FacesOf(list);
-    if (faces.faces.empty() || faces.solid.isNull()) return 0;
+    if (faces.faces.empty() || faces.solid.isNull() || kernel::OperationBudget::spent()) return 0;
     const auto found = enginestandin::detail::FindRevolve(faces.solid, faces.faces, fromEdges);
     if (!found) return 0;
     const kernel::Vector& d = found->axis.direction;

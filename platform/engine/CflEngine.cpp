@@ -7,6 +7,7 @@
 #include "platform/engine/detail/BlendSuppression.h"
 #include "platform/engine/detail/CflAccess.h"
 #include "platform/host/IBody2.h"
+#include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/Refind.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Validity.h"
@@ -522,6 +523,7 @@ bool Mergeable(const CflChain& a, const CflChain& b) {
 FROutcome CflRecognizeFilletsAndChamfers(IBody* body, AFRList<CflFeature*>& features,
                                          const CflFilletControls* filletControls,
                                          const CflChamferControls* chamferControls) {
+    if (kernel::OperationBudget::spent()) return FROutcome(0);
     return Guarded([&] {
         const MOD_BODY wrapped(body);
         const kernel::Shape solid = body != nullptr ? OnlySolid(mil::detail::ShapeOf(body)) : kernel::Shape();

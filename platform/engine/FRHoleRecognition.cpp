@@ -9,6 +9,7 @@
 #include "platform/engine/detail/HoleRecogniser.h"
 #include "platform/engine/detail/HoleSolids.h"
 #include "platform/host/detail/Entities.h"
+#include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Measure.h"
 #include "platform/modeler/detail/AttributeStore.h"
@@ -169,6 +170,7 @@ FROutcome Suppress(IBody* body, const std::vector<FRHoleChain*>& all, const FRHo
 }  // namespace
 
 FROutcome FRHoleRecognizeFeatures(IBody* body, AFRList<FRHoleFeature*>& features, const FRHoleRecognizerControls& controls) {
+    if (kernel::OperationBudget::spent()) return FROutcome(0);
     std::shared_ptr<HoleModel> model;
     try {
         model = enginestandin::detail::RecogniseHoleFeatures(MOD_BODY(body), controls);

@@ -8,6 +8,7 @@
 #include "platform/engine/FROutcome.h"
 #include "platform/engine/detail/FaceGraph.h"
 #include "platform/engine/detail/FeatureRules.h"
+#include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/ShapeHistory.h"
 #include "platform/kernel/Unify.h"
@@ -15,6 +16,7 @@
 #include "platform/modeler/detail/AttributeStore.h"
 #include "platform/modeler/detail/HostBridge.h"
 
+#include <Message_ProgressRange.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepTools_History.hxx>
@@ -79,25 +81,27 @@ kernel::Shape OnlySolid(const kernel::Shape& shape) {
 /// option handles much faster; without it the operation makes no such assumption.
 std::optional<kernel::Shape> Boolean(bool fuse, const std::vector<kernel::Shape>& shapes, bool glue,
                                      kernel::ShapeHistory& history) {
-    try {
-        std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
-        if (fuse) operation = std::make_unique<BRepAlgoAPI_Fuse>();
-        else operation = std::make_unique<BRepAlgoAPI_Cut>();
-        TopTools_ListOfShape arguments;
-        TopTools_ListOfShape tools;
-        arguments.Append(shapes.front().occ());
-        for (std::size_t i = 1; i < shapes.size(); ++i) tools.Append(shapes[i].occ());
-        operation->SetArguments(arguments);
-        operation->SetTools(tools);
-        if (glue) operation->SetGlue(BOPAlgo_GlueShift);
-        operation->SetRunParallel(Standard_False);
-        operation->Build();
-        if (operation->HasErrors() || !operation->IsDone()) return std::nullopt;
-        history = kernel::ShapeHistory::fromOcc(operation->History());
-        return kernel::Shape::fromOcc(operation->Shape());
-    } catch (const Standard_Failure&) {
-        return std::nullopt;
-    }
+    auto result = kernel::detail::bounded<kernel::Shape>(
+        fuse ? "fuse" : "cut", [&](const Message_ProgressRange& range) -> kernel::Result<kernel::Shape> {
+            std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
+            if (fuse) operation = std::make_unique<BRepAlgoAPI_Fuse>();
+            else operation = std::make_unique<BRepAlgoAPI_Cut>();
+            TopTools_ListOfShape arguments;
+            TopTools_ListOfShape tools;
+            arguments.Append(shapes.front().occ());
+            for (std::size_t i = 1; i < shapes.size(); ++i) tools.Append(shapes[i].occ());
+            operation->SetArguments(arguments);
+            operation->SetTools(tools);
+            if (glue) operation->SetGlue(BOPAlgo_GlueShift);
+            operation->SetRunParallel(Standard_False);
+            operation->Build(range);
+            if (operation->HasErrors() || !operation->IsDone())
+                return kernel::Error{kernel::ErrorCode::OperationFailed, "the boolean failed"};
+            history = kernel::ShapeHistory::fromOcc(operation->History());
+            return kernel::Shape::fromOcc(operation->Shape());
+        });
+    if (!result) return std::nullopt;
+    return *result;
 }
 
 /// The body being taken apart: the original solid, what is left of it, and the history

@@ -7,6 +7,7 @@
 #include "platform/engine/detail/NetworkFinder.h"
 #include "platform/engine/detail/RibFinder.h"
 #include "platform/engine/detail/SheetWallFinder.h"
+#include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/Refind.h"
 #include "platform/modeler/detail/HostBridge.h"
 
@@ -118,6 +119,7 @@ FROutcome Recognise(IBody* hostBody, const std::vector<kernel::Shape>* local, AF
     const MOD_BODY body(hostBody);
     const kernel::Shape solid = enginestandin::detail::SolidOfBody(body.data());
     if (solid.isNull()) return Failure("RFR_BODY_NOT_ONE_SOLID");
+    if (kernel::OperationBudget::spent()) return FROutcome(0);
     try {
         std::vector<FoundRib> found = local != nullptr && controls.GetSheetWallRibs() != 0
                                           ? enginestandin::detail::FindSheetWallRibs(solid, *local, controls)

@@ -2,6 +2,7 @@
 // BRepFilletAPI_MakeChamfer, and vertex chamfers as the cut of the corner's tetrahedron.
 #include "platform/kernel/BlendVariants.h"
 
+#include <Message_ProgressRange.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
@@ -59,7 +60,7 @@ Result<Shape> filletEdgesWithRadii(const Shape& solid, const std::vector<Shape>&
     if (!allPositive) return makeError(ErrorCode::InvalidArgument, "fillet: the radii must be positive");
   }
   ShapeHistory recorded;
-  auto raw = detail::guarded<Shape>("fillet", [&]() -> Result<Shape> {
+  auto raw = detail::rehearsed<Shape>("fillet", [&](const Message_ProgressRange& range) -> Result<Shape> {
     TopTools_IndexedMapOfShape own;
     TopExp::MapShapes(solid.occ(), TopAbs_EDGE, own);
     BRepFilletAPI_MakeFillet fillet(solid.occ());
@@ -114,7 +115,7 @@ Result<Shape> filletEdgesWithRadii(const Shape& solid, const std::vector<Shape>&
         }
       }
     }
-    fillet.Build();
+    fillet.Build(range);
     if (!fillet.IsDone()) return makeError(ErrorCode::OperationFailed, "the fillet could not be made with those radii");
     TopTools_ListOfShape arguments;
     arguments.Append(solid.occ());
@@ -133,7 +134,7 @@ Result<Shape> chamferEdgesDistanceAngle(const Shape& solid, const std::vector<Ch
   if (!std::isfinite(angle) || angle <= 1e-9 || angle >= kRightAngle)
     return makeError(ErrorCode::InvalidArgument, "chamfer: the angle lies between 0 and a right angle");
   ShapeHistory recorded;
-  auto raw = detail::guarded<Shape>("chamfer", [&]() -> Result<Shape> {
+  auto raw = detail::rehearsed<Shape>("chamfer", [&](const Message_ProgressRange& range) -> Result<Shape> {
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
     TopExp::MapShapesAndUniqueAncestors(solid.occ(), TopAbs_EDGE, TopAbs_FACE, edgeFaces);
     BRepFilletAPI_MakeChamfer make(solid.occ());
@@ -152,7 +153,7 @@ Result<Shape> chamferEdgesDistanceAngle(const Shape& solid, const std::vector<Ch
       }
       make.AddDA(distance, angle, TopoDS::Edge(edge.occ()), TopoDS::Face(reference));
     }
-    make.Build();
+    make.Build(range);
     if (!make.IsDone()) return makeError(ErrorCode::OperationFailed, "the chamfer could not be made with that distance and angle");
     TopTools_ListOfShape arguments;
     arguments.Append(solid.occ());

@@ -1,6 +1,7 @@
 // Booleans over BRepAlgoAPI.
 #include "platform/kernel/Boolean.h"
 
+#include <Message_ProgressRange.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -33,11 +34,11 @@ const char* nameOf(BooleanKind kind) {
 Result<Shape> run(BRepAlgoAPI_BooleanOperation& operation, const TopTools_ListOfShape& arguments,
                   const TopTools_ListOfShape& tools, const char* name, ShapeHistory* history,
                   double* resultVolume = nullptr, const Shape* base = nullptr) {
-  auto raw = detail::guarded<Shape>(name, [&]() -> Result<Shape> {
+  auto raw = detail::bounded<Shape>(name, [&](const Message_ProgressRange& range) -> Result<Shape> {
     operation.SetArguments(arguments);
     operation.SetTools(tools);
     operation.SetRunParallel(Standard_False);
-    operation.Build();
+    operation.Build(range);
     if (operation.HasErrors() || !operation.IsDone()) {
       std::ostringstream report;
       operation.DumpErrors(report);

@@ -1,6 +1,7 @@
 // Chamfers over BRepFilletAPI_MakeChamfer.
 #include "platform/kernel/Chamfer.h"
 
+#include <Message_ProgressRange.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepTools_History.hxx>
 #include <TopExp.hxx>
@@ -25,7 +26,7 @@ Result<Shape> chamfer(const Shape& solid, const std::vector<ChamferEdge>& edges,
       distance2 <= kLinearTolerance)
     return makeError(ErrorCode::InvalidArgument, "chamfer: the distances must be positive");
   ShapeHistory recorded;
-  auto raw = detail::guarded<Shape>("chamfer", [&]() -> Result<Shape> {
+  auto raw = detail::rehearsed<Shape>("chamfer", [&](const Message_ProgressRange& range) -> Result<Shape> {
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
     TopExp::MapShapesAndUniqueAncestors(solid.occ(), TopAbs_EDGE, TopAbs_FACE, edgeFaces);
     BRepFilletAPI_MakeChamfer make(solid.occ());
@@ -44,7 +45,7 @@ Result<Shape> chamfer(const Shape& solid, const std::vector<ChamferEdge>& edges,
       }
       make.Add(distance1, distance2, TopoDS::Edge(edge.occ()), TopoDS::Face(reference));
     }
-    make.Build();
+    make.Build(range);
     if (!make.IsDone()) return makeError(ErrorCode::OperationFailed, "the chamfer could not be made with those distances");
     TopTools_ListOfShape arguments;
     arguments.Append(solid.occ());

@@ -1,6 +1,7 @@
 // Face drafts over BRepOffsetAPI_DraftAngle.
 #include "platform/kernel/FaceDraft.h"
 
+#include <Message_ProgressRange.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepTools_History.hxx>
@@ -29,7 +30,7 @@ Result<Shape> draftFaces(const Shape& solid, const std::vector<Shape>& faces, co
   if (!std::isfinite(angle) || std::abs(angle) <= 1e-12 || std::abs(angle) >= 1.5707963267948966)
     return makeError(ErrorCode::InvalidArgument, "draft: the angle lies between 0 and a right angle");
   ShapeHistory recorded;
-  auto raw = detail::guarded<Shape>("draft", [&]() -> Result<Shape> {
+  auto raw = detail::bounded<Shape>("draft", [&](const Message_ProgressRange& range) -> Result<Shape> {
     TopTools_IndexedMapOfShape own;
     TopExp::MapShapes(solid.occ(), TopAbs_FACE, own);
     const Vector d = pullDirection.normalized();
@@ -43,7 +44,7 @@ Result<Shape> draftFaces(const Shape& solid, const std::vector<Shape>& faces, co
       if (!draft.AddDone())
         return makeError(ErrorCode::OperationFailed, "draft: face " + std::to_string(i + 1) + " cannot be drafted");
     }
-    draft.Build();
+    draft.Build(range);
     if (!draft.IsDone()) return makeError(ErrorCode::OperationFailed, "the drafted faces do not close up");
     TopTools_ListOfShape arguments;
     arguments.Append(solid.occ());
@@ -66,7 +67,7 @@ Result<Shape> draftFacesAboutHinges(const Shape& solid, const std::vector<Shape>
   if (!std::isfinite(angle) || angle < 0.0 || angle >= 1.5707963267948966)
     return makeError(ErrorCode::InvalidArgument, "draft: the angle lies from 0 up to a right angle");
   ShapeHistory recorded;
-  auto raw = detail::guarded<Shape>("draft", [&]() -> Result<Shape> {
+  auto raw = detail::bounded<Shape>("draft", [&](const Message_ProgressRange& range) -> Result<Shape> {
     TopTools_IndexedMapOfShape ownFaces;
     TopExp::MapShapes(solid.occ(), TopAbs_FACE, ownFaces);
     const Vector d = pullDirection.normalized();
@@ -104,7 +105,7 @@ Result<Shape> draftFacesAboutHinges(const Shape& solid, const std::vector<Shape>
       if (!draft.AddDone())
         return makeError(ErrorCode::OperationFailed, "draft: face " + std::to_string(i + 1) + " cannot be drafted");
     }
-    draft.Build();
+    draft.Build(range);
     if (!draft.IsDone()) return makeError(ErrorCode::OperationFailed, "the drafted faces do not close up");
     TopTools_ListOfShape arguments;
     arguments.Append(solid.occ());

@@ -2,6 +2,7 @@
 // BRepOffsetAPI_MakeThickSolid, and solids of closed shells over BRepBuilderAPI_MakeSolid.
 #include "platform/kernel/FaceRemoval.h"
 
+#include <Message_ProgressRange.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
@@ -122,13 +123,13 @@ Result<Shape> deleteFacesHealed(const Shape& solid, const std::vector<Shape>& fa
   if (Status s = detail::requireSolid(solid, "face deletion", "body"); !s) return s.error();
   if (Status s = requireOwnFaces(solid, faces, "face deletion"); !s) return s.error();
   ShapeHistory recorded;
-  auto raw = detail::guarded<Shape>("face deletion", [&]() -> Result<Shape> {
+  auto raw = detail::rehearsed<Shape>("face deletion", [&](const Message_ProgressRange& range) -> Result<Shape> {
     BRepAlgoAPI_Defeaturing defeaturing;
     defeaturing.SetShape(solid.occ());
     for (const Shape& face : faces) defeaturing.AddFaceToRemove(face.occ());
     defeaturing.SetRunParallel(Standard_False);
     defeaturing.SetToFillHistory(Standard_True);
-    defeaturing.Build();
+    defeaturing.Build(range);
     // Defeaturing hands the input back when it could not remove the feature.
     const bool unchanged = defeaturing.IsDone() && !defeaturing.HasErrors() && defeaturing.Shape().IsSame(solid.occ());
     if (!defeaturing.IsDone() || defeaturing.HasErrors() || unchanged) {
@@ -220,10 +221,10 @@ Result<Shape> thickenSheet(const Shape& sheet, double thickness, ThickenSide sid
   if (!std::isfinite(thickness) || thickness <= kLinearTolerance)
     return makeError(ErrorCode::InvalidArgument, "thicken: the thickness must be positive");
   const auto one = [&](double offset) {
-    return detail::guarded<Shape>("thicken", [&]() -> Result<Shape> {
+    return detail::bounded<Shape>("thicken", [&](const Message_ProgressRange& range) -> Result<Shape> {
       BRepOffsetAPI_MakeThickSolid make;
       make.MakeThickSolidBySimple(sheet.occ(), offset);
-      make.Build();
+      make.Build(range);
       if (!make.IsDone()) return makeError(ErrorCode::OperationFailed, "the sheet could not be thickened");
       return Shape::fromOcc(make.Shape());
     });

@@ -1,6 +1,7 @@
 // Fillets over BRepFilletAPI_MakeFillet.
 #include "platform/kernel/Fillet.h"
 
+#include <Message_ProgressRange.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepTools_History.hxx>
 #include <TopExp.hxx>
@@ -22,7 +23,7 @@ Result<Shape> filletEdges(const Shape& solid, const std::vector<Shape>& edges, d
   if (!std::isfinite(radius) || radius <= kLinearTolerance)
     return makeError(ErrorCode::InvalidArgument, "fillet: the radius must be positive");
   ShapeHistory recorded;
-  auto raw = detail::guarded<Shape>("fillet", [&]() -> Result<Shape> {
+  auto raw = detail::rehearsed<Shape>("fillet", [&](const Message_ProgressRange& range) -> Result<Shape> {
     TopTools_IndexedMapOfShape own;
     TopExp::MapShapes(solid.occ(), TopAbs_EDGE, own);
     BRepFilletAPI_MakeFillet fillet(solid.occ());
@@ -31,7 +32,7 @@ Result<Shape> filletEdges(const Shape& solid, const std::vector<Shape>& edges, d
         return makeError(ErrorCode::InvalidArgument, "fillet: edge " + std::to_string(i + 1) + " is not an edge of the body");
       fillet.Add(radius, TopoDS::Edge(edges[i].occ()));
     }
-    fillet.Build();
+    fillet.Build(range);
     if (!fillet.IsDone()) return makeError(ErrorCode::OperationFailed, "the fillet could not be made with that radius");
     TopTools_ListOfShape arguments;
     arguments.Append(solid.occ());

@@ -12,6 +12,8 @@ std::optional<Error> runGuarded(const char* operation, const std::function<void(
   try {
     body();
     return std::nullopt;
+  } catch (const RehearsalFailed&) {
+    throw;
   } catch (const Standard_Failure& failure) {
     std::string reason = failure.DynamicType()->Name();
     const char* text = failure.GetMessageString();

@@ -1,6 +1,9 @@
 // The boundary between the kernel and OpenCASCADE's exceptions: every kernel entry
 // runs its OpenCASCADE work through guarded() so that a Standard_Failure (or any
-// other exception) becomes an error result and never reaches the caller.
+// other exception) becomes an error result and never reaches the caller. Modelling
+// operations that untrusted geometry can make run away go through bounded() (a time
+// limit the algorithm itself checks) or rehearsed() (a run in a child process first,
+// for those that can crash or that check no limit).
 #pragma once
 
 #include <functional>
@@ -9,7 +12,15 @@
 
 #include "platform/kernel/Result.h"
 
+class Message_ProgressRange;
+
 namespace kernel::detail {
+
+/// What rehearsed() throws out of a body whose result is an error, so that the rehearsal ends
+/// with that error.
+struct RehearsalFailed {
+  Error error;
+};
 
 /// Runs body; an exception it throws comes back as a KernelFailure naming operation.
 std::optional<Error> runGuarded(const char* operation, const std::function<void()>& body);
@@ -18,6 +29,37 @@ template <class T, class Body>
 Result<T> guarded(const char* operation, Body&& body) {
   std::optional<Result<T>> out;
   if (auto failure = runGuarded(operation, [&] { out.emplace(body()); })) return std::move(*failure);
+  return std::move(*out);
+}
+
+/// Runs body with a progress range that stops OpenCASCADE's algorithms at the operation's time
+/// limit (and the budget's deadline); an exception, a stop or a spent budget comes back as an
+/// error naming operation.
+std::optional<Error> runBounded(const char* operation, const std::function<void(const Message_ProgressRange&)>& body);
+
+/// Rehearses body in a child process within the time limit, then, when the rehearsal ended
+/// well, runs it here as runBounded does. A rehearsal that crashes, runs past the limit or
+/// fails ends the operation with an error, and body does not run here at all.
+std::optional<Error> runRehearsed(const char* operation, const std::function<void(const Message_ProgressRange&)>& body);
+
+template <class T, class Body>
+Result<T> bounded(const char* operation, Body&& body) {
+  std::optional<Result<T>> out;
+  if (auto failure = runBounded(operation, [&](const Message_ProgressRange& range) { out.emplace(body(range)); }))
+    return std::move(*failure);
+  return std::move(*out);
+}
+
+/// body must give the same outcome each time it runs on the same input: the rehearsal's
+/// outcome stands for the run here.
+template <class T, class Body>
+Result<T> rehearsed(const char* operation, Body&& body) {
+  std::optional<Result<T>> out;
+  const auto failure = runRehearsed(operation, [&](const Message_ProgressRange& range) {
+    out.emplace(body(range));
+    if (!out->ok()) throw RehearsalFailed{out->error()};
+  });
+  if (failure) return std::move(*failure);
   return std::move(*out);
 }
 

@@ -22,6 +22,7 @@ const char* errorCodeName(ErrorCode code) {
     case ErrorCode::BadStepData: return "BadStepData";
     case ErrorCode::ReaderCrashed: return "ReaderCrashed";
     case ErrorCode::ReaderTimedOut: return "ReaderTimedOut";
+    case ErrorCode::OperationTimedOut: return "OperationTimedOut";
   }
   return "Unknown";
 }

@@ -25,6 +25,7 @@ enum class ErrorCode {
   BadStepData,      ///< a STEP file whose content is faulty or out of range, refused before it is used
   ReaderCrashed,    ///< the STEP reader's process died: a crash inside the kernel's reader, or out of memory
   ReaderTimedOut,   ///< the STEP reader's process ran past its time limit and was stopped
+  OperationTimedOut,  ///< a modelling operation ran past its time limit or the run's budget
 };
 
 /// "InvalidArgument", "FileNotFound", ...

@@ -1,6 +1,7 @@
 // Shells over BRepOffsetAPI_MakeThickSolid.
 #include "platform/kernel/ShellSolid.h"
 
+#include <Message_ProgressRange.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepTools_History.hxx>
 #include <TopExp.hxx>
@@ -22,7 +23,7 @@ Result<Shape> shellSolid(const Shape& solid, const std::vector<Shape>& removedFa
   if (!std::isfinite(thickness) || thickness <= kLinearTolerance)
     return makeError(ErrorCode::InvalidArgument, "shell: the thickness must be positive");
   ShapeHistory recorded;
-  auto raw = detail::guarded<Shape>("shell", [&]() -> Result<Shape> {
+  auto raw = detail::bounded<Shape>("shell", [&](const Message_ProgressRange& range) -> Result<Shape> {
     TopTools_IndexedMapOfShape own;
     TopExp::MapShapes(solid.occ(), TopAbs_FACE, own);
     TopTools_ListOfShape closing;
@@ -34,7 +35,7 @@ Result<Shape> shellSolid(const Shape& solid, const std::vector<Shape>& removedFa
     BRepOffsetAPI_MakeThickSolid make;
     make.MakeThickSolidByJoin(solid.occ(), closing, side == ShellSide::Inward ? -thickness : thickness,
                               Precision::Confusion(), BRepOffset_Skin, /*Intersection=*/Standard_False,
-                              /*SelfInter=*/Standard_False, GeomAbs_Intersection);
+                              /*SelfInter=*/Standard_False, GeomAbs_Intersection, /*RemoveIntEdges=*/Standard_False, range);
     if (!make.IsDone()) return makeError(ErrorCode::OperationFailed, "the shell could not be made with that thickness");
     TopTools_ListOfShape arguments;
     arguments.Append(solid.occ());

@@ -1,19 +1,115 @@
 // Same-domain merging over ShapeUpgrade_UnifySameDomain.
 #include "platform/kernel/Unify.h"
 
+#include <BRepAdaptor_Surface.hxx>
+#include <BRep_Tool.hxx>
+#include <Message_ProgressRange.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Lin.hxx>
+
+#include <cmath>
 
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Validity.h"
 
 namespace kernel {
+namespace {
+
+constexpr double kSameAngle = 1e-6;
+constexpr double kSameLength = 1e-5;
+
+bool parallel(const gp_Dir& a, const gp_Dir& b) { return a.IsParallel(b, kSameAngle); }
+bool near(const gp_Pnt& a, const gp_Pnt& b) { return a.Distance(b) <= kSameLength; }
+bool sameLine(const gp_Ax1& a, const gp_Ax1& b) {
+  return parallel(a.Direction(), b.Direction()) && gp_Lin(a).Distance(b.Location()) <= kSameLength;
+}
+
+/// Whether the two faces may lie on one surface: elementary surfaces of one kind are compared
+/// (with a margin well beyond the merging's own tolerance); any other surface may be the same.
+bool maySameDomain(const TopoDS_Face& a, const TopoDS_Face& b) {
+  const BRepAdaptor_Surface sa(a, Standard_False);
+  const BRepAdaptor_Surface sb(b, Standard_False);
+  const auto elementary = [](GeomAbs_SurfaceType type) {
+    return type == GeomAbs_Plane || type == GeomAbs_Cylinder || type == GeomAbs_Cone || type == GeomAbs_Sphere ||
+           type == GeomAbs_Torus;
+  };
+  if (!elementary(sa.GetType()) || !elementary(sb.GetType())) return true;
+  if (sa.GetType() != sb.GetType()) return false;
+  switch (sa.GetType()) {
+    case GeomAbs_Plane: {
+      const gp_Pln pa = sa.Plane();
+      const gp_Pln pb = sb.Plane();
+      return parallel(pa.Axis().Direction(), pb.Axis().Direction()) && pa.Distance(pb.Location()) <= kSameLength;
+    }
+    case GeomAbs_Cylinder: {
+      const gp_Cylinder ca = sa.Cylinder();
+      const gp_Cylinder cb = sb.Cylinder();
+      return sameLine(ca.Axis(), cb.Axis()) && std::abs(ca.Radius() - cb.Radius()) <= kSameLength;
+    }
+    case GeomAbs_Cone: {
+      const gp_Cone ca = sa.Cone();
+      const gp_Cone cb = sb.Cone();
+      return sameLine(ca.Axis(), cb.Axis()) && near(ca.Apex(), cb.Apex()) &&
+             std::abs(ca.SemiAngle() - cb.SemiAngle()) <= kSameAngle;
+    }
+    case GeomAbs_Sphere: {
+      const gp_Sphere ca = sa.Sphere();
+      const gp_Sphere cb = sb.Sphere();
+      return near(ca.Location(), cb.Location()) && std::abs(ca.Radius() - cb.Radius()) <= kSameLength;
+    }
+    case GeomAbs_Torus: {
+      const gp_Torus ta = sa.Torus();
+      const gp_Torus tb = sb.Torus();
+      return sameLine(ta.Axis(), tb.Axis()) && near(ta.Location(), tb.Location()) &&
+             std::abs(ta.MajorRadius() - tb.MajorRadius()) <= kSameLength &&
+             std::abs(ta.MinorRadius() - tb.MinorRadius()) <= kSameLength;
+    }
+    default: return true;
+  }
+}
+
+/// Whether merging could change the shape at all: two faces across an edge that may lie on one
+/// surface, or a vertex where only two edges meet (which the merging may join). Most shapes
+/// asked to be in their simplest form already are, and need not run the merging.
+bool mayMerge(const TopoDS_Shape& shape) {
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+  TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  for (int i = 1; i <= edgeFaces.Extent(); ++i) {
+    const TopTools_ListOfShape& faces = edgeFaces(i);
+    if (faces.Extent() != 2) {
+      if (faces.Extent() > 2) return true;
+      continue;
+    }
+    if (faces.First().IsSame(faces.Last())) continue;  // a seam
+    if (maySameDomain(TopoDS::Face(faces.First()), TopoDS::Face(faces.Last()))) return true;
+  }
+  TopTools_IndexedDataMapOfShapeListOfShape vertexEdges;
+  TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_VERTEX, TopAbs_EDGE, vertexEdges);
+  for (int i = 1; i <= vertexEdges.Extent(); ++i) {
+    int edges = 0;
+    for (const TopoDS_Shape& edge : vertexEdges(i))
+      if (!BRep_Tool::Degenerated(TopoDS::Edge(edge))) ++edges;
+    if (edges == 2) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) {
   if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "merging faces of a null shape");
+  if (shape.occ().ShapeType() == TopAbs_SOLID && !mayMerge(shape.occ())) {
+    if (history) *history = ShapeHistory();
+    return shape;
+  }
   ShapeHistory recorded;
-  auto merged = detail::guarded<Shape>("face merging", [&]() -> Result<Shape> {
+  auto merged = detail::rehearsed<Shape>("face merging", [&](const Message_ProgressRange&) -> Result<Shape> {
     ShapeUpgrade_UnifySameDomain unify(shape.occ(), /*UnifyEdges=*/Standard_True, /*UnifyFaces=*/Standard_True,
                                        /*ConcatBSplines=*/Standard_False);
     unify.Build();

@@ -1,11 +1,13 @@
 // Suppression of blend chains by defeaturing, with its checks.
 #include "platform/engine/detail/BlendSuppression.h"
 
+#include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Refind.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Validity.h"
 
+#include <Message_ProgressRange.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -58,22 +60,25 @@ struct Step {
 
 /// The solid without the faces, its supports extended; none when the defeaturing fails.
 std::optional<Step> Defeature(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces) {
-    try {
-        BRepAlgoAPI_Defeaturing defeaturing;
-        defeaturing.SetShape(solid.occ());
-        TopTools_ListOfShape list;
-        for (const kernel::Shape& face : faces) list.Append(face.occ());
-        defeaturing.AddFacesToRemove(list);
-        defeaturing.SetRunParallel(Standard_False);
-        defeaturing.SetToFillHistory(Standard_True);
-        defeaturing.Build();
-        if (!defeaturing.IsDone() || defeaturing.HasErrors()) return std::nullopt;
-        const kernel::Shape result = OnlySolid(kernel::Shape::fromOcc(defeaturing.Shape()));
-        if (result.isNull()) return std::nullopt;
-        return Step{result, kernel::ShapeHistory::fromOcc(defeaturing.History())};
-    } catch (const Standard_Failure&) {
-        return std::nullopt;
-    }
+    // Defeaturing fillet-heavy bodies can run without end inside the kernel's face merging.
+    auto step = kernel::detail::rehearsed<Step>(
+        "blend suppression", [&](const Message_ProgressRange& range) -> kernel::Result<Step> {
+            BRepAlgoAPI_Defeaturing defeaturing;
+            defeaturing.SetShape(solid.occ());
+            TopTools_ListOfShape list;
+            for (const kernel::Shape& face : faces) list.Append(face.occ());
+            defeaturing.AddFacesToRemove(list);
+            defeaturing.SetRunParallel(Standard_False);
+            defeaturing.SetToFillHistory(Standard_True);
+            defeaturing.Build(range);
+            const kernel::Error failed{kernel::ErrorCode::OperationFailed, "the blends cannot be taken out"};
+            if (!defeaturing.IsDone() || defeaturing.HasErrors()) return failed;
+            const kernel::Shape result = OnlySolid(kernel::Shape::fromOcc(defeaturing.Shape()));
+            if (result.isNull()) return failed;
+            return Step{result, kernel::ShapeHistory::fromOcc(defeaturing.History())};
+        });
+    if (!step) return std::nullopt;
+    return std::move(*step);
 }
 
 /// What a face of the original became in solid, the one that holds the most of it.

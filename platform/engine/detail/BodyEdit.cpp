@@ -3,6 +3,7 @@
 // edit is merged (faces on one surface made one) and proved before it is handed out.
 #include "platform/engine/detail/BodyEdit.h"
 
+#include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Measure.h"
@@ -13,6 +14,7 @@
 #include "platform/host/IEdge.h"
 #include "platform/modeler/detail/HostBridge.h"
 
+#include <Message_ProgressRange.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
@@ -122,18 +124,27 @@ CComPtr<ICurve> CurveOfEdge(IUnknown* related, const kernel::Shape& edge, MOD_BO
 
 std::optional<Edit> RemoveFaces(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces, bool grow) {
     if (solid.isNull() || faces.empty()) return std::nullopt;
+    auto before = kernel::volume(solid);
+    if (!before) return std::nullopt;
+    struct Removed {
+        kernel::Shape shape;
+        kernel::ShapeHistory history;
+    };
+    auto removed = kernel::detail::rehearsed<Removed>(
+        "face removal", [&](const Message_ProgressRange& range) -> kernel::Result<Removed> {
+            BRepAlgoAPI_Defeaturing defeaturing;
+            defeaturing.SetShape(solid.occ());
+            for (const kernel::Shape& face : faces) defeaturing.AddFaceToRemove(face.occ());
+            defeaturing.SetRunParallel(Standard_False);
+            defeaturing.SetToFillHistory(Standard_True);
+            defeaturing.Build(range);
+            if (!defeaturing.IsDone() || defeaturing.HasErrors())
+                return kernel::Error{kernel::ErrorCode::OperationFailed, "the faces cannot be removed"};
+            return Removed{kernel::Shape::fromOcc(defeaturing.Shape()), kernel::ShapeHistory::fromOcc(defeaturing.History())};
+        });
+    if (!removed) return std::nullopt;
     try {
-        auto before = kernel::volume(solid);
-        if (!before) return std::nullopt;
-        BRepAlgoAPI_Defeaturing defeaturing;
-        defeaturing.SetShape(solid.occ());
-        for (const kernel::Shape& face : faces) defeaturing.AddFaceToRemove(face.occ());
-        defeaturing.SetRunParallel(Standard_False);
-        defeaturing.SetToFillHistory(Standard_True);
-        defeaturing.Build();
-        if (!defeaturing.IsDone() || defeaturing.HasErrors()) return std::nullopt;
-        return Finish(solid, *before, kernel::Shape::fromOcc(defeaturing.Shape()),
-                      kernel::ShapeHistory::fromOcc(defeaturing.History()), grow);
+        return Finish(solid, *before, removed->shape, removed->history, grow);
     } catch (const Standard_Failure&) {
         return std::nullopt;
     }

@@ -376,6 +376,22 @@ TEST(ModellingTest, UnifyMergesTheFacesOfOneWall) {
   EXPECT_TRUE(volumeNear(*merged, 2.0, 1e-12));
 }
 
+TEST(ModellingTest, UnifyMergesTheWallsOfStackedCylinders) {
+  // Two cylinders of one radius end to end: their round faces lie on one cylinder, which the
+  // merging must find though no two faces are planes side by side.
+  auto lower = kernel::makeCylinder({{0, 0, 0}, {0, 0, 1}}, 1.0, 1.0);
+  auto upper = kernel::makeCylinder({{0, 0, 1}, {0, 0, 1}}, 1.0, 1.0);
+  ASSERT_TRUE(lower && upper);
+  auto stacked = kernel::fuse(*lower, *upper);
+  ASSERT_TRUE(stacked) << stacked.error().message;
+  const std::size_t before = kernel::Topology(*stacked).faces().size();
+  auto merged = kernel::unifySameDomain(*stacked);
+  ASSERT_TRUE(merged) << merged.error().message;
+  EXPECT_LT(kernel::Topology(*merged).faces().size(), before);
+  EXPECT_EQ(kernel::Topology(*merged).faces().size(), 3u);
+  EXPECT_TRUE(volumeNear(*merged, 2.0 * M_PI, 1e-9));
+}
+
 TEST(ModellingTest, UnifyHandsBackASolidWithNothingToMergeAsItCame) {
   const Shape plate = testsupport::plateWithThroughHole(0.1, 0.08, 0.02, 0.01);
   kernel::ShapeHistory history;

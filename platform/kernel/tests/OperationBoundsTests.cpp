@@ -1,0 +1,162 @@
+// Modelling operations that crash or run away end as that operation's failure, within their
+// time limit, and the budget of a run stops what is asked for after it.
+#include "platform/kernel/OperationBounds.h"
+
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/Primitives.h"
+#include "platform/kernel/Topology.h"
+#include "platform/kernel/TransformShape.h"
+#include "platform/kernel/Unify.h"
+
+#include <gtest/gtest.h>
+
+#include <Message_ProgressRange.hxx>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// Sets the operations' time limit for one test.
+class TimeLimit {
+public:
+  explicit TimeLimit(double seconds) : m_saved(kernel::operationTimeLimit()) { kernel::setOperationTimeLimit(seconds); }
+  ~TimeLimit() { kernel::setOperationTimeLimit(m_saved); }
+
+private:
+  double m_saved;
+};
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(OperationBoundsTest, RehearsalThatCrashesFailsTheOperationAndRunsNothingHere) {
+  int ranHere = 0;
+  auto result = kernel::detail::rehearsed<int>("fillet", [&](const Message_ProgressRange&) -> kernel::Result<int> {
+    ++ranHere;
+    std::abort();
+  });
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().code, kernel::ErrorCode::KernelFailure);
+  EXPECT_TRUE(contains(result.error().message, "fillet crashed inside the kernel (signal 6")) << result.error().message;
+  EXPECT_EQ(ranHere, 0);
+}
+
+TEST(OperationBoundsTest, RehearsalThatRunsAwayIsStoppedAtTheLimit) {
+  const TimeLimit limit(0.5);
+  int ranHere = 0;
+  const auto start = Clock::now();
+  auto result = kernel::detail::rehearsed<int>("face merging", [&](const Message_ProgressRange&) -> kernel::Result<int> {
+    ++ranHere;
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    return 1;
+  });
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().code, kernel::ErrorCode::OperationTimedOut);
+  EXPECT_TRUE(contains(result.error().message, "face merging ran past its time limit of 0.5 s")) << result.error().message;
+  EXPECT_LT(secondsSince(start), 10.0);
+  EXPECT_EQ(ranHere, 0);
+}
+
+TEST(OperationBoundsTest, RehearsalOutcomeStandsForTheRunHere) {
+  // A sound operation runs here after its rehearsal and hands back its value; a failing one
+  // hands back the rehearsal's error without running here.
+  int ranHere = 0;
+  auto fine = kernel::detail::rehearsed<int>("chamfer", [&](const Message_ProgressRange&) -> kernel::Result<int> {
+    ++ranHere;
+    return 42;
+  });
+  ASSERT_TRUE(fine) << fine.error().message;
+  EXPECT_EQ(*fine, 42);
+  EXPECT_EQ(ranHere, 1);
+
+  auto failed = kernel::detail::rehearsed<int>("chamfer", [&](const Message_ProgressRange&) -> kernel::Result<int> {
+    ++ranHere;
+    return kernel::makeError(kernel::ErrorCode::OperationFailed, "the chamfer could not be made with those distances");
+  });
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().code, kernel::ErrorCode::OperationFailed);
+  EXPECT_EQ(failed.error().message, "the chamfer could not be made with those distances");
+  EXPECT_EQ(ranHere, 1);
+}
+
+TEST(OperationBoundsTest, AlgorithmThatChecksItsProgressIsStoppedInProcess) {
+  const TimeLimit limit(0.3);
+  const auto start = Clock::now();
+  auto result = kernel::detail::bounded<int>("cut", [&](const Message_ProgressRange& range) -> kernel::Result<int> {
+    while (!range.UserBreak()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return kernel::makeError(kernel::ErrorCode::OperationFailed, "the cut failed: user break");
+  });
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().code, kernel::ErrorCode::OperationTimedOut);
+  EXPECT_TRUE(contains(result.error().message, "cut ran past its time limit")) << result.error().message;
+  EXPECT_LT(secondsSince(start), 5.0);
+}
+
+TEST(OperationBoundsTest, SpentBudgetStopsOperationsUntilItGoes) {
+  const kernel::Shape plate = kernel::makeBox({0.0, 0.0, 0.0}, 0.04, 0.03, 0.01).value();
+  const kernel::Shape tool = kernel::makeBox({0.01, 0.01, 0.0}, 0.01, 0.01, 0.03).value();
+  const unsigned long before = kernel::OperationBudget::cutShort();
+  {
+    const kernel::OperationBudget budget(Clock::now() - std::chrono::seconds(1));
+    EXPECT_TRUE(kernel::OperationBudget::spent());
+    auto cut = kernel::booleanOperation(kernel::BooleanKind::Fuse, plate, tool);
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error().code, kernel::ErrorCode::OperationTimedOut);
+    EXPECT_TRUE(contains(cut.error().message, "the time budget is spent")) << cut.error().message;
+    int ranHere = 0;
+    auto rehearsed = kernel::detail::rehearsed<int>("fillet", [&](const Message_ProgressRange&) -> kernel::Result<int> {
+      return ++ranHere;
+    });
+    EXPECT_FALSE(rehearsed);
+    EXPECT_EQ(ranHere, 0);
+  }
+  EXPECT_EQ(kernel::OperationBudget::cutShort(), before + 2);
+  EXPECT_FALSE(kernel::OperationBudget::spent());
+  auto fused = kernel::booleanOperation(kernel::BooleanKind::Fuse, plate, tool);
+  ASSERT_TRUE(fused) << fused.error().message;
+  EXPECT_GT(kernel::volume(*fused).valueOr(0.0), kernel::volume(plate).valueOr(0.0));
+}
+
+TEST(OperationBoundsTest, BudgetLaterThanTheLimitLeavesTheLimitInCharge) {
+  const TimeLimit limit(0.3);
+  const kernel::OperationBudget budget(Clock::now() + std::chrono::hours(1));
+  auto result = kernel::detail::bounded<int>("draft", [&](const Message_ProgressRange& range) -> kernel::Result<int> {
+    while (!range.UserBreak()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 0;
+  });
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(contains(result.error().message, "draft ran past its time limit")) << result.error().message;
+  EXPECT_FALSE(kernel::OperationBudget::spent());
+}
+
+TEST(OperationBoundsTest, FaceMergingThatRunsAwayOnRealGeometryEndsWithinItsLimit) {
+  // The two halves of a cylinder fused send the kernel's same-domain merging into a loop it
+  // does not leave: the merging is stopped at its limit and the program goes on.
+  const TimeLimit limit(2.0);
+  const kernel::Axis axis{{0, 0, 0}, {0, 0, 1}};
+  auto cylinder = kernel::makeCylinder(axis, 1.0, 2.0);
+  ASSERT_TRUE(cylinder);
+  auto half = kernel::cut(*cylinder, kernel::makeBox({-4, -2, -1}, 4, 4, 4).value());
+  ASSERT_TRUE(half) << half.error().message;
+  auto other = kernel::transformShape(*half, kernel::Transform::rotation(axis, M_PI).value());
+  ASSERT_TRUE(other);
+  auto whole = kernel::fuse(*half, *other);
+  ASSERT_TRUE(whole) << whole.error().message;
+  const auto start = Clock::now();
+  auto merged = kernel::unifySameDomain(*whole);
+  EXPECT_LT(secondsSince(start), 30.0);
+  ASSERT_FALSE(merged);
+  EXPECT_EQ(merged.error().code, kernel::ErrorCode::OperationTimedOut);
+  EXPECT_TRUE(contains(merged.error().message, "face merging ran past its time limit of 2 s")) << merged.error().message;
+}
+
+}  // namespace
