@@ -93,10 +93,11 @@ inline constexpr int kRecogniseRevolvesFlag = 0x004;
 inline constexpr int kRecognizeRibsFlag = 0x020;
 /// The recognition flag that adds the hole stage: holes come back as hole-wizard holes.
 inline constexpr int kRecognizeHolesFlag = 0x008;
-/// Creation: sketches without added relations, a failed host feature stops the rebuild.
-inline constexpr short kCreationFlags = 0;
+/// Creation: sketches without added relations; a feature the host fails to make is passed
+/// over and the rebuild goes on (bit 1).
+inline constexpr short kCreationFlags = 0x002;
 /// The same two switches for the options call, and hole-wizard holes not asked for.
-inline constexpr short kAdvancedFlags = 0;
+inline constexpr short kAdvancedFlags = 0x002;
 
 /// The options call that builds the API document for the active part and prepares its body.
 /// A library that has made no API document yet works on the current document, of which there

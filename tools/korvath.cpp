@@ -15,6 +15,7 @@
 #include "platform/host/IVariableFilletFeatureData.h"
 #include "platform/host/IVertex.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/StepIO.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/Paths.h"
@@ -28,7 +29,10 @@
 #include "tools/RebuildVerdict.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -63,7 +67,7 @@ void Usage(std::FILE* out) {
     std::fputs(
         "usage: korvath start [--regression] [PART.step]\n"
         "       korvath recognize PART.step [-o REBUILT.step] [--face-map FILE] [--revolves] [--ribs]\n"
-        "                 [--holes | --no-holes]\n"
+        "                 [--holes | --no-holes] [--time-budget SECONDS]\n"
         "       korvath --help\n"
         "\n"
         "start      runs the add-in as the host's loader does: starts KorvaxFunc in the host\n"
@@ -91,6 +95,11 @@ void Usage(std::FILE* out) {
         "           The rebuilt part is the imported part when their volumes differ by at most\n"
         "           1e-6 of the imported volume; one that differs more is still written, to be\n"
         "           looked at, but the program says that it differs and ends with exit code 8.\n"
+        "           Recognition ends at the time budget (--time-budget, 1200 s from the start of\n"
+        "           the run unless given): the features found by then are rebuilt and the rest of\n"
+        "           the part stays in the imported body, and a line says so. A modelling\n"
+        "           operation of the kernel that crashes or runs past 120 s is stopped and counts\n"
+        "           as that feature's failure.\n"
         "           A failed rebuild writes nothing. The output is refused, before anything\n"
         "           runs, when it is the part itself (under any name or link), a symbolic link,\n"
         "           a directory, a device, a FIFO or another user's file; a file replaced keeps\n"
@@ -577,8 +586,28 @@ int JudgeWrittenRebuild(double importedVolume, const StepFileVolume& rebuilt) {
     return kRebuiltDiffers;
 }
 
+/// The features the host could not make, listed; what they would have made stays in the
+/// imported body, as a last "Imported" feature that keeps the part whole.
+void KeepUnmadeFeatures(hoststandin::HostController& host, const std::wstring& title, const kernel::Shape& imported) {
+    const std::vector<std::string> failures = host.CreationFailures(title);
+    if (failures.empty()) return;
+    std::fprintf(stderr, "korvath: %zu feature%s could not be made:\n", failures.size(), failures.size() == 1 ? "" : "s");
+    for (const std::string& failure : failures) std::fprintf(stderr, "korvath:   %s\n", failure.c_str());
+    const char* what = failures.size() == 1 ? "what it would have made" : "what they would have made";
+    const auto kept = host.KeepUnmadeAsImported(title, imported);
+    if (!kept)
+        std::fprintf(stderr, "korvath: %s cannot be kept in the imported body: %s\n", what, kept.error().message.c_str());
+    else if (!kept->empty())
+        std::fprintf(stderr, "korvath: %s stays in the imported body, as %s\n", what, Utf8(*kept).c_str());
+    std::fflush(stderr);
+}
+
+/// The default time budget of a recognize run, in seconds.
+constexpr double kDefaultTimeBudget = 1200.0;
+
 int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output,
-                 const std::optional<std::filesystem::path>& faceMap, int recognitionFlags) {
+                 const std::optional<std::filesystem::path>& faceMap, int recognitionFlags,
+                 std::chrono::steady_clock::time_point deadline, double budgetSeconds) {
     int unreadable = kPartUnreadable;
     std::optional<CheckedPart> imported = CheckPart(part, unreadable);
     if (!imported) return unreadable;
@@ -603,6 +632,9 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
     hoststandin::HostController host;
     const korvathtools::AddInEnvironment environment;
     korvathtools::KorvaxFuncEntries entry;
+    // A feature the host cannot make is passed over and the creation passes go on; what it
+    // would have made stays in the imported body.
+    ::setenv("KV_CONTINUE_ON_ERROR", "on", 1);
     if (const int failed = LoadMainLibrary(entry)) return failed;
 
     // Long runs tell how far they got, at most once a second.
@@ -622,6 +654,7 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
     };
     Progress(("opening " + part.filename().string()).c_str());
     // The solids read when the part was checked: the file is read once.
+    const kernel::Shape importedSolid = imported->solids.front();
     const auto opened = host.OpenPartFromSolids(std::move(imported->solids), part, imported->names, imported->unit);
     if (!opened) {
         fail(ReadErrorExitCode(opened.error()), "cannot open the part " + part.string() + ": " + opened.error().message);
@@ -639,13 +672,29 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
         } else {
             entry.setPerformanceOptions(0);
             Progress("recognising features");
-            const int recognised = entry.recognizeFeatureAutomatic(recognitionFlags);
+            int recognised = 0;
+            {
+                const kernel::OperationBudget budget(deadline);
+                recognised = entry.recognizeFeatureAutomatic(recognitionFlags);
+            }
+            if (kernel::OperationBudget::cutShort() > 0 || std::chrono::steady_clock::now() >= deadline)
+                std::fprintf(stderr,
+                             "korvath: the time budget of %g s ran out while recognising: the features found by then "
+                             "are rebuilt, the rest of the part stays in the imported body\n",
+                             budgetSeconds);
+            if (const unsigned long stopped = kernel::operationsStopped())
+                std::fprintf(stderr,
+                             "korvath: %lu modelling operation%s of the kernel crashed or ran past the time limit of %g s "
+                             "and %s stopped; %s counted as failed\n",
+                             stopped, stopped == 1 ? "" : "s", kernel::operationTimeLimit(), stopped == 1 ? "was" : "were",
+                             stopped == 1 ? "it" : "they");
             std::printf("Recognised %d feature list entr%s in %s\n", recognised, recognised == 1 ? "y" : "ies",
                         part.filename().c_str());
             Progress("rebuilding the part");
             const int created = entry.createFeatures(korvathtools::kCreationFlags);
             CComPtr<IModelDoc> rebuilt = host.ActiveDocument();
             const std::wstring rebuiltTitle = rebuilt ? korvathtools::TitleOf(rebuilt) : importedTitle;
+            if (created != 0) KeepUnmadeFeatures(host, rebuiltTitle, importedSolid);
             PrintHistory(host, rebuiltTitle);
             if (created == 0) {
                 // Nothing is written: an earlier output stays as it was.
@@ -689,6 +738,7 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         Usage(stdout);
         return kDone;
@@ -713,6 +763,7 @@ int main(int argc, char** argv) {
         // Holes come back as hole-wizard holes unless the caller asks for cut extrudes.
         int flags = korvathtools::kRecognitionFlags | korvathtools::kRecognizeHolesFlag;
         bool holesChosen = false;
+        std::optional<double> budget;
         for (int next = 3; next < argc && understood; next += 2) {
             const bool hasValue = next + 1 < argc;
             if (std::strcmp(argv[next], "--ribs") == 0 && (flags & korvathtools::kRecognizeRibsFlag) == 0) {
@@ -726,6 +777,14 @@ int main(int argc, char** argv) {
             } else if (std::strcmp(argv[next], "--revolves") == 0 && (flags & korvathtools::kRecogniseRevolvesFlag) == 0) {
                 flags |= korvathtools::kRecogniseRevolvesFlag;
                 --next;  // a switch without a value
+            } else if (hasValue && std::strcmp(argv[next], "--time-budget") == 0 && !budget) {
+                char* end = nullptr;
+                const double seconds = std::strtod(argv[next + 1], &end);
+                if (end == argv[next + 1] || *end != '\0' || !std::isfinite(seconds) || !(seconds > 0.0) ||
+                    seconds > 1e7)
+                    understood = false;
+                else
+                    budget = seconds;
             } else if (hasValue && std::strcmp(argv[next], "-o") == 0 && !output) {
                 output = std::filesystem::path(argv[next + 1]);
             } else if (hasValue && std::strcmp(argv[next], "--face-map") == 0 && !faceMap) {
@@ -734,7 +793,12 @@ int main(int argc, char** argv) {
                 understood = false;
             }
         }
-        if (understood) return RunRecognize(std::filesystem::path(argv[2]), output, faceMap, flags);
+        if (understood) {
+            const double seconds = budget.value_or(kDefaultTimeBudget);
+            const auto deadline =
+                started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+            return RunRecognize(std::filesystem::path(argv[2]), output, faceMap, flags, deadline, seconds);
+        }
     }
     Usage(stderr);
     return kUsage;

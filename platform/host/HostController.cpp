@@ -18,6 +18,8 @@
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/HostState.h"
 #include "platform/host/detail/Sketch.h"
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/Measure.h"
 #include "platform/kernel/StepIO.h"
 #include "platform/kernel/Topology.h"
 #include "platform/windows/Registry.h"
@@ -25,6 +27,7 @@
 #include "platform/windows/WinError.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <cwctype>
 #include <iomanip>
@@ -550,6 +553,51 @@ std::wstring HostController::DescribeHistory(const std::wstring& title) const {
 std::string HostController::LastCreationFailure(const std::wstring& title) const {
     detail::HostDocument* document = Find(title);
     return document != nullptr ? document->Part()->lastFailure : std::string();
+}
+
+std::vector<std::string> HostController::CreationFailures(const std::wstring& title) const {
+    detail::HostDocument* document = Find(title);
+    return document != nullptr ? document->Part()->creationFailures : std::vector<std::string>();
+}
+
+namespace {
+
+/// a minus b, or the null shape when nothing of a is left.
+kernel::Result<kernel::Shape> Remainder(const kernel::Shape& a, const kernel::Shape& b) {
+    auto cut = kernel::booleanOperation(kernel::BooleanKind::Cut, a, b);
+    if (!cut && cut.error().code == kernel::ErrorCode::EmptyResult) return kernel::Shape();
+    if (!cut) return cut.error();
+    const auto volume = kernel::volume(*cut);
+    if (!volume) return volume.error();
+    // What the boolean leaves of two equal solids is their rounding, not a piece.
+    const auto whole = kernel::volume(a);
+    if (!whole) return whole.error();
+    if (std::fabs(*volume) <= 1e-9 * std::fabs(*whole)) return kernel::Shape();
+    return *cut;
+}
+
+}  // namespace
+
+kernel::Result<std::wstring> HostController::KeepUnmadeAsImported(const std::wstring& title,
+                                                                 const kernel::Shape& imported) {
+    detail::HostDocument* document = Find(title);
+    if (document == nullptr) return kernel::makeError(kernel::ErrorCode::NotFound, "no open document of that title");
+    detail::PartModel& part = *document->Part();
+    const std::vector<kernel::Shape>& solids = part.Context()->Solids();
+    if (solids.size() != 1)
+        return kernel::makeError(kernel::ErrorCode::InvalidArgument,
+                                 "the rebuilt part holds " + std::to_string(solids.size()) + " solids, not one");
+    const kernel::Shape rebuilt = solids.front();
+    auto added = Remainder(imported, rebuilt);
+    if (!added) return added.error();
+    auto removed = Remainder(rebuilt, imported);
+    if (!removed) return removed.error();
+    if (added->isNull() && removed->isNull()) return std::wstring();
+    detail::HostFeature* feature =
+        part.AddGeometryFeature(std::make_unique<detail::ImportedPieceDefinition>(*added, *removed));
+    if (feature == nullptr)
+        return kernel::makeError(kernel::ErrorCode::OperationFailed, "the imported piece cannot be kept: " + part.lastFailure);
+    return feature->Name();
 }
 
 std::string HostController::LastSaveFailure(const std::wstring& title) const {

@@ -121,6 +121,14 @@ public:
     std::wstring DescribeHistory(const std::wstring& title) const;
     /// Why the last feature creation of the document failed; empty when it did not.
     std::string LastCreationFailure(const std::wstring& title) const;
+    /// Why each feature creation at the end of the document's history failed, oldest first: the
+    /// kind of feature asked for and the reason.
+    std::vector<std::string> CreationFailures(const std::wstring& title) const;
+    /// Keeps what the document's features could not make as imported body: an "Imported"
+    /// feature at the end of the history adds the material of imported that the part lacks and
+    /// takes away the part's material that imported lacks. The feature's name; an empty name
+    /// when the part already is imported; an error when the pieces cannot be made or kept.
+    kernel::Result<std::wstring> KeepUnmadeAsImported(const std::wstring& title, const kernel::Shape& imported);
     /// Why the document's last SaveAs wrote nothing; empty when it wrote the file.
     std::string LastSaveFailure(const std::wstring& title) const;
 

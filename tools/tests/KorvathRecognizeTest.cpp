@@ -219,6 +219,36 @@ TEST_F(KorvathRecognize, AnUntouchedFreeformPartComesBackAsItWasImported) {
     EXPECT_NEAR(back / imported, 1.0, 1e-9) << "imported " << imported << " m^3, rebuilt " << back << " m^3";
 }
 
+TEST_F(KorvathRecognize, ARunPastItsTimeBudgetRebuildsWhatItFoundAndKeepsTheRestImported) {
+    const kernel::Shape block = testsupport::blockWithRectangularPocket(0.06, 0.04, 0.02, 0.02, 0.01, 0.008);
+    const auto part = testsupport::writeStepFile(m_folder, block, "pocket.step");
+    const auto rebuilt = m_folder.file("rebuilt.step");
+    // The budget is spent before recognition starts: nothing is found and the part comes back
+    // as it was imported, exactly.
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " --time-budget 0.001");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("the time budget of 0.001 s ran out while recognising"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("[Cut]"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[Imported]"), std::string::npos) << run.out;
+    const auto solids = kernel::readStepSolids(rebuilt);
+    ASSERT_TRUE(solids.ok()) << solids.error().message;
+    ASSERT_EQ(solids->size(), 1u);
+    const double expected = kernel::volume(block).value();
+    EXPECT_NEAR(kernel::volume(solids->front()).value(), expected, 1e-6 * expected);
+
+    // A budget that holds leaves the run as it is.
+    const ProgramRun whole = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " --time-budget 600");
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_EQ(whole.err.find("time budget"), std::string::npos) << whole.err;
+    EXPECT_NE(whole.out.find("[Cut]"), std::string::npos) << whole.out;
+
+    for (const char* budget : {"0", "-5", "abc", "inf", "1e9", "10s"}) {
+        const ProgramRun refused = Korvath("recognize " + Quoted(part) + " --time-budget " + budget);
+        EXPECT_EQ(refused.exitCode, 1) << budget;
+        EXPECT_NE(refused.err.find("usage:"), std::string::npos) << budget;
+    }
+}
+
 TEST_F(KorvathRecognize, AMissingMainLibraryOrEntryPointIsNamedAndEndsWithItsExitCode) {
     const auto plate = testsupport::writeStepFile(
         m_folder, testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), "plate.step");

@@ -10,9 +10,11 @@
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/Sketch.h"
 #include "platform/host/detail/Values.h"
+#include "platform/kernel/Boolean.h"
 #include "platform/kernel/Refind.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/TransformShape.h"
+#include "platform/windows/TextConversion.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -80,6 +82,24 @@ std::vector<HostFeature*> FeatureDefinition::AbsorbedFeatures() const {
 kernel::Status ImportedBodyDefinition::Apply(std::vector<kernel::Shape>& solids) const {
     if (m_solid.isNull()) return kernel::makeError(kernel::ErrorCode::InvalidArgument, "the feature holds no solid");
     solids.push_back(m_solid);
+    return {};
+}
+
+kernel::Status ImportedPieceDefinition::Apply(std::vector<kernel::Shape>& solids) const {
+    if (solids.size() != 1)
+        return kernel::makeError(kernel::ErrorCode::InvalidArgument, "an imported piece needs a part of one solid");
+    kernel::Shape solid = solids.front();
+    if (!m_added.isNull()) {
+        auto fused = kernel::booleanOperation(kernel::BooleanKind::Fuse, solid, m_added);
+        if (!fused) return fused.error();
+        solid = *fused;
+    }
+    if (!m_removed.isNull()) {
+        auto cut = kernel::booleanOperation(kernel::BooleanKind::Cut, solid, m_removed);
+        if (!cut) return cut.error();
+        solid = *cut;
+    }
+    solids.front() = solid;
     return {};
 }
 
@@ -536,6 +556,7 @@ HostFeature* PartModel::AddGeometryFeature(std::unique_ptr<FeatureDefinition> de
     kernel::Status applied = ApplyFeature(*feature, solids, owners);
     if (!applied) {
         lastFailure = applied.error().message;
+        creationFailures.push_back(winplatform::WideToUtf8(feature->Definition().TypeName()) + ": " + lastFailure);
         Remove(feature);
         return nullptr;
     }

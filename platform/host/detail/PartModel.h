@@ -115,6 +115,22 @@ private:
     kernel::Shape m_solid;
 };
 
+/// What the part's features could not make, kept as imported body at the end of the history:
+/// it adds the imported material the features left out and takes away what they left over.
+class ImportedPieceDefinition : public FeatureDefinition {
+public:
+    ImportedPieceDefinition(kernel::Shape added, kernel::Shape removed)
+        : m_added(std::move(added)), m_removed(std::move(removed)) {}
+    std::wstring TypeName() const override { return hostapi::kTypeImported; }
+    kernel::Status Apply(std::vector<kernel::Shape>& solids) const override;
+    const kernel::Shape& Added() const { return m_added; }
+    const kernel::Shape& Removed() const { return m_removed; }
+
+private:
+    kernel::Shape m_added;
+    kernel::Shape m_removed;
+};
+
 class ReferencePlaneDefinition : public FeatureDefinition {
 public:
     ReferencePlaneDefinition(kernel::Point origin, kernel::Vector xDirection, kernel::Vector normal, bool system);
@@ -306,6 +322,9 @@ public:
     HostFeature* openSketch = nullptr;
     /// Why the last feature creation failed.
     std::string lastFailure;
+    /// Each feature creation that failed at the end of the history, oldest first: the kind of
+    /// feature asked for and why it failed.
+    std::vector<std::string> creationFailures;
     /// Why the last SaveAs wrote nothing.
     std::string lastSaveFailure;
     /// The length unit SaveAs records: that of the part file it was opened from, else that of

@@ -4,6 +4,7 @@
 // chamfer of the same box, their definitions changed, and the values the host refuses.
 #include "platform/host/tests/SolidTestSupport.h"
 #include "tests/support/ChamFilFixtures.h"
+#include "tests/support/Fixtures.h"
 
 #include "platform/host/IChamferFeatureData.h"
 #include "platform/host/IEdge.h"
@@ -11,6 +12,7 @@
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/IVariableFilletFeatureData.h"
 #include "platform/host/IVertex.h"
+#include "platform/kernel/Measure.h"
 
 #include <cmath>
 #include <numbers>
@@ -364,6 +366,44 @@ TEST_F(BlendTest, ValuesThatMakeNoFilletOrChamferAreRefusedAndLeaveTheBlock) {
     EXPECT_FALSE(chamfer);
     EXPECT_EQ(FeatureCount(), features);
     EXPECT_DOUBLE_EQ(Volume(), volume);
+}
+
+TEST_F(BlendTest, FilletTheHostCannotMakeStaysInTheImportedBody) {
+    // The block stands for a rebuilt stock whose rounds the host could not make: the failure is
+    // listed, and the imported part's rounds come back as a last imported feature.
+    const kernel::Shape imported = testsupport::filletedBlock(kL, kW, kH, 0.003);
+    EXPECT_TRUE(host.CreationFailures(Title()).empty());
+    SelectVerticalEdges();
+    LONG result = -1;
+    EXPECT_EQ(document->FeatureFillet(0.05, 0, 1, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr, &result), S_FALSE);
+    const std::vector<std::string> failures = host.CreationFailures(Title());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind("Fillet: ", 0), 0u) << failures[0];
+
+    const LONG features = FeatureCount();
+    auto kept = host.KeepUnmadeAsImported(Title(), imported);
+    ASSERT_TRUE(kept) << kept.error().message;
+    EXPECT_EQ(kept->rfind(L"Imported", 0), 0u);
+    EXPECT_EQ(FeatureCount(), features + 1);
+    const std::vector<hoststandin::FeatureRecord> history = host.FeatureHistory(Title());
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.back().typeName, L"Imported");
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), kernel::volume(imported).value(), 1e-9));
+
+    // The part is the imported part now: nothing more is kept.
+    auto again = host.KeepUnmadeAsImported(Title(), imported);
+    ASSERT_TRUE(again) << again.error().message;
+    EXPECT_TRUE(again->empty());
+    EXPECT_EQ(FeatureCount(), features + 1);
+}
+
+TEST_F(BlendTest, MaterialTheFeaturesLeftOutIsAddedBack) {
+    // An imported part larger than the rebuild (a boss the host could not make) gets the boss back.
+    const kernel::Shape boss = testsupport::blockWithRectangularBoss(kL, kW, kH, 0.01, 0.01, 0.005);
+    auto kept = host.KeepUnmadeAsImported(Title(), boss);
+    ASSERT_TRUE(kept) << kept.error().message;
+    EXPECT_FALSE(kept->empty());
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), kernel::volume(boss).value(), 1e-9));
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ int CreateStageEntries(KVDocument& document, int stageTag, bool (*accept)(KVFeat
         saved = at;
         if (result == 0 && g_bContinueOnError == 0) break;
     }
+    // Going on after a failed feature means the pass goes on: whether the failed feature came
+    // last must not stop the passes after it.
+    if (g_bContinueOnError == 1) result = 1;
     return result;
 }
 

@@ -253,7 +253,8 @@ TEST_F(AutoFlanges, AFailedCreationStopsThePassUnlessTheSwitchSaysGoOn) {
         document->m_bSheetMetalConverted = 1;
         const int savedContinue = g_bContinueOnError;
         g_bContinueOnError = goOn;
-        EXPECT_EQ(document->GetRefPlaneMgr()->GetAutoBendsManager()->CreateInModeller(), 0);
+        // Going on, the pass answers that it went on: the passes after it still run.
+        EXPECT_EQ(document->GetRefPlaneMgr()->GetAutoBendsManager()->CreateInModeller(), goOn);
         g_bContinueOnError = savedContinue;
         if (goOn == 1) EXPECT_EQ(document->m_pSavedListPosition, nullptr) << "both were tried";
         else EXPECT_EQ(document->m_pSavedListPosition, document->m_CommonFeatureList.GetHeadPosition());
