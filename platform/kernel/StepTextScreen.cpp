@@ -186,6 +186,8 @@ private:
       } else if (c == ';') {
         if (Status ok = endStatement(i); !ok) return ok;
         ++i;
+        // What follows the end (padding, an end-of-file mark) is nothing the parser reads.
+        if (m_sawEnd) break;
       } else if (isDigit(c) || ((c == '-' || c == '+' || c == '.') && isDigit(at(i + 1)))) {
         noteStatementStart(i);
         if (Status ok = number(i); !ok) return ok;
@@ -214,13 +216,15 @@ private:
                                   ": it is cut short");
     if (!m_sawHeader) return makeError(ErrorCode::BadStepData, "the file has no HEADER section");
     if (!m_sawData) return makeError(ErrorCode::BadStepData, "the file has no DATA section");
-    if (m_openSection)
-      return makeError(ErrorCode::BadStepData, "the file ends on line " + std::to_string(m_line) +
-                                                   " inside its " + (m_inData ? "DATA" : "HEADER") +
+    const char* section = m_inData ? "DATA" : "HEADER";
+    if (!m_sawEnd && m_openSection)
+      return makeError(ErrorCode::BadStepData, "the file ends on line " + std::to_string(m_line) + " inside its " + section +
                                                    " section, without ENDSEC; and END-ISO-10303-21;: it is cut short");
     if (!m_sawEnd)
       return makeError(ErrorCode::BadStepData, "the file ends on line " + std::to_string(m_line) +
                                                    " without END-ISO-10303-21;: it is cut short");
+    if (m_openSection)
+      return makeError(ErrorCode::BadStepData, std::string("the ") + section + " section is not closed by ENDSEC; before END-ISO-10303-21;");
     return {};
   }
 

@@ -104,6 +104,7 @@ TEST(StepTextScreenTest, LetsWellFormedTextThrough) {
        entities("#9=EDGE_LOOP('',(#20,#21,#22,#23));\n#20=ORIENTED_EDGE('',*,*,#30,.T.);\n"
                 "#21=ORIENTED_EDGE('',*,*,#31,.T.);\n#22=ORIENTED_EDGE('',*,*,#30,.F.);\n"
                 "#23=ORIENTED_EDGE('',*,*,#32,.F.);\n")},
+      {"padding after the end", entities("#1=CARTESIAN_POINT('',(0.,0.,0.));\n") + std::string(3, '\0') + "\x1a junk ("},
       {"a string of 16,380 characters", entities("#7=PRODUCT('" + std::string(16380, 'x') + "','',(#2));\n")},
       {"a control point used twice", entities("#40=B_SPLINE_CURVE_WITH_KNOTS('',1,(#41,#41),.UNSPECIFIED.,.F.,.F.,(2),(0.,1.),.UNSPECIFIED.);\n")},
       {"a complex entity", entities("#42=( GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
