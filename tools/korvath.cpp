@@ -112,9 +112,12 @@ void Usage(std::FILE* out) {
         "            (nothing written), 7 rebuilt part not written (output refused or the write\n"
         "            failed, or the face map not written), 8 rebuilt part written but it differs from the imported part (or\n"
         "            cannot be read back to compare), 9 part refused (its STEP data is faulty:\n"
+        "            cut short, sections missing, text that does not parse, a string too long,\n"
         "            broken or circular references, a length unit missing or unknown, numbers\n"
-        "            not finite, points beyond 1000 km), 10 the STEP reader crashed, ran out of\n"
-        "            memory or past its time limit.\n",
+        "            not finite, points beyond 1000 km from the origin, degenerate geometry or\n"
+        "            topology, repeated faces, bounds or edges), 10 the STEP reader crashed, ran\n"
+        "            out of memory or past its time limit, or its temporary folder is full or\n"
+        "            cannot be written.\n",
         out);
 }
 
@@ -123,7 +126,8 @@ int ReadErrorExitCode(const kernel::Error& error) {
     switch (error.code) {
     case kernel::ErrorCode::BadStepData: return kPartRefused;
     case kernel::ErrorCode::ReaderCrashed:
-    case kernel::ErrorCode::ReaderTimedOut: return kReaderFailed;
+    case kernel::ErrorCode::ReaderTimedOut:
+    case kernel::ErrorCode::WriteFailed: return kReaderFailed;  // the reader's temporary folder
     default: return kPartUnreadable;
     }
 }
@@ -218,7 +222,13 @@ void PrintSettingsWritten(const std::map<std::wstring, std::wstring>& before,
         std::printf("  %s = %s\n", winplatform::WideToUtf8(name).c_str(), winplatform::WideToUtf8(value).c_str());
         ++written;
     }
-    if (written == 0) std::printf("  (none: the %zu stored settings stayed as they were)\n", after.size());
+    // A store that could not be written holds what it held before: that is no choice of the
+    // add-in's to keep the settings as they were.
+    const std::string problem = winplatform::RegistryWriteProblem();
+    if (!problem.empty())
+        std::printf("  (not stored: %s)\n", problem.c_str());
+    else if (written == 0)
+        std::printf("  (none: the %zu stored settings stayed as they were)\n", after.size());
     std::fflush(stdout);
 }
 
@@ -302,7 +312,8 @@ std::string DescribeReadError(const kernel::Error& error) {
         return error.message.find("the reader can take") != std::string::npos ? error.message : "the file holds no solid";
     case kernel::ErrorCode::BadStepData:
     case kernel::ErrorCode::ReaderCrashed:
-    case kernel::ErrorCode::ReaderTimedOut: return error.message;
+    case kernel::ErrorCode::ReaderTimedOut:
+    case kernel::ErrorCode::WriteFailed: return error.message;
     default: return "the file cannot be read (" + error.message + ")";
     }
 }

@@ -23,10 +23,11 @@ struct StepReadLimits {
 /// Loose faces and shells are sewn, and closed ones kept as solids. The file is read by the
 /// reader program korvath_step_reader (beside the kernel library) in a process of its own,
 /// within limits, and handed back exactly in the kernel's binary format: no file can crash
-/// or hang the caller. Errors: FileNotFound, EmptyFile, NotStepFile (no STEP header, or the
-/// file does not parse), BadStepData (content refused, see readStepSolidsInProcess in
-/// StepReading.h), NoSolid, ReaderCrashed (the reader died, or ran out of memory),
-/// ReaderTimedOut (past its time limits), ReadFailed (the reader program cannot be run).
+/// or hang the caller. Errors: FileNotFound, EmptyFile, NotStepFile (no STEP header),
+/// BadStepData (content refused, a text that does not parse among it, see
+/// readStepSolidsInProcess in StepReading.h), NoSolid, ReaderCrashed (the reader died, or ran
+/// out of memory), ReaderTimedOut (past its time limits), WriteFailed (the temporary folder is
+/// full or cannot be written), ReadFailed (the reader program cannot be run).
 Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, const StepReadLimits& limits = {});
 
 /// The names the file gives the faces of its solids (the names of their face entities).

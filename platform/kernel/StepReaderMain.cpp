@@ -78,22 +78,23 @@ int main(int argc, char** argv) {
   const auto solids = kernel::readStepSolidsInProcess(argv[1], namesPath != nullptr ? &names : nullptr, &notes);
   if (!solids) {
     if (isOutOfMemory(solids.error())) return kernel::stepreader::kOutOfMemory;
-    writeReport(reportPath, std::string("refused ") + kernel::errorCodeName(solids.error().code) + "\n" +
-                                solids.error().message + "\n");
+    if (!writeReport(reportPath, std::string("refused ") + kernel::errorCodeName(solids.error().code) + "\n" +
+                                     solids.error().message + "\n"))
+      return kernel::stepreader::kCannotWrite;
     return kernel::stepreader::kRefused;
   }
+  // A result that cannot be written is the temporary folder's fault (full, most likely), not
+  // the file's: the report says so when it still can.
   if (const kernel::Status written = kernel::writeBinaryShapes(*solids, argv[2]); !written) {
-    writeReport(reportPath, std::string("refused ReadFailed\nthe STEP reader cannot hand its result back: ") +
-                                written.error().message + "\n");
-    return kernel::stepreader::kRefused;
+    writeReport(reportPath, "unwritable " + written.error().message + "\n");
+    return kernel::stepreader::kCannotWrite;
   }
   if (namesPath != nullptr) {
     if (const kernel::Status written = kernel::stepreader::writeFaceNames(*solids, names, namesPath); !written) {
-      writeReport(reportPath, std::string("refused ReadFailed\nthe STEP reader cannot hand its face names back: ") +
-                                  written.error().message + "\n");
-      return kernel::stepreader::kRefused;
+      writeReport(reportPath, "unwritable " + written.error().message + "\n");
+      return kernel::stepreader::kCannotWrite;
     }
   }
-  if (!writeReport(reportPath, kernel::stepreader::doneReport(solids->size(), notes))) return kernel::stepreader::kUsage;
+  if (!writeReport(reportPath, kernel::stepreader::doneReport(solids->size(), notes))) return kernel::stepreader::kCannotWrite;
   return kernel::stepreader::kDone;
 }

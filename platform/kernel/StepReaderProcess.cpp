@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -41,15 +44,74 @@ extern char** environ;
 namespace kernel {
 namespace {
 
-/// A private folder for one read, removed with its contents on every path.
+constexpr std::string_view kScratchPrefix = "korvath-step-";
+/// The file of a scratch folder that names the process the folder belongs to.
+constexpr const char* kOwnerFile = "owner";
+/// How long a scratch folder whose process is gone must have lain untouched before it is taken
+/// for one a killed run left: far longer than any read, so that a folder of a process this
+/// one cannot see (in another process namespace sharing the folder) is not taken for one.
+constexpr auto kStaleAge = std::chrono::hours(1);
+
+/// Why a folder cannot take the reader's files: full, or not writable, with the system's reason.
+std::string unwritableReason(const std::filesystem::path& folder, int error) {
+  struct statvfs space {};
+  const bool full = error == ENOSPC || error == EDQUOT ||
+                    (::statvfs(folder.c_str(), &space) == 0 && (space.f_bavail == 0 || space.f_favail == 0));
+  if (full) return "the temporary folder " + folder.string() + " is full (no space left on its disk)";
+  return "the temporary folder " + folder.string() + " cannot be written" +
+         (error != 0 ? std::string(": ") + std::strerror(error) : std::string());
+}
+
+/// Whether a folder of the scratch folders' pattern in base is one that a run of this program
+/// left behind when it was killed: this user's own folder (no link), whose owner process is
+/// gone, untouched for kStaleAge.
+bool isStaleScratch(const std::filesystem::path& folder) {
+  const std::string name = folder.filename().string();
+  if (name.size() != kScratchPrefix.size() + 6 || name.compare(0, kScratchPrefix.size(), kScratchPrefix) != 0) return false;
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
+  const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
+  if (std::chrono::system_clock::now() - modified < kStaleAge) return false;
+  std::ifstream owner(folder / kOwnerFile);
+  long pid = 0;
+  if (!(owner >> pid) || pid <= 0) return true;  // killed before it could name its owner
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+/// Removes the scratch folders killed runs left in base.
+void removeStaleScratch(const std::filesystem::path& base) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!isStaleScratch(it->path())) continue;
+    std::error_code ignored;
+    std::filesystem::remove_all(it->path(), ignored);
+  }
+}
+
+/// A private folder for one read, removed with its contents on every path. It names the
+/// process it belongs to, so that a later run can remove it should this one be killed.
 class ScratchFolder {
 public:
   ScratchFolder() {
     std::error_code ec;
-    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "korvath-step-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+      const char* named = std::getenv("TMPDIR");
+      m_problem = "the temporary folder " + std::string(named != nullptr ? named : "") + " cannot be used: " + ec.message();
+      return;
+    }
+    m_base = base;
+    removeStaleScratch(base);
+    std::string pattern = (base / (std::string(kScratchPrefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      m_problem = unwritableReason(base, errno);
+      return;
+    }
+    m_path = pattern;
+    std::ofstream owner(m_path / kOwnerFile, std::ios::trunc);
+    owner << ::getpid() << '\n';
+    owner.flush();
+    if (!owner) m_problem = unwritableReason(base, errno);
   }
   ~ScratchFolder() {
     std::error_code ignored;
@@ -58,11 +120,16 @@ public:
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-  bool made() const { return !m_path.empty(); }
+  /// Empty when the folder is made; otherwise why it cannot be.
+  const std::string& problem() const { return m_problem; }
   std::filesystem::path file(const char* name) const { return m_path / name; }
+  /// Why the reader could not write its files into the folder.
+  std::string unwritable(int error = 0) const { return unwritableReason(m_base, error); }
 
 private:
+  std::filesystem::path m_base;
   std::filesystem::path m_path;
+  std::string m_problem;
 };
 
 std::string readText(const std::filesystem::path& path) {
@@ -319,7 +386,9 @@ Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& 
     return makeError(ErrorCode::ReadFailed, "the STEP reader program is missing: " +
                                                 (m_program.empty() ? std::string(stepreader::kProgramName) : m_program.string()));
   const ScratchFolder scratch;
-  if (!scratch.made()) return makeError(ErrorCode::ReadFailed, "no temporary folder for reading " + path.string());
+  if (!scratch.problem().empty())
+    return makeError(ErrorCode::WriteFailed, "the STEP reader has no temporary folder for reading " + path.string() + ": " +
+                                                 scratch.problem());
 
   const std::filesystem::path input = std::filesystem::absolute(path, ec);
   const auto cpuSeconds = static_cast<long long>(std::ceil(m_limits.cpuSeconds));
@@ -329,8 +398,12 @@ Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& 
                                      std::to_string(m_limits.memoryMiB), std::to_string(cpuSeconds)};
   if (faceNames != nullptr) arguments.push_back(scratch.file("names.txt").string());
   const pid_t pid = spawn(m_program, std::move(arguments), scratch.file("output.txt"), m_limits.memoryMiB, error);
-  if (pid < 0)
+  if (pid < 0) {
+    // The reader's output goes to a file of the temporary folder, opened as it starts.
+    if (error == ENOSPC || error == EDQUOT || error == EROFS)
+      return makeError(ErrorCode::WriteFailed, "cannot start the STEP reader: " + scratch.unwritable(error));
     return makeError(ErrorCode::ReadFailed, "cannot start the STEP reader " + m_program.string() + ": " + std::strerror(error));
+  }
 
   const Ending ending = await(pid, m_limits.seconds);
   const std::string reading = " reading " + path.string();
@@ -357,6 +430,12 @@ Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& 
                                                saysOutOfMemory(output)))
     return makeError(ErrorCode::ReaderCrashed, "the STEP reader ran out of memory (its limit is " +
                                                    std::to_string(m_limits.memoryMiB) + " MiB)" + reading);
+  if (exitCode == stepreader::kCannotWrite) {
+    std::string why = report.rfind("unwritable ", 0) == 0 ? report.substr(11) : std::string();
+    while (!why.empty() && why.back() == '\n') why.pop_back();
+    return makeError(ErrorCode::WriteFailed, "the STEP reader cannot hand back what it read" + reading + ": " + scratch.unwritable() +
+                                                 (why.empty() ? std::string() : " (" + why + ")"));
+  }
   if (exitCode == stepreader::kRefused && report.rfind("refused ", 0) == 0) {
     const std::size_t lineEnd = report.find('\n');
     const std::string code = report.substr(8, lineEnd == std::string::npos ? std::string::npos : lineEnd - 8);

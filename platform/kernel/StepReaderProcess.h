@@ -15,7 +15,8 @@ namespace kernel {
 ///   korvath_step_reader PART.step SHAPES REPORT MEMORY_MIB CPU_SECONDS [NAMES]
 /// and writes to REPORT either "done N" (N shapes written to SHAPES in the binary format)
 /// followed by the lines "unit SYMBOL" and "read-past COUNT KINDS" (the notes of the read),
-/// or "refused CODE" and a line with the message (CODE an errorCodeName). With NAMES it
+/// or "refused CODE" and a line with the message (CODE an errorCodeName), or, with exit code
+/// kCannotWrite, "unwritable" and the reason when it can still write that much. With NAMES it
 /// also writes there the names of the faces of the shapes (writeFaceNames).
 namespace stepreader {
 constexpr const char* kProgramName = "korvath_step_reader";
@@ -23,6 +24,7 @@ constexpr int kDone = 0;
 constexpr int kUsage = 2;
 constexpr int kRefused = 3;
 constexpr int kOutOfMemory = 4;
+constexpr int kCannotWrite = 5;  ///< its report or result could not be written (a full temporary folder)
 
 /// The report of a read that handed back shapes shapes.
 std::string doneReport(std::size_t shapes, const StepReadNotes& notes);
@@ -42,7 +44,10 @@ Result<StepFaceNames> readFaceNames(const std::vector<Shape>& shapes, const std:
 /// Runs the reader program on one file at a time. The program is started with posix_spawn,
 /// never by a plain fork of this process (which may hold OpenCASCADE's and the sanitizers'
 /// threads and locks), in a process group of its own, with stdin closed and its output kept
-/// in a private temporary folder that is removed whatever happens.
+/// in a private temporary folder ("korvath-step-XXXXXX") that is removed whatever happens.
+/// A folder of that name a killed run left (this user's, its process gone, untouched for an
+/// hour) is removed by the next read. A temporary folder that is full or cannot be written
+/// is WriteFailed, and the message says so.
 class StepReaderProcess {
 public:
   explicit StepReaderProcess(StepReadLimits limits = {}, std::filesystem::path program = defaultProgram());

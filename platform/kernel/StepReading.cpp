@@ -6,6 +6,9 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Bnd_Box.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_Printer.hxx>
 #include <Interface_Check.hxx>
 #include <Interface_CheckIterator.hxx>
 #include <Interface_EntityIterator.hxx>
@@ -19,7 +22,22 @@
 #include <StepData_StepModel.hxx>
 #include <StepData_UndefinedEntity.hxx>
 #include <StepGeom_Axis2Placement3d.hxx>
+#include <StepGeom_BSplineCurveWithKnots.hxx>
+#include <StepGeom_BSplineCurveWithKnotsAndRationalBSplineCurve.hxx>
+#include <StepGeom_BSplineSurfaceWithKnots.hxx>
+#include <StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface.hxx>
 #include <StepGeom_CartesianPoint.hxx>
+#include <StepGeom_Circle.hxx>
+#include <StepGeom_ConicalSurface.hxx>
+#include <StepGeom_CylindricalSurface.hxx>
+#include <StepGeom_Direction.hxx>
+#include <StepGeom_Ellipse.hxx>
+#include <StepGeom_Line.hxx>
+#include <StepGeom_Plane.hxx>
+#include <StepGeom_SphericalSurface.hxx>
+#include <StepGeom_SurfaceCurve.hxx>
+#include <StepGeom_SurfaceOfLinearExtrusion.hxx>
+#include <StepGeom_ToroidalSurface.hxx>
 #include <StepGeom_CartesianTransformationOperator3d.hxx>
 #include <StepGeom_GeomRepContextAndGlobUnitAssCtxAndGlobUncertaintyAssCtx.hxx>
 #include <StepGeom_GeometricRepresentationContextAndGlobalUnitAssignedContext.hxx>
@@ -34,11 +52,25 @@
 #include <StepShape_ContextDependentShapeRepresentation.hxx>
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <StepShape_AdvancedFace.hxx>
+#include <StepShape_ClosedShell.hxx>
+#include <StepShape_EdgeCurve.hxx>
+#include <StepShape_EdgeLoop.hxx>
+#include <StepShape_FaceBound.hxx>
+#include <StepShape_FaceSurface.hxx>
+#include <StepShape_HArray1OfFace.hxx>
+#include <StepShape_HArray1OfFaceBound.hxx>
+#include <StepShape_HArray1OfOrientedEdge.hxx>
+#include <StepShape_OrientedEdge.hxx>
+#include <StepShape_VertexLoop.hxx>
+#include <StepShape_VertexPoint.hxx>
 #include <StepShape_ShapeRepresentation.hxx>
 #include <TCollection_HAsciiString.hxx>
 #include <TransferBRep.hxx>
 #include <Transfer_Binder.hxx>
+#include <BRep_Tool.hxx>
+#include <TColStd_HArray1OfReal.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 #include <Transfer_TransientProcess.hxx>
 #include <XSControl_TransferReader.hxx>
@@ -124,6 +156,39 @@ std::string labelOf(const Handle(StepData_StepModel)& model, const Handle(Standa
   const Standard_Integer id = model->IdentLabel(entity);
   return id > 0 ? "#" + std::to_string(id) : std::string();
 }
+
+/// The first failure messages the kernel's parser sends while one lives (the line and token of
+/// a syntax error), to say why a text does not parse.
+class ParserMessages {
+public:
+  ParserMessages() : m_printer(new Collector) { Message::DefaultMessenger()->AddPrinter(m_printer); }
+  ~ParserMessages() { Message::DefaultMessenger()->RemovePrinter(m_printer); }
+  ParserMessages(const ParserMessages&) = delete;
+  ParserMessages& operator=(const ParserMessages&) = delete;
+
+  std::string text() const { return m_printer->text; }
+
+private:
+  class Collector : public Message_Printer {
+  public:
+    mutable std::string text;
+
+  protected:
+    void send(const TCollection_AsciiString& message, const Message_Gravity gravity) const override {
+      constexpr std::size_t kLongest = 300;
+      if (gravity < Message_Fail || text.size() >= kLongest) return;
+      std::string line = message.ToCString();
+      for (char& c : line)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+      const std::size_t first = line.find_first_not_of(' ');
+      if (first == std::string::npos) return;
+      line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+      text += (text.empty() ? "" : "; ") + line;
+      if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+    }
+  };
+  Handle(Collector) m_printer;
+};
 
 /// The fail messages of a check list, each once, with the entity they are about.
 class FailList {
@@ -525,24 +590,200 @@ Result<LengthUnits> checkLengthUnits(const Handle(StepData_StepModel)& model,
   return found;
 }
 
-/// The points of the solid: none may lie beyond kLargestCoordinate.
-Status checkCoordinates(const Handle(StepData_StepModel)& model, const SolidEntities& solid, double metresPerUnit) {
-  for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
-    if (!solid.contains(i)) continue;
-    const Handle(StepGeom_CartesianPoint) point = Handle(StepGeom_CartesianPoint)::DownCast(model->Value(i));
-    if (point.IsNull()) continue;
-    for (Standard_Integer k = 1; k <= point->NbCoordinates(); ++k) {
-      const double value = point->CoordinatesValue(k);
-      if (!std::isfinite(value) || std::fabs(value) * metresPerUnit > kLargestCoordinate) {
-        std::ostringstream text;
-        text << "the point " << labelOf(model, point) << " has a coordinate of " << value
-             << " file units, beyond the " << kLargestCoordinate / 1000 << " km a part may reach";
-        return makeError(ErrorCode::BadStepData, text.str());
+/// The largest knot value of a B-spline the reader takes: far beyond any parameter range a
+/// CAD system writes, and small enough that the knot spans' squares stay finite.
+constexpr double kLargestKnot = 1e12;
+
+std::string numberText(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+std::string pointText(const Handle(StepGeom_CartesianPoint)& point) {
+  std::string text = "(";
+  for (Standard_Integer k = 1; k <= point->NbCoordinates(); ++k) text += (k > 1 ? "," : "") + numberText(point->CoordinatesValue(k));
+  return text + ")";
+}
+
+/// What the geometry and topology of the solid must be for the translator to make a part of
+/// it: faults it would crash on, loop on for minutes, or turn into another part without a
+/// word. Checked on the entities themselves, before the translation.
+class SolidGeometryCheck {
+public:
+  SolidGeometryCheck(const Handle(StepData_StepModel)& model, const SolidEntities& solid, double metresPerUnit)
+      : m_model(model), m_solid(solid), m_metresPerUnit(metresPerUnit) {}
+
+  Status run() const {
+    for (Standard_Integer i = 1; i <= m_model->NbEntities(); ++i) {
+      if (!m_solid.contains(i)) continue;
+      const Handle(Standard_Transient) entity = m_model->Value(i);
+      if (Status ok = check(entity); !ok) return ok;
+    }
+    return {};
+  }
+
+private:
+  Error refuse(const Handle(Standard_Transient)& entity, const std::string& what) const {
+    return makeError(ErrorCode::BadStepData, std::string("the ") + m_model->TypeName(entity) + " " + labelOf(m_model, entity) + " " + what);
+  }
+
+  std::string beyondReach() const { return " file units, beyond the " + numberText(kLargestCoordinate / 1000) + " km a part may reach"; }
+
+  Status check(const Handle(Standard_Transient)& entity) const {
+    if (const auto point = Handle(StepGeom_CartesianPoint)::DownCast(entity); !point.IsNull()) return checkPoint(point);
+    if (const auto direction = Handle(StepGeom_Direction)::DownCast(entity); !direction.IsNull()) return checkDirection(direction);
+    if (const auto edge = Handle(StepShape_EdgeCurve)::DownCast(entity); !edge.IsNull()) return checkEdge(edge);
+    if (const auto loop = Handle(StepShape_VertexLoop)::DownCast(entity); !loop.IsNull()) {
+      if (!isVertexPoint(loop->LoopVertex())) return refuse(loop, "has " + vertexText(loop->LoopVertex()) + " where a vertex point belongs");
+      return {};
+    }
+    if (const auto face = Handle(StepShape_FaceSurface)::DownCast(entity); !face.IsNull()) return checkFace(face);
+    if (const auto shell = Handle(StepShape_ClosedShell)::DownCast(entity); !shell.IsNull()) return checkShell(shell);
+    if (const auto circle = Handle(StepGeom_Circle)::DownCast(entity); !circle.IsNull()) return checkRadius(circle, "radius", circle->Radius());
+    if (const auto ellipse = Handle(StepGeom_Ellipse)::DownCast(entity); !ellipse.IsNull()) {
+      if (Status ok = checkRadius(ellipse, "first semi-axis", ellipse->SemiAxis1()); !ok) return ok;
+      return checkRadius(ellipse, "second semi-axis", ellipse->SemiAxis2());
+    }
+    if (const auto cylinder = Handle(StepGeom_CylindricalSurface)::DownCast(entity); !cylinder.IsNull())
+      return checkRadius(cylinder, "radius", cylinder->Radius());
+    if (const auto sphere = Handle(StepGeom_SphericalSurface)::DownCast(entity); !sphere.IsNull())
+      return checkRadius(sphere, "radius", sphere->Radius());
+    if (const auto torus = Handle(StepGeom_ToroidalSurface)::DownCast(entity); !torus.IsNull()) {
+      if (Status ok = checkRadius(torus, "major radius", torus->MajorRadius()); !ok) return ok;
+      return checkRadius(torus, "minor radius", torus->MinorRadius());
+    }
+    if (const auto cone = Handle(StepGeom_ConicalSurface)::DownCast(entity); !cone.IsNull())
+      return checkRadius(cone, "radius", cone->Radius(), /*zeroAllowed=*/true);
+    if (const auto curve = Handle(StepGeom_BSplineCurveWithKnots)::DownCast(entity); !curve.IsNull())
+      return checkKnots(curve, "knot vector", curve->Knots());
+    if (const auto curve = Handle(StepGeom_BSplineCurveWithKnotsAndRationalBSplineCurve)::DownCast(entity); !curve.IsNull())
+      return checkKnots(curve, "knot vector", curve->Knots());
+    if (const auto surface = Handle(StepGeom_BSplineSurfaceWithKnots)::DownCast(entity); !surface.IsNull()) {
+      if (Status ok = checkKnots(surface, "u knot vector", surface->UKnots()); !ok) return ok;
+      return checkKnots(surface, "v knot vector", surface->VKnots());
+    }
+    if (const auto surface = Handle(StepGeom_BSplineSurfaceWithKnotsAndRationalBSplineSurface)::DownCast(entity); !surface.IsNull()) {
+      if (Status ok = checkKnots(surface, "u knot vector", surface->UKnots()); !ok) return ok;
+      return checkKnots(surface, "v knot vector", surface->VKnots());
+    }
+    return {};
+  }
+
+  /// No point may lie farther from the origin than kLargestCoordinate.
+  Status checkPoint(const Handle(StepGeom_CartesianPoint)& point) const {
+    if (point->NbCoordinates() == 0) return refuse(point, "has no coordinates");
+    double squares = 0.0;
+    for (Standard_Integer k = 1; k <= point->NbCoordinates(); ++k) squares += point->CoordinatesValue(k) * point->CoordinatesValue(k);
+    const double distance = std::sqrt(squares);
+    if (!std::isfinite(distance) || distance * m_metresPerUnit > kLargestCoordinate)
+      return refuse(point, pointText(point) + " lies " + numberText(distance) + beyondReach());
+    return {};
+  }
+
+  Status checkDirection(const Handle(StepGeom_Direction)& direction) const {
+    if (direction->DirectionRatios().IsNull() || direction->NbDirectionRatios() == 0) return refuse(direction, "has no ratios");
+    double largest = 0.0;
+    for (Standard_Integer k = 1; k <= direction->NbDirectionRatios(); ++k)
+      largest = std::max(largest, std::fabs(direction->DirectionRatiosValue(k)));
+    if (!(largest > 0.0)) return refuse(direction, "is zero: it points nowhere");
+    return {};
+  }
+
+  static bool isVertexPoint(const Handle(StepShape_Vertex)& vertex) {
+    const auto point = Handle(StepShape_VertexPoint)::DownCast(vertex);
+    return !point.IsNull() && !point->VertexGeometry().IsNull();
+  }
+  std::string vertexText(const Handle(StepShape_Vertex)& vertex) const {
+    return vertex.IsNull() ? std::string("no vertex") : std::string("the ") + m_model->TypeName(vertex) + " " + labelOf(m_model, vertex);
+  }
+
+  Status checkEdge(const Handle(StepShape_EdgeCurve)& edge) const {
+    for (const auto& [end, vertex] : {std::pair{"start", edge->EdgeStart()}, std::pair{"end", edge->EdgeEnd()}})
+      if (!isVertexPoint(vertex))
+        return refuse(edge, std::string("has ") + vertexText(vertex) + " as its " + end + ", where a vertex point with its point belongs");
+    // A curve that closes on itself (a circle, a closed spline) may start and end at one
+    // vertex; a straight line cannot.
+    Handle(StepGeom_Curve) curve = edge->EdgeGeometry();
+    if (const auto onSurface = Handle(StepGeom_SurfaceCurve)::DownCast(curve); !onSurface.IsNull()) curve = onSurface->Curve3d();
+    if (edge->EdgeStart() == edge->EdgeEnd() && !curve.IsNull() && curve->IsKind(STANDARD_TYPE(StepGeom_Line)))
+      return refuse(edge, "starts and ends at the one vertex " + labelOf(m_model, edge->EdgeStart()) + " along a straight line");
+    return {};
+  }
+
+  /// A single point bounds a face only where its surface comes to a point: the apex of a cone,
+  /// the pole of a sphere or of a surface of revolution, a spline's degenerate side.
+  Status checkFace(const Handle(StepShape_FaceSurface)& face) const {
+    const Handle(StepShape_HArray1OfFaceBound) bounds = face->Bounds();
+    if (bounds.IsNull()) return {};
+    const Handle(StepGeom_Surface) surface = face->FaceGeometry();
+    const bool flat = !surface.IsNull() && (surface->IsKind(STANDARD_TYPE(StepGeom_Plane)) || surface->IsKind(STANDARD_TYPE(StepGeom_CylindricalSurface)) ||
+                                            surface->IsKind(STANDARD_TYPE(StepGeom_SurfaceOfLinearExtrusion)));
+    if (!flat) return {};
+    for (Standard_Integer k = bounds->Lower(); k <= bounds->Upper(); ++k) {
+      const Handle(StepShape_FaceBound) bound = bounds->Value(k);
+      if (bound.IsNull() || bound->Bound().IsNull() || !bound->Bound()->IsKind(STANDARD_TYPE(StepShape_VertexLoop))) continue;
+      return refuse(face, "is bounded by the vertex loop " + labelOf(m_model, bound->Bound()) + ", a single point, on its " +
+                              m_model->TypeName(surface) + ", where a point bounds nothing");
+    }
+    return {};
+  }
+
+  /// Every edge of a closed shell bounds two of its faces (a seam twice the one face): an
+  /// edge that bounds more belongs to faces that repeat one another.
+  Status checkShell(const Handle(StepShape_ClosedShell)& shell) const {
+    const Handle(StepShape_HArray1OfFace) faces = shell->CfsFaces();
+    if (faces.IsNull()) return {};
+    std::map<Standard_Integer, int> uses;
+    for (Standard_Integer f = faces->Lower(); f <= faces->Upper(); ++f) {
+      const Handle(StepShape_Face) face = faces->Value(f);
+      if (face.IsNull() || face->Bounds().IsNull()) continue;
+      const Handle(StepShape_HArray1OfFaceBound) bounds = face->Bounds();
+      for (Standard_Integer b = bounds->Lower(); b <= bounds->Upper(); ++b) {
+        const Handle(StepShape_FaceBound) bound = bounds->Value(b);
+        const auto loop = bound.IsNull() ? Handle(StepShape_EdgeLoop)() : Handle(StepShape_EdgeLoop)::DownCast(bound->Bound());
+        if (loop.IsNull() || loop->EdgeList().IsNull()) continue;
+        const Handle(StepShape_HArray1OfOrientedEdge) edges = loop->EdgeList();
+        for (Standard_Integer e = edges->Lower(); e <= edges->Upper(); ++e) {
+          const Handle(StepShape_OrientedEdge) oriented = edges->Value(e);
+          if (oriented.IsNull() || oriented->EdgeElement().IsNull()) continue;
+          const Standard_Integer number = m_model->Number(oriented->EdgeElement());
+          if (number > 0 && ++uses[number] > 2)
+            return refuse(shell, "uses the edge " + labelOf(m_model, oriented->EdgeElement()) +
+                                     " in more than two faces, the face " + labelOf(m_model, face) +
+                                     " among them: its faces repeat one another");
+        }
       }
     }
+    return {};
   }
-  return {};
-}
+
+  Status checkRadius(const Handle(Standard_Transient)& entity, const char* what, double radius, bool zeroAllowed = false) const {
+    if (!std::isfinite(radius) || radius < 0.0 || (radius == 0.0 && !zeroAllowed))
+      return refuse(entity, std::string("has a ") + what + " of " + numberText(radius));
+    if (radius * m_metresPerUnit > kLargestCoordinate)
+      return refuse(entity, std::string("has a ") + what + " of " + numberText(radius) + beyondReach());
+    return {};
+  }
+
+  Status checkKnots(const Handle(Standard_Transient)& entity, const char* what, const Handle(TColStd_HArray1OfReal)& knots) const {
+    if (knots.IsNull()) return {};
+    for (Standard_Integer k = knots->Lower(); k <= knots->Upper(); ++k) {
+      const double knot = knots->Value(k);
+      if (!std::isfinite(knot) || std::fabs(knot) > kLargestKnot)
+        return refuse(entity, std::string("has a ") + what + " with the knot " + numberText(knot) + ", beyond the " +
+                                  numberText(kLargestKnot) + " a knot may reach");
+      if (k > knots->Lower() && knot < knots->Value(k - 1))
+        return refuse(entity, std::string("has a ") + what + " that decreases, from " + numberText(knots->Value(k - 1)) + " to " +
+                                  numberText(knot));
+    }
+    return {};
+  }
+
+  Handle(StepData_StepModel) m_model;
+  const SolidEntities& m_solid;
+  double m_metresPerUnit;
+};
 
 /// The transformations that place the solid's representations must be made of placements:
 /// the translator leaves a component where it stands when they are not, without a word.
@@ -563,7 +804,16 @@ Status checkPlacements(const Handle(StepData_StepModel)& model, const SolidEntit
   return {};
 }
 
+/// No vertex of the translated part may lie farther from the origin than kLargestCoordinate,
+/// nor may its box reach that far along any axis (which its faces then do as well).
 Status checkExtent(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer it(shape, TopAbs_VERTEX); it.More(); it.Next()) {
+    const gp_Pnt point = BRep_Tool::Pnt(TopoDS::Vertex(it.Current()));
+    const double distance = point.XYZ().Modulus();
+    if (!std::isfinite(distance) || distance > kLargestCoordinate)
+      return makeError(ErrorCode::BadStepData, "the part reaches beyond the " + std::to_string(int(kLargestCoordinate / 1000)) +
+                                                   " km from the origin a part may reach");
+  }
   Bnd_Box box;
   BRepBndLib::Add(shape, box, /*useTriangulation=*/Standard_False);
   if (box.IsVoid()) return {};
@@ -662,15 +912,15 @@ Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& 
   if (faceNames != nullptr) faceNames->clear();
   if (notes != nullptr) *notes = StepReadNotes{};
   if (Status checked = checkStepFile(path); !checked) return checked.error();
-  // The kernel's parser takes a byte-order mark for a syntax error: a file that starts with one
-  // is handed to it without the mark.
-  std::optional<std::string> unmarked;
+  // The kernel's parser takes a byte-order mark, a form feed or a comment longer than its
+  // buffer for a syntax error: such a file is handed to it without them.
+  std::optional<std::string> parserText;
   {
     Result<std::string> text = contentsOf(path);
     if (!text) return text.error();
     if (Status screened = screenStepText(*text); !screened)
       return makeError(ErrorCode::BadStepData, "the STEP file is refused: " + screened.error().message);
-    if (text->rfind(kByteOrderMark, 0) == 0) unmarked = text->substr(kByteOrderMark.size());
+    parserText = stepTextForParser(*text);
   }
 
   return detail::guarded<std::vector<Shape>>("STEP reading", [&]() -> Result<std::vector<Shape>> {
@@ -678,17 +928,20 @@ Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& 
     Interface_Static::SetCVal("xstep.cascade.unit", "MM");
     STEPControl_Reader reader;
     IFSelect_ReturnStatus parsed = IFSelect_RetVoid;
-    if (unmarked) {
-      std::istringstream text(*unmarked);
-      unmarked.reset();
+    ParserMessages messages;
+    if (parserText) {
+      std::istringstream text(*parserText);
+      parserText.reset();
       parsed = reader.ReadStream(path.string().c_str(), text);
     } else {
       parsed = reader.ReadFile(path.string().c_str());
     }
-    if (parsed != IFSelect_RetDone)
-      return makeError(ErrorCode::NotStepFile, "the STEP file does not parse: " + path.string());
+    // The file starts as a STEP file and its text passed the screen: what the parser cannot
+    // take is a fault of its data, said with the parser's own words where it has any.
+    if (parsed != IFSelect_RetDone || reader.StepModel().IsNull())
+      return makeError(ErrorCode::BadStepData, "the STEP file is refused: its text does not parse" +
+                                                   (messages.text().empty() ? std::string() : " (" + messages.text() + ")"));
     const Handle(StepData_StepModel) model = reader.StepModel();
-    if (model.IsNull()) return makeError(ErrorCode::NotStepFile, "the STEP file does not parse: " + path.string());
     // The parser takes an empty data section for a syntax error; the file is sound, only empty.
     if (model->NbEntities() == 0) return makeError(ErrorCode::NoSolid, "the STEP file holds no shape: " + path.string());
 
@@ -709,8 +962,8 @@ Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& 
       return makeError(ErrorCode::BadStepData, "the STEP file is refused: " + placed.error().message);
     const Result<LengthUnits> units = checkLengthUnits(model, solid.representations());
     if (!units) return makeError(ErrorCode::BadStepData, "the STEP file is refused: " + units.error().message);
-    if (Status inRange = checkCoordinates(model, solid, units->largestMetresPerUnit); !inRange)
-      return makeError(ErrorCode::BadStepData, "the STEP file is refused: " + inRange.error().message);
+    if (Status sound = SolidGeometryCheck(model, solid, units->largestMetresPerUnit).run(); !sound)
+      return makeError(ErrorCode::BadStepData, "the STEP file is refused: " + sound.error().message);
 
     const Standard_Integer roots = reader.TransferRoots();
     if (const Handle(XSControl_TransferReader) transfer = reader.WS()->TransferReader(); !transfer.IsNull())

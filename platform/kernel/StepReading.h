@@ -26,13 +26,17 @@ Status checkStepFile(const std::filesystem::path& path);
 /// the shape relationships and assembly placements that join them), with everything they
 /// refer to. Before the translation it refuses (BadStepData) what screenStepText refuses, any
 /// error the parser reports in the solid's entities (syntax, unresolved or wrongly typed
-/// references), a cycle of references among them, a shape representation of the solid whose
-/// length unit is missing or unknown, and points of the solid beyond kLargestCoordinate;
-/// after it, a fault in anything the translator read, any entity it failed on that is the
-/// solid's, and a part reaching beyond kLargestCoordinate. Faults elsewhere (presentation,
+/// references), a text that does not parse at all, a cycle of references among them, a shape
+/// representation of the solid whose length unit is missing or unknown, points of the solid
+/// farther than kLargestCoordinate from the origin, and geometry and topology the translator
+/// would crash on, stall on or turn into another part (zero directions, radii not positive or
+/// beyond reach, knots beyond 1e12 or decreasing, a line edge from a vertex to itself, a
+/// vertex loop bounding a plane or cylinder, faces of a closed shell that repeat one
+/// another); after it, a fault in anything the translator read, any entity it failed on that
+/// is the solid's, and a part reaching beyond kLargestCoordinate. Faults elsewhere (presentation,
 /// styles, PMI, validation properties, product data) are read past and counted in notes,
 /// unless no shape comes out of the file at all, which they are then taken to have caused.
-/// Errors as checkStepFile, and NotStepFile (does not parse), BadStepData, NoSolid. With
+/// Errors as checkStepFile, and BadStepData, NoSolid. With
 /// faceNames, the names of the solids' faces go there as readStepSolids gives them.
 Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& path,
                                                    StepFaceNames* faceNames = nullptr, StepReadNotes* notes = nullptr);

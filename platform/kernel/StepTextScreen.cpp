@@ -19,6 +19,12 @@ namespace {
 
 constexpr std::uint64_t kLargestId = 2147483647;
 
+/// The parser holds a token in a buffer that cannot grow: a string of more characters
+/// between its quotes does not parse.
+constexpr std::size_t kLongestString = 16380;
+
+constexpr std::size_t npos = std::string_view::npos;
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
@@ -42,7 +48,16 @@ struct Entity {
   /// Whether the reader walks from this entity: a shape representation, a relationship
   /// between representations, or an oriented edge.
   bool walked = false;
+  /// The kinds the parser's own check of the entities takes for granted.
+  enum Kind : unsigned char { kOther, kEdgeCurve, kBareVertex, kDirection } kind = kOther;
 };
+
+Entity::Kind kindOf(std::string_view keyword) {
+  if (equalsIgnoringCase(keyword, "EDGE_CURVE")) return Entity::kEdgeCurve;
+  if (equalsIgnoringCase(keyword, "VERTEX")) return Entity::kBareVertex;
+  if (equalsIgnoringCase(keyword, "DIRECTION")) return Entity::kDirection;
+  return Entity::kOther;
+}
 
 bool containsIgnoringCase(std::string_view text, std::string_view part) {
   if (part.size() > text.size()) return false;
@@ -60,20 +75,50 @@ bool isWalkedFrom(std::string_view keyword) {
          equalsIgnoringCase(keyword, "ORIENTED_EDGE");
 }
 
+/// An entity whose list of references names each element once: a shell its faces, a face its
+/// bounds, a loop its edges. The reader's time grows with the square of a repeated element's
+/// count, and a repeated one bounds or closes nothing a single one does not.
+struct UniqueList {
+  const char* keyword;
+  const char* owner;    ///< as a message names the entity
+  const char* element;  ///< what it lists
+};
+
+constexpr UniqueList kUniqueLists[] = {
+    {"CLOSED_SHELL", "the shell", "face"},        {"OPEN_SHELL", "the shell", "face"},
+    {"CONNECTED_FACE_SET", "the face set", "face"}, {"ADVANCED_FACE", "the face", "bound"},
+    {"FACE_SURFACE", "the face", "bound"},         {"FACE", "the face", "bound"},
+    {"EDGE_LOOP", "the loop", "edge"},
+};
+
+const UniqueList* uniqueListOf(std::string_view keyword) {
+  for (const UniqueList& list : kUniqueLists)
+    if (equalsIgnoringCase(keyword, list.keyword)) return &list;
+  return nullptr;
+}
+
 class Screen {
 public:
   Screen(std::string_view text, const StepTextLimits& limits) : m_text(text), m_limits(limits) {}
 
   Status run() {
     if (Status scanned = scan(); !scanned) return scanned;
+    if (Status vertices = checkEdgeVertices(); !vertices) return vertices;
     return findCycle();
   }
 
 private:
-  Error refuse(const std::string& what) const {
-    std::string where = "line " + std::to_string(m_line);
+  Error refuse(const std::string& what) const { return refuseAt(m_line, what); }
+  Error refuseAt(std::size_t line, const std::string& what) const {
+    std::string where = "line " + std::to_string(line);
     if (m_inEntity) where += ", entity #" + std::to_string(m_entity.id);
     return makeError(ErrorCode::BadStepData, where + ": " + what);
+  }
+
+  void noteStatementStart(std::size_t i) {
+    if (m_tokens > 0) return;
+    m_statementStart = i;
+    m_statementLine = m_line;
   }
 
   char at(std::size_t i) const { return i < m_text.size() ? m_text[i] : '\0'; }
@@ -89,19 +134,43 @@ private:
       } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
         ++i;
       } else if (c == '/' && at(i + 1) == '*') {
+        const std::size_t opened = m_line;
         i = skipPast(i + 2, "*/");
+        if (i == npos) return refuseAt(opened, "a comment opened here is never closed (the file is cut short, or \"*/\" is missing)");
       } else if (c == '\'') {
+        const std::size_t opened = m_line;
+        const std::size_t start = i;
+        noteStatementStart(i);
         i = skipString(i + 1);
+        if (i == npos) return refuseAt(opened, "a string opened here is never closed (the file is cut short, or a quote is missing)");
+        if (i - start - 2 > kLongestString)
+          return refuseAt(opened, "a string of " + std::to_string(i - start - 2) + " characters, longer than the " +
+                                      std::to_string(kLongestString) + " the reader takes");
         ++m_tokens;
       } else if (c == '"') {
+        const std::size_t opened = m_line;
+        noteStatementStart(i);
+        const std::size_t start = i;
         i = skipPast(i + 1, "\"");
+        if (i == npos) return refuseAt(opened, "a binary string opened here is never closed (the file is cut short)");
+        if (i - start - 2 > kLongestString)
+          return refuseAt(opened, "a binary string of " + std::to_string(i - start - 2) + " characters, longer than the " +
+                                      std::to_string(kLongestString) + " the reader takes");
         ++m_tokens;
       } else if (c == '#') {
+        noteStatementStart(i);
         if (Status ok = instanceName(i); !ok) return ok;
       } else if (c == '(') {
+        noteStatementStart(i);
         if (m_inEntity && m_depth == 0 && m_entityKeyword.empty()) m_complex = true;
         if (++m_depth > m_limits.nesting)
           return refuse("lists nested more than " + std::to_string(m_limits.nesting) + " deep");
+        // The parser's check of a direction reads its first ratio, there or not.
+        if (m_inEntity && m_entity.kind == Entity::kDirection && m_depth == 2) {
+          std::size_t next = i + 1;
+          while (next < size && std::isspace(static_cast<unsigned char>(m_text[next]))) ++next;
+          if (at(next) == ')') return refuse("the direction has no ratios");
+        }
         m_listLengths.push_back(1);
         ++i;
       } else if (c == ')') {
@@ -115,42 +184,66 @@ private:
           return refuse("a list of more than " + std::to_string(m_limits.listLength) + " elements");
         ++i;
       } else if (c == ';') {
-        endStatement();
+        if (Status ok = endStatement(i); !ok) return ok;
         ++i;
+        // What follows the end (padding, an end-of-file mark) is nothing the parser reads.
+        if (m_sawEnd) break;
       } else if (isDigit(c) || ((c == '-' || c == '+' || c == '.') && isDigit(at(i + 1)))) {
+        noteStatementStart(i);
         if (Status ok = number(i); !ok) return ok;
       } else if (c == '.' && isLetter(at(i + 1))) {
+        noteStatementStart(i);
         i = skipPast(i + 1, ".");  // an enumeration such as .T.
+        if (i == npos) i = size;
         ++m_tokens;
       } else if (isLetter(c)) {
+        noteStatementStart(i);
         if (Status ok = keyword(i); !ok) return ok;
       } else {
+        noteStatementStart(i);
         ++i;
         ++m_tokens;
       }
     }
-    endStatement();
+    return checkSections();
+  }
+
+  /// What a file must hold around its entities: the parser takes any lack of it for a text
+  /// that is not STEP at all.
+  Status checkSections() const {
+    if (m_tokens > 0)
+      return refuseAt(m_line, "the file ends inside a statement that began on line " + std::to_string(m_statementLine) +
+                                  ": it is cut short");
+    if (!m_sawHeader) return makeError(ErrorCode::BadStepData, "the file has no HEADER section");
+    if (!m_sawData) return makeError(ErrorCode::BadStepData, "the file has no DATA section");
+    const char* section = m_inData ? "DATA" : "HEADER";
+    if (!m_sawEnd && m_openSection)
+      return makeError(ErrorCode::BadStepData, "the file ends on line " + std::to_string(m_line) + " inside its " + section +
+                                                   " section, without ENDSEC; and END-ISO-10303-21;: it is cut short");
+    if (!m_sawEnd)
+      return makeError(ErrorCode::BadStepData, "the file ends on line " + std::to_string(m_line) +
+                                                   " without END-ISO-10303-21;: it is cut short");
+    if (m_openSection)
+      return makeError(ErrorCode::BadStepData, std::string("the ") + section + " section is not closed by ENDSEC; before END-ISO-10303-21;");
     return {};
   }
 
-  /// The position after the first end at or after from, counting lines; the end of the
-  /// text when there is none (the parser reports what is left open).
+  /// The position after the first end at or after from, counting lines; npos when there is none.
   std::size_t skipPast(std::size_t from, std::string_view end) {
     const std::size_t found = m_text.find(end, from);
-    const std::size_t stop = found == std::string_view::npos ? m_text.size() : found + end.size();
+    if (found == std::string_view::npos) return npos;
+    const std::size_t stop = found + end.size();
     countLines(from, stop);
     return stop;
   }
 
-  /// Past the closing quote of a string; a doubled quote stands for one quote.
+  /// Past the closing quote of a string; a doubled quote stands for one quote. npos when the
+  /// string is never closed.
   std::size_t skipString(std::size_t from) {
     std::size_t i = from;
     while (true) {
       const std::size_t quote = m_text.find('\'', i);
-      if (quote == std::string_view::npos) {
-        countLines(from, m_text.size());
-        return m_text.size();
-      }
+      if (quote == std::string_view::npos) return npos;
       if (at(quote + 1) == '\'') {
         i = quote + 2;
         continue;
@@ -183,12 +276,13 @@ private:
     if (m_tokens == 0 && m_depth == 0) {
       // An instance name opening a statement names the entity it defines.
       m_inEntity = true;
-      m_entity = Entity{id, m_references.size(), 0, false};
+      m_entity = Entity{id, m_references.size(), 0, false, Entity::kOther};
       m_entityKeyword.clear();
-      m_shellFaces.clear();
+      m_listed.clear();
     } else if (m_inEntity) {
-      if (m_isShell && m_depth == 2 && !m_shellFaces.insert(id).second)
-        return refuse("the shell lists the face #" + std::to_string(id) + " more than once");
+      if (m_uniqueList != nullptr && m_depth == 2 && !m_listed.insert(id).second)
+        return refuse(std::string(m_uniqueList->owner) + " lists the " + m_uniqueList->element + " #" + std::to_string(id) +
+                      " more than once");
       m_references.push_back(id);
       ++m_entity.referenceCount;
     }
@@ -232,7 +326,8 @@ private:
       return refuse("the number " + quoted(word) + " is not finite");
     if (m_inEntity && m_depth == 0 && m_entityKeyword.empty()) {
       m_entityKeyword = std::string(word);
-      m_isShell = equalsIgnoringCase(word, "CLOSED_SHELL") || equalsIgnoringCase(word, "OPEN_SHELL");
+      m_uniqueList = uniqueListOf(word);
+      m_entity.kind = kindOf(word);
     }
     // The type of a simple entity stands before its parameters; those of a complex entity
     // one level in, each with its own list.
@@ -240,15 +335,56 @@ private:
     return {};
   }
 
-  void endStatement() {
+  /// Ends the statement whose ';' is at end; a statement of its own (HEADER, DATA, ENDSEC,
+  /// END-ISO-10303-21) opens or closes a section.
+  Status endStatement(std::size_t end) {
     if (m_inEntity) m_entities.push_back(m_entity);
+    else if (m_tokens > 0) {
+      std::string_view statement = m_text.substr(m_statementStart, end - m_statementStart);
+      while (!statement.empty() && std::isspace(static_cast<unsigned char>(statement.back()))) statement.remove_suffix(1);
+      if (equalsIgnoringCase(statement, "HEADER")) {
+        m_sawHeader = true;
+        m_openSection = true;
+        m_inData = false;
+      } else if (equalsIgnoringCase(statement, "DATA")) {
+        if (!m_sawHeader) return refuseAt(m_statementLine, "the file has no HEADER section before its DATA section");
+        m_sawData = true;
+        m_openSection = true;
+        m_inData = true;
+      } else if (equalsIgnoringCase(statement, "ENDSEC")) {
+        m_openSection = false;
+      } else if (equalsIgnoringCase(statement, "END-ISO-10303-21")) {
+        m_sawEnd = true;
+      }
+    }
     m_inEntity = false;
     m_complex = false;
-    m_isShell = false;
+    m_uniqueList = nullptr;
     m_tokens = 0;
     m_depth = 0;
     m_listLengths.clear();
-    m_shellFaces.clear();
+    m_listed.clear();
+    return {};
+  }
+
+  /// The parser's check of an edge curve takes its ends for vertex points and reads their
+  /// points: a bare VERTEX there crashes it, wherever the edge stands.
+  Status checkEdgeVertices() const {
+    std::unordered_map<std::uint32_t, std::size_t> indexOf;
+    for (std::size_t k = 0; k < m_entities.size(); ++k)
+      if (m_entities[k].kind == Entity::kBareVertex) indexOf.emplace(m_entities[k].id, k);
+    if (indexOf.empty()) return {};
+    for (const Entity& entity : m_entities) {
+      if (entity.kind != Entity::kEdgeCurve) continue;
+      for (std::size_t k = 0; k < 2 && k < entity.referenceCount; ++k) {
+        const std::uint32_t vertex = m_references[entity.firstReference + k];
+        if (indexOf.count(vertex) != 0)
+          return makeError(ErrorCode::BadStepData, "entity #" + std::to_string(entity.id) + ": the edge has the VERTEX #" +
+                                                       std::to_string(vertex) + " as its " + (k == 0 ? "start" : "end") +
+                                                       ", without a point, where a vertex point belongs");
+      }
+    }
+    return {};
   }
 
   /// Depth-first over the references from every entity the reader walks from, with an
@@ -313,14 +449,83 @@ private:
   bool m_complex = false;  ///< the current statement is a complex entity, (A(...) B(...))
   Entity m_entity;
   std::string m_entityKeyword;
-  bool m_isShell = false;
-  std::unordered_set<std::uint32_t> m_shellFaces;
+  const UniqueList* m_uniqueList = nullptr;  ///< the current entity's list that names each element once
+  std::unordered_set<std::uint32_t> m_listed;
+  std::size_t m_statementStart = 0;
+  std::size_t m_statementLine = 1;
+  bool m_sawHeader = false;
+  bool m_sawData = false;
+  bool m_sawEnd = false;
+  bool m_openSection = false;
+  bool m_inData = false;
   std::vector<Entity> m_entities;
   std::vector<std::uint32_t> m_references;
 };
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+/// The parser's own buffer takes a comment of this many characters; longer ones are blanked.
+constexpr std::size_t kLongestComment = 16000;
+
+/// Goes over the text as the parser splits it, calling onComment(start, end) for each comment
+/// (from its "/*" to past its "*/") and onSpace(position) for each form feed or vertical tab
+/// outside strings and comments.
+template <typename Comment, typename Space>
+void forEachCommentAndPageBreak(std::string_view text, Comment onComment, Space onSpace) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const std::size_t close = text.find("*/", i + 2);
+      const std::size_t end = close == npos ? text.size() : close + 2;
+      onComment(i, end);
+      i = end;
+    } else if (c == '\'' || c == '"') {
+      std::size_t close = text.find(c, i + 1);
+      while (c == '\'' && close != npos && close + 1 < text.size() && text[close + 1] == '\'') close = text.find(c, close + 2);
+      i = close == npos ? text.size() : close + 1;
+    } else {
+      if (c == '\f' || c == '\v') onSpace(i);
+      ++i;
+    }
+  }
+}
+
 }  // namespace
 
 Status screenStepText(std::string_view text, const StepTextLimits& limits) { return Screen(text, limits).run(); }
+
+std::optional<std::string> stepTextForParser(std::string_view text) {
+  const bool marked = text.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+  if (marked) text.remove_prefix(kByteOrderMark.size());
+  bool longComment = false;
+  bool pageBreaks = false;
+  forEachCommentAndPageBreak(
+      text, [&](std::size_t start, std::size_t end) { longComment = longComment || end - start > kLongestComment; },
+      [&](std::size_t) { pageBreaks = true; });
+  if (!marked && !longComment && !pageBreaks) return std::nullopt;
+  // A comment becomes one space and its line ends, so that the parser's line numbers stay
+  // those of the file.
+  std::string parsed;
+  parsed.reserve(text.size());
+  std::size_t copied = 0;
+  forEachCommentAndPageBreak(
+      text,
+      [&](std::size_t start, std::size_t end) {
+        if (!longComment) return;
+        parsed.append(text.substr(copied, start - copied));
+        parsed += ' ';
+        for (std::size_t k = start; k < end; ++k)
+          if (text[k] == '\n') parsed += '\n';
+        copied = end;
+      },
+      [&](std::size_t at) {
+        parsed.append(text.substr(copied, at - copied));
+        parsed += ' ';
+        copied = at + 1;
+      });
+  parsed.append(text.substr(copied));
+  return parsed;
+}
 
 }  // namespace kernel

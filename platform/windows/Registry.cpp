@@ -60,6 +60,7 @@ struct RegistryState {
     bool directoryChosen = false;
     std::string directory;
     bool reportedNoDirectory = false;
+    std::string writeProblem;  // why the last write of a hive failed; empty once one succeeds
     Hive hives[kHiveCount];
     std::map<std::uintptr_t, OpenKey> handles;
     std::uintptr_t nextHandle = 1;
@@ -195,7 +196,10 @@ LONG LoadHive(int hive) {
     const std::string path = HivePath(hive);
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT) return MarkBroken(hive, FileIdentity{}, ERROR_CANTREAD, path, std::strerror(errno));
+        // No file, or no folder for one (a file in its place): the store is new, and a write
+        // says why it cannot be made.
+        if (errno != ENOENT && errno != ENOTDIR)
+            return MarkBroken(hive, FileIdentity{}, ERROR_CANTREAD, path, std::strerror(errno));
         if (h.status == HiveStatus::Ready && !h.identity.exists) return ERROR_SUCCESS;
         h.root = NewHiveRoot(hive);
         h.status = HiveStatus::Ready;
@@ -225,15 +229,32 @@ LONG ErrorFromErrno(int value) {
     return value == EACCES || value == EPERM || value == EROFS ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
 }
 
+/// A write of the store that failed: said once on standard error (a setting the user changes
+/// would otherwise be lost without a word) and kept for RegistryWriteProblem.
+LONG WriteFailure(const std::string& what, int error) {
+    auto& state = State();
+    std::string problem = what;
+    if (error == ENOSPC || error == EDQUOT) problem += ": the disk is full";
+    else if (error != 0) problem += std::string(": ") + std::strerror(error);
+    if (problem != state.writeProblem)
+        std::fprintf(stderr, "korvath: %s; settings cannot be saved.\n", problem.c_str());
+    state.writeProblem = problem;
+    return error == 0 ? ERROR_CANTWRITE : ErrorFromErrno(error);
+}
+
 LONG MakeDirectories(const std::string& folder) {
     std::size_t pos = 1;
     while (pos <= folder.size()) {
         std::size_t end = folder.find('/', pos);
         if (end == std::string::npos) end = folder.size();
         const std::string prefix = folder.substr(0, end);
-        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return ErrorFromErrno(errno);
+        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            return WriteFailure("the settings folder " + folder + " cannot be created (at " + prefix + ")", errno);
         pos = end + 1;
     }
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return WriteFailure("the settings folder " + folder + " is no folder", ENOTDIR);
     return ERROR_SUCCESS;
 }
 
@@ -258,28 +279,32 @@ LONG PersistHive(int hive, const RegistryKey& root) {
                                  "settings cannot be saved.\n");
             state.reportedNoDirectory = true;
         }
+        state.writeProblem = "there is no folder for the settings (neither KORVATH_REGISTRY_DIR nor HOME is set)";
         return ERROR_CANTWRITE;
     }
     const std::string text = detail::SerializeRegistryHive(root);
-    if (text.size() > kMaxHiveFileSize) return ERROR_CANTWRITE;
+    if (text.size() > kMaxHiveFileSize)
+        return WriteFailure("the settings file " + HivePath(hive) + " would grow beyond " + std::to_string(kMaxHiveFileSize >> 20) + " MiB", 0);
     if (const LONG made = MakeDirectories(folder); made != ERROR_SUCCESS) return made;
 
     const std::string path = HivePath(hive);
     std::string temporary = path + ".tmp-XXXXXX";
     const int fd = mkstemp(temporary.data());
-    if (fd < 0) return ErrorFromErrno(errno);
+    if (fd < 0) return WriteFailure("the settings folder " + folder + " cannot be written", errno);
     const bool flushed = WriteAll(fd, text) && fsync(fd) == 0;
     const int writeErrno = errno;
     if (close(fd) != 0 || !flushed) {
+        const int closeErrno = errno;
         unlink(temporary.c_str());
-        return ErrorFromErrno(flushed ? errno : writeErrno);
+        return WriteFailure("the settings file " + path + " cannot be written", flushed ? closeErrno : writeErrno);
     }
     if (state.writeHook && !state.writeHook(temporary)) return ERROR_CANTWRITE;
     if (rename(temporary.c_str(), path.c_str()) != 0) {
         const int renameErrno = errno;
         unlink(temporary.c_str());
-        return ErrorFromErrno(renameErrno);
+        return WriteFailure("the settings file " + path + " cannot be replaced", renameErrno);
     }
+    state.writeProblem.clear();
     // The rename itself must reach the disk for the new content to survive a crash.
     if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
         fsync(dir);
@@ -405,12 +430,18 @@ void ReloadRegistry() {
     state.directoryChosen = false;
     state.directory.clear();
     state.reportedNoDirectory = false;
+    state.writeProblem.clear();
     for (Hive& hive : state.hives) hive = Hive{};
 }
 
 std::string RegistryDirectory() {
     std::lock_guard lock(State().mutex);
     return Directory();
+}
+
+std::string RegistryWriteProblem() {
+    std::lock_guard lock(State().mutex);
+    return State().writeProblem;
 }
 
 void SetRegistryWriteHook(std::function<bool(const std::string& temporaryPath)> hook) {

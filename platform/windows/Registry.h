@@ -88,6 +88,11 @@ void ReloadRegistry();
 /// The folder of the store in use (chosen at the first call after start or reload).
 std::string RegistryDirectory();
 
+/// Why the last write of the store failed (its folder cannot be created or written, the disk is
+/// full, there is no folder for it at all), as it was said once on standard error; empty when
+/// no write has failed since the last that succeeded (or since start or reload).
+std::string RegistryWriteProblem();
+
 /// Reads a hive file with the store's checks: a regular file (a FIFO or a device is never
 /// waited on nor read) of at most 16 MiB. ERROR_SUCCESS with its text; otherwise
 /// ERROR_FILE_NOT_FOUND, ERROR_CANTREAD or ERROR_BADDB (too large), with the reason.

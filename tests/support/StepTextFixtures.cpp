@@ -117,4 +117,106 @@ std::string tessellatedPart() {
          "ENDSEC;\nEND-ISO-10303-21;\n";
 }
 
+namespace {
+
+std::string statementOf(const std::string& text, const std::string& id) {
+  const std::size_t start = text.find(id + " = ");
+  if (start == std::string::npos) throw std::runtime_error("the file has no entity " + id);
+  return text.substr(start, text.find(";\n", start) + 2 - start);
+}
+
+/// text with what follows the first occurrence of opening inserted at its end.
+std::string insertingAfter(const std::string& text, const std::string& opening, const std::string& inserted) {
+  const std::size_t at = text.find(opening);
+  if (at == std::string::npos) throw std::runtime_error("the file has no " + opening);
+  return text.substr(0, at + opening.size()) + inserted + text.substr(at + opening.size());
+}
+
+std::string repeatedReference(const std::string& id, int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i) list += id + ",";
+  return list;
+}
+
+/// The first reference in a list that follows opening.
+std::string firstListed(const std::string& text, const std::string& opening) {
+  std::smatch found;
+  if (!std::regex_search(text, found, std::regex(opening + "\\((#[0-9]+)")))
+    throw std::runtime_error("the file has no list after " + opening);
+  return found[1].str();
+}
+
+/// The first edge whose curve runs along a line, with its start and end vertex.
+std::smatch firstLineEdge(const std::string& text) {
+  static const std::regex edge("#([0-9]+) = EDGE_CURVE\\('',(#[0-9]+),(#[0-9]+),(#[0-9]+),");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), edge); it != std::sregex_iterator(); ++it) {
+    std::smatch curve;
+    const std::string statement = statementOf(text, (*it)[4].str());
+    if (!std::regex_search(statement, curve, std::regex("SURFACE_CURVE\\('',(#[0-9]+)"))) continue;
+    if (statementOf(text, curve[1].str()).find("= LINE(") != std::string::npos) return *it;
+  }
+  throw std::runtime_error("the file has no edge along a line");
+}
+
+}  // namespace
+
+std::string faultyText(const std::string& text, StepTextFault fault) {
+  switch (fault) {
+  case StepTextFault::LongString: {
+    const std::size_t name = text.find("PRODUCT('") + 9;
+    return text.substr(0, name) + std::string(16381, 'n') + text.substr(text.find('\'', name));
+  }
+  case StepTextFault::LongComment: return insertingAfter(text, "DATA;\n", "/*" + std::string(16383, 'c') + "*/\n");
+  case StepTextFault::CutShort: return text.substr(0, text.size() / 2);
+  case StepTextFault::NoEnd: return text.substr(0, text.rfind("END-ISO-10303-21;"));
+  case StepTextFault::NoHeader: {
+    const std::size_t header = text.find("HEADER;");
+    return text.substr(0, header) + text.substr(text.find("ENDSEC;\n", header) + 8);
+  }
+  case StepTextFault::UnclosedComment: {
+    const std::size_t end = text.rfind("ENDSEC;");
+    return text.substr(0, end) + "/* a note\n" + text.substr(end);
+  }
+  case StepTextFault::FormFeeds: return std::regex_replace(text, std::regex(";\n#"), ";\n\f#");
+  case StepTextFault::ZeroDirection: return replacingEntity(text, "DIRECTION", "DIRECTION('',(0.,0.,0.))");
+  case StepTextFault::EmptyDirection: return replacingEntity(text, "DIRECTION", "DIRECTION('',())");
+  case StepTextFault::ClosedLineEdge: {
+    const std::smatch edge = firstLineEdge(text);
+    const std::string id = "#" + edge[1].str();
+    return std::regex_replace(text, std::regex(id + " = EDGE_CURVE\\('',#[0-9]+,#[0-9]+,"),
+                              id + " = EDGE_CURVE(''," + edge[2].str() + "," + edge[2].str() + ",",
+                              std::regex_constants::format_first_only);
+  }
+  case StepTextFault::HugeKnots: {
+    const std::string point = entityIdOf(text, "CARTESIAN_POINT");
+    return replacingEntity(text, "LINE", "B_SPLINE_CURVE_WITH_KNOTS('',1,(" + point + "," + point +
+                                             "),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.E308),.UNSPECIFIED.)");
+  }
+  case StepTextFault::VertexLoopBound:
+    return withEntities(replacingEntity(text, "FACE_BOUND", "FACE_BOUND('',#9300,.T.)"),
+                        "#9300 = VERTEX_LOOP(''," + entityIdOf(text, "VERTEX_POINT") + ");\n");
+  case StepTextFault::RepeatedFace: {
+    const std::string face = entityIdOf(text, "ADVANCED_FACE");
+    const std::string body = statementOf(text, face).substr(face.size());
+    std::string copies, listed;
+    for (int k = 0; k < 99; ++k) {
+      copies += "#" + std::to_string(9400 + k) + body;
+      listed += "#" + std::to_string(9400 + k) + ",";
+    }
+    return withEntities(insertingAfter(text, "CLOSED_SHELL('',(", listed), copies);
+  }
+  case StepTextFault::HugeCircle:
+    return std::regex_replace(text, std::regex("(= CIRCLE\\('',#[0-9]+,)[^)]*\\)"), "$011.E300)",
+                              std::regex_constants::format_first_only);
+  case StepTextFault::BareVertex: return replacingEntity(text, "VERTEX_POINT", "VERTEX('')");
+  case StepTextFault::RepeatedBound:
+    return insertingAfter(text, "ADVANCED_FACE('',(", repeatedReference(firstListed(text, "ADVANCED_FACE\\('',"), 1000));
+  case StepTextFault::RepeatedEdge:
+    return insertingAfter(text, "EDGE_LOOP('',(", repeatedReference(firstListed(text, "EDGE_LOOP\\('',"), 100000));
+  case StepTextFault::FarPoint:
+    return replacingEntity(text, "CARTESIAN_POINT", "CARTESIAN_POINT('',(999999000.,999999000.,999999000.))");
+  }
+  throw std::logic_error("no such fault");
+}
+
 }  // namespace testsupport

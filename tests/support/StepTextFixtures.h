@@ -42,4 +42,30 @@ std::string asAssemblyComponent(const std::string& text, double offset);
 /// A whole AP242 file whose part's only shape is a tessellated tetrahedron, without a B-rep.
 std::string tessellatedPart();
 
+/// The ways a careless or hostile hand spoils a part file, each applied by faultyText to the
+/// solid's own entities (where it has entities) of a file our writer wrote.
+enum class StepTextFault {
+  LongString,        ///< the product's name 16,381 characters long
+  LongComment,       ///< a comment of 16,383 characters before the data (the file is sound)
+  CutShort,          ///< the file cut off in the middle of its data
+  NoEnd,             ///< without its last line, END-ISO-10303-21;
+  NoHeader,          ///< without its HEADER section
+  UnclosedComment,   ///< a comment opened near the end and never closed
+  FormFeeds,         ///< a form feed after every entity (the file is sound)
+  ZeroDirection,     ///< the first direction (0.,0.,0.)
+  EmptyDirection,    ///< the first direction without ratios
+  ClosedLineEdge,    ///< an edge along a line that ends where it starts
+  HugeKnots,         ///< the first line of an edge made a B-spline of knots (0, 1E308)
+  VertexLoopBound,   ///< the first face bound made a vertex loop
+  RepeatedFace,      ///< 100 copies of the first face in the shell
+  HugeCircle,        ///< the first circle of radius 1E300
+  BareVertex,        ///< the first vertex point made a vertex without a point
+  RepeatedBound,     ///< the first face listing its bound 1,001 times
+  RepeatedEdge,      ///< the first loop listing its first edge 100,001 times
+  FarPoint,          ///< a point of the solid 999.999 km out along every axis (1,732 km away)
+};
+
+/// text, a part file as our writer writes it in millimetres, with the fault.
+std::string faultyText(const std::string& text, StepTextFault fault);
+
 }  // namespace testsupport

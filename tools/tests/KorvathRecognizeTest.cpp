@@ -122,6 +122,48 @@ TEST_F(KorvathRecognize, FaultyStepDataIsRefusedWithItsOwnExitCode) {
     }
 }
 
+TEST_F(KorvathRecognize, SpoiledFilesAreRefusedWithTheReasonAndNeverCalledNotStep) {
+    const auto sound = m_folder.file("sound.step");
+    ASSERT_TRUE(kernel::writeStep({testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005)}, sound, kernel::StepUnit::Millimetre));
+    const std::string text = testsupport::readTextFile(sound);
+    using testsupport::StepTextFault;
+    const struct {
+        StepTextFault fault;
+        const char* name;
+        int exitCode;
+        const char* message;  ///< null for a part rebuilt
+    } cases[] = {
+        {StepTextFault::CutShort, "cut short", 9, "cut short"},
+        {StepTextFault::NoHeader, "without a HEADER section", 9, "no HEADER section"},
+        {StepTextFault::LongString, "a string of 16,381 characters", 9, "a string of 16381 characters"},
+        {StepTextFault::LongComment, "a comment of 16,383 characters", 0, nullptr},
+        {StepTextFault::FormFeeds, "form feeds", 0, nullptr},
+        {StepTextFault::ZeroDirection, "a zero direction", 9, "is zero"},
+        {StepTextFault::VertexLoopBound, "a vertex loop as a face bound", 9, "vertex loop"},
+        {StepTextFault::RepeatedFace, "100 copies of one face", 9, "repeat one another"},
+        {StepTextFault::EmptyDirection, "a direction without ratios", 9, "has no ratios"},
+        {StepTextFault::RepeatedEdge, "a loop listing one edge 100,001 times", 9, "lists the edge"},
+        {StepTextFault::FarPoint, "a point 1,732 km from the origin", 9, "beyond the 1000 km"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = testsupport::writeTextFile(m_folder, "spoiled.step", testsupport::faultyText(text, c.fault));
+        const ProgramRun run = Korvath("recognize " + Quoted(part));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(run.err.find("not a STEP file"), std::string::npos) << run.err;
+        if (c.message != nullptr) EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(KorvathRecognize, ATemporaryFolderThatCannotBeUsedEndsWithTheReadersExitCode) {
+    const auto part = testsupport::writeStepFile(
+        m_folder, testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), "plate.step");
+    const auto notAFolder = testsupport::writeTextFile(m_folder, "plain-file", "");
+    const ProgramRun run = Korvath("recognize " + Quoted(part), KorvathPath(), {}, "TMPDIR=" + Quoted(notAFolder));
+    EXPECT_EQ(run.exitCode, 10) << run.err;
+    EXPECT_NE(run.err.find("the temporary folder " + notAFolder.string()), std::string::npos) << run.err;
+}
+
 TEST_F(KorvathRecognize, FaultsOutsideTheSolidAreReadPastWithAWarningThatNamesTheirKinds) {
     const kernel::Shape plate = testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005);
     const auto sound = m_folder.file("sound.step");
@@ -306,6 +348,17 @@ TEST_F(KorvathStart, MessagesGoToStandardErrorUnlessARegressionTestRuns) {
     EXPECT_NE(regression.out.find("Start-up (InitializeApp)"), std::string::npos) << regression.out;
 
     EXPECT_EQ(Korvath("start --regression a.step b.step").exitCode, 1);
+}
+
+TEST_F(KorvathStart, SettingsThatCannotBeStoredAreNotSaidToHaveStayed) {
+    const auto notAFolder = testsupport::writeTextFile(m_folder, "plain-file", "");
+    const std::string store = (notAFolder / "korvath").string();
+    // env sets the store after the test's own setting of it.
+    const ProgramRun run = Korvath("KORVATH_REGISTRY_DIR=" + Quoted(store) + " " + Quoted(KorvathPath()) + " start --regression",
+                                   "/usr/bin/env");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find("stayed as they were"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("(not stored: the settings folder " + store + " cannot be created"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(DocumentTest, BadStepFilesAreRefusedAndLeaveTheHostAsItWas) {
     const std::vector<Case> cases{
         {"", "", kernel::ErrorCode::FileNotFound},
         {"empty.step", "", kernel::ErrorCode::EmptyFile},
-        {"corrupt.step", "ISO-10303-21;\nHEADER;\nthis is no step data\n", kernel::ErrorCode::NotStepFile},
+        {"corrupt.step", "ISO-10303-21;\nHEADER;\nthis is no step data\n", kernel::ErrorCode::BadStepData},
         {"garbage.step", "just some words", kernel::ErrorCode::NotStepFile},
     };
     for (const Case& c : cases) {

@@ -48,6 +48,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const kernel::Status screened = kernel::screenStepText(text);
+  if (screened) (void)kernel::stepTextForParser(text);
 #if defined(KORVATH_FUZZ_WHOLE_READER)
   if (!screened) return 0;
   static MemoryFile file;

@@ -136,7 +136,7 @@ TEST(StepIOTest, BadInputGivesAClearError) {
       {"a folder", folder.path(), ErrorCode::InvalidArgument},
       {"faces only", folder.file("face.step"), ErrorCode::NoSolid},
       {"header only", testsupport::writeTextFile(folder, "header.step", kHeaderOnly), ErrorCode::NoSolid},
-      {"cut short", testsupport::writeTextFile(folder, "short.step", truncated), ErrorCode::NotStepFile},
+      {"cut short", testsupport::writeTextFile(folder, "short.step", truncated), ErrorCode::BadStepData},
       {"a mark before text", testsupport::writeTextFile(folder, "marked.step", "\xEF\xBB\xBFjust some notes\n"),
        ErrorCode::NotStepFile},
       {"half a mark", testsupport::writeTextFile(folder, "half.step", std::string("\xEF\xBB") + kHeaderOnly),

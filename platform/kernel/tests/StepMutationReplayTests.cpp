@@ -109,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Expectation{Damage::HugeCoordinate, kRefused, false, "beyond the 1000 km"},
                     Expectation{Damage::UnknownUnit, kRefused, false, "unit"},
                     Expectation{Damage::RepeatedShellFace, kRefused, false, "more than once"},
-                    Expectation{Damage::Truncated, {ErrorCode::NotStepFile, ErrorCode::BadStepData, ErrorCode::NoSolid},
-                                false, "STEP file"}),
+                    Expectation{Damage::Truncated, {ErrorCode::BadStepData}, false, "cut short"}),
     [](const testing::TestParamInfo<Expectation>& info) {
       std::string name = kerneltest::damageName(info.param.damage);
       for (char& c : name)

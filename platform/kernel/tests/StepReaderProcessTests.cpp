@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -93,6 +94,8 @@ TEST(StepReaderProcessTest, FailuresOfTheReaderEndInTheirOwnErrorAndLeaveNothing
        "cannot be taken back"},
       {"a refusal passed on", "printf 'refused BadStepData\\nthe unit is unknown\\n' > \"$3\"\nexit 3\n",
        ErrorCode::BadStepData, "the unit is unknown"},
+      {"a result it cannot write", "printf 'unwritable cannot write shapes.bin\\n' > \"$3\"\nexit 5\n", ErrorCode::WriteFailed,
+       "cannot hand back what it read"},
   };
   int index = 0;
   for (const auto& c : cases) {
@@ -106,6 +109,48 @@ TEST(StepReaderProcessTest, FailuresOfTheReaderEndInTheirOwnErrorAndLeaveNothing
     EXPECT_NE(read.error().message.find(c.says), std::string::npos) << read.error().message;
     EXPECT_TRUE(isEmptyFolder(scratch.path())) << "the reader's temporary folder is left behind";
   }
+}
+
+TEST(StepReaderProcessTest, ATemporaryFolderThatCannotBeUsedIsSaidSo) {
+  const Part part;
+  TemporaryFolder programs;
+  const auto notAFolder = testsupport::writeTextFile(programs, "plain-file", "");
+  const TemporaryDirectoryOverride temporary(notAFolder);
+  const auto program = script(programs, "reader", "exit 0\n");
+  const auto read = StepReaderProcess({}, program).read(part.step);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().code, ErrorCode::WriteFailed) << read.error().message;
+  EXPECT_NE(read.error().message.find("the temporary folder " + notAFolder.string()), std::string::npos) << read.error().message;
+}
+
+TEST(StepReaderProcessTest, ScratchFoldersOfKilledRunsAreRemovedAndNoOthers) {
+  const Part part;
+  TemporaryFolder programs, scratch;
+  const TemporaryDirectoryOverride temporary(scratch.path());
+  // A process that has certainly ended: a child of ours, reaped.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  const auto folder = [&](const std::string& name, std::optional<long> owner, bool stale) {
+    const auto path = scratch.file(name);
+    std::filesystem::create_directory(path);
+    if (owner) std::ofstream(path / "owner") << *owner << "\n";
+    if (stale) std::filesystem::last_write_time(path, old);
+    return path;
+  };
+  const auto killed = folder("korvath-step-Ab12Cd", ended, true);
+  const auto unnamed = folder("korvath-step-Ef34Gh", std::nullopt, true);
+  const auto living = folder("korvath-step-Ij56Kl", ::getpid(), true);
+  const auto recent = folder("korvath-step-Mn78Op", ended, false);
+  const auto otherName = folder("korvath-steps-Qr90", ended, true);
+  const auto program = script(programs, "reader", "exit 9\n");
+  ASSERT_FALSE(StepReaderProcess({}, program).read(part.step));
+  EXPECT_FALSE(std::filesystem::exists(killed)) << "the folder of a run that is gone stays";
+  EXPECT_FALSE(std::filesystem::exists(unnamed)) << "an old folder that names no owner stays";
+  EXPECT_TRUE(std::filesystem::exists(living)) << "the folder of a living process is removed";
+  EXPECT_TRUE(std::filesystem::exists(recent)) << "a folder touched lately is removed";
+  EXPECT_TRUE(std::filesystem::exists(otherName)) << "a folder of another name is removed";
 }
 
 TEST(StepReaderProcessTest, ATimeOutStopsWhatTheReaderStartedToo) {

@@ -69,6 +69,17 @@ TEST(StepTextScreenTest, RefusesWhatTheParserCannotSurviveAndSaysWhere) {
        "entity #16: the shell lists the face #17 more than once"},
       {"an open shell listing a face a million times", entities("#16=OPEN_SHELL('',(" + repeated("#17", 1000000) + "));\n"),
        "the shell lists the face #17 more than once"},
+      {"a face listing a bound twice", entities("#17=ADVANCED_FACE('',(#18,#19,#18),#3,.T.);\n"),
+       "entity #17: the face lists the bound #18 more than once"},
+      {"a loop listing an edge twice", entities("#19=EDGE_LOOP('',(#20,#21,#20));\n"), "the loop lists the edge #20 more than once"},
+      {"a string of 16,381 characters", entities("#7=PRODUCT('" + std::string(16381, 'x') + "','',(#2));\n"),
+       "line 7, entity #7: a string of 16381 characters, longer than the 16380 the reader takes"},
+      {"a direction without ratios", entities("#13=DIRECTION('',( ));\n"), "entity #13: the direction has no ratios"},
+      {"a bare vertex at the end of an edge",
+       entities("#1=EDGE_CURVE('',#2,#3,#4,.T.);\n#2=VERTEX_POINT('',#5);\n#3=VERTEX('');\n"),
+       "entity #1: the edge has the VERTEX #3 as its end, without a point"},
+      {"no DATA section", "ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nEND-ISO-10303-21;\n",
+       "no DATA section"},
   };
   for (const auto& c : cases) {
     const kernel::Status screened = kernel::screenStepText(c.text);
@@ -93,6 +104,8 @@ TEST(StepTextScreenTest, LetsWellFormedTextThrough) {
        entities("#9=EDGE_LOOP('',(#20,#21,#22,#23));\n#20=ORIENTED_EDGE('',*,*,#30,.T.);\n"
                 "#21=ORIENTED_EDGE('',*,*,#31,.T.);\n#22=ORIENTED_EDGE('',*,*,#30,.F.);\n"
                 "#23=ORIENTED_EDGE('',*,*,#32,.F.);\n")},
+      {"padding after the end", entities("#1=CARTESIAN_POINT('',(0.,0.,0.));\n") + std::string(3, '\0') + "\x1a junk ("},
+      {"a string of 16,380 characters", entities("#7=PRODUCT('" + std::string(16380, 'x') + "','',(#2));\n")},
       {"a control point used twice", entities("#40=B_SPLINE_CURVE_WITH_KNOTS('',1,(#41,#41),.UNSPECIFIED.,.F.,.F.,(2),(0.,1.),.UNSPECIFIED.);\n")},
       {"a complex entity", entities("#42=( GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
                                     "REPRESENTATION_CONTEXT('2D SPACE','') );\n")},
@@ -111,11 +124,37 @@ TEST(StepTextScreenTest, LetsWellFormedTextThrough) {
   }
 }
 
-TEST(StepTextScreenTest, TextCutShortAnywhereIsLeftToTheParser) {
-  // A screen that reads past the end or loops on an open string or comment fails here.
+TEST(StepTextScreenTest, TextCutShortAnywhereIsRefusedWithTheReason) {
+  // A screen that reads past the end or loops on an open string or comment fails here too.
   const std::string text = entities("/* note */\n#1=PRODUCT('it''s',\"0F\",(#2),.T.);\n#2=CARTESIAN_POINT('',(-1.5E-3,2.,3.));\n");
-  for (std::size_t length = 0; length <= text.size(); ++length)
-    EXPECT_TRUE(kernel::screenStepText(std::string_view(text).substr(0, length))) << "cut at " << length;
+  // The last line end is not needed.
+  for (std::size_t length = 0; length + 1 < text.size(); ++length) {
+    const kernel::Status screened = kernel::screenStepText(std::string_view(text).substr(0, length));
+    ASSERT_FALSE(screened) << "cut at " << length;
+    EXPECT_EQ(screened.error().code, ErrorCode::BadStepData);
+    const std::string& why = screened.error().message;
+    EXPECT_TRUE(why.find("cut short") != std::string::npos || why.find("never closed") != std::string::npos ||
+                why.find("no HEADER section") != std::string::npos || why.find("no DATA section") != std::string::npos)
+        << "cut at " << length << ": " << why;
+  }
+  EXPECT_TRUE(kernel::screenStepText(text));
+}
+
+TEST(StepTextScreenTest, TheParserGetsATextItCanTake) {
+  const std::string sound = entities("#1=CARTESIAN_POINT('',(0.,0.,0.));\n");
+  EXPECT_FALSE(kernel::stepTextForParser(sound)) << "a sound text is parsed as it is";
+  // Form feeds outside strings become spaces; one inside a string stays.
+  const std::string paged = entities("#1=CARTESIAN_POINT('\f',(0.,0.,0.));\f\n\v#2=CARTESIAN_POINT('',(1.,0.,0.));\n");
+  const auto parsed = kernel::stepTextForParser(paged);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(*parsed, entities("#1=CARTESIAN_POINT('\f',(0.,0.,0.)); \n #2=CARTESIAN_POINT('',(1.,0.,0.));\n"));
+  // A comment longer than the parser holds goes, its line ends stay.
+  const std::string commented = entities("/*" + std::string(20000, 'c') + "\n\n*/#1=CARTESIAN_POINT('/* no comment */',(0.,0.,0.));\n");
+  const auto uncommented = kernel::stepTextForParser(commented);
+  ASSERT_TRUE(uncommented);
+  EXPECT_EQ(*uncommented, entities(" \n\n#1=CARTESIAN_POINT('/* no comment */',(0.,0.,0.));\n"));
+  // A byte-order mark goes.
+  EXPECT_EQ(kernel::stepTextForParser("\xEF\xBB\xBF" + sound).value_or(""), sound);
 }
 
 }  // namespace

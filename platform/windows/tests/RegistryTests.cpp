@@ -517,4 +517,36 @@ TEST(SavedEnvironmentVariable, RestoresTheValueOfConstructionOrItsAbsence) {
     unsetenv(name);
 }
 
+TEST_F(WindowsRegistry, AStoreThatCannotBeWrittenSaysWhyAndTheWriteFails) {
+    // A regular file where a folder of the store's path belongs: no permission stops root,
+    // this stops anyone.
+    m_store.Write("plain-file", "");
+    const struct {
+        const char* name;
+        std::string folder;
+        const char* says;
+    } cases[] = {
+        {"a file in place of the folder", m_store.File("plain-file"), "is no folder"},
+        {"a file in place of a folder above it", m_store.File("plain-file/korvath"), "cannot be created"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_registryDir.Set(c.folder);
+        ReloadRegistry();
+        EXPECT_EQ(winplatform::RegistryWriteProblem(), "");
+        testing::internal::CaptureStderr();
+        EXPECT_NE(WriteNumber(HKEY_CURRENT_USER, kSettingsKey, L"Units", 1), ERROR_SUCCESS);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string problem = winplatform::RegistryWriteProblem();
+        EXPECT_NE(problem.find("the settings folder " + c.folder), std::string::npos) << problem;
+        EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+        EXPECT_NE(said.find(problem), std::string::npos) << "not said on standard error: " << said;
+    }
+    // A write that succeeds clears it.
+    m_registryDir.Set(m_store.Path());
+    ReloadRegistry();
+    EXPECT_EQ(WriteNumber(HKEY_CURRENT_USER, kSettingsKey, L"Units", 1), ERROR_SUCCESS);
+    EXPECT_EQ(winplatform::RegistryWriteProblem(), "");
+}
+
 } // namespace
