@@ -123,6 +123,9 @@ public:
     std::string LastCreationFailure(const std::wstring& title) const;
     /// Why the document's last SaveAs wrote nothing; empty when it wrote the file.
     std::string LastSaveFailure(const std::wstring& title) const;
+    /// The STEP text the document's last SaveAs put in its file, read back from nowhere else
+    /// (another process may have written under that name since); empty when none wrote.
+    std::string LastSavedText(const std::wstring& title) const;
 
     // ---- answers ---------------------------------------------------------------------------------
 
