@@ -1,7 +1,8 @@
-// The comparison of two solids over BRepGProp (adaptive integration about a point inside the
-// reference's box, so that a part far from the origin keeps its digits) and BRepAlgoAPI_Cut.
+// The comparison of two solids over BRepGProp (integrated about a point inside the reference's
+// box, so that a part far from the origin keeps its digits) and BRepAlgoAPI_Cut.
 #include "platform/kernel/ShapeComparison.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
@@ -9,6 +10,8 @@
 #include <GProp_GProps.hxx>
 #include <GProp_PrincipalProps.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
 #include <gp_Mat.hxx>
 #include <gp_Pnt.hxx>
 
@@ -25,12 +28,53 @@ bool hasSolid(const TopoDS_Shape& shape) { return TopExp_Explorer(shape, TopAbs_
 
 Vector toVector(const gp_Vec& v) { return {v.X(), v.Y(), v.Z()}; }
 
-/// The mass properties of shape, integrated to kVolumePrecision about origin.
+/// Whether the face's surface is one the fixed Gauss integration is exact on (to about 1e-12):
+/// the elementary surfaces and those swept from lines, circles and ellipses. The adaptive
+/// integration's estimate of its own error is not to be trusted on these (on a surface of
+/// revolution it misplaced the centre by 2e-6 of the part's size while it claimed 5e-13).
+bool integratesExactly(const TopoDS_Face& face) {
+  const BRepAdaptor_Surface surface(face, Standard_False);
+  switch (surface.GetType()) {
+    case GeomAbs_Plane:
+    case GeomAbs_Cylinder:
+    case GeomAbs_Cone:
+    case GeomAbs_Sphere:
+    case GeomAbs_Torus: return true;
+    case GeomAbs_SurfaceOfRevolution:
+    case GeomAbs_SurfaceOfExtrusion: {
+      const GeomAbs_CurveType basis = surface.BasisCurve()->GetType();
+      return basis == GeomAbs_Line || basis == GeomAbs_Circle || basis == GeomAbs_Ellipse;
+    }
+    default: return false;
+  }
+}
+
+/// Whether every face of shape is one the fixed integration is exact on.
+bool integratesExactly(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
+    if (!integratesExactly(TopoDS::Face(it.Current()))) return false;
+  return true;
+}
+
+/// The mass properties of shape about origin: by the fixed integration when it is exact on
+/// every face; else (a freeform face, where the fixed one is off by as much as 1e-2) by the
+/// adaptive Gauss-Kronrod one, its error held to kVolumePrecision on the centre and the
+/// moments as well as on the volume.
 MassProperties preciseProperties(const TopoDS_Shape& shape, const gp_Pnt& origin) {
   GProp_GProps props(origin);
-  BRepGProp::VolumeProperties(shape, props, kVolumePrecision);
   GProp_GProps surface(origin);
-  BRepGProp::SurfaceProperties(shape, surface, kVolumePrecision);
+  if (integratesExactly(shape)) {
+    BRepGProp::VolumeProperties(shape, props);
+    BRepGProp::SurfaceProperties(shape, surface);
+  } else {
+    if (BRepGProp::VolumePropertiesGK(shape, props, kVolumePrecision, /*OnlyClosed=*/Standard_False,
+                                      /*IsUseSpan=*/Standard_True, /*CGFlag=*/Standard_True,
+                                      /*IFlag=*/Standard_True) < 0.0) {
+      props = GProp_GProps(origin);
+      BRepGProp::VolumeProperties(shape, props, kVolumePrecision);
+    }
+    BRepGProp::SurfaceProperties(shape, surface, kVolumePrecision);
+  }
   MassProperties out;
   out.volume = props.Mass();
   out.surfaceArea = surface.Mass();

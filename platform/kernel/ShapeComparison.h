@@ -42,8 +42,10 @@ struct ShapeDifference {
   double allowed = 0.0;
 };
 
-/// The two solids measured and compared. Mass properties are at unit density, integrated to
-/// kVolumePrecision.
+/// The two solids measured and compared. Mass properties are at unit density, integrated
+/// exactly where every face is elementary (planes, cylinders, cones, spheres, tori, and
+/// surfaces swept from lines, circles and ellipses), else to kVolumePrecision on the volume,
+/// the centre and the moments alike.
 struct ShapeComparison {
   MassProperties reference;
   MassProperties candidate;
