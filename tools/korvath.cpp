@@ -16,6 +16,7 @@
 #include "platform/host/IVertex.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationBounds.h"
+#include "platform/kernel/ShapeComparison.h"
 #include "platform/kernel/StepIO.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/Paths.h"
@@ -92,9 +93,14 @@ void Usage(std::FILE* out) {
         "           the holes are recognised as holes and rebuilt as hole-wizard holes, of the\n"
         "           standard sizes of the hole-standards database where they fit (--holes, the\n"
         "           default); with --no-holes they are rebuilt as cut extrudes like any pocket.\n"
-        "           The rebuilt part is the imported part when their volumes differ by at most\n"
-        "           1e-6 of the imported volume; one that differs more is still written, to be\n"
-        "           looked at, but the program says that it differs and ends with exit code 8.\n"
+        "           The rebuilt part, read back from what this run wrote, is the imported part\n"
+        "           when it is one solid of the imported shape: its volume and surface area within\n"
+        "           1e-6 of the imported ones, its centre of mass within 1e-6 of the part's size\n"
+        "           (the diagonal of its bounding box), its moments of inertia about the centre\n"
+        "           within 1e-5 of the largest, and the imported minus the rebuilt part and the\n"
+        "           rebuilt minus the imported part each leaving at most 1e-6 of the imported\n"
+        "           volume. One that differs is still written, to be looked at, but the program\n"
+        "           says what differs and ends with exit code 8.\n"
         "           Recognition ends at the time budget (--time-budget, 1200 s from the start of\n"
         "           the run unless given): the features found by then are rebuilt and the rest of\n"
         "           the part stays in the imported body, and a line says so. A modelling\n"
@@ -111,7 +117,7 @@ void Usage(std::FILE* out) {
         "            4 entry point missing, 5 start-up failed, 6 recognition or rebuild failed\n"
         "            (nothing written), 7 rebuilt part not written (output refused or the write\n"
         "            failed, or the face map not written), 8 rebuilt part written but it differs from the imported part (or\n"
-        "            cannot be read back to compare), 9 part refused (its STEP data is faulty:\n"
+        "            cannot be read back or compared), 9 part refused (its STEP data is faulty:\n"
         "            cut short, sections missing, text that does not parse, a string too long,\n"
         "            broken or circular references, a length unit missing or unknown, numbers\n"
         "            not finite, points beyond 1000 km from the origin, degenerate geometry or\n"
@@ -318,20 +324,27 @@ std::string DescribeReadError(const kernel::Error& error) {
     }
 }
 
-/// The solids of a STEP file measured: how many, and their total volume.
-struct StepFileVolume {
-    std::size_t solids = 0;
+/// The rebuilt part as the file this run wrote holds it: its solids and their total volume.
+struct WrittenRebuild {
+    std::vector<kernel::Shape> solids;
     double volume = 0.0;
 };
 
-/// The solids of a STEP file measured; nullopt, with the reason, when unreadable.
-std::optional<StepFileVolume> VolumeOfStepFile(const std::filesystem::path& file, std::string& why) {
-    const auto solids = kernel::readStepSolids(file);
+/// The STEP text this run wrote, read back and measured; nullopt, with the reason, when
+/// unreadable. It is read from the text the write put in the file, never from the file by its
+/// name: another run may have written under that name since.
+std::optional<WrittenRebuild> ReadWrittenRebuild(const std::string& text, const std::filesystem::path& file,
+                                                 std::string& why) {
+    if (text.empty()) {
+        why = "the host kept nothing of what it wrote";
+        return std::nullopt;
+    }
+    auto solids = kernel::readStepText(text, file.string());
     if (!solids) {
         why = DescribeReadError(solids.error());
         return std::nullopt;
     }
-    StepFileVolume measured;
+    WrittenRebuild measured;
     for (const kernel::Shape& solid : *solids) {
         const auto volume = kernel::preciseVolume(solid);
         if (!volume) {
@@ -339,8 +352,8 @@ std::optional<StepFileVolume> VolumeOfStepFile(const std::filesystem::path& file
             return std::nullopt;
         }
         measured.volume += *volume;
-        ++measured.solids;
     }
+    measured.solids = std::move(*solids);
     return measured;
 }
 
@@ -582,16 +595,47 @@ std::optional<std::string> CheckOutput(const std::filesystem::path& part, const 
     return target;
 }
 
-/// The volumes of the imported and the rebuilt part, and the verdict: kDone when the rebuild
-/// is the imported part, kRebuiltDiffers with the figures when it is not.
-int JudgeWrittenRebuild(double importedVolume, const StepFileVolume& rebuilt) {
+/// The volumes of the imported and the rebuilt part, the comparison of their shapes, and the
+/// verdict: kDone when the rebuild is the imported part, kRebuiltDiffers with the figures when
+/// it is not (or when the shapes cannot be compared).
+int JudgeWrittenRebuild(double importedVolume, const kernel::Shape& importedSolid, const WrittenRebuild& rebuilt) {
+    // The shapes are compared when the solids and the volumes leave nothing to tell already.
+    std::optional<kernel::ShapeComparison> shape;
+    std::string uncompared;
+    const korvathtools::RebuildVerdict byVolume =
+        korvathtools::JudgeRebuild(importedVolume, rebuilt.volume, rebuilt.solids.size());
+    if (byVolume.same) {
+        Progress("comparing the rebuilt part with the imported part");
+        auto compared = kernel::compareShapes(importedSolid, rebuilt.solids.front());
+        if (compared) shape = std::move(*compared);
+        else uncompared = compared.error().message;
+    }
     const korvathtools::RebuildVerdict verdict =
-        korvathtools::JudgeRebuild(importedVolume, rebuilt.volume, rebuilt.solids);
+        shape ? korvathtools::JudgeRebuild(importedVolume, rebuilt.volume, rebuilt.solids.size(), &*shape) : byVolume;
     std::printf("Volume of the imported solid: %.9g m^3\n", importedVolume);
     std::printf("Volume of the rebuilt solid:  %.9g m^3\n", rebuilt.volume);
     std::printf("Relative difference:          %.3g (tolerance %g)\n", verdict.relativeDifference,
                 korvathtools::kVolumeTolerance);
+    if (shape) {
+        std::printf("Area of the imported solid:   %.9g m^2\n", shape->reference.surfaceArea);
+        std::printf("Area of the rebuilt solid:    %.9g m^2\n", shape->candidate.surfaceArea);
+        std::printf("Area relative difference:     %.3g (tolerance %g)\n", shape->areaDifference,
+                    kernel::kShapeAreaTolerance);
+        std::printf("Centre of mass moved by:      %.3g m (tolerance %.3g m)\n", shape->centreShift,
+                    kernel::kShapeCentreTolerance * shape->size);
+        std::printf("Moments of inertia differ by: %.3g of the largest (tolerance %g)\n", shape->momentDifference,
+                    kernel::kShapeMomentTolerance);
+        std::printf("Imported minus rebuilt:       %.3g m^3 (tolerance %.3g m^3)\n", shape->referenceOnly,
+                    kernel::kShapeVolumeTolerance * shape->reference.volume);
+        std::printf("Rebuilt minus imported:       %.3g m^3 (tolerance %.3g m^3)\n", shape->candidateOnly,
+                    kernel::kShapeVolumeTolerance * shape->reference.volume);
+    }
     std::fflush(stdout);
+    if (!uncompared.empty()) {
+        std::fprintf(stderr, "korvath: the rebuilt part cannot be compared with the imported part: %s\n",
+                     uncompared.c_str());
+        return kRebuiltDiffers;
+    }
     if (verdict.same) return kDone;
     std::fprintf(stderr, "korvath: the rebuilt part differs from the imported part: %s\n", verdict.difference.c_str());
     return kRebuiltDiffers;
@@ -623,6 +667,7 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
     std::optional<CheckedPart> imported = CheckPart(part, unreadable);
     if (!imported) return unreadable;
     const double importedVolume = imported->volume;
+    const kernel::Shape importedSolid = imported->solids.front();
     if (!output) output = part.parent_path() / (part.stem().string() + "-rebuilt.step");
     const std::optional<std::string> target = CheckOutput(part, *output);
     if (!target) return kOutputUnwritable;
@@ -665,7 +710,6 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
     };
     Progress(("opening " + part.filename().string()).c_str());
     // The solids read when the part was checked: the file is read once.
-    const kernel::Shape importedSolid = imported->solids.front();
     const auto opened = host.OpenPartFromSolids(std::move(imported->solids), part, imported->names, imported->unit);
     if (!opened) {
         fail(ReadErrorExitCode(opened.error()), "cannot open the part " + part.string() + ": " + opened.error().message);
@@ -721,8 +765,8 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
                     why = rebuilt ? host.LastSaveFailure(rebuiltTitle) : "the host has no rebuilt document";
                     fail(kOutputUnwritable, "cannot write the rebuilt part to " + output->string() +
                                                 (why.empty() ? std::string() : ": " + why));
-                } else if (const auto measured = VolumeOfStepFile(*target, why)) {
-                    result = JudgeWrittenRebuild(importedVolume, *measured);
+                } else if (const auto measured = ReadWrittenRebuild(host.LastSavedText(rebuiltTitle), *output, why)) {
+                    result = JudgeWrittenRebuild(importedVolume, importedSolid, *measured);
                     std::printf("Rebuilt part written to %s\n", output->c_str());
                 } else {
                     std::printf("Rebuilt part written to %s\n", output->c_str());

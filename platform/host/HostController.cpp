@@ -605,6 +605,11 @@ std::string HostController::LastSaveFailure(const std::wstring& title) const {
     return document != nullptr ? document->Part()->lastSaveFailure : std::string();
 }
 
+std::string HostController::LastSavedText(const std::wstring& title) const {
+    detail::HostDocument* document = Find(title);
+    return document != nullptr ? document->Part()->lastSavedText : std::string();
+}
+
 void HostController::SetRegressionMode(bool regression) { m_state->regressionMode = regression; }
 
 void HostController::SetWebHelpAnswer(bool shown) { SetWebHelpAnswer(shown, shown ? S_OK : S_FALSE); }

@@ -131,6 +131,9 @@ public:
     kernel::Result<std::wstring> KeepUnmadeAsImported(const std::wstring& title, const kernel::Shape& imported);
     /// Why the document's last SaveAs wrote nothing; empty when it wrote the file.
     std::string LastSaveFailure(const std::wstring& title) const;
+    /// The STEP text the document's last SaveAs put in its file, read back from nowhere else
+    /// (another process may have written under that name since); empty when none wrote.
+    std::string LastSavedText(const std::wstring& title) const;
 
     // ---- answers ---------------------------------------------------------------------------------
 

@@ -50,7 +50,8 @@ bool stepUnitFromSymbol(const std::string& symbol, StepUnit& unit) {
   return false;
 }
 
-Status writeStep(const std::vector<Shape>& shapes, const std::filesystem::path& path, StepUnit unit) {
+Status writeStep(const std::vector<Shape>& shapes, const std::filesystem::path& path, StepUnit unit,
+                 std::string* written) {
   if (shapes.empty()) return makeError(ErrorCode::InvalidArgument, "no shapes to write");
   for (const Shape& shape : shapes)
     if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "a null shape cannot be written");
@@ -81,7 +82,10 @@ Status writeStep(const std::vector<Shape>& shapes, const std::filesystem::path& 
     return 0;
   });
   if (!translated) return translated.error();
-  return replaceFileContents(path, text.str());
+  std::string content = text.str();
+  if (Status replaced = replaceFileContents(path, content); !replaced) return replaced;
+  if (written != nullptr) *written = std::move(content);
+  return Status();
 }
 
 }  // namespace kernel

@@ -64,8 +64,16 @@ Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, Ste
 /// beside it ("<name>.tmp-XXXXXX") and renamed over it, so that a failure leaves
 /// an existing file as it was. Replaces only a regular file of the user's own,
 /// keeping its mode; a symbolic link, a directory, a device, a FIFO or another
-/// user's file is refused (WriteFailed, the message says which).
+/// user's file is refused (WriteFailed, the message says which). written, when given,
+/// receives the text the file was given: what this write put there, whatever later writes
+/// under the same name put there instead.
 Status writeStep(const std::vector<Shape>& shapes, const std::filesystem::path& path,
-                 StepUnit unit = StepUnit::Metre);
+                 StepUnit unit = StepUnit::Metre, std::string* written = nullptr);
+
+/// The solids of STEP text (the text writeStep gave, say), read as readStepSolids reads a
+/// file: by the reader program, from a copy in a private temporary folder that no other
+/// process writes to. name stands for the text in messages.
+Result<std::vector<Shape>> readStepText(const std::string& text, const std::string& name,
+                                        const StepReadLimits& limits = {});
 
 }  // namespace kernel

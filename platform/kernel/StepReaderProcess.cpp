@@ -475,4 +475,25 @@ Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, Ste
   return StepReaderProcess().read(path, faceNames, notes);
 }
 
+Result<std::vector<Shape>> readStepText(const std::string& text, const std::string& name, const StepReadLimits& limits) {
+  const ScratchFolder scratch;
+  if (!scratch.made()) return makeError(ErrorCode::ReadFailed, "no temporary folder for reading " + name);
+  const std::filesystem::path copy = scratch.file("text.step");
+  {
+    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) return makeError(ErrorCode::ReadFailed, "cannot copy " + name + " into a temporary folder to read it");
+  }
+  Result<std::vector<Shape>> read = StepReaderProcess(limits).read(copy);
+  if (read) return read;
+  // The messages speak of the text by the name it was given, not of its private copy.
+  Error error = read.error();
+  const std::string copyName = copy.string();
+  for (std::size_t at = error.message.find(copyName); at != std::string::npos;
+       at = error.message.find(copyName, at + name.size()))
+    error.message.replace(at, copyName.size(), name);
+  return error;
+}
+
 }  // namespace kernel

@@ -106,9 +106,9 @@ public:
     int CreateFeatureBodyUsingCRSOFA(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& out);
     int CreateSheetBody(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& out);
     /// 1 when revolving the profile reproduces the feature body: the body (a copy, changed)
-    /// keeps its volume, area and mass when the feature body is replaced by the revolved tool.
-    /// axisDir becomes the direction the profile turns about (reversed when the given one
-    /// turns it away from the feature).
+    /// keeps its volume, area, centre of mass and moments when the feature body is replaced by
+    /// the revolved tool. axisDir becomes the direction the profile turns about (reversed when
+    /// the given one turns it away from the feature).
     int IsRevolvedFeatureMappable(MOD_BODY& body, const MOD_FACE& profileFace, FRUnitVector& axisDir,
                                   double angle, const FRPosition& axisPoint, const MOD_BODY& featureBody,
                                   IfrVolumeType_e type, int directionCheck);

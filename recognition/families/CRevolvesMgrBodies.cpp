@@ -28,6 +28,7 @@
 #include "platform/modeler/MOD_SURFACE.h"
 #include "recognition/families/RevolveGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -338,6 +339,50 @@ int CRevolvesMgr::CreateSheetBody(MOD_BODY&, MODENT_LIST& faces, MOD_BODY& out) 
     return 1;
 }
 
+namespace {
+
+/// Puts the tool in the feature body's place in body: a boss taken off and the tool added,
+/// a cut filled and the tool taken out. False when an operation fails or tells that the tool
+/// cannot stand for the feature.
+bool ReplacesFeature(MOD_BODY& body, const MOD_BODY& tool, const MOD_BODY& featureBody, IfrVolumeType_e type) {
+    const MOD_BODY feature = featureBody.copy();
+    if (feature.isNULL()) return false;
+    if (type == IfrVolumeBoss) {
+        // A body the feature cannot be taken from gives no evidence that the tool replaces it.
+        if (body.subtract(feature) != 1) return false;
+        double without[12];
+        if (!MassProperties(body, without)) return false;
+        for (int i = 3; i < 6; ++i)
+            if (without[i] < 1e-9 - FR_KERN_RESABS) return false;
+        const double v0 = body.volume();
+        if (body.unite(tool) != 1) return false;
+        // A tool that adds nothing to the body without the boss does not make the boss.
+        return VolumeChangeIsNothing(v0, body.volume(), feature.volume()) != 1;
+    }
+    if (body.unite(feature) != 1) return false;
+    double filled[12];
+    if (!MassProperties(body, filled)) return false;
+    return body.subtract(tool) == 1;
+}
+
+/// Whether two sets of the host's mass properties are one body's: the volume and the area
+/// within FR_RESABS of each other, and the centre of mass and the moments about it too, so
+/// that a tool of the right volume turned the wrong way round the axis (the feature mirrored
+/// across the profile's plane) or from the wrong start does not pass. size is the body's.
+bool SameMass(const double (&before)[12], const double (&after)[12], double size) {
+    for (int i = 3; i < 6; ++i)
+        if (MassPropertiesAgree(before[i], after[i]) != 1) return false;
+    const FRPosition c0(before[0], before[1], before[2]);
+    const FRPosition c1(after[0], after[1], after[2]);
+    if (!(c0.distance(c1) <= FR_RESABS * size)) return false;
+    const double largest = std::max({std::fabs(before[6]), std::fabs(before[7]), std::fabs(before[8])});
+    for (int i = 6; i < 12; ++i)
+        if (!(std::fabs(after[i] - before[i]) <= FR_RESABS * largest)) return false;
+    return true;
+}
+
+}  // namespace
+
 int CRevolvesMgr::IsRevolvedFeatureMappable(MOD_BODY& body, const MOD_FACE& profileFace, FRUnitVector& axisDir,
                                             double angle, const FRPosition& axisPoint, const MOD_BODY& featureBody,
                                             IfrVolumeType_e type, int directionCheck) {
@@ -354,12 +399,12 @@ int CRevolvesMgr::IsRevolvedFeatureMappable(MOD_BODY& body, const MOD_FACE& prof
     if (outer.empty()) return 0;
     const bool checkDirection = std::fabs(angle - kFullRevolveAngle) > kDirectionTolerance && directionCheck == 1;
     const FRUnitVector profileNormal = profileFace.planar_normal();
-    auto buildTool = [&](const FRUnitVector& direction, MOD_BODY& tool, bool& wrongWay) {
+    auto buildTool = [&](const FRUnitVector& direction, MOD_BODY& tool, bool& wrongWay, bool judgeWay) {
         wrongWay = false;
         bool haveEnd = false;
         FRUnitVector endNormal;
         if (!RevolveHostLoop(outer.back(), axisPoint, direction, angle, tool, haveEnd, endNormal)) return false;
-        if (checkDirection && haveEnd && std::fabs((endNormal % profileNormal) - 1.0) > kDirectionTolerance) {
+        if (judgeWay && checkDirection && haveEnd && std::fabs((endNormal % profileNormal) - 1.0) > kDirectionTolerance) {
             wrongWay = true;
             return true;
         }
@@ -372,42 +417,34 @@ int CRevolvesMgr::IsRevolvedFeatureMappable(MOD_BODY& body, const MOD_FACE& prof
         }
         return true;
     };
-    MOD_BODY tool;
-    bool wrongWay = false;
-    if (!buildTool(axisDir, tool, wrongWay)) return 0;
-    FRUnitVector direction = axisDir;
-    if (wrongWay) {
-        direction = -axisDir;
-        if (!buildTool(direction, tool, wrongWay) || wrongWay) return 0;
+    // The way the end face points tells the way the profile turns; a partial revolve is tried
+    // the other way too when that one does not give the feature back, as the end faces'
+    // orientation does not always tell.
+    std::vector<FRUnitVector> directions;
+    {
+        MOD_BODY tool;
+        bool wrongWay = false;
+        if (!buildTool(axisDir, tool, wrongWay, true)) return 0;
+        directions.push_back(wrongWay ? -axisDir : axisDir);
+        if (checkDirection) directions.push_back(wrongWay ? axisDir : -axisDir);
     }
-
-    const MOD_BODY feature = featureBody.copy();
-    if (feature.isNULL()) return 0;
     double before[12];
     if (!MassProperties(body, before)) return 0;
-    if (type == IfrVolumeBoss) {
-        // A body the feature cannot be taken from gives no evidence that the tool replaces it.
-        if (body.subtract(feature) != 1) return 0;
-        double without[12];
-        if (!MassProperties(body, without)) return 0;
-        for (int i = 3; i < 6; ++i)
-            if (without[i] < 1e-9 - FR_KERN_RESABS) return 0;
-        const double v0 = body.volume();
-        if (body.unite(tool) != 1) return 0;
-        const double v1 = body.volume();
-        // A tool that adds nothing to the body without the boss does not make the boss.
-        if (VolumeChangeIsNothing(v0, v1, feature.volume()) == 1) return 0;
-    } else {
-        if (body.unite(feature) != 1) return 0;
-        double filled[12];
-        if (!MassProperties(body, filled)) return 0;
-        if (body.subtract(tool) != 1) return 0;
+    const FRBox box = body.get_box();
+    const double size = box.empty() ? 0.0 : box.low().distance(box.high());
+    for (const FRUnitVector& direction : directions) {
+        MOD_BODY tool;
+        bool wrongWay = false;
+        if (!buildTool(direction, tool, wrongWay, false)) continue;
+        MOD_BODY work = body.copy();
+        double after[12];
+        if (!ReplacesFeature(work, tool, featureBody, type) || !MassProperties(work, after)) continue;
+        if (!SameMass(before, after, size)) continue;
+        body = work;
+        // The direction the revolve turns, for the caller's description.
+        axisDir = direction;
+        return 1;
     }
-    double after[12];
-    if (!MassProperties(body, after)) return 0;
-    for (int i = 3; i < 6; ++i)
-        if (MassPropertiesAgree(before[i], after[i]) != 1) return 0;
-    // The direction the revolve turns, for the caller's description.
-    axisDir = direction;
-    return 1;
+    return 0;
 }
+

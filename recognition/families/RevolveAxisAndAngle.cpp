@@ -47,12 +47,13 @@ bool HostNormal(const MOD_FACE& face, FRUnitVector& normal) {
     return true;
 }
 
-// The orientation rule: the face is the profile when its radial direction crossed with its
-// normal runs along the axis.
-bool FacesAlongSweep(const FRPosition& offAxis, const FRUnitVector& normal, const FRUnitVector& axisDir,
-                     const FRPosition& axisPoint) {
+// The orientation rule: the host turns a profile counter-clockwise about the axis, so the end
+// face the sweep starts from faces out against it: its normal crossed with its radial
+// direction runs along the axis. The end face the sweep stops at faces the other way.
+bool StartsSweep(const FRPosition& offAxis, const FRUnitVector& normal, const FRUnitVector& axisDir,
+                 const FRPosition& axisPoint) {
     const FRUnitVector r = normalise(offAxis - Foot(offAxis, axisDir, axisPoint));
-    const FRUnitVector s = normalise(FRVector(r) * FRVector(normal));
+    const FRUnitVector s = normalise(FRVector(normal) * FRVector(r));
     return std::fabs((s % axisDir) - 1.0) <= kOrientationTolerance;
 }
 
@@ -229,8 +230,8 @@ int ComputeAngleBetweenEndFaces(const MOD_FACE& first, const MOD_FACE& second, c
         // Neither probe lies on the revolved face: no angle is known.
         return 0;
     }
-    profile = std::fabs((normalise(FRVector(r0) * FRVector(w0)) % axisDir) - 1.0) <= kOrientationTolerance ? first
-                                                                                                           : second;
+    // The sweep starts from the end face that faces out against it.
+    profile = StartsSweep(p0, w0, axisDir, axisPoint) ? first : second;
     return 1;
 }
 
@@ -263,7 +264,7 @@ int PickProfileFromSectionPieces(const MODENT_LIST& endsA, const MODENT_LIST& en
             if (std::fabs((a.planar_normal() % b.planar_normal()) - 1.0) > kOrientationTolerance) continue;
             FRPosition offAxis;
             if (GetLoopPointOffAxis(a, axisDir, axisPoint, offAxis) != 1) return 0;
-            if (FacesAlongSweep(offAxis, a.planar_normal(), axisDir, axisPoint)) {
+            if (StartsSweep(offAxis, a.planar_normal(), axisDir, axisPoint)) {
                 profileBody = pieceA;
                 profileFace = a;
             } else {

@@ -614,6 +614,7 @@ HRESULT HostDocument::SaveAs(BSTR path, VARIANT_BOOL* saved) {
     if (FAILED(Live())) return E_FAIL;
     const std::wstring target = ToWString(path);
     m_part->lastSaveFailure.clear();
+    m_part->lastSavedText.clear();
     if (target.empty()) {
         m_part->lastSaveFailure = "no file name to save to";
         return E_INVALIDARG;
@@ -626,7 +627,7 @@ HRESULT HostDocument::SaveAs(BSTR path, VARIANT_BOOL* saved) {
         // A Windows path, opened where ToPosixPath puts it, byte for byte.
         const kernel::Status written =
             kernel::writeStep(m_part->Context()->Solids(), std::filesystem::path(winplatform::ToPosixPath(target)),
-                              m_part->fileUnit);
+                              m_part->fileUnit, &m_part->lastSavedText);
         if (!written) {
             m_part->lastSaveFailure = written.error().message;
             return S_OK;

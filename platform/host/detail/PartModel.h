@@ -327,6 +327,8 @@ public:
     std::vector<std::string> creationFailures;
     /// Why the last SaveAs wrote nothing.
     std::string lastSaveFailure;
+    /// The STEP text the last SaveAs that wrote put in its file; empty when none wrote.
+    std::string lastSavedText;
     /// The length unit SaveAs records: that of the part file it was opened from, else that of
     /// the part that was active when it was made.
     kernel::StepUnit fileUnit = kernel::StepUnit::Metre;

@@ -14,7 +14,9 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <numbers>
+#include <sstream>
 
 using hoststandin::HostController;
 using hosttest::BodyOf;
@@ -23,6 +25,13 @@ using hosttest::FeatureName;
 using hosttest::FeatureTypeName;
 
 namespace {
+
+std::string ContentsOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 constexpr double kLength = 0.1;
 constexpr double kWidth = 0.06;
@@ -510,18 +519,27 @@ TEST_F(DocumentTest, NamesThatAreNotAsciiOpenAndSaveByteForByte) {
     }
 }
 
-TEST_F(DocumentTest, ASaveThatIsRefusedSaysWhy) {
+TEST_F(DocumentTest, ASaveKeepsWhatItWroteAndOneThatIsRefusedSaysWhy) {
     const auto other = testsupport::writeTextFile(folder, "other.txt", "kept");
     std::filesystem::create_symlink(other, folder.file("link.step"));
     VARIANT_BOOL saved = VARIANT_TRUE;
+    ASSERT_EQ(document->SaveAs(CComBSTR(winplatform::ToWindowsPath(folder.file("plate-copy.step").string()).c_str()), &saved), S_OK);
+    ASSERT_EQ(saved, VARIANT_TRUE);
+    // What a save wrote is kept, to be read back whatever the file holds later.
+    const std::string written = host.LastSavedText(L"plate");
+    EXPECT_TRUE(written == ContentsOf(folder.file("plate-copy.step")));
+    EXPECT_NE(written.find("ISO-10303-21;"), std::string::npos);
+
     ASSERT_EQ(document->SaveAs(CComBSTR(winplatform::ToWindowsPath(folder.file("link.step").string()).c_str()), &saved), S_OK);
     EXPECT_EQ(saved, VARIANT_FALSE);
     EXPECT_NE(host.LastSaveFailure(L"plate").find("is a symbolic link"), std::string::npos)
         << host.LastSaveFailure(L"plate");
+    EXPECT_EQ(host.LastSavedText(L"plate"), "") << "a save that wrote nothing keeps no text";
 
     ASSERT_EQ(document->SaveAs(CComBSTR(winplatform::ToWindowsPath(folder.file("plate-copy.step").string()).c_str()), &saved), S_OK);
     EXPECT_EQ(saved, VARIANT_TRUE);
     EXPECT_EQ(host.LastSaveFailure(L"plate"), "");
+    EXPECT_TRUE(host.LastSavedText(L"plate") == ContentsOf(folder.file("plate-copy.step")));
 }
 
 TEST(DocumentTypes, OnlyPartsOfferThePartInterface) {

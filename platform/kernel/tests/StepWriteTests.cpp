@@ -1,5 +1,6 @@
 // Where STEP writing may put its file: only in place of nothing or of a regular file of the
-// user's own, through a new file of its own, keeping the mode of what it replaces.
+// user's own, through a new file of its own, keeping the mode of what it replaces; and the
+// text a write gave, read back as that write's part.
 #include "platform/kernel/StepIO.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/kernel/Measure.h"
 #include "platform/kernel/Primitives.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -128,6 +130,35 @@ TEST(StepWriteTest, AFolderThatCannotBeWrittenGivesTheReasonAndLeavesNothing) {
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().message.find("Permission denied"), std::string::npos) << refused.error().message;
   EXPECT_TRUE(namesIn(locked).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StepWriteTest, TheTextAWriteGaveReadsBackThatPartWhateverTheFileHoldsSince) {
+  // Two writers of one file: the first reads back its own part from the text its write gave,
+  // though the second has replaced the file since.
+  TemporaryFolder folder;
+  const auto path = folder.file("shared.step");
+  std::string first;
+  ASSERT_TRUE(kernel::writeStep({smallBox()}, path, kernel::StepUnit::Millimetre, &first).ok());
+  EXPECT_EQ(first, contentsOf(path));
+  ASSERT_TRUE(kernel::writeStep({kernel::makeBox({0, 0, 0}, 0.02, 0.01, 0.01).value()}, path).ok());
+  const auto mine = kernel::readStepText(first, path.string());
+  ASSERT_TRUE(mine.ok()) << mine.error().message;
+  ASSERT_EQ(mine->size(), 1u);
+  const auto volume = kernel::preciseVolume(mine->front());
+  ASSERT_TRUE(volume.ok());
+  EXPECT_NEAR(*volume, 1e-6, 1e-15);
+  // A failed write gives no text, and text that is no STEP is refused under the name given.
+  std::string none = "untouched";
+  EXPECT_FALSE(kernel::writeStep({smallBox()}, folder.file("missing/part.step"), kernel::StepUnit::Metre, &none).ok());
+  EXPECT_EQ(none, "untouched");
+  const auto refused = kernel::readStepText("no STEP here", "the text");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().code, kernel::ErrorCode::NotStepFile);
+  EXPECT_EQ(refused.error().message.find("korvath-step-"), std::string::npos) << refused.error().message;
 }
 
 }  // namespace

@@ -139,12 +139,13 @@ TEST_F(RevolveGeometry, RevolvedBodiesGiveTheirAxisAngleAndAProfileThatTurnsAlon
         ASSERT_TRUE(profile.notNULL());
         EXPECT_NEAR(std::fabs(profile.planar_normal() % axis), 0.0, 1e-9) << "the profile plane holds the axis";
         EXPECT_EQ(profileBody == work, c.profileIsBody);
-        // The profile's radial direction crossed with its normal runs along the axis: the host
-        // turns it into the sweep.
+        // The profile's normal crossed with its radial direction runs along the axis: it faces
+        // out against the sweep, which the host turns counter-clockwise about the axis into
+        // the part.
         FRPosition off;
         ASSERT_EQ(GetLoopPointOffAxis(profile, axis, point, off), 1);
         const FRUnitVector radial = normalise(off - off.project(point, axis));
-        EXPECT_NEAR(normalise(FRVector(radial) * FRVector(profile.planar_normal())) % axis, 1.0, 1e-3);
+        EXPECT_NEAR(normalise(FRVector(profile.planar_normal()) * FRVector(radial)) % axis, 1.0, 1e-3);
         TearDown();
         SetUp();
     }

@@ -1,8 +1,9 @@
 // The revolve manager and its stage on real parts: turned bosses and revolved cuts become
 // revolve features whose creation in the host gives back the imported solid; a part without
 // revolves keeps its body; a refused host revolve leaves no sketch and reports 1004; a feature
-// body that cannot be taken from the body is not mappable; the stage replaces the working body
-// only when switched on.
+// body that cannot be taken from the body is not mappable, nor a tool turned the wrong way
+// round the axis (the feature mirrored, its volume and area the same); the stage replaces the
+// working body only when switched on.
 #include "recognition/families/tests/RevolveTestSupport.h"
 
 #include "features/CIfrRevolveFeature.h"
@@ -16,6 +17,12 @@
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/RevolveFixtures.h"
+
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/Primitives.h"
+#include "platform/kernel/Profile.h"
+#include "platform/kernel/Revolve.h"
+#include "platform/kernel/Unify.h"
 
 #include <functional>
 #include <vector>
@@ -165,6 +172,57 @@ TEST_F(RevolveManager, AFeatureBodyThatCannotBeTakenFromTheBodyIsNotMappable) {
     EXPECT_EQ(document->GetRevolvesManager()->IsRevolvedFeatureMappable(part, profile, direction, angle, point, boss,
                                                                         IfrVolumeBoss, 1),
               1);
+}
+
+TEST_F(RevolveManager, AToolTurnedTheWrongWayRoundTheAxisIsNotMappable) {
+    // A quarter-turn wedge (radius 20 mm, 15 mm high, about a vertical axis off the centre) on
+    // a 60 x 60 x 10 mm block: turned the other way from its profile, the tool has the wedge's
+    // volume and area, but not its place.
+    constexpr double kPi = 3.14159265358979323846;
+    const kernel::Point foot{0.005, 0.002, 0.01};
+    const auto section = kernel::makeProfileFace({kernel::LineSegment{{0.005, 0.002, 0.01}, {0.025, 0.002, 0.01}},
+                                                  kernel::LineSegment{{0.025, 0.002, 0.01}, {0.025, 0.002, 0.025}},
+                                                  kernel::LineSegment{{0.025, 0.002, 0.025}, {0.005, 0.002, 0.025}},
+                                                  kernel::LineSegment{{0.005, 0.002, 0.025}, {0.005, 0.002, 0.01}}});
+    ASSERT_TRUE(section.ok()) << section.error().message;
+    const auto wedge = kernel::revolve(*section, kernel::Axis{foot, {0, 0, 1}}, kPi / 2);
+    ASSERT_TRUE(wedge.ok()) << wedge.error().message;
+    const auto block = kernel::makeBox({-0.03, -0.03, 0}, 0.06, 0.06, 0.01);
+    ASSERT_TRUE(block.ok());
+    const auto fused = kernel::fuse(*block, *wedge);
+    ASSERT_TRUE(fused.ok()) << fused.error().message;
+    const auto part = kernel::unifySameDomain(*fused);
+    ASSERT_TRUE(part.ok()) << part.error().message;
+    Open(*part);
+    auto opened = host.OpenPartFromShape(*wedge, L"wedge");
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    CComQIPtr<IPartDoc> wedgeDoc(opened->p);
+    CComPtr<IBody2> wedgeBody;
+    ASSERT_TRUE(wedgeDoc && wedgeDoc->GetBody(&wedgeBody) == S_OK && wedgeBody);
+    const MOD_BODY boss(wedgeBody.p);
+
+    MOD_FACE profile;
+    MOD_BODY profileBody;
+    double angle = 0.0;
+    FRPosition point;
+    FRUnitVector axis;
+    ASSERT_EQ(ComputeRevolveAxisAndAngle(boss, profile, profileBody, angle, point, axis), 1);
+    EXPECT_NEAR(angle, kPi / 2, 1e-9);
+    CRevolvesMgr* revolves = document->GetRevolvesManager();
+    // Unchecked by the end faces, only the way given is tried: the wrong one is refused.
+    MOD_BODY body = work.copy();
+    FRUnitVector direction = -axis;
+    EXPECT_EQ(revolves->IsRevolvedFeatureMappable(body, profile, direction, angle, point, boss, IfrVolumeBoss, 0), 0);
+    // Checked, the wrong way given is turned round to the one that makes the wedge.
+    body = work.copy();
+    direction = -axis;
+    EXPECT_EQ(revolves->IsRevolvedFeatureMappable(body, profile, direction, angle, point, boss, IfrVolumeBoss, 1), 1);
+    EXPECT_NEAR(direction % axis, 1.0, 1e-9);
+    body = work.copy();
+    direction = axis;
+    EXPECT_EQ(revolves->IsRevolvedFeatureMappable(body, profile, direction, angle, point, boss, IfrVolumeBoss, 0), 1);
+    EXPECT_NEAR(direction % axis, 1.0, 1e-9);
+    host.CloseDocument(L"wedge");
 }
 
 TEST_F(RevolveManager, TheStageReplacesTheWorkingBodyOnlyWhenSwitchedOn) {

@@ -1,0 +1,167 @@
+// The comparison of two solids over BRepGProp (integrated about a point inside the reference's
+// box, so that a part far from the origin keeps its digits) and BRepAlgoAPI_Cut.
+#include "platform/kernel/ShapeComparison.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <GProp_PrincipalProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Mat.hxx>
+#include <gp_Pnt.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/kernel/KernelGuard.h"
+
+namespace kernel {
+namespace {
+
+bool hasSolid(const TopoDS_Shape& shape) { return TopExp_Explorer(shape, TopAbs_SOLID).More(); }
+
+Vector toVector(const gp_Vec& v) { return {v.X(), v.Y(), v.Z()}; }
+
+/// Whether the face's surface is one the fixed Gauss integration is exact on (to about 1e-12):
+/// the elementary surfaces and those swept from lines, circles and ellipses. The adaptive
+/// integration's estimate of its own error is not to be trusted on these (on a surface of
+/// revolution it misplaced the centre by 2e-6 of the part's size while it claimed 5e-13).
+bool integratesExactly(const TopoDS_Face& face) {
+  const BRepAdaptor_Surface surface(face, Standard_False);
+  switch (surface.GetType()) {
+    case GeomAbs_Plane:
+    case GeomAbs_Cylinder:
+    case GeomAbs_Cone:
+    case GeomAbs_Sphere:
+    case GeomAbs_Torus: return true;
+    case GeomAbs_SurfaceOfRevolution:
+    case GeomAbs_SurfaceOfExtrusion: {
+      const GeomAbs_CurveType basis = surface.BasisCurve()->GetType();
+      return basis == GeomAbs_Line || basis == GeomAbs_Circle || basis == GeomAbs_Ellipse;
+    }
+    default: return false;
+  }
+}
+
+/// Whether every face of shape is one the fixed integration is exact on.
+bool integratesExactly(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
+    if (!integratesExactly(TopoDS::Face(it.Current()))) return false;
+  return true;
+}
+
+/// The mass properties of shape about origin: by the fixed integration when it is exact on
+/// every face; else (a freeform face, where the fixed one is off by as much as 1e-2) by the
+/// adaptive Gauss-Kronrod one, its error held to kVolumePrecision on the centre and the
+/// moments as well as on the volume.
+MassProperties preciseProperties(const TopoDS_Shape& shape, const gp_Pnt& origin) {
+  GProp_GProps props(origin);
+  GProp_GProps surface(origin);
+  if (integratesExactly(shape)) {
+    BRepGProp::VolumeProperties(shape, props);
+    BRepGProp::SurfaceProperties(shape, surface);
+  } else {
+    if (BRepGProp::VolumePropertiesGK(shape, props, kVolumePrecision, /*OnlyClosed=*/Standard_False,
+                                      /*IsUseSpan=*/Standard_True, /*CGFlag=*/Standard_True,
+                                      /*IFlag=*/Standard_True) < 0.0) {
+      props = GProp_GProps(origin);
+      BRepGProp::VolumeProperties(shape, props, kVolumePrecision);
+    }
+    BRepGProp::SurfaceProperties(shape, surface, kVolumePrecision);
+  }
+  MassProperties out;
+  out.volume = props.Mass();
+  out.surfaceArea = surface.Mass();
+  const gp_Pnt c = props.CentreOfMass();
+  out.centroid = {c.X(), c.Y(), c.Z()};
+  const gp_Mat m = props.MatrixOfInertia();
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) out.inertia[r][k] = m.Value(r + 1, k + 1);
+  const GProp_PrincipalProps principal = props.PrincipalProperties();
+  principal.Moments(out.principalMoments[0], out.principalMoments[1], out.principalMoments[2]);
+  out.principalAxes = {toVector(principal.FirstAxisOfInertia()), toVector(principal.SecondAxisOfInertia()),
+                       toVector(principal.ThirdAxisOfInertia())};
+  return out;
+}
+
+/// The volume of a minus b; 0 when nothing is left.
+Result<double> differenceVolume(const TopoDS_Shape& a, const TopoDS_Shape& b, const gp_Pnt& origin, const char* which) {
+  BRepAlgoAPI_Cut cut(a, b);
+  if (!cut.IsDone() || cut.HasErrors())
+    return makeError(ErrorCode::OperationFailed, std::string("the boolean difference ") + which + " failed");
+  const TopoDS_Shape left = cut.Shape();
+  if (left.IsNull() || !hasSolid(left)) return 0.0;
+  GProp_GProps props(origin);
+  BRepGProp::VolumeProperties(left, props, kVolumePrecision);
+  // A sliver turned inside out integrates to a negative volume: what is left is its size.
+  return std::fabs(props.Mass());
+}
+
+/// Whether measured lies within allowed; a figure that is no number does not.
+bool within(double measured, double allowed) { return measured <= allowed; }
+
+}  // namespace
+
+Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candidate) {
+  if (reference.isNull() || candidate.isNull())
+    return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
+  if (!hasSolid(reference.occ()) || !hasSolid(candidate.occ()))
+    return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked of a shape without a solid");
+  return detail::guarded<ShapeComparison>("shape comparison", [&]() -> Result<ShapeComparison> {
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(reference.occ(), box, /*useTriangulation=*/false, /*useShapeTolerance=*/false);
+    if (box.IsVoid()) return makeError(ErrorCode::InvalidArgument, "the reference shape has no extent");
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const gp_Pnt origin(0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (z0 + z1));
+
+    ShapeComparison out;
+    out.size = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
+    out.reference = preciseProperties(reference.occ(), origin);
+    out.candidate = preciseProperties(candidate.occ(), origin);
+    const MassProperties& r = out.reference;
+    const MassProperties& c = out.candidate;
+    if (!(r.volume > 0.0)) return makeError(ErrorCode::InvalidArgument, "the reference shape encloses no volume");
+
+    out.volumeDifference = std::fabs(c.volume - r.volume) / r.volume;
+    out.areaDifference = std::fabs(c.surfaceArea - r.surfaceArea) / r.surfaceArea;
+    out.centreShift = distance(c.centroid, r.centroid);
+    const double largestMoment = std::max({r.principalMoments[0], r.principalMoments[1], r.principalMoments[2]});
+    double largestChange = 0.0;
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) {
+        const double change = std::fabs(c.inertia[i][k] - r.inertia[i][k]);
+        // Written so that a change that is no number is kept.
+        if (!(change <= largestChange)) largestChange = change;
+      }
+    out.momentDifference = largestChange / largestMoment;
+
+    auto referenceOnly = differenceVolume(reference.occ(), candidate.occ(), origin, "reference minus candidate");
+    if (!referenceOnly) return referenceOnly.error();
+    auto candidateOnly = differenceVolume(candidate.occ(), reference.occ(), origin, "candidate minus reference");
+    if (!candidateOnly) return candidateOnly.error();
+    out.referenceOnly = *referenceOnly;
+    out.candidateOnly = *candidateOnly;
+
+    const double leftAllowed = kShapeVolumeTolerance * r.volume;
+    const ShapeDifference checks[] = {
+        {ShapeAspect::Volume, out.volumeDifference, kShapeVolumeTolerance},
+        {ShapeAspect::Area, out.areaDifference, kShapeAreaTolerance},
+        {ShapeAspect::Centre, out.centreShift, kShapeCentreTolerance * out.size},
+        {ShapeAspect::Moments, out.momentDifference, kShapeMomentTolerance},
+        {ShapeAspect::ReferenceOnly, out.referenceOnly, leftAllowed},
+        {ShapeAspect::CandidateOnly, out.candidateOnly, leftAllowed},
+    };
+    for (const ShapeDifference& check : checks)
+      if (!within(check.measured, check.allowed)) out.differences.push_back(check);
+    return out;
+  });
+}
+
+}  // namespace kernel

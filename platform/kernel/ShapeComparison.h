@@ -1,0 +1,72 @@
+// Whether two solids are one shape: their mass properties side by side and the volumes of the
+// two boolean differences, each judged against a tolerance relative to the reference solid.
+#pragma once
+
+#include <vector>
+
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/Result.h"
+#include "platform/kernel/Shape.h"
+
+namespace kernel {
+
+/// How far the volume and the area may lie from the reference's, relative to it; and how
+/// much volume each boolean difference may leave, relative to the reference's volume.
+inline constexpr double kShapeVolumeTolerance = 1e-6;
+inline constexpr double kShapeAreaTolerance = 1e-6;
+/// How far the centre of mass may move, relative to the diagonal of the reference's bounding
+/// box: a volume within kShapeVolumeTolerance moved anywhere in the part moves the centre by
+/// at most that much of the part's size.
+inline constexpr double kShapeCentreTolerance = 1e-6;
+/// How far any entry of the inertia matrix about the centre may move, relative to the
+/// reference's largest principal moment. A volume within kShapeVolumeTolerance moved in the
+/// part changes an entry by at most about ten times that of the largest moment (the ratio of
+/// volume times squared size to the largest moment stays below twenty for solid parts).
+inline constexpr double kShapeMomentTolerance = 1e-5;
+
+/// What a comparison can find different.
+enum class ShapeAspect {
+  Volume,          ///< relative difference of the volumes
+  Area,            ///< relative difference of the surface areas
+  Centre,          ///< distance between the centres of mass, metres
+  Moments,         ///< largest change of an inertia entry, relative to the largest moment
+  ReferenceOnly,   ///< volume of the reference minus the candidate, cubic metres
+  CandidateOnly,   ///< volume of the candidate minus the reference, cubic metres
+};
+
+/// One aspect beyond its tolerance: what was measured and what was allowed, in the aspect's
+/// units (relative, metres or cubic metres as above).
+struct ShapeDifference {
+  ShapeAspect aspect = ShapeAspect::Volume;
+  double measured = 0.0;
+  double allowed = 0.0;
+};
+
+/// The two solids measured and compared. Mass properties are at unit density, integrated
+/// exactly where every face is elementary (planes, cylinders, cones, spheres, tori, and
+/// surfaces swept from lines, circles and ellipses), else to kVolumePrecision on the volume,
+/// the centre and the moments alike.
+struct ShapeComparison {
+  MassProperties reference;
+  MassProperties candidate;
+  /// The diagonal of the reference's bounding box, the length the centre is judged against.
+  double size = 0.0;
+  double volumeDifference = 0.0;  ///< |candidate - reference| / reference volume
+  double areaDifference = 0.0;    ///< |candidate - reference| / reference area
+  double centreShift = 0.0;       ///< metres
+  double momentDifference = 0.0;  ///< largest |inertia entry change| / largest reference moment
+  double referenceOnly = 0.0;     ///< volume of reference minus candidate
+  double candidateOnly = 0.0;     ///< volume of candidate minus reference
+  /// The aspects beyond their tolerances, in the order of ShapeAspect; empty when the solids
+  /// are one shape. A figure that is no number counts as beyond.
+  std::vector<ShapeDifference> differences;
+
+  bool same() const { return differences.empty(); }
+};
+
+/// reference and candidate (each a solid, or a compound of solids) measured and compared.
+/// Errors: InvalidArgument (a null shape, or a reference that encloses no volume), and the
+/// errors of measuring or of the boolean differences.
+Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candidate);
+
+}  // namespace kernel
