@@ -477,7 +477,8 @@ Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, Ste
 
 Result<std::vector<Shape>> readStepText(const std::string& text, const std::string& name, const StepReadLimits& limits) {
   const ScratchFolder scratch;
-  if (!scratch.made()) return makeError(ErrorCode::ReadFailed, "no temporary folder for reading " + name);
+  if (!scratch.problem().empty())
+    return makeError(ErrorCode::WriteFailed, "no temporary folder for reading " + name + ": " + scratch.problem());
   const std::filesystem::path copy = scratch.file("text.step");
   {
     std::ofstream out(copy, std::ios::binary | std::ios::trunc);
