@@ -17,6 +17,7 @@
 
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/RecentShapes.h"
+#include "platform/kernel/MassPropertiesOf.h"
 #include "platform/kernel/OperationCheck.h"
 
 namespace kernel {
@@ -135,22 +136,30 @@ Result<MassProperties> massProperties(const Shape& shape) {
     BRepGProp::VolumeProperties(shape.occ(), props);
     GProp_GProps surface;
     BRepGProp::SurfaceProperties(shape.occ(), surface);
-    MassProperties out;
-    out.volume = props.Mass();
-    if (!(out.volume > 0.0)) return makeError(ErrorCode::InvalidArgument, "the shape encloses no volume");
-    out.surfaceArea = surface.Mass();
-    const gp_Pnt c = props.CentreOfMass();
-    out.centroid = {c.X(), c.Y(), c.Z()};
-    // GProp gives the matrix of inertia about the centre of mass already.
-    const gp_Mat m = props.MatrixOfInertia();
-    for (int r = 0; r < 3; ++r)
-      for (int k = 0; k < 3; ++k) out.inertia[r][k] = m.Value(r + 1, k + 1);
-    const GProp_PrincipalProps principal = props.PrincipalProperties();
-    principal.Moments(out.principalMoments[0], out.principalMoments[1], out.principalMoments[2]);
-    out.principalAxes = {toVector(principal.FirstAxisOfInertia()), toVector(principal.SecondAxisOfInertia()),
-                         toVector(principal.ThirdAxisOfInertia())};
-    return out;
+    if (!(props.Mass() > 0.0)) return makeError(ErrorCode::InvalidArgument, "the shape encloses no volume");
+    return detail::massPropertiesOf(props, surface);
   });
 }
+
+namespace detail {
+
+MassProperties massPropertiesOf(const GProp_GProps& props, const GProp_GProps& surface) {
+  MassProperties out;
+  out.volume = props.Mass();
+  out.surfaceArea = surface.Mass();
+  const gp_Pnt c = props.CentreOfMass();
+  out.centroid = {c.X(), c.Y(), c.Z()};
+  // GProp gives the matrix of inertia about the centre of mass already.
+  const gp_Mat m = props.MatrixOfInertia();
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) out.inertia[r][k] = m.Value(r + 1, k + 1);
+  const GProp_PrincipalProps principal = props.PrincipalProperties();
+  principal.Moments(out.principalMoments[0], out.principalMoments[1], out.principalMoments[2]);
+  out.principalAxes = {toVector(principal.FirstAxisOfInertia()), toVector(principal.SecondAxisOfInertia()),
+                       toVector(principal.ThirdAxisOfInertia())};
+  return out;
+}
+
+}  // namespace detail
 
 }  // namespace kernel

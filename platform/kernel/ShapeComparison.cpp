@@ -8,11 +8,9 @@
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
-#include <GProp_PrincipalProps.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
-#include <gp_Mat.hxx>
 #include <gp_Pnt.hxx>
 
 #include <algorithm>
@@ -20,13 +18,13 @@
 #include <string>
 
 #include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/MassPropertiesOf.h"
 
 namespace kernel {
 namespace {
 
 bool hasSolid(const TopoDS_Shape& shape) { return TopExp_Explorer(shape, TopAbs_SOLID).More(); }
 
-Vector toVector(const gp_Vec& v) { return {v.X(), v.Y(), v.Z()}; }
 
 /// Whether the face's surface is one the fixed Gauss integration is exact on (to about 1e-12):
 /// the elementary surfaces and those swept from lines, circles and ellipses. The adaptive
@@ -75,19 +73,7 @@ MassProperties preciseProperties(const TopoDS_Shape& shape, const gp_Pnt& origin
     }
     BRepGProp::SurfaceProperties(shape, surface, kVolumePrecision);
   }
-  MassProperties out;
-  out.volume = props.Mass();
-  out.surfaceArea = surface.Mass();
-  const gp_Pnt c = props.CentreOfMass();
-  out.centroid = {c.X(), c.Y(), c.Z()};
-  const gp_Mat m = props.MatrixOfInertia();
-  for (int r = 0; r < 3; ++r)
-    for (int k = 0; k < 3; ++k) out.inertia[r][k] = m.Value(r + 1, k + 1);
-  const GProp_PrincipalProps principal = props.PrincipalProperties();
-  principal.Moments(out.principalMoments[0], out.principalMoments[1], out.principalMoments[2]);
-  out.principalAxes = {toVector(principal.FirstAxisOfInertia()), toVector(principal.SecondAxisOfInertia()),
-                       toVector(principal.ThirdAxisOfInertia())};
-  return out;
+  return detail::massPropertiesOf(props, surface);
 }
 
 /// The volume of a minus b; 0 when nothing is left.
