@@ -134,7 +134,7 @@ Result<Shape> chamferEdgesDistanceAngle(const Shape& solid, const std::vector<Ch
   if (!std::isfinite(angle) || angle <= 1e-9 || angle >= kRightAngle)
     return makeError(ErrorCode::InvalidArgument, "chamfer: the angle lies between 0 and a right angle");
   ShapeHistory recorded;
-  auto raw = detail::rehearsed<Shape>("chamfer", [&](const Message_ProgressRange& range) -> Result<Shape> {
+  auto raw = detail::rehearsedUnlessPlanar<Shape>("chamfer", solid, [&](const Message_ProgressRange& range) -> Result<Shape> {
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
     TopExp::MapShapesAndUniqueAncestors(solid.occ(), TopAbs_EDGE, TopAbs_FACE, edgeFaces);
     BRepFilletAPI_MakeChamfer make(solid.occ());

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/kernel/Result.h"
+#include "platform/kernel/Shape.h"
 
 class Message_ProgressRange;
 
@@ -61,6 +62,19 @@ Result<T> rehearsed(const char* operation, Body&& body) {
   });
   if (failure) return std::move(*failure);
   return std::move(*out);
+}
+
+/// Whether every face of shape lies on a plane: the algorithms that crash or loop on curved
+/// geometry have not been seen to on such a shape.
+bool onlyPlanarFaces(const Shape& shape);
+
+/// rehearsed() for an operation on input, bounded() when input has only planar faces: a
+/// rehearsal about doubles what an operation costs, and on planar bodies (machined parts
+/// without holes or rounds) chamfers and the merging and deletion of faces run many times.
+template <class T, class Body>
+Result<T> rehearsedUnlessPlanar(const char* operation, const Shape& input, Body&& body) {
+  if (onlyPlanarFaces(input)) return bounded<T>(operation, std::forward<Body>(body));
+  return rehearsed<T>(operation, std::forward<Body>(body));
 }
 
 }  // namespace kernel::detail

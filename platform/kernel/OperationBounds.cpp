@@ -3,8 +3,11 @@
 
 #include "platform/kernel/KernelGuard.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <Message_ProgressIndicator.hxx>
 #include <Message_ProgressScope.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include <poll.h>
 #include <signal.h>
@@ -184,6 +187,13 @@ unsigned long OperationBudget::cutShort() { return g_cutShort.load(); }
 unsigned long operationsStopped() { return g_stopped.load(); }
 
 namespace detail {
+
+bool onlyPlanarFaces(const Shape& shape) {
+    if (shape.isNull()) return false;
+    for (TopExp_Explorer it(shape.occ(), TopAbs_FACE); it.More(); it.Next())
+        if (BRepAdaptor_Surface(TopoDS::Face(it.Current()), Standard_False).GetType() != GeomAbs_Plane) return false;
+    return true;
+}
 
 std::optional<Error> runBounded(const char* operation, const std::function<void(const Message_ProgressRange&)>& body) {
     Error refused;

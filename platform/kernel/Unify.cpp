@@ -109,7 +109,7 @@ Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) {
     return shape;
   }
   ShapeHistory recorded;
-  auto merged = detail::rehearsed<Shape>("face merging", [&](const Message_ProgressRange&) -> Result<Shape> {
+  auto merged = detail::rehearsedUnlessPlanar<Shape>("face merging", shape, [&](const Message_ProgressRange&) -> Result<Shape> {
     ShapeUpgrade_UnifySameDomain unify(shape.occ(), /*UnifyEdges=*/Standard_True, /*UnifyFaces=*/Standard_True,
                                        /*ConcatBSplines=*/Standard_False);
     unify.Build();

@@ -61,8 +61,8 @@ struct Step {
 /// The solid without the faces, its supports extended; none when the defeaturing fails.
 std::optional<Step> Defeature(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces) {
     // Defeaturing fillet-heavy bodies can run without end inside the kernel's face merging.
-    auto step = kernel::detail::rehearsed<Step>(
-        "blend suppression", [&](const Message_ProgressRange& range) -> kernel::Result<Step> {
+    auto step = kernel::detail::rehearsedUnlessPlanar<Step>(
+        "blend suppression", solid, [&](const Message_ProgressRange& range) -> kernel::Result<Step> {
             BRepAlgoAPI_Defeaturing defeaturing;
             defeaturing.SetShape(solid.occ());
             TopTools_ListOfShape list;

@@ -130,8 +130,8 @@ std::optional<Edit> RemoveFaces(const kernel::Shape& solid, const std::vector<ke
         kernel::Shape shape;
         kernel::ShapeHistory history;
     };
-    auto removed = kernel::detail::rehearsed<Removed>(
-        "face removal", [&](const Message_ProgressRange& range) -> kernel::Result<Removed> {
+    auto removed = kernel::detail::rehearsedUnlessPlanar<Removed>(
+        "face removal", solid, [&](const Message_ProgressRange& range) -> kernel::Result<Removed> {
             BRepAlgoAPI_Defeaturing defeaturing;
             defeaturing.SetShape(solid.occ());
             for (const kernel::Shape& face : faces) defeaturing.AddFaceToRemove(face.occ());

@@ -17,8 +17,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -157,6 +161,29 @@ TEST(OperationBoundsTest, FaceMergingThatRunsAwayOnRealGeometryEndsWithinItsLimi
   ASSERT_FALSE(merged);
   EXPECT_EQ(merged.error().code, kernel::ErrorCode::OperationTimedOut);
   EXPECT_TRUE(contains(merged.error().message, "face merging ran past its time limit of 2 s")) << merged.error().message;
+}
+
+TEST(OperationBoundsTest, OperationsOnPlanarBodiesAreNotRehearsed) {
+  // Each run of the body leaves a line in a file, the rehearsal's too: a curved body's
+  // operation runs twice, a planar one's once.
+  const std::filesystem::path log = std::filesystem::temp_directory_path() /
+                                    ("korvath-rehearsal-" + std::to_string(::getpid()) + ".txt");
+  const auto runs = [&](const kernel::Shape& input) {
+    std::filesystem::remove(log);
+    auto result = kernel::detail::rehearsedUnlessPlanar<int>("face merging", input,
+                                                             [&](const Message_ProgressRange&) -> kernel::Result<int> {
+                                                               std::ofstream(log, std::ios::app) << "run\n";
+                                                               return 1;
+                                                             });
+    EXPECT_TRUE(result);
+    std::ifstream in(log);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    std::filesystem::remove(log);
+    return lines;
+  };
+  EXPECT_EQ(runs(kernel::makeBox({0, 0, 0}, 1, 1, 1).value()), 1);
+  EXPECT_EQ(runs(kernel::makeCylinder({{0, 0, 0}, {0, 0, 1}}, 1, 1).value()), 2);
 }
 
 }  // namespace
