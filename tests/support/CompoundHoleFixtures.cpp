@@ -7,9 +7,11 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <TopExp_Explorer.hxx>
 #include <gp_Ax1.hxx>
+#include <gp_Ax2.hxx>
 
 #include <cmath>
 #include <stdexcept>
@@ -59,6 +61,30 @@ kernel::Shape plateWithRevolvedHole(double length, double width, double thicknes
   it.Next();
   if (it.More() || !BRepCheck_Analyzer(solid).IsValid())
     throw std::runtime_error("plateWithRevolvedHole: the result is not one valid solid");
+  return kernel::Shape::fromOcc(solid);
+}
+
+kernel::Shape plateWithPostInRoundPocket(double length, double width, double thickness, double outerRadius,
+                                         double innerRadius, double depth, bool squarePost) {
+  const double x = length / 2, y = width / 2;
+  const gp_Ax2 floor(gp_Pnt(x, y, thickness - depth), gp_Dir(0, 0, 1));
+  // The tools reach past the top face, so the cut leaves clean rims.
+  const TopoDS_Shape pocket = BRepPrimAPI_MakeCylinder(floor, outerRadius, 2 * depth).Shape();
+  const TopoDS_Shape post =
+      squarePost ? BRepPrimAPI_MakeBox(gp_Pnt(x - innerRadius, y - innerRadius, thickness - depth), 2 * innerRadius,
+                                       2 * innerRadius, 2 * depth)
+                       .Shape()
+                 : BRepPrimAPI_MakeCylinder(floor, innerRadius, 2 * depth).Shape();
+  BRepAlgoAPI_Cut ring(pocket, post);
+  if (!ring.IsDone()) throw std::runtime_error("plateWithPostInRoundPocket: the post does not fit the pocket");
+  BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), length, width, thickness).Shape(), ring.Shape());
+  if (!cut.IsDone()) throw std::runtime_error("plateWithPostInRoundPocket: the cut failed");
+  TopExp_Explorer it(cut.Shape(), TopAbs_SOLID);
+  if (!it.More()) throw std::runtime_error("plateWithPostInRoundPocket: no solid was built");
+  const TopoDS_Shape solid = it.Current();
+  it.Next();
+  if (it.More() || !BRepCheck_Analyzer(solid).IsValid())
+    throw std::runtime_error("plateWithPostInRoundPocket: the result is not one valid solid");
   return kernel::Shape::fromOcc(solid);
 }
 

@@ -22,4 +22,11 @@ struct HoleProfilePoint {
 kernel::Shape plateWithRevolvedHole(double length, double width, double thickness,
                                     const std::vector<HoleProfilePoint>& profile);
 
+/// The same plate with a round pocket of outerRadius and depth down from the centre of its top
+/// face, and material left standing on the pocket's floor up to the top face: a pin of
+/// innerRadius (a ring groove) or, with squarePost, a square post of side 2 innerRadius.
+/// Throws std::runtime_error when the solid cannot be built.
+kernel::Shape plateWithPostInRoundPocket(double length, double width, double thickness, double outerRadius,
+                                         double innerRadius, double depth, bool squarePost);
+
 }  // namespace testsupport

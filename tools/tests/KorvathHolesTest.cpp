@@ -122,4 +122,32 @@ TEST_F(KorvathHoles, HolesAreHoleWizardHolesByDefaultAndEqualHolesShareOne) {
     EXPECT_EQ(Korvath("recognize " + Quoted(part) + " --holes --no-holes").exitCode, 1);
 }
 
+TEST_F(KorvathHoles, APocketWithMaterialStandingOnItsFloorIsNoHole) {
+    // Filled and drilled again as a hole, such a pocket would lose what stands in it.
+    struct Standing {
+        const char* name;
+        double outer;
+        double inner;
+        bool square;
+    };
+    const Standing cases[] = {
+        {"ring-groove", 6 * kMm, 4 * kMm, false},
+        {"o-ring-groove", 1.18 * kMm, 0.83 * kMm, false},
+        {"square-post", 6 * kMm, 3 * kMm, true},
+    };
+    for (const Standing& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = testsupport::writeStepFile(
+            m_folder, testsupport::plateWithPostInRoundPocket(0.04, 0.04, 0.01, c.outer, c.inner, 5 * kMm, c.square),
+            std::string(c.name) + ".step");
+        const auto rebuilt = m_folder.file(std::string(c.name) + "-out.step");
+        const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_TRUE(Lines(run.out, "[HoleWzd]").empty()) << run.out;
+        EXPECT_NEAR(testsupport::independentVolumeOfStepFile(rebuilt) / testsupport::independentVolumeOfStepFile(part),
+                    1.0, 1e-6)
+            << run.out;
+    }
+}
+
 }  // namespace

@@ -259,6 +259,34 @@ std::vector<int> CapGroups(const FaceGraph& graph, int face, const std::vector<i
     return met;
 }
 
+/// Whether a floor of the hole (a plane square to its axis that the hole's wall bounds all
+/// round) carries material inside the hole: a loop of the floor that meets a boss, or any face
+/// that is not the wall of another hole. A step down into a narrower hole, or a hole drilled
+/// into the floor, leaves the hole a hole.
+bool SomethingStandsOnItsFloor(const FaceGraph& graph, const HoleFeatureRecord& record,
+                               const std::vector<int>& wallOfFace, const std::vector<WallFace>& walls) {
+    auto ownFace = [&](int face) {
+        return std::binary_search(record.faces.begin(), record.faces.end(), face);
+    };
+    for (const auto* ends : {&record.lowerEdges, &record.upperEdges})
+        for (const RimEdge& end : *ends) {
+            const int floor = end.across;
+            if (!graph.isPlane(floor) || !Parallel(graph.planeNormal(floor), record.axis)) continue;
+            const std::vector<FaceLoop>& loops = graph.node(floor).loops;
+            if (loops.size() < 2) continue;
+            const bool bounded = std::any_of(loops.front().edges.begin(), loops.front().edges.end(),
+                                             [&](const LoopEdge& e) { return e.across >= 0 && ownFace(e.across); });
+            if (!bounded) continue;  // the hole opens in the floor's inside: a face the hole passes
+            for (std::size_t l = 1; l < loops.size(); ++l)
+                for (const LoopEdge& edge : loops[l].edges) {
+                    if (edge.across < 0) return true;
+                    const int wall = wallOfFace[static_cast<std::size_t>(edge.across)];
+                    if (wall < 0 || walls[static_cast<std::size_t>(wall)].boss) return true;
+                }
+        }
+    return false;
+}
+
 /// Pieces of one surface that lie apart along the axis with no material between them (a hole
 /// crossing another, or running through the two lugs of a fork) are one feature.
 void CombineDisconnected(const kernel::Shape& solid, const std::vector<WallFace>& walls, Groups& groups,
@@ -500,6 +528,8 @@ std::shared_ptr<HoleModel> RecogniseHoleFeatures(const MOD_BODY& body, const FRH
                     else if (belowHigh <= kHoleTolerance) record.upperEdges.push_back(rim);
                 }
         }
+        if (!record.boss && !record.partial && SomethingStandsOnItsFloor(graph, record, wallOfFace, walls))
+            continue;  // a ring groove round a pin, or a pocket round a block: no hole's shape
         if (record.partial && !record.sideEdges.empty() &&
             std::all_of(record.sideEdges.begin(), record.sideEdges.end(),
                         [](const RimEdge& e) { return e.convexity == kernel::Convexity::Smooth; }))
