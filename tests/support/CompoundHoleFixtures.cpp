@@ -65,7 +65,7 @@ kernel::Shape plateWithRevolvedHole(double length, double width, double thicknes
 }
 
 kernel::Shape plateWithPostInRoundPocket(double length, double width, double thickness, double outerRadius,
-                                         double innerRadius, double depth, bool squarePost) {
+                                         double innerRadius, double depth, bool squarePost, bool slot) {
   const double x = length / 2, y = width / 2;
   const gp_Ax2 floor(gp_Pnt(x, y, thickness - depth), gp_Dir(0, 0, 1));
   // The tools reach past the top face, so the cut leaves clean rims.
@@ -79,7 +79,15 @@ kernel::Shape plateWithPostInRoundPocket(double length, double width, double thi
   if (!ring.IsDone()) throw std::runtime_error("plateWithPostInRoundPocket: the post does not fit the pocket");
   BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), length, width, thickness).Shape(), ring.Shape());
   if (!cut.IsDone()) throw std::runtime_error("plateWithPostInRoundPocket: the cut failed");
-  TopExp_Explorer it(cut.Shape(), TopAbs_SOLID);
+  TopoDS_Shape part = cut.Shape();
+  if (slot) {
+    BRepAlgoAPI_Cut opened(part, BRepPrimAPI_MakeBox(gp_Pnt(x - 1.5 * outerRadius, 0, thickness - 1.2 * depth),
+                                                     3 * outerRadius, y - 0.5 * innerRadius, 2 * depth)
+                                     .Shape());
+    if (!opened.IsDone()) throw std::runtime_error("plateWithPostInRoundPocket: the slot failed");
+    part = opened.Shape();
+  }
+  TopExp_Explorer it(part, TopAbs_SOLID);
   if (!it.More()) throw std::runtime_error("plateWithPostInRoundPocket: no solid was built");
   const TopoDS_Shape solid = it.Current();
   it.Next();

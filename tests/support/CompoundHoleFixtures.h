@@ -24,9 +24,11 @@ kernel::Shape plateWithRevolvedHole(double length, double width, double thicknes
 
 /// The same plate with a round pocket of outerRadius and depth down from the centre of its top
 /// face, and material left standing on the pocket's floor up to the top face: a pin of
-/// innerRadius (a ring groove) or, with squarePost, a square post of side 2 innerRadius.
+/// innerRadius (a ring groove) or, with squarePost, a square post of side 2 innerRadius. With
+/// slot, a slot 3 outerRadius wide and a fifth deeper than the pocket runs from the side y = 0
+/// into the pocket up to half the post, opening the pocket's floor and wall and the post's side.
 /// Throws std::runtime_error when the solid cannot be built.
 kernel::Shape plateWithPostInRoundPocket(double length, double width, double thickness, double outerRadius,
-                                         double innerRadius, double depth, bool squarePost);
+                                         double innerRadius, double depth, bool squarePost, bool slot = false);
 
 }  // namespace testsupport

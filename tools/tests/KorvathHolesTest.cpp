@@ -129,16 +129,19 @@ TEST_F(KorvathHoles, APocketWithMaterialStandingOnItsFloorIsNoHole) {
         double outer;
         double inner;
         bool square;
+        bool slot;
     };
     const Standing cases[] = {
-        {"ring-groove", 6 * kMm, 4 * kMm, false},
-        {"o-ring-groove", 1.18 * kMm, 0.83 * kMm, false},
-        {"square-post", 6 * kMm, 3 * kMm, true},
+        {"ring-groove", 6 * kMm, 4 * kMm, false, false},
+        {"o-ring-groove", 1.18 * kMm, 0.83 * kMm, false, false},
+        {"square-post", 6 * kMm, 3 * kMm, true, false},
+        // The slot opens the floor, so the pin meets the floor's outer loop.
+        {"slotted-ring-groove", 6 * kMm, 4 * kMm, false, true},
     };
     for (const Standing& c : cases) {
         SCOPED_TRACE(c.name);
         const auto part = testsupport::writeStepFile(
-            m_folder, testsupport::plateWithPostInRoundPocket(0.04, 0.04, 0.01, c.outer, c.inner, 5 * kMm, c.square),
+            m_folder, testsupport::plateWithPostInRoundPocket(0.04, 0.04, 0.01, c.outer, c.inner, 5 * kMm, c.square, c.slot),
             std::string(c.name) + ".step");
         const auto rebuilt = m_folder.file(std::string(c.name) + "-out.step");
         const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));

@@ -273,15 +273,20 @@ bool SomethingStandsOnItsFloor(const FaceGraph& graph, const HoleFeatureRecord& 
             const int floor = end.across;
             if (!graph.isPlane(floor) || !Parallel(graph.planeNormal(floor), record.axis)) continue;
             const std::vector<FaceLoop>& loops = graph.node(floor).loops;
-            if (loops.size() < 2) continue;
             const bool bounded = std::any_of(loops.front().edges.begin(), loops.front().edges.end(),
                                              [&](const LoopEdge& e) { return e.across >= 0 && ownFace(e.across); });
             if (!bounded) continue;  // the hole opens in the floor's inside: a face the hole passes
-            for (std::size_t l = 1; l < loops.size(); ++l)
+            // A boss rising from the floor, even where another cut opens the floor's edge so
+            // that the boss meets its outer loop; any other face inside the floor's outline.
+            for (std::size_t l = 0; l < loops.size(); ++l)
                 for (const LoopEdge& edge : loops[l].edges) {
-                    if (edge.across < 0) return true;
+                    if (edge.across < 0) return l > 0;
+                    const FaceNode& other = graph.node(edge.across);
+                    const bool round = other.known && (other.surface.kind == kernel::SurfaceKind::Cylinder ||
+                                                       other.surface.kind == kernel::SurfaceKind::Cone);
+                    if (round && other.surface.outward) return true;
                     const int wall = wallOfFace[static_cast<std::size_t>(edge.across)];
-                    if (wall < 0 || walls[static_cast<std::size_t>(wall)].boss) return true;
+                    if (l > 0 && (wall < 0 || walls[static_cast<std::size_t>(wall)].boss)) return true;
                 }
         }
     return false;
@@ -528,7 +533,7 @@ std::shared_ptr<HoleModel> RecogniseHoleFeatures(const MOD_BODY& body, const FRH
                     else if (belowHigh <= kHoleTolerance) record.upperEdges.push_back(rim);
                 }
         }
-        if (!record.boss && !record.partial && SomethingStandsOnItsFloor(graph, record, wallOfFace, walls))
+        if (!record.boss && SomethingStandsOnItsFloor(graph, record, wallOfFace, walls))
             continue;  // a ring groove round a pin, or a pocket round a block: no hole's shape
         if (record.partial && !record.sideEdges.empty() &&
             std::all_of(record.sideEdges.begin(), record.sideEdges.end(),
