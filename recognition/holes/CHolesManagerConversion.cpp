@@ -16,8 +16,8 @@
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 
-#include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -67,13 +67,12 @@ int CHolesManager::CreateAutomaticHoleFeatures(MOD_BODY& body, void*& handle, MO
     // number of holes. A hole whose checks read the body takes the others before it first.
     std::vector<PendingFill> pending;
     const auto fillPending = [&] {
-        const std::vector<CInteractiveFeature*> open = FillPendingHoles(body, pending);
-        if (open.empty()) return;
-        made -= static_cast<int>(open.size());
-        failed += static_cast<int>(open.size());
-        std::erase_if(entries, [&](const std::unique_ptr<CInteractiveFeature>& entry) {
-            return std::find(open.begin(), open.end(), entry.get()) != open.end();
-        });
+        const std::vector<CInteractiveFeature*> left = FillPendingHoles(body, pending);
+        if (left.empty()) return;
+        made -= static_cast<int>(left.size());
+        failed += static_cast<int>(left.size());
+        const std::unordered_set<CInteractiveFeature*> open(left.begin(), left.end());
+        std::erase_if(entries, [&](const std::unique_ptr<CInteractiveFeature>& entry) { return open.count(entry.get()) != 0; });
     };
     for (int k = 0; k < count; ++k) {
         int number = k + 1;
