@@ -1,5 +1,6 @@
 // The box cache: a map from face or wire to box, emptied when it grows past its limit; and the
-// faces of the wires around a point that the boxes give.
+// faces of the wires around a point that the boxes give, found through a tree of the wires'
+// boxes for a face asked about again.
 #include "platform/kernel/FaceBoxes.h"
 
 #include <BRepBndLib.hxx>
@@ -7,6 +8,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <NCollection_DataMap.hxx>
+#include <TopTools_OrientedShapeMapHasher.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <Geom_Plane.hxx>
 #include <TopoDS.hxx>
@@ -15,6 +17,9 @@
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 
+#include <cmath>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace kernel::detail {
@@ -33,6 +38,34 @@ FaceBoxMap& boxes() {
   return map;
 }
 
+/// The wires of a plane face of many wires, in the face's order, and from its second query on
+/// the tree of their boxes.
+struct FaceWires {
+  std::size_t queries = 0;
+  std::vector<TopoDS_Shape> wires;
+  std::optional<BoxTree> tree;
+};
+
+/// Each entry holds its face's wires: once the entries hold this many wires in all, the map
+/// starts again, so that the faces of parts long gone do not stay.
+constexpr std::size_t kWireLimit = 100000;
+
+using FaceWiresMap = NCollection_DataMap<TopoDS_Shape, std::shared_ptr<FaceWires>, TopTools_OrientedShapeMapHasher>;
+
+struct KeptWires {
+  FaceWiresMap map;
+  std::size_t wires = 0;
+  void clear() {
+    map.Clear();
+    wires = 0;
+  }
+};
+
+KeptWires& faceWires() {
+  thread_local KeptWires kept;
+  return kept;
+}
+
 }  // namespace
 
 const Bnd_Box& cachedBox(const TopoDS_Shape& shape) {
@@ -44,28 +77,72 @@ const Bnd_Box& cachedBox(const TopoDS_Shape& shape) {
   return *map.Bound(shape, box);
 }
 
-void forgetCachedBoxes() { boxes().Clear(); }
+void forgetCachedBoxes() {
+  boxes().Clear();
+  faceWires().clear();
+}
+
+std::optional<AxisBox> axisBoxOf(const Bnd_Box& box) {
+  if (box.IsVoid()) return std::nullopt;
+  AxisBox out;
+  box.Get(out.lo[0], out.lo[1], out.lo[2], out.hi[0], out.hi[1], out.hi[2]);
+  return out;
+}
 
 TopoDS_Face faceAroundPoint(const TopoDS_Face& face, const gp_Pnt& p, double tolerance) {
   TopLoc_Location location;
   const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
   if (surface.IsNull() || !surface->IsKind(STANDARD_TYPE(Geom_Plane))) return face;
-  std::vector<TopoDS_Shape> wires;
-  for (TopoDS_Iterator it(face); it.More(); it.Next())
-    if (it.Value().ShapeType() == TopAbs_WIRE) wires.push_back(it.Value());
+  KeptWires& kept = faceWires();
+  std::shared_ptr<FaceWires> known;
+  if (const auto* found = kept.map.Seek(face)) {
+    known = *found;
+  } else {
+    known = std::make_shared<FaceWires>();
+    for (TopoDS_Iterator it(face); it.More(); it.Next())
+      if (it.Value().ShapeType() == TopAbs_WIRE) known->wires.push_back(it.Value());
+    // Only faces of many wires are kept: the others are asked whole without looking at a wire.
+    if (static_cast<int>(known->wires.size()) > kManyWires) {
+      if (kept.wires + known->wires.size() > kWireLimit) kept.clear();
+      kept.map.Bind(face, known);
+      kept.wires += known->wires.size();
+    }
+  }
+  const std::vector<TopoDS_Shape>& wires = known->wires;
   if (static_cast<int>(wires.size()) <= kManyWires) return face;
   const double margin = tolerance + BRep_Tool::Tolerance(face);
-  TopoDS_Face around = TopoDS::Face(face.EmptyCopied());
-  BRep_Builder builder;
-  bool any = false;
-  for (const TopoDS_Shape& wire : wires) {
+  const auto holds = [&](const TopoDS_Shape& wire) {
     Bnd_Box box = cachedBox(wire);
     box.Enlarge(margin);
-    if (box.IsOut(p)) continue;
-    builder.Add(around, wire);
-    any = true;
+    return !box.IsOut(p);
+  };
+  std::vector<int> near;
+  if (++known->queries < 2) {
+    for (std::size_t i = 0; i < wires.size(); ++i)
+      if (holds(wires[i])) near.push_back(static_cast<int>(i));
+  } else {
+    if (!known->tree) {
+      std::vector<std::pair<int, AxisBox>> boxes;
+      for (std::size_t i = 0; i < wires.size(); ++i)
+        if (const auto box = axisBoxOf(cachedBox(wires[i]))) boxes.emplace_back(static_cast<int>(i), *box);
+      known->tree.emplace(std::move(boxes));
+    }
+    // The boxes in the tree lack the margin: a point within margin of a box, with room to spare,
+    // may lie in the grown box.
+    const double room = 2.0 * margin + 1e-9 * (std::fabs(p.X()) + std::fabs(p.Y()) + std::fabs(p.Z()));
+    const double at[3] = {p.X(), p.Y(), p.Z()};
+    for (int i : known->tree->candidates([&](const AxisBox& box) {
+           for (int k = 0; k < 3; ++k)
+             if (at[k] < box.lo[k] - room || at[k] > box.hi[k] + room) return false;
+           return true;
+         }))
+      if (holds(wires[static_cast<std::size_t>(i)])) near.push_back(i);
   }
-  return any ? around : face;
+  if (near.empty()) return face;
+  TopoDS_Face around = TopoDS::Face(face.EmptyCopied());
+  BRep_Builder builder;
+  for (int i : near) builder.Add(around, wires[static_cast<std::size_t>(i)]);
+  return around;
 }
 
 }  // namespace kernel::detail

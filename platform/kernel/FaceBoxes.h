@@ -3,6 +3,10 @@
 // local cut, a ray, a point on a face) find those boxes here instead of measuring them again.
 #pragma once
 
+#include <optional>
+
+#include "platform/kernel/BoxTree.h"
+
 class Bnd_Box;
 class TopoDS_Face;
 class TopoDS_Shape;
@@ -17,11 +21,14 @@ const Bnd_Box& cachedBox(const TopoDS_Shape& shape);
 /// Lets go of every box kept, and of the shapes they were kept for.
 void forgetCachedBoxes();
 
+/// The corners of the box with its gap; none for a void box.
+std::optional<AxisBox> axisBoxOf(const Bnd_Box& box);
+
 /// For a plane face of many wires (the top of a plate with many holes), the face of only the
 /// wires whose boxes, grown by tolerance, hold p: where a point of the plane lies against it is
 /// where it lies against face, as a wire whose box does not hold the point can neither pass
 /// within tolerance of it nor enclose it. face itself for any other face, and when no wire's box
-/// holds p.
+/// holds p. A face asked about more than once finds its wires through a tree of their boxes.
 TopoDS_Face faceAroundPoint(const TopoDS_Face& face, const gp_Pnt& p, double tolerance);
 
 }  // namespace kernel::detail

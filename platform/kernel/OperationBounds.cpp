@@ -34,6 +34,7 @@ std::mutex g_budgetMutex;
 std::optional<Clock::time_point> g_deadline;
 std::atomic<unsigned long> g_cutShort{0};
 std::atomic<unsigned long> g_stopped{0};
+std::atomic<unsigned long> g_rehearsed{0};
 /// Set in a rehearsal's child process: an operation inside it is not rehearsed again.
 bool g_inRehearsal = false;
 
@@ -186,6 +187,8 @@ unsigned long OperationBudget::cutShort() { return g_cutShort.load(); }
 
 unsigned long operationsStopped() { return g_stopped.load(); }
 
+unsigned long operationsRehearsed() { return g_rehearsed.load(); }
+
 namespace detail {
 
 bool onlyPlanarFaces(const Shape& shape) {
@@ -218,6 +221,7 @@ std::optional<Error> runRehearsed(const char* operation, const std::function<voi
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return runHere();
     const pid_t pid = ::fork();
+    if (pid > 0) ++g_rehearsed;
     if (pid < 0) {
         // No child to rehearse in (no memory or processes left): the operation still runs,
         // within its time limit.

@@ -36,4 +36,8 @@ private:
 /// How many operations a rehearsal stopped (a crash or a time-out), since the program started.
 unsigned long operationsStopped();
 
+/// How many operations were rehearsed in a child process, since the program started. Each
+/// rehearsal forks the whole program, at a cost that grows with its memory.
+unsigned long operationsRehearsed();
+
 }  // namespace kernel

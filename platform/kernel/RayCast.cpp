@@ -1,5 +1,6 @@
 // Ray casting over IntCurvesFace_Intersector, face by face: only the faces whose boxes the ray's
-// line crosses are asked, each through an intersector kept with its face.
+// line crosses are asked, each through an intersector kept with its face, and those faces are
+// found through a tree of their boxes when a shape is cast at more than once.
 #include "platform/kernel/RayCast.h"
 
 #include <BRepAdaptor_Surface.hxx>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/kernel/BoxTree.h"
 #include "platform/kernel/FaceBoxes.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/RecentShapes.h"
@@ -44,12 +46,19 @@ public:
     m_shape = shape;
     m_previous.Exchange(m_current);
     m_current.Clear();
+    m_faces.clear();
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) m_faces.push_back(TopoDS::Face(it.Current()));
+    m_tree.reset();
+    m_rays = 0;
   }
   /// Lets go of every face kept.
   void forget() {
     m_shape.Nullify();
     m_current.Clear();
     m_previous.Clear();
+    m_faces.clear();
+    m_tree.reset();
+    m_rays = 0;
   }
   IntCurvesFace_Intersector& of(const TopoDS_Face& face) {
     if (const auto* known = m_current.Seek(face)) return **known;
@@ -59,25 +68,68 @@ public:
     m_current.Bind(face, intersector);
     return *intersector;
   }
+  /// The faces of the shape cast at, in the order it holds them.
+  const std::vector<TopoDS_Face>& faces() const { return m_faces; }
+  /// The positions in faces() of those whose boxes the line may cross. The first ray at a shape
+  /// looks at every face; from the second on, the boxes are looked up in a tree made once, so
+  /// that a shape cast at many times costs no pass over all its faces per ray.
+  std::vector<int> facesNear(const gp_Lin& line) {
+    if (++m_rays < 2 || m_faces.size() < kTreeFaces) {
+      std::vector<int> all(m_faces.size());
+      for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+      return all;
+    }
+    if (!m_tree) {
+      std::vector<std::pair<int, detail::AxisBox>> boxes;
+      for (std::size_t i = 0; i < m_faces.size(); ++i)
+        if (const auto box = detail::axisBoxOf(detail::cachedBox(m_faces[i]))) boxes.emplace_back(static_cast<int>(i), *box);
+      m_tree.emplace(std::move(boxes));
+    }
+    return m_tree->candidates([&](const detail::AxisBox& box) { return mayCross(box, line); });
+  }
 
 private:
+  /// Shapes of fewer faces are looked at whole: the tree would cost more than it saves.
+  static constexpr std::size_t kTreeFaces = 32;
+
+  /// Whether the line may cross the box grown by the faces' margin, with room to spare: false
+  /// only where the exact test of each face's box would say so too.
+  static bool mayCross(const detail::AxisBox& box, const gp_Lin& line) {
+    const double o[3] = {line.Location().X(), line.Location().Y(), line.Location().Z()};
+    const double d[3] = {line.Direction().X(), line.Direction().Y(), line.Direction().Z()};
+    double near = -Precision::Infinite();
+    double far = Precision::Infinite();
+    for (int k = 0; k < 3; ++k) {
+      const double room = 2.0 * kBoxMargin + 1e-9 * (std::fabs(box.lo[k]) + std::fabs(box.hi[k]));
+      const double lo = box.lo[k] - room;
+      const double hi = box.hi[k] + room;
+      if (std::fabs(d[k]) < 1e-12) {
+        if (o[k] < lo || o[k] > hi) return false;
+        continue;
+      }
+      double t0 = (lo - o[k]) / d[k];
+      double t1 = (hi - o[k]) / d[k];
+      if (t0 > t1) std::swap(t0, t1);
+      near = std::max(near, t0);
+      far = std::min(far, t1);
+      if (near > far + 1e-9 * (std::fabs(near) + std::fabs(far)) + room) return false;
+    }
+    return true;
+  }
+
   using Map =
       NCollection_DataMap<TopoDS_Shape, std::shared_ptr<IntCurvesFace_Intersector>, TopTools_OrientedShapeMapHasher>;
   TopoDS_Shape m_shape;
   Map m_current;
   Map m_previous;
+  std::vector<TopoDS_Face> m_faces;
+  std::optional<detail::BoxTree> m_tree;
+  std::size_t m_rays = 0;
 };
 
 FaceIntersectors& faceIntersectors() {
   thread_local FaceIntersectors intersectors;
   return intersectors;
-}
-
-/// The faces of a shape in the order it holds them.
-std::vector<TopoDS_Face> facesIn(const TopoDS_Shape& shape) {
-  std::vector<TopoDS_Face> faces;
-  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) faces.push_back(TopoDS::Face(it.Current()));
-  return faces;
 }
 
 /// Where the line crosses the plane of a plane face; none for another face or a line along the plane.
@@ -94,13 +146,15 @@ std::optional<gp_Pnt> planeCrossing(const TopoDS_Face& face, const gp_Lin& line)
 
 /// The hits of one ray with the faces, nearest first; of hits at one distance, those of the
 /// face held first come first.
-Result<std::vector<RayHit>> hitsOf(const std::vector<TopoDS_Face>& faces, const Point& origin,
-                                   const Vector& direction, double maxDistance) {
+Result<std::vector<RayHit>> hitsOf(FaceIntersectors& intersectors, const Point& origin, const Vector& direction,
+                                   double maxDistance) {
   const Vector d = direction.normalized();
   const gp_Lin line(gp_Pnt(origin.x, origin.y, origin.z), gp_Dir(d.x, d.y, d.z));
   const double last = std::isinf(maxDistance) ? Precision::Infinite() : maxDistance;
   std::vector<RayHit> hits;
-  for (const TopoDS_Face& face : faces) {
+  const std::vector<TopoDS_Face>& faces = intersectors.faces();
+  for (const int index : intersectors.facesNear(line)) {
+    const TopoDS_Face& face = faces[static_cast<std::size_t>(index)];
     Bnd_Box box = detail::cachedBox(face);
     box.Enlarge(kBoxMargin);
     if (box.IsOut(line)) continue;
@@ -111,7 +165,7 @@ Result<std::vector<RayHit>> hitsOf(const std::vector<TopoDS_Face>& faces, const 
       const TopoDS_Face near = detail::faceAroundPoint(face, *crossing, Precision::Confusion());
       if (!near.IsSame(face)) around.emplace(near, Precision::Confusion());
     }
-    IntCurvesFace_Intersector& intersector = around ? *around : faceIntersectors().of(face);
+    IntCurvesFace_Intersector& intersector = around ? *around : intersectors.of(face);
     intersector.Perform(line, 0.0, last);
     if (!intersector.IsDone()) return makeError(ErrorCode::OperationFailed, "the ray intersection did not complete");
     for (int i = 1; i <= intersector.NbPnt(); ++i) {
@@ -139,8 +193,9 @@ Result<std::vector<RayHit>> castRay(const Shape& shape, const Point& origin, con
   if (std::isnan(maxDistance) || maxDistance < 0.0)
     return makeError(ErrorCode::InvalidArgument, "ray cast with a negative length");
   return detail::guarded<std::vector<RayHit>>("ray cast", [&]() -> Result<std::vector<RayHit>> {
-    faceIntersectors().castAt(shape.occ());
-    return hitsOf(facesIn(shape.occ()), origin, direction, maxDistance);
+    FaceIntersectors& intersectors = faceIntersectors();
+    intersectors.castAt(shape.occ());
+    return hitsOf(intersectors, origin, direction, maxDistance);
   });
 }
 
@@ -154,12 +209,12 @@ Result<std::vector<std::vector<RayHit>>> castRays(const Shape& shape, const std:
     return makeError(ErrorCode::InvalidArgument, "ray cast with a negative length");
   return detail::guarded<std::vector<std::vector<RayHit>>>(
       "ray cast", [&]() -> Result<std::vector<std::vector<RayHit>>> {
-        faceIntersectors().castAt(shape.occ());
-        const std::vector<TopoDS_Face> faces = facesIn(shape.occ());
+        FaceIntersectors& intersectors = faceIntersectors();
+        intersectors.castAt(shape.occ());
         std::vector<std::vector<RayHit>> all;
         all.reserve(rays.size());
         for (const Ray& ray : rays) {
-          auto hits = hitsOf(faces, ray.origin, ray.direction, maxDistance);
+          auto hits = hitsOf(intersectors, ray.origin, ray.direction, maxDistance);
           if (!hits) return hits.error();
           all.push_back(std::move(*hits));
         }

@@ -1,6 +1,7 @@
 // Same-domain merging over ShapeUpgrade_UnifySameDomain.
 #include "platform/kernel/Unify.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Tool.hxx>
 #include <Message_ProgressRange.hxx>
@@ -10,9 +11,11 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Lin.hxx>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/OperationCheck.h"
@@ -74,9 +77,26 @@ bool maySameDomain(const TopoDS_Face& a, const TopoDS_Face& b) {
   }
 }
 
+/// Whether the two edges may lie on one curve, so that the merging could join them where they
+/// meet: lines and circles are compared; any other curve may be the same. A line never joins a
+/// circle, such as the seam of a cylinder the circle of its rim.
+bool maySameCurve(const TopoDS_Edge& a, const TopoDS_Edge& b) {
+  const BRepAdaptor_Curve ca(a);
+  const BRepAdaptor_Curve cb(b);
+  const auto simple = [](GeomAbs_CurveType type) { return type == GeomAbs_Line || type == GeomAbs_Circle; };
+  if (!simple(ca.GetType()) || !simple(cb.GetType())) return true;
+  if (ca.GetType() != cb.GetType()) return false;
+  if (ca.GetType() == GeomAbs_Line) return sameLine(ca.Line().Position(), cb.Line().Position());
+  const gp_Circ circleA = ca.Circle();
+  const gp_Circ circleB = cb.Circle();
+  return sameLine(circleA.Axis(), circleB.Axis()) && near(circleA.Location(), circleB.Location()) &&
+         std::abs(circleA.Radius() - circleB.Radius()) <= kSameLength;
+}
+
 /// Whether merging could change the shape at all: two faces across an edge that may lie on one
-/// surface, or a vertex where only two edges meet (which the merging may join). Most shapes
-/// asked to be in their simplest form already are, and need not run the merging.
+/// surface, or a vertex where only two edges meet that may lie on one curve (which the merging
+/// may join). Most shapes asked to be in their simplest form already are, and need not run the
+/// merging.
 bool mayMerge(const TopoDS_Shape& shape) {
   TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
   TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
@@ -92,10 +112,10 @@ bool mayMerge(const TopoDS_Shape& shape) {
   TopTools_IndexedDataMapOfShapeListOfShape vertexEdges;
   TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_VERTEX, TopAbs_EDGE, vertexEdges);
   for (int i = 1; i <= vertexEdges.Extent(); ++i) {
-    int edges = 0;
+    std::vector<TopoDS_Edge> edges;
     for (const TopoDS_Shape& edge : vertexEdges(i))
-      if (!BRep_Tool::Degenerated(TopoDS::Edge(edge))) ++edges;
-    if (edges == 2) return true;
+      if (!BRep_Tool::Degenerated(TopoDS::Edge(edge))) edges.push_back(TopoDS::Edge(edge));
+    if (edges.size() == 2 && maySameCurve(edges[0], edges[1])) return true;
   }
   return false;
 }

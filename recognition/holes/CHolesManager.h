@@ -182,6 +182,28 @@ private:
     /// body becomes the stage's backup with the holes taken so far filled again.
     void RestoreStageBody(MOD_BODY& body);
 
+    /// A hole object made before its hole is filled, and the entry that holds it.
+    struct PendingFill {
+        FRHoleChain* chain = nullptr;
+        MOD_BODY solid;
+        CInteractiveFeature* entry = nullptr;
+    };
+    /// Whether the chain's hole may wait to be filled with others in one call: within the stage,
+    /// a whole hole that meets no other, with one face at each end and square to its entry, whose
+    /// checks read nothing of the body the holes before it were filled in.
+    bool CanFillLater(FRHoleChain* chain);
+    /// The part of CreateAutomaticHoleFeature that comes before the filling: the hole's faces
+    /// and solid, and its end condition; false when the hole is passed over.
+    bool PrepareAutomaticHole(FRHoleChain* chain, const CString& name, MOD_BODY& body, MOD_BODY& solid,
+                              MODENT_LIST& faces, int& endCondition);
+    /// The hole object of compound hole number; null when the template gives none.
+    CIfrWizardHole* MakeAutomaticHoleObject(void*& handle, int& number, const FRPosition& position,
+                                            const FRUnitVector& direction, int endCondition);
+    /// Fills the pending holes in body in one call and weighs each as SuppressHoleAutomatic
+    /// does; the entries of those that stay open (the body keeps them) come back, and pending
+    /// is emptied.
+    std::vector<CInteractiveFeature*> FillPendingHoles(MOD_BODY& body, std::vector<PendingFill>& pending);
+
     /// The hole feature entry of one hole object: along the hole's axis, with the radius of
     /// compound hole number (from 1) of the handle.
     CInteractiveFeature* MakeHoleEntry(CIfrWizardHole* hole, const FRUnitVector& axis, void* handle, int number,

@@ -17,6 +17,7 @@
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -61,6 +62,18 @@ int CHolesManager::CreateAutomaticHoleFeatures(MOD_BODY& body, void*& handle, MO
     std::vector<std::unique_ptr<CInteractiveFeature>> entries;
     int made = 0;
     int failed = 0;
+    // Holes that meet no other are filled together, in one call for a run of them, rather than
+    // one at a time: each fill would otherwise pass over the whole body, which grows with the
+    // number of holes. A hole whose checks read the body takes the others before it first.
+    std::vector<PendingFill> pending;
+    const auto fillPending = [&] {
+        const std::vector<CInteractiveFeature*> left = FillPendingHoles(body, pending);
+        if (left.empty()) return;
+        made -= static_cast<int>(left.size());
+        failed += static_cast<int>(left.size());
+        const std::unordered_set<CInteractiveFeature*> open(left.begin(), left.end());
+        std::erase_if(entries, [&](const std::unique_ptr<CInteractiveFeature>& entry) { return open.count(entry.get()) != 0; });
+    };
     for (int k = 0; k < count; ++k) {
         int number = k + 1;
         FRHoleChain* chain = ChainOfCompoundHole(handle, number);
@@ -73,15 +86,25 @@ int CHolesManager::CreateAutomaticHoleFeatures(MOD_BODY& body, void*& handle, MO
 
         MOD_BODY solid;
         MODENT_LIST faces;
-        CIfrWizardHole* hole =
-            CreateAutomaticHoleFeature(chain, handle, number, name, position, axis, body, solid, faces);
+        const bool later = CanFillLater(chain);
+        CIfrWizardHole* hole = nullptr;
+        if (later) {
+            int endCondition = 0;
+            if (PrepareAutomaticHole(chain, name, body, solid, faces, endCondition))
+                hole = MakeAutomaticHoleObject(handle, number, position, axis, endCondition);
+        } else {
+            fillPending();
+            hole = CreateAutomaticHoleFeature(chain, handle, number, name, position, axis, body, solid, faces);
+        }
         if (hole == nullptr) {
             ++failed;
             continue;
         }
         ++made;
         entries.emplace_back(MakeHoleEntry(hole, axis, handle, number, faces, solid));
+        if (later) pending.push_back({chain, solid, entries.back().get()});
     }
+    fillPending();
 
     if (failed > 0 && failed != count && sharedVertex == 1) m_pDocument->m_bRepeatHoleRecognition = 1;
     automaticdetail::ClearUndoTail(*m_pDocument);
@@ -124,21 +147,37 @@ int CHolesManager::CreateAutomaticHoleFeatures(MOD_BODY& body, void*& handle, MO
     return made > 0 ? 1 : 0;
 }
 
-CIfrWizardHole* CHolesManager::CreateAutomaticHoleFeature(FRHoleChain* chain, void*& handle, int& number, CString name,
-                                                          const FRPosition& position, const FRUnitVector& direction,
-                                                          MOD_BODY& body, MOD_BODY& solid, MODENT_LIST& faces) {
-    if (chain == nullptr) return nullptr;
+bool CHolesManager::PrepareAutomaticHole(FRHoleChain* chain, const CString& name, MOD_BODY& body, MOD_BODY& solid,
+                                         MODENT_LIST& faces, int& endCondition) {
+    if (chain == nullptr) return false;
     GetFeatureFaces(chain, faces);
     GetChainFeatureSolid(chain, solid);
     const AFRList<FRHoleFeature*>& members = chain->GetFeatures();
     FRHoleFeature* first = members.num_entry() > 0 ? members[0] : nullptr;
-    if (solid.isNULL() && first != nullptr && first->IsPartial() == 1) return nullptr;
-    if (s_bSlantedEntry == 1 && isHoleIntersectingBody(solid, body) == 1) return nullptr;
-    const int endCondition = GetHoleChainEndType(chain, name);
-    if (SuppressHoleAutomatic(chain, position, direction, solid, body) == 0) return nullptr;
+    if (solid.isNULL() && first != nullptr && first->IsPartial() == 1) return false;
+    if (s_bSlantedEntry == 1 && isHoleIntersectingBody(solid, body) == 1) return false;
+    endCondition = GetHoleChainEndType(chain, name);
+    return true;
+}
+
+CIfrWizardHole* CHolesManager::MakeAutomaticHoleObject(void*& handle, int& number, const FRPosition& position,
+                                                       const FRUnitVector& direction, int endCondition) {
     CIfrWizardHole* hole = m_pCompHolesMgr != nullptr ? m_pCompHolesMgr->CreateHoleFeatureFromCompoundHole(
                                                             &handle, &number, position, direction, endCondition)
                                                       : nullptr;
+    if (hole == nullptr) return nullptr;
+    hole->m_bNonPlanarEntry = s_bNonPlanarEntry == 1 ? 1 : 0;
+    hole->m_bSlantedEntry = s_bSlantedEntry == 1 ? 1 : 0;
+    return hole;
+}
+
+CIfrWizardHole* CHolesManager::CreateAutomaticHoleFeature(FRHoleChain* chain, void*& handle, int& number, CString name,
+                                                          const FRPosition& position, const FRUnitVector& direction,
+                                                          MOD_BODY& body, MOD_BODY& solid, MODENT_LIST& faces) {
+    int endCondition = 0;
+    if (!PrepareAutomaticHole(chain, name, body, solid, faces, endCondition)) return nullptr;
+    if (SuppressHoleAutomatic(chain, position, direction, solid, body) == 0) return nullptr;
+    CIfrWizardHole* hole = MakeAutomaticHoleObject(handle, number, position, direction, endCondition);
     if (hole == nullptr) {
         // The hole was filled: without an object to cut it again it goes back into the body.
         if (PutBackFS(body, solid) == 1) ForgetStageFill(chain, body);
@@ -148,7 +187,5 @@ CIfrWizardHole* CHolesManager::CreateAutomaticHoleFeature(FRHoleChain* chain, vo
         }
         return nullptr;
     }
-    hole->m_bNonPlanarEntry = s_bNonPlanarEntry == 1 ? 1 : 0;
-    hole->m_bSlantedEntry = s_bSlantedEntry == 1 ? 1 : 0;
     return hole;
 }

@@ -27,7 +27,9 @@
 #include "recognition/interactive/CInteractiveFeature.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <vector>
 
 int CHolesManager::s_bNonPlanarEntry = 0;
@@ -367,6 +369,55 @@ int CHolesManager::SuppressHoleAutomatic(FRHoleChain* chain, const FRPosition& p
     return 1;
 }
 
+bool CHolesManager::CanFillLater(FRHoleChain* chain) {
+    if (chain == nullptr || m_StageBody.isNULL() || EditOrInteractive() || s_bSlantedEntry == 1) return false;
+    if (chain->IsInteracting()) return false;
+    const AFRList<FRHoleFeature*>& features = chain->GetFeatures();
+    FRHoleFeature* first = features.num_entry() > 0 ? features[0] : nullptr;
+    if (first != nullptr && first->IsPartial() == 1) return false;
+    return CheckForMulEndFaces(chain, 0) == 0;
+}
+
+std::vector<CInteractiveFeature*> CHolesManager::FillPendingHoles(MOD_BODY& body, std::vector<PendingFill>& pending) {
+    std::vector<CInteractiveFeature*> open;
+    if (pending.empty()) return open;
+    if (body.isNULL()) {
+        for (const PendingFill& hole : pending) open.push_back(hole.entry);
+        pending.clear();
+        return open;
+    }
+    AFRList<FRHoleChain*> chains;
+    for (const PendingFill& hole : pending) chains.push(hole.chain);
+    const double scale = std::fabs(StageVolume());
+    FRHoleSuppressFeatures(static_cast<IBody*>(body.data()), chains, FRHoleSuppressorControls());
+    // A hole that was filled but does not weigh what its solid does must be opened again: the
+    // body is then put back together from the stage's backup with the holes that held.
+    bool reopen = false;
+    for (const PendingFill& hole : pending) {
+        FRHoleChain* chain = hole.chain;
+        if (chain->GetSuppressedFlag() == 0) {
+            open.push_back(hole.entry);
+            continue;
+        }
+        double filled = 0.0;
+        bool holds = chain->GetFilledVolume(filled) == 1 && filled != 0.0;
+        if (holds && hole.solid.notNULL()) {
+            const double s = hole.solid.volume();
+            holds = s == 0.0 || filled - s <= kVolumeShare * scale;
+        }
+        if (!holds) {
+            reopen = true;
+            open.push_back(hole.entry);
+            continue;
+        }
+        m_StageFilled.push_back(chain);
+        m_dStageFilled += filled;
+    }
+    if (reopen) RestoreStageBody(body);
+    pending.clear();
+    return open;
+}
+
 void CHolesManager::BeginStage(const MOD_BODY& body) {
     m_StageBody = body.copy();
     m_TreeFaces.clear();
@@ -443,24 +494,37 @@ int CHolesManager::CheckIfIntersectionAtVertexPresent(void*& handle) {
     auto* list = static_cast<AFR_Lin_List*>(handle);
     if (list == nullptr) return 0;
     const int count = std::min(m_nHolesCount, list->num_entry());
-    const auto chainOf = [&](int i) -> FRHoleChain* {
-        FRHoleFeature* feature = nullptr;
-        if (afr_get_comphole_feature((*list)[i], 0, feature) == 0 || feature == nullptr) return nullptr;
-        return feature->GetChain();
+    // Each chain's vertices are read once and put in cells of the tolerance's size: two
+    // vertices within the tolerance lie in the same cell or in neighbouring ones, so a vertex is
+    // compared only with those near it, whatever the number of holes.
+    const double cell = FR_RESABS > 0.0 ? FR_RESABS : 1e-9;
+    const auto cellOf = [&](const FRPosition& p) {
+        return std::array<long long, 3>{static_cast<long long>(std::floor(p.x() / cell)),
+                                        static_cast<long long>(std::floor(p.y() / cell)),
+                                        static_cast<long long>(std::floor(p.z() / cell))};
     };
+    struct Vertex {
+        FRPosition point;
+        int chain;
+    };
+    std::map<std::array<long long, 3>, std::vector<Vertex>> cells;
     for (int i = 0; i < count; ++i) {
-        FRHoleChain* chain = chainOf(i);
+        FRHoleFeature* feature = nullptr;
+        if (afr_get_comphole_feature((*list)[i], 0, feature) == 0 || feature == nullptr) continue;
+        FRHoleChain* chain = feature->GetChain();
         if (chain == nullptr) continue;
-        const std::vector<FRPosition> mine = ChainVertices(chain);
-        for (int j = 0; j < count; ++j) {
-            if (j == i) continue;
-            FRHoleChain* other = chainOf(j);
-            if (other == nullptr) break;
-            for (const FRPosition& q : ChainVertices(other)) {
-                if (AtOrigin(q)) continue;
-                for (const FRPosition& p : mine)
-                    if (!AtOrigin(p) && p.distance(q) < FR_RESABS) return 1;
-            }
+        for (const FRPosition& p : ChainVertices(chain)) {
+            if (AtOrigin(p)) continue;
+            const auto at = cellOf(p);
+            for (long long dx = -1; dx <= 1; ++dx)
+                for (long long dy = -1; dy <= 1; ++dy)
+                    for (long long dz = -1; dz <= 1; ++dz) {
+                        const auto near = cells.find({at[0] + dx, at[1] + dy, at[2] + dz});
+                        if (near == cells.end()) continue;
+                        for (const Vertex& other : near->second)
+                            if (other.chain != i && p.distance(other.point) < FR_RESABS) return 1;
+                    }
+            cells[at].push_back({p, i});
         }
     }
     return 0;

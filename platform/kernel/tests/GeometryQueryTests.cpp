@@ -214,6 +214,60 @@ TEST(FaceGeometryTest, PointQueriesOnAFaceOfManyHolesAnswerAsOnAFaceOfFew) {
   EXPECT_NEAR(beside.front().distance, 0.05 - kThick, 1e-9);
 }
 
+TEST(GeometryQueryTest, RaysCastAgainAtAPlateOfManyHolesMeetWhatTheFirstMet) {
+  // From the second ray at one shape on, the faces a ray may meet come from a tree of their
+  // boxes, and the wires of the plate's faces from a tree of theirs: every ray, cast first and
+  // again, meets the same faces at the same distances.
+  constexpr double kSide = 0.1, kThick = 0.01, kRadius = 0.003, kPitch = 0.01;
+  constexpr int kCount = 7;
+  const Shape plate = testsupport::plateWithHoleGrid(kSide, kSide, kThick, kRadius, kCount, kPitch);
+  const double first = (kSide - kPitch * (kCount - 1)) / 2;
+  struct Case {
+    const char* name;
+    Point origin;
+    kernel::Vector direction;
+    std::size_t hits;
+  };
+  const Case cases[] = {
+      {"down a hole", {first + 3 * kPitch, first + 3 * kPitch, 0.05}, {0, 0, -1}, 0},
+      {"down between holes", {first + 2.5 * kPitch, first + 3 * kPitch, 0.05}, {0, 0, -1}, 2},
+      {"up beside the grid", {0.005, 0.005, -0.05}, {0, 0, 1}, 2},
+      {"along a row of holes", {-0.05, first + kPitch, kThick / 2}, {1, 0, 0}, 2 + 2 * kCount},
+      {"between two rows", {-0.05, first + 1.5 * kPitch, kThick / 2}, {1, 0, 0}, 2},
+      {"between two rows at a slant", {-0.05, first + 2.5 * kPitch, 0.026}, {1, 0, -0.2}, 2},
+  };
+  std::vector<std::vector<kernel::RayHit>> once;
+  for (const Case& c : cases) once.push_back(kernel::castRay(plate, c.origin, c.direction).value());
+  std::vector<kernel::Ray> rays;
+  for (const Case& c : cases) rays.push_back({c.origin, c.direction});
+  const auto again = kernel::castRays(plate, rays).value();
+  ASSERT_EQ(again.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(once[i].size(), cases[i].hits);
+    ASSERT_EQ(again[i].size(), once[i].size());
+    for (std::size_t k = 0; k < once[i].size(); ++k) {
+      EXPECT_TRUE(again[i][k].face.isSame(once[i][k].face));
+      EXPECT_NEAR(again[i][k].distance, once[i][k].distance, 1e-12);
+    }
+  }
+
+  // Points over the top face, asked about twice: over a hole and over the material.
+  Shape top;
+  for (const Shape& face : Topology(plate).faces())
+    if (Topology(plate).loopsOfFace(face).size() == kCount * kCount + 1 && kernel::surfaceInfo(face).value().faceNormal.z > 0.5)
+      top = face;
+  ASSERT_FALSE(top.isNull());
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    const double above = 0.002;
+    const auto overHole = kernel::closestPointOnFace(top, {first, first, kThick + above}).value();
+    EXPECT_NEAR(overHole.distance, std::hypot(above, kRadius), 1e-7);
+    const auto overMaterial = kernel::closestPointOnFace(top, {first + kPitch / 2, first, kThick + above}).value();
+    EXPECT_NEAR(overMaterial.distance, above, 1e-9);
+  }
+}
+
 TEST(GeometryQueryTest, WrongShapeTypesAreRefused) {
   const Shape box = kernel::makeBox({0, 0, 0}, 1, 1, 1).value();
   EXPECT_EQ(kernel::surfaceInfo(box).error().code, kernel::ErrorCode::InvalidArgument);

@@ -163,6 +163,28 @@ TEST(OperationBoundsTest, FaceMergingThatRunsAwayOnRealGeometryEndsWithinItsLimi
   EXPECT_TRUE(contains(merged.error().message, "face merging ran past its time limit of 2 s")) << merged.error().message;
 }
 
+TEST(OperationBoundsTest, SolidsWhoseOnlyTwoEdgeVerticesJoinASeamAndARimAreNotRehearsedForMerging) {
+  // A cylinder's seam meets each rim circle at a vertex of two edges that lie on no one curve:
+  // nothing can merge, so the merging hands the solid back without a child process. Two
+  // cylinders end to end still merge, through a rehearsal.
+  auto cylinder = kernel::makeCylinder({{0, 0, 0}, {0, 0, 1}}, 1.0, 2.0);
+  ASSERT_TRUE(cylinder);
+  const unsigned long before = kernel::operationsRehearsed();
+  auto merged = kernel::unifySameDomain(*cylinder);
+  ASSERT_TRUE(merged) << merged.error().message;
+  EXPECT_TRUE(merged->isSame(*cylinder));
+  EXPECT_EQ(kernel::operationsRehearsed(), before);
+
+  auto upper = kernel::makeCylinder({{0, 0, 2}, {0, 0, 1}}, 1.0, 1.0);
+  ASSERT_TRUE(upper);
+  auto stacked = kernel::fuse(*cylinder, *upper);
+  ASSERT_TRUE(stacked) << stacked.error().message;
+  auto whole = kernel::unifySameDomain(*stacked);
+  ASSERT_TRUE(whole) << whole.error().message;
+  EXPECT_EQ(kernel::Topology(*whole).faces().size(), 3u);
+  EXPECT_EQ(kernel::operationsRehearsed(), before + 1);
+}
+
 TEST(OperationBoundsTest, OperationsOnPlanarBodiesAreNotRehearsed) {
   // Each run of the body leaves a line in a file, the rehearsal's too: a curved body's
   // operation runs twice, a planar one's once.

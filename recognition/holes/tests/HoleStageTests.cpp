@@ -10,6 +10,8 @@
 #include "platform/engine/FRHoleFeature.h"
 #include "platform/engine/FRHoleLayer.h"
 #include "platform/engine/FRHoleRecognition.h"
+#include "platform/host/detail/Entities.h"
+#include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/Primitives.h"
 #include "recognition/holes/CHolesManager.h"
 #include "recognition/holes/tests/RecordingEntry.h"
@@ -140,6 +142,30 @@ TEST_F(HoleStage, EveryHoleOfAGridBecomesAHoleEntry) {
     const double plate = kLength * kWidth * kThickness;
     EXPECT_NEAR(document->m_WorkingBody.volume(), plate, 1e-9 * plate) << "no hole is left for the basic stage";
     EXPECT_EQ(Entries().size(), 4u);
+}
+
+TEST_F(HoleStage, AGridOfHolesIsFilledInOneChangeOfTheBodyWithoutRehearsals) {
+    // Holes that meet no other are filled together: the body the stage works on changes once
+    // however many holes the grid holds, and no operation of the stage forks the program.
+    for (const int count : {2, 5}) {
+        SCOPED_TRACE(count);
+        Open(testsupport::plateWithHoleGrid(kLength, kWidth, kThickness, 0.002, count, 0.01));
+        MOD_BODY working = document->m_WorkingBody.copy();
+        hoststandin::detail::EntityBase* entity = hoststandin::detail::EntityOf(working.data());
+        ASSERT_NE(entity, nullptr);
+        ASSERT_TRUE(SUCCEEDED(entity->Resolve()));
+        const std::shared_ptr<hoststandin::detail::EntityContext> context = entity->Context();
+        const unsigned generation = context->Generation();
+        const unsigned long rehearsals = kernel::operationsRehearsed();
+        EngineHoles holes(Holes(), working);
+        MOD_BODY out;
+        ASSERT_EQ(Holes().CreateAutomaticHoleFeatures(working, holes.handle, out), 1);
+        EXPECT_EQ(Entries().size(), static_cast<std::size_t>(count * count));
+        const double plate = kLength * kWidth * kThickness;
+        EXPECT_NEAR(out.volume(), plate, 1e-9 * plate) << "every hole is filled";
+        EXPECT_EQ(context->Generation(), generation + 1);
+        EXPECT_EQ(kernel::operationsRehearsed(), rehearsals);
+    }
 }
 
 TEST_F(HoleStage, FilledHoleIsCutBackAndAFailedCutIsReported) {
