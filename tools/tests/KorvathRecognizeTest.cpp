@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -289,6 +290,51 @@ TEST_F(KorvathRecognize, ARunPastItsTimeBudgetRebuildsWhatItFoundAndKeepsTheRest
         EXPECT_EQ(refused.exitCode, 1) << budget;
         EXPECT_NE(refused.err.find("usage:"), std::string::npos) << budget;
     }
+}
+
+TEST_F(KorvathRecognize, RecognitionTellsWhichStageRunsAndWhatItFoundSoFar) {
+    const auto part = testsupport::writeStepFile(
+        m_folder, testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), "plate.step");
+    const ProgramRun run = Korvath("recognize " + Quoted(part));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Each stage announces itself as it starts, after the one before, with what the stages
+    // before it found; the hole is found before the pocket's stage starts.
+    const char* const lines[] = {
+        "korvath: recognising features\n",
+        "korvath: recognising the whole part as one base feature (none found so far)\n",
+        "korvath: recognising chamfers and fillets (none found so far)\n",
+        "korvath: recognising holes (none found so far)\n",
+        "korvath: recognising pockets, slots, steps and bosses (1 found so far)\n",
+        "korvath: recognising patterns (",
+        "korvath: recognising the base feature (",
+        "korvath: rebuilding the part\n",
+    };
+    std::size_t from = 0;
+    for (const char* line : lines) {
+        const std::size_t at = run.err.find(line, from);
+        ASSERT_NE(at, std::string::npos) << line << "\nafter position " << from << " of\n" << run.err;
+        from = at + 1;
+    }
+}
+
+TEST_F(KorvathRecognize, APartWhoseBodyCannotBePreparedSaysWhyAndIsWrittenBackAsImported) {
+    // A hole of 1e-4 mm through a plate: far below the host's modelling tolerance.
+    const kernel::Shape plate = testsupport::plateWithThroughHole(0.04, 0.03, 0.01, 5e-8);
+    const auto part = testsupport::writeStepFile(m_folder, plate, "pinhole.step");
+    const auto rebuilt = m_folder.file("rebuilt.step");
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("korvath: the part's body cannot be prepared for recognition: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the part is written back as it was imported, as one imported feature"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("[Imported]"), std::string::npos) << run.out;
+    const auto solids = kernel::readStepSolids(rebuilt);
+    ASSERT_TRUE(solids.ok()) << solids.error().message;
+    ASSERT_EQ(solids->size(), 1u);
+    const double expected = kernel::volume(plate).value();
+    EXPECT_NEAR(kernel::volume(solids->front()).value(), expected, 1e-9 * expected);
 }
 
 TEST_F(KorvathRecognize, AMissingMainLibraryOrEntryPointIsNamedAndEndsWithItsExitCode) {
