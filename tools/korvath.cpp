@@ -14,10 +14,12 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IVariableFilletFeatureData.h"
 #include "platform/host/IVertex.h"
+#include "platform/kernel/EdgeGeometry.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/ShapeComparison.h"
 #include "platform/kernel/StepIO.h"
+#include "platform/kernel/Topology.h"
 #include "platform/kernel/Validity.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/Paths.h"
@@ -37,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -665,8 +668,17 @@ void KeepUnmadeFeatures(hoststandin::HostController& host, const std::wstring& t
 std::string BodyPreparationProblem(const korvathtools::KorvaxFuncEntries& entry, const kernel::Shape& imported) {
     const char* told = entry.bodyPreparationProblem != nullptr ? entry.bodyPreparationProblem() : nullptr;
     std::string problem = told != nullptr && *told != '\0' ? told : "the main library gives no reason";
-    if (const kernel::Status valid = kernel::checkValidity(imported); !valid)
-        problem += " (the kernel finds the imported solid faulty: " + valid.error().message + ")";
+    if (const kernel::Status valid = kernel::checkValidity(imported); !valid) {
+        problem += " (the kernel finds the imported solid faulty: " + valid.error().message;
+        // An edge shorter than the tolerance is a feature the kernel cannot tell from a point.
+        double shortest = std::numeric_limits<double>::infinity();
+        for (const kernel::Shape& edge : kernel::Topology(imported).edges())
+            if (const auto length = kernel::edgeLength(edge); length && *length > 0.0) shortest = std::min(shortest, *length);
+        if (shortest < kernel::kLinearTolerance)
+            problem += "; its shortest edge is " + Number(shortest) + " m long, below the host's modelling tolerance of " +
+                       Number(kernel::kLinearTolerance) + " m";
+        problem += ")";
+    }
     return problem;
 }
 

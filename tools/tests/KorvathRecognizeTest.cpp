@@ -3,6 +3,7 @@
 // the problem and a non-zero exit code, without a crash.
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/StepIO.h"
+#include "platform/kernel/TransformShape.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Measure.h"
 #include "tests/support/Fixtures.h"
@@ -318,8 +319,11 @@ TEST_F(KorvathRecognize, RecognitionTellsWhichStageRunsAndWhatItFoundSoFar) {
 }
 
 TEST_F(KorvathRecognize, APartWhoseBodyCannotBePreparedSaysWhyAndIsWrittenBackAsImported) {
-    // A hole of 1e-4 mm through a plate: far below the host's modelling tolerance.
-    const kernel::Shape plate = testsupport::plateWithThroughHole(0.04, 0.03, 0.01, 5e-8);
+    // A hole of 1e-4 mm through a plate of 40 mm, far below the host's modelling tolerance: the
+    // kernel makes no cylinder that thin, so the plate is made a thousand times larger and scaled.
+    const kernel::Shape large = testsupport::plateWithThroughHole(40.0, 30.0, 10.0, 5e-5);
+    const kernel::Shape plate =
+        kernel::transformShape(large, kernel::Transform::scaling(kernel::Point{0, 0, 0}, 1e-3).value()).value();
     const auto part = testsupport::writeStepFile(m_folder, plate, "pinhole.step");
     const auto rebuilt = m_folder.file("rebuilt.step");
     const auto start = std::chrono::steady_clock::now();
@@ -327,6 +331,7 @@ TEST_F(KorvathRecognize, APartWhoseBodyCannotBePreparedSaysWhyAndIsWrittenBackAs
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("korvath: the part's body cannot be prepared for recognition: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("below the host's modelling tolerance of 1e-06 m"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("the part is written back as it was imported, as one imported feature"), std::string::npos)
         << run.err;
     EXPECT_NE(run.out.find("[Imported]"), std::string::npos) << run.out;
