@@ -9,6 +9,7 @@
 #include "core/KVProgressHook.h"
 #include "document/CDisplayManager.h"
 #include "document/CInteractiveSelectionSet.h"
+#include "document/KVBodyPreparation.h"
 #include "document/KVDocument.h"
 #include "features/KVFeature.h"
 #include "platform/classlib/CObList.h"
@@ -346,3 +347,5 @@ int RecognizeFeatureInteractive(const wchar_t* const* kind, int flags) {
 }
 
 void SetProgressHook(void (*receiver)(const char* text), double interval) { KVProgressHook::Set(receiver, interval); }
+
+const char* GetBodyPreparationProblem() { return KVBodyPreparationProblem().c_str(); }

@@ -28,9 +28,15 @@ KORVAXFUNC_API int RecognizeFeatureAutomatic(int flags);
 /// the host's selection. Bit 0 widens the selection first where the kind allows it; bit 1
 /// asks for a rib network. 1 when a feature was recognised, else 0.
 KORVAXFUNC_API int RecognizeFeatureInteractive(const wchar_t* const* kind, int flags);
-/// Progress texts of long runs ("creating feature 120 of 400") go to receiver, at most one per
-/// interval seconds (every one for 0); a null receiver stops them. Works with the gate closed.
+/// Progress texts of long runs go to receiver: the start of each recognition stage ("recognising
+/// holes (12 found so far)"), and the counts of a pass ("creating feature 120 of 400") at most
+/// one per interval seconds (every one for 0); a null receiver stops them. Works with the gate
+/// closed.
 KORVAXFUNC_API void SetProgressHook(void (*receiver)(const char* text), double interval);
+/// Why the last preparation of the active part's body (when an API call built the API
+/// document) refused or failed, in words for the user; empty when it prepared the body. The
+/// text stays valid until the next preparation. Works with the gate closed.
+KORVAXFUNC_API const char* GetBodyPreparationProblem();
 
 }  // extern "C"
 

@@ -10,6 +10,7 @@
 #include "core/KVJournalManager.h"
 #include "core/SettingsRegistry.h"
 #include "document/CDisplayManager.h"
+#include "document/KVBodyPreparation.h"
 #include "document/KVDocumentRunMode.h"
 #include "environment/Outcome.h"
 #include "feature_tree/CPFTreeMgr.h"
@@ -92,21 +93,30 @@ struct BodyChoiceArrays {
 
 // ---- body initialisation ---------------------------------------------------------------------------
 
+std::string& KVBodyPreparationProblem() {
+    static std::string problem;
+    return problem;
+}
+
 int KVDocument::InitBody() {
+    KVBodyPreparationProblem().clear();
+    const auto refused = [](const char* why) {
+        KVBodyPreparationProblem() = why;
+        return 0;
+    };
     if (g_bEngineInitialised == 0) {
         MOD_BODY box = MIL_MODELER().create_body_from_box(FRPosition(0, 0, 0), FRPosition(1, 1, 1),
                                                            FRUnitVector(0, 0, 1));
-        if (box.isNULL()) return 0;
-        if (afr_initialize(box.data(), "ZRV_KV_") == 0) return 0;
-        if (kv_attrib_initialize(box.data()) == 0) return 0;
+        if (box.isNULL() || afr_initialize(box.data(), "ZRV_KV_") == 0 || kv_attrib_initialize(box.data()) == 0)
+            return refused("the recognition engine cannot be started");
         g_bEngineInitialised = 1;
     }
 
     const int sectionView = removeSectionView();
-    if (sectionView == 1 || sectionView == 3) return 0;
+    if (sectionView == 1 || sectionView == 3) return refused("the part is shown in a section view");
 
     CComQIPtr<IPartDoc> part(m_pModelDoc.p);
-    if (!part) return 0;
+    if (!part) return refused("the active document is no part");
     m_pPartDoc = part;
     m_pOriginalPartDoc = part;
 
@@ -128,13 +138,14 @@ int KVDocument::InitBody() {
     CMultiBodyMgr* multiBody = m_pMultiBodyMgr;
     const int solidCount = multiBody != nullptr ? multiBody->GetNumSolidBodies() : 0;
     if (!partBody) {
-        if (solidCount < 2) return 0;
+        if (solidCount < 2) return refused("the part has no solid body");
         if (multiBody->areSolidsOverlapping() == 1) {
             Refuse(IsDoingEditFeature() ? kOverlappingBodiesInEditId : kOverlappingBodiesId, SeverityWarning);
-            return 0;
+            return refused("the part's solid bodies overlap");
         }
     }
-    if (multiBody != nullptr && multiBody->DoInvalidBodyRMultiParentRBodyOpExist(partBody.p) == 0) return 0;
+    if (multiBody != nullptr && multiBody->DoInvalidBodyRMultiParentRBodyOpExist(partBody.p) == 0)
+        return refused("a body of the part is not valid, or the part's history splits, combines or moves bodies");
 
     // The chosen body (not counted) and its imported feature (referenced).
     IBody2* body = nullptr;
@@ -144,7 +155,7 @@ int KVDocument::InitBody() {
         m_nBodyCount = 1;
         IFeature* imported = nullptr;
         multiBody->GetSingleImportedFeature(imported);
-        if (imported == nullptr) return 0;
+        if (imported == nullptr) return refused("the part's body is no imported body");
         feature.Attach(imported);
         body = partBody;
     } else {
@@ -155,13 +166,13 @@ int KVDocument::InitBody() {
         if (multiBody->GetSelectedBodyAndFeature(choice.names, choice.features, body, selectedFeature) == 0) {
             choice.Free();
             Refuse(kNoSelectedBodyId, SeverityWarning);
-            return 0;
+            return refused("no body of the part is chosen");
         }
         feature = selectedFeature;
-        if (multiBody->ValidateMultiBodies() == 0) return 0;
+        if (multiBody->ValidateMultiBodies() == 0) return refused("the part's bodies cannot be recognised");
     }
 
-    if (m_IsApiCall == 1 && body == nullptr) return 0;
+    if (m_IsApiCall == 1 && body == nullptr) return refused("no body of the part is chosen");
 
     if (body == nullptr) {
         CResourceSwitch resources;
@@ -173,7 +184,7 @@ int KVDocument::InitBody() {
         }
         if (body == nullptr) {
             Refuse(kNoBodyChosenId, SeverityInformation, true);
-            return 0;
+            return refused("no body of the part is chosen");
         }
     }
 
@@ -185,25 +196,27 @@ int KVDocument::InitBody() {
             const int suppressed = DoesSuppressedOrRolledBackBodyFeaturesExists(m_pModelDoc);
             if (suppressed == 1 || suppressed == 2) {
                 Refuse(suppressed == 1 ? kSuppressedFeaturesId : kRolledBackFeaturesId, SeverityWarning);
-                return 0;
+                return refused(suppressed == 1 ? "features of the part's body are suppressed"
+                                               : "features of the part's body are rolled back");
             }
             VARIANT_BOOL rebuilt = VARIANT_FALSE;
             if (m_pModelDoc->ForceRebuild(1, &rebuilt) != S_OK || rebuilt != VARIANT_TRUE) {
                 Refuse(kFeatureErrorsId, SeverityWarning);
-                return 0;
+                return refused("the part does not rebuild");
             }
             IModelDoc* model = m_pModelDoc;
             if (multiBody->CheckErrorFeatures(model) == 1) {
                 Refuse(kFeatureErrorsId, SeverityWarning);
-                return 0;
+                return refused("features of the part's history have errors");
             }
         }
         IBody* copiedBody = body;
-        if (CopyExistingFeatsNGetFeatSuppressedBody(feature, copiedBody) == 0) return 0;
+        if (CopyExistingFeatsNGetFeatSuppressedBody(feature, copiedBody) == 0)
+            return refused("the features of the part's history cannot be copied");
         // A single-body part gives the body with the copied features rolled back.
         if (copiedBody != body) {
             CComQIPtr<IBody2> rolledBack(copiedBody);
-            if (!rolledBack) return 0;
+            if (!rolledBack) return refused("the part's body without its features cannot be had");
             body = rolledBack.p;
         }
     }
@@ -217,7 +230,7 @@ int KVDocument::InitBody() {
     LONG faults = 0;
     if (FAILED(keptBody->Check(&faults)) || faults != 0) {
         Refuse(kBodyCheckFailedId, SeverityInformation, true);
-        return 0;
+        return refused("the host's check of the body finds it faulty");
     }
 
     m_SavedOriginalBody = m_OriginalBody.copy();

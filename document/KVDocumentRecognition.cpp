@@ -6,6 +6,7 @@
 #include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
+#include "core/KVProgressHook.h"
 #include "document/KVCancelDialog.h"
 #include "document/KVDocumentRunMode.h"
 #include "document/KVPassMaps.h"
@@ -55,6 +56,16 @@ bool AnyStageOn() {
     return AnyMappedStageOn() || KVDocument::m_bRecognizeSheetMetal == 1 ||
            KVDocument::m_bRecognizeSketchedBends == 1 || KVDocument::m_bRecognizeAutoHemBends == 1 ||
            KVDocument::m_bRecognizeAutoEdgeBends == 1 || KVDocument::m_bRecognizeBaseFlange == 1;
+}
+
+/// Tells the program driving the recognition which stage starts, and how many feature list
+/// entries the stages before it found: a stage of a big part may run for minutes.
+void ReportStage(KVDocument& document, const char* stage) {
+    if (!KVProgressHook::IsSet()) return;
+    const int found = document.GetFeatureList().GetCount() + document.m_BaseFeatureList.GetCount();
+    const std::string text = std::string("recognising ") + stage + " (" +
+                             (found == 0 ? std::string("none") : std::to_string(found)) + " found so far)";
+    KVProgressHook::Report(text.c_str());
 }
 
 /// Clears the base mark of the last base feature, the one the recogniser just appended.
@@ -144,6 +155,7 @@ int KVDocument::RecognizeFeaturesInModeller() {
 
         int shortcut = 0;
         if (m_bRecognizeSheetMetal == 0 && (m_bRecognizeBasicFeatures == 1 || m_bRecognizeRevolves == 1)) {
+            ReportStage(*this, "the whole part as one base feature");
             shortcut = RecognizeBaseFeatureInModeller();
             if (shortcut == 1) ClearBaseMarkOfLast(m_BaseFeatureList);
         }
@@ -158,6 +170,7 @@ int KVDocument::RecognizeFeaturesInModeller() {
             if (!stopped &&
                 (m_bRecognizeBasicFeatures == 1 || (m_bRecognizeSheetMetal == 1 && m_bRecognizeBaseFlange == 1) ||
                  m_bRecognizeRevolves == 1)) {
+                ReportStage(*this, "the base feature");
                 result = RecognizeBaseFeatureInModeller();
                 if (result == 1) ClearBaseMarkOfLast(m_BaseFeatureList);
             }
@@ -230,6 +243,7 @@ int KVDocument::RunAutomaticStages(int& result, bool& chamFilStageRan) {
         return 1;
     }
 
+    if (m_bRecognizeChamFil == 1) ReportStage(*this, "chamfers and fillets");
     const int chamFil = automatic->RecognizeChamfersFillets();
     result = chamFil;
     const CKVFeatureControls* options = CKVFeatureControls::GetInstance();
@@ -239,9 +253,11 @@ int KVDocument::RunAutomaticStages(int& result, bool& chamFilStageRan) {
     if (m_bRecognizeChamFil == 1 && m_bRecognizeBasicFeatures == 0) automatic->m_FeatureSets.push(nullptr);
     if (result == 0) return 0;
 
+    if (m_bRecoginzeRibFeatures == 1) ReportStage(*this, "ribs");
     if ((result = automatic->RecognizeRibs()) == 0) return 0;
 
     if (m_bRecognizeSheetMetal == 1) {
+        ReportStage(*this, "sheet-metal bends and flanges");
         bool flangesPossible = true;
         if (m_bRecognizeAutoEdgeBends == 1 || m_bRecognizeAutoHemBends == 1 || m_bRecognizeBaseFlange == 1) {
             if (IsConvertibleSheetMetalPart()) {
@@ -260,6 +276,7 @@ int KVDocument::RunAutomaticStages(int& result, bool& chamFilStageRan) {
     }
 
     m_bRepeatHoleRecognition = 0;
+    if (m_bRecognizeHoles == 1) ReportStage(*this, "holes");
     const int holes = automatic->RecognizeHoles();
     if (holes == 1 && m_bRepeatHoleRecognition == 1) {
         automatic->RecognizeHoles();
@@ -268,9 +285,13 @@ int KVDocument::RunAutomaticStages(int& result, bool& chamFilStageRan) {
     }
     if (holes == 1 && options->GetCombineHolesAutomatic() != 0) automatic->CombineHolesAutomatic();
     result = holes;
+    if (m_bRecognizeRevolves == 1) ReportStage(*this, "revolves");
     result = automatic->RecognizeRevolves();
+    if (m_bRecognizeDrafts == 1) ReportStage(*this, "drafts");
     result = automatic->RecognizeDrafts();
+    if (m_bRecognizeBasicFeatures == 1) ReportStage(*this, "pockets, slots, steps and bosses");
     result = automatic->RecognizeBasicFeatures();
+    if (m_bRecognizeBasicFeatures == 1) ReportStage(*this, "patterns");
     automatic->RecognizePatternsInFeatureList();
     return 1;
 }

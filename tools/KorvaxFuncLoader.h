@@ -60,6 +60,7 @@ struct KorvaxFuncEntries {
     decltype(&RecognizeFeatureAutomatic) recognizeFeatureAutomatic = nullptr;
     decltype(&CreateFeatures) createFeatures = nullptr;
     decltype(&SetProgressHook) setProgressHook = nullptr;
+    decltype(&GetBodyPreparationProblem) bodyPreparationProblem = nullptr;
 
     /// Looks every entry point up; the name of the first one missing, or null when all are there.
     const char* Find(HMODULE library) {
@@ -79,6 +80,7 @@ struct KorvaxFuncEntries {
         find(recognizeFeatureAutomatic, "RecognizeFeatureAutomatic");
         find(createFeatures, "CreateFeatures");
         find(setProgressHook, "SetProgressHook");
+        find(bodyPreparationProblem, "GetBodyPreparationProblem");
         return missing;
     }
 };

@@ -14,10 +14,13 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IVariableFilletFeatureData.h"
 #include "platform/host/IVertex.h"
+#include "platform/kernel/EdgeGeometry.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/ShapeComparison.h"
 #include "platform/kernel/StepIO.h"
+#include "platform/kernel/Topology.h"
+#include "platform/kernel/Validity.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/Paths.h"
 #include "platform/windows/Registry.h"
@@ -36,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -106,7 +110,9 @@ void Usage(std::FILE* out) {
         "           the part stays in the imported body, and a line says so. A modelling\n"
         "           operation of the kernel that crashes or runs past 120 s is stopped and counts\n"
         "           as that feature's failure.\n"
-        "           A failed rebuild writes nothing. The output is refused, before anything\n"
+        "           A part whose body cannot be prepared for recognition is written back as it\n"
+        "           was imported, as one imported feature, and a line says why. A failed rebuild\n"
+        "           writes nothing. The output is refused, before anything\n"
         "           runs, when it is the part itself (under any name or link), a symbolic link,\n"
         "           a directory, a device, a FIFO or another user's file; a file replaced keeps\n"
         "           its mode.\n"
@@ -657,6 +663,25 @@ void KeepUnmadeFeatures(hoststandin::HostController& host, const std::wstring& t
     std::fflush(stderr);
 }
 
+/// Why the main library could not prepare the part's body, and when the host found the body
+/// faulty, the fault the kernel finds in it.
+std::string BodyPreparationProblem(const korvathtools::KorvaxFuncEntries& entry, const kernel::Shape& imported) {
+    const char* told = entry.bodyPreparationProblem != nullptr ? entry.bodyPreparationProblem() : nullptr;
+    std::string problem = told != nullptr && *told != '\0' ? told : "the main library gives no reason";
+    if (const kernel::Status valid = kernel::checkValidity(imported); !valid) {
+        problem += " (the kernel finds the imported solid faulty: " + valid.error().message;
+        // An edge shorter than the tolerance is a feature the kernel cannot tell from a point.
+        double shortest = std::numeric_limits<double>::infinity();
+        for (const kernel::Shape& edge : kernel::Topology(imported).edges())
+            if (const auto length = kernel::edgeLength(edge); length && *length > 0.0) shortest = std::min(shortest, *length);
+        if (shortest < kernel::kLinearTolerance)
+            problem += "; its shortest edge is " + Number(shortest) + " m long, below the host's modelling tolerance of " +
+                       Number(kernel::kLinearTolerance) + " m";
+        problem += ")";
+    }
+    return problem;
+}
+
 /// The default time budget of a recognize run, in seconds.
 constexpr double kDefaultTimeBudget = 1200.0;
 
@@ -718,12 +743,49 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
         // Recognition on open is not asked for: the API does the recognition.
         entry.onDocumentOpen(importedTitle.c_str(), true, false);
 
+        // The rebuilt part written, read back and judged; the face map written when asked for.
+        auto writeRebuild = [&](IModelDoc* rebuilt, const std::wstring& rebuiltTitle) {
+            Progress(("writing " + output->string()).c_str());
+            VARIANT_BOOL saved = VARIANT_FALSE;
+            if (rebuilt) rebuilt->SaveAs(CComBSTR(winplatform::ToWindowsPath(*target).c_str()), &saved);
+            std::string why;
+            if (saved == VARIANT_FALSE) {
+                why = rebuilt ? host.LastSaveFailure(rebuiltTitle) : "the host has no rebuilt document";
+                fail(kOutputUnwritable, "cannot write the rebuilt part to " + output->string() +
+                                            (why.empty() ? std::string() : ": " + why));
+                return;
+            }
+            if (const auto measured = ReadWrittenRebuild(host.LastSavedText(rebuiltTitle), *output, why)) {
+                result = JudgeWrittenRebuild(importedVolume, importedSolid, *measured);
+                std::printf("Rebuilt part written to %s\n", output->c_str());
+            } else {
+                std::printf("Rebuilt part written to %s\n", output->c_str());
+                fail(kRebuiltDiffers, "the rebuilt part cannot be read back to compare it: " + why);
+            }
+            std::fflush(stdout);
+            if (faceMap) {
+                std::string mapFailure;
+                if (korvathtools::MapFaces(host, importedTitle, rebuiltTitle, mapFailure) &&
+                    korvathtools::WriteFaceMap(host, importedTitle, rebuiltTitle, *faceMap, mapFailure))
+                    std::printf("Face map written to %s\n", faceMap->c_str());
+                else if (result == kDone)
+                    fail(kOutputUnwritable, "cannot write the face map: " + mapFailure);
+            }
+        };
+
         Progress("preparing the part's body");
         const short advanced = (recognitionFlags & korvathtools::kRecognizeHolesFlag) != 0
                                    ? static_cast<short>(korvathtools::kAdvancedFlags | korvathtools::kWizardHolesAdvancedFlag)
                                    : korvathtools::kAdvancedFlags;
         if (!korvathtools::PrepareApiDocument(entry, advanced)) {
-            fail(kRecognitionFailed, "the part's body cannot be prepared for recognition");
+            // Nothing can be recognised, but the part can still be written back whole: its
+            // imported body is the one feature of its history.
+            std::fprintf(stderr,
+                         "korvath: the part's body cannot be prepared for recognition: %s; nothing is recognised, "
+                         "the part is written back as it was imported, as one imported feature\n",
+                         BodyPreparationProblem(entry, importedSolid).c_str());
+            PrintHistory(host, importedTitle);
+            writeRebuild(*opened, importedTitle);
         } else {
             entry.setPerformanceOptions(0);
             Progress("recognising features");
@@ -757,30 +819,7 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
                 fail(kRecognitionFailed, "the rebuild failed" + (why.empty() ? std::string() : ": " + why) +
                                              "; nothing is written to " + output->string());
             } else {
-                Progress(("writing " + output->string()).c_str());
-                VARIANT_BOOL saved = VARIANT_FALSE;
-                if (rebuilt) rebuilt->SaveAs(CComBSTR(winplatform::ToWindowsPath(*target).c_str()), &saved);
-                std::string why;
-                if (saved == VARIANT_FALSE) {
-                    why = rebuilt ? host.LastSaveFailure(rebuiltTitle) : "the host has no rebuilt document";
-                    fail(kOutputUnwritable, "cannot write the rebuilt part to " + output->string() +
-                                                (why.empty() ? std::string() : ": " + why));
-                } else if (const auto measured = ReadWrittenRebuild(host.LastSavedText(rebuiltTitle), *output, why)) {
-                    result = JudgeWrittenRebuild(importedVolume, importedSolid, *measured);
-                    std::printf("Rebuilt part written to %s\n", output->c_str());
-                } else {
-                    std::printf("Rebuilt part written to %s\n", output->c_str());
-                    fail(kRebuiltDiffers, "the rebuilt part cannot be read back to compare it: " + why);
-                }
-                std::fflush(stdout);
-                if (faceMap) {
-                    std::string mapFailure;
-                    if (korvathtools::MapFaces(host, importedTitle, rebuiltTitle, mapFailure) &&
-                        korvathtools::WriteFaceMap(host, importedTitle, rebuiltTitle, *faceMap, mapFailure))
-                        std::printf("Face map written to %s\n", faceMap->c_str());
-                    else if (result == kDone)
-                        fail(kOutputUnwritable, "cannot write the face map: " + mapFailure);
-                }
+                writeRebuild(rebuilt, rebuiltTitle);
             }
         }
     }

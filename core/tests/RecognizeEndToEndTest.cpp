@@ -330,6 +330,14 @@ std::vector<std::string> g_progressTexts;
 
 void CollectProgress(const char* text) { g_progressTexts.emplace_back(text); }
 
+/// The texts the creation pass gave, without the announcements of the recognition stages.
+std::vector<std::string> CreationTexts() {
+    std::vector<std::string> texts;
+    for (const std::string& text : g_progressTexts)
+        if (text.rfind("recognising ", 0) != 0) texts.push_back(text);
+    return texts;
+}
+
 /// The receiver taken off again whatever the test does.
 struct ProgressHookScope {
     ProgressHookScope(const korvathtools::KorvaxFuncEntries& entries, double interval) : m_entries(entries) {
@@ -347,16 +355,18 @@ TEST_F(RecognizeEndToEnd, TheCreationPassTellsTheProgressHookHowFarItGot) {
             testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), L"HoleAndPocket");
         ASSERT_EQ(rebuild.created, 1) << m_host.LastCreationFailure(rebuild.title);
         // Every step when asked for every one: the pocket's cut, then the hole's.
-        EXPECT_EQ(g_progressTexts,
+        EXPECT_EQ(CreationTexts(),
                   (std::vector<std::string>{"creating feature 1 of 2", "creating feature 2 of 2"}));
     }
     {
-        // A run shorter than the interval says nothing.
+        // A run shorter than the interval counts nothing; each recognition stage still says
+        // that it starts.
         const ProgressHookScope hook(s_entries, 3600.0);
         const Rebuild rebuild = RebuildPart(
             testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), L"HoleAndPocketAgain");
         ASSERT_EQ(rebuild.created, 1) << m_host.LastCreationFailure(rebuild.title);
-        EXPECT_TRUE(g_progressTexts.empty());
+        EXPECT_TRUE(CreationTexts().empty());
+        EXPECT_FALSE(g_progressTexts.empty());
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,26 @@ struct StepReadLimits {
   std::size_t memoryMiB = 4096;   ///< address space; under AddressSanitizer, resident memory instead
 };
 
+/// How the limits of a read grow with the size of the text read: a floor that any text gets,
+/// and so much more time (wall-clock and processor alike) and memory for each MiB of text.
+struct StepReadGrowth {
+  double baseSeconds = 120.0;
+  double secondsPerMiB = 0.0;
+  std::size_t baseMemoryMiB = 4096;
+  std::size_t memoryMiBPerMiB = 0;
+};
+
+/// The growth for a part file, which nothing vouches for: a big file gets more, but a small
+/// file that keeps the reader busy is still stopped at the floor.
+inline constexpr StepReadGrowth kPartFileGrowth{120.0, 30.0, 4096, 256};
+/// The growth for STEP text the program wrote itself (readStepText of a rebuild it just
+/// wrote): the kernel's reading time grows faster than the text with the loops a face holds
+/// (a plate of 2,000 holes), and such text is no input of a stranger's.
+inline constexpr StepReadGrowth kWrittenTextGrowth{120.0, 120.0, 4096, 512};
+
+/// The limits of a read of bytes bytes of STEP text.
+StepReadLimits stepReadLimits(std::uintmax_t bytes, const StepReadGrowth& growth);
+
 /// Reads the solids of a STEP file, converted to metres, in the order the file gives them.
 /// Loose faces and shells are sewn, and closed ones kept as solids. The file is read by the
 /// reader program korvath_step_reader (beside the kernel library) in a process of its own,
@@ -28,7 +49,9 @@ struct StepReadLimits {
 /// readStepSolidsInProcess in StepReading.h), NoSolid, ReaderCrashed (the reader died, or ran
 /// out of memory), ReaderTimedOut (past its time limits), WriteFailed (the temporary folder is
 /// full or cannot be written), ReadFailed (the reader program cannot be run).
-Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, const StepReadLimits& limits = {});
+/// The limits are those kPartFileGrowth gives the file's size unless given.
+Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path);
+Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, const StepReadLimits& limits);
 
 /// The names the file gives the faces of its solids (the names of their face entities).
 using StepFaceNames = std::unordered_map<Shape, std::string>;
@@ -72,8 +95,9 @@ Status writeStep(const std::vector<Shape>& shapes, const std::filesystem::path& 
 
 /// The solids of STEP text (the text writeStep gave, say), read as readStepSolids reads a
 /// file: by the reader program, from a copy in a private temporary folder that no other
-/// process writes to. name stands for the text in messages.
+/// process writes to, within the limits growth gives the text's size. name stands for the
+/// text in messages.
 Result<std::vector<Shape>> readStepText(const std::string& text, const std::string& name,
-                                        const StepReadLimits& limits = {});
+                                        const StepReadGrowth& growth = kWrittenTextGrowth);
 
 }  // namespace kernel

@@ -278,8 +278,28 @@ ErrorCode codeNamed(const std::string& name) {
 
 }  // namespace
 
+StepReaderProcess::StepReaderProcess(const StepReadGrowth& growth, std::filesystem::path program)
+    : m_growth(growth), m_program(std::move(program)) {}
+
 StepReaderProcess::StepReaderProcess(StepReadLimits limits, std::filesystem::path program)
     : m_limits(limits), m_program(std::move(program)) {}
+
+StepReadLimits stepReadLimits(std::uintmax_t bytes, const StepReadGrowth& growth) {
+  const double mebibytes = static_cast<double>(bytes) / (1024.0 * 1024.0);
+  StepReadLimits limits;
+  limits.seconds = growth.baseSeconds + growth.secondsPerMiB * mebibytes;
+  limits.cpuSeconds = limits.seconds;
+  // More address space than the machine has memory only lets the reader swap, unless the
+  // floor asks for that much already.
+  double memory = static_cast<double>(growth.baseMemoryMiB) + static_cast<double>(growth.memoryMiBPerMiB) * mebibytes;
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0)
+    memory = std::min(memory, std::max(static_cast<double>(growth.baseMemoryMiB),
+                                       static_cast<double>(pages) * static_cast<double>(pageSize) / (1024.0 * 1024.0)));
+  limits.memoryMiB = static_cast<std::size_t>(std::ceil(memory));
+  return limits;
+}
 
 std::filesystem::path StepReaderProcess::defaultProgram() {
   static const int anchor = 0;
@@ -379,9 +399,11 @@ Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& 
   if (faceNames != nullptr) faceNames->clear();
   if (notes != nullptr) *notes = StepReadNotes{};
   if (Status checked = checkStepFile(path); !checked) return checked.error();
-  if (!(m_limits.seconds > 0.0) || !(m_limits.cpuSeconds > 0.0))
-    return makeError(ErrorCode::InvalidArgument, "the STEP reader needs positive time limits");
   std::error_code ec;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+  const StepReadLimits limits = m_limits ? *m_limits : stepReadLimits(ec ? 0 : bytes, m_growth);
+  if (!(limits.seconds > 0.0) || !(limits.cpuSeconds > 0.0))
+    return makeError(ErrorCode::InvalidArgument, "the STEP reader needs positive time limits");
   if (m_program.empty() || !std::filesystem::is_regular_file(m_program, ec) || ::access(m_program.c_str(), X_OK) != 0)
     return makeError(ErrorCode::ReadFailed, "the STEP reader program is missing: " +
                                                 (m_program.empty() ? std::string(stepreader::kProgramName) : m_program.string()));
@@ -391,13 +413,13 @@ Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& 
                                                  scratch.problem());
 
   const std::filesystem::path input = std::filesystem::absolute(path, ec);
-  const auto cpuSeconds = static_cast<long long>(std::ceil(m_limits.cpuSeconds));
+  const auto cpuSeconds = static_cast<long long>(std::ceil(limits.cpuSeconds));
   int error = 0;
   std::vector<std::string> arguments{m_program.string(), ec ? path.string() : input.string(),
                                      scratch.file("shapes.bin").string(), scratch.file("report.txt").string(),
-                                     std::to_string(m_limits.memoryMiB), std::to_string(cpuSeconds)};
+                                     std::to_string(limits.memoryMiB), std::to_string(cpuSeconds)};
   if (faceNames != nullptr) arguments.push_back(scratch.file("names.txt").string());
-  const pid_t pid = spawn(m_program, std::move(arguments), scratch.file("output.txt"), m_limits.memoryMiB, error);
+  const pid_t pid = spawn(m_program, std::move(arguments), scratch.file("output.txt"), limits.memoryMiB, error);
   if (pid < 0) {
     // The reader's output goes to a file of the temporary folder, opened as it starts.
     if (error == ENOSPC || error == EDQUOT || error == EROFS)
@@ -405,10 +427,10 @@ Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& 
     return makeError(ErrorCode::ReadFailed, "cannot start the STEP reader " + m_program.string() + ": " + std::strerror(error));
   }
 
-  const Ending ending = await(pid, m_limits.seconds);
+  const Ending ending = await(pid, limits.seconds);
   const std::string reading = " reading " + path.string();
   if (ending.timedOut)
-    return makeError(ErrorCode::ReaderTimedOut, "the STEP reader did not finish within " + number(m_limits.seconds) +
+    return makeError(ErrorCode::ReaderTimedOut, "the STEP reader did not finish within " + number(limits.seconds) +
                                                     " s" + reading + " and was stopped");
   if (ending.lost) return makeError(ErrorCode::ReaderCrashed, "the STEP reader's process was lost" + reading);
 
@@ -429,7 +451,7 @@ Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& 
   if (exitCode == stepreader::kOutOfMemory || (exitCode != stepreader::kDone && exitCode != stepreader::kRefused &&
                                                saysOutOfMemory(output)))
     return makeError(ErrorCode::ReaderCrashed, "the STEP reader ran out of memory (its limit is " +
-                                                   std::to_string(m_limits.memoryMiB) + " MiB)" + reading);
+                                                   std::to_string(limits.memoryMiB) + " MiB)" + reading);
   if (exitCode == stepreader::kCannotWrite) {
     std::string why = report.rfind("unwritable ", 0) == 0 ? report.substr(11) : std::string();
     while (!why.empty() && why.back() == '\n') why.pop_back();
@@ -466,6 +488,8 @@ Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& 
   return shapes;
 }
 
+Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path) { return StepReaderProcess().read(path); }
+
 Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, const StepReadLimits& limits) {
   return StepReaderProcess(limits).read(path);
 }
@@ -475,7 +499,7 @@ Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, Ste
   return StepReaderProcess().read(path, faceNames, notes);
 }
 
-Result<std::vector<Shape>> readStepText(const std::string& text, const std::string& name, const StepReadLimits& limits) {
+Result<std::vector<Shape>> readStepText(const std::string& text, const std::string& name, const StepReadGrowth& growth) {
   const ScratchFolder scratch;
   if (!scratch.problem().empty())
     return makeError(ErrorCode::WriteFailed, "no temporary folder for reading " + name + ": " + scratch.problem());
@@ -486,7 +510,7 @@ Result<std::vector<Shape>> readStepText(const std::string& text, const std::stri
     out.close();
     if (!out) return makeError(ErrorCode::ReadFailed, "cannot copy " + name + " into a temporary folder to read it");
   }
-  Result<std::vector<Shape>> read = StepReaderProcess(limits).read(copy);
+  Result<std::vector<Shape>> read = StepReaderProcess(growth).read(copy);
   if (read) return read;
   // The messages speak of the text by the name it was given, not of its private copy.
   Error error = read.error();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/kernel/Result.h"
@@ -50,7 +51,10 @@ Result<StepFaceNames> readFaceNames(const std::vector<Shape>& shapes, const std:
 /// is WriteFailed, and the message says so.
 class StepReaderProcess {
 public:
-  explicit StepReaderProcess(StepReadLimits limits = {}, std::filesystem::path program = defaultProgram());
+  /// A reader within the limits growth gives each file's size.
+  explicit StepReaderProcess(const StepReadGrowth& growth = kPartFileGrowth, std::filesystem::path program = defaultProgram());
+  /// A reader within the same limits for every file.
+  explicit StepReaderProcess(StepReadLimits limits, std::filesystem::path program = defaultProgram());
 
   /// The solids of a STEP file, as readStepSolids gives them, and with faceNames the names
   /// of their faces.
@@ -62,7 +66,8 @@ public:
   static std::filesystem::path defaultProgram();
 
 private:
-  StepReadLimits m_limits;
+  std::optional<StepReadLimits> m_limits;  ///< the same for every file; else from m_growth
+  StepReadGrowth m_growth;
   std::filesystem::path m_program;
 };
 

@@ -3,6 +3,7 @@
 // the problem and a non-zero exit code, without a crash.
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/StepIO.h"
+#include "platform/kernel/TransformShape.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Measure.h"
 #include "tests/support/Fixtures.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -289,6 +291,60 @@ TEST_F(KorvathRecognize, ARunPastItsTimeBudgetRebuildsWhatItFoundAndKeepsTheRest
         EXPECT_EQ(refused.exitCode, 1) << budget;
         EXPECT_NE(refused.err.find("usage:"), std::string::npos) << budget;
     }
+}
+
+TEST_F(KorvathRecognize, RecognitionTellsWhichStageRunsAndWhatItFoundSoFar) {
+    const auto part = testsupport::writeStepFile(
+        m_folder, testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), "plate.step");
+    const ProgramRun run = Korvath("recognize " + Quoted(part));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Each stage announces itself as it starts, after the one before, with what the stages
+    // before it found.
+    const char* const lines[] = {
+        "korvath: recognising features\n",
+        "korvath: recognising the whole part as one base feature (none found so far)\n",
+        "korvath: recognising chamfers and fillets (none found so far)\n",
+        "korvath: recognising holes (",
+        "korvath: recognising pockets, slots, steps and bosses (",
+        "korvath: recognising patterns (",
+        "korvath: recognising the base feature (",
+        "korvath: rebuilding the part\n",
+    };
+    std::size_t from = 0;
+    std::size_t baseFeatureLine = 0;
+    for (const char* line : lines) {
+        const std::size_t at = run.err.find(line, from);
+        ASSERT_NE(at, std::string::npos) << line << "\nafter position " << from << " of\n" << run.err;
+        if (std::string(line).find("the base feature (") != std::string::npos) baseFeatureLine = at;
+        from = at + 1;
+    }
+    // By the base feature's stage the hole and the pocket are found.
+    const std::string baseFeature = run.err.substr(baseFeatureLine, run.err.find('\n', baseFeatureLine) - baseFeatureLine);
+    EXPECT_EQ(baseFeature.find("(none found so far)"), std::string::npos) << baseFeature;
+}
+
+TEST_F(KorvathRecognize, APartWhoseBodyCannotBePreparedSaysWhyAndIsWrittenBackAsImported) {
+    // A hole of 1e-4 mm through a plate of 40 mm, far below the host's modelling tolerance: the
+    // kernel makes no cylinder that thin, so the plate is made a thousand times larger and scaled.
+    const kernel::Shape large = testsupport::plateWithThroughHole(40.0, 30.0, 10.0, 5e-5);
+    const kernel::Shape plate =
+        kernel::transformShape(large, kernel::Transform::scaling(kernel::Point{0, 0, 0}, 1e-3).value()).value();
+    const auto part = testsupport::writeStepFile(m_folder, plate, "pinhole.step");
+    const auto rebuilt = m_folder.file("rebuilt.step");
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("korvath: the part's body cannot be prepared for recognition: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("below the host's modelling tolerance of 1e-06 m"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the part is written back as it was imported, as one imported feature"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("[Imported]"), std::string::npos) << run.out;
+    const auto solids = kernel::readStepSolids(rebuilt);
+    ASSERT_TRUE(solids.ok()) << solids.error().message;
+    ASSERT_EQ(solids->size(), 1u);
+    const double expected = kernel::volume(plate).value();
+    EXPECT_NEAR(kernel::volume(solids->front()).value(), expected, 1e-9 * expected);
 }
 
 TEST_F(KorvathRecognize, AMissingMainLibraryOrEntryPointIsNamedAndEndsWithItsExitCode) {

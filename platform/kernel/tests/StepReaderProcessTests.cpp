@@ -117,7 +117,7 @@ TEST(StepReaderProcessTest, ATemporaryFolderThatCannotBeUsedIsSaidSo) {
   const auto notAFolder = testsupport::writeTextFile(programs, "plain-file", "");
   const TemporaryDirectoryOverride temporary(notAFolder);
   const auto program = script(programs, "reader", "exit 0\n");
-  const auto read = StepReaderProcess({}, program).read(part.step);
+  const auto read = StepReaderProcess(kernel::StepReadLimits{}, program).read(part.step);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().code, ErrorCode::WriteFailed) << read.error().message;
   EXPECT_NE(read.error().message.find("the temporary folder " + notAFolder.string()), std::string::npos) << read.error().message;
@@ -145,7 +145,7 @@ TEST(StepReaderProcessTest, ScratchFoldersOfKilledRunsAreRemovedAndNoOthers) {
   const auto recent = folder("korvath-step-Mn78Op", ended, false);
   const auto otherName = folder("korvath-steps-Qr90", ended, true);
   const auto program = script(programs, "reader", "exit 9\n");
-  ASSERT_FALSE(StepReaderProcess({}, program).read(part.step));
+  ASSERT_FALSE(StepReaderProcess(kernel::kPartFileGrowth, program).read(part.step));
   EXPECT_FALSE(std::filesystem::exists(killed)) << "the folder of a run that is gone stays";
   EXPECT_FALSE(std::filesystem::exists(unnamed)) << "an old folder that names no owner stays";
   EXPECT_TRUE(std::filesystem::exists(living)) << "the folder of a living process is removed";
@@ -174,12 +174,12 @@ TEST(StepReaderProcessTest, ATimeOutStopsWhatTheReaderStartedToo) {
 TEST(StepReaderProcessTest, AMissingReaderProgramIsAClearError) {
   const Part part;
   TemporaryFolder folder;
-  const auto read = StepReaderProcess({}, folder.file("korvath_step_reader")).read(part.step);
+  const auto read = StepReaderProcess(kernel::kPartFileGrowth, folder.file("korvath_step_reader")).read(part.step);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().code, ErrorCode::ReadFailed);
   EXPECT_NE(read.error().message.find("missing"), std::string::npos) << read.error().message;
   // Bad files are told apart before any reader runs.
-  EXPECT_EQ(StepReaderProcess({}, folder.file("none")).read(folder.file("absent.step")).error().code,
+  EXPECT_EQ(StepReaderProcess(kernel::kPartFileGrowth, folder.file("none")).read(folder.file("absent.step")).error().code,
             ErrorCode::FileNotFound);
 }
 
@@ -223,6 +223,26 @@ TEST(StepReaderProcessTest, TheRealReaderIsStoppedAtItsTimeLimits) {
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().code, ErrorCode::ReaderTimedOut) << read.error().message;
   EXPECT_NE(read.error().message.find("processor time"), std::string::npos) << read.error().message;
+}
+
+TEST(StepReaderProcessTest, TheLimitsOfAReadGrowWithTheSizeOfTheText) {
+  constexpr std::uintmax_t kMiB = 1024 * 1024;
+  const kernel::StepReadGrowth growth{10.0, 20.0, 100, 50};
+  const struct {
+    std::uintmax_t bytes;
+    double seconds;
+    std::size_t memoryMiB;
+  } cases[] = {{0, 10.0, 100}, {kMiB / 2, 20.0, 125}, {3 * kMiB, 70.0, 250}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const kernel::StepReadLimits limits = kernel::stepReadLimits(c.bytes, growth);
+    EXPECT_DOUBLE_EQ(limits.seconds, c.seconds);
+    EXPECT_DOUBLE_EQ(limits.cpuSeconds, c.seconds);
+    EXPECT_EQ(limits.memoryMiB, c.memoryMiB);
+  }
+  // The text a run wrote itself gets more than a stranger's file of its size.
+  EXPECT_GT(kernel::stepReadLimits(10 * kMiB, kernel::kWrittenTextGrowth).seconds,
+            kernel::stepReadLimits(10 * kMiB, kernel::kPartFileGrowth).seconds);
 }
 
 TEST(StepReaderProcessTest, TheRealReaderOutOfMemoryIsAClearError) {

@@ -16,6 +16,7 @@
 
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Primitives.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -159,6 +160,23 @@ TEST(StepWriteTest, TheTextAWriteGaveReadsBackThatPartWhateverTheFileHoldsSince)
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().code, kernel::ErrorCode::NotStepFile);
   EXPECT_EQ(refused.error().message.find("korvath-step-"), std::string::npos) << refused.error().message;
+}
+
+TEST(StepWriteTest, TheReadBackOfWrittenTextHasTimeForTheTextsSize) {
+  // A plate of many holes, read back within a floor far too short for it: a fixed limit of that
+  // floor stops the reader, the limit that grows with the text's size lets it finish.
+  TemporaryFolder folder;
+  const Shape plate = testsupport::plateWithHoleGrid(0.2, 0.2, 0.01, 0.002, 8, 0.02);
+  std::string text;
+  ASSERT_TRUE(kernel::writeStep({plate}, folder.file("plate.step"), kernel::StepUnit::Millimetre, &text).ok());
+  constexpr double kFloor = 0.02;
+  const auto fixed = kernel::readStepText(text, "the plate", kernel::StepReadGrowth{kFloor, 0.0, 4096, 0});
+  ASSERT_FALSE(fixed.ok());
+  EXPECT_EQ(fixed.error().code, kernel::ErrorCode::ReaderTimedOut) << fixed.error().message;
+  const auto grown = kernel::readStepText(text, "the plate", kernel::StepReadGrowth{kFloor, 3600.0, 4096, 0});
+  ASSERT_TRUE(grown.ok()) << grown.error().message;
+  ASSERT_EQ(grown->size(), 1u);
+  EXPECT_NEAR(kernel::preciseVolume(grown->front()).value(), kernel::preciseVolume(plate).value(), 1e-12);
 }
 
 }  // namespace
