@@ -358,7 +358,8 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
             if (!graph.isSquareTo(edge.across, n)) return false;
             AddUnique(walls, edge.across);
         } else if (edge.convexity == Convexity::Convex) {
-            if (!graph.isPlane(edge.across) || !graph.isSquareTo(edge.across, n)) return false;
+            // The open side runs up a plane or a cylinder square to the floor.
+            if (!graph.isSquareTo(edge.across, n)) return false;
             AddUnique(sides, edge.across);
         } else {
             return false;
@@ -476,7 +477,16 @@ bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shap
     const kernel::Vector sweep = candidate.direction * candidate.length;
     BRepPrimAPI_MakePrism prism(profile, gp_Vec(sweep.x, sweep.y, sweep.z), Standard_True);
     if (!prism.IsDone()) return false;
-    auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(prism.Shape()));
+    TopoDS_Shape shape = prism.Shape();
+    // An open side on a curved face keeps the pieces the prism gives it: merged into one,
+    // its seam leaves the body's faces on that surface unmergeable once the prism fills it.
+    const bool curvedSide = std::any_of(candidate.sideFaces.begin(), candidate.sideFaces.end(),
+                                        [&](int side) { return !graph.isPlane(side); });
+    if (curvedSide) {
+        solid = kernel::Shape::fromOcc(shape);
+        return true;
+    }
+    auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(shape));
     if (!merged) return false;
     solid = *merged;
     return true;
