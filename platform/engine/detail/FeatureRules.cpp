@@ -375,6 +375,10 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
         height = height < 0.0 ? top : std::min(height, top);
     }
     if (!(height > kDistance)) return false;
+    // A cylinder the open side runs up rises as high as the walls: the cut took it back there.
+    // One that ends at the floor is another feature's side, a boss's that the walls stand on.
+    for (int side : sides)
+        if (!graph.isPlane(side) && graph.extentAlong(side, origin, n).last < height - kDistance) return false;
 
     Candidate candidate;
     candidate.volume = VOLUME_DEPRESSION;
