@@ -288,6 +288,18 @@ kernel::Shape blockWithStep(double length, double width, double height, double s
   return done(cutShape(box(0, 0, 0, length, width, height), step, name), name);
 }
 
+kernel::Shape cylinderWithStep(double radius, double height, double stepAt, double stepHeight) {
+  const char* name = "cylinderWithStep";
+  const TopoDS_Shape step = box(stepAt, -2 * radius, height - stepHeight, 2 * radius, 4 * radius, 2 * stepHeight);
+  return done(cutShape(verticalCylinder(0, 0, 0, radius, height), step, name), name);
+}
+
+kernel::Shape cylinderWithSlot(double radius, double height, double slotWidth, double slotDepth) {
+  const char* name = "cylinderWithSlot";
+  const TopoDS_Shape slot = box(-slotWidth / 2, -2 * radius, height - slotDepth, slotWidth, 4 * radius, 2 * slotDepth);
+  return done(cutShape(verticalCylinder(0, 0, 0, radius, height), slot, name), name);
+}
+
 kernel::Shape filletedBlock(double length, double width, double height, double radius) {
   const char* name = "filletedBlock";
   const TopoDS_Shape block = box(0, 0, 0, length, width, height);

@@ -60,6 +60,14 @@ kernel::Shape blockWithSlot(double length, double width, double height, double s
 /// The block lowered by stepHeight over its last stepLength along x.
 kernel::Shape blockWithStep(double length, double width, double height, double stepLength, double stepHeight);
 
+/// A cylinder about z from the origin, lowered by stepHeight where x lies beyond stepAt: the
+/// step's floor meets the cylinder's side along an arc.
+kernel::Shape cylinderWithStep(double radius, double height, double stepAt, double stepHeight);
+
+/// A cylinder about z from the origin with a slot of slotWidth and slotDepth along y through
+/// it, centred on the axis: the slot opens at both ends through the cylinder's side.
+kernel::Shape cylinderWithSlot(double radius, double height, double slotWidth, double slotDepth);
+
 /// The four edges parallel to z rounded with radius.
 kernel::Shape filletedBlock(double length, double width, double height, double radius);
 

@@ -41,6 +41,29 @@ TEST_F(KorvathRecognize, APartOfOneSolidIsRebuiltAndWrittenWhereAsked) {
     EXPECT_EQ(solids->size(), 1u);
 }
 
+// A cut that opens through a cylinder's side leaves the cylinder its base: the cylinder is
+// extruded from its circle and the cut is a cut extrude, and nothing stays imported.
+TEST_F(KorvathRecognize, ACutOpeningThroughACylindersSideIsACutOnTheExtrudedCylinder) {
+    const struct {
+        const char* name;
+        kernel::Shape part;
+    } cases[] = {
+        {"step", testsupport::cylinderWithStep(0.02, 0.01, 0.01, 0.004)},
+        {"slot", testsupport::cylinderWithSlot(0.02, 0.01, 0.01, 0.004)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = testsupport::writeStepFile(m_folder, c.part, std::string(c.name) + ".step");
+        const ProgramRun run =
+            Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(std::string(c.name) + "-rebuilt.step")));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("[Extrusion]: blind, depth 0.01 m, no draft, radius 0.02 m"), std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("[Cut]: blind, depth 0.004 m"), std::string::npos) << run.out;
+    }
+}
+
 TEST_F(KorvathRecognize, WithoutAnOutputTheRebuiltPartGoesBesideTheInput) {
     const auto part = testsupport::writeStepFile(
         m_folder, testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), "plate.step");

@@ -358,7 +358,8 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
             if (!graph.isSquareTo(edge.across, n)) return false;
             AddUnique(walls, edge.across);
         } else if (edge.convexity == Convexity::Convex) {
-            if (!graph.isPlane(edge.across) || !graph.isSquareTo(edge.across, n)) return false;
+            // The open side runs up a plane or a cylinder square to the floor.
+            if (!graph.isSquareTo(edge.across, n)) return false;
             AddUnique(sides, edge.across);
         } else {
             return false;
@@ -374,6 +375,10 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
         height = height < 0.0 ? top : std::min(height, top);
     }
     if (!(height > kDistance)) return false;
+    // A cylinder the open side runs up rises as high as the walls: the cut took it back there.
+    // One that ends at the floor is another feature's side, a boss's that the walls stand on.
+    for (int side : sides)
+        if (!graph.isPlane(side) && graph.extentAlong(side, origin, n).last < height - kDistance) return false;
 
     Candidate candidate;
     candidate.volume = VOLUME_DEPRESSION;
@@ -476,7 +481,16 @@ bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shap
     const kernel::Vector sweep = candidate.direction * candidate.length;
     BRepPrimAPI_MakePrism prism(profile, gp_Vec(sweep.x, sweep.y, sweep.z), Standard_True);
     if (!prism.IsDone()) return false;
-    auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(prism.Shape()));
+    TopoDS_Shape shape = prism.Shape();
+    // An open side on a curved face keeps the pieces the prism gives it: merged into one,
+    // its seam leaves the body's faces on that surface unmergeable once the prism fills it.
+    const bool curvedSide = std::any_of(candidate.sideFaces.begin(), candidate.sideFaces.end(),
+                                        [&](int side) { return !graph.isPlane(side); });
+    if (curvedSide) {
+        solid = kernel::Shape::fromOcc(shape);
+        return true;
+    }
+    auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(shape));
     if (!merged) return false;
     solid = *merged;
     return true;

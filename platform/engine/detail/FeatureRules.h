@@ -31,7 +31,7 @@ struct Candidate {
     bool startCreated = false;
     std::vector<int> endFaces;
     bool endCreated = false;
-    /// The faces whose planes the open sides continue.
+    /// The faces whose surfaces the open sides continue.
     std::vector<int> sideFaces;
     /// The first end of the record is the end cap (a floor seen from its opening).
     bool firstIsEnd = false;

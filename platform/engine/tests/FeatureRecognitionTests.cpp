@@ -241,6 +241,37 @@ TEST_F(Recognition, BlockWithSlotAndStep) {
     for (FEA_FACE* node : shared) EXPECT_TRUE(node->GetModFace().notNULL());
 }
 
+// A step or a slot cut into a cylinder opens through its side: the floor meets the side along
+// arcs, and the solid that fills the cut runs up the side to the top.
+TEST_F(Recognition, StepsAndSlotsThatOpenThroughACylindersSideAreFoundAndFilled) {
+    const double pi = 3.14159265358979;
+    const double radius = 0.02, height = 0.01, depth = 0.004;
+    const double cylinder = pi * radius * radius * height;
+    const struct {
+        const char* name;
+        kernel::Shape part;
+        FEA_TYPE type;
+        double volume;  ///< of the solid without the cut
+    } cases[] = {
+        {"step in a cylinder", testsupport::cylinderWithStep(radius, height, 0.01, depth), FEA_STEP, cylinder},
+        {"slot across a cylinder", testsupport::cylinderWithSlot(radius, height, 0.01, depth), FEA_SLOT, cylinder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(Recognise(c.part), 1);
+        EXPECT_TRUE(Matches(0, {c.type, FEA_BLIND, VOLUME_DEPRESSION, depth}));
+        EXPECT_TRUE(VolumesBalance());
+        EXPECT_NEAR(result.volume(), c.volume, 1e-9 * c.volume);
+        EXPECT_EQ(result.num_faces(), 3) << "what is left is the whole cylinder";
+        // The open sides lie on the cylinder's side and on the top.
+        const std::vector<FEA_FACE*> shared = Chain(Feature(0)->shared_face());
+        EXPECT_GE(shared.size(), 2u);
+        for (FEA_FACE* node : shared) EXPECT_TRUE(node->GetModFace().notNULL());
+    }
+}
+
 TEST_F(Recognition, PlateWithSeveralHoles) {
     ASSERT_EQ(Recognise(testsupport::plateWithHoleGrid(0.1, 0.1, 0.005, 0.004, 3, 0.025)), 9);
     for (int i = 0; i < 9; ++i) {
