@@ -15,6 +15,18 @@ kernel::Shape blockWithDraftedPocketAndEnds(double length, double width, double 
                                             double pocketWidth, double pocketDepth, double endDraft,
                                             double pocketDraft);
 
+/// A block with a pocket at its top face, centred, pocketDepth deep, whose floor is pocketLength
+/// x pocketWidth and whose four walls lean outward by draftAngle from the floor up; with
+/// floorRound > 0 the four edges where the walls meet the floor are rounded to that radius.
+kernel::Shape blockWithDraftedPocket(double length, double width, double height, double pocketLength,
+                                     double pocketWidth, double pocketDepth, double draftAngle,
+                                     double floorRound = 0.0);
+
+/// A block with a boss on its top face, centred, bossHeight high, whose foot is bossLength x
+/// bossWidth and whose four walls lean inward by draftAngle from the foot up.
+kernel::Shape blockWithDraftedBoss(double length, double width, double height, double bossLength, double bossWidth,
+                                   double bossHeight, double draftAngle);
+
 /// A block whose one end wall (x = length at the foot) leans inward by draftAngle from the
 /// bottom face up; every other face square.
 kernel::Shape blockWithDraftedEnd(double length, double width, double height, double draftAngle);
