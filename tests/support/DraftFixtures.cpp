@@ -1,22 +1,28 @@
-// The solids with drafted faces, made of planar prisms.
+// The solids with drafted faces, made of planar prisms and drafted extrusions.
 #include "tests/support/DraftFixtures.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
-#include <BRep_Tool.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Tool.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
@@ -108,6 +114,53 @@ kernel::Shape blockWithDraftedPocket(double length, double width, double height,
   round.Build();
   if (!round.IsDone()) throw std::runtime_error(std::string(name) + ": the floor round failed");
   return done(round.Shape(), name);
+}
+
+kernel::Shape blockWithDraftedRoundedPocket(double length, double width, double height, double pocketLength,
+                                            double pocketWidth, double pocketDepth, double cornerRadius,
+                                            double draftAngle) {
+  const char* name = "blockWithDraftedRoundedPocket";
+  const double x0 = (length - pocketLength) / 2;
+  const double x1 = x0 + pocketLength;
+  const double y0 = (width - pocketWidth) / 2;
+  const double y1 = y0 + pocketWidth;
+  const double floor = height - pocketDepth;
+  const double r = cornerRadius;
+  const double k = r * (1.0 - std::sqrt(0.5));  // a corner arc's middle, in from the corner
+  BRepBuilderAPI_MakeWire outline;
+  auto line = [&](const gp_Pnt& a, const gp_Pnt& b) { outline.Add(BRepBuilderAPI_MakeEdge(a, b).Edge()); };
+  auto arc = [&](const gp_Pnt& a, const gp_Pnt& m, const gp_Pnt& b) {
+    outline.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(a, m, b).Value()).Edge());
+  };
+  const double z = floor;
+  line(gp_Pnt(x0 + r, y0, z), gp_Pnt(x1 - r, y0, z));
+  arc(gp_Pnt(x1 - r, y0, z), gp_Pnt(x1 - k, y0 + k, z), gp_Pnt(x1, y0 + r, z));
+  line(gp_Pnt(x1, y0 + r, z), gp_Pnt(x1, y1 - r, z));
+  arc(gp_Pnt(x1, y1 - r, z), gp_Pnt(x1 - k, y1 - k, z), gp_Pnt(x1 - r, y1, z));
+  line(gp_Pnt(x1 - r, y1, z), gp_Pnt(x0 + r, y1, z));
+  arc(gp_Pnt(x0 + r, y1, z), gp_Pnt(x0 + k, y1 - k, z), gp_Pnt(x0, y1 - r, z));
+  line(gp_Pnt(x0, y1 - r, z), gp_Pnt(x0, y0 + r, z));
+  arc(gp_Pnt(x0, y0 + r, z), gp_Pnt(x0 + k, y0 + k, z), gp_Pnt(x0 + r, y0, z));
+  if (!outline.IsDone()) throw std::runtime_error(std::string(name) + ": the outline failed");
+  BRepBuilderAPI_MakeFace profile(outline.Wire(), Standard_True);
+  if (!profile.IsDone()) throw std::runtime_error(std::string(name) + ": the profile face failed");
+  // The tool runs above the top face; its walls are drafted about the floor.
+  const TopoDS_Shape prism = BRepPrimAPI_MakePrism(profile.Face(), gp_Vec(0, 0, pocketDepth * 1.5)).Shape();
+  BRepOffsetAPI_DraftAngle draft(prism);
+  const gp_Pln neutral(gp_Pnt(0, 0, floor), gp_Dir(0, 0, 1));
+  for (TopExp_Explorer it(prism, TopAbs_FACE); it.More(); it.Next()) {
+    const TopoDS_Face face = TopoDS::Face(it.Current());
+    BRepAdaptor_Surface surface(face);
+    if (surface.GetType() == GeomAbs_Plane && std::fabs(std::fabs(surface.Plane().Axis().Direction().Z()) - 1) < 1e-9)
+      continue;
+    draft.Add(face, gp_Dir(0, 0, 1), -draftAngle, neutral);
+    if (!draft.AddDone()) throw std::runtime_error(std::string(name) + ": a wall cannot be drafted");
+  }
+  draft.Build();
+  if (!draft.IsDone()) throw std::runtime_error(std::string(name) + ": the draft failed");
+  BRepAlgoAPI_Cut cut(box(length, width, height, name), draft.Shape());
+  if (!cut.IsDone()) throw std::runtime_error(std::string(name) + ": the pocket cut failed");
+  return done(cut.Shape(), name);
 }
 
 kernel::Shape blockWithDraftedBoss(double length, double width, double height, double bossLength, double bossWidth,

@@ -22,6 +22,14 @@ kernel::Shape blockWithDraftedPocket(double length, double width, double height,
                                      double pocketWidth, double pocketDepth, double draftAngle,
                                      double floorRound = 0.0);
 
+/// A block with a pocket at its top face, centred, pocketDepth deep, whose floor is pocketLength
+/// x pocketWidth with its corners rounded to cornerRadius, and whose walls (four planes and the
+/// four cones of the corners) lean outward by draftAngle from the floor up, as a drafted cut
+/// makes them.
+kernel::Shape blockWithDraftedRoundedPocket(double length, double width, double height, double pocketLength,
+                                            double pocketWidth, double pocketDepth, double cornerRadius,
+                                            double draftAngle);
+
 /// A block with a boss on its top face, centred, bossHeight high, whose foot is bossLength x
 /// bossWidth and whose four walls lean inward by draftAngle from the foot up.
 kernel::Shape blockWithDraftedBoss(double length, double width, double height, double bossLength, double bossWidth,

@@ -3,8 +3,8 @@
 // Two seeds find every feature. An inner loop of a planar face whose walls are square to
 // the face opens a depression (a hole, a pocket, a cut-out: the rim is convex) or stands a
 // boss on it (the foot is concave); the walls end at one floor square to them, or leave the
-// part through faces parallel to the seed face. Planar walls that all lean by one angle from
-// the seed face's normal make the same features, drafted. A planar face whose outer loop meets walls
+// part through faces parallel to the seed face. Walls that all lean by one angle from the
+// seed face's normal (planes, with cones at rounded corners) make the same features, drafted. A planar face whose outer loop meets walls
 // square to it along concave edges, and faces square to it along convex ones, is the floor
 // of a depression open at the sides: a step, a slot, a pocket that breaks out. Cones on the
 // axis of a hole are features of their own: a countersink that narrows from a planar face into
@@ -244,21 +244,30 @@ void SetCircular(const FaceGraph& graph, Candidate& candidate) {
     }
 }
 
-/// Whether the walls are square to n, or all planar and leaning from it by one angle within
-/// the extrude's limits (into lean; 0 for square walls).
+/// Whether the walls are square to n, or lean from it by one angle within the extrude's
+/// limits (into lean; 0 for square walls): planes, and cones about axes along n at the
+/// rounded corners between them. Walls of cones alone are a countersink's or a taper's.
 bool WallsLeanAlike(const FaceGraph& graph, const std::vector<int>& walls, const kernel::Vector& n, double& lean) {
     lean = 0.0;
     bool square = true;
     for (int wall : walls) square = square && graph.isSquareTo(wall, n);
     if (square) return true;
     std::optional<double> common;
+    bool planar = false;
     for (int wall : walls) {
-        if (!graph.isPlane(wall)) return false;
-        const double angle = std::asin(std::min(1.0, std::fabs(kernel::dot(graph.planeNormal(wall), n.normalized()))));
+        double angle = 0.0;
+        if (graph.isPlane(wall)) {
+            angle = std::asin(std::min(1.0, std::fabs(kernel::dot(graph.planeNormal(wall), n.normalized()))));
+            planar = true;
+        } else if (IsCone(graph, wall) && Parallel(graph.node(wall).surface.axis, n)) {
+            angle = std::fabs(graph.node(wall).surface.halfAngle);
+        } else {
+            return false;
+        }
         if (common && std::fabs(*common - angle) > kAngularTolerance * 100.0) return false;
         common = angle;
     }
-    if (!common || !(*common > kMinimumDraft) || !(*common < kMaximumDraft)) return false;
+    if (!planar || !common || !(*common > kMinimumDraft) || !(*common < kMaximumDraft)) return false;
     lean = *common;
     return true;
 }
