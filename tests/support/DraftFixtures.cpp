@@ -56,14 +56,16 @@ kernel::Shape done(const TopoDS_Shape& shape, const char* fixture) {
   return kernel::Shape::fromOcc(solid);
 }
 
-/// The frustum whose foot is the rectangle [x0, x1] x [y0, y1] at z = foot and whose four
-/// walls lean outward by angle (inward when negative) up to z = top.
+/// The frustum whose foot is the rectangle [x0, x1] x [y0, y1] at z = foot and whose walls
+/// lean outward (inward when negative) up to z = top: the two across x by angle, the two
+/// across y by yAngle.
 TopoDS_Shape rectangularFrustum(double x0, double x1, double y0, double y1, double foot, double top, double angle,
-                                const char* fixture) {
+                                double yAngle, const char* fixture) {
   const double s = (top - foot) * std::tan(angle);
+  const double t = (top - foot) * std::tan(yAngle);
   const gp_Pnt low[4] = {gp_Pnt(x0, y0, foot), gp_Pnt(x1, y0, foot), gp_Pnt(x1, y1, foot), gp_Pnt(x0, y1, foot)};
-  const gp_Pnt high[4] = {gp_Pnt(x0 - s, y0 - s, top), gp_Pnt(x1 + s, y0 - s, top), gp_Pnt(x1 + s, y1 + s, top),
-                          gp_Pnt(x0 - s, y1 + s, top)};
+  const gp_Pnt high[4] = {gp_Pnt(x0 - s, y0 - t, top), gp_Pnt(x1 + s, y0 - t, top), gp_Pnt(x1 + s, y1 + t, top),
+                          gp_Pnt(x0 - s, y1 + t, top)};
   BRepBuilderAPI_Sewing sewing;
   auto add = [&](std::initializer_list<gp_Pnt> points) {
     BRepBuilderAPI_MakePolygon polygon;
@@ -94,13 +96,20 @@ TopoDS_Shape box(double length, double width, double height, const char* fixture
 
 kernel::Shape blockWithDraftedPocket(double length, double width, double height, double pocketLength,
                                      double pocketWidth, double pocketDepth, double draftAngle, double floorRound) {
+  return blockWithDraftedPocket(length, width, height, pocketLength, pocketWidth, pocketDepth, draftAngle, draftAngle,
+                                floorRound);
+}
+
+kernel::Shape blockWithDraftedPocket(double length, double width, double height, double pocketLength,
+                                     double pocketWidth, double pocketDepth, double lengthDraft, double widthDraft,
+                                     double floorRound) {
   const char* name = "blockWithDraftedPocket";
   const double x0 = (length - pocketLength) / 2;
   const double y0 = (width - pocketWidth) / 2;
   const double floor = height - pocketDepth;
   // The tool runs above the top face, its walls leaning on at the draft.
   const TopoDS_Shape tool = rectangularFrustum(x0, x0 + pocketLength, y0, y0 + pocketWidth, floor,
-                                               height + pocketDepth / 2, draftAngle, name);
+                                               height + pocketDepth / 2, lengthDraft, widthDraft, name);
   BRepAlgoAPI_Cut cut(box(length, width, height, name), tool);
   if (!cut.IsDone()) throw std::runtime_error(std::string(name) + ": the pocket cut failed");
   if (floorRound <= 0.0) return done(cut.Shape(), name);
@@ -173,7 +182,7 @@ kernel::Shape blockWithDraftedBoss(double length, double width, double height, d
   const double foot = height - sunk;
   const double s = sunk * std::tan(draftAngle);
   const TopoDS_Shape boss = rectangularFrustum(x0 - s, x0 + bossLength + s, y0 - s, y0 + bossWidth + s, foot,
-                                               height + bossHeight, -draftAngle, name);
+                                               height + bossHeight, -draftAngle, -draftAngle, name);
   BRepAlgoAPI_Fuse fuse(box(length, width, height, name), boss);
   if (!fuse.IsDone()) throw std::runtime_error(std::string(name) + ": the boss fuse failed");
   return done(fuse.Shape(), name);

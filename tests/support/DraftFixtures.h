@@ -16,11 +16,16 @@ kernel::Shape blockWithDraftedPocketAndEnds(double length, double width, double 
                                             double pocketDraft);
 
 /// A block with a pocket at its top face, centred, pocketDepth deep, whose floor is pocketLength
-/// x pocketWidth and whose four walls lean outward by draftAngle from the floor up; with
-/// floorRound > 0 the four edges where the walls meet the floor are rounded to that radius.
+/// x pocketWidth and whose four walls lean outward by draftAngle from the floor up (inward, an
+/// undercut, when it is negative); with floorRound > 0 the four edges where the walls meet the
+/// floor are rounded to that radius.
 kernel::Shape blockWithDraftedPocket(double length, double width, double height, double pocketLength,
                                      double pocketWidth, double pocketDepth, double draftAngle,
                                      double floorRound = 0.0);
+/// The same with the two walls across x leaning by lengthDraft and the two across y by widthDraft.
+kernel::Shape blockWithDraftedPocket(double length, double width, double height, double pocketLength,
+                                     double pocketWidth, double pocketDepth, double lengthDraft, double widthDraft,
+                                     double floorRound);
 
 /// A block with a pocket at its top face, centred, pocketDepth deep, whose floor is pocketLength
 /// x pocketWidth with its corners rounded to cornerRadius, and whose walls (four planes and the

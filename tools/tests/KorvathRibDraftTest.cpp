@@ -103,12 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SlantedPart>& info) { return std::string(info.param.name); });
 
 // A block with one drafted feature: the block comes back as its own extrude and the feature
-// as one drafted extrude of the part's draft angle, nothing left in the imported body.
+// as one drafted extrude of the part's draft angle (or as an extrude and the draft), nothing
+// left in the imported body.
 struct DraftedFeature {
     const char* name;
     std::function<kernel::Shape()> make;
     const char* feature;  ///< the start of the drafted feature's history line after its name
-    const char* blend;    ///< a blend that comes back too, or null
+    const char* other;    ///< another feature that comes back too (a blend, the draft), or null
 };
 
 void PrintTo(const DraftedFeature& feature, std::ostream* out) { *out << feature.name; }
@@ -127,7 +128,7 @@ TEST_P(KorvathDraftedFeatures, TheBlockAndTheFeatureComeBack) {
     EXPECT_NE(run.out.find("[Extrusion]: blind, depth 0.02 m, no draft, 4 profile segments"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find(GetParam().feature), std::string::npos) << run.out;
-    if (GetParam().blend != nullptr) EXPECT_NE(run.out.find(GetParam().blend), std::string::npos) << run.out;
+    if (GetParam().other != nullptr) EXPECT_NE(run.out.find(GetParam().other), std::string::npos) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,7 +159,19 @@ INSTANTIATE_TEST_SUITE_P(
                            return testsupport::blockWithDraftedRoundedPocket(0.08, 0.05, 0.02, 0.03, 0.02, 0.008, 0.004,
                                                                              5 * kDegree);
                        },
-                       "[Cut]: blind, depth 0.008 m, draft 5 deg inward", nullptr}),
+                       "[Cut]: blind, depth 0.008 m, draft 5 deg inward", nullptr},
+        DraftedFeature{"Undercut",
+                       [] {
+                           return testsupport::blockWithDraftedPocket(0.08, 0.05, 0.02, 0.03, 0.02, 0.008, -5 * kDegree);
+                       },
+                       "[Cut]: blind, depth 0.008 m, draft 5 deg outward", nullptr},
+        // Walls of two angles are no drafted extrude: the draft stage takes them off the pocket.
+        DraftedFeature{"PocketOfTwoDraftAngles",
+                       [] {
+                           return testsupport::blockWithDraftedPocket(0.08, 0.05, 0.02, 0.03, 0.02, 0.008, 5 * kDegree,
+                                                                      10 * kDegree, 0.0);
+                       },
+                       "[Cut]: blind, depth 0.008 m, no draft", "[Draft]"}),
     [](const ::testing::TestParamInfo<DraftedFeature>& info) { return std::string(info.param.name); });
 
 TEST_F(KorvathRibsAndDrafts, ARibbedOpenBoxComesBackWithItsRib) {
