@@ -4,12 +4,12 @@
 // the face opens a depression (a hole, a pocket, a cut-out: the rim is convex) or stands a
 // boss on it (the foot is concave); the walls end at one floor square to them, or leave the
 // part through faces parallel to the seed face. Walls that all lean by one angle from the
-// seed face's normal (planes, with cones at rounded corners) make the same features, drafted. A planar face whose outer loop meets walls
-// square to it along concave edges, and faces square to it along convex ones, is the floor
-// of a depression open at the sides: a step, a slot, a pocket that breaks out. Cones on the
-// axis of a hole are features of their own: a countersink that narrows from a planar face into
-// a bore, a taper, and the drill point at the bottom of a bore; the bore they meet stops where
-// it meets them.
+// seed face's normal (planes, with cones at rounded corners) make the same features, drafted.
+// A planar face whose outer loop meets walls square to it along concave edges, and faces
+// square to it along convex ones, is the floor of a depression open at the sides: a step, a
+// slot, a pocket that breaks out. Cones on the axis of a hole are features of their own: a
+// countersink that narrows from a planar face into a bore, a taper, and the drill point at the
+// bottom of a bore; the bore they meet stops where it meets them.
 #include "platform/engine/detail/FeatureRules.h"
 
 #include "platform/kernel/Extrude.h"
@@ -244,9 +244,9 @@ void SetCircular(const FaceGraph& graph, Candidate& candidate) {
     }
 }
 
-/// Whether the walls are square to n, or lean from it by one angle within the extrude's
-/// limits (into lean; 0 for square walls): planes, and cones about axes along n at the
-/// rounded corners between them. Walls of cones alone are a countersink's or a taper's.
+/// Whether the walls are square to n, or lean from it by one angle that counts as a draft
+/// (into lean; 0 for square walls): planes, and cones about axes along n at the rounded
+/// corners between them. Walls of cones alone are a countersink's or a taper's.
 bool WallsLeanAlike(const FaceGraph& graph, const std::vector<int>& walls, const kernel::Vector& n, double& lean) {
     lean = 0.0;
     bool square = true;
