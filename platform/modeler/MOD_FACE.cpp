@@ -243,8 +243,11 @@ int MOD_FACE::geometry_is_same(const MOD_FACE& other) const {
                        ? 1
                        : 0;
         case MIL_CONE_FAMILY:
+            // One cone is given about either sense of its axis: the half-angle changes sign
+            // with the sense, the apex stays.
             if (a.hostKind == hostapi::kSurfaceCone)
-                return SameLine(a.point, a.direction, b.point, b.direction) && near(a.value2, b.value2) &&
+                return SameLine(a.point, a.direction, b.point, b.direction) &&
+                               near(a.value2, Dot(a.direction, b.direction) < 0.0 ? -b.value2 : b.value2) &&
                                Distance(a.point - FRVector(a.direction.x(), a.direction.y(), a.direction.z()) *
                                                           (a.value1 / std::tan(a.value2)),
                                         b.point - FRVector(b.direction.x(), b.direction.y(), b.direction.z()) *

@@ -1,15 +1,28 @@
-// The solids with drafted faces, made of planar prisms.
+// The solids with drafted faces, made of planar prisms and drafted extrusions.
 #include "tests/support/DraftFixtures.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Tool.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <ShapeFix_Solid.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
@@ -43,7 +56,137 @@ kernel::Shape done(const TopoDS_Shape& shape, const char* fixture) {
   return kernel::Shape::fromOcc(solid);
 }
 
+/// The frustum whose foot is the rectangle [x0, x1] x [y0, y1] at z = foot and whose walls
+/// lean outward (inward when negative) up to z = top: the two across x by angle, the two
+/// across y by yAngle.
+TopoDS_Shape rectangularFrustum(double x0, double x1, double y0, double y1, double foot, double top, double angle,
+                                double yAngle, const char* fixture) {
+  const double s = (top - foot) * std::tan(angle);
+  const double t = (top - foot) * std::tan(yAngle);
+  const gp_Pnt low[4] = {gp_Pnt(x0, y0, foot), gp_Pnt(x1, y0, foot), gp_Pnt(x1, y1, foot), gp_Pnt(x0, y1, foot)};
+  const gp_Pnt high[4] = {gp_Pnt(x0 - s, y0 - t, top), gp_Pnt(x1 + s, y0 - t, top), gp_Pnt(x1 + s, y1 + t, top),
+                          gp_Pnt(x0 - s, y1 + t, top)};
+  BRepBuilderAPI_Sewing sewing;
+  auto add = [&](std::initializer_list<gp_Pnt> points) {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const gp_Pnt& p : points) polygon.Add(p);
+    polygon.Close();
+    sewing.Add(BRepBuilderAPI_MakeFace(polygon.Wire(), Standard_True).Face());
+  };
+  add({low[0], low[3], low[2], low[1]});
+  add({high[0], high[1], high[2], high[3]});
+  for (int i = 0; i < 4; ++i) add({low[i], low[(i + 1) % 4], high[(i + 1) % 4], high[i]});
+  sewing.Perform();
+  const TopoDS_Shape sewn = sewing.SewedShape();
+  if (sewn.ShapeType() != TopAbs_SHELL) throw std::runtime_error(std::string(fixture) + ": the frustum did not close");
+  BRepBuilderAPI_MakeSolid solid(TopoDS::Shell(sewn));
+  if (!solid.IsDone()) throw std::runtime_error(std::string(fixture) + ": the frustum solid failed");
+  // The fix turns the shell outward, whichever way the sewing left it.
+  ShapeFix_Solid fix(solid.Solid());
+  fix.Perform();
+  return fix.Solid();
+}
+
+TopoDS_Shape box(double length, double width, double height, const char* fixture) {
+  return sectionAlongY({gp_Pnt(0, 0, 0), gp_Pnt(length, 0, 0), gp_Pnt(length, 0, height), gp_Pnt(0, 0, height)}, width,
+                       fixture);
+}
+
 }  // namespace
+
+kernel::Shape blockWithDraftedPocket(double length, double width, double height, double pocketLength,
+                                     double pocketWidth, double pocketDepth, double draftAngle, double floorRound) {
+  return blockWithDraftedPocket(length, width, height, pocketLength, pocketWidth, pocketDepth, draftAngle, draftAngle,
+                                floorRound);
+}
+
+kernel::Shape blockWithDraftedPocket(double length, double width, double height, double pocketLength,
+                                     double pocketWidth, double pocketDepth, double lengthDraft, double widthDraft,
+                                     double floorRound) {
+  const char* name = "blockWithDraftedPocket";
+  const double x0 = (length - pocketLength) / 2;
+  const double y0 = (width - pocketWidth) / 2;
+  const double floor = height - pocketDepth;
+  // The tool runs above the top face, its walls leaning on at the draft.
+  const TopoDS_Shape tool = rectangularFrustum(x0, x0 + pocketLength, y0, y0 + pocketWidth, floor,
+                                               height + pocketDepth / 2, lengthDraft, widthDraft, name);
+  BRepAlgoAPI_Cut cut(box(length, width, height, name), tool);
+  if (!cut.IsDone()) throw std::runtime_error(std::string(name) + ": the pocket cut failed");
+  if (floorRound <= 0.0) return done(cut.Shape(), name);
+  BRepFilletAPI_MakeFillet round(cut.Shape());
+  for (TopExp_Explorer it(cut.Shape(), TopAbs_EDGE); it.More(); it.Next()) {
+    TopoDS_Vertex first, last;
+    TopExp::Vertices(TopoDS::Edge(it.Current()), first, last);
+    if (std::fabs(BRep_Tool::Pnt(first).Z() - floor) < 1e-9 && std::fabs(BRep_Tool::Pnt(last).Z() - floor) < 1e-9)
+      round.Add(floorRound, TopoDS::Edge(it.Current()));
+  }
+  round.Build();
+  if (!round.IsDone()) throw std::runtime_error(std::string(name) + ": the floor round failed");
+  return done(round.Shape(), name);
+}
+
+kernel::Shape blockWithDraftedRoundedPocket(double length, double width, double height, double pocketLength,
+                                            double pocketWidth, double pocketDepth, double cornerRadius,
+                                            double draftAngle) {
+  const char* name = "blockWithDraftedRoundedPocket";
+  const double x0 = (length - pocketLength) / 2;
+  const double x1 = x0 + pocketLength;
+  const double y0 = (width - pocketWidth) / 2;
+  const double y1 = y0 + pocketWidth;
+  const double floor = height - pocketDepth;
+  const double r = cornerRadius;
+  const double k = r * (1.0 - std::sqrt(0.5));  // a corner arc's middle, in from the corner
+  BRepBuilderAPI_MakeWire outline;
+  auto line = [&](const gp_Pnt& a, const gp_Pnt& b) { outline.Add(BRepBuilderAPI_MakeEdge(a, b).Edge()); };
+  auto arc = [&](const gp_Pnt& a, const gp_Pnt& m, const gp_Pnt& b) {
+    outline.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(a, m, b).Value()).Edge());
+  };
+  const double z = floor;
+  line(gp_Pnt(x0 + r, y0, z), gp_Pnt(x1 - r, y0, z));
+  arc(gp_Pnt(x1 - r, y0, z), gp_Pnt(x1 - k, y0 + k, z), gp_Pnt(x1, y0 + r, z));
+  line(gp_Pnt(x1, y0 + r, z), gp_Pnt(x1, y1 - r, z));
+  arc(gp_Pnt(x1, y1 - r, z), gp_Pnt(x1 - k, y1 - k, z), gp_Pnt(x1 - r, y1, z));
+  line(gp_Pnt(x1 - r, y1, z), gp_Pnt(x0 + r, y1, z));
+  arc(gp_Pnt(x0 + r, y1, z), gp_Pnt(x0 + k, y1 - k, z), gp_Pnt(x0, y1 - r, z));
+  line(gp_Pnt(x0, y1 - r, z), gp_Pnt(x0, y0 + r, z));
+  arc(gp_Pnt(x0, y0 + r, z), gp_Pnt(x0 + k, y0 + k, z), gp_Pnt(x0 + r, y0, z));
+  if (!outline.IsDone()) throw std::runtime_error(std::string(name) + ": the outline failed");
+  BRepBuilderAPI_MakeFace profile(outline.Wire(), Standard_True);
+  if (!profile.IsDone()) throw std::runtime_error(std::string(name) + ": the profile face failed");
+  // The tool runs above the top face; its walls are drafted about the floor.
+  const TopoDS_Shape prism = BRepPrimAPI_MakePrism(profile.Face(), gp_Vec(0, 0, pocketDepth * 1.5)).Shape();
+  BRepOffsetAPI_DraftAngle draft(prism);
+  const gp_Pln neutral(gp_Pnt(0, 0, floor), gp_Dir(0, 0, 1));
+  for (TopExp_Explorer it(prism, TopAbs_FACE); it.More(); it.Next()) {
+    const TopoDS_Face face = TopoDS::Face(it.Current());
+    BRepAdaptor_Surface surface(face);
+    if (surface.GetType() == GeomAbs_Plane && std::fabs(std::fabs(surface.Plane().Axis().Direction().Z()) - 1) < 1e-9)
+      continue;
+    draft.Add(face, gp_Dir(0, 0, 1), -draftAngle, neutral);
+    if (!draft.AddDone()) throw std::runtime_error(std::string(name) + ": a wall cannot be drafted");
+  }
+  draft.Build();
+  if (!draft.IsDone()) throw std::runtime_error(std::string(name) + ": the draft failed");
+  BRepAlgoAPI_Cut cut(box(length, width, height, name), draft.Shape());
+  if (!cut.IsDone()) throw std::runtime_error(std::string(name) + ": the pocket cut failed");
+  return done(cut.Shape(), name);
+}
+
+kernel::Shape blockWithDraftedBoss(double length, double width, double height, double bossLength, double bossWidth,
+                                   double bossHeight, double draftAngle) {
+  const char* name = "blockWithDraftedBoss";
+  const double x0 = (length - bossLength) / 2;
+  const double y0 = (width - bossWidth) / 2;
+  // The boss's foot sinks into the block so that the fuse glues nothing edge to edge.
+  const double sunk = bossHeight / 4;
+  const double foot = height - sunk;
+  const double s = sunk * std::tan(draftAngle);
+  const TopoDS_Shape boss = rectangularFrustum(x0 - s, x0 + bossLength + s, y0 - s, y0 + bossWidth + s, foot,
+                                               height + bossHeight, -draftAngle, -draftAngle, name);
+  BRepAlgoAPI_Fuse fuse(box(length, width, height, name), boss);
+  if (!fuse.IsDone()) throw std::runtime_error(std::string(name) + ": the boss fuse failed");
+  return done(fuse.Shape(), name);
+}
 
 kernel::Shape blockWithDraftedPocketAndEnds(double length, double width, double height, double pocketLength,
                                             double pocketWidth, double pocketDepth, double endDraft,

@@ -15,6 +15,31 @@ kernel::Shape blockWithDraftedPocketAndEnds(double length, double width, double 
                                             double pocketWidth, double pocketDepth, double endDraft,
                                             double pocketDraft);
 
+/// A block with a pocket at its top face, centred, pocketDepth deep, whose floor is pocketLength
+/// x pocketWidth and whose four walls lean outward by draftAngle from the floor up (inward, an
+/// undercut, when it is negative); with floorRound > 0 the four edges where the walls meet the
+/// floor are rounded to that radius.
+kernel::Shape blockWithDraftedPocket(double length, double width, double height, double pocketLength,
+                                     double pocketWidth, double pocketDepth, double draftAngle,
+                                     double floorRound = 0.0);
+/// The same with the two walls across x leaning by lengthDraft and the two across y by widthDraft.
+kernel::Shape blockWithDraftedPocket(double length, double width, double height, double pocketLength,
+                                     double pocketWidth, double pocketDepth, double lengthDraft, double widthDraft,
+                                     double floorRound);
+
+/// A block with a pocket at its top face, centred, pocketDepth deep, whose floor is pocketLength
+/// x pocketWidth with its corners rounded to cornerRadius, and whose walls (four planes and the
+/// four cones of the corners) lean outward by draftAngle from the floor up, as a drafted cut
+/// makes them.
+kernel::Shape blockWithDraftedRoundedPocket(double length, double width, double height, double pocketLength,
+                                            double pocketWidth, double pocketDepth, double cornerRadius,
+                                            double draftAngle);
+
+/// A block with a boss on its top face, centred, bossHeight high, whose foot is bossLength x
+/// bossWidth and whose four walls lean inward by draftAngle from the foot up.
+kernel::Shape blockWithDraftedBoss(double length, double width, double height, double bossLength, double bossWidth,
+                                   double bossHeight, double draftAngle);
+
 /// A block whose one end wall (x = length at the foot) leans inward by draftAngle from the
 /// bottom face up; every other face square.
 kernel::Shape blockWithDraftedEnd(double length, double width, double height, double draftAngle);

@@ -1,6 +1,7 @@
 // korvath recognize on drafted and ribbed parts: a block with a drafted pocket and drafted ends
 // and a ribbed open box come back with their drafts and ribs, of the imported volume, and the
-// face map puts each drafted or ribbed face on its draft or rib.
+// face map puts each drafted or ribbed face on its draft or rib; a block with one pocket or
+// boss drafted all round comes back as its extrude and a drafted extrude.
 #include "platform/kernel/StepIO.h"
 #include "tests/support/DraftFixtures.h"
 #include "tests/support/FormFixtures.h"
@@ -11,6 +12,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +101,78 @@ INSTANTIATE_TEST_SUITE_P(
                                                                           0.05);
                     }}),
     [](const ::testing::TestParamInfo<SlantedPart>& info) { return std::string(info.param.name); });
+
+// A block with one drafted feature: the block comes back as its own extrude and the feature
+// as one drafted extrude of the part's draft angle (or as an extrude and the draft), nothing
+// left in the imported body.
+struct DraftedFeature {
+    const char* name;
+    std::function<kernel::Shape()> make;
+    const char* feature;  ///< the start of the drafted feature's history line after its name
+    const char* other;    ///< another feature that comes back too (a blend, the draft), or null
+};
+
+void PrintTo(const DraftedFeature& feature, std::ostream* out) { *out << feature.name; }
+
+class KorvathDraftedFeatures : public korvathtest::KorvathProgramTest,
+                               public ::testing::WithParamInterface<DraftedFeature> {};
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+TEST_P(KorvathDraftedFeatures, TheBlockAndTheFeatureComeBack) {
+    const auto part = testsupport::writeStepFile(m_folder, GetParam().make(), "drafted.step");
+    const auto rebuilt = m_folder.file("rebuilt.step");
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[Extrusion]: blind, depth 0.02 m, no draft, 4 profile segments"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(GetParam().feature), std::string::npos) << run.out;
+    if (GetParam().other != nullptr) EXPECT_NE(run.out.find(GetParam().other), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DraftedExtrudes, KorvathDraftedFeatures,
+    ::testing::Values(
+        DraftedFeature{"PocketAt1Degree",
+                       [] { return testsupport::blockWithDraftedPocket(0.08, 0.05, 0.02, 0.03, 0.02, 0.008, 1 * kDegree); },
+                       "[Cut]: blind, depth 0.008 m, draft 1 deg inward", nullptr},
+        DraftedFeature{"PocketAt5Degrees",
+                       [] { return testsupport::blockWithDraftedPocket(0.08, 0.05, 0.02, 0.03, 0.02, 0.008, 5 * kDegree); },
+                       "[Cut]: blind, depth 0.008 m, draft 5 deg inward", nullptr},
+        DraftedFeature{"PocketAt15Degrees",
+                       [] {
+                           return testsupport::blockWithDraftedPocket(0.08, 0.05, 0.02, 0.03, 0.02, 0.008, 15 * kDegree);
+                       },
+                       "[Cut]: blind, depth 0.008 m, draft 15 deg inward", nullptr},
+        DraftedFeature{"Boss",
+                       [] { return testsupport::blockWithDraftedBoss(0.08, 0.05, 0.02, 0.03, 0.02, 0.01, 5 * kDegree); },
+                       "[Boss]: blind, depth 0.01 m, draft 5 deg inward", nullptr},
+        DraftedFeature{"PocketWithRoundedFloorEdges",
+                       [] {
+                           return testsupport::blockWithDraftedPocket(0.08, 0.05, 0.02, 0.03, 0.02, 0.008, 5 * kDegree,
+                                                                      0.0015);
+                       },
+                       "[Cut]: blind, depth 0.008 m, draft 5 deg inward", "[Fillet]: radius 0.0015 m, 4 edges"},
+        DraftedFeature{"PocketWithRoundedCorners",
+                       [] {
+                           return testsupport::blockWithDraftedRoundedPocket(0.08, 0.05, 0.02, 0.03, 0.02, 0.008, 0.004,
+                                                                             5 * kDegree);
+                       },
+                       "[Cut]: blind, depth 0.008 m, draft 5 deg inward", nullptr},
+        DraftedFeature{"Undercut",
+                       [] {
+                           return testsupport::blockWithDraftedPocket(0.08, 0.05, 0.02, 0.03, 0.02, 0.008, -5 * kDegree);
+                       },
+                       "[Cut]: blind, depth 0.008 m, draft 5 deg outward", nullptr},
+        // Walls of two angles are no drafted extrude: the draft stage takes them off the pocket.
+        DraftedFeature{"PocketOfTwoDraftAngles",
+                       [] {
+                           return testsupport::blockWithDraftedPocket(0.08, 0.05, 0.02, 0.03, 0.02, 0.008, 5 * kDegree,
+                                                                      10 * kDegree, 0.0);
+                       },
+                       "[Cut]: blind, depth 0.008 m, no draft", "[Draft]"}),
+    [](const ::testing::TestParamInfo<DraftedFeature>& info) { return std::string(info.param.name); });
 
 TEST_F(KorvathRibsAndDrafts, ARibbedOpenBoxComesBackWithItsRib) {
     const auto part = testsupport::writeStepFile(

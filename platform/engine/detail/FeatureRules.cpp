@@ -3,15 +3,19 @@
 // Two seeds find every feature. An inner loop of a planar face whose walls are square to
 // the face opens a depression (a hole, a pocket, a cut-out: the rim is convex) or stands a
 // boss on it (the foot is concave); the walls end at one floor square to them, or leave the
-// part through faces parallel to the seed face. A planar face whose outer loop meets walls
-// square to it along concave edges, and faces square to it along convex ones, is the floor
-// of a depression open at the sides: a step, a slot, a pocket that breaks out. Cones on the
-// axis of a hole are features of their own: a countersink that narrows from a planar face into
-// a bore, a taper, and the drill point at the bottom of a bore; the bore they meet stops where
-// it meets them.
+// part through faces parallel to the seed face. Walls that all lean by one angle from the
+// seed face's normal (planes, with cones at rounded corners) make the same features, drafted.
+// A planar face whose outer loop meets walls square to it along concave edges, and faces
+// square to it along convex ones, is the floor of a depression open at the sides: a step, a
+// slot, a pocket that breaks out. Cones on the axis of a hole are features of their own: a
+// countersink that narrows from a planar face into a bore, a taper, and the drill point at the
+// bottom of a bore; the bore they meet stops where it meets them.
 #include "platform/engine/detail/FeatureRules.h"
 
+#include "platform/kernel/Extrude.h"
+#include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/Topology.h"
 #include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
 
@@ -27,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace enginestandin::detail {
 
@@ -36,6 +41,11 @@ using kernel::Convexity;
 
 /// Distances below this (metres) are nought: the rules compare exact geometry.
 constexpr double kDistance = 1e-7;
+
+/// The leans (radians from the seed face's normal) that count as a draft of the walls: below
+/// the smaller the walls are square, and from the larger on they run along the seed face.
+constexpr double kMinimumDraft = 1e-6;
+constexpr double kMaximumDraft = 1.4;
 
 bool Parallel(const kernel::Vector& a, const kernel::Vector& b) {
     return std::fabs(std::fabs(kernel::dot(a.normalized(), b.normalized())) - 1.0) < kAngularTolerance;
@@ -234,6 +244,34 @@ void SetCircular(const FaceGraph& graph, Candidate& candidate) {
     }
 }
 
+/// Whether the walls are square to n, or lean from it by one angle that counts as a draft
+/// (into lean; 0 for square walls): planes, and cones about axes along n at the rounded
+/// corners between them. Walls of cones alone are a countersink's or a taper's.
+bool WallsLeanAlike(const FaceGraph& graph, const std::vector<int>& walls, const kernel::Vector& n, double& lean) {
+    lean = 0.0;
+    bool square = true;
+    for (int wall : walls) square = square && graph.isSquareTo(wall, n);
+    if (square) return true;
+    std::optional<double> common;
+    bool planar = false;
+    for (int wall : walls) {
+        double angle = 0.0;
+        if (graph.isPlane(wall)) {
+            angle = std::asin(std::min(1.0, std::fabs(kernel::dot(graph.planeNormal(wall), n.normalized()))));
+            planar = true;
+        } else if (IsCone(graph, wall) && Parallel(graph.node(wall).surface.axis, n)) {
+            angle = std::fabs(graph.node(wall).surface.halfAngle);
+        } else {
+            return false;
+        }
+        if (common && std::fabs(*common - angle) > kAngularTolerance * 100.0) return false;
+        common = angle;
+    }
+    if (!planar || !common || !(*common > kMinimumDraft) || !(*common < kMaximumDraft)) return false;
+    lean = *common;
+    return true;
+}
+
 /// A feature seeded by an inner loop of the planar face seed.
 bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const std::vector<char>& claimed,
                         Candidate& out) {
@@ -254,7 +292,9 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     }
     if (!convex && !concave) return false;
     for (int wall : walls)
-        if (claimed[static_cast<std::size_t>(wall)] || !graph.isSquareTo(wall, n)) return false;
+        if (claimed[static_cast<std::size_t>(wall)]) return false;
+    double lean = 0.0;
+    if (!WallsLeanAlike(graph, walls, n, lean)) return false;
 
     // What the walls meet away from the seed face.
     std::vector<int> far;
@@ -271,7 +311,7 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     if (far.empty()) return false;
     // A bore that runs into a coaxial cone stops where it meets it: the cone is a feature of
     // its own (a countersink seen from the bore's other end, or a drill point).
-    const bool intoCone = far.size() == 1 && IsCone(graph, far.front()) && walls.size() == 1 &&
+    const bool intoCone = lean == 0.0 && far.size() == 1 && IsCone(graph, far.front()) && walls.size() == 1 &&
                           graph.isCylinder(walls.front()) && convex &&
                           Parallel(graph.node(far.front()).surface.axis, n) && Coaxial(graph, far.front(), walls.front());
     if (!intoCone)
@@ -282,6 +322,7 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     candidate.profileFace = seed;
     candidate.profileLoop = loopIndex;
     candidate.walls = walls;
+    candidate.draft = lean;
     candidate.startFaces = {seed};
     candidate.startCreated = false;
     if (intoCone) {
@@ -464,6 +505,36 @@ double SignedArea(const TopoDS_Shape& face) {
     return properties.Mass();
 }
 
+/// The profile swept along the candidate's direction with its walls drafted: closing in or
+/// spreading out, whichever puts every wall of the prism on a wall of the feature.
+bool BuildDraftedPrism(const FaceGraph& graph, const Candidate& candidate, const kernel::Shape& profile,
+                       kernel::Shape& solid) {
+    for (const bool outward : {false, true}) {
+        auto made = kernel::extrudeBlind(profile, candidate.direction, candidate.length,
+                                         kernel::Draft{candidate.draft, outward});
+        if (!made) continue;
+        auto merged = kernel::unifySameDomain(*made);
+        if (!merged) continue;
+        bool onWalls = true;
+        for (const kernel::Shape& face : kernel::Topology(*merged).faces()) {
+            auto info = kernel::surfaceInfo(face);
+            if (!info) {
+                onWalls = false;
+                break;
+            }
+            if (info->kind == kernel::SurfaceKind::Plane && Parallel(info->faceNormal, candidate.direction)) continue;
+            bool onWall = false;
+            for (int wall : candidate.walls)
+                onWall = onWall || (graph.node(wall).known && SameSurface(*info, graph.node(wall).surface));
+            onWalls = onWalls && onWall;
+        }
+        if (!onWalls) continue;
+        solid = *merged;
+        return true;
+    }
+    return false;
+}
+
 bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid) {
     const FaceLoop& loop =
         graph.node(candidate.profileFace).loops[static_cast<std::size_t>(candidate.profileLoop)];
@@ -478,6 +549,7 @@ bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shap
         profile = reversed.Face();
         if (SignedArea(profile) <= 0.0) return false;
     }
+    if (candidate.draft > 0.0) return BuildDraftedPrism(graph, candidate, kernel::Shape::fromOcc(profile), solid);
     const kernel::Vector sweep = candidate.direction * candidate.length;
     BRepPrimAPI_MakePrism prism(profile, gp_Vec(sweep.x, sweep.y, sweep.z), Standard_True);
     if (!prism.IsDone()) return false;

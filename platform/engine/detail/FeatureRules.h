@@ -1,7 +1,8 @@
 // The rules that find atomic form features on a face graph, and the feature solids they
 // build. A rule claims the faces a feature made (its walls and its floor or top) and names
 // the faces its open sides lie on; the solid is a prism of the feature's profile over its
-// depth, whose faces are told apart by where they lie.
+// depth (its walls drafted when the feature's lean by one angle), whose faces are told apart
+// by where they lie.
 #pragma once
 
 #include "platform/engine/AFRDefs.h"
@@ -25,6 +26,10 @@ struct Candidate {
     double length = 0.0;
 
     std::vector<int> walls;
+    /// The angle every planar wall leans by from the direction (0 for square walls), and
+    /// whether the walls spread from the profile as they run (else they close in).
+    double draft = 0.0;
+    bool draftOutward = false;
     /// Where the two caps of the prism lie: the face and whether the feature made it (a
     /// floor, a boss top) or only lies on it (an opening). The start cap is the profile's.
     std::vector<int> startFaces;

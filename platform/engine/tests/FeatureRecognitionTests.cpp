@@ -8,6 +8,7 @@
 
 #include "geometry/AFR_Lin_List.h"
 #include "platform/engine/COMPOUND_FEATURE.h"
+#include "tests/support/DraftFixtures.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HoleFixtures.h"
 
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 std::vector<int> g_codes;
 int g_stopAt = -1;
@@ -196,6 +199,20 @@ TEST_F(Recognition, EachFeatureKindIsFoundAndTakenOut) {
          {FEA_HOLE, FEA_BLIND, VOLUME_PROTRUSION, 0.015}, 2},
         {"prismatic boss", [] { return testsupport::blockWithRectangularBoss(0.1, 0.06, 0.02, 0.03, 0.02, 0.01); },
          {FEA_HOLE, FEA_BLIND, VOLUME_PROTRUSION, 0.01}, 0},
+        {"pocket drafted by 1 degree",
+         [] { return testsupport::blockWithDraftedPocket(0.1, 0.06, 0.02, 0.03, 0.02, 0.008, 1.0 * kDegree); },
+         {FEA_POCKET, FEA_BLIND, VOLUME_DEPRESSION, 0.008}, 0},
+        {"pocket drafted by 15 degrees",
+         [] { return testsupport::blockWithDraftedPocket(0.1, 0.06, 0.02, 0.03, 0.02, 0.008, 15.0 * kDegree); },
+         {FEA_POCKET, FEA_BLIND, VOLUME_DEPRESSION, 0.008}, 0},
+        {"pocket with rounded corners drafted by 5 degrees",
+         [] {
+             return testsupport::blockWithDraftedRoundedPocket(0.1, 0.06, 0.02, 0.03, 0.02, 0.008, 0.004, 5.0 * kDegree);
+         },
+         {FEA_POCKET, FEA_BLIND, VOLUME_DEPRESSION, 0.008}, 0},
+        {"boss drafted by 5 degrees",
+         [] { return testsupport::blockWithDraftedBoss(0.1, 0.06, 0.02, 0.03, 0.02, 0.01, 5.0 * kDegree); },
+         {FEA_HOLE, FEA_BLIND, VOLUME_PROTRUSION, 0.01}, 0},
     };
     for (const SingleCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,6 +241,17 @@ TEST_F(Recognition, EachFeatureKindIsFoundAndTakenOut) {
             EXPECT_EQ(node->face().geometry_is_same(node->GetModFace()), 1);
         }
     }
+}
+
+TEST_F(Recognition, DraftedPocketIsTakenOutAsItsFrustum) {
+    const double a = 0.03, b = 0.02, depth = 0.008, draft = 5.0 * kDegree;
+    ASSERT_EQ(Recognise(testsupport::blockWithDraftedPocket(0.1, 0.06, 0.02, a, b, depth, draft)), 1);
+    EXPECT_TRUE(VolumesBalance());
+    EXPECT_NEAR(result.volume(), 0.1 * 0.06 * 0.02, 1e-15) << "what is left is the whole block";
+    // The frustum between the floor a x b and the opening, each side spread by depth tan(draft).
+    const double s = depth * std::tan(draft);
+    const double frustum = depth / 6.0 * (a * b + (a + 2 * s) * (b + 2 * s) + 4.0 * (a + s) * (b + s));
+    EXPECT_NEAR(Feature(0)->get_solid().volume(), frustum, 1e-15);
 }
 
 TEST_F(Recognition, BlockWithSlotAndStep) {

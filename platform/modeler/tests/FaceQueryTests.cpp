@@ -6,6 +6,8 @@
 #include "tests/support/Fixtures.h"
 
 #include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <gp_Ax2.hxx>
 
 #include <gtest/gtest.h>
 
@@ -410,6 +412,37 @@ TEST_F(BarrelWithBand, SurfacesOfRevolutionGiveTheirAxisAndAreFoundAgainOnACopy)
     EXPECT_EQ(cap.geometry_is_same(capOnCopy), 1);
     EXPECT_EQ(side.geometry_is_same(capOnCopy), 0) << "the axes are apart";
     EXPECT_EQ(cap.geometry_is_same(sideOnCopy), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// One cone, made about either sense of its axis, and the other nappe of it (the same apex,
+// axis and half-angle, opening the other way).
+kernel::Shape ConeFrustum(double z, double sense, double firstRadius, double secondRadius) {
+    return kernel::Shape::fromOcc(
+        BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, z), gp_Dir(0, 0, sense)), firstRadius, secondRadius, 0.02).Solid());
+}
+
+TEST(ConeFaces, OneConeAboutEitherSenseOfItsAxisIsTheSameSurfaceAndItsOtherNappeIsNot) {
+    struct Part : modelertest::PartFixture {
+        void TestBody() override {}
+        MOD_FACE Cone(const kernel::Shape& solid) {
+            Open(solid);
+            return modelertest::CylindricalFace(body);
+        }
+    };
+    Part up, down, other;
+    // The apex lies at z = 0.04 in all three.
+    const MOD_FACE upward = up.Cone(ConeFrustum(0.0, 1.0, 0.02, 0.01));
+    const MOD_FACE downward = down.Cone(ConeFrustum(0.02, -1.0, 0.01, 0.02));
+    const MOD_FACE beyond = other.Cone(ConeFrustum(0.08, -1.0, 0.02, 0.01));
+    ASSERT_TRUE(upward.notNULL() && downward.notNULL() && beyond.notNULL());
+    EXPECT_EQ(upward.geometry_is_same(downward), 1);
+    EXPECT_EQ(downward.geometry_is_same(upward), 1);
+    EXPECT_EQ(upward.geometry_is_same(beyond), 0);
+    EXPECT_EQ(downward.geometry_is_same(beyond), 0);
 }
 
 }  // namespace
