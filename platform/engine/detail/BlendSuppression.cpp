@@ -165,13 +165,16 @@ private:
             }
         }
         std::optional<Step> step = Defeature(m_result.solid, faces);
-        if (!step || !kernel::checkValidity(step->solid)) return false;
+        if (!step) return false;
+        // The volume, which costs little, goes first: blends the defeaturing cannot take out
+        // come back as the solid it was given, which needs no check of its validity to fail.
         const double before = kernel::volume(m_result.solid).valueOr(0.0);
         auto after = kernel::volume(step->solid);
         if (!after) return false;
         const double change = *after - before;
         const double allowed = kVolumeShare * std::fabs(expected) + kVolumeFloor * m_originalVolume;
         if (std::fabs(change - expected) > allowed) return false;
+        if (!kernel::checkValidity(step->solid)) return false;
         kernel::ShapeHistory history = m_result.history;
         history.append(step->history);
         const kernel::Topology topology(step->solid);
