@@ -6,7 +6,9 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <gp_Ax2.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -79,6 +81,23 @@ kernel::Shape blockWithDraftedEnd(double length, double width, double height, do
                              gp_Pnt(0, 0, height)},
                             width, name),
               name);
+}
+
+kernel::Shape blockWithDrilledDraftedEnd(double length, double width, double height, double draftAngle,
+                                         double holeRadius, double holeDepth) {
+  const char* name = "blockWithDrilledDraftedEnd";
+  const double lean = height * std::tan(draftAngle);
+  const TopoDS_Shape block = sectionAlongY({gp_Pnt(0, 0, 0), gp_Pnt(length, 0, 0), gp_Pnt(length - lean, 0, height),
+                                            gp_Pnt(0, 0, height)},
+                                           width, name);
+  const double wall = length - lean / 2;  // where the axis meets the wall
+  const TopoDS_Shape drill =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(length + height, width / 2, height / 2), gp_Dir(-1, 0, 0)), holeRadius,
+                               length + height - wall + holeDepth)
+          .Shape();
+  BRepAlgoAPI_Cut cut(block, drill);
+  if (!cut.IsDone()) throw std::runtime_error(std::string(name) + ": the cut failed");
+  return done(cut.Shape(), name);
 }
 
 kernel::Shape blockWithOverhangAndPocket(double length, double width, double height, double draftAngle,
