@@ -3,8 +3,9 @@
 // operation on one hole is timed as the kernel runs it (rehearsed in a child process, then run
 // here) and as OpenCASCADE runs it alone; beside them, a rehearsal that does nothing (the
 // fork and wait), the binary writing and reading of the result (what a child would need to
-// hand its result back), how many of the body's faces the result shares with it, and how many
-// of the body's edges and vertices the operation changed in place.
+// hand its result back), how many of the body's faces, edges and vertices the result shares
+// with it, and how many of the body's edges and vertices the operation changed in place; last,
+// a face deletion rehearsed and made again here beside one whose child hands its result back.
 // Not a test: build it in Release and run it by hand.
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/Chamfer.h"
@@ -110,12 +111,15 @@ int ChangedInPlace(const Fingerprint& before, const Fingerprint& after) {
     return changed;
 }
 
-int SharedFaces(const TopoDS_Shape& body, const TopoDS_Shape& result) {
-    TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(body, TopAbs_FACE, faces);
+/// How many shapes of the type the result shares with the body.
+int Shared(const TopoDS_Shape& body, const TopoDS_Shape& result, TopAbs_ShapeEnum type) {
+    TopTools_IndexedMapOfShape own;
+    TopExp::MapShapes(body, type, own);
+    TopTools_IndexedMapOfShape made;
+    TopExp::MapShapes(result, type, made);
     int shared = 0;
-    for (TopExp_Explorer it(result, TopAbs_FACE); it.More(); it.Next())
-        if (faces.Contains(it.Current())) ++shared;
+    for (int i = 1; i <= made.Extent(); ++i)
+        if (own.Contains(made(i))) ++shared;
     return shared;
 }
 
@@ -157,9 +161,10 @@ void Report(const char* operation, int n, const std::function<void()>& kernelCal
     const int changed = ChangedInPlace(before, FingerprintOf(plate.occ()));
     const double alone = Milliseconds([&] { bare(plate.occ(), rim, wall, size); });
     std::printf("%-14s %5d faces: rehearsed %8.2f ms, unrehearsed %8.2f ms (x%.2f), the algorithm alone %8.2f ms; "
-                "transfer %6.2f ms; result shares %d faces; %d edges and vertices changed in place\n",
+                "transfer %6.2f ms; result shares %d faces, %d edges, %d vertices; %d edges and vertices changed in place\n",
                 operation, faces, rehearsed, unrehearsed, rehearsed / unrehearsed, alone, TransferMilliseconds(result),
-                SharedFaces(plate.occ(), result), changed);
+                Shared(plate.occ(), result, TopAbs_FACE), Shared(plate.occ(), result, TopAbs_EDGE),
+                Shared(plate.occ(), result, TopAbs_VERTEX), changed);
     std::fflush(stdout);
 }
 
@@ -189,6 +194,48 @@ TopoDS_Shape BareDeletion(const TopoDS_Shape& plate, const TopoDS_Edge&, const T
     return defeaturing.Shape();
 }
 
+/// A face deletion rehearsed both ways, one after the other so that the machine's load falls
+/// on both alike: made again here after its rehearsal, and handed back by the child.
+void CompareHandBack(int n) {
+    const kernel::Shape plate = Plate(n);
+    TopoDS_Face wall;
+    TopoDS_Edge rim;
+    FirstHole(plate, wall, rim);
+    int ranHere = 0;
+    kernel::ShapeHistory history;
+    const auto body = [&](const Message_ProgressRange&) -> kernel::Result<kernel::Shape> {
+        ++ranHere;
+        BRepAlgoAPI_Defeaturing defeaturing;
+        defeaturing.SetShape(plate.occ());
+        defeaturing.AddFaceToRemove(wall);
+        defeaturing.SetRunParallel(Standard_False);
+        defeaturing.SetToFillHistory(Standard_True);
+        defeaturing.Build();
+        history = kernel::ShapeHistory::fromOcc(defeaturing.History());
+        return kernel::Shape::fromOcc(defeaturing.Shape());
+    };
+    double again = 0.0;
+    double back = 0.0;
+    int ranAgain = 0;
+    int ranBack = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        ranHere = 0;
+        auto start = Clock::now();
+        (void)kernel::detail::rehearsed<kernel::Shape>("face deletion", body);
+        again += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        ranAgain += ranHere;
+        ranHere = 0;
+        start = Clock::now();
+        (void)kernel::detail::rehearsedHandingBack("face deletion", plate, history, body);
+        back += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        ranBack += ranHere;
+    }
+    std::printf("face deletion, one hole of %d: made again here %8.2f ms (ran here %d of %d), handed back %8.2f ms "
+                "(ran here %d of %d)\n",
+                n * n, again / kRuns, ranAgain, kRuns, back / kRuns, ranBack, kRuns);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,6 +263,7 @@ int main(int argc, char** argv) {
                BareChamfer);
         Report("face deletion", n, [&] { (void)kernel::deleteFacesHealed(plate, {face}, &history); },
                BareDeletion);
+        CompareHandBack(n);
     }
     return 0;
 }
