@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 #include <vector>
 
 #include "platform/kernel/Result.h"
@@ -17,5 +18,10 @@ Status writeBinaryShapes(const std::vector<Shape>& shapes, const std::filesystem
 /// The shapes writeBinaryShapes wrote, in their order. Errors: FileNotFound, ReadFailed
 /// (a file cut short or not in the format).
 Result<std::vector<Shape>> readBinaryShapes(const std::filesystem::path& path);
+
+/// The same, to and from a stream (a pipe's contents, say). Errors: InvalidArgument,
+/// WriteFailed; ReadFailed.
+Status writeBinaryShapes(const std::vector<Shape>& shapes, std::ostream& out);
+Result<std::vector<Shape>> readBinaryShapes(std::istream& in);
 
 }  // namespace kernel

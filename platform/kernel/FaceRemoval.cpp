@@ -123,7 +123,7 @@ Result<Shape> deleteFacesHealed(const Shape& solid, const std::vector<Shape>& fa
   if (Status s = detail::requireSolid(solid, "face deletion", "body"); !s) return s.error();
   if (Status s = requireOwnFaces(solid, faces, "face deletion"); !s) return s.error();
   ShapeHistory recorded;
-  auto raw = detail::rehearsedUnlessPlanar<Shape>("face deletion", solid, [&](const Message_ProgressRange& range) -> Result<Shape> {
+  auto raw = detail::rehearsedHandingBackUnlessPlanar("face deletion", solid, recorded, [&](const Message_ProgressRange& range) -> Result<Shape> {
     BRepAlgoAPI_Defeaturing defeaturing;
     defeaturing.SetShape(solid.occ());
     for (const Shape& face : faces) defeaturing.AddFaceToRemove(face.occ());

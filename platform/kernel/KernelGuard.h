@@ -12,6 +12,7 @@
 
 #include "platform/kernel/Result.h"
 #include "platform/kernel/Shape.h"
+#include "platform/kernel/ShapeHistory.h"
 
 class Message_ProgressRange;
 
@@ -38,10 +39,25 @@ Result<T> guarded(const char* operation, Body&& body) {
 /// error naming operation.
 std::optional<Error> runBounded(const char* operation, const std::function<void(const Message_ProgressRange&)>& body);
 
+/// How a rehearsal's child can hand back the shape an operation on input made, with its
+/// history, so that the operation need not run here again: take gives the child's result once
+/// body has run well, give sets the result here.
+struct HandBack {
+  Shape input;
+  std::function<std::pair<Shape, ShapeHistory>()> take;
+  std::function<void(Shape, ShapeHistory)> give;
+};
+
 /// Rehearses body in a child process within the time limit, then, when the rehearsal ended
 /// well, runs it here as runBounded does. A rehearsal that crashes, runs past the limit or
-/// fails ends the operation with an error, and body does not run here at all.
-std::optional<Error> runRehearsed(const char* operation, const std::function<void(const Message_ProgressRange&)>& body);
+/// fails ends the operation with an error, and body does not run here at all. With handBack,
+/// a result that shares no face, edge or vertex with the input, and whose history names only
+/// its own shapes, comes back from the child instead: nothing here holds on to the child's
+/// shapes, so the copy stands for them, and body does not run here either. Any other result
+/// (one that keeps some of the input as it was) is made here again, so that it holds the
+/// input's own shapes.
+std::optional<Error> runRehearsed(const char* operation, const std::function<void(const Message_ProgressRange&)>& body,
+                                  const HandBack* handBack = nullptr);
 
 template <class T, class Body>
 Result<T> bounded(const char* operation, Body&& body) {
@@ -64,6 +80,27 @@ Result<T> rehearsed(const char* operation, Body&& body) {
   return std::move(*out);
 }
 
+/// rehearsed() for an operation on input that makes a shape and its history (body sets
+/// history): the child hands both back where runRehearsed can.
+template <class Body>
+Result<Shape> rehearsedHandingBack(const char* operation, const Shape& input, ShapeHistory& history, Body&& body) {
+  std::optional<Result<Shape>> out;
+  const HandBack back{input, [&] { return std::make_pair(out->value(), history); },
+                      [&](Shape shape, ShapeHistory made) {
+                        out.emplace(std::move(shape));
+                        history = std::move(made);
+                      }};
+  const auto failure = runRehearsed(
+      operation,
+      [&](const Message_ProgressRange& range) {
+        out.emplace(body(range));
+        if (!out->ok()) throw RehearsalFailed{out->error()};
+      },
+      &back);
+  if (failure) return std::move(*failure);
+  return std::move(*out);
+}
+
 /// Whether every face of shape lies on a plane: the algorithms that crash or loop on curved
 /// geometry have not been seen to on such a shape.
 bool onlyPlanarFaces(const Shape& shape);
@@ -75,6 +112,14 @@ template <class T, class Body>
 Result<T> rehearsedUnlessPlanar(const char* operation, const Shape& input, Body&& body) {
   if (onlyPlanarFaces(input)) return bounded<T>(operation, std::forward<Body>(body));
   return rehearsed<T>(operation, std::forward<Body>(body));
+}
+
+/// rehearsedHandingBack(), or bounded() when input has only planar faces.
+template <class Body>
+Result<Shape> rehearsedHandingBackUnlessPlanar(const char* operation, const Shape& input, ShapeHistory& history,
+                                               Body&& body) {
+  if (onlyPlanarFaces(input)) return bounded<Shape>(operation, std::forward<Body>(body));
+  return rehearsedHandingBack(operation, input, history, std::forward<Body>(body));
 }
 
 }  // namespace kernel::detail

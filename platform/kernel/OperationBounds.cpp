@@ -1,9 +1,14 @@
 // Time limits and rehearsals of the kernel's modelling operations.
 #include "platform/kernel/OperationBounds.h"
 
+#include "platform/kernel/BinaryShapes.h"
 #include "platform/kernel/KernelGuard.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepTools_History.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <Message_ProgressIndicator.hxx>
 #include <Message_ProgressScope.hxx>
 #include <TopExp_Explorer.hxx>
@@ -21,7 +26,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace kernel {
 
@@ -126,20 +133,139 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
-/// The child's side: runs body, writes "code\nmessage" of a failure to fd, and ends without
-/// running anything of the parent's exit handlers or flushing its buffers.
+/// What marks a child's report as a result handed back, not a failure.
+constexpr char kHandedBack[] = "R";
+
+/// The child's report of the result back.take() gives: the history of each of the input's
+/// shapes (its index in inputs; whether it was removed; the indices and orientations of its
+/// modified and generated shapes among the result's), then the result in the binary format.
+/// None when the result shares a shape with the input or its history names a shape outside it.
+std::optional<std::string> handedBack(const detail::HandBack& back, const TopTools_IndexedMapOfShape& inputs) {
+    const auto [shape, history] = back.take();
+    if (shape.isNull()) return std::nullopt;
+    TopTools_IndexedMapOfShape made;
+    TopExp::MapShapes(shape.occ(), made);
+    for (int j = 1; j <= made.Extent(); ++j)
+        if (inputs.Contains(made(j))) return std::nullopt;
+    std::vector<std::string> lines;
+    const auto add = [&](const std::vector<Shape>& images, std::string& line) {
+        line += " " + std::to_string(images.size());
+        for (const Shape& image : images) {
+            const int j = made.FindIndex(image.occ());
+            if (j == 0) return false;
+            line += " " + std::to_string(j) + " " + std::to_string(static_cast<int>(image.occ().Orientation()));
+        }
+        return true;
+    };
+    for (int i = 1; i <= inputs.Extent(); ++i) {
+        if (!BRepTools_History::IsSupportedType(inputs(i))) continue;
+        const Shape original = Shape::fromOcc(inputs(i));
+        const bool removed = history.isRemoved(original);
+        const std::vector<Shape> modified = history.modified(original);
+        const std::vector<Shape> generated = history.generated(original);
+        if (!removed && modified.empty() && generated.empty()) continue;
+        std::string line = std::to_string(i) + (removed ? " 1" : " 0");
+        if (!add(modified, line) || !add(generated, line)) return std::nullopt;
+        lines.push_back(std::move(line));
+    }
+    std::ostringstream report;
+    report << kHandedBack << "\n" << lines.size() << "\n";
+    for (const std::string& line : lines) report << line << "\n";
+    if (!writeBinaryShapes({shape}, report)) return std::nullopt;
+    return report.str();
+}
+
+/// Gives back.give() the result and history of the child's report; false (and nothing given)
+/// when the report does not hold them whole.
+bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
+    try {
+        std::istringstream in(report);
+        std::string tag;
+        std::size_t count = 0;
+        if (!(in >> tag >> count) || tag != kHandedBack) return false;
+        TopTools_IndexedMapOfShape inputs;
+        TopExp::MapShapes(back.input.occ(), inputs);
+        struct Image {
+            int index;
+            int orientation;
+        };
+        struct Entry {
+            int original = 0;
+            int removed = 0;
+            std::vector<Image> modified;
+            std::vector<Image> generated;
+        };
+        const auto readImages = [&](std::vector<Image>& images) {
+            std::size_t n = 0;
+            if (!(in >> n) || n > report.size()) return false;
+            images.resize(n);
+            for (Image& image : images)
+                if (!(in >> image.index >> image.orientation) || image.orientation < 0 || image.orientation > 3)
+                    return false;
+            return true;
+        };
+        std::vector<Entry> entries(count <= report.size() ? count : 0);
+        if (entries.size() != count) return false;
+        for (Entry& entry : entries) {
+            if (!(in >> entry.original >> entry.removed) || entry.original < 1 || entry.original > inputs.Extent())
+                return false;
+            if (!readImages(entry.modified) || !readImages(entry.generated)) return false;
+        }
+        if (in.get() != '\n') return false;
+        auto shapes = readBinaryShapes(in);
+        if (!shapes || shapes->size() != 1) return false;
+        const Shape shape = shapes->front();
+        TopTools_IndexedMapOfShape made;
+        TopExp::MapShapes(shape.occ(), made);
+        Handle(BRepTools_History) history = new BRepTools_History;
+        for (const Entry& entry : entries) {
+            const TopoDS_Shape& original = inputs(entry.original);
+            if (entry.removed != 0) history->Remove(original);
+            for (const Image& image : entry.modified) {
+                if (image.index < 1 || image.index > made.Extent()) return false;
+                history->AddModified(original, made(image.index).Oriented(static_cast<TopAbs_Orientation>(image.orientation)));
+            }
+            for (const Image& image : entry.generated) {
+                if (image.index < 1 || image.index > made.Extent()) return false;
+                history->AddGenerated(original, made(image.index).Oriented(static_cast<TopAbs_Orientation>(image.orientation)));
+            }
+        }
+        back.give(shape, ShapeHistory::fromOcc(history));
+        return true;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+/// The child's side: runs body, writes "code\nmessage" of a failure to fd (or, with handBack,
+/// the result handed back), and ends without running anything of the parent's exit handlers or
+/// flushing its buffers.
 [[noreturn]] void rehearse(int fd, const char* operation, const Window& window,
-                           const std::function<void(const Message_ProgressRange&)>& body) {
+                           const std::function<void(const Message_ProgressRange&)>& body, const detail::HandBack* handBack) {
     g_inRehearsal = true;
     std::optional<Error> failure;
+    std::optional<std::string> result;
+    // The input's shapes are indexed before the operation runs: the index here is the one the
+    // parent, which never ran it, finds.
+    TopTools_IndexedMapOfShape inputs;
     try {
+        if (handBack != nullptr) TopExp::MapShapes(handBack->input.occ(), inputs);
         failure = runWithin(operation, window, body);
     } catch (const detail::RehearsalFailed& failed) {
         failure = failed.error;
     } catch (...) {
         failure = Error{ErrorCode::KernelFailure, std::string(operation) + " failed with an unknown exception"};
     }
+    // A result that cannot be handed back is made again in the parent.
+    if (!failure && handBack != nullptr) {
+        try {
+            result = handedBack(*handBack, inputs);
+        } catch (...) {
+            result.reset();
+        }
+    }
     if (failure) writeAll(fd, std::to_string(static_cast<int>(failure->code)) + "\n" + failure->message);
+    else if (result) writeAll(fd, *result);
     ::close(fd);
     ::_exit(failure ? 1 : 0);
 }
@@ -205,7 +331,8 @@ std::optional<Error> runBounded(const char* operation, const std::function<void(
     return runWithin(operation, *window, body);
 }
 
-std::optional<Error> runRehearsed(const char* operation, const std::function<void(const Message_ProgressRange&)>& body) {
+std::optional<Error> runRehearsed(const char* operation, const std::function<void(const Message_ProgressRange&)>& body,
+                                  const HandBack* handBack) {
     const auto runHere = [&]() -> std::optional<Error> {
         try {
             return runBounded(operation, body);
@@ -231,7 +358,7 @@ std::optional<Error> runRehearsed(const char* operation, const std::function<voi
     }
     if (pid == 0) {
         ::close(fds[0]);
-        rehearse(fds[1], operation, *window, body);
+        rehearse(fds[1], operation, *window, body, handBack);
     }
     ::close(fds[1]);
 
@@ -247,7 +374,7 @@ std::optional<Error> runRehearsed(const char* operation, const std::function<voi
         const int ready = ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left, 1000)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) continue;
-        char buffer[512];
+        char buffer[65536];
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
@@ -276,6 +403,7 @@ std::optional<Error> runRehearsed(const char* operation, const std::function<voi
                                                        std::to_string(WEXITSTATUS(status)) + ")"};
         return reportedError(operation, report);
     }
+    if (handBack != nullptr && !report.empty() && takeHandedBack(*handBack, report)) return std::nullopt;
     return runHere();
 }
 

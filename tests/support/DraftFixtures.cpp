@@ -12,10 +12,12 @@
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepOffsetAPI_DraftAngle.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Tool.hxx>
+#include <BRepOffsetAPI_DraftAngle.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <gp_Ax2.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
@@ -222,6 +224,23 @@ kernel::Shape blockWithDraftedEnd(double length, double width, double height, do
                              gp_Pnt(0, 0, height)},
                             width, name),
               name);
+}
+
+kernel::Shape blockWithDrilledDraftedEnd(double length, double width, double height, double draftAngle,
+                                         double holeRadius, double holeDepth) {
+  const char* name = "blockWithDrilledDraftedEnd";
+  const double lean = height * std::tan(draftAngle);
+  const TopoDS_Shape block = sectionAlongY({gp_Pnt(0, 0, 0), gp_Pnt(length, 0, 0), gp_Pnt(length - lean, 0, height),
+                                            gp_Pnt(0, 0, height)},
+                                           width, name);
+  const double wall = length - lean / 2;  // where the axis meets the wall
+  const TopoDS_Shape drill =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(length + height, width / 2, height / 2), gp_Dir(-1, 0, 0)), holeRadius,
+                               length + height - wall + holeDepth)
+          .Shape();
+  BRepAlgoAPI_Cut cut(block, drill);
+  if (!cut.IsDone()) throw std::runtime_error(std::string(name) + ": the cut failed");
+  return done(cut.Shape(), name);
 }
 
 kernel::Shape blockWithOverhangAndPocket(double length, double width, double height, double draftAngle,

@@ -44,6 +44,11 @@ kernel::Shape blockWithDraftedBoss(double length, double width, double height, d
 /// bottom face up; every other face square.
 kernel::Shape blockWithDraftedEnd(double length, double width, double height, double draftAngle);
 
+/// The same block with a blind hole of holeRadius drilled along -x into the leaning end wall,
+/// holeDepth deep from where its axis meets the wall, at the middle of the width and height.
+kernel::Shape blockWithDrilledDraftedEnd(double length, double width, double height, double draftAngle,
+                                         double holeRadius, double holeDepth);
+
 /// A block whose end wall leans outward by draftAngle from x = length at the bottom face up
 /// (an overhang), with a blind pocket of pocketWidth (centred in y) by pocketHeight that runs
 /// from the far end face x = 0 up to x = length + pocketReach, its top pocketTop below the top

@@ -155,6 +155,23 @@ kernel::Shape openBoxWithRib(double length, double width, double height, double 
               name);
 }
 
+kernel::Shape openBoxWithBentRib(double length, double width, double height, double wallThickness,
+                                 double ribThickness, double ribHeight, double ribReach) {
+  const char* name = "openBoxWithBentRib";
+  const TopoDS_Shape shell =
+      cut(box(0, 0, 0, length, width, height),
+          box(wallThickness, wallThickness, wallThickness, length - 2 * wallThickness, width - 2 * wallThickness, height),
+          name);
+  const double first = length / 3 - ribThickness / 2;
+  const double second = 2 * length / 3 - ribThickness / 2;
+  return done(fused({shell, box(first, wallThickness, wallThickness, ribThickness, ribReach, ribHeight),
+                     box(second, wallThickness, wallThickness, ribThickness, ribReach, ribHeight),
+                     box(first, wallThickness + ribReach - ribThickness, wallThickness, second + ribThickness - first,
+                         ribThickness, ribHeight)},
+                    name),
+              name);
+}
+
 kernel::Shape openBox(double length, double width, double height, double wallThickness) {
   const char* name = "openBox";
   return done(cut(box(0, 0, 0, length, width, height),

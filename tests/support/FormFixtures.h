@@ -39,6 +39,12 @@ kernel::Shape channelWithRib(double length, double width, double thickness, doub
 kernel::Shape openBoxWithRib(double length, double width, double height, double wallThickness, double ribThickness,
                              double ribHeight);
 
+/// The same open box with a rib bent like a U instead: two legs reach ribReach from the wall
+/// y = wallThickness into the box, a third of the length in from either end wall, and a bar
+/// along x joins their far ends; ribThickness thick and ribHeight high throughout.
+kernel::Shape openBoxWithBentRib(double length, double width, double height, double wallThickness,
+                                 double ribThickness, double ribHeight, double ribReach);
+
 /// A box open at the top, its walls and floor wallThickness thick.
 kernel::Shape openBox(double length, double width, double height, double wallThickness);
 

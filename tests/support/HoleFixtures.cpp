@@ -293,4 +293,14 @@ kernel::Shape plateWithBlindHoleRow(double length, double width, double thicknes
   return plateWithBlindHolesAt(length, width, thickness, holeDepth, places);
 }
 
+kernel::Shape shaftWithRadialHole(double radius, double height, double holeRadius, double holeDepth) {
+  const char* name = "shaftWithRadialHole";
+  const TopoDS_Shape shaft = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), radius, height).Shape();
+  // The drill starts outside the shaft, so that its end is the only face it leaves.
+  const TopoDS_Shape drill = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(2 * radius, 0, height / 2), gp_Dir(-1, 0, 0)),
+                                                      holeRadius, radius + holeDepth)
+                                 .Shape();
+  return done(cut(shaft, drill, name), name);
+}
+
 }  // namespace testsupport

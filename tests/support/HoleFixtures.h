@@ -78,6 +78,11 @@ kernel::Shape plateWithHoleArray(double thickness, double holeRadius, int count,
 kernel::Shape plateWithBlindHoleRow(double length, double width, double thickness, double holeRadius,
                                     double holeDepth, int count, double pitch);
 
+/// A cylinder of radius and height standing on the origin, with a blind hole of holeRadius
+/// drilled holeDepth deep into its side along -x at half its height, flat at the bottom: a hole
+/// that opens on a cylindrical face.
+kernel::Shape shaftWithRadialHole(double radius, double height, double holeRadius, double holeDepth);
+
 /// Blind holes of holeDepth on the top face, each at its place (x, y, radius).
 kernel::Shape plateWithBlindHolesAt(double length, double width, double thickness, double holeDepth,
                                     const std::vector<std::array<double, 3>>& places);

@@ -61,8 +61,9 @@ struct Step {
 /// The solid without the faces, its supports extended; none when the defeaturing fails.
 std::optional<Step> Defeature(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces) {
     // Defeaturing fillet-heavy bodies can run without end inside the kernel's face merging.
-    auto step = kernel::detail::rehearsedUnlessPlanar<Step>(
-        "blend suppression", solid, [&](const Message_ProgressRange& range) -> kernel::Result<Step> {
+    kernel::ShapeHistory history;
+    auto step = kernel::detail::rehearsedHandingBackUnlessPlanar(
+        "blend suppression", solid, history, [&](const Message_ProgressRange& range) -> kernel::Result<kernel::Shape> {
             BRepAlgoAPI_Defeaturing defeaturing;
             defeaturing.SetShape(solid.occ());
             TopTools_ListOfShape list;
@@ -75,10 +76,11 @@ std::optional<Step> Defeature(const kernel::Shape& solid, const std::vector<kern
             if (!defeaturing.IsDone() || defeaturing.HasErrors()) return failed;
             const kernel::Shape result = OnlySolid(kernel::Shape::fromOcc(defeaturing.Shape()));
             if (result.isNull()) return failed;
-            return Step{result, kernel::ShapeHistory::fromOcc(defeaturing.History())};
+            history = kernel::ShapeHistory::fromOcc(defeaturing.History());
+            return result;
         });
     if (!step) return std::nullopt;
-    return std::move(*step);
+    return Step{*step, history};
 }
 
 /// What a face of the original became in solid, the one that holds the most of it.

@@ -126,12 +126,9 @@ std::optional<Edit> RemoveFaces(const kernel::Shape& solid, const std::vector<ke
     if (solid.isNull() || faces.empty()) return std::nullopt;
     auto before = kernel::volume(solid);
     if (!before) return std::nullopt;
-    struct Removed {
-        kernel::Shape shape;
-        kernel::ShapeHistory history;
-    };
-    auto removed = kernel::detail::rehearsedUnlessPlanar<Removed>(
-        "face removal", solid, [&](const Message_ProgressRange& range) -> kernel::Result<Removed> {
+    kernel::ShapeHistory history;
+    auto removed = kernel::detail::rehearsedHandingBackUnlessPlanar(
+        "face removal", solid, history, [&](const Message_ProgressRange& range) -> kernel::Result<kernel::Shape> {
             BRepAlgoAPI_Defeaturing defeaturing;
             defeaturing.SetShape(solid.occ());
             for (const kernel::Shape& face : faces) defeaturing.AddFaceToRemove(face.occ());
@@ -140,11 +137,12 @@ std::optional<Edit> RemoveFaces(const kernel::Shape& solid, const std::vector<ke
             defeaturing.Build(range);
             if (!defeaturing.IsDone() || defeaturing.HasErrors())
                 return kernel::Error{kernel::ErrorCode::OperationFailed, "the faces cannot be removed"};
-            return Removed{kernel::Shape::fromOcc(defeaturing.Shape()), kernel::ShapeHistory::fromOcc(defeaturing.History())};
+            history = kernel::ShapeHistory::fromOcc(defeaturing.History());
+            return kernel::Shape::fromOcc(defeaturing.Shape());
         });
     if (!removed) return std::nullopt;
     try {
-        return Finish(solid, *before, removed->shape, removed->history, grow);
+        return Finish(solid, *before, *removed, std::move(history), grow);
     } catch (const Standard_Failure&) {
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include "platform/kernel/OperationBounds.h"
 
 #include "platform/kernel/Boolean.h"
+#include "platform/kernel/FaceRemoval.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Primitives.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepTools_History.hxx>
 #include <Message_ProgressRange.hxx>
 
 #include <chrono>
@@ -206,6 +208,78 @@ TEST(OperationBoundsTest, OperationsOnPlanarBodiesAreNotRehearsed) {
   };
   EXPECT_EQ(runs(kernel::makeBox({0, 0, 0}, 1, 1, 1).value()), 1);
   EXPECT_EQ(runs(kernel::makeCylinder({{0, 0, 0}, {0, 0, 1}}, 1, 1).value()), 2);
+}
+
+bool holds(const std::vector<kernel::Shape>& shapes, const kernel::Shape& shape) {
+  for (const kernel::Shape& s : shapes)
+    if (s.isSame(shape)) return true;
+  return false;
+}
+
+TEST(OperationBoundsTest, AResultThatSharesNothingWithTheInputComesBackFromTheRehearsalWithItsHistory) {
+  const kernel::Shape input = kernel::makeCylinder({{0, 0, 0}, {0, 0, 1}}, 1, 1).value();
+  const std::vector<kernel::Shape> inputFaces = kernel::Topology(input).faces();
+  ASSERT_GE(inputFaces.size(), 2u);
+  int ranHere = 0;
+  kernel::ShapeHistory history;
+  auto made = kernel::detail::rehearsedHandingBack(
+      "face deletion", input, history, [&](const Message_ProgressRange&) -> kernel::Result<kernel::Shape> {
+        ++ranHere;
+        const kernel::Shape box = kernel::makeBox({0, 0, 0}, 2, 3, 4).value();
+        Handle(BRepTools_History) record = new BRepTools_History;
+        record->AddModified(inputFaces[0].occ(), kernel::Topology(box).faces()[0].occ());
+        record->AddGenerated(inputFaces[0].occ(), kernel::Topology(box).faces()[1].occ());
+        record->Remove(inputFaces[1].occ());
+        history = kernel::ShapeHistory::fromOcc(record);
+        return box;
+      });
+  ASSERT_TRUE(made) << made.error().message;
+  EXPECT_EQ(ranHere, 0);
+  EXPECT_NEAR(kernel::volume(*made).value(), 24.0, 1e-9);
+  const std::vector<kernel::Shape> faces = kernel::Topology(*made).faces();
+  const std::vector<kernel::Shape> modified = history.modified(inputFaces[0]);
+  const std::vector<kernel::Shape> generated = history.generated(inputFaces[0]);
+  ASSERT_EQ(modified.size(), 1u);
+  ASSERT_EQ(generated.size(), 1u);
+  EXPECT_TRUE(modified[0].isSame(faces[0]));
+  EXPECT_TRUE(generated[0].isSame(faces[1]));
+  EXPECT_TRUE(history.isRemoved(inputFaces[1]));
+  EXPECT_FALSE(history.isRemoved(inputFaces[0]));
+
+  // A result that keeps some of the input is made here again, with the input's own shapes.
+  auto kept = kernel::detail::rehearsedHandingBack(
+      "face deletion", input, history, [&](const Message_ProgressRange&) -> kernel::Result<kernel::Shape> {
+        ++ranHere;
+        history = kernel::ShapeHistory();
+        return input;
+      });
+  ASSERT_TRUE(kept) << kept.error().message;
+  EXPECT_EQ(ranHere, 1);
+  EXPECT_TRUE(kept->isSame(input));
+  EXPECT_TRUE(history.isEmpty());
+}
+
+TEST(OperationBoundsTest, AFaceDeletionHandedBackHoldsTheHistoryOfEveryFace) {
+  const kernel::Shape plate = kernel::makeBox({0, 0, 0}, 0.04, 0.03, 0.01).value();
+  const kernel::Shape drilled =
+      kernel::cut(plate, kernel::makeCylinder({{0.02, 0.015, -0.01}, {0, 0, 1}}, 0.005, 0.03).value()).value();
+  kernel::Shape wall;
+  for (const kernel::Shape& face : kernel::Topology(drilled).faces())
+    if (kernel::Topology(face).edges().size() != 4) wall = face;
+  ASSERT_FALSE(wall.isNull());
+  kernel::ShapeHistory history;
+  auto filled = kernel::deleteFacesHealed(drilled, {wall}, &history);
+  ASSERT_TRUE(filled) << filled.error().message;
+  EXPECT_NEAR(kernel::volume(*filled).value(), kernel::volume(plate).value(), 1e-12);
+  const std::vector<kernel::Shape> faces = kernel::Topology(*filled).faces();
+  EXPECT_EQ(faces.size(), 6u);
+  EXPECT_TRUE(history.isRemoved(wall) || history.images(wall).empty());
+  for (const kernel::Shape& face : kernel::Topology(drilled).faces()) {
+    if (face.isSame(wall)) continue;
+    const std::vector<kernel::Shape> images = history.images(face);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_TRUE(holds(faces, images[0]));
+  }
 }
 
 }  // namespace
