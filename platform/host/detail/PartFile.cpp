@@ -586,6 +586,11 @@ public:
         v.z = Number();
         return v;
     }
+    kernel::Vector NonNullVector() {
+        const kernel::Vector v = Vector();
+        if (!(v.length() > 1e-12)) Fail("a direction is the null vector");
+        return v;
+    }
     kernel::Vector UnitVector() {
         const kernel::Vector v = Vector();
         const double length = v.length();
@@ -1043,27 +1048,27 @@ private:
             c.centre = row.Point();
             c.start = row.Point();
             c.end = row.Point();
-            c.normal = row.UnitVector();
+            c.normal = row.Vector();
             curve = c;
         } else if (type == "circle") {
             kernel::CircleSegment c;
             c.centre = row.Point();
-            c.normal = row.UnitVector();
+            c.normal = row.Vector();
             c.radius = row.Number();
             curve = c;
         } else if (type == "ellipse") {
             kernel::EllipseSegment c;
             c.centre = row.Point();
-            c.normal = row.UnitVector();
-            c.majorDirection = row.UnitVector();
+            c.normal = row.Vector();
+            c.majorDirection = row.Vector();
             c.majorRadius = row.Number();
             c.minorRadius = row.Number();
             curve = c;
         } else if (type == "elliptic-arc") {
             kernel::EllipticArcSegment c;
             c.centre = row.Point();
-            c.normal = row.UnitVector();
-            c.majorDirection = row.UnitVector();
+            c.normal = row.Vector();
+            c.majorDirection = row.Vector();
             c.majorRadius = row.Number();
             c.minorRadius = row.Number();
             c.start = row.Point();
@@ -1097,7 +1102,7 @@ private:
             c.apex = row.Point();
             c.start = row.Point();
             c.end = row.Point();
-            c.normal = row.UnitVector();
+            c.normal = row.Vector();
             curve = c;
         } else {
             row.Fail("'" + type + "' is no curve type");
@@ -1117,7 +1122,7 @@ private:
         if (kind == "plane") {
             bound.kind = ExtrusionBound::Kind::Plane;
             bound.plane.origin = row.Point();
-            bound.plane.normal = row.UnitVector();
+            bound.plane.normal = row.NonNullVector();
         } else if (kind == "face") {
             bound.kind = ExtrusionBound::Kind::Face;
             bound.face = Entity(row).shape;
@@ -1233,7 +1238,7 @@ private:
         values.End();
         if (const std::string why = RefusalOf(a); !why.empty()) values.Fail("the hole's values are refused: " + why);
         Row directionRow = Line("direction");
-        const kernel::Vector direction = directionRow.UnitVector();
+        const kernel::Vector direction = directionRow.NonNullVector();
         directionRow.End();
         Row placement = Line("placement");
         std::optional<EntityReference> face;
@@ -1346,7 +1351,7 @@ private:
         PatternReference reference;
         reference.axis = TypedFeature(row, typeid(ReferenceAxisDefinition), "reference axis");
         reference.line.origin = row.Point();
-        reference.line.direction = row.UnitVector();
+        reference.line.direction = row.Vector();
         return reference;
     }
     std::vector<LONG> Skipped() {
@@ -1411,7 +1416,7 @@ private:
             MirrorReference plane;
             plane.plane = TypedFeature(planeRow, typeid(ReferencePlaneDefinition), "reference plane");
             plane.fixed.origin = planeRow.Point();
-            plane.fixed.normal = planeRow.UnitVector();
+            plane.fixed.normal = planeRow.Vector();
             planeRow.End();
             Row values = Line("values");
             MirrorValues v;
