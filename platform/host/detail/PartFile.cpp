@@ -4,6 +4,7 @@
 
 #include "platform/host/HostConstants.h"
 #include "platform/host/detail/BlendFeatures.h"
+#include "platform/host/detail/DraftShellFeatures.h"
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/Extrusion.h"
 #include "platform/host/detail/FeatureData.h"
@@ -256,6 +257,10 @@ private:
             kind = "fillet";
         else if (type == typeid(ChamferDefinition))
             kind = "chamfer";
+        else if (type == typeid(DraftDefinition))
+            kind = "draft";
+        else if (type == typeid(ShellDefinition))
+            kind = "shell";
         else if (type == typeid(LinearPatternDefinition))
             kind = "linear-pattern";
         else if (type == typeid(CircularPatternDefinition))
@@ -325,19 +330,28 @@ private:
                   << Number(a.otherDistance);
             for (double d : a.vertexDistances) m_out << ' ' << Number(d);
             m_out << '\n';
-            const auto list = [&](const char* name, const std::vector<EntityReference>& references) {
-                m_out << name << ' ' << references.size() << '\n';
-                for (const EntityReference& reference : references) m_out << "entity " << Entity(reference, feature) << '\n';
-            };
-            list("edges", chamfer->Edges());
-            list("faces", chamfer->Faces());
-            list("vertices", chamfer->Vertices());
+            EntityList("edges", chamfer->Edges(), feature);
+            EntityList("faces", chamfer->Faces(), feature);
+            EntityList("vertices", chamfer->Vertices(), feature);
+        } else if (const auto* draft = dynamic_cast<const DraftDefinition*>(&definition)) {
+            const DraftArguments& a = draft->Arguments();
+            m_out << "values " << Number(a.angle) << ' ' << Flag(a.reverse) << ' ' << a.propagation << '\n';
+            m_out << "neutral " << Entity(draft->Neutral(), feature) << '\n';
+            EntityList("faces", draft->Faces(), feature);
+        } else if (const auto* shell = dynamic_cast<const ShellDefinition*>(&definition)) {
+            m_out << "values " << Number(shell->Arguments().thickness) << ' ' << Flag(shell->Arguments().outward) << '\n';
+            EntityList("removed", shell->Removed(), feature);
         } else if (const auto* pattern = dynamic_cast<const PatternDefinition*>(&definition)) {
             WritePattern(*pattern, feature);
         } else if (const auto* marker = dynamic_cast<const MarkerDefinition*>(&definition)) {
             m_out << "type " << Text(marker->TypeName()) << '\n';
         }
         m_out << "end-feature\n";
+    }
+
+    void EntityList(const char* name, const std::vector<EntityReference>& references, const HostFeature& feature) {
+        m_out << name << ' ' << references.size() << '\n';
+        for (const EntityReference& reference : references) m_out << "entity " << Entity(reference, feature) << '\n';
     }
 
     void WriteSketch(const SketchDefinition& sketch, const HostFeature& feature, const HostFeature* solidsOf = nullptr) {
@@ -870,6 +884,10 @@ private:
                 definition = ReadFillet();
             } else if (kind == "chamfer") {
                 definition = ReadChamfer();
+            } else if (kind == "draft") {
+                definition = ReadDraft();
+            } else if (kind == "shell") {
+                definition = ReadShell();
             } else if (kind == "linear-pattern" || kind == "circular-pattern" || kind == "mirror-pattern" ||
                        kind == "sketch-pattern") {
                 definition = ReadPattern(kind);
@@ -1327,24 +1345,53 @@ private:
         for (double& d : a.vertexDistances) d = values.Number();
         values.End();
         if (const std::string why = RefusalOf(a); !why.empty()) values.Fail("the chamfer's values are refused: " + why);
-        const auto list = [&](const char* name, kernel::ShapeType type) {
-            Row count = Line(name);
-            const std::size_t n = count.Count();
-            count.End();
-            std::vector<EntityReference> references;
-            for (std::size_t k = 0; k < n; ++k) {
-                Row row = Line("entity");
-                references.push_back(Entity(row));
-                if (references.back().shape.type() != type) row.Fail(std::string("a chamfer's ") + name + " name another kind");
-                row.End();
-            }
-            return references;
-        };
-        std::vector<EntityReference> edges = list("edges", kernel::ShapeType::Edge);
-        std::vector<EntityReference> faces = list("faces", kernel::ShapeType::Face);
-        std::vector<EntityReference> vertices = list("vertices", kernel::ShapeType::Vertex);
+        std::vector<EntityReference> edges = EntityList("edges", kernel::ShapeType::Edge);
+        std::vector<EntityReference> faces = EntityList("faces", kernel::ShapeType::Face);
+        std::vector<EntityReference> vertices = EntityList("vertices", kernel::ShapeType::Vertex);
         if (edges.empty() && faces.empty() && vertices.empty()) values.Fail("a chamfer of nothing");
         return std::make_unique<ChamferDefinition>(a, std::move(edges), std::move(faces), std::move(vertices));
+    }
+
+    /// A count line, then as many entities of one kind.
+    std::vector<EntityReference> EntityList(const char* name, kernel::ShapeType type) {
+        Row count = Line(name);
+        const std::size_t n = count.Count();
+        count.End();
+        std::vector<EntityReference> references;
+        for (std::size_t k = 0; k < n; ++k) {
+            Row row = Line("entity");
+            references.push_back(Entity(row));
+            if (references.back().shape.type() != type) row.Fail(std::string("the ") + name + " name an entity of another kind");
+            row.End();
+        }
+        return references;
+    }
+
+    std::unique_ptr<FeatureDefinition> ReadDraft() {
+        Row values = Line("values");
+        DraftArguments a;
+        a.angle = values.Number();
+        a.reverse = values.Flag();
+        a.propagation = values.Long();
+        values.End();
+        Row neutralRow = Line("neutral");
+        EntityReference neutral = Entity(neutralRow);
+        if (neutral.shape.type() != kernel::ShapeType::Face) neutralRow.Fail("a draft's neutral entity is no face");
+        neutralRow.End();
+        std::vector<EntityReference> faces = EntityList("faces", kernel::ShapeType::Face);
+        if (faces.empty()) values.Fail("a draft of no face");
+        return std::make_unique<DraftDefinition>(a, std::move(neutral), std::move(faces));
+    }
+
+    std::unique_ptr<FeatureDefinition> ReadShell() {
+        Row values = Line("values");
+        ShellArguments a;
+        a.thickness = values.Number();
+        a.outward = values.Flag();
+        values.End();
+        if (!(a.thickness > 0.0)) values.Fail("a shell's thickness is not positive");
+        std::vector<EntityReference> removed = EntityList("removed", kernel::ShapeType::Face);
+        return std::make_unique<ShellDefinition>(a, std::move(removed));
     }
 
     PatternReference Direction(Row& row) {

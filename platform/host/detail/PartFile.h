@@ -53,6 +53,8 @@
 //              RADIUS ENTITY"
 //   chamfer    values TYPE EQUAL FLIP KEEP PROPAGATE DISTANCE ANGLE OTHER V1 V2 V3, then edges,
 //              faces and vertices, each COUNT then "entity ENTITY" lines
+//   draft      values ANGLE REVERSE PROPAGATION, neutral ENTITY, faces COUNT then "entity ENTITY"
+//   shell      values THICKNESS OUTWARD, removed COUNT then "entity ENTITY"
 //   linear-pattern, circular-pattern, mirror-pattern, sketch-pattern
 //              seeds COUNT FEATURES..., then: linear "direction FEATURE P V" twice (the second
 //              "direction none" for one direction), values COUNT1 COUNT2 SPACING1 SPACING2

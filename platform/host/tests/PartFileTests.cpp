@@ -1,9 +1,11 @@
-// The host's part file: a part of many feature kinds made through the host calls, saved and
+// The host's part file: parts of many feature kinds made through the host calls, saved and
 // opened again (the same solid, the same history), the kinds the file cannot hold refused at
 // the save, and damaged and foreign files refused at the open with the problem named.
 #include "platform/host/tests/KindTestSupport.h"
 #include "platform/host/tests/SolidTestSupport.h"
 
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/IModelDocExtension.h"
 #include "platform/windows/Paths.h"
 #include "platform/windows/TextConversion.h"
 #include "tests/support/TemporaryFolder.h"
@@ -243,13 +245,52 @@ TEST_F(PartFileTest, SavingOverAPartFileReplacesIt) {
     EXPECT_TRUE(testsupport::relativelyNear(Volume(), PlateVolume() - kPi * 0.003 * 0.003 * kThickness, 1e-9));
 }
 
-TEST_F(PartFileTest, KindTheFileCannotHoldFailsTheSaveByNameAndWritesNothing) {
-    // A shell: a kind the part file does not hold yet.
-    ASSERT_TRUE(SelectFromAbove(0.005, 0.005));
+TEST_F(PartFileTest, DraftedAndShelledBlockOpensAgainIntoTheSameSolid) {
+    constexpr double kL = 0.05, kW = 0.04, kH = 0.03;
+    auto block = host.OpenPartFromShape(hosttest::box(0, 0, 0, kL, kW, kH), L"block");
+    ASSERT_TRUE(block) << block.error().message;
+    document = *block;
+    // The sides drafted about the top, then the block hollowed open at the top.
+    ASSERT_TRUE(SelectFaceByRay({kL / 2, kW / 2, 1.0}, {0, 0, -1}, VARIANT_FALSE, 1));
+    ASSERT_TRUE(SelectFaceByRay({-1.0, kW / 2, kH / 2}, {1, 0, 0}, VARIANT_TRUE, 2));
+    ASSERT_TRUE(SelectFaceByRay({1.0, kW / 2, kH / 2}, {-1, 0, 0}, VARIANT_TRUE, 2));
+    ASSERT_TRUE(SelectFaceByRay({kL / 2, -1.0, kH / 2}, {0, 1, 0}, VARIANT_TRUE, 2));
+    ASSERT_TRUE(SelectFaceByRay({kL / 2, 1.0, kH / 2}, {0, -1, 0}, VARIANT_TRUE, 2));
+    ASSERT_EQ(document->InsertDraft(5.0 * kPi / 180.0, 0, 0, 0, 0), S_OK) << Failure();
+    ASSERT_TRUE(SelectFaceByRay({kL / 2, kW / 2, 1.0}, {0, 0, -1}));
     ASSERT_EQ(document->InsertFeatureShell(0.002, 0), S_OK) << Failure();
-    const auto path = folder.file("shelled.zqtprt");
+    const double volume = Volume();
+    const LONG faces = FaceCount();
+    const std::vector<HistoryLine> history = HistoryOf(host, L"block");
+
+    const auto path = folder.file("hollow.zqtprt");
+    ASSERT_EQ(SaveAsPartFile(path), "");
+    auto opened = host.OpenPart(path);
+    ASSERT_TRUE(opened) << opened.error().message;
+    document = *opened;
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), volume, 1e-9));
+    EXPECT_EQ(FaceCount(), faces);
+    EXPECT_EQ(HistoryOf(host, L"hollow"), history);
+}
+
+TEST_F(PartFileTest, KindTheFileCannotHoldFailsTheSaveByNameAndWritesNothing) {
+    // A blind pocket healed away by a face deletion: a kind the part file does not hold yet.
+    SketchOnTop();
+    Circle({0.015, 0.015, kThickness}, 0.003);
+    Extrusion pocket;
+    pocket.depth1 = 0.004;
+    ASSERT_EQ(Cut(pocket), S_OK) << Failure();
+    ASSERT_TRUE(SelectFaceAt({0.018, 0.015, kThickness - 0.002}));
+    ASSERT_TRUE(SelectFaceAt({0.015, 0.015, kThickness - 0.004}, VARIANT_TRUE));
+    CComQIPtr<IModelDoc2> document2(document.p);
+    CComPtr<IModelDocExtension> extension;
+    ASSERT_EQ(document2->GetExtension(&extension), S_OK);
+    VARIANT_BOOL done = VARIANT_FALSE;
+    ASSERT_EQ(extension->DeleteFace(hostapi::kDeleteFaceAndPatch, &done), S_OK);
+    ASSERT_EQ(done, VARIANT_TRUE) << Failure();
+    const auto path = folder.file("healed.zqtprt");
     const std::string why = SaveAsPartFile(path);
-    EXPECT_NE(why.find("(Shell) is of a kind the part file cannot hold"), std::string::npos) << why;
+    EXPECT_NE(why.find("(DelFace) is of a kind the part file cannot hold"), std::string::npos) << why;
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 0);
 }
