@@ -90,9 +90,6 @@ struct IModelDoc : IDispatch {
 
     /// Exports the part's solids to a STEP file (metres); the document keeps its own path.
     /// saved is false for a document without solids or a file that cannot be written.
-    /// A path ending in ".zqtprt" saves the host's own part file instead: the whole history,
-    /// which the controller's OpenPart opens again; saved is false, and nothing is written,
-    /// for a part holding a feature the part file cannot hold.
     virtual HRESULT SaveAs(BSTR path, VARIANT_BOOL* saved) = 0;
 
     /// The rays (origins and directions, three doubles each) against the bodies (a VT_ARRAY |
