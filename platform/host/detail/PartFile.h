@@ -36,7 +36,11 @@
 //              interpolated, parabola, their points, vectors and numbers as the kernel's sketch
 //              curves hold them), "through COUNT IDS...", "spline-points COUNT P..."; relations
 //              COUNT then "relation TEXT COUNT ITEMS..." (pID or sID); dimensions COUNT then
-//              "dimension KIND SCHEME VALUE P COUNT ITEMS...";  next-id N
+//              "dimension KIND SCHEME VALUE P COUNT ITEMS..."; next-id N. A segment's KIND: 0
+//              line, 1 arc, 2 circle, 3 ellipse, 4 elliptic arc, 5 spline, 6 parabola; START,
+//              END and CENTRE are point ids (-1 for none); a dimension's KIND: 0 measured, 1
+//              horizontal, 2 vertical. Points and segments keep their ids, which a revolve's
+//              axis names.
 //   imported-body                         shape BLOCK: the solid
 //   imported-piece                        shape BLOCK (what it adds) and shape BLOCK (what it
 //                                         takes away), either "shape none"
