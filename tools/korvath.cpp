@@ -33,6 +33,7 @@
 #include "tools/RebuildVerdict.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -72,7 +73,7 @@ void Usage(std::FILE* out) {
     std::fputs(
         "usage: korvath start [--regression] [PART.step]\n"
         "       korvath recognize PART.step [-o REBUILT.step] [--face-map FILE] [--revolves] [--ribs]\n"
-        "                 [--holes | --no-holes] [--time-budget SECONDS]\n"
+        "                 [--holes | --no-holes] [--time-budget SECONDS] [--part OUT.zqtprt]\n"
         "       korvath --help\n"
         "\n"
         "start      runs the add-in as the host's loader does: starts KorvaxFunc in the host\n"
@@ -111,8 +112,13 @@ void Usage(std::FILE* out) {
         "           operation of the kernel that crashes or runs past 120 s is stopped and counts\n"
         "           as that feature's failure.\n"
         "           A part whose body cannot be prepared for recognition is written back as it\n"
-        "           was imported, as one imported feature, and a line says why. A failed rebuild\n"
-        "           writes nothing. The output is refused, before anything\n"
+        "           was imported, as one imported feature, and a line says why.\n"
+        "           With --part the rebuilt part is also saved as the host's own part file\n"
+        "           OUT.zqtprt, its whole feature history (sketches, planes, every feature's\n"
+        "           definition, names, suppression and order), which the host opens again into\n"
+        "           the same part; a part holding a kind of feature the part file cannot hold\n"
+        "           yet is not saved, and the message names the kind (exit code 7).\n"
+        "           A failed rebuild writes nothing. The output is refused, before anything\n"
         "           runs, when it is the part itself (under any name or link), a symbolic link,\n"
         "           a directory, a device, a FIFO or another user's file; a file replaced keeps\n"
         "           its mode.\n"
@@ -685,9 +691,31 @@ std::string BodyPreparationProblem(const korvathtools::KorvaxFuncEntries& entry,
 /// The default time budget of a recognize run, in seconds.
 constexpr double kDefaultTimeBudget = 1200.0;
 
+/// Where the part file of the rebuilt part goes, checked as the other outputs are; nullopt
+/// (with the message said) when it cannot go there.
+std::optional<std::string> CheckPartFileOutput(const std::filesystem::path& part, const std::filesystem::path& partFile,
+                                               const std::vector<std::string>& otherTargets) {
+    std::string name = partFile.filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string problem;
+    std::optional<std::string> target;
+    if (name.size() <= 7 || name.compare(name.size() - 7, 7, ".zqtprt") != 0) {
+        problem = "its name does not end in .zqtprt";
+    } else {
+        target = korvathtools::OutputTarget(part, partFile, problem);
+        if (target && std::find(otherTargets.begin(), otherTargets.end(), *target) != otherTargets.end()) {
+            problem = "it is another output of the run";
+            target.reset();
+        }
+    }
+    if (!target) std::fprintf(stderr, "korvath: cannot write the part file to %s: %s\n", partFile.c_str(), problem.c_str());
+    return target;
+}
+
 int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output,
                  const std::optional<std::filesystem::path>& faceMap, int recognitionFlags,
-                 std::chrono::steady_clock::time_point deadline, double budgetSeconds) {
+                 std::chrono::steady_clock::time_point deadline, double budgetSeconds,
+                 const std::optional<std::filesystem::path>& partFile = std::nullopt) {
     int unreadable = kPartUnreadable;
     std::optional<CheckedPart> imported = CheckPart(part, unreadable);
     if (!imported) return unreadable;
@@ -708,6 +736,16 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
                          faceMap->c_str());
             return kOutputUnwritable;
         }
+    }
+    std::optional<std::string> partFileTarget;
+    if (partFile) {
+        std::vector<std::string> others{*target};
+        if (faceMap) {
+            std::string ignored;
+            if (auto mapTarget = korvathtools::OutputTarget(part, *faceMap, ignored)) others.push_back(*mapTarget);
+        }
+        partFileTarget = CheckPartFileOutput(part, *partFile, others);
+        if (!partFileTarget) return kOutputUnwritable;
     }
 
     hoststandin::HostController host;
@@ -763,6 +801,19 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
                 fail(kRebuiltDiffers, "the rebuilt part cannot be read back to compare it: " + why);
             }
             std::fflush(stdout);
+            if (partFileTarget) {
+                VARIANT_BOOL kept = VARIANT_FALSE;
+                rebuilt->SaveAs(CComBSTR(winplatform::ToWindowsPath(*partFileTarget).c_str()), &kept);
+                if (kept != VARIANT_FALSE)
+                    std::printf("Part file written to %s\n", partFile->c_str());
+                else if (result == kDone)
+                    fail(kOutputUnwritable, "cannot write the part file to " + partFile->string() + ": " +
+                                                host.LastSaveFailure(rebuiltTitle));
+                else
+                    std::fprintf(stderr, "korvath: cannot write the part file to %s: %s\n", partFile->c_str(),
+                                 host.LastSaveFailure(rebuiltTitle).c_str());
+                std::fflush(stdout);
+            }
             if (faceMap) {
                 std::string mapFailure;
                 if (korvathtools::MapFaces(host, importedTitle, rebuiltTitle, mapFailure) &&
@@ -853,6 +904,7 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "recognize") == 0) {
         std::optional<std::filesystem::path> output;
         std::optional<std::filesystem::path> faceMap;
+        std::optional<std::filesystem::path> partFile;
         bool understood = true;
         // Holes come back as hole-wizard holes unless the caller asks for cut extrudes.
         int flags = korvathtools::kRecognitionFlags | korvathtools::kRecognizeHolesFlag;
@@ -883,6 +935,8 @@ int main(int argc, char** argv) {
                 output = std::filesystem::path(argv[next + 1]);
             } else if (hasValue && std::strcmp(argv[next], "--face-map") == 0 && !faceMap) {
                 faceMap = std::filesystem::path(argv[next + 1]);
+            } else if (hasValue && std::strcmp(argv[next], "--part") == 0 && !partFile) {
+                partFile = std::filesystem::path(argv[next + 1]);
             } else {
                 understood = false;
             }
@@ -891,7 +945,7 @@ int main(int argc, char** argv) {
             const double seconds = budget.value_or(kDefaultTimeBudget);
             const auto deadline =
                 started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
-            return RunRecognize(std::filesystem::path(argv[2]), output, faceMap, flags, deadline, seconds);
+            return RunRecognize(std::filesystem::path(argv[2]), output, faceMap, flags, deadline, seconds, partFile);
         }
     }
     Usage(stderr);

@@ -17,6 +17,7 @@
 #include "platform/host/detail/HostApplication.h"
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/HostState.h"
+#include "platform/host/detail/PartFile.h"
 #include "platform/host/detail/Sketch.h"
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/Measure.h"
@@ -185,6 +186,12 @@ kernel::Result<CComPtr<IModelDoc>> HostController::OpenPart(const std::filesyste
     if (detail::HostDocument* open = m_application->FindDocumentByPath(PartPath(stepFile))) {
         m_application->Activate(open);
         return CComPtr<IModelDoc>(static_cast<IModelDoc2*>(open));
+    }
+    if (detail::IsPartFilePath(winplatform::FileNameToWide(stepFile.string()))) {
+        auto part = detail::ReadPartFile(m_state, stepFile);
+        if (!part) return part.error();
+        detail::HostDocument* document = m_application->AddReadPart(std::move(*part), PartPath(stepFile));
+        return CComPtr<IModelDoc>(static_cast<IModelDoc2*>(document));
     }
     kernel::StepFaceNames names;
     kernel::StepReadNotes notes;

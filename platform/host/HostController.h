@@ -52,6 +52,9 @@ public:
     /// features, then one "Imported" feature per solid. A file open already is activated again.
     /// A missing, empty or corrupt file, or one without a solid, gives the kernel's error and
     /// leaves the host as it was.
+    /// A file ending in ".zqtprt" is the host's own part file: its history is read and rebuilt;
+    /// a damaged or foreign one gives ReadFailed (FileNotFound when missing) with the line and
+    /// problem and leaves the host as it was.
     kernel::Result<CComPtr<IModelDoc>> OpenPart(const std::filesystem::path& stepFile);
     /// The same from the solids already read from the STEP file, which is not read again: the
     /// part keeps the file's path and takes its title from the file's name. No solids, a null

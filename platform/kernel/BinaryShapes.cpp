@@ -8,6 +8,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -66,6 +67,17 @@ Result<std::vector<Shape>> readFrom(std::istream& in, const std::string& what) {
 }  // namespace
 
 Result<std::vector<Shape>> readBinaryShapes(std::istream& in) { return readFrom(in, "binary shapes"); }
+
+Result<std::string> binaryShapeBytes(const std::vector<Shape>& shapes) {
+  std::ostringstream out(std::ios::binary);
+  if (Status written = writeBinaryShapes(shapes, out); !written) return written.error();
+  return out.str();
+}
+
+Result<std::vector<Shape>> shapesFromBinaryBytes(const std::string& bytes) {
+  std::istringstream in(bytes, std::ios::binary);
+  return readFrom(in, "shape data in the binary format");
+}
 
 Result<std::vector<Shape>> readBinaryShapes(const std::filesystem::path& path) {
   std::error_code ec;

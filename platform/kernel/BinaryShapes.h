@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/Result.h"
@@ -23,5 +24,9 @@ Result<std::vector<Shape>> readBinaryShapes(const std::filesystem::path& path);
 /// WriteFailed; ReadFailed.
 Status writeBinaryShapes(const std::vector<Shape>& shapes, std::ostream& out);
 Result<std::vector<Shape>> readBinaryShapes(std::istream& in);
+
+/// The same, as bytes in memory (shapes kept inside another file, say). Errors as above.
+Result<std::string> binaryShapeBytes(const std::vector<Shape>& shapes);
+Result<std::vector<Shape>> shapesFromBinaryBytes(const std::string& bytes);
 
 }  // namespace kernel

@@ -52,6 +52,9 @@ public:
     FilletArguments& Arguments() { return m_arguments; }
     std::vector<FilletItem>& Items() { return m_items; }
     std::vector<VertexRadius>& VertexRadii() { return m_vertexRadii; }
+    const FilletArguments& Arguments() const { return m_arguments; }
+    const std::vector<FilletItem>& Items() const { return m_items; }
+    const std::vector<VertexRadius>& VertexRadii() const { return m_vertexRadii; }
 
 private:
     FilletArguments m_arguments;
@@ -86,6 +89,7 @@ public:
     std::vector<kernel::Shape> ReferencedEntities() const override { return m_used; }
 
     ChamferArguments& Arguments() { return m_arguments; }
+    const ChamferArguments& Arguments() const { return m_arguments; }
     const std::vector<EntityReference>& Edges() const { return m_edges; }
     const std::vector<EntityReference>& Faces() const { return m_faces; }
     const std::vector<EntityReference>& Vertices() const { return m_vertices; }

@@ -32,6 +32,8 @@ public:
     DraftArguments& Arguments() { return m_arguments; }
     const EntityReference& Neutral() const { return m_neutral; }
     std::vector<EntityReference>& Faces() { return m_faces; }
+    const DraftArguments& Arguments() const { return m_arguments; }
+    const std::vector<EntityReference>& Faces() const { return m_faces; }
 
 private:
     DraftArguments m_arguments;
@@ -57,6 +59,7 @@ public:
     std::vector<kernel::Shape> ReferencedEntities() const override { return m_used; }
 
     ShellArguments& Arguments() { return m_arguments; }
+    const ShellArguments& Arguments() const { return m_arguments; }
     const std::vector<EntityReference>& Removed() const { return m_removed; }
 
 private:

@@ -91,6 +91,18 @@ kernel::Result<EntityReference> EntityReference::Of(const kernel::Shape& entity)
     }
 }
 
+kernel::Result<EntityReference> EntityReference::At(kernel::ShapeType type, const kernel::Point& point,
+                                                    const std::vector<kernel::Shape>& solids) {
+    const kernel::Shape root = CompoundOf(solids);
+    if (root.isNull()) return kernel::makeError(kernel::ErrorCode::NotFound, std::string("the part has no ") + KindName(type));
+    auto found = ByPoint(root, type, point);
+    if (!found) return found.error();
+    EntityReference reference;
+    reference.shape = *found;
+    reference.point = point;
+    return reference;
+}
+
 kernel::Result<kernel::Shape> EntityReference::Resolve(const std::vector<kernel::Shape>& solids) const {
     const kernel::Shape root = CompoundOf(solids);
     if (root.isNull() || shape.isNull())

@@ -25,6 +25,10 @@ struct EntityReference {
 
     /// The reference of an entity of the part, with a point of its own.
     static kernel::Result<EntityReference> Of(const kernel::Shape& entity);
+    /// The reference of the entity of a kind (a face, edge or vertex) through point among
+    /// solids; NotFound when none lies there.
+    static kernel::Result<EntityReference> At(kernel::ShapeType type, const kernel::Point& point,
+                                              const std::vector<kernel::Shape>& solids);
     /// The entity among solids now: itself, its counterpart on the same geometry, or else the
     /// entity of its kind through the point.
     kernel::Result<kernel::Shape> Resolve(const std::vector<kernel::Shape>& solids) const;

@@ -50,6 +50,10 @@ public:
     HoleArguments& Arguments() { return m_arguments; }
     const HoleArguments& Arguments() const { return m_arguments; }
     HostFeature* Sketch() const { return m_sketch; }
+    /// The direction into the material as the hole was placed, the reverse flag not applied.
+    const kernel::Vector& PlacementDirection() const { return m_direction; }
+    /// The face the hole was placed on; none for a reference plane.
+    const std::optional<EntityReference>& PlacementFace() const { return m_face; }
     /// The hole positions: the single points of the placement sketch, model coordinates.
     std::vector<kernel::Point> Positions() const;
     /// The direction the holes run, the reverse flag applied.

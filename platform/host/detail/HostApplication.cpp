@@ -437,6 +437,15 @@ HostDocument* HostApplication::AddPart(const std::vector<kernel::Shape>& solids,
     return document;
 }
 
+HostDocument* HostApplication::AddReadPart(std::shared_ptr<PartModel> part, const std::wstring& path) {
+    part->title = UniqueTitle(part->title);
+    part->path = path;
+    CComPtr<HostDocument> document(new HostDocument(m_state, std::move(part)));
+    m_documents.push_back(document);
+    m_active = document;
+    return document;
+}
+
 HostDocument* HostApplication::FindDocument(const std::wstring& title) const {
     for (const auto& document : m_documents)
         if (document->Part()->title == title) return document;

@@ -65,6 +65,8 @@ public:
     HostDocument* AddPart(const std::vector<kernel::Shape>& solids, const std::wstring& title,
                           const std::wstring& path, const kernel::StepFaceNames& faceNames = {},
                           kernel::StepUnit unit = kernel::StepUnit::Metre);
+    /// Opens a part read from a part file, under a title made unique, as the active document.
+    HostDocument* AddReadPart(std::shared_ptr<PartModel> part, const std::wstring& path);
     HostDocument* FindDocument(const std::wstring& title) const;
     HostDocument* FindDocumentByPath(const std::wstring& path) const;
     HostDocument* ActiveDocument() const { return m_active; }

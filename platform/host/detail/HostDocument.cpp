@@ -8,6 +8,7 @@
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/ISketch.h"
 #include "platform/com/SafeArray.h"
+#include "platform/host/detail/PartFile.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/EdgeGeometry.h"
 #include "platform/kernel/Measure.h"
@@ -618,6 +619,19 @@ HRESULT HostDocument::SaveAs(BSTR path, VARIANT_BOOL* saved) {
     if (target.empty()) {
         m_part->lastSaveFailure = "no file name to save to";
         return E_INVALIDARG;
+    }
+    if (IsPartFilePath(target)) {
+        // The host's own part file: the whole history, not only the solids.
+        return GuardedCall([&]() -> HRESULT {
+            const kernel::Status written =
+                WritePartFile(*m_part, std::filesystem::path(winplatform::ToPosixPath(target)));
+            if (!written) {
+                m_part->lastSaveFailure = written.error().message;
+                return S_OK;
+            }
+            if (saved != nullptr) *saved = VARIANT_TRUE;
+            return S_OK;
+        });
     }
     if (m_part->Context()->Solids().empty()) {
         m_part->lastSaveFailure = "the part has no solid to save";

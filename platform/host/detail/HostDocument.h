@@ -68,6 +68,10 @@ public:
     HRESULT ViewShaded() override;
     HRESULT GetToggle(LONG preference, SHORT* value) override;
     HRESULT SetToggle(LONG preference, SHORT value, VARIANT_BOOL* succeeded) override;
+    /// A path ending in ".zqtprt" saves the host's own part file (PartFile.h), the whole
+    /// history, which HostController::OpenPart opens again; saved is false, and nothing is
+    /// written, for a part holding a feature the part file cannot hold. Any other path exports
+    /// the solids as STEP.
     HRESULT SaveAs(BSTR path, VARIANT_BOOL* saved) override;
     HRESULT IntersectRays(VARIANT bodies, LONG bodyCount, const double* origins, const double* directions,
                           LONG rayCount, LONG mode, double radius, double offset, LONG* hitCount) override;

@@ -97,6 +97,8 @@ public:
     CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
     const LinearPatternValues& Values() const { return m_values; }
     LinearPatternValues& MutableValues() { return m_values; }
+    const PatternReference& FirstDirection() const { return m_first; }
+    const std::optional<PatternReference>& SecondDirection() const { return m_second; }
 
 private:
     kernel::Result<std::vector<kernel::Transform>> Placements(const std::vector<FeatureTool>& tools) const override;
@@ -119,6 +121,7 @@ public:
     CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
     const CircularPatternValues& Values() const { return m_values; }
     CircularPatternValues& MutableValues() { return m_values; }
+    const PatternReference& AxisReference() const { return m_axis; }
 
 private:
     kernel::Result<std::vector<kernel::Transform>> Placements(const std::vector<FeatureTool>& tools) const override;
@@ -138,6 +141,7 @@ public:
     CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
     const MirrorValues& Values() const { return m_values; }
     MirrorValues& MutableValues() { return m_values; }
+    const MirrorReference& PlaneReference() const { return m_plane; }
 
 private:
     kernel::Result<std::vector<kernel::Transform>> Placements(const std::vector<FeatureTool>& tools) const override;

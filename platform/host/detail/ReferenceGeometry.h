@@ -25,6 +25,7 @@ public:
 
     const kernel::Point& First() const { return m_first; }
     const kernel::Point& Second() const { return m_second; }
+    const std::vector<CComPtr<HostFeature>>& Parents() const { return m_parents; }
     /// The axis, its direction of unit length from the first point to the second.
     kernel::Axis Axis() const;
 

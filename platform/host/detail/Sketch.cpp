@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace hoststandin::detail {
 
@@ -119,6 +120,37 @@ kernel::Result<int> SketchDefinition::AddSegment(SegmentKind kind, kernel::Sketc
     segment.id = m_nextId++;
     m_segments.push_back(std::move(segment));
     return m_segments.back().id;
+}
+
+kernel::Status SketchDefinition::Restore(std::vector<SketchPointData> points, std::vector<SketchSegmentData> segments,
+                                         int nextId, double joinTolerance) {
+    const auto refuse = [](const std::string& why) { return kernel::makeError(kernel::ErrorCode::InvalidArgument, why); };
+    std::set<int> ids;
+    std::set<int> pointIds;
+    const auto take = [&](int id) { return id > 0 && id < nextId && ids.insert(id).second; };
+    for (const SketchPointData& point : points) {
+        if (!take(point.id)) return refuse("sketch point id " + std::to_string(point.id) + " is used twice or out of range");
+        pointIds.insert(point.id);
+    }
+    const auto known = [&](int id, bool optional) { return (optional && id == -1) || pointIds.count(id) != 0; };
+    for (const SketchSegmentData& segment : segments) {
+        if (!take(segment.id))
+            return refuse("sketch segment id " + std::to_string(segment.id) + " is used twice or out of range");
+        if (!known(segment.start, true) || !known(segment.end, true) || !known(segment.centre, true))
+            return refuse("sketch segment " + std::to_string(segment.id) + " names a point the sketch does not hold");
+        for (int through : segment.throughPoints)
+            if (!known(through, false))
+                return refuse("sketch segment " + std::to_string(segment.id) + " runs through a point the sketch does not hold");
+        if (auto ends = kernel::sketchCurveEnds(segment.curve); !ends)
+            return refuse("the curve of sketch segment " + std::to_string(segment.id) + " cannot be made: " +
+                          ends.error().message);
+    }
+    if (!(joinTolerance > 0.0) || !std::isfinite(joinTolerance)) return refuse("the sketch's join tolerance is not positive");
+    m_points = std::move(points);
+    m_segments = std::move(segments);
+    m_nextId = nextId;
+    m_joinTolerance = joinTolerance;
+    return {};
 }
 
 SketchSegmentData* SketchDefinition::FindSegment(int id) {

@@ -127,6 +127,15 @@ public:
     /// The faces the closed contours bound, normal along the sketch's z axis.
     kernel::Result<std::vector<kernel::Shape>> Regions() const;
 
+    /// Puts the points and segments in place of the sketch's own, as a part file recorded them,
+    /// with the id the next new item takes and the join tolerance; the first problem found when
+    /// they do not fit together (a segment naming a point that is not there, an id used twice or
+    /// not below nextId, a curve that cannot be made) and the sketch unchanged.
+    kernel::Status Restore(std::vector<SketchPointData> points, std::vector<SketchSegmentData> segments, int nextId,
+                           double joinTolerance);
+    /// The id the next new point or segment takes.
+    int NextId() const { return m_nextId; }
+
     std::vector<SketchRelationData> relations;
     std::vector<SketchDimensionData> dimensions;
     bool automaticRepair = false;
