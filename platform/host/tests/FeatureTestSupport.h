@@ -148,6 +148,23 @@ protected:
         return last ? FeatureName(last) : std::wstring();
     }
 
+    /// A reference axis from a to b through the points of a 3-D sketch; its name.
+    std::wstring AxisThrough(const Point3& a, const Point3& b) {
+        EXPECT_EQ(document->Insert3DSketch(), S_OK);
+        CComPtr<ISketchPoint> first, second;
+        EXPECT_EQ(document->CreateSketchPoint(a[0], a[1], a[2], &first), S_OK);
+        EXPECT_EQ(document->CreateSketchPoint(b[0], b[1], b[2], &second), S_OK);
+        EXPECT_EQ(document->Insert3DSketch(), S_OK);
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        if (first) first->Select(VARIANT_TRUE, 0, &selected);
+        if (second) second->Select(VARIANT_TRUE, 0, &selected);
+        VARIANT_BOOL inserted = VARIANT_FALSE;
+        EXPECT_EQ(document->InsertAxis(&inserted), S_OK);
+        EXPECT_EQ(inserted, VARIANT_TRUE) << Failure();
+        return LastFeatureName();
+    }
+
     double PlateVolume() const {
         return kLength * kWidth * kThickness - std::numbers::pi * kHoleRadius * kHoleRadius * kThickness;
     }
