@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -348,11 +350,24 @@ TEST_F(KorvathRecognize, RecognitionTellsWhichStageRunsAndWhatItFoundSoFar) {
 
 TEST_F(KorvathRecognize, APartWhoseBodyCannotBePreparedSaysWhyAndIsWrittenBackAsImported) {
     // A hole of 1e-4 mm through a plate of 40 mm, far below the host's modelling tolerance: the
-    // kernel makes no cylinder that thin, so the plate is made a thousand times larger and scaled.
+    // kernel makes no cylinder that thin, nor scales a solid into one, so the plate is made a
+    // thousand times larger and its file's metres are called millimetres.
     const kernel::Shape large = testsupport::plateWithThroughHole(40.0, 30.0, 10.0, 5e-5);
-    const kernel::Shape plate =
-        kernel::transformShape(large, kernel::Transform::scaling(kernel::Point{0, 0, 0}, 1e-3).value()).value();
-    const auto part = testsupport::writeStepFile(m_folder, plate, "pinhole.step");
+    const auto written = testsupport::writeStepFile(m_folder, large, "large.step");
+    std::string text;
+    {
+        std::ifstream in(written, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string metre = "SI_UNIT($,.METRE.)";
+    const auto unit = text.find(metre);
+    ASSERT_NE(unit, std::string::npos) << "the file's length unit";
+    text.replace(unit, metre.size(), "SI_UNIT(.MILLI.,.METRE.)");
+    const auto part = m_folder.file("pinhole.step");
+    {
+        std::ofstream out(part, std::ios::binary);
+        out << text;
+    }
     const auto rebuilt = m_folder.file("rebuilt.step");
     const auto start = std::chrono::steady_clock::now();
     const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
@@ -366,7 +381,7 @@ TEST_F(KorvathRecognize, APartWhoseBodyCannotBePreparedSaysWhyAndIsWrittenBackAs
     const auto solids = kernel::readStepSolids(rebuilt);
     ASSERT_TRUE(solids.ok()) << solids.error().message;
     ASSERT_EQ(solids->size(), 1u);
-    const double expected = kernel::volume(plate).value();
+    const double expected = kernel::volume(large).value() * 1e-9;
     EXPECT_NEAR(kernel::volume(solids->front()).value(), expected, 1e-9 * expected);
 }
 
