@@ -14,6 +14,7 @@
 #include "platform/host/detail/RevolveFeature.h"
 #include "platform/host/detail/Sketch.h"
 #include "platform/kernel/BinaryShapes.h"
+#include "platform/kernel/FileReplace.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/StepIO.h"
 #include "platform/kernel/Topology.h"
@@ -1527,49 +1528,6 @@ std::string Difference(const PartModel& written, const PartModel& read) {
     return {};
 }
 
-/// Writes text to path through a flushed temporary file in its folder renamed over it.
-kernel::Status WriteReplacing(const std::filesystem::path& path, const std::string& text) {
-    const auto failure = [&](const std::string& what, int error) {
-        return kernel::makeError(kernel::ErrorCode::WriteFailed, what + ": " + std::strerror(error));
-    };
-    std::string temporary = path.string() + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return failure("cannot write beside " + path.string(), errno);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return failure("cannot write " + temporary, error);
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    // A part file is read by others: the mode a new file takes under the umask.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    (void)::fchmod(fd, 0666 & ~mask);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return failure("cannot write " + temporary, error);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return failure("cannot replace " + path.string(), error);
-    }
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (directory >= 0) {
-        (void)::fsync(directory);
-        ::close(directory);
-    }
-    return {};
-}
-
 }  // namespace
 
 bool IsPartFilePath(const std::wstring& path) {
@@ -1619,7 +1577,7 @@ kernel::Status WritePartFile(const PartModel& part, const std::filesystem::path&
     if (!difference.empty())
         return kernel::makeError(kernel::ErrorCode::OperationFailed,
                                  "the part file would open into another part: " + difference + "; nothing is written");
-    return WriteReplacing(path, *text);
+    return kernel::replaceFileContents(path, *text);
 }
 
 kernel::Result<std::shared_ptr<PartModel>> ReadPartFile(std::shared_ptr<HostState> state,
