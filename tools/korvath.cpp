@@ -518,12 +518,20 @@ void PrintHistory(const hoststandin::HostController& host, const std::wstring& t
             line += ": " + DescribeDirection(extrusion->first);
             if (!extrusion->oneDirection) line += "; back: " + DescribeDirection(extrusion->second);
             if (const auto sketch = host.SketchOf(title, extrusion->sketch)) {
-                std::vector<std::string> radii;
-                for (const hoststandin::SketchSegmentRecord& segment : sketch->segments)
-                    if (!segment.construction && segment.radius > 0.0) radii.push_back(Number(segment.radius));
+                // Each radius once, in the order the sketch first has it, with how often it
+                // repeats: a plate of 2,000 holes gives one short line, not 2,000 numbers.
+                std::vector<std::pair<std::string, int>> radii;
+                for (const hoststandin::SketchSegmentRecord& segment : sketch->segments) {
+                    if (segment.construction || !(segment.radius > 0.0)) continue;
+                    const std::string radius = Number(segment.radius);
+                    auto same = std::find_if(radii.begin(), radii.end(), [&](const auto& r) { return r.first == radius; });
+                    if (same == radii.end()) radii.emplace_back(radius, 1);
+                    else ++same->second;
+                }
                 if (!radii.empty()) {
                     line += ", radius";
-                    for (const std::string& radius : radii) line += " " + radius;
+                    for (const auto& [radius, times] : radii)
+                        line += " " + radius + (times > 1 ? " (" + std::to_string(times) + " times)" : std::string());
                     line += " m";
                 }
                 line += ", " + std::to_string(sketch->segments.size()) + " profile segment" +

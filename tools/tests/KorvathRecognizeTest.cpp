@@ -66,6 +66,17 @@ TEST_F(KorvathRecognize, ACutOpeningThroughACylindersSideIsACutOnTheExtrudedCyli
     }
 }
 
+// A sketch of many circles of one size is one radius in the history, with its count, and a
+// second size follows it.
+TEST_F(KorvathRecognize, TheHistoryGivesEachRadiusOfASketchOnceWithItsCount) {
+    const auto part = testsupport::writeStepFile(
+        m_folder, testsupport::plateWithHoleGrid(0.06, 0.06, 0.01, 0.003, 3, 0.015), "grid.step");
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file("grid-rebuilt.step")));
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find(", radius 0.003 (9 times) m, 13 profile segments"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("0.003 0.003"), std::string::npos) << run.out;
+}
+
 TEST_F(KorvathRecognize, WithoutAnOutputTheRebuiltPartGoesBesideTheInput) {
     const auto part = testsupport::writeStepFile(
         m_folder, testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), "plate.step");
