@@ -303,6 +303,41 @@ TEST_F(EntityAttributesTest, ClosingThePartEndsTheLinksBetweenItsOwnFaces) {
     EXPECT_EQ(hoststandin::HostController::LiveObjectCount(), before);
 }
 
+// A long run lets go of many bodies while it keeps others, each carrying attributes: what the
+// dropped ones carried ends while the run goes on, not all at the end, and whatever of it is
+// left ends when the part closes.
+TEST_F(EntityAttributesTest, ManyDroppedCopiesEndAsTheyGoAndTheRestWhenThePartCloses) {
+    auto document = host.OpenPartFromShape(classifytest::Box(0.04, 0.03, 0.02), L"block");
+    ASSERT_TRUE(document.ok()) << document.error().message;
+    constexpr int kKept = 200;
+    constexpr int kDropped = 300;
+    int keptEnded = 0;
+    int ended = 0;
+    std::vector<MOD_BODY> kept;
+    {
+        CComPtr<IBody2> hostBody;
+        ASSERT_EQ(CComQIPtr<IPartDoc>(document->p)->GetBody(&hostBody), S_OK);
+        const MOD_BODY part(hostBody.p);
+        ASSERT_EQ(kv_attrib_initialize(part.data()), 1);
+        const auto copyCarrying = [&](int& counter) {
+            MOD_BODY copy = part.copy();
+            for (const MOD_FACE& face : FacesOf(copy)) new CountedAttribute(face.entity(), counter);
+            return copy;
+        };
+        for (int i = 0; i < kKept; ++i) kept.push_back(copyCarrying(keptEnded));
+        for (int i = 0; i < kDropped; ++i) {
+            MOD_BODY copy = copyCarrying(ended);
+            ASSERT_TRUE(copy.notNULL());
+        }
+        EXPECT_GE(ended, 6 * kDropped * 9 / 10) << "the attributes of dropped copies wait for the part to close";
+    }
+    document->Release();
+    ASSERT_TRUE(host.CloseDocument(L"block"));
+    EXPECT_EQ(ended, 6 * kDropped);
+    EXPECT_EQ(keptEnded, 0) << "the kept copies still carry theirs";
+    EXPECT_EQ(FacesCarryingCounted(kept.front()), 6);
+}
+
 TEST_F(EntityAttributesTest, DeleteFacesMarkerIsCarriedToACopyAndCleared) {
     OpenBlock();
     Define();

@@ -114,15 +114,15 @@ kernel::Point SamplePoint(const kernel::Shape& shape) {
     return {};
 }
 
-void (*g_solidsReleased)() = nullptr;
+void (*g_solidsReleased)(bool closed) = nullptr;
 
-void SolidsReleased() {
-    if (g_solidsReleased != nullptr) g_solidsReleased();
+void SolidsReleased(bool closed) {
+    if (g_solidsReleased != nullptr) g_solidsReleased(closed);
 }
 
 }  // namespace
 
-void SetSolidsReleasedHook(void (*hook)()) { g_solidsReleased = hook; }
+void SetSolidsReleasedHook(void (*hook)(bool closed)) { g_solidsReleased = hook; }
 
 namespace {
 void (*g_attributesCarried)(const kernel::Shape&, const kernel::ShapeHistory&) = nullptr;
@@ -161,7 +161,7 @@ EntityContext::EntityContext(std::shared_ptr<HostState> state, std::weak_ptr<Par
 EntityContext::~EntityContext() {
     faceMaterials.clear();
     faceIds.clear();
-    if (TakeSolids({})) SolidsReleased();
+    if (TakeSolids({})) SolidsReleased(false);
 }
 
 bool EntityContext::TakeSolids(std::vector<kernel::Shape> solids) {
@@ -219,7 +219,7 @@ void EntityContext::Replace(std::vector<kernel::Shape> solids) {
         m_replacements.push_back({m_generation, m_root, std::nullopt});
         if (m_replacements.size() > kRememberedReplacements) m_replacements.erase(m_replacements.begin());
     }
-    if (released) SolidsReleased();
+    if (released) SolidsReleased(false);
 }
 
 void EntityContext::Close() {
@@ -231,7 +231,8 @@ void EntityContext::Close() {
     faceMaterials.clear();
     faceIds.clear();
     kernel::forgetRecentShapes();
-    if (TakeSolids({})) SolidsReleased();
+    TakeSolids({});
+    SolidsReleased(true);
 }
 
 const EntityContext::Cache& EntityContext::GetCache() const {

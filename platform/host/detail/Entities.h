@@ -33,8 +33,10 @@ kernel::Shape CompoundOf(const std::vector<kernel::Shape>& solids);
 
 /// Sets the function the host calls each time a context has let solids go (it ended, or its
 /// solids were replaced), after it let them go; null for none. The modeler layer forgets
-/// then what it kept for the entities that ended with them.
-void SetSolidsReleasedHook(void (*hook)());
+/// then what it kept for the entities that ended with them. closed is true when a document
+/// was closed: everything of it must go now, where a replacement lets the layer wait until
+/// forgetting is worth a pass over all it keeps.
+void SetSolidsReleasedHook(void (*hook)(bool closed));
 
 /// Sets the function the host calls when a feature turns solids into others, with what each
 /// face and edge became, so that the modeler layer's attributes stay on the faces a feature

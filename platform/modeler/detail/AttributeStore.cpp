@@ -37,16 +37,29 @@ bool Uncount(const MILAttrib* attribute) {
     return true;
 }
 
+/// Releases of solids, each a chance to forget, per pass over the whole store: a run that
+/// replaces its solids at every step (a fill per hole on a plate of thousands) would otherwise
+/// pass over every entity it keeps at every step. A store smaller than this is passed over at
+/// every release.
+constexpr std::size_t kReleasesPerPass = 64;
+
 /// Drops the entries of the entities that ended and destroys the attribute objects that lost
 /// their last entity with them. Destroying one may end further entities (those its members
-/// held), and a host call made meanwhile asks again: both are taken in the next round.
-void ForgetEndedEntities() noexcept {
+/// held), and a host call made meanwhile asks again: both are taken in the next round. After
+/// a replacement the pass waits until the releases since the last one, times
+/// kReleasesPerPass, reach the store's size, so that what a pass costs is shared among as many
+/// releases as it has entries to look at; after a document closed it runs at once.
+void ForgetEndedEntities(bool closed) noexcept {
     static bool running = false;
     static bool askedAgain = false;
+    static std::size_t releasesSincePass = 0;
     if (running) {
         askedAgain = true;
         return;
     }
+    ++releasesSincePass;
+    if (!closed && releasesSincePass * kReleasesPerPass < Store().size()) return;
+    releasesSincePass = 0;
     running = true;
     try {
         do {
