@@ -227,6 +227,7 @@ void EntityContext::Close() {
     // Nothing reaches the entities of a closed document any more: they end here, with whatever
     // held them (wrappers the add-in still has, the kernel's recent shapes), and what was kept
     // for them goes then (attribute objects, which may hold wrappers of this context in turn).
+    m_keysOfWrappers.clear();
     for (const auto& [key, wrapper] : std::exchange(m_wrappers, {})) wrapper->Forget();
     faceMaterials.clear();
     faceIds.clear();
@@ -298,15 +299,18 @@ EntityBase* EntityContext::FindWrapper(int kind, const kernel::Shape& shape, con
     return same ? wrapper : nullptr;
 }
 
-void EntityContext::RegisterWrapper(EntityBase* wrapper) { m_wrappers.emplace(KeyOf(*wrapper), wrapper); }
+void EntityContext::RegisterWrapper(EntityBase* wrapper) {
+    Key key = KeyOf(*wrapper);
+    // A key another wrapper holds stays that wrapper's.
+    if (m_wrappers.emplace(key, wrapper).second) m_keysOfWrappers[wrapper] = std::move(key);
+}
 
 void EntityContext::UnregisterWrapper(EntityBase* wrapper) {
-    for (auto it = m_wrappers.begin(); it != m_wrappers.end(); ++it) {
-        if (it->second == wrapper) {
-            m_wrappers.erase(it);
-            return;
-        }
-    }
+    const auto key = m_keysOfWrappers.find(wrapper);
+    if (key == m_keysOfWrappers.end()) return;
+    const auto listed = m_wrappers.find(key->second);
+    if (listed != m_wrappers.end() && listed->second == wrapper) m_wrappers.erase(listed);
+    m_keysOfWrappers.erase(key);
 }
 
 // ---- EntityBase -------------------------------------------------------------------------------

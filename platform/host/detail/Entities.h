@@ -133,6 +133,9 @@ private:
     kernel::Shape m_root;
     mutable std::optional<Cache> m_cache;
     std::unordered_map<Key, EntityBase*, KeyHash> m_wrappers;
+    /// The key each registered wrapper is listed under, so that a wrapper going away is found
+    /// at once among the many a long run makes (its entity may have changed since).
+    std::unordered_map<const EntityBase*, Key> m_keysOfWrappers;
 };
 
 /// What every entity wrapper shares.
