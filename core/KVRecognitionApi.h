@@ -29,9 +29,9 @@ KORVAXFUNC_API int RecognizeFeatureAutomatic(int flags);
 /// asks for a rib network. 1 when a feature was recognised, else 0.
 KORVAXFUNC_API int RecognizeFeatureInteractive(const wchar_t* const* kind, int flags);
 /// Progress texts of long runs go to receiver: the start of each recognition stage ("recognising
-/// holes (12 found so far)"), and the counts of a pass ("creating feature 120 of 400") at most
-/// one per interval seconds (every one for 0); a null receiver stops them. Works with the gate
-/// closed.
+/// holes (12 found so far)"), and the counts of a long loop ("recognising holes: 120 of 2025
+/// looked at, 118 taken", "creating feature 120 of 400") at most one per interval seconds
+/// (every one for 0); a null receiver stops them. Works with the gate closed.
 KORVAXFUNC_API void SetProgressHook(void (*receiver)(const char* text), double interval);
 /// Why the last preparation of the active part's body (when an API call built the API
 /// document) refused or failed, in words for the user; empty when it prepared the body. The

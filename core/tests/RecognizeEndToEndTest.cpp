@@ -111,7 +111,8 @@ protected:
     }
 
     /// Opens the solid as a part and rebuilds it as the recognize command does.
-    Rebuild RebuildPart(const kernel::Shape& solid, const std::wstring& title) {
+    Rebuild RebuildPart(const kernel::Shape& solid, const std::wstring& title,
+                        int flags = korvathtools::kRecognitionFlags) {
         Rebuild result;
         const auto volume = kernel::volume(solid);
         EXPECT_TRUE(volume.ok());
@@ -126,7 +127,7 @@ protected:
 
         EXPECT_TRUE(korvathtools::PrepareApiDocument(s_entries)) << "the body of the part was not prepared";
         EXPECT_EQ(s_entries.setPerformanceOptions(0), 0);
-        result.recognised = s_entries.recognizeFeatureAutomatic(korvathtools::kRecognitionFlags);
+        result.recognised = s_entries.recognizeFeatureAutomatic(flags);
         result.created = s_entries.createFeatures(korvathtools::kCreationFlags);
 
         CComPtr<IModelDoc> rebuilt = m_host.ActiveDocument();
@@ -357,6 +358,22 @@ TEST_F(RecognizeEndToEnd, TheCreationPassTellsTheProgressHookHowFarItGot) {
         // Every step when asked for every one: the pocket's cut, then the hole's.
         EXPECT_EQ(CreationTexts(),
                   (std::vector<std::string>{"creating feature 1 of 2", "creating feature 2 of 2"}));
+    }
+    {
+        // The hole stage counts the holes it looks at, between its announcement and the next.
+        const ProgressHookScope hook(s_entries, 0.0);
+        const Rebuild rebuild =
+            RebuildPart(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005),
+                        L"HoleAndPocketAsHole", korvathtools::kRecognitionFlags | korvathtools::kRecognizeHolesFlag);
+        ASSERT_EQ(rebuild.created, 1) << m_host.LastCreationFailure(rebuild.title);
+        const auto announced = std::find_if(g_progressTexts.begin(), g_progressTexts.end(),
+                                            [](const std::string& t) { return t.rfind("recognising holes (", 0) == 0; });
+        ASSERT_NE(announced, g_progressTexts.end());
+        ASSERT_NE(announced + 1, g_progressTexts.end());
+        EXPECT_EQ(*(announced + 1), "recognising holes: 0 of 1 looked at, 0 taken");
+        EXPECT_EQ(std::count_if(g_progressTexts.begin(), g_progressTexts.end(),
+                                [](const std::string& t) { return t.rfind("recognising holes: ", 0) == 0; }),
+                  1);
     }
     {
         // A run shorter than the interval counts nothing; each recognition stage still says

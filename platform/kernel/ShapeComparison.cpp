@@ -1,7 +1,9 @@
 // The comparison of two solids over BRepGProp (integrated about a point inside the reference's
-// box, so that a part far from the origin keeps its digits) and BRepAlgoAPI_Cut.
+// box, so that a part far from the origin keeps its digits) and BRepAlgoAPI_Cut over one
+// intersection of the two.
 #include "platform/kernel/ShapeComparison.h"
 
+#include <BOPAlgo_PaveFiller.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBndLib.hxx>
@@ -9,6 +11,7 @@
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Pnt.hxx>
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/MassPropertiesOf.h"
@@ -76,17 +80,37 @@ MassProperties preciseProperties(const TopoDS_Shape& shape, const gp_Pnt& origin
   return detail::massPropertiesOf(props, surface);
 }
 
-/// The volume of a minus b; 0 when nothing is left.
-Result<double> differenceVolume(const TopoDS_Shape& a, const TopoDS_Shape& b, const gp_Pnt& origin, const char* which) {
-  BRepAlgoAPI_Cut cut(a, b);
-  if (!cut.IsDone() || cut.HasErrors())
-    return makeError(ErrorCode::OperationFailed, std::string("the boolean difference ") + which + " failed");
-  const TopoDS_Shape left = cut.Shape();
+/// The volume of what a boolean difference left; 0 when nothing is left.
+double volumeLeft(const TopoDS_Shape& left, const gp_Pnt& origin) {
   if (left.IsNull() || !hasSolid(left)) return 0.0;
   GProp_GProps props(origin);
   BRepGProp::VolumeProperties(left, props, kVolumePrecision);
   // A sliver turned inside out integrates to a negative volume: what is left is its size.
   return std::fabs(props.Mass());
+}
+
+/// The volumes of a minus b and of b minus a. Both differences come from one intersection of
+/// the two, which is most of their cost: two solids that are nearly one another meet on
+/// nearly every face. The intersection runs on all cores; only volumes come of it.
+Result<std::pair<double, double>> differenceVolumes(const TopoDS_Shape& a, const TopoDS_Shape& b, const gp_Pnt& origin) {
+  TopTools_ListOfShape arguments;
+  arguments.Append(a);
+  arguments.Append(b);
+  BOPAlgo_PaveFiller intersection;
+  intersection.SetArguments(arguments);
+  intersection.SetRunParallel(Standard_True);
+  intersection.Perform();
+  if (intersection.HasErrors())
+    return makeError(ErrorCode::OperationFailed, "the intersection of the reference and the candidate failed");
+  double volumes[2] = {0.0, 0.0};
+  const char* const names[2] = {"reference minus candidate", "candidate minus reference"};
+  for (int i = 0; i < 2; ++i) {
+    BRepAlgoAPI_Cut cut(a, b, intersection, /*bFWD=*/i == 0);
+    if (!cut.IsDone() || cut.HasErrors())
+      return makeError(ErrorCode::OperationFailed, std::string("the boolean difference ") + names[i] + " failed");
+    volumes[i] = volumeLeft(cut.Shape(), origin);
+  }
+  return std::make_pair(volumes[0], volumes[1]);
 }
 
 /// Whether measured lies within allowed; a figure that is no number does not.
@@ -128,12 +152,10 @@ Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candi
       }
     out.momentDifference = largestChange / largestMoment;
 
-    auto referenceOnly = differenceVolume(reference.occ(), candidate.occ(), origin, "reference minus candidate");
-    if (!referenceOnly) return referenceOnly.error();
-    auto candidateOnly = differenceVolume(candidate.occ(), reference.occ(), origin, "candidate minus reference");
-    if (!candidateOnly) return candidateOnly.error();
-    out.referenceOnly = *referenceOnly;
-    out.candidateOnly = *candidateOnly;
+    auto differences = differenceVolumes(reference.occ(), candidate.occ(), origin);
+    if (!differences) return differences.error();
+    out.referenceOnly = differences->first;
+    out.candidateOnly = differences->second;
 
     const double leftAllowed = kShapeVolumeTolerance * r.volume;
     const ShapeDifference checks[] = {

@@ -5,6 +5,7 @@
 
 #include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
+#include "core/KVProgressHook.h"
 #include "document/KVDocument.h"
 #include "features/KVFeature.h"
 #include "platform/engine/AFRCompoundHoles.h"
@@ -17,6 +18,7 @@
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -74,8 +76,16 @@ int CHolesManager::CreateAutomaticHoleFeatures(MOD_BODY& body, void*& handle, MO
         const std::unordered_set<CInteractiveFeature*> open(left.begin(), left.end());
         std::erase_if(entries, [&](const std::unique_ptr<CInteractiveFeature>& entry) { return open.count(entry.get()) != 0; });
     };
+    // A plate of thousands of holes keeps this loop busy for minutes: the program driving the
+    // run hears how far it got, at the hook's pace.
+    KVProgressPace pace;
     for (int k = 0; k < count; ++k) {
         int number = k + 1;
+        if (pace.Due()) {
+            const std::string text = "recognising holes: " + std::to_string(k) + " of " + std::to_string(count) +
+                                     " looked at, " + std::to_string(made) + " taken";
+            KVProgressHook::Report(text.c_str());
+        }
         FRHoleChain* chain = ChainOfCompoundHole(handle, number);
         if (chain == nullptr) continue;
         const CString name = GetCompHoleName(handle, number);
