@@ -604,6 +604,32 @@ TEST_F(PartFileTest, ConvertedSheetOpensWithItsConversionStepsGoingWithItsSheetM
     EXPECT_EQ(deleteSheetMetal(), saved);
 }
 
+TEST_F(PartFileTest, FileOfTheFirstKindsOfItsVersionStillOpens) {
+    // Written as the first files of version 1 were: the system features renamed, a plane and a
+    // marker, the plane suppressed.
+    const std::string text =
+        "zqtprt-part 1\nunit mm\nhistory 6 rollback -1 freeze 0\n"
+        "feature system-plane 'Front\nstate 0 0 0\nend-feature\n"
+        "feature system-plane 'Top%20Plane\nstate 0 0 0\nend-feature\n"
+        "feature system-plane 'Right%20Plane\nstate 0 0 0\nend-feature\n"
+        "feature origin 'Origin\nstate 0 0 0\nend-feature\n"
+        "feature plane 'Lid\nstate 1 0 0\norigin 0 0 0.025\nx-direction 1 0 0\nnormal 0 0 1\nend-feature\n"
+        "feature marker 'Thread%201\nstate 0 0 0\ntype 'CosmeticThread\nend-feature\n"
+        "end-of-part\n";
+    const auto path = folder.file("first.zqtprt");
+    WriteText(path, text);
+    auto opened = host.OpenPart(path);
+    ASSERT_TRUE(opened) << opened.error().message;
+    const auto history = host.FeatureHistory(L"first");
+    ASSERT_EQ(history.size(), 6u);
+    EXPECT_EQ(history[0].name, L"Front");
+    EXPECT_EQ(history[4].name, L"Lid");
+    EXPECT_EQ(history[4].typeName, hostapi::kTypeReferencePlane);
+    EXPECT_TRUE(history[4].suppressed);
+    EXPECT_EQ(history[5].name, L"Thread 1");
+    EXPECT_EQ(history[5].typeName, L"CosmeticThread");
+}
+
 /// A change of a good part file's text: the first occurrence of from becomes to.
 struct Damage {
     const char* what;
