@@ -195,7 +195,8 @@ public:
         ASSERT_EQ(done, VARIANT_TRUE) << Failure();
     }
 
-    /// A circle on the plate's top swept up a line and over a quarter circle in a plane of its own.
+    /// A circle on the plate's top swept up a line and over a quarter circle in a plane of its
+    /// own, and another swept down through the plate along a line of a 3-D sketch, cut.
     void BuildSweep() {
         OpenPlate(L"swept");
         const Point3 start{0.02, 0.015, kThickness}, bend{0.02, 0.015, kThickness + 0.015};
@@ -219,6 +220,39 @@ public:
                                          0.0, -1, &made),
                   S_OK)
             << Failure();
+
+        const Point3 top{0.08, 0.03, kThickness};
+        ASSERT_TRUE(SelectFromAbove(top[0], top[1]));
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        Circle(top, 0.003);
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        const std::wstring cutProfile = LastFeatureName();
+        ASSERT_EQ(document->Insert3DSketch(), S_OK);
+        Line(top, {top[0], top[1], -kThickness});
+        ASSERT_EQ(document->Insert3DSketch(), S_OK);
+        const std::wstring down = LastFeatureName();
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectNamed(document, down, hostapi::kSelectNameSketch, 4, false));
+        ASSERT_TRUE(SelectNamed(document, cutProfile, hostapi::kSelectNameSketch, 1));
+        CComPtr<IFeature> cut;
+        ASSERT_EQ(Manager()->InsertCutSweep(0, 0, 0, 0, 0, 0, 0, 0, 0.0, 0.0, 0, 0, -1, -1, 0.0, -1, &cut), S_OK)
+            << Failure();
+        ASSERT_EQ(LastFeatureType(), hostapi::kTypeSweepCut);
+    }
+
+    /// A block with a variable fillet along a top edge, its radius running through two control
+    /// points between those at its ends.
+    void BuildVariableFillet() {
+        constexpr double kL = 0.04, kW = 0.03, kH = 0.01;
+        OpenShape(hosttest::box(0, 0, 0, kL, kW, kH), L"rounded");
+        ASSERT_TRUE(SelectEdgeAt({kL / 2, 0, kH}));
+        const double ends[2] = {0.002, 0.004}, control[2] = {0.0025, 0.0038};
+        LONG status = 0;
+        ASSERT_EQ(CComQIPtr<IModelDoc2>(document.p)->FeatureFillet2(0, ends[0], hostapi::kFilletVariable, 0, 2, ends, 0,
+                                                                    nullptr, 2, control, &status),
+                  S_OK)
+            << Failure();
+        ASSERT_EQ(LastFeatureType(), hostapi::kTypeVariableFillet);
     }
 
     /// A loft from a square on the plate's top to a smaller one on a plane above it.
@@ -513,6 +547,9 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
         {"sweep", &PartFileTest::BuildSweep,
          {{"sweep", "values", "values 0 9 1 0 0 0 0 0 0 0 0", "the sweep's values are refused"},
           {"sweep", "path", "path #1", "is no sketch"}}},
+        {"variable fillet", &PartFileTest::BuildVariableFillet,
+         {{"fillet", "vertex-radius", "vertex-radius 0.002 face 0.02 0.015 0.01", "a vertex radius names no vertex"},
+          {"fillet", "control-radii", "control-radii 3 0.0025 0.0038", "the line ends before all its values"}}},
         {"loft", &PartFileTest::BuildLoft, {{"loft", "profiles", "profiles 0", "two profiles at least"}}},
         {"surfaces and thickens", &PartFileTest::BuildThickens,
          {{"thicken", "surface", "surface #0", "is no surface feature"},
