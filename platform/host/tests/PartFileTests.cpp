@@ -591,8 +591,13 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
         EXPECT_EQ(rebuilt, VARIANT_TRUE);
         EXPECT_TRUE(testsupport::relativelyNear(Volume(), volume, 1e-9));
         EXPECT_EQ(FaceCount(), faces);
-
+        // Every value of every definition came back: saved again, the part gives the same text
+        // but for the bytes of its shapes.
         const std::string text = ReadText(path);
+        const auto again = folder.file(std::string(part.name) + " again.zqtprt");
+        ASSERT_EQ(SaveAsPartFile(again), "");
+        EXPECT_EQ(WithoutShapeData(ReadText(again)), WithoutShapeData(text));
+
         const std::size_t documents = host.DocumentCount();
         for (const RecordDamage& damage : part.damages) {
             SCOPED_TRACE(damage.line);
