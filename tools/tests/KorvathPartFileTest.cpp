@@ -8,7 +8,9 @@
 #include "platform/kernel/StepIO.h"
 #include "platform/kernel/Topology.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/FormFixtures.h"
 #include "tests/support/ShapeAssertions.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tools/tests/KorvathProgram.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,33 @@ std::vector<std::string> OpenedHistory(const hoststandin::HostController& host, 
     return lines;
 }
 
+/// The part file of a run opens into the part the run rebuilt: the solid it wrote as STEP, the
+/// history it printed.
+void ExpectPartFileOpensAsRun(const ProgramRun& run, const std::filesystem::path& partFile,
+                              const std::filesystem::path& rebuilt) {
+    EXPECT_NE(run.out.find("Part file written to " + partFile.string()), std::string::npos) << run.out;
+    hoststandin::HostController host;
+    auto opened = host.OpenPart(partFile);
+    ASSERT_TRUE(opened) << opened.error().message;
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>((*opened).p)->GetBody(&body);
+    ASSERT_TRUE(body);
+    double mass[12] = {};
+    ASSERT_EQ(body->GetMassProperties(1.0, mass), S_OK);
+    LONG faces = 0;
+    body->GetFaceCount(&faces);
+
+    auto written = kernel::readStepSolids(rebuilt);
+    ASSERT_TRUE(written) << written.error().message;
+    ASSERT_EQ(written->size(), 1u);
+    EXPECT_TRUE(testsupport::relativelyNear(mass[3], kernel::volume(written->front()).value(), 1e-9));
+    EXPECT_EQ(faces, static_cast<LONG>(kernel::Topology(written->front()).faces().size()));
+
+    const std::vector<std::string> printed = PrintedHistory(run.out);
+    ASSERT_FALSE(printed.empty()) << run.out;
+    EXPECT_EQ(OpenedHistory(host, partFile.stem().wstring()), printed);
+}
+
 TEST_F(KorvathPartFile, EachSampleRebuiltOpensFromItsPartFileIntoTheSamePart) {
     const char* source = std::getenv("KORVATH_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
@@ -71,30 +100,21 @@ TEST_F(KorvathPartFile, EachSampleRebuiltOpensFromItsPartFileIntoTheSamePart) {
         const ProgramRun run =
             Korvath("recognize " + Quoted(entry.path()) + " -o " + Quoted(rebuilt) + " --part " + Quoted(partFile));
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_NE(run.out.find("Part file written to " + partFile.string()), std::string::npos) << run.out;
-
-        hoststandin::HostController host;
-        auto opened = host.OpenPart(partFile);
-        ASSERT_TRUE(opened) << opened.error().message;
-        CComPtr<IBody2> body;
-        CComQIPtr<IPartDoc>((*opened).p)->GetBody(&body);
-        ASSERT_TRUE(body);
-        double mass[12] = {};
-        ASSERT_EQ(body->GetMassProperties(1.0, mass), S_OK);
-        LONG faces = 0;
-        body->GetFaceCount(&faces);
-
-        auto written = kernel::readStepSolids(rebuilt);
-        ASSERT_TRUE(written) << written.error().message;
-        ASSERT_EQ(written->size(), 1u);
-        EXPECT_TRUE(testsupport::relativelyNear(mass[3], kernel::volume(written->front()).value(), 1e-9));
-        EXPECT_EQ(faces, static_cast<LONG>(kernel::Topology(written->front()).faces().size()));
-
-        const std::vector<std::string> printed = PrintedHistory(run.out);
-        ASSERT_FALSE(printed.empty()) << run.out;
-        EXPECT_EQ(OpenedHistory(host, partFile.stem().wstring()), printed);
+        ExpectPartFileOpensAsRun(run, partFile, rebuilt);
     }
     EXPECT_GE(parts, 4);
+}
+
+TEST_F(KorvathPartFile, RibbedPartRebuiltOpensFromItsPartFileWithItsRib) {
+    const auto part = testsupport::writeStepFile(
+        m_folder, testsupport::openBoxWithRib(0.08, 0.05, 0.03, 0.004, 0.003, 0.015), "ribbed.step");
+    const auto rebuilt = m_folder.file("ribbed-rebuilt.step");
+    const auto partFile = m_folder.file("ribbed.zqtprt");
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " --part " +
+                                   Quoted(partFile) + " --revolves --ribs");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("[Rib]"), std::string::npos) << run.out;
+    ExpectPartFileOpensAsRun(run, partFile, rebuilt);
 }
 
 TEST_F(KorvathPartFile, AnOutputThatCannotTakeThePartFileIsRefusedBeforeTheRun) {

@@ -54,6 +54,7 @@ public:
     bool AddsMaterial() const override { return !m_cut; }
 
     ThickenArguments& Arguments() { return m_arguments; }
+    const ThickenArguments& Arguments() const { return m_arguments; }
     HostFeature* Surface() const { return m_surface; }
 
 private:
@@ -76,6 +77,7 @@ public:
 
     const std::vector<EntityReference>& Faces() const { return m_faces; }
     LONG& Option() { return m_option; }
+    LONG Option() const { return m_option; }
 
 private:
     std::vector<EntityReference> m_faces;

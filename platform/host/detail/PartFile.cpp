@@ -4,6 +4,7 @@
 
 #include "platform/host/HostConstants.h"
 #include "platform/host/detail/BlendFeatures.h"
+#include "platform/host/detail/BodyFeatures.h"
 #include "platform/host/detail/DraftShellFeatures.h"
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/Extrusion.h"
@@ -12,7 +13,10 @@
 #include "platform/host/detail/PatternFeatures.h"
 #include "platform/host/detail/ReferenceGeometry.h"
 #include "platform/host/detail/RevolveFeature.h"
+#include "platform/host/detail/RibFeature.h"
+#include "platform/host/detail/SheetMetalFeatures.h"
 #include "platform/host/detail/Sketch.h"
+#include "platform/host/detail/SweepLoftFeatures.h"
 #include "platform/kernel/BinaryShapes.h"
 #include "platform/kernel/FileReplace.h"
 #include "platform/kernel/Measure.h"
@@ -272,9 +276,30 @@ private:
             kind = "sketch-pattern";
         else if (type == typeid(MarkerDefinition))
             kind = "marker";
+        else if (type == typeid(RibDefinition))
+            kind = "rib";
+        else if (type == typeid(DeleteFaceDefinition))
+            kind = "delete-face";
+        else if (type == typeid(SweepDefinition))
+            kind = "sweep";
+        else if (type == typeid(LoftDefinition))
+            kind = "loft";
+        else if (type == typeid(SurfaceBodyDefinition))
+            kind = "surface";
+        else if (type == typeid(ThickenDefinition))
+            kind = "thicken";
+        else if (type == typeid(SheetMetalDefinition))
+            kind = "sheet-metal";
+        else if (type == typeid(ConversionStepDefinition))
+            kind = "conversion-step";
+        else if (type == typeid(BaseFlangeDefinition))
+            kind = "base-flange";
+        else if (type == typeid(RecordedSheetMetalDefinition))
+            kind = "sheet-metal-feature";
         if (kind == nullptr) Refuse(feature, "is of a kind the part file cannot hold yet");
-        if (type != typeid(HoleWizardDefinition) && !feature.subFeatures.empty())
-            Refuse(feature, "has sub-features, which the part file holds only for holes");
+        if (type != typeid(HoleWizardDefinition) && type != typeid(ConversionStepDefinition) &&
+            !feature.subFeatures.empty())
+            Refuse(feature, "has sub-features, which the part file holds only for holes and sheet-metal conversions");
 
         m_out << "feature " << kind << ' ' << Text(feature.Name()) << '\n';
         m_out << "state " << Flag(feature.suppressed) << ' ' << Flag(feature.hidden) << ' '
@@ -346,8 +371,101 @@ private:
             WritePattern(*pattern, feature);
         } else if (const auto* marker = dynamic_cast<const MarkerDefinition*>(&definition)) {
             m_out << "type " << Text(marker->TypeName()) << '\n';
+        } else if (const auto* rib = dynamic_cast<const RibDefinition*>(&definition)) {
+            const RibValues& v = rib->Values();
+            m_out << "sketch " << FeatureRef(rib->ProfileSketch(), feature) << '\n';
+            m_out << "values " << Flag(v.twoSided) << ' ' << Flag(v.reverseThicknessSide) << ' ' << Number(v.thickness)
+                  << ' ' << v.referenceEdge << ' ' << Flag(v.flipSide) << ' ' << Flag(v.drafted) << ' '
+                  << Flag(v.draftOutward) << ' ' << Number(v.draftAngle) << ' ' << Flag(v.normalToSketch) << '\n';
+        } else if (const auto* deletion = dynamic_cast<const DeleteFaceDefinition*>(&definition)) {
+            m_out << "option " << deletion->Option() << '\n';
+            EntityList("faces", deletion->Faces(), feature);
+        } else if (const auto* sweep = dynamic_cast<const SweepDefinition*>(&definition)) {
+            const SweepValues& v = sweep->Values();
+            m_out << "profile " << FeatureRef(sweep->ProfileSketch(), feature) << '\n';
+            m_out << "path " << FeatureRef(sweep->PathSketch(), feature) << '\n';
+            m_out << "values " << Flag(v.cut) << ' ' << v.twistControl << ' ' << Flag(v.merge) << ' ' << v.propagate
+                  << ' ' << v.alignment << ' ' << v.keepTangency << ' ' << v.advancedSmoothing << ' ' << v.startMatching
+                  << ' ' << v.endMatching << ' ' << v.pathAlignment << ' ' << Number(v.twistAngle) << '\n';
+        } else if (const auto* loft = dynamic_cast<const LoftDefinition*>(&definition)) {
+            const std::vector<HostFeature*> profiles = loft->SubFeatureList();
+            m_out << "profiles " << profiles.size();
+            for (const HostFeature* profile : profiles) m_out << ' ' << FeatureRef(profile, feature);
+            m_out << '\n';
+            const LoftValues& v = loft->Values();
+            m_out << "values " << Flag(v.closed) << ' ' << Flag(v.merge) << ' ' << Flag(v.ruled) << ' ' << v.keepTangency
+                  << ' ' << v.startMatching << ' ' << v.endMatching << '\n';
+        } else if (const auto* surface = dynamic_cast<const SurfaceBodyDefinition*>(&definition)) {
+            Shape(surface->Surface(), feature);
+        } else if (const auto* thicken = dynamic_cast<const ThickenDefinition*>(&definition)) {
+            const ThickenArguments& a = thicken->Arguments();
+            m_out << "kind " << (thicken->TypeName() == hostapi::kTypeThickenCut ? "cut" : "boss") << '\n';
+            m_out << "surface " << FeatureRef(thicken->Surface(), feature) << '\n';
+            m_out << "values " << Number(a.thickness) << ' ' << a.side << ' ' << Flag(a.fill) << ' ' << Flag(a.merge)
+                  << ' ' << Flag(a.featureScope) << ' ' << Flag(a.autoSelect) << '\n';
+        } else if (const auto* sheet = dynamic_cast<const SheetMetalDefinition*>(&definition)) {
+            WriteSheetMetal(*sheet, feature);
+        } else if (const auto* step = dynamic_cast<const ConversionStepDefinition*>(&definition)) {
+            WriteConversionStep(*step, feature);
+        } else if (const auto* flange = dynamic_cast<const BaseFlangeDefinition*>(&definition)) {
+            const BaseFlangeValues& v = flange->Values();
+            m_out << "sketch " << FeatureRef(flange->ProfileSketch(), feature) << '\n';
+            m_out << "sheet-metal " << FeatureRef(flange->SheetMetal(), feature) << '\n';
+            m_out << "values " << Number(v.thickness) << ' ' << Flag(v.reverse) << ' ' << Number(v.radius) << ' '
+                  << Number(v.depth1) << ' ' << Number(v.depth2) << ' ' << Flag(v.flipExtrude) << ' ' << v.endCondition1
+                  << ' ' << v.endCondition2 << ' ' << v.direction << '\n';
+        } else if (const auto* recorded = dynamic_cast<const RecordedSheetMetalDefinition*>(&definition)) {
+            m_out << "type " << Text(recorded->TypeName()) << ' ' << Text(recorded->DefaultBaseName()) << '\n';
+            m_out << "sheet-metal " << FeatureRef(recorded->SheetMetal(), feature) << '\n';
+            m_out << "sketch " << FeatureRef(recorded->ProfileSketch(), feature) << '\n';
+            EntityList("entities", recorded->Entities(), feature);
+            const auto& values = recorded->Values().values;
+            m_out << "values " << values.size() << '\n';
+            for (const auto& [name, value] : values)
+                m_out << "value " << Text(winplatform::Utf8ToWide(name)) << ' ' << Number(value) << '\n';
         }
         m_out << "end-feature\n";
+    }
+
+    void WriteSheetMetal(const SheetMetalDefinition& sheet, const HostFeature& feature) {
+        const SheetMetalValues& v = sheet.Values();
+        m_out << "values " << Number(v.thickness) << ' ' << Number(v.bendRadius) << ' ' << Number(v.kFactor) << ' '
+              << Number(v.gap) << ' ' << v.reliefs << ' ' << Number(v.reliefRatio) << ' ' << v.keepBody << '\n';
+        m_out << "fixed " << (v.fixedFace ? Entity(*v.fixedFace, feature) : std::string("none")) << '\n';
+        // The companions are the conversion steps that name the feature; the reader makes them
+        // companions again from those records.
+        for (const HostFeature* companion : sheet.CompanionFeatures()) {
+            const auto* step = dynamic_cast<const ConversionStepDefinition*>(&companion->Definition());
+            if (step == nullptr || step->SheetMetal().p != &feature)
+                Refuse(feature, "goes with " + Utf8(companion->Name()) + ", which is no step of its conversion");
+        }
+    }
+
+    void WriteConversionStep(const ConversionStepDefinition& step, const HostFeature& feature) {
+        const HostFeature* sheetMetal = step.SheetMetal();
+        m_out << "type " << Text(step.TypeName()) << '\n';
+        m_out << "sheet-metal " << FeatureRef(sheetMetal, feature) << '\n';
+        bool companion = false;
+        if (const auto* sheet = sheetMetal != nullptr ? dynamic_cast<const SheetMetalDefinition*>(&sheetMetal->Definition())
+                                                      : nullptr)
+            for (const HostFeature* listed : sheet->CompanionFeatures()) companion = companion || listed == &feature;
+        if (!companion) Refuse(feature, "is no step of the conversion of " + (sheetMetal ? Utf8(sheetMetal->Name()) : "-"));
+        m_out << "subs " << feature.subFeatures.size() << '\n';
+        for (const auto& sub : feature.subFeatures) {
+            if (sub->owner != &feature) Refuse(feature, "has a sub-feature " + Utf8(sub->Name()) + " it does not own");
+            if (const SketchDefinition* sketch = sub->Sketch()) {
+                m_out << "sub-sketch " << Text(sub->Name()) << '\n';
+                WriteSketch(*sketch, *sub, &feature);
+            } else if (const auto* bend = dynamic_cast<const OneBendDefinition*>(&sub->Definition())) {
+                const OneBendValues& v = bend->Values();
+                m_out << "sub-bend " << Text(sub->Name()) << '\n';
+                m_out << "values " << Number(v.radius) << ' ' << Number(v.angle) << ' ' << v.direction << ' ' << v.order
+                      << '\n';
+                EntityList("sides", bend->Sides(), feature);
+            } else {
+                Refuse(feature, "has a sub-feature " + Utf8(sub->Name()) + " the part file cannot hold");
+            }
+        }
     }
 
     void EntityList(const char* name, const std::vector<EntityReference>& references, const HostFeature& feature) {
@@ -845,6 +963,7 @@ private:
             std::unique_ptr<FeatureDefinition> definition;
             CComPtr<HostFeature> subSketch;
             std::wstring threadName;
+            std::vector<CComPtr<HostFeature>> conversionSubs;
             if (kind == "plane") {
                 Row origin = Line("origin");
                 const kernel::Point o = origin.Point();
@@ -898,11 +1017,34 @@ private:
                 type.End();
                 if (typeName.empty()) type.Fail("a marker feature without a type");
                 definition = std::make_unique<MarkerDefinition>(typeName);
+            } else if (kind == "rib") {
+                definition = ReadRib();
+            } else if (kind == "delete-face") {
+                definition = ReadDeleteFace();
+            } else if (kind == "sweep") {
+                definition = ReadSweep();
+            } else if (kind == "loft") {
+                definition = ReadLoft();
+            } else if (kind == "surface") {
+                definition = std::make_unique<SurfaceBodyDefinition>(Shape(false, false));
+            } else if (kind == "thicken") {
+                definition = ReadThicken();
+            } else if (kind == "sheet-metal") {
+                definition = ReadSheetMetal();
+            } else if (kind == "conversion-step") {
+                definition = ReadConversionStep(conversionSubs);
+            } else if (kind == "base-flange") {
+                definition = ReadBaseFlange();
+            } else if (kind == "sheet-metal-feature") {
+                definition = ReadRecordedSheetMetal();
             } else {
                 head.Fail("unknown feature kind '" + kind + "'");
             }
+            // What changes no solid is added as it was made, without running it; the rebuild at
+            // the end runs the whole history.
             const bool geometry = !suppressed && !failed && kind != "plane" && kind != "axis" && kind != "sketch" &&
-                                  kind != "marker";
+                                  kind != "marker" && kind != "surface" && kind != "sheet-metal" &&
+                                  kind != "conversion-step";
             if (geometry) {
                 made = m_part->AddGeometryFeature(std::move(definition), name);
                 if (made == nullptr)
@@ -923,6 +1065,17 @@ private:
                                                             threadName));
                 thread->owner = made;
                 made->subFeatures.push_back(thread);
+            }
+            for (const CComPtr<HostFeature>& sub : conversionSubs) {
+                sub->owner = made;
+                made->subFeatures.push_back(sub);
+            }
+            if (auto* step = dynamic_cast<ConversionStepDefinition*>(&made->Definition())) {
+                // A step of a conversion goes with the sheet-metal feature it names.
+                auto& sheet = static_cast<SheetMetalDefinition&>(step->SheetMetal()->Definition());
+                std::vector<HostFeature*> companions = sheet.CompanionFeatures();
+                companions.push_back(made);
+                sheet.SetCompanions(std::move(companions));
             }
         }
         made->suppressed = suppressed;
@@ -1481,6 +1634,245 @@ private:
         v.geometryPattern = values.Flag();
         values.End();
         return std::make_unique<SketchPatternDefinition>(std::move(seeds), sketch, v);
+    }
+
+    std::unique_ptr<FeatureDefinition> ReadRib() {
+        Row sketchRow = Line("sketch");
+        CComPtr<HostFeature> sketch = SketchFeature(sketchRow);
+        sketchRow.End();
+        Row values = Line("values");
+        RibValues v;
+        v.twoSided = values.Flag();
+        v.reverseThicknessSide = values.Flag();
+        v.thickness = values.Number();
+        v.referenceEdge = values.Long();
+        v.flipSide = values.Flag();
+        v.drafted = values.Flag();
+        v.draftOutward = values.Flag();
+        v.draftAngle = values.Number();
+        v.normalToSketch = values.Flag();
+        values.End();
+        if (const std::string why = RefusalOf(v); !why.empty()) values.Fail("the rib's values are refused: " + why);
+        return std::make_unique<RibDefinition>(sketch, v);
+    }
+
+    std::unique_ptr<FeatureDefinition> ReadDeleteFace() {
+        Row optionRow = Line("option");
+        const LONG option = static_cast<LONG>(optionRow.Integer(hostapi::kDeleteFaceOnly, hostapi::kDeleteFaceAndFill));
+        optionRow.End();
+        std::vector<EntityReference> faces = EntityList("faces", kernel::ShapeType::Face);
+        if (faces.empty()) optionRow.Fail("a face deletion of no face");
+        return std::make_unique<DeleteFaceDefinition>(std::move(faces), option);
+    }
+
+    std::unique_ptr<FeatureDefinition> ReadSweep() {
+        Row profileRow = Line("profile");
+        CComPtr<HostFeature> profile = SketchFeature(profileRow);
+        profileRow.End();
+        Row pathRow = Line("path");
+        CComPtr<HostFeature> path = SketchFeature(pathRow);
+        pathRow.End();
+        if (profile.p == path.p) pathRow.Fail("a sweep's profile is its path");
+        Row values = Line("values");
+        const auto small = [&values] { return static_cast<SHORT>(values.Integer(-32768, 32767)); };
+        SweepValues v;
+        v.cut = values.Flag();
+        v.twistControl = small();
+        v.merge = values.Flag();
+        v.propagate = small();
+        v.alignment = small();
+        v.keepTangency = small();
+        v.advancedSmoothing = small();
+        v.startMatching = small();
+        v.endMatching = small();
+        v.pathAlignment = small();
+        v.twistAngle = values.Number();
+        values.End();
+        if (const std::string why = RefusalOf(v); !why.empty()) values.Fail("the sweep's values are refused: " + why);
+        return std::make_unique<SweepDefinition>(profile, path, v);
+    }
+
+    std::unique_ptr<FeatureDefinition> ReadLoft() {
+        Row profileRow = Line("profiles");
+        std::vector<CComPtr<HostFeature>> profiles;
+        for (std::size_t n = profileRow.Count(), k = 0; k < n; ++k) profiles.push_back(SketchFeature(profileRow));
+        profileRow.End();
+        if (profiles.size() < 2) profileRow.Fail("a loft runs through two profiles at least");
+        Row values = Line("values");
+        const auto small = [&values] { return static_cast<SHORT>(values.Integer(-32768, 32767)); };
+        LoftValues v;
+        v.closed = values.Flag();
+        v.merge = values.Flag();
+        v.ruled = values.Flag();
+        v.keepTangency = small();
+        v.startMatching = small();
+        v.endMatching = small();
+        values.End();
+        return std::make_unique<LoftDefinition>(std::move(profiles), v);
+    }
+
+    std::unique_ptr<FeatureDefinition> ReadThicken() {
+        Row kindRow = Line("kind");
+        const std::string kind = kindRow.Word();
+        kindRow.End();
+        if (kind != "boss" && kind != "cut") kindRow.Fail("'" + kind + "' is no thicken kind (boss, cut)");
+        Row surfaceRow = Line("surface");
+        CComPtr<HostFeature> surface = TypedFeature(surfaceRow, typeid(SurfaceBodyDefinition), "surface feature");
+        if (!surface) surfaceRow.Fail("a thicken names no surface");
+        surfaceRow.End();
+        Row values = Line("values");
+        ThickenArguments a;
+        a.thickness = values.Number();
+        a.side = static_cast<LONG>(values.Integer(hostapi::kThickenSideOne, hostapi::kThickenBothSides));
+        a.fill = values.Flag();
+        a.merge = values.Flag();
+        a.featureScope = values.Flag();
+        a.autoSelect = values.Flag();
+        values.End();
+        if (!a.fill && !(a.thickness > 0.0)) values.Fail("a thicken's thickness is not positive");
+        return std::make_unique<ThickenDefinition>(kind == "cut", surface, a);
+    }
+
+    std::unique_ptr<FeatureDefinition> ReadSheetMetal() {
+        Row values = Line("values");
+        SheetMetalValues v;
+        v.thickness = values.Number();
+        v.bendRadius = values.Number();
+        v.kFactor = values.Number();
+        v.gap = values.Number();
+        v.reliefs = static_cast<SHORT>(values.Integer(-32768, 32767));
+        v.reliefRatio = values.Number();
+        v.keepBody = static_cast<SHORT>(values.Integer(-32768, 32767));
+        values.End();
+        if (!(v.thickness > 0.0)) values.Fail("a sheet's thickness is not positive");
+        if (!(v.bendRadius >= 0.0)) values.Fail("a sheet's bend radius is negative");
+        Row fixedRow = Line("fixed");
+        EntityReference fixed = Entity(fixedRow, true);
+        if (!fixed.shape.isNull()) {
+            if (fixed.shape.type() != kernel::ShapeType::Face) fixedRow.Fail("a sheet's fixed entity is no face");
+            v.fixedFace = fixed;
+        }
+        fixedRow.End();
+        return std::make_unique<SheetMetalDefinition>(v, m_part);
+    }
+
+    CComPtr<HostFeature> SheetMetalFeature() {
+        Row row = Line("sheet-metal");
+        CComPtr<HostFeature> sheet = TypedFeature(row, typeid(SheetMetalDefinition), "sheet-metal feature");
+        if (!sheet) row.Fail("a sheet-metal feature is needed here");
+        row.End();
+        return sheet;
+    }
+
+    /// A sub-feature's name, new in the part and among the sub-features read with it.
+    std::wstring SubName(Row& row, const std::vector<CComPtr<HostFeature>>& siblings) {
+        const std::wstring name = row.Text();
+        row.End();
+        if (name.empty()) row.Fail("a sub-feature without a name");
+        bool taken = m_part->FindFeature(name) != nullptr;
+        for (const auto& sibling : siblings) taken = taken || sibling->Name() == name;
+        if (taken) row.Fail("two features are named " + Utf8(name));
+        return name;
+    }
+
+    std::unique_ptr<FeatureDefinition> ReadConversionStep(std::vector<CComPtr<HostFeature>>& subs) {
+        Row typeRow = Line("type");
+        const std::wstring typeName = typeRow.Text();
+        typeRow.End();
+        if (typeName != hostapi::kTypeFlattenBends && typeName != hostapi::kTypeProcessBends)
+            typeRow.Fail("'" + Utf8(typeName) + "' is no step of a conversion to sheet metal");
+        CComPtr<HostFeature> sheet = SheetMetalFeature();
+        Row count = Line("subs");
+        const std::size_t n = count.Count();
+        count.End();
+        for (std::size_t k = 0; k < n; ++k) {
+            Row row = Next();
+            const std::string word = row.AtEnd() ? std::string() : row.Word();
+            if (word == "sub-sketch") {
+                const std::wstring name = SubName(row, subs);
+                subs.push_back(CComPtr<HostFeature>(new HostFeature(m_state, m_part, ReadSketch(), name)));
+            } else if (word == "sub-bend") {
+                const std::wstring name = SubName(row, subs);
+                Row values = Line("values");
+                OneBendValues v;
+                v.radius = values.Number();
+                v.angle = values.Number();
+                v.direction = static_cast<SHORT>(values.Integer(-32768, 32767));
+                v.order = values.Long();
+                values.End();
+                if (!(v.radius >= 0.0)) values.Fail("a bend's radius is negative");
+                std::vector<EntityReference> sides = EntityList("sides", kernel::ShapeType::Face);
+                subs.push_back(CComPtr<HostFeature>(
+                    new HostFeature(m_state, m_part, std::make_unique<OneBendDefinition>(v, std::move(sides)), name)));
+            } else {
+                row.Fail("'sub-sketch' or 'sub-bend' expected, found '" + word + "'");
+            }
+        }
+        return std::make_unique<ConversionStepDefinition>(typeName, sheet);
+    }
+
+    std::unique_ptr<FeatureDefinition> ReadBaseFlange() {
+        Row sketchRow = Line("sketch");
+        CComPtr<HostFeature> sketch = SketchFeature(sketchRow);
+        sketchRow.End();
+        CComPtr<HostFeature> sheet = SheetMetalFeature();
+        Row values = Line("values");
+        BaseFlangeValues v;
+        v.thickness = values.Number();
+        v.reverse = values.Flag();
+        v.radius = values.Number();
+        v.depth1 = values.Number();
+        v.depth2 = values.Number();
+        v.flipExtrude = values.Flag();
+        v.endCondition1 = values.Long();
+        v.endCondition2 = values.Long();
+        v.direction = values.Long();
+        values.End();
+        if (const std::string why = RefusalOf(v); !why.empty()) values.Fail("the base flange's values are refused: " + why);
+        return std::make_unique<BaseFlangeDefinition>(sketch, sheet, v);
+    }
+
+    std::unique_ptr<FeatureDefinition> ReadRecordedSheetMetal() {
+        Row typeRow = Line("type");
+        const std::wstring typeName = typeRow.Text();
+        const std::wstring baseName = typeRow.Text();
+        typeRow.End();
+        if (typeName != hostapi::kTypeEdgeFlange && typeName != hostapi::kTypeHem &&
+            typeName != hostapi::kTypeMiterFlange && typeName != hostapi::kTypeSketchBend)
+            typeRow.Fail("'" + Utf8(typeName) + "' is no sheet-metal feature type");
+        if (baseName.empty()) typeRow.Fail("a sheet-metal feature without a base name");
+        CComPtr<HostFeature> sheet = SheetMetalFeature();
+        Row sketchRow = Line("sketch");
+        CComPtr<HostFeature> sketch = SketchFeature(sketchRow, true);
+        sketchRow.End();
+        if (!sketch && (typeName == hostapi::kTypeEdgeFlange || typeName == hostapi::kTypeMiterFlange ||
+                        typeName == hostapi::kTypeSketchBend))
+            sketchRow.Fail("a " + Utf8(typeName) + " needs its sketch");
+        Row entitiesRow = Line("entities");
+        const std::size_t nEntities = entitiesRow.Count();
+        entitiesRow.End();
+        std::vector<EntityReference> entities;
+        for (std::size_t k = 0; k < nEntities; ++k) {
+            Row row = Line("entity");
+            entities.push_back(Entity(row));
+            row.End();
+        }
+        Row count = Line("values");
+        const std::size_t n = count.Count();
+        count.End();
+        RecordedValues values;
+        for (std::size_t k = 0; k < n; ++k) {
+            Row row = Line("value");
+            const std::string name = Utf8(row.Text());
+            const double value = row.Number();
+            row.End();
+            if (name.empty()) row.Fail("a value without a name");
+            for (const auto& known : values.values)
+                if (known.first == name) row.Fail("two values are named " + name);
+            values.values.emplace_back(name, value);
+        }
+        return std::make_unique<RecordedSheetMetalDefinition>(typeName, baseName, sheet, sketch, std::move(entities),
+                                                              std::move(values));
     }
 
     std::shared_ptr<HostState> m_state;

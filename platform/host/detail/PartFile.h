@@ -66,8 +66,36 @@
 //              V", values COUNT SPACING REVERSE GEOMETRY, skipped COUNT N...; mirror "plane
 //              FEATURE P V", values GEOMETRY; sketch "sketch FEATURE", values CENTROID GEOMETRY
 //   marker     type TEXT: a feature without geometry (a cosmetic thread, ...)
+//   rib        sketch FEATURE, values TWO-SIDED REVERSE-SIDE THICKNESS REFERENCE-EDGE FLIP DRAFTED
+//              DRAFT-OUTWARD DRAFT-ANGLE NORMAL-TO-SKETCH
+//   delete-face  option OPTION (0 to 2), faces COUNT then "entity ENTITY"
+//   sweep      profile FEATURE, path FEATURE (two sketches), values CUT TWIST MERGE PROPAGATE
+//              ALIGNMENT KEEP-TANGENCY SMOOTHING START-MATCHING END-MATCHING PATH-ALIGNMENT
+//              TWIST-ANGLE
+//   loft       profiles COUNT FEATURES... (two sketches at least), values CLOSED MERGE RULED
+//              KEEP-TANGENCY START-MATCHING END-MATCHING
+//   surface    shape BLOCK: the faces of the surface feature (a shell, a face, ...)
+//   thicken    kind boss|cut, surface FEATURE (a surface), values THICKNESS SIDE FILL MERGE SCOPE
+//              AUTO-SELECT
+//   sheet-metal  values THICKNESS BEND-RADIUS K-FACTOR GAP RELIEFS RELIEF-RATIO KEEP-BODY, fixed
+//              ENTITY|none
+//   conversion-step  type TEXT (FlattenBends or ProcessBends), sheet-metal FEATURE, subs COUNT then
+//              per sub-feature "sub-sketch TEXT" and the sketch lines, or "sub-bend TEXT", "values
+//              RADIUS ANGLE DIRECTION ORDER" and sides COUNT then "entity ENTITY"; a step goes with
+//              the sheet-metal feature it names, and is deleted with it
+//   base-flange  sketch FEATURE, sheet-metal FEATURE, values THICKNESS REVERSE RADIUS DEPTH1 DEPTH2
+//              FLIP END1 END2 DIRECTION
+//   sheet-metal-feature  an edge flange, hem, miter flange or sketched bend: type TEXT TEXT (its type
+//              name and default base name), sheet-metal FEATURE, sketch FEATURE (or "-" for a hem),
+//              entities COUNT then "entity ENTITY", values COUNT then "value TEXT NUMBER" (the
+//              values of the call that made it, by name)
 // A shape BLOCK: "shape BYTES CHECKSUM" (the FNV-1a 64-bit hash of the bytes, 16 hex digits),
 // the kernel's binary shape format in base64 on lines of at most 76 characters, "end-shape".
+//
+// Sub-features are held for holes (their placement sketch and thread) and conversion steps only.
+// Planes, axes, sketches, markers, surfaces, sheet-metal features and conversion steps change no
+// solid: the reader adds them without running them, and the rebuild at the end runs everything.
+// The kinds from rib on came after the first files of version 1; those files open as before.
 //
 // Writing refuses a part holding a kind the format does not cover (naming it), a definition
 // that names a feature not before it, and any part that would not read back into the same

@@ -98,6 +98,8 @@ public:
     CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
     const OneBendValues& Values() const { return m_values; }
     OneBendValues& MutableValues() { return m_values; }
+    /// The bend's inner and outer cylinders as it was found.
+    const std::vector<EntityReference>& Sides() const { return m_sides; }
 
 private:
     OneBendValues m_values;

@@ -6,6 +6,9 @@
 
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IModelDocExtension.h"
+#include "platform/host/IModeler.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/kernel/Primitives.h"
 #include "platform/windows/Paths.h"
 #include "platform/windows/TextConversion.h"
 #include "tests/support/TemporaryFolder.h"
@@ -147,6 +150,241 @@ protected:
         ASSERT_EQ(renamed, VARIANT_TRUE);
     }
 
+    /// Opens a part of the shape as the document.
+    void OpenShape(const kernel::Shape& shape, const wchar_t* title) {
+        auto opened = host.OpenPartFromShape(shape, title);
+        ASSERT_TRUE(opened) << opened.error().message;
+        document = *opened;
+    }
+    void OpenPlate(const wchar_t* title) {
+        OpenShape(testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kHoleRadius), title);
+    }
+    void SketchOnPlane(const wchar_t* plane) {
+        ASSERT_TRUE(SelectNamed(document, plane, hostapi::kSelectNamePlane, 0, false));
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+    }
+
+public:
+    // ---- parts of the kinds beyond the plate's, which a table of the tests names ----------------
+
+    /// A channel with a rib across its middle, grown down to the floor from a line between its walls.
+    void BuildRib() {
+        constexpr double kChannelWidth = 0.04, kWall = 0.005;
+        OpenShape(testsupport::channel(0.1, kChannelWidth, 0.03, kWall, 0.005), L"ribbed");
+        ASSERT_FALSE(hosttest::OffsetPlane(document, L"Top Plane", kChannelWidth / 2).empty());
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        Line({kWall, kChannelWidth / 2, 0.02}, {0.1 - kWall, kChannelWidth / 2, 0.02});
+        ASSERT_EQ(document->InsertRib(1, 0, 0.004, 0, 1, 0, 0, 0.0), S_OK) << Failure();
+    }
+
+    /// A blind pocket healed away by a face deletion of its wall and floor.
+    void BuildDeleteFace() {
+        OpenPlate(L"healed");
+        SketchOnTop();
+        Circle({0.015, 0.015, kThickness}, 0.003);
+        Extrusion pocket;
+        pocket.depth1 = 0.004;
+        ASSERT_EQ(Cut(pocket), S_OK) << Failure();
+        ASSERT_TRUE(SelectFaceAt({0.018, 0.015, kThickness - 0.002}));
+        ASSERT_TRUE(SelectFaceAt({0.015, 0.015, kThickness - 0.004}, VARIANT_TRUE));
+        CComQIPtr<IModelDoc2> document2(document.p);
+        CComPtr<IModelDocExtension> extension;
+        ASSERT_EQ(document2->GetExtension(&extension), S_OK);
+        VARIANT_BOOL done = VARIANT_FALSE;
+        ASSERT_EQ(extension->DeleteFace(hostapi::kDeleteFaceAndPatch, &done), S_OK);
+        ASSERT_EQ(done, VARIANT_TRUE) << Failure();
+    }
+
+    /// A circle on the plate's top swept up a line and over a quarter circle in a plane of its
+    /// own, and another swept down through the plate along a line of a 3-D sketch, cut.
+    void BuildSweep() {
+        OpenPlate(L"swept");
+        const Point3 start{0.02, 0.015, kThickness}, bend{0.02, 0.015, kThickness + 0.015};
+        const Point3 centre{0.035, 0.015, kThickness + 0.015}, end{0.035, 0.015, kThickness + 0.03};
+        ASSERT_TRUE(SelectFromAbove(start[0], start[1]));
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        Circle(start, 0.003);
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        const std::wstring profile = LastFeatureName();
+        ASSERT_FALSE(hosttest::OffsetPlane(document, L"Top Plane", start[1]).empty());
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        Line(start, bend);
+        Arc(centre, bend, end, 1);
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        const std::wstring path = LastFeatureName();
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectNamed(document, path, hostapi::kSelectNameSketch, 4, false));
+        ASSERT_TRUE(SelectNamed(document, profile, hostapi::kSelectNameSketch, 1));
+        CComPtr<IFeature> made;
+        ASSERT_EQ(Manager()->InsertSweep(0, 0, hostapi::kSweepFollowPath, 0, 0, 0, 0, 0, 0.0, 0.0, 0, 0, -1, -1, -1,
+                                         0.0, -1, &made),
+                  S_OK)
+            << Failure();
+
+        const Point3 top{0.08, 0.03, kThickness};
+        ASSERT_TRUE(SelectFromAbove(top[0], top[1]));
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        Circle(top, 0.003);
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        const std::wstring cutProfile = LastFeatureName();
+        ASSERT_EQ(document->Insert3DSketch(), S_OK);
+        Line(top, {top[0], top[1], -kThickness});
+        ASSERT_EQ(document->Insert3DSketch(), S_OK);
+        const std::wstring down = LastFeatureName();
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectNamed(document, down, hostapi::kSelectNameSketch, 4, false));
+        ASSERT_TRUE(SelectNamed(document, cutProfile, hostapi::kSelectNameSketch, 1));
+        CComPtr<IFeature> cut;
+        ASSERT_EQ(Manager()->InsertCutSweep(0, 0, 0, 0, 0, 0, 0, 0, 0.0, 0.0, 0, 0, -1, -1, 0.0, -1, &cut), S_OK)
+            << Failure();
+        ASSERT_EQ(LastFeatureType(), hostapi::kTypeSweepCut);
+    }
+
+    /// A block with a variable fillet along a top edge, its radius running through two control
+    /// points between those at its ends.
+    void BuildVariableFillet() {
+        constexpr double kL = 0.04, kW = 0.03, kH = 0.01;
+        OpenShape(hosttest::box(0, 0, 0, kL, kW, kH), L"rounded");
+        ASSERT_TRUE(SelectEdgeAt({kL / 2, 0, kH}));
+        const double ends[2] = {0.002, 0.004}, control[2] = {0.0025, 0.0038};
+        LONG status = 0;
+        ASSERT_EQ(CComQIPtr<IModelDoc2>(document.p)->FeatureFillet2(0, ends[0], hostapi::kFilletVariable, 0, 2, ends, 0,
+                                                                    nullptr, 2, control, &status),
+                  S_OK)
+            << Failure();
+        ASSERT_EQ(LastFeatureType(), hostapi::kTypeVariableFillet);
+    }
+
+    /// A loft from a square on the plate's top to a smaller one on a plane above it.
+    void BuildLoft() {
+        OpenPlate(L"lofted");
+        SketchOnTop();
+        Rectangle(0.01, 0.01, 0.03, 0.03, kThickness);
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        const std::wstring bottom = LastFeatureName();
+        ASSERT_TRUE(SelectFromAbove(0.005, 0.005));
+        CComPtr<IFeature> plane;
+        ASSERT_EQ(document->CreatePlaneAtOffset(0.02, 0, &plane), S_OK);
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        Rectangle(0.015, 0.015, 0.025, 0.025, kThickness + 0.02);
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        const std::wstring top = LastFeatureName();
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectNamed(document, bottom, hostapi::kSelectNameSketch, 1, false));
+        ASSERT_TRUE(SelectNamed(document, top, hostapi::kSelectNameSketch, 1));
+        ASSERT_EQ(document->InsertLoft(0, 1, 0, 1.0, 0, 0, 0, 0.0, 0.0, 0), S_OK) << Failure();
+    }
+
+    /// A box above the plate and one sunk into it, each a surface feature, filled by a thicken
+    /// and cut by one; the cut suppressed.
+    void BuildThickens() {
+        OpenPlate(L"thickened");
+        CComPtr<IModeler> modeler;
+        host.Application()->GetModeler(&modeler);
+        CComQIPtr<IPartDoc> part(document.p);
+        const auto surfaceOf = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+            CComPtr<IBody2> box;
+            EXPECT_EQ(modeler->CreateBox(x0, y0, z0, x1, y1, z1, &box), S_OK);
+            CComPtr<IFeature> surface;
+            EXPECT_EQ(part->CreateFeatureFromBody2(box, 1, &surface), S_OK);
+            return surface ? SelectByName(hosttest::FeatureName(surface).c_str(), L"REFSURFACE") : false;
+        };
+        ASSERT_TRUE(surfaceOf(0.01, 0.01, kThickness, 0.03, 0.05, 2 * kThickness));
+        ASSERT_EQ(document->FeatureBossThicken(0.001, 0, 0, 1), S_OK) << Failure();
+        ASSERT_TRUE(surfaceOf(0.06, 0.01, 0.004, 0.09, 0.05, 0.02));
+        CComPtr<IFeature> cut;
+        ASSERT_EQ(Manager()->FeatureCutThicken(0.001, 0, 0, 1, 1, 1, &cut), S_OK) << Failure();
+        ASSERT_TRUE(host.SetFeatureSuppressed(Title(), hosttest::FeatureName(cut), true));
+    }
+
+    static constexpr double kSheetLength = 0.05, kSheetHeight = 0.03, kSheetDepth = 0.02;
+    /// A bent sheet converted to sheet metal with its floor fixed.
+    void ConvertedSheet(const wchar_t* title) {
+        OpenShape(testsupport::bentSheet(kSheetLength, kSheetHeight, kSheetDepth, 0.002, 0.004), title);
+        ASSERT_TRUE(SelectFloor());
+        CComQIPtr<IPartDoc> part(document.p);
+        SHORT converted = 0;
+        ASSERT_EQ(part->InsertConvertToSheetMetal(0.0, nullptr, 0.5, -1.0, 1, 0.05, 1, &converted), S_OK);
+        ASSERT_EQ(converted, 1) << Failure();
+    }
+    bool SelectFloor() {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        document->SelectByRay(0.01, -1.0, kSheetDepth / 2, 0, 1, 0, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0,
+                              &selected);
+        return selected != VARIANT_FALSE;
+    }
+
+    /// The converted sheet with an edge flange on the top of its upright leg.
+    void BuildEdgeFlange() {
+        ConvertedSheet(L"flanged");
+        ASSERT_TRUE(SelectEdgeAt({kSheetLength, kSheetHeight, kSheetDepth / 2}));
+        CComPtr<ISelectionMgr> selection;
+        document->GetSelectionManager(&selection);
+        CComPtr<IDispatch> edge;
+        ASSERT_EQ(selection->GetSelectedObject(1, &edge), S_OK);
+        CComPtr<ISketch> sketch;
+        ASSERT_EQ(document->CreateEdgeFlangeSketch(kPi / 2, 0, &sketch), S_OK) << Failure();
+        ASSERT_EQ(document->EditSketch(), S_OK);
+        Line({kSheetLength, kSheetHeight, 0.0}, {kSheetLength + 0.01, kSheetHeight, 0.0});
+        ASSERT_EQ(document->InsertSketch2(VARIANT_TRUE), S_OK);
+        CComPtr<IFeature> flange;
+        ASSERT_EQ(document->InsertSheetMetalEdgeFlange(edge, sketch, 16, kPi / 2, 0.001, 4, 0.0, 2, 0.5, 0.01, 0.01,
+                                                       &flange),
+                  S_OK)
+            << Failure();
+    }
+
+    /// The converted sheet with a hem on the top of its upright leg and a sketched bend across its floor.
+    void BuildHemAndSketchedBend() {
+        ConvertedSheet(L"hemmed");
+        ASSERT_TRUE(SelectEdgeAt({kSheetLength, kSheetHeight, kSheetDepth / 2}));
+        ASSERT_EQ(document->InsertSheetMetalHem(0, 1, 0, 0.01, 0.002, 0.001, 2.0, 0.05), S_OK) << Failure();
+        ASSERT_TRUE(SelectFloor());
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        Line({0.02, 0.0, 0.0}, {0.02, 0.0, kSheetDepth});
+        ASSERT_TRUE(SelectFloor());
+        CComPtr<ICustomBendAllowance> allowance;
+        ASSERT_EQ(Manager()->CreateCustomBendAllowance(&allowance), S_OK);
+        ASSERT_EQ(allowance->SetKFactor(0.4), S_OK);
+        CComPtr<IFeature> bend;
+        ASSERT_EQ(Manager()->InsertSheetMetalSketchedBend(kPi / 4, 0, 0.001, 1, 0, allowance, &bend), S_OK)
+            << Failure();
+    }
+
+    /// A base flange of an L of two lines in a part of its own.
+    void BuildBaseFlange() {
+        document = host.NewDocument(hostapi::kDocumentPart, L"base flange");
+        ASSERT_TRUE(document);
+        SketchOnPlane(L"Front Plane");
+        Line({0, 0, 0}, {0.04, 0, 0});
+        Line({0.04, 0, 0}, {0.04, 0.03, 0});
+        ASSERT_EQ(document->InsertSheetMetalBaseFlange(0.002, 0, 0.003, 0.05, 0.0, 0, 0, 0, 1), S_OK) << Failure();
+    }
+
+    /// A plate converted to sheet metal with a brim mitered along two of its edges.
+    void BuildMiterFlange() {
+        constexpr double kL = 0.06, kW = 0.04, kT = 0.002;
+        OpenShape(kernel::makeBox(kernel::Point{0, 0, 0}, kL, kW, kT).value(), L"mitered");
+        ASSERT_TRUE(SelectFromAbove(0.02, 0.02));
+        CComQIPtr<IPartDoc> part(document.p);
+        SHORT converted = 0;
+        ASSERT_EQ(part->InsertConvertToSheetMetal(0.0, nullptr, 0.5, -1.0, 1, 0.05, 1, &converted), S_OK);
+        ASSERT_EQ(converted, 1) << Failure();
+        SketchOnPlane(L"Right Plane");
+        Line({0, 0, kT}, {0, 0, kT + 0.012});
+        Line({0, 0, kT + 0.012}, {0, -0.008, kT + 0.012});
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        ASSERT_TRUE(SelectNamed(document, LastFeatureName(), hostapi::kSelectNameSketch, 0, false));
+        ASSERT_TRUE(SelectEdgeAt({kL, kW / 2, kT}, VARIANT_TRUE));
+        ASSERT_TRUE(SelectEdgeAt({kL / 2, 0, kT}, VARIANT_TRUE));
+        CComPtr<IFeature> made;
+        ASSERT_EQ(Manager()->InsertSheetMetalMiterFlange(0, 0.001, 0.001, 1, 0, 0.0, 0.0, 0.0, 1, 0, 2, 0.004, 0.002,
+                                                         nullptr, &made),
+                  S_OK)
+            << Failure();
+    }
+
+protected:
     /// Saves the document as a part file in the test's folder; the host's reason when it did not.
     std::string SaveAsPartFile(const std::filesystem::path& path) {
         VARIANT_BOOL saved = VARIANT_FALSE;
@@ -257,26 +495,181 @@ TEST_F(PartFileTest, DraftedAndShelledBlockOpensAgainIntoTheSameSolid) {
     EXPECT_EQ(HistoryOf(host, L"hollow"), history);
 }
 
-TEST_F(PartFileTest, KindTheFileCannotHoldFailsTheSaveByNameAndWritesNothing) {
-    // A blind pocket healed away by a face deletion: a kind the part file does not hold yet.
-    SketchOnTop();
-    Circle({0.015, 0.015, kThickness}, 0.003);
-    Extrusion pocket;
-    pocket.depth1 = 0.004;
-    ASSERT_EQ(Cut(pocket), S_OK) << Failure();
-    ASSERT_TRUE(SelectFaceAt({0.018, 0.015, kThickness - 0.002}));
-    ASSERT_TRUE(SelectFaceAt({0.015, 0.015, kThickness - 0.004}, VARIANT_TRUE));
-    CComQIPtr<IModelDoc2> document2(document.p);
-    CComPtr<IModelDocExtension> extension;
-    ASSERT_EQ(document2->GetExtension(&extension), S_OK);
-    VARIANT_BOOL done = VARIANT_FALSE;
-    ASSERT_EQ(extension->DeleteFace(hostapi::kDeleteFaceAndPatch, &done), S_OK);
-    ASSERT_EQ(done, VARIANT_TRUE) << Failure();
-    const auto path = folder.file("healed.zqtprt");
+TEST_F(PartFileTest, FeatureTheFileCannotHoldFailsTheSaveByNameAndWritesNothing) {
+    // A note hung under a cut as its sub-feature: the file holds sub-features of holes and of
+    // sheet-metal conversions only.
+    HoleAt(0.015, 0.015, 0.003);
+    ASSERT_TRUE(host.AddMarkerFeature(Title(), LastFeatureName(), L"Note", L"Note1"));
+    const auto path = folder.file("noted.zqtprt");
     const std::string why = SaveAsPartFile(path);
-    EXPECT_NE(why.find("(DelFace) is of a kind the part file cannot hold"), std::string::npos) << why;
+    EXPECT_NE(why.find("(Cut) has sub-features, which the part file holds only for holes"), std::string::npos) << why;
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 0);
+}
+
+/// A change of one line of a part file: in the record of the first feature of the kind, the
+/// first line that starts with the keyword becomes the line given.
+struct RecordDamage {
+    const char* kind;
+    const char* keyword;
+    std::string line;
+    const char* message;
+};
+
+/// The text with the damage done; empty when the file has no such line.
+std::string Damaged(const std::string& text, const RecordDamage& damage) {
+    const std::size_t record = text.find(std::string("\nfeature ") + damage.kind + " ");
+    if (record == std::string::npos) return {};
+    const std::size_t at = text.find(std::string("\n") + damage.keyword + " ", record + 1);
+    const std::size_t end = text.find("\nend-feature\n", record);
+    if (at == std::string::npos || at > end) return {};
+    const std::size_t lineEnd = text.find('\n', at + 1);
+    std::string changed = text;
+    changed.replace(at + 1, lineEnd - at - 1, damage.line);
+    return changed;
+}
+
+/// A part of a kind or a few, built through the host calls, and damages its file must be refused for.
+struct KindPart {
+    const char* name;
+    void (PartFileTest::*build)();
+    std::vector<RecordDamage> damages;
+};
+
+TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
+    const KindPart parts[] = {
+        {"rib", &PartFileTest::BuildRib,
+         {{"rib", "values", "values 1 0 -0.004 0 1 0 0 0 0", "the rib's values are refused"},
+          {"rib", "sketch", "sketch #0", "is no sketch"}}},
+        {"delete face", &PartFileTest::BuildDeleteFace,
+         {{"delete-face", "option", "option 7", "7 is out of range"},
+          {"delete-face", "faces", "faces 0", "a face deletion of no face"}}},
+        {"sweep", &PartFileTest::BuildSweep,
+         {{"sweep", "values", "values 0 9 1 0 0 0 0 0 0 0 0", "the sweep's values are refused"},
+          {"sweep", "path", "path #1", "is no sketch"}}},
+        {"variable fillet", &PartFileTest::BuildVariableFillet,
+         {{"fillet", "vertex-radius", "vertex-radius 0.002 face 0.02 0.015 0.01", "a vertex radius names no vertex"},
+          {"fillet", "control-radii", "control-radii 3 0.0025 0.0038", "the line ends before all its values"}}},
+        {"loft", &PartFileTest::BuildLoft, {{"loft", "profiles", "profiles 0", "two profiles at least"}}},
+        {"surfaces and thickens", &PartFileTest::BuildThickens,
+         {{"thicken", "surface", "surface #0", "is no surface feature"},
+          {"thicken", "values", "values 0.001 5 0 1 1 1", "5 is out of range"},
+          {"surface", "shape", "shape none", "a shape is needed here"}}},
+        {"edge flange", &PartFileTest::BuildEdgeFlange,
+         {{"sheet-metal", "values", "values -0.002 0.004 0.5 -1 1 0.05 1", "a sheet's thickness is not positive"},
+          {"conversion-step", "type", "type 'Unfold", "is no step of a conversion"},
+          {"conversion-step", "subs", "subs 9", "'sub-sketch' or 'sub-bend' expected, found 'end-feature'"},
+          {"sheet-metal-feature", "sketch", "sketch -", "a EdgeFlange needs its sketch"},
+          {"sheet-metal-feature", "sheet-metal", "sheet-metal #0", "is no sheet-metal feature"}}},
+        {"hem and sketched bend", &PartFileTest::BuildHemAndSketchedBend,
+         {{"sheet-metal-feature", "type", "type 'Fold 'Fold", "'Fold' is no sheet-metal feature type"},
+          {"sheet-metal-feature", "values", "values 9", "'value' expected, found 'end-feature'"}}},
+        {"base flange", &PartFileTest::BuildBaseFlange,
+         {{"base-flange", "values", "values 0.002 0 0.003 0.05 0 0 6 0 1", "the base flange's values are refused"}}},
+        {"miter flange", &PartFileTest::BuildMiterFlange,
+         {{"sheet-metal-feature", "entities", "entities 1\nentity edge 7 7 7", "no edge of the part lies at"}}},
+    };
+    for (const KindPart& part : parts) {
+        SCOPED_TRACE(part.name);
+        (this->*part.build)();
+        if (HasFatalFailure()) return;
+        const std::wstring title = Title();
+        const double volume = Volume();
+        const LONG faces = FaceCount();
+        const std::vector<HistoryLine> history = HistoryOf(host, title);
+        const auto path = folder.file(std::string(part.name) + ".zqtprt");
+        ASSERT_EQ(SaveAsPartFile(path), "");
+
+        auto opened = host.OpenPart(path);
+        ASSERT_TRUE(opened) << opened.error().message;
+        document = *opened;
+        EXPECT_TRUE(testsupport::relativelyNear(Volume(), volume, 1e-9));
+        EXPECT_EQ(FaceCount(), faces);
+        EXPECT_EQ(HistoryOf(host, Title()), history);
+        VARIANT_BOOL rebuilt = VARIANT_FALSE;
+        ASSERT_EQ(document->ForceRebuild(1, &rebuilt), S_OK);
+        EXPECT_EQ(rebuilt, VARIANT_TRUE);
+        EXPECT_TRUE(testsupport::relativelyNear(Volume(), volume, 1e-9));
+        EXPECT_EQ(FaceCount(), faces);
+        // Every value of every definition came back: saved again, the part gives the same text
+        // but for the bytes of its shapes.
+        const std::string text = ReadText(path);
+        const auto again = folder.file(std::string(part.name) + " again.zqtprt");
+        ASSERT_EQ(SaveAsPartFile(again), "");
+        EXPECT_EQ(WithoutShapeData(ReadText(again)), WithoutShapeData(text));
+
+        const std::size_t documents = host.DocumentCount();
+        for (const RecordDamage& damage : part.damages) {
+            SCOPED_TRACE(damage.line);
+            const std::string changed = Damaged(text, damage);
+            ASSERT_FALSE(changed.empty()) << "no " << damage.keyword << " line in a " << damage.kind << " record";
+            const auto damaged = folder.file("damaged.zqtprt");
+            WriteText(damaged, changed);
+            auto refused = host.OpenPart(damaged);
+            ASSERT_FALSE(refused);
+            EXPECT_NE(refused.error().message.find(damage.message), std::string::npos) << refused.error().message;
+            EXPECT_EQ(host.DocumentCount(), documents);
+        }
+    }
+}
+
+TEST_F(PartFileTest, ConvertedSheetOpensWithItsConversionStepsGoingWithItsSheetMetal) {
+    // Deleting the sheet-metal feature of the part saved and of the part opened leaves the same
+    // history: the steps of the conversion go with it in both.
+    const auto deleteSheetMetal = [this] {
+        const std::wstring title = Title();
+        const std::size_t before = host.FeatureHistory(title).size();
+        EXPECT_TRUE(SelectNamed(document, L"Sheet-Metal1", hostapi::kSelectNameBodyFeature, 0, false));
+        VARIANT_BOOL deleted = VARIANT_FALSE;
+        EXPECT_EQ(document->DeleteSelection(0, &deleted), S_OK);
+        EXPECT_EQ(deleted, VARIANT_TRUE);
+        const std::vector<HistoryLine> after = HistoryOf(host, title);
+        EXPECT_LE(after.size() + 3, before);
+        for (const HistoryLine& line : after) {
+            EXPECT_NE(line.type, hostapi::kTypeFlattenBends);
+            EXPECT_NE(line.type, hostapi::kTypeProcessBends);
+        }
+        return after;
+    };
+    BuildEdgeFlange();
+    const auto path = folder.file("converted.zqtprt");
+    ASSERT_EQ(SaveAsPartFile(path), "");
+    const std::vector<HistoryLine> saved = deleteSheetMetal();
+    auto opened = host.OpenPart(path);
+    ASSERT_TRUE(opened) << opened.error().message;
+    document = *opened;
+    // The bend-line sketch and the bend come back under the flattening step.
+    std::vector<std::wstring> subs;
+    for (const HistoryLine& line : HistoryOf(host, Title()))
+        if (line.type == hostapi::kTypeFlattenBends) subs = line.subFeatures;
+    EXPECT_EQ(subs.size(), 2u);
+    EXPECT_EQ(deleteSheetMetal(), saved);
+}
+
+TEST_F(PartFileTest, FileOfTheFirstKindsOfItsVersionStillOpens) {
+    // Written as the first files of version 1 were: the system features renamed, a plane and a
+    // marker, the plane suppressed.
+    const std::string text =
+        "zqtprt-part 1\nunit mm\nhistory 6 rollback -1 freeze 0\n"
+        "feature system-plane 'Front\nstate 0 0 0\nend-feature\n"
+        "feature system-plane 'Top%20Plane\nstate 0 0 0\nend-feature\n"
+        "feature system-plane 'Right%20Plane\nstate 0 0 0\nend-feature\n"
+        "feature origin 'Origin\nstate 0 0 0\nend-feature\n"
+        "feature plane 'Lid\nstate 1 0 0\norigin 0 0 0.025\nx-direction 1 0 0\nnormal 0 0 1\nend-feature\n"
+        "feature marker 'Thread%201\nstate 0 0 0\ntype 'CosmeticThread\nend-feature\n"
+        "end-of-part\n";
+    const auto path = folder.file("first.zqtprt");
+    WriteText(path, text);
+    auto opened = host.OpenPart(path);
+    ASSERT_TRUE(opened) << opened.error().message;
+    const auto history = host.FeatureHistory(L"first");
+    ASSERT_EQ(history.size(), 6u);
+    EXPECT_EQ(history[0].name, L"Front");
+    EXPECT_EQ(history[4].name, L"Lid");
+    EXPECT_EQ(history[4].typeName, hostapi::kTypeReferencePlane);
+    EXPECT_TRUE(history[4].suppressed);
+    EXPECT_EQ(history[5].name, L"Thread 1");
+    EXPECT_EQ(history[5].typeName, L"CosmeticThread");
 }
 
 /// A change of a good part file's text: the first occurrence of from becomes to.
