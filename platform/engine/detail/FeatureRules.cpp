@@ -19,6 +19,7 @@
 #include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -384,6 +385,89 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     return true;
 }
 
+/// Points that pin a loop down: its vertices and the middle of each of its edges.
+std::vector<kernel::Point> LoopPoints(const FaceGraph& graph, const FaceLoop& loop) {
+    std::vector<kernel::Point> points;
+    for (const LoopEdge& edge : loop.edges) {
+        for (const kernel::Shape& vertex : graph.topology().verticesOfEdge(edge.edge))
+            points.push_back(PointOfVertex(vertex));
+        BRepAdaptor_Curve curve(TopoDS::Edge(edge.edge.occ()));
+        const gp_Pnt middle = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+        points.push_back({middle.X(), middle.Y(), middle.Z()});
+    }
+    return points;
+}
+
+/// Whether every point of a lies within kDistance of a point of b once moved by shift.
+bool PointsCovered(const std::vector<kernel::Point>& a, const std::vector<kernel::Point>& b,
+                   const kernel::Vector& shift) {
+    for (const kernel::Point& p : a) {
+        const kernel::Point moved = p + shift;
+        if (std::none_of(b.begin(), b.end(), [&](const kernel::Point& q) { return kernel::distance(moved, q) < kDistance; }))
+            return false;
+    }
+    return true;
+}
+
+/// A straight passage that another feature crosses: the walls round the inner loop of the
+/// seed face open into the other feature's cavity on their way, so what they meet is no face
+/// at the far end alone, but the passage leaves the part through an inner loop of a parallel
+/// face that is the seed loop moved along the passage. Its prism runs from loop to loop; where
+/// it crosses the other cavity it lies in air, as the volume of its fill shows.
+bool CrossedPassageCandidate(const FaceGraph& graph, int seed, int loopIndex, const std::vector<char>& claimed,
+                             Candidate& out) {
+    const FaceNode& node = graph.node(seed);
+    const FaceLoop& loop = node.loops[static_cast<std::size_t>(loopIndex)];
+    if (loop.edges.empty()) return false;
+    const kernel::Vector n = graph.planeNormal(seed);
+    const kernel::Point origin = node.surface.origin;
+    std::vector<int> walls;
+    for (const LoopEdge& edge : loop.edges) {
+        if (edge.across < 0 || edge.across == seed || edge.convexity != Convexity::Convex) return false;
+        if (claimed[static_cast<std::size_t>(edge.across)] || !graph.isSquareTo(edge.across, n)) return false;
+        AddUnique(walls, edge.across);
+    }
+    const std::vector<kernel::Point> points = LoopPoints(graph, loop);
+    for (int face = 0; face < graph.size(); ++face) {
+        if (face == seed || !graph.isPlane(face) || !SameSense(graph.planeNormal(face), -n)) continue;
+        const double length = -graph.planeOffset(face, origin, n);
+        if (!(length > kDistance)) continue;
+        const FaceNode& exit = graph.node(face);
+        for (std::size_t k = 1; k < exit.loops.size(); ++k) {
+            const FaceLoop& exitLoop = exit.loops[k];
+            if (exitLoop.edges.size() != loop.edges.size()) continue;
+            const std::vector<kernel::Point> exitPoints = LoopPoints(graph, exitLoop);
+            if (!PointsCovered(points, exitPoints, n * -length) || !PointsCovered(exitPoints, points, n * length))
+                continue;
+            std::vector<int> all = walls;
+            bool fits = true;
+            for (const LoopEdge& edge : exitLoop.edges) {
+                fits = fits && edge.across >= 0 && edge.across != face && edge.convexity == Convexity::Convex &&
+                       !claimed[static_cast<std::size_t>(edge.across)] && graph.isSquareTo(edge.across, n);
+                if (fits) AddUnique(all, edge.across);
+            }
+            if (!fits) continue;
+            Candidate candidate;
+            candidate.volume = VOLUME_DEPRESSION;
+            candidate.type = FEA_HOLE;
+            candidate.subType = FEA_THROUGH;
+            candidate.profileFace = seed;
+            candidate.profileLoop = loopIndex;
+            candidate.direction = -n;
+            candidate.length = length;
+            candidate.walls = all;
+            candidate.startFaces = {seed};
+            candidate.startCreated = false;
+            candidate.endFaces = {face};
+            candidate.endCreated = false;
+            SetCircular(graph, candidate);
+            out = std::move(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
 /// A depression whose floor is the planar face seed, open where the floor meets faces that
 /// go down from it.
 bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
@@ -590,7 +674,8 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
         for (int loop = 1; loop < static_cast<int>(node.loops.size()); ++loop) {
             Candidate candidate;
             if (!InnerLoopCandidate(graph, face, loop, claimed, candidate) &&
-                !ConeLoopCandidate(graph, face, loop, claimed, candidate))
+                !ConeLoopCandidate(graph, face, loop, claimed, candidate) &&
+                !CrossedPassageCandidate(graph, face, loop, claimed, candidate))
                 continue;
             Claim(claimed, candidate);
             found.push_back(std::move(candidate));
