@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +64,50 @@ TEST_F(KorvathRecognize, ACutOpeningThroughACylindersSideIsACutOnTheExtrudedCyli
         EXPECT_NE(run.out.find("[Extrusion]: blind, depth 0.01 m, no draft, radius 0.02 m"), std::string::npos)
             << run.out;
         EXPECT_NE(run.out.find("[Cut]: blind, depth 0.004 m"), std::string::npos) << run.out;
+    }
+}
+
+// Cuts right through a machined block come back as cuts on the block's own extrude, with
+// nothing left imported: passages whose walls another passage breaks where it crosses them,
+// whatever their profile.
+TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
+    using Cut = testsupport::ThroughCut;
+    constexpr double mm = 0.001;
+    const struct {
+        const char* name;
+        std::vector<Cut> cuts;
+        int throughCuts;
+    } cases[] = {
+        {"rectangular passages crossing",
+         {{2, {{1 * mm, 4 * mm}, {7 * mm, 4 * mm}, {7 * mm, 9 * mm}, {1 * mm, 9 * mm}}},
+          {1, {{5 * mm, 2 * mm}, {7 * mm, 2 * mm}, {7 * mm, 4 * mm}, {5 * mm, 4 * mm}}}},
+         2},
+        {"triangular passages crossing",
+         {{2, {{3 * mm, 1 * mm}, {8 * mm, 2 * mm}, {4 * mm, 6 * mm}}},
+          {0, {{2 * mm, 3 * mm}, {5 * mm, 2 * mm}, {4 * mm, 7 * mm}}}},
+         2},
+        {"three passages crossing one another",
+         {{2, {{2 * mm, 2 * mm}, {8 * mm, 2 * mm}, {8 * mm, 8 * mm}, {2 * mm, 8 * mm}}},
+          {1, {{2 * mm, 4 * mm}, {4 * mm, 4 * mm}, {4 * mm, 6 * mm}, {2 * mm, 6 * mm}}},
+          {0, {{4 * mm, 6.5 * mm}, {6 * mm, 6.5 * mm}, {6 * mm, 8.5 * mm}, {4 * mm, 8.5 * mm}}}},
+         // The two small passages each open into the large one: their pieces on either side
+         // of it may come back as cuts of their own.
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name).substr(0, std::string(c.name).find(' '));
+        const auto part = testsupport::writeStepFile(
+            m_folder, testsupport::blockWithThroughCuts(10 * mm, 10 * mm, 10 * mm, c.cuts), name + ".step");
+        const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(name + "-rebuilt.step")));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("[Extrusion]: blind, depth 0.01 m"), std::string::npos) << run.out;
+        std::size_t through = 0;
+        for (std::size_t at = run.out.find("[Cut]: through all"); at != std::string::npos;
+             at = run.out.find("[Cut]: through all", at + 1))
+            ++through;
+        if (c.throughCuts >= 0) EXPECT_EQ(through, static_cast<std::size_t>(c.throughCuts)) << run.out;
     }
 }
 

@@ -447,6 +447,15 @@ bool CrossedPassageCandidate(const FaceGraph& graph, int seed, int loopIndex, co
                 if (fits) AddUnique(all, edge.across);
             }
             if (!fits) continue;
+            // Where the walls meet a face that is none of theirs they open into another
+            // cavity: an edge there that is concave is a floor or a shoulder, and the prism
+            // would swallow the material past it.
+            for (int wall : all)
+                for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+                    for (const LoopEdge& edge : wallLoop->edges)
+                        fits = fits && (edge.across < 0 || Contains(all, edge.across) ||
+                                        edge.convexity == Convexity::Convex);
+            if (!fits) continue;
             Candidate candidate;
             candidate.volume = VOLUME_DEPRESSION;
             candidate.type = FEA_HOLE;
