@@ -86,6 +86,18 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
          {{2, {{3 * mm, 1 * mm}, {8 * mm, 2 * mm}, {4 * mm, 6 * mm}}},
           {0, {{2 * mm, 3 * mm}, {5 * mm, 2 * mm}, {4 * mm, 7 * mm}}}},
          2},
+        // Grooves of two walls that meet along their bottom, with no floor.
+        {"v-groove across the top beside a passage",
+         {{1, {{9 * mm, 3 * mm}, {12 * mm, 4 * mm}, {9 * mm, 5 * mm}}},
+          {2, {{6 * mm, 2 * mm}, {8 * mm, 2 * mm}, {8 * mm, 4 * mm}, {6 * mm, 4 * mm}}}},
+         // The draft stage, which runs first, may take one wall of a groove in the top as a
+         // draft on a cut.
+         -1},
+        {"v-grooves in two sides and a passage",
+         {{2, {{-1 * mm, 3 * mm}, {4 * mm, 5 * mm}, {-1 * mm, 7 * mm}}},
+          {0, {{7.5 * mm, -1 * mm}, {8.5 * mm, 3 * mm}, {9.5 * mm, -1 * mm}}},
+          {2, {{6 * mm, 4 * mm}, {8 * mm, 4 * mm}, {8 * mm, 6 * mm}, {6 * mm, 6 * mm}}}},
+         3},
         {"three passages crossing one another",
          {{2, {{2 * mm, 2 * mm}, {8 * mm, 2 * mm}, {8 * mm, 8 * mm}, {2 * mm, 8 * mm}}},
           {1, {{2 * mm, 4 * mm}, {4 * mm, 4 * mm}, {4 * mm, 6 * mm}, {2 * mm, 6 * mm}}},
