@@ -78,8 +78,9 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
         std::vector<Cut> cuts;
         int throughCuts;
     } cases[] = {
+        // One wall of the second passage runs beside the first, the others open into it.
         {"rectangular passages crossing",
-         {{2, {{1 * mm, 4 * mm}, {7 * mm, 4 * mm}, {7 * mm, 9 * mm}, {1 * mm, 9 * mm}}},
+         {{2, {{3 * mm, 4 * mm}, {7 * mm, 4 * mm}, {7 * mm, 9 * mm}, {3 * mm, 9 * mm}}},
           {1, {{5 * mm, 2 * mm}, {7 * mm, 2 * mm}, {7 * mm, 4 * mm}, {5 * mm, 4 * mm}}}},
          2},
         {"triangular passages crossing",
