@@ -87,6 +87,18 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
          {{2, {{3 * mm, 1 * mm}, {8 * mm, 2 * mm}, {4 * mm, 6 * mm}}},
           {0, {{2 * mm, 3 * mm}, {5 * mm, 2 * mm}, {4 * mm, 7 * mm}}}},
          2},
+        // A hexagon of long and short sides is a triangle with its corners cut back: crossed by
+        // another passage, its short sides are no concave chamfers of the pieces between.
+        {"hexagonal passage crossed by another",
+         {{1,
+           {{2 * mm, 3 * mm},
+            {2 * mm, 7 * mm},
+            {2.894 * mm, 7.553 * mm},
+            {7.106 * mm, 5.447 * mm},
+            {7.106 * mm, 4.553 * mm},
+            {2.894 * mm, 2.447 * mm}}},
+          {0, {{4 * mm, 4 * mm}, {6 * mm, 4 * mm}, {6 * mm, 9 * mm}, {4 * mm, 9 * mm}}}},
+         2},
         // Grooves of two walls that meet along their bottom, with no floor.
         {"v-groove across the top beside a passage",
          {{1, {{9 * mm, 3 * mm}, {12 * mm, 4 * mm}, {9 * mm, 5 * mm}}},
@@ -116,6 +128,7 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("[Extrusion]: blind, depth 0.01 m"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("[Chamfer]"), std::string::npos) << "no side of a cut is a chamfer\n" << run.out;
         std::size_t through = 0;
         for (std::size_t at = run.out.find("[Cut]: through all"); at != std::string::npos;
              at = run.out.find("[Cut]: through all", at + 1))
