@@ -9,7 +9,10 @@
 // square to it along convex ones, is the floor of a depression open at the sides: a step, a
 // slot, a pocket that breaks out. Cones on the axis of a hole are features of their own: a
 // countersink that narrows from a planar face into a bore, a taper, and the drill point at the
-// bottom of a bore; the bore they meet stops where it meets them.
+// bottom of a bore; the bore they meet stops where it meets them. A passage that another one
+// crosses runs from its inner loop to the same loop on the face where it leaves the part. A
+// groove of walls alone (a V through the part) is seen from the face it leaves through, where
+// its walls make a notch in the outer loop.
 #include "platform/engine/detail/FeatureRules.h"
 
 #include "platform/kernel/Extrude.h"
