@@ -126,6 +126,9 @@ public:
     const kernel::Shape& Current() const { return m_current; }
     double OriginalVolume() const { return m_originalVolume; }
     double CurrentVolume() const { return m_currentVolume; }
+    /// What the steps taken so far were to change the volume by: the features' solids, or
+    /// their unions where they overlap.
+    double AccountedVolume() const { return m_accountedVolume; }
     const kernel::ShapeHistory& History() const { return m_history; }
     const std::vector<kernel::Shape>& OriginalFaces() const { return m_originalTopology.faces(); }
 
@@ -152,14 +155,16 @@ private:
         double expected = m_currentVolume;
         kernel::Shape shape = m_current;
         kernel::ShapeHistory step;
+        double sums[2] = {0.0, 0.0};  // the volumes of the depressions' and the protrusions' solids
         for (const bool fuse : {true, false}) {
             const std::vector<const FeatureSolid*>& solids = fuse ? depressions : protrusions;
             if (solids.empty()) continue;
             std::vector<kernel::Shape> shapes{shape};
             for (const FeatureSolid* solid : solids) {
                 shapes.push_back(solid->solid);
-                expected += fuse ? solid->volume : -solid->volume;
+                sums[fuse ? 0 : 1] += solid->volume;
             }
+            expected += fuse ? sums[0] : -sums[1];
             kernel::ShapeHistory history;
             auto made = Boolean(fuse, shapes, glue, history);
             if (!made) return false;
@@ -173,11 +178,41 @@ private:
         const kernel::Shape result = OnlySolid(*merged);
         if (result.isNull() || !kernel::checkValidity(result)) return false;
         auto volume = kernel::volume(result);
-        if (!volume || std::fabs(*volume - expected) > kVolumeTolerance * m_originalVolume) return false;
+        if (!volume) return false;
+        if (std::fabs(*volume - expected) > kVolumeTolerance * m_originalVolume) {
+            // The body's volume changes by the sum of the solids only where they do not
+            // overlap (passages that cross share the air where they meet); solids that do
+            // must change it by the volume of their union, which it does exactly when each
+            // lies wholly in air (a fill) or in material (a cut).
+            expected = m_currentVolume;
+            bool overlapping = false;
+            for (const bool fuse : {true, false}) {
+                const std::vector<const FeatureSolid*>& solids = fuse ? depressions : protrusions;
+                const int kind = fuse ? 0 : 1;
+                const std::optional<double> together = solids.size() > 1 ? UnionVolume(solids) : std::nullopt;
+                const double filled = together ? *together : sums[kind];
+                overlapping = overlapping || filled < sums[kind] - kVolumeTolerance * m_originalVolume;
+                expected += fuse ? filled : -filled;
+            }
+            if (!overlapping || std::fabs(*volume - expected) > kVolumeTolerance * m_originalVolume) return false;
+        }
+        m_accountedVolume += expected - m_currentVolume;
         m_current = result;
         m_currentVolume = *volume;
         m_history.append(step);
         return true;
+    }
+
+    /// The volume the solids fill together; none when their union cannot be made.
+    static std::optional<double> UnionVolume(const std::vector<const FeatureSolid*>& solids) {
+        std::vector<kernel::Shape> shapes;
+        for (const FeatureSolid* solid : solids) shapes.push_back(solid->solid);
+        kernel::ShapeHistory ignored;
+        auto fused = Boolean(true, shapes, false, ignored);
+        if (!fused) return std::nullopt;
+        auto volume = kernel::volume(*fused);
+        if (!volume) return std::nullopt;
+        return *volume;
     }
 
     kernel::Shape m_original;
@@ -186,6 +221,7 @@ private:
     kernel::ShapeHistory m_history;
     double m_originalVolume = 0.0;
     double m_currentVolume = 0.0;
+    double m_accountedVolume = 0.0;
 };
 
 
@@ -399,9 +435,7 @@ bool RecogniseSolid(const MOD_BODY& body, const kernel::Shape& original, std::ve
         if (RunPass(decomposition, pass, taken) == 0) break;
     }
     if (taken.empty()) return false;
-    double expected = decomposition.OriginalVolume();
-    for (const Taken& feature : taken)
-        expected += feature.candidate.volume == VOLUME_DEPRESSION ? feature.solid.volume : -feature.solid.volume;
+    const double expected = decomposition.OriginalVolume() + decomposition.AccountedVolume();
     if (std::fabs(decomposition.CurrentVolume() - expected) > kVolumeTolerance * decomposition.OriginalVolume())
         return false;
 

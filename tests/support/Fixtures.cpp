@@ -693,4 +693,30 @@ kernel::Shape blockWithFilletedBoss(double length, double width, double height, 
   return done(fillet.Shape(), name);
 }
 
+kernel::Shape blockWithThroughCuts(double length, double width, double height, const std::vector<ThroughCut>& cuts) {
+  const char* name = "blockWithThroughCuts";
+  const double size[3] = {length, width, height};
+  TopoDS_Shape part = box(0, 0, 0, length, width, height);
+  for (const ThroughCut& cut : cuts) {
+    if (cut.axis < 0 || cut.axis > 2 || cut.corners.size() < 3) throw std::runtime_error(std::string(name) + ": a bad cut");
+    // The coordinates the corners give, in order, and the one the prism runs along.
+    const int u = (cut.axis + 1) % 3;
+    const int v = (cut.axis + 2) % 3;
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const auto& [a, b] : cut.corners) {
+      double p[3] = {0, 0, 0};
+      p[cut.axis] = -size[cut.axis];
+      p[u] = a;
+      p[v] = b;
+      polygon.Add(gp_Pnt(p[0], p[1], p[2]));
+    }
+    polygon.Close();
+    const TopoDS_Face profile = BRepBuilderAPI_MakeFace(polygon.Wire(), Standard_True).Face();
+    gp_Vec along(0, 0, 0);
+    along.SetCoord(cut.axis + 1, 3 * size[cut.axis]);
+    part = cutShape(part, BRepPrimAPI_MakePrism(profile, along).Shape(), name);
+  }
+  return done(part, name);
+}
+
 }  // namespace testsupport

@@ -6,6 +6,9 @@
 
 #include "platform/kernel/Shape.h"
 
+#include <utility>
+#include <vector>
+
 namespace testsupport {
 
 /// A hole of holeRadius through the plate along z, at the centre of the top face.
@@ -206,5 +209,17 @@ kernel::Shape shaftWithGroove(double shaftRadius, double length, double grooveRa
 /// cutDepth down from the top face, swept round.
 kernel::Shape blockWithPartialRevolvedCut(double length, double width, double height, double cutRadius,
                                           double cutDepth, double angle);
+
+/// A straight cut right through a block: the prism of a polygon in the plane square to
+/// axis (0 for x, 1 for y, 2 for z), its corners given in the two other coordinates in
+/// order (y and z for x; z and x for y; x and y for z). A polygon that reaches past the block
+/// makes a groove or a slot open at that side; one inside it, a passage.
+struct ThroughCut {
+  int axis = 2;
+  std::vector<std::pair<double, double>> corners;
+};
+
+/// A block of length x width x height from the origin with each cut taken out of it.
+kernel::Shape blockWithThroughCuts(double length, double width, double height, const std::vector<ThroughCut>& cuts);
 
 }  // namespace testsupport

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +76,76 @@ TEST_F(KorvathRecognize, TheHistoryGivesEachRadiusOfASketchOnceWithItsCount) {
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find(", radius 0.003 (9 times) m, 13 profile segments"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("0.003 0.003"), std::string::npos) << run.out;
+}
+
+// Cuts right through a machined block come back as cuts on the block's own extrude, with
+// nothing left imported: passages whose walls another passage breaks where it crosses them,
+// whatever their profile.
+TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
+    using Cut = testsupport::ThroughCut;
+    constexpr double mm = 0.001;
+    const struct {
+        const char* name;
+        std::vector<Cut> cuts;
+        int throughCuts;
+    } cases[] = {
+        // One wall of the second passage runs beside the first, the others open into it.
+        {"rectangular passages crossing",
+         {{2, {{3 * mm, 4 * mm}, {7 * mm, 4 * mm}, {7 * mm, 9 * mm}, {3 * mm, 9 * mm}}},
+          {1, {{5 * mm, 2 * mm}, {7 * mm, 2 * mm}, {7 * mm, 4 * mm}, {5 * mm, 4 * mm}}}},
+         2},
+        {"triangular passages crossing",
+         {{2, {{3 * mm, 1 * mm}, {8 * mm, 2 * mm}, {4 * mm, 6 * mm}}},
+          {0, {{2 * mm, 3 * mm}, {5 * mm, 2 * mm}, {4 * mm, 7 * mm}}}},
+         2},
+        // A hexagon of long and short sides is a triangle with its corners cut back: crossed by
+        // another passage, its short sides are no concave chamfers of the pieces between.
+        {"hexagonal passage crossed by another",
+         {{1,
+           {{2 * mm, 3 * mm},
+            {2 * mm, 7 * mm},
+            {2.894 * mm, 7.553 * mm},
+            {7.106 * mm, 5.447 * mm},
+            {7.106 * mm, 4.553 * mm},
+            {2.894 * mm, 2.447 * mm}}},
+          {0, {{4 * mm, 4 * mm}, {6 * mm, 4 * mm}, {6 * mm, 9 * mm}, {4 * mm, 9 * mm}}}},
+         2},
+        // Grooves of two walls that meet along their bottom, with no floor.
+        {"v-groove across the top beside a passage",
+         {{1, {{9 * mm, 3 * mm}, {12 * mm, 4 * mm}, {9 * mm, 5 * mm}}},
+          {2, {{6 * mm, 2 * mm}, {8 * mm, 2 * mm}, {8 * mm, 4 * mm}, {6 * mm, 4 * mm}}}},
+         // The draft stage, which runs first, may take one wall of a groove in the top as a
+         // draft on a cut.
+         -1},
+        {"v-grooves in two sides and a passage",
+         {{2, {{-1 * mm, 3 * mm}, {4 * mm, 5 * mm}, {-1 * mm, 7 * mm}}},
+          {0, {{7.5 * mm, -1 * mm}, {8.5 * mm, 3 * mm}, {9.5 * mm, -1 * mm}}},
+          {2, {{6 * mm, 4 * mm}, {8 * mm, 4 * mm}, {8 * mm, 6 * mm}, {6 * mm, 6 * mm}}}},
+         3},
+        {"three passages crossing one another",
+         {{2, {{2 * mm, 2 * mm}, {8 * mm, 2 * mm}, {8 * mm, 8 * mm}, {2 * mm, 8 * mm}}},
+          {1, {{2 * mm, 4 * mm}, {4 * mm, 4 * mm}, {4 * mm, 6 * mm}, {2 * mm, 6 * mm}}},
+          {0, {{4 * mm, 6.5 * mm}, {6 * mm, 6.5 * mm}, {6 * mm, 8.5 * mm}, {4 * mm, 8.5 * mm}}}},
+         // The two small passages each open into the large one: their pieces on either side
+         // of it may come back as cuts of their own.
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name).substr(0, std::string(c.name).find(' '));
+        const auto part = testsupport::writeStepFile(
+            m_folder, testsupport::blockWithThroughCuts(10 * mm, 10 * mm, 10 * mm, c.cuts), name + ".step");
+        const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(name + "-rebuilt.step")));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("[Extrusion]: blind, depth 0.01 m"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("[Chamfer]"), std::string::npos) << "no side of a cut is a chamfer\n" << run.out;
+        std::size_t through = 0;
+        for (std::size_t at = run.out.find("[Cut]: through all"); at != std::string::npos;
+             at = run.out.find("[Cut]: through all", at + 1))
+            ++through;
+        if (c.throughCuts >= 0) EXPECT_EQ(through, static_cast<std::size_t>(c.throughCuts)) << run.out;
+    }
 }
 
 TEST_F(KorvathRecognize, WithoutAnOutputTheRebuiltPartGoesBesideTheInput) {

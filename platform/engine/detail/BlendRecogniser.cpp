@@ -7,6 +7,7 @@
 // blend is measured across at stations from one end to the other.
 #include "platform/engine/detail/BlendRecogniser.h"
 
+#include "platform/kernel/Convexity.h"
 #include "platform/kernel/FaceGeometry.h"
 
 #include <BRepAdaptor_Curve.hxx>
@@ -809,8 +810,33 @@ private:
                 }
             }
         }
+        if (best && !best->convex && RunsThrough(face, *best)) {
+            // A concave bevel whose ends all open out of the part is a side of a polygonal
+            // passage or groove (a hexagon is a triangle with its corners cut back), and its
+            // pieces between passages that cross it would each be taken on their own.
+            reason = "CFL_CHAMFER_WIDTH_MORE";
+            return std::nullopt;
+        }
         if (best) reason.clear();
         return best;
+    }
+
+    /// Whether every edge of the face but its spring edges is convex.
+    bool RunsThrough(int face, const BlendRecord& record) const {
+        const auto spring = [&](const kernel::Coedge& coedge) {
+            for (const auto* list : {&record.springs1, &record.springs2})
+                for (const kernel::Coedge& other : *list)
+                    if (other.edge.isSame(coedge.edge)) return true;
+            return false;
+        };
+        bool ends = false;
+        for (const BoundaryEdge& edge : m_boundaries[static_cast<std::size_t>(face)]) {
+            if (spring(edge.coedge)) continue;
+            auto convexity = kernel::edgeConvexity(m_topology, edge.coedge);
+            if (!convexity || *convexity != kernel::Convexity::Convex) return false;
+            ends = true;
+        }
+        return ends;
     }
 
     bool MeasureChamfer(int face, const gp_Dir& normal, int support1, const std::vector<const BoundaryEdge*>& edges1,

@@ -9,7 +9,10 @@
 // square to it along convex ones, is the floor of a depression open at the sides: a step, a
 // slot, a pocket that breaks out. Cones on the axis of a hole are features of their own: a
 // countersink that narrows from a planar face into a bore, a taper, and the drill point at the
-// bottom of a bore; the bore they meet stops where it meets them.
+// bottom of a bore; the bore they meet stops where it meets them. A passage that another one
+// crosses runs from its inner loop to the same loop on the face where it leaves the part. A
+// groove of walls alone (a V through the part) is seen from the face it leaves through, where
+// its walls make a notch in the outer loop.
 #include "platform/engine/detail/FeatureRules.h"
 
 #include "platform/kernel/Extrude.h"
@@ -19,7 +22,9 @@
 #include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -384,6 +389,116 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     return true;
 }
 
+bool SameSurface(const kernel::SurfaceInfo& a, const kernel::SurfaceInfo& b);
+
+/// Points that pin a loop down: its vertices and the middle of each of its edges.
+std::vector<kernel::Point> LoopPoints(const FaceGraph& graph, const FaceLoop& loop) {
+    std::vector<kernel::Point> points;
+    for (const LoopEdge& edge : loop.edges) {
+        for (const kernel::Shape& vertex : graph.topology().verticesOfEdge(edge.edge))
+            points.push_back(PointOfVertex(vertex));
+        BRepAdaptor_Curve curve(TopoDS::Edge(edge.edge.occ()));
+        const gp_Pnt middle = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+        points.push_back({middle.X(), middle.Y(), middle.Z()});
+    }
+    return points;
+}
+
+/// Whether every point of a lies within kDistance of a point of b once moved by shift.
+bool PointsCovered(const std::vector<kernel::Point>& a, const std::vector<kernel::Point>& b,
+                   const kernel::Vector& shift) {
+    for (const kernel::Point& p : a) {
+        const kernel::Point moved = p + shift;
+        if (std::none_of(b.begin(), b.end(), [&](const kernel::Point& q) { return kernel::distance(moved, q) < kDistance; }))
+            return false;
+    }
+    return true;
+}
+
+/// A straight passage that another feature crosses: the walls round the inner loop of the
+/// seed face open into the other feature's cavity on their way, so what they meet is no face
+/// at the far end alone, but the passage leaves the part through an inner loop of a parallel
+/// face that is the seed loop moved along the passage. Its prism runs from loop to loop; where
+/// it crosses the other cavity it lies in air, as the volume of its fill shows.
+bool CrossedPassageCandidate(const FaceGraph& graph, int seed, int loopIndex, const std::vector<char>& claimed,
+                             Candidate& out) {
+    const FaceNode& node = graph.node(seed);
+    const FaceLoop& loop = node.loops[static_cast<std::size_t>(loopIndex)];
+    if (loop.edges.empty()) return false;
+    const kernel::Vector n = graph.planeNormal(seed);
+    const kernel::Point origin = node.surface.origin;
+    std::vector<int> walls;
+    for (const LoopEdge& edge : loop.edges) {
+        if (edge.across < 0 || edge.across == seed || edge.convexity != Convexity::Convex) return false;
+        if (claimed[static_cast<std::size_t>(edge.across)] || !graph.isSquareTo(edge.across, n)) return false;
+        AddUnique(walls, edge.across);
+    }
+    const std::vector<kernel::Point> points = LoopPoints(graph, loop);
+    for (int face = 0; face < graph.size(); ++face) {
+        if (face == seed || !graph.isPlane(face) || !SameSense(graph.planeNormal(face), -n)) continue;
+        const double length = -graph.planeOffset(face, origin, n);
+        if (!(length > kDistance)) continue;
+        const FaceNode& exit = graph.node(face);
+        for (std::size_t k = 1; k < exit.loops.size(); ++k) {
+            const FaceLoop& exitLoop = exit.loops[k];
+            if (exitLoop.edges.size() != loop.edges.size()) continue;
+            const std::vector<kernel::Point> exitPoints = LoopPoints(graph, exitLoop);
+            if (!PointsCovered(points, exitPoints, n * -length) || !PointsCovered(exitPoints, points, n * length))
+                continue;
+            std::vector<int> all = walls;
+            bool fits = true;
+            for (const LoopEdge& edge : exitLoop.edges) {
+                fits = fits && edge.across >= 0 && edge.across != face && edge.convexity == Convexity::Convex &&
+                       !claimed[static_cast<std::size_t>(edge.across)] && graph.isSquareTo(edge.across, n);
+                if (fits) AddUnique(all, edge.across);
+            }
+            if (!fits) continue;
+            // The pieces of the walls between the cavities the passage crosses, which neither
+            // loop reaches, lie on the walls' planes beside a whole wall.
+            for (std::size_t w = 0; w < all.size(); ++w)
+                for (const FaceLoop* wallLoop : BoundingLoops(graph, all[w]))
+                    for (const LoopEdge& edge : wallLoop->edges) {
+                        const int other = edge.across;
+                        if (other < 0 || Contains(all, other) || claimed[static_cast<std::size_t>(other)] ||
+                            !graph.node(other).known)
+                            continue;
+                        for (std::size_t v = 0; v < all.size(); ++v)
+                            if (graph.node(all[v]).known &&
+                                SameSurface(graph.node(other).surface, graph.node(all[v]).surface)) {
+                                all.push_back(other);
+                                break;
+                            }
+                    }
+            // Where the walls meet a face that is none of theirs they open into another
+            // cavity: an edge there that is concave is a floor or a shoulder, and the prism
+            // would swallow the material past it.
+            for (int wall : all)
+                for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+                    for (const LoopEdge& edge : wallLoop->edges)
+                        fits = fits && (edge.across < 0 || Contains(all, edge.across) ||
+                                        edge.convexity == Convexity::Convex);
+            if (!fits) continue;
+            Candidate candidate;
+            candidate.volume = VOLUME_DEPRESSION;
+            candidate.type = FEA_HOLE;
+            candidate.subType = FEA_THROUGH;
+            candidate.profileFace = seed;
+            candidate.profileLoop = loopIndex;
+            candidate.direction = -n;
+            candidate.length = length;
+            candidate.walls = all;
+            candidate.startFaces = {seed};
+            candidate.startCreated = false;
+            candidate.endFaces = {face};
+            candidate.endCreated = false;
+            SetCircular(graph, candidate);
+            out = std::move(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
 /// A depression whose floor is the planar face seed, open where the floor meets faces that
 /// go down from it.
 bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
@@ -492,6 +607,116 @@ bool SameSurface(const kernel::SurfaceInfo& a, const kernel::SurfaceInfo& b) {
     return false;
 }
 
+/// The convexity of the edge the two faces share; Smooth when they share none.
+Convexity EdgeBetween(const FaceGraph& graph, int a, int b) {
+    for (const FaceLoop& loop : graph.node(a).loops)
+        for (const LoopEdge& edge : loop.edges)
+            if (edge.across == b) return edge.convexity;
+    return Convexity::Smooth;
+}
+
+/// The vertex the two edges share; false when they share none.
+bool SharedVertex(const FaceGraph& graph, const kernel::Shape& a, const kernel::Shape& b, kernel::Point& point) {
+    for (const kernel::Shape& v : graph.topology().verticesOfEdge(a))
+        for (const kernel::Shape& w : graph.topology().verticesOfEdge(b))
+            if (v.isSame(w)) {
+                point = PointOfVertex(v);
+                return true;
+            }
+    return false;
+}
+
+/// A groove right through the part with no floor: planar walls square to the planar face
+/// seed, each meeting the next along a concave edge (a V, or any polygon), that open on one
+/// plane square to the seed at both sides of the run and leave the part through a face
+/// parallel to the seed. The seed's outer loop holds the walls' edges; the profile is closed
+/// across the opening on that plane.
+bool GrooveCandidate(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
+    const FaceNode& node = graph.node(seed);
+    if (!graph.isPlane(seed) || node.loops.empty()) return false;
+    const std::vector<LoopEdge>& edges = node.loops.front().edges;
+    const int count = static_cast<int>(edges.size());
+    if (count < 4) return false;
+    const kernel::Vector n = graph.planeNormal(seed);
+    const kernel::Point origin = node.surface.origin;
+    auto across = [&](int k) { return edges[static_cast<std::size_t>(((k % count) + count) % count)].across; };
+    auto edgeAt = [&](int k) -> const LoopEdge& { return edges[static_cast<std::size_t>(((k % count) + count) % count)]; };
+    auto wallLike = [&](int k) {
+        const LoopEdge& edge = edgeAt(k);
+        return edge.across >= 0 && edge.across != seed && edge.convexity == Convexity::Convex &&
+               graph.isPlane(edge.across) && graph.isSquareTo(edge.across, n) &&
+               !claimed[static_cast<std::size_t>(edge.across)];
+    };
+    for (int first = 0; first < count; ++first) {
+        // A run of walls, each meeting the next along a concave edge, between two faces on
+        // one plane that meet its ends along convex edges.
+        int last = first;
+        while (last + 1 < first + count && wallLike(last + 1) &&
+               EdgeBetween(graph, across(last), across(last + 1)) == Convexity::Concave)
+            ++last;
+        if (!wallLike(first) || last == first || last - first + 2 >= count) continue;
+        if (wallLike(first - 1) && EdgeBetween(graph, across(first - 1), across(first)) == Convexity::Concave) continue;
+        const int before = across(first - 1);
+        const int after = across(last + 1);
+        if (before < 0 || after < 0 || !graph.isPlane(before) || !graph.isPlane(after) ||
+            !graph.isSquareTo(before, n) || !SameSurface(graph.node(before).surface, graph.node(after).surface) ||
+            EdgeBetween(graph, before, across(first)) != Convexity::Convex ||
+            EdgeBetween(graph, after, across(last)) != Convexity::Convex)
+            continue;
+        std::vector<int> walls;
+        for (int k = first; k <= last; ++k) AddUnique(walls, across(k));
+        if (static_cast<int>(walls.size()) != last - first + 1) continue;
+        // Every wall runs from the seed to one depth, where the groove leaves the part.
+        double length = -1.0;
+        bool even = true;
+        for (int wall : walls) {
+            const kernel::Interval extent = graph.extentAlong(wall, origin, -n);
+            even = even && std::fabs(extent.first) < kDistance && (length < 0.0 || std::fabs(extent.last - length) < kDistance);
+            length = extent.last;
+        }
+        if (!even || !(length > kDistance)) continue;
+        std::vector<int> exits;
+        for (int wall : walls)
+            for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+                for (const LoopEdge& edge : wallLoop->edges)
+                    if (edge.across >= 0 && edge.across != seed && graph.isPlane(edge.across) &&
+                        SameSense(graph.planeNormal(edge.across), -n) &&
+                        std::fabs(-graph.planeOffset(edge.across, origin, n) - length) < kDistance)
+                        AddUnique(exits, edge.across);
+        if (exits.empty()) continue;
+        // The corners: where the run starts, where each wall meets the next, where it ends.
+        std::vector<kernel::Point> corners;
+        kernel::Point corner;
+        if (!SharedVertex(graph, edgeAt(first - 1).edge, edgeAt(first).edge, corner)) continue;
+        corners.push_back(corner);
+        bool chained = true;
+        for (int k = first; k <= last && chained; ++k) {
+            chained = SharedVertex(graph, edgeAt(k).edge, edgeAt(k + 1).edge, corner);
+            corners.push_back(corner);
+        }
+        if (!chained) continue;
+
+        Candidate candidate;
+        candidate.volume = VOLUME_DEPRESSION;
+        candidate.type = FEA_SLOT;
+        candidate.subType = FEA_THROUGH;
+        candidate.profileFace = seed;
+        candidate.profileCorners = std::move(corners);
+        candidate.direction = -n;
+        candidate.length = length;
+        candidate.walls = walls;
+        candidate.startFaces = {seed};
+        candidate.startCreated = false;
+        candidate.endFaces = exits;
+        candidate.endCreated = false;
+        candidate.sideFaces = {before};
+        if (after != before) candidate.sideFaces.push_back(after);
+        out = std::move(candidate);
+        return true;
+    }
+    return false;
+}
+
 kernel::Point CentreOf(const TopoDS_Shape& face) {
     GProp_GProps properties;
     BRepGProp::SurfaceProperties(face, properties);
@@ -536,9 +761,18 @@ bool BuildDraftedPrism(const FaceGraph& graph, const Candidate& candidate, const
 }
 
 bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid) {
-    const FaceLoop& loop =
-        graph.node(candidate.profileFace).loops[static_cast<std::size_t>(candidate.profileLoop)];
-    TopoDS_Wire wire = TopoDS::Wire(loop.wire.occ());
+    TopoDS_Wire wire;
+    if (!candidate.profileCorners.empty()) {
+        BRepBuilderAPI_MakePolygon polygon;
+        for (const kernel::Point& p : candidate.profileCorners) polygon.Add(gp_Pnt(p.x, p.y, p.z));
+        polygon.Close();
+        if (!polygon.IsDone()) return false;
+        wire = polygon.Wire();
+    } else {
+        const FaceLoop& loop =
+            graph.node(candidate.profileFace).loops[static_cast<std::size_t>(candidate.profileLoop)];
+        wire = TopoDS::Wire(loop.wire.occ());
+    }
     BRepBuilderAPI_MakeFace make(wire, Standard_True);
     if (!make.IsDone()) return false;
     TopoDS_Face profile = make.Face();
@@ -590,7 +824,8 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
         for (int loop = 1; loop < static_cast<int>(node.loops.size()); ++loop) {
             Candidate candidate;
             if (!InnerLoopCandidate(graph, face, loop, claimed, candidate) &&
-                !ConeLoopCandidate(graph, face, loop, claimed, candidate))
+                !ConeLoopCandidate(graph, face, loop, claimed, candidate) &&
+                !CrossedPassageCandidate(graph, face, loop, claimed, candidate))
                 continue;
             Claim(claimed, candidate);
             found.push_back(std::move(candidate));
@@ -617,6 +852,12 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
     });
     for (Candidate& candidate : floors) {
         if (IsClaimed(claimed, candidate)) continue;
+        Claim(claimed, candidate);
+        found.push_back(std::move(candidate));
+    }
+    for (int face = 0; face < graph.size(); ++face) {
+        Candidate candidate;
+        if (claimed[static_cast<std::size_t>(face)] || !GrooveCandidate(graph, face, claimed, candidate)) continue;
         Claim(claimed, candidate);
         found.push_back(std::move(candidate));
     }

@@ -22,6 +22,9 @@ struct Candidate {
 
     int profileFace = -1;  ///< the face whose loop is the profile
     int profileLoop = 0;
+    /// Corners of a profile that no loop holds whole, in order, on the profile face's plane:
+    /// a groove's, closed across its opening. Empty for a profile loop.
+    std::vector<kernel::Point> profileCorners;
     kernel::Vector direction;  ///< unit; the profile is swept this way
     double length = 0.0;
 

@@ -5,6 +5,8 @@
 #include "platform/engine/ZRVFRLib.h"
 #include "platform/modeler/MOD_ATTRIB.h"
 #include "platform/modeler/tests/ModelerTestSupport.h"
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/Primitives.h"
 
 #include "geometry/AFR_Lin_List.h"
 #include "platform/engine/COMPOUND_FEATURE.h"
@@ -267,6 +269,70 @@ TEST_F(Recognition, BlockWithSlotAndStep) {
     const std::vector<FEA_FACE*> shared = Chain(Feature(0)->shared_face());
     EXPECT_EQ(shared.size(), 3u) << "the opening and the two open ends";
     for (FEA_FACE* node : shared) EXPECT_TRUE(node->GetModFace().notNULL());
+}
+
+// Cuts right through a block that no floor or single far face bounds: passages that cross,
+// whose fills share the air where they meet, and grooves of walls alone. Each is one through
+// feature, and the body left is the block.
+TEST_F(Recognition, CrossingPassagesAndFloorlessGroovesAreThroughFeaturesLeavingTheBlock) {
+    using Cut = testsupport::ThroughCut;
+    constexpr double mm = 0.001;
+    const struct {
+        const char* name;
+        std::vector<Cut> cuts;
+        std::vector<FEA_TYPE> types;
+    } cases[] = {
+        {"rectangular passages crossing",
+         {{2, {{3 * mm, 4 * mm}, {7 * mm, 4 * mm}, {7 * mm, 9 * mm}, {3 * mm, 9 * mm}}},
+          {1, {{5 * mm, 2 * mm}, {7 * mm, 2 * mm}, {7 * mm, 4 * mm}, {5 * mm, 4 * mm}}}},
+         {FEA_HOLE, FEA_HOLE}},
+        {"triangular passages crossing",
+         {{2, {{3 * mm, 1 * mm}, {8 * mm, 2 * mm}, {4 * mm, 6 * mm}}},
+          {0, {{2 * mm, 3 * mm}, {5 * mm, 2 * mm}, {4 * mm, 7 * mm}}}},
+         {FEA_HOLE, FEA_HOLE}},
+        {"v-groove across the top", {{1, {{9 * mm, 3 * mm}, {12 * mm, 4 * mm}, {9 * mm, 5 * mm}}}}, {FEA_SLOT}},
+        {"groove of three walls in a side",
+         {{2, {{-1 * mm, 3 * mm}, {3 * mm, 4 * mm}, {4 * mm, 6 * mm}, {-1 * mm, 7 * mm}}}},
+         {FEA_SLOT}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Recognise(testsupport::blockWithThroughCuts(10 * mm, 10 * mm, 10 * mm, c.cuts)),
+                  static_cast<int>(c.types.size()));
+        std::vector<FEA_TYPE> types;
+        for (int i = 0; i < set->num_feat(); ++i) {
+            types.push_back(Feature(i)->get_feature_type());
+            EXPECT_EQ(Feature(i)->get_feature_sub_type(), FEA_THROUGH) << "feature " << i;
+            EXPECT_EQ(Feature(i)->get_volume_type(), VOLUME_DEPRESSION) << "feature " << i;
+        }
+        EXPECT_EQ(types, c.types);
+        ASSERT_EQ(result.check(), 1);
+        EXPECT_EQ(result.num_faces(), 6) << "the block without its cuts is a plain box";
+        EXPECT_NEAR(result.volume(), 1e-6, 1e-15);
+        work = MOD_BODY();
+        result = MOD_BODY();
+        set.reset();
+        enginestandin::ResetEngine();
+    }
+}
+
+// Two equal pockets that face each other from the top and the bottom line up as a passage
+// would, but the material between their floors is no cavity: each is a blind pocket.
+TEST_F(Recognition, PocketsFacingEachOtherAcrossMaterialAreNoPassage) {
+    constexpr double mm = 0.001;
+    auto block = kernel::makeBox({0, 0, 0}, 10 * mm, 10 * mm, 10 * mm);
+    auto top = kernel::makeBox({3 * mm, 3 * mm, 7 * mm}, 3 * mm, 3 * mm, 4 * mm);
+    auto bottom = kernel::makeBox({3 * mm, 3 * mm, -1 * mm}, 3 * mm, 3 * mm, 4 * mm);
+    ASSERT_TRUE(block.ok() && top.ok() && bottom.ok());
+    auto once = kernel::cut(*block, *top);
+    ASSERT_TRUE(once.ok());
+    auto part = kernel::cut(*once, *bottom);
+    ASSERT_TRUE(part.ok());
+    ASSERT_EQ(Recognise(*part), 2);
+    EXPECT_TRUE(Matches(0, {FEA_POCKET, FEA_BLIND, VOLUME_DEPRESSION, 0.003}));
+    EXPECT_TRUE(Matches(1, {FEA_POCKET, FEA_BLIND, VOLUME_DEPRESSION, 0.003}));
+    EXPECT_TRUE(VolumesBalance());
+    EXPECT_EQ(result.num_faces(), 6);
 }
 
 // A step or a slot cut into a cylinder opens through its side: the floor meets the side along
