@@ -67,8 +67,7 @@ TEST_F(KorvathRecognize, ACutOpeningThroughACylindersSideIsACutOnTheExtrudedCyli
     }
 }
 
-// A sketch of many circles of one size is one radius in the history, with its count, and a
-// second size follows it.
+// A sketch of many circles of one size gives that radius once in the history, with its count.
 TEST_F(KorvathRecognize, TheHistoryGivesEachRadiusOfASketchOnceWithItsCount) {
     const auto part = testsupport::writeStepFile(
         m_folder, testsupport::plateWithHoleGrid(0.06, 0.06, 0.01, 0.003, 3, 0.015), "grid.step");
