@@ -769,7 +769,6 @@ kernel::Status HostController::RunCallback(const std::wstring& module, const std
     const std::string where = winplatform::WideToUtf8(module) + "@" + winplatform::WideToUtf8(command);
     if (module.empty() || command.empty())
         return kernel::makeError(kernel::ErrorCode::InvalidArgument, "the callback \"" + where + "\" names no command");
-    m_state->callLog.push_back("callback " + where);
     const auto registered = m_commands.find({ModuleKey(module), command});
     if (registered != m_commands.end()) {
         registered->second();
