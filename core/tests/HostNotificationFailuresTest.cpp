@@ -113,6 +113,17 @@ public:
     HRESULT SetSelectionFilter(LONG selectionType, VARIANT_BOOL on) override {
         return m_host->SetSelectionFilter(selectionType, on);
     }
+    HRESULT OpenDocument(BSTR path, LONG documentType, LONG options, LONG* error, IModelDoc** document) override {
+        return m_host->OpenDocument(path, documentType, options, error, document);
+    }
+    HRESULT GetFirstDocument(IModelDoc** document) override { return m_host->GetFirstDocument(document); }
+    HRESULT GetNextDocument(IModelDoc* document, IModelDoc** next) override {
+        return m_host->GetNextDocument(document, next);
+    }
+    HRESULT GetFrame(IFrame** frame) override { return m_host->GetFrame(frame); }
+    HRESULT AskOpenFileName(BSTR initialName, BSTR filter, BSTR* path) override {
+        return m_host->AskOpenFileName(initialName, filter, path);
+    }
 
 private:
     IZanthec* m_host;

@@ -52,7 +52,17 @@ inline constexpr LONG kMouseEventSelectionMoved = 12;  ///< two 32-bit integers,
 
 /// Dispatch ids of the application events (DZanthecEvents).
 inline constexpr LONG kApplicationEventActiveDocumentAttached = 1;  ///< one string: the document's title
+/// A document was opened or made: the document (VT_DISPATCH) and its type (VT_I4).
+inline constexpr LONG kApplicationEventDocumentNew = 2;
+/// The host lets its add-ins go: no arguments; the application is not to be called afterwards.
+inline constexpr LONG kApplicationEventDetach = 3;
 inline constexpr LONG kApplicationEventRefreshMenus = 5;            ///< no arguments
+
+/// Error codes of IZanthec::OpenDocument.
+inline constexpr LONG kOpenErrorNone = 0;
+inline constexpr LONG kOpenErrorFileNotFound = 1;
+inline constexpr LONG kOpenErrorReadFailed = 2;
+inline constexpr LONG kOpenErrorWrongType = 3;
 
 /// Surface kinds (ISurface::GetKind).
 inline constexpr LONG kSurfacePlane = 1;

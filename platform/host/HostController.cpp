@@ -23,6 +23,8 @@
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/StepIO.h"
 #include "platform/kernel/Topology.h"
+#include "platform/windows/LibraryLoader.h"
+#include "platform/windows/Paths.h"
 #include "platform/windows/Registry.h"
 #include "platform/windows/TextConversion.h"
 #include "platform/windows/WinError.h"
@@ -176,6 +178,7 @@ HostController::HostController()
     : m_state(std::make_shared<detail::HostState>()), m_application(new detail::HostApplication(m_state)) {}
 
 HostController::~HostController() {
+    (void)Detach();
     m_application->CloseAll();
     m_application.Release();
 }
@@ -183,21 +186,9 @@ HostController::~HostController() {
 IZanthec* HostController::Application() const { return m_application; }
 
 kernel::Result<CComPtr<IModelDoc>> HostController::OpenPart(const std::filesystem::path& stepFile) {
-    if (detail::HostDocument* open = m_application->FindDocumentByPath(PartPath(stepFile))) {
-        m_application->Activate(open);
-        return CComPtr<IModelDoc>(static_cast<IModelDoc2*>(open));
-    }
-    if (detail::IsPartFilePath(winplatform::FileNameToWide(stepFile.string()))) {
-        auto part = detail::ReadPartFile(m_state, stepFile);
-        if (!part) return part.error();
-        detail::HostDocument* document = m_application->AddReadPart(std::move(*part), PartPath(stepFile));
-        return CComPtr<IModelDoc>(static_cast<IModelDoc2*>(document));
-    }
-    kernel::StepFaceNames names;
-    kernel::StepReadNotes notes;
-    auto solids = kernel::readStepSolids(stepFile, &names, &notes);
-    if (!solids) return solids.error();
-    return OpenPartFromSolids(std::move(*solids), stepFile, names, notes.unit);
+    auto opened = m_application->OpenFile(stepFile);
+    if (!opened) return opened.error();
+    return CComPtr<IModelDoc>(static_cast<IModelDoc2*>(*opened));
 }
 
 kernel::Result<CComPtr<IModelDoc>> HostController::OpenPartFromSolids(std::vector<kernel::Shape> solids,
@@ -702,6 +693,12 @@ std::vector<AttributeRecord> HostController::Attributes() const {
     return records;
 }
 
+HRESULT HostController::Detach() {
+    if (m_detached) return S_FALSE;
+    m_detached = true;
+    return m_application->FireEvent(hostapi::kApplicationEventDetach, {});
+}
+
 HRESULT HostController::FireApplicationEvent(DISPID id, const std::vector<CComVariant>& arguments) {
     return m_application->FireEvent(id, arguments);
 }
@@ -741,6 +738,102 @@ std::size_t HostController::MouseSinkCount(const std::wstring& title) const {
 }
 
 void HostController::SetMacroCallback(MacroCallback callback) { m_macroCallback = std::move(callback); }
+
+namespace {
+
+// A module as the callbacks name it: "Traxel", "Traxel.dll" or a full path all name one module.
+std::wstring ModuleKey(std::wstring module) {
+    const std::size_t slash = module.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) module.erase(0, slash + 1);
+    for (wchar_t& c : module) c = static_cast<wchar_t>(std::towlower(c));
+    if (module.size() > 4 && module.compare(module.size() - 4, 4, L".dll") == 0) module.resize(module.size() - 4);
+    return module;
+}
+
+// The command of a callback text "command", "command@update" or "command, hint".
+std::wstring CommandOf(const std::wstring& text) {
+    std::wstring command = text.substr(0, text.find_first_of(L"@,"));
+    while (!command.empty() && std::iswspace(command.back())) command.pop_back();
+    while (!command.empty() && std::iswspace(command.front())) command.erase(command.begin());
+    return command;
+}
+
+}  // namespace
+
+void HostController::SetModuleCommand(const std::wstring& module, const std::wstring& command,
+                                      CommandFunction function) {
+    m_commands[{ModuleKey(module), command}] = std::move(function);
+}
+
+kernel::Status HostController::RunCallback(const std::wstring& module, const std::wstring& command) {
+    const std::string where = winplatform::WideToUtf8(module) + "@" + winplatform::WideToUtf8(command);
+    if (module.empty() || command.empty())
+        return kernel::makeError(kernel::ErrorCode::InvalidArgument, "the callback \"" + where + "\" names no command");
+    const auto registered = m_commands.find({ModuleKey(module), command});
+    if (registered != m_commands.end()) {
+        registered->second();
+        return {};
+    }
+    // A module loaded in the process answers its exported command.
+    HMODULE loaded = GetModuleHandleW(module.c_str());
+    FARPROC exported = loaded != nullptr ? GetProcAddress(loaded, winplatform::WideToUtf8(command).c_str()) : nullptr;
+    if (exported == nullptr)
+        return kernel::makeError(kernel::ErrorCode::NotFound, "no module answers the callback \"" + where + "\"");
+    reinterpret_cast<void (*)()>(exported)();
+    return {};
+}
+
+kernel::Status HostController::ChooseMenuItem(const std::wstring& item) {
+    std::wstring callback;
+    bool found = false;
+    for (const MenuItem& menu : m_state->menuItems)
+        if (!found && menu.item == item) {
+            callback = menu.callback;
+            found = true;
+        }
+    for (const PopupMenuItem& popup : m_state->popupMenuItems)
+        if (!found && popup.item == item) {
+            callback = popup.callback;
+            found = true;
+        }
+    if (!found)
+        return kernel::makeError(kernel::ErrorCode::NotFound,
+                                 "no menu item \"" + winplatform::WideToUtf8(item) + "\" was added");
+    const std::size_t at = callback.find(L'@');
+    if (at == std::wstring::npos)
+        return kernel::makeError(kernel::ErrorCode::InvalidArgument,
+                                 "the callback \"" + winplatform::WideToUtf8(callback) + "\" names no module");
+    return RunCallback(callback.substr(0, at), CommandOf(callback.substr(at + 1)));
+}
+
+kernel::Status HostController::PressToolbarButton(LONG toolbarId, LONG index) {
+    for (const Toolbar& toolbar : m_state->toolbars) {
+        if (toolbar.id != toolbarId || toolbar.removed) continue;
+        for (const ToolbarButton& button : toolbar.buttons)
+            if (button.index == index) {
+                if (button.command.empty())
+                    return kernel::makeError(kernel::ErrorCode::InvalidArgument, "the button is a separator");
+                return RunCallback(toolbar.module, CommandOf(button.command));
+            }
+    }
+    return kernel::makeError(kernel::ErrorCode::NotFound, "no such toolbar button");
+}
+
+void HostController::QueueOpenFileAnswer(std::optional<std::filesystem::path> path) {
+    if (!path) {
+        m_state->openFileAnswers.push_back(std::nullopt);
+        return;
+    }
+    // A file dialog answers the Windows form of the path.
+    std::error_code ignored;
+    m_state->openFileAnswers.push_back(winplatform::ToWindowsPath(std::filesystem::absolute(*path, ignored).string()));
+}
+
+const std::vector<std::pair<std::wstring, std::wstring>>& HostController::OpenFileQuestions() const {
+    return m_state->openFileQuestions;
+}
+
+std::string HostController::LastOpenFailure() const { return m_state->lastOpenFailure; }
 
 std::optional<LONG> HostController::ReplayMacroLine(const std::wstring& line) {
     const std::wstring text = Trimmed(line);

@@ -20,6 +20,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -182,7 +183,35 @@ public:
     /// The attributes on entities and features of every open document.
     std::vector<AttributeRecord> Attributes() const;
 
+    // ---- menus, toolbars and the file-open question ----------------------------------------------
+
+    /// What the host runs when a callback names command of module ("Traxel", "Traxel.dll" and
+    /// a path ending in "Traxel.dll" name one module). Without one, the module loaded in the
+    /// process of that name answers its exported command.
+    using CommandFunction = std::function<void()>;
+    void SetModuleCommand(const std::wstring& module, const std::wstring& command, CommandFunction function);
+    /// The user chooses the menu item as the host lists it ("&Merge@&File" for an item of a
+    /// main menu, the text alone for a pop-up item): the host calls the command its callback
+    /// names ("module@command", then "@update" or ", hint"). NotFound when no item or no
+    /// command answers.
+    kernel::Status ChooseMenuItem(const std::wstring& item);
+    /// The user presses the button at index of the toolbar: the host calls the button's command
+    /// ("command@update") in the toolbar's module.
+    kernel::Status PressToolbarButton(LONG toolbarId, LONG index);
+    /// The answer of the next file-open question (IZanthec::AskOpenFileName): the path chosen,
+    /// or nullopt for a cancel. Answers queue, first queued first used; with none queued a
+    /// question is cancelled.
+    void QueueOpenFileAnswer(std::optional<std::filesystem::path> path);
+    /// Each file-open question asked: its initial name and its filter.
+    const std::vector<std::pair<std::wstring, std::wstring>>& OpenFileQuestions() const;
+    /// Why the last IZanthec::OpenDocument opened nothing; empty when it opened its file.
+    std::string LastOpenFailure() const;
+
     // ---- events -------------------------------------------------------------------------------
+
+    /// The host lets its add-ins go: the application's sinks hear kApplicationEventDetach, once
+    /// (S_FALSE afterwards). The destructor does it when no one did.
+    HRESULT Detach();
 
     HRESULT FireApplicationEvent(DISPID id, const std::vector<CComVariant>& arguments = {});
     HRESULT FireDocumentEvent(const std::wstring& title, DISPID id, const std::vector<CComVariant>& arguments = {});
@@ -209,10 +238,13 @@ public:
 
 private:
     detail::HostDocument* Find(const std::wstring& title) const;
+    kernel::Status RunCallback(const std::wstring& module, const std::wstring& command);
 
     std::shared_ptr<detail::HostState> m_state;
     CComPtr<detail::HostApplication> m_application;
     MacroCallback m_macroCallback;
+    std::map<std::pair<std::wstring, std::wstring>, CommandFunction> m_commands;
+    bool m_detached = false;
 };
 
 }  // namespace hoststandin

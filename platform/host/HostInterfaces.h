@@ -5,6 +5,7 @@
 #include "platform/host/DMouseEvents.h"
 #include "platform/host/DPartDocEvents.h"
 #include "platform/host/DZanthecEvents.h"
+#include "platform/host/IFrame.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/HostFeatureTypes.h"
 #include "platform/host/IAttribute.h"

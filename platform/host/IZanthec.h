@@ -11,6 +11,7 @@ struct IModelDoc;
 struct IModeler;
 struct IAttributeDef;
 struct IMenuManager;
+struct IFrame;
 struct IUserProgressBar;
 
 struct IZanthec : IDispatch {
@@ -31,8 +32,8 @@ struct IZanthec : IDispatch {
     virtual HRESULT GetDocumentCount(LONG* count) = 0;
     /// A new, empty part document, which becomes the active one.
     virtual HRESULT NewPart(IModelDoc** document) = 0;
-    /// Closes the open document of that title (its part events first hear "about to close");
-    /// S_FALSE when none has it.
+    /// Closes the open document of that title, or else of that file path (its part events first
+    /// hear "about to close"); S_FALSE when none has it.
     virtual HRESULT CloseDocument(BSTR title) = 0;
 
     /// What the host knows of the file being opened: a 64-bit value and a word of flags
@@ -80,4 +81,25 @@ struct IZanthec : IDispatch {
     /// every type is, until the add-in switches it off.
     virtual HRESULT GetSelectionFilter(LONG selectionType, VARIANT_BOOL* on) = 0;
     virtual HRESULT SetSelectionFilter(LONG selectionType, VARIANT_BOOL on) = 0;
+
+    // ---- documents by file and in order --------------------------------------------------------
+    /// Opens the file at path (a part file "*.zqtprt" or a STEP file) as the active document;
+    /// a file open already is activated again. documentType must be hostapi::kDocumentPart;
+    /// options are kept for the host's own use. A missing file gives S_FALSE, a null document
+    /// and error hostapi::kOpenErrorFileNotFound; one that cannot be read kOpenErrorReadFailed.
+    /// A new document's opening is told to the application's sinks (kApplicationEventDocumentNew).
+    virtual HRESULT OpenDocument(BSTR path, LONG documentType, LONG options, LONG* error, IModelDoc** document) = 0;
+    /// The first open document in the order they were opened; S_FALSE and null when none is.
+    virtual HRESULT GetFirstDocument(IModelDoc** document) = 0;
+    /// The open document after document; S_FALSE and null after the last one or for a document
+    /// that is not open.
+    virtual HRESULT GetNextDocument(IModelDoc* document, IModelDoc** next) = 0;
+
+    /// The main window's frame, through which items go into the pop-up and main menus.
+    virtual HRESULT GetFrame(IFrame** frame) = 0;
+
+    /// Asks the user for a file to open: initialName (such as "*.zqtprt") is shown first,
+    /// filter lists the kinds of file. S_OK with the chosen path; S_FALSE and null when the user
+    /// cancels.
+    virtual HRESULT AskOpenFileName(BSTR initialName, BSTR filter, BSTR* path) = 0;
 };

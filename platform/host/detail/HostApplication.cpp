@@ -1,19 +1,23 @@
 // The host application object, its menu object and its modeler.
 #include "platform/host/detail/HostApplication.h"
 
+#include "platform/windows/Paths.h"
 #include "platform/windows/TextConversion.h"
 
 #include "platform/com/SafeArray.h"
 #include "platform/host/DZanthecEvents.h"
 #include "platform/host/HostConstants.h"
+#include "platform/host/IFrame.h"
 #include "platform/host/IMenuManager.h"
 #include "platform/host/IModeler.h"
 #include "platform/host/detail/Attributes.h"
 #include "platform/host/detail/HostProgressBar.h"
 #include "platform/host/detail/HostTextPreferences.h"
 #include "platform/host/detail/ModelerBodies.h"
+#include "platform/host/detail/PartFile.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/Primitives.h"
+#include "platform/kernel/StepIO.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +38,35 @@ public:
         m_state->popupMenuItems.push_back(
             PopupMenuItem{documentType, selectionType, ToWString(item), ToWString(callback)});
         if (added != nullptr) *added = VARIANT_TRUE;
+        return S_OK;
+    }
+};
+
+class Frame final : public HostObject<IFrame> {
+public:
+    explicit Frame(std::shared_ptr<HostState> state) : HostObject(std::move(state)) {}
+
+    HRESULT AddMenuPopupItem(LONG documentType, LONG selectionType, BSTR item, BSTR callback, LONG, LONG,
+                             VARIANT_BOOL* added) override {
+        if (added != nullptr) *added = VARIANT_FALSE;
+        HOSTSTANDIN_ENTER(*m_state, "IFrame::AddMenuPopupItem");
+        if (ToWString(item).empty()) return E_INVALIDARG;
+        m_state->popupMenuItems.push_back(
+            PopupMenuItem{documentType, selectionType, ToWString(item), ToWString(callback)});
+        if (added != nullptr) *added = VARIANT_TRUE;
+        return S_OK;
+    }
+
+    HRESULT AddMenu(BSTR menu, BSTR item, LONG position, BSTR callback, LONG* itemId) override {
+        if (itemId != nullptr) *itemId = 0;
+        HOSTSTANDIN_ENTER(*m_state, "IFrame::AddMenu");
+        const std::wstring menuName = ToWString(menu);
+        const std::wstring itemName = ToWString(item);
+        if (menuName.empty() || itemName.empty()) return E_INVALIDARG;
+        const LONG id = m_state->nextMenuItemId++;
+        m_state->menuItems.push_back(
+            MenuItem{hostapi::kDocumentNone, itemName + L"@" + menuName, position, ToWString(callback), id});
+        if (itemId != nullptr) *itemId = id;
         return S_OK;
     }
 };
@@ -211,6 +244,11 @@ HRESULT HostApplication::NewPart(IModelDoc** document) {
 HRESULT HostApplication::CloseDocument(BSTR title) {
     HOSTSTANDIN_ENTER(*m_state, "IZanthec::CloseDocument");
     HostDocument* found = FindDocument(ToWString(title));
+    if (found == nullptr && !ToWString(title).empty()) {
+        std::error_code ignored;
+        const auto path = std::filesystem::absolute(winplatform::ToPosixPath(ToWString(title)), ignored);
+        found = FindDocumentByPath(winplatform::FileNameToWide(path.string()));
+    }
     if (found == nullptr) return S_FALSE;
     return GuardedCall([&] { return Close(found) ? S_OK : S_FALSE; });
 }
@@ -289,9 +327,12 @@ HRESULT HostApplication::RemoveMenuItem(LONG documentType, BSTR item, BSTR callb
     if (removed != nullptr) *removed = VARIANT_FALSE;
     HOSTSTANDIN_ENTER(*m_state, "IZanthec::RemoveMenuItem");
     auto& items = m_state->menuItems;
+    // An item of the frame's main menus stands in every document type; without a callback the
+    // item is found by its name alone.
+    const std::wstring wantedCallback = ToWString(callback);
     const auto found = std::find_if(items.begin(), items.end(), [&](const MenuItem& candidate) {
-        return candidate.documentType == documentType && candidate.item == ToWString(item) &&
-               candidate.callback == ToWString(callback);
+        return (candidate.documentType == documentType || candidate.documentType == hostapi::kDocumentNone) &&
+               candidate.item == ToWString(item) && (wantedCallback.empty() || candidate.callback == wantedCallback);
     });
     if (found == items.end()) return S_OK;
     items.erase(found);
@@ -388,6 +429,72 @@ HRESULT HostApplication::SetUserPreferenceIntegerValue(LONG preference, LONG val
     return S_OK;
 }
 
+HRESULT HostApplication::OpenDocument(BSTR path, LONG documentType, LONG, LONG* error, IModelDoc** document) {
+    if (error != nullptr) *error = hostapi::kOpenErrorNone;
+    if (document == nullptr) return E_POINTER;
+    *document = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::OpenDocument");
+    const auto refuse = [&](LONG code, std::string why) {
+        if (error != nullptr) *error = code;
+        m_state->lastOpenFailure = std::move(why);
+        return S_FALSE;
+    };
+    const std::wstring wanted = ToWString(path);
+    if (wanted.empty()) return E_INVALIDARG;
+    if (documentType != hostapi::kDocumentPart)
+        return refuse(hostapi::kOpenErrorWrongType, "only part documents open from a file");
+    return GuardedCall([&]() -> HRESULT {
+        auto opened = OpenFile(std::filesystem::path(winplatform::ToPosixPath(wanted)));
+        if (!opened)
+            return refuse(opened.error().code == kernel::ErrorCode::FileNotFound ? hostapi::kOpenErrorFileNotFound
+                                                                                : hostapi::kOpenErrorReadFailed,
+                          opened.error().message);
+        m_state->lastOpenFailure.clear();
+        return HandDocument(*opened, document);
+    });
+}
+
+HRESULT HostApplication::GetFirstDocument(IModelDoc** document) {
+    if (document == nullptr) return E_POINTER;
+    *document = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetFirstDocument");
+    return HandDocument(m_documents.empty() ? nullptr : m_documents.front().p, document);
+}
+
+HRESULT HostApplication::GetNextDocument(IModelDoc* document, IModelDoc** next) {
+    if (next == nullptr) return E_POINTER;
+    *next = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetNextDocument");
+    if (document == nullptr) return E_INVALIDARG;
+    CComQIPtr<IModelDoc2> wanted(document);
+    const auto found = std::find_if(m_documents.begin(), m_documents.end(), [&](const CComPtr<HostDocument>& open) {
+        return static_cast<IModelDoc2*>(open.p) == wanted.p;
+    });
+    if (found == m_documents.end() || std::next(found) == m_documents.end()) return S_FALSE;
+    return HandDocument(std::next(found)->p, next);
+}
+
+HRESULT HostApplication::GetFrame(IFrame** frame) {
+    if (frame == nullptr) return E_POINTER;
+    *frame = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetFrame");
+    *frame = new Frame(m_state);
+    (*frame)->AddRef();
+    return S_OK;
+}
+
+HRESULT HostApplication::AskOpenFileName(BSTR initialName, BSTR filter, BSTR* path) {
+    if (path == nullptr) return E_POINTER;
+    *path = nullptr;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::AskOpenFileName");
+    m_state->openFileQuestions.emplace_back(ToWString(initialName), ToWString(filter));
+    if (m_state->openFileAnswers.empty()) return S_FALSE;
+    const std::optional<std::wstring> answer = m_state->openFileAnswers.front();
+    m_state->openFileAnswers.pop_front();
+    if (!answer) return S_FALSE;
+    return StoreString(*answer, path);
+}
+
 HRESULT HostApplication::AddRecord(BSTR record) {
     HOSTSTANDIN_ENTER(*m_state, "IUsageLog::AddRecord");
     m_state->usageLogRecords.push_back(ToWString(record));
@@ -403,6 +510,12 @@ std::wstring HostApplication::UniqueTitle(const std::wstring& wanted) const {
 }
 
 HostDocument* HostApplication::AddDocument(LONG type, const std::wstring& title) {
+    HostDocument* document = MakeDocument(type, title);
+    AnnounceNewDocument(document);
+    return document;
+}
+
+HostDocument* HostApplication::MakeDocument(LONG type, const std::wstring& title) {
     std::wstring wanted = title;
     if (wanted.empty()) {
         const wchar_t* stem = type == hostapi::kDocumentAssembly ? L"Assembly"
@@ -426,7 +539,7 @@ HostDocument* HostApplication::AddDocument(LONG type, const std::wstring& title)
 HostDocument* HostApplication::AddPart(const std::vector<kernel::Shape>& solids, const std::wstring& title,
                                        const std::wstring& path, const kernel::StepFaceNames& faceNames,
                                        kernel::StepUnit unit) {
-    HostDocument* document = AddDocument(hostapi::kDocumentPart, title);
+    HostDocument* document = MakeDocument(hostapi::kDocumentPart, title);
     const auto& part = document->Part();
     part->path = path;
     part->fileUnit = unit;
@@ -434,6 +547,7 @@ HostDocument* HostApplication::AddPart(const std::vector<kernel::Shape>& solids,
     for (const auto& [face, name] : faceNames) part->stepFaceNames.emplace(face, winplatform::Utf8ToWide(name));
     for (const kernel::Shape& solid : solids) part->AddFeature(std::make_unique<ImportedBodyDefinition>(solid));
     (void)part->Rebuild();
+    AnnounceNewDocument(document);
     return document;
 }
 
@@ -443,7 +557,39 @@ HostDocument* HostApplication::AddReadPart(std::shared_ptr<PartModel> part, cons
     CComPtr<HostDocument> document(new HostDocument(m_state, std::move(part)));
     m_documents.push_back(document);
     m_active = document;
+    AnnounceNewDocument(document);
     return document;
+}
+
+void HostApplication::AnnounceNewDocument(HostDocument* document) {
+    // Keep the document while the sinks hear of it: one of them may close it.
+    CComPtr<HostDocument> keep(document);
+    LONG type = hostapi::kDocumentNone;
+    document->GetType(&type);
+    (void)FireEvent(hostapi::kApplicationEventDocumentNew,
+                    {CComVariant(static_cast<IDispatch*>(static_cast<IModelDoc2*>(document))), CComVariant(int(type))});
+}
+
+kernel::Result<HostDocument*> HostApplication::OpenFile(const std::filesystem::path& file) {
+    std::error_code ignored;
+    // The names are taken as bytes: the wide conversions of std::filesystem follow the C locale
+    // and throw on anything but ASCII there.
+    const std::wstring path = winplatform::FileNameToWide(std::filesystem::absolute(file, ignored).string());
+    if (HostDocument* open = FindDocumentByPath(path)) {
+        m_active = open;
+        return open;
+    }
+    if (IsPartFilePath(winplatform::FileNameToWide(file.string()))) {
+        auto part = ReadPartFile(m_state, file);
+        if (!part) return part.error();
+        return AddReadPart(std::move(*part), path);
+    }
+    kernel::StepFaceNames names;
+    kernel::StepReadNotes notes;
+    auto solids = kernel::readStepSolids(file, &names, &notes);
+    if (!solids) return solids.error();
+    if (solids->empty()) return kernel::makeError(kernel::ErrorCode::NoSolid, "the file holds no solid");
+    return AddPart(*solids, winplatform::FileNameToWide(file.stem().string()), path, names, notes.unit);
 }
 
 HostDocument* HostApplication::FindDocument(const std::wstring& title) const {

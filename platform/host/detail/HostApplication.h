@@ -56,6 +56,13 @@ public:
     HRESULT GetSelectionFilter(LONG selectionType, VARIANT_BOOL* on) override;
     HRESULT SetSelectionFilter(LONG selectionType, VARIANT_BOOL on) override;
 
+    // documents by file and in order, the frame, the file-open question
+    HRESULT OpenDocument(BSTR path, LONG documentType, LONG options, LONG* error, IModelDoc** document) override;
+    HRESULT GetFirstDocument(IModelDoc** document) override;
+    HRESULT GetNextDocument(IModelDoc* document, IModelDoc** next) override;
+    HRESULT GetFrame(IFrame** frame) override;
+    HRESULT AskOpenFileName(BSTR initialName, BSTR filter, BSTR* path) override;
+
     // IUsageLog
     HRESULT AddRecord(BSTR record) override;
 
@@ -67,6 +74,9 @@ public:
                           kernel::StepUnit unit = kernel::StepUnit::Metre);
     /// Opens a part read from a part file, under a title made unique, as the active document.
     HostDocument* AddReadPart(std::shared_ptr<PartModel> part, const std::wstring& path);
+    /// Opens a part file ("*.zqtprt") or the solids of a STEP file as the active document; a
+    /// file open already is activated again. The reader's error when the file cannot be read.
+    kernel::Result<HostDocument*> OpenFile(const std::filesystem::path& file);
     HostDocument* FindDocument(const std::wstring& title) const;
     HostDocument* FindDocumentByPath(const std::wstring& path) const;
     HostDocument* ActiveDocument() const { return m_active; }
@@ -78,6 +88,9 @@ public:
 
 private:
     std::wstring UniqueTitle(const std::wstring& wanted) const;
+    HostDocument* MakeDocument(LONG type, const std::wstring& title);
+    /// Tells the application's sinks of a document just opened or made.
+    void AnnounceNewDocument(HostDocument* document);
 
     std::vector<CComPtr<HostDocument>> m_documents;
     HostDocument* m_active = nullptr;

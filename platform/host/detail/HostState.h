@@ -6,6 +6,7 @@
 #include "platform/com/ComTypes.h"
 #include "platform/host/HostRecords.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -62,6 +63,14 @@ public:
     LONG nextMenuItemId = 1;
     LONG nextToolbarId = 1;
     std::set<std::wstring> registeredAttributeNames;
+
+    /// The answers of the coming file-open questions, first queued first used: a path, or
+    /// nullopt for a cancelled question. With none queued the question is cancelled.
+    std::deque<std::optional<std::wstring>> openFileAnswers;
+    /// Each file-open question asked: its initial name and its filter.
+    std::vector<std::pair<std::wstring, std::wstring>> openFileQuestions;
+    /// Why the last IZanthec::OpenDocument opened nothing; empty when it opened its file.
+    std::string lastOpenFailure;
 };
 
 /// Runs body; a C++ exception that escapes it becomes E_FAIL (E_OUTOFMEMORY for bad_alloc).
