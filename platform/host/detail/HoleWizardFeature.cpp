@@ -245,7 +245,9 @@ kernel::Result<std::vector<Station>> WallOf(const HoleArguments& arguments, cons
 /// How far behind the plane through position square to axis (unit) a curved placement face
 /// reaches within radius of the axis: a hole in a face that curves away behind its placement
 /// (the wall of a bore it is drilled from) starts that much earlier, or it leaves a crescent
-/// of material uncut at its rim. 0 for a planar face or none.
+/// of material uncut at its rim. 0 for a planar face or none. A face that curves no tighter
+/// than the hole is not wider reaches back less than the hole's radius, which bounds the look
+/// past the rim: so the far side of a bore is never taken for it.
 double SagBehind(const kernel::Shape& face, const kernel::Point& position, const kernel::Vector& axis, double radius) {
     if (face.isNull()) return 0.0;
     auto info = kernel::surfaceInfo(face);
@@ -258,7 +260,7 @@ double SagBehind(const kernel::Shape& face, const kernel::Point& position, const
     for (int i = 0; i < kRing; ++i) {
         const double t = 2 * std::acos(-1.0) * i / kRing;
         const kernel::Point at = position + u * (radius * std::cos(t)) + v * (radius * std::sin(t));
-        auto hits = kernel::castRay(face, at, -axis);
+        auto hits = kernel::castRay(face, at, -axis, radius);
         if (!hits || hits->empty()) continue;
         sag = std::max(sag, hits->front().distance);
     }
