@@ -133,12 +133,15 @@ struct IFeatureManager : IDispatch {
 
     // ---- holes ---------------------------------------------------------------------------------
 
-    /// A hole-wizard feature ("HoleWzd", "Hole1", ...) placed on the selected planar face or
-    /// reference plane at the point it was picked (projected onto it): its first sub-feature is
+    /// A hole-wizard feature ("HoleWzd", "Hole1", ...) placed on the selected face or reference
+    /// plane at the point it was picked (projected onto it): its first sub-feature is
     /// a placement sketch ("ProfileFeature") holding that point, and the hole is cut at every
     /// single point of that sketch (points added later by editing it give further holes). On a
-    /// face the hole runs into the material against the face's normal; on a plane against the
-    /// plane's normal, or along it when only that side holds material. A tap also gets a
+    /// face the hole runs into the material against the face's normal (on a curved face its
+    /// normal where it was picked, the sketch on the plane touching it there); on a plane along the
+    /// plane's normal when material lies on that side (whether or not it lies on the other
+    /// too), else against it; the reverse flag of HoleWizard2 and HoleWizard3 turns it round.
+    /// A tap also gets a
     /// "CosmeticThread" sub-feature. endCondition: hostapi::kHoleEnd...; standard, fastener
     /// type and size are kept in the definition (the fastener type is the hole type of a
     /// standard size). S_FALSE and null when it cannot be made.

@@ -4,15 +4,18 @@
 #include "platform/kernel/ShapeComparison.h"
 
 #include <BOPAlgo_PaveFiller.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Pnt.hxx>
 
@@ -30,11 +33,19 @@ namespace {
 bool hasSolid(const TopoDS_Shape& shape) { return TopExp_Explorer(shape, TopAbs_SOLID).More(); }
 
 
-/// Whether the face's surface is one the fixed Gauss integration is exact on (to about 1e-12):
-/// the elementary surfaces and those swept from lines, circles and ellipses. The adaptive
-/// integration's estimate of its own error is not to be trusted on these (on a surface of
-/// revolution it misplaced the centre by 2e-6 of the part's size while it claimed 5e-13).
+/// Whether the face is one the fixed Gauss integration is exact on (to about 1e-12): an
+/// elementary surface or one swept from a line, circle or ellipse, bounded by lines, circles
+/// and ellipses. The adaptive integration's estimate of its own error is not to be trusted on
+/// these (on a surface of revolution it misplaced the centre by 2e-6 of the part's size while
+/// it claimed 5e-13). A boundary of another curve (the B-spline where a hole meets a cross
+/// bore) takes the fixed rule off by some 1e-6 of the face's area and 1e-7 of the volume.
 bool integratesExactly(const TopoDS_Face& face) {
+  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    if (BRep_Tool::Degenerated(edge)) continue;
+    const GeomAbs_CurveType curve = BRepAdaptor_Curve(edge).GetType();
+    if (curve != GeomAbs_Line && curve != GeomAbs_Circle && curve != GeomAbs_Ellipse) return false;
+  }
   const BRepAdaptor_Surface surface(face, Standard_False);
   switch (surface.GetType()) {
     case GeomAbs_Plane:

@@ -44,8 +44,8 @@ struct ShapeDifference {
 
 /// The two solids measured and compared. Mass properties are at unit density, integrated
 /// exactly where every face is elementary (planes, cylinders, cones, spheres, tori, and
-/// surfaces swept from lines, circles and ellipses), else to kVolumePrecision on the volume,
-/// the centre and the moments alike.
+/// surfaces swept from lines, circles and ellipses) and bounded by lines, circles and
+/// ellipses alone, else to kVolumePrecision on the volume, the centre and the moments alike.
 struct ShapeComparison {
   MassProperties reference;
   MassProperties candidate;

@@ -17,8 +17,10 @@
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -33,6 +35,63 @@ FRHoleChain* ChainOfCompoundHole(void* handle, int number) {
     FRHoleFeature* feature = nullptr;
     if (afr_get_comphole_feature((*list)[number - 1], 0, feature) == 0 || feature == nullptr) return nullptr;
     return feature->GetChain();
+}
+
+/// The stage's hole entries in the order their holes can be made again. A hole that runs into
+/// another hole (an end of it lies on that hole's faces, as a drilling ends in a cross bore)
+/// needs that hole's void to be there when it is made: up to next, it would otherwise run on
+/// through the material the other hole takes away. Creation walks the list from its end, so
+/// such a hole is listed before every hole it runs into; the others keep their order.
+void OrderHolesRunningIntoOthers(std::vector<std::unique_ptr<CInteractiveFeature>>& entries,
+                                 const std::unordered_map<const CInteractiveFeature*, FRHoleChain*>& chainOf) {
+    const std::size_t n = entries.size();
+    if (n < 2) return;
+    std::vector<FRHoleChain*> chains(n, nullptr);
+    std::unordered_map<const IFace*, std::size_t> ownerOf;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto found = chainOf.find(entries[i].get());
+        if (found == chainOf.end() || found->second == nullptr) continue;
+        chains[i] = found->second;
+        AFRList<IFace*> faces;
+        chains[i]->GetFeatureFaces(faces, 0);
+        for (int f = 0; f < faces.num_entry(); ++f) ownerOf.emplace(faces[f], i);
+    }
+    std::vector<std::vector<std::size_t>> runsInto(n);
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (chains[i] == nullptr) continue;
+        AFRList<IFace*> ends;
+        chains[i]->GetChainEndFaces1(ends);
+        chains[i]->GetChainEndFaces2(ends);
+        for (int f = 0; f < ends.num_entry(); ++f) {
+            const auto owner = ownerOf.find(ends[f]);
+            if (owner == ownerOf.end() || owner->second == i) continue;
+            std::vector<std::size_t>& into = runsInto[i];
+            if (std::find(into.begin(), into.end(), owner->second) == into.end()) into.push_back(owner->second);
+            any = true;
+        }
+    }
+    if (!any) return;
+    // How many holes deep each one runs; holes that run into each other in a ring stop
+    // growing after n rounds and keep an order among themselves.
+    std::vector<std::size_t> depth(n, 0);
+    for (std::size_t round = 0; round < n; ++round) {
+        bool changed = false;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j : runsInto[i])
+                if (depth[i] < depth[j] + 1 && depth[j] + 1 <= n) {
+                    depth[i] = depth[j] + 1;
+                    changed = true;
+                }
+        if (!changed) break;
+    }
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return depth[a] > depth[b]; });
+    std::vector<std::unique_ptr<CInteractiveFeature>> sorted;
+    sorted.reserve(n);
+    for (std::size_t i : order) sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
 }
 
 }  // namespace
@@ -62,6 +121,7 @@ int CHolesManager::CreateAutomaticHoleFeatures(MOD_BODY& body, void*& handle, MO
     // The new entries are the run's until they join the document's list and the interactive
     // feature manager together at its end; a cancelled run deletes them.
     std::vector<std::unique_ptr<CInteractiveFeature>> entries;
+    std::unordered_map<const CInteractiveFeature*, FRHoleChain*> chainOf;
     int made = 0;
     int failed = 0;
     // Holes that meet no other are filled together, in one call for a run of them, rather than
@@ -112,9 +172,11 @@ int CHolesManager::CreateAutomaticHoleFeatures(MOD_BODY& body, void*& handle, MO
         }
         ++made;
         entries.emplace_back(MakeHoleEntry(hole, axis, handle, number, faces, solid));
+        chainOf[entries.back().get()] = chain;
         if (later) pending.push_back({chain, solid, entries.back().get()});
     }
     fillPending();
+    OrderHolesRunningIntoOthers(entries, chainOf);
 
     if (failed > 0 && failed != count && sharedVertex == 1) m_pDocument->m_bRepeatHoleRecognition = 1;
     automaticdetail::ClearUndoTail(*m_pDocument);

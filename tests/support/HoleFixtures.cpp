@@ -13,6 +13,8 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Pln.hxx>
 
 #include <cmath>
 #include <stdexcept>
@@ -291,6 +293,35 @@ kernel::Shape plateWithBlindHoleRow(double length, double width, double thicknes
   std::vector<std::array<double, 3>> places;
   for (int i = 0; i < count; ++i) places.push_back({(length - span) / 2 + i * pitch, width / 2, holeRadius});
   return plateWithBlindHolesAt(length, width, thickness, holeDepth, places);
+}
+
+kernel::Shape blockWithDrillingsIntoBore(double length, double width, double height, double boreRadius,
+                                         double boreHeight, double boreStart, double drillRadius, double drillEnd,
+                                         const std::vector<double>& drillings, bool topPlaneAtFirstDrilling) {
+  const char* name = "blockWithDrillingsIntoBore";
+  TopoDS_Shape block = plate(length, width, height);
+  if (topPlaneAtFirstDrilling && !drillings.empty()) {
+    // The block swept down from its top face, whose plane has its origin on the first drilling.
+    BRepBuilderAPI_MakePolygon outline(gp_Pnt(0, 0, height), gp_Pnt(length, 0, height), gp_Pnt(length, width, height),
+                                       gp_Pnt(0, width, height), Standard_True);
+    const gp_Pln top(gp_Ax3(gp_Pnt(drillings.front(), width / 2, height), gp_Dir(0, 0, 1)));
+    BRepBuilderAPI_MakeFace face(top, outline.Wire());
+    if (!face.IsDone()) throw std::runtime_error(std::string(name) + ": the top face failed");
+    block = BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, -height)).Shape();
+  }
+  // The bore starts outside the block, so that it ends on its own floor or beyond the block.
+  const double from = boreStart > 0.0 ? boreStart : -length;
+  block = cut(block,
+              BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(from, width / 2, boreHeight), gp_Dir(1, 0, 0)), boreRadius,
+                                       2 * length - from)
+                  .Shape(),
+              name);
+  TopTools_ListOfShape tools;
+  for (double x : drillings)
+    tools.Append(
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, width / 2, drillEnd), gp_Dir(0, 0, 1)), drillRadius, 2 * height)
+            .Shape());
+  return done(tools.IsEmpty() ? block : cut(block, tools, name), name);
 }
 
 kernel::Shape shaftWithRadialHole(double radius, double height, double holeRadius, double holeDepth) {

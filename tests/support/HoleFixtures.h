@@ -83,6 +83,16 @@ kernel::Shape plateWithBlindHoleRow(double length, double width, double thicknes
 /// that opens on a cylindrical face.
 kernel::Shape shaftWithRadialHole(double radius, double height, double holeRadius, double holeDepth);
 
+/// A block [0, length] x [0, width] x [0, height] with a bore of boreRadius along x at
+/// y = width / 2, z = boreHeight, from the face x = length to x = boreStart (flat there; through
+/// the block when boreStart is 0), and drillings of drillRadius at y = width / 2 and each x of
+/// drillings, running down from the top face into the bore and ending drillEnd above the
+/// bottom, inside it. With the top plane at the first drilling the top face's plane is
+/// parametrised from the point where the first drilling enters it.
+kernel::Shape blockWithDrillingsIntoBore(double length, double width, double height, double boreRadius,
+                                         double boreHeight, double boreStart, double drillRadius, double drillEnd,
+                                         const std::vector<double>& drillings, bool topPlaneAtFirstDrilling = false);
+
 /// Blind holes of holeDepth on the top face, each at its place (x, y, radius).
 kernel::Shape plateWithBlindHolesAt(double length, double width, double thickness, double holeDepth,
                                     const std::vector<std::array<double, 3>>& places);

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,21 @@ std::vector<std::string> Lines(const std::string& text, const std::string& holdi
         at = end + 1;
     }
     return lines;
+}
+
+/// The STEP file written, its metres called millimetres, at path.
+std::filesystem::path InMillimetres(const std::filesystem::path& written, const std::filesystem::path& path) {
+    std::string text;
+    {
+        std::ifstream in(written, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string metre = "SI_UNIT($,.METRE.)";
+    const auto unit = text.find(metre);
+    if (unit == std::string::npos) throw std::runtime_error("no length unit in " + written.string());
+    text.replace(unit, metre.size(), "SI_UNIT(.MILLI.,.METRE.)");
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
 }
 
 TEST_F(KorvathHoles, EachIsoHoleIsRebuiltAsOneHoleWizardHoleOfItsStandardSize) {
@@ -147,6 +166,52 @@ TEST_F(KorvathHoles, APocketWithMaterialStandingOnItsFloorIsNoHole) {
         const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_TRUE(Lines(run.out, "[HoleWzd]").empty()) << run.out;
+        EXPECT_NEAR(testsupport::independentVolumeOfStepFile(rebuilt) / testsupport::independentVolumeOfStepFile(part),
+                    1.0, 1e-6)
+            << run.out;
+    }
+}
+
+TEST_F(KorvathHoles, DrillingsThatRunIntoABoreAreMadeAfterTheBore) {
+    // Drillings from the top that end in a cross bore: made before the bore, up to next would
+    // run them on through the material under it, down to the bottom of the block.
+    struct Bored {
+        const char* name;
+        double boreStart;
+        /// The top face's plane has its origin where the first drilling enters: the position
+        /// search then places that drilling at its far end, on the wall of the bore.
+        bool topPlaneAtDrilling;
+    };
+    const Bored cases[] = {
+        {"through-bore", 0.0, false},
+        {"blind-bore", 6, false},
+        {"placed-on-the-bore", 0.0, true},
+        {"placed-on-the-blind-bore", 6, true},
+    };
+    for (const Bored& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Modelled in metres, the kernel's intersection of drilling and bore is too coarse for
+        // the hole recogniser: the block is made a thousand times larger and its file's metres
+        // are called millimetres.
+        const auto part = InMillimetres(
+            testsupport::writeStepFile(
+                m_folder,
+                testsupport::blockWithDrillingsIntoBore(40, 20, 30, 2.75, 15, c.boreStart, 1.75, 15, {12, 20, 28},
+                                                        c.topPlaneAtDrilling),
+                std::string(c.name) + "-large.step"),
+            m_folder.file(std::string(c.name) + ".step"));
+        const auto rebuilt = m_folder.file(std::string(c.name) + "-out.step");
+        const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.err.find("differs from the imported part"), std::string::npos) << run.err;
+        // The bore first, then the drillings (one hole of three placements, or two when one
+        // is placed from its far end).
+        const std::vector<std::string> holes = Lines(run.out, "[HoleWzd]");
+        ASSERT_EQ(holes.size(), c.topPlaneAtDrilling ? 3u : 2u) << run.out;
+        EXPECT_NE(holes[0].find("diameter 0.0055 m"), std::string::npos) << "the bore comes first: " << run.out;
+        for (std::size_t k = 1; k < holes.size(); ++k)
+            EXPECT_NE(holes[k].find("diameter 0.0035 m"), std::string::npos) << run.out;
+        EXPECT_TRUE(Lines(run.out, "[Imported]").empty()) << run.out;
         EXPECT_NEAR(testsupport::independentVolumeOfStepFile(rebuilt) / testsupport::independentVolumeOfStepFile(part),
                     1.0, 1e-6)
             << run.out;

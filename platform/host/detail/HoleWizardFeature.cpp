@@ -242,14 +242,39 @@ kernel::Result<std::vector<Station>> WallOf(const HoleArguments& arguments, cons
     return wall;
 }
 
+/// How far behind the plane through position square to axis (unit) a curved placement face
+/// reaches within radius of the axis: a hole in a face that curves away behind its placement
+/// (the wall of a bore it is drilled from) starts that much earlier, or it leaves a crescent
+/// of material uncut at its rim. 0 for a planar face or none. A face that curves no tighter
+/// than the hole is not wider reaches back less than the hole's radius, which bounds the look
+/// past the rim: so the far side of a bore is never taken for it.
+double SagBehind(const kernel::Shape& face, const kernel::Point& position, const kernel::Vector& axis, double radius) {
+    if (face.isNull()) return 0.0;
+    auto info = kernel::surfaceInfo(face);
+    if (!info || info->kind == kernel::SurfaceKind::Plane) return 0.0;
+    const kernel::Vector seed = std::abs(axis.x) < 0.9 ? kernel::Vector{1, 0, 0} : kernel::Vector{0, 1, 0};
+    const kernel::Vector u = (seed - axis * kernel::dot(seed, axis)).normalized();
+    const kernel::Vector v = kernel::cross(axis, u);
+    constexpr int kRing = 16;
+    double sag = 0.0;
+    for (int i = 0; i < kRing; ++i) {
+        const double t = 2 * std::acos(-1.0) * i / kRing;
+        const kernel::Point at = position + u * (radius * std::cos(t)) + v * (radius * std::sin(t));
+        auto hits = kernel::castRay(face, at, -axis, radius);
+        if (!hits || hits->empty()) continue;
+        sag = std::max(sag, hits->front().distance);
+    }
+    return sag;
+}
+
 /// The solid of one hole at position, running along axis (unit).
 kernel::Result<kernel::Shape> HoleSolid(const std::vector<Station>& wall, double drillAngle, const kernel::Point& position,
-                                        const kernel::Vector& axis) {
+                                        const kernel::Vector& axis, double sag) {
     const kernel::Vector seed = std::abs(axis.x) < 0.9 ? kernel::Vector{1, 0, 0} : kernel::Vector{0, 1, 0};
     const kernel::Vector radial = (seed - axis * kernel::dot(seed, axis)).normalized();
     const auto at = [&](double depth, double radius) { return position + axis * depth + radial * radius; };
     // The section begins a little before the placement so that the cut opens the entry cleanly.
-    const double lead = std::max(1e-4, 0.1 * wall.front().radius);
+    const double lead = std::max(1e-4, 0.1 * wall.front().radius) + sag;
     std::vector<kernel::Point> outline{at(-lead, 0.0), at(-lead, wall.front().radius)};
     for (const Station& station : wall) outline.push_back(at(station.depth, station.radius));
     const Station& last = wall.back();
@@ -568,7 +593,8 @@ kernel::Result<kernel::Shape> HoleWizardDefinition::HoleTools(const std::vector<
         double drillAngle = 0.0;
         auto wall = WallOf(m_arguments, exit, drillAngle);
         if (!wall) return wall.error();
-        auto hole = HoleSolid(*wall, drillAngle, position, axis);
+        const double sag = SagBehind(m_usedFace, position, axis, wall->front().radius);
+        auto hole = HoleSolid(*wall, drillAngle, position, axis, sag);
         if (!hole) return hole.error();
         holes.push_back(*hole);
     }
@@ -601,21 +627,36 @@ HRESULT HostDocument::CreateHoleWizard(const HoleArguments& arguments, IFeature*
                     selected.point - normal * kernel::dot(selected.point - definition->Origin(), normal);
                 frame = SketchFrame::OfPlane(at, definition->XDirection(), normal);
                 plane = feature;
-                // Against the normal, unless only the side it points to holds material.
+                // Along the normal where material lies on that side, else against it. A plane
+                // with material on both sides (one inside the part, or with the part beyond
+                // it as well) takes the normal: a caller that wants the other way says so
+                // with the reverse flag.
                 direction = -normal;
                 const kernel::Shape root = m_part->Context()->Root();
                 if (!root.isNull()) {
-                    auto behind = kernel::castRay(root, at, -normal);
                     auto ahead = kernel::castRay(root, at, normal);
-                    if (behind && ahead && behind->empty() && !ahead->empty()) direction = normal;
+                    if (ahead && !ahead->empty()) direction = normal;
                 }
                 break;
             }
             const kernel::Shape shape = SelectedEntityShape(selected.object, EntityBase::kFace);
             if (shape.isNull()) continue;
             auto info = kernel::surfaceInfo(shape);
-            if (!info || info->kind != kernel::SurfaceKind::Plane)
-                return refuse("a hole is placed on a planar face or a reference plane");
+            if (!info) return refuse("a hole is placed on a face or a reference plane");
+            if (info->kind != kernel::SurfaceKind::Plane) {
+                // A curved face: the hole runs into the material against the face's normal at
+                // the point it was picked, sketched on the plane that touches the face there.
+                auto near = kernel::closestPointOnFace(shape, selected.point);
+                if (!near) return refuse(near.error().message);
+                auto there = kernel::evaluateFace(shape, near->u, near->v);
+                if (!there || !(there->normal.length() > 0.5))
+                    return refuse("the face has no normal where the hole is placed");
+                const kernel::Vector normal = there->normal.normalized();
+                frame = SketchFrame::OfPlane(near->point, there->du, normal);
+                face = shape;
+                direction = -normal;
+                break;
+            }
             const kernel::Vector normal = info->faceNormal.normalized();
             kernel::Point at = selected.point - normal * kernel::dot(selected.point - info->origin, normal);
             auto where = kernel::classifyPointOnFace(shape, at);

@@ -7,6 +7,7 @@
 #include "platform/host/IEntity.h"
 #include "platform/host/IHoleWizardFeatureData.h"
 #include "platform/host/ISketch.h"
+#include "tests/support/HoleFixtures.h"
 
 #include <array>
 #include <cmath>
@@ -247,6 +248,47 @@ TEST_F(HoleWizardTest, HoleOnAPlaneAboveThePlateRunsDownFromThePlane) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
 }
 
+TEST_F(HoleWizardTest, HoleOnAPlaneWithMaterialOnBothSidesRunsAlongItsNormalUnlessReversed) {
+    // A plane through the axis of a bore along x, its normal up: material above and below it.
+    constexpr double L = 0.04, W = 0.02, H = 0.03, bore = 0.00275, at = 0.015, drill = 0.00175, x = 0.02;
+    const kernel::Shape bored = testsupport::blockWithDrillingsIntoBore(L, W, H, bore, at, 0.0, drill, at, {});
+    struct Case {
+        const char* name;
+        SHORT reverse;
+        kernel::Shape expected;
+    };
+    const Case cases[] = {
+        {"along the normal", 0, testsupport::blockWithDrillingsIntoBore(L, W, H, bore, at, 0.0, drill, at, {x})},
+        {"reversed", 1, hosttest::cutFrom(bored, hosttest::cylinderZ(x, W / 2, -0.001, drill, at + 0.001))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document.Release();
+        ASSERT_TRUE(host.CloseDocument(m_title));
+        OpenPart(bored, L"boredblock");
+        const double first[3] = {0, 0, at};
+        const double second[3] = {1, 0, at};
+        const double third[3] = {0, 1, at};
+        CComPtr<IFeature> plane;
+        ASSERT_EQ(document->CreatePlaneThroughPoints(first, second, third, 0, &plane), S_OK);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        ASSERT_EQ(document->SelectByID(CComBSTR(hosttest::FeatureName(plane).c_str()), CComBSTR(L"PLANE"), x, W / 2, at,
+                                       VARIANT_FALSE, 0, &selected),
+                  S_OK);
+        ASSERT_EQ(selected, VARIANT_TRUE);
+        const Values v = Legacy({2 * drill, H, 0});
+        CComPtr<IFeature> hole;
+        ASSERT_EQ(Manager()->HoleWizard3(hostapi::kHoleLegacy, -1, -1, CComBSTR(L""), hostapi::kHoleEndThroughAll, v[0],
+                                         v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13],
+                                         nullptr, c.reverse, 0, 0, 0, 0, 0, &hole),
+                  S_OK)
+            << Failure();
+        // The fixed integration of the volume is off by some 1e-7 on faces bounded by the
+        // B-splines where drilling and bore meet; the other way round would be off by 2 %.
+        EXPECT_TRUE(BodyMatches(c.expected, 1e-6));
+    }
+}
+
 TEST_F(HoleWizardTest, ValuesAndPlacementsThatMakeNoHoleAreRefused) {
     struct Case {
         const char* name;
@@ -275,12 +317,21 @@ TEST_F(HoleWizardTest, ValuesAndPlacementsThatMakeNoHoleAreRefused) {
         EXPECT_FALSE(Failure().empty());
         EXPECT_EQ(FeatureCount(), features);
     }
-    // The wall of a hole is no place for another.
+}
+
+TEST_F(HoleWizardTest, HoleOnTheWallOfAHoleRunsIntoTheMaterialAgainstTheWallsNormal) {
     CComPtr<IFeature> hole;
     ASSERT_EQ(HoleOnTop(hostapi::kHoleLegacy, hostapi::kHoleEndThroughAll, Legacy({0.006, kT, 0}), hole), S_OK);
     ASSERT_TRUE(SelectFaceByRay({kX, kY, kT / 2}, {1, 0, 0}));
     CComPtr<IFeature> second;
-    EXPECT_EQ(Hole(hostapi::kHoleLegacy, 0, Legacy({0.002, 0.001, 0}), second), S_FALSE);
+    ASSERT_EQ(Hole(hostapi::kHoleLegacy, 0, Legacy({0.002, 0.001, 0}), second), S_OK) << Failure();
+    // Radially out along x into the plate, 1 mm deep from where the ray met the wall: it takes
+    // a 2 mm cylinder 1 mm long and, at most, what lies between the wall's curve and the plane
+    // touching it (1 mm the other way it would meet nothing but the first hole).
+    const double R = 0.003, r = 0.001, depth = 0.001;
+    const double drilled = kernel::volume(PlateLess({Bore(R, -0.001, kT + 0.001)})).value() - Volume();
+    EXPECT_GT(drilled, kPi * r * r * depth);
+    EXPECT_LT(drilled, kPi * r * r * (depth + R - std::sqrt(R * R - r * r)));
 }
 
 }  // namespace
