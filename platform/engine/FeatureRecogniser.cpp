@@ -157,8 +157,8 @@ private:
             if (solids.empty()) continue;
             std::vector<kernel::Shape> shapes{shape};
             for (const FeatureSolid* solid : solids) {
-                shapes.push_back(solid->solid);
-                expected += fuse ? solid->volume : -solid->volume;
+                shapes.push_back(solid->fill);
+                expected += fuse ? solid->fillVolume : -solid->fillVolume;
             }
             kernel::ShapeHistory history;
             auto made = Boolean(fuse, shapes, glue, history);
@@ -173,13 +173,37 @@ private:
         const kernel::Shape result = OnlySolid(*merged);
         if (result.isNull() || !kernel::checkValidity(result)) return false;
         auto volume = kernel::volume(result);
-        if (!volume || std::fabs(*volume - expected) > kVolumeTolerance * m_originalVolume) return false;
+        if (!volume) return false;
+        if (std::fabs(*volume - expected) > kVolumeTolerance * m_originalVolume &&
+            !PreciselyBalanced(m_current, result, depressions, protrusions))
+            return false;
         m_current = result;
         m_currentVolume = *volume;
         m_history.append(step);
         return true;
     }
 
+public:
+    /// Whether the body after the step holds the body before with the depressions added and
+    /// the protrusions taken off, by volumes integrated to a fixed precision: the quick
+    /// integration can miss by more than the tolerance on a cone cut off by planes.
+    bool PreciselyBalanced(const kernel::Shape& before, const kernel::Shape& after,
+                           const std::vector<const FeatureSolid*>& depressions,
+                           const std::vector<const FeatureSolid*>& protrusions) const {
+        auto expected = kernel::preciseVolume(before);
+        auto actual = kernel::preciseVolume(after);
+        if (!expected || !actual) return false;
+        double change = 0.0;
+        for (const bool fuse : {true, false})
+            for (const FeatureSolid* solid : fuse ? depressions : protrusions) {
+                auto volume = kernel::preciseVolume(solid->fill);
+                if (!volume) return false;
+                change += fuse ? *volume : -*volume;
+            }
+        return std::fabs(*actual - (*expected + change)) <= kVolumeTolerance * m_originalVolume;
+    }
+
+private:
     kernel::Shape m_original;
     kernel::Topology m_originalTopology;
     kernel::Shape m_current;
@@ -401,9 +425,14 @@ bool RecogniseSolid(const MOD_BODY& body, const kernel::Shape& original, std::ve
     if (taken.empty()) return false;
     double expected = decomposition.OriginalVolume();
     for (const Taken& feature : taken)
-        expected += feature.candidate.volume == VOLUME_DEPRESSION ? feature.solid.volume : -feature.solid.volume;
-    if (std::fabs(decomposition.CurrentVolume() - expected) > kVolumeTolerance * decomposition.OriginalVolume())
-        return false;
+        expected += feature.candidate.volume == VOLUME_DEPRESSION ? feature.solid.fillVolume : -feature.solid.fillVolume;
+    if (std::fabs(decomposition.CurrentVolume() - expected) > kVolumeTolerance * decomposition.OriginalVolume()) {
+        std::vector<const FeatureSolid*> depressions;
+        std::vector<const FeatureSolid*> protrusions;
+        for (const Taken& feature : taken)
+            (feature.candidate.volume == VOLUME_DEPRESSION ? depressions : protrusions).push_back(&feature.solid);
+        if (!decomposition.PreciselyBalanced(original, decomposition.Current(), depressions, protrusions)) return false;
+    }
 
     remaining = MOD_BODY(static_cast<IBody*>(mil::detail::TemporaryBody(body.data(), decomposition.Current()).p));
     if (remaining.isNULL()) return false;

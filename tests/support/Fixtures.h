@@ -68,6 +68,15 @@ kernel::Shape cylinderWithStep(double radius, double height, double stepAt, doub
 /// it, centred on the axis: the slot opens at both ends through the cylinder's side.
 kernel::Shape cylinderWithSlot(double radius, double height, double slotWidth, double slotDepth);
 
+/// A frustum of a cone about z from the origin (radius at the base, its side leaning in by
+/// sideAngle towards its top at height), lowered by stepHeight where x lies beyond stepAt: the
+/// step's floor meets the cone along an arc, and the cut took off what lay inside the cone.
+kernel::Shape frustumWithStep(double radius, double height, double sideAngle, double stepAt, double stepHeight);
+
+/// The frustum of frustumWithStep with a slot of slotWidth and slotDepth along y through it,
+/// centred on the axis: the slot opens at both ends through the cone.
+kernel::Shape frustumWithSlot(double radius, double height, double sideAngle, double slotWidth, double slotDepth);
+
 /// The four edges parallel to z rounded with radius.
 kernel::Shape filletedBlock(double length, double width, double height, double radius);
 

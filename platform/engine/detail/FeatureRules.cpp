@@ -19,17 +19,34 @@
 #include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
 
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <ElSLib.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Precision.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -384,6 +401,51 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     return true;
 }
 
+/// A side of the stock that closes in as it rises along n from the floor's plane at origin:
+/// a plane leaning back by a draft, a cone about n with the material inside it and its apex
+/// above. What a cut took off across such a side lies inside the side's surface carried on.
+bool ClosesInAlong(const FaceGraph& graph, int face, const kernel::Point& origin, const kernel::Vector& n) {
+    if (graph.isPlane(face)) {
+        const double lean = kernel::dot(graph.planeNormal(face), n);
+        return lean > std::sin(kMinimumDraft) && lean < std::cos(kMaximumDraft);
+    }
+    if (!IsCone(graph, face)) return false;
+    const kernel::SurfaceInfo& cone = graph.node(face).surface;
+    const double half = std::fabs(cone.halfAngle);
+    return cone.outward && Parallel(cone.axis, n) && half > kMinimumDraft && half < kMaximumDraft &&
+           kernel::dot(cone.apex - origin, n) > kDistance;
+}
+
+/// How far the face rises along n from origin: its highest vertex, or, where an edge of it is
+/// curved (a wall cut off by a cone meets it along a conic whose ends lie lower than its
+/// middle), the highest point of its edges.
+double TopAlong(const FaceGraph& graph, int face, const kernel::Point& origin, const kernel::Vector& n) {
+    double top = graph.extentAlong(face, origin, n).last;
+    const TopoDS_Shape& shape = graph.node(face).face.occ();
+    bool curved = false;
+    for (TopExp_Explorer it(shape, TopAbs_EDGE); it.More() && !curved; it.Next())
+        curved = BRepAdaptor_Curve(TopoDS::Edge(it.Current())).GetType() != GeomAbs_Line;
+    if (!curved) return top;
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box);
+    if (box.IsVoid()) return top;
+    const double size = std::sqrt(box.SquareExtent());
+    // The distance down to the face from a plane square to n well above it.
+    const kernel::Vector unit = n.normalized();
+    const double above = top + 2.0 * size;
+    const kernel::Point at = origin + unit * above;
+    const gp_Pln plane(gp_Pnt(at.x, at.y, at.z), gp_Dir(unit.x, unit.y, unit.z));
+    double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    double u = 0.0, v = 0.0;
+    ElSLib::Parameters(plane, gp_Pnt((x0 + x1) / 2.0, (y0 + y1) / 2.0, (z0 + z1) / 2.0), u, v);
+    BRepBuilderAPI_MakeFace cap(plane, u - 2.0 * size, u + 2.0 * size, v - 2.0 * size, v + 2.0 * size);
+    if (!cap.IsDone()) return top;
+    BRepExtrema_DistShapeShape distance(shape, cap.Face());
+    if (!distance.IsDone() || distance.NbSolution() == 0) return top;
+    return std::max(top, above - distance.Value());
+}
+
 /// A depression whose floor is the planar face seed, open where the floor meets faces that
 /// go down from it.
 bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
@@ -399,8 +461,9 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
             if (!graph.isSquareTo(edge.across, n)) return false;
             AddUnique(walls, edge.across);
         } else if (edge.convexity == Convexity::Convex) {
-            // The open side runs up a plane or a cylinder square to the floor.
-            if (!graph.isSquareTo(edge.across, n)) return false;
+            // The open side runs up a plane or a cylinder square to the floor, or up a side
+            // of the stock that closes in above it (a drafted plane, a cone).
+            if (!graph.isSquareTo(edge.across, n) && !ClosesInAlong(graph, edge.across, origin, n)) return false;
             AddUnique(sides, edge.across);
         } else {
             return false;
@@ -410,16 +473,21 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
     for (int side : sides)
         if (Contains(walls, side)) return false;
 
+    // Across sides that close in, the walls end where the sides cut them off.
+    const bool closing =
+        std::any_of(sides.begin(), sides.end(), [&](int side) { return ClosesInAlong(graph, side, origin, n); });
     double height = -1.0;
     for (int wall : walls) {
-        const double top = graph.extentAlong(wall, origin, n).last;
+        const double top = closing ? TopAlong(graph, wall, origin, n) : graph.extentAlong(wall, origin, n).last;
         height = height < 0.0 ? top : std::min(height, top);
     }
     if (!(height > kDistance)) return false;
     // A cylinder the open side runs up rises as high as the walls: the cut took it back there.
     // One that ends at the floor is another feature's side, a boss's that the walls stand on.
     for (int side : sides)
-        if (!graph.isPlane(side) && graph.extentAlong(side, origin, n).last < height - kDistance) return false;
+        if (!graph.isPlane(side) &&
+            (closing ? TopAlong(graph, side, origin, n) : graph.extentAlong(side, origin, n).last) < height - kDistance)
+            return false;
 
     Candidate candidate;
     candidate.volume = VOLUME_DEPRESSION;
@@ -535,6 +603,155 @@ bool BuildDraftedPrism(const FaceGraph& graph, const Candidate& candidate, const
     return false;
 }
 
+/// The open side's surface, the very surface the body has, as a face through all of the box:
+/// a plane, or a cylinder or cone all round its axis (a cone up to its apex). Null for any
+/// other side.
+std::optional<TopoDS_Shape> ExtendedSide(const FaceGraph& graph, int side, const Bnd_Box& box) {
+    if (box.IsVoid()) return std::nullopt;
+    const TopoDS_Face face = TopoDS::Face(graph.node(side).face.occ());
+    TopLoc_Location location;
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+    if (surface.IsNull()) return std::nullopt;
+    const double size = std::sqrt(box.SquareExtent());
+    double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const gp_Trsf toSurface = location.Transformation().Inverted();
+    std::vector<gp_Pnt> corners;
+    for (const double x : {x0, x1})
+        for (const double y : {y0, y1})
+            for (const double z : {z0, z1}) corners.push_back(gp_Pnt(x, y, z).Transformed(toSurface));
+    const gp_Pnt centre = gp_Pnt((x0 + x1) / 2.0, (y0 + y1) / 2.0, (z0 + z1) / 2.0).Transformed(toSurface);
+    // The heights of the box's corners along an axis placed at origin.
+    const auto span = [&](const gp_Ax3& frame, double& low, double& high) {
+        low = std::numeric_limits<double>::max();
+        high = -std::numeric_limits<double>::max();
+        for (const gp_Pnt& corner : corners) {
+            const double along = gp_Vec(frame.Location(), corner).Dot(gp_Vec(frame.Direction()));
+            low = std::min(low, along);
+            high = std::max(high, along);
+        }
+        low -= size;
+        high += size;
+    };
+    double u0 = 0.0, u1 = 2.0 * M_PI, v0 = 0.0, v1 = 0.0;
+    if (const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(surface); !plane.IsNull()) {
+        double u = 0.0, v = 0.0;
+        ElSLib::Parameters(plane->Pln(), centre, u, v);
+        u0 = u - 4.0 * size;
+        u1 = u + 4.0 * size;
+        v0 = v - 4.0 * size;
+        v1 = v + 4.0 * size;
+    } else if (const Handle(Geom_CylindricalSurface) cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface);
+               !cylinder.IsNull()) {
+        span(cylinder->Position(), v0, v1);
+    } else if (const Handle(Geom_ConicalSurface) cone = Handle(Geom_ConicalSurface)::DownCast(surface);
+               !cone.IsNull()) {
+        // v runs along the cone's lines: v cos(angle) along its axis, radius + v sin(angle) from it.
+        const double angle = cone->SemiAngle();
+        double low = 0.0, high = 0.0;
+        span(cone->Position(), low, high);
+        v0 = low / std::cos(angle);
+        v1 = high / std::cos(angle);
+        const double apex = -cone->RefRadius() / std::sin(angle);
+        if (angle > 0.0) v0 = std::max(v0, apex);
+        else v1 = std::min(v1, apex);
+    } else {
+        return std::nullopt;
+    }
+    if (!(v1 > v0)) return std::nullopt;
+    BRepBuilderAPI_MakeFace made(surface, u0, u1, v0, v1, Precision::Confusion());
+    if (!made.IsDone()) return std::nullopt;
+    return made.Face().Moved(location);
+}
+
+/// The planar face meets a floor facing along n, below it, along a concave edge.
+bool IsWallOfLowerFloor(const FaceGraph& graph, int face, const kernel::Vector& n) {
+    for (const FaceLoop& loop : graph.node(face).loops)
+        for (const LoopEdge& edge : loop.edges)
+            if (edge.across >= 0 && edge.convexity == Convexity::Concave && graph.isPlane(edge.across) &&
+                SameSense(graph.planeNormal(edge.across), n))
+                return true;
+    return false;
+}
+
+/// What a cut took off above the floor across sides of the stock that close in (see
+/// ClosesInAlong): the layer the candidate spans, inside the material behind every open side,
+/// less the body; the piece of it over the floor, when every face of that piece lies on the
+/// floor, the layer's top, a wall or an open side. Null otherwise.
+std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candidate& candidate) {
+    const kernel::Shape& body = graph.topology().root();
+    Bnd_Box box;
+    BRepBndLib::Add(body.occ(), box);
+    if (box.IsVoid()) return std::nullopt;
+    const double size = std::sqrt(box.SquareExtent());
+    double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const FaceNode& floor = graph.node(candidate.profileFace);
+    const kernel::Point origin = floor.surface.origin;
+    const kernel::Vector n = candidate.direction.normalized();
+    const gp_Dir dir(n.x, n.y, n.z);
+    const gp_Pln plane(gp_Pnt(origin.x, origin.y, origin.z), dir);
+    double u = 0.0, v = 0.0;
+    ElSLib::Parameters(plane, gp_Pnt((x0 + x1) / 2.0, (y0 + y1) / 2.0, (z0 + z1) / 2.0), u, v);
+    BRepBuilderAPI_MakeFace base(gp_Pln(ElSLib::Value(u, v, plane), dir), -2.0 * size, 2.0 * size, -2.0 * size,
+                                 2.0 * size);
+    if (!base.IsDone()) return std::nullopt;
+    BRepPrimAPI_MakePrism layer(base.Face(), gp_Vec(dir) * candidate.length, Standard_True);
+    if (!layer.IsDone()) return std::nullopt;
+    // The layer split by the sides carried on, less the body: the pieces are what lies
+    // between the body and the sides, and outside the sides.
+    TopTools_ListOfShape tools;
+    for (int side : candidate.sideFaces) {
+        // A wall of a depression below the floor is no side of the stock: the cut took off
+        // what lies above that depression too.
+        if (graph.isPlane(side) && graph.isSquareTo(side, n) && IsWallOfLowerFloor(graph, side, n)) continue;
+        const auto extended = ExtendedSide(graph, side, box);
+        if (!extended) return std::nullopt;
+        tools.Append(*extended);
+    }
+    TopTools_ListOfShape arguments;
+    arguments.Append(layer.Shape());
+    BRepAlgoAPI_Splitter split;
+    split.SetArguments(arguments);
+    split.SetTools(tools);
+    split.SetRunParallel(Standard_False);
+    split.Build();
+    if (!split.IsDone() || split.HasErrors()) return std::nullopt;
+    BRepAlgoAPI_Cut taken(split.Shape(), body.occ());
+    taken.SetRunParallel(Standard_False);
+    if (!taken.IsDone() || taken.HasErrors()) return std::nullopt;
+
+    const auto inside = kernel::pointInsideFace(floor.face);
+    if (!inside) return std::nullopt;
+    const kernel::Point above = inside->point + n * (candidate.length / 2.0);
+    for (TopExp_Explorer it(taken.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
+        BRepClass3d_SolidClassifier classifier(it.Current(), gp_Pnt(above.x, above.y, above.z), kDistance);
+        if (classifier.State() != TopAbs_IN) continue;
+        for (TopExp_Explorer faces(it.Current(), TopAbs_FACE); faces.More(); faces.Next()) {
+            const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(faces.Current()));
+            if (!info) return std::nullopt;
+            if (info->kind == kernel::SurfaceKind::Plane && Parallel(info->faceNormal, n)) {
+                const double along = kernel::dot(info->origin - origin, n);
+                if (std::fabs(along) < kDistance || std::fabs(along - candidate.length) < kDistance) continue;
+            }
+            bool known = false;
+            for (const std::vector<int>* list : {&candidate.walls, &candidate.sideFaces})
+                for (int face : *list)
+                    known = known || (graph.node(face).known && SameSurface(*info, graph.node(face).surface));
+            if (!known) return std::nullopt;
+        }
+        return it.Current();
+    }
+    return std::nullopt;
+}
+
+/// An open side of the candidate closes in along its direction.
+bool HasClosingSide(const FaceGraph& graph, const Candidate& candidate) {
+    const kernel::Point origin = graph.node(candidate.profileFace).surface.origin;
+    return std::any_of(candidate.sideFaces.begin(), candidate.sideFaces.end(),
+                       [&](int side) { return ClosesInAlong(graph, side, origin, candidate.direction); });
+}
+
 bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid) {
     const FaceLoop& loop =
         graph.node(candidate.profileFace).loops[static_cast<std::size_t>(candidate.profileLoop)];
@@ -565,6 +782,33 @@ bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shap
     auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(shape));
     if (!merged) return false;
     solid = *merged;
+    return true;
+}
+
+/// The prism, over the candidate's length, of the face the fill has on the floor's plane.
+bool PrismOfFloor(const FaceGraph& graph, const Candidate& candidate, const TopoDS_Shape& fill, kernel::Shape& solid) {
+    const auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(fill));
+    if (!merged) return false;
+    const kernel::Point origin = graph.node(candidate.profileFace).surface.origin;
+    const kernel::Vector n = candidate.direction.normalized();
+    TopoDS_Face bottom;
+    for (TopExp_Explorer it(merged->occ(), TopAbs_FACE); it.More(); it.Next()) {
+        const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(it.Current()));
+        if (!info || info->kind != kernel::SurfaceKind::Plane || !Parallel(info->faceNormal, n) ||
+            std::fabs(kernel::dot(info->origin - origin, n)) >= kDistance)
+            continue;
+        if (!bottom.IsNull()) return false;
+        bottom = TopoDS::Face(it.Current());
+    }
+    if (bottom.IsNull()) return false;
+    BRepBuilderAPI_MakeFace make(BRepTools::OuterWire(bottom), Standard_True);
+    if (!make.IsDone()) return false;
+    TopoDS_Face profile = make.Face();
+    if (SignedArea(profile) < 0.0) profile.Reverse();
+    const kernel::Vector sweep = n * candidate.length;
+    BRepPrimAPI_MakePrism prism(profile, gp_Vec(sweep.x, sweep.y, sweep.z), Standard_True);
+    if (!prism.IsDone()) return false;
+    solid = kernel::Shape::fromOcc(prism.Shape());
     return true;
 }
 
@@ -626,7 +870,15 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
 bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, FeatureSolid& out) {
     try {
         kernel::Shape solid;
-        if (!(candidate.revolved ? BuildCone(candidate, solid) : BuildPrism(graph, candidate, solid))) return false;
+        std::optional<TopoDS_Shape> fill;
+        if (!candidate.revolved && HasClosingSide(graph, candidate)) {
+            // The prism of the floor overhangs sides that close in: the cut took off less,
+            // and the feature is the prism of what it took off seen from the floor.
+            fill = FillAcrossSides(graph, candidate);
+            if (!fill || !PrismOfFloor(graph, candidate, *fill, solid)) return false;
+        } else if (!(candidate.revolved ? BuildCone(candidate, solid) : BuildPrism(graph, candidate, solid))) {
+            return false;
+        }
         if (!kernel::checkValidity(solid)) return false;
         const auto volume = kernel::volume(solid);
         if (!volume || !(*volume > 0.0)) return false;
@@ -634,6 +886,14 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
         FeatureSolid built;
         built.solid = solid;
         built.volume = *volume;
+        built.fill = solid;
+        built.fillVolume = *volume;
+        if (fill) {
+            built.fill = kernel::Shape::fromOcc(*fill);
+            const auto filled = kernel::volume(built.fill);
+            if (!kernel::checkValidity(built.fill) || !filled || !(*filled > 0.0) || !(*filled < *volume)) return false;
+            built.fillVolume = *filled;
+        }
         const kernel::Point origin =
             candidate.revolved ? candidate.startCentre : graph.node(candidate.profileFace).surface.origin;
         const kernel::Vector d = candidate.direction;
