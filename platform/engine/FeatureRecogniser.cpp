@@ -19,6 +19,10 @@
 #include <Message_ProgressRange.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS.hxx>
 #include <BRepTools_History.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -186,7 +190,9 @@ private:
 public:
     /// Whether the body after the step holds the body before with the depressions added and
     /// the protrusions taken off, by volumes integrated to a fixed precision: the quick
-    /// integration can miss by more than the tolerance on a cone cut off by planes.
+    /// integration can miss by more than the tolerance on a cone cut off by planes. A solid
+    /// that stops at sides of the stock meets the body's faces within their tolerance, which
+    /// over its faces' areas may leave more than the volume tolerance.
     bool PreciselyBalanced(const kernel::Shape& before, const kernel::Shape& after,
                            const std::vector<const FeatureSolid*>& depressions,
                            const std::vector<const FeatureSolid*>& protrusions) const {
@@ -194,13 +200,20 @@ public:
         auto actual = kernel::preciseVolume(after);
         if (!expected || !actual) return false;
         double change = 0.0;
+        double slack = kVolumeTolerance * m_originalVolume;
         for (const bool fuse : {true, false})
             for (const FeatureSolid* solid : fuse ? depressions : protrusions) {
                 auto volume = kernel::preciseVolume(solid->fill);
                 if (!volume) return false;
                 change += fuse ? *volume : -*volume;
+                if (solid->fill.isSame(solid->solid)) continue;
+                for (TopExp_Explorer it(solid->fill.occ(), TopAbs_FACE); it.More(); it.Next()) {
+                    GProp_GProps area;
+                    BRepGProp::SurfaceProperties(it.Current(), area);
+                    slack += std::fabs(area.Mass()) * BRep_Tool::Tolerance(TopoDS::Face(it.Current()));
+                }
             }
-        return std::fabs(*actual - (*expected + change)) <= kVolumeTolerance * m_originalVolume;
+        return std::fabs(*actual - (*expected + change)) <= slack;
     }
 
 private:

@@ -26,7 +26,6 @@
 #include <BRepBndLib.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -418,32 +417,37 @@ bool ClosesInAlong(const FaceGraph& graph, int face, const kernel::Point& origin
 
 /// How far the face rises along n from origin: its highest vertex, or, where an edge of it is
 /// curved (a wall cut off by a cone meets it along a conic whose ends lie lower than its
-/// middle), the highest point of its edges.
+/// middle), the highest point of its edges. An edge's highest point is searched on a grid of
+/// its parameter and then narrowed down to the exact point by golden sections.
 double TopAlong(const FaceGraph& graph, int face, const kernel::Point& origin, const kernel::Vector& n) {
-    double top = graph.extentAlong(face, origin, n).last;
-    const TopoDS_Shape& shape = graph.node(face).face.occ();
-    bool curved = false;
-    for (TopExp_Explorer it(shape, TopAbs_EDGE); it.More() && !curved; it.Next())
-        curved = BRepAdaptor_Curve(TopoDS::Edge(it.Current())).GetType() != GeomAbs_Line;
-    if (!curved) return top;
-    Bnd_Box box;
-    BRepBndLib::Add(shape, box);
-    if (box.IsVoid()) return top;
-    const double size = std::sqrt(box.SquareExtent());
-    // The distance down to the face from a plane square to n well above it.
+    const double vertexTop = graph.extentAlong(face, origin, n).last;
+    double top = vertexTop;
     const kernel::Vector unit = n.normalized();
-    const double above = top + 2.0 * size;
-    const kernel::Point at = origin + unit * above;
-    const gp_Pln plane(gp_Pnt(at.x, at.y, at.z), gp_Dir(unit.x, unit.y, unit.z));
-    double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
-    box.Get(x0, y0, z0, x1, y1, z1);
-    double u = 0.0, v = 0.0;
-    ElSLib::Parameters(plane, gp_Pnt((x0 + x1) / 2.0, (y0 + y1) / 2.0, (z0 + z1) / 2.0), u, v);
-    BRepBuilderAPI_MakeFace cap(plane, u - 2.0 * size, u + 2.0 * size, v - 2.0 * size, v + 2.0 * size);
-    if (!cap.IsDone()) return top;
-    BRepExtrema_DistShapeShape distance(shape, cap.Face());
-    if (!distance.IsDone() || distance.NbSolution() == 0) return top;
-    return std::max(top, above - distance.Value());
+    const gp_Vec along(unit.x, unit.y, unit.z);
+    const gp_Pnt from(origin.x, origin.y, origin.z);
+    for (TopExp_Explorer it(graph.node(face).face.occ(), TopAbs_EDGE); it.More(); it.Next()) {
+        const BRepAdaptor_Curve curve(TopoDS::Edge(it.Current()));
+        if (curve.GetType() == GeomAbs_Line) continue;
+        const auto height = [&](double t) { return gp_Vec(from, curve.Value(t)).Dot(along); };
+        const double first = curve.FirstParameter();
+        const double last = curve.LastParameter();
+        constexpr int kSamples = 64;
+        int best = 0;
+        for (int k = 1; k <= kSamples; ++k)
+            if (height(first + (last - first) * k / kSamples) > height(first + (last - first) * best / kSamples)) best = k;
+        double a = first + (last - first) * std::max(0, best - 1) / kSamples;
+        double b = first + (last - first) * std::min(kSamples, best + 1) / kSamples;
+        const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+        for (int step = 0; step < 200 && b - a > 1e-14 * std::max(1.0, std::fabs(b)); ++step) {
+            const double c = b - ratio * (b - a);
+            const double d = a + ratio * (b - a);
+            if (height(c) > height(d)) b = d;
+            else a = c;
+        }
+        top = std::max(top, height((a + b) / 2.0));
+    }
+    // A top that only the search's rounding puts above the highest vertex is that vertex's.
+    return top - vertexTop < kDistance ? vertexTop : top;
 }
 
 /// A depression whose floor is the planar face seed, open where the floor meets faces that
