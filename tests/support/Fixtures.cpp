@@ -320,6 +320,15 @@ kernel::Shape frustumWithSlot(double radius, double height, double sideAngle, do
   return done(cutShape(frustum(radius, height, sideAngle), slot, name), name);
 }
 
+kernel::Shape blockWithDraftedRoundBoss(double length, double width, double height, double radius, double bossHeight,
+                                        double draftAngle) {
+  const char* name = "blockWithDraftedRoundBoss";
+  const TopoDS_Shape boss = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(length / 2, width / 2, height), gp_Dir(0, 0, 1)), radius,
+                                                 radius - bossHeight * std::tan(draftAngle), bossHeight)
+                                .Shape();
+  return done(BRepAlgoAPI_Fuse(box(0, 0, 0, length, width, height), boss).Shape(), name);
+}
+
 kernel::Shape filletedBlock(double length, double width, double height, double radius) {
   const char* name = "filletedBlock";
   const TopoDS_Shape block = box(0, 0, 0, length, width, height);

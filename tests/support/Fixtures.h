@@ -77,6 +77,11 @@ kernel::Shape frustumWithStep(double radius, double height, double sideAngle, do
 /// centred on the axis: the slot opens at both ends through the cone.
 kernel::Shape frustumWithSlot(double radius, double height, double sideAngle, double slotWidth, double slotDepth);
 
+/// A block from the origin with a round boss of radius on its top face at its middle, bossHeight
+/// tall, whose cone leans in by draftAngle all round.
+kernel::Shape blockWithDraftedRoundBoss(double length, double width, double height, double radius, double bossHeight,
+                                        double draftAngle);
+
 /// The four edges parallel to z rounded with radius.
 kernel::Shape filletedBlock(double length, double width, double height, double radius);
 

@@ -4,7 +4,8 @@
 // the face opens a depression (a hole, a pocket, a cut-out: the rim is convex) or stands a
 // boss on it (the foot is concave); the walls end at one floor square to them, or leave the
 // part through faces parallel to the seed face. Walls that all lean by one angle from the
-// seed face's normal (planes, with cones at rounded corners) make the same features, drafted.
+// seed face's normal (planes, with cones at rounded corners) make the same features, drafted;
+// a boss may stand on a cone alone (a round boss drafted all round).
 // A planar face whose outer loop meets walls square to it along concave edges, and faces
 // square to it along convex ones, is the floor of a depression open at the sides: a step, a
 // slot, a pocket that breaks out. Cones on the axis of a hole are features of their own: a
@@ -262,8 +263,10 @@ void SetCircular(const FaceGraph& graph, Candidate& candidate) {
 
 /// Whether the walls are square to n, or lean from it by one angle that counts as a draft
 /// (into lean; 0 for square walls): planes, and cones about axes along n at the rounded
-/// corners between them. Walls of cones alone are a countersink's or a taper's.
-bool WallsLeanAlike(const FaceGraph& graph, const std::vector<int>& walls, const kernel::Vector& n, double& lean) {
+/// corners between them. Walls of cones alone are a countersink's or a taper's, unless they
+/// stand on the face (coneBoss): a round boss drafted all round, a frustum on the stock.
+bool WallsLeanAlike(const FaceGraph& graph, const std::vector<int>& walls, const kernel::Vector& n, double& lean,
+                    bool coneBoss = false) {
     lean = 0.0;
     bool square = true;
     for (int wall : walls) square = square && graph.isSquareTo(wall, n);
@@ -283,7 +286,7 @@ bool WallsLeanAlike(const FaceGraph& graph, const std::vector<int>& walls, const
         if (common && std::fabs(*common - angle) > kAngularTolerance * 100.0) return false;
         common = angle;
     }
-    if (!planar || !common || !(*common > kMinimumDraft) || !(*common < kMaximumDraft)) return false;
+    if ((!planar && !coneBoss) || !common || !(*common > kMinimumDraft) || !(*common < kMaximumDraft)) return false;
     lean = *common;
     return true;
 }
@@ -310,7 +313,7 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     for (int wall : walls)
         if (claimed[static_cast<std::size_t>(wall)]) return false;
     double lean = 0.0;
-    if (!WallsLeanAlike(graph, walls, n, lean)) return false;
+    if (!WallsLeanAlike(graph, walls, n, lean, concave && !convex)) return false;
 
     // What the walls meet away from the seed face.
     std::vector<int> far;

@@ -337,6 +337,27 @@ TEST_F(Recognition, StepsAndSlotsThatOpenThroughAConeAreFilledUpToTheCone) {
     }
 }
 
+// A round boss whose cone leans in all round is a boss extrude drafted by the cone's angle; a
+// cone narrowing into the face is a countersink and stays one.
+TEST_F(Recognition, ARoundBossDraftedAllRoundIsTakenOffTheBlock) {
+    const double pi = 3.14159265358979;
+    for (const double angle : {5 * kDegree, 20 * kDegree}) {
+        SCOPED_TRACE(angle / kDegree);
+        TearDown();
+        SetUp();
+        const double radius = 0.008, height = 0.006;
+        ASSERT_EQ(Recognise(testsupport::blockWithDraftedRoundBoss(0.06, 0.04, 0.01, radius, height, angle)), 1);
+        EXPECT_EQ(Feature(0)->get_volume_type(), VOLUME_PROTRUSION);
+        EXPECT_NEAR(set->get_afs(0)->get_depth(), height, 1e-12);
+        EXPECT_TRUE(VolumesBalance());
+        const double top = radius - height * std::tan(angle);
+        EXPECT_NEAR(Feature(0)->get_solid().volume(), pi * height / 3.0 * (radius * radius + radius * top + top * top),
+                    1e-12);
+        EXPECT_NEAR(result.volume(), 0.06 * 0.04 * 0.01, 1e-15) << "what is left is the block";
+        EXPECT_EQ(result.num_faces(), 6);
+    }
+}
+
 TEST_F(Recognition, PlateWithSeveralHoles) {
     ASSERT_EQ(Recognise(testsupport::plateWithHoleGrid(0.1, 0.1, 0.005, 0.004, 3, 0.025)), 9);
     for (int i = 0; i < 9; ++i) {
