@@ -314,6 +314,12 @@ kernel::Shape frustumWithStep(double radius, double height, double sideAngle, do
   return done(cutShape(frustum(radius, height, sideAngle), step, name), name);
 }
 
+kernel::Shape frustumWithStepBelow(double radius, double height, double sideAngle, double stepAt, double stepHeight) {
+  const char* name = "frustumWithStepBelow";
+  const TopoDS_Shape step = box(stepAt, -2 * radius, -stepHeight, 2 * radius, 4 * radius, 2 * stepHeight);
+  return done(cutShape(frustum(radius, height, sideAngle), step, name), name);
+}
+
 kernel::Shape frustumWithSlot(double radius, double height, double sideAngle, double slotWidth, double slotDepth) {
   const char* name = "frustumWithSlot";
   const TopoDS_Shape slot = box(-slotWidth / 2, -2 * radius, height - slotDepth, slotWidth, 4 * radius, 2 * slotDepth);

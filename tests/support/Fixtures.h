@@ -73,6 +73,10 @@ kernel::Shape cylinderWithSlot(double radius, double height, double slotWidth, d
 /// step's floor meets the cone along an arc, and the cut took off what lay inside the cone.
 kernel::Shape frustumWithStep(double radius, double height, double sideAngle, double stepAt, double stepHeight);
 
+/// The frustum of frustumWithStep with a step of stepHeight under its rim where x lies beyond
+/// stepAt: the cone spreads out below the step's floor, down to the base.
+kernel::Shape frustumWithStepBelow(double radius, double height, double sideAngle, double stepAt, double stepHeight);
+
 /// The frustum of frustumWithStep with a slot of slotWidth and slotDepth along y through it,
 /// centred on the axis: the slot opens at both ends through the cone.
 kernel::Shape frustumWithSlot(double radius, double height, double sideAngle, double slotWidth, double slotDepth);

@@ -7,7 +7,8 @@
 // seed face's normal (planes, with cones at rounded corners) make the same features, drafted;
 // a boss may stand on a cone alone (a round boss drafted all round).
 // A planar face whose outer loop meets walls square to it along concave edges, and faces
-// square to it along convex ones, is the floor of a depression open at the sides: a step, a
+// square to it (or sides of the stock that lean from it) along convex ones, is the floor of a
+// depression open at the sides: a step, a
 // slot, a pocket that breaks out. Cones on the axis of a hole are features of their own: a
 // countersink that narrows from a planar face into a bore, a taper, and the drill point at the
 // bottom of a bore; the bore they meet stops where it meets them.
@@ -403,19 +404,18 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     return true;
 }
 
-/// A side of the stock that closes in as it rises along n from the floor's plane at origin:
-/// a plane leaning back by a draft, a cone about n with the material inside it and its apex
-/// above. What a cut took off across such a side lies inside the side's surface carried on.
-bool ClosesInAlong(const FaceGraph& graph, int face, const kernel::Point& origin, const kernel::Vector& n) {
+/// A side of the stock that leans from n, the floor's normal: a plane drafted either way, a
+/// cone about n with the material inside it. What a cut took off across such a side lies
+/// inside the side's surface carried on, which closes in or spreads out along n.
+bool IsLeaningSide(const FaceGraph& graph, int face, const kernel::Vector& n) {
     if (graph.isPlane(face)) {
-        const double lean = kernel::dot(graph.planeNormal(face), n);
+        const double lean = std::fabs(kernel::dot(graph.planeNormal(face), n));
         return lean > std::sin(kMinimumDraft) && lean < std::cos(kMaximumDraft);
     }
     if (!IsCone(graph, face)) return false;
     const kernel::SurfaceInfo& cone = graph.node(face).surface;
     const double half = std::fabs(cone.halfAngle);
-    return cone.outward && Parallel(cone.axis, n) && half > kMinimumDraft && half < kMaximumDraft &&
-           kernel::dot(cone.apex - origin, n) > kDistance;
+    return cone.outward && Parallel(cone.axis, n) && half > kMinimumDraft && half < kMaximumDraft;
 }
 
 /// How far the face rises along n from origin: its highest vertex, or, where an edge of it is
@@ -469,8 +469,8 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
             AddUnique(walls, edge.across);
         } else if (edge.convexity == Convexity::Convex) {
             // The open side runs up a plane or a cylinder square to the floor, or up a side
-            // of the stock that closes in above it (a drafted plane, a cone).
-            if (!graph.isSquareTo(edge.across, n) && !ClosesInAlong(graph, edge.across, origin, n)) return false;
+            // of the stock that leans (a drafted plane, a cone).
+            if (!graph.isSquareTo(edge.across, n) && !IsLeaningSide(graph, edge.across, n)) return false;
             AddUnique(sides, edge.across);
         } else {
             return false;
@@ -480,12 +480,11 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
     for (int side : sides)
         if (Contains(walls, side)) return false;
 
-    // Across sides that close in, the walls end where the sides cut them off.
-    const bool closing =
-        std::any_of(sides.begin(), sides.end(), [&](int side) { return ClosesInAlong(graph, side, origin, n); });
+    // Across sides that lean, the walls end where the sides cut them off.
+    const bool leaning = std::any_of(sides.begin(), sides.end(), [&](int side) { return IsLeaningSide(graph, side, n); });
     double height = -1.0;
     for (int wall : walls) {
-        const double top = closing ? TopAlong(graph, wall, origin, n) : graph.extentAlong(wall, origin, n).last;
+        const double top = leaning ? TopAlong(graph, wall, origin, n) : graph.extentAlong(wall, origin, n).last;
         height = height < 0.0 ? top : std::min(height, top);
     }
     if (!(height > kDistance)) return false;
@@ -493,7 +492,7 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
     // One that ends at the floor is another feature's side, a boss's that the walls stand on.
     for (int side : sides)
         if (!graph.isPlane(side) &&
-            (closing ? TopAlong(graph, side, origin, n) : graph.extentAlong(side, origin, n).last) < height - kDistance)
+            (leaning ? TopAlong(graph, side, origin, n) : graph.extentAlong(side, origin, n).last) < height - kDistance)
             return false;
 
     Candidate candidate;
@@ -681,8 +680,8 @@ bool IsWallOfLowerFloor(const FaceGraph& graph, int face, const kernel::Vector& 
     return false;
 }
 
-/// What a cut took off above the floor across sides of the stock that close in (see
-/// ClosesInAlong): the layer the candidate spans, inside the material behind every open side,
+/// What a cut took off over the floor across sides of the stock that lean (see
+/// IsLeaningSide): the layer the candidate spans, inside the material behind every open side,
 /// less the body; the piece of it over the floor, when every face of that piece lies on the
 /// floor, the layer's top, a wall or an open side. Null otherwise.
 std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candidate& candidate) {
@@ -752,11 +751,10 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
     return std::nullopt;
 }
 
-/// An open side of the candidate closes in along its direction.
-bool HasClosingSide(const FaceGraph& graph, const Candidate& candidate) {
-    const kernel::Point origin = graph.node(candidate.profileFace).surface.origin;
+/// An open side of the candidate leans from its direction.
+bool HasLeaningSide(const FaceGraph& graph, const Candidate& candidate) {
     return std::any_of(candidate.sideFaces.begin(), candidate.sideFaces.end(),
-                       [&](int side) { return ClosesInAlong(graph, side, origin, candidate.direction); });
+                       [&](int side) { return IsLeaningSide(graph, side, candidate.direction); });
 }
 
 bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid) {
@@ -792,27 +790,30 @@ bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shap
     return true;
 }
 
-/// The prism, over the candidate's length, of the face the fill has on the floor's plane.
+/// The prism, over the candidate's length, of the larger of the faces the fill has on the
+/// floor's plane and on the plane at the far end: it holds all of the fill.
 bool PrismOfFloor(const FaceGraph& graph, const Candidate& candidate, const TopoDS_Shape& fill, kernel::Shape& solid) {
     const auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(fill));
     if (!merged) return false;
     const kernel::Point origin = graph.node(candidate.profileFace).surface.origin;
     const kernel::Vector n = candidate.direction.normalized();
-    TopoDS_Face bottom;
+    TopoDS_Face caps[2];
     for (TopExp_Explorer it(merged->occ(), TopAbs_FACE); it.More(); it.Next()) {
         const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(it.Current()));
-        if (!info || info->kind != kernel::SurfaceKind::Plane || !Parallel(info->faceNormal, n) ||
-            std::fabs(kernel::dot(info->origin - origin, n)) >= kDistance)
-            continue;
-        if (!bottom.IsNull()) return false;
-        bottom = TopoDS::Face(it.Current());
+        if (!info || info->kind != kernel::SurfaceKind::Plane || !Parallel(info->faceNormal, n)) continue;
+        const double along = kernel::dot(info->origin - origin, n);
+        const int end = std::fabs(along) < kDistance ? 0 : std::fabs(along - candidate.length) < kDistance ? 1 : -1;
+        if (end < 0) continue;
+        if (!caps[end].IsNull()) return false;
+        caps[end] = TopoDS::Face(it.Current());
     }
-    if (bottom.IsNull()) return false;
-    BRepBuilderAPI_MakeFace make(BRepTools::OuterWire(bottom), Standard_True);
+    if (caps[0].IsNull()) return false;
+    const bool far = !caps[1].IsNull() && std::fabs(SignedArea(caps[1])) > std::fabs(SignedArea(caps[0]));
+    BRepBuilderAPI_MakeFace make(BRepTools::OuterWire(caps[far ? 1 : 0]), Standard_True);
     if (!make.IsDone()) return false;
     TopoDS_Face profile = make.Face();
     if (SignedArea(profile) < 0.0) profile.Reverse();
-    const kernel::Vector sweep = n * candidate.length;
+    const kernel::Vector sweep = n * (far ? -candidate.length : candidate.length);
     BRepPrimAPI_MakePrism prism(profile, gp_Vec(sweep.x, sweep.y, sweep.z), Standard_True);
     if (!prism.IsDone()) return false;
     solid = kernel::Shape::fromOcc(prism.Shape());
@@ -878,9 +879,10 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
     try {
         kernel::Shape solid;
         std::optional<TopoDS_Shape> fill;
-        if (!candidate.revolved && HasClosingSide(graph, candidate)) {
-            // The prism of the floor overhangs sides that close in: the cut took off less,
-            // and the feature is the prism of what it took off seen from the floor.
+        if (!candidate.revolved && HasLeaningSide(graph, candidate)) {
+            // The prism of the floor overhangs sides that close in, and falls short of sides
+            // that spread out: the feature is the prism of what the cut took off seen from
+            // its wider end.
             fill = FillAcrossSides(graph, candidate);
             if (!fill || !PrismOfFloor(graph, candidate, *fill, solid)) return false;
         } else if (!(candidate.revolved ? BuildCone(candidate, solid) : BuildPrism(graph, candidate, solid))) {

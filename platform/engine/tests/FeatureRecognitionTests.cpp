@@ -300,10 +300,11 @@ TEST_F(Recognition, StepsAndSlotsThatOpenThroughACylindersSideAreFoundAndFilled)
     }
 }
 
-// A step or a slot cut into a frustum opens through its cone, which closes in above the floor:
-// the cut took off only what lay inside the cone. The feature's solid is the prism of its floor,
-// which overhangs the cone; the body is filled with what the cut took off, and what is left is
-// the whole frustum, its side one cone again.
+// A step or a slot cut into a frustum opens through its cone, which closes in above the floor
+// (or spreads out below a step under the rim): the cut took off only what lay inside the cone.
+// The feature's solid is the prism of its wider end, which overhangs the cone; the body is
+// filled with what the cut took off, and what is left is the whole frustum, its side one cone
+// again.
 TEST_F(Recognition, StepsAndSlotsThatOpenThroughAConeAreFilledUpToTheCone) {
     const double pi = 3.14159265358979;
     const double radius = 0.02, height = 0.01, depth = 0.004;
@@ -317,6 +318,9 @@ TEST_F(Recognition, StepsAndSlotsThatOpenThroughAConeAreFilledUpToTheCone) {
          [&](double angle) { return testsupport::frustumWithStep(radius, height, angle, 0.01, depth); }, FEA_STEP},
         {"step at 25 degrees", 25 * kDegree,
          [&](double angle) { return testsupport::frustumWithStep(radius, height, angle, 0.008, depth); }, FEA_STEP},
+        {"step under the rim, where the cone spreads out", 10 * kDegree,
+         [&](double angle) { return testsupport::frustumWithStepBelow(radius, height, angle, 0.012, depth); },
+         FEA_STEP},
         {"slot across at 10 degrees", 10 * kDegree,
          [&](double angle) { return testsupport::frustumWithSlot(radius, height, angle, 0.01, depth); }, FEA_SLOT},
     };
@@ -332,7 +336,7 @@ TEST_F(Recognition, StepsAndSlotsThatOpenThroughAConeAreFilledUpToTheCone) {
         EXPECT_EQ(result.check(), 1);
         EXPECT_NEAR(result.volume(), frustum, 1e-9 * frustum) << "what is left is the whole frustum";
         EXPECT_EQ(result.num_faces(), 3);
-        // The prism of the floor holds what the cut took off, and more beside the cone.
+        // The prism holds what the cut took off, and more beside the cone.
         EXPECT_GT(Feature(0)->get_solid().volume(), frustum - work.volume());
     }
 }
