@@ -7,7 +7,7 @@
 // seed face's normal (planes, with cones at rounded corners) make the same features, drafted;
 // a boss may stand on a cone alone (a round boss drafted all round).
 // A planar face whose outer loop meets walls square to it along concave edges, and faces
-// square to it (or sides of the stock that lean from it) along convex ones, is the floor of a
+// square to it (or cones of the stock that lean from it) along convex ones, is the floor of a
 // depression open at the sides: a step, a
 // slot, a pocket that breaks out. Cones on the axis of a hole are features of their own: a
 // countersink that narrows from a planar face into a bore, a taper, and the drill point at the
@@ -404,14 +404,11 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     return true;
 }
 
-/// A side of the stock that leans from n, the floor's normal: a plane drafted either way, a
-/// cone about n with the material inside it. What a cut took off across such a side lies
-/// inside the side's surface carried on, which closes in or spreads out along n.
+/// A side of the stock that leans from n, the floor's normal: a cone about n with the
+/// material inside it, the side of a frustum. What a cut took off across such a side lies
+/// inside the cone carried on, which closes in or spreads out along n. (A slanted plane is
+/// as often another feature's face as the stock's side: it is not taken for one.)
 bool IsLeaningSide(const FaceGraph& graph, int face, const kernel::Vector& n) {
-    if (graph.isPlane(face)) {
-        const double lean = std::fabs(kernel::dot(graph.planeNormal(face), n));
-        return lean > std::sin(kMinimumDraft) && lean < std::cos(kMaximumDraft);
-    }
     if (!IsCone(graph, face)) return false;
     const kernel::SurfaceInfo& cone = graph.node(face).surface;
     const double half = std::fabs(cone.halfAngle);
@@ -469,7 +466,7 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
             AddUnique(walls, edge.across);
         } else if (edge.convexity == Convexity::Convex) {
             // The open side runs up a plane or a cylinder square to the floor, or up a side
-            // of the stock that leans (a drafted plane, a cone).
+            // of the stock that leans (a cone).
             if (!graph.isSquareTo(edge.across, n) && !IsLeaningSide(graph, edge.across, n)) return false;
             AddUnique(sides, edge.across);
         } else {
@@ -820,6 +817,19 @@ bool PrismOfFloor(const FaceGraph& graph, const Candidate& candidate, const Topo
     return true;
 }
 
+/// Whether the prism that stands for a cut across sides of the stock reaches into the body:
+/// the cut it makes would take off more than the part lost there (a slanted face that is
+/// another feature's, not the stock's side).
+bool OverhangsMaterial(const FaceGraph& graph, const kernel::Shape& prism) {
+    BRepAlgoAPI_Common common(prism.occ(), graph.topology().root().occ());
+    common.SetRunParallel(Standard_False);
+    if (!common.IsDone() || common.HasErrors()) return true;
+    if (!TopExp_Explorer(common.Shape(), TopAbs_SOLID).More()) return false;
+    const auto inside = kernel::volume(kernel::Shape::fromOcc(common.Shape()));
+    const auto whole = kernel::volume(prism);
+    return !inside || !whole || *inside > 1e-9 * *whole;
+}
+
 bool BuildCone(const Candidate& candidate, kernel::Shape& solid) {
     const kernel::Point& c = candidate.startCentre;
     const kernel::Vector& d = candidate.direction;
@@ -884,7 +894,7 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
             // that spread out: the feature is the prism of what the cut took off seen from
             // its wider end.
             fill = FillAcrossSides(graph, candidate);
-            if (!fill || !PrismOfFloor(graph, candidate, *fill, solid)) return false;
+            if (!fill || !PrismOfFloor(graph, candidate, *fill, solid) || OverhangsMaterial(graph, solid)) return false;
         } else if (!(candidate.revolved ? BuildCone(candidate, solid) : BuildPrism(graph, candidate, solid))) {
             return false;
         }
