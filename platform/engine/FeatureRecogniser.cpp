@@ -179,7 +179,8 @@ private:
         auto volume = kernel::volume(result);
         if (!volume) return false;
         if (std::fabs(*volume - expected) > kVolumeTolerance * m_originalVolume &&
-            !PreciselyBalanced(m_current, result, depressions, protrusions))
+            !(HoldsTrimmedFill(depressions, protrusions) &&
+              PreciselyBalanced(m_current, result, depressions, protrusions)))
             return false;
         m_current = result;
         m_currentVolume = *volume;
@@ -188,6 +189,17 @@ private:
     }
 
 public:
+    /// Whether a solid of the step takes out other than its prism (a cut across the stock's
+    /// cone): only such a step has its volumes integrated again, which costs tens of times
+    /// the quick integration.
+    static bool HoldsTrimmedFill(const std::vector<const FeatureSolid*>& depressions,
+                                 const std::vector<const FeatureSolid*>& protrusions) {
+        for (const bool fuse : {true, false})
+            for (const FeatureSolid* solid : fuse ? depressions : protrusions)
+                if (!solid->fill.isSame(solid->solid)) return true;
+        return false;
+    }
+
     /// Whether the body after the step holds the body before with the depressions added and
     /// the protrusions taken off, by volumes integrated to a fixed precision: the quick
     /// integration can miss by more than the tolerance on a cone cut off by planes. A solid
@@ -444,7 +456,9 @@ bool RecogniseSolid(const MOD_BODY& body, const kernel::Shape& original, std::ve
         std::vector<const FeatureSolid*> protrusions;
         for (const Taken& feature : taken)
             (feature.candidate.volume == VOLUME_DEPRESSION ? depressions : protrusions).push_back(&feature.solid);
-        if (!decomposition.PreciselyBalanced(original, decomposition.Current(), depressions, protrusions)) return false;
+        if (!Decomposition::HoldsTrimmedFill(depressions, protrusions) ||
+            !decomposition.PreciselyBalanced(original, decomposition.Current(), depressions, protrusions))
+            return false;
     }
 
     remaining = MOD_BODY(static_cast<IBody*>(mil::detail::TemporaryBody(body.data(), decomposition.Current()).p));
