@@ -32,7 +32,6 @@
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <ElSLib.hxx>
@@ -45,7 +44,6 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Compound.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -790,44 +788,29 @@ bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shap
 }
 
 /// The prism, over the candidate's length, of the larger of the faces the fill has on the
-/// floor's plane and on the plane at the far end: it holds all of the fill. The pieces of a cap
-/// are merged on their own, planar as they are (the fill's curved faces would have the merging
-/// rehearsed, and can take it long).
+/// floor's plane and on the plane at the far end: it holds all of the fill.
 bool PrismOfFloor(const FaceGraph& graph, const Candidate& candidate, const TopoDS_Shape& fill, kernel::Shape& solid) {
+    const auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(fill));
+    if (!merged) return false;
     const kernel::Point origin = graph.node(candidate.profileFace).surface.origin;
     const kernel::Vector n = candidate.direction.normalized();
-    std::vector<TopoDS_Face> caps[2];
-    double areas[2] = {0.0, 0.0};
-    for (TopExp_Explorer it(fill, TopAbs_FACE); it.More(); it.Next()) {
+    TopoDS_Face caps[2];
+    for (TopExp_Explorer it(merged->occ(), TopAbs_FACE); it.More(); it.Next()) {
         const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(it.Current()));
         if (!info || info->kind != kernel::SurfaceKind::Plane || !Parallel(info->faceNormal, n)) continue;
         const double along = kernel::dot(info->origin - origin, n);
         const int end = std::fabs(along) < kDistance ? 0 : std::fabs(along - candidate.length) < kDistance ? 1 : -1;
         if (end < 0) continue;
-        caps[end].push_back(TopoDS::Face(it.Current()));
-        areas[end] += std::fabs(SignedArea(it.Current()));
+        if (!caps[end].IsNull()) return false;
+        caps[end] = TopoDS::Face(it.Current());
     }
-    const int wider = areas[1] > areas[0] ? 1 : 0;
-    if (caps[wider].empty()) return false;
-    TopoDS_Face cap = caps[wider].front();
-    if (caps[wider].size() > 1) {
-        TopoDS_Compound pieces;
-        BRep_Builder builder;
-        builder.MakeCompound(pieces);
-        for (const TopoDS_Face& piece : caps[wider]) builder.Add(pieces, piece);
-        const auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(pieces));
-        if (!merged) return false;
-        TopExp_Explorer faces(merged->occ(), TopAbs_FACE);
-        if (!faces.More()) return false;
-        cap = TopoDS::Face(faces.Current());
-        faces.Next();
-        if (faces.More()) return false;
-    }
-    BRepBuilderAPI_MakeFace make(BRepTools::OuterWire(cap), Standard_True);
+    if (caps[0].IsNull()) return false;
+    const bool far = !caps[1].IsNull() && std::fabs(SignedArea(caps[1])) > std::fabs(SignedArea(caps[0]));
+    BRepBuilderAPI_MakeFace make(BRepTools::OuterWire(caps[far ? 1 : 0]), Standard_True);
     if (!make.IsDone()) return false;
     TopoDS_Face profile = make.Face();
     if (SignedArea(profile) < 0.0) profile.Reverse();
-    const kernel::Vector sweep = n * (wider == 1 ? -candidate.length : candidate.length);
+    const kernel::Vector sweep = n * (far ? -candidate.length : candidate.length);
     BRepPrimAPI_MakePrism prism(profile, gp_Vec(sweep.x, sweep.y, sweep.z), Standard_True);
     if (!prism.IsDone()) return false;
     solid = kernel::Shape::fromOcc(prism.Shape());
