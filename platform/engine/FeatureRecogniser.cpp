@@ -19,6 +19,10 @@
 #include <Message_ProgressRange.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS.hxx>
 #include <BRepTools_History.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -161,8 +165,8 @@ private:
             if (solids.empty()) continue;
             std::vector<kernel::Shape> shapes{shape};
             for (const FeatureSolid* solid : solids) {
-                shapes.push_back(solid->solid);
-                sums[fuse ? 0 : 1] += solid->volume;
+                shapes.push_back(solid->fill);
+                sums[fuse ? 0 : 1] += solid->fillVolume;
             }
             expected += fuse ? sums[0] : -sums[1];
             kernel::ShapeHistory history;
@@ -194,7 +198,14 @@ private:
                 overlapping = overlapping || filled < sums[kind] - kVolumeTolerance * m_originalVolume;
                 expected += fuse ? filled : -filled;
             }
-            if (!overlapping || std::fabs(*volume - expected) > kVolumeTolerance * m_originalVolume) return false;
+            if (!overlapping || std::fabs(*volume - expected) > kVolumeTolerance * m_originalVolume) {
+                // A fill cut off by the stock's leaning sides is balanced by volumes
+                // integrated to a fixed precision instead; the step then adds what the body shows.
+                if (!HoldsTrimmedFill(depressions, protrusions) ||
+                    !PreciselyBalanced(m_current, result, depressions, protrusions))
+                    return false;
+                expected = *volume;
+            }
         }
         m_accountedVolume += expected - m_currentVolume;
         m_current = result;
@@ -206,7 +217,7 @@ private:
     /// The volume the solids fill together; none when their union cannot be made.
     static std::optional<double> UnionVolume(const std::vector<const FeatureSolid*>& solids) {
         std::vector<kernel::Shape> shapes;
-        for (const FeatureSolid* solid : solids) shapes.push_back(solid->solid);
+        for (const FeatureSolid* solid : solids) shapes.push_back(solid->fill);
         kernel::ShapeHistory ignored;
         auto fused = Boolean(true, shapes, false, ignored);
         if (!fused) return std::nullopt;
@@ -215,6 +226,47 @@ private:
         return *volume;
     }
 
+public:
+    /// Whether a solid of the step takes out other than its prism (a cut across the stock's
+    /// cone): only such a step has its volumes integrated again, which costs tens of times
+    /// the quick integration.
+    static bool HoldsTrimmedFill(const std::vector<const FeatureSolid*>& depressions,
+                                 const std::vector<const FeatureSolid*>& protrusions) {
+        for (const bool fuse : {true, false})
+            for (const FeatureSolid* solid : fuse ? depressions : protrusions)
+                if (!solid->fill.isSame(solid->solid)) return true;
+        return false;
+    }
+
+    /// Whether the body after the step holds the body before with the depressions added and
+    /// the protrusions taken off, by volumes integrated to a fixed precision: the quick
+    /// integration can miss by more than the tolerance on a cone cut off by planes. A solid
+    /// that stops at sides of the stock meets the body's faces within their tolerance, which
+    /// over its faces' areas may leave more than the volume tolerance.
+    bool PreciselyBalanced(const kernel::Shape& before, const kernel::Shape& after,
+                           const std::vector<const FeatureSolid*>& depressions,
+                           const std::vector<const FeatureSolid*>& protrusions) const {
+        auto expected = kernel::preciseVolume(before);
+        auto actual = kernel::preciseVolume(after);
+        if (!expected || !actual) return false;
+        double change = 0.0;
+        double slack = kVolumeTolerance * m_originalVolume;
+        for (const bool fuse : {true, false})
+            for (const FeatureSolid* solid : fuse ? depressions : protrusions) {
+                auto volume = kernel::preciseVolume(solid->fill);
+                if (!volume) return false;
+                change += fuse ? *volume : -*volume;
+                if (solid->fill.isSame(solid->solid)) continue;
+                for (TopExp_Explorer it(solid->fill.occ(), TopAbs_FACE); it.More(); it.Next()) {
+                    GProp_GProps area;
+                    BRepGProp::SurfaceProperties(it.Current(), area);
+                    slack += std::fabs(area.Mass()) * BRep_Tool::Tolerance(TopoDS::Face(it.Current()));
+                }
+            }
+        return std::fabs(*actual - (*expected + change)) <= slack;
+    }
+
+private:
     kernel::Shape m_original;
     kernel::Topology m_originalTopology;
     kernel::Shape m_current;
@@ -436,8 +488,15 @@ bool RecogniseSolid(const MOD_BODY& body, const kernel::Shape& original, std::ve
     }
     if (taken.empty()) return false;
     const double expected = decomposition.OriginalVolume() + decomposition.AccountedVolume();
-    if (std::fabs(decomposition.CurrentVolume() - expected) > kVolumeTolerance * decomposition.OriginalVolume())
-        return false;
+    if (std::fabs(decomposition.CurrentVolume() - expected) > kVolumeTolerance * decomposition.OriginalVolume()) {
+        std::vector<const FeatureSolid*> depressions;
+        std::vector<const FeatureSolid*> protrusions;
+        for (const Taken& feature : taken)
+            (feature.candidate.volume == VOLUME_DEPRESSION ? depressions : protrusions).push_back(&feature.solid);
+        if (!Decomposition::HoldsTrimmedFill(depressions, protrusions) ||
+            !decomposition.PreciselyBalanced(original, decomposition.Current(), depressions, protrusions))
+            return false;
+    }
 
     remaining = MOD_BODY(static_cast<IBody*>(mil::detail::TemporaryBody(body.data(), decomposition.Current()).p));
     if (remaining.isNULL()) return false;

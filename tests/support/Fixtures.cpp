@@ -300,6 +300,41 @@ kernel::Shape cylinderWithSlot(double radius, double height, double slotWidth, d
   return done(cutShape(verticalCylinder(0, 0, 0, radius, height), slot, name), name);
 }
 
+namespace {
+
+TopoDS_Shape frustum(double radius, double height, double sideAngle) {
+  return BRepPrimAPI_MakeCone(radius, radius - height * std::tan(sideAngle), height).Shape();
+}
+
+}  // namespace
+
+kernel::Shape frustumWithStep(double radius, double height, double sideAngle, double stepAt, double stepHeight) {
+  const char* name = "frustumWithStep";
+  const TopoDS_Shape step = box(stepAt, -2 * radius, height - stepHeight, 2 * radius, 4 * radius, 2 * stepHeight);
+  return done(cutShape(frustum(radius, height, sideAngle), step, name), name);
+}
+
+kernel::Shape frustumWithStepBelow(double radius, double height, double sideAngle, double stepAt, double stepHeight) {
+  const char* name = "frustumWithStepBelow";
+  const TopoDS_Shape step = box(stepAt, -2 * radius, -stepHeight, 2 * radius, 4 * radius, 2 * stepHeight);
+  return done(cutShape(frustum(radius, height, sideAngle), step, name), name);
+}
+
+kernel::Shape frustumWithSlot(double radius, double height, double sideAngle, double slotWidth, double slotDepth) {
+  const char* name = "frustumWithSlot";
+  const TopoDS_Shape slot = box(-slotWidth / 2, -2 * radius, height - slotDepth, slotWidth, 4 * radius, 2 * slotDepth);
+  return done(cutShape(frustum(radius, height, sideAngle), slot, name), name);
+}
+
+kernel::Shape blockWithDraftedRoundBoss(double length, double width, double height, double radius, double bossHeight,
+                                        double draftAngle) {
+  const char* name = "blockWithDraftedRoundBoss";
+  const TopoDS_Shape boss = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(length / 2, width / 2, height), gp_Dir(0, 0, 1)), radius,
+                                                 radius - bossHeight * std::tan(draftAngle), bossHeight)
+                                .Shape();
+  return done(BRepAlgoAPI_Fuse(box(0, 0, 0, length, width, height), boss).Shape(), name);
+}
+
 kernel::Shape filletedBlock(double length, double width, double height, double radius) {
   const char* name = "filletedBlock";
   const TopoDS_Shape block = box(0, 0, 0, length, width, height);

@@ -71,6 +71,24 @@ kernel::Shape cylinderWithStep(double radius, double height, double stepAt, doub
 /// it, centred on the axis: the slot opens at both ends through the cylinder's side.
 kernel::Shape cylinderWithSlot(double radius, double height, double slotWidth, double slotDepth);
 
+/// A frustum of a cone about z from the origin (radius at the base, its side leaning in by
+/// sideAngle towards its top at height), lowered by stepHeight where x lies beyond stepAt: the
+/// step's floor meets the cone along an arc, and the cut took off what lay inside the cone.
+kernel::Shape frustumWithStep(double radius, double height, double sideAngle, double stepAt, double stepHeight);
+
+/// The frustum of frustumWithStep with a step of stepHeight under its rim where x lies beyond
+/// stepAt: the cone spreads out below the step's floor, down to the base.
+kernel::Shape frustumWithStepBelow(double radius, double height, double sideAngle, double stepAt, double stepHeight);
+
+/// The frustum of frustumWithStep with a slot of slotWidth and slotDepth along y through it,
+/// centred on the axis: the slot opens at both ends through the cone.
+kernel::Shape frustumWithSlot(double radius, double height, double sideAngle, double slotWidth, double slotDepth);
+
+/// A block from the origin with a round boss of radius on its top face at its middle, bossHeight
+/// tall, whose cone leans in by draftAngle all round.
+kernel::Shape blockWithDraftedRoundBoss(double length, double width, double height, double radius, double bossHeight,
+                                        double draftAngle);
+
 /// The four edges parallel to z rounded with radius.
 kernel::Shape filletedBlock(double length, double width, double height, double radius);
 

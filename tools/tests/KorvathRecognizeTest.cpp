@@ -67,6 +67,7 @@ TEST_F(KorvathRecognize, ACutOpeningThroughACylindersSideIsACutOnTheExtrudedCyli
     }
 }
 
+<<<<<<< HEAD
 // A sketch of many circles of one size gives that radius once in the history, with its count.
 TEST_F(KorvathRecognize, TheHistoryGivesEachRadiusOfASketchOnceWithItsCount) {
     const auto part = testsupport::writeStepFile(
@@ -144,6 +145,28 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
              at = run.out.find("[Cut]: through all", at + 1))
             ++through;
         if (c.throughCuts >= 0) EXPECT_EQ(through, static_cast<std::size_t>(c.throughCuts)) << run.out;
+=======
+// A cut across the side of a frustum took off only what lay inside its cone: the frustum comes
+// back as a native feature of its own and the cut as a cut extrude, nothing imported.
+TEST_F(KorvathRecognize, ACutOpeningThroughAFrustumsConeIsACutOnTheFrustum) {
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    const struct {
+        const char* name;
+        kernel::Shape part;
+        const char* cut;
+    } cases[] = {
+        {"step", testsupport::frustumWithStep(0.02, 0.01, 10 * kDegree, 0.01, 0.004), "[Cut]: blind, depth 0.004 m"},
+        {"slot", testsupport::frustumWithSlot(0.02, 0.01, 25 * kDegree, 0.01, 0.003), "[Cut]: blind, depth 0.003 m"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = testsupport::writeStepFile(m_folder, c.part, std::string(c.name) + ".step");
+        const ProgramRun run =
+            Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(std::string(c.name) + "-rebuilt.step")));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(c.cut), std::string::npos) << run.out;
+>>>>>>> h-stock
     }
 }
 

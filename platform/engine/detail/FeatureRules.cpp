@@ -4,9 +4,11 @@
 // the face opens a depression (a hole, a pocket, a cut-out: the rim is convex) or stands a
 // boss on it (the foot is concave); the walls end at one floor square to them, or leave the
 // part through faces parallel to the seed face. Walls that all lean by one angle from the
-// seed face's normal (planes, with cones at rounded corners) make the same features, drafted.
+// seed face's normal (planes, with cones at rounded corners) make the same features, drafted;
+// a boss may stand on a cone alone (a round boss drafted all round).
 // A planar face whose outer loop meets walls square to it along concave edges, and faces
-// square to it along convex ones, is the floor of a depression open at the sides: a step, a
+// square to it (or cones of the stock that lean from it) along convex ones, is the floor of a
+// depression open at the sides: a step, a
 // slot, a pocket that breaks out. Cones on the axis of a hole are features of their own: a
 // countersink that narrows from a planar face into a bore, a taper, and the drill point at the
 // bottom of a bore; the bore they meet stops where it meets them. A passage that another one
@@ -22,19 +24,34 @@
 #include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
 
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <ElSLib.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Precision.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -251,8 +268,10 @@ void SetCircular(const FaceGraph& graph, Candidate& candidate) {
 
 /// Whether the walls are square to n, or lean from it by one angle that counts as a draft
 /// (into lean; 0 for square walls): planes, and cones about axes along n at the rounded
-/// corners between them. Walls of cones alone are a countersink's or a taper's.
-bool WallsLeanAlike(const FaceGraph& graph, const std::vector<int>& walls, const kernel::Vector& n, double& lean) {
+/// corners between them. Walls of cones alone are a countersink's or a taper's, unless they
+/// stand on the face (coneBoss): a round boss drafted all round, a frustum on the stock.
+bool WallsLeanAlike(const FaceGraph& graph, const std::vector<int>& walls, const kernel::Vector& n, double& lean,
+                    bool coneBoss = false) {
     lean = 0.0;
     bool square = true;
     for (int wall : walls) square = square && graph.isSquareTo(wall, n);
@@ -272,7 +291,7 @@ bool WallsLeanAlike(const FaceGraph& graph, const std::vector<int>& walls, const
         if (common && std::fabs(*common - angle) > kAngularTolerance * 100.0) return false;
         common = angle;
     }
-    if (!planar || !common || !(*common > kMinimumDraft) || !(*common < kMaximumDraft)) return false;
+    if ((!planar && !coneBoss) || !common || !(*common > kMinimumDraft) || !(*common < kMaximumDraft)) return false;
     lean = *common;
     return true;
 }
@@ -299,7 +318,7 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     for (int wall : walls)
         if (claimed[static_cast<std::size_t>(wall)]) return false;
     double lean = 0.0;
-    if (!WallsLeanAlike(graph, walls, n, lean)) return false;
+    if (!WallsLeanAlike(graph, walls, n, lean, concave && !convex)) return false;
 
     // What the walls meet away from the seed face.
     std::vector<int> far;
@@ -499,6 +518,52 @@ bool CrossedPassageCandidate(const FaceGraph& graph, int seed, int loopIndex, co
     return false;
 }
 
+/// A side of the stock that leans from n, the floor's normal: a cone about n with the
+/// material inside it, the side of a frustum. What a cut took off across such a side lies
+/// inside the cone carried on, which closes in or spreads out along n. (A slanted plane is
+/// as often another feature's face as the stock's side: it is not taken for one.)
+bool IsLeaningSide(const FaceGraph& graph, int face, const kernel::Vector& n) {
+    if (!IsCone(graph, face)) return false;
+    const kernel::SurfaceInfo& cone = graph.node(face).surface;
+    const double half = std::fabs(cone.halfAngle);
+    return cone.outward && Parallel(cone.axis, n) && half > kMinimumDraft && half < kMaximumDraft;
+}
+
+/// How far the face rises along n from origin: its highest vertex, or, where an edge of it is
+/// curved (a wall cut off by a cone meets it along a conic whose ends lie lower than its
+/// middle), the highest point of its edges. An edge's highest point is searched on a grid of
+/// its parameter and then narrowed down to the exact point by golden sections.
+double TopAlong(const FaceGraph& graph, int face, const kernel::Point& origin, const kernel::Vector& n) {
+    const double vertexTop = graph.extentAlong(face, origin, n).last;
+    double top = vertexTop;
+    const kernel::Vector unit = n.normalized();
+    const gp_Vec along(unit.x, unit.y, unit.z);
+    const gp_Pnt from(origin.x, origin.y, origin.z);
+    for (TopExp_Explorer it(graph.node(face).face.occ(), TopAbs_EDGE); it.More(); it.Next()) {
+        const BRepAdaptor_Curve curve(TopoDS::Edge(it.Current()));
+        if (curve.GetType() == GeomAbs_Line) continue;
+        const auto height = [&](double t) { return gp_Vec(from, curve.Value(t)).Dot(along); };
+        const double first = curve.FirstParameter();
+        const double last = curve.LastParameter();
+        constexpr int kSamples = 64;
+        int best = 0;
+        for (int k = 1; k <= kSamples; ++k)
+            if (height(first + (last - first) * k / kSamples) > height(first + (last - first) * best / kSamples)) best = k;
+        double a = first + (last - first) * std::max(0, best - 1) / kSamples;
+        double b = first + (last - first) * std::min(kSamples, best + 1) / kSamples;
+        const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+        for (int step = 0; step < 200 && b - a > 1e-14 * std::max(1.0, std::fabs(b)); ++step) {
+            const double c = b - ratio * (b - a);
+            const double d = a + ratio * (b - a);
+            if (height(c) > height(d)) b = d;
+            else a = c;
+        }
+        top = std::max(top, height((a + b) / 2.0));
+    }
+    // A top that only the search's rounding puts above the highest vertex is that vertex's.
+    return top - vertexTop < kDistance ? vertexTop : top;
+}
+
 /// A depression whose floor is the planar face seed, open where the floor meets faces that
 /// go down from it.
 bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
@@ -514,8 +579,9 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
             if (!graph.isSquareTo(edge.across, n)) return false;
             AddUnique(walls, edge.across);
         } else if (edge.convexity == Convexity::Convex) {
-            // The open side runs up a plane or a cylinder square to the floor.
-            if (!graph.isSquareTo(edge.across, n)) return false;
+            // The open side runs up a plane or a cylinder square to the floor, or up a side
+            // of the stock that leans (a cone).
+            if (!graph.isSquareTo(edge.across, n) && !IsLeaningSide(graph, edge.across, n)) return false;
             AddUnique(sides, edge.across);
         } else {
             return false;
@@ -525,16 +591,20 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
     for (int side : sides)
         if (Contains(walls, side)) return false;
 
+    // Across sides that lean, the walls end where the sides cut them off.
+    const bool leaning = std::any_of(sides.begin(), sides.end(), [&](int side) { return IsLeaningSide(graph, side, n); });
     double height = -1.0;
     for (int wall : walls) {
-        const double top = graph.extentAlong(wall, origin, n).last;
+        const double top = leaning ? TopAlong(graph, wall, origin, n) : graph.extentAlong(wall, origin, n).last;
         height = height < 0.0 ? top : std::min(height, top);
     }
     if (!(height > kDistance)) return false;
     // A cylinder the open side runs up rises as high as the walls: the cut took it back there.
     // One that ends at the floor is another feature's side, a boss's that the walls stand on.
     for (int side : sides)
-        if (!graph.isPlane(side) && graph.extentAlong(side, origin, n).last < height - kDistance) return false;
+        if (!graph.isPlane(side) &&
+            (leaning ? TopAlong(graph, side, origin, n) : graph.extentAlong(side, origin, n).last) < height - kDistance)
+            return false;
 
     Candidate candidate;
     candidate.volume = VOLUME_DEPRESSION;
@@ -760,6 +830,154 @@ bool BuildDraftedPrism(const FaceGraph& graph, const Candidate& candidate, const
     return false;
 }
 
+/// The open side's surface, the very surface the body has, as a face through all of the box:
+/// a plane, or a cylinder or cone all round its axis (a cone up to its apex). Null for any
+/// other side.
+std::optional<TopoDS_Shape> ExtendedSide(const FaceGraph& graph, int side, const Bnd_Box& box) {
+    if (box.IsVoid()) return std::nullopt;
+    const TopoDS_Face face = TopoDS::Face(graph.node(side).face.occ());
+    TopLoc_Location location;
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+    if (surface.IsNull()) return std::nullopt;
+    const double size = std::sqrt(box.SquareExtent());
+    double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const gp_Trsf toSurface = location.Transformation().Inverted();
+    std::vector<gp_Pnt> corners;
+    for (const double x : {x0, x1})
+        for (const double y : {y0, y1})
+            for (const double z : {z0, z1}) corners.push_back(gp_Pnt(x, y, z).Transformed(toSurface));
+    const gp_Pnt centre = gp_Pnt((x0 + x1) / 2.0, (y0 + y1) / 2.0, (z0 + z1) / 2.0).Transformed(toSurface);
+    // The heights of the box's corners along an axis placed at origin.
+    const auto span = [&](const gp_Ax3& frame, double& low, double& high) {
+        low = std::numeric_limits<double>::max();
+        high = -std::numeric_limits<double>::max();
+        for (const gp_Pnt& corner : corners) {
+            const double along = gp_Vec(frame.Location(), corner).Dot(gp_Vec(frame.Direction()));
+            low = std::min(low, along);
+            high = std::max(high, along);
+        }
+        low -= size;
+        high += size;
+    };
+    double u0 = 0.0, u1 = 2.0 * M_PI, v0 = 0.0, v1 = 0.0;
+    if (const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(surface); !plane.IsNull()) {
+        double u = 0.0, v = 0.0;
+        ElSLib::Parameters(plane->Pln(), centre, u, v);
+        u0 = u - 4.0 * size;
+        u1 = u + 4.0 * size;
+        v0 = v - 4.0 * size;
+        v1 = v + 4.0 * size;
+    } else if (const Handle(Geom_CylindricalSurface) cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface);
+               !cylinder.IsNull()) {
+        span(cylinder->Position(), v0, v1);
+    } else if (const Handle(Geom_ConicalSurface) cone = Handle(Geom_ConicalSurface)::DownCast(surface);
+               !cone.IsNull()) {
+        // v runs along the cone's lines: v cos(angle) along its axis, radius + v sin(angle) from it.
+        const double angle = cone->SemiAngle();
+        double low = 0.0, high = 0.0;
+        span(cone->Position(), low, high);
+        v0 = low / std::cos(angle);
+        v1 = high / std::cos(angle);
+        const double apex = -cone->RefRadius() / std::sin(angle);
+        if (angle > 0.0) v0 = std::max(v0, apex);
+        else v1 = std::min(v1, apex);
+    } else {
+        return std::nullopt;
+    }
+    if (!(v1 > v0)) return std::nullopt;
+    BRepBuilderAPI_MakeFace made(surface, u0, u1, v0, v1, Precision::Confusion());
+    if (!made.IsDone()) return std::nullopt;
+    return made.Face().Moved(location);
+}
+
+/// The planar face meets a floor facing along n, below it, along a concave edge.
+bool IsWallOfLowerFloor(const FaceGraph& graph, int face, const kernel::Vector& n) {
+    for (const FaceLoop& loop : graph.node(face).loops)
+        for (const LoopEdge& edge : loop.edges)
+            if (edge.across >= 0 && edge.convexity == Convexity::Concave && graph.isPlane(edge.across) &&
+                SameSense(graph.planeNormal(edge.across), n))
+                return true;
+    return false;
+}
+
+/// What a cut took off over the floor across sides of the stock that lean (see
+/// IsLeaningSide): the layer the candidate spans, inside the material behind every open side,
+/// less the body; the piece of it over the floor, when every face of that piece lies on the
+/// floor, the layer's top, a wall or an open side. Null otherwise.
+std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candidate& candidate) {
+    const kernel::Shape& body = graph.topology().root();
+    Bnd_Box box;
+    BRepBndLib::Add(body.occ(), box);
+    if (box.IsVoid()) return std::nullopt;
+    const double size = std::sqrt(box.SquareExtent());
+    double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const FaceNode& floor = graph.node(candidate.profileFace);
+    const kernel::Point origin = floor.surface.origin;
+    const kernel::Vector n = candidate.direction.normalized();
+    const gp_Dir dir(n.x, n.y, n.z);
+    const gp_Pln plane(gp_Pnt(origin.x, origin.y, origin.z), dir);
+    double u = 0.0, v = 0.0;
+    ElSLib::Parameters(plane, gp_Pnt((x0 + x1) / 2.0, (y0 + y1) / 2.0, (z0 + z1) / 2.0), u, v);
+    BRepBuilderAPI_MakeFace base(gp_Pln(ElSLib::Value(u, v, plane), dir), -2.0 * size, 2.0 * size, -2.0 * size,
+                                 2.0 * size);
+    if (!base.IsDone()) return std::nullopt;
+    BRepPrimAPI_MakePrism layer(base.Face(), gp_Vec(dir) * candidate.length, Standard_True);
+    if (!layer.IsDone()) return std::nullopt;
+    // The layer split by the sides carried on, less the body: the pieces are what lies
+    // between the body and the sides, and outside the sides.
+    TopTools_ListOfShape tools;
+    for (int side : candidate.sideFaces) {
+        // A wall of a depression below the floor is no side of the stock: the cut took off
+        // what lies above that depression too.
+        if (graph.isPlane(side) && graph.isSquareTo(side, n) && IsWallOfLowerFloor(graph, side, n)) continue;
+        const auto extended = ExtendedSide(graph, side, box);
+        if (!extended) return std::nullopt;
+        tools.Append(*extended);
+    }
+    TopTools_ListOfShape arguments;
+    arguments.Append(layer.Shape());
+    BRepAlgoAPI_Splitter split;
+    split.SetArguments(arguments);
+    split.SetTools(tools);
+    split.SetRunParallel(Standard_False);
+    split.Build();
+    if (!split.IsDone() || split.HasErrors()) return std::nullopt;
+    BRepAlgoAPI_Cut taken(split.Shape(), body.occ());
+    taken.SetRunParallel(Standard_False);
+    if (!taken.IsDone() || taken.HasErrors()) return std::nullopt;
+
+    const auto inside = kernel::pointInsideFace(floor.face);
+    if (!inside) return std::nullopt;
+    const kernel::Point above = inside->point + n * (candidate.length / 2.0);
+    for (TopExp_Explorer it(taken.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
+        BRepClass3d_SolidClassifier classifier(it.Current(), gp_Pnt(above.x, above.y, above.z), kDistance);
+        if (classifier.State() != TopAbs_IN) continue;
+        for (TopExp_Explorer faces(it.Current(), TopAbs_FACE); faces.More(); faces.Next()) {
+            const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(faces.Current()));
+            if (!info) return std::nullopt;
+            if (info->kind == kernel::SurfaceKind::Plane && Parallel(info->faceNormal, n)) {
+                const double along = kernel::dot(info->origin - origin, n);
+                if (std::fabs(along) < kDistance || std::fabs(along - candidate.length) < kDistance) continue;
+            }
+            bool known = false;
+            for (const std::vector<int>* list : {&candidate.walls, &candidate.sideFaces})
+                for (int face : *list)
+                    known = known || (graph.node(face).known && SameSurface(*info, graph.node(face).surface));
+            if (!known) return std::nullopt;
+        }
+        return it.Current();
+    }
+    return std::nullopt;
+}
+
+/// An open side of the candidate leans from its direction.
+bool HasLeaningSide(const FaceGraph& graph, const Candidate& candidate) {
+    return std::any_of(candidate.sideFaces.begin(), candidate.sideFaces.end(),
+                       [&](int side) { return IsLeaningSide(graph, side, candidate.direction); });
+}
+
 bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid) {
     TopoDS_Wire wire;
     if (!candidate.profileCorners.empty()) {
@@ -800,6 +1018,49 @@ bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shap
     if (!merged) return false;
     solid = *merged;
     return true;
+}
+
+/// The prism, over the candidate's length, of the larger of the faces the fill has on the
+/// floor's plane and on the plane at the far end: it holds all of the fill.
+bool PrismOfFloor(const FaceGraph& graph, const Candidate& candidate, const TopoDS_Shape& fill, kernel::Shape& solid) {
+    const auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(fill));
+    if (!merged) return false;
+    const kernel::Point origin = graph.node(candidate.profileFace).surface.origin;
+    const kernel::Vector n = candidate.direction.normalized();
+    TopoDS_Face caps[2];
+    for (TopExp_Explorer it(merged->occ(), TopAbs_FACE); it.More(); it.Next()) {
+        const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(it.Current()));
+        if (!info || info->kind != kernel::SurfaceKind::Plane || !Parallel(info->faceNormal, n)) continue;
+        const double along = kernel::dot(info->origin - origin, n);
+        const int end = std::fabs(along) < kDistance ? 0 : std::fabs(along - candidate.length) < kDistance ? 1 : -1;
+        if (end < 0) continue;
+        if (!caps[end].IsNull()) return false;
+        caps[end] = TopoDS::Face(it.Current());
+    }
+    if (caps[0].IsNull()) return false;
+    const bool far = !caps[1].IsNull() && std::fabs(SignedArea(caps[1])) > std::fabs(SignedArea(caps[0]));
+    BRepBuilderAPI_MakeFace make(BRepTools::OuterWire(caps[far ? 1 : 0]), Standard_True);
+    if (!make.IsDone()) return false;
+    TopoDS_Face profile = make.Face();
+    if (SignedArea(profile) < 0.0) profile.Reverse();
+    const kernel::Vector sweep = n * (far ? -candidate.length : candidate.length);
+    BRepPrimAPI_MakePrism prism(profile, gp_Vec(sweep.x, sweep.y, sweep.z), Standard_True);
+    if (!prism.IsDone()) return false;
+    solid = kernel::Shape::fromOcc(prism.Shape());
+    return true;
+}
+
+/// Whether the prism that stands for a cut across sides of the stock reaches into the body:
+/// the cut it makes would take off more than the part lost there (a slanted face that is
+/// another feature's, not the stock's side).
+bool OverhangsMaterial(const FaceGraph& graph, const kernel::Shape& prism) {
+    BRepAlgoAPI_Common common(prism.occ(), graph.topology().root().occ());
+    common.SetRunParallel(Standard_False);
+    if (!common.IsDone() || common.HasErrors()) return true;
+    if (!TopExp_Explorer(common.Shape(), TopAbs_SOLID).More()) return false;
+    const auto inside = kernel::volume(kernel::Shape::fromOcc(common.Shape()));
+    const auto whole = kernel::volume(prism);
+    return !inside || !whole || *inside > 1e-9 * *whole;
 }
 
 bool BuildCone(const Candidate& candidate, kernel::Shape& solid) {
@@ -867,7 +1128,16 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
 bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, FeatureSolid& out) {
     try {
         kernel::Shape solid;
-        if (!(candidate.revolved ? BuildCone(candidate, solid) : BuildPrism(graph, candidate, solid))) return false;
+        std::optional<TopoDS_Shape> fill;
+        if (!candidate.revolved && HasLeaningSide(graph, candidate)) {
+            // The prism of the floor overhangs sides that close in, and falls short of sides
+            // that spread out: the feature is the prism of what the cut took off seen from
+            // its wider end.
+            fill = FillAcrossSides(graph, candidate);
+            if (!fill || !PrismOfFloor(graph, candidate, *fill, solid) || OverhangsMaterial(graph, solid)) return false;
+        } else if (!(candidate.revolved ? BuildCone(candidate, solid) : BuildPrism(graph, candidate, solid))) {
+            return false;
+        }
         if (!kernel::checkValidity(solid)) return false;
         const auto volume = kernel::volume(solid);
         if (!volume || !(*volume > 0.0)) return false;
@@ -875,6 +1145,14 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
         FeatureSolid built;
         built.solid = solid;
         built.volume = *volume;
+        built.fill = solid;
+        built.fillVolume = *volume;
+        if (fill) {
+            built.fill = kernel::Shape::fromOcc(*fill);
+            const auto filled = kernel::volume(built.fill);
+            if (!kernel::checkValidity(built.fill) || !filled || !(*filled > 0.0) || !(*filled < *volume)) return false;
+            built.fillVolume = *filled;
+        }
         const kernel::Point origin =
             candidate.revolved ? candidate.startCentre : graph.node(candidate.profileFace).surface.origin;
         const kernel::Vector d = candidate.direction;

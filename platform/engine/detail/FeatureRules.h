@@ -2,7 +2,9 @@
 // build. A rule claims the faces a feature made (its walls and its floor or top) and names
 // the faces its open sides lie on; the solid is a prism of the feature's profile over its
 // depth (its walls drafted when the feature's lean by one angle), whose faces are told apart
-// by where they lie.
+// by where they lie. A cut whose open side runs along a side of the stock that leans (the
+// cone of a frustum) took off other than that prism: what it took off is kept beside it,
+// and the prism is the one of its wider end.
 #pragma once
 
 #include "platform/engine/AFRDefs.h"
@@ -70,6 +72,11 @@ struct SolidFace {
 struct FeatureSolid {
     kernel::Shape solid;
     double volume = 0.0;
+    /// What the feature took out of the stock (or added to it), and its volume: the solid,
+    /// but for a cut across sides of the stock that lean (the cone of a frustum), where the
+    /// solid overhangs those sides and this stops at them.
+    kernel::Shape fill;
+    double fillVolume = 0.0;
     std::vector<SolidFace> faces;
     int firstEnd = -1;  ///< positions in faces
     int secondEnd = -1;

@@ -366,6 +366,68 @@ TEST_F(Recognition, StepsAndSlotsThatOpenThroughACylindersSideAreFoundAndFilled)
     }
 }
 
+// A step or a slot cut into a frustum opens through its cone, which closes in above the floor
+// (or spreads out below a step under the rim): the cut took off only what lay inside the cone.
+// The feature's solid is the prism of its wider end, which overhangs the cone; the body is
+// filled with what the cut took off, and what is left is the whole frustum, its side one cone
+// again.
+TEST_F(Recognition, StepsAndSlotsThatOpenThroughAConeAreFilledUpToTheCone) {
+    const double pi = 3.14159265358979;
+    const double radius = 0.02, height = 0.01, depth = 0.004;
+    const struct {
+        const char* name;
+        double angle;
+        std::function<kernel::Shape(double)> part;
+        FEA_TYPE type;
+    } cases[] = {
+        {"step at 10 degrees", 10 * kDegree,
+         [&](double angle) { return testsupport::frustumWithStep(radius, height, angle, 0.01, depth); }, FEA_STEP},
+        {"step at 25 degrees", 25 * kDegree,
+         [&](double angle) { return testsupport::frustumWithStep(radius, height, angle, 0.008, depth); }, FEA_STEP},
+        {"step under the rim, where the cone spreads out", 10 * kDegree,
+         [&](double angle) { return testsupport::frustumWithStepBelow(radius, height, angle, 0.012, depth); },
+         FEA_STEP},
+        {"slot across at 10 degrees", 10 * kDegree,
+         [&](double angle) { return testsupport::frustumWithSlot(radius, height, angle, 0.01, depth); }, FEA_SLOT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const double top = radius - height * std::tan(c.angle);
+        const double frustum = pi * height / 3.0 * (radius * radius + radius * top + top * top);
+        ASSERT_EQ(Recognise(c.part(c.angle)), 1);
+        EXPECT_TRUE(Matches(0, {c.type, FEA_BLIND, VOLUME_DEPRESSION, depth}));
+        ASSERT_TRUE(result.notNULL());
+        EXPECT_EQ(result.check(), 1);
+        EXPECT_NEAR(result.volume(), frustum, 1e-9 * frustum) << "what is left is the whole frustum";
+        EXPECT_EQ(result.num_faces(), 3);
+        // The prism holds what the cut took off, and more beside the cone.
+        EXPECT_GT(Feature(0)->get_solid().volume(), frustum - work.volume());
+    }
+}
+
+// A round boss whose cone leans in all round is a boss extrude drafted by the cone's angle; a
+// cone narrowing into the face is a countersink and stays one.
+TEST_F(Recognition, ARoundBossDraftedAllRoundIsTakenOffTheBlock) {
+    const double pi = 3.14159265358979;
+    for (const double angle : {5 * kDegree, 20 * kDegree}) {
+        SCOPED_TRACE(angle / kDegree);
+        TearDown();
+        SetUp();
+        const double radius = 0.008, height = 0.006;
+        ASSERT_EQ(Recognise(testsupport::blockWithDraftedRoundBoss(0.06, 0.04, 0.01, radius, height, angle)), 1);
+        EXPECT_EQ(Feature(0)->get_volume_type(), VOLUME_PROTRUSION);
+        EXPECT_NEAR(set->get_afs(0)->get_depth(), height, 1e-12);
+        EXPECT_TRUE(VolumesBalance());
+        const double top = radius - height * std::tan(angle);
+        EXPECT_NEAR(Feature(0)->get_solid().volume(), pi * height / 3.0 * (radius * radius + radius * top + top * top),
+                    1e-12);
+        EXPECT_NEAR(result.volume(), 0.06 * 0.04 * 0.01, 1e-15) << "what is left is the block";
+        EXPECT_EQ(result.num_faces(), 6);
+    }
+}
+
 TEST_F(Recognition, PlateWithSeveralHoles) {
     ASSERT_EQ(Recognise(testsupport::plateWithHoleGrid(0.1, 0.1, 0.005, 0.004, 3, 0.025)), 9);
     for (int i = 0; i < 9; ++i) {
