@@ -810,15 +810,25 @@ private:
                 }
             }
         }
-        if (best && !best->convex && RunsThrough(face, *best)) {
-            // A concave bevel whose ends all open out of the part is a side of a polygonal
-            // passage or groove (a hexagon is a triangle with its corners cut back), and its
-            // pieces between passages that cross it would each be taken on their own.
+        if (best && !best->convex && RunsThrough(face, *best) && InPieces(face)) {
+            // A concave bevel whose ends all open out of the part may be a side of a
+            // polygonal passage or groove (a hexagon is a triangle with its corners cut back).
+            // Whole, it is the chamfer of the triangle's corner, which gives the part back;
+            // in pieces between passages that cross it, each piece would be taken on its own
+            // and leave the passage unrecognisable.
             reason = "CFL_CHAMFER_WIDTH_MORE";
             return std::nullopt;
         }
         if (best) reason.clear();
         return best;
+    }
+
+    /// Whether another face of the solid lies on the face's surface.
+    bool InPieces(int face) const {
+        const int count = static_cast<int>(m_topology.faces().size());
+        for (int other = 0; other < count; ++other)
+            if (other != face && SameSurface(face, other)) return true;
+        return false;
     }
 
     /// Whether every edge of the face but its spring edges is convex.
