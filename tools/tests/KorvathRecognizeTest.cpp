@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -77,6 +78,7 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
         const char* name;
         std::vector<Cut> cuts;
         int throughCuts;
+        int chamfers = 0;
     } cases[] = {
         // One wall of the second passage runs beside the first, the others open into it.
         {"rectangular passages crossing",
@@ -87,8 +89,9 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
          {{2, {{3 * mm, 1 * mm}, {8 * mm, 2 * mm}, {4 * mm, 6 * mm}}},
           {0, {{2 * mm, 3 * mm}, {5 * mm, 2 * mm}, {4 * mm, 7 * mm}}}},
          2},
-        // A hexagon of long and short sides is a triangle with its corners cut back: crossed by
-        // another passage, its short sides are no concave chamfers of the pieces between.
+        // A hexagon of long and short sides is a triangle with its corners cut back: the short
+        // side another passage breaks is no concave chamfer of the pieces between; the two it
+        // leaves whole are the chamfers of the triangle's corners.
         {"hexagonal passage crossed by another",
          {{1,
            {{2 * mm, 3 * mm},
@@ -98,6 +101,7 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
             {7.106 * mm, 4.553 * mm},
             {2.894 * mm, 2.447 * mm}}},
           {0, {{4 * mm, 4 * mm}, {6 * mm, 4 * mm}, {6 * mm, 9 * mm}, {4 * mm, 9 * mm}}}},
+         2,
          2},
         // Grooves of two walls that meet along their bottom, with no floor.
         {"v-groove across the top beside a passage",
@@ -128,13 +132,47 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("[Extrusion]: blind, depth 0.01 m"), std::string::npos) << run.out;
-        EXPECT_EQ(run.out.find("[Chamfer]"), std::string::npos) << "no side of a cut is a chamfer\n" << run.out;
+        std::size_t chamfers = 0;
+        for (std::size_t at = run.out.find("[Chamfer]"); at != std::string::npos; at = run.out.find("[Chamfer]", at + 1))
+            ++chamfers;
+        EXPECT_EQ(chamfers, static_cast<std::size_t>(c.chamfers)) << run.out;
         std::size_t through = 0;
         for (std::size_t at = run.out.find("[Cut]: through all"); at != std::string::npos;
              at = run.out.find("[Cut]: through all", at + 1))
             ++through;
         if (c.throughCuts >= 0) EXPECT_EQ(through, static_cast<std::size_t>(c.throughCuts)) << run.out;
     }
+}
+
+// A triangular passage with its corners bevelled, that no other passage crosses, rising from a
+// slot under the block to a sloping top: each bevel is one face, a concave chamfer of the
+// triangle. Taken for the sides of a hexagon, the passage was filled level by level up the
+// slope, a sliver where two corners lie at nearly one height.
+TEST_F(KorvathRecognize, AWholeBevelOfAPassageUnderASlopeIsAChamferNotSliversOfAHexagon) {
+    using Cut = testsupport::ThroughCut;
+    constexpr double mm = 0.001;
+    // The passage turned a little about its middle, as no wall of it runs square to the slope.
+    Cut passage{2, {}};
+    const double turn = 0.007;
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+             {3, 2}, {7, 2}, {7.553, 2.894}, {5.447, 7.106}, {4.553, 7.106}, {2.447, 2.894}}) {
+        const double dx = x - 5, dy = y - 4.5;
+        passage.corners.push_back({(5 + dx * std::cos(turn) - dy * std::sin(turn)) * mm,
+                                   (4.5 + dx * std::sin(turn) + dy * std::cos(turn)) * mm});
+    }
+    const std::vector<Cut> cuts = {
+        passage,
+        {0, {{-1 * mm, 5.7 * mm}, {11 * mm, 9.3 * mm}, {11 * mm, 11 * mm}, {-1 * mm, 11 * mm}}},
+        {0, {{1 * mm, -1 * mm}, {9 * mm, -1 * mm}, {9 * mm, 2 * mm}, {1 * mm, 2 * mm}}},
+    };
+    const auto part = testsupport::writeStepFile(
+        m_folder, testsupport::blockWithThroughCuts(10 * mm, 10 * mm, 10 * mm, cuts), "bevelled.step");
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file("bevelled-rebuilt.step")));
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("[Chamfer]"), std::string::npos) << run.out;
+    const std::string blind = "[Cut]: blind, depth ";
+    for (std::size_t at = run.out.find(blind); at != std::string::npos; at = run.out.find(blind, at + 1))
+        EXPECT_GT(std::stod(run.out.substr(at + blind.size())), 0.1 * mm) << run.out;
 }
 
 TEST_F(KorvathRecognize, WithoutAnOutputTheRebuiltPartGoesBesideTheInput) {
