@@ -78,7 +78,6 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
         const char* name;
         std::vector<Cut> cuts;
         int throughCuts;
-        int chamfers = 0;
     } cases[] = {
         // One wall of the second passage runs beside the first, the others open into it.
         {"rectangular passages crossing",
@@ -89,9 +88,8 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
          {{2, {{3 * mm, 1 * mm}, {8 * mm, 2 * mm}, {4 * mm, 6 * mm}}},
           {0, {{2 * mm, 3 * mm}, {5 * mm, 2 * mm}, {4 * mm, 7 * mm}}}},
          2},
-        // A hexagon of long and short sides is a triangle with its corners cut back: the short
-        // side another passage breaks is no concave chamfer of the pieces between; the two it
-        // leaves whole are the chamfers of the triangle's corners.
+        // A hexagon of long and short sides is a triangle with its corners cut back: crossed by
+        // another passage, its short sides are no concave chamfers of the pieces between.
         {"hexagonal passage crossed by another",
          {{1,
            {{2 * mm, 3 * mm},
@@ -101,7 +99,6 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
             {7.106 * mm, 4.553 * mm},
             {2.894 * mm, 2.447 * mm}}},
           {0, {{4 * mm, 4 * mm}, {6 * mm, 4 * mm}, {6 * mm, 9 * mm}, {4 * mm, 9 * mm}}}},
-         2,
          2},
         // Grooves of two walls that meet along their bottom, with no floor.
         {"v-groove across the top beside a passage",
@@ -132,10 +129,7 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("[Extrusion]: blind, depth 0.01 m"), std::string::npos) << run.out;
-        std::size_t chamfers = 0;
-        for (std::size_t at = run.out.find("[Chamfer]"); at != std::string::npos; at = run.out.find("[Chamfer]", at + 1))
-            ++chamfers;
-        EXPECT_EQ(chamfers, static_cast<std::size_t>(c.chamfers)) << run.out;
+        EXPECT_EQ(run.out.find("[Chamfer]"), std::string::npos) << "no side of a cut is a chamfer\n" << run.out;
         std::size_t through = 0;
         for (std::size_t at = run.out.find("[Cut]: through all"); at != std::string::npos;
              at = run.out.find("[Cut]: through all", at + 1))
@@ -145,9 +139,9 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
 }
 
 // A triangular passage with its corners bevelled, that no other passage crosses, rising from a
-// slot under the block to a sloping top: each bevel is one face, a concave chamfer of the
-// triangle. Taken for the sides of a hexagon, the passage was filled level by level up the
-// slope, a sliver where two corners lie at nearly one height.
+// slot under the block to a sloping top: each bevel is a concave chamfer of the triangle. Taken
+// for the sides of a hexagon, the passage was filled level by level up the slope, a sliver
+// where two corners lie at nearly one height.
 TEST_F(KorvathRecognize, AWholeBevelOfAPassageUnderASlopeIsAChamferNotSliversOfAHexagon) {
     using Cut = testsupport::ThroughCut;
     constexpr double mm = 0.001;
