@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -168,6 +169,37 @@ TEST_F(KorvathRecognize, ACutOpeningThroughAFrustumsConeIsACutOnTheFrustum) {
         EXPECT_NE(run.out.find(c.cut), std::string::npos) << run.out;
 >>>>>>> h-stock
     }
+}
+
+// A triangular passage with its corners bevelled, that no other passage crosses, rising from a
+// slot under the block to a sloping top: each bevel is a concave chamfer of the triangle. Taken
+// for the sides of a hexagon, the passage was filled level by level up the slope, a sliver
+// where two corners lie at nearly one height.
+TEST_F(KorvathRecognize, AWholeBevelOfAPassageUnderASlopeIsAChamferNotSliversOfAHexagon) {
+    using Cut = testsupport::ThroughCut;
+    constexpr double mm = 0.001;
+    // The passage turned a little about its middle, as no wall of it runs square to the slope.
+    Cut passage{2, {}};
+    const double turn = 0.007;
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+             {3, 2}, {7, 2}, {7.553, 2.894}, {5.447, 7.106}, {4.553, 7.106}, {2.447, 2.894}}) {
+        const double dx = x - 5, dy = y - 4.5;
+        passage.corners.push_back({(5 + dx * std::cos(turn) - dy * std::sin(turn)) * mm,
+                                   (4.5 + dx * std::sin(turn) + dy * std::cos(turn)) * mm});
+    }
+    const std::vector<Cut> cuts = {
+        passage,
+        {0, {{-1 * mm, 5.7 * mm}, {11 * mm, 9.3 * mm}, {11 * mm, 11 * mm}, {-1 * mm, 11 * mm}}},
+        {0, {{1 * mm, -1 * mm}, {9 * mm, -1 * mm}, {9 * mm, 2 * mm}, {1 * mm, 2 * mm}}},
+    };
+    const auto part = testsupport::writeStepFile(
+        m_folder, testsupport::blockWithThroughCuts(10 * mm, 10 * mm, 10 * mm, cuts), "bevelled.step");
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file("bevelled-rebuilt.step")));
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("[Chamfer]"), std::string::npos) << run.out;
+    const std::string blind = "[Cut]: blind, depth ";
+    for (std::size_t at = run.out.find(blind); at != std::string::npos; at = run.out.find(blind, at + 1))
+        EXPECT_GT(std::stod(run.out.substr(at + blind.size())), 0.1 * mm) << run.out;
 }
 
 TEST_F(KorvathRecognize, WithoutAnOutputTheRebuiltPartGoesBesideTheInput) {

@@ -810,15 +810,46 @@ private:
                 }
             }
         }
-        if (best && !best->convex && RunsThrough(face, *best)) {
-            // A concave bevel whose ends all open out of the part is a side of a polygonal
-            // passage or groove (a hexagon is a triangle with its corners cut back), and its
-            // pieces between passages that cross it would each be taken on their own.
+        if (best && !best->convex && RunsThrough(face, *best) && Crossed(face, *best)) {
+            // A concave bevel whose ends all open out of the part may be a side of a
+            // polygonal passage or groove (a hexagon is a triangle with its corners cut back).
+            // Where nothing crosses the passage, it is the chamfer of the triangle's corner,
+            // which gives the part back; where another passage crosses it, the pieces of its
+            // sides between would each be taken on their own and leave it unrecognisable.
             reason = "CFL_CHAMFER_WIDTH_MORE";
             return std::nullopt;
         }
         if (best) reason.clear();
         return best;
+    }
+
+    /// Whether something crosses the passage whose side the face is: the planar sides that
+    /// run along the record's direction and meet the face, one after another, along concave
+    /// edges, meet more faces than the two the passage runs between.
+    bool Crossed(int face, const BlendRecord& record) const {
+        const gp_Vec along = Occ(record.direction);
+        if (along.Magnitude() <= 0.0) return true;
+        const auto side = [&](int other) {
+            if (m_surfaces[static_cast<std::size_t>(other)]->Type() != GeomAbs_Plane) return false;
+            auto info = kernel::surfaceInfo(m_topology.faces()[static_cast<std::size_t>(other)]);
+            return info && std::fabs(gp_Vec(Occ(info->faceNormal)).Normalized().Dot(along.Normalized())) < 1e-6;
+        };
+        std::vector<int> ring{face};
+        std::vector<int> others;
+        for (std::size_t k = 0; k < ring.size(); ++k)
+            for (const BoundaryEdge& edge : m_boundaries[static_cast<std::size_t>(ring[k])]) {
+                const int other = edge.neighbour;
+                if (other < 0 || std::find(ring.begin(), ring.end(), other) != ring.end()) continue;
+                auto convexity = kernel::edgeConvexity(m_topology, edge.coedge);
+                if (convexity && *convexity == kernel::Convexity::Concave && side(other)) ring.push_back(other);
+            }
+        for (int member : ring)
+            for (const BoundaryEdge& edge : m_boundaries[static_cast<std::size_t>(member)]) {
+                const int other = edge.neighbour;
+                if (other < 0 || std::find(ring.begin(), ring.end(), other) != ring.end()) continue;
+                if (std::find(others.begin(), others.end(), other) == others.end()) others.push_back(other);
+            }
+        return others.size() > 2;
     }
 
     /// Whether every edge of the face but its spring edges is convex.
