@@ -68,7 +68,6 @@ TEST_F(KorvathRecognize, ACutOpeningThroughACylindersSideIsACutOnTheExtrudedCyli
     }
 }
 
-<<<<<<< HEAD
 // A sketch of many circles of one size gives that radius once in the history, with its count.
 TEST_F(KorvathRecognize, TheHistoryGivesEachRadiusOfASketchOnceWithItsCount) {
     const auto part = testsupport::writeStepFile(
@@ -146,7 +145,9 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
              at = run.out.find("[Cut]: through all", at + 1))
             ++through;
         if (c.throughCuts >= 0) EXPECT_EQ(through, static_cast<std::size_t>(c.throughCuts)) << run.out;
-=======
+    }
+}
+
 // A cut across the side of a frustum took off only what lay inside its cone: the frustum comes
 // back as a native feature of its own and the cut as a cut extrude, nothing imported.
 TEST_F(KorvathRecognize, ACutOpeningThroughAFrustumsConeIsACutOnTheFrustum) {
@@ -167,7 +168,6 @@ TEST_F(KorvathRecognize, ACutOpeningThroughAFrustumsConeIsACutOnTheFrustum) {
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find(c.cut), std::string::npos) << run.out;
->>>>>>> h-stock
     }
 }
 
