@@ -26,6 +26,16 @@ namespace hoststandin::detail {
 
 namespace {
 
+/// Lists a pop-up menu item an add-in adds, through the menu manager or the frame alike; an
+/// item without a name is refused.
+HRESULT ListPopupMenuItem(HostState& state, LONG documentType, LONG selectionType, BSTR item, BSTR callback,
+                          VARIANT_BOOL* added) {
+    if (ToWString(item).empty()) return E_INVALIDARG;
+    state.popupMenuItems.push_back(PopupMenuItem{documentType, selectionType, ToWString(item), ToWString(callback)});
+    if (added != nullptr) *added = VARIANT_TRUE;
+    return S_OK;
+}
+
 class MenuManager final : public HostObject<IMenuManager> {
 public:
     explicit MenuManager(std::shared_ptr<HostState> state) : HostObject(std::move(state)) {}
@@ -34,11 +44,7 @@ public:
                              VARIANT_BOOL* added) override {
         if (added != nullptr) *added = VARIANT_FALSE;
         HOSTSTANDIN_ENTER(*m_state, "IMenuManager::AddPopupMenuItem");
-        if (ToWString(item).empty()) return E_INVALIDARG;
-        m_state->popupMenuItems.push_back(
-            PopupMenuItem{documentType, selectionType, ToWString(item), ToWString(callback)});
-        if (added != nullptr) *added = VARIANT_TRUE;
-        return S_OK;
+        return ListPopupMenuItem(*m_state, documentType, selectionType, item, callback, added);
     }
 };
 
@@ -50,11 +56,7 @@ public:
                              VARIANT_BOOL* added) override {
         if (added != nullptr) *added = VARIANT_FALSE;
         HOSTSTANDIN_ENTER(*m_state, "IFrame::AddMenuPopupItem");
-        if (ToWString(item).empty()) return E_INVALIDARG;
-        m_state->popupMenuItems.push_back(
-            PopupMenuItem{documentType, selectionType, ToWString(item), ToWString(callback)});
-        if (added != nullptr) *added = VARIANT_TRUE;
-        return S_OK;
+        return ListPopupMenuItem(*m_state, documentType, selectionType, item, callback, added);
     }
 
     HRESULT AddMenu(BSTR menu, BSTR item, LONG position, BSTR callback, LONG* itemId) override {
