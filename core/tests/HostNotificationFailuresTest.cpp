@@ -73,6 +73,9 @@ public:
     HRESULT GetOpenStateFlags(LONGLONG* value, LONG* flags) override { return m_host->GetOpenStateFlags(value, flags); }
     HRESULT GetModeler(IModeler** modeler) override { return m_host->GetModeler(modeler); }
     HRESULT GetRevisionText(BSTR* revision) override { return m_host->GetRevisionText(revision); }
+    HRESULT SetAllowFailedFeatureCreation(VARIANT_BOOL allow, VARIANT_BOOL* previous) override {
+        return m_host->SetAllowFailedFeatureCreation(allow, previous);
+    }
     HRESULT DefineAttribute(BSTR name, IAttributeDef** definition) override {
         return m_host->DefineAttribute(name, definition);
     }

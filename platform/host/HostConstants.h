@@ -117,6 +117,15 @@ inline constexpr LONG kStartFromSketchPlane = 0;
 inline constexpr LONG kStartFromSurface = 1;  ///< from the first selected face or reference plane
 inline constexpr LONG kStartFromOffset = 3;   ///< from the sketch plane moved by the start offset
 
+/// What an extrusion's end runs up to or its start starts from (IExtrudeFeatureData::GetEndReference).
+inline constexpr LONG kExtrudeReferenceNone = -1;
+inline constexpr LONG kExtrudeReferenceVertex = 1;
+inline constexpr LONG kExtrudeReferenceFace = 3;
+inline constexpr LONG kExtrudeReferenceSurface = 4;  ///< a surface feature: not offered as a bound
+inline constexpr LONG kExtrudeReferencePlane = 5;
+/// The selection mark of the bodies of a feature scope.
+inline constexpr LONG kMarkScopeBodies = 8;
+
 /// How a swept profile turns along its path (the twist control of the sweep calls).
 inline constexpr SHORT kSweepFollowPath = 0;
 inline constexpr SHORT kSweepKeepNormalConstant = 1;
@@ -169,12 +178,40 @@ inline constexpr LONG kUnsuppressWithChildren = 2;      ///< the feature and eve
 inline constexpr LONG kRollBeforeFeature = 0;  ///< the named feature and everything after it rolled back
 inline constexpr LONG kRollToEnd = 1;          ///< nothing rolled back; the name is not needed
 inline constexpr LONG kRollToPrevious = 2;     ///< back to where the rollback stood before the last move
+inline constexpr LONG kRollBeforeNamed = 3;    ///< as kRollBeforeFeature: the named feature and everything after it
 inline constexpr LONG kRollAfterFeature = 4;   ///< everything after the named feature rolled back
 
 /// Options of IModelDoc::DeleteSelection, added together. A deleted feature always takes its
 /// sub-features with it.
 inline constexpr LONG kDeleteAbsorbed = 1;  ///< also the sketch it is built on, when no other feature uses it
 inline constexpr LONG kDeleteChildren = 2;  ///< also every feature built on it
+
+// ---- reference geometry -------------------------------------------------------------------
+
+/// Constraints of a reference plane on each of its references (IFeatureManager::InsertRefPlane,
+/// IRefPlaneFeatureData::GetConstraint); kPlaneFlip is added to a distance or an angle to take
+/// it the other way.
+inline constexpr LONG kPlaneParallel = 1;       ///< parallel to a plane or planar face
+inline constexpr LONG kPlanePerpendicular = 2;  ///< square to a line (an edge, an axis, a sketch line)
+inline constexpr LONG kPlaneCoincident = 4;     ///< through a point, a line, a plane or a planar face
+inline constexpr LONG kPlaneDistance = 8;       ///< parallel to a plane or planar face at the value's distance
+inline constexpr LONG kPlaneAngle = 16;         ///< at the value's angle to a plane or planar face, through a line
+inline constexpr LONG kPlaneFlip = 128;
+
+/// Draft types (IDraftFeatureData::GetType).
+inline constexpr LONG kDraftNeutralPlane = 0;
+inline constexpr LONG kDraftPartingLine = 1;
+inline constexpr LONG kDraftStepped = 3;  ///< a stepped parting-line draft: not offered
+
+/// Visibility codes of reference geometry (IFeature::GetVisibility).
+inline constexpr LONG kVisibilityHidden = 1;
+inline constexpr LONG kVisibilityShown = 2;
+
+/// In-place operations of IBody2::Operations: the body becomes itself united with, minus, or in
+/// common with the other.
+inline constexpr LONG kBodyOperationUnite = 15901;
+inline constexpr LONG kBodyOperationSubtract = 15902;
+inline constexpr LONG kBodyOperationIntersect = 15903;
 
 // ---- revolves -----------------------------------------------------------------------------
 

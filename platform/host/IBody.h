@@ -42,6 +42,11 @@ struct IBody : IDispatch {
     /// (hostapi::kBoolean...). error 0 on success; S_FALSE with error 1 and no result when the
     /// operation fails or leaves nothing.
     virtual HRESULT Boolean(LONG operation, IBody2* tool, IBody2** result, LONG* error) = 0;
+    /// Makes this temporary body itself united with, minus, or in common with other
+    /// (hostapi::kBodyOperation...); bodies receives its solids as temporary bodies
+    /// (VT_ARRAY | VT_DISPATCH). error 0 on success; S_FALSE with error 1, and the body as it
+    /// was, when the operation fails or leaves nothing, or for a body of a part.
+    virtual HRESULT Operations(LONG operation, IBody2* other, LONG* error, VARIANT* bodies) = 0;
     /// Where a point lies: hostapi::kPointInside (the material), kPointOnBoundary or kPointOutside.
     virtual HRESULT ClassifyPoint(double x, double y, double z, LONG* state) = 0;
     /// A temporary body with neighbouring faces on one surface (and edges on one curve) merged.

@@ -31,4 +31,20 @@ struct ICircularPatternFeatureData : IDispatch {
     virtual HRESULT SetSkippedItems(LONG count, const LONG* items) = 0;
     virtual HRESULT GetGeometryPattern(VARIANT_BOOL* geometry) = 0;
     virtual HRESULT SetGeometryPattern(VARIANT_BOOL geometry) = 0;
+
+    /// The features the pattern repeats, its seeds.
+    virtual HRESULT GetPatternFeatureCount(LONG* count) = 0;
+    /// VT_ARRAY | VT_DISPATCH of the seeds (IFeature), in order; S_FALSE without access.
+    virtual HRESULT GetPatternFeatureArray(VARIANT* features) = 0;
+    /// The entity of the axis and its type: 0 a reference axis (its IFeature, whose specific
+    /// feature is the IRefAxis), 1 a straight edge (IEdge, found in the part now), 2 anything
+    /// else with a line (a sketch line, a cylinder's axis), handed as null. S_FALSE and null
+    /// without access or when the edge is gone.
+    virtual HRESULT GetAxis(IDispatch** entity) = 0;
+    virtual HRESULT GetAxisType(LONG* type) = 0;
+    /// With equal spacing the spacing is the whole angle, shared out between the instances.
+    virtual HRESULT GetEqualSpacing(VARIANT_BOOL* equal) = 0;
+    virtual HRESULT SetEqualSpacing(VARIANT_BOOL equal) = 0;
+    virtual HRESULT GetVarySketch(VARIANT_BOOL* vary) = 0;
+    virtual HRESULT SetVarySketch(VARIANT_BOOL vary) = 0;
 };

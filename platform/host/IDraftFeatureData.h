@@ -27,6 +27,12 @@ struct IDraftFeatureData : IDispatch {
     virtual HRESULT GetPropagationType(LONG* propagation) = 0;
     /// The neutral face as an IFace2.
     virtual HRESULT GetNeutralPlane(IDispatch** face) = 0;
+    /// The planar face whose normal is the direction of pull of a parting-line draft (S_FALSE
+    /// and null for a draft about a neutral face), its parting-line edges and their number
+    /// (none for a draft about a neutral face, which has faces to draft in their place).
+    virtual HRESULT GetDirectionOfPull(IDispatch** face) = 0;
+    virtual HRESULT GetPartingLineCount(LONG* count) = 0;
+    virtual HRESULT GetPartingLines(VARIANT* edges) = 0;
     virtual HRESULT GetFaceCount(LONG* count) = 0;
     virtual HRESULT GetFaces(VARIANT* faces) = 0;
     /// Makes these faces (IFace2 of the part) the faces to draft.

@@ -31,6 +31,8 @@ struct IFeature : IDispatch {
     virtual HRESULT IsSuppressed(SHORT* suppressed) = 0;
     /// 1 when the history is rolled back to before this feature, else 0.
     virtual HRESULT IsRolledBack(SHORT* rolledBack) = 0;
+    /// hostapi::kVisibilityHidden or kVisibilityShown.
+    virtual HRESULT GetVisibility(LONG* visibility) = 0;
     /// hostapi::kFeatureOk, or hostapi::kFeatureRebuildFailed when the last rebuild failed on it.
     virtual HRESULT GetErrorCode(LONG* error) = 0;
 

@@ -14,19 +14,22 @@ struct IFeatureManager : IDispatch {
     KORVATH_DECLARE_IID(IFeatureManager, IDispatch, "{431EDC2C-81D4-4C81-BF36-68704607AF29}");
 
     /// A boss ("Boss") from the sketch being edited or the selected sketch. mergeResult 0 keeps
-    /// the extrusion as a body of its own; options 16, 17, 19 and 20 are accepted and change nothing.
+    /// the extrusion as a body of its own; options 16 and 17 are accepted and change nothing.
+    /// useFeatureScope 1 with useAutoSelect 0 unites it only with the bodies selected with
+    /// hostapi::kMarkScopeBodies (the others are left as they are); the same holds for every
+    /// extrusion call below. A cut's flipSide 1 takes away what lies outside its profile.
     virtual HRESULT CreateBossExtrusion(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection, LONG endCondition1,
                                         LONG endCondition2, double depth1, double depth2, SHORT draft1, SHORT draft2,
                                         SHORT draftOutward1, SHORT draftOutward2, double draftAngle1,
                                         double draftAngle2, SHORT option14, SHORT option15, SHORT option16,
-                                        SHORT option17, SHORT mergeResult, SHORT option19, SHORT option20,
-                                        IFeature** feature) = 0;
-    /// A cut ("Cut"); options 16 to 20 are accepted and change nothing.
+                                        SHORT option17, SHORT mergeResult, SHORT useFeatureScope,
+                                        SHORT useAutoSelect, IFeature** feature) = 0;
+    /// A cut ("Cut"); options 16 to 18 are accepted and change nothing.
     virtual HRESULT CreateCutExtrusion(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection, LONG endCondition1,
                                        LONG endCondition2, double depth1, double depth2, SHORT draft1, SHORT draft2,
                                        SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
                                        SHORT option14, SHORT option15, SHORT option16, SHORT option17, SHORT option18,
-                                       SHORT option19, SHORT option20, IFeature** feature) = 0;
+                                       SHORT useFeatureScope, SHORT useAutoSelect, IFeature** feature) = 0;
     /// A boss with a start condition: hostapi::kStartFromSketchPlane; hostapi::kStartFromSurface,
     /// from the first face or reference plane selected besides the sketch (with none, from the
     /// sketch plane), by a depth only; hostapi::kStartFromOffset, from the sketch plane moved
@@ -36,16 +39,18 @@ struct IFeatureManager : IDispatch {
                                                  LONG endCondition1, LONG endCondition2, double depth1, double depth2,
                                                  SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
                                                  double draftAngle1, double draftAngle2, SHORT option14, SHORT option15,
-                                                 SHORT option16, SHORT option17, SHORT mergeResult, SHORT option19,
-                                                 SHORT option20, LONG startCondition, double startOffset,
+                                                 SHORT option16, SHORT option17, SHORT mergeResult,
+                                                 SHORT useFeatureScope, SHORT useAutoSelect, LONG startCondition,
+                                                 double startOffset,
                                                  SHORT flipStartOffset, IFeature** feature) = 0;
-    /// A cut with a start condition, as for the boss; options 16 to 23 change nothing.
+    /// A cut with a start condition, as for the boss; options 16 to 18 and 21 to 23 change nothing.
     virtual HRESULT CreateCutExtrusionFromStart(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
                                                 LONG endCondition1, LONG endCondition2, double depth1, double depth2,
                                                 SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
                                                 double draftAngle1, double draftAngle2, SHORT option14, SHORT option15,
-                                                SHORT option16, SHORT option17, SHORT option18, SHORT option19,
-                                                SHORT option20, SHORT option21, SHORT option22, SHORT option23,
+                                                SHORT option16, SHORT option17, SHORT option18,
+                                                SHORT useFeatureScope, SHORT useAutoSelect, SHORT option21,
+                                                SHORT option22, SHORT option23,
                                                 LONG startCondition, double startOffset, SHORT flipStartOffset,
                                                 IFeature** feature) = 0;
 
@@ -75,6 +80,9 @@ struct IFeatureManager : IDispatch {
     virtual HRESULT FeatureLinearPattern(LONG count1, double spacing1, LONG count2, double spacing2,
                                          VARIANT_BOOL reverse1, VARIANT_BOOL reverse2, BSTR dimension1,
                                          BSTR dimension2, IFeature** feature) = 0;
+    /// The circular pattern of IModelDoc::FeatureCircularPattern, handed out.
+    virtual HRESULT FeatureCircularPattern(LONG count, double spacing, VARIANT_BOOL reverse, BSTR dimension,
+                                           IFeature** feature) = 0;
     /// A mirror ("MirrorPattern", "Mirror1", ...) of the features selected with mark 1 about the
     /// reference plane or planar face selected with mark 2. mirrorBodies 1 (mirroring bodies
     /// in place of features) is refused; mergeBodies and knitSurfaces are accepted.
@@ -189,10 +197,24 @@ struct IFeatureManager : IDispatch {
                                 BSTR text, SHORT reverse, SHORT option1, SHORT option2, SHORT option3,
                                 SHORT option4, SHORT option5, IFeature** feature) = 0;
 
+    // ---- reference geometry --------------------------------------------------------------
+
+    /// A reference plane ("RefPlane", "Plane1", ...) on up to three references, reference i
+    /// being what is selected with mark i (what carries mark 0 fills the places left, in the
+    /// order it was selected), each with its constraint (hostapi::kPlane..., -1 or 0 for none)
+    /// and the distance or angle it takes: parallel to a plane or planar face at a distance;
+    /// through a line at an angle to a plane or face; parallel to a plane or face through a
+    /// point; square to a line, through a point (or the line's start); on a plane or face;
+    /// through three points; through a line and a point or two lines. kPlaneFlip turns the
+    /// distance, the angle or the normal. The references are kept in its definition
+    /// (IRefPlaneFeatureData). S_FALSE and null when they fix no plane.
+    virtual HRESULT InsertRefPlane(LONG constraint1, double value1, LONG constraint2, double value2, LONG constraint3,
+                                   double value3, IFeature** plane) = 0;
+
     // ---- the history --------------------------------------------------------------------------
 
-    /// Moves the rollback (hostapi::kRoll...): before or after the named feature (a sub-feature
-    /// stands for its owner), to the end, or back to where it stood before its last move. done
+    /// Moves the rollback (hostapi::kRoll...): before (kRollBeforeFeature or kRollBeforeNamed) or
+    /// after the named feature (a sub-feature stands for its owner), to the end, or back to where it stood before its last move. done
     /// is 0 for a name that is not there, a position among frozen features or an unknown code.
     virtual HRESULT EditRollback(LONG position, BSTR name, SHORT* done) = 0;
 

@@ -41,4 +41,27 @@ struct ILinearPatternFeatureData : IDispatch {
     /// give the same solid.
     virtual HRESULT GetGeometryPattern(VARIANT_BOOL* geometry) = 0;
     virtual HRESULT SetGeometryPattern(VARIANT_BOOL geometry) = 0;
+
+    /// The features the pattern repeats, its seeds.
+    virtual HRESULT GetPatternFeatureCount(LONG* count) = 0;
+    /// VT_ARRAY | VT_DISPATCH of the seeds (IFeature), in order; S_FALSE without access.
+    virtual HRESULT GetPatternFeatureArray(VARIANT* features) = 0;
+    /// The entity of a direction and its type: 0 a reference axis (its IFeature, whose specific
+    /// feature is the IRefAxis), 1 a straight edge (IEdge, found in the part now), 2 anything
+    /// else with a line (a sketch line, a cylinder's axis), handed as null. S_FALSE and null
+    /// without access or when the edge is gone.
+    virtual HRESULT GetD1Axis(IDispatch** entity) = 0;
+    virtual HRESULT GetD1AxisType(LONG* type) = 0;
+    virtual HRESULT GetD2Axis(IDispatch** entity) = 0;
+    /// -1 when the pattern has no second direction.
+    virtual HRESULT GetD2AxisType(LONG* type) = 0;
+    /// VARIANT_TRUE when a second direction was given.
+    virtual HRESULT GetD2IsSpecified(VARIANT_BOOL* specified) = 0;
+    /// Only the seed is repeated along the second direction (not the instances of the first).
+    virtual HRESULT GetD2PatternSeedOnly(VARIANT_BOOL* seedOnly) = 0;
+    virtual HRESULT SetD2PatternSeedOnly(VARIANT_BOOL seedOnly) = 0;
+    /// The instances' sketches follow the dimensions they are driven by; kept, and here the
+    /// instances are the seed moved either way.
+    virtual HRESULT GetVarySketch(VARIANT_BOOL* vary) = 0;
+    virtual HRESULT SetVarySketch(VARIANT_BOOL vary) = 0;
 };

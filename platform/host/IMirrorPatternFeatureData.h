@@ -18,4 +18,12 @@ struct IMirrorPatternFeatureData : IDispatch {
     virtual HRESULT GetMirrorFeatureCount(LONG* count) = 0;
     virtual HRESULT GetGeometryPattern(VARIANT_BOOL* geometry) = 0;
     virtual HRESULT SetGeometryPattern(VARIANT_BOOL geometry) = 0;
+    /// The features the pattern repeats, its seeds.
+    virtual HRESULT GetPatternFeatureCount(LONG* count) = 0;
+    /// VT_ARRAY | VT_DISPATCH of the seeds (IFeature), in order; S_FALSE without access.
+    virtual HRESULT GetPatternFeatureArray(VARIANT* features) = 0;
+    /// The mirror plane: a reference plane (its IFeature, whose specific feature is the
+    /// IRefPlane) or a planar face (IFace2, found in the part now); S_FALSE and null without
+    /// access or when it is gone.
+    virtual HRESULT GetMirrorPlane(IDispatch** plane) = 0;
 };

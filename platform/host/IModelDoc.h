@@ -119,6 +119,10 @@ struct IModelDoc : IDispatch {
                                              SHORT option, IFeature** plane) = 0;
     /// The plane through the point parallel to the selected reference plane or planar face.
     virtual HRESULT CreatePlaneParallelAtPoint(double x, double y, double z, IFeature** plane) = 0;
+    /// Hide (Blank) or show (Unblank) the selected reference planes and axes; other selected
+    /// objects are left as they are (IFeature::GetVisibility tells).
+    virtual HRESULT BlankRefGeom() = 0;
+    virtual HRESULT UnblankRefGeom() = 0;
 
     // ---- sketches ---------------------------------------------------------------------------
 

@@ -12,6 +12,8 @@ struct ISketch : IDispatch {
     KORVATH_DECLARE_IID(ISketch, IDispatch, "{83A33D51-27C5-11CE-BFD4-00400513BB57}");
 
     virtual HRESULT GetName(BSTR* name) = 0;
+    /// 1 for a 3-D sketch (its coordinates are model coordinates), 0 for a sketch on a plane.
+    virtual HRESULT Is3D(SHORT* spatial) = 0;
     /// Thirteen values: the rotation row by row (nine), the translation (three), the scale.
     virtual HRESULT GetTransform(double* values) = 0;
 

@@ -22,4 +22,11 @@ struct ISketchPatternFeatureData : IDispatch {
     virtual HRESULT SetGeometryPattern(VARIANT_BOOL geometry) = 0;
     /// How many instances the pattern places, the seed included.
     virtual HRESULT GetInstanceCount(LONG* count) = 0;
+    /// The features the pattern repeats, its seeds.
+    virtual HRESULT GetPatternFeatureCount(LONG* count) = 0;
+    /// VT_ARRAY | VT_DISPATCH of the seeds (IFeature), in order; S_FALSE without access.
+    virtual HRESULT GetPatternFeatureArray(VARIANT* features) = 0;
+    /// The sketch whose points place the instances (its IFeature, which is its ISketch);
+    /// S_FALSE and null without access.
+    virtual HRESULT GetSketch(IDispatch** sketch) = 0;
 };

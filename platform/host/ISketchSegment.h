@@ -6,6 +6,7 @@
 #include "platform/com/ComInterfaces.h"
 #include "platform/windows/WinTypes.h"
 
+struct ICurve;
 struct ISketch;
 
 struct ISketchSegment : IDispatch {
@@ -27,6 +28,13 @@ struct ISketchSegment : IDispatch {
     virtual HRESULT GetCentre(double* point) = 0;
     /// The radius of an arc or circle; E_FAIL for other segments.
     virtual HRESULT GetRadius(double* radius) = 0;
+    /// Nine values of an ellipse or elliptic arc: its centre, the end of its major axis and the
+    /// end of its minor axis (each the centre moved by that radius along that axis); E_FAIL
+    /// for other segments.
+    virtual HRESULT GetEllipseAxes(double* values) = 0;
+    /// The segment's curve in sketch coordinates, bounded by the segment's ends (a closed
+    /// segment runs once round).
+    virtual HRESULT GetCurve(ICurve** curve) = 0;
     /// 1 when an arc runs counter-clockwise about the sketch's z axis, -1 when clockwise; 1 for
     /// closed curves, ellipses and lines.
     virtual HRESULT GetArcDirection(SHORT* direction) = 0;

@@ -1,5 +1,6 @@
-// Drafts about a neutral face and shells open at removed faces, on the body that holds their
-// faces, through the kernel; their data objects; and the document's draft and shell calls.
+// Drafts about a neutral face or from parting lines along a direction of pull, and shells open
+// at removed faces, on the body that holds their faces, through the kernel; their data
+// objects; and the document's draft and shell calls.
 #include "platform/host/detail/DraftShellFeatures.h"
 
 #include "platform/host/HostConstants.h"
@@ -9,7 +10,9 @@
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/FaceDraft.h"
+#include "platform/kernel/EdgeGeometry.h"
 #include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/PointQueries.h"
 #include "platform/kernel/ShellSolid.h"
 #include "platform/kernel/Topology.h"
 
@@ -55,7 +58,7 @@ public:
     HRESULT GetType(LONG* type) override {
         HOSTSTANDIN_DATA_ENTER("GetType");
         if (type == nullptr) return E_POINTER;
-        *type = 0;
+        *type = m_definition->Arguments().partingLine ? hostapi::kDraftPartingLine : hostapi::kDraftNeutralPlane;
         return S_OK;
     }
     HRESULT GetAngle(double* angle) override {
@@ -92,18 +95,36 @@ public:
         *face = nullptr;
         HOSTSTANDIN_DATA_ENTER("GetNeutralPlane");
         if (!LivePart()) return E_FAIL;
+        if (!m_access || m_definition->Arguments().partingLine) return S_FALSE;
+        return Neutral(face);
+    }
+    HRESULT GetDirectionOfPull(IDispatch** face) override {
+        if (face == nullptr) return E_POINTER;
+        *face = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetDirectionOfPull");
+        if (!LivePart()) return E_FAIL;
+        if (!m_access || !m_definition->Arguments().partingLine) return S_FALSE;
+        return Neutral(face);
+    }
+    HRESULT GetPartingLineCount(LONG* count) override {
+        HOSTSTANDIN_DATA_ENTER("GetPartingLineCount");
+        if (count == nullptr) return E_POINTER;
+        *count = m_definition->Arguments().partingLine ? static_cast<LONG>(m_definition->Faces().size()) : 0;
+        return S_OK;
+    }
+    HRESULT GetPartingLines(VARIANT* edges) override {
+        if (edges == nullptr) return E_POINTER;
+        VariantInit(edges);
+        HOSTSTANDIN_DATA_ENTER("GetPartingLines");
+        if (!LivePart()) return E_FAIL;
         if (!m_access) return S_FALSE;
-        return GuardedCall([&]() -> HRESULT {
-            auto wrappers = Wrappers({m_definition->Neutral()});
-            if (wrappers.empty() || !wrappers.front()) return S_FALSE;
-            *face = wrappers.front().Detach();
-            return S_OK;
-        });
+        if (!m_definition->Arguments().partingLine) return GuardedCall([&] { return StoreDispatchArray({}, edges); });
+        return GuardedCall([&] { return StoreDispatchArray(Wrappers(m_definition->Faces()), edges); });
     }
     HRESULT GetFaceCount(LONG* count) override {
         HOSTSTANDIN_DATA_ENTER("GetFaceCount");
         if (count == nullptr) return E_POINTER;
-        *count = static_cast<LONG>(m_definition->Faces().size());
+        *count = m_definition->Arguments().partingLine ? 0 : static_cast<LONG>(m_definition->Faces().size());
         return S_OK;
     }
     HRESULT GetFaces(VARIANT* faces) override {
@@ -112,15 +133,26 @@ public:
         HOSTSTANDIN_DATA_ENTER("GetFaces");
         if (!LivePart()) return E_FAIL;
         if (!m_access) return S_FALSE;
+        if (m_definition->Arguments().partingLine) return GuardedCall([&] { return StoreDispatchArray({}, faces); });
         return GuardedCall([&] { return StoreDispatchArray(Wrappers(m_definition->Faces()), faces); });
     }
     HRESULT SetFaces(VARIANT faces) override {
         HOSTSTANDIN_DATA_ENTER("SetFaces");
-        if (!LivePart() || !m_access) return E_FAIL;
+        if (!LivePart() || !m_access || m_definition->Arguments().partingLine) return E_FAIL;
         return GuardedCall([&]() -> HRESULT {
             std::vector<EntityReference> read;
             if (!ReadReferences(faces, EntityBase::kFace, read) || read.empty()) return E_INVALIDARG;
             m_definition->Faces() = std::move(read);
+            return S_OK;
+        });
+    }
+
+private:
+    HRESULT Neutral(IDispatch** face) {
+        return GuardedCall([&]() -> HRESULT {
+            auto wrappers = Wrappers({m_definition->Neutral()});
+            if (wrappers.empty() || !wrappers.front()) return S_FALSE;
+            *face = wrappers.front().Detach();
             return S_OK;
         });
     }
@@ -199,6 +231,7 @@ kernel::Status DraftDefinition::ApplyTracked(std::vector<kernel::Shape>& solids,
     const double angle = m_arguments.angle;
     if (!std::isfinite(angle) || angle <= 0.0 || angle >= kRightAngle)
         return Refused("the draft angle lies between 0 and a right angle");
+    if (m_arguments.partingLine) return ApplyPartingLine(solids, history);
     if (m_faces.empty()) return Refused("the draft has no faces to tilt");
     auto neutral = m_neutral.Resolve(solids);
     if (!neutral) return kernel::makeError(kernel::ErrorCode::NotFound, "the draft's neutral face is gone");
@@ -214,6 +247,52 @@ kernel::Status DraftDefinition::ApplyTracked(std::vector<kernel::Shape>& solids,
     const kernel::Vector pull = m_arguments.reverse ? -plane->faceNormal : plane->faceNormal;
     auto drafted = kernel::draftFaces(solids[static_cast<std::size_t>(s)], *faces, pull, angle,
                                       kernel::Plane{plane->origin, plane->faceNormal}, &history);
+    if (!drafted) return drafted.error();
+    Replace(solids, s, *drafted);
+    return {};
+}
+
+kernel::Status DraftDefinition::ApplyPartingLine(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const {
+    if (m_faces.empty()) return Refused("the draft has no parting line");
+    auto pullFace = m_neutral.Resolve(solids);
+    if (!pullFace) return kernel::makeError(kernel::ErrorCode::NotFound, "the draft's direction of pull is gone");
+    auto edges = ResolveAll(m_faces, solids);
+    if (!edges) return edges.error();
+    auto plane = kernel::surfaceInfo(*pullFace);
+    if (!plane) return plane.error();
+    if (plane->kind != kernel::SurfaceKind::Plane) return Refused("the draft's direction of pull is no planar face");
+    const kernel::Vector pull = (m_arguments.reverse ? -plane->faceNormal : plane->faceNormal).normalized();
+    m_used.push_back(*pullFace);
+    m_used.insert(m_used.end(), edges->begin(), edges->end());
+    const int s = SolidHolding(solids, {*pullFace});
+    if (s < 0) return Refused("the draft's direction of pull lies on no body");
+    const kernel::Topology topology(solids[static_cast<std::size_t>(s)]);
+    // Beside each parting line the face that runs from it along the pull tilts about it.
+    std::vector<kernel::Shape> faces;
+    std::vector<kernel::Shape> hinges;
+    for (const kernel::Shape& edge : *edges) {
+        if (topology.indexOf(edge) < 0) return Refused("the draft's parting lines lie on different bodies");
+        auto range = kernel::edgeParameterRange(edge);
+        if (!range) return range.error();
+        auto middle = kernel::evaluateEdge(edge, range->middle());
+        if (!middle) return middle.error();
+        kernel::Shape chosen;
+        double best = 0.0;
+        for (const kernel::Shape& face : topology.facesOfEdge(edge)) {
+            auto inside = kernel::pointInsideFace(face);
+            if (!inside) continue;
+            const double along = kernel::dot(inside->point - middle->point, pull);
+            if (along > best + 1e-9) {
+                best = along;
+                chosen = face;
+            }
+        }
+        if (chosen.isNull()) return Refused("no face runs from a parting line along the direction of pull");
+        faces.push_back(chosen);
+        hinges.push_back(edge);
+    }
+    auto drafted = kernel::draftFacesAboutHinges(solids[static_cast<std::size_t>(s)], faces, hinges, pull,
+                                                 m_arguments.angle, &history);
     if (!drafted) return drafted.error();
     Replace(solids, s, *drafted);
     return {};
@@ -258,6 +337,7 @@ HRESULT HostDocument::CreateDraft(const DraftArguments& arguments, IFeature** fe
     if (FAILED(Live())) return E_FAIL;
     return GuardedCall([&]() -> HRESULT {
         m_part->lastFailure.clear();
+        if (arguments.partingLine) return CreatePartingLineDraft(arguments, feature);
         // The neutral face is the one selected with mark 1 (else the first face selected), the
         // faces to draft those with mark 2 (else the other faces).
         std::optional<EntityReference> neutral;
@@ -294,6 +374,36 @@ HRESULT HostDocument::CreateDraft(const DraftArguments& arguments, IFeature** fe
         }
         return S_OK;
     });
+}
+
+HRESULT HostDocument::CreatePartingLineDraft(const DraftArguments& arguments, IFeature** feature) {
+    // The direction of pull is the planar face selected with mark 1, the parting lines the
+    // edges selected (with mark 4, or any).
+    std::optional<EntityReference> pull;
+    std::vector<EntityReference> lines;
+    for (const SelectedObject& selected : m_part->selection) {
+        if (const kernel::Shape face = SelectedEntityShape(selected.object, EntityBase::kFace); !face.isNull()) {
+            auto reference = EntityReference::Of(face);
+            if (reference && (!pull || selected.mark == 1)) pull = *reference;
+            continue;
+        }
+        if (const kernel::Shape edge = SelectedEntityShape(selected.object, EntityBase::kEdge); !edge.isNull()) {
+            auto reference = EntityReference::Of(edge);
+            if (reference) lines.push_back(*reference);
+        }
+    }
+    if (!pull || lines.empty()) {
+        m_part->lastFailure = "a parting-line draft needs a face for its direction of pull and parting-line edges";
+        return S_FALSE;
+    }
+    HostFeature* made = m_part->AddGeometryFeature(std::make_unique<DraftDefinition>(arguments, *pull, lines));
+    if (made == nullptr) return S_FALSE;
+    m_part->selection.clear();
+    if (feature != nullptr) {
+        *feature = made;
+        made->AddRef();
+    }
+    return S_OK;
 }
 
 HRESULT HostDocument::InsertDraft(double angle, SHORT reverse, SHORT, LONG propagation, SHORT) {

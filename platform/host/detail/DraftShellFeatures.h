@@ -16,10 +16,16 @@ struct DraftArguments {
     double angle = 0.0;
     bool reverse = false;
     LONG propagation = 0;
+    /// A parting-line draft: the faces beside its parting lines, on the side the pull runs to,
+    /// tilted about those lines from the direction of pull (the normal of its planar face,
+    /// turned round by reverse).
+    bool partingLine = false;
 };
 
 class DraftDefinition : public FeatureDefinition {
 public:
+    /// neutral: the neutral face, or the face whose normal is the direction of pull of a
+    /// parting-line draft; faces: the faces to draft, or its parting-line edges.
     DraftDefinition(DraftArguments arguments, EntityReference neutral, std::vector<EntityReference> faces);
 
     std::wstring TypeName() const override { return hostapi::kTypeDraft; }
@@ -36,6 +42,9 @@ public:
     const std::vector<EntityReference>& Faces() const { return m_faces; }
 
 private:
+    /// The parting-line draft of solids.
+    kernel::Status ApplyPartingLine(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const;
+
     DraftArguments m_arguments;
     EntityReference m_neutral;
     std::vector<EntityReference> m_faces;

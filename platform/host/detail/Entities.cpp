@@ -584,6 +584,35 @@ public:
         });
     }
 
+    HRESULT Operations(LONG operation, IBody2* other, LONG* error, VARIANT* bodies) override {
+        if (error == nullptr || bodies == nullptr) return E_POINTER;
+        *error = 1;
+        VariantInit(bodies);
+        HOSTSTANDIN_ENTER(*m_state, "IBody::Operations");
+        return Run([&](const kernel::Topology&) -> HRESULT {
+            // A part's bodies are what its features make: only a temporary body changes in place.
+            if (!Context()->IsTemporary()) return S_FALSE;
+            const kernel::Shape tool = ShapeOfBody(other);
+            if (tool.isNull()) return E_INVALIDARG;
+            kernel::BooleanKind kind;
+            switch (operation) {
+                case hostapi::kBodyOperationUnite: kind = kernel::BooleanKind::Fuse; break;
+                case hostapi::kBodyOperationSubtract: kind = kernel::BooleanKind::Cut; break;
+                case hostapi::kBodyOperationIntersect: kind = kernel::BooleanKind::Common; break;
+                default: return E_INVALIDARG;
+            }
+            auto made = kernel::booleanOperation(kind, Shape(), tool);
+            if (!made) return S_FALSE;
+            const std::vector<kernel::Shape> pieces = kernel::solidsOf(*made);
+            if (pieces.empty()) return S_FALSE;
+            Context()->Replace({*made});
+            std::vector<CComPtr<IDispatch>> results;
+            for (const kernel::Shape& piece : pieces) results.emplace_back(MakeTemporaryBody(m_state, piece).p);
+            *error = 0;
+            return StoreDispatchArray(results, bodies);
+        });
+    }
+
     HRESULT ClassifyPoint(double x, double y, double z, LONG* state) override {
         HOSTSTANDIN_ENTER(*m_state, "IBody::ClassifyPoint");
         if (state == nullptr) return E_POINTER;
@@ -1287,7 +1316,10 @@ private:
 class Curve final : public HostObject<ICurve> {
 public:
     Curve(std::shared_ptr<HostState> state, CComPtr<IEdge> edge, EntityBase& entity)
-        : HostObject(std::move(state)), m_edge(std::move(edge)), m_entity(entity) {}
+        : HostObject(std::move(state)), m_edge(std::move(edge)), m_entity(&entity) {}
+    /// The curve of an edge that belongs to no part (a sketch segment's, in sketch coordinates).
+    Curve(std::shared_ptr<HostState> state, kernel::Shape edge)
+        : HostObject(std::move(state)), m_entity(nullptr), m_fixed(std::move(edge)) {}
 
     HRESULT GetKind(LONG* kind) override {
         HOSTSTANDIN_ENTER(*m_state, "ICurve::GetKind");
@@ -1327,7 +1359,7 @@ public:
         HOSTSTANDIN_ENTER(*m_state, "ICurve::Evaluate");
         if (point == nullptr || tangent == nullptr) return E_POINTER;
         return WithInfo([&](const kernel::CurveInfo& info) {
-            auto at = kernel::evaluateEdge(m_entity.Shape(), parameter);
+            auto at = kernel::evaluateEdge(EdgeShape(), parameter);
             if (!at) return E_FAIL;
             Store(at->point, point);
             // The curve's own direction, whatever way the edge runs.
@@ -1339,7 +1371,7 @@ public:
         HOSTSTANDIN_ENTER(*m_state, "ICurve::GetClosestPoint");
         if (point == nullptr || parameter == nullptr) return E_POINTER;
         return WithInfo([&](const kernel::CurveInfo&) {
-            auto near = kernel::closestPointOnEdge(m_entity.Shape(), PointOf(x, y, z));
+            auto near = kernel::closestPointOnEdge(EdgeShape(), PointOf(x, y, z));
             if (!near) return E_FAIL;
             Store(near->point, point);
             *parameter = near->parameter;
@@ -1351,7 +1383,7 @@ public:
         if (start == nullptr || end == nullptr || closed == nullptr || periodic == nullptr || reversed == nullptr)
             return E_POINTER;
         return WithInfo([&](const kernel::CurveInfo& info) {
-            auto range = kernel::edgeParameterRange(m_entity.Shape());
+            auto range = kernel::edgeParameterRange(EdgeShape());
             if (!range) return E_FAIL;
             *start = range->first;
             *end = range->last;
@@ -1376,8 +1408,8 @@ private:
     template <class Body>
     HRESULT WithInfo(Body&& body) {
         return GuardedCall([&]() -> HRESULT {
-            if (FAILED(m_entity.Resolve())) return E_FAIL;
-            auto info = kernel::curveInfo(m_entity.Shape());
+            if (m_entity != nullptr && FAILED(m_entity->Resolve())) return E_FAIL;
+            auto info = kernel::curveInfo(EdgeShape());
             if (!info) return E_FAIL;
             return body(*info);
         });
@@ -1400,8 +1432,11 @@ private:
         });
     }
 
+    const kernel::Shape& EdgeShape() const { return m_entity != nullptr ? m_entity->Shape() : m_fixed; }
+
     CComPtr<IEdge> m_edge;  // keeps m_entity alive
-    EntityBase& m_entity;
+    EntityBase* m_entity;
+    kernel::Shape m_fixed;
 };
 
 class Edge final : public HostObject<IEdge, IEntity>, public EntityBase {
@@ -1679,6 +1714,10 @@ kernel::Shape ShapeOfBody(IUnknown* body) {
     EntityBase* entity = EntityOf(body);
     if (entity == nullptr || entity->GetKind() != EntityBase::kBody || FAILED(entity->Resolve())) return {};
     return entity->Shape();
+}
+
+CComPtr<ICurve> MakeFreeCurve(std::shared_ptr<HostState> state, kernel::Shape edge) {
+    return CComPtr<ICurve>(new Curve(std::move(state), std::move(edge)));
 }
 
 }  // namespace hoststandin::detail

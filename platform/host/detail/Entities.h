@@ -6,6 +6,7 @@
 
 #include "platform/com/CComPtr.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/ICurve.h"
 #include "platform/host/ICoEdge.h"
 #include "platform/host/IEdge.h"
 #include "platform/host/IFace2.h"
@@ -186,6 +187,9 @@ CComPtr<ILoop2> MakeLoop(const std::shared_ptr<EntityContext>& context, const ke
                          const kernel::Shape& face);
 CComPtr<ICoEdge> MakeCoEdge(const std::shared_ptr<EntityContext>& context, const kernel::Coedge& coedge);
 CComPtr<IEdge> MakeEdge(const std::shared_ptr<EntityContext>& context, const kernel::Shape& edge);
+/// The ICurve of an edge that is no entity of a part: it answers as the curve of an edge of
+/// the part does, on that edge.
+CComPtr<ICurve> MakeFreeCurve(std::shared_ptr<HostState> state, kernel::Shape edge);
 CComPtr<IVertex> MakeVertex(const std::shared_ptr<EntityContext>& context, const kernel::Shape& vertex);
 /// A temporary body in a context of its own.
 CComPtr<IBody2> MakeTemporaryBody(const std::shared_ptr<HostState>& state, const kernel::Shape& shape);

@@ -8,17 +8,20 @@
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/FeatureData.h"
 #include "platform/host/detail/Sketch.h"
+#include "platform/host/detail/Values.h"
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/Extrude.h"
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/PointQueries.h"
+#include "platform/kernel/Profile.h"
 #include "platform/kernel/RayCast.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Transform.h"
 #include "platform/kernel/TransformShape.h"
 
 #include <cmath>
+#include <limits>
 
 namespace hoststandin::detail {
 
@@ -185,6 +188,44 @@ kernel::Result<kernel::Shape> StartFromOffset(const kernel::Shape& region, const
     return Sweep(*moved, d, normal, arguments.first, bound, solids, cut);
 }
 
+/// A rectangle on the sketch plane wider than the part and the regions on every side: what a
+/// flipped cut sweeps out before the regions are taken from it.
+kernel::Result<kernel::Shape> RegionAroundEverything(const SketchFrame& frame, const std::vector<kernel::Shape>& regions,
+                                                     const std::vector<kernel::Shape>& solids) {
+    std::vector<kernel::Shape> all = solids;
+    all.insert(all.end(), regions.begin(), regions.end());
+    auto box = kernel::boundingBox(CompoundOf(all));
+    if (!box) return box.error();
+    if (box->empty) return Refused("a flipped cut needs a part to cut");
+    double lowU = std::numeric_limits<double>::infinity(), highU = -lowU, lowV = lowU, highV = -lowU;
+    for (int corner = 0; corner < 8; ++corner) {
+        const kernel::Point p{(corner & 1) ? box->max.x : box->min.x, (corner & 2) ? box->max.y : box->min.y,
+                              (corner & 4) ? box->max.z : box->min.z};
+        const double u = kernel::dot(p - frame.origin, frame.xAxis);
+        const double v = kernel::dot(p - frame.origin, frame.yAxis);
+        lowU = std::min(lowU, u);
+        highU = std::max(highU, u);
+        lowV = std::min(lowV, v);
+        highV = std::max(highV, v);
+    }
+    const double margin = box->diagonal() * 0.5 + 1e-3;
+    auto at = [&](double u, double v) { return frame.origin + frame.xAxis * u + frame.yAxis * v; };
+    const kernel::Point a = at(lowU - margin, lowV - margin);
+    const kernel::Point b = at(highU + margin, lowV - margin);
+    const kernel::Point c = at(highU + margin, highV + margin);
+    const kernel::Point d = at(lowU - margin, highV + margin);
+    return kernel::makeProfileFace(kernel::ProfileLoop{kernel::LineSegment{a, b}, kernel::LineSegment{b, c},
+                                                       kernel::LineSegment{c, d}, kernel::LineSegment{d, a}});
+}
+
+/// The solid of solids a face lies on; -1 when none.
+int SolidOfFace(const std::vector<kernel::Shape>& solids, const kernel::Shape& face) {
+    for (std::size_t i = 0; i < solids.size(); ++i)
+        for (const kernel::Shape& candidate : kernel::Topology(solids[i]).faces())
+            if (candidate.isSame(face)) return static_cast<int>(i);
+    return -1;
+}
+
 /// IExtrudeFeatureData over a copy of an extrusion's definition.
 class ExtrusionData final : public FeatureData<IExtrudeFeatureData, ExtrusionDefinition> {
 public:
@@ -282,7 +323,168 @@ public:
         return S_OK;
     }
 
+    HRESULT GetFlipSideToCut(SHORT* flip) override {
+        HOSTSTANDIN_DATA_ENTER("GetFlipSideToCut");
+        if (flip == nullptr) return E_POINTER;
+        *flip = m_definition->Arguments().flipSide ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT SetFlipSideToCut(SHORT flip) override {
+        HOSTSTANDIN_DATA_ENTER("SetFlipSideToCut");
+        m_definition->MutableArguments().flipSide = flip != 0;
+        return S_OK;
+    }
+    HRESULT GetStartCondition(LONG* condition) override {
+        HOSTSTANDIN_DATA_ENTER("GetStartCondition");
+        if (condition == nullptr) return E_POINTER;
+        *condition = m_definition->Arguments().startCondition;
+        return S_OK;
+    }
+    HRESULT SetStartCondition(LONG condition) override {
+        HOSTSTANDIN_DATA_ENTER("SetStartCondition");
+        if (condition != hostapi::kStartFromSketchPlane && condition != hostapi::kStartFromOffset &&
+            !(condition == hostapi::kStartFromSurface && m_definition->Arguments().start.kind != ExtrusionBound::Kind::None))
+            return E_INVALIDARG;
+        m_definition->MutableArguments().startCondition = condition;
+        return S_OK;
+    }
+    HRESULT GetStartOffset(double* offset) override {
+        HOSTSTANDIN_DATA_ENTER("GetStartOffset");
+        if (offset == nullptr) return E_POINTER;
+        *offset = m_definition->Arguments().startOffset;
+        return S_OK;
+    }
+    HRESULT SetStartOffset(double offset) override {
+        HOSTSTANDIN_DATA_ENTER("SetStartOffset");
+        if (!std::isfinite(offset)) return E_INVALIDARG;
+        m_definition->MutableArguments().startOffset = offset;
+        return S_OK;
+    }
+    HRESULT GetStartOffsetReverse(SHORT* reverse) override {
+        HOSTSTANDIN_DATA_ENTER("GetStartOffsetReverse");
+        if (reverse == nullptr) return E_POINTER;
+        *reverse = m_definition->Arguments().flipStartOffset ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT SetStartOffsetReverse(SHORT reverse) override {
+        HOSTSTANDIN_DATA_ENTER("SetStartOffsetReverse");
+        m_definition->MutableArguments().flipStartOffset = reverse != 0;
+        return S_OK;
+    }
+    HRESULT GetStartEntity(LONG* type, IDispatch** entity) override {
+        if (type != nullptr) *type = hostapi::kExtrudeReferenceNone;
+        if (entity != nullptr) *entity = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetStartEntity");
+        if (type == nullptr || entity == nullptr) return E_POINTER;
+        if (m_definition->Arguments().startCondition != hostapi::kStartFromSurface) return S_FALSE;
+        return Bound(m_definition->Arguments().start, type, entity);
+    }
+    HRESULT GetEndReference(SHORT forward, LONG* type, IDispatch** entity) override {
+        if (type != nullptr) *type = hostapi::kExtrudeReferenceNone;
+        if (entity != nullptr) *entity = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetEndReference");
+        if (type == nullptr || entity == nullptr) return E_POINTER;
+        return Bound(forward != 0 ? m_definition->FirstBound() : m_definition->SecondBound(), type, entity);
+    }
+    HRESULT GetOffsetReferences(IDispatch** first, LONG* firstType, IDispatch** second, LONG* secondType,
+                                LONG* count) override {
+        if (first != nullptr) *first = nullptr;
+        if (second != nullptr) *second = nullptr;
+        if (firstType != nullptr) *firstType = -1;
+        if (secondType != nullptr) *secondType = -1;
+        if (count != nullptr) *count = -1;
+        HOSTSTANDIN_DATA_ENTER("GetOffsetReferences");
+        if (first == nullptr || second == nullptr || firstType == nullptr || secondType == nullptr || count == nullptr)
+            return E_POINTER;
+        return S_OK;
+    }
+    HRESULT GetContours(VARIANT* contours) override {
+        if (contours == nullptr) return E_POINTER;
+        VariantInit(contours);
+        HOSTSTANDIN_DATA_ENTER("GetContours");
+        return GuardedCall([&] { return StoreDispatchArray({}, contours); });
+    }
+    HRESULT GetFeatureScope(SHORT* scope) override {
+        HOSTSTANDIN_DATA_ENTER("GetFeatureScope");
+        if (scope == nullptr) return E_POINTER;
+        *scope = m_definition->Arguments().featureScope ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT SetFeatureScope(SHORT scope) override {
+        HOSTSTANDIN_DATA_ENTER("SetFeatureScope");
+        m_definition->MutableArguments().featureScope = scope != 0;
+        return S_OK;
+    }
+    HRESULT GetAutoSelect(SHORT* autoSelect) override {
+        HOSTSTANDIN_DATA_ENTER("GetAutoSelect");
+        if (autoSelect == nullptr) return E_POINTER;
+        *autoSelect = m_definition->Arguments().autoSelect ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT SetAutoSelect(SHORT autoSelect) override {
+        HOSTSTANDIN_DATA_ENTER("SetAutoSelect");
+        m_definition->MutableArguments().autoSelect = autoSelect != 0;
+        return S_OK;
+    }
+    HRESULT GetFeatureScopeBodiesCount(LONG* count) override {
+        HOSTSTANDIN_DATA_ENTER("GetFeatureScopeBodiesCount");
+        if (count == nullptr) return E_POINTER;
+        *count = static_cast<LONG>(m_definition->Arguments().scopeBodies.size());
+        return S_OK;
+    }
+    HRESULT GetFeatureScopeBodies(VARIANT* bodies) override {
+        if (bodies == nullptr) return E_POINTER;
+        VariantInit(bodies);
+        HOSTSTANDIN_DATA_ENTER("GetFeatureScopeBodies");
+        const std::shared_ptr<PartModel> part = LivePart();
+        if (!part) return E_FAIL;
+        return GuardedCall([&] {
+            const auto& context = part->Context();
+            std::vector<CComPtr<IDispatch>> out;
+            for (const EntityReference& reference : m_definition->Arguments().scopeBodies) {
+                auto face = reference.Resolve(context->Solids());
+                const int index = face ? SolidOfFace(context->Solids(), *face) : -1;
+                out.push_back(index >= 0 ? CComPtr<IDispatch>(MakeBody(context, index).p) : CComPtr<IDispatch>());
+            }
+            return StoreDispatchArray(out, bodies);
+        });
+    }
+
 private:
+    /// A bound as the entity it runs to or starts from, found in the part now.
+    HRESULT Bound(const ExtrusionBound& bound, LONG* type, IDispatch** entity) {
+        const std::shared_ptr<PartModel> part = LivePart();
+        if (!part) return E_FAIL;
+        return GuardedCall([&]() -> HRESULT {
+            const auto& context = part->Context();
+            switch (bound.kind) {
+                case ExtrusionBound::Kind::None: return S_FALSE;
+                case ExtrusionBound::Kind::Plane:
+                    if (!bound.feature || bound.feature->deleted || part->PositionOf(bound.feature) < 0) return S_FALSE;
+                    *type = hostapi::kExtrudeReferencePlane;
+                    *entity = static_cast<IFeature*>(bound.feature.p);
+                    (*entity)->AddRef();
+                    return S_OK;
+                case ExtrusionBound::Kind::Face: {
+                    auto reference = EntityReference::Of(bound.face);
+                    if (!reference) return S_FALSE;
+                    auto face = reference->Resolve(context->Solids());
+                    if (!face) return S_FALSE;
+                    *type = hostapi::kExtrudeReferenceFace;
+                    *entity = MakeFace(context, *face).Detach();
+                    return S_OK;
+                }
+                case ExtrusionBound::Kind::Vertex: {
+                    auto vertex = EntityReference::At(kernel::ShapeType::Vertex, bound.point, context->Solids());
+                    if (!vertex) return S_FALSE;
+                    *type = hostapi::kExtrudeReferenceVertex;
+                    *entity = MakeVertex(context, vertex->shape).Detach();
+                    return S_OK;
+                }
+            }
+            return S_FALSE;
+        });
+    }
     ExtrusionDirection& Direction(SHORT forward) {
         return forward != 0 ? m_definition->MutableArguments().first : m_definition->MutableArguments().second;
     }
@@ -304,7 +506,11 @@ ExtrusionArguments ReadExtrusionArguments(SHORT oneDirection, SHORT flipSide, SH
 }
 
 std::string RefusalOf(const ExtrusionArguments& arguments) {
-    if (arguments.flipSide) return "flipping the side of the profile is not offered";
+    if (arguments.flipSide && (arguments.first.endCondition == hostapi::kEndUpToNext ||
+                               (!arguments.oneDirection && arguments.second.endCondition == hostapi::kEndUpToNext) ||
+                               arguments.startCondition == hostapi::kStartFromSurface))
+        return "a cut flipped to its other side runs by a depth, through all or up to a vertex or surface, from the "
+               "sketch plane or an offset";
     // Checked once the start surface is known: without one the extrusion starts from its sketch.
     if (arguments.startCondition == hostapi::kStartFromSurface && arguments.start.kind != ExtrusionBound::Kind::None) {
         if (!arguments.oneDirection || arguments.first.endCondition != hostapi::kEndBlind || arguments.first.draft)
@@ -363,13 +569,28 @@ kernel::Result<kernel::Shape> ExtrusionDefinition::SweptSolid(const std::vector<
     const SketchDefinition& sketch = *m_sketch->Sketch();
     auto regions = sketch.Regions();
     if (!regions) return regions.error();
+    if (!m_arguments.flipSide) return SweepRegions(*regions, solids);
+    if (m_kind != ExtrusionKind::Cut) return Refused("only a cut is flipped to the other side of its profile");
+    auto around = RegionAroundEverything(sketch.Frame(), *regions, solids);
+    if (!around) return around.error();
+    auto extent = SweepRegions({*around}, solids);
+    if (!extent) return extent.error();
+    auto inside = SweepRegions(*regions, solids);
+    if (!inside) return inside.error();
+    return kernel::cut(*extent, *inside);
+}
+
+kernel::Result<kernel::Shape> ExtrusionDefinition::SweepRegions(const std::vector<kernel::Shape>& regions,
+                                                                const std::vector<kernel::Shape>& solids) const {
+    const SketchDefinition& sketch = *m_sketch->Sketch();
+    const std::vector<kernel::Shape>* const regionsToSweep = &regions;
     const bool cut = m_kind == ExtrusionKind::Cut;
     const kernel::Vector normal = sketch.Frame().normal;
     // A boss runs along the sketch's z axis, a cut into the material against it.
     kernel::Vector d = cut ? -normal : normal;
     if (m_arguments.reverse) d = -d;
     std::vector<kernel::Shape> pieces;
-    for (const kernel::Shape& region : *regions) {
+    for (const kernel::Shape& region : *regionsToSweep) {
         if (m_arguments.startCondition == hostapi::kStartFromSurface) {
             auto band = StartFromSurface(region, d, m_arguments.start, m_arguments.first.depth, solids, cut);
             if (!band) return band.error();
@@ -402,11 +623,38 @@ kernel::Status ExtrusionDefinition::Apply(std::vector<kernel::Shape>& solids) co
     return ApplyTracked(solids, history);
 }
 
-kernel::Status ExtrusionDefinition::ApplyTracked(std::vector<kernel::Shape>& solids,
+kernel::Status ExtrusionDefinition::ApplyTracked(std::vector<kernel::Shape>& all,
                                                  kernel::ShapeHistory& history) const {
     if (const std::string refusal = RefusalOf(m_arguments); !refusal.empty()) return Refused(refusal);
-    auto tool = SweptSolid(solids);
+    auto tool = SweptSolid(all);
     if (!tool) return tool.error();
+    // A feature scope of chosen bodies: the others stand aside, untouched.
+    std::vector<kernel::Shape> aside;
+    std::vector<kernel::Shape> solids = all;
+    if (m_arguments.featureScope && !m_arguments.autoSelect) {
+        std::vector<bool> inScope(all.size(), false);
+        for (const EntityReference& body : m_arguments.scopeBodies) {
+            auto face = body.Resolve(all);
+            const int index = face ? SolidOfFace(all, *face) : -1;
+            if (index < 0) return kernel::makeError(kernel::ErrorCode::NotFound, "a body of the feature's scope is gone");
+            inScope[static_cast<std::size_t>(index)] = true;
+        }
+        solids.clear();
+        for (std::size_t i = 0; i < all.size(); ++i) (inScope[i] ? solids : aside).push_back(all[i]);
+    }
+    kernel::Status combined = Combine(*tool, solids, history);
+    if (!combined) return combined;
+    if (!aside.empty()) {
+        aside.insert(aside.end(), solids.begin(), solids.end());
+        solids = std::move(aside);
+    }
+    all = std::move(solids);
+    return {};
+}
+
+kernel::Status ExtrusionDefinition::Combine(const kernel::Shape& toolSolid, std::vector<kernel::Shape>& solids,
+                                            kernel::ShapeHistory& history) const {
+    const kernel::Shape* tool = &toolSolid;
     if (m_kind != ExtrusionKind::Cut) {
         if (solids.empty() || !m_merge) {
             for (const kernel::Shape& solid : kernel::solidsOf(*tool)) solids.push_back(solid);

@@ -1,9 +1,11 @@
 // Boss and cut extrusions of a host document: the fifteen values of the extrusion calls, the
-// bounds their end conditions run to, and the feature that sweeps the regions of its sketch
-// and unites them with the part or cuts them from it.
+// bounds their end conditions run to, their feature scope, and the feature that sweeps the
+// regions of its sketch and unites them with the part or cuts them from it (a cut flipped to
+// its other side takes away what lies outside the regions).
 #pragma once
 
 #include "platform/host/HostFeatureTypes.h"
+#include "platform/host/detail/FeatureData.h"
 #include "platform/host/detail/PartModel.h"
 
 #include <string>
@@ -26,6 +28,7 @@ struct ExtrusionBound {
     kernel::Shape face;
     kernel::Point point;
     std::wstring description;  ///< the plane's name, "face", "vertex"
+    CComPtr<HostFeature> feature;  ///< the reference plane of a plane bound, when there is one
 };
 
 /// The fifteen values every extrusion call takes (see IModelDoc::InsertBossExtrusion).
@@ -42,6 +45,12 @@ struct ExtrusionArguments {
     double startOffset = 0.0;
     bool flipStartOffset = false;
     ExtrusionBound start;
+    /// The feature scope: with featureScope set and autoSelect cleared the extrusion acts on
+    /// the bodies of scopeBodies alone (a face of each, found again after a rebuild); otherwise
+    /// on every body of the part.
+    bool featureScope = true;
+    bool autoSelect = true;
+    std::vector<EntityReference> scopeBodies;
 };
 
 ExtrusionArguments ReadExtrusionArguments(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
@@ -79,8 +88,15 @@ public:
     bool Merge() const { return m_merge; }
 
 private:
-    /// The solid the regions sweep out, both directions together.
+    /// The solid the regions sweep out, both directions together (for a flipped cut, what the
+    /// extent sweeps out beside them).
     kernel::Result<kernel::Shape> SweptSolid(const std::vector<kernel::Shape>& solids) const;
+    /// Unites tool with solids or cuts it from them.
+    kernel::Status Combine(const kernel::Shape& tool, std::vector<kernel::Shape>& solids,
+                           kernel::ShapeHistory& history) const;
+    /// The sweep of the regions as given.
+    kernel::Result<kernel::Shape> SweepRegions(const std::vector<kernel::Shape>& regions,
+                                               const std::vector<kernel::Shape>& solids) const;
 
     ExtrusionKind m_kind;
     CComPtr<HostFeature> m_sketch;

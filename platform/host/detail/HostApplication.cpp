@@ -280,6 +280,13 @@ HRESULT HostApplication::GetRevisionText(BSTR* revision) {
     return StoreString(*m_state->revision, revision);
 }
 
+HRESULT HostApplication::SetAllowFailedFeatureCreation(VARIANT_BOOL allow, VARIANT_BOOL* previous) {
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::SetAllowFailedFeatureCreation");
+    if (previous != nullptr) *previous = m_state->allowFailedCreation ? VARIANT_TRUE : VARIANT_FALSE;
+    m_state->allowFailedCreation = allow != VARIANT_FALSE;
+    return S_OK;
+}
+
 HRESULT HostApplication::DefineAttribute(BSTR name, IAttributeDef** definition) {
     if (definition == nullptr) return E_POINTER;
     *definition = nullptr;

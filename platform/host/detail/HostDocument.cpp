@@ -14,6 +14,7 @@
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/RayCast.h"
+#include "platform/kernel/SketchRegions.h"
 #include "platform/kernel/StepIO.h"
 #include "platform/kernel/TransformShape.h"
 #include "platform/windows/Paths.h"
@@ -104,6 +105,12 @@ public:
         *name = nullptr;
         HOSTSTANDIN_ENTER(*m_state, "ISketch::GetName");
         return StoreString(m_sketch.name, name);
+    }
+    HRESULT Is3D(SHORT* spatial) override {
+        HOSTSTANDIN_ENTER(*m_state, "ISketch::Is3D");
+        if (spatial == nullptr) return E_POINTER;
+        *spatial = 0;
+        return S_OK;
     }
     HRESULT GetTransform(double* values) override {
         HOSTSTANDIN_ENTER(*m_state, "ISketch::GetTransform");
@@ -311,9 +318,23 @@ CComPtr<IDispatch> HostDocument::Find(const std::wstring& name, const std::wstri
         selectionType = feature->Definition().SelectionType();
         return CComPtr<IDispatch>(static_cast<IFeature*>(feature));
     }
+    if (type == L"EXTSKETCHPOINT" || type == L"EXTSKETCHSEGMENT") return FindSketchItem(type == L"EXTSKETCHPOINT", point, selectionType);
     const auto& context = m_part->Context();
     const kernel::Shape& root = context->Root();
     if (root.isNull()) return nullptr;
+    if (type == L"SOLIDBODY") {
+        // The solid the point lies in or on.
+        const std::vector<kernel::Shape>& solids = context->Solids();
+        for (std::size_t i = 0; i < solids.size(); ++i) {
+            auto state = kernel::classifyPointInSolid(solids[i], point, kPickTolerance);
+            if (!state || *state == kernel::PointState::Outside) continue;
+            CComPtr<IBody2> body = MakeBody(context, static_cast<int>(i));
+            if (!body) return nullptr;
+            selectionType = hostapi::kSelectSolidBody;
+            return CComPtr<IDispatch>(static_cast<IDispatch*>(body.p));
+        }
+        return nullptr;
+    }
     if (type == L"FACE") {
         // The line of sight through the point, from in front of everything the view shows.
         const kernel::Vector direction = m_view->ViewDirection();
@@ -357,6 +378,55 @@ CComPtr<IDispatch> HostDocument::Find(const std::wstring& name, const std::wstri
     }
     selectionType = hostapi::kSelectVertex;
     return CComPtr<IDispatch>(static_cast<IDispatch*>(MakeVertex(context, nearest).p));
+}
+
+CComPtr<IDispatch> HostDocument::FindSketchItem(bool wantPoint, const kernel::Point& point, LONG& selectionType) const {
+    auto segmentDistance = [](const kernel::Point& p, const kernel::Point& a, const kernel::Point& b) {
+        const kernel::Vector ab = b - a;
+        const double length = kernel::dot(ab, ab);
+        const double t = length > 0.0 ? std::clamp(kernel::dot(p - a, ab) / length, 0.0, 1.0) : 0.0;
+        return kernel::distance(p, a + ab * t);
+    };
+    double best = kPickTolerance;
+    HostFeature* bestSketch = nullptr;
+    int bestId = -1;
+    for (HostFeature* feature : m_part->AllFeatures()) {
+        const SketchDefinition* sketch = feature->Sketch();
+        SHORT rolledBack = 0;
+        if (sketch == nullptr || FAILED(feature->IsRolledBack(&rolledBack)) || rolledBack != 0) continue;
+        if (wantPoint) {
+            for (const SketchPointData& candidate : sketch->Points()) {
+                const double d = kernel::distance(candidate.position, point);
+                if (d <= best) {
+                    best = d;
+                    bestSketch = feature;
+                    bestId = candidate.id;
+                }
+            }
+            continue;
+        }
+        for (const SketchSegmentData& segment : sketch->Segments()) {
+            double d = std::numeric_limits<double>::infinity();
+            if (const auto* line = std::get_if<kernel::LineSegment>(&segment.curve)) {
+                d = segmentDistance(point, line->start, line->end);
+            } else if (auto samples = kernel::sampleSketchCurve(segment.curve, 1025)) {
+                for (std::size_t i = 0; i + 1 < samples->size(); ++i)
+                    d = std::min(d, segmentDistance(point, (*samples)[i], (*samples)[i + 1]));
+            }
+            if (d <= best) {
+                best = d;
+                bestSketch = feature;
+                bestId = segment.id;
+            }
+        }
+    }
+    if (bestSketch == nullptr) return nullptr;
+    if (wantPoint) {
+        selectionType = hostapi::kSelectSketchPoint;
+        return CComPtr<IDispatch>(static_cast<IDispatch*>(MakeSketchPoint(bestSketch, bestId).p));
+    }
+    selectionType = hostapi::kSelectSketchSegment;
+    return CComPtr<IDispatch>(static_cast<IDispatch*>(MakeSketchSegment(bestSketch, bestId).p));
 }
 
 bool HostDocument::PickAt(const std::wstring& type, const kernel::Point& point, bool append, LONG mark) {

@@ -16,6 +16,8 @@
 #include "platform/host/detail/RevolveFeature.h"
 #include "platform/host/detail/Sketch.h"
 
+#include <array>
+
 namespace hoststandin::detail {
 
 struct RibValues;
@@ -81,6 +83,8 @@ public:
     HRESULT CreatePlaneThroughPoints(const double* first, const double* second, const double* third, SHORT option,
                                      IFeature** plane) override;
     HRESULT CreatePlaneParallelAtPoint(double x, double y, double z, IFeature** plane) override;
+    HRESULT BlankRefGeom() override;
+    HRESULT UnblankRefGeom() override;
     HRESULT InsertSketch() override;
     HRESULT EditSketch() override;
     HRESULT CreateSketchPoint(double x, double y, double z, ISketchPoint** point) override;
@@ -202,6 +206,9 @@ public:
 
     /// Selects the entity of the kind ("FACE", "EDGE", "VERTEX") picked at point.
     bool PickAt(const std::wstring& type, const kernel::Point& point, bool append, LONG mark);
+    /// The sketch point (or segment) of the part within the pick tolerance of point, the
+    /// nearest; null when none is.
+    CComPtr<IDispatch> FindSketchItem(bool point, const kernel::Point& at, LONG& selectionType) const;
     /// What SelectByID selects for that name (a feature) or, with no name, that kind at the
     /// point; null when nothing is there.
     CComPtr<IDispatch> Find(const std::wstring& name, const std::wstring& type, const kernel::Point& point,
@@ -230,6 +237,8 @@ public:
     // ---- drafts and shells (DraftShellFeatures.cpp) ----
     /// A draft about the selected neutral face (mark 1) of the selected faces (mark 2).
     HRESULT CreateDraft(const DraftArguments& arguments, IFeature** feature);
+    /// A parting-line draft of the selected edges, pulled along the normal of the selected face.
+    HRESULT CreatePartingLineDraft(const DraftArguments& arguments, IFeature** feature);
 
     // ---- holes (HoleWizardFeature.cpp) ----
     /// A hole-wizard feature placed on the selected planar face or reference plane; S_FALSE
@@ -258,6 +267,9 @@ public:
     HRESULT CreateMiterFlange(const std::vector<std::pair<std::string, double>>& values, IDispatch* allowance,
                               IFeature** feature);
     CComPtr<ICustomBendAllowance> MakeBendAllowance() const;
+    /// A reference plane on the selected references by the constraints (ReferenceGeometry.cpp).
+    HRESULT CreatePlaneOnReferences(const std::array<LONG, 3>& constraints, const std::array<double, 3>& values,
+                                    IFeature** plane);
 
     /// The sketch a feature is built on: the one being edited, which is closed, or else the
     /// first selected; null when there is none.
@@ -280,6 +292,8 @@ private:
     void CloseSketch();
     /// Opens a 3-D sketch, or closes the sketch being edited.
     HRESULT Toggle3DSketch();
+    /// Shows or hides the selected reference planes and axes.
+    HRESULT ShowReferenceGeometry(bool shown);
     /// Opens a sketch on the selected plane or face, or closes the sketch being edited.
     HRESULT ToggleSketch();
 

@@ -145,36 +145,38 @@ public:
     HRESULT CreateBossExtrusion(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection, LONG endCondition1,
                                 LONG endCondition2, double depth1, double depth2, SHORT draft1, SHORT draft2,
                                 SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
-                                SHORT, SHORT, SHORT, SHORT, SHORT mergeResult, SHORT, SHORT,
-                                IFeature** feature) override {
+                                SHORT, SHORT, SHORT, SHORT, SHORT mergeResult, SHORT useFeatureScope,
+                                SHORT useAutoSelect, IFeature** feature) override {
         if (feature != nullptr) *feature = nullptr;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::CreateBossExtrusion");
         if (feature == nullptr) return E_POINTER;
-        return m_document->CreateExtrusion(
-            ExtrusionKind::Boss,
+        ExtrusionArguments arguments =
             ReadExtrusionArguments(oneDirection, flipSide, reverseDirection, endCondition1, endCondition2, depth1,
-                                   depth2, draft1, draft2, draftOutward1, draftOutward2, draftAngle1, draftAngle2),
-            mergeResult != 0, feature);
+                                   depth2, draft1, draft2, draftOutward1, draftOutward2, draftAngle1, draftAngle2);
+        Scope(useFeatureScope, useAutoSelect, arguments);
+        return m_document->CreateExtrusion(ExtrusionKind::Boss, arguments, mergeResult != 0, feature);
     }
     HRESULT CreateCutExtrusion(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection, LONG endCondition1,
                                LONG endCondition2, double depth1, double depth2, SHORT draft1, SHORT draft2,
                                SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
-                               SHORT, SHORT, SHORT, SHORT, SHORT, SHORT, SHORT, IFeature** feature) override {
+                               SHORT, SHORT, SHORT, SHORT, SHORT, SHORT useFeatureScope, SHORT useAutoSelect,
+                               IFeature** feature) override {
         if (feature != nullptr) *feature = nullptr;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::CreateCutExtrusion");
         if (feature == nullptr) return E_POINTER;
-        return m_document->CreateExtrusion(
-            ExtrusionKind::Cut,
+        ExtrusionArguments arguments =
             ReadExtrusionArguments(oneDirection, flipSide, reverseDirection, endCondition1, endCondition2, depth1,
-                                   depth2, draft1, draft2, draftOutward1, draftOutward2, draftAngle1, draftAngle2),
-            true, feature);
+                                   depth2, draft1, draft2, draftOutward1, draftOutward2, draftAngle1, draftAngle2);
+        Scope(useFeatureScope, useAutoSelect, arguments);
+        return m_document->CreateExtrusion(ExtrusionKind::Cut, arguments, true, feature);
     }
     HRESULT CreateBossExtrusionFromStart(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
                                          LONG endCondition1, LONG endCondition2, double depth1, double depth2,
                                          SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
                                          double draftAngle1, double draftAngle2, SHORT, SHORT, SHORT, SHORT,
-                                         SHORT mergeResult, SHORT, SHORT, LONG startCondition, double startOffset,
-                                         SHORT flipStartOffset, IFeature** feature) override {
+                                         SHORT mergeResult, SHORT useFeatureScope, SHORT useAutoSelect,
+                                         LONG startCondition, double startOffset, SHORT flipStartOffset,
+                                         IFeature** feature) override {
         if (feature != nullptr) *feature = nullptr;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::CreateBossExtrusionFromStart");
         if (feature == nullptr) return E_POINTER;
@@ -182,14 +184,16 @@ public:
             ReadExtrusionArguments(oneDirection, flipSide, reverseDirection, endCondition1, endCondition2, depth1,
                                    depth2, draft1, draft2, draftOutward1, draftOutward2, draftAngle1, draftAngle2);
         if (!ReadStart(startCondition, startOffset, flipStartOffset, arguments)) return S_FALSE;
+        Scope(useFeatureScope, useAutoSelect, arguments);
         return m_document->CreateExtrusion(ExtrusionKind::Boss, arguments, mergeResult != 0, feature);
     }
     HRESULT CreateCutExtrusionFromStart(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
                                         LONG endCondition1, LONG endCondition2, double depth1, double depth2,
                                         SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
                                         double draftAngle1, double draftAngle2, SHORT, SHORT, SHORT, SHORT, SHORT,
-                                        SHORT, SHORT, SHORT, SHORT, SHORT, LONG startCondition, double startOffset,
-                                        SHORT flipStartOffset, IFeature** feature) override {
+                                        SHORT useFeatureScope, SHORT useAutoSelect, SHORT, SHORT, SHORT,
+                                        LONG startCondition, double startOffset, SHORT flipStartOffset,
+                                        IFeature** feature) override {
         if (feature != nullptr) *feature = nullptr;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::CreateCutExtrusionFromStart");
         if (feature == nullptr) return E_POINTER;
@@ -197,6 +201,7 @@ public:
             ReadExtrusionArguments(oneDirection, flipSide, reverseDirection, endCondition1, endCondition2, depth1,
                                    depth2, draft1, draft2, draftOutward1, draftOutward2, draftAngle1, draftAngle2);
         if (!ReadStart(startCondition, startOffset, flipStartOffset, arguments)) return S_FALSE;
+        Scope(useFeatureScope, useAutoSelect, arguments);
         return m_document->CreateExtrusion(ExtrusionKind::Cut, arguments, true, feature);
     }
 
@@ -232,6 +237,13 @@ public:
         if (feature == nullptr) return E_POINTER;
         return m_document->CreateLinearPattern(count1, spacing1, count2, spacing2, reverse1 != VARIANT_FALSE,
                                                reverse2 != VARIANT_FALSE, feature);
+    }
+    HRESULT FeatureCircularPattern(LONG count, double spacing, VARIANT_BOOL reverse, BSTR,
+                                   IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::FeatureCircularPattern");
+        if (feature == nullptr) return E_POINTER;
+        return m_document->CreateCircularPattern(count, spacing, reverse != VARIANT_FALSE, feature);
     }
     HRESULT InsertMirrorFeature(SHORT mirrorBodies, SHORT geometryPattern, SHORT, VARIANT_BOOL,
                                 IFeature** feature) override {
@@ -320,11 +332,11 @@ public:
         if (feature != nullptr) *feature = nullptr;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertDraft");
         if (feature == nullptr) return E_POINTER;
-        if (partingLine != 0 || stepped != 0) {
-            m_document->Part()->lastFailure = "parting-line drafts are not offered";
+        if (stepped != 0) {
+            m_document->Part()->lastFailure = "stepped parting-line drafts are not offered";
             return S_FALSE;
         }
-        return m_document->CreateDraft(DraftArguments{angle, reverse != 0, propagation}, feature);
+        return m_document->CreateDraft(DraftArguments{angle, reverse != 0, propagation, partingLine != 0}, feature);
     }
 
     HRESULT FeatureBossThicken(double thickness, LONG side, LONG, SHORT fill, SHORT merge, SHORT useFeatureScope,
@@ -345,6 +357,14 @@ public:
             true, ThickenArguments{thickness, side, fill != 0, true, useFeatureScope != 0, autoSelect != 0}, feature);
     }
 
+    HRESULT InsertRefPlane(LONG constraint1, double value1, LONG constraint2, double value2, LONG constraint3,
+                           double value3, IFeature** plane) override {
+        if (plane != nullptr) *plane = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertRefPlane");
+        return m_document->CreatePlaneOnReferences({constraint1, constraint2, constraint3}, {value1, value2, value3},
+                                                   plane);
+    }
+
     HRESULT EditRollback(LONG position, BSTR name, SHORT* done) override {
         if (done != nullptr) *done = 0;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::EditRollback");
@@ -359,7 +379,8 @@ public:
             switch (position) {
                 case hostapi::kRollToEnd: moved = part->RollBackTo(-1); break;
                 case hostapi::kRollToPrevious: moved = part->RollBackTo(part->previousRollbackPosition); break;
-                case hostapi::kRollBeforeFeature: moved = at >= 0 && part->RollBackTo(at); break;
+                case hostapi::kRollBeforeFeature:
+                case hostapi::kRollBeforeNamed: moved = at >= 0 && part->RollBackTo(at); break;
                 case hostapi::kRollAfterFeature: moved = at >= 0 && part->RollBackTo(at + 1); break;
                 default: break;
             }
@@ -400,6 +421,10 @@ public:
     }
 
 private:
+    static void Scope(SHORT useFeatureScope, SHORT useAutoSelect, ExtrusionArguments& arguments) {
+        arguments.featureScope = useFeatureScope != 0;
+        arguments.autoSelect = useAutoSelect != 0;
+    }
     static HoleArguments HoleArgumentsOf(LONG genericType, LONG standard, LONG fastenerType, BSTR size,
                                          SHORT endCondition, const std::array<double, 14>& values, bool reverse) {
         HoleArguments arguments;
@@ -1118,13 +1143,37 @@ HRESULT HostDocument::CreateExtrusion(ExtrusionKind kind, const ExtrusionArgumen
         std::vector<ExtrusionBound> surfaces;
         std::vector<ExtrusionBound> vertices;
         ExtrusionArguments started = arguments;
+        if (started.flipSide && kind != ExtrusionKind::Cut) {
+            m_part->lastFailure = "only a cut is flipped to the other side of its profile";
+            return S_FALSE;
+        }
+        // The bodies of a feature scope: those selected with their mark, each by a face of it.
+        started.scopeBodies.clear();
+        if (started.featureScope && !started.autoSelect) {
+            for (const SelectedObject& selected : SelectedWithMark(hostapi::kMarkScopeBodies)) {
+                EntityBase* body = EntityOf(selected.object);
+                if (body == nullptr || body->GetKind() != EntityBase::kBody || body->Context() != m_part->Context() ||
+                    FAILED(body->Resolve()))
+                    continue;
+                const std::vector<kernel::Shape> faces = kernel::Topology(body->Shape()).faces();
+                if (faces.empty()) continue;
+                auto reference = EntityReference::Of(faces.front());
+                if (reference) started.scopeBodies.push_back(*reference);
+            }
+            if (started.scopeBodies.empty()) {
+                m_part->lastFailure = "a feature scope of chosen bodies: no body is selected with its mark";
+                return S_FALSE;
+            }
+        }
         for (const SelectedObject& selected : m_part->selection) {
+            if (selected.mark == hostapi::kMarkScopeBodies) continue;
             auto* selectedFeature = dynamic_cast<HostFeature*>(selected.object.p);
             if (const ReferencePlaneDefinition* plane = PlaneOf(selectedFeature)) {
                 ExtrusionBound bound;
                 bound.kind = ExtrusionBound::Kind::Plane;
                 bound.plane = kernel::Plane{plane->Origin(), plane->Normal()};
                 bound.description = selectedFeature->Name();
+                bound.feature = selectedFeature;
                 surfaces.push_back(bound);
             } else if (kernel::Shape face = EntityShape(selected.object, EntityBase::kFace); !face.isNull()) {
                 ExtrusionBound bound;

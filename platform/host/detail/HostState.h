@@ -53,6 +53,9 @@ public:
     LONGLONG openStateValue = 0;
     LONG openStateFlags = 0;
     bool usageLogGranted = true;
+    /// A feature creation that fails keeps the feature, failed, in place of refusing it
+    /// (IZanthec::SetAllowFailedFeatureCreation).
+    bool allowFailedCreation = false;
 
     std::vector<std::wstring> usageLogRecords;
     std::vector<std::wstring> macroLines;

@@ -36,6 +36,7 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <typeinfo>
 #include <unistd.h>
@@ -223,6 +224,23 @@ private:
         return Entity(*reference, by);
     }
 
+    /// A reference of a plane or axis: its selection type and what it names.
+    std::string GeometryRef(const GeometryReference& reference, const HostFeature& by) const {
+        const std::string type = std::to_string(reference.type);
+        switch (reference.type) {
+            case hostapi::kSelectNothing: return type + " -";
+            case hostapi::kSelectFace:
+            case hostapi::kSelectEdge:
+            case hostapi::kSelectVertex: return type + ' ' + Entity(EntityReference{reference.shape, reference.point}, by);
+            case hostapi::kSelectReferencePlane:
+            case hostapi::kSelectReferenceAxis: return type + ' ' + FeatureRef(reference.feature, by);
+            case hostapi::kSelectSketchPoint:
+            case hostapi::kSelectSketchSegment:
+                return type + ' ' + FeatureRef(reference.feature, by) + ' ' + std::to_string(reference.item);
+            default: Refuse(by, "refers to an entity of selection type " + type);
+        }
+    }
+
     void Shape(const kernel::Shape& shape, const HostFeature& by) {
         if (shape.isNull()) {
             m_out << "shape none\n";
@@ -308,11 +326,22 @@ private:
             m_out << "origin " << P(plane->Origin()) << '\n';
             m_out << "x-direction " << V(plane->XDirection()) << '\n';
             m_out << "normal " << V(plane->Normal()) << '\n';
+            if (!plane->References().empty()) {
+                m_out << "references " << plane->References().size() << '\n';
+                for (const PlaneReference& reference : plane->References())
+                    m_out << "reference " << reference.constraint << ' ' << Number(reference.value) << ' '
+                          << GeometryRef(reference.entity, feature) << '\n';
+            }
         } else if (const auto* axis = dynamic_cast<const ReferenceAxisDefinition*>(&definition)) {
             m_out << "ends " << P(axis->First()) << ' ' << P(axis->Second()) << '\n';
             m_out << "parents " << axis->Parents().size();
             for (const auto& parent : axis->Parents()) m_out << ' ' << FeatureRef(parent, feature);
             m_out << '\n';
+            if (!axis->References().empty()) {
+                m_out << "references " << axis->References().size() << '\n';
+                for (const GeometryReference& reference : axis->References())
+                    m_out << "reference " << GeometryRef(reference, feature) << '\n';
+            }
         } else if (const auto* sketch = dynamic_cast<const SketchDefinition*>(&definition)) {
             WriteSketch(*sketch, feature);
         } else if (const auto* body = dynamic_cast<const ImportedBodyDefinition*>(&definition)) {
@@ -363,7 +392,7 @@ private:
             const DraftArguments& a = draft->Arguments();
             m_out << "values " << Number(a.angle) << ' ' << Flag(a.reverse) << ' ' << a.propagation << '\n';
             m_out << "neutral " << Entity(draft->Neutral(), feature) << '\n';
-            EntityList("faces", draft->Faces(), feature);
+            EntityList(a.partingLine ? "parting-lines" : "faces", draft->Faces(), feature);
         } else if (const auto* shell = dynamic_cast<const ShellDefinition*>(&definition)) {
             m_out << "values " << Number(shell->Arguments().thickness) << ' ' << Flag(shell->Arguments().outward) << '\n';
             EntityList("removed", shell->Removed(), feature);
@@ -559,7 +588,8 @@ private:
         switch (bound.kind) {
             case ExtrusionBound::Kind::None: return "none";
             case ExtrusionBound::Kind::Plane:
-                return "plane " + P(bound.plane.origin) + ' ' + V(bound.plane.normal) + ' ' + Text(bound.description);
+                return "plane " + P(bound.plane.origin) + ' ' + V(bound.plane.normal) + ' ' + Text(bound.description) +
+                       (bound.feature && !bound.feature->deleted ? ' ' + FeatureRef(bound.feature, feature) : "");
             case ExtrusionBound::Kind::Face:
                 return "face " + EntityOfShape(bound.face, feature) + ' ' + Text(bound.description);
             case ExtrusionBound::Kind::Vertex: return "vertex " + P(bound.point) + ' ' + Text(bound.description);
@@ -584,6 +614,8 @@ private:
         m_out << "bound " << Bound(a.start, feature) << '\n';
         m_out << "bound " << Bound(extrusion.FirstBound(), feature) << '\n';
         m_out << "bound " << Bound(extrusion.SecondBound(), feature) << '\n';
+        m_out << "scope " << Flag(a.featureScope) << ' ' << Flag(a.autoSelect) << ' ' << a.scopeBodies.size() << '\n';
+        for (const EntityReference& body : a.scopeBodies) m_out << "entity " << Entity(body, feature) << '\n';
     }
 
     void WriteHole(const HoleWizardDefinition& hole, const HostFeature& feature) {
@@ -614,7 +646,8 @@ private:
     }
 
     std::string Direction(const PatternReference& reference, const HostFeature& feature) const {
-        return FeatureRef(reference.axis, feature) + ' ' + P(reference.line.origin) + ' ' + V(reference.line.direction);
+        return FeatureRef(reference.axis, feature) + ' ' + P(reference.line.origin) + ' ' + V(reference.line.direction) +
+               ' ' + (reference.edge ? Entity(*reference.edge, feature) : std::string("none"));
     }
 
     void WritePattern(const PatternDefinition& pattern, const HostFeature& feature) {
@@ -634,18 +667,20 @@ private:
                 m_out << "direction none\n";
             const LinearPatternValues& v = linear->Values();
             m_out << "values " << v.count1 << ' ' << v.count2 << ' ' << Number(v.spacing1) << ' ' << Number(v.spacing2)
-                  << ' ' << Flag(v.reverse1) << ' ' << Flag(v.reverse2) << ' ' << Flag(v.geometryPattern) << '\n';
+                  << ' ' << Flag(v.reverse1) << ' ' << Flag(v.reverse2) << ' ' << Flag(v.geometryPattern) << ' '
+                  << Flag(v.varySketch) << ' ' << Flag(v.seedOnly) << '\n';
             skipped(v.skipped);
         } else if (const auto* circular = dynamic_cast<const CircularPatternDefinition*>(&pattern)) {
             m_out << "direction " << Direction(circular->AxisReference(), feature) << '\n';
             const CircularPatternValues& v = circular->Values();
             m_out << "values " << v.count << ' ' << Number(v.spacing) << ' ' << Flag(v.reverse) << ' '
-                  << Flag(v.geometryPattern) << '\n';
+                  << Flag(v.geometryPattern) << ' ' << Flag(v.equalSpacing) << ' ' << Flag(v.varySketch) << '\n';
             skipped(v.skipped);
         } else if (const auto* mirror = dynamic_cast<const MirrorPatternDefinition*>(&pattern)) {
             const MirrorReference& plane = mirror->PlaneReference();
             m_out << "plane " << FeatureRef(plane.plane, feature) << ' ' << P(plane.fixed.origin) << ' '
-                  << V(plane.fixed.normal) << '\n';
+                  << V(plane.fixed.normal) << ' ' << (plane.face ? Entity(*plane.face, feature) : std::string("none"))
+                  << '\n';
             m_out << "values " << Flag(mirror->Values().geometryPattern) << '\n';
         } else if (const auto* sketch = dynamic_cast<const SketchPatternDefinition*>(&pattern)) {
             m_out << "sketch " << FeatureRef(sketch->ProfileSketch(), feature) << '\n';
@@ -845,6 +880,64 @@ private:
         return row;
     }
 
+    /// Whether the next line starts with keyword: lines a later writer added, which files of
+    /// earlier writers lack.
+    bool NextLineIs(const char* keyword) const {
+        const std::size_t end = m_text.find('\n', m_position);
+        if (end == std::string::npos) return false;
+        const std::string_view line(m_text.data() + m_position, end - m_position);
+        const std::string_view word(keyword);
+        return line.substr(0, word.size()) == word && (line.size() == word.size() || line[word.size()] == ' ');
+    }
+
+    /// A reference of a plane or axis (GeometryRef); none (type 0) only where allowed.
+    GeometryReference ReadGeometryReference(Row& row, bool allowNone) {
+        GeometryReference reference;
+        reference.type = row.Long();
+        switch (reference.type) {
+            case hostapi::kSelectNothing:
+                if (!allowNone) row.Fail("a reference is needed here");
+                row.Expect("-");
+                break;
+            case hostapi::kSelectFace:
+            case hostapi::kSelectEdge:
+            case hostapi::kSelectVertex: {
+                const std::string expected = reference.type == hostapi::kSelectFace   ? "face"
+                                             : reference.type == hostapi::kSelectEdge ? "edge"
+                                                                                      : "vertex";
+                EntityReference entity = Entity(row);
+                if (EntityKindName(entity.shape.type()) != expected)
+                    row.Fail("a reference of type " + std::to_string(reference.type) + " names no " + expected);
+                reference.shape = entity.shape;
+                reference.point = entity.point;
+                break;
+            }
+            case hostapi::kSelectReferencePlane:
+                reference.feature = TypedFeature(row, typeid(ReferencePlaneDefinition), "reference plane");
+                if (!reference.feature) row.Fail("a reference plane is needed here");
+                break;
+            case hostapi::kSelectReferenceAxis:
+                reference.feature = TypedFeature(row, typeid(ReferenceAxisDefinition), "reference axis");
+                if (!reference.feature) row.Fail("a reference axis is needed here");
+                break;
+            case hostapi::kSelectSketchPoint:
+            case hostapi::kSelectSketchSegment: {
+                reference.feature = SketchFeature(row);
+                reference.item = row.Int(0);
+                const SketchDefinition& sketch = *reference.feature->Sketch();
+                const bool point = reference.type == hostapi::kSelectSketchPoint;
+                if (point ? sketch.FindPoint(reference.item) == nullptr : sketch.FindSegment(reference.item) == nullptr)
+                    row.Fail("sketch " + Utf8(reference.feature->Name()) + " has no " + (point ? "point " : "segment ") +
+                             std::to_string(reference.item));
+                reference.point = sketch.PositionOf(SketchItemRef{point, reference.item});
+                break;
+            }
+            default: row.Fail("a reference of unknown selection type " + std::to_string(reference.type));
+        }
+        row.End();
+        return reference;
+    }
+
     /// A feature of the history before the one being read; null for "-".
     CComPtr<HostFeature> Feature(Row& row, bool optional = true) {
         const std::string word = row.Word();
@@ -974,7 +1067,22 @@ private:
                 Row normal = Line("normal");
                 const kernel::Vector n = normal.UnitVector();
                 normal.End();
-                definition = std::make_unique<ReferencePlaneDefinition>(o, xd, n, false);
+                std::vector<PlaneReference> references;
+                if (NextLineIs("references")) {
+                    Row countRow = Line("references");
+                    const std::size_t n = countRow.Count();
+                    countRow.End();
+                    if (n != 3) countRow.Fail("a plane on references holds three of them");
+                    for (std::size_t k = 0; k < n; ++k) {
+                        Row row = Line("reference");
+                        PlaneReference reference;
+                        reference.constraint = row.Long();
+                        reference.value = row.Number();
+                        reference.entity = ReadGeometryReference(row, true);
+                        references.push_back(std::move(reference));
+                    }
+                }
+                definition = std::make_unique<ReferencePlaneDefinition>(o, xd, n, false, std::move(references));
             } else if (kind == "axis") {
                 Row ends = Line("ends");
                 const kernel::Point first = ends.Point();
@@ -985,7 +1093,17 @@ private:
                 std::vector<CComPtr<HostFeature>> list;
                 for (std::size_t n = parents.Count(), k = 0; k < n; ++k) list.push_back(SketchFeature(parents));
                 parents.End();
-                definition = std::make_unique<ReferenceAxisDefinition>(first, second, std::move(list));
+                std::vector<GeometryReference> references;
+                if (NextLineIs("references")) {
+                    Row countRow = Line("references");
+                    const std::size_t n = countRow.Count();
+                    countRow.End();
+                    for (std::size_t k = 0; k < n; ++k) {
+                        Row row = Line("reference");
+                        references.push_back(ReadGeometryReference(row, false));
+                    }
+                }
+                definition = std::make_unique<ReferenceAxisDefinition>(first, second, std::move(list), std::move(references));
             } else if (kind == "sketch") {
                 definition = ReadSketch();
             } else if (kind == "imported-body") {
@@ -1306,6 +1424,10 @@ private:
             row.Fail("'" + kind + "' is no bound (none, plane, face, vertex)");
         }
         bound.description = row.Text();
+        if (bound.kind == ExtrusionBound::Kind::Plane && !row.AtEnd()) {
+            bound.feature = TypedFeature(row, typeid(ReferencePlaneDefinition), "reference plane");
+            if (!bound.feature) row.Fail("a plane bound names no plane");
+        }
         row.End();
         return bound;
     }
@@ -1352,6 +1474,23 @@ private:
         a.start = Bound();
         ExtrusionBound first = Bound();
         ExtrusionBound second = Bound();
+        if (NextLineIs("scope")) {
+            Row scope = Line("scope");
+            a.featureScope = scope.Flag();
+            a.autoSelect = scope.Flag();
+            const std::size_t bodies = scope.Count();
+            scope.End();
+            for (std::size_t k = 0; k < bodies; ++k) {
+                Row row = Line("entity");
+                EntityReference body = Entity(row);
+                row.End();
+                if (body.shape.type() != kernel::ShapeType::Face) row.Fail("a body of a feature scope is named by a face");
+                a.scopeBodies.push_back(body);
+            }
+            if (a.featureScope && !a.autoSelect && a.scopeBodies.empty())
+                scope.Fail("a feature scope of chosen bodies names none");
+        }
+        if (extrusionKind != ExtrusionKind::Cut && a.flipSide) options.Fail("only a cut is flipped to the other side");
         if (const std::string why = RefusalOf(a); !why.empty()) start.Fail("the extrusion's values are refused: " + why);
         return std::make_unique<ExtrusionDefinition>(extrusionKind, sketch, a, std::move(first), std::move(second), merge);
     }
@@ -1532,8 +1671,10 @@ private:
         EntityReference neutral = Entity(neutralRow);
         if (neutral.shape.type() != kernel::ShapeType::Face) neutralRow.Fail("a draft's neutral entity is no face");
         neutralRow.End();
-        std::vector<EntityReference> faces = EntityList("faces", kernel::ShapeType::Face);
-        if (faces.empty()) values.Fail("a draft of no face");
+        a.partingLine = NextLineIs("parting-lines");
+        std::vector<EntityReference> faces = a.partingLine ? EntityList("parting-lines", kernel::ShapeType::Edge)
+                                                           : EntityList("faces", kernel::ShapeType::Face);
+        if (faces.empty()) values.Fail(a.partingLine ? "a parting-line draft of no edge" : "a draft of no face");
         return std::make_unique<DraftDefinition>(a, std::move(neutral), std::move(faces));
     }
 
@@ -1553,6 +1694,10 @@ private:
         reference.axis = TypedFeature(row, typeid(ReferenceAxisDefinition), "reference axis");
         reference.line.origin = row.Point();
         reference.line.direction = row.Vector();
+        if (EntityReference edge = Entity(row, true); !edge.shape.isNull()) {
+            if (edge.shape.type() != kernel::ShapeType::Edge) row.Fail("a pattern's direction entity is no edge");
+            reference.edge = edge;
+        }
         return reference;
     }
     std::vector<LONG> Skipped() {
@@ -1592,6 +1737,8 @@ private:
             v.reverse1 = values.Flag();
             v.reverse2 = values.Flag();
             v.geometryPattern = values.Flag();
+            v.varySketch = values.Flag();
+            v.seedOnly = values.Flag();
             values.End();
             v.skipped = Skipped();
             if (const std::string why = RefusalOf(v); !why.empty()) values.Fail("the pattern's values are refused: " + why);
@@ -1607,6 +1754,8 @@ private:
             v.spacing = values.Number();
             v.reverse = values.Flag();
             v.geometryPattern = values.Flag();
+            v.equalSpacing = values.Flag();
+            v.varySketch = values.Flag();
             values.End();
             v.skipped = Skipped();
             if (const std::string why = RefusalOf(v); !why.empty()) values.Fail("the pattern's values are refused: " + why);
@@ -1618,6 +1767,10 @@ private:
             plane.plane = TypedFeature(planeRow, typeid(ReferencePlaneDefinition), "reference plane");
             plane.fixed.origin = planeRow.Point();
             plane.fixed.normal = planeRow.Vector();
+            if (EntityReference face = Entity(planeRow, true); !face.shape.isNull()) {
+                if (face.shape.type() != kernel::ShapeType::Face) planeRow.Fail("a mirror's plane entity is no face");
+                plane.face = face;
+            }
             planeRow.End();
             Row values = Line("values");
             MirrorValues v;

@@ -27,8 +27,13 @@
 //   end-feature
 // Kinds and their lines (in this order):
 //   system-plane, origin                  the four system features, first and in that order
-//   plane      origin P, x-direction V, normal V
-//   axis       ends P P, parents COUNT FEATURES...
+//   plane      origin P, x-direction V, normal V, and for a plane made on references
+//              "references 3" then per reference "reference CONSTRAINT VALUE REF"
+//   axis       ends P P, parents COUNT FEATURES..., and for an axis that keeps what it was made
+//              on "references COUNT" then per reference "reference REF"
+//              A REF is a selection type and what it names: "0 -" (none), "1 ENTITY", "2 ENTITY",
+//              "3 ENTITY" (edge, face, vertex), "4 FEATURE" (a plane), "5 FEATURE" (an axis),
+//              "10 FEATURE ID" or "11 FEATURE ID" (a sketch's segment or point by its id)
 //   sketch     the sketch lines: frame P V V V SPATIAL; support (plane FEATURE | on-face ENTITY |
 //              none); join-tolerance T REPAIR; points COUNT then "point ID P" lines; segments
 //              COUNT then per segment "segment ID KIND CONSTRUCTION START END CENTRE DIRECTION",
@@ -47,7 +52,9 @@
 //   extrusion  kind base|boss|cut, sketch FEATURE, options ONE-DIRECTION FLIP-SIDE REVERSE MERGE,
 //              direction1 and direction2 END DEPTH DRAFT OUTWARD ANGLE, start CONDITION OFFSET
 //              FLIP, then bounds start, end1 and end2: "bound none", "bound plane P V TEXT",
-//              "bound face ENTITY TEXT" or "bound vertex P TEXT"
+//              "bound face ENTITY TEXT" or "bound vertex P TEXT", then "scope FEATURE-SCOPE
+//              AUTO-SELECT COUNT" and per chosen body "entity ENTITY" (a face of it); a plane
+//              bound may end in the FEATURE of its plane
 //   revolve    kind boss|cut, sketch FEATURE, axis TYPE FEATURE SEGMENT, axis-edge ENTITY,
 //              values TYPE REVERSE ANGLE1 ANGLE2 MERGE SCOPE AUTO-SELECT
 //   hole       values GENERIC STANDARD FASTENER TEXT END REVERSE and 14 numbers, direction V,
@@ -57,14 +64,18 @@
 //              RADIUS ENTITY"
 //   chamfer    values TYPE EQUAL FLIP KEEP PROPAGATE DISTANCE ANGLE OTHER V1 V2 V3, then edges,
 //              faces and vertices, each COUNT then "entity ENTITY" lines
-//   draft      values ANGLE REVERSE PROPAGATION, neutral ENTITY, faces COUNT then "entity ENTITY"
+//   draft      values ANGLE REVERSE PROPAGATION, neutral ENTITY, faces COUNT then "entity ENTITY"; a
+//              parting-line draft has "parting-lines COUNT" and its edges in place of the faces,
+//              its neutral ENTITY being the face of its direction of pull
 //   shell      values THICKNESS OUTWARD, removed COUNT then "entity ENTITY"
 //   linear-pattern, circular-pattern, mirror-pattern, sketch-pattern
-//              seeds COUNT FEATURES..., then: linear "direction FEATURE P V" twice (the second
-//              "direction none" for one direction), values COUNT1 COUNT2 SPACING1 SPACING2
-//              REVERSE1 REVERSE2 GEOMETRY, skipped COUNT N...; circular "direction FEATURE P
-//              V", values COUNT SPACING REVERSE GEOMETRY, skipped COUNT N...; mirror "plane
-//              FEATURE P V", values GEOMETRY; sketch "sketch FEATURE", values CENTROID GEOMETRY
+//              seeds COUNT FEATURES..., then: linear "direction FEATURE P V ENTITY" twice (the
+//              second "direction none" for one direction; ENTITY the edge selected or none),
+//              values COUNT1 COUNT2 SPACING1 SPACING2 REVERSE1 REVERSE2 GEOMETRY VARY-SKETCH
+//              SEED-ONLY, skipped COUNT N...; circular "direction FEATURE P V ENTITY", values
+//              COUNT SPACING REVERSE GEOMETRY EQUAL-SPACING VARY-SKETCH, skipped COUNT N...;
+//              mirror "plane FEATURE P V ENTITY" (the face selected or none), values GEOMETRY;
+//              sketch "sketch FEATURE", values CENTROID GEOMETRY
 //   marker     type TEXT: a feature without geometry (a cosmetic thread, ...)
 //   rib        sketch FEATURE, values TWO-SIDED REVERSE-SIDE THICKNESS REFERENCE-EDGE FLIP DRAFTED
 //              DRAFT-OUTWARD DRAFT-ANGLE NORMAL-TO-SKETCH

@@ -104,8 +104,16 @@ kernel::Status ImportedPieceDefinition::Apply(std::vector<kernel::Shape>& solids
 }
 
 ReferencePlaneDefinition::ReferencePlaneDefinition(kernel::Point origin, kernel::Vector xDirection,
-                                                   kernel::Vector normal, bool system)
-    : m_origin(origin), m_xDirection(xDirection.normalized()), m_normal(normal.normalized()), m_system(system) {}
+                                                   kernel::Vector normal, bool system,
+                                                   std::vector<PlaneReference> references)
+    : m_origin(origin),
+      m_xDirection(xDirection.normalized()),
+      m_normal(normal.normalized()),
+      m_system(system),
+      m_references(std::move(references)) {}
+
+ReferencePlaneDefinition::ReferencePlaneDefinition(const ReferencePlaneDefinition&) = default;
+ReferencePlaneDefinition::~ReferencePlaneDefinition() = default;
 
 LONG ReferencePlaneDefinition::SelectionType() const { return hostapi::kSelectReferencePlane; }
 
@@ -264,6 +272,14 @@ HRESULT HostFeature::IsRolledBack(SHORT* answer) {
     if (!part) return E_FAIL;
     const int position = part->PositionOf(owner != nullptr ? owner : this);
     *answer = (part->rollbackPosition >= 0 && position >= part->rollbackPosition) ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT HostFeature::GetVisibility(LONG* visibility) {
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::GetVisibility");
+    if (visibility == nullptr) return E_POINTER;
+    if (!LivePart()) return E_FAIL;
+    *visibility = hidden ? hostapi::kVisibilityHidden : hostapi::kVisibilityShown;
     return S_OK;
 }
 
@@ -545,6 +561,8 @@ HostFeature* PartModel::AddGeometryFeature(std::unique_ptr<FeatureDefinition> de
         (void)Rebuild();
         if (feature->errorCode == hostapi::kFeatureOk) return feature;
         lastFailure = m_lastRebuildFailure;
+        // With failed creations allowed the feature stays, marked as failed, as it rebuilt.
+        if (m_state->allowFailedCreation) return feature;
         Remove(feature);
         (void)Rebuild();
         return nullptr;
@@ -557,6 +575,13 @@ HostFeature* PartModel::AddGeometryFeature(std::unique_ptr<FeatureDefinition> de
     if (!applied) {
         lastFailure = applied.error().message;
         creationFailures.push_back(winplatform::WideToUtf8(feature->Definition().TypeName()) + ": " + lastFailure);
+        if (m_state->allowFailedCreation) {
+            // The feature stays in the history, failed, and changes nothing.
+            feature->errorCode = hostapi::kFeatureRebuildFailed;
+            feature->rebuildFailure = lastFailure;
+            MarkBuilt();
+            return feature;
+        }
         Remove(feature);
         return nullptr;
     }

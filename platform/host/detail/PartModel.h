@@ -131,9 +131,16 @@ private:
     kernel::Shape m_removed;
 };
 
+struct PlaneReference;
+
 class ReferencePlaneDefinition : public FeatureDefinition {
 public:
-    ReferencePlaneDefinition(kernel::Point origin, kernel::Vector xDirection, kernel::Vector normal, bool system);
+    /// references: the entities the plane was made on with their constraints, none for a plane
+    /// given by a point and a normal or by three points.
+    ReferencePlaneDefinition(kernel::Point origin, kernel::Vector xDirection, kernel::Vector normal, bool system,
+                             std::vector<PlaneReference> references = {});
+    ReferencePlaneDefinition(const ReferencePlaneDefinition&);
+    ~ReferencePlaneDefinition() override;
     std::wstring TypeName() const override { return hostapi::kTypeReferencePlane; }
     std::wstring DefaultBaseName() const override { return L"Plane"; }
     const kernel::Point& Origin() const { return m_origin; }
@@ -143,12 +150,18 @@ public:
     LONG SelectionType() const override;
     std::wstring SelectionTypeName() const override { return hostapi::kSelectNamePlane; }
     CComPtr<IDispatch> FeatureObject(const std::shared_ptr<HostState>& state) const override;
+    std::unique_ptr<FeatureDefinition> Clone() const override;
+    CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
+    std::vector<HostFeature*> ReferencedFeatures() const override;
+    std::vector<kernel::Shape> ReferencedEntities() const override;
+    const std::vector<PlaneReference>& References() const { return m_references; }
 
 private:
     kernel::Point m_origin;
     kernel::Vector m_xDirection;
     kernel::Vector m_normal;
     bool m_system;
+    std::vector<PlaneReference> m_references;
 };
 
 class OriginDefinition : public FeatureDefinition {
@@ -193,6 +206,7 @@ public:
     HRESULT GetNextSubFeature(IFeature** next) override;
     HRESULT IsSuppressed(SHORT* suppressed) override;
     HRESULT IsRolledBack(SHORT* rolledBack) override;
+    HRESULT GetVisibility(LONG* visibility) override;
     HRESULT GetErrorCode(LONG* error) override;
     HRESULT GetFeatureObject(IDispatch** object) override;
     HRESULT GetFaces(VARIANT* faces) override;
@@ -213,6 +227,7 @@ public:
     HRESULT Select(VARIANT_BOOL append, LONG mark, VARIANT_BOOL* selected) override;
     HRESULT GetSelectionType(LONG* type) override;
     // ISketch (GetName is shared with IFeature)
+    HRESULT Is3D(SHORT* spatial) override;
     HRESULT GetTransform(double* values) override;
     HRESULT GetSegments(VARIANT* segments) override;
     HRESULT GetSegmentCount(LONG* count) override;
@@ -262,6 +277,25 @@ private:
     std::weak_ptr<PartModel> m_part;
     std::unique_ptr<FeatureDefinition> m_definition;
     std::wstring m_name;
+};
+
+/// An entity a reference plane or axis is made on, by its selection type (hostapi::kSelect...):
+/// a face, edge or vertex of the part (shape, and a point of it to find it again by), a
+/// reference plane or axis (feature), or a point or segment of a sketch (feature, item).
+struct GeometryReference {
+    LONG type = 0;
+    kernel::Shape shape;
+    kernel::Point point;
+    CComPtr<HostFeature> feature;
+    int item = -1;
+};
+
+/// A reference of a reference plane, with its constraint (hostapi::kPlane...) and the distance
+/// or angle the constraint takes.
+struct PlaneReference {
+    GeometryReference entity;
+    LONG constraint = -1;
+    double value = 0.0;
 };
 
 struct SelectedObject {

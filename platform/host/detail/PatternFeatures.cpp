@@ -69,6 +69,72 @@ std::string RefusalOfSkipped(const std::vector<LONG>& skipped, LONG count) {
         return S_OK;                                                                    \
     }
 
+/// The seeds of the pattern, counted and handed out as their IFeature.
+#define HOSTSTANDIN_PATTERN_SEEDS                                                       \
+    HRESULT GetPatternFeatureCount(LONG* count) override {                              \
+        HOSTSTANDIN_DATA_ENTER("GetPatternFeatureCount");                               \
+        if (count == nullptr) return E_POINTER;                                         \
+        *count = static_cast<LONG>(m_definition->Seeds().size());                       \
+        return S_OK;                                                                    \
+    }                                                                                   \
+    HRESULT GetPatternFeatureArray(VARIANT* features) override {                        \
+        if (features == nullptr) return E_POINTER;                                      \
+        VariantInit(features);                                                          \
+        HOSTSTANDIN_DATA_ENTER("GetPatternFeatureArray");                               \
+        if (!LivePart()) return E_FAIL;                                                 \
+        if (!m_access) return S_FALSE;                                                  \
+        return GuardedCall([&] {                                                        \
+            std::vector<CComPtr<IDispatch>> seeds;                                      \
+            for (const auto& seed : m_definition->Seeds())                              \
+                seeds.emplace_back(static_cast<IFeature*>(seed.p));                     \
+            return StoreDispatchArray(seeds, features);                                 \
+        });                                                                             \
+    }
+
+/// What a pattern's direction is given by (0 a reference axis, 1 a straight edge, 2 another
+/// line) and the object of it, found in the part now.
+template <class Data>
+HRESULT DirectionEntity(const Data& data, const PatternReference* reference, bool access, LONG* type,
+                        IDispatch** entity) {
+    if (reference == nullptr) return S_FALSE;
+    if (type != nullptr) *type = reference->axis ? 0 : reference->edge ? 1 : 2;
+    if (entity == nullptr) return S_OK;
+    if (!access) return S_FALSE;
+    return GuardedCall([&]() -> HRESULT {
+        CComPtr<IDispatch> found;
+        if (reference->axis && !reference->axis->deleted)
+            found = static_cast<IFeature*>(reference->axis.p);
+        else if (reference->edge)
+            found = data.EdgeWrapper(*reference->edge);
+        if (!found) return S_FALSE;
+        *entity = found.Detach();
+        return S_OK;
+    });
+}
+
+#define HOSTSTANDIN_PATTERN_DIRECTION(Name, reference)                                  \
+    HRESULT Get##Name(IDispatch** entity) override {                                    \
+        if (entity == nullptr) return E_POINTER;                                        \
+        *entity = nullptr;                                                              \
+        HOSTSTANDIN_DATA_ENTER("Get" #Name);                                            \
+        if (!LivePart()) return E_FAIL;                                                 \
+        return DirectionEntity(*this, (reference), m_access, nullptr, entity);          \
+    }                                                                                   \
+    HRESULT Get##Name##Type(LONG* type) override {                                      \
+        if (type == nullptr) return E_POINTER;                                          \
+        *type = -1;                                                                     \
+        HOSTSTANDIN_DATA_ENTER("Get" #Name "Type");                                     \
+        DirectionEntity(*this, (reference), m_access, type, nullptr);                   \
+        return S_OK;                                                                    \
+    }
+
+/// The edge of a direction, found in the part now; null when it is gone.
+#define HOSTSTANDIN_EDGE_WRAPPER                                                        \
+    CComPtr<IDispatch> EdgeWrapper(const EntityReference& edge) const {                 \
+        auto found = Wrappers({edge});                                                  \
+        return found.empty() ? nullptr : found.front();                                 \
+    }
+
 class LinearPatternData final : public FeatureData<ILinearPatternFeatureData, LinearPatternDefinition> {
 public:
     LinearPatternData(std::shared_ptr<HostState> state, HostFeature& feature,
@@ -83,6 +149,18 @@ public:
     HOSTSTANDIN_KIND_FLAG(D2ReverseDirection, reverse2)
     HOSTSTANDIN_KIND_FLAG(GeometryPattern, geometryPattern)
     HOSTSTANDIN_SKIPPED_ITEMS(m_definition->Values().count1 * m_definition->Values().count2)
+    HOSTSTANDIN_KIND_FLAG(VarySketch, varySketch)
+    HOSTSTANDIN_KIND_FLAG(D2PatternSeedOnly, seedOnly)
+    HOSTSTANDIN_PATTERN_SEEDS
+    HOSTSTANDIN_EDGE_WRAPPER
+    HOSTSTANDIN_PATTERN_DIRECTION(D1Axis, &m_definition->FirstDirection())
+    HOSTSTANDIN_PATTERN_DIRECTION(D2Axis, m_definition->SecondDirection() ? &*m_definition->SecondDirection() : nullptr)
+    HRESULT GetD2IsSpecified(VARIANT_BOOL* specified) override {
+        HOSTSTANDIN_DATA_ENTER("GetD2IsSpecified");
+        if (specified == nullptr) return E_POINTER;
+        *specified = m_definition->SecondDirection() ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
 };
 
 class CircularPatternData final : public FeatureData<ICircularPatternFeatureData, CircularPatternDefinition> {
@@ -96,6 +174,11 @@ public:
     HOSTSTANDIN_KIND_FLAG(ReverseDirection, reverse)
     HOSTSTANDIN_KIND_FLAG(GeometryPattern, geometryPattern)
     HOSTSTANDIN_SKIPPED_ITEMS(m_definition->Values().count)
+    HOSTSTANDIN_KIND_FLAG(EqualSpacing, equalSpacing)
+    HOSTSTANDIN_KIND_FLAG(VarySketch, varySketch)
+    HOSTSTANDIN_PATTERN_SEEDS
+    HOSTSTANDIN_EDGE_WRAPPER
+    HOSTSTANDIN_PATTERN_DIRECTION(Axis, &m_definition->AxisReference())
 };
 
 class MirrorData final : public FeatureData<IMirrorPatternFeatureData, MirrorPatternDefinition> {
@@ -109,6 +192,27 @@ public:
         if (count == nullptr) return E_POINTER;
         *count = static_cast<LONG>(m_definition->Seeds().size());
         return S_OK;
+    }
+    HOSTSTANDIN_PATTERN_SEEDS
+    HRESULT GetMirrorPlane(IDispatch** plane) override {
+        if (plane == nullptr) return E_POINTER;
+        *plane = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetMirrorPlane");
+        if (!LivePart()) return E_FAIL;
+        if (!m_access) return S_FALSE;
+        return GuardedCall([&]() -> HRESULT {
+            const MirrorReference& reference = m_definition->PlaneReference();
+            CComPtr<IDispatch> found;
+            if (reference.plane && !reference.plane->deleted)
+                found = static_cast<IFeature*>(reference.plane.p);
+            else if (reference.face) {
+                auto wrappers = Wrappers({*reference.face});
+                if (!wrappers.empty()) found = wrappers.front();
+            }
+            if (!found) return S_FALSE;
+            *plane = found.Detach();
+            return S_OK;
+        });
     }
 };
 
@@ -124,6 +228,18 @@ public:
         HOSTSTANDIN_DATA_ENTER("GetInstanceCount");
         if (count == nullptr) return E_POINTER;
         *count = static_cast<LONG>(m_definition->Points().size());
+        return S_OK;
+    }
+    HOSTSTANDIN_PATTERN_SEEDS
+    HRESULT GetSketch(IDispatch** sketch) override {
+        if (sketch == nullptr) return E_POINTER;
+        *sketch = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetSketch");
+        if (!LivePart()) return E_FAIL;
+        HostFeature* found = m_definition->ProfileSketch();
+        if (!m_access || found == nullptr || found->deleted) return S_FALSE;
+        *sketch = static_cast<IFeature*>(found);
+        (*sketch)->AddRef();
         return S_OK;
     }
 };
@@ -251,12 +367,12 @@ bool SameReference(const PatternReference& a, const PatternReference& b) {
 bool SameValues(const LinearPatternValues& a, const LinearPatternValues& b) {
     return a.count1 == b.count1 && a.count2 == b.count2 && a.spacing1 == b.spacing1 && a.spacing2 == b.spacing2 &&
            a.reverse1 == b.reverse1 && a.reverse2 == b.reverse2 && a.skipped == b.skipped &&
-           a.geometryPattern == b.geometryPattern;
+           a.geometryPattern == b.geometryPattern && a.varySketch == b.varySketch && a.seedOnly == b.seedOnly;
 }
 
 bool SameValues(const CircularPatternValues& a, const CircularPatternValues& b) {
     return a.count == b.count && a.spacing == b.spacing && a.reverse == b.reverse && a.skipped == b.skipped &&
-           a.geometryPattern == b.geometryPattern;
+           a.geometryPattern == b.geometryPattern && a.equalSpacing == b.equalSpacing && a.varySketch == b.varySketch;
 }
 
 }  // namespace
@@ -281,6 +397,7 @@ kernel::Result<std::vector<kernel::Transform>> LinearPatternDefinition::Placemen
         for (LONG i = 0; i < m_values.count1; ++i) {
             const LONG index = j * m_values.count1 + i;
             if (index == 0 || Skipped(m_values.skipped, index)) continue;
+            if (m_values.seedOnly && i > 0 && j > 0) continue;
             placements.push_back(kernel::Transform::translation(d1 * (i * m_values.spacing1) +
                                                                 d2 * (j * m_values.spacing2)));
         }
@@ -315,7 +432,8 @@ kernel::Result<std::vector<kernel::Transform>> CircularPatternDefinition::Placem
     if (const std::string refusal = RefusalOf(m_values); !refusal.empty()) return Refused(refusal);
     auto axis = m_axis.Resolve();
     if (!axis) return Refused("the pattern's axis is gone");
-    const double step = m_values.reverse ? -m_values.spacing : m_values.spacing;
+    const double angle = m_values.equalSpacing ? m_values.spacing / m_values.count : m_values.spacing;
+    const double step = m_values.reverse ? -angle : angle;
     std::vector<kernel::Transform> placements;
     for (LONG i = 1; i < m_values.count; ++i) {
         if (Skipped(m_values.skipped, i)) continue;
@@ -431,6 +549,8 @@ std::optional<PatternReference> ReferenceOf(const std::vector<SelectedObject>& s
         auto* feature = dynamic_cast<HostFeature*>(object.object.p);
         if (feature != nullptr) reference.axis = feature;
         reference.line = *axis;
+        if (const kernel::Shape edge = SelectedEntityShape(object.object, EntityBase::kEdge); !edge.isNull())
+            if (auto kept = EntityReference::Of(edge)) reference.edge = *kept;
         return reference;
     }
     return std::nullopt;
@@ -450,6 +570,7 @@ std::optional<MirrorReference> PlaneReferenceOf(const std::vector<SelectedObject
         if (!info || info->kind != kernel::SurfaceKind::Plane) continue;
         MirrorReference reference;
         reference.fixed = kernel::Plane{info->origin, info->faceNormal};
+        if (auto kept = EntityReference::Of(entity->Shape())) reference.face = *kept;
         return reference;
     }
     return std::nullopt;

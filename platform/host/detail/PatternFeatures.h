@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/host/HostFeatureTypes.h"
+#include "platform/host/detail/FeatureData.h"
 #include "platform/host/detail/PartModel.h"
 #include "platform/kernel/Transform.h"
 
@@ -18,6 +19,8 @@ namespace hoststandin::detail {
 struct PatternReference {
     CComPtr<HostFeature> axis;
     kernel::Axis line;
+    /// The straight edge selected, when it was one (its line is the direction).
+    std::optional<EntityReference> edge;
 
     std::optional<kernel::Axis> Resolve() const;
 };
@@ -27,6 +30,8 @@ struct PatternReference {
 struct MirrorReference {
     CComPtr<HostFeature> plane;
     kernel::Plane fixed;
+    /// The planar face selected, when it was one (its plane is the fixed plane).
+    std::optional<EntityReference> face;
 
     std::optional<kernel::Plane> Resolve() const;
 };
@@ -40,6 +45,9 @@ struct LinearPatternValues {
     bool reverse2 = false;
     std::vector<LONG> skipped;
     bool geometryPattern = false;
+    bool varySketch = false;
+    /// Only the seed repeats along the second direction.
+    bool seedOnly = false;
 };
 
 struct CircularPatternValues {
@@ -48,6 +56,9 @@ struct CircularPatternValues {
     bool reverse = false;
     std::vector<LONG> skipped;
     bool geometryPattern = false;
+    /// The spacing is the whole angle, shared out between the instances.
+    bool equalSpacing = false;
+    bool varySketch = false;
 };
 
 struct MirrorValues {

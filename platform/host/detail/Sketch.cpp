@@ -6,6 +6,8 @@
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/Refind.h"
+#include "platform/kernel/SketchRegions.h"
+#include "platform/kernel/TransformShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -322,6 +324,15 @@ HRESULT HostFeature::GetLines(SHORT includeConstruction, VARIANT* lines) {
     });
 }
 
+HRESULT HostFeature::Is3D(SHORT* spatial) {
+    HOSTSTANDIN_ENTER(*m_state, "ISketch::Is3D");
+    if (spatial == nullptr) return E_POINTER;
+    const SketchDefinition* sketch = LiveSketch();
+    if (sketch == nullptr) return E_FAIL;
+    *spatial = sketch->Frame().spatial ? 1 : 0;
+    return S_OK;
+}
+
 HRESULT HostFeature::GetTransform(double* values) {
     HOSTSTANDIN_ENTER(*m_state, "ISketch::GetTransform");
     if (values == nullptr) return E_POINTER;
@@ -591,6 +602,49 @@ public:
             return E_FAIL;
         }
         return S_OK;
+    }
+    HRESULT GetEllipseAxes(double* values) override {
+        HOSTSTANDIN_ENTER(*m_state, "ISketchSegment::GetEllipseAxes");
+        if (values == nullptr) return E_POINTER;
+        const SketchSegmentData* segment = Live();
+        if (segment == nullptr) return E_FAIL;
+        auto store = [&](const auto& ellipse) {
+            const kernel::Vector major = ellipse.majorDirection.normalized();
+            const kernel::Vector minor = kernel::cross(ellipse.normal.normalized(), major);
+            StoreSketch(ellipse.centre, values);
+            StoreSketch(ellipse.centre + major * ellipse.majorRadius, values + 3);
+            StoreSketch(ellipse.centre + minor * ellipse.minorRadius, values + 6);
+            return S_OK;
+        };
+        if (const auto* ellipse = std::get_if<kernel::EllipseSegment>(&segment->curve)) return store(*ellipse);
+        if (const auto* arc = std::get_if<kernel::EllipticArcSegment>(&segment->curve)) return store(*arc);
+        return E_FAIL;
+    }
+    HRESULT GetCurve(ICurve** curve) override {
+        if (curve == nullptr) return E_POINTER;
+        *curve = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "ISketchSegment::GetCurve");
+        const SketchSegmentData* segment = Live();
+        if (segment == nullptr) return E_FAIL;
+        return GuardedCall([&]() -> HRESULT {
+            auto wire = kernel::makeSketchPath({segment->curve});
+            if (!wire) return E_FAIL;
+            const std::vector<kernel::Shape> edges = kernel::Topology(*wire).edges();
+            if (edges.size() != 1) return E_FAIL;
+            // Model to sketch coordinates: the frame's axes as the matrix rows.
+            const SketchFrame& frame = Sketch()->Frame();
+            const kernel::Vector o = frame.origin - kernel::Point{};
+            const kernel::Vector& x = frame.xAxis;
+            const kernel::Vector& y = frame.yAxis;
+            const kernel::Vector& n = frame.normal;
+            auto toSketch = kernel::Transform::fromValues({x.x, x.y, x.z, -kernel::dot(x, o), y.x, y.y, y.z,
+                                                           -kernel::dot(y, o), n.x, n.y, n.z, -kernel::dot(n, o)});
+            if (!toSketch) return E_FAIL;
+            auto local = kernel::transformShape(edges.front(), *toSketch);
+            if (!local) return E_FAIL;
+            *curve = MakeFreeCurve(m_state, *local).Detach();
+            return S_OK;
+        });
     }
     HRESULT GetArcDirection(SHORT* direction) override {
         HOSTSTANDIN_ENTER(*m_state, "ISketchSegment::GetArcDirection");

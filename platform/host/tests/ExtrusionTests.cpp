@@ -257,7 +257,7 @@ TEST_F(ExtrusionTest, FailedExtrusionsAddNoFeatureAndAnswerSFalse) {
     const Case cases[] = {
         {"an open contour", false, 0.0, blind, true},
         {"a cut beside the part", true, 0.3, blind, true},
-        {"the side flipped", true, 0.0, flipped, true},
+        {"a boss with its side flipped", true, 0.0, flipped, false},
         {"an offset from a surface", true, 0.0, offset, false},
         {"no depth", true, 0.0, noDepth, false},
         {"a draft of more than a right angle", true, 0.0, steepDraft, false},

@@ -209,7 +209,13 @@ TEST_F(HistoryTest, RollbackPositionsMoveWhereTheHistoryEnds) {
     EXPECT_EQ(Flag(L"Cut-Extrude1", &IFeature::IsRolledBack), 0);
 
     EXPECT_EQ(Rollback(hostapi::kRollBeforeFeature, L"NoSuchFeature"), 0);
-    EXPECT_EQ(Rollback(3, L"Extrude1"), 0);
+    EXPECT_EQ(Rollback(5, L"Extrude1"), 0);
+    EXPECT_DOUBLE_EQ(Volume(), full);
+    // Code 3 rolls back before the named feature as code 0 does.
+    ASSERT_EQ(Rollback(hostapi::kRollBeforeNamed, L"Extrude1"), 1);
+    EXPECT_EQ(Flag(L"Extrude1", &IFeature::IsRolledBack), 1);
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), PlateVolume(), 1e-12));
+    ASSERT_EQ(Rollback(hostapi::kRollToEnd, L""), 1);
     EXPECT_DOUBLE_EQ(Volume(), full);
 }
 

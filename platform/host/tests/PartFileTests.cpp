@@ -384,6 +384,60 @@ public:
             << Failure();
     }
 
+    /// On the plate: a hidden plane on the top face's references, an axis along an edge, a cut
+    /// flipped to the outside of its profile, a block of its own with a boss scoped to it, and
+    /// a parting-line draft of the block's side.
+    void BuildReferencesAndScopes() {
+        OpenShape(hosttest::box(0, 0, 0, kLength, kWidth, kThickness), L"scoped");
+        ASSERT_TRUE(SelectFaceByRay({0.005, 0.005, 1.0}, {0, 0, -1}));
+        CComPtr<IFeature> plane;
+        ASSERT_EQ(Manager()->InsertRefPlane(hostapi::kPlaneDistance, 0.02, -1, 0.0, -1, 0.0, &plane), S_OK)
+            << Failure();
+        ASSERT_EQ(document->BlankRefGeom(), S_OK);
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectEdgeAt({kLength / 2, 0.0, kThickness}));
+        VARIANT_BOOL inserted = VARIANT_FALSE;
+        ASSERT_EQ(document->InsertAxis(&inserted), S_OK);
+        ASSERT_EQ(inserted, VARIANT_TRUE) << Failure();
+
+        SketchOnTop();
+        Rectangle(0.002, 0.002, 0.098, 0.058, kThickness);
+        CComPtr<IFeature> cut;
+        ASSERT_EQ(Manager()->CreateCutExtrusion(1, 1, 0, hostapi::kEndBlind, 0, 0.002, 0.0, 0, 0, 0, 0, 0.0, 0.0, 0, 0,
+                                                0, 0, 0, 1, 1, &cut),
+                  S_OK)
+            << Failure();
+
+        SketchOnTop();
+        Rectangle(0.07, 0.02, 0.09, 0.04, kThickness);
+        CComPtr<IFeature> block;
+        ASSERT_EQ(Manager()->CreateBossExtrusion(1, 0, 0, hostapi::kEndBlind, 0, 0.01, 0.0, 0, 0, 0, 0, 0.0, 0.0, 0, 0,
+                                                 0, 0, 0, 1, 1, &block),
+                  S_OK)
+            << Failure();
+        ASSERT_TRUE(SelectFaceByRay({0.08, 0.03, 1.0}, {0, 0, -1}));
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        Rectangle(0.065, 0.025, 0.085, 0.035, kThickness + 0.01);
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        ASSERT_EQ(document->SelectByID(CComBSTR(L""), CComBSTR(L"SOLIDBODY"), 0.08, 0.03, kThickness + 0.005,
+                                       VARIANT_TRUE, hostapi::kMarkScopeBodies, &selected),
+                  S_OK);
+        ASSERT_EQ(selected, VARIANT_TRUE);
+        CComPtr<IFeature> scoped;
+        ASSERT_EQ(Manager()->CreateBossExtrusion(1, 0, 1, hostapi::kEndBlind, 0, 0.015, 0.0, 0, 0, 0, 0, 0.0, 0.0, 0, 0,
+                                                 0, 0, 1, 1, 0, &scoped),
+                  S_OK)
+            << Failure();
+        EXPECT_EQ(hosttest::BodyCount(document), 2);
+
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectFaceByRay({0.08, 0.03, 1.0}, {0, 0, -1}, VARIANT_FALSE, 1));
+        ASSERT_TRUE(SelectEdgeAt({0.09, 0.03, kThickness + 0.01}, VARIANT_TRUE, 4));
+        CComPtr<IFeature> draft;
+        ASSERT_EQ(Manager()->InsertDraft(0.1, 1, 1, 0, 0, 0, &draft), S_OK) << Failure();
+    }
+
 protected:
     /// Saves the document as a part file in the test's folder; the host's reason when it did not.
     std::string SaveAsPartFile(const std::filesystem::path& path) {
@@ -566,6 +620,12 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
           {"sheet-metal-feature", "values", "values 9", "'value' expected, found 'end-feature'"}}},
         {"base flange", &PartFileTest::BuildBaseFlange,
          {{"base-flange", "values", "values 0.002 0 0.003 0.05 0 0 6 0 1", "the base flange's values are refused"}}},
+        {"references and scopes", &PartFileTest::BuildReferencesAndScopes,
+         {{"plane", "reference", "reference 8 0.02 2 face 7 7 7", "no face of the part lies at"},
+          {"plane", "references", "references 2", "a plane on references holds three of them"},
+          {"axis", "reference", "reference 5 #0", "is no reference axis"},
+          {"extrusion", "scope", "scope 1 0 0", "a feature scope of chosen bodies names none"},
+          {"draft", "parting-lines", "parting-lines 0", "a parting-line draft of no edge"}}},
         {"miter flange", &PartFileTest::BuildMiterFlange,
          {{"sheet-metal-feature", "entities", "entities 1\nentity edge 7 7 7", "no edge of the part lies at"}}},
     };
