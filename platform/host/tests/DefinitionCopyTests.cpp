@@ -1242,4 +1242,122 @@ TEST_F(DefinitionCopyTest, AnEllipticBossIsCopiedThroughItsSketch) {
     CopyAndCompare();
 }
 
+
+/// The volume of the bodies of a VT_ARRAY | VT_DISPATCH; how many there are.
+std::pair<double, long> VolumeOf(const VARIANT& bodies) {
+    double volume = 0.0;
+    long count = 0;
+    for (const auto& body : hosttest::Elements<IBody2>(bodies)) {
+        double values[12] = {};
+        if (body && body->GetMassProperties(1.0, values) == S_OK) volume += values[3];
+        ++count;
+    }
+    return {volume, count};
+}
+
+CComPtr<IBody2> FirstBody(IModelDoc* document) {
+    CComQIPtr<IPartDoc> part(document);
+    CComVariant bodies;
+    part->GetBodies(&bodies);
+    const auto all = hosttest::Elements<IBody2>(bodies);
+    return all.empty() ? nullptr : all.front();
+}
+
+TEST_F(DefinitionCopyTest, BodyOperationsChangeATemporaryBodyInPlace) {
+    // A block on the source plate; the target is the plate alone.
+    SquareOnTop(0.01, 0.01, 0.02);
+    hosttest::Extrusion e;
+    e.depth1 = 0.01;
+    ASSERT_EQ(BossFromStart(e), S_OK) << Failure();
+    const double plate = m_plate.volume;
+    const double block = 0.02 * 0.02 * 0.01;
+    struct OperationCase {
+        LONG operation;
+        bool blockFirst;  ///< the plate with the block operated on by the plate, else the other way
+        double volume;    ///< 0 for an operation that leaves nothing
+    };
+    const OperationCase cases[] = {
+        {hostapi::kBodyOperationSubtract, true, block},
+        {hostapi::kBodyOperationIntersect, true, plate},
+        {hostapi::kBodyOperationUnite, false, plate + block},
+        {hostapi::kBodyOperationSubtract, false, 0.0},
+    };
+    for (const OperationCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.operation << (c.blockFirst ? " on the block" : " on the plate"));
+        CComPtr<IBody2> withBlock, plain;
+        ASSERT_EQ(FirstBody(document)->Copy(&withBlock), S_OK);
+        ASSERT_EQ(FirstBody(target)->Copy(&plain), S_OK);
+        IBody2* operated = c.blockFirst ? withBlock.p : plain.p;
+        IBody2* other = c.blockFirst ? plain.p : withBlock.p;
+        double before[12] = {};
+        operated->GetMassProperties(1.0, before);
+        LONG error = -1;
+        CComVariant bodies;
+        const HRESULT hr = operated->Operations(c.operation, other, &error, &bodies);
+        double after[12] = {};
+        operated->GetMassProperties(1.0, after);
+        if (c.volume == 0.0) {
+            EXPECT_EQ(hr, S_FALSE);
+            EXPECT_EQ(error, 1);
+            EXPECT_NEAR(after[3], before[3], 1e-12);
+            continue;
+        }
+        ASSERT_EQ(hr, S_OK);
+        EXPECT_EQ(error, 0);
+        EXPECT_NEAR(after[3], c.volume, 1e-9 * c.volume);
+        const auto [volume, count] = VolumeOf(bodies);
+        EXPECT_EQ(count, 1);
+        EXPECT_NEAR(volume, c.volume, 1e-9 * c.volume);
+    }
+    // A body of a part is not changed by an operation.
+    CComPtr<IBody2> tool;
+    ASSERT_EQ(FirstBody(target)->Copy(&tool), S_OK);
+    LONG error = -1;
+    CComVariant bodies;
+    EXPECT_EQ(FirstBody(document)->Operations(hostapi::kBodyOperationSubtract, tool, &error, &bodies), S_FALSE);
+    EXPECT_EQ(error, 1);
+    EXPECT_NEAR(FactsOf(document).volume, plate + block, 1e-9 * plate);
+}
+
+TEST_F(DefinitionCopyTest, AllowedFailedCreationKeepsTheFailedFeatureAndLeavesThePart) {
+    // A cut in the air above the plate cannot be made: refused, or kept failed when allowed.
+    IZanthec* app = host.Application();
+    for (const bool allow : {false, true}) {
+        SCOPED_TRACE(allow ? "allowed" : "not allowed");
+        VARIANT_BOOL previous = VARIANT_TRUE;
+        ASSERT_EQ(app->SetAllowFailedFeatureCreation(allow ? VARIANT_TRUE : VARIANT_FALSE, &previous), S_OK);
+        EXPECT_EQ(previous, VARIANT_FALSE);
+        LONG before = 0;
+        document->GetFeatureCount(&before);
+        const std::wstring plane = hosttest::OffsetPlane(document, L"Front Plane", 0.05);
+        ASSERT_FALSE(plane.empty());
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        Rectangle(0.01, 0.01, 0.03, 0.03, 0.05);
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        hosttest::Extrusion e;
+        e.depth1 = 0.01;
+        CComPtr<IFeature> made;
+        const HRESULT hr = Manager()->CreateCutExtrusionFromStart(
+            e.oneDirection, e.flipSide, e.reverse, e.end1, e.end2, e.depth1, e.depth2, e.draft1, 0, e.outward1, 0,
+            e.angle1, 0.0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, hostapi::kStartFromSketchPlane, 0.0, 0, &made);
+        EXPECT_NEAR(FactsOf(document).volume, m_plate.volume, 1e-9 * m_plate.volume);
+        if (!allow) {
+            EXPECT_EQ(hr, S_FALSE);
+            EXPECT_FALSE(made);
+            continue;
+        }
+        ASSERT_EQ(hr, S_OK);
+        ASSERT_TRUE(made);
+        LONG error = 0;
+        ASSERT_EQ(made->GetErrorCode(&error), S_OK);
+        EXPECT_EQ(error, hostapi::kFeatureRebuildFailed);
+        CComPtr<IFeature> last;
+        document->GetFeatureFromEnd(0, &last);
+        EXPECT_EQ(last.p, made.p);
+    }
+    VARIANT_BOOL previous = VARIANT_FALSE;
+    ASSERT_EQ(app->SetAllowFailedFeatureCreation(VARIANT_FALSE, &previous), S_OK);
+    EXPECT_EQ(previous, VARIANT_TRUE);
+}
+
 }  // namespace

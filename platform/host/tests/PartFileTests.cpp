@@ -438,6 +438,65 @@ public:
         ASSERT_EQ(Manager()->InsertDraft(0.1, 1, 1, 0, 0, 0, &draft), S_OK) << Failure();
     }
 
+    /// The newest feature's definition changed by change and given back to it.
+    template <class Data, class Change>
+    void ChangeNewest(Change change) {
+        CComPtr<IFeature> last;
+        document->GetFeatureFromEnd(0, &last);
+        ASSERT_TRUE(last);
+        CComPtr<IDispatch> definition;
+        ASSERT_EQ(last->GetDefinition(&definition), S_OK);
+        CComQIPtr<Data> data(definition.p);
+        ASSERT_TRUE(data);
+        change(data.p);
+        VARIANT_BOOL changed = VARIANT_FALSE;
+        ASSERT_EQ(last->ModifyDefinition(definition, document, nullptr, &changed), S_OK);
+        ASSERT_EQ(changed, VARIANT_TRUE) << Failure();
+    }
+
+    /// On a block: holes in rows along two of its edges repeating only the seed along the
+    /// second, holes shared out over a quarter turn about an axis, and a boss mirrored about
+    /// the block's side.
+    void BuildPatternValues() {
+        OpenShape(hosttest::box(0, 0, 0, kLength, kWidth, kThickness), L"patterned");
+        HoleAt(0.01, 0.01, 0.002);
+        const std::wstring row = LastFeatureName();
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectNamed(document, row, hostapi::kSelectNameBodyFeature, 4, false));
+        ASSERT_TRUE(SelectEdgeAt({kLength / 2, 0, kThickness}, VARIANT_TRUE, 1));
+        ASSERT_TRUE(SelectEdgeAt({0, kWidth / 2, kThickness}, VARIANT_TRUE, 2));
+        CComPtr<IFeature> linear;
+        ASSERT_EQ(Manager()->FeatureLinearPattern(3, 0.01, 2, 0.02, VARIANT_FALSE, VARIANT_FALSE, nullptr, nullptr,
+                                                  &linear),
+                  S_OK)
+            << Failure();
+        ChangeNewest<ILinearPatternFeatureData>([](ILinearPatternFeatureData* data) {
+            EXPECT_EQ(data->SetD2PatternSeedOnly(VARIANT_TRUE), S_OK);
+            EXPECT_EQ(data->SetVarySketch(VARIANT_TRUE), S_OK);
+        });
+
+        HoleAt(0.075, 0.03, 0.002);
+        const std::wstring turned = LastFeatureName();
+        const std::wstring about = AxisThrough({0.05, 0.03, 0.0}, {0.05, 0.03, 1.0});
+        SelectSeedAndAxis(turned, about);
+        CComPtr<IFeature> circular;
+        ASSERT_EQ(Manager()->FeatureCircularPattern(3, kPi / 2, VARIANT_FALSE, nullptr, &circular), S_OK) << Failure();
+        ChangeNewest<ICircularPatternFeatureData>(
+            [](ICircularPatternFeatureData* data) { EXPECT_EQ(data->SetEqualSpacing(VARIANT_TRUE), S_OK); });
+
+        SketchOnTop();
+        Rectangle(0.09, 0.05, 0.095, 0.055, kThickness);
+        Extrusion boss;
+        boss.depth1 = 0.004;
+        ASSERT_EQ(Boss(boss), S_OK) << Failure();
+        const std::wstring seed = LastFeatureName();
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectNamed(document, seed, hostapi::kSelectNameBodyFeature, 1, false));
+        ASSERT_TRUE(SelectFaceByRay({1.0, kWidth / 2, kThickness / 2}, {-1, 0, 0}, VARIANT_TRUE, 2));
+        CComPtr<IFeature> mirror;
+        ASSERT_EQ(Manager()->InsertMirrorFeature(0, 0, 0, VARIANT_FALSE, &mirror), S_OK) << Failure();
+    }
+
 protected:
     /// Saves the document as a part file in the test's folder; the host's reason when it did not.
     std::string SaveAsPartFile(const std::filesystem::path& path) {
@@ -626,6 +685,12 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
           {"axis", "reference", "reference 5 #0", "is no reference axis"},
           {"extrusion", "scope", "scope 1 0 0", "a feature scope of chosen bodies names none"},
           {"draft", "parting-lines", "parting-lines 0", "a parting-line draft of no edge"}}},
+        {"pattern values", &PartFileTest::BuildPatternValues,
+         {{"linear-pattern", "direction", "direction - 0 0 0.01 1 0 0 face 0.05 0.03 0.01",
+           "a pattern's direction entity is no edge"},
+          {"linear-pattern", "values", "values 3 2 0.01 0.02 0 0 0 1", "the line ends before all its values"},
+          {"circular-pattern", "values", "values 3 1.5707963267948966 0 0 2 0", "2 is out of range"},
+          {"mirror-pattern", "plane", "plane - 0.1 0 0 1 0 0 edge 0.1 0.03 0.01", "a mirror's plane entity is no face"}}},
         {"miter flange", &PartFileTest::BuildMiterFlange,
          {{"sheet-metal-feature", "entities", "entities 1\nentity edge 7 7 7", "no edge of the part lies at"}}},
     };
