@@ -131,6 +131,10 @@ private:
         if (type == L"Boss" || type == L"Cut" || type == L"Extrusion")
             made = CopyExtrusion(CComQIPtr<IExtrudeFeatureData>(definition.p), feature, type == L"Cut");
         if (type == L"Draft") made = CopyDraft(CComQIPtr<IDraftFeatureData>(definition.p));
+        if (type == L"Revolution" || type == L"RevCut")
+            made = CopyRevolve(CComQIPtr<IRevolveFeatureData>(definition.p), feature, type == L"RevCut");
+        if (type == L"Fillet") made = CopyFillet(CComQIPtr<IFilletFeatureData>(definition.p));
+        if (type == L"Chamfer") made = CopyChamfer(CComQIPtr<IChamferFeatureData>(definition.p));
         if (type == L"LPattern") made = CopyLinearPattern(CComQIPtr<ILinearPatternFeatureData>(definition.p));
         if (type == L"CirPattern") made = CopyCircularPattern(CComQIPtr<ICircularPatternFeatureData>(definition.p));
         if (type == L"MirrorPattern") made = CopyMirror(CComQIPtr<IMirrorPatternFeatureData>(definition.p));
@@ -456,6 +460,109 @@ private:
         return testing::AssertionSuccess();
     }
 
+    testing::AssertionResult CopyRevolve(IRevolveFeatureData* data, IFeature* feature, bool cut) {
+        if (!data) return testing::AssertionFailure() << "no revolve data";
+        CComPtr<IFeature> sub;
+        feature->GetFirstSubFeature(&sub);
+        CComQIPtr<ISketch> profile(sub.p);
+        if (!profile) return testing::AssertionFailure() << "no profile sketch";
+        const std::wstring sketch = CopySketch(profile);
+        if (sketch.empty()) return testing::AssertionFailure() << "the sketch is not copied";
+        SHORT granted = 0;
+        data->AccessSelections(m_source, nullptr, &granted);
+        LONG type = 0, axisType = 0;
+        SHORT reverse = 0, merge = 1, scope = 0, autoSelect = 1;
+        double first = 0.0, second = 0.0;
+        data->GetType(&type);
+        data->GetReverseDirection(&reverse);
+        data->GetAngle(1, &first);
+        data->GetAngle(0, &second);
+        data->GetMerge(&merge);
+        data->GetFeatureScope(&scope);
+        data->GetAutoSelect(&autoSelect);
+        data->GetAxisType(&axisType);
+        CComPtr<IDispatch> axis;
+        if (data->GetAxis(&axis) != S_OK) return testing::AssertionFailure() << "no axis";
+        const StoredEntity stored = Store(axis, axisType);
+        data->ReleaseSelectionAccess();
+        m_target->ClearSelection(hostapi::kClearWholeSelection);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        m_target->SelectByID(CComBSTR(sketch.c_str()), CComBSTR(L"SKETCH"), 0, 0, 0, VARIANT_FALSE, 0, &selected);
+        if (selected == VARIANT_FALSE || !Reselect(stored, 4)) return testing::AssertionFailure() << "the axis is not found";
+        CComPtr<IFeatureManager> manager;
+        m_target->GetFeatureManager(&manager);
+        CComPtr<IFeature> made;
+        const HRESULT hr = cut ? manager->FeatureRevolveCut(first, reverse, second, type, 0, scope, autoSelect, &made)
+                               : manager->FeatureRevolve(first, reverse, second, type, 0, merge, scope, autoSelect, &made);
+        if (hr != S_OK) return testing::AssertionFailure() << "the revolve is refused";
+        return testing::AssertionSuccess();
+    }
+
+    /// The edges of a definition, kept and selected again (appending, no mark).
+    testing::AssertionResult ReselectEdges(const VARIANT& edges, LONG count) {
+        const auto all = hosttest::Elements<IDispatch>(edges);
+        if (static_cast<LONG>(all.size()) != count || all.empty()) return testing::AssertionFailure() << "edges miscounted";
+        std::vector<StoredEntity> stored;
+        for (const auto& edge : all) stored.push_back(Store(edge, hostapi::kSelectEdge));
+        for (const StoredEntity& edge : stored)
+            if (!Reselect(edge, 0)) return testing::AssertionFailure() << "an edge is not found";
+        return testing::AssertionSuccess();
+    }
+
+    testing::AssertionResult CopyFillet(IFilletFeatureData* data) {
+        if (!data) return testing::AssertionFailure() << "no fillet data";
+        SHORT granted = 0;
+        data->AccessSelections(m_source, nullptr, &granted);
+        LONG type = -1, count = 0;
+        double radius = 0.0;
+        SHORT propagate = 0;
+        data->GetType(&type);
+        data->GetDefaultRadius(&radius);
+        data->GetPropagateToTangentFaces(&propagate);
+        data->GetEdgeCount(&count);
+        CComVariant edges;
+        data->GetEdges(&edges);
+        if (type != hostapi::kFilletConstant) return testing::AssertionFailure() << "a fillet of type " << type;
+        if (auto found = ReselectEdges(edges, count); !found) return found;
+        data->ReleaseSelectionAccess();
+        SHORT multiple = 0;
+        data->GetIsMultipleRadius(&multiple);
+        if (multiple != 0) return testing::AssertionFailure() << "a fillet of several radii";
+        LONG result = 0;
+        m_target->FeatureFillet(radius, propagate, 1, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr, &result);
+        if (result != 1) return testing::AssertionFailure() << "the fillet is refused";
+        return testing::AssertionSuccess();
+    }
+
+    testing::AssertionResult CopyChamfer(IChamferFeatureData* data) {
+        if (!data) return testing::AssertionFailure() << "no chamfer data";
+        SHORT granted = 0;
+        data->AccessSelections(m_source, nullptr, &granted);
+        LONG type = -1, count = 0;
+        double first = 0.0, second = 0.0, angle = 0.0;
+        SHORT equal = 0, flipped = 0;
+        data->GetType(&type);
+        data->GetEqualDistance(&equal);
+        data->GetDistance(0, &first);
+        data->GetDistance(1, &second);
+        data->GetAngle(&angle);
+        data->GetEdgeCount(&count);
+        CComVariant edges;
+        data->GetEdges(&edges);
+        const auto all = hosttest::Elements<IDispatch>(edges);
+        if (!all.empty()) data->IsFlippedFor(all.front(), &flipped);
+        if (auto found = ReselectEdges(edges, count); !found) return found;
+        data->ReleaseSelectionAccess();
+        CComPtr<IFeatureManager> manager;
+        m_target->GetFeatureManager(&manager);
+        CComPtr<IFeature> made;
+        const LONG options = flipped != 0 ? hostapi::kChamferFlip : 0;
+        if (manager->InsertFeatureChamfer(options, type | (equal != 0 ? hostapi::kChamferEqualDistance : 0), first, angle,
+                                          second, 0, 0, 0, &made) != S_OK)
+            return testing::AssertionFailure() << "the chamfer is refused";
+        return testing::AssertionSuccess();
+    }
+
     /// The seeds of a pattern, by their names in the target, selected with mark.
     template <class Data>
     testing::AssertionResult SelectSeeds(Data* data, LONG mark) {
@@ -679,6 +786,14 @@ PartFacts FactsOf(IModelDoc* document) {
     return facts;
 }
 
+CComPtr<IBody2> BodyOf(IModelDoc* document) {
+    CComQIPtr<IPartDoc> part(document);
+    CComVariant bodies;
+    if (!part || part->GetBodies(&bodies) != S_OK) return nullptr;
+    const auto all = hosttest::Elements<IBody2>(bodies);
+    return all.empty() ? nullptr : all.front();
+}
+
 class DefinitionCopyTest : public hosttest::FeatureTest {
 public:
     // The table's cases build their features through these.
@@ -710,6 +825,17 @@ protected:
         EXPECT_EQ(copy.faces, source.faces);
         // The features changed the plate, so the comparison says something.
         EXPECT_GT(std::abs(source.volume - m_plate.volume), 1e-9 * m_plate.volume);
+        // And the two solids lie where each other lies: what they share is all of either.
+        if (source.bodies == 1) {
+            CComPtr<IBody2> mine = BodyOf(document), copied = BodyOf(target);
+            ASSERT_TRUE(mine && copied);
+            CComPtr<IBody2> shared;
+            LONG error = -1;
+            ASSERT_EQ(mine->Boolean(hostapi::kBooleanIntersect, copied, &shared, &error), S_OK);
+            double values[12] = {};
+            ASSERT_EQ(shared->GetMassProperties(1.0, values), S_OK);
+            EXPECT_NEAR(values[3], source.volume, 1e-7 * source.volume);
+        }
     }
 
 public:
@@ -767,6 +893,7 @@ public:
         ASSERT_EQ(changed, VARIANT_TRUE) << Failure();
     }
     using FeatureTest::LastFeatureName;
+    using FeatureTest::Line;
     HRESULT CutFromStart(const hosttest::Extrusion& e) {
         CComPtr<IFeature> made;
         return Manager()->CreateCutExtrusionFromStart(e.oneDirection, e.flipSide, e.reverse, e.end1, e.end2, e.depth1,
@@ -917,6 +1044,54 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_TRUE(t.SelectAt(L"EDGE", {0.01, 0.02, kTop}, 4));
                      CComPtr<IFeature> made;
                      ASSERT_EQ(t.Manager()->InsertDraft(0.1, 0, 1, 0, 0, 0, &made), S_OK) << t.Failure();
+                 }},
+        CopyCase{"CutRevolvedAboutAnEdge",
+                 [](DefinitionCopyTest& t) {
+                     // A rectangle against the plate's front top edge, turned a full turn about it.
+                     ASSERT_TRUE(hosttest::SelectNamed(t.document, L"Top Plane", L"PLANE", 0, false));
+                     ASSERT_EQ(t.document->InsertSketch(), S_OK);
+                     t.Line({0.02, 0.0, 0.007}, {0.04, 0.0, 0.007});
+                     t.Line({0.04, 0.0, 0.007}, {0.04, 0.0, kTop});
+                     t.Line({0.04, 0.0, kTop}, {0.02, 0.0, kTop});
+                     t.Line({0.02, 0.0, kTop}, {0.02, 0.0, 0.007});
+                     ASSERT_EQ(t.document->InsertSketch(), S_OK);
+                     const std::wstring sketch = t.LastFeatureName();
+                     t.document->ClearSelection(hostapi::kClearWholeSelection);
+                     ASSERT_TRUE(hosttest::SelectNamed(t.document, sketch, L"SKETCH", 0, false));
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.07, 0.0, kTop}, 4));
+                     CComPtr<IFeature> made;
+                     ASSERT_EQ(t.Manager()->FeatureRevolveCut(2 * std::numbers::pi, 0, 0.0, hostapi::kRevolveOneDirection,
+                                                              0, 0, 1, &made),
+                               S_OK)
+                         << t.Failure();
+                 }},
+        CopyCase{"FilletOfTwoTopEdges",
+                 [](DefinitionCopyTest& t) {
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.05, 0.0, kTop}));
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.1, 0.03, kTop}));
+                     LONG result = 0;
+                     ASSERT_EQ(t.document->FeatureFillet(0.002, 0, 1, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr, &result),
+                               S_OK)
+                         << t.Failure();
+                     ASSERT_EQ(result, 1);
+                 }},
+        CopyCase{"ChamferByDistanceAndAngleFlipped",
+                 [](DefinitionCopyTest& t) {
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.05, 0.06, kTop}));
+                     CComPtr<IFeature> made;
+                     ASSERT_EQ(t.Manager()->InsertFeatureChamfer(hostapi::kChamferFlip, hostapi::kChamferAngleDistance,
+                                                                 0.003, 0.5, 0.0, 0, 0, 0, &made),
+                               S_OK)
+                         << t.Failure();
+                 }},
+        CopyCase{"ChamferByTwoDistances",
+                 [](DefinitionCopyTest& t) {
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.0, 0.03, kTop}));
+                     CComPtr<IFeature> made;
+                     ASSERT_EQ(t.Manager()->InsertFeatureChamfer(0, hostapi::kChamferDistanceDistance, 0.002, 0.0,
+                                                                 0.004, 0, 0, 0, &made),
+                               S_OK)
+                         << t.Failure();
                  }},
         CopyCase{"LinearPatternAlongTwoEdgesSkippingAndSeedOnly",
                  [](DefinitionCopyTest& t) {
