@@ -304,8 +304,11 @@ struct IModelDoc : IDispatch {
     /// length, gap, then for kind 0 the radius and the angle, for the others the angle and the
     /// radius, and miterGap; kept in its definition. Along each edge the sheet's end is folded
     /// back by a half-turn of that inner radius over the sheet's face, and a wall length long
-    /// follows (reverse 1, a fold under the sheet, is refused). S_FALSE without an edge selected or
-    /// a sheet-metal feature before it, or when the wall cannot be formed.
+    /// follows (reverse 1, a fold under the sheet, is refused); a rolled hem (kind 3) turns the
+    /// end by its angle about the line its radius over the sheet's face, with no wall, short of
+    /// rolling back into the sheet; teardrop (2) and double (4) hems are refused. S_FALSE
+    /// without an edge selected or a sheet-metal feature before it, or when the hem cannot be
+    /// formed.
     virtual HRESULT InsertSheetMetalHem(LONG kind, LONG position, SHORT reverse, double length, double gap,
                                         double first, double second, double miterGap) = 0;
     /// Closes the sketch being edited as InsertSketch does; rebuild is accepted.

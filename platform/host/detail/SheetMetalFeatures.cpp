@@ -611,6 +611,16 @@ kernel::Status RecordedSheetMetalDefinition::ApplyTracked(std::vector<kernel::Sh
     return {};
 }
 
+namespace {
+
+/// The kinds of hems: folded open (0) or closed (1) by a half-turn, teardrop (2), rolled (3)
+/// and double (4).
+constexpr double kHemTeardrop = 2.0;
+constexpr double kHemRolled = 3.0;
+constexpr double kHemDouble = 4.0;
+
+}  // namespace
+
 bool RecordedSheetMetalDefinition::FormsWall() const {
     return m_typeName == hostapi::kTypeEdgeFlange || m_typeName == hostapi::kTypeHem ||
            m_typeName == hostapi::kTypeMiterFlange;
@@ -667,6 +677,21 @@ kernel::Result<kernel::Shape> RecordedSheetMetalDefinition::WallAlong(const std:
         }
     const double thickness = high - low;
     double radius = 0.0, turn = 0.0, length = 0.0;
+    const double hemKind = hem ? m_values.Get("kind") : -1.0;
+    if (hemKind == kHemTeardrop || hemKind == kHemDouble)
+        return Refused("a teardrop or double hem cannot be formed: hems fold by a half-turn or roll");
+    if (hemKind == kHemRolled) {
+        // A rolled hem: the sheet's end turned about the line its radius above the edge, by
+        // its angle, with no wall; it must not roll back into the sheet.
+        if (m_values.Get("reverse") != 0.0) return Refused("a hem folds over the sheet's face at its edge");
+        radius = m_values.Get("second");
+        turn = m_values.Get("first");
+        const double largest = 2 * kPi - std::acos(radius / (radius + thickness));
+        if (!(radius > kernel::kLinearTolerance) || !(turn > 1e-9) || !(turn < largest - 1e-9))
+            return Refused("a rolled hem needs a radius and an angle short of rolling back into the sheet");
+        const kernel::Axis axis{middle->point + up * radius, kernel::cross(out, up).normalized()};
+        return kernel::revolve(end, axis, turn);
+    }
     if (hem) {
         radius = m_values.Get(m_values.Get("kind") == 0.0 ? "first" : "second");
         turn = kPi;

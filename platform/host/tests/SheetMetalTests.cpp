@@ -1,12 +1,19 @@
 // Sheet metal: base flanges from open runs of lines (the thickness to either side, the corner
 // bent) and from closed profiles, checked against their volumes and faces; the conversion of a
-// bent sheet with its bends and bend lines as the feature walk reads them; edge flanges, hems,
-// sketched bends that keep their definition and leave the solid alone; miter flanges carried
-// along one edge or round a corner, against the plate they were made from; and the refusals of
-// each.
+// bent sheet with its bends and bend lines as the feature walk reads them; edge flanges, folded
+// and rolled hems, sketched bends that keep their definition and leave the solid alone; miter
+// flanges carried along one edge or round a corner, against the plate they were made from; and
+// the refusals of each.
 #include "platform/host/tests/KindTestSupport.h"
 #include "platform/kernel/Primitives.h"
 #include "tests/support/FormFixtures.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <Bnd_Box.hxx>
+#include <gp_Ax2.hxx>
 
 #include <array>
 #include <cmath>
@@ -524,6 +531,82 @@ TEST_F(SheetMetalPartTest, HemReadsItsRadiusAndAngleByItsKindAndFoldsItsWallBack
     }
     document->ClearSelection(hostapi::kClearWholeSelection);
     EXPECT_EQ(document->InsertSheetMetalHem(0, 1, 0, 0.01, 0.002, 0.001, 2.0, 0.05), S_FALSE);
+}
+
+TEST_F(SheetMetalPartTest, RolledHemTurnsTheSheetsEndAboutItsRadiusAndOtherKindsAreRefused) {
+    // The wall's top end (x from length - t to length, y = height) rolled about the line the
+    // radius outside the wall's outer face, against a ring sector made independently.
+    constexpr double r = 0.002;
+    struct Case {
+        double angle;
+        const char* refusal;  ///< empty for a hem that is made
+    };
+    const Case cases[] = {
+        {kPi / 2, ""},
+        {1.5 * kPi, ""},
+        // Rolled this far the end runs back into the wall.
+        {1.9 * kPi, "short of rolling back into the sheet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        SetUp();
+        ASSERT_TRUE(SelectFloor());
+        ASSERT_EQ(Convert(), 1);
+        const testsupport::SolidFacts was = BodyFacts(document);
+        ASSERT_TRUE(SelectEdgeAt({kLength, kHeight, kDepth / 2}));
+        const HRESULT hr = document->InsertSheetMetalHem(3, 1, 0, 0.01, 0.0, c.angle, r, 0.05);
+        if (*c.refusal != '\0') {
+            EXPECT_EQ(hr, S_FALSE);
+            EXPECT_NE(Failure().find(c.refusal), std::string::npos) << Failure();
+            EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document), was));
+            continue;
+        }
+        ASSERT_EQ(hr, S_OK) << Failure();
+        // The roll starts at the end (towards -x from its axis) and turns outward (+y) first:
+        // about +z that is the sector from -x clockwise, the same as from its far end
+        // counter-clockwise to -x.
+        const gp_Dir start(-std::cos(c.angle), std::sin(c.angle), 0);
+        const gp_Ax2 frame(gp_Pnt(kLength + r, kHeight, 0), gp_Dir(0, 0, 1), start);
+        BRepPrimAPI_MakeCylinder outer(frame, r + kT, kDepth, c.angle);
+        BRepPrimAPI_MakeCylinder inner(frame, r, kDepth, c.angle);
+        BRepAlgoAPI_Cut ring(outer.Shape(), inner.Shape());
+        BRepAlgoAPI_Fuse expected(sheet.occ(), ring.Shape());
+        ASSERT_TRUE(expected.IsDone());
+        const testsupport::SolidFacts facts = BodyFacts(document);
+        EXPECT_TRUE(facts.valid);
+        const double volume = testsupport::factsOf(kernel::Shape::fromOcc(expected.Shape())).volume;
+        EXPECT_NEAR(facts.volume, volume, volume * 1e-9);
+        EXPECT_NEAR(facts.volume, testsupport::factsOf(sheet).volume + BendAndWallVolume(kT, r, c.angle, 0.0, kDepth),
+                    volume * 1e-9);
+        // And where it lies: the bounding boxes agree.
+        Bnd_Box box;
+        BRepBndLib::AddOptimal(expected.Shape(), box, Standard_False);
+        double lo[3], hi[3];
+        box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+        CComQIPtr<IPartDoc> part(document);
+        CComVariant bodies;
+        ASSERT_EQ(part->GetBodies(&bodies), S_OK);
+        const auto all = hosttest::Elements<IBody2>(bodies);
+        ASSERT_EQ(all.size(), 1u);
+        double extent[6] = {};
+        ASSERT_EQ(all.front()->GetBox(extent), S_OK);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(extent[i], lo[i], 1e-6);
+            EXPECT_NEAR(extent[3 + i], hi[i], 1e-6);
+        }
+    }
+    // Teardrop (2) and double (4) hems cannot be formed: refused, the part as it was.
+    for (const LONG kind : {2, 4}) {
+        SCOPED_TRACE(kind);
+        SetUp();
+        ASSERT_TRUE(SelectFloor());
+        ASSERT_EQ(Convert(), 1);
+        const LONG before = FeatureCount();
+        ASSERT_TRUE(SelectEdgeAt({kLength, kHeight, kDepth / 2}));
+        EXPECT_EQ(document->InsertSheetMetalHem(kind, 1, 0, 0.01, 0.0, 1.5 * kPi, r, 0.05), S_FALSE);
+        EXPECT_NE(Failure().find("cannot be formed"), std::string::npos) << Failure();
+        EXPECT_EQ(FeatureCount(), before);
+    }
 }
 
 // A wall that cannot be formed along the edge refuses the feature and leaves the part as it was:
