@@ -453,6 +453,16 @@ private:
             for (const auto& [name, value] : values)
                 m_out << "value " << Text(winplatform::Utf8ToWide(name)) << ' ' << Number(value) << '\n';
         }
+        // The sub-features the record holds (a hole's placement sketch and thread, a
+        // conversion step's sketches and bends) keep their suppression.
+        std::vector<std::string> suppressedSubs;
+        for (const auto& sub : feature.subFeatures)
+            if (sub->owner == &feature && sub->suppressed) suppressedSubs.push_back(Text(sub->Name()));
+        if (!suppressedSubs.empty()) {
+            m_out << "suppressed-subs " << suppressedSubs.size();
+            for (const std::string& name : suppressedSubs) m_out << ' ' << name;
+            m_out << '\n';
+        }
         m_out << "end-feature\n";
     }
 
@@ -1199,6 +1209,20 @@ private:
         made->suppressed = suppressed;
         made->hidden = hidden;
         if (failed) m_failed.insert(index);
+        if (NextLineIs("suppressed-subs")) {
+            Row subStates = Line("suppressed-subs");
+            const std::size_t n = subStates.Count();
+            if (n == 0) subStates.Fail("a list of suppressed sub-features names none");
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::wstring name = subStates.Text();
+                HostFeature* found = nullptr;
+                for (const auto& sub : made->subFeatures)
+                    if (sub->owner == made && sub->Name() == name) found = sub.p;
+                if (found == nullptr) subStates.Fail("'" + Utf8(name) + "' is no sub-feature of " + Utf8(made->Name()));
+                found->suppressed = true;
+            }
+            subStates.End();
+        }
         Line("end-feature").End();
     }
 

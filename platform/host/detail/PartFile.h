@@ -24,6 +24,7 @@
 //   feature KIND TEXT                     its kind (below) and its name
 //   state SUPPRESSED HIDDEN FAILED        flags; FAILED: it did not rebuild when it was saved
 //   ... the lines of its kind ...
+//   suppressed-subs COUNT TEXT...         the sub-features it holds that are suppressed, when any
 //   end-feature
 // Kinds and their lines (in this order):
 //   system-plane, origin                  the four system features, first and in that order

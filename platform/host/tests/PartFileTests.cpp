@@ -332,6 +332,26 @@ public:
                                                        &flange),
                   S_OK)
             << Failure();
+        // A bend of the conversion suppressed: the file keeps the state of the sub-feature too.
+        const std::wstring bend = ConversionBend();
+        ASSERT_FALSE(bend.empty());
+        ASSERT_TRUE(host.SetFeatureSuppressed(Title(), bend, true));
+        ASSERT_TRUE(Suppressed(bend));
+    }
+    /// The first bend under the conversion's flattening step; empty when there is none.
+    std::wstring ConversionBend() {
+        for (const auto& record : host.FeatureHistory(Title()))
+            if (record.typeName == hostapi::kTypeFlattenBends)
+                for (const std::wstring& sub : record.subFeatures)
+                    if (CComPtr<IFeature> feature = hosttest::FeatureNamed(document, sub);
+                        feature && hosttest::FeatureTypeName(feature) == hostapi::kTypeOneBend)
+                        return sub;
+        return {};
+    }
+    bool Suppressed(const std::wstring& name) {
+        CComPtr<IFeature> feature = hosttest::FeatureNamed(document, name);
+        SHORT suppressed = 0;
+        return feature && feature->IsSuppressed(&suppressed) == S_OK && suppressed != 0;
     }
 
     /// The converted sheet with a hem on the top of its upright leg and a sketched bend across its floor.
@@ -671,7 +691,8 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
         {"edge flange", &PartFileTest::BuildEdgeFlange,
          {{"sheet-metal", "values", "values -0.002 0.004 0.5 -1 1 0.05 1", "a sheet's thickness is not positive"},
           {"conversion-step", "type", "type 'Unfold", "is no step of a conversion"},
-          {"conversion-step", "subs", "subs 9", "'sub-sketch' or 'sub-bend' expected, found 'end-feature'"},
+          {"conversion-step", "subs", "subs 9", "'sub-sketch' or 'sub-bend' expected, found '"},
+          {"conversion-step", "suppressed-subs", "suppressed-subs 1 'Nothing", "'Nothing' is no sub-feature of"},
           {"sheet-metal-feature", "sketch", "sketch -", "a EdgeFlange needs its sketch"},
           {"sheet-metal-feature", "sheet-metal", "sheet-metal #0", "is no sheet-metal feature"}}},
         {"hem and sketched bend", &PartFileTest::BuildHemAndSketchedBend,
@@ -768,6 +789,10 @@ TEST_F(PartFileTest, ConvertedSheetOpensWithItsConversionStepsGoingWithItsSheetM
     for (const HistoryLine& line : HistoryOf(host, Title()))
         if (line.type == hostapi::kTypeFlattenBends) subs = line.subFeatures;
     EXPECT_EQ(subs.size(), 2u);
+    // The bend suppressed when saved is suppressed again.
+    const std::wstring bend = ConversionBend();
+    EXPECT_FALSE(bend.empty());
+    EXPECT_TRUE(Suppressed(bend));
     EXPECT_EQ(deleteSheetMetal(), saved);
 }
 
