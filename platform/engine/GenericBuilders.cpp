@@ -5,6 +5,7 @@
 #include "platform/engine/VFeature.h"
 
 #include "platform/engine/detail/BodyEdit.h"
+#include "platform/engine/detail/ExtrudeStack.h"
 #include "platform/engine/detail/ExtrusionForm.h"
 #include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_EDGE.h"
@@ -226,6 +227,36 @@ FROutcome RevolveFromFaces(const AFRList<IFace*>& faces, VOLUME_TYPE type, IfrRe
 FROutcome SuppressIfrRevolveFeature(IBody* body, IfrRevolveFeature* feature, VOLUME_TYPE type) {
     if (feature == nullptr) return Failure("IFR_NOTHING_TO_SUPPRESS");
     return Guarded([&]() { return Suppress(body, feature->GetSolid(), type); });
+}
+
+FROutcome IfrBuildExtrudeStack(IBody* body, std::vector<std::unique_ptr<IfrExtrusionFeature>>& extrudes,
+                                MOD_BODY& imported) {
+    extrudes.clear();
+    imported = MOD_BODY();
+    return Guarded([&]() -> FROutcome {
+        const MOD_BODY owner(body);
+        const kernel::Shape solid = enginestandin::detail::SolidOfBody(owner.data());
+        if (solid.isNull()) return Failure("IFR_BAD_INPUT");
+        const auto stack = enginestandin::detail::FindExtrudeStack(solid);
+        if (!stack) return Failure("IFR_NO_EXTRUSION");
+        std::vector<std::unique_ptr<IfrExtrusionFeature>> made;
+        for (const enginestandin::detail::StackedExtrude& extrude : stack->extrudes) {
+            auto feature = std::make_unique<IfrExtrusionFeature>();
+            feature->SetSolid(enginestandin::detail::TemporaryBody(owner.data(), extrude.solid));
+            if (feature->GetSolid().isNULL()) return Failure("IFR_KERNEL_FAILURE");
+            const double sweep[3] = {extrude.sweep.x, extrude.sweep.y, extrude.sweep.z};
+            feature->SetParameters(sweep, 0.0, extrude.depth);
+            made.push_back(std::move(feature));
+        }
+        MOD_BODY piece;
+        if (!stack->imported.isNull()) {
+            piece = enginestandin::detail::TemporaryBody(owner.data(), stack->imported);
+            if (piece.isNULL()) return Failure("IFR_KERNEL_FAILURE");
+        }
+        extrudes = std::move(made);
+        imported = piece;
+        return FROutcome(0);
+    });
 }
 
 FROutcome IfrBuildRevChain(IFace* face, VOLUME_TYPE, AFRList<IFace*>& faces) {

@@ -13,6 +13,9 @@
 #include "platform/host/IFace.h"
 #include "platform/modeler/MOD_BODY.h"
 
+#include <memory>
+#include <vector>
+
 class AFR_API IfrFeature {
 public:
     IfrFeature() = default;
@@ -93,6 +96,14 @@ AFR_API FROutcome SuppressIfrExtrusionFeature(IBody* body, IfrExtrusionFeature* 
 /// The full revolution that the faces (of one solid) close round.
 AFR_API FROutcome RevolveFromFaces(const AFRList<IFace*>& faces, VOLUME_TYPE type, IfrRevolveFeature* feature);
 AFR_API FROutcome SuppressIfrRevolveFeature(IBody* body, IfrRevolveFeature* feature, VOLUME_TYPE type);
+/// The extrudes the body is built from when it is no single extrusion: a stack of prisms along
+/// one direction (each of one or more profiles, straight walls), in the order they are made,
+/// each touching what the ones before made; imported receives, as a temporary body made first,
+/// what the stack cannot hold (faces that run neither along nor across the direction), null
+/// when the extrudes make the whole body. Not ok, and nothing filled, when no direction gives
+/// a stack that makes the body.
+AFR_API FROutcome IfrBuildExtrudeStack(IBody* body, std::vector<std::unique_ptr<IfrExtrusionFeature>>& extrudes,
+                                       MOD_BODY& imported);
 /// Appends the faces of the revolved chain through the face (the face first); not ok when it
 /// does not turn about an axis.
 AFR_API FROutcome IfrBuildRevChain(IFace* face, VOLUME_TYPE type, AFRList<IFace*>& faces);

@@ -1,0 +1,96 @@
+// The stack of extrudes of a solid that is no single extrusion, on real solids opened in the
+// host stand-in: stacks along one direction come back whole, rounds the stack cannot hold stay
+// in an imported piece about them, and a solid of no planar face gives none. The extrudes and
+// the piece together make the solid, each extrude standing on what came before it.
+#include "platform/engine/IfrFeature.h"
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/Topology.h"
+#include "platform/modeler/detail/HostBridge.h"
+#include "platform/modeler/tests/ModelerTestSupport.h"
+
+#include "tests/support/Fixtures.h"
+#include "tests/support/PrismFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double mm = 0.001;
+
+using ExtrudeStack = modelertest::PartFixture;
+
+kernel::Shape ShapeOf(const MOD_BODY& body) { return mil::detail::ShapeOf(body.data()); }
+
+int SolidCount(const kernel::Shape& shape) {
+    return shape.isNull() ? 0 : static_cast<int>(kernel::Topology(shape).solids().size());
+}
+
+TEST_F(ExtrudeStack, StacksAlongOneDirectionAreBuiltFromTheirPrismsAlone) {
+    struct Case {
+        const char* name;
+        kernel::Shape part;
+        std::size_t extrudes;
+        bool imported;
+        double importedShare;  ///< the piece's volume at most this share of the part's
+    };
+    const Case cases[] = {
+        {"three stacked extrudes",
+         testsupport::threeStackedExtrudes(80 * mm, 50 * mm, 6 * mm, 10 * mm, 50 * mm, 30 * mm, 10 * mm, 8 * mm, 12 * mm), 3,
+         false, 0.0},
+        {"stepped square shaft", testsupport::steppedSquareShaft({20 * mm, 15 * mm, 10 * mm}, {24 * mm, 16 * mm, 10 * mm}),
+         3, false, 0.0},
+        // The rounds run along none of the block's directions: the layer they lie in stays
+        // imported and the block under it is one extrude.
+        {"block with rounded top edges", testsupport::blockWithFilletedTopEdges(40 * mm, 30 * mm, 20 * mm, 4 * mm), 1, true,
+         0.2 + 1e-9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        Open(c.part);
+        std::vector<std::unique_ptr<IfrExtrusionFeature>> extrudes;
+        MOD_BODY piece;
+        ASSERT_TRUE(IfrBuildExtrudeStack(static_cast<IBody*>(body.data()), extrudes, piece).ok());
+        ASSERT_EQ(extrudes.size(), c.extrudes);
+        EXPECT_EQ(piece.notNULL(), c.imported);
+        const double volume = *kernel::volume(c.part);
+
+        // Built up in order, every step is one solid, and the whole is the part.
+        kernel::Shape made = piece.notNULL() ? ShapeOf(piece) : kernel::Shape();
+        if (piece.notNULL()) EXPECT_LE(*kernel::volume(made), c.importedShare * volume);
+        for (const std::unique_ptr<IfrExtrusionFeature>& extrude : extrudes) {
+            const kernel::Shape prism = ShapeOf(extrude->GetSolid());
+            ASSERT_FALSE(prism.isNull());
+            EXPECT_GT(extrude->GetDepth(), 0.0);
+            const double* sweep = extrude->GetSweepDir();
+            EXPECT_NEAR(sweep[0] * sweep[0] + sweep[1] * sweep[1] + sweep[2] * sweep[2], 1.0, 1e-12);
+            if (made.isNull()) {
+                made = prism;
+            } else {
+                auto together = kernel::booleanOperation(kernel::BooleanKind::Fuse, made, prism);
+                ASSERT_TRUE(together.ok());
+                made = *together;
+            }
+            EXPECT_EQ(SolidCount(made), 1);
+        }
+        EXPECT_NEAR(*kernel::volume(made), volume, 1e-9 * volume);
+        auto left = kernel::booleanOperation(kernel::BooleanKind::Cut, c.part, made);
+        EXPECT_TRUE(!left.ok() || *kernel::volume(*left) < 1e-9 * volume);
+    }
+}
+
+TEST_F(ExtrudeStack, ASolidOfNoPlanarFaceHasNoStack) {
+    Open(testsupport::sphere(10 * mm));
+    std::vector<std::unique_ptr<IfrExtrusionFeature>> extrudes;
+    MOD_BODY piece;
+    EXPECT_FALSE(IfrBuildExtrudeStack(static_cast<IBody*>(body.data()), extrudes, piece).ok());
+    EXPECT_TRUE(extrudes.empty());
+    EXPECT_TRUE(piece.isNULL());
+}
+
+}  // namespace
