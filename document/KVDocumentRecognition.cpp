@@ -178,7 +178,7 @@ int KVDocument::RecognizeFeaturesInModeller() {
                 if (result == 0 && m_BaseFeatureList.IsEmpty() && m_bRecognizeBasicFeatures == 1 &&
                     m_bRecognizeSheetMetal == 0 && m_bLocalRecognition == 0 && !IsDoingEditFeature() &&
                     m_WorkingBody.notNULL())
-                    result = CBaseExtrudeStack::Recognize(m_WorkingBody.copy(), m_BaseFeatureList);
+                    result = CBaseExtrudeStack::Recognize(m_WorkingBody.copy(), m_CommonFeatureList, m_BaseFeatureList);
                 if (result == 1) ClearBaseMarkOfLast(m_BaseFeatureList);
             }
         }

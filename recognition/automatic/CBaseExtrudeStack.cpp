@@ -4,7 +4,11 @@
 
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
+#include "features/CIfrCflChamferFeature.h"
+#include "features/CIfrDraftFeature.h"
 #include "features/CIfrExtrudeFeature.h"
+#include "features/ChamfilEdgePoint.h"
+#include "features/IfrCflFilletFeature.h"
 #include "features/CSketch.h"
 #include "geometry/FRConstants.h"
 #include "platform/engine/AFS.h"
@@ -53,13 +57,43 @@ std::unique_ptr<CSketch> ProfileSketch(const MOD_BODY& prism, const FRUnitVector
     return sketch;
 }
 
+void AddRay(std::vector<double>& rays, const FRPosition& origin, const FRVector& direction) {
+    rays.insert(rays.end(), {origin.x(), origin.y(), origin.z(), direction.x(), direction.y(), direction.z()});
+}
+
+/// Where the features select edges of the body: the points on the edges of each chamfer and
+/// fillet.
+std::vector<double> KeptRays(const CObList& features) {
+    std::vector<double> rays;
+    for (POSITION position = features.GetHeadPosition(); position != nullptr;) {
+        CObject* entry = features.GetNext(position);
+        if (auto* chamfer = dynamic_cast<CIfrCflChamferFeature*>(entry)) {
+            const AFR_Lin_List points = chamfer->GetChains();
+            for (int i = 0; i < points.num_entry(); ++i)
+                if (const auto* point = static_cast<const FRPosition*>(points.mloc(i)))
+                    AddRay(rays, *point, FRVector(0.0, 0.0, 0.0));
+        } else if (auto* fillet = dynamic_cast<IfrCflFilletFeature*>(entry)) {
+            AFR_Lin_List points;
+            fillet->GetChains(points);
+            for (int i = 0; i < points.num_entry(); ++i)
+                if (const auto* point = static_cast<const ChamfilEdgePoint*>(points.mloc(i)))
+                    AddRay(rays, point->m_Point, FRVector(0.0, 0.0, 0.0));
+        }
+    }
+    return rays;
+}
+
 }  // namespace
 
-int CBaseExtrudeStack::Recognize(const MOD_BODY& body, CObList& baseFeatures) {
+int CBaseExtrudeStack::Recognize(const MOD_BODY& body, const CObList& features, CObList& baseFeatures) {
     if (body.isNULL()) return 0;
+    // The host's draft of a face takes the faces about it along, and a stack changes those:
+    // a part with drafts keeps the base it had.
+    for (POSITION position = features.GetHeadPosition(); position != nullptr;)
+        if (dynamic_cast<CIfrDraftFeature*>(features.GetNext(position)) != nullptr) return 0;
     std::vector<std::unique_ptr<IfrExtrusionFeature>> extrudes;
-    MOD_BODY piece;
-    if (!IfrBuildExtrudeStack(body.data(), extrudes, piece).ok() || extrudes.empty()) return 0;
+    std::vector<MOD_BODY> pieces;
+    if (!IfrBuildExtrudeStack(body.data(), KeptRays(features), extrudes, pieces).ok() || extrudes.empty()) return 0;
     std::vector<std::unique_ptr<KVFeature>> made;
     for (const std::unique_ptr<IfrExtrusionFeature>& extrude : extrudes) {
         const FRUnitVector sweep(extrude->GetSweepDir());
@@ -68,7 +102,8 @@ int CBaseExtrudeStack::Recognize(const MOD_BODY& body, CObList& baseFeatures) {
         const FRUnitVector direction = normalise(-FRVector(sweep));
         made.push_back(std::make_unique<CStackedBossExtrude>(sketch.release(), extrude->GetDepth(), 0.0, direction));
     }
-    if (piece.notNULL()) made.insert(made.begin(), std::make_unique<CImportedBasePiece>(piece));
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+        made.insert(made.begin(), std::make_unique<CImportedBasePiece>(*it));
     for (auto it = made.rbegin(); it != made.rend(); ++it) baseFeatures.AddTail(it->release());
     return 1;
 }
@@ -91,8 +126,8 @@ int CBaseExtrudeStack::IsStackRatherThanFills(const MOD_BODY& body, FEAT_SET* fe
     }
     if (!(filled >= kMostlyAir * body.volume())) return 0;
     std::vector<std::unique_ptr<IfrExtrusionFeature>> extrudes;
-    MOD_BODY piece;
-    return IfrBuildExtrudeStack(body.data(), extrudes, piece).ok() && !extrudes.empty() && piece.isNULL() ? 1 : 0;
+    std::vector<MOD_BODY> pieces;
+    return IfrBuildExtrudeStack(body.data(), {}, extrudes, pieces).ok() && !extrudes.empty() && pieces.empty() ? 1 : 0;
 }
 
 CImportedBasePiece::CImportedBasePiece(const MOD_BODY& piece) : m_Piece(piece) {}

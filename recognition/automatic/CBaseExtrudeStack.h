@@ -14,9 +14,11 @@ class KORVAXFUNC_API CBaseExtrudeStack {
 public:
     /// Appends the stack of body to baseFeatures in the reverse of the order of creation (the
     /// document creates its base features from the last entry to the first): the extrudes,
-    /// the base last, and after them the imported piece when one stays. 1 when a stack was
-    /// found, else 0 with the list unchanged.
-    static int Recognize(const MOD_BODY& body, CObList& baseFeatures);
+    /// the base last, and after them the imported pieces when some stay. The edges that the
+    /// chamfers and fillets among features (made on the base later) select stay whole; with a
+    /// draft among them there is no stack. 1 when a stack was found, else 0 with the list
+    /// unchanged.
+    static int Recognize(const MOD_BODY& body, const CObList& features, CObList& baseFeatures);
     /// 1 when the engine's features of body make of it a block that is mostly air (their
     /// fills, all open at a side, at least half the body's volume: a bracket or a stack of
     /// extrudes read as a block with steps cut) and body is, as it stands, one extrusion or a

@@ -168,10 +168,12 @@ kernel::Shape threeStackedExtrudes(double length, double width, double thickness
     return merged(part, name);
 }
 
-kernel::Shape blockWithSphericalDimple(double length, double width, double height, double radius) {
-    const char* name = "blockWithSphericalDimple";
-    const TopoDS_Shape dimple = BRepPrimAPI_MakeSphere(gp_Pnt(length / 4, width / 4, height), radius).Shape();
-    return merged(cut(box(0, 0, 0, length, width, height), dimple, name), name);
+kernel::Shape blockWithSphericalDimples(double length, double width, double height, double radius,
+                                        const std::vector<std::pair<double, double>>& centres) {
+    const char* name = "blockWithSphericalDimples";
+    TopoDS_Shape part = box(0, 0, 0, length, width, height);
+    for (const auto& [x, y] : centres) part = cut(part, BRepPrimAPI_MakeSphere(gp_Pnt(x, y, height), radius).Shape(), name);
+    return merged(part, name);
 }
 
 }  // namespace testsupport

@@ -5,6 +5,7 @@
 
 #include "platform/kernel/Shape.h"
 
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -33,8 +34,9 @@ kernel::Shape steppedSquareShaft(const std::vector<double>& sectionLengths, cons
 kernel::Shape threeStackedExtrudes(double length, double width, double thickness, double inset, double middleLength,
                                    double middleWidth, double middleHeight, double topRadius, double topHeight);
 
-/// A block [0, length] x [0, width] x [0, height] with a spherical dimple of radius in its top,
-/// centred on the top face at (length / 4, width / 4): a face no extrude makes.
-kernel::Shape blockWithSphericalDimple(double length, double width, double height, double radius);
+/// A block [0, length] x [0, width] x [0, height] with spherical dimples of radius in its top,
+/// centred on the top face at the given (x, y): faces no extrude makes.
+kernel::Shape blockWithSphericalDimples(double length, double width, double height, double radius,
+                                        const std::vector<std::pair<double, double>>& centres);
 
 }  // namespace testsupport

@@ -104,7 +104,7 @@ TEST_F(KorvathBaseFeature, PartsThatAreNoBlockComeBackAsTheirExtrudesWithNothing
 // of the block is a stack of extrudes on it, and only the faces the piece holds stay imported.
 TEST_F(KorvathBaseFeature, AFaceNoExtrudeMakesKeepsOnlyThePieceAboutItImported) {
     const auto part =
-        testsupport::writeStepFile(m_folder, testsupport::blockWithSphericalDimple(40 * mm, 30 * mm, 20 * mm, 5 * mm), "dimple.step");
+        testsupport::writeStepFile(m_folder, testsupport::blockWithSphericalDimples(40 * mm, 30 * mm, 20 * mm, 5 * mm, {{10 * mm, 7.5 * mm}}), "dimple.step");
     const auto map = m_folder.file("dimple.map");
     const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file("dimple-rebuilt.step")) +
                                    " --face-map " + Quoted(map));

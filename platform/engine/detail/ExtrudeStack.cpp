@@ -1,6 +1,6 @@
-// The stack of extrudes of a solid along one direction, with what it cannot hold kept in an
-// imported piece. The work is done in the direction's own frame (the direction its z axis,
-// the largest wall's normal its x axis), where the piece is an axis-aligned box and each
+// The stack of extrudes of a solid along one direction, with what it cannot hold kept in
+// imported pieces. The work is done in the direction's own frame (the direction its z axis,
+// the largest wall's normal its x axis), where each piece is cut out by an axis-aligned box and each
 // prism of the stack the solid between two levels.
 #include "platform/engine/detail/ExtrudeStack.h"
 
@@ -9,8 +9,11 @@
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Unify.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Tool.hxx>
@@ -19,7 +22,12 @@
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListIteratorOfListOfShape.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <BRep_Builder.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax3.hxx>
@@ -47,6 +55,12 @@ constexpr double kLargestImportedShare = 0.9;
 /// The box about the faces the stack cannot hold grows out to a vertex of the solid this
 /// near (a share of the solid's size that way), so that it cuts no sliver off a face beside it.
 constexpr double kBoxSnap = 0.02;
+/// Rounds of growing the boxes over the edges they cut, at most.
+constexpr int kMaximumGrowth = 8;
+/// Points of an edge looked at to tell whether a box cuts it.
+constexpr int kEdgeSamples = 16;
+/// A kept point this near (metres) lies on a face or an edge.
+constexpr double kKeptPointTolerance = 1e-6;
 
 enum class Role { Cap, Wall, Other };
 
@@ -250,15 +264,174 @@ struct Candidate {
     double largestSlab = 0.0;
 };
 
+/// A box of the frame, low and high along x, y and z.
+struct AxisBox {
+    double low[3] = {0.0, 0.0, 0.0};
+    double high[3] = {0.0, 0.0, 0.0};
+};
+
+/// One box about each group of faces that run neither along nor across z and meet one
+/// another along edges: the features the stages left, each kept in a piece of its own.
+std::vector<AxisBox> BoxesAboutOtherFaces(const TopoDS_Shape& shape) {
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    std::vector<int> group(static_cast<std::size_t>(faces.Extent() + 1), 0);
+    std::vector<bool> other(group.size(), false);
+    for (int i = 1; i <= faces.Extent(); ++i) other[i] = RoleAlongZ(TopoDS::Face(faces(i))) == Role::Other;
+    for (int i = 1; i <= faces.Extent(); ++i) group[i] = i;
+    const auto root = [&](int i) {
+        while (group[i] != i) i = group[i] = group[group[i]];
+        return i;
+    };
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    for (int e = 1; e <= edgeFaces.Extent(); ++e) {
+        int first = 0;
+        for (TopTools_ListIteratorOfListOfShape it(edgeFaces(e)); it.More(); it.Next()) {
+            const int index = faces.FindIndex(it.Value());
+            if (index == 0 || !other[index]) continue;
+            if (first == 0) first = index;
+            else group[root(index)] = root(first);
+        }
+    }
+    std::vector<int> rootOfBox;
+    std::vector<Bnd_Box> bounds;
+    for (int i = 1; i <= faces.Extent(); ++i) {
+        if (!other[i]) continue;
+        const int r = root(i);
+        auto at = std::find(rootOfBox.begin(), rootOfBox.end(), r);
+        if (at == rootOfBox.end()) {
+            rootOfBox.push_back(r);
+            bounds.emplace_back();
+            at = rootOfBox.end() - 1;
+        }
+        BRepBndLib::AddOptimal(faces(i), bounds[static_cast<std::size_t>(at - rootOfBox.begin())], Standard_False,
+                               Standard_False);
+    }
+    std::vector<AxisBox> boxes;
+    for (const Bnd_Box& bound : bounds) {
+        if (bound.IsVoid()) continue;
+        AxisBox box;
+        bound.Get(box.low[0], box.low[1], box.low[2], box.high[0], box.high[1], box.high[2]);
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+/// Boxes that overlap or touch, replaced by the box about both, until none meet.
+void MergeMeetingBoxes(std::vector<AxisBox>& boxes) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < boxes.size() && !merged; ++j) {
+                bool meet = true;
+                for (int axis = 0; axis < 3; ++axis)
+                    meet = meet && boxes[i].low[axis] <= boxes[j].high[axis] + kLevelTolerance &&
+                           boxes[j].low[axis] <= boxes[i].high[axis] + kLevelTolerance;
+                if (!meet) continue;
+                for (int axis = 0; axis < 3; ++axis) {
+                    boxes[i].low[axis] = std::min(boxes[i].low[axis], boxes[j].low[axis]);
+                    boxes[i].high[axis] = std::max(boxes[i].high[axis], boxes[j].high[axis]);
+                }
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+            }
+    }
+}
+
+/// Whether the box cuts the edge: a point of the edge away from its ends lies in the box or
+/// on its boundary, and another outside it.
+bool CutsEdge(const AxisBox& box, const TopoDS_Edge& edge) {
+    BRepAdaptor_Curve curve(edge);
+    const double first = curve.FirstParameter();
+    const double last = curve.LastParameter();
+    bool in = false;
+    bool out = false;
+    for (int i = 0; i <= kEdgeSamples; ++i) {
+        const gp_Pnt p = curve.Value(first + (last - first) * i / kEdgeSamples);
+        bool outside = false;
+        bool inside = true;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double c = p.Coord(axis + 1);
+            outside = outside || c < box.low[axis] - kLevelTolerance || c > box.high[axis] + kLevelTolerance;
+            inside = inside && c >= box.low[axis] - kLevelTolerance && c <= box.high[axis] + kLevelTolerance;
+        }
+        out = out || outside;
+        // An end on the boundary is where the edge meets the box, not a cut.
+        if (i > 0 && i < kEdgeSamples) in = in || inside;
+    }
+    return in && out;
+}
+
+/// The faces and edges of the shape through the points.
+std::vector<TopoDS_Shape> ShapesThrough(const TopoDS_Shape& shape, const std::vector<gp_Pnt>& points) {
+    std::vector<TopoDS_Shape> through;
+    if (points.empty()) return through;
+    for (const TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE}) {
+        TopTools_IndexedMapOfShape shapes;
+        TopExp::MapShapes(shape, kind, shapes);
+        for (int i = 1; i <= shapes.Extent(); ++i) {
+            Bnd_Box bound = TightBox(shapes(i));
+            if (bound.IsVoid()) continue;
+            bound.Enlarge(kKeptPointTolerance);
+            for (const gp_Pnt& p : points) {
+                if (bound.IsOut(p)) continue;
+                const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p).Vertex();
+                BRepExtrema_DistShapeShape distance(vertex, shapes(i));
+                if (distance.IsDone() && distance.Value() <= kKeptPointTolerance) {
+                    through.push_back(shapes(i));
+                    break;
+                }
+            }
+        }
+    }
+    return through;
+}
+
+/// Whether the box cuts into or touches the face, and does not hold all of it: a draft made
+/// later on a face would meet the piece's faces beside it, which the host's draft does not
+/// take through.
+bool MeetsFace(const AxisBox& box, const Bnd_Box& face) {
+    double low[3];
+    double high[3];
+    face.Get(low[0], low[1], low[2], high[0], high[1], high[2]);
+    bool inside = true;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::min(box.high[axis], high[axis]) - std::max(box.low[axis], low[axis]) < -kLevelTolerance) return false;
+        inside = inside && low[axis] >= box.low[axis] - kLevelTolerance && high[axis] <= box.high[axis] + kLevelTolerance;
+    }
+    return !inside;
+}
+
+/// Each box grown over the whole of every kept face it meets and edge it cuts; whether one
+/// grew.
+bool GrowOverCutShapes(const std::vector<TopoDS_Shape>& kept, std::vector<AxisBox>& boxes) {
+    bool grown = false;
+    for (const TopoDS_Shape& shape : kept) {
+        const Bnd_Box bound = TightBox(shape);
+        if (bound.IsVoid()) continue;
+        double low[3];
+        double high[3];
+        bound.Get(low[0], low[1], low[2], high[0], high[1], high[2]);
+        for (AxisBox& box : boxes) {
+            const bool cut = shape.ShapeType() == TopAbs_EDGE ? CutsEdge(box, TopoDS::Edge(shape)) : MeetsFace(box, bound);
+            if (!cut) continue;
+            for (int axis = 0; axis < 3; ++axis) {
+                box.low[axis] = std::min(box.low[axis], low[axis]);
+                box.high[axis] = std::max(box.high[axis], high[axis]);
+            }
+            grown = true;
+        }
+    }
+    return grown;
+}
+
 /// What the stack along z of the frame would be: the piece about the faces that run neither
 /// along nor across z, and the prisms between the levels of what is left.
-std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double solidVolume) {
+std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double solidVolume,
+                                        const std::vector<TopoDS_Shape>& kept,
+                                        const std::vector<TopoDS_Shape>& importedWhole) {
     const TopoDS_Shape& shape = local.occ();
-    Bnd_Box others;
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-        const TopoDS_Face& face = TopoDS::Face(it.Current());
-        if (RoleAlongZ(face) == Role::Other) BRepBndLib::AddOptimal(face, others, Standard_False, Standard_False);
-    }
     const Bnd_Box whole = TightBox(shape);
     if (whole.IsVoid()) return std::nullopt;
     double lowWhole[3];
@@ -267,22 +440,45 @@ std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double soli
 
     Candidate candidate;
     kernel::Shape rest = local;
-    if (!others.IsVoid()) {
-        double low[3];
-        double high[3];
-        others.Get(low[0], low[1], low[2], high[0], high[1], high[2]);
-        for (int axis = 0; axis < 3; ++axis) {
-            const std::vector<double> coordinates = VertexCoordinates(shape, axis + 1);
-            const double reach = kBoxSnap * (highWhole[axis] - lowWhole[axis]);
-            low[axis] = SnapOutward(low[axis], true, coordinates, reach, lowWhole[axis], highWhole[axis]);
-            high[axis] = SnapOutward(high[axis], false, coordinates, reach, lowWhole[axis], highWhole[axis]);
-            if (!(high[axis] - low[axis] > kLevelTolerance)) return std::nullopt;
+    std::vector<AxisBox> boxes = BoxesAboutOtherFaces(shape);
+    // A face that a draft made later works on stays imported whole, as it was before there was
+    // a stack: the host's draft of a face takes the faces about it along.
+    for (const TopoDS_Shape& face : importedWhole) {
+        const Bnd_Box bound = TightBox(face);
+        if (bound.IsVoid()) continue;
+        AxisBox box;
+        bound.Get(box.low[0], box.low[1], box.low[2], box.high[0], box.high[1], box.high[2]);
+        boxes.push_back(box);
+    }
+    if (!boxes.empty()) {
+        std::vector<double> coordinates[3];
+        for (int axis = 0; axis < 3; ++axis) coordinates[axis] = VertexCoordinates(shape, axis + 1);
+        for (AxisBox& box : boxes)
+            for (int axis = 0; axis < 3; ++axis) {
+                const double reach = kBoxSnap * (highWhole[axis] - lowWhole[axis]);
+                box.low[axis] =
+                    SnapOutward(box.low[axis], true, coordinates[axis], reach, lowWhole[axis], highWhole[axis]);
+                box.high[axis] =
+                    SnapOutward(box.high[axis], false, coordinates[axis], reach, lowWhole[axis], highWhole[axis]);
+                if (!(box.high[axis] - box.low[axis] > kLevelTolerance)) return std::nullopt;
+            }
+        // Boxes that meet would cut slivers off each other's faces: they become one. A kept face
+        // or edge a box cuts would come back in two, where the draft, round or chamfer made on
+        // it later would not find it whole: the box takes in all of it.
+        for (int round = 0; round < kMaximumGrowth; ++round) {
+            MergeMeetingBoxes(boxes);
+            if (!GrowOverCutShapes(kept, boxes)) break;
         }
-        const kernel::Shape box =
-            kernel::Shape::fromOcc(MakeBox(gp_Pnt(low[0], low[1], low[2]), gp_Pnt(high[0], high[1], high[2])));
-        auto piece = Boolean(kernel::BooleanKind::Common, local, box);
-        auto left = Boolean(kernel::BooleanKind::Cut, local, box);
-        if (!piece || !left || piece->isNull() || left->isNull() || SolidCount(*piece) != 1) return std::nullopt;
+        MergeMeetingBoxes(boxes);
+        BRep_Builder builder;
+        TopoDS_Compound tools;
+        builder.MakeCompound(tools);
+        for (const AxisBox& box : boxes)
+            builder.Add(tools, MakeBox(gp_Pnt(box.low[0], box.low[1], box.low[2]), gp_Pnt(box.high[0], box.high[1], box.high[2])));
+        const kernel::Shape tool = kernel::Shape::fromOcc(tools);
+        auto piece = Boolean(kernel::BooleanKind::Common, local, tool);
+        auto left = Boolean(kernel::BooleanKind::Cut, local, tool);
+        if (!piece || !left || piece->isNull() || left->isNull()) return std::nullopt;
         auto pieceVolume = VolumeOf(*piece);
         if (!pieceVolume || *pieceVolume > kLargestImportedShare * solidVolume) return std::nullopt;
         auto mergedPiece = Merged(*piece);
@@ -296,6 +492,24 @@ std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double soli
 
     const std::vector<double> levels = Levels(rest.occ());
     if (levels.size() < 2) return std::nullopt;
+    // Each layer is an extrude of its own: a kept face or edge that runs through a level would
+    // come back in pieces, one a layer, unless it lies in an imported piece.
+    for (const TopoDS_Shape& shape : kept) {
+        const Bnd_Box bound = TightBox(shape);
+        if (bound.IsVoid()) continue;
+        double low[3];
+        double high[3];
+        bound.Get(low[0], low[1], low[2], high[0], high[1], high[2]);
+        const bool imported = std::any_of(boxes.begin(), boxes.end(), [&](const AxisBox& box) {
+            for (int axis = 0; axis < 3; ++axis)
+                if (low[axis] < box.low[axis] - kLevelTolerance || high[axis] > box.high[axis] + kLevelTolerance)
+                    return false;
+            return true;
+        });
+        if (imported) continue;
+        for (double level : levels)
+            if (level > low[2] + kLevelTolerance && level < high[2] - kLevelTolerance) return std::nullopt;
+    }
     const Bnd_Box restBox = TightBox(rest.occ());
     double lo[3];
     double hi[3];
@@ -353,8 +567,9 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
     while (!left.empty()) {
         bool joined = false;
         for (auto it = left.begin(); it != left.end(); ++it) {
+            // Each prism joins what is made, or joins pieces of it: none stands apart.
             auto together = Boolean(kernel::BooleanKind::Fuse, made, (*it)->solid);
-            if (!together || together->isNull() || SolidCount(*together) != 1) continue;
+            if (!together || together->isNull() || SolidCount(*together) > SolidCount(made)) continue;
             made = *together;
             order.push_back(*it);
             upward.push_back((*it)->low >= middle - kLevelTolerance);
@@ -364,6 +579,7 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
         }
         if (!joined) return std::nullopt;
     }
+    if (SolidCount(made) != 1) return std::nullopt;
     // Every step is a prism of the solid's own, but the booleans may round: the whole must be
     // the solid, with nothing of either outside the other.
     auto madeVolume = VolumeOf(made);
@@ -383,7 +599,9 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
         return kernel::Vector{moved.X(), moved.Y(), moved.Z()};
     };
     ExtrudeStack stack;
-    if (!candidate.imported.isNull()) stack.imported = inSolid(candidate.imported);
+    if (!candidate.imported.isNull())
+        for (const kernel::Shape& piece : kernel::Topology(candidate.imported).solids())
+            stack.imported.push_back(inSolid(piece));
     for (std::size_t i = 0; i < order.size(); ++i) {
         StackedExtrude extrude;
         extrude.solid = inSolid(order[i]->solid);
@@ -398,7 +616,8 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
 
 }  // namespace
 
-std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid) {
+std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid, const std::vector<kernel::Point>& kept,
+                                             const std::vector<kernel::Point>& importedWhole) {
     try {
         if (solid.isNull() || SolidCount(solid) != 1) return std::nullopt;
         auto solidVolume = VolumeOf(solid);
@@ -413,7 +632,15 @@ std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid) {
             gp_Trsf toFrame;
             toFrame.SetTransformation(FrameOf(solid.occ(), direction.along));
             const kernel::Shape local = kernel::Shape::fromOcc(solid.occ().Moved(TopLoc_Location(toFrame)));
-            auto candidate = CandidateAlongZ(local, *solidVolume);
+            std::vector<gp_Pnt> points;
+            for (const kernel::Point& p : kept) points.push_back(gp_Pnt(p.x, p.y, p.z).Transformed(toFrame));
+            std::vector<gp_Pnt> importedPoints;
+            for (const kernel::Point& p : importedWhole)
+                importedPoints.push_back(gp_Pnt(p.x, p.y, p.z).Transformed(toFrame));
+            std::vector<TopoDS_Shape> importedFaces;
+            for (const TopoDS_Shape& shape : ShapesThrough(local.occ(), importedPoints))
+                if (shape.ShapeType() == TopAbs_FACE) importedFaces.push_back(shape);
+            auto candidate = CandidateAlongZ(local, *solidVolume, ShapesThrough(local.occ(), points), importedFaces);
             if (candidate) found.push_back({std::move(*candidate), local, toFrame.Inverted()});
         }
         // The least imported, then the largest base prism, then the fewest extrudes.

@@ -2,8 +2,8 @@
 // every face is a cap square to it or a wall that runs along it (planes, cylinders, extruded
 // surfaces), so the solid is a stack of prisms, one between each two levels where caps lie.
 // Faces of neither kind (a round, a cone, a free-form face the stages before left) are kept in
-// an imported piece: the box about them along the direction's frame, cut out of the solid,
-// and the rest is the stack. Of the directions of the solid's planar faces the one that leaves
+// imported pieces: the box about each group of them that meet along edges, in the direction's
+// frame, cut out of the solid; the rest is the stack. Of the directions of the solid's planar faces the one that leaves
 // the smallest imported piece, then the largest base prism, wins.
 #pragma once
 
@@ -24,8 +24,9 @@ struct StackedExtrude {
 };
 
 struct ExtrudeStack {
-    /// What the extrudes leave out, made first; null when the extrudes make the whole solid.
-    kernel::Shape imported;
+    /// What the extrudes leave out, one solid about each group of faces they cannot hold,
+    /// made first; none when the extrudes make the whole solid.
+    std::vector<kernel::Shape> imported;
     /// In the order they are made, each touching what the ones before made; without an
     /// imported piece the first is the base.
     std::vector<StackedExtrude> extrudes;
@@ -33,7 +34,11 @@ struct ExtrudeStack {
 
 /// The stack of the solid, proved by building it: each step one solid, and the whole the
 /// solid to the volume tolerance. None when no direction gives one, or the only one keeps
-/// most of the solid imported.
-std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid);
+/// most of the solid imported. The faces and edges of the solid through the points kept
+/// (where chamfers and rounds made later on the solid select what they work on) are never cut
+/// in two: an imported piece that would cut one takes in all of it. The faces through the
+/// points imported whole (those drafts made later work on) lie in imported pieces.
+std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid, const std::vector<kernel::Point>& kept = {},
+                                             const std::vector<kernel::Point>& importedWhole = {});
 
 }  // namespace enginestandin::detail

@@ -35,34 +35,45 @@ TEST_F(ExtrudeStack, StacksAlongOneDirectionAreBuiltFromTheirPrismsAlone) {
         const char* name;
         kernel::Shape part;
         std::size_t extrudes;
-        bool imported;
-        double importedShare;  ///< the piece's volume at most this share of the part's
+        std::size_t pieces;
+        double importedShare;  ///< the pieces' volume at most this share of the part's
     };
     const Case cases[] = {
         {"three stacked extrudes",
          testsupport::threeStackedExtrudes(80 * mm, 50 * mm, 6 * mm, 10 * mm, 50 * mm, 30 * mm, 10 * mm, 8 * mm, 12 * mm), 3,
-         false, 0.0},
+         0, 0.0},
         {"stepped square shaft", testsupport::steppedSquareShaft({20 * mm, 15 * mm, 10 * mm}, {24 * mm, 16 * mm, 10 * mm}),
-         3, false, 0.0},
+         3, 0, 0.0},
         // The rounds run along none of the block's directions: the layer they lie in stays
         // imported and the block under it is one extrude.
-        {"block with rounded top edges", testsupport::blockWithFilletedTopEdges(40 * mm, 30 * mm, 20 * mm, 4 * mm), 1, true,
+        {"block with rounded top edges", testsupport::blockWithFilletedTopEdges(40 * mm, 30 * mm, 20 * mm, 4 * mm), 1, 1,
          0.2 + 1e-9},
+        // Two dimples far apart: each keeps a piece of its own.
+        {"block with two dimples",
+         testsupport::blockWithSphericalDimples(40 * mm, 30 * mm, 20 * mm, 4 * mm, {{10 * mm, 8 * mm}, {30 * mm, 22 * mm}}),
+         2, 2, 0.1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         Open(c.part);
         std::vector<std::unique_ptr<IfrExtrusionFeature>> extrudes;
-        MOD_BODY piece;
-        ASSERT_TRUE(IfrBuildExtrudeStack(static_cast<IBody*>(body.data()), extrudes, piece).ok());
+        std::vector<MOD_BODY> pieces;
+        ASSERT_TRUE(IfrBuildExtrudeStack(static_cast<IBody*>(body.data()), {}, extrudes, pieces).ok());
         ASSERT_EQ(extrudes.size(), c.extrudes);
-        EXPECT_EQ(piece.notNULL(), c.imported);
+        ASSERT_EQ(pieces.size(), c.pieces);
         const double volume = *kernel::volume(c.part);
 
-        // Built up in order, every step is one solid, and the whole is the part.
-        kernel::Shape made = piece.notNULL() ? ShapeOf(piece) : kernel::Shape();
-        if (piece.notNULL()) EXPECT_LE(*kernel::volume(made), c.importedShare * volume);
+        // Built up in order, each prism joins what was made, and the whole is the part.
+        kernel::Shape made;
+        double importedVolume = 0.0;
+        for (const MOD_BODY& piece : pieces) {
+            const kernel::Shape solid = ShapeOf(piece);
+            ASSERT_EQ(SolidCount(solid), 1);
+            importedVolume += *kernel::volume(solid);
+            made = made.isNull() ? solid : *kernel::booleanOperation(kernel::BooleanKind::Fuse, made, solid);
+        }
+        EXPECT_LE(importedVolume, c.importedShare * volume);
         for (const std::unique_ptr<IfrExtrusionFeature>& extrude : extrudes) {
             const kernel::Shape prism = ShapeOf(extrude->GetSolid());
             ASSERT_FALSE(prism.isNull());
@@ -76,8 +87,8 @@ TEST_F(ExtrudeStack, StacksAlongOneDirectionAreBuiltFromTheirPrismsAlone) {
                 ASSERT_TRUE(together.ok());
                 made = *together;
             }
-            EXPECT_EQ(SolidCount(made), 1);
         }
+        EXPECT_EQ(SolidCount(made), 1);
         EXPECT_NEAR(*kernel::volume(made), volume, 1e-9 * volume);
         auto left = kernel::booleanOperation(kernel::BooleanKind::Cut, c.part, made);
         EXPECT_TRUE(!left.ok() || *kernel::volume(*left) < 1e-9 * volume);
@@ -87,10 +98,10 @@ TEST_F(ExtrudeStack, StacksAlongOneDirectionAreBuiltFromTheirPrismsAlone) {
 TEST_F(ExtrudeStack, ASolidOfNoPlanarFaceHasNoStack) {
     Open(testsupport::sphere(10 * mm));
     std::vector<std::unique_ptr<IfrExtrusionFeature>> extrudes;
-    MOD_BODY piece;
-    EXPECT_FALSE(IfrBuildExtrudeStack(static_cast<IBody*>(body.data()), extrudes, piece).ok());
+    std::vector<MOD_BODY> pieces;
+    EXPECT_FALSE(IfrBuildExtrudeStack(static_cast<IBody*>(body.data()), {}, extrudes, pieces).ok());
     EXPECT_TRUE(extrudes.empty());
-    EXPECT_TRUE(piece.isNULL());
+    EXPECT_TRUE(pieces.empty());
 }
 
 }  // namespace
