@@ -356,8 +356,10 @@ int CAutomaticRecogMgr::RecognizeBasicFeatures() {
 
         ReorientSlots(set.get());
         if (localEdit != 0 && AreProtrusionsContained(set.get(), working) == 0) return 0;
-        // A bracket or a stack of extrudes is no block with steps cut: its extrudes are its base.
-        if (localEdit == 0 && count > 0 && CBaseExtrudeStack::IsStackRatherThanFills(working, set.get()) == 1) {
+        // A bracket or a stack of extrudes is no block with steps cut: its extrudes are its base
+        // (but a part with drafts keeps the base it had, so it keeps these features too).
+        if (localEdit == 0 && count > 0 && !CBaseExtrudeStack::HasDrafts(document.GetFeatureList()) &&
+            CBaseExtrudeStack::IsStackRatherThanFills(working, set.get()) == 1) {
             set = std::make_unique<FEAT_SET>();
             count = 0;
             result = working;

@@ -85,17 +85,20 @@ std::vector<double> KeptRays(const CObList& features) {
 
 }  // namespace
 
-int CBaseExtrudeStack::Recognize(const MOD_BODY& body, const CObList& features, CObList& baseFeatures) {
-    if (body.isNULL()) return 0;
-    // The host's draft of a face takes the faces about it along, and a stack changes those:
-    // a part with drafts keeps the base it had.
+bool CBaseExtrudeStack::HasDrafts(const CObList& features) {
     // The drafts stage hands its drafts over as interactive features of the draft type.
     for (POSITION position = features.GetHeadPosition(); position != nullptr;) {
         CObject* entry = features.GetNext(position);
-        if (dynamic_cast<CIfrDraftFeature*>(entry) != nullptr) return 0;
+        if (dynamic_cast<CIfrDraftFeature*>(entry) != nullptr) return true;
         auto* feature = dynamic_cast<KVFeature*>(entry);
-        if (feature != nullptr && feature->GetType() == KVFeatureDraft) return 0;
+        if (feature != nullptr && feature->GetType() == KVFeatureDraft) return true;
     }
+    return false;
+}
+
+int CBaseExtrudeStack::Recognize(const MOD_BODY& body, const CObList& features, CObList& baseFeatures) {
+    if (body.isNULL()) return 0;
+    if (HasDrafts(features)) return 0;
     std::vector<std::unique_ptr<IfrExtrusionFeature>> extrudes;
     std::vector<MOD_BODY> pieces;
     if (!IfrBuildExtrudeStack(body.data(), KeptRays(features), extrudes, pieces).ok() || extrudes.empty()) return 0;

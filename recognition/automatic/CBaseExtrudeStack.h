@@ -24,6 +24,9 @@ public:
     /// extrudes read as a block with steps cut) and body is, as it stands, one extrusion or a
     /// stack of extrudes that needs no imported piece: its base is then that, not the block.
     static int IsStackRatherThanFills(const MOD_BODY& body, FEAT_SET* features);
+    /// Whether the features found hold a draft: a part with drafts keeps the base it had, since
+    /// the host's draft of a face takes the faces about it along.
+    static bool HasDrafts(const CObList& features);
 };
 
 /// A piece of the part kept as its imported body, made first of the base features.

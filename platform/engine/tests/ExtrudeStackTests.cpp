@@ -44,10 +44,10 @@ TEST_F(ExtrudeStack, StacksAlongOneDirectionAreBuiltFromTheirPrismsAlone) {
          0, 0.0},
         {"stepped square shaft", testsupport::steppedSquareShaft({20 * mm, 15 * mm, 10 * mm}, {24 * mm, 16 * mm, 10 * mm}),
          3, 0, 0.0},
-        // The rounds run along none of the block's directions: the layer they lie in stays
-        // imported and the block under it is one extrude.
-        {"block with rounded top edges", testsupport::blockWithFilletedTopEdges(40 * mm, 30 * mm, 20 * mm, 4 * mm), 1, 1,
-         0.2 + 1e-9},
+        // Along x the rounds of the edges along x are walls of the prism: only the ends, about
+        // the rounds across x, stay imported, far less than the top layer along z would.
+        {"block with rounded top edges", testsupport::blockWithFilletedTopEdges(40 * mm, 30 * mm, 20 * mm, 4 * mm), 3, 2,
+         0.05},
         // Two dimples far apart: each keeps a piece of its own.
         {"block with two dimples",
          testsupport::blockWithSphericalDimples(40 * mm, 30 * mm, 20 * mm, 4 * mm, {{10 * mm, 8 * mm}, {30 * mm, 22 * mm}}),
@@ -89,7 +89,8 @@ TEST_F(ExtrudeStack, StacksAlongOneDirectionAreBuiltFromTheirPrismsAlone) {
             }
         }
         EXPECT_EQ(SolidCount(made), 1);
-        EXPECT_NEAR(*kernel::volume(made), volume, 1e-9 * volume);
+        // The kernel integrates the volume of curved faces to some 1e-8 of it.
+        EXPECT_NEAR(*kernel::volume(made), volume, 1e-7 * volume);
         auto left = kernel::booleanOperation(kernel::BooleanKind::Cut, c.part, made);
         EXPECT_TRUE(!left.ok() || *kernel::volume(*left) < 1e-9 * volume);
     }
