@@ -19,6 +19,7 @@
 #include "platform/host/IPartDoc.h"
 #include "platform/modeler/MOD_BODY.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
+#include "recognition/automatic/CBaseExtrudeStack.h"
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "recognition/interactive/CFeatureRecognizer.h"
 
@@ -172,6 +173,12 @@ int KVDocument::RecognizeFeaturesInModeller() {
                  m_bRecognizeRevolves == 1)) {
                 ReportStage(*this, "the base feature");
                 result = RecognizeBaseFeatureInModeller();
+                // What the stages leave need be no single extrusion: a stack of extrudes
+                // along one direction, with only what it cannot hold kept imported.
+                if (result == 0 && m_BaseFeatureList.IsEmpty() && m_bRecognizeBasicFeatures == 1 &&
+                    m_bRecognizeSheetMetal == 0 && m_bLocalRecognition == 0 && !IsDoingEditFeature() &&
+                    m_WorkingBody.notNULL())
+                    result = CBaseExtrudeStack::Recognize(m_WorkingBody.copy(), m_CommonFeatureList, m_BaseFeatureList);
                 if (result == 1) ClearBaseMarkOfLast(m_BaseFeatureList);
             }
         }

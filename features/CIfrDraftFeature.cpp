@@ -112,7 +112,16 @@ int CIfrDraftFeature::CreateInModeller() {
     CFeatureCountCheck check(document);
     const HRESULT status = model->InsertDraft(m_dAngle, m_nDirectionFlag, m_nOption3, m_nOption4, m_nOption5);
     // S_FALSE is the host's refusal: no draft was made, which is no feature-count failure.
-    if (status != S_OK) return 0;
+    // Where failed creations are allowed the rebuild goes on without it, as it does past any
+    // feature the host refuses: the host lists it, and the faces it would have drafted stay
+    // imported.
+    if (status != S_OK) {
+        if (KVDocument::m_bAllowFailedFeatureCreation != 0) {
+            document->m_nErrorCode = 0;
+            return 1;
+        }
+        return 0;
+    }
     document->SetCurrentFeatureName();
     return check.Finish(true);
 }

@@ -20,8 +20,9 @@ public:
 
     /// Selects each face by its ray, re-selects them with mark 1 (the neutral face) and 2 (the
     /// faces to draft) and asks the host for the draft. 0, with nothing inserted, when a ray
-    /// hits nothing, a re-selection is refused or the host refuses the draft (error 1004 then,
-    /// unless failed creations are allowed).
+    /// hits nothing, a re-selection is refused or the host refuses the draft; where failed
+    /// creations are allowed a draft the host refuses gives 1 with the error clear, and the
+    /// host lists it.
     int CreateInModeller() override;
     /// A draft description with the same angle, flag and rays.
     int Clone(CIfrFeature*& clone) override;

@@ -495,14 +495,16 @@ int CIfrExtrudeFeature::CreateExtrusion(int boss) {
         directionFlag = m_pProfileSketch->GetSideFlag() != 0 ? 1 : 0;
     }
     const SHORT outward = m_dDraftAngle < 0.0 ? 1 : 0;
-    const double draft = m_dDraftAngle > 0.0 ? m_dDraftAngle : -m_dDraftAngle;
+    const double draft = std::fabs(m_dDraftAngle);
+    // Walls along the direction are no draft of nought degrees.
+    const SHORT drafted = draft > 0.0 ? 1 : 0;
     CComPtr<IFeature> made;
     HRESULT status = S_FALSE;
     if (boss == 1) {
-        status = features->CreateBossExtrusion(1, 0, directionFlag, 0, 0, m_dDepth, 0.0, 1, 0, outward, 0, draft, 0.0,
+        status = features->CreateBossExtrusion(1, 0, directionFlag, 0, 0, m_dDepth, 0.0, drafted, 0, outward, 0, draft, 0.0,
                                                0, 0, 0, 0, 1, 1, 1, &made);
     } else {
-        status = features->CreateCutExtrusion(1, 0, directionFlag, 0, 0, m_dDepth, 0.0, 1, 0, outward, 0, draft, 0.0,
+        status = features->CreateCutExtrusion(1, 0, directionFlag, 0, 0, m_dDepth, 0.0, drafted, 0, outward, 0, draft, 0.0,
                                               0, 0, 0, 0, 0, 1, 1, &made);
     }
     if (status != S_OK || !made) {

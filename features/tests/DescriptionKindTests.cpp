@@ -277,6 +277,24 @@ TEST_F(DescriptionKinds, ARefusedKindReportsItsFailureAndLeavesNothingInTheHisto
     }
 }
 
+// Where failed creations are allowed a refused draft is passed over: the rebuild goes on, and
+// the part is as it was.
+TEST_F(DescriptionKinds, ARefusedDraftIsPassedOverWhereFailedCreationsAreAllowed) {
+    Open(Block());
+    KVDocument::m_bAllowFailedFeatureCreation = 1;
+    const std::unique_ptr<CIfrDraftFeature> draft = Draft();
+    document->SetCurrentFeature(draft.get());
+    document->m_nErrorCode = 77;
+    const LONG before = FeatureCount();
+    const double volume = PartBody().volume();
+    host.FailCall("IModelDoc::InsertDraft", S_FALSE);
+    EXPECT_EQ(draft->CreateInModeller(), 1);
+    host.ClearFailures();
+    EXPECT_EQ(document->m_nErrorCode, 0);
+    EXPECT_EQ(FeatureCount(), before) << host.DescribeHistory(title);
+    EXPECT_NEAR(PartBody().volume(), volume, 1e-12 * volume);
+}
+
 TEST_F(DescriptionKinds, AShellTakesOnlyItsLipFacesWhateverWasSelectedBefore) {
     Open(Block());
     FRPosition front(kLength / 2, 0, kHeight / 2);

@@ -5,7 +5,9 @@
 #include "platform/engine/VFeature.h"
 
 #include "platform/engine/detail/BodyEdit.h"
+#include "platform/engine/detail/ExtrudeStack.h"
 #include "platform/engine/detail/ExtrusionForm.h"
+#include "platform/kernel/RayCast.h"
 #include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
@@ -226,6 +228,49 @@ FROutcome RevolveFromFaces(const AFRList<IFace*>& faces, VOLUME_TYPE type, IfrRe
 FROutcome SuppressIfrRevolveFeature(IBody* body, IfrRevolveFeature* feature, VOLUME_TYPE type) {
     if (feature == nullptr) return Failure("IFR_NOTHING_TO_SUPPRESS");
     return Guarded([&]() { return Suppress(body, feature->GetSolid(), type); });
+}
+
+FROutcome IfrBuildExtrudeStack(IBody* body, const std::vector<double>& keptRays,
+                                std::vector<std::unique_ptr<IfrExtrusionFeature>>& extrudes,
+                                std::vector<MOD_BODY>& imported) {
+    extrudes.clear();
+    imported.clear();
+    return Guarded([&]() -> FROutcome {
+        const MOD_BODY owner(body);
+        const kernel::Shape solid = enginestandin::detail::SolidOfBody(owner.data());
+        if (solid.isNull()) return Failure("IFR_BAD_INPUT");
+        std::vector<kernel::Point> kept;
+        std::vector<kernel::Point> importedWhole;
+        for (std::size_t i = 0; i + 5 < keptRays.size(); i += 6) {
+            const kernel::Point origin{keptRays[i], keptRays[i + 1], keptRays[i + 2]};
+            const kernel::Vector direction{keptRays[i + 3], keptRays[i + 4], keptRays[i + 5]};
+            if (!(direction.length() > 0.0)) {
+                kept.push_back(origin);
+                continue;
+            }
+            auto hits = kernel::castRay(solid, origin, direction);
+            if (hits && !hits->empty()) importedWhole.push_back(hits->front().point);
+        }
+        const auto stack = enginestandin::detail::FindExtrudeStack(solid, kept, importedWhole);
+        if (!stack) return Failure("IFR_NO_EXTRUSION");
+        std::vector<std::unique_ptr<IfrExtrusionFeature>> made;
+        for (const enginestandin::detail::StackedExtrude& extrude : stack->extrudes) {
+            auto feature = std::make_unique<IfrExtrusionFeature>();
+            feature->SetSolid(enginestandin::detail::TemporaryBody(owner.data(), extrude.solid));
+            if (feature->GetSolid().isNULL()) return Failure("IFR_KERNEL_FAILURE");
+            const double sweep[3] = {extrude.sweep.x, extrude.sweep.y, extrude.sweep.z};
+            feature->SetParameters(sweep, 0.0, extrude.depth);
+            made.push_back(std::move(feature));
+        }
+        std::vector<MOD_BODY> pieces;
+        for (const kernel::Shape& solid : stack->imported) {
+            pieces.push_back(enginestandin::detail::TemporaryBody(owner.data(), solid));
+            if (pieces.back().isNULL()) return Failure("IFR_KERNEL_FAILURE");
+        }
+        extrudes = std::move(made);
+        imported = std::move(pieces);
+        return FROutcome(0);
+    });
 }
 
 FROutcome IfrBuildRevChain(IFace* face, VOLUME_TYPE, AFRList<IFace*>& faces) {

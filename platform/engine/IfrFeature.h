@@ -13,6 +13,9 @@
 #include "platform/host/IFace.h"
 #include "platform/modeler/MOD_BODY.h"
 
+#include <memory>
+#include <vector>
+
 class AFR_API IfrFeature {
 public:
     IfrFeature() = default;
@@ -93,6 +96,18 @@ AFR_API FROutcome SuppressIfrExtrusionFeature(IBody* body, IfrExtrusionFeature* 
 /// The full revolution that the faces (of one solid) close round.
 AFR_API FROutcome RevolveFromFaces(const AFRList<IFace*>& faces, VOLUME_TYPE type, IfrRevolveFeature* feature);
 AFR_API FROutcome SuppressIfrRevolveFeature(IBody* body, IfrRevolveFeature* feature, VOLUME_TYPE type);
+/// The extrudes the body is built from when it is no single extrusion: a stack of prisms along
+/// one direction (each of one or more profiles, straight walls), in the order they are made,
+/// each joining what the ones before made; imported receives, as temporary bodies of one solid
+/// each made first, the pieces about what the stack cannot hold (faces that run neither along
+/// nor across the direction), none when the extrudes make the whole body. What later features
+/// select is kept: keptRays holds six numbers each, an origin and a direction, for the face the
+/// ray meets first, which stays imported whole, or a null direction for the faces and edges
+/// through the origin, which a piece never cuts in two. Not ok, and nothing filled, when no
+/// direction gives a stack that makes the body.
+AFR_API FROutcome IfrBuildExtrudeStack(IBody* body, const std::vector<double>& keptRays,
+                                       std::vector<std::unique_ptr<IfrExtrusionFeature>>& extrudes,
+                                       std::vector<MOD_BODY>& imported);
 /// Appends the faces of the revolved chain through the face (the face first); not ok when it
 /// does not turn about an axis.
 AFR_API FROutcome IfrBuildRevChain(IFace* face, VOLUME_TYPE type, AFRList<IFace*>& faces);

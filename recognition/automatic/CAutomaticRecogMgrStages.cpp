@@ -22,6 +22,7 @@
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_FACE.h"
 #include "platform/windows/Paths.h"
+#include "recognition/automatic/CBaseExtrudeStack.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "recognition/automatic/OlderBasicPath.h"
@@ -350,11 +351,19 @@ int CAutomaticRecogMgr::RecognizeBasicFeatures() {
 
         MOD_BODY result;
         FEAT_SET* raw = nullptr;
-        const int count = RecogniseAtomicFeatures(working, localEdit != 0, result, raw);
+        int count = RecogniseAtomicFeatures(working, localEdit != 0, result, raw);
         std::unique_ptr<FEAT_SET> set(raw);
 
         ReorientSlots(set.get());
         if (localEdit != 0 && AreProtrusionsContained(set.get(), working) == 0) return 0;
+        // A bracket or a stack of extrudes is no block with steps cut: its extrudes are its base
+        // (but a part with drafts keeps the base it had, so it keeps these features too).
+        if (localEdit == 0 && count > 0 && !CBaseExtrudeStack::HasDrafts(document.GetFeatureList()) &&
+            CBaseExtrudeStack::IsStackRatherThanFills(working, set.get()) == 1) {
+            set = std::make_unique<FEAT_SET>();
+            count = 0;
+            result = working;
+        }
         document.AFRTestPrintFeatureInfo(m_nPassNumber, set.get(), count);
         m_nLastEngineCount = count;
         m_nTotalEngineFeatures += count;

@@ -1,0 +1,663 @@
+// The stack of extrudes of a solid along one direction, with what it cannot hold kept in
+// imported pieces. The work is done in the direction's own frame (the direction its z axis,
+// the largest wall's normal its x axis), where each piece is cut out by an axis-aligned box and each
+// prism of the stack the solid between two levels.
+#include "platform/engine/detail/ExtrudeStack.h"
+
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/Topology.h"
+#include "platform/kernel/Unify.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListIteratorOfListOfShape.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <BRep_Builder.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Trsf.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace enginestandin::detail {
+
+namespace {
+
+/// Angles (radians) below this are nought: the directions are those of exact faces.
+constexpr double kAngularTolerance = 1e-8;
+/// Caps closer than this (metres) lie at one level.
+constexpr double kLevelTolerance = 1e-7;
+/// The stack must make the solid to this share of its volume.
+constexpr double kVolumeTolerance = 1e-7;
+/// Directions tried at most, the largest planar faces' first.
+constexpr std::size_t kMaximumDirections = 6;
+/// A piece that keeps more of the solid than this leaves too little to the stack.
+constexpr double kLargestImportedShare = 0.9;
+/// The box about the faces the stack cannot hold grows out to a vertex of the solid this
+/// near (a share of the solid's size that way), so that it cuts no sliver off a face beside it.
+constexpr double kBoxSnap = 0.02;
+/// Rounds of growing the boxes over the edges they cut, at most.
+constexpr int kMaximumGrowth = 8;
+/// Points of an edge looked at to tell whether a box cuts it.
+constexpr int kEdgeSamples = 16;
+/// A kept point this near (metres) lies on a face or an edge.
+constexpr double kKeptPointTolerance = 1e-6;
+
+enum class Role { Cap, Wall, Other };
+
+/// What the face is along z of the frame it is given in.
+Role RoleAlongZ(const TopoDS_Face& face) {
+    const BRepAdaptor_Surface surface(face, Standard_False);
+    const gp_Dir z = gp::DZ();
+    switch (surface.GetType()) {
+    case GeomAbs_Plane: {
+        const gp_Dir n = surface.Plane().Axis().Direction();
+        if (n.IsParallel(z, kAngularTolerance)) return Role::Cap;
+        if (n.IsNormal(z, kAngularTolerance)) return Role::Wall;
+        return Role::Other;
+    }
+    case GeomAbs_Cylinder:
+        return surface.Cylinder().Axis().Direction().IsParallel(z, kAngularTolerance) ? Role::Wall : Role::Other;
+    default:
+        // Walls of other curves would come back through sketch splines, not exactly.
+        return Role::Other;
+    }
+}
+
+double AreaOf(const TopoDS_Shape& face) {
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(face, properties);
+    return properties.Mass();
+}
+
+struct Direction {
+    gp_Dir along;
+    double area = 0.0;
+};
+
+/// The directions of the solid's planar faces, the ones of more planar area first.
+std::vector<Direction> PlanarDirections(const TopoDS_Shape& solid) {
+    std::vector<Direction> directions;
+    for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(it.Current());
+        const BRepAdaptor_Surface surface(face, Standard_False);
+        if (surface.GetType() != GeomAbs_Plane) continue;
+        const gp_Dir n = surface.Plane().Axis().Direction();
+        const double area = AreaOf(face);
+        auto known = std::find_if(directions.begin(), directions.end(),
+                                  [&](const Direction& d) { return d.along.IsParallel(n, kAngularTolerance); });
+        if (known == directions.end()) directions.push_back({n, area});
+        else known->area += area;
+    }
+    std::stable_sort(directions.begin(), directions.end(),
+                     [](const Direction& a, const Direction& b) { return a.area > b.area; });
+    if (directions.size() > kMaximumDirections) directions.resize(kMaximumDirections);
+    return directions;
+}
+
+/// The frame of the direction: z along it, x along the normal of the largest planar wall.
+gp_Ax3 FrameOf(const TopoDS_Shape& solid, const gp_Dir& along) {
+    double largest = 0.0;
+    std::optional<gp_Dir> x;
+    for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(it.Current());
+        const BRepAdaptor_Surface surface(face, Standard_False);
+        if (surface.GetType() != GeomAbs_Plane) continue;
+        const gp_Dir n = surface.Plane().Axis().Direction();
+        if (!n.IsNormal(along, kAngularTolerance)) continue;
+        const double area = AreaOf(face);
+        if (area > largest) {
+            largest = area;
+            x = n;
+        }
+    }
+    if (x) {
+        // The exact normal to the direction, free of the tolerance's last digits.
+        const gp_Vec normal = gp_Vec(*x) - gp_Vec(along) * gp_Vec(*x).Dot(gp_Vec(along));
+        if (normal.Magnitude() > 0.5) return gp_Ax3(gp::Origin(), along, gp_Dir(normal));
+    }
+    return gp_Ax3(gp::Origin(), along);
+}
+
+/// The tight box of the shape.
+Bnd_Box TightBox(const TopoDS_Shape& shape) {
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
+    return box;
+}
+
+TopoDS_Shape MakeBox(const gp_Pnt& low, const gp_Pnt& high) { return BRepPrimAPI_MakeBox(low, high).Shape(); }
+
+std::optional<double> VolumeOf(const kernel::Shape& shape) {
+    auto volume = kernel::volume(shape);
+    if (!volume) return std::nullopt;
+    return *volume;
+}
+
+/// a with b: null when nothing is left, none when the boolean fails.
+std::optional<kernel::Shape> Boolean(kernel::BooleanKind kind, const kernel::Shape& a, const kernel::Shape& b) {
+    auto made = kernel::booleanOperation(kind, a, b);
+    if (!made && made.error().code == kernel::ErrorCode::EmptyResult) return kernel::Shape();
+    if (!made) return std::nullopt;
+    return *made;
+}
+
+int SolidCount(const kernel::Shape& shape) {
+    int count = 0;
+    for (TopExp_Explorer it(shape.occ(), TopAbs_SOLID); it.More(); it.Next()) ++count;
+    return count;
+}
+
+/// The shape with its faces on one surface merged: a boolean leaves a cap split where the
+/// tools' faces crossed it, and a profile sketch of such pieces would branch.
+std::optional<kernel::Shape> Merged(const kernel::Shape& shape) {
+    auto merged = kernel::unifySameDomain(shape);
+    if (!merged) return std::nullopt;
+    return *merged;
+}
+
+/// Whether the faces of the prism's caps meet one another only where they must: two faces
+/// of one cap that share a vertex would make a sketch whose contours branch.
+bool CapsAreSeparate(const TopoDS_Shape& prism) {
+    std::vector<TopoDS_Face> caps[2];
+    for (TopExp_Explorer it(prism, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(it.Current());
+        if (RoleAlongZ(face) != Role::Cap) continue;
+        gp_Dir n = BRepAdaptor_Surface(face, Standard_False).Plane().Axis().Direction();
+        if (face.Orientation() == TopAbs_REVERSED) n.Reverse();
+        caps[n.Z() > 0.0 ? 1 : 0].push_back(face);
+    }
+    for (const std::vector<TopoDS_Face>& cap : caps) {
+        TopTools_IndexedMapOfShape seen;
+        for (const TopoDS_Face& face : cap) {
+            TopTools_IndexedMapOfShape vertices;
+            TopExp::MapShapes(face, TopAbs_VERTEX, vertices);
+            for (int i = 1; i <= vertices.Extent(); ++i)
+                if (seen.Contains(vertices(i))) return false;
+            for (int i = 1; i <= vertices.Extent(); ++i) seen.Add(vertices(i));
+        }
+    }
+    return true;
+}
+
+/// The coordinates of the solid's vertices along one axis of its frame, sorted.
+std::vector<double> VertexCoordinates(const TopoDS_Shape& solid, int axis) {
+    std::vector<double> values;
+    for (TopExp_Explorer it(solid, TopAbs_VERTEX); it.More(); it.Next())
+        values.push_back(BRep_Tool::Pnt(TopoDS::Vertex(it.Current())).Coord(axis));
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+/// The bound moved outward (down for a low bound) to the nearest vertex coordinate within
+/// reach, and out of the solid altogether when that is its own bound.
+double SnapOutward(double bound, bool low, const std::vector<double>& coordinates, double reach, double solidLow,
+                   double solidHigh) {
+    double best = bound;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (double c : coordinates) {
+        const double outward = low ? bound - c : c - bound;
+        if (outward < -kLevelTolerance || outward > reach) continue;
+        if (std::fabs(outward) < nearest) {
+            nearest = std::fabs(outward);
+            best = c;
+        }
+    }
+    const double size = solidHigh - solidLow;
+    if (low && best <= solidLow + kLevelTolerance) return solidLow - size;
+    if (!low && best >= solidHigh - kLevelTolerance) return solidHigh + size;
+    return best;
+}
+
+/// The levels of the solid's caps along z.
+std::vector<double> Levels(const TopoDS_Shape& solid) {
+    std::vector<double> levels;
+    for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(it.Current());
+        if (RoleAlongZ(face) != Role::Cap) continue;
+        levels.push_back(BRepAdaptor_Surface(face, Standard_False).Plane().Location().Z());
+    }
+    std::sort(levels.begin(), levels.end());
+    std::vector<double> distinct;
+    for (double level : levels)
+        if (distinct.empty() || level - distinct.back() > kLevelTolerance) distinct.push_back(level);
+    return distinct;
+}
+
+bool EveryFaceAlongZ(const TopoDS_Shape& solid) {
+    for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next())
+        if (RoleAlongZ(TopoDS::Face(it.Current())) == Role::Other) return false;
+    return true;
+}
+
+struct Slab {
+    kernel::Shape solid;
+    double low = 0.0;
+    double high = 0.0;
+    double volume = 0.0;
+};
+
+/// A stack in the frame, not yet proved.
+struct Candidate {
+    kernel::Shape imported;
+    double importedVolume = 0.0;
+    std::vector<Slab> slabs;
+    double largestSlab = 0.0;
+};
+
+/// A box of the frame, low and high along x, y and z.
+struct AxisBox {
+    double low[3] = {0.0, 0.0, 0.0};
+    double high[3] = {0.0, 0.0, 0.0};
+};
+
+/// One box about each group of faces that run neither along nor across z and meet one
+/// another along edges: the features the stages left, each kept in a piece of its own.
+std::vector<AxisBox> BoxesAboutOtherFaces(const TopoDS_Shape& shape) {
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    std::vector<int> group(static_cast<std::size_t>(faces.Extent() + 1), 0);
+    std::vector<bool> other(group.size(), false);
+    for (int i = 1; i <= faces.Extent(); ++i) other[i] = RoleAlongZ(TopoDS::Face(faces(i))) == Role::Other;
+    for (int i = 1; i <= faces.Extent(); ++i) group[i] = i;
+    const auto root = [&](int i) {
+        while (group[i] != i) i = group[i] = group[group[i]];
+        return i;
+    };
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    for (int e = 1; e <= edgeFaces.Extent(); ++e) {
+        int first = 0;
+        for (TopTools_ListIteratorOfListOfShape it(edgeFaces(e)); it.More(); it.Next()) {
+            const int index = faces.FindIndex(it.Value());
+            if (index == 0 || !other[index]) continue;
+            if (first == 0) first = index;
+            else group[root(index)] = root(first);
+        }
+    }
+    std::vector<int> rootOfBox;
+    std::vector<Bnd_Box> bounds;
+    for (int i = 1; i <= faces.Extent(); ++i) {
+        if (!other[i]) continue;
+        const int r = root(i);
+        auto at = std::find(rootOfBox.begin(), rootOfBox.end(), r);
+        if (at == rootOfBox.end()) {
+            rootOfBox.push_back(r);
+            bounds.emplace_back();
+            at = rootOfBox.end() - 1;
+        }
+        BRepBndLib::AddOptimal(faces(i), bounds[static_cast<std::size_t>(at - rootOfBox.begin())], Standard_False,
+                               Standard_False);
+    }
+    std::vector<AxisBox> boxes;
+    for (const Bnd_Box& bound : bounds) {
+        if (bound.IsVoid()) continue;
+        AxisBox box;
+        bound.Get(box.low[0], box.low[1], box.low[2], box.high[0], box.high[1], box.high[2]);
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+/// Boxes that overlap or touch, replaced by the box about both, until none meet.
+void MergeMeetingBoxes(std::vector<AxisBox>& boxes) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < boxes.size() && !merged; ++j) {
+                bool meet = true;
+                for (int axis = 0; axis < 3; ++axis)
+                    meet = meet && boxes[i].low[axis] <= boxes[j].high[axis] + kLevelTolerance &&
+                           boxes[j].low[axis] <= boxes[i].high[axis] + kLevelTolerance;
+                if (!meet) continue;
+                for (int axis = 0; axis < 3; ++axis) {
+                    boxes[i].low[axis] = std::min(boxes[i].low[axis], boxes[j].low[axis]);
+                    boxes[i].high[axis] = std::max(boxes[i].high[axis], boxes[j].high[axis]);
+                }
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+            }
+    }
+}
+
+/// Whether the box cuts the edge: a point of the edge away from its ends lies in the box or
+/// on its boundary, and another outside it.
+bool CutsEdge(const AxisBox& box, const TopoDS_Edge& edge) {
+    BRepAdaptor_Curve curve(edge);
+    const double first = curve.FirstParameter();
+    const double last = curve.LastParameter();
+    bool in = false;
+    bool out = false;
+    for (int i = 0; i <= kEdgeSamples; ++i) {
+        const gp_Pnt p = curve.Value(first + (last - first) * i / kEdgeSamples);
+        bool outside = false;
+        bool inside = true;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double c = p.Coord(axis + 1);
+            outside = outside || c < box.low[axis] - kLevelTolerance || c > box.high[axis] + kLevelTolerance;
+            inside = inside && c >= box.low[axis] - kLevelTolerance && c <= box.high[axis] + kLevelTolerance;
+        }
+        out = out || outside;
+        // An end on the boundary is where the edge meets the box, not a cut.
+        if (i > 0 && i < kEdgeSamples) in = in || inside;
+    }
+    return in && out;
+}
+
+/// The faces and edges of the shape through the points.
+std::vector<TopoDS_Shape> ShapesThrough(const TopoDS_Shape& shape, const std::vector<gp_Pnt>& points) {
+    std::vector<TopoDS_Shape> through;
+    if (points.empty()) return through;
+    for (const TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE}) {
+        TopTools_IndexedMapOfShape shapes;
+        TopExp::MapShapes(shape, kind, shapes);
+        for (int i = 1; i <= shapes.Extent(); ++i) {
+            Bnd_Box bound = TightBox(shapes(i));
+            if (bound.IsVoid()) continue;
+            bound.Enlarge(kKeptPointTolerance);
+            for (const gp_Pnt& p : points) {
+                if (bound.IsOut(p)) continue;
+                const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p).Vertex();
+                BRepExtrema_DistShapeShape distance(vertex, shapes(i));
+                if (distance.IsDone() && distance.Value() <= kKeptPointTolerance) {
+                    through.push_back(shapes(i));
+                    break;
+                }
+            }
+        }
+    }
+    return through;
+}
+
+/// Whether the box cuts into or touches the face, and does not hold all of it: a draft made
+/// later on a face would meet the piece's faces beside it, which the host's draft does not
+/// take through.
+bool MeetsFace(const AxisBox& box, const Bnd_Box& face) {
+    double low[3];
+    double high[3];
+    face.Get(low[0], low[1], low[2], high[0], high[1], high[2]);
+    bool inside = true;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::min(box.high[axis], high[axis]) - std::max(box.low[axis], low[axis]) < -kLevelTolerance) return false;
+        inside = inside && low[axis] >= box.low[axis] - kLevelTolerance && high[axis] <= box.high[axis] + kLevelTolerance;
+    }
+    return !inside;
+}
+
+/// Each box grown over the whole of every kept face it meets and edge it cuts; whether one
+/// grew.
+bool GrowOverCutShapes(const std::vector<TopoDS_Shape>& kept, std::vector<AxisBox>& boxes) {
+    bool grown = false;
+    for (const TopoDS_Shape& shape : kept) {
+        const Bnd_Box bound = TightBox(shape);
+        if (bound.IsVoid()) continue;
+        double low[3];
+        double high[3];
+        bound.Get(low[0], low[1], low[2], high[0], high[1], high[2]);
+        for (AxisBox& box : boxes) {
+            const bool cut = shape.ShapeType() == TopAbs_EDGE ? CutsEdge(box, TopoDS::Edge(shape)) : MeetsFace(box, bound);
+            if (!cut) continue;
+            for (int axis = 0; axis < 3; ++axis) {
+                box.low[axis] = std::min(box.low[axis], low[axis]);
+                box.high[axis] = std::max(box.high[axis], high[axis]);
+            }
+            grown = true;
+        }
+    }
+    return grown;
+}
+
+/// What the stack along z of the frame would be: the piece about the faces that run neither
+/// along nor across z, and the prisms between the levels of what is left.
+std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double solidVolume,
+                                        const std::vector<TopoDS_Shape>& kept,
+                                        const std::vector<TopoDS_Shape>& importedWhole) {
+    const TopoDS_Shape& shape = local.occ();
+    const Bnd_Box whole = TightBox(shape);
+    if (whole.IsVoid()) return std::nullopt;
+    double lowWhole[3];
+    double highWhole[3];
+    whole.Get(lowWhole[0], lowWhole[1], lowWhole[2], highWhole[0], highWhole[1], highWhole[2]);
+
+    Candidate candidate;
+    kernel::Shape rest = local;
+    std::vector<AxisBox> boxes = BoxesAboutOtherFaces(shape);
+    // A face that a draft made later works on stays imported whole, as it was before there was
+    // a stack: the host's draft of a face takes the faces about it along.
+    for (const TopoDS_Shape& face : importedWhole) {
+        const Bnd_Box bound = TightBox(face);
+        if (bound.IsVoid()) continue;
+        AxisBox box;
+        bound.Get(box.low[0], box.low[1], box.low[2], box.high[0], box.high[1], box.high[2]);
+        boxes.push_back(box);
+    }
+    if (!boxes.empty()) {
+        std::vector<double> coordinates[3];
+        for (int axis = 0; axis < 3; ++axis) coordinates[axis] = VertexCoordinates(shape, axis + 1);
+        for (AxisBox& box : boxes)
+            for (int axis = 0; axis < 3; ++axis) {
+                const double reach = kBoxSnap * (highWhole[axis] - lowWhole[axis]);
+                box.low[axis] =
+                    SnapOutward(box.low[axis], true, coordinates[axis], reach, lowWhole[axis], highWhole[axis]);
+                box.high[axis] =
+                    SnapOutward(box.high[axis], false, coordinates[axis], reach, lowWhole[axis], highWhole[axis]);
+                if (!(box.high[axis] - box.low[axis] > kLevelTolerance)) return std::nullopt;
+            }
+        // Boxes that meet would cut slivers off each other's faces: they become one. A kept face
+        // or edge a box cuts would come back in two, where the draft, round or chamfer made on
+        // it later would not find it whole: the box takes in all of it.
+        for (int round = 0; round < kMaximumGrowth; ++round) {
+            MergeMeetingBoxes(boxes);
+            if (!GrowOverCutShapes(kept, boxes)) break;
+        }
+        MergeMeetingBoxes(boxes);
+        BRep_Builder builder;
+        TopoDS_Compound tools;
+        builder.MakeCompound(tools);
+        for (const AxisBox& box : boxes)
+            builder.Add(tools, MakeBox(gp_Pnt(box.low[0], box.low[1], box.low[2]), gp_Pnt(box.high[0], box.high[1], box.high[2])));
+        const kernel::Shape tool = kernel::Shape::fromOcc(tools);
+        auto piece = Boolean(kernel::BooleanKind::Common, local, tool);
+        auto left = Boolean(kernel::BooleanKind::Cut, local, tool);
+        if (!piece || !left || piece->isNull() || left->isNull()) return std::nullopt;
+        auto pieceVolume = VolumeOf(*piece);
+        if (!pieceVolume || *pieceVolume > kLargestImportedShare * solidVolume) return std::nullopt;
+        auto mergedPiece = Merged(*piece);
+        auto mergedRest = Merged(*left);
+        if (!mergedPiece || !mergedRest) return std::nullopt;
+        candidate.imported = *mergedPiece;
+        candidate.importedVolume = *pieceVolume;
+        rest = *mergedRest;
+    }
+    if (!EveryFaceAlongZ(rest.occ())) return std::nullopt;
+
+    const std::vector<double> levels = Levels(rest.occ());
+    if (levels.size() < 2) return std::nullopt;
+    // Each layer is an extrude of its own: a kept face or edge that runs through a level would
+    // come back in pieces, one a layer, unless it lies in an imported piece.
+    for (const TopoDS_Shape& shape : kept) {
+        const Bnd_Box bound = TightBox(shape);
+        if (bound.IsVoid()) continue;
+        double low[3];
+        double high[3];
+        bound.Get(low[0], low[1], low[2], high[0], high[1], high[2]);
+        const bool imported = std::any_of(boxes.begin(), boxes.end(), [&](const AxisBox& box) {
+            for (int axis = 0; axis < 3; ++axis)
+                if (low[axis] < box.low[axis] - kLevelTolerance || high[axis] > box.high[axis] + kLevelTolerance)
+                    return false;
+            return true;
+        });
+        if (imported) continue;
+        for (double level : levels)
+            if (level > low[2] + kLevelTolerance && level < high[2] - kLevelTolerance) return std::nullopt;
+    }
+    const Bnd_Box restBox = TightBox(rest.occ());
+    double lo[3];
+    double hi[3];
+    restBox.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+    const double margin = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
+        const kernel::Shape box = kernel::Shape::fromOcc(
+            MakeBox(gp_Pnt(lo[0] - margin, lo[1] - margin, levels[i]), gp_Pnt(hi[0] + margin, hi[1] + margin, levels[i + 1])));
+        auto cutOut = Boolean(kernel::BooleanKind::Common, rest, box);
+        if (!cutOut) return std::nullopt;
+        if (cutOut->isNull()) continue;
+        auto slab = Merged(*cutOut);
+        if (!slab || !CapsAreSeparate(slab->occ())) return std::nullopt;
+        auto volume = VolumeOf(*slab);
+        if (!volume) return std::nullopt;
+        if (!(*volume > kVolumeTolerance * solidVolume)) continue;
+        candidate.slabs.push_back({*slab, levels[i], levels[i + 1], *volume});
+        candidate.largestSlab = std::max(candidate.largestSlab, *volume);
+    }
+    if (candidate.slabs.empty()) return std::nullopt;
+    return candidate;
+}
+
+/// The candidate built up in an order where every step touches what was made before, as the
+/// stack in the solid's own frame; none when no such order is found or the whole is not the
+/// solid.
+std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shape& local, double solidVolume,
+                                  const gp_Trsf& toSolid) {
+    std::vector<const Slab*> left;
+    for (const Slab& slab : candidate.slabs) left.push_back(&slab);
+    kernel::Shape made = candidate.imported;
+    double madeLow = 0.0;
+    double madeHigh = 0.0;
+    std::vector<const Slab*> order;
+    std::vector<bool> upward;
+    if (made.isNull()) {
+        const auto base = std::max_element(left.begin(), left.end(),
+                                           [](const Slab* a, const Slab* b) { return a->volume < b->volume; });
+        made = (*base)->solid;
+        madeLow = (*base)->low;
+        madeHigh = (*base)->high;
+        order.push_back(*base);
+        upward.push_back(true);
+        left.erase(base);
+    } else {
+        const Bnd_Box box = TightBox(made.occ());
+        double x0, y0, x1, y1;
+        box.Get(x0, y0, madeLow, x1, y1, madeHigh);
+    }
+    const double middle = (madeLow + madeHigh) / 2;
+    // Nearest to the start first, so that each prism stands on the ones before it.
+    std::stable_sort(left.begin(), left.end(), [&](const Slab* a, const Slab* b) {
+        return std::fabs((a->low + a->high) / 2 - middle) < std::fabs((b->low + b->high) / 2 - middle);
+    });
+    while (!left.empty()) {
+        bool joined = false;
+        for (auto it = left.begin(); it != left.end(); ++it) {
+            // Each prism joins what is made, or joins pieces of it: none stands apart.
+            auto together = Boolean(kernel::BooleanKind::Fuse, made, (*it)->solid);
+            if (!together || together->isNull() || SolidCount(*together) > SolidCount(made)) continue;
+            made = *together;
+            order.push_back(*it);
+            upward.push_back((*it)->low >= middle - kLevelTolerance);
+            left.erase(it);
+            joined = true;
+            break;
+        }
+        if (!joined) return std::nullopt;
+    }
+    if (SolidCount(made) != 1) return std::nullopt;
+    // Every step is a prism of the solid's own, but the booleans may round: the whole must be
+    // the solid, with nothing of either outside the other.
+    auto madeVolume = VolumeOf(made);
+    if (!madeVolume || std::fabs(*madeVolume - solidVolume) > kVolumeTolerance * solidVolume) return std::nullopt;
+    for (const bool fromSolid : {true, false}) {
+        auto difference = Boolean(kernel::BooleanKind::Cut, fromSolid ? local : made, fromSolid ? made : local);
+        if (!difference) return std::nullopt;
+        if (difference->isNull()) continue;
+        auto volume = VolumeOf(*difference);
+        if (!volume || *volume > kVolumeTolerance * solidVolume) return std::nullopt;
+    }
+
+    const TopLoc_Location back(toSolid);
+    const auto inSolid = [&](const kernel::Shape& shape) { return kernel::Shape::fromOcc(shape.occ().Moved(back)); };
+    const auto vectorInSolid = [&](const gp_Vec& v) {
+        const gp_Vec moved = v.Transformed(toSolid);
+        return kernel::Vector{moved.X(), moved.Y(), moved.Z()};
+    };
+    ExtrudeStack stack;
+    if (!candidate.imported.isNull())
+        for (const kernel::Shape& piece : kernel::Topology(candidate.imported).solids())
+            stack.imported.push_back(inSolid(piece));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        StackedExtrude extrude;
+        extrude.solid = inSolid(order[i]->solid);
+        // Upward from the level below, or downward from the one above: the profile's cap faces
+        // away from where the prism runs.
+        extrude.sweep = vectorInSolid(gp_Vec(0, 0, upward[i] ? -1.0 : 1.0));
+        extrude.depth = order[i]->high - order[i]->low;
+        stack.extrudes.push_back(extrude);
+    }
+    return stack;
+}
+
+}  // namespace
+
+std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid, const std::vector<kernel::Point>& kept,
+                                             const std::vector<kernel::Point>& importedWhole) {
+    try {
+        if (solid.isNull() || SolidCount(solid) != 1) return std::nullopt;
+        auto solidVolume = VolumeOf(solid);
+        if (!solidVolume || !(*solidVolume > 0.0)) return std::nullopt;
+        struct Found {
+            Candidate candidate;
+            kernel::Shape local;
+            gp_Trsf toSolid;
+        };
+        std::vector<Found> found;
+        for (const Direction& direction : PlanarDirections(solid.occ())) {
+            gp_Trsf toFrame;
+            toFrame.SetTransformation(FrameOf(solid.occ(), direction.along));
+            const kernel::Shape local = kernel::Shape::fromOcc(solid.occ().Moved(TopLoc_Location(toFrame)));
+            std::vector<gp_Pnt> points;
+            for (const kernel::Point& p : kept) points.push_back(gp_Pnt(p.x, p.y, p.z).Transformed(toFrame));
+            std::vector<gp_Pnt> importedPoints;
+            for (const kernel::Point& p : importedWhole)
+                importedPoints.push_back(gp_Pnt(p.x, p.y, p.z).Transformed(toFrame));
+            std::vector<TopoDS_Shape> importedFaces;
+            for (const TopoDS_Shape& shape : ShapesThrough(local.occ(), importedPoints))
+                if (shape.ShapeType() == TopAbs_FACE) importedFaces.push_back(shape);
+            auto candidate = CandidateAlongZ(local, *solidVolume, ShapesThrough(local.occ(), points), importedFaces);
+            if (candidate) found.push_back({std::move(*candidate), local, toFrame.Inverted()});
+        }
+        // The least imported, then the largest base prism, then the fewest extrudes.
+        std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
+            const double tolerance = kVolumeTolerance * *solidVolume;
+            if (std::fabs(a.candidate.importedVolume - b.candidate.importedVolume) > tolerance)
+                return a.candidate.importedVolume < b.candidate.importedVolume;
+            if (std::fabs(a.candidate.largestSlab - b.candidate.largestSlab) > tolerance)
+                return a.candidate.largestSlab > b.candidate.largestSlab;
+            return a.candidate.slabs.size() < b.candidate.slabs.size();
+        });
+        for (const Found& f : found)
+            if (auto stack = Prove(f.candidate, f.local, *solidVolume, f.toSolid)) return stack;
+    } catch (const Standard_Failure&) {
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace enginestandin::detail

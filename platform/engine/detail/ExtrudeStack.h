@@ -1,0 +1,44 @@
+// The extrudes a solid that is no single extrusion is built from: seen along one direction,
+// every face is a cap square to it or a wall that runs along it (planes, cylinders, extruded
+// surfaces), so the solid is a stack of prisms, one between each two levels where caps lie.
+// Faces of neither kind (a round, a cone, a free-form face the stages before left) are kept in
+// imported pieces: the box about each group of them that meet along edges, in the direction's
+// frame, cut out of the solid; the rest is the stack. Of the directions of the solid's planar faces the one that leaves
+// the smallest imported piece, then the largest base prism, wins.
+#pragma once
+
+#include "platform/kernel/KernelTypes.h"
+#include "platform/kernel/Shape.h"
+
+#include <optional>
+#include <vector>
+
+namespace enginestandin::detail {
+
+/// One extrude of the stack: a prism of one or more profiles.
+struct StackedExtrude {
+    kernel::Shape solid;
+    /// The outward normal of the cap the profile lies in; the extrusion runs against it.
+    kernel::Vector sweep;
+    double depth = 0.0;
+};
+
+struct ExtrudeStack {
+    /// What the extrudes leave out, one solid about each group of faces they cannot hold,
+    /// made first; none when the extrudes make the whole solid.
+    std::vector<kernel::Shape> imported;
+    /// In the order they are made, each touching what the ones before made; without an
+    /// imported piece the first is the base.
+    std::vector<StackedExtrude> extrudes;
+};
+
+/// The stack of the solid, proved by building it: each step one solid, and the whole the
+/// solid to the volume tolerance. None when no direction gives one, or the only one keeps
+/// most of the solid imported. The faces and edges of the solid through the points kept
+/// (where chamfers and rounds made later on the solid select what they work on) are never cut
+/// in two: an imported piece that would cut one takes in all of it. The faces through the
+/// points imported whole (those drafts made later work on) lie in imported pieces.
+std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid, const std::vector<kernel::Point>& kept = {},
+                                             const std::vector<kernel::Point>& importedWhole = {});
+
+}  // namespace enginestandin::detail
