@@ -418,6 +418,7 @@ TEST_F(FeatureCopy, TheUnsupportedFeaturesAreShownByCategoryAndTheUserMayStop) {
 TEST_F(FeatureCopy, WithoutTheCopyAddInNothingIsCopiedOrPasted) {
     KVFeatureCopier* copier = g_pKVApp->GetFeatureCopier();
     ASSERT_NE(copier, nullptr);
+    ASSERT_EQ(copier->Unload(), 1);
     ASSERT_EQ(copier->IsNULL(), 1);
     CComPtr<IFeature> imported = ImportedFeature();
     ASSERT_TRUE(imported);
