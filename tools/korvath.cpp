@@ -27,6 +27,7 @@
 #include "platform/windows/TextConversion.h"
 #include "platform/windows/WinError.h"
 #include "platform/windows/detail/RegistryTree.h"
+#include "tools/CopyCommands.h"
 #include "tools/FileChecks.h"
 #include "tools/FaceMapWriter.h"
 #include "tools/KorvaxFuncLoader.h"
@@ -73,7 +74,10 @@ void Usage(std::FILE* out) {
     std::fputs(
         "usage: korvath start [--regression] [PART.step]\n"
         "       korvath recognize PART.step [-o REBUILT.step] [--face-map FILE] [--revolves] [--ribs]\n"
-        "                 [--holes | --no-holes] [--time-budget SECONDS] [--part OUT.zqtprt]\n"
+        "                 [--holes | --no-holes] [--time-budget SECONDS] [--part OUT.zqtprt]\n",
+        out);
+    korvathtools::CopyVerbsUsage(out);
+    std::fputs(
         "       korvath --help\n"
         "\n"
         "start      runs the add-in as the host's loader does: starts KorvaxFunc in the host\n"
@@ -122,6 +126,10 @@ void Usage(std::FILE* out) {
         "           runs, when it is the part itself (under any name or link), a symbolic link,\n"
         "           a directory, a device, a FIFO or another user's file; a file replaced keeps\n"
         "           its mode.\n"
+        "\n",
+        out);
+    korvathtools::CopyVerbsDescription(out);
+    std::fputs(
         "\n"
         "The registry store is the folder KORVATH_REGISTRY_DIR, else ~/.config/korvath.\n"
         "Exit codes: 0 done, 1 usage, 2 part not readable (no file, not a regular file, not\n"
@@ -135,7 +143,8 @@ void Usage(std::FILE* out) {
         "            not finite, points beyond 1000 km from the origin, degenerate geometry or\n"
         "            topology, repeated faces, bounds or edges), 10 the STEP reader crashed, ran\n"
         "            out of memory or past its time limit, or its temporary folder is full or\n"
-        "            cannot be written.\n",
+        "            cannot be written, 11 the copy add-in could not copy, cut, export, merge,\n"
+        "            paste or import what it was asked to (nothing written).\n",
         out);
 }
 
@@ -895,6 +904,12 @@ int main(int argc, char** argv) {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         Usage(stdout);
         return kDone;
+    }
+    if (argc >= 2 && korvathtools::IsCopyVerb(argv[1])) {
+        const int copied = korvathtools::RunCopyVerb(argc, argv);
+        if (copied >= 0) return copied;
+        Usage(stderr);
+        return kUsage;
     }
     if (argc >= 2 && std::strcmp(argv[1], "start") == 0) {
         int next = 2;

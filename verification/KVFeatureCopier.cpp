@@ -53,7 +53,8 @@ int KVFeatureCopier::Load(const CString& path) {
     }
     SysFreeString(m_bstrPath);
     m_bstrPath = SysAllocString(static_cast<LPCTSTR>(path));
-    m_pTraxel->HideUserInterface(1, 0);
+    VARIANT_BOOL ignored = 0;
+    m_pTraxel->HideUserInterface(1, 0, &ignored);
     return 1;
 }
 
@@ -68,6 +69,7 @@ int KVFeatureCopier::Unload() {
 int KVFeatureCopier::IsNULL() const { return m_pTraxel ? 0 : 1; }
 
 int KVFeatureCopier::PasteFeatures() {
+    SetAllowFailedFeatureCreation(KVDocument::m_bAllowFailedFeatureCreation);
     KVDocument* document = GetActiveKVDocument();
     if (!m_pTraxel || m_pHost == nullptr) {
         if (document != nullptr) document->ClearSelection();
@@ -83,14 +85,57 @@ int KVFeatureCopier::CopyFeature(IFeature* feature, int mode) {
     // Without the copy add-in the features that follow cannot be re-created after recognition,
     // so there is no copy, and body initialisation refuses the part.
     if (!m_pTraxel || m_pHost == nullptr || feature == nullptr) return 0;
+    CComQIPtr<IDispatch> dispatch(feature);
+    if (!dispatch) return 0;
     VARIANT_BOOL copied = VARIANT_FALSE;
-    return m_pTraxel->Copy(feature, static_cast<SHORT>(mode), &copied) == S_OK && copied != VARIANT_FALSE ? 1 : 0;
+    VARIANT_BOOL ignored = VARIANT_FALSE;
+    switch (mode) {
+    case 3:
+        // The copier's mode 3 means the feature and everything after it: the add-in's -1. (The
+        // add-in's own mode 3 would take the feature's children and lose its followers.)
+        m_pTraxel->storeDimensionOptions(
+            static_cast<VARIANT_BOOL>(CKVFeatureControls::GetInstance()->GetAutoDim()), &ignored);
+        m_pTraxel->Copy(dispatch, -1, &copied);
+        break;
+    case 2: m_pTraxel->Copy(dispatch, 1, &copied); break;
+    default: return 0;
+    }
+    return copied != 0 ? 1 : 0;
 }
 
 int KVFeatureCopier::Clear() {
     if (!m_pTraxel || m_pHost == nullptr) return 0;
     if (CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature()) return 1;
-    LONG answer = 0;
+    VARIANT_BOOL answer = 0;
     m_pTraxel->Clear(&answer);
     return answer == 1 ? 1 : 0;
+}
+
+int KVFeatureCopier::SetUnsupportedFeaturesOption(int option) {
+    m_nUnsupportedFeaturesOption = option;
+    if (!m_pTraxel || m_pHost == nullptr) return 0;
+    VARIANT_BOOL ignored = 0;
+    m_pTraxel->set_UnsupportedFeaturesOption(option, &ignored);
+    return 1;
+}
+
+int KVFeatureCopier::SetAllowFailedFeatureCreation(int value) {
+    if (!m_pTraxel || m_pHost == nullptr) return 0;
+    VARIANT_BOOL answer = 0;
+    m_pTraxel->AllowFailedFeatureCreation(static_cast<VARIANT_BOOL>(value), &answer);
+    return answer == 1 ? 1 : 0;
+}
+
+int KVFeatureCopier::CopySelectedFeatures(int direction) {
+    if (!m_pTraxel || m_pHost == nullptr) return 0;
+    SHORT flags = 0;
+    if (direction == 0)
+        flags = 1;
+    else if (direction == 1)
+        flags = -1;
+    else
+        return 0;
+    VARIANT_BOOL state = -1;
+    m_pTraxel->CopySelectedFeatures(flags, &state);
+    return state == 0 ? 1 : 0;
 }

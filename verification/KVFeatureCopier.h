@@ -34,13 +34,21 @@ public:
     /// Re-creates the copied features in the active part through Traxel and opens the API
     /// gate (1); without Traxel it only clears the current document's selection and answers 0.
     int PasteFeatures();
-    /// Copies, through Traxel, the features that follow the given feature (mode 3: the form
-    /// body initialisation uses); 1 on success, 0 without Traxel.
+    /// Copies a feature into Traxel's clipboard: mode 3 (what body initialisation passes) the
+    /// feature and every feature after it, with the automatic-dimension option stored first;
+    /// mode 2 the feature alone; any other mode asks nothing. 1 when Traxel reports the copy
+    /// done, 0 without Traxel.
     int CopyFeature(IFeature* feature, int mode);
     /// The unsupported-features option body initialisation hands the add-in (0 for a
-    /// multibody part); kept until changed.
-    void SetUnsupportedFeaturesOption(int option) { m_nUnsupportedFeaturesOption = option; }
+    /// multibody part): kept until changed and passed to Traxel; 1 when Traxel is bound.
+    int SetUnsupportedFeaturesOption(int option);
     int GetUnsupportedFeaturesOption() const { return m_nUnsupportedFeaturesOption; }
+    /// Whether a feature whose host creation fails counts as re-created, passed to Traxel as a
+    /// 16-bit value; 1 when Traxel accepts it.
+    int SetAllowFailedFeatureCreation(int value);
+    /// Captures the host's selection through Traxel: direction 0 the selected features, 1 the
+    /// unselected ones (any other direction asks nothing). 1 when Traxel's error state is 0.
+    int CopySelectedFeatures(int direction);
 
 private:
     IZanthec* m_pHost;

@@ -3,6 +3,7 @@
 // the host's toggle preference 97, the end of a recognition, recognition when a part opens, and
 // the one-time part initialisation.
 #include "core/tests/AppCoreTestSupport.h"
+#include "verification/KVFeatureCopier.h"
 
 #include "core/KVThinDocManager.h"
 #include "recognition/combination/CMultiBodyMgr.h"
@@ -104,6 +105,7 @@ TEST_F(Documents, TheClosedGateStopsRecognitionOnOpenWhileTheImportedNodeIsCheck
 }
 
 TEST_F(Documents, APartOfTwoSolidsIsNotRecognisedOnOpenWithoutTraxel) {
+    ASSERT_EQ(g_pKVApp->GetFeatureCopier()->Unload(), 1);
     const auto first = kernel::makeBox(kernel::Point{0, 0, 0}, 0.01, 0.01, 0.01);
     const auto second = kernel::makeBox(kernel::Point{0.05, 0, 0}, 0.01, 0.01, 0.01);
     ASSERT_TRUE(first.ok() && second.ok());

@@ -2,6 +2,7 @@
 // translation and open notifications with their file kinds and the host's open-state flag,
 // the feature-edit notification's journal lines, and the queries on the document switches.
 #include "core/tests/AppCoreTestSupport.h"
+#include "verification/KVFeatureCopier.h"
 
 #include "platform/classlib/DialogTemplate.h"
 #include "platform/com/ComTypes.h"
@@ -190,6 +191,7 @@ TEST_F(EntryPoints, FeatureEditJournalsItsOptionsAroundTheEdit) {
     const std::size_t before = m_host.MacroLines().size();
 
     // Traxel is not bound: the edit is refused.
+    ASSERT_EQ(g_pKVApp->GetFeatureCopier()->Unload(), 1);
     EXPECT_EQ(OnFeatureEditPreNotify(nullptr), 0);
     const std::vector<std::wstring> lines(m_host.MacroLines().begin() + static_cast<long>(before),
                                           m_host.MacroLines().end());

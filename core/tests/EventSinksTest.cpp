@@ -19,6 +19,7 @@
 #include "platform/host/IModelView.h"
 #include "ui/CKVNewPropertyPage.h"
 #include "ui/ui_GraphicsView.h"
+#include "verification/KVFeatureCopier.h"
 
 #include <array>
 
@@ -115,6 +116,9 @@ TEST_F(EventSinks, TheHandlerAnswersWithTheBoundHandlersResult) {
 TEST_F(EventSinks, EachActivePartGetsOneThinDocumentWithAConnectedSink) {
     const std::wstring title = OpenPlate();
     ASSERT_EQ(Start(), 1);
+    // The copy add-in keeps a sink on every part too: it is unloaded, so that only the main
+    // library's sinks count.
+    ASSERT_EQ(g_pKVApp->GetFeatureCopier()->Unload(), 1);
     KVThinDocManager* manager = g_pKVApp->GetThinDocManager();
     EXPECT_EQ(manager->GetCount(), 1);
     OnActiveDocChangeNotify();

@@ -103,9 +103,11 @@ TEST_F(LoaderEntryPoints, StartOpenAndEndBalanceTheHostsObjects) {
 
     ASSERT_TRUE(m_host.OpenPartFromShape(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), L"Plate").ok());
     EXPECT_EQ(documentOpen(L"Plate", true, false), 0);
-    EXPECT_EQ(m_host.DocumentSinkCount(L"Plate"), 1u);
+    // The main library's sink and the copy add-in's, which start-up loaded.
+    EXPECT_EQ(m_host.DocumentSinkCount(L"Plate"), 2u);
     EXPECT_EQ(toolbarUpdate(), 1);
 
+    // Shut-down lets both go, the copy add-in unloaded with it.
     EXPECT_EQ(uninitialize(), 1);
     EXPECT_EQ(m_host.DocumentSinkCount(L"Plate"), 0u);
     EXPECT_TRUE(m_host.CloseDocument(L"Plate"));

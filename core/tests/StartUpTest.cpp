@@ -11,7 +11,10 @@
 #include "platform/modeler/MILSetup.h"
 #include "platform/windows/SystemInfo.h"
 #include "tests/support/HostPreferenceSupport.h"
+#include "tests/support/LoaderFolder.h"
+#include "tests/support/TemporaryFolder.h"
 #include "ui/KVSplashWnd.h"
+#include "verification/KVFeatureCopier.h"
 
 #include <cmath>
 #include <functional>
@@ -80,6 +83,8 @@ TEST_F(StartUp, TheApplicationHoldsItsOwnReferenceToTheHost) {
     m_host.SetUsageLogGranted(false);
     const ULONG before = HostReferences();
     ASSERT_EQ(Start(), 1);
+    // The copy add-in, started with the host, holds references of its own: it goes first.
+    ASSERT_EQ(g_pKVApp->GetFeatureCopier()->Unload(), 1);
     // The loader's reference went with InitializeApp; the application keeps one of its own.
     EXPECT_EQ(HostReferences(), before + 1);
     EXPECT_EQ(g_pKVApp->GetZanthec(), m_host.Application());
@@ -98,7 +103,31 @@ TEST_F(StartUp, TheSettingsLandInTheUsersHive) {
     EXPECT_EQ(StoredValue(kDialogs, L"uiCPFTreeDialog_c"), L"sz 0,0,0,0");
 }
 
+TEST_F(StartUp, TraxelLoadsFromTheLoaderFolderAndHidesItsMenus) {
+    OpenPlate();
+    ASSERT_EQ(Start(), 1);
+    EXPECT_EQ(FeatureCopier_IsNULL(), 0);
+    EXPECT_NE(GetModuleHandleW(L"Traxel.dll"), nullptr);
+    // No message at all: the add-in is found, and so is the hole-standards database.
+    EXPECT_TRUE(winplatform::MessageBoxRecords().empty()) << winplatform::MessageBoxRecords().front().text;
+    EXPECT_EQ(KVAPP::m_bZQDataBase, 1);
+    // The add-in's own menu items stay away: the main library drives it.
+    m_host.FireApplicationEvent(hostapi::kApplicationEventRefreshMenus);
+    EXPECT_TRUE(m_host.PopupMenuItems().empty());
+    EXPECT_TRUE(m_host.MenuItems().empty());
+    // Shut-down lets it go.
+    UnInitializeApp();
+    EXPECT_EQ(GetModuleHandleW(L"Traxel.dll"), nullptr);
+}
+
 TEST_F(StartUp, AMissingTraxelGivesOneMessageAndStartUpGoesOn) {
+    // A loader folder with the language folder beside it but without the copy add-in.
+    testsupport::TemporaryFolder elsewhere;
+    std::filesystem::create_directories(elsewhere.path() / "bin");
+    const std::filesystem::path programFolder = winplatform::ToPosixPath(appcoretest::ProgramFolder());
+    std::filesystem::create_directory_symlink(std::filesystem::canonical(programFolder / ".." / "lang"),
+                                              elsewhere.path() / "lang");
+    testsupport::LoaderInFolder loader(elsewhere.path() / "bin");
     ASSERT_EQ(Start(), 1);
     EXPECT_EQ(FeatureCopier_IsNULL(), 1);
     const auto boxes = winplatform::MessageBoxRecords();
@@ -106,18 +135,17 @@ TEST_F(StartUp, AMissingTraxelGivesOneMessageAndStartUpGoesOn) {
         return box.text.find(L"Traxel") != std::wstring::npos && box.caption == L"Korvath";
     });
     EXPECT_EQ(traxel, 1);
-    // The host's hole-standards database is found: no message about it follows.
-    EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(KVAPP::m_bZQDataBase, 1);
+    UnInitializeApp();
 }
 
 TEST_F(StartUp, AMissingHoleStandardsDatabaseGivesItsInformationMessage) {
     testsupport::SetHoleStandardsFolder(m_host.Application(), L"");
     ASSERT_EQ(Start(), 1);
     const auto boxes = winplatform::MessageBoxRecords();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].caption, L"Korvath - Hole Standards");
-    EXPECT_EQ(boxes[1].style, MB_TASKMODAL | MB_ICONINFORMATION);
+    // The only message: the copy add-in loads.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"Korvath - Hole Standards");
+    EXPECT_EQ(boxes[0].style, MB_TASKMODAL | MB_ICONINFORMATION);
     EXPECT_EQ(KVAPP::m_bZQDataBase, 0);
 }
 
@@ -128,7 +156,7 @@ TEST_F(StartUp, LoadingTraxelLeavesTheCurrentFolderAlone) {
     wchar_t after[MAX_PATH] = {};
     ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, after), 0u);
     EXPECT_EQ(std::wstring(after), std::wstring(before));
-    EXPECT_EQ(GetModuleHandleW(L"Traxel.dll"), nullptr);
+    EXPECT_NE(GetModuleHandleW(L"Traxel.dll"), nullptr);
 }
 
 TEST_F(StartUp, RegressionModeSuppressesTheTraxelMessageLikeEveryOther) {

@@ -5,6 +5,7 @@
 
 #include "feature_tree/CPFTreeMgr.h"
 #include "platform/engine/EngineScript.h"
+#include "verification/KVFeatureCopier.h"
 
 namespace {
 
@@ -80,15 +81,21 @@ TEST_F(BodyInitialisation, RefusedPartsGiveTheirMessageToACommandAndNoneToAnApiC
         bool twoSolids;
         int expected;
         std::vector<std::wstring> messages;
+        bool withoutCopyAddIn = false;
     };
     const Case cases[] = {
         {"two solids, none chosen", 0, -1, true, 0, {L"No body was chosen for recognition."}},
         {"two solids, none chosen, API", 1, -1, true, 0, {}},
-        {"two solids, the second chosen", 0, 1, true, 1, {}},
+        // The other solid's imported feature is to be copied, and the copy add-in has no record
+        // of imported bodies yet.
+        {"two solids, the second chosen", 0, 1, true, 0,
+         {L"The features of the part could not be copied.\nThe part cannot be recognised."}},
+        {"two solids, the second chosen, no copy add-in", 0, 1, true, 1, {}, true},
         {"no solid", 0, -1, false, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.withoutCopyAddIn) ASSERT_EQ(g_pKVApp->GetFeatureCopier()->Unload(), 1);
         winplatform::ClearMessageBoxRecords();
         KVDocument::m_IsApiCall = c.api;
         KVDocument::m_nAcitveBodyIndex = c.bodyIndex;

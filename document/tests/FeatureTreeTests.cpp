@@ -389,9 +389,11 @@ TEST_F(FeatureCopy, TheUnsupportedFeaturesAreShownByCategoryAndTheUserMayStop) {
     struct Case {
         const char* name;
         int answer;
+        int result;
     };
-    // Stopping refuses the part; going on reaches the copy add-in, which is not bound here.
-    for (const Case c : {Case{"stop", IDCANCEL}, Case{"go on", IDOK}}) {
+    // Stopping refuses the part; going on reaches the copy add-in, which copies the features
+    // after the base feature with the unsupported ones suppressed around the copy.
+    for (const Case c : {Case{"stop", IDCANCEL, 0}, Case{"go on", IDOK, 1}}) {
         SCOPED_TRACE(c.name);
         CString categoryOne;
         CString categoryTwo;
@@ -404,7 +406,7 @@ TEST_F(FeatureCopy, TheUnsupportedFeaturesAreShownByCategoryAndTheUserMayStop) {
             return c.answer;
         });
         IBody* body = nullptr;
-        EXPECT_EQ(m_document->CopyExistingFeatsNGetFeatSuppressedBody(imported, body), 0);
+        EXPECT_EQ(m_document->CopyExistingFeatsNGetFeatSuppressedBody(imported, body), c.result);
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(std::wstring(categoryOne), L"Loft1\r\n");
         EXPECT_EQ(std::wstring(categoryTwo), L"Wrap1\r\n");
@@ -418,6 +420,7 @@ TEST_F(FeatureCopy, TheUnsupportedFeaturesAreShownByCategoryAndTheUserMayStop) {
 TEST_F(FeatureCopy, WithoutTheCopyAddInNothingIsCopiedOrPasted) {
     KVFeatureCopier* copier = g_pKVApp->GetFeatureCopier();
     ASSERT_NE(copier, nullptr);
+    ASSERT_EQ(copier->Unload(), 1);
     ASSERT_EQ(copier->IsNULL(), 1);
     CComPtr<IFeature> imported = ImportedFeature();
     ASSERT_TRUE(imported);

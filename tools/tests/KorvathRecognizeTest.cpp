@@ -569,8 +569,8 @@ using KorvathStart = KorvathRecognize;
 TEST_F(KorvathStart, MessagesGoToStandardErrorUnlessARegressionTestRuns) {
     const ProgramRun normal = Korvath("start");
     EXPECT_EQ(normal.exitCode, 0) << normal.err;
-    EXPECT_NE(normal.err.find("Korvath (information): The copy add-in Traxel could not be loaded."), std::string::npos)
-        << normal.err;
+    // The copy add-in lies beside the program and loads: nothing is said of it.
+    EXPECT_EQ(normal.err.find("Traxel"), std::string::npos) << normal.err;
 
     const ProgramRun regression = Korvath("start --regression");
     EXPECT_EQ(regression.exitCode, 0) << regression.err;

@@ -140,10 +140,12 @@ TEST_F(InteractiveFamilyApi, FamilyFeaturesAreRecognisedFromPickedFacesAndCreate
         SCOPED_TRACE(c.name);
         const double volume = OpenPart(c.shape(), L"Family" + std::to_wstring(&c - cases));
         ASSERT_GT(volume, 0.0);
-        Select(c.picks);
-        // A base revolve reported for an earlier request does not make this one a base feature.
+        // The document first: its body initialisation clears the host's selection around the
+        // copy add-in's copy of the part's features.
         KVDocument* open = GetOrCreateApiDocument();
         ASSERT_NE(open, nullptr);
+        Select(c.picks);
+        // A base revolve reported for an earlier request does not make this one a base feature.
         ASSERT_NE(open->GetInteractiveRecogMgr(), nullptr);
         open->GetInteractiveRecogMgr()->m_bBaseFeature = 1;
         ASSERT_EQ(Recognize(c.kind), 1);

@@ -373,6 +373,10 @@ TEST_F(InteractiveExtrude, EdgesAndAnEndFaceAreReadFromTheOlderPageWhileItsSwitc
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenPart(BossOnBlock(), L"OldPage" + std::to_wstring(&c - cases));
+        // The document first: its body initialisation clears the host's selection around the
+        // copy add-in's copy of the part's features.
+        KVDocument* document = GetOrCreateApiDocument();
+        ASSERT_NE(document, nullptr);
         bool append = false;
         for (const Pick& edge : BossTopOutline()) {
             VARIANT_BOOL selected = VARIANT_FALSE;
@@ -386,8 +390,6 @@ TEST_F(InteractiveExtrude, EdgesAndAnEndFaceAreReadFromTheOlderPageWhileItsSwitc
                              CPropertyPageDialog::kSecondBoxMark, &selected);
         ASSERT_NE(selected, VARIANT_FALSE);
         g_pKVApp->GetSelectionSet()->Clear();
-        KVDocument* document = GetOrCreateApiDocument();
-        ASSERT_NE(document, nullptr);
         if (c.page) {
             auto* page = new CPropertyPageDialog;
             page->SetFeatureType(0);
