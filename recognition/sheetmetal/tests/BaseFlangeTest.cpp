@@ -294,6 +294,9 @@ TEST_F(BaseFlange, ABentSheetOrAPlateIsRecognisedWholeAndRebuiltAsABaseFlange) {
         const std::wstring title = L"Flange" + std::to_wstring(&c - cases);
         const double volume = OpenPart(c.shape(), title);
         ASSERT_GT(volume, 0.0);
+        // The document first: its body initialisation clears the host's selection around the
+        // copy add-in's copy of the part's features.
+        ASSERT_NE(GetOrCreateApiDocument(), nullptr);
         Select({c.pick});
         ASSERT_EQ(Recognize(L"SMBaseFlange"), 1);
         KVDocument* document = GetActiveKVDocument();
@@ -338,9 +341,9 @@ TEST_F(BaseFlange, ARefusedAttemptLeavesTheSheetThicknessItFound) {
     // The selected section of an L is a base flange, but no cut: the attempt measures the
     // sheet and then refuses.
     OpenPart(LSheet(), L"Refused");
-    Select({Ray{0.02, -0.1, 0.001, 0, 1, 0}});
     KVDocument* document = GetOrCreateApiDocument();
     ASSERT_NE(document, nullptr);
+    Select({Ray{0.02, -0.1, 0.001, 0, 1, 0}});
     CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
     ASSERT_NE(selection, nullptr);
     selection->ReadHostSelection();

@@ -124,6 +124,9 @@ TEST_F(InteractiveHem, AHemPickedByItsFacesIsRecognisedAndRebuiltAsANativeHemOfI
         const std::wstring title = L"Hem" + std::to_wstring(&c - cases);
         const double volume = OpenPart(c.shape(), title);
         ASSERT_GT(volume, 0.0);
+        // The document first: its body initialisation clears the host's selection around the
+        // copy add-in's copy of the part's features.
+        ASSERT_NE(GetOrCreateApiDocument(), nullptr);
         SelectPicks(c.picks);
         ASSERT_EQ(Recognize(L"Hem"), 1);
         KVDocument* document = GetActiveKVDocument();
