@@ -396,9 +396,9 @@ std::vector<std::string> TextsStartingWith(const std::string& prefix) {
 }
 
 TEST_F(RecognizeEndToEnd, StagesThatLookAtManyItemsTellTheProgressHookHowFarTheyGot) {
-    // Four equal holes and a pocket: the hole stage's combination looks at the four holes and
-    // the first takes the three others; without the hole stage the pocket stage looks at the
-    // engine's features one by one.
+    // Four equal holes and a pocket: the hole stage's combination looks at the four holes, the
+    // first of which takes the three others; without the hole stage the pocket stage looks at
+    // the engine's features one by one.
     const kernel::Shape part = testsupport::plateWithHoleGridAndPocket(0.1, 0.1, 0.01, 0.005, 2, 0.04, 0.01, 0.004);
     struct Case {
         const wchar_t* title;
@@ -429,10 +429,11 @@ TEST_F(RecognizeEndToEnd, StagesThatLookAtManyItemsTellTheProgressHookHowFarThey
             EXPECT_EQ(texts[k].substr(texts[k].size() - 6), " taken") << texts[k];
         }
         if (c.stage == "hole combinations") {
+            // The first hole starts the group and takes the others one by one.
             EXPECT_EQ(texts, (std::vector<std::string>{"recognising hole combinations: 0 of 4 looked at, 0 taken",
-                                                        "recognising hole combinations: 1 of 4 looked at, 3 taken",
-                                                        "recognising hole combinations: 2 of 4 looked at, 3 taken",
-                                                        "recognising hole combinations: 3 of 4 looked at, 3 taken"}));
+                                                        "recognising hole combinations: 1 of 4 looked at, 0 taken",
+                                                        "recognising hole combinations: 2 of 4 looked at, 1 taken",
+                                                        "recognising hole combinations: 3 of 4 looked at, 2 taken"}));
         } else {
             // The four holes and the pocket, each a cut of its own.
             EXPECT_EQ(count, 5u);

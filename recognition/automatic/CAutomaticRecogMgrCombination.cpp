@@ -93,11 +93,13 @@ void CombineGroups(KVDocument& document, const char* stage, KeyOf&& keyOf, Start
     std::vector<std::size_t> candidates;
     const int keyed =
         static_cast<int>(std::count_if(keys.begin(), keys.end(), [](const auto& key) { return key.has_value(); }));
+    // An entry is looked at once it starts a group or joins one: one group may take nearly all
+    // (the holes of a plate), so the walk also tells how far it got within a group.
     KVStageProgress progress(stage, keyed);
     int looked = 0;
     int taken = 0;
     for (std::size_t a = 0; a < entries.size(); ++a) {
-        if (keys[a]) progress.Step(looked++, taken);
+        if (keys[a] && removed[a] == 0) progress.Step(looked++, taken);
         CInteractiveFeature* first = removed[a] != 0 || !keys[a] ? nullptr : AutomaticEntry(entries[a]);
         if (first != nullptr && startsGroup(*first)) {
             const auto& bucket = buckets[keys[a]->kind];
@@ -111,10 +113,12 @@ void CombineGroups(KVDocument& document, const char* stage, KeyOf&& keyOf, Start
                 if (j == a || visited[j] != 0 || removed[j] != 0) continue;
                 CInteractiveFeature* other = AutomaticEntry(entries[j]);
                 if (other == nullptr) continue;
+                progress.Step(looked, taken);
                 if (absorbs(*first, *other)) {
                     TakeFaces(*first, *other);
                     removed[j] = 1;
                     anyRemoved = true;
+                    ++looked;
                     ++taken;
                 }
             }
