@@ -15,7 +15,9 @@
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/LoaderMacroReplay.h"
+#include "platform/kernel/Boolean.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/Primitives.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/windows/Paths.h"
@@ -399,7 +401,11 @@ TEST_F(RecognizeEndToEnd, StagesThatLookAtManyItemsTellTheProgressHookHowFarThey
     // Four equal holes and a pocket: the hole stage's combination looks at the four holes, the
     // first of which takes the three others; without the hole stage the pocket stage looks at
     // the engine's features one by one.
-    const kernel::Shape part = testsupport::plateWithHoleGridAndPocket(0.1, 0.1, 0.01, 0.005, 2, 0.04, 0.01, 0.004);
+    // A 10 mm square pocket 4 mm deep in the top face's corner, clear of the holes.
+    const kernel::Shape part =
+        kernel::cut(testsupport::plateWithHoleGrid(0.1, 0.1, 0.01, 0.005, 2, 0.04),
+                    kernel::makeBox(kernel::Point{0.01, 0.01, 0.006}, 0.01, 0.01, 0.01).value())
+            .value();
     struct Case {
         const wchar_t* title;
         int flags;

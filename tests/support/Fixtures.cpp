@@ -375,14 +375,6 @@ kernel::Shape plateWithHoleGrid(double length, double width, double thickness, d
   return done(cut.Shape(), name);
 }
 
-kernel::Shape plateWithHoleGridAndPocket(double length, double width, double thickness, double holeRadius, int count,
-                                         double pitch, double pocketSide, double pocketDepth) {
-  const char* name = "plateWithHoleGridAndPocket";
-  const TopoDS_Shape pocket =
-      box(pocketSide, pocketSide, thickness - pocketDepth, pocketSide, pocketSide, pocketDepth + thickness);
-  return done(cutShape(plateWithHoleGrid(length, width, thickness, holeRadius, count, pitch).occ(), pocket, name), name);
-}
-
 kernel::Shape plateWithHoleAndPocket(double length, double width, double thickness, double holeRadius,
                                      double pocketLength, double pocketWidth, double pocketDepth) {
   const char* name = "plateWithHoleAndPocket";

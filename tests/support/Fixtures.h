@@ -99,11 +99,6 @@ kernel::Shape chamferedBlock(double length, double width, double height, double 
 kernel::Shape plateWithHoleGrid(double length, double width, double thickness, double holeRadius, int count,
                                 double pitch);
 
-/// plateWithHoleGrid with a square blind pocket of pocketSide and pocketDepth in the top face's
-/// corner at the origin, pocketSide from both edges.
-kernel::Shape plateWithHoleGridAndPocket(double length, double width, double thickness, double holeRadius, int count,
-                                         double pitch, double pocketSide, double pocketDepth);
-
 /// A through hole of holeRadius at a quarter of the length and a rectangular pocket centred
 /// at three quarters, both centred in width.
 kernel::Shape plateWithHoleAndPocket(double length, double width, double thickness, double holeRadius,
