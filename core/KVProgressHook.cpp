@@ -1,7 +1,9 @@
-// The progress hook: one receiver for the process, and the pace of a run against the clock.
+// The progress hook: one receiver for the process, the pace of a run against the clock, and the
+// texts of a stage that looks at many items.
 #include "core/KVProgressHook.h"
 
 #include <cmath>
+#include <utility>
 
 KVProgressReceiver KVProgressHook::s_receiver = nullptr;
 double KVProgressHook::s_interval = 1.0;
@@ -28,4 +30,13 @@ bool KVProgressPace::Due() {
     if (std::chrono::duration<double>(now - m_last).count() < KVProgressHook::Interval()) return false;
     m_last = now;
     return true;
+}
+
+KVStageProgress::KVStageProgress(std::string stage, int count) : m_stage(std::move(stage)), m_count(count) {}
+
+void KVStageProgress::Step(int looked, int taken) {
+    if (!m_pace.Due()) return;
+    const std::string text = "recognising " + m_stage + ": " + std::to_string(looked) + " of " +
+                             std::to_string(m_count) + " looked at, " + std::to_string(taken) + " taken";
+    KVProgressHook::Report(text.c_str());
 }

@@ -7,6 +7,7 @@
 #include "core/KorvaxFuncExport.h"
 
 #include <chrono>
+#include <string>
 
 /// Receives one progress text ("creating feature 120 of 400").
 using KVProgressReceiver = void (*)(const char* text);
@@ -35,4 +36,19 @@ public:
 
 private:
     std::chrono::steady_clock::time_point m_last;
+};
+
+/// The progress texts of a stage that looks at its items one at a time, at the hook's pace:
+/// "recognising holes: 120 of 784 looked at, 120 taken".
+class KORVAXFUNC_API KVStageProgress {
+public:
+    /// stage names what is recognised ("holes"); count is how many items it looks at.
+    KVStageProgress(std::string stage, int count);
+    /// Tells how far the stage got, when a text is due: looked items looked at, taken of them taken.
+    void Step(int looked, int taken);
+
+private:
+    std::string m_stage;
+    int m_count;
+    KVProgressPace m_pace;
 };

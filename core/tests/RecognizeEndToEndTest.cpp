@@ -15,7 +15,9 @@
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/LoaderMacroReplay.h"
+#include "platform/kernel/Boolean.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/Primitives.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/windows/Paths.h"
@@ -384,6 +386,71 @@ TEST_F(RecognizeEndToEnd, TheCreationPassTellsTheProgressHookHowFarItGot) {
         ASSERT_EQ(rebuild.created, 1) << m_host.LastCreationFailure(rebuild.title);
         EXPECT_TRUE(CreationTexts().empty());
         EXPECT_FALSE(g_progressTexts.empty());
+    }
+}
+
+/// The texts that begin with prefix, in order.
+std::vector<std::string> TextsStartingWith(const std::string& prefix) {
+    std::vector<std::string> texts;
+    for (const std::string& text : g_progressTexts)
+        if (text.rfind(prefix, 0) == 0) texts.push_back(text);
+    return texts;
+}
+
+TEST_F(RecognizeEndToEnd, StagesThatLookAtManyItemsTellTheProgressHookHowFarTheyGot) {
+    // Four equal holes and a pocket: the hole stage's combination looks at the four holes, the
+    // first of which takes the three others; without the hole stage the pocket stage looks at
+    // the engine's features one by one.
+    // A 10 mm square pocket 4 mm deep in the top face's corner, clear of the holes.
+    const kernel::Shape part =
+        kernel::cut(testsupport::plateWithHoleGrid(0.1, 0.1, 0.01, 0.005, 2, 0.04),
+                    kernel::makeBox(kernel::Point{0.01, 0.01, 0.006}, 0.01, 0.01, 0.01).value())
+            .value();
+    struct Case {
+        const wchar_t* title;
+        int flags;
+        std::string stage;
+        std::string next;
+    };
+    const Case cases[] = {
+        {L"GridAsHoles", korvathtools::kRecognitionFlags | korvathtools::kRecognizeHolesFlag, "hole combinations",
+         "recognising drafts ("},
+        {L"GridAsCuts", korvathtools::kRecognitionFlags, "pockets, slots, steps and bosses", "recognising patterns ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        const ProgressHookScope hook(s_entries, 0.0);
+        const Rebuild rebuild = RebuildPart(part, c.title, c.flags);
+        ASSERT_EQ(rebuild.created, 1) << m_host.LastCreationFailure(rebuild.title);
+        const std::vector<std::string> texts = TextsStartingWith("recognising " + c.stage + ": ");
+        ASSERT_FALSE(texts.empty());
+        // Every item once, in order, from none looked at; never more taken than looked at.
+        const std::size_t count = texts.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::string head = "recognising " + c.stage + ": " + std::to_string(k) + " of " +
+                                     std::to_string(count) + " looked at, ";
+            ASSERT_EQ(texts[k].rfind(head, 0), 0u) << texts[k];
+            const int taken = std::stoi(texts[k].substr(head.size()));
+            EXPECT_LE(taken, static_cast<int>(k)) << texts[k];
+            EXPECT_EQ(texts[k].substr(texts[k].size() - 6), " taken") << texts[k];
+        }
+        if (c.stage == "hole combinations") {
+            // The first hole starts the group and takes the others one by one.
+            EXPECT_EQ(texts, (std::vector<std::string>{"recognising hole combinations: 0 of 4 looked at, 0 taken",
+                                                        "recognising hole combinations: 1 of 4 looked at, 0 taken",
+                                                        "recognising hole combinations: 2 of 4 looked at, 1 taken",
+                                                        "recognising hole combinations: 3 of 4 looked at, 2 taken"}));
+        } else {
+            // The four holes and the pocket, each a cut of its own.
+            EXPECT_EQ(count, 5u);
+            EXPECT_EQ(texts.back(), "recognising " + c.stage + ": 4 of 5 looked at, 4 taken");
+        }
+        // They come while the stage runs: before the next stage says that it starts.
+        const auto first = std::find(g_progressTexts.begin(), g_progressTexts.end(), texts.front());
+        const auto next = std::find_if(first, g_progressTexts.end(),
+                                       [&](const std::string& t) { return t.rfind(c.next, 0) == 0; });
+        ASSERT_NE(next, g_progressTexts.end());
+        EXPECT_NE(std::find(first, next, texts.back()), next);
     }
 }
 

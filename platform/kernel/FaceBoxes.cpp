@@ -18,6 +18,7 @@
 #include <gp_Pnt.hxx>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,12 +39,15 @@ FaceBoxMap& boxes() {
   return map;
 }
 
-/// The wires of a plane face of many wires, in the face's order, and from its second query on
-/// the tree of their boxes.
+/// The wires of a plane face of many wires, in the face's order, from its second query on the
+/// tree of their boxes, and the faces of some of its wires made for the queries so far: a point
+/// near the same wires gets the very face made before, so that what is kept with a face (the
+/// intersector of a ray cast) is made once for it.
 struct FaceWires {
   std::size_t queries = 0;
   std::vector<TopoDS_Shape> wires;
   std::optional<BoxTree> tree;
+  std::map<std::vector<int>, TopoDS_Face> arounds;
 };
 
 /// Each entry holds its face's wires: once the entries hold this many wires in all, the map
@@ -139,9 +143,19 @@ TopoDS_Face faceAroundPoint(const TopoDS_Face& face, const gp_Pnt& p, double tol
       if (holds(wires[static_cast<std::size_t>(i)])) near.push_back(i);
   }
   if (near.empty()) return face;
+  if (const auto made = known->arounds.find(near); made != known->arounds.end()) return made->second;
   TopoDS_Face around = TopoDS::Face(face.EmptyCopied());
   BRep_Builder builder;
   for (int i : near) builder.Add(around, wires[static_cast<std::size_t>(i)]);
+  // A face that is not kept (of a map that started again) keeps its faces with it.
+  if (kept.map.IsBound(face)) {
+    if (kept.wires + near.size() > kWireLimit) {
+      kept.clear();
+      return around;
+    }
+    kept.wires += near.size();
+    known->arounds.emplace(std::move(near), around);
+  }
   return around;
 }
 

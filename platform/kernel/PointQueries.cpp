@@ -10,9 +10,43 @@
 #include <TopoDS.hxx>
 
 #include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/RecentShapes.h"
+
+#include <memory>
+#include <vector>
 
 namespace kernel {
 namespace {
+
+/// The classifiers of the solids classified against last, loaded once for all their points: the
+/// load explores the whole solid, which grows with it, while one point costs little. A solid
+/// does not change once made, and each entry holds its solid.
+class LoadedSolids {
+public:
+  BRepClass3d_SolidClassifier& of(const TopoDS_Shape& solid) {
+    for (Entry& entry : m_entries)
+      if (entry.solid.IsEqual(solid)) return *entry.classifier;
+    if (m_entries.size() >= kKept) m_entries.erase(m_entries.begin());
+    auto classifier = std::make_unique<BRepClass3d_SolidClassifier>();
+    classifier->Load(solid);
+    m_entries.push_back(Entry{solid, std::move(classifier)});
+    return *m_entries.back().classifier;
+  }
+  void forget() { m_entries.clear(); }
+
+private:
+  static constexpr std::size_t kKept = 4;
+  struct Entry {
+    TopoDS_Shape solid;
+    std::unique_ptr<BRepClass3d_SolidClassifier> classifier;
+  };
+  std::vector<Entry> m_entries;
+};
+
+LoadedSolids& loadedSolids() {
+  thread_local LoadedSolids solids;
+  return solids;
+}
 
 PointState fromOcc(TopAbs_State state) {
   switch (state) {
@@ -63,7 +97,8 @@ Result<PointState> classifyPointInSolid(const Shape& solid, const Point& p, doub
     // A compound of solids: inside any one of them is inside.
     PointState best = PointState::Outside;
     for (TopExp_Explorer it(solid.occ(), TopAbs_SOLID); it.More(); it.Next()) {
-      BRepClass3d_SolidClassifier classifier(it.Current(), gp_Pnt(p.x, p.y, p.z), tolerance);
+      BRepClass3d_SolidClassifier& classifier = loadedSolids().of(it.Current());
+      classifier.Perform(gp_Pnt(p.x, p.y, p.z), tolerance);
       const PointState state = fromOcc(classifier.State());
       if (state == PointState::Inside) return state;
       if (state == PointState::OnBoundary) best = state;
@@ -71,5 +106,11 @@ Result<PointState> classifyPointInSolid(const Shape& solid, const Point& p, doub
     return best;
   });
 }
+
+namespace detail {
+
+void forgetLoadedSolids() { loadedSolids().forget(); }
+
+}  // namespace detail
 
 }  // namespace kernel

@@ -159,13 +159,12 @@ Result<std::vector<RayHit>> hitsOf(FaceIntersectors& intersectors, const Point& 
     box.Enlarge(kBoxMargin);
     if (box.IsOut(line)) continue;
     // A plane face of many wires is asked with the wires around the line's point on its plane
-    // alone; every other face through the intersector it keeps.
-    std::optional<IntCurvesFace_Intersector> around;
-    if (const auto crossing = planeCrossing(face, line)) {
-      const TopoDS_Face near = detail::faceAroundPoint(face, *crossing, Precision::Confusion());
-      if (!near.IsSame(face)) around.emplace(near, Precision::Confusion());
-    }
-    IntCurvesFace_Intersector& intersector = around ? *around : intersectors.of(face);
+    // alone, through the intersector kept with the face of those wires (rays near one hole of
+    // a plate meet the same few wires); every other face through the intersector it keeps.
+    TopoDS_Face asked = face;
+    if (const auto crossing = planeCrossing(face, line))
+      asked = detail::faceAroundPoint(face, *crossing, Precision::Confusion());
+    IntCurvesFace_Intersector& intersector = intersectors.of(asked);
     intersector.Perform(line, 0.0, last);
     if (!intersector.IsDone()) return makeError(ErrorCode::OperationFailed, "the ray intersection did not complete");
     for (int i = 1; i <= intersector.NbPnt(); ++i) {

@@ -9,6 +9,7 @@ void forgetRecentShapes() {
   detail::forgetRecentVolumes();
   detail::forgetRecentValidShapes();
   detail::forgetLoadedRayCast();
+  detail::forgetLoadedSolids();
   detail::forgetCachedBoxes();
 }
 

@@ -1,5 +1,6 @@
 // The shapes the kernel keeps from one call to the next on each thread (the volumes measured
-// last, the shapes found valid last, the faces cast at last by rays, the boxes of faces met last), and letting them go.
+// last, the shapes found valid last, the faces cast at last by rays, the solids classified
+// against last, the boxes of faces met last), and letting them go.
 #pragma once
 
 namespace kernel {
@@ -13,6 +14,7 @@ namespace detail {
 void forgetRecentVolumes();
 void forgetRecentValidShapes();
 void forgetLoadedRayCast();
+void forgetLoadedSolids();
 
 }  // namespace detail
 

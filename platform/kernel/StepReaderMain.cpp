@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/kernel/BinaryShapes.h"
+#include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/StepReaderProcess.h"
 #include "platform/kernel/StepReading.h"
 
@@ -95,6 +96,11 @@ int main(int argc, char** argv) {
       return kernel::stepreader::kCannotWrite;
     }
   }
-  if (!writeReport(reportPath, kernel::stepreader::doneReport(solids->size(), notes))) return kernel::stepreader::kCannotWrite;
+  // What the reading found valid (it checks every solid it hands back) need not be checked again
+  // by the process that asked.
+  std::vector<bool> valid;
+  for (const kernel::Shape& solid : *solids) valid.push_back(kernel::detail::isKnownValid(solid));
+  if (!writeReport(reportPath, kernel::stepreader::doneReport(solids->size(), notes, valid)))
+    return kernel::stepreader::kCannotWrite;
   return kernel::stepreader::kDone;
 }

@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "platform/kernel/BinaryShapes.h"
+#include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/StepReading.h"
 
 extern char** environ;
@@ -312,11 +313,14 @@ std::filesystem::path StepReaderProcess::defaultProgram() {
 
 namespace stepreader {
 
-std::string doneReport(std::size_t shapes, const StepReadNotes& notes) {
+std::string doneReport(std::size_t shapes, const StepReadNotes& notes, const std::vector<bool>& validity) {
   std::string kinds = notes.readPastKinds;
   std::replace(kinds.begin(), kinds.end(), '\n', ' ');
+  std::string valid;
+  for (const bool one : validity) valid += one ? " 1" : " 0";
   return "done " + std::to_string(shapes) + "\nunit " + stepUnitSymbol(notes.unit) + "\nread-past " +
-         std::to_string(notes.readPast) + (kinds.empty() ? "" : " " + kinds) + "\n";
+         std::to_string(notes.readPast) + (kinds.empty() ? "" : " " + kinds) + "\n" +
+         (valid.empty() ? "" : "valid" + valid + "\n");
 }
 
 Result<StepReadNotes> notesOfReport(const std::string& report) {
@@ -335,11 +339,31 @@ Result<StepReadNotes> notesOfReport(const std::string& report) {
       if (end == count || (*end != '\0' && *end != ' '))
         return makeError(ErrorCode::ReadFailed, "the STEP reader's count of what it read past is no number: " + line);
       if (*end == ' ') notes.readPastKinds = end + 1;
+    } else if (line.rfind("valid", 0) == 0) {
+      if (validityOfReport(report).empty())
+        return makeError(ErrorCode::ReadFailed, "the STEP reader's validity of a solid is neither 0 nor 1: " + line);
     } else if (!line.empty()) {
       return makeError(ErrorCode::ReadFailed, "the STEP reader's report holds a line it should not: " + line);
     }
   }
   return notes;
+}
+
+std::vector<bool> validityOfReport(const std::string& report) {
+  std::istringstream lines(report);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("valid ", 0) != 0) continue;
+    std::istringstream values(line.substr(6));
+    std::vector<bool> valid;
+    std::string value;
+    while (values >> value) {
+      if (value != "0" && value != "1") return {};
+      valid.push_back(value == "1");
+    }
+    return valid;
+  }
+  return {};
 }
 
 Status writeFaceNames(const std::vector<Shape>& shapes, const StepFaceNames& names, const std::filesystem::path& path) {
@@ -479,6 +503,11 @@ Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& 
     if (shape.isNull()) return makeError(ErrorCode::ReaderCrashed, "the STEP reader handed back an empty shape" + reading);
   Result<StepReadNotes> reported = stepreader::notesOfReport(report);
   if (!reported) return makeError(ErrorCode::ReaderCrashed, reported.error().message + reading);
+  // The copy of what the reader found valid is valid: checking a part of many holes again
+  // costs as much as the reader's own check.
+  if (const std::vector<bool> valid = stepreader::validityOfReport(report); valid.size() == shapes->size())
+    for (std::size_t i = 0; i < shapes->size(); ++i)
+      if (valid[i]) detail::rememberValid((*shapes)[i]);
   if (notes != nullptr) *notes = std::move(*reported);
   if (faceNames != nullptr) {
     Result<StepFaceNames> names = stepreader::readFaceNames(*shapes, scratch.file("names.txt"));

@@ -27,10 +27,14 @@ constexpr int kRefused = 3;
 constexpr int kOutOfMemory = 4;
 constexpr int kCannotWrite = 5;  ///< its report or result could not be written (a full temporary folder)
 
-/// The report of a read that handed back shapes shapes.
-std::string doneReport(std::size_t shapes, const StepReadNotes& notes);
+/// The report of a read that handed back shapes shapes; valid says of each whether the reader
+/// found it valid (none: not said).
+std::string doneReport(std::size_t shapes, const StepReadNotes& notes, const std::vector<bool>& valid = {});
 /// The notes of a report doneReport wrote. Errors: ReadFailed (a line that is not as it wrote it).
 Result<StepReadNotes> notesOfReport(const std::string& report);
+/// Of each shape of a report doneReport wrote, whether the reader found it valid; empty when
+/// the report does not say.
+std::vector<bool> validityOfReport(const std::string& report);
 
 /// Writes the names of the faces of shapes to path, a line per named face: the shape's
 /// number, the face's number in the shape's map of faces (both from 0) and the name in

@@ -5,6 +5,7 @@
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 
 #include "core/CKVFeatureControls.h"
+#include "core/KVProgressHook.h"
 #include "document/KVDocument.h"
 #include "features/CIfrCflChamferFeature.h"
 #include "features/IfrCflFilletFeature.h"
@@ -65,9 +66,11 @@ struct GroupKey {
 // they leave it: pass separators and the older path's objects keep their places, which the
 // creation passes and the undo counts rely on. Entries are bucketed by kind and sorted by
 // size first, so that each group looks only at the entries that could join it; they are
-// still visited in list order.
+// still visited in list order. A long walk tells the progress hook how far it got, as the
+// combinations of stage ("hole combinations").
 template <class KeyOf, class StartsGroup, class Absorbs>
-void CombineGroups(KVDocument& document, KeyOf&& keyOf, StartsGroup&& startsGroup, Absorbs&& absorbs) {
+void CombineGroups(KVDocument& document, const char* stage, KeyOf&& keyOf, StartsGroup&& startsGroup,
+                   Absorbs&& absorbs) {
     CObList& list = CommonFeatureList(document);
     const std::vector<CObject*> entries = IndexedEntries(list);
     // Only automatic entries are considered: an interactive result belongs to its own pass
@@ -88,7 +91,15 @@ void CombineGroups(KVDocument& document, KeyOf&& keyOf, StartsGroup&& startsGrou
     std::vector<char> removed(entries.size(), 0);
     bool anyRemoved = false;
     std::vector<std::size_t> candidates;
+    const int keyed =
+        static_cast<int>(std::count_if(keys.begin(), keys.end(), [](const auto& key) { return key.has_value(); }));
+    // An entry is looked at once it starts a group or joins one: one group may take nearly all
+    // (the holes of a plate), so the walk also tells how far it got within a group.
+    KVStageProgress progress(stage, keyed);
+    int looked = 0;
+    int taken = 0;
     for (std::size_t a = 0; a < entries.size(); ++a) {
+        if (keys[a] && removed[a] == 0) progress.Step(looked++, taken);
         CInteractiveFeature* first = removed[a] != 0 || !keys[a] ? nullptr : AutomaticEntry(entries[a]);
         if (first != nullptr && startsGroup(*first)) {
             const auto& bucket = buckets[keys[a]->kind];
@@ -102,10 +113,13 @@ void CombineGroups(KVDocument& document, KeyOf&& keyOf, StartsGroup&& startsGrou
                 if (j == a || visited[j] != 0 || removed[j] != 0) continue;
                 CInteractiveFeature* other = AutomaticEntry(entries[j]);
                 if (other == nullptr) continue;
+                progress.Step(looked, taken);
                 if (absorbs(*first, *other)) {
                     TakeFaces(*first, *other);
                     removed[j] = 1;
                     anyRemoved = true;
+                    ++looked;
+                    ++taken;
                 }
             }
         }
@@ -142,7 +156,7 @@ int CAutomaticRecogMgr::CombineChamfersFilletsAutomatic() {
     const bool fillets = options->GetCombineFilletsAutomatic() != 0;
     const bool chamfers = options->GetCombineChamfersAutomatic() != 0;
     CombineGroups(
-        *m_pDocument,
+        *m_pDocument, "chamfer and fillet combinations",
         [](CInteractiveFeature& entry) -> std::optional<GroupKey> {
             if (IfrCflFilletFeature* f = DescriptionOf<IfrCflFilletFeature>(&entry)) {
                 if (f->IsMultiRadius() != 0) return std::nullopt;
@@ -191,7 +205,7 @@ int CAutomaticRecogMgr::CombineHolesAutomatic() {
     if (m_pDocument == nullptr || KVDocument::m_bRecognizeAutomaticFeatures == 0 || KVDocument::m_bRecognizeHoles == 0)
         return 1;
     CombineGroups(
-        *m_pDocument,
+        *m_pDocument, "hole combinations",
         [](CInteractiveFeature& entry) -> std::optional<GroupKey> {
             CIfrWizardHole* h = DescriptionOf<CIfrWizardHole>(&entry);
             // The seed of a pattern stands at its own place only: the pattern repeats it.

@@ -5,6 +5,7 @@
 // document's intermediate body. Also the wrapper of recognised flanges.
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 
+#include "core/KVProgressHook.h"
 #include "document/KVDocument.h"
 #include "features/CIfrExtrudeFeature.h"
 #include "features/CIfrRevolveFeature.h"
@@ -288,13 +289,22 @@ int CInteractiveRecogMgr::CreateFeatureObjectsFromFeatureSet(FEAT_SET*& set) {
     TreeBody(*m_pDocument, treeBody);
     const FaceLocator treeFaces(treeBody);
     const auto isHandled = [&](AFS* afs) { return std::find(handled.begin(), handled.end(), afs) != handled.end(); };
+    // A part of thousands of pockets keeps this loop busy for long: the program driving the run
+    // hears how far it got.
+    KVStageProgress progress("pockets, slots, steps and bosses", count);
+    int made = 0;
     const auto alone = [&](AFS* afs) {
         handled.push_back(afs);
         CInteractiveFeature* feature = CreateFeatureObjectFromAtomicFeature(afs, treeFaces);
-        if (feature != nullptr) AddAndAppend(feature);
-        else putBack.push_back(afs);
+        if (feature != nullptr) {
+            AddAndAppend(feature);
+            ++made;
+        } else {
+            putBack.push_back(afs);
+        }
     };
     for (int i = 0; i < count; ++i) {
+        progress.Step(i, made);
         AFS* afs = set->get_afs(i);
         if (isHandled(afs)) continue;
         AFR_Lin_List members;
@@ -317,6 +327,7 @@ int CInteractiveRecogMgr::CreateFeatureObjectsFromFeatureSet(FEAT_SET*& set) {
             }
             hole->AddFeatureFaces(faces);
             AddAndAppend(hole);
+            ++made;
             continue;
         }
         if (members.num_entry() == 0) {

@@ -138,14 +138,10 @@ int CHolesManager::CreateAutomaticHoleFeatures(MOD_BODY& body, void*& handle, MO
     };
     // A plate of thousands of holes keeps this loop busy for minutes: the program driving the
     // run hears how far it got, at the hook's pace.
-    KVProgressPace pace;
+    KVStageProgress progress("holes", count);
     for (int k = 0; k < count; ++k) {
         int number = k + 1;
-        if (pace.Due()) {
-            const std::string text = "recognising holes: " + std::to_string(k) + " of " + std::to_string(count) +
-                                     " looked at, " + std::to_string(made) + " taken";
-            KVProgressHook::Report(text.c_str());
-        }
+        progress.Step(k, made);
         FRHoleChain* chain = ChainOfCompoundHole(handle, number);
         if (chain == nullptr) continue;
         const CString name = GetCompHoleName(handle, number);

@@ -975,6 +975,12 @@ public:
         HOSTSTANDIN_ENTER(*m_state, "IFace::GetNormalAtPoint");
         if (normal == nullptr) return E_POINTER;
         return Run([&](const kernel::Topology&) {
+            // A plane's normal is the same everywhere: the closest point of a face of many
+            // wires (a plate's top round its holes) is a search over all of them.
+            if (auto info = kernel::surfaceInfo(Shape()); info && info->kind == kernel::SurfaceKind::Plane) {
+                Store(info->faceNormal, normal);
+                return S_OK;
+            }
             auto near = kernel::closestPointOnFace(Shape(), PointOf(x, y, z));
             if (!near) return E_FAIL;
             auto at = kernel::evaluateFace(Shape(), near->u, near->v);

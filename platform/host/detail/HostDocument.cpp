@@ -500,6 +500,12 @@ HRESULT HostDocument::ForceRebuild(LONG, VARIANT_BOOL* succeeded) {
     HOSTSTANDIN_ENTER(*m_state, "IModelDoc::ForceRebuild");
     if (FAILED(Live())) return E_FAIL;
     return GuardedCall([&]() -> HRESULT {
+        // Rebuilt whole by the call just before, with every feature made: the replay would make
+        // the same solids from the same definitions again. A failed feature is tried again.
+        if (m_part->RebuiltWholeBeforeThisCall()) {
+            if (succeeded != nullptr) *succeeded = VARIANT_TRUE;
+            return S_OK;
+        }
         const bool ok = static_cast<bool>(m_part->Rebuild());
         if (succeeded != nullptr) *succeeded = ok ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;

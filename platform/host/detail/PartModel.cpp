@@ -603,7 +603,10 @@ PartModel::BuiltState PartModel::CurrentState() const {
     return state;
 }
 
-void PartModel::MarkBuilt() { m_built = CurrentState(); }
+void PartModel::MarkBuilt() {
+    m_built = CurrentState();
+    m_builtWhole = false;
+}
 
 bool PartModel::BuiltBeforeThisCall() const {
     if (!m_built) return false;
@@ -612,6 +615,8 @@ bool PartModel::BuiltBeforeThisCall() const {
     now.calls = m_built->calls;
     return now == *m_built;
 }
+
+bool PartModel::RebuiltWholeBeforeThisCall() const { return m_builtWhole && BuiltBeforeThisCall(); }
 
 std::wstring PartModel::UniqueName(const std::wstring& baseName) const {
     for (int counter = 1;; ++counter) {
@@ -797,6 +802,7 @@ kernel::Status PartModel::Rebuild() {
     m_faceOwners = std::move(owners);
     m_context->Replace(std::move(solids));
     MarkBuilt();
+    m_builtWhole = static_cast<bool>(outcome);
     return outcome;
 }
 

@@ -410,6 +410,9 @@ public:
     /// Whether the part stands as a rebuild would make it again, with no host call since it
     /// was last built but the one asking: a rebuild would change nothing.
     bool BuiltBeforeThisCall() const;
+    /// BuiltBeforeThisCall, where that build was a rebuild of the whole history in which every
+    /// feature was made: a forced rebuild would make the same solids again.
+    bool RebuiltWholeBeforeThisCall() const;
     /// The features built on feature, directly or through others when recursive, in history order.
     std::vector<HostFeature*> ChildrenOf(const HostFeature* feature, bool recursive = false) const;
     /// Every feature of the history and their sub-features, in order.
@@ -476,6 +479,8 @@ private:
     BuiltState CurrentState() const;
     void MarkBuilt();
     std::optional<BuiltState> m_built;
+    /// The last build replayed the whole history and made every feature.
+    bool m_builtWhole = false;
 };
 
 /// True when both interfaces stand for the same entity or feature.

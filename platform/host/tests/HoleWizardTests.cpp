@@ -220,6 +220,39 @@ TEST_F(HoleWizardTest, PointsAddedToThePlacementSketchGiveFurtherHoles) {
     EXPECT_DOUBLE_EQ(Volume(), drilled);
 }
 
+TEST_F(HoleWizardTest, AForcedRebuildMakesWhatChangedSinceThePartWasLastBuilt) {
+    CComPtr<IFeature> hole;
+    ASSERT_EQ(HoleOnTop(hostapi::kHoleLegacy, hostapi::kHoleEndThroughAll, Legacy({0.006, kT, 0}), hole), S_OK)
+        << Failure();
+    CComPtr<IFeature> sub;
+    ASSERT_EQ(hole->GetFirstSubFeature(&sub), S_OK);
+    CComPtr<IDispatch> object;
+    ASSERT_EQ(sub->GetFeatureObject(&object), S_OK);
+    CComQIPtr<IEntity> entity(object.p);
+    ASSERT_TRUE(entity);
+    const auto editSketch = [&] {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        ASSERT_EQ(entity->Select(VARIANT_FALSE, 0, &selected), S_OK);
+        ASSERT_EQ(document->EditSketch(), S_OK);
+    };
+    const auto at = [](double x) { return hosttest::cylinderZ(x, kY, -0.001, 0.003, kT + 0.002); };
+    // Closing the sketch rebuilt the part; the forced rebuild straight after leaves it so.
+    editSketch();
+    SketchPoint({0.02, kY, kT});
+    ASSERT_EQ(document->InsertSketch(), S_OK);
+    VARIANT_BOOL rebuilt = VARIANT_FALSE;
+    ASSERT_EQ(document->ForceRebuild(0, &rebuilt), S_OK);
+    EXPECT_EQ(rebuilt, VARIANT_TRUE);
+    EXPECT_TRUE(BodyMatches(PlateLess({at(kX), at(0.02)})));
+    // A point added since, with the sketch still open, is made by the forced rebuild.
+    editSketch();
+    SketchPoint({0.08, kY, kT});
+    rebuilt = VARIANT_FALSE;
+    ASSERT_EQ(document->ForceRebuild(0, &rebuilt), S_OK);
+    EXPECT_EQ(rebuilt, VARIANT_TRUE);
+    EXPECT_TRUE(BodyMatches(PlateLess({at(kX), at(0.02), at(0.08)})));
+}
+
 TEST_F(HoleWizardTest, HoleOnAPlaneAboveThePlateRunsDownFromThePlane) {
     const double first[3] = {0, 0, kT + 0.002};
     const double second[3] = {1, 0, kT + 0.002};

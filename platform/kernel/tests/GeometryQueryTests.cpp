@@ -118,6 +118,29 @@ TEST_F(HolePlateTest, PointsClassifyAgainstTheSolid) {
         << "(" << c.p.x << ", " << c.p.y << ", " << c.p.z << ")";
 }
 
+TEST_F(HolePlateTest, PointsClassifiedInTurnAgainstSeveralSolidsAnswerForEach) {
+  // A solid is loaded once for the points classified in it: points asked of one solid, then of
+  // others, then of the first again, each answer for the solid asked.
+  const Shape plate = topology.solids()[0];
+  const Shape far = kernel::makeBox({1.0, 1.0, 1.0}, 0.01, 0.01, 0.01).value();
+  const Shape near = kernel::makeBox({0.0, 0.0, 0.0}, 0.01, 0.01, 0.01).value();
+  const Point inPlate{axisPoint.x + 2 * kHoleRadius, axisPoint.y, kThickness / 2};
+  const Point inHole{axisPoint.x, axisPoint.y, kThickness / 2};
+  const Point inFar{1.005, 1.005, 1.005};
+  struct Case {
+    const Shape* solid;
+    Point p;
+    PointState expected;
+  } cases[] = {
+      {&plate, inPlate, PointState::Inside}, {&plate, inHole, PointState::Outside}, {&far, inFar, PointState::Inside},
+      {&far, inPlate, PointState::Outside},  {&near, inFar, PointState::Outside},   {&plate, inFar, PointState::Outside},
+      {&plate, inPlate, PointState::Inside}, {&near, {0.005, 0.005, 0.005}, PointState::Inside},
+      {&far, inFar, PointState::Inside},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(kernel::classifyPointInSolid(*cases[i].solid, cases[i].p).value(), cases[i].expected) << "case " << i;
+}
+
 TEST_F(HolePlateTest, HoleRimIsACircleOfTheHoleRadius) {
   int circles = 0;
   for (const Shape& edge : topology.edgesOfFace(wall)) {
@@ -235,6 +258,13 @@ TEST(GeometryQueryTest, RaysCastAgainAtAPlateOfManyHolesMeetWhatTheFirstMet) {
       {"along a row of holes", {-0.05, first + kPitch, kThick / 2}, {1, 0, 0}, 2 + 2 * kCount},
       {"between two rows", {-0.05, first + 1.5 * kPitch, kThick / 2}, {1, 0, 0}, 2},
       {"between two rows at a slant", {-0.05, first + 2.5 * kPitch, 0.026}, {1, 0, -0.2}, 2},
+      // Rays round one hole meet the plate's faces through the same few wires, inside the rim
+      // and outside it; those round another hole through others.
+      {"just outside a rim", {first + 3 * kPitch + 1.02 * kRadius, first + 3 * kPitch, 0.05}, {0, 0, -1}, 2},
+      {"just inside that rim", {first + 3 * kPitch + 0.98 * kRadius, first + 3 * kPitch, 0.05}, {0, 0, -1}, 0},
+      {"just outside it again", {first + 3 * kPitch, first + 3 * kPitch - 1.02 * kRadius, 0.05}, {0, 0, -1}, 2},
+      {"just inside another rim", {first + kPitch + 0.98 * kRadius, first + 3 * kPitch, 0.05}, {0, 0, -1}, 0},
+      {"just outside the other", {first + kPitch - 1.02 * kRadius, first + 3 * kPitch, 0.05}, {0, 0, -1}, 2},
   };
   std::vector<std::vector<kernel::RayHit>> once;
   for (const Case& c : cases) once.push_back(kernel::castRay(plate, c.origin, c.direction).value());

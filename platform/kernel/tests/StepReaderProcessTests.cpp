@@ -3,6 +3,10 @@
 // Stand-in reader programs (shell scripts) play the failures the real one cannot be made to.
 #include "platform/kernel/StepReaderProcess.h"
 
+#include "platform/kernel/OperationCheck.h"
+#include "platform/kernel/RecentShapes.h"
+#include "platform/kernel/StepIO.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -188,6 +192,18 @@ TEST(StepReaderProcessTest, TheReaderLiesBesideTheKernelLibrary) {
   EXPECT_EQ(program.filename(), "korvath_step_reader");
   EXPECT_TRUE(std::filesystem::exists(program)) << program;
   EXPECT_TRUE(std::filesystem::exists(program.parent_path() / "libplatform_kernel.so")) << program;
+}
+
+TEST(StepReaderProcessTest, ASolidTheReaderFoundValidIsNotCheckedAgainWhereItIsRead) {
+  const Part part;
+  kernel::forgetRecentShapes();
+  const auto solids = kernel::readStepSolids(part.step);
+  ASSERT_TRUE(solids) << solids.error().message;
+  ASSERT_EQ(solids->size(), 1u);
+  EXPECT_TRUE(kernel::detail::isKnownValid(solids->front()));
+  // Once the shapes kept are let go, the solid is checked as any other.
+  kernel::forgetRecentShapes();
+  EXPECT_FALSE(kernel::detail::isKnownValid(solids->front()));
 }
 
 /// A list the kernel's parser spends minutes on (its time grows with the square of a list's
