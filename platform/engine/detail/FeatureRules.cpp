@@ -590,21 +590,51 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
     if (walls.empty()) return false;
     for (int side : sides)
         if (Contains(walls, side)) return false;
+    // A pocket at the rim of a frustum: its floor lies inside the cone, but the cone cuts off
+    // walls above it, so the cut opens through the cone though the floor meets no side. (Where
+    // the floor meets sides, a cone across a wall is another feature's that the wall runs up to.)
+    const std::size_t floorSides = sides.size();
+    for (int wall : floorSides == 0 ? walls : std::vector<int>())
+        for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+            for (const LoopEdge& edge : wallLoop->edges)
+                if (edge.across >= 0 && edge.across != seed && edge.convexity == Convexity::Convex &&
+                    !Contains(walls, edge.across) && IsLeaningSide(graph, edge.across, n))
+                    AddUnique(sides, edge.across);
 
     // Across sides that lean, the walls end where the sides cut them off.
     const bool leaning = std::any_of(sides.begin(), sides.end(), [&](int side) { return IsLeaningSide(graph, side, n); });
     double height = -1.0;
+    double highest = -1.0;
     for (int wall : walls) {
         const double top = leaning ? TopAlong(graph, wall, origin, n) : graph.extentAlong(wall, origin, n).last;
         height = height < 0.0 ? top : std::min(height, top);
+        highest = std::max(highest, top);
     }
     if (!(height > kDistance)) return false;
+    // A wall the cone cuts off below the top ends lower than the others: the cut reaches up
+    // to the face the other walls meet, and none lies where the lowest wall ends.
+    const auto faceAtTop = [&](double level) {
+        for (int wall : walls)
+            for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+                for (const LoopEdge& edge : wallLoop->edges)
+                    if (edge.across >= 0 && graph.isPlane(edge.across) && SameSense(graph.planeNormal(edge.across), n) &&
+                        std::fabs(graph.planeOffset(edge.across, origin, n) - level) < kDistance)
+                        return true;
+        return false;
+    };
+    if (leaning && highest > height + kDistance && !faceAtTop(height) && faceAtTop(highest)) height = highest;
     // A cylinder the open side runs up rises as high as the walls: the cut took it back there.
     // One that ends at the floor is another feature's side, a boss's that the walls stand on.
+    // One that ends part of the way up, at a face the walls meet, is the stock's below a boss
+    // whose wall runs flush with the walls: the cut took the stock back up to that face.
+    double sidesTop = height;
     for (int side : sides)
-        if (!graph.isPlane(side) &&
-            (leaning ? TopAlong(graph, side, origin, n) : graph.extentAlong(side, origin, n).last) < height - kDistance)
-            return false;
+        if (!graph.isPlane(side))
+            sidesTop = std::min(sidesTop, leaning ? TopAlong(graph, side, origin, n) : graph.extentAlong(side, origin, n).last);
+    if (sidesTop < height - kDistance) {
+        if (!(sidesTop > kDistance) || !faceAtTop(sidesTop)) return false;
+        height = sidesTop;
+    }
 
     Candidate candidate;
     candidate.volume = VOLUME_DEPRESSION;
@@ -639,7 +669,7 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
         for (std::size_t j = i + 1; j < planar.size(); ++j)
             opposite = opposite || kernel::dot(graph.planeNormal(planar[i]), graph.planeNormal(planar[j])) <
                                        -1.0 + kAngularTolerance;
-    if (sides.empty()) candidate.type = FEA_POCKET;
+    if (floorSides == 0) candidate.type = FEA_POCKET;
     else if (planar.size() <= 1) candidate.type = FEA_STEP;
     else if (planar.size() == 2) candidate.type = opposite ? FEA_SLOT : FEA_CORNER_STEP;
     else candidate.type = FEA_SLOT;
@@ -647,7 +677,65 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
     return true;
 }
 
+/// A boss seen from its top, the planar face seed: walls square to the top run down from its
+/// outer loop to one plane, where they meet faces on that plane alone: the faces the boss stands
+/// on (facing up, along concave edges) and its own underside where it overhangs them (facing
+/// down, along convex edges). A block on the top of a frustum or a cylinder that its corners
+/// reach beyond stands so; its foot is no loop of any one face.
+bool OverhangingBossCandidate(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
+    const FaceNode& node = graph.node(seed);
+    if (!graph.isPlane(seed) || node.loops.empty()) return false;
+    const kernel::Vector n = graph.planeNormal(seed);
+    const kernel::Point origin = node.surface.origin;
+    std::vector<int> walls;
+    for (const LoopEdge& edge : node.loops.front().edges) {
+        if (edge.across < 0 || edge.across == seed || edge.convexity != Convexity::Convex) return false;
+        if (claimed[static_cast<std::size_t>(edge.across)] || !graph.isSquareTo(edge.across, n)) return false;
+        AddUnique(walls, edge.across);
+    }
+    if (walls.empty()) return false;
+    std::optional<double> level;
+    std::vector<int> supports;
+    std::vector<int> undersides;
+    for (int wall : walls)
+        for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+            for (const LoopEdge& edge : wallLoop->edges) {
+                const int face = edge.across;
+                if (face == seed || Contains(walls, face)) continue;
+                if (face < 0 || !graph.isPlane(face) || claimed[static_cast<std::size_t>(face)]) return false;
+                const double offset = graph.planeOffset(face, origin, n);
+                if (level && std::fabs(offset - *level) > kDistance) return false;
+                level = offset;
+                if (edge.convexity == Convexity::Concave && SameSense(graph.planeNormal(face), n)) AddUnique(supports, face);
+                else if (edge.convexity == Convexity::Convex && SameSense(graph.planeNormal(face), -n))
+                    AddUnique(undersides, face);
+                else
+                    return false;
+            }
+    if (!level || supports.empty() || undersides.empty() || !(-*level > kDistance)) return false;
+
+    Candidate candidate;
+    candidate.volume = VOLUME_PROTRUSION;
+    candidate.type = FEA_HOLE;
+    candidate.subType = FEA_BLIND;
+    candidate.profileFace = seed;
+    candidate.profileLoop = 0;
+    candidate.direction = -n;
+    candidate.length = -*level;
+    candidate.walls = walls;
+    candidate.startFaces = {seed};
+    candidate.startCreated = true;
+    candidate.endFaces = supports;
+    candidate.endCreated = false;
+    candidate.firstIsEnd = true;
+    candidate.madeFaces = undersides;
+    SetCircular(graph, candidate);
+    out = std::move(candidate);
+    return true;
+}
+
 void Claim(std::vector<char>& claimed, const Candidate& candidate) {
+    for (int face : candidate.madeFaces) claimed[static_cast<std::size_t>(face)] = 1;
     for (int wall : candidate.walls) claimed[static_cast<std::size_t>(wall)] = 1;
     if (candidate.startCreated)
         for (int face : candidate.startFaces) claimed[static_cast<std::size_t>(face)] = 1;
@@ -1095,6 +1183,16 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
     for (int face = 0; face < graph.size(); ++face) {
         Candidate candidate;
         if (!ApexConeCandidate(graph, face, claimed, candidate)) continue;
+        Claim(claimed, candidate);
+        found.push_back(std::move(candidate));
+    }
+
+    // A boss that overhangs the faces it stands on comes before the steps: seen from a wall
+    // of it, a piece of those faces beside the wall would be the wall of a thin step.
+    for (int face = 0; face < graph.size(); ++face) {
+        Candidate candidate;
+        if (claimed[static_cast<std::size_t>(face)] || !OverhangingBossCandidate(graph, face, claimed, candidate))
+            continue;
         Claim(claimed, candidate);
         found.push_back(std::move(candidate));
     }
