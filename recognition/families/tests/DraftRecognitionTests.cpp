@@ -86,6 +86,10 @@ TEST_F(DraftStage, SlantedFacesThatEndOnNoFaceAcrossThePullAreNoDrafts) {
     const Case cases[] = {
         {"the walls of a V-groove meet in a line", testsupport::blockWithVGroove(0.06, 0.04, 0.02, 0.012, 0.008)},
         {"the walls of a triangular passage", testsupport::blockWithTriangularPassage(0.06, 0.04, 0.03, 0.016, 0.008, 0.01)},
+        // The top lies across the walls but not across the pull of the bottom, which it is
+        // parallel to only within a distance's tolerance, not an angle's.
+        {"walls square to the top over a bottom tilted by 0.7 degrees",
+         testsupport::blockWithTiltedBottom(0.03, 0.015, 0.016, 0.7 * 3.14159265358979 / 180.0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
