@@ -345,6 +345,28 @@ kernel::Shape frustumWithBlockOnTop(double radius, double height, double sideAng
   return done(part, name);
 }
 
+kernel::Shape frustumWithSideNotch(double radius, double height, double sideAngle, double notchApex, double halfAngle) {
+  const char* name = "frustumWithSideNotch";
+  const double reach = 2 * radius;
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const gp_Pnt& p : {gp_Pnt(notchApex, 0, -height), gp_Pnt(notchApex + reach, reach * std::tan(halfAngle), -height),
+                          gp_Pnt(notchApex + reach, -reach * std::tan(halfAngle), -height)})
+    polygon.Add(p);
+  polygon.Close();
+  const TopoDS_Shape notch =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire(), Standard_True).Face(), gp_Vec(0, 0, 3 * height))
+          .Shape();
+  return done(cutShape(frustum(radius, height, sideAngle), notch, name), name);
+}
+
+kernel::Shape frustumWithPassageOutThroughCone(double radius, double height, double sideAngle, double passageFrom,
+                                               double passageTo) {
+  const char* name = "frustumWithPassageOutThroughCone";
+  const double side = passageTo - passageFrom;
+  const TopoDS_Shape passage = box(passageFrom, -side / 2, -height, side, side, 3 * height);
+  return done(cutShape(frustum(radius, height, sideAngle), passage, name), name);
+}
+
 kernel::Shape blockWithDraftedRoundBoss(double length, double width, double height, double radius, double bossHeight,
                                         double draftAngle) {
   const char* name = "blockWithDraftedRoundBoss";

@@ -167,6 +167,9 @@ TEST_F(KorvathRecognize, ACutOpeningThroughAFrustumsConeIsACutOnTheFrustum) {
         {"overhanging block and flush step",
          testsupport::frustumWithBlockOnTop(0.02, 0.01, 10 * kDegree, 0.028, 0.02, 0.012, 0.004),
          "[Boss]: blind, depth 0.012 m"},
+        {"side notch", testsupport::frustumWithSideNotch(0.02, 0.01, 25 * kDegree, 0.017, 30 * kDegree), "[Cut]"},
+        {"passage out through the cone",
+         testsupport::frustumWithPassageOutThroughCone(0.02, 0.01, 25 * kDegree, 0.0162, 0.0182), "[Cut]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -458,6 +458,43 @@ TEST_F(Recognition, ABlockOverhangingAFrustumsTopIsABossDownToItsFoot) {
     }
 }
 
+// Cuts that rise from a frustum's base and leave it through its cone: a V-notch along the axis
+// through the side (a groove seen from the base: at 25 degrees the cone closes it off below the
+// top, at 10 it runs up to the top) and a passage whose section lies inside the base but outside
+// the top. Their walls end on the cone, which closes in on them, and the cut took off only what
+// lay inside it. What is left is the whole frustum.
+TEST_F(Recognition, CutsRisingFromAFrustumsBaseLeaveThroughTheCone) {
+    const double pi = 3.14159265358979;
+    const double radius = 0.02, height = 0.01;
+    const struct {
+        const char* name;
+        double angle;
+        kernel::Shape part;
+        FEA_TYPE type;
+    } cases[] = {
+        {"notch closed off by the cone", 25 * kDegree,
+         testsupport::frustumWithSideNotch(radius, height, 25 * kDegree, 0.017, 30 * kDegree), FEA_SLOT},
+        {"notch up to the top", 10 * kDegree,
+         testsupport::frustumWithSideNotch(radius, height, 10 * kDegree, 0.017, 30 * kDegree), FEA_SLOT},
+        {"passage out through the cone", 25 * kDegree,
+         testsupport::frustumWithPassageOutThroughCone(radius, height, 25 * kDegree, 0.0162, 0.0182), FEA_HOLE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const double top = radius - height * std::tan(c.angle);
+        const double frustum = pi * height / 3.0 * (radius * radius + radius * top + top * top);
+        ASSERT_EQ(Recognise(c.part), 1);
+        EXPECT_EQ(Feature(0)->get_feature_type(), c.type);
+        EXPECT_EQ(Feature(0)->get_volume_type(), VOLUME_DEPRESSION);
+        ASSERT_TRUE(result.notNULL());
+        EXPECT_EQ(result.check(), 1);
+        EXPECT_NEAR(result.volume(), frustum, 1e-9 * frustum) << "what is left is the whole frustum";
+        EXPECT_EQ(result.num_faces(), 3);
+    }
+}
+
 // A round boss whose cone leans in all round is a boss extrude drafted by the cone's angle; a
 // cone narrowing into the face is a countersink and stays one.
 TEST_F(Recognition, ARoundBossDraftedAllRoundIsTakenOffTheBlock) {
