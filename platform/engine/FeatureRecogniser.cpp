@@ -382,22 +382,7 @@ int RunPass(Decomposition& body, int pass, std::vector<Taken>& taken) {
             for (int child : entry.children) childrenDone = childrenDone && pending[static_cast<std::size_t>(child)].done;
             if (childrenDone) ready.push_back(&entry);
         }
-        if (ready.empty()) {
-            // Features nested in one another in a circle cannot all be real: one opens onto
-            // a face that only the other's reading of the part made. The one that opens onto
-            // the most faces is dropped, as if it had not been found, until the circle opens.
-            Pending* dropped = nullptr;
-            for (Pending& entry : pending)
-                if (!entry.done && (dropped == nullptr || entry.support.size() > dropped->support.size())) dropped = &entry;
-            if (dropped == nullptr) break;
-            dropped->done = true;
-            const int index = static_cast<int>(dropped - pending.data());
-            for (Pending& entry : pending) {
-                entry.children.erase(std::remove(entry.children.begin(), entry.children.end(), index), entry.children.end());
-                entry.parents.erase(std::remove(entry.parents.begin(), entry.parents.end(), index), entry.parents.end());
-            }
-            continue;
-        }
+        if (ready.empty()) break;
         std::vector<Pending*> batch;
         for (Pending* entry : ready) {
             entry->done = true;

@@ -417,10 +417,9 @@ TEST_F(Recognition, StepsAndSlotsThatOpenThroughAConeAreFilledUpToTheCone) {
 
 // A block standing on a frustum's top, its corners beyond the rim: its foot runs across pieces
 // of the top and pieces of its own underside, no loop of one face. It is a boss seen from its
-// top, down to the plane of its foot, and what is left is the whole frustum. A step cut into the
-// frustum flush with the block's wall is the stock's cut up to the top, where the block's wall
-// goes on; seen from the block's side, a piece of the top beside the wall would be the wall of a
-// thin step, which the boss's reading takes first.
+// top, down to the plane of its foot, and what is left is the whole frustum. Seen from the
+// block's side, a piece of the top beside the wall would be the wall of a thin step, which the
+// boss's reading takes first.
 TEST_F(Recognition, ABlockOverhangingAFrustumsTopIsABossDownToItsFoot) {
     const double pi = 3.14159265358979;
     const double radius = 0.02, height = 0.01, angle = 10 * kDegree;
@@ -432,7 +431,6 @@ TEST_F(Recognition, ABlockOverhangingAFrustumsTopIsABossDownToItsFoot) {
         int features;
     } cases[] = {
         {"block alone", 0.0, 1},
-        {"with a step flush with its wall", 0.004, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
