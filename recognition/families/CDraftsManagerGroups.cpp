@@ -33,14 +33,16 @@ bool AlongAnAxis(const FRUnitVector& n) {
 /// A drafted wall runs from the neutral plane to a face that lies across the pull, parallel to
 /// the neutral face (the top of a boss, the floor of a pocket, the far end of a block). A slanted
 /// face that ends elsewhere (the two walls of a V-groove meeting in a line, a chamfer between two
-/// walls) is no draft of the neutral plane.
+/// walls) is no draft of the neutral plane. Parallel means parallel to an angle's tolerance: a
+/// wall square to a top that a bottom tilted by half a degree faces is the top's wall, not a
+/// draft of the bottom.
 bool EndsOnAFaceAcrossThePull(const MOD_FACE& face, const MOD_FACE& neutral, const MODENT_LIST& neighbours) {
     const FRUnitVector pull = neutral.planar_normal();
     for (int k = 0; k < neighbours.num_ents(); ++k) {
         const MOD_FACE neighbour(neighbours[k]);
         if (neighbour == neutral || neighbour == face || !IsPlanar(neighbour)) continue;
         if (neighbour.AreConnected(neutral, 0) != 0) continue;
-        if (std::fabs(neighbour.planar_normal() % pull) > 1.0 - FR_RESABS) return true;
+        if (std::fabs(neighbour.planar_normal() % pull) > 1.0 - kCoplanarAngle) return true;
     }
     return false;
 }

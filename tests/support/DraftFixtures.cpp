@@ -285,6 +285,14 @@ kernel::Shape blockWithTwoDraftAngles(double length, double width, double height
   return done(fuse.Shape(), name);
 }
 
+kernel::Shape blockWithTiltedBottom(double length, double width, double height, double tilt) {
+  const char* name = "blockWithTiltedBottom";
+  return done(sectionAlongY({gp_Pnt(0, 0, 0), gp_Pnt(length, 0, -length * std::tan(tilt)), gp_Pnt(length, 0, height),
+                             gp_Pnt(0, 0, height)},
+                            width, name),
+              name);
+}
+
 kernel::Shape blockWithVGroove(double length, double width, double height, double grooveWidth, double grooveDepth) {
   const char* name = "blockWithVGroove";
   const double x0 = (length - grooveWidth) / 2;

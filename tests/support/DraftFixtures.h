@@ -62,6 +62,11 @@ kernel::Shape blockWithOverhangAndPocket(double length, double width, double hei
 kernel::Shape blockWithTwoDraftAngles(double length, double width, double height, double firstAngle,
                                       double secondAngle);
 
+/// A block whose bottom face is tilted by tilt about y (down towards x = length) under a top and
+/// walls square to one another: the walls at x = 0 and x = length lean from the bottom's normal
+/// by tilt, and a top that is nearly parallel to the bottom lies across them.
+kernel::Shape blockWithTiltedBottom(double length, double width, double height, double tilt);
+
 /// A block with a V-groove across its top face, along y: grooveWidth wide at the top face
 /// (centred in x) and grooveDepth deep, its two slanted walls meeting in a line.
 kernel::Shape blockWithVGroove(double length, double width, double height, double grooveWidth, double grooveDepth);

@@ -326,6 +326,47 @@ kernel::Shape frustumWithSlot(double radius, double height, double sideAngle, do
   return done(cutShape(frustum(radius, height, sideAngle), slot, name), name);
 }
 
+kernel::Shape frustumWithRimPocket(double radius, double height, double sideAngle, double pocketFrom, double pocketTo,
+                                   double pocketWidth, double pocketDepth) {
+  const char* name = "frustumWithRimPocket";
+  const TopoDS_Shape pocket = box(pocketFrom, -pocketWidth / 2, height - pocketDepth, pocketTo - pocketFrom,
+                                  pocketWidth, 2 * pocketDepth);
+  return done(cutShape(frustum(radius, height, sideAngle), pocket, name), name);
+}
+
+kernel::Shape frustumWithBlockOnTop(double radius, double height, double sideAngle, double blockLength,
+                                    double blockWidth, double blockHeight, double stepFloor) {
+  const char* name = "frustumWithBlockOnTop";
+  TopoDS_Shape part = BRepAlgoAPI_Fuse(frustum(radius, height, sideAngle),
+                                       box(-blockLength / 2, -blockWidth / 2, height, blockLength, blockWidth, blockHeight))
+                          .Shape();
+  if (stepFloor > 0.0)
+    part = cutShape(part, box(blockLength / 2, -2 * radius, stepFloor, 2 * radius, 4 * radius, height - stepFloor), name);
+  return done(part, name);
+}
+
+kernel::Shape frustumWithSideNotch(double radius, double height, double sideAngle, double notchApex, double halfAngle) {
+  const char* name = "frustumWithSideNotch";
+  const double reach = 2 * radius;
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const gp_Pnt& p : {gp_Pnt(notchApex, 0, -height), gp_Pnt(notchApex + reach, reach * std::tan(halfAngle), -height),
+                          gp_Pnt(notchApex + reach, -reach * std::tan(halfAngle), -height)})
+    polygon.Add(p);
+  polygon.Close();
+  const TopoDS_Shape notch =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire(), Standard_True).Face(), gp_Vec(0, 0, 3 * height))
+          .Shape();
+  return done(cutShape(frustum(radius, height, sideAngle), notch, name), name);
+}
+
+kernel::Shape frustumWithPassageOutThroughCone(double radius, double height, double sideAngle, double passageFrom,
+                                               double passageTo) {
+  const char* name = "frustumWithPassageOutThroughCone";
+  const double side = passageTo - passageFrom;
+  const TopoDS_Shape passage = box(passageFrom, -side / 2, -height, side, side, 3 * height);
+  return done(cutShape(frustum(radius, height, sideAngle), passage, name), name);
+}
+
 kernel::Shape blockWithDraftedRoundBoss(double length, double width, double height, double radius, double bossHeight,
                                         double draftAngle) {
   const char* name = "blockWithDraftedRoundBoss";

@@ -84,6 +84,32 @@ kernel::Shape frustumWithStepBelow(double radius, double height, double sideAngl
 /// centred on the axis: the slot opens at both ends through the cone.
 kernel::Shape frustumWithSlot(double radius, double height, double sideAngle, double slotWidth, double slotDepth);
 
+/// The frustum of frustumWithStep with a pocket of pocketDepth from its top, pocketWidth across
+/// in y about the axis and running in x from pocketFrom to pocketTo: a pocket at the rim, whose
+/// floor lies inside the cone while the cone cuts off its walls above it.
+kernel::Shape frustumWithRimPocket(double radius, double height, double sideAngle, double pocketFrom, double pocketTo,
+                                   double pocketWidth, double pocketDepth);
+
+/// The frustum of frustumWithStep with a block of blockLength (in x), blockWidth and blockHeight
+/// standing on its top about the axis: where the block's corners reach beyond the top's rim, the
+/// block overhangs the cone, so that it stands on pieces of the top and its underside shows
+/// between them. With stepFloor above 0, a step is cut into the frustum from that height up
+/// under the block's wall at +x, flush with it.
+kernel::Shape frustumWithBlockOnTop(double radius, double height, double sideAngle, double blockLength,
+                                    double blockWidth, double blockHeight, double stepFloor = 0.0);
+
+/// The frustum of frustumWithStep with a V-notch along z through its side at +x: the notch's
+/// two walls meet at notchApex from the axis and open outwards at halfAngle on either side of
+/// x, so that the cone closes in on the notch as it rises (and closes it off where the cone's
+/// radius falls below notchApex).
+kernel::Shape frustumWithSideNotch(double radius, double height, double sideAngle, double notchApex, double halfAngle);
+
+/// The frustum of frustumWithStep with a passage of square section rising from its base, from
+/// passageFrom to passageTo in x and as wide in y about the axis, where the cone closes in on it
+/// and it leaves the part through the cone, below the top.
+kernel::Shape frustumWithPassageOutThroughCone(double radius, double height, double sideAngle, double passageFrom,
+                                               double passageTo);
+
 /// A block from the origin with a round boss of radius on its top face at its middle, bossHeight
 /// tall, whose cone leans in by draftAngle all round.
 kernel::Shape blockWithDraftedRoundBoss(double length, double width, double height, double radius, double bossHeight,

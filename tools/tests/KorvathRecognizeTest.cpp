@@ -149,7 +149,8 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
 }
 
 // A cut across the side of a frustum took off only what lay inside its cone: the frustum comes
-// back as a native feature of its own and the cut as a cut extrude, nothing imported.
+// back as a native feature of its own and the cut as a cut extrude, nothing imported. So does a
+// block standing on its top whose corners overhang the rim, as a boss.
 TEST_F(KorvathRecognize, ACutOpeningThroughAFrustumsConeIsACutOnTheFrustum) {
     constexpr double kDegree = 3.14159265358979323846 / 180.0;
     const struct {
@@ -159,6 +160,13 @@ TEST_F(KorvathRecognize, ACutOpeningThroughAFrustumsConeIsACutOnTheFrustum) {
     } cases[] = {
         {"step", testsupport::frustumWithStep(0.02, 0.01, 10 * kDegree, 0.01, 0.004), "[Cut]: blind, depth 0.004 m"},
         {"slot", testsupport::frustumWithSlot(0.02, 0.01, 25 * kDegree, 0.01, 0.003), "[Cut]: blind, depth 0.003 m"},
+        {"rim pocket", testsupport::frustumWithRimPocket(0.02, 0.01, 25 * kDegree, 0.01, 0.016, 0.006, 0.004),
+         "[Cut]: blind, depth 0.004 m"},
+        {"overhanging block", testsupport::frustumWithBlockOnTop(0.02, 0.01, 10 * kDegree, 0.028, 0.02, 0.012),
+         "[Boss]: blind, depth 0.012 m"},
+        {"side notch", testsupport::frustumWithSideNotch(0.02, 0.01, 25 * kDegree, 0.017, 30 * kDegree), "[Cut]"},
+        {"passage out through the cone",
+         testsupport::frustumWithPassageOutThroughCone(0.02, 0.01, 25 * kDegree, 0.0162, 0.0182), "[Cut]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

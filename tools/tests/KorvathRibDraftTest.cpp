@@ -71,6 +71,19 @@ TEST_F(KorvathRibsAndDrafts, ABlockWithADraftedPocketAndDraftedEndsComesBackWith
     EXPECT_EQ(CountOfType(rows, "Draft"), 4) << ReadFile(map);
 }
 
+// A bottom tilted under walls square to the top: the walls are no drafts of the bottom, and
+// drafting them square to it would leave a body that is no extrusion. The block is one extrude
+// of its section, nothing imported.
+TEST_F(KorvathRibsAndDrafts, ABlockWithATiltedBottomIsOneExtrudeWithoutDrafts) {
+    const auto part = testsupport::writeStepFile(
+        m_folder, testsupport::blockWithTiltedBottom(0.03, 0.015, 0.016, 0.7 * 3.14159265358979 / 180.0), "tilted.step");
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file("rebuilt.step")));
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("[Draft]"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[Extrusion]"), std::string::npos) << run.out;
+}
+
 // Slanted faces that are no drafts, and drafted faces, all rebuild as the imported part with
 // the draft stage on: exit code 0 is the rebuilt volume within 1e-6 of the imported one.
 struct SlantedPart {

@@ -296,6 +296,9 @@ bool WallsLeanAlike(const FaceGraph& graph, const std::vector<int>& walls, const
     return true;
 }
 
+bool IsLeaningSide(const FaceGraph& graph, int face, const kernel::Vector& n);
+double TopAlong(const FaceGraph& graph, int face, const kernel::Point& origin, const kernel::Vector& n);
+
 /// A feature seeded by an inner loop of the planar face seed.
 bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const std::vector<char>& claimed,
                         Candidate& out) {
@@ -338,7 +341,12 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     const bool intoCone = lean == 0.0 && far.size() == 1 && IsCone(graph, far.front()) && walls.size() == 1 &&
                           graph.isCylinder(walls.front()) && convex &&
                           Parallel(graph.node(far.front()).surface.axis, n) && Coaxial(graph, far.front(), walls.front());
-    if (!intoCone)
+    // A passage may leave the part through the stock's cone alone (a frustum's side), which
+    // closes in on it: it runs up to the highest of its walls.
+    const bool throughCone = lean == 0.0 && convex && farConvex && !far.empty() &&
+                             std::all_of(far.begin(), far.end(), [&](int face) { return face == far.front(); }) &&
+                             IsLeaningSide(graph, far.front(), -n);
+    if (!intoCone && !throughCone)
         for (int face : far)
             if (!graph.isPlane(face)) return false;
 
@@ -349,7 +357,16 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     candidate.draft = lean;
     candidate.startFaces = {seed};
     candidate.startCreated = false;
-    if (intoCone) {
+    if (throughCone) {
+        candidate.volume = VOLUME_DEPRESSION;
+        candidate.direction = -n;
+        for (int wall : walls) candidate.length = std::max(candidate.length, TopAlong(graph, wall, origin, -n));
+        candidate.subType = FEA_THROUGH;
+        candidate.endCreated = false;
+        candidate.sideFaces = {far.front()};
+        SetCircular(graph, candidate);
+        candidate.type = FEA_HOLE;
+    } else if (intoCone) {
         kernel::Point rim;
         const Beyond beyond = FacesBeyond(graph, walls.front(), seed);
         if (beyond.faces.size() != 1 || !PointOfEdge(graph, beyond.edges.front(), rim)) return false;
@@ -590,21 +607,51 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
     if (walls.empty()) return false;
     for (int side : sides)
         if (Contains(walls, side)) return false;
+    // A pocket at the rim of a frustum: its floor lies inside the cone, but the cone cuts off
+    // walls above it, so the cut opens through the cone though the floor meets no side. (Where
+    // the floor meets sides, a cone across a wall is another feature's that the wall runs up to.)
+    const std::size_t floorSides = sides.size();
+    for (int wall : floorSides == 0 ? walls : std::vector<int>())
+        for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+            for (const LoopEdge& edge : wallLoop->edges)
+                if (edge.across >= 0 && edge.across != seed && edge.convexity == Convexity::Convex &&
+                    !Contains(walls, edge.across) && IsLeaningSide(graph, edge.across, n))
+                    AddUnique(sides, edge.across);
 
     // Across sides that lean, the walls end where the sides cut them off.
     const bool leaning = std::any_of(sides.begin(), sides.end(), [&](int side) { return IsLeaningSide(graph, side, n); });
     double height = -1.0;
+    double highest = -1.0;
     for (int wall : walls) {
         const double top = leaning ? TopAlong(graph, wall, origin, n) : graph.extentAlong(wall, origin, n).last;
         height = height < 0.0 ? top : std::min(height, top);
+        highest = std::max(highest, top);
     }
     if (!(height > kDistance)) return false;
+    // A wall the cone cuts off below the top ends lower than the others: the cut reaches up
+    // to the face the other walls meet, and none lies where the lowest wall ends.
+    const auto faceAtTop = [&](double level) {
+        for (int wall : walls)
+            for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+                for (const LoopEdge& edge : wallLoop->edges)
+                    if (edge.across >= 0 && graph.isPlane(edge.across) && SameSense(graph.planeNormal(edge.across), n) &&
+                        std::fabs(graph.planeOffset(edge.across, origin, n) - level) < kDistance)
+                        return true;
+        return false;
+    };
+    if (leaning && highest > height + kDistance && !faceAtTop(height) && faceAtTop(highest)) height = highest;
     // A cylinder the open side runs up rises as high as the walls: the cut took it back there.
     // One that ends at the floor is another feature's side, a boss's that the walls stand on.
+    // One that ends part of the way up, at a face the walls meet, is the stock's below a boss
+    // whose wall runs flush with the walls: the cut took the stock back up to that face.
+    double sidesTop = height;
     for (int side : sides)
-        if (!graph.isPlane(side) &&
-            (leaning ? TopAlong(graph, side, origin, n) : graph.extentAlong(side, origin, n).last) < height - kDistance)
-            return false;
+        if (!graph.isPlane(side))
+            sidesTop = std::min(sidesTop, leaning ? TopAlong(graph, side, origin, n) : graph.extentAlong(side, origin, n).last);
+    if (sidesTop < height - kDistance) {
+        if (!(sidesTop > kDistance) || !faceAtTop(sidesTop)) return false;
+        height = sidesTop;
+    }
 
     Candidate candidate;
     candidate.volume = VOLUME_DEPRESSION;
@@ -639,7 +686,7 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
         for (std::size_t j = i + 1; j < planar.size(); ++j)
             opposite = opposite || kernel::dot(graph.planeNormal(planar[i]), graph.planeNormal(planar[j])) <
                                        -1.0 + kAngularTolerance;
-    if (sides.empty()) candidate.type = FEA_POCKET;
+    if (floorSides == 0) candidate.type = FEA_POCKET;
     else if (planar.size() <= 1) candidate.type = FEA_STEP;
     else if (planar.size() == 2) candidate.type = opposite ? FEA_SLOT : FEA_CORNER_STEP;
     else candidate.type = FEA_SLOT;
@@ -647,7 +694,65 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
     return true;
 }
 
+/// A boss seen from its top, the planar face seed: walls square to the top run down from its
+/// outer loop to one plane, where they meet faces on that plane alone: the faces the boss stands
+/// on (facing up, along concave edges) and its own underside where it overhangs them (facing
+/// down, along convex edges). A block on the top of a frustum or a cylinder that its corners
+/// reach beyond stands so; its foot is no loop of any one face.
+bool OverhangingBossCandidate(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
+    const FaceNode& node = graph.node(seed);
+    if (!graph.isPlane(seed) || node.loops.empty()) return false;
+    const kernel::Vector n = graph.planeNormal(seed);
+    const kernel::Point origin = node.surface.origin;
+    std::vector<int> walls;
+    for (const LoopEdge& edge : node.loops.front().edges) {
+        if (edge.across < 0 || edge.across == seed || edge.convexity != Convexity::Convex) return false;
+        if (claimed[static_cast<std::size_t>(edge.across)] || !graph.isSquareTo(edge.across, n)) return false;
+        AddUnique(walls, edge.across);
+    }
+    if (walls.empty()) return false;
+    std::optional<double> level;
+    std::vector<int> supports;
+    std::vector<int> undersides;
+    for (int wall : walls)
+        for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+            for (const LoopEdge& edge : wallLoop->edges) {
+                const int face = edge.across;
+                if (face == seed || Contains(walls, face)) continue;
+                if (face < 0 || !graph.isPlane(face) || claimed[static_cast<std::size_t>(face)]) return false;
+                const double offset = graph.planeOffset(face, origin, n);
+                if (level && std::fabs(offset - *level) > kDistance) return false;
+                level = offset;
+                if (edge.convexity == Convexity::Concave && SameSense(graph.planeNormal(face), n)) AddUnique(supports, face);
+                else if (edge.convexity == Convexity::Convex && SameSense(graph.planeNormal(face), -n))
+                    AddUnique(undersides, face);
+                else
+                    return false;
+            }
+    if (!level || supports.empty() || undersides.empty() || !(-*level > kDistance)) return false;
+
+    Candidate candidate;
+    candidate.volume = VOLUME_PROTRUSION;
+    candidate.type = FEA_HOLE;
+    candidate.subType = FEA_BLIND;
+    candidate.profileFace = seed;
+    candidate.profileLoop = 0;
+    candidate.direction = -n;
+    candidate.length = -*level;
+    candidate.walls = walls;
+    candidate.startFaces = {seed};
+    candidate.startCreated = true;
+    candidate.endFaces = supports;
+    candidate.endCreated = false;
+    candidate.firstIsEnd = true;
+    candidate.madeFaces = undersides;
+    SetCircular(graph, candidate);
+    out = std::move(candidate);
+    return true;
+}
+
 void Claim(std::vector<char>& claimed, const Candidate& candidate) {
+    for (int face : candidate.madeFaces) claimed[static_cast<std::size_t>(face)] = 1;
     for (int wall : candidate.walls) claimed[static_cast<std::size_t>(wall)] = 1;
     if (candidate.startCreated)
         for (int face : candidate.startFaces) claimed[static_cast<std::size_t>(face)] = 1;
@@ -706,7 +811,7 @@ bool GrooveCandidate(const FaceGraph& graph, int seed, const std::vector<char>& 
     if (!graph.isPlane(seed) || node.loops.empty()) return false;
     const std::vector<LoopEdge>& edges = node.loops.front().edges;
     const int count = static_cast<int>(edges.size());
-    if (count < 4) return false;
+    if (count < 3) return false;
     const kernel::Vector n = graph.planeNormal(seed);
     const kernel::Point origin = node.surface.origin;
     auto across = [&](int k) { return edges[static_cast<std::size_t>(((k % count) + count) % count)].across; };
@@ -720,40 +825,55 @@ bool GrooveCandidate(const FaceGraph& graph, int seed, const std::vector<char>& 
     for (int first = 0; first < count; ++first) {
         // A run of walls, each meeting the next along a concave edge, between two faces on
         // one plane that meet its ends along convex edges.
+        // A wall may hold several edges of the loop in a row, split where a face once met it.
+        const auto follows = [&](int k) {
+            return across(k) == across(k + 1) || EdgeBetween(graph, across(k), across(k + 1)) == Convexity::Concave;
+        };
         int last = first;
-        while (last + 1 < first + count && wallLike(last + 1) &&
-               EdgeBetween(graph, across(last), across(last + 1)) == Convexity::Concave)
-            ++last;
-        if (!wallLike(first) || last == first || last - first + 2 >= count) continue;
-        if (wallLike(first - 1) && EdgeBetween(graph, across(first - 1), across(first)) == Convexity::Concave) continue;
+        while (last + 1 < first + count && wallLike(last + 1) && follows(last)) ++last;
+        if (!wallLike(first) || across(last) == across(first) || last - first + 1 >= count) continue;
+        if (wallLike(first - 1) && follows(first - 1)) continue;
         const int before = across(first - 1);
         const int after = across(last + 1);
-        if (before < 0 || after < 0 || !graph.isPlane(before) || !graph.isPlane(after) ||
-            !graph.isSquareTo(before, n) || !SameSurface(graph.node(before).surface, graph.node(after).surface) ||
+        // The run opens on one plane square to the seed, or on the stock's cone: a groove
+        // through the side of a frustum, whose walls end where the cone closes in on them.
+        const bool onCone = before >= 0 && IsLeaningSide(graph, before, -n);
+        // On a plane the run opens between two edges; on the cone one arc may close it.
+        if (!onCone && (count < 4 || last - first + 2 >= count)) continue;
+        if (before < 0 || after < 0 || !(onCone || (graph.isPlane(before) && graph.isSquareTo(before, n))) ||
+            !graph.node(after).known || !SameSurface(graph.node(before).surface, graph.node(after).surface) ||
             EdgeBetween(graph, before, across(first)) != Convexity::Convex ||
             EdgeBetween(graph, after, across(last)) != Convexity::Convex)
             continue;
         std::vector<int> walls;
-        for (int k = first; k <= last; ++k) AddUnique(walls, across(k));
-        if (static_cast<int>(walls.size()) != last - first + 1) continue;
-        // Every wall runs from the seed to one depth, where the groove leaves the part.
+        int runs = 0;
+        for (int k = first; k <= last; ++k) {
+            if (k == first || across(k) != across(k - 1)) ++runs;
+            AddUnique(walls, across(k));
+        }
+        if (static_cast<int>(walls.size()) != runs) continue;
+        // Every wall runs from the seed to one depth, where the groove leaves the part; across
+        // the cone, as far as the highest of them.
         double length = -1.0;
         bool even = true;
         for (int wall : walls) {
             const kernel::Interval extent = graph.extentAlong(wall, origin, -n);
             even = even && std::fabs(extent.first) < kDistance && (length < 0.0 || std::fabs(extent.last - length) < kDistance);
-            length = extent.last;
+            length = onCone ? std::max(length, TopAlong(graph, wall, origin, -n)) : extent.last;
         }
-        if (!even || !(length > kDistance)) continue;
+        if (!(even || onCone) || !(length > kDistance)) continue;
         std::vector<int> exits;
+        bool onlyCone = true;
         for (int wall : walls)
             for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
-                for (const LoopEdge& edge : wallLoop->edges)
-                    if (edge.across >= 0 && edge.across != seed && graph.isPlane(edge.across) &&
-                        SameSense(graph.planeNormal(edge.across), -n) &&
+                for (const LoopEdge& edge : wallLoop->edges) {
+                    if (edge.across < 0 || edge.across == seed || Contains(walls, edge.across)) continue;
+                    onlyCone = onlyCone && edge.across == before;
+                    if (graph.isPlane(edge.across) && SameSense(graph.planeNormal(edge.across), -n) &&
                         std::fabs(-graph.planeOffset(edge.across, origin, n) - length) < kDistance)
                         AddUnique(exits, edge.across);
-        if (exits.empty()) continue;
+                }
+        if (onCone ? !(onlyCone || (even && !exits.empty())) : exits.empty()) continue;
         // The corners: where the run starts, where each wall meets the next, where it ends.
         std::vector<kernel::Point> corners;
         kernel::Point corner;
@@ -762,7 +882,7 @@ bool GrooveCandidate(const FaceGraph& graph, int seed, const std::vector<char>& 
         bool chained = true;
         for (int k = first; k <= last && chained; ++k) {
             chained = SharedVertex(graph, edgeAt(k).edge, edgeAt(k + 1).edge, corner);
-            corners.push_back(corner);
+            if (k == last || across(k) != across(k + 1)) corners.push_back(corner);
         }
         if (!chained) continue;
 
@@ -948,9 +1068,29 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
     taken.SetRunParallel(Standard_False);
     if (!taken.IsDone() || taken.HasErrors()) return std::nullopt;
 
-    const auto inside = kernel::pointInsideFace(floor.face);
+    // A groove's profile closed across its opening lies in the cut; a floor lies under it.
+    kernel::Shape start = floor.face;
+    if (candidate.profileLoop > 0) {
+        // An inner loop bounds the cut, not the face.
+        const FaceLoop& loop = floor.loops[static_cast<std::size_t>(candidate.profileLoop)];
+        BRepBuilderAPI_MakeFace made(TopoDS::Wire(loop.wire.occ()), Standard_True);
+        if (!made.IsDone()) return std::nullopt;
+        start = kernel::Shape::fromOcc(made.Face());
+    } else if (!candidate.profileCorners.empty()) {
+        BRepBuilderAPI_MakePolygon polygon;
+        for (const kernel::Point& p : candidate.profileCorners) polygon.Add(gp_Pnt(p.x, p.y, p.z));
+        polygon.Close();
+        if (!polygon.IsDone()) return std::nullopt;
+        BRepBuilderAPI_MakeFace corners(polygon.Wire(), Standard_True);
+        if (!corners.IsDone()) return std::nullopt;
+        start = kernel::Shape::fromOcc(corners.Face());
+    }
+    const auto inside = kernel::pointInsideFace(start);
     if (!inside) return std::nullopt;
-    const kernel::Point above = inside->point + n * (candidate.length / 2.0);
+    // Just above a groove's opening: the cone closes in on the groove as it rises.
+    const double rise =
+        candidate.profileCorners.empty() && candidate.profileLoop == 0 ? candidate.length / 2.0 : candidate.length * 1e-3;
+    const kernel::Point above = inside->point + n * rise;
     for (TopExp_Explorer it(taken.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
         BRepClass3d_SolidClassifier classifier(it.Current(), gp_Pnt(above.x, above.y, above.z), kDistance);
         if (classifier.State() != TopAbs_IN) continue;
@@ -1095,6 +1235,16 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
     for (int face = 0; face < graph.size(); ++face) {
         Candidate candidate;
         if (!ApexConeCandidate(graph, face, claimed, candidate)) continue;
+        Claim(claimed, candidate);
+        found.push_back(std::move(candidate));
+    }
+
+    // A boss that overhangs the faces it stands on comes before the steps: seen from a wall
+    // of it, a piece of those faces beside the wall would be the wall of a thin step.
+    for (int face = 0; face < graph.size(); ++face) {
+        Candidate candidate;
+        if (claimed[static_cast<std::size_t>(face)] || !OverhangingBossCandidate(graph, face, claimed, candidate))
+            continue;
         Claim(claimed, candidate);
         found.push_back(std::move(candidate));
     }

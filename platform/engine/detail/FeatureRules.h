@@ -56,6 +56,9 @@ struct Candidate {
     /// Faces an opening lies across that no planar face of the body holds: a countersink
     /// opens into the bore below it, a drill point into the hole above it.
     std::vector<int> openingFaces;
+    /// Faces the feature made beside its walls and caps: the underside of a boss where it
+    /// overhangs the faces it stands on.
+    std::vector<int> madeFaces;
 };
 
 /// The features of the graph, each face claimed by one feature at most.

@@ -366,8 +366,9 @@ TEST_F(Recognition, StepsAndSlotsThatOpenThroughACylindersSideAreFoundAndFilled)
     }
 }
 
-// A step or a slot cut into a frustum opens through its cone, which closes in above the floor
-// (or spreads out below a step under the rim): the cut took off only what lay inside the cone.
+// A step, a slot or a pocket at the rim cut into a frustum opens through its cone, which closes
+// in above the floor (or spreads out below a step under the rim): the cut took off only what
+// lay inside the cone.
 // The feature's solid is the prism of its wider end, which overhangs the cone; the body is
 // filled with what the cut took off, and what is left is the whole frustum, its side one cone
 // again.
@@ -389,6 +390,13 @@ TEST_F(Recognition, StepsAndSlotsThatOpenThroughAConeAreFilledUpToTheCone) {
          FEA_STEP},
         {"slot across at 10 degrees", 10 * kDegree,
          [&](double angle) { return testsupport::frustumWithSlot(radius, height, angle, 0.01, depth); }, FEA_SLOT},
+        // The floor lies inside the cone; the cone cuts off the far wall and the ends of the
+        // side walls below the top, so that the lowest wall is no measure of the depth.
+        {"pocket at the rim at 25 degrees", 25 * kDegree,
+         [&](double angle) {
+             return testsupport::frustumWithRimPocket(radius, height, angle, 0.01, 0.016, 0.006, depth);
+         },
+         FEA_POCKET},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,6 +412,84 @@ TEST_F(Recognition, StepsAndSlotsThatOpenThroughAConeAreFilledUpToTheCone) {
         EXPECT_EQ(result.num_faces(), 3);
         // The prism holds what the cut took off, and more beside the cone.
         EXPECT_GT(Feature(0)->get_solid().volume(), frustum - work.volume());
+    }
+}
+
+// A block standing on a frustum's top, its corners beyond the rim: its foot runs across pieces
+// of the top and pieces of its own underside, no loop of one face. It is a boss seen from its
+// top, down to the plane of its foot, and what is left is the whole frustum. Seen from the
+// block's side, a piece of the top beside the wall would be the wall of a thin step, which the
+// boss's reading takes first.
+TEST_F(Recognition, ABlockOverhangingAFrustumsTopIsABossDownToItsFoot) {
+    const double pi = 3.14159265358979;
+    const double radius = 0.02, height = 0.01, angle = 10 * kDegree;
+    const double top = radius - height * std::tan(angle);
+    const double frustum = pi * height / 3.0 * (radius * radius + radius * top + top * top);
+    const struct {
+        const char* name;
+        double stepFloor;
+        int features;
+    } cases[] = {
+        {"block alone", 0.0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // Corners 0.0176 from the axis, beyond the top's radius of 0.0164; sides within it.
+        ASSERT_EQ(Recognise(testsupport::frustumWithBlockOnTop(radius, height, angle, 0.028, 0.02, 0.012, c.stepFloor)),
+                  c.features);
+        int bosses = 0;
+        for (int i = 0; i < c.features; ++i) {
+            if (Feature(i)->get_volume_type() != VOLUME_PROTRUSION) continue;
+            ++bosses;
+            EXPECT_NEAR(set->get_afs(i)->get_depth(), 0.012, 1e-12);
+            EXPECT_NEAR(Feature(i)->get_solid().volume(), 0.028 * 0.02 * 0.012, 1e-15);
+        }
+        EXPECT_EQ(bosses, 1);
+        // The step's prism overhangs the cone, which its solid does not balance.
+        if (c.stepFloor == 0.0) EXPECT_TRUE(VolumesBalance());
+        ASSERT_TRUE(result.notNULL());
+        EXPECT_EQ(result.check(), 1);
+        EXPECT_NEAR(result.volume(), frustum, 1e-9 * frustum) << "what is left is the whole frustum";
+        EXPECT_EQ(result.num_faces(), 3);
+    }
+}
+
+// Cuts that rise from a frustum's base and leave it through its cone: a V-notch along the axis
+// through the side (a groove seen from the base: at 25 degrees the cone closes it off below the
+// top, at 10 it runs up to the top) and a passage whose section lies inside the base but outside
+// the top. Their walls end on the cone, which closes in on them, and the cut took off only what
+// lay inside it. What is left is the whole frustum.
+TEST_F(Recognition, CutsRisingFromAFrustumsBaseLeaveThroughTheCone) {
+    const double pi = 3.14159265358979;
+    const double radius = 0.02, height = 0.01;
+    const struct {
+        const char* name;
+        double angle;
+        kernel::Shape part;
+        FEA_TYPE type;
+    } cases[] = {
+        {"notch closed off by the cone", 25 * kDegree,
+         testsupport::frustumWithSideNotch(radius, height, 25 * kDegree, 0.017, 30 * kDegree), FEA_SLOT},
+        {"notch up to the top", 10 * kDegree,
+         testsupport::frustumWithSideNotch(radius, height, 10 * kDegree, 0.017, 30 * kDegree), FEA_SLOT},
+        {"passage out through the cone", 25 * kDegree,
+         testsupport::frustumWithPassageOutThroughCone(radius, height, 25 * kDegree, 0.0162, 0.0182), FEA_HOLE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const double top = radius - height * std::tan(c.angle);
+        const double frustum = pi * height / 3.0 * (radius * radius + radius * top + top * top);
+        ASSERT_EQ(Recognise(c.part), 1);
+        EXPECT_EQ(Feature(0)->get_feature_type(), c.type);
+        EXPECT_EQ(Feature(0)->get_volume_type(), VOLUME_DEPRESSION);
+        ASSERT_TRUE(result.notNULL());
+        EXPECT_EQ(result.check(), 1);
+        EXPECT_NEAR(result.volume(), frustum, 1e-9 * frustum) << "what is left is the whole frustum";
+        EXPECT_EQ(result.num_faces(), 3);
     }
 }
 

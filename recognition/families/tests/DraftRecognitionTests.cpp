@@ -99,6 +99,22 @@ TEST_F(DraftStage, SlantedFacesThatEndOnNoFaceAcrossThePullAreNoDrafts) {
     }
 }
 
+// The top lies across the walls but not across the pull of a bottom tilted by 0.7 degrees,
+// which it is parallel to only within a distance's tolerance, not an angle's: the walls square
+// to the top are no drafts of the bottom, and stay square to the top. (The bottom itself may
+// come off as a draft of a wall, which leaves the block a box.)
+TEST_F(DraftStage, WallsSquareToTheTopAreNoDraftsOfATiltedBottom) {
+    Open(testsupport::blockWithTiltedBottom(0.03, 0.015, 0.016, 0.7 * 3.14159265358979 / 180.0));
+    ASSERT_EQ(manager->RecognizeDrafts(), 1);
+    MODENT_LIST faces;
+    document->m_WorkingBody.all_faces(faces);
+    ASSERT_EQ(faces.num_ents(), 6);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const FRUnitVector n = MOD_FACE(faces[i]).planar_normal();
+        if (std::fabs(n.z()) < 0.5) EXPECT_NEAR(n.z(), 0.0, 1e-9) << "a wall leans from the top's normal";
+    }
+}
+
 TEST_F(DraftStage, ThroughTheProgrammingInterfaceTheHandedOverFacesAreFoundByTheirPoints) {
     Open(DraftedBlock(0.1, 0.05));
     KVDocument::m_IsApiCall = 1;
