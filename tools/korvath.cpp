@@ -889,6 +889,11 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
         if (!prepared) {
             // Nothing can be recognised, but the part can still be written back whole: its
             // imported body is the one feature of its history.
+            if (kernel::OperationBudget::cutShort() > 0 || std::chrono::steady_clock::now() >= recognitionDeadline)
+                std::fprintf(stderr,
+                             "korvath: the time budget of %g s ran out while recognising (preparing the part's body): "
+                             "nothing is found, the part stays in the imported body\n",
+                             budgetSeconds);
             std::fprintf(stderr,
                          "korvath: the part's body cannot be prepared for recognition: %s; nothing is recognised, "
                          "the part is written back as it was imported, as one imported feature\n",
