@@ -123,24 +123,24 @@ TEST_F(ExtrudeVolumeFeature, AFeatureThatMakesNothingIsOnRecordAsNotMade) {
     EXPECT_TRUE(KVUnmadeFeatures().empty()) << KVUnmadeFeatures().front();
 
     CCutExtrudeFeature* refused = Cut(afs);
+    refused->SetType(KVFeatureCutExtrude);
     host.FailCall("IModelDoc::InsertCutExtrusion", S_FALSE);
     before = KVHostFeatureCount(*document);
     KVNoteIfUnmade(*document, *refused, refused->CreateInModeller(), before);
     ASSERT_EQ(KVUnmadeFeatures().size(), 1u);
-    EXPECT_EQ(KVUnmadeFeatures().back().rfind("cut extrude", 0), 0u) << KVUnmadeFeatures().back();
+    EXPECT_EQ(KVUnmadeFeatures().back(), "cut extrude");
 
-    // A creator that answers 1 and makes nothing, and one that leaves only its sketch.
+    // The refused cut left its sketch: a creator that left only that and answered 1 made
+    // nothing either; nor did one that answered 1 and left the history as it was.
+    ASSERT_EQ(FeatureCount(), before + 1);
+    KVNoteIfUnmade(*document, *refused, 1, before);
+    EXPECT_EQ(KVUnmadeFeatures().size(), 2u);
     KVFeature nothing;
-    nothing.SetType(KVFeatureCutExtrude);
+    nothing.SetType(KVFeatureRib);
     before = KVHostFeatureCount(*document);
     KVNoteIfUnmade(*document, nothing, nothing.CreateInModeller(), before);
-    EXPECT_EQ(KVUnmadeFeatures().size(), 2u);
-    before = KVHostFeatureCount(*document);
-    ASSERT_EQ(model->InsertSketch(), S_OK);
-    ASSERT_EQ(model->InsertSketch(), S_OK);
-    ASSERT_EQ(FeatureCount(), before + 1);
-    KVNoteIfUnmade(*document, nothing, 1, before);
-    EXPECT_EQ(KVUnmadeFeatures().size(), 3u);
+    ASSERT_EQ(KVUnmadeFeatures().size(), 3u);
+    EXPECT_EQ(KVUnmadeFeatures().back(), "rib");
     KVUnmadeFeatures().clear();
 }
 
