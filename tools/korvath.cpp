@@ -698,7 +698,9 @@ void KeepUnmadeFeatures(hoststandin::HostController& host, const korvathtools::K
                      unmade.size() == 1 ? " was" : "s were");
         for (const std::string& feature : unmade) std::fprintf(stderr, "korvath:   %s\n", feature.c_str());
     }
-    const char* what = failures.size() + unmade.size() == 1 ? "what it would have made" : "what they would have made";
+    // A feature the host refused is on both lists.
+    const char* what =
+        std::max(failures.size(), unmade.size()) == 1 ? "what it would have made" : "what they would have made";
     bool whole = false;
     const auto kept = host.KeepUnmadeAsImported(title, imported, &whole);
     if (!kept)
