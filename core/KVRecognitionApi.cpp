@@ -11,6 +11,7 @@
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVBodyPreparation.h"
 #include "document/KVDocument.h"
+#include "document/KVUnmadeFeatures.h"
 #include "features/KVFeature.h"
 #include "platform/classlib/CObList.h"
 #include "platform/com/CComPtr.h"
@@ -349,3 +350,10 @@ int RecognizeFeatureInteractive(const wchar_t* const* kind, int flags) {
 void SetProgressHook(void (*receiver)(const char* text), double interval) { KVProgressHook::Set(receiver, interval); }
 
 const char* GetBodyPreparationProblem() { return KVBodyPreparationProblem().c_str(); }
+
+const char* GetUnmadeFeatures() {
+    static std::string text;
+    text.clear();
+    for (const std::string& feature : KVUnmadeFeatures()) text += feature + "\n";
+    return text.c_str();
+}

@@ -37,6 +37,10 @@ KORVAXFUNC_API void SetProgressHook(void (*receiver)(const char* text), double i
 /// document) refused or failed, in words for the user; empty when it prepared the body. The
 /// text stays valid until the next preparation. Works with the gate closed.
 KORVAXFUNC_API const char* GetBodyPreparationProblem();
+/// The recognised features that the last CreateFeatures made nothing of (the host refused them,
+/// or their creator gave up before asking it), one a line: each one's kind and name. Empty when
+/// every feature was made; valid until the next CreateFeatures. Works with the gate closed.
+KORVAXFUNC_API const char* GetUnmadeFeatures();
 
 }  // extern "C"
 

@@ -9,9 +9,11 @@
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
 #include "core/KVPerformanceRecords.h"
+#include "core/KVStartupGlobals.h"
 #include "document/KVDocumentRunMode.h"
 #include "document/KVDocumentSettings.h"
 #include "document/KVPassMaps.h"
+#include "document/KVUnmadeFeatures.h"
 #include "environment/Outcome.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "features/KVFeature.h"
@@ -23,6 +25,7 @@
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 KVIdMap* KVCurrentPassMaps::m_pIdMap = nullptr;
@@ -128,6 +131,7 @@ int CountCreatedFeatures(CObList& commonFeatures, int baseCount) {
 // ---- creation ------------------------------------------------------------------------------------------
 
 int KVDocument::CreateFeaturesInModeller() {
+    KVUnmadeFeatures().clear();
     DumpCommonFeatureListInfo();
     m_pSavedListPosition = nullptr;
     if (!MacroPlaysBack()) {
@@ -228,6 +232,9 @@ int KVDocument::CreateFeaturesGuarded(int baseCount, int createdCount, bool& aut
     short relationsToggle = 0;
     SwitchOffAppToggle(kSketchRelationsToggle, relationsToggle);
 
+    // A base the host could not make is on record; where failed features are passed over, the
+    // features on it are still tried.
+    if (result == 0 && g_bContinueOnError == 1) result = 1;
     CAutomaticRecogMgr* automatic = m_pAutomaticRecogMgr;
     m_pSavedListPosition = m_CommonFeatureList.GetTailPosition();
     while (m_pSavedListPosition != nullptr && result != 0) {
@@ -248,10 +255,23 @@ int KVDocument::CreateFeaturesGuarded(int baseCount, int createdCount, bool& aut
 }
 
 int KVDocument::RunCreationCycle(CAutomaticRecogMgr* automatic) {
-    if (m_pInteractiveRecogMgr != nullptr && m_pInteractiveRecogMgr->CreateInteractiveFeaturesInModeller() == 0)
+    // Where failed features are passed over, a stage that ends in a failure (its last feature
+    // not made, an error part way) does not end the creation: the stages after it still run,
+    // and what was not made is on record.
+    const auto failed = [this](int made, const char* stage) {
+        if (made != 0) return false;
+        if (g_bContinueOnError != 1) return true;
+        if (m_nErrorCode == KVErrorException) {
+            KVUnmadeFeatures().push_back(std::string("the ") + stage + " stopped at an error");
+            m_nErrorCode = KVErrorNone;
+        }
+        return false;
+    };
+    if (m_pInteractiveRecogMgr != nullptr &&
+        failed(m_pInteractiveRecogMgr->CreateInteractiveFeaturesInModeller(), "interactive features' creation"))
         return 0;
     if (automatic == nullptr) return 1;
-    if (automatic->CreateHolesInModeller() == 0) return 0;
+    if (failed(automatic->CreateHolesInModeller(), "hole creation")) return 0;
     const int pass = automatic->m_nPassNumber;
     if (pass > 0 && automatic->m_IdMaps.num_entry() >= pass && automatic->m_NodeStatusMaps.num_entry() >= pass &&
         automatic->m_AfsStatusMaps.num_entry() >= pass && automatic->m_NodeStatusMaps2.num_entry() >= pass &&
@@ -261,14 +281,14 @@ int KVDocument::RunCreationCycle(CAutomaticRecogMgr* automatic) {
         KVCurrentPassMaps::m_pAfsStatusMap = static_cast<KVAfsStatusMap*>(automatic->m_AfsStatusMaps[pass - 1]);
         KVCurrentPassMaps::m_pNodeStatusMap2 = static_cast<KVNodeStatusMap*>(automatic->m_NodeStatusMaps2[pass - 1]);
         KVCurrentPassMaps::m_pAfsStatusMap2 = static_cast<KVAfsStatusMap*>(automatic->m_AfsStatusMaps2[pass - 1]);
-        if (automatic->CreateBasicFeaturesInModeller() == 0) return 0;
-        if (automatic->CreateRibsInModeller() == 0) return 0;
+        if (failed(automatic->CreateBasicFeaturesInModeller(), "basic features' creation")) return 0;
+        if (failed(automatic->CreateRibsInModeller(), "rib creation")) return 0;
     }
     if (pass > 0) --automatic->m_nPassNumber;
-    if (automatic->CreatePatternsInModeller() == 0) return 0;
-    if (automatic->CreateSketchedBendsInModeller() == 0) return 0;
-    if (automatic->CreateEdgeHemFlangesInModeller() == 0) return 0;
-    if (automatic->CreateChamfersFilletsInModeller() == 0) return 0;
+    if (failed(automatic->CreatePatternsInModeller(), "pattern creation")) return 0;
+    if (failed(automatic->CreateSketchedBendsInModeller(), "sketched bends' creation")) return 0;
+    if (failed(automatic->CreateEdgeHemFlangesInModeller(), "edge and hem flanges' creation")) return 0;
+    if (failed(automatic->CreateChamfersFilletsInModeller(), "chamfers' and fillets' creation")) return 0;
     return 1;
 }
 
@@ -284,7 +304,9 @@ int KVDocument::CreateBaseFeatureInModeller() {
             auto* feature = dynamic_cast<KVFeature*>(m_BaseFeatureList.GetPrev(position));
             if (feature == nullptr) continue;
             SetCurrentFeature(feature);
+            const long before = KVHostFeatureCount(*this);
             result = feature->CreateInModeller();
+            KVNoteIfUnmade(*this, *feature, result, before);
             if (controls->IsBaseRebuildInPlace() == 1) {
                 // The host could not make the feature on a part of several bodies: the part
                 // gets its body back whole.

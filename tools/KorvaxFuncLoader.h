@@ -61,6 +61,7 @@ struct KorvaxFuncEntries {
     decltype(&CreateFeatures) createFeatures = nullptr;
     decltype(&SetProgressHook) setProgressHook = nullptr;
     decltype(&GetBodyPreparationProblem) bodyPreparationProblem = nullptr;
+    decltype(&GetUnmadeFeatures) unmadeFeatures = nullptr;
 
     /// Looks every entry point up; the name of the first one missing, or null when all are there.
     const char* Find(HMODULE library) {
@@ -81,6 +82,7 @@ struct KorvaxFuncEntries {
         find(createFeatures, "CreateFeatures");
         find(setProgressHook, "SetProgressHook");
         find(bodyPreparationProblem, "GetBodyPreparationProblem");
+        find(unmadeFeatures, "GetUnmadeFeatures");
         return missing;
     }
 };

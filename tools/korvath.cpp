@@ -110,11 +110,13 @@ void Usage(std::FILE* out) {
         "           rebuilt minus the imported part each leaving at most 1e-6 of the imported\n"
         "           volume. One that differs is still written, to be looked at, but the program\n"
         "           says what differs and ends with exit code 8.\n"
-        "           Recognition ends at the time budget (--time-budget, 1200 s from the start of\n"
-        "           the run unless given): the features found by then are rebuilt and the rest of\n"
-        "           the part stays in the imported body, and a line says so. A modelling\n"
-        "           operation of the kernel that crashes or runs past 120 s is stopped and counts\n"
-        "           as that feature's failure.\n"
+        "           The run keeps to a time budget (--time-budget SECONDS, 1200 s from the start\n"
+        "           of the run unless given): recognition ends at three quarters of it and the\n"
+        "           features found by then are rebuilt; the rebuild ends at the budget, and what\n"
+        "           it has not made by then stays in the imported body; a line says so. A\n"
+        "           modelling operation of the kernel that crashes or runs past 120 s is stopped\n"
+        "           and counts as that feature's failure; what a failed feature would have made\n"
+        "           stays in the imported body.\n"
         "           A part whose body cannot be prepared for recognition is written back as it\n"
         "           was imported, as one imported feature, and a line says why.\n"
         "           With --part the rebuilt part is also saved as the host's own part file\n"
@@ -670,17 +672,53 @@ int JudgeWrittenRebuild(double importedVolume, const kernel::Shape& importedSoli
     return kRebuiltDiffers;
 }
 
-/// The features the host could not make, listed; what they would have made stays in the
-/// imported body, as a last "Imported" feature that keeps the part whole.
-void KeepUnmadeFeatures(hoststandin::HostController& host, const std::wstring& title, const kernel::Shape& imported) {
+/// Whether a host failure is one of an operation the spent time budget kept from running.
+bool CutShortByBudget(const std::string& failure) { return failure.find("the time budget") != std::string::npos; }
+
+/// The features the host could not make and those the add-in made nothing of, listed; what
+/// they would have made stays in the imported body, as a last "Imported" feature that keeps
+/// the part whole.
+void KeepUnmadeFeatures(hoststandin::HostController& host, const korvathtools::KorvaxFuncEntries& entry,
+                        const std::wstring& title, const kernel::Shape& imported) {
     const std::vector<std::string> failures = host.CreationFailures(title);
-    if (failures.empty()) return;
-    std::fprintf(stderr, "korvath: %zu feature%s could not be made:\n", failures.size(), failures.size() == 1 ? "" : "s");
-    for (const std::string& failure : failures) std::fprintf(stderr, "korvath:   %s\n", failure.c_str());
-    const char* what = failures.size() == 1 ? "what it would have made" : "what they would have made";
-    const auto kept = host.KeepUnmadeAsImported(title, imported);
+    std::vector<std::string> unmade;
+    if (const char* text = entry.unmadeFeatures(); text != nullptr)
+        for (const char* at = text; *at != '\0';) {
+            const char* end = std::strchr(at, '\n');
+            if (end == nullptr) end = at + std::strlen(at);
+            if (end > at) unmade.emplace_back(at, end);
+            at = *end == '\n' ? end + 1 : end;
+        }
+    if (failures.empty() && unmade.empty()) return;
+    const auto budgeted = static_cast<std::size_t>(std::count_if(failures.begin(), failures.end(), CutShortByBudget));
+    if (failures.size() > budgeted) {
+        const std::size_t refused = failures.size() - budgeted;
+        std::fprintf(stderr, "korvath: %zu feature%s could not be made:\n", refused, refused == 1 ? "" : "s");
+        for (const std::string& failure : failures)
+            if (!CutShortByBudget(failure)) std::fprintf(stderr, "korvath:   %s\n", failure.c_str());
+    }
+    if (budgeted > 0)
+        std::fprintf(stderr, "korvath: %zu feature%s not made: the time budget had run out\n", budgeted,
+                     budgeted == 1 ? " was" : "s were");
+    // The add-in names each recognised feature it made nothing of, also those it gave up on
+    // before asking the host, which the host cannot list.
+    if (!unmade.empty()) {
+        std::fprintf(stderr, "korvath: %zu recognised feature%s not made:\n", unmade.size(),
+                     unmade.size() == 1 ? " was" : "s were");
+        for (const std::string& feature : unmade) std::fprintf(stderr, "korvath:   %s\n", feature.c_str());
+    }
+    // A feature the host refused is on both lists.
+    const char* what =
+        std::max(failures.size(), unmade.size()) == 1 ? "what it would have made" : "what they would have made";
+    bool whole = false;
+    const auto kept = host.KeepUnmadeAsImported(title, imported, &whole);
     if (!kept)
         std::fprintf(stderr, "korvath: %s cannot be kept in the imported body: %s\n", what, kept.error().message.c_str());
+    else if (whole)
+        std::fprintf(stderr,
+                     "korvath: %s cannot be kept as pieces of the imported body: the features that make solids are "
+                     "suppressed and the whole imported body follows them, as %s\n",
+                     what, Utf8(*kept).c_str());
     else if (!kept->empty())
         std::fprintf(stderr, "korvath: %s stays in the imported body, as %s\n", what, Utf8(*kept).c_str());
     std::fflush(stderr);
@@ -707,6 +745,8 @@ std::string BodyPreparationProblem(const korvathtools::KorvaxFuncEntries& entry,
 
 /// The default time budget of a recognize run, in seconds.
 constexpr double kDefaultTimeBudget = 1200.0;
+/// The share of the time budget recognition may take; creation has the rest.
+constexpr double kRecognitionShare = 0.75;
 
 /// Where the part file of the rebuilt part goes, checked as the other outputs are; nullopt
 /// (with the message said) when it cannot go there.
@@ -731,7 +771,7 @@ std::optional<std::string> CheckPartFileOutput(const std::filesystem::path& part
 
 int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output,
                  const std::optional<std::filesystem::path>& faceMap, int recognitionFlags,
-                 std::chrono::steady_clock::time_point deadline, double budgetSeconds,
+                 std::chrono::steady_clock::time_point started, double budgetSeconds,
                  const std::optional<std::filesystem::path>& partFile = std::nullopt) {
     int unreadable = kPartUnreadable;
     std::optional<CheckedPart> imported = CheckPart(part, unreadable);
@@ -841,13 +881,30 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
             }
         };
 
+        const auto within = [&](double share) {
+            return started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(share * budgetSeconds));
+        };
+        // Preparing the body and recognition have the first part of the budget, so that what
+        // they found can still be made in the rest.
+        const auto recognitionDeadline = within(kRecognitionShare);
         Progress("preparing the part's body");
         const short advanced = (recognitionFlags & korvathtools::kRecognizeHolesFlag) != 0
                                    ? static_cast<short>(korvathtools::kAdvancedFlags | korvathtools::kWizardHolesAdvancedFlag)
                                    : korvathtools::kAdvancedFlags;
-        if (!korvathtools::PrepareApiDocument(entry, advanced)) {
+        bool prepared = false;
+        {
+            const kernel::OperationBudget budget(recognitionDeadline);
+            prepared = korvathtools::PrepareApiDocument(entry, advanced);
+        }
+        if (!prepared) {
             // Nothing can be recognised, but the part can still be written back whole: its
             // imported body is the one feature of its history.
+            if (kernel::OperationBudget::cutShort() > 0 || std::chrono::steady_clock::now() >= recognitionDeadline)
+                std::fprintf(stderr,
+                             "korvath: the time budget of %g s ran out while recognising (preparing the part's body): "
+                             "nothing is found, the part stays in the imported body\n",
+                             budgetSeconds);
             std::fprintf(stderr,
                          "korvath: the part's body cannot be prepared for recognition: %s; nothing is recognised, "
                          "the part is written back as it was imported, as one imported feature\n",
@@ -859,10 +916,11 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
             Progress("recognising features");
             int recognised = 0;
             {
-                const kernel::OperationBudget budget(deadline);
+                const kernel::OperationBudget budget(recognitionDeadline);
                 recognised = entry.recognizeFeatureAutomatic(recognitionFlags);
             }
-            if (kernel::OperationBudget::cutShort() > 0 || std::chrono::steady_clock::now() >= deadline)
+            const unsigned long cutShortRecognising = kernel::OperationBudget::cutShort();
+            if (cutShortRecognising > 0 || std::chrono::steady_clock::now() >= recognitionDeadline)
                 std::fprintf(stderr,
                              "korvath: the time budget of %g s ran out while recognising: the features found by then "
                              "are rebuilt, the rest of the part stays in the imported body\n",
@@ -876,10 +934,20 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
             std::printf("Recognised %d feature list entr%s in %s\n", recognised, recognised == 1 ? "y" : "ies",
                         part.filename().c_str());
             Progress("rebuilding the part");
-            const int created = entry.createFeatures(korvathtools::kCreationFlags);
+            int created = 0;
+            const auto deadline = within(1.0);
+            {
+                const kernel::OperationBudget budget(deadline);
+                created = entry.createFeatures(korvathtools::kCreationFlags);
+            }
+            if (kernel::OperationBudget::cutShort() > cutShortRecognising)
+                std::fprintf(stderr,
+                             "korvath: the time budget of %g s ran out while rebuilding: the features not made by "
+                             "then stay in the imported body\n",
+                             budgetSeconds);
             CComPtr<IModelDoc> rebuilt = host.ActiveDocument();
             const std::wstring rebuiltTitle = rebuilt ? korvathtools::TitleOf(rebuilt) : importedTitle;
-            if (created != 0) KeepUnmadeFeatures(host, rebuiltTitle, importedSolid);
+            if (created != 0) KeepUnmadeFeatures(host, entry, rebuiltTitle, importedSolid);
             PrintHistory(host, rebuiltTitle);
             if (created == 0) {
                 // Nothing is written: an earlier output stays as it was.
@@ -966,9 +1034,7 @@ int main(int argc, char** argv) {
         }
         if (understood) {
             const double seconds = budget.value_or(kDefaultTimeBudget);
-            const auto deadline =
-                started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
-            return RunRecognize(std::filesystem::path(argv[2]), output, faceMap, flags, deadline, seconds, partFile);
+            return RunRecognize(std::filesystem::path(argv[2]), output, faceMap, flags, started, seconds, partFile);
         }
     }
     Usage(stderr);

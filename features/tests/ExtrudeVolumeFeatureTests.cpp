@@ -3,6 +3,7 @@
 // cut that is reported, the exchange of the two end faces and cloning.
 #include "features/tests/FeatureTestSupport.h"
 
+#include "document/KVUnmadeFeatures.h"
 #include "features/CExtrudeFeature.h"
 #include "platform/engine/ZRVFRLib.h"
 
@@ -106,6 +107,41 @@ TEST_F(ExtrudeVolumeFeature, CutReportsAHostFailureInsteadOfSucceeding) {
     EXPECT_EQ(cut->CreateInModeller(), 0);
     EXPECT_EQ(document->m_nErrorCode, 0) << "a refused host call sets no error code";
     EXPECT_EQ(std::wstring(cut->GetName().GetString()), L"");
+}
+
+TEST_F(ExtrudeVolumeFeature, AFeatureThatMakesNothingIsOnRecordAsNotMade) {
+    // What a creation run did not make stays in the imported body only when it is on record,
+    // whether the host refused it or its creator gave up and answered 1 all the same.
+    const double depth = 0.004;
+    AFS* afs = Recognise(Box(0.02, 0.02, kThickness - depth, 0.05, 0.04, kThickness), FEA_BLIND, FEA_POCKET, depth);
+    ASSERT_NE(afs, nullptr);
+    KVUnmadeFeatures().clear();
+
+    CCutExtrudeFeature* made = Cut(afs);
+    long before = KVHostFeatureCount(*document);
+    KVNoteIfUnmade(*document, *made, made->CreateInModeller(), before);
+    EXPECT_TRUE(KVUnmadeFeatures().empty()) << KVUnmadeFeatures().front();
+
+    CCutExtrudeFeature* refused = Cut(afs);
+    refused->SetType(KVFeatureCutExtrude);
+    host.FailCall("IModelDoc::InsertCutExtrusion", S_FALSE);
+    before = KVHostFeatureCount(*document);
+    KVNoteIfUnmade(*document, *refused, refused->CreateInModeller(), before);
+    ASSERT_EQ(KVUnmadeFeatures().size(), 1u);
+    EXPECT_EQ(KVUnmadeFeatures().back(), "cut extrude");
+
+    // The refused cut left its sketch: a creator that left only that and answered 1 made
+    // nothing either; nor did one that answered 1 and left the history as it was.
+    ASSERT_EQ(FeatureCount(), before + 1);
+    KVNoteIfUnmade(*document, *refused, 1, before);
+    EXPECT_EQ(KVUnmadeFeatures().size(), 2u);
+    KVFeature nothing;
+    nothing.SetType(KVFeatureRib);
+    before = KVHostFeatureCount(*document);
+    KVNoteIfUnmade(*document, nothing, nothing.CreateInModeller(), before);
+    ASSERT_EQ(KVUnmadeFeatures().size(), 3u);
+    EXPECT_EQ(KVUnmadeFeatures().back(), "rib");
+    KVUnmadeFeatures().clear();
 }
 
 TEST_F(ExtrudeVolumeFeature, BossNamesItselfOnlyAfterAFeatureWasMade) {

@@ -11,6 +11,7 @@
 
 #include "platform/com/CComBSTR.h"
 #include "platform/host/HostConstants.h"
+#include "platform/host/HostFeatureTypes.h"
 #include "platform/host/detail/Attributes.h"
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/Extrusion.h"
@@ -574,28 +575,72 @@ kernel::Result<kernel::Shape> Remainder(const kernel::Shape& a, const kernel::Sh
     return *cut;
 }
 
-}  // namespace
-
-kernel::Result<std::wstring> HostController::KeepUnmadeAsImported(const std::wstring& title,
-                                                                 const kernel::Shape& imported) {
-    detail::HostDocument* document = Find(title);
-    if (document == nullptr) return kernel::makeError(kernel::ErrorCode::NotFound, "no open document of that title");
-    detail::PartModel& part = *document->Part();
+/// Keeps what the part lacks of imported and what it holds beyond it as one imported piece.
+kernel::Result<std::wstring> KeepPiecesImported(detail::PartModel& part, const kernel::Shape& imported) {
     const std::vector<kernel::Shape>& solids = part.Context()->Solids();
-    if (solids.size() != 1)
-        return kernel::makeError(kernel::ErrorCode::InvalidArgument,
-                                 "the rebuilt part holds " + std::to_string(solids.size()) + " solids, not one");
-    const kernel::Shape rebuilt = solids.front();
-    auto added = Remainder(imported, rebuilt);
-    if (!added) return added.error();
-    auto removed = Remainder(rebuilt, imported);
-    if (!removed) return removed.error();
+    // A part whose base could not be made holds no solid: the whole imported body is kept; one
+    // that a failed feature left in pieces is kept whole again.
+    kernel::Result<kernel::Shape> added = imported;
+    kernel::Result<kernel::Shape> removed = kernel::Shape();
+    if (!solids.empty()) {
+        const kernel::Shape rebuilt = solids.size() == 1 ? solids.front() : detail::CompoundOf(solids);
+        added = Remainder(imported, rebuilt);
+        if (!added) return added.error();
+        removed = Remainder(rebuilt, imported);
+        if (!removed) return removed.error();
+    }
     if (added->isNull() && removed->isNull()) return std::wstring();
     detail::HostFeature* feature =
         part.AddGeometryFeature(std::make_unique<detail::ImportedPieceDefinition>(*added, *removed));
     if (feature == nullptr)
         return kernel::makeError(kernel::ErrorCode::OperationFailed, "the imported piece cannot be kept: " + part.lastFailure);
+    // Booleans of nearly coincident solids can go wrong without a word: the part must come out
+    // of the volume of the imported one.
+    const auto expected = kernel::volume(imported);
+    const auto got = kernel::volume(detail::CompoundOf(part.Context()->Solids()));
+    if (expected && got && std::fabs(*got - *expected) <= 1e-7 * std::fabs(*expected)) return feature->Name();
+    part.DeleteFeatures({feature});
+    return kernel::makeError(kernel::ErrorCode::InvalidResult, "the imported pieces leave the part of another volume");
+}
+
+/// Suppresses every feature of the history that makes solids and adds the imported body after
+/// them: the part is the imported part again, the features stay in the history. The feature's
+/// name.
+kernel::Result<std::wstring> KeepWholeImported(detail::PartModel& part, const kernel::Shape& imported) {
+    for (const CComPtr<detail::HostFeature>& feature : part.features) {
+        if (feature->Definition().IsSystem()) continue;
+        const std::wstring type = feature->Definition().TypeName();
+        if (type == hostapi::kTypeSketch || type == hostapi::kType3DSketch || type == hostapi::kTypeReferencePlane ||
+            type == hostapi::kTypeReferenceAxis || type == hostapi::kTypeOrigin)
+            continue;
+        feature->suppressed = true;
+    }
+    if (const kernel::Status rebuilt = part.Rebuild(); !rebuilt) return rebuilt.error();
+    if (!part.Context()->Solids().empty())
+        return kernel::makeError(kernel::ErrorCode::OperationFailed, "the part keeps a solid with its features suppressed");
+    detail::HostFeature* feature = part.AddGeometryFeature(std::make_unique<detail::ImportedBodyDefinition>(imported));
+    if (feature == nullptr)
+        return kernel::makeError(kernel::ErrorCode::OperationFailed, "the imported body cannot be kept: " + part.lastFailure);
     return feature->Name();
+}
+
+}  // namespace
+
+kernel::Result<std::wstring> HostController::KeepUnmadeAsImported(const std::wstring& title,
+                                                                 const kernel::Shape& imported, bool* whole) {
+    if (whole != nullptr) *whole = false;
+    detail::HostDocument* document = Find(title);
+    if (document == nullptr) return kernel::makeError(kernel::ErrorCode::NotFound, "no open document of that title");
+    detail::PartModel& part = *document->Part();
+    auto kept = KeepPiecesImported(part, imported);
+    if (kept) return kept;
+    // Pieces the kernel cannot cut right (a boolean of nearly coincident solids, a part left
+    // faulty by a failed feature) are no reason to write a part that differs.
+    auto all = KeepWholeImported(part, imported);
+    if (!all) return kernel::makeError(all.error().code, kept.error().message + "; nor can the whole imported body be kept: " +
+                                                              all.error().message);
+    if (whole != nullptr) *whole = true;
+    return all;
 }
 
 std::string HostController::LastSaveFailure(const std::wstring& title) const {

@@ -131,8 +131,11 @@ public:
     /// Keeps what the document's features could not make as imported body: an "Imported"
     /// feature at the end of the history adds the material of imported that the part lacks and
     /// takes away the part's material that imported lacks. The feature's name; an empty name
-    /// when the part already is imported; an error when the pieces cannot be made or kept.
-    kernel::Result<std::wstring> KeepUnmadeAsImported(const std::wstring& title, const kernel::Shape& imported);
+    /// when the part already is imported. Where the kernel cannot make or keep those pieces,
+    /// every feature that makes solids is suppressed and the whole imported body is added after
+    /// them (whole, when given, tells so); an error when neither can be kept.
+    kernel::Result<std::wstring> KeepUnmadeAsImported(const std::wstring& title, const kernel::Shape& imported,
+                                                      bool* whole = nullptr);
     /// Why the document's last SaveAs wrote nothing; empty when it wrote the file.
     std::string LastSaveFailure(const std::wstring& title) const;
     /// The STEP text the document's last SaveAs put in its file, read back from nowhere else

@@ -8,6 +8,7 @@
 #include "core/KVAppLimits.h"
 #include "core/KVStartupGlobals.h"
 #include "document/KVDocument.h"
+#include "document/KVUnmadeFeatures.h"
 #include "document/KVPassMaps.h"
 #include "features/KVFeature.h"
 #include "features/ThickenCreation.h"
@@ -107,7 +108,8 @@ int CAutomaticRecogMgr::WalkBasicPass() {
         if (feature->m_iStageTag == KVStagePatterns) {
             // A pattern's failure does not end the pass: its instances stand on their own.
             document.SetCurrentFeature(feature);
-            feature->CreateInModeller();
+            const long before = KVHostFeatureCount(document);
+            KVNoteIfUnmade(document, *feature, feature->CreateInModeller(), before);
             saved = previous;
             continue;
         }
@@ -117,7 +119,10 @@ int CAutomaticRecogMgr::WalkBasicPass() {
             continue;
         }
         document.SetCurrentFeature(feature);
-        if (CreateFeatureInModeller(feature) == 0) return 0;
+        const long before = KVHostFeatureCount(document);
+        const int made = CreateFeatureInModeller(feature);
+        KVNoteIfUnmade(document, *feature, made, before);
+        if (made == 0) return 0;
         saved = previous;
     }
     return 1;

@@ -6,7 +6,9 @@
 #include "core/CKVFeatureControls.h"
 #include "core/CResourceSwitch.h"
 #include "core/KVProgressHook.h"
+#include "core/KVStartupGlobals.h"
 #include "document/KVDocument.h"
+#include "document/KVUnmadeFeatures.h"
 #include "environment/Outcome.h"
 #include "platform/host/IModelDoc2.h"
 #include "features/KVFeature.h"
@@ -118,8 +120,13 @@ int CInteractiveRecogMgr::CreateInteractiveFeaturesInModeller() {
             KVProgressHook::Report(text.c_str());
         }
         document.SetCurrentFeature(feature);
-        if (feature->CreateInModeller() != 0) {
+        const long before = KVHostFeatureCount(document);
+        const int made = feature->CreateInModeller();
+        KVNoteIfUnmade(document, *feature, made, before);
+        if (made != 0) {
             ++created;
+        } else if (editing == 0 && g_bContinueOnError == 1) {
+            // Failed features are passed over: what this one would have made is on record.
         } else if (editing != 0 && localEdit == 0) {
             WarnEditCreationFailed();
             return 0;

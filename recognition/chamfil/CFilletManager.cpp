@@ -5,6 +5,7 @@
 #include "core/KVAPP.h"
 #include "core/KVStartupGlobals.h"
 #include "document/KVDocument.h"
+#include "document/KVUnmadeFeatures.h"
 #include "features/CVRFilletEdgeData.h"
 #include "features/ChamfilEdgePoint.h"
 #include "features/KVFeature.h"
@@ -799,7 +800,9 @@ int CFilletManager::CreateInModeller() {
         if (feature == nullptr || feature->m_iStageTag == KVStagePassSeparator) continue;
         if (feature->m_bInteractivePass == 1 || feature->m_iStageTag != KVStageChamferFillet) break;
         document->SetCurrentFeature(feature);
+        const long before = KVHostFeatureCount(*document);
         result = feature->CreateInModeller();
+        KVNoteIfUnmade(*document, *feature, result, before);
         if (result == 0 && g_bContinueOnError == 0) break;
     }
     // Going on after a failed feature means the pass goes on: whether the failed feature came

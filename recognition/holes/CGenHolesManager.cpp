@@ -5,6 +5,7 @@
 
 #include "core/KVStartupGlobals.h"
 #include "document/KVDocument.h"
+#include "document/KVUnmadeFeatures.h"
 #include "features/CRevolveVolumeFeature.h"
 #include "features/KVFeature.h"
 #include "platform/engine/AFRRevFeature.h"
@@ -363,7 +364,9 @@ int CGenHolesManager::CreateInModeller() {
         }
         if (feature->m_iStageTag != KVStageGenericHoles) break;
         m_pDocument->SetCurrentFeature(feature);
+        const long before = KVHostFeatureCount(*m_pDocument);
         result = feature->CreateInModeller();
+        KVNoteIfUnmade(*m_pDocument, *feature, result, before);
         if (result == 0 && g_bContinueOnError != 1) break;
         list.RemoveAt(at);
         // The manager's own list may still name it.

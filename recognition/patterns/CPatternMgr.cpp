@@ -10,6 +10,7 @@
 #include "core/KVPerformanceRecords.h"
 #include "core/KVStartupGlobals.h"
 #include "document/KVDocument.h"
+#include "document/KVUnmadeFeatures.h"
 #include "environment/Outcome.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
@@ -291,7 +292,9 @@ int CPatternMgr::CreateInModeller() {
             break;
         }
         document.SetCurrentFeature(feature);
+        const long before = KVHostFeatureCount(document);
         result = feature->CreateInModeller();
+        KVNoteIfUnmade(document, *feature, result, before);
         saved = at;
         if (result == 0 && g_bContinueOnError != 1) break;
     }

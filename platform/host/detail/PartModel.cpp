@@ -6,6 +6,7 @@
 #include "platform/host/HostConstants.h"
 #include "platform/host/IRefPlane.h"
 #include "platform/host/detail/Attributes.h"
+#include "platform/host/detail/Entities.h"
 #include "platform/host/detail/FeatureData.h"
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/Sketch.h"
@@ -86,10 +87,10 @@ kernel::Status ImportedBodyDefinition::Apply(std::vector<kernel::Shape>& solids)
 }
 
 kernel::Status ImportedPieceDefinition::Apply(std::vector<kernel::Shape>& solids) const {
-    if (solids.size() != 1)
-        return kernel::makeError(kernel::ErrorCode::InvalidArgument, "an imported piece needs a part of one solid");
-    kernel::Shape solid = solids.front();
-    if (!m_added.isNull()) {
+    if (solids.empty() && m_added.isNull())
+        return kernel::makeError(kernel::ErrorCode::InvalidArgument, "an imported piece needs a part to add to");
+    kernel::Shape solid = solids.empty() ? m_added : solids.size() == 1 ? solids.front() : CompoundOf(solids);
+    if (!m_added.isNull() && !solids.empty()) {
         auto fused = kernel::booleanOperation(kernel::BooleanKind::Fuse, solid, m_added);
         if (!fused) return fused.error();
         solid = *fused;
@@ -99,7 +100,7 @@ kernel::Status ImportedPieceDefinition::Apply(std::vector<kernel::Shape>& solids
         if (!cut) return cut.error();
         solid = *cut;
     }
-    solids.front() = solid;
+    solids = kernel::solidsOf(solid);
     return {};
 }
 

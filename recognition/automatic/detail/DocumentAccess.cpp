@@ -2,6 +2,7 @@
 #include "recognition/automatic/detail/DocumentAccess.h"
 
 #include "core/KVStartupGlobals.h"
+#include "document/KVUnmadeFeatures.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "features/KVFeature.h"
 
@@ -51,7 +52,9 @@ int CreateStageEntries(KVDocument& document, int stageTag, bool (*accept)(KVFeat
         }
         if (feature->m_iStageTag != stageTag || (accept != nullptr && !accept(*feature))) break;
         document.SetCurrentFeature(feature);
+        const long before = KVHostFeatureCount(document);
         result = feature->CreateInModeller();
+        KVNoteIfUnmade(document, *feature, result, before);
         saved = at;
         if (result == 0 && g_bContinueOnError == 0) break;
     }

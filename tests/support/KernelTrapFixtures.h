@@ -1,0 +1,24 @@
+// Fixtures whose geometry sends a kernel operation astray: a solid on which face merging runs
+// without end, and parts whose recognised features the host cannot make as they are.
+#pragma once
+
+#include "platform/kernel/Shape.h"
+
+namespace testsupport {
+
+/// A cylinder of radius and height along z, made of its two halves (x <= 0 and x >= 0) fused:
+/// its side is two half-cylinder faces, which the kernel's same-domain merging does not manage
+/// to merge and on which it loops. Throws std::runtime_error when the solid cannot be built.
+kernel::Shape cylinderFusedFromHalves(double radius, double height);
+
+/// A plate (0..length, 0..width, 0..thickness) with a vertical through hole of holeRadius at its
+/// centre, a groove of grooveRadius and grooveWidth round the middle of the hole's wall, and a
+/// slot slotWidth wide and slotDepth deep down from the top face, along y from the side y = 0 to
+/// the hole's axis: the slot opens the hole and, when it reaches below the groove's top, the
+/// groove. The hole and the slot are found as features whose cuts the host cannot make as they
+/// are on the plate the others leave. Throws std::runtime_error when the solid cannot be built.
+kernel::Shape plateWithGroovedHoleOpenedBySlot(double length, double width, double thickness, double holeRadius,
+                                               double grooveRadius, double grooveWidth, double slotWidth,
+                                               double slotDepth);
+
+}  // namespace testsupport
