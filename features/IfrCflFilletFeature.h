@@ -33,6 +33,9 @@ public:
 
     double GetRadius() const { return m_dRadius; }
     unsigned char GetPropagationFlag() const { return m_bPropagate; }
+    /// The engine's pick of the chain at recognition: 1 when every leaf chain of it was picked
+    /// (the propagation flag of the host's fillet call).
+    unsigned char GetChainPick() const { return m_bPropagate; }
     int IsMultiRadius() const { return m_bMultiRadius; }
     const std::vector<double>& GetRadii() const { return m_Radii; }
     /// The separate chains' point lists (the fillet's).
