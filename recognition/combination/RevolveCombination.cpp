@@ -241,13 +241,12 @@ int BuildBridgeSheet(const MOD_BODY& a, const MOD_COEDGE& aEnd, const MOD_BODY&,
     innerOuter(aEnd, aInner, aOuter);
     innerOuter(bStart, bInner, bOuter);
     const FRPosition corners[4] = {aInner, aOuter, bOuter, bInner};
+    // The bridge lies in a's plane; which way its face looks does not matter to the join, which
+    // sweeps every sheet along the merged profile's normal.
+    if (PlaneNormal(a.face()).len() == 0.0) return 0;
     MOD_BODY made;
     if (BuildPlanarSheetFromPolygon(corners, 4, made) == 0 || made.isNULL()) return 0;
-    // The bridge faces the way the profile does.
-    const FRUnitVector normal = PlaneNormal(a.face());
-    if (normal.len() == 0.0) return 0;
     bridge = made;
-    (void)normal;
     return 1;
 }
 
