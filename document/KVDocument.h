@@ -321,6 +321,9 @@ public:
     /// failure, 3 body changed; the number of bends into bendCount. clearAfterTest 1 deletes
     /// the conversion again.
     int IsSheetMetalPart(int clearAfterTest, int& bendCount);
+    /// Makes the face marked as the sheet's fixed one the host's only selection; the selection
+    /// stays as it was when no face carries the mark.
+    void SynchronizeSheetMetalFixedFace();
     /// Deletes every host "SheetMetal" feature (selected by name as "BODYFEATURE"); 1.
     int ClearSheetMetalFeatures();
 
