@@ -34,6 +34,7 @@
 #include "platform/modeler/MOD_FACE.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/host/IFeatureManager.h"
+#include "platform/host/IExtrudeFeatureData.h"
 #include "platform/host/ILinearPatternFeatureData.h"
 #include "platform/host/ICircularPatternFeatureData.h"
 #include "platform/host/ISketchPatternFeatureData.h"
@@ -807,10 +808,46 @@ int CMultiBodyMgr::CheckChildFeatEndCondnRefType(IFeature* child, IFeature* surf
     if (TypeNameOf(surface).empty() || NameOf(surface).empty()) return 0;
     const std::wstring type = TypeNameOf(child);
     if (type.empty() || NameOf(child).empty()) return 0;
-    // The host's extrude definition does not tell which feature an up-to-surface end refers
-    // to, so an extrude ending at the surface cannot be confirmed: it counts as not using it.
+    if (type == L"Boss" || type == L"Extrusion" || type == L"Cut") return CheckExtrudeEndCondnRefType(child, surface);
     if (type == L"Thicken" || type == L"ThickenCut") return CheckThickenRefType(child, surface);
     return 0;
+}
+
+int CMultiBodyMgr::CheckExtrudeEndCondnRefType(IFeature* extrude, IFeature* surface) {
+    if (extrude == nullptr || surface == nullptr) return 0;
+    CComPtr<IFeature> first;
+    CComPtr<IFeature> second;
+    if (GetExtrudeEndCondnRefSurfaceInfo(extrude, first, second) == 0) return 0;
+    const CComPtr<IUnknown> identity(surface);
+    return (first && identity.IsEqualObject(first)) || (second && identity.IsEqualObject(second)) ? 1 : 0;
+}
+
+int CMultiBodyMgr::GetExtrudeEndCondnRefSurfaceInfo(IFeature* extrude, CComPtr<IFeature>& first,
+                                                   CComPtr<IFeature>& second) {
+    CComPtr<IExtrudeFeatureData> data = DefinitionData<IExtrudeFeatureData>(extrude);
+    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
+    if (!data || document == nullptr) return 0;
+    SelectionAccess<IExtrudeFeatureData> access(data, document);
+    if (!access.Granted()) return 0;
+    const int forward = GetEndCondnRefSurfFeat(data, 1, first);
+    const int backward = GetEndCondnRefSurfFeat(data, 0, second);
+    return forward == 1 || backward == 1 ? 1 : 0;
+}
+
+int CMultiBodyMgr::GetEndCondnRefSurfFeat(IExtrudeFeatureData* data, int direction, CComPtr<IFeature>& feature) {
+    if (data == nullptr) return 0;
+    LONG end = -1;
+    if (FAILED(data->GetEndCondition(static_cast<SHORT>(direction), &end))) return 0;
+    if (end != hostapi::kEndUpToSurface && end != hostapi::kEndOffsetFromSurface) return 0;
+    LONG type = -1;
+    CComPtr<IDispatch> reference;
+    if (FAILED(data->GetEndReference(static_cast<SHORT>(direction), &type, &reference)) || type == -1 || !reference ||
+        type != hostapi::kExtrudeReferenceSurface)
+        return 0;
+    CComQIPtr<IFeature> asFeature(reference.p);
+    if (!asFeature) return 0;
+    feature = asFeature;
+    return 1;
 }
 
 int CMultiBodyMgr::CheckThickenRefType(IFeature* thicken, IFeature* surface) {

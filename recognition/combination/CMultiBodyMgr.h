@@ -6,12 +6,14 @@
 #include "core/KorvaxFuncExport.h"
 #include "environment/KVObject.h"
 #include "platform/classlib/CString.h"
+#include "platform/com/CComPtr.h"
 
 class CObList;
 class CStringList;
 class KVDocument;
 struct IBody;
 struct IBody2;
+struct IExtrudeFeatureData;
 struct IFeature;
 struct IModelDoc;
 
@@ -109,6 +111,12 @@ private:
                                   IFeature*& feature);
     /// 1 when the child uses the surface as an extrude's end or a thicken's surface.
     int CheckChildFeatEndCondnRefType(IFeature* child, IFeature* surface);
+    /// 1 when an end of the extrude runs up to (or offset from) the surface.
+    int CheckExtrudeEndCondnRefType(IFeature* extrude, IFeature* surface);
+    /// The surface features the extrude's two ends run to; 1 when it has either.
+    int GetExtrudeEndCondnRefSurfaceInfo(IFeature* extrude, CComPtr<IFeature>& first, CComPtr<IFeature>& second);
+    /// The surface feature one end (direction 1 forward, 0 back) runs to; 1 with it.
+    int GetEndCondnRefSurfFeat(IExtrudeFeatureData* data, int direction, CComPtr<IFeature>& feature);
     /// 1 when the thicken's definition thickens the surface.
     int CheckThickenRefType(IFeature* thicken, IFeature* surface);
     /// 1 unless the pattern's definition tells of instances taken out of it.
