@@ -30,6 +30,10 @@ class KVThinDocument;
 class KVToolBars;
 class ui_GlobalUiData;
 class ui_GraphicsView;
+class KVFaceColorMgr;
+class CIAFeat;
+class CWnd;
+class CPFTreeDialog;
 
 class KORVAXFUNC_API KVAPP : public CObject {
     DECLARE_DYNAMIC(KVAPP)
@@ -341,6 +345,14 @@ KORVAXFUNC_API KVDocument* GetActiveKVDocument();
 KORVAXFUNC_API int IsModelessDialogOpen();
 /// The current document's graphics view, or null.
 KORVAXFUNC_API ui_GraphicsView* GetActiveGraphicsView();
+/// The current document's face colour manager, or null.
+KORVAXFUNC_API KVFaceColorMgr* GetActiveFaceColorManager();
+/// The current document's interactive feature dialog, or null.
+KORVAXFUNC_API CIAFeat* GetActiveIAFeatDlg();
+/// The window of the current document's parallel feature tree, or null while it shows none.
+KORVAXFUNC_API CWnd* GetActivePFTreeWindow();
+/// The dialog object of the current document's parallel feature tree, or null.
+KORVAXFUNC_API CPFTreeDialog* GetActivePFTreeObject();
 KORVAXFUNC_API KVThinDocManager* GetKVThinDocManager();
 KORVAXFUNC_API ui_GlobalUiData* GetKVGlobUiData();
 
