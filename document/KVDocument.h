@@ -973,6 +973,9 @@ public:
     /// The profile face sketched with a centre line from axisStart to axisEnd, left open for the
     /// revolve; 1 or 0.
     int CreateSketchForRevolve(const MOD_FACE& profileFace, const FRPosition& axisStart, const FRPosition& axisEnd);
+    /// A rib's sketch on the face's plane of the straight edges of the list (the others are
+    /// passed over), tied down; 0 when no sketch opens on the face.
+    int CreateSketchForRibs2(const MOD_FACE& face, const MODENT_LIST& edges);
 
 private:
     KVDocumentServicesData m_Services{this};
