@@ -104,7 +104,8 @@ void ReportSurface(IFace* face) {
     if (face->GetSurface(&surface) != S_OK || !surface) return;
     double v[8] = {};
     if (SurfaceIs(surface, &ISurface::IsPlane) && surface->GetPlaneParameters(v) == S_OK)
-        SayFormatted(L"Planar \nNormal = {%lf %lf %lf}\nRoot Point = {%lf %lf %lf}", v[0], v[1], v[2], v[3], v[4], v[5]);
+        // The host gives the point first, then the normal.
+        SayFormatted(L"Planar \nNormal = {%lf %lf %lf}\nRoot Point = {%lf %lf %lf}", v[3], v[4], v[5], v[0], v[1], v[2]);
     if (SurfaceIs(surface, &ISurface::IsCylinder) && surface->GetCylinderParameters(v) == S_OK)
         SayFormatted(L"Cylinder \nOrigin = {%lf %lf %lf}\nAxis = {%lf %lf %lf}\nRadius = %lf", v[0], v[1], v[2], v[3],
                      v[4], v[5], v[6]);
@@ -424,8 +425,9 @@ int KVAPP::CreateSimpleHole() {
 
 int KVAPP::ExtractBasicFeatures() {
     return InDocument(*this, [](KVDocument& d) {
+        // The working body is a copy: the part's own faces are the ones the developer sees.
         MODENT_LIST faces;
-        d.m_WorkingBody.all_faces(faces);
+        d.m_OriginalBody.all_faces(faces);
         for (int i = faces.num_ents() - 1; i >= 0; --i) {
             IFace* face = MOD_FACE(faces[i]).data();
             d.ChangeFaceColorLow(face, FaceColor_Red, 0);
@@ -590,7 +592,8 @@ int KVAPP::CreateBodyFromFacesLow(IBody*& body) {
     }
     std::vector<IDispatch*> pointers;
     for (auto& face : faces) pointers.push_back(face.p);
-    VARIANT packed = MakeDispatchArrayVariant(pointers.data(), n);
+    // The host takes the faces as a typed array of dispatch pointers.
+    VARIANT packed = MakeTypedDispatchArrayVariant(pointers.data(), n);
     CComPtr<IBody2> owner;
     if (faces.front()->GetBody(&owner) != S_OK || !owner) {
         DestroyVariantArray(packed);

@@ -248,7 +248,8 @@ int CreateBodyFromSelectedFaces(IModelDoc* document) {
     if (kept.empty()) return 0;
     std::vector<IDispatch*> pointers;
     for (auto& face : kept) pointers.push_back(face.p);
-    VARIANT packed = MakeDispatchArrayVariant(pointers.data(), static_cast<long>(pointers.size()));
+    // The host takes the faces as a typed array of dispatch pointers.
+    VARIANT packed = MakeTypedDispatchArrayVariant(pointers.data(), static_cast<long>(pointers.size()));
     CComPtr<IBody2> body;
     CComPtr<IBody2> made;
     if (kept.front()->GetBody(&body) == S_OK && body)
