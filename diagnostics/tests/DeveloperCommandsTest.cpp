@@ -108,7 +108,7 @@ public:
         return reinterpret_cast<Function*>(GetProcAddress(s_library, name));
     }
 
-    CComPtr<IModelDoc> Part() const { return m_host.FindDocument(L"Plate"); }
+    CComPtr<IModelDoc> Part() const { return m_part ? m_part : m_host.FindDocument(L"Plate"); }
 
     bool Select(const Pick& pick, bool append = false) {
         if (std::wstring(pick.type) == L"FACE") {
@@ -190,6 +190,7 @@ public:
     hoststandin::HostController m_host;
     std::optional<korvathtools::AddInEnvironment> m_environment;
     fs::path m_formerFolder;
+    CComPtr<IModelDoc> m_part;  ///< the document the helpers look at; the plate when null
     bool m_started = false;
 };
 
@@ -219,7 +220,7 @@ public:
         SCOPED_TRACE(row.command);
         auto* command = Command(row.command);
         ASSERT_NE(command, nullptr) << "no export " << row.command;
-        Part()->ClearSelection(0);
+        if (CComPtr<IModelDoc> part = Part()) part->ClearSelection(0);
         for (std::size_t i = 0; i < row.selection.size(); ++i)
             ASSERT_TRUE(Select(row.selection[i], i > 0)) << "nothing to select at pick " << i;
         winplatform::ClearMessageBoxRecords();
@@ -420,6 +421,100 @@ TEST_F(CommandTable, TheCreationPathQuestionWritesItsAnswerBesideTheLoader) {
     Run({"UI_OnDummy1", {}, {L"Do you want to run it in Re-Architectured code ?"}, nullptr, {IDYES}});
     EXPECT_EQ(Read(file), "1\n");
     EXPECT_FALSE(fs::exists(fs::path(m_scratch.Path()) / "isold.txt")) << "not in the current folder";
+}
+
+/// The body-difference test on the plate and its edited copy (its hole widened), both saved
+/// as part files and closed; the paths typed into the input dialog.
+class BodyDifference : public CommandTable {
+public:
+    void SetUp() override {
+        CommandTable::SetUp();
+        m_first = winplatform::ToWindowsPath((fs::path(m_scratch.Path()) / "plate.zqtprt").string());
+        m_second = winplatform::ToWindowsPath((fs::path(m_scratch.Path()) / "widened.zqtprt").string());
+        ASSERT_TRUE(Save(Part(), m_first));
+        auto widened = m_host.OpenPartFromShape(
+            testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kWiderHole), L"Widened");
+        ASSERT_TRUE(widened.ok());
+        ASSERT_TRUE(Save(*widened, m_second));
+        ASSERT_TRUE(m_host.CloseDocument(L"Widened"));
+        ASSERT_TRUE(m_host.CloseDocument(L"Plate"));
+    }
+
+    static bool Save(IModelDoc* document, const std::wstring& path) {
+        CComBSTR file(path.c_str());
+        VARIANT_BOOL saved = VARIANT_FALSE;
+        return document->SaveAs(file, &saved) == S_OK && saved == VARIANT_TRUE;
+    }
+
+    /// Runs the command with the paths typed in; each later showing of the dialog is cancelled.
+    void RunWith(const std::wstring& first, const std::wstring& second, std::vector<std::wstring> messages) {
+        int shown = 0;
+        CModalDriverScope driver([&](CWnd& dialog) {
+            if (shown++ > 0) {
+                AfxPressButton(dialog, IDCANCEL);
+                return IDCANCEL;
+            }
+            AfxTypeText(*dialog.GetDlgItem(1161), first.c_str());
+            AfxTypeText(*dialog.GetDlgItem(1116), second.c_str());
+            AfxPressButton(dialog, IDOK);
+            return IDOK;
+        });
+        Run({"UI_OnPerformBodyDiffTestApp", {}, std::move(messages), nullptr});
+        m_shown = shown;
+    }
+
+    /// Red, green and blue of the face of the document through the point.
+    std::vector<double> ColourOn(IModelDoc* document, const double* point) {
+        m_part = document;
+        return ColourAt(point);
+    }
+
+    static constexpr double kWiderHole = 0.008;
+    std::wstring m_first;
+    std::wstring m_second;
+    int m_shown = 0;
+};
+
+TEST_F(BodyDifference, PaintsTheEditedCopyBySameChangedAndNew) {
+    RunWith(m_first, m_second, {});
+    EXPECT_EQ(m_shown, 1);
+    // Both parts stay open; the colours are on the second.
+    CComPtr<IModelDoc> edited;
+    CComPtr<IModelDoc> document;
+    m_host.Application()->GetFirstDocument(&document);
+    int open = 0;
+    while (document) {
+        ++open;
+        CComBSTR path;
+        document->GetPathName(&path);
+        if (korvath::com::BstrToWString(path.m_str).find(L"widened") != std::wstring::npos) edited = document;
+        CComPtr<IModelDoc> next;
+        m_host.Application()->GetNextDocument(document, &next);
+        document = next;
+    }
+    EXPECT_EQ(open, 2);
+    ASSERT_TRUE(edited);
+    const std::vector<double> green{0, 1, 0};
+    const std::vector<double> red{1, 0, 0};
+    const std::vector<double> blue{0, 0, 1};
+    const double side[3] = {0.02, 0.0, 0.005};
+    const double top[3] = {0.02, 0.02, kThickness};
+    const double widenedHole[3] = {0.05 + kWiderHole, 0.03, 0.005};
+    EXPECT_EQ(ColourOn(edited, side), green) << "a side of the plate is the same face";
+    EXPECT_EQ(ColourOn(edited, top), red) << "the top is on the same plane, its hole wider";
+    EXPECT_EQ(ColourOn(edited, widenedHole), blue) << "the wider hole is new";
+}
+
+TEST_F(BodyDifference, AMissingPathAsksAgainAndCancelComparesNothing) {
+    RunWith(m_first, L"", {L"Both the part documents need to be specified in order to go ahead with the comparison."});
+    EXPECT_EQ(m_shown, 2);
+    EXPECT_EQ(m_host.DocumentCount(), 0u) << "nothing was opened";
+}
+
+TEST_F(BodyDifference, AFileTheHostCannotOpenEndsTheRunQuietly) {
+    const std::wstring missing = winplatform::ToWindowsPath((fs::path(m_scratch.Path()) / "missing.zqtprt").string());
+    RunWith(missing, m_second, {});
+    EXPECT_EQ(m_host.DocumentCount(), 0u);
 }
 
 }  // namespace
