@@ -5,11 +5,23 @@
 #include "platform/classlib/DialogTemplate.h"
 
 #include <iterator>
+#include <memory>
+#include <vector>
 
 namespace {
 
 /// A visible child window that is an automatic check box.
 constexpr DWORD kBoxStyle = 0x50000003;
+
+}  // namespace
+
+namespace {
+
+/// The box objects, kept to the end of the process.
+std::vector<std::unique_ptr<CKVCheckBox>>& OwnedBoxes() {
+    static std::vector<std::unique_ptr<CKVCheckBox>> boxes;
+    return boxes;
+}
 
 }  // namespace
 
@@ -79,7 +91,8 @@ BOOL CKVDebugVariableDialog::OnInitDialog() {
         for (int i = 0; i < KV_MAX_DEBUG_VARIABLES; ++i) {
             KVDebugVariableEntry* entry = table[i];
             if (entry == nullptr) continue;
-            auto* box = new CKVCheckBox;  // lives to the end of the process with the map
+            OwnedBoxes().push_back(std::make_unique<CKVCheckBox>());
+            CKVCheckBox* box = OwnedBoxes().back().get();
             box->Create(entry->m_strName.GetString(), kBoxStyle, BoxRect(i), this, IDC_FIRST_BOX + i);
             boxes[box] = entry;
         }

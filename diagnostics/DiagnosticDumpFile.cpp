@@ -23,7 +23,16 @@ DiagnosticDumpFile::DiagnosticDumpFile(const wchar_t* name) {
     const std::wstring folder = DiagnosticFolderPath();
     if (folder.empty() || name == nullptr || *name == L'\0') return;
     m_path = folder + L"\\" + name;
-    const std::string target = winplatform::ToPosixPath(m_path);
+    Open(winplatform::ToPosixPath(m_path));
+}
+
+DiagnosticDumpFile::DiagnosticDumpFile(const std::string& path) {
+    if (path.empty()) return;
+    m_path = winplatform::ToWindowsPath(path);
+    Open(path);
+}
+
+void DiagnosticDumpFile::Open(const std::string& target) {
     static std::mt19937 random{std::random_device{}()};
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 16 && m_file == nullptr; ++attempt) {

@@ -18,6 +18,8 @@ public:
     /// Opens a new temporary file for the dump called name (a bare file name) in the folder;
     /// File() is null when that cannot be done.
     explicit DiagnosticDumpFile(const wchar_t* name);
+    /// The same for a file at a path of the caller's (POSIX form).
+    explicit DiagnosticDumpFile(const std::string& path);
     /// Discards the temporary file unless Commit succeeded.
     ~DiagnosticDumpFile();
     DiagnosticDumpFile(const DiagnosticDumpFile&) = delete;
@@ -30,6 +32,8 @@ public:
     const std::wstring& Path() const { return m_path; }
 
 private:
+    void Open(const std::string& target);
+
     std::wstring m_path;
     std::string m_temporary;
     std::FILE* m_file = nullptr;

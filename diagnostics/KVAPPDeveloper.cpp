@@ -643,11 +643,13 @@ int KVAPP::AnalyseEdge(IEdge* edge, FILE* file) {
 
 int KVAPP::AnalyseBody(IBody* body, const char* path) {
     if (body == nullptr || path == nullptr) return 0;
-    // Only a new file: an existing file or a link at the path is left alone.
-    std::FILE* file = std::fopen(path, "wx");
+    // What was written is kept when the walk fails; the file replaces the one at the path
+    // only once it is closed.
+    DiagnosticDumpFile dump{std::string(path)};
+    std::FILE* file = dump.File();
     if (file == nullptr) return 0;
     const auto fail = [&] {
-        std::fclose(file);
+        dump.Commit();
         return 0;
     };
     LONG count = 0;
@@ -689,8 +691,7 @@ int KVAPP::AnalyseBody(IBody* body, const char* path) {
         face->GetNextFace(&next);
         face = next;
     }
-    std::fclose(file);
-    return 1;
+    return dump.Commit();
 }
 
 namespace {
