@@ -13,7 +13,6 @@
 int gPerformExtrudableTest = 1;
 int gRejectExtrudables = 0;
 int gAlternativeStageOrder = 0;
-int gContinueOnError = 0;
 int gEngineState300Switch = 1;
 int gEngineState0Switch = 1;
 int gIntermediateSolidDumpSwitch = 0;
@@ -104,7 +103,7 @@ BOOL CDebugSettings::OnInitDialog() {
     m_bRestorePartOnError = KVDocument::m_bRestorePartOnError;
     m_bImportedNodeValidation = KVAPP::m_bPerformImportedNodeValidation;
     m_bDumpBodyBeforeEachStage = KVDocument::m_bDumpBodyBeforeEachStage;
-    m_bContinueOnError = gContinueOnError == 1 ? 1 : 0;
+    m_bContinueOnError = g_bContinueOnError == 1 ? 1 : 0;
     CDialog::OnInitDialog();  // moves the fields and the mirrors into the controls
     return TRUE;
 }
@@ -117,7 +116,7 @@ void CDebugSettings::OnOK() {
     KVAPP::m_bPerformImportedNodeValidation = m_bImportedNodeValidation;
     KVDocument::m_bPerformMassPropertiesCheck = m_bMassPropertiesCheck;
     KVDocument::m_bRestorePartOnError = m_bRestorePartOnError;
-    gContinueOnError = m_bContinueOnError;
+    g_bContinueOnError = m_bContinueOnError;
     KVDocument::m_bDumpBodyBeforeEachStage = m_bDumpBodyBeforeEachStage;
     CDialog::OnOK();
 }

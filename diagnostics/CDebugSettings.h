@@ -1,10 +1,12 @@
 // The debug settings dialog (test template 219) and the process-wide switches it sets: the
-// extrudable-feature test, the order of the recognition stages, the diagnostic and
+// extrudable-feature test, the order of the recognition stages, continue-on-error (the
+// start-up switch g_bContinueOnError that the creation passes read), the diagnostic and
 // error-handling options of the document and the application, two engine control states and
 // the engine's intermediate-solid dump. Nothing of it is stored; the switches hold until the
 // process ends.
 #pragma once
 
+#include "core/KVStartupGlobals.h"
 #include "core/KorvaxFuncExport.h"
 #include "platform/classlib/CDialog.h"
 
@@ -14,8 +16,6 @@ KORVAXFUNC_API extern int gPerformExtrudableTest;
 KORVAXFUNC_API extern int gRejectExtrudables;
 /// When 1 the modeller stage takes its alternative order.
 KORVAXFUNC_API extern int gAlternativeStageOrder;
-/// When 1 the creating managers go on after a feature that fails.
-KORVAXFUNC_API extern int gContinueOnError;
 /// Mirrors of the engine control states 300 and 304, of state 0, and of the intermediate-solid
 /// dump, as start-up leaves them (on, on, off).
 KORVAXFUNC_API extern int gEngineState300Switch;

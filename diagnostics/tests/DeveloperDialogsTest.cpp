@@ -82,14 +82,14 @@ class DebugSettingsDialog : public DeveloperTools {
 protected:
     void SetUp() override {
         DeveloperTools::SetUp();
-        m_saved = {gPerformExtrudableTest, gRejectExtrudables, gAlternativeStageOrder, gContinueOnError,
+        m_saved = {gPerformExtrudableTest, gRejectExtrudables, gAlternativeStageOrder, g_bContinueOnError,
                    gEngineState300Switch, gEngineState0Switch, gIntermediateSolidDumpSwitch};
     }
     void TearDown() override {
         gPerformExtrudableTest = m_saved[0];
         gRejectExtrudables = m_saved[1];
         gAlternativeStageOrder = m_saved[2];
-        gContinueOnError = m_saved[3];
+        g_bContinueOnError = m_saved[3];
         gEngineState300Switch = m_saved[4];
         gEngineState0Switch = m_saved[5];
         gIntermediateSolidDumpSwitch = m_saved[6];
@@ -127,7 +127,7 @@ TEST_F(DebugSettingsDialog, OpensOnTheSwitchesAndOkWritesThem) {
     EXPECT_EQ(gPerformExtrudableTest, 0);
     EXPECT_EQ(gRejectExtrudables, 1);
     EXPECT_EQ(gAlternativeStageOrder, 1);
-    EXPECT_EQ(gContinueOnError, 1);
+    EXPECT_EQ(g_bContinueOnError, 1);
     // The next opening shows what the last one set.
     Show([](CWnd& dialog) { EXPECT_EQ(Checked(dialog, CDebugSettings::IDC_ALTERNATIVE_ORDER), BST_CHECKED); }, IDOK);
 }
