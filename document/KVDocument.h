@@ -24,6 +24,8 @@
 #include <string>
 
 class CAutomaticRecogMgr;
+class MOD_FACE;
+struct IEdge;
 class CBaseFeature;
 class CChamFilManager;
 class CDraftsManager;
@@ -372,6 +374,36 @@ public:
                                CString& name);
     /// The developer print of an engine feature set of a pass: writes nothing; 0.
     int AFRTestPrintFeatureInfo(int pass, void* featureSet, int featureCount);
+
+    // ==== developer test methods (diagnostics/KVDocumentTests.cpp) ===========================
+    // Run on the active part, mostly inside the application's document bracket; 1 when done,
+    // 0 when what they need is missing, unless said otherwise.
+
+    /// Does nothing; 0.
+    int Create3DCircle(FRPosition point, double radius);
+    int CreateBoxBody();
+    /// The selected edges into a new array the caller frees (delete[]); 0 when any selected
+    /// object is not an edge.
+    int GetEdgesFromSelectionManager(IEdge**& edges, long& count);
+    /// Does nothing; 1.
+    int GenerateFilletFeaturesCatalog(CObList& list, IEdge** edges, long count);
+    int ShowVertexChamfils();
+    int ShowChamfils();
+    int HighlightFilletChains();
+    int ShowFilletChains();
+    int HighlightAdjoiningFaces(MOD_FACE face);
+    int RecognizeChamfersFillets();
+    /// Writes the view orientations to "orientnew.dat" in the diagnostic folder.
+    int DumpOrientationData();
+    int CreatePlanes();
+    int DisplayFeatName();
+    /// Selects nothing; 0.
+    int SelectFeatureByNameUIF();
+    int CreateRevolvedBaseBody();
+    int DisplayBodyExtents();
+    /// A simple hole and a hole-wizard hole on the face at point (picked first).
+    int CreateModifiedSimpleHole(int a, double depth, FRPosition& point, double b);
+    int CreateHWSimpleHole(int a, double depth, FRPosition& point, double b);
 
     // ==== statistics file (KVDocumentStatistics.cpp) ===========================================
 
