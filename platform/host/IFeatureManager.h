@@ -197,6 +197,13 @@ struct IFeatureManager : IDispatch {
                                 BSTR text, SHORT reverse, SHORT option1, SHORT option2, SHORT option3,
                                 SHORT option4, SHORT option5, IFeature** feature) = 0;
 
+    /// A cosmetic thread ("CosmeticThread", "Cosmetic Thread1", ...) on the selected edge:
+    /// endCondition 0 blind (by length), 1 through, 2 up to next; the standard, size, thread
+    /// class, diameter and callout are kept in its definition (ICosmeticThreadFeatureData). The
+    /// solid is left as it is. S_FALSE and null without an edge of the part selected.
+    virtual HRESULT InsertCosmeticThread(LONG endCondition, BSTR standard, BSTR size, double length,
+                                         LONG threadClass, double diameter, BSTR callout, IFeature** feature) = 0;
+
     // ---- reference geometry --------------------------------------------------------------
 
     /// A reference plane ("RefPlane", "Plane1", ...) on up to three references, reference i

@@ -7,6 +7,8 @@
 
 #include "platform/host/IHoleWizardFeatureData.h"
 #include "platform/host/detail/Entities.h"
+#include "platform/host/detail/CosmeticThreadFeature.h"
+#include "platform/host/detail/HoleStandardNames.h"
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/Sketch.h"
 #include "platform/host/detail/Values.h"
@@ -327,6 +329,21 @@ public:
         HOSTSTANDIN_DATA_ENTER("GetFastenerSize");
         return StoreString(Arguments().size, size);
     }
+    HRESULT GetStandardName(BSTR* name) override {
+        if (name == nullptr) return E_POINTER;
+        *name = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetStandardName");
+        const std::wstring text = HoleStandardName(Arguments().standard);
+        return text.empty() ? S_FALSE : StoreString(text, name);
+    }
+    HRESULT GetFastenerTypeName(BSTR* name) override {
+        if (name == nullptr) return E_POINTER;
+        *name = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetFastenerTypeName");
+        const std::wstring text =
+            HoleFastenerTypeName(Arguments().genericType, Arguments().standard, Arguments().fastenerType);
+        return text.empty() ? S_FALSE : StoreString(text, name);
+    }
     HRESULT GetReverseDirection(SHORT* reverse) override {
         HOSTSTANDIN_DATA_ENTER("GetReverseDirection");
         if (reverse == nullptr) return E_POINTER;
@@ -458,6 +475,19 @@ private:
     }
 };
 
+/// The family of a wizard hole type 10 to 55; -1 for another number.
+LONG FamilyOfHoleType(LONG type) {
+    if (type >= 10 && type <= 21) return hostapi::kHoleCounterBore;
+    switch (type) {
+        case 24: case 29: case 30: case 43: case 44: case 45: return hostapi::kHoleCounterSink;
+        case 22: case 23: case 25: case 26: case 27: case 28: return hostapi::kHolePlain;
+        default: break;
+    }
+    if (type >= 37 && type <= 42) return hostapi::kHolePipeTap;
+    if ((type >= 31 && type <= 36) || (type >= 46 && type <= 55)) return hostapi::kHoleTap;
+    return -1;
+}
+
 }  // namespace
 
 std::string RefusalOf(const HoleArguments& arguments) {
@@ -477,7 +507,7 @@ std::string RefusalOf(const HoleArguments& arguments) {
 
 LONG HoleTypeOf(const HoleArguments& arguments) {
     if (arguments.genericType == hostapi::kHoleLegacy) return std::lround(arguments.values[2]);
-    if (arguments.fastenerType >= 0) return arguments.fastenerType;
+    if (FamilyOfHoleType(arguments.fastenerType) == arguments.genericType) return arguments.fastenerType;
     switch (arguments.genericType) {
         case hostapi::kHoleCounterBore: return 10;
         case hostapi::kHoleCounterSink: return 24;
@@ -688,8 +718,19 @@ HRESULT HostDocument::CreateHoleWizard(const HoleArguments& arguments, IFeature*
         sketch->owner = made;
         made->subFeatures.push_back(sketch);
         if (arguments.genericType == hostapi::kHoleTap || arguments.genericType == hostapi::kHolePipeTap) {
+            // The hole's thread follows the hole: its values come from the hole's.
+            CosmeticThreadValues values;
+            values.diameter = arguments.values[0];
+            values.length = arguments.values[2];
+            values.applyThread = std::max<LONG>(0, std::lround(arguments.values[8]));
+            values.endCondition = arguments.genericType == hostapi::kHoleTap && std::lround(arguments.values[9]) > 0 &&
+                                          std::lround(arguments.values[9]) <= 2
+                                      ? std::lround(arguments.values[9])
+                                      : 0;
+            values.standard = HoleStandardName(arguments.standard);
+            values.size = arguments.size;
             CComPtr<HostFeature> thread(new HostFeature(m_state, m_part,
-                                                        std::make_unique<MarkerDefinition>(hostapi::kTypeCosmeticThread),
+                                                        std::make_unique<CosmeticThreadDefinition>(values, std::nullopt),
                                                         m_part->UniqueName(L"Cosmetic Thread")));
             thread->owner = made;
             made->subFeatures.push_back(thread);

@@ -327,6 +327,19 @@ public:
                                             feature);
     }
 
+    HRESULT InsertCosmeticThread(LONG endCondition, BSTR standard, BSTR size, double length, LONG threadClass,
+                                 double diameter, BSTR callout, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertCosmeticThread");
+        if (feature == nullptr) return E_POINTER;
+        CosmeticThreadValues values;
+        const auto text = [](BSTR b) { return korvath::com::BstrToWString(b); };
+        values.endCondition = endCondition, values.threadClass = threadClass, values.length = length;
+        values.diameter = diameter, values.standard = text(standard), values.size = text(size);
+        values.callout = text(callout);
+        return m_document->CreateCosmeticThread(values, feature);
+    }
+
     HRESULT InsertDraft(double angle, SHORT reverse, SHORT partingLine, LONG propagation, SHORT stepped, SHORT,
                         IFeature** feature) override {
         if (feature != nullptr) *feature = nullptr;
