@@ -20,6 +20,7 @@
 #include "platform/host/IFace.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IFeature.h"
+#include "platform/host/IFeatureManager.h"
 #include "platform/host/IHoleWizardFeatureData.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IRefPlane.h"
@@ -110,21 +111,30 @@ private:
     bool m_granted = false;
 };
 
-/// Rolls the source part back to the hole for its reading, and forward again however the
-/// reading ends.
+/// Moves the active document's rollback; 1 when the host moved it.
+int MoveRollback(LONG position, const std::wstring& name) {
+    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IFeatureManager> manager;
+    if (!active || active->GetFeatureManager(&manager) != S_OK || !manager) return 0;
+    SHORT done = 0;
+    return manager->EditRollback(position, CComBSTR(name.c_str()), &done) == S_OK && done == 1 ? 1 : 0;
+}
+
+/// Rolls the source part back to the hole for its reading, and back to where it stood before
+/// (not merely to its end) however the reading ends.
 class RollbackGuard {
 public:
     explicit RollbackGuard(const std::wstring& name) { m_rolled = RollBackToFeature(name.c_str()) != 0; }
     ~RollbackGuard() {
-        if (m_rolled && !m_forward) RollBackToFeature(L"");
+        if (m_rolled && !m_forward) MoveRollback(hostapi::kRollToPrevious, L"");
     }
     RollbackGuard(const RollbackGuard&) = delete;
     RollbackGuard& operator=(const RollbackGuard&) = delete;
     bool Rolled() const { return m_rolled; }
-    /// Rolls forward now; whether that succeeded.
+    /// Puts the rollback back now; whether that succeeded.
     bool Forward() {
         m_forward = true;
-        return RollBackToFeature(L"") != 0;
+        return MoveRollback(hostapi::kRollToPrevious, L"") != 0;
     }
 
 private:

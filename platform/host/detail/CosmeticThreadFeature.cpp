@@ -5,6 +5,7 @@
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/Values.h"
+#include "platform/com/SafeArray.h"
 
 #include <cmath>
 
