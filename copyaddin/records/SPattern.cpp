@@ -518,10 +518,12 @@ void ReadMirrorPlane(IModelDoc* document, IRefPlane* plane, IFeature* planeFeatu
     // The sketch opened only to read the plane's frame holds nothing: it goes again, and the
     // source part is left as it was.
     CComQIPtr<IFeature> opened(sketch);
-    CComPtr<IFeature> newest = GetLastFeature(CComQIPtr<IModelDoc2>(document));
-    if (opened && newest && opened.p == newest.p) {
+    LONG segments = 0;
+    LONG points = 0;
+    if (sketch) sketch->GetSegmentCount(&segments), sketch->GetPointCount(&points);
+    if (opened && FeatureTypeName(opened) == hostapi::kTypeSketch && segments == 0 && points == 0) {
         document->ClearSelection(hostapi::kClearWholeSelection);
-        CComQIPtr<IEntity> sketchEntity(newest);
+        CComQIPtr<IEntity> sketchEntity(opened);
         VARIANT_BOOL on = VARIANT_FALSE;
         if (sketchEntity) sketchEntity->Select(VARIANT_FALSE, 0, &on);
         VARIANT_BOOL deleted = VARIANT_FALSE;
@@ -591,14 +593,16 @@ int SelectMatchingRefPlane(SMirrorPattern& record, const FRPosition& origin, con
 int SMirrorPattern::Create() {
     if (m_nCreated == 1) return 1;
     const double* t = planeTransform;
-    const FRPosition origin(t[9], t[10], t[11]);
+    // The plane's origin is where the sketch's origin lies in the model: the translation of
+    // the sketch-to-model transform (the model-to-sketch translation is that point seen from
+    // the sketch, and matches a plane's origin only at the world origin).
+    const FRTransf toSketch(FRMatrix(FRVector(t[0], t[1], t[2]), FRVector(t[3], t[4], t[5]), FRVector(t[6], t[7], t[8])),
+                            FRVector(t[9], t[10], t[11]), t[12], 1, 0, 0);
+    const FRVector root = toSketch.inverse().get_translation_part();
+    const FRPosition origin(root.x(), root.y(), root.z());
     CComPtr<IModelDoc> active = ActiveDocument();
     if (!active) return 0;
     if (SelectMatchingRefPlane(*this, origin, planeNormal) != 1) {
-        const FRTransf transform(FRMatrix(FRVector(t[0], t[1], t[2]), FRVector(t[3], t[4], t[5]),
-                                          FRVector(t[6], t[7], t[8])),
-                                 FRVector(t[9], t[10], t[11]), t[12], 1, 0, 0);
-        const FRVector root = transform.inverse().get_translation_part();
         FrameVector o;
         FrameVector x;
         FrameVector y;
