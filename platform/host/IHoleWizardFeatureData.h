@@ -19,8 +19,9 @@ struct IHoleWizardFeatureData : IDispatch {
 
     /// The hole type: the kind 0 to 9 of a legacy hole (generic type 5), else the wizard hole
     /// type 10 to 55 given as the fastener type of the call when it is one of the family (the
-    /// hole type of a standard size), else the family's default (counterbore 10, countersink
-    /// 24, hole 22, pipe tap 37, tap 31).
+    /// hole type of a standard size); the family's default (counterbore 10, countersink 24,
+    /// hole 22, pipe tap 37, tap 31) for none (-1), a number up to 55 of another family or a
+    /// fastener type of the standard's table; else the number given.
     virtual HRESULT GetType(LONG* holeType) = 0;
     /// hostapi::kHole... generic type of the call.
     virtual HRESULT GetGenericHoleType(LONG* genericType) = 0;

@@ -508,6 +508,11 @@ std::string RefusalOf(const HoleArguments& arguments) {
 LONG HoleTypeOf(const HoleArguments& arguments) {
     if (arguments.genericType == hostapi::kHoleLegacy) return std::lround(arguments.values[2]);
     if (FamilyOfHoleType(arguments.fastenerType) == arguments.genericType) return arguments.fastenerType;
+    // A fastener type of the standard's table, or a hole type of another family, gives the
+    // family's hole type; a number past the wizard's hole types stays as it is.
+    if (arguments.fastenerType > 55 &&
+        HoleFastenerTypeName(arguments.genericType, arguments.standard, arguments.fastenerType).empty())
+        return arguments.fastenerType;
     switch (arguments.genericType) {
         case hostapi::kHoleCounterBore: return 10;
         case hostapi::kHoleCounterSink: return 24;
