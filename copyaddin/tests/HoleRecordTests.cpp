@@ -566,6 +566,63 @@ TEST_F(HoleRecordTest, TheCaptureLeavesTheSourcesRollbackWhereItStoodOnEveryRoad
     EXPECT_EQ(rolledBack(), before);
 }
 
+TEST_F(HoleRecordTest, SimpleHolesAreCopiedAsHoleWizardHolesOfTheSameShape) {
+    struct Case {
+        const char* name;
+        LONG type;
+        double draft;
+        SHORT outward;
+        bool copied;
+        int kind;
+    };
+    const Case cases[] = {
+        {"straight", 0, 0.0, 0, true, 0},
+        {"through all", 1, 0.0, 0, true, 0},
+        {"drafted inward", 0, 0.08, 0, true, 1},
+        {"drafted outward", 0, 0.08, 1, true, 1},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring source = L"Source" + std::to_wstring(index);
+        const std::wstring target = L"Target" + std::to_wstring(index++);
+        CComPtr<IModelDoc> part = Plate(source);
+        ASSERT_TRUE(SelectTop(part, 0.04, 0.03));
+        CComPtr<IFeature> hole;
+        // A through-all hole's depth is where it comes out: the plate's thickness.
+        ASSERT_EQ(Manager(part)->SimpleHole(0.008, c.type, c.type == 1 ? kT : 0.012, c.draft, c.outward, 0, &hole),
+                  S_OK)
+            << host.LastCreationFailure(source);
+        EXPECT_EQ(FeatureTypeName(hole), hostapi::kTypeSimpleHole);
+        const double volume = Volume(part);
+        SFeature* captured = CaptureHoleFeature(hole);
+        ASSERT_EQ(captured != nullptr, c.copied);
+        auto* record = dynamic_cast<SWizardHole*>(captured);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->holeKind, c.kind);
+        EXPECT_EQ(record->zqEndCondn, 0);
+        EXPECT_EQ(record->lEntityType, 0);
+        EXPECT_NEAR(record->holePos.x(), 0.04, 1e-9);
+        EXPECT_NEAR(record->holePos.z(), kT, 1e-9);
+        EXPECT_NEAR(record->holeDir.z(), -1.0, 1e-12);
+        delete captured;
+
+        SelectFeatures(part, {FeatureName(hole)});
+        Copy();
+        ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+        CComPtr<IModelDoc> copy = Plate(target);
+        Paste();
+        EXPECT_EQ(Clipboard().GetRecordCount(), 0) << host.LastCreationFailure(target);
+        EXPECT_EQ(Named(target, hostapi::kTypeHoleWizard).size(), 1u);
+        EXPECT_NEAR(Volume(copy), volume, 1e-6 * volume);
+    }
+    // A drafted hole through all is no hole the records know.
+    CComPtr<IModelDoc> part = Plate(L"Drafted");
+    ASSERT_TRUE(SelectTop(part, 0.04, 0.03));
+    CComPtr<IFeature> hole;
+    EXPECT_EQ(Manager(part)->SimpleHole(0.008, 1, kT, 0.08, 0, 0, &hole), S_FALSE);
+}
+
 TEST_F(HoleRecordTest, AHoleWithoutAStandardSizeIsNotCopied) {
     CComPtr<IModelDoc> part = Plate(L"Source");
     ASSERT_TRUE(SelectTop(part, 0.03, 0.03));

@@ -244,7 +244,9 @@ public:
     // ---- holes (HoleWizardFeature.cpp) ----
     /// A hole-wizard feature placed on the selected planar face or reference plane; S_FALSE
     /// (and why in lastFailure) when it cannot be made.
-    HRESULT CreateHoleWizard(const HoleArguments& arguments, IFeature** feature);
+    HRESULT CreateHoleWizard(const HoleArguments& arguments, IFeature** feature,
+                             const SimpleHoleValues* simple = nullptr);
+    HRESULT CreateSimpleHole(const SimpleHoleValues& values, IFeature** feature);
     HRESULT CreateCosmeticThread(const CosmeticThreadValues& values, IFeature** feature);
 
     // ---- revolves (RevolveFeature.cpp) ----
