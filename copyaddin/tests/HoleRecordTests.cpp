@@ -623,6 +623,44 @@ TEST_F(HoleRecordTest, SimpleHolesAreCopiedAsHoleWizardHolesOfTheSameShape) {
     EXPECT_EQ(Manager(part)->SimpleHole(0.008, 1, kT, 0.08, 0, 0, &hole), S_FALSE);
 }
 
+TEST_F(HoleRecordTest, AHoleAtSeveralPositionsIsMadeAtEachOfThem) {
+    CComPtr<IModelDoc> part = Plate(L"Source");
+    ASSERT_TRUE(SelectTop(part, 0.03, 0.03));
+    CComPtr<IFeature> hole;
+    ASSERT_EQ(Manager(part)->HoleWizard(2, 1, 39, CComBSTR(L"6.0"), 0, 0.006, 0.01, 1, kD, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                        0, &hole),
+              S_OK);
+    const double one = Volume(part);
+    // Two more positions in the hole's placement sketch.
+    CComPtr<IFeature> sketch;
+    ASSERT_EQ(hole->GetFirstSubFeature(&sketch), S_OK);
+    part->ClearSelection(hostapi::kClearWholeSelection);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    CComQIPtr<IEntity>(sketch)->Select(VARIANT_FALSE, 0, &selected);
+    ASSERT_EQ(part->EditSketch(), S_OK);
+    CComPtr<ISketchPoint> a, b;
+    ASSERT_EQ(part->CreateSketchPoint(0.02, 0.0, 0.0, &a), S_OK);
+    ASSERT_EQ(part->CreateSketchPoint(0.04, 0.01, 0.0, &b), S_OK);
+    ASSERT_EQ(part->InsertSketch(), S_OK);
+    const double three = Volume(part);
+    ASSERT_LT(three, one - 1e-9);
+
+    SelectFeatures(part, {FeatureName(hole)});
+    Copy();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+    auto* record = dynamic_cast<SWizardHole*>(Clipboard().RecordsInCreationOrder().front());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->nSketchPoints, 3);
+    EXPECT_EQ(record->sketchPoints.size(), 3u);
+    CComPtr<IModelDoc> copy = Plate(L"Target");
+    Paste();
+    EXPECT_EQ(Clipboard().GetRecordCount(), 0) << host.LastCreationFailure(L"Target");
+    EXPECT_NEAR(Volume(copy), three, 1e-6 * three);
+    LONG count = 0;
+    HoleData(copy, Named(L"Target", hostapi::kTypeHoleWizard).front())->GetSketchPointCount(&count);
+    EXPECT_EQ(count, 3);
+}
+
 TEST_F(HoleRecordTest, AHoleWithoutAStandardSizeIsNotCopied) {
     CComPtr<IModelDoc> part = Plate(L"Source");
     ASSERT_TRUE(SelectTop(part, 0.03, 0.03));
