@@ -122,7 +122,9 @@ SCThread* CaptureCosmeticThread(IFeature* feature) {
             facePos = GetPointOnFace(face, error);
         }
     }
-    if (FAILED(data->ReleaseSelectionAccess()) && FAILED(status)) return nullptr;
+    data->ReleaseSelectionAccess();
+    // A thread read only in part would be pasted with values it never had.
+    if (FAILED(status)) return nullptr;
     return new SCThread(static_cast<int>(type), static_cast<int>(diameterType), edgePos, facePos, info);
 }
 

@@ -791,6 +791,11 @@ TEST_F(HoleRecordTest, ACosmeticThreadOnAnEdgeIsCopiedWithItsValuesAndName) {
     EXPECT_NEAR(record->edgePos.x(), 0.05, 1e-9);
     EXPECT_EQ(record->facePos, FRPosition(0, 0, 0));
 
+    // A thread whose size cannot be read is not copied with the values it could read.
+    host.FailCall("ICosmeticThreadFeatureData::GetSize", E_FAIL);
+    EXPECT_EQ(CaptureCosmeticThread(thread), nullptr);
+    host.ClearFailures();
+
     Plate(L"Target");
     Paste();
     EXPECT_EQ(Clipboard().GetRecordCount(), 0) << host.LastCreationFailure(L"Target");
