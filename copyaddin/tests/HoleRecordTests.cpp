@@ -13,6 +13,9 @@
 #include "platform/host/IFeatureManager.h"
 #include "platform/host/IHoleWizardFeatureData.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/IFace.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/ISelectionMgr.h"
 #include "tests/support/ReferenceSolids.h"
 
 #include <cmath>
@@ -817,6 +820,59 @@ TEST_F(HoleRecordTest, ACosmeticThreadOnAnEdgeIsCopiedWithItsValuesAndName) {
     EXPECT_EQ(standard.ToWString(), L"ISO");
     EXPECT_EQ(size.ToWString(), L"M8");
     EXPECT_EQ(callout.ToWString(), L"M8x1.25");
+}
+
+TEST_F(HoleRecordTest, AThreadsStartFaceIsSetAgainInTheTarget) {
+    CComPtr<IModelDoc> part = Plate(L"Source");
+    part->ClearSelection(hostapi::kClearWholeSelection);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    ASSERT_EQ(part->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), 0.05, 0.0, kT, VARIANT_FALSE, 0, &selected), S_OK);
+    CComPtr<IFeature> thread;
+    ASSERT_EQ(Manager(part)->InsertCosmeticThread(0, CComBSTR(L"ISO"), CComBSTR(L"M8"), 0.03, 2, 0.0068,
+                                                  CComBSTR(L"M8x1.25"), &thread),
+              S_OK);
+    // The thread starts from the plate's front face.
+    {
+        CComPtr<IDispatch> definition;
+        ASSERT_EQ(thread->GetDefinition(&definition), S_OK);
+        CComQIPtr<ICosmeticThreadFeatureData> data(definition.p);
+        SHORT granted = 0;
+        ASSERT_EQ(data->AccessSelections(part, nullptr, &granted), S_OK);
+        part->ClearSelection(hostapi::kClearWholeSelection);
+        part->SelectByRay(0.05, -1.0, kT / 2, 0, 1, 0, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
+        CComPtr<ISelectionMgr> selection;
+        part->GetSelectionManager(&selection);
+        CComPtr<IDispatch> face;
+        ASSERT_EQ(selection->GetSelectedObject(1, &face), S_OK);
+        ASSERT_EQ(data->SetStartFace(face), S_OK);
+        data->ReleaseSelectionAccess();
+        VARIANT_BOOL modified = VARIANT_FALSE;
+        ASSERT_EQ(thread->ModifyDefinition(definition, part, nullptr, &modified), S_OK);
+    }
+    SelectFeatures(part, {FeatureName(thread)});
+    Copy();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+    auto* record = dynamic_cast<SCThread*>(Clipboard().RecordsInCreationOrder().front());
+    ASSERT_NE(record, nullptr);
+    EXPECT_NEAR(record->facePos.y(), 0.0, 1e-9);
+    Plate(L"Target");
+    Paste();
+    EXPECT_EQ(Clipboard().GetRecordCount(), 0) << host.LastCreationFailure(L"Target");
+    CComPtr<IFeature> copied = FeatureNamed(host.ActiveDocument(), FeatureName(thread));
+    ASSERT_TRUE(copied);
+    CComPtr<IDispatch> definition;
+    copied->GetDefinition(&definition);
+    CComQIPtr<ICosmeticThreadFeatureData> data(definition.p);
+    SHORT granted = 0;
+    ASSERT_EQ(data->AccessSelections(host.ActiveDocument(), nullptr, &granted), S_OK);
+    CComPtr<IDispatch> start;
+    EXPECT_EQ(data->GetStartFace(&start), S_OK);
+    CComQIPtr<IFace2> face(start.p);
+    ASSERT_TRUE(face);
+    double normal[3] = {};
+    face->GetNormal(normal);
+    EXPECT_NEAR(normal[1], -1.0, 1e-9);
+    data->ReleaseSelectionAccess();
 }
 
 }  // namespace
