@@ -247,7 +247,7 @@ SPattern* CaptureLinearPattern(IFeature* feature) {
     data->GetD2IsSpecified(&flag), record->isDir2Specified = static_cast<SHORT>(flag);
     flag = VARIANT_FALSE;
     data->GetVarySketch(&flag), record->varySketch = static_cast<SHORT>(flag);
-    if (record->isDir2Specified == 1 || record->isDir2Specified == -1) {
+    if (record->isDir2Specified != 0) {
         flag = VARIANT_FALSE;
         data->GetD2PatternSeedOnly(&flag), record->patternSeedOnly = static_cast<SHORT>(flag);
     }
@@ -337,14 +337,15 @@ int SLinearPattern::Create() {
         !feature)
         return 0;
     int result = 1;
-    if (skipCount >= 1 || patternSeedOnly == 1 || geometry != 0) {
+    // The host hands its flags as 16-bit booleans, true being -1: any non-zero value is set.
+    if (skipCount >= 1 || patternSeedOnly != 0 || geometry != 0) {
         result = ChangeNewestDefinition<ILinearPatternFeatureData>([&](ILinearPatternFeatureData* data) {
             HRESULT status = S_OK;
             if (skipCount >= 1) {
                 const std::vector<LONG> items = Longs(skippedItems);
                 status = data->SetSkippedItems(static_cast<LONG>(items.size()), items.data());
             }
-            if (patternSeedOnly == 1) status = data->SetD2PatternSeedOnly(VARIANT_TRUE);
+            if (patternSeedOnly != 0) status = data->SetD2PatternSeedOnly(VARIANT_TRUE);
             const bool ok = SUCCEEDED(status);
             data->SetVarySketch(static_cast<VARIANT_BOOL>(static_cast<SHORT>(varySketch)));
             data->SetGeometryPattern(static_cast<VARIANT_BOOL>(static_cast<SHORT>(geometry)));
@@ -430,7 +431,7 @@ int SCircularPattern::Create() {
         !feature)
         return 0;
     int result = 1;
-    if (isEqualSpacing == 1 || skipCount >= 1 || geometry == 1) {
+    if (isEqualSpacing != 0 || skipCount >= 1 || geometry != 0) {
         result = ChangeNewestDefinition<ICircularPatternFeatureData>([&](ICircularPatternFeatureData* data) {
             HRESULT status = S_OK;
             if (isEqualSpacing != 0) status = data->SetEqualSpacing(VARIANT_TRUE);

@@ -186,6 +186,34 @@ TEST_F(PatternRecordTest, ACircularPatternAboutAnAxisKeepsItsSkippedInstances) {
     EXPECT_EQ(Named(L"Target", hostapi::kTypeReferenceAxis).size(), 1u);
 }
 
+TEST_F(PatternRecordTest, ACircularPatternOfEqualSpacingShareOutItsAngleInTheTargetToo) {
+    CComPtr<IModelDoc> part = Plate(L"Source");
+    const std::wstring seed = HoleAt(part, 0.07, 0.03);
+    CComPtr<IFeature> axis = AddAxis(part, {0.05, 0.03, 0.0}, {0.05, 0.03, 1.0});
+    part->ClearSelection(hostapi::kClearWholeSelection);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    CComQIPtr<IEntity>(FeatureNamed(part, seed))->Select(VARIANT_TRUE, 4, &selected);
+    CComQIPtr<IEntity>(axis)->Select(VARIANT_TRUE, 1, &selected);
+    CComPtr<IFeature> pattern;
+    // Three instances sharing out a half turn: 90 degrees apart.
+    ASSERT_EQ(Manager(part)->FeatureCircularPattern(3, kPi, VARIANT_FALSE, nullptr, &pattern), S_OK);
+    CComPtr<IDispatch> definition;
+    ASSERT_EQ(pattern->GetDefinition(&definition), S_OK);
+    CComQIPtr<ICircularPatternFeatureData> data(definition.p);
+    ASSERT_EQ(data->SetEqualSpacing(VARIANT_TRUE), S_OK);
+    VARIANT_BOOL modified = VARIANT_FALSE;
+    ASSERT_EQ(pattern->ModifyDefinition(definition, part, nullptr, &modified), S_OK);
+    const double volume = Volume(part);
+    const std::string described = DescribeCircular(DataOf<ICircularPatternFeatureData>(pattern));
+    ASSERT_NE(described.find("equal 1"), std::string::npos) << described;
+
+    CComPtr<IModelDoc> copy = CopyIntoPlate(part, {seed, FeatureName(pattern)}, L"Target");
+    const auto patterns = Named(L"Target", hostapi::kTypeCircularPattern);
+    ASSERT_EQ(patterns.size(), 1u);
+    EXPECT_EQ(DescribeCircular(DataOf<ICircularPatternFeatureData>(FeatureNamed(copy, patterns.front()))), described);
+    EXPECT_NEAR(Volume(copy), volume, 1e-6 * volume);
+}
+
 TEST_F(PatternRecordTest, AMirrorAboutAReferencePlaneIsMadeAboutTheSamePlane) {
     CComPtr<IModelDoc> part = Plate(L"Source");
     const std::wstring seed = HoleAt(part, 0.02, 0.03);
