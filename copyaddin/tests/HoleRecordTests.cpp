@@ -354,7 +354,9 @@ TEST(HoleStandardTables, WizardHoleTypesAndTheirSets) {
             EXPECT_TRUE(InHoleTypeSetB(t)) << t;
         }
         EXPECT_FALSE(InHoleTypeSetA(t) && InHoleTypeSetB(t)) << t;
-        if (t <= 9 || t >= 56) EXPECT_FALSE(InHoleTypeSetA(t) || InHoleTypeSetB(t)) << t;
+        if (t <= 9 || t >= 56) {
+            EXPECT_FALSE(InHoleTypeSetA(t) || InHoleTypeSetB(t)) << t;
+        }
     }
     EXPECT_EQ(inA, a);
     EXPECT_EQ(inC, c);
