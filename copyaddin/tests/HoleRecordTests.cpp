@@ -666,6 +666,46 @@ TEST_F(HoleRecordTest, AHoleAtSeveralPositionsIsMadeAtEachOfThem) {
     EXPECT_EQ(count, 3);
 }
 
+TEST_F(HoleRecordTest, TheEndConditionByFamilyHoleTypeAndBodies) {
+    CComPtr<IModelDoc> part = Plate(L"Source");
+    ASSERT_TRUE(SelectTop(part, 0.03, 0.03));
+    CComPtr<IFeature> hole;
+    ASSERT_EQ(Manager(part)->HoleWizard(0, 1, 15, CComBSTR(L"M5"), hostapi::kHoleEndThroughAll, 0.0055, kT, 0.0095,
+                                        0.0055, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, &hole),
+              S_OK);
+    CComPtr<IHoleWizardFeatureData> data = HoleData(part, FeatureName(hole));
+    ASSERT_TRUE(data);
+    // Through all, on one body and on several.
+    EXPECT_EQ(GetWizardHoleEndCondition(data, 0, 15, 0), 1);
+    EXPECT_EQ(GetWizardHoleEndCondition(data, 0, 15, 1), -1);
+    EXPECT_EQ(GetWizardHoleEndCondition(data, 0, 14, 1), 0);
+    EXPECT_EQ(GetWizardHoleEndCondition(data, 5, 5, 1), 0);
+    EXPECT_EQ(GetWizardHoleEndCondition(data, 5, 5, 0), 1);
+    EXPECT_EQ(GetWizardHoleEndCondition(data, -1, 15, 1), 1);
+    // Up to next stays; the blind kinds become blind; a number the mapping does not know stays.
+    const std::pair<LONG, int> ends[] = {{2, 2}, {0, 0}, {3, 0}, {7, 0}, {8, 8}};
+    for (const auto& [end, expected] : ends) {
+        ASSERT_EQ(data->SetEndCondition(end), S_OK);
+        EXPECT_EQ(GetWizardHoleEndCondition(data, 0, 15, 1), expected) << end;
+    }
+    // The standard read: the names of the table, and an empty size.
+    int design = -5, fastener = -5;
+    CString size;
+    EXPECT_EQ(ReadWizardHoleStandard(data, 0, design, fastener, size), 0);  // 15 is no fastener of the table
+    EXPECT_EQ(design, 1);
+    EXPECT_EQ(fastener, -1);
+    ASSERT_TRUE(SelectTop(part, 0.07, 0.03));
+    CComPtr<IFeature> unsized;
+    ASSERT_EQ(Manager(part)->HoleWizard(0, 1, 33, CComBSTR(L""), 0, 0.0055, 0.012, 0.0095, 0.0055, 0, 1, 0, 0, 0, 0, 0,
+                                        0, 0, 0, &unsized),
+              S_OK);
+    EXPECT_EQ(ReadWizardHoleStandard(HoleData(part, FeatureName(unsized)), 0, design, fastener, size), 0);
+    EXPECT_EQ(design, 1);
+    EXPECT_EQ(fastener, 33);
+    EXPECT_TRUE(size.IsEmpty());
+    EXPECT_EQ(CaptureHoleFeature(unsized), nullptr);
+}
+
 TEST_F(HoleRecordTest, AHoleWithoutAStandardSizeIsNotCopied) {
     CComPtr<IModelDoc> part = Plate(L"Source");
     ASSERT_TRUE(SelectTop(part, 0.03, 0.03));
