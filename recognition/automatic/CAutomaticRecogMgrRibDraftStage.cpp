@@ -86,12 +86,14 @@ int CAutomaticRecogMgr::RecognizeDrafts() {
         ShowStage(kTextDrafts, 3);
         CDraftsManager* drafts = document.GetDraftsManager();
         if (drafts == nullptr) return 0;
-        if (drafts->RecognizeAutomatic() != 0) {
+        // The stage answers what the draft manager found; its answer stops no other stage.
+        const int result = drafts->RecognizeAutomatic();
+        if (result != 0) {
             int count = 0;
             drafts->GetDraftsCount(count);
             m_nTotalDrafts += count;
         }
-        return 1;
+        return result;
     });
 }
 

@@ -76,9 +76,10 @@ int ComputeRevolveAxisAndAngle(const MOD_BODY& featureBody, MOD_FACE& profileFac
     FRUnitVector d;
     FRPosition p;
     int onlySpheres = 0;
-    // The coaxiality message belongs to the interactive recognisers' error report, which is
-    // not part of this library: the failure alone is reported.
-    if (GetCommonRevolveAxis(revolved, d, p, onlySpheres) != 1) return 0;
+    if (GetCommonRevolveAxis(revolved, d, p, onlySpheres) != 1) {
+        ReportRevolveFacesNotCoaxial();
+        return 0;
+    }
     if (onlySpheres == 1 && GetAxisOfSphericalFaces(revolved, planar, d, p) != 1) return 0;
     MODENT_LIST ends;
     MODENT_LIST caps;

@@ -22,6 +22,7 @@
 #include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_LOOP.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/patterns/CUdfRecogMgr.h"
 
 #include <cmath>
@@ -366,4 +367,15 @@ int SectionBodyByPlane(const MOD_BODY& body, const FRPosition& point, const FRUn
     above = first;
     below = second;
     return 1;
+}
+
+void ReportRevolveFacesNotCoaxial() {
+    constexpr int kBossRevolveCode = 5;
+    KVAPP* app = g_pKVApp;
+    KVDocument* document = app != nullptr ? app->GetCurrentActiveDocument() : nullptr;
+    if (document == nullptr) return;
+    CInteractiveFeature reporter(document->GetInteractiveFeatureManager());
+    FROutcome outcome(0);
+    outcome.SetErrorData("KV_BOSSCUT_REVOLVE_FACES_COAXIAL_ERROR");
+    reporter.ReportRecognitionError(kBossRevolveCode, outcome);
 }

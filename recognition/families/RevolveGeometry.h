@@ -42,6 +42,9 @@ KORVAXFUNC_API int ClassifySelectedRevolveFaces(const MOD_BODY& body, MODENT_LIS
 /// when every face is a sphere. 0 when two axes differ.
 KORVAXFUNC_API int GetCommonRevolveAxis(const MODENT_LIST& faces, FRUnitVector& axis, FRPosition& point,
                                         int& onlySpheres);
+/// Tells the user, through the interactive recognisers' error report of the active document,
+/// that the revolved faces share no axis (message 41104).
+KORVAXFUNC_API void ReportRevolveFacesNotCoaxial();
 /// The axis of spherical faces from the planar faces that meet them. Fails when nothing
 /// settles a direction, so that the axis is never reported unset.
 KORVAXFUNC_API int GetAxisOfSphericalFaces(const MODENT_LIST& spheres, const MODENT_LIST& planes, FRUnitVector& axis,

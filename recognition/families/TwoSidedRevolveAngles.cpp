@@ -93,7 +93,10 @@ int ComputeTwoSidedRevolveAngles(const MOD_BODY& toolBody, MOD_FACE& profileFace
     FRUnitVector d;
     FRPosition p;
     int onlySpheres = 0;
-    if (GetCommonRevolveAxis(revolved, d, p, onlySpheres) != 1) return 0;
+    if (GetCommonRevolveAxis(revolved, d, p, onlySpheres) != 1) {
+        ReportRevolveFacesNotCoaxial();
+        return 0;
+    }
     if (onlySpheres == 1 && GetAxisOfSphericalFaces(revolved, planar, d, p) != 1) return 0;
     MODENT_LIST ends;
     MODENT_LIST caps;

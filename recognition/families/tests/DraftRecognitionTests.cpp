@@ -76,7 +76,7 @@ TEST_F(DraftStage, ABodyWithoutSlantedFacesHasNoDraftGroup) {
     EXPECT_EQ(document->GetDraftsManager()->RecognizeAutomatic(), 0);
     EXPECT_TRUE(Entries().empty());
     EXPECT_EQ(document->m_WorkingBody.volume(), before);
-    EXPECT_EQ(manager->RecognizeDrafts(), 1) << "the stage goes on without drafts";
+    EXPECT_EQ(manager->RecognizeDrafts(), 0) << "the stage answers that it found no draft";
     EXPECT_EQ(manager->m_nTotalDrafts, 0);
 }
 

@@ -1,7 +1,8 @@
 // The two angles of a revolve whose profile lies inside its sweep, on a started add-in whose
 // selection holds the tool body's faces: a ring sector swept 120 degrees one way and 40 the
 // other splits into two angles about its profile that, revolved each way, give back the
-// sector; a full ring is one full turn; without selected faces nothing is found.
+// sector; a full ring is one full turn; without selected faces nothing is found; faces about
+// two axes are refused with the coaxiality message.
 #include "core/tests/AppCoreTestSupport.h"
 
 #include "document/CInteractiveSelectionSet.h"
@@ -12,6 +13,8 @@
 #include "platform/modeler/MOD_FACE.h"
 #include "platform/modeler/MOD_LOOP.h"
 #include "recognition/families/RevolveGeometry.h"
+#include "document/KVDocument.h"
+#include "tests/support/HoleFixtures.h"
 #include "tests/support/RevolveFixtures.h"
 
 #include <cmath>
@@ -119,6 +122,30 @@ TEST_F(TwoSidedRevolve, UnselectedRevolvedFacesGiveNothing) {
     FRUnitVector axis;
     EXPECT_EQ(ComputeTwoSidedRevolveAngles(tool, profile, piece, angle1, angle2, point, axis, 0), 0);
     EXPECT_EQ(point, FRPosition(5, 5, 5));
+}
+
+TEST_F(TwoSidedRevolve, RevolvedFacesAboutTwoAxesAreRefusedWithTheCoaxialityMessage) {
+    // A shaft with a radial hole: the shaft's wall and the hole's wall turn about crossing axes.
+    Open(testsupport::shaftWithRadialHole(0.02, 0.05, 0.004, 0.012));
+    SelectAllFaces();
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    ASSERT_NE(document, nullptr);
+    document->m_nRecognitionMessageId = 0;
+    MOD_FACE profile;
+    MOD_BODY piece;
+    double angle1 = 0.0;
+    double angle2 = 0.0;
+    FRPosition point(5, 5, 5);
+    FRUnitVector axis;
+    EXPECT_EQ(ComputeTwoSidedRevolveAngles(tool, profile, piece, angle1, angle2, point, axis, 0), 0);
+    EXPECT_EQ(document->m_nRecognitionMessageId, 41104);
+    EXPECT_FALSE(document->m_strRecognitionMessage.IsEmpty());
+    EXPECT_EQ(point, FRPosition(5, 5, 5)) << "the axis is written only on success";
+
+    document->m_nRecognitionMessageId = 0;
+    double angle = 0.0;
+    EXPECT_EQ(ComputeRevolveAxisAndAngle(tool, profile, piece, angle, point, axis), 0);
+    EXPECT_EQ(document->m_nRecognitionMessageId, 41104) << "the one-sided revolve reports it alike";
 }
 
 }  // namespace
