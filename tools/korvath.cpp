@@ -362,7 +362,7 @@ std::optional<WrittenRebuild> ReadWrittenRebuild(const std::string& text, const 
         why = "the host kept nothing of what it wrote";
         return std::nullopt;
     }
-    auto solids = kernel::readStepText(text, file.string());
+    auto solids = kernel::readOwnStepText(text, file.string());
     if (!solids) {
         why = DescribeReadError(solids.error());
         return std::nullopt;
