@@ -120,7 +120,8 @@ bool SharpEdgesOf(const BlendToSuppress& blend, const kernel::Shape& solid, cons
 
 class Suppressor {
 public:
-    Suppressor(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains) : m_chains(chains) {
+    Suppressor(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains, const SuppressionProgress& progress)
+        : m_chains(chains), m_progress(progress) {
         m_result.solid = solid;
         m_result.suppressed.assign(chains.size(), false);
         m_result.sharpEdges.resize(chains.size());
@@ -142,8 +143,16 @@ public:
                 if (!stoodOn) layer.push_back(i);
             }
             if (layer.empty()) layer = remaining;  // a cycle
-            if (!Try(layer) && layer.size() > 1)
-                for (std::size_t i : layer) Try({i});
+            if (Try(layer)) {
+                Settled(layer.size());
+            } else if (layer.size() > 1) {
+                for (std::size_t i : layer) {
+                    Try({i});
+                    Settled(1);
+                }
+            } else {
+                Settled(1);
+            }
             std::vector<std::size_t> next;
             for (std::size_t i : remaining)
                 if (std::find(layer.begin(), layer.end(), i) == layer.end()) next.push_back(i);
@@ -153,6 +162,13 @@ public:
     }
 
 private:
+    void Settled(std::size_t count) {
+        m_settled += count;
+        if (m_progress)
+            m_progress(m_settled, static_cast<std::size_t>(
+                                      std::count(m_result.suppressed.begin(), m_result.suppressed.end(), true)));
+    }
+
     /// Takes the chains out of the current solid in one step; false, and nothing changed, when
     /// the step fails a check.
     bool Try(const std::vector<std::size_t>& chains) {
@@ -197,6 +213,8 @@ private:
     }
 
     const std::vector<ChainToSuppress>& m_chains;
+    const SuppressionProgress& m_progress;
+    std::size_t m_settled = 0;
     SuppressionResult m_result;
     double m_originalVolume = 0.0;
 };
@@ -217,9 +235,10 @@ std::optional<gp_Vec> TangentAwayFrom(const TopoDS_Edge& edge, const gp_Pnt& ver
 
 }  // namespace
 
-SuppressionResult SuppressChains(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains) {
+SuppressionResult SuppressChains(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains,
+                                 const SuppressionProgress& progress) {
     try {
-        return Suppressor(solid, chains).Run();
+        return Suppressor(solid, chains, progress).Run();
     } catch (const Standard_Failure&) {
         SuppressionResult none;
         none.solid = solid;
