@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <unordered_set>
 
@@ -58,8 +59,12 @@ struct Step {
     kernel::ShapeHistory history;
 };
 
-/// The solid without the faces, its supports extended; none when the defeaturing fails.
-std::optional<Step> Defeature(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces) {
+/// The solid without the faces, its supports extended; none when the defeaturing fails or
+/// its result is not accepted. The check of the result goes with the operation, so that a
+/// result the caller would refuse anyway ends a rehearsal in its child process already and
+/// the operation does not run here again.
+std::optional<Step> Defeature(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces,
+                              const std::function<bool(const kernel::Shape&)>& accept) {
     // Defeaturing fillet-heavy bodies can run without end inside the kernel's face merging.
     kernel::ShapeHistory history;
     auto step = kernel::detail::rehearsedHandingBackUnlessPlanar(
@@ -75,7 +80,7 @@ std::optional<Step> Defeature(const kernel::Shape& solid, const std::vector<kern
             const kernel::Error failed{kernel::ErrorCode::OperationFailed, "the blends cannot be taken out"};
             if (!defeaturing.IsDone() || defeaturing.HasErrors()) return failed;
             const kernel::Shape result = OnlySolid(kernel::Shape::fromOcc(defeaturing.Shape()));
-            if (result.isNull()) return failed;
+            if (result.isNull() || !accept(result)) return failed;
             history = kernel::ShapeHistory::fromOcc(defeaturing.History());
             return result;
         });
@@ -182,16 +187,16 @@ private:
                 faces.push_back(face);
             }
         }
-        std::optional<Step> step = Defeature(m_result.solid, faces);
-        if (!step) return false;
         // The volume, which costs little, goes first: blends the defeaturing cannot take out
         // come back as the solid it was given, which needs no check of its validity to fail.
         const double before = kernel::volume(m_result.solid).valueOr(0.0);
-        auto after = kernel::volume(step->solid);
-        if (!after) return false;
-        const double change = *after - before;
         const double allowed = kVolumeShare * std::fabs(expected) + kVolumeFloor * m_originalVolume;
-        if (std::fabs(change - expected) > allowed) return false;
+        const auto changedAsExpected = [&](const kernel::Shape& result) {
+            const auto after = kernel::volume(result);
+            return after && std::fabs((*after - before) - expected) <= allowed;
+        };
+        std::optional<Step> step = Defeature(m_result.solid, faces, changedAsExpected);
+        if (!step) return false;
         if (!kernel::checkValidity(step->solid)) return false;
         kernel::ShapeHistory history = m_result.history;
         history.append(step->history);
