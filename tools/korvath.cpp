@@ -935,7 +935,7 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
             if (const unsigned long stopped = kernel::operationsStopped())
                 std::fprintf(stderr,
                              "korvath: %lu modelling operation%s of the kernel crashed or ran past the time limit of %g s "
-                             "and %s stopped; %s counted as failed\n",
+                             "(less for face merging) and %s stopped; %s counted as failed\n",
                              stopped, stopped == 1 ? "" : "s", kernel::operationTimeLimit(), stopped == 1 ? "was" : "were",
                              stopped == 1 ? "it" : "they");
             std::printf("Recognised %d feature list entr%s in %s\n", recognised, recognised == 1 ? "y" : "ies",
