@@ -362,7 +362,7 @@ std::optional<WrittenRebuild> ReadWrittenRebuild(const std::string& text, const 
         why = "the host kept nothing of what it wrote";
         return std::nullopt;
     }
-    auto solids = kernel::readStepText(text, file.string());
+    auto solids = kernel::readOwnStepText(text, file.string());
     if (!solids) {
         why = DescribeReadError(solids.error());
         return std::nullopt;
@@ -437,20 +437,27 @@ std::string DescribeBlend(IModelDoc* document, const hoststandin::FeatureRecord&
     if (feature->GetDefinition(&definition) != S_OK || !definition) return {};
     std::string text;
     if (CComQIPtr<IFilletFeatureData> fillet{definition.p}) {
-        SHORT granted = 0;
-        fillet->AccessSelections(document, nullptr, &granted);
         LONG count = 0;
         fillet->GetFilletItemCount(&count);
         std::vector<std::string> radii;
-        for (LONG i = 0; i < count; ++i) {
-            CComPtr<IDispatch> item;
-            double radius = 0.0;
-            if (fillet->GetFilletItem(i, &item) == S_OK && fillet->GetRadius(item, &radius) == S_OK) {
-                const std::string value = Number(radius);
-                if (std::find(radii.begin(), radii.end(), value) == radii.end()) radii.push_back(value);
+        SHORT multiple = 1;
+        double radius = 0.0;
+        if (fillet->GetIsMultipleRadius(&multiple) == S_OK && multiple == 0 && fillet->GetDefaultRadius(&radius) == S_OK) {
+            // One radius for every edge: the edges need not be looked at, which would roll the
+            // part back to the fillet and rebuild it twice.
+            if (count > 0) radii.push_back(Number(radius));
+        } else {
+            SHORT granted = 0;
+            fillet->AccessSelections(document, nullptr, &granted);
+            for (LONG i = 0; i < count; ++i) {
+                CComPtr<IDispatch> item;
+                if (fillet->GetFilletItem(i, &item) == S_OK && fillet->GetRadius(item, &radius) == S_OK) {
+                    const std::string value = Number(radius);
+                    if (std::find(radii.begin(), radii.end(), value) == radii.end()) radii.push_back(value);
+                }
             }
+            fillet->ReleaseSelectionAccess();
         }
-        fillet->ReleaseSelectionAccess();
         text = ": radius";
         for (const std::string& radius : radii) text += " " + radius;
         return text + " m, " + std::to_string(count) + " edge" + (count == 1 ? "" : "s");
@@ -928,7 +935,7 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
             if (const unsigned long stopped = kernel::operationsStopped())
                 std::fprintf(stderr,
                              "korvath: %lu modelling operation%s of the kernel crashed or ran past the time limit of %g s "
-                             "and %s stopped; %s counted as failed\n",
+                             "(less for face merging) and %s stopped; %s counted as failed\n",
                              stopped, stopped == 1 ? "" : "s", kernel::operationTimeLimit(), stopped == 1 ? "was" : "were",
                              stopped == 1 ? "it" : "they");
             std::printf("Recognised %d feature list entr%s in %s\n", recognised, recognised == 1 ? "y" : "ies",

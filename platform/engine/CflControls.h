@@ -97,11 +97,23 @@ public:
     void SetCliffChamfilSuppressionOption(int option) { m_cliffSuppression = option; }
     void SetFlagForCliffFilletRecreationCheck(int flag) { m_cliffRecreationCheck = flag; }
 
+    /// Told, as the suppression goes, how many of its count chains are settled (taken out or
+    /// kept in the body) and how many of those were taken out; context is handed back as given.
+    using Progress = void (*)(int settled, int count, int suppressed, void* context);
+    void SetProgress(Progress progress, void* context) {
+        m_progress = progress;
+        m_progressContext = context;
+    }
+
     int GetVolumeIntrusionOption() const { return m_volumeIntrusion; }
     int GetCliffChamfilSuppressionOption() const { return m_cliffSuppression; }
     int GetFlagForCliffFilletRecreationCheck() const { return m_cliffRecreationCheck; }
+    Progress GetProgress() const { return m_progress; }
+    void* GetProgressContext() const { return m_progressContext; }
 
 private:
+    Progress m_progress = nullptr;
+    void* m_progressContext = nullptr;
     int m_volumeIntrusion = 1;
     int m_cliffSuppression = 0;
     int m_cliffRecreationCheck = 0;

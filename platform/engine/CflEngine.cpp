@@ -405,7 +405,7 @@ enginestandin::detail::ChainToSuppress ChainToSuppressOf(const CflChain& chain, 
     return out;
 }
 
-FROutcome Suppress(IBody* hostBody, AFRList<CflChain*>& list) {
+FROutcome Suppress(IBody* hostBody, AFRList<CflChain*>& list, const CflSuppressionControls* controls) {
     CComQIPtr<IBody2> body(hostBody);
     if (!body) return Failure(1, kNoBody);
     SHORT temporary = 0;
@@ -425,8 +425,18 @@ FROutcome Suppress(IBody* hostBody, AFRList<CflChain*>& list) {
         requests.push_back(std::move(request));
         requested.push_back(i);
     }
+    // The chains left out of the requests are settled from the start.
+    enginestandin::detail::SuppressionProgress progress;
+    if (controls != nullptr && controls->GetProgress() != nullptr) {
+        const std::size_t skipped = chains.size() - requests.size();
+        progress = [&, skipped](std::size_t settled, std::size_t suppressed) {
+            controls->GetProgress()(static_cast<int>(skipped + settled), static_cast<int>(chains.size()),
+                                    static_cast<int>(suppressed), controls->GetProgressContext());
+        };
+    }
     // The volume is checked whatever the intrusion option says: nothing may be invented.
-    const enginestandin::detail::SuppressionResult result = enginestandin::detail::SuppressChains(solid, requests);
+    const enginestandin::detail::SuppressionResult result =
+        enginestandin::detail::SuppressChains(solid, requests, progress);
     const std::size_t done = static_cast<std::size_t>(std::count(result.suppressed.begin(), result.suppressed.end(), true));
     if (done == 0) return Failure(3, kNotSuppressed);
 
@@ -585,8 +595,8 @@ FROutcome CflChainChamfils(const AFRList<CflFeature*>& list, AFRList<CflChain*>&
     return FROutcome(0);
 }
 
-FROutcome CflSuppressChamfils(IBody* body, AFRList<CflChain*>& chains, const CflSuppressionControls*) {
-    return Guarded([&] { return Suppress(body, chains); });
+FROutcome CflSuppressChamfils(IBody* body, AFRList<CflChain*>& chains, const CflSuppressionControls* controls) {
+    return Guarded([&] { return Suppress(body, chains, controls); });
 }
 
 FROutcome CflMergeChainsForRecreation(AFRList<CflChain*>& list, const CflMergeControls*) {

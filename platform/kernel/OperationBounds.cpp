@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -61,18 +62,28 @@ std::string seconds(double value) {
 struct Window {
     Clock::time_point end;
     bool byBudget = false;
+    double limit = 0.0;  ///< the operation's own limit, in seconds
 };
+
+/// The limit of an OperationTimeLimitWithin in force; 0 for none.
+thread_local double t_scopedLimit = 0.0;
+
+double limitNow() {
+    const double limit = g_limit.load();
+    return t_scopedLimit > 0.0 ? std::min(limit, t_scopedLimit) : limit;
+}
 
 std::optional<Window> windowFor(const char* operation, Error& refused) {
     const auto now = Clock::now();
-    Window window{now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(g_limit.load())), false};
+    const double limit = limitNow();
+    Window window{now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit)), false, limit};
     if (const auto deadline = budgetDeadline()) {
         if (*deadline <= now) {
             ++g_cutShort;
             refused = Error{ErrorCode::OperationTimedOut, std::string(operation) + " was not run: the time budget is spent"};
             return std::nullopt;
         }
-        if (*deadline < window.end) window = Window{*deadline, true};
+        if (*deadline < window.end) window = Window{*deadline, true, limit};
     }
     return window;
 }
@@ -84,7 +95,7 @@ Error stoppedError(const char* operation, const Window& window) {
     }
     ++g_stopped;
     return Error{ErrorCode::OperationTimedOut, std::string(operation) + " ran past its time limit of " +
-                                                   seconds(g_limit.load()) + " s and was stopped"};
+                                                   seconds(window.limit) + " s and was stopped"};
 }
 
 /// Tells OpenCASCADE's algorithms to stop once the window has closed; they ask at their own
@@ -292,6 +303,12 @@ double operationTimeLimit() { return g_limit.load(); }
 void setOperationTimeLimit(double seconds) {
     if (std::isfinite(seconds) && seconds > 0.0) g_limit = seconds;
 }
+
+OperationTimeLimitWithin::OperationTimeLimitWithin(double seconds) : m_outer(t_scopedLimit) {
+    if (std::isfinite(seconds) && seconds > 0.0) t_scopedLimit = seconds;
+}
+
+OperationTimeLimitWithin::~OperationTimeLimitWithin() { t_scopedLimit = m_outer; }
 
 OperationBudget::OperationBudget(Clock::time_point deadline) {
     const std::lock_guard<std::mutex> lock(g_budgetMutex);

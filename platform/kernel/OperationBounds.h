@@ -14,6 +14,19 @@ double operationTimeLimit();
 /// Sets the limit; a value that is not a positive number leaves it as it was.
 void setOperationTimeLimit(double seconds);
 
+/// While one lives, the operations run get a time limit of their own no longer than seconds
+/// (the shorter of it and operationTimeLimit()); scopes nest, the innermost holding.
+class OperationTimeLimitWithin {
+public:
+    explicit OperationTimeLimitWithin(double seconds);
+    ~OperationTimeLimitWithin();
+    OperationTimeLimitWithin(const OperationTimeLimitWithin&) = delete;
+    OperationTimeLimitWithin& operator=(const OperationTimeLimitWithin&) = delete;
+
+private:
+    double m_outer;
+};
+
 /// While a budget lives, bounded operations end by its deadline as well, and those asked for
 /// after it fail at once without running. Budgets nest: the inner one holds until it goes.
 class OperationBudget {

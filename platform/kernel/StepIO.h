@@ -100,4 +100,11 @@ Status writeStep(const std::vector<Shape>& shapes, const std::filesystem::path& 
 Result<std::vector<Shape>> readStepText(const std::string& text, const std::string& name,
                                         const StepReadGrowth& growth = kWrittenTextGrowth);
 
+/// The solids of STEP text this program wrote itself (the text writeStep gave), read in this
+/// process, with every check readStepSolids makes: such text is no stranger's input, and a
+/// reader process costs as much to start as a small part takes to read. name stands for the
+/// text in messages. Errors as readStepSolidsInProcess gives them, and WriteFailed (no
+/// temporary folder for the copy it reads).
+Result<std::vector<Shape>> readOwnStepText(const std::string& text, const std::string& name);
+
 }  // namespace kernel

@@ -528,7 +528,12 @@ Result<std::vector<Shape>> readStepSolids(const std::filesystem::path& path, Ste
   return StepReaderProcess().read(path, faceNames, notes);
 }
 
-Result<std::vector<Shape>> readStepText(const std::string& text, const std::string& name, const StepReadGrowth& growth) {
+namespace {
+
+/// Reads a copy of text, in a private temporary folder, with read; the messages speak of the
+/// text by name, not of its copy.
+template <class Read>
+Result<std::vector<Shape>> readCopyOf(const std::string& text, const std::string& name, Read&& read) {
   const ScratchFolder scratch;
   if (!scratch.problem().empty())
     return makeError(ErrorCode::WriteFailed, "no temporary folder for reading " + name + ": " + scratch.problem());
@@ -539,15 +544,24 @@ Result<std::vector<Shape>> readStepText(const std::string& text, const std::stri
     out.close();
     if (!out) return makeError(ErrorCode::ReadFailed, "cannot copy " + name + " into a temporary folder to read it");
   }
-  Result<std::vector<Shape>> read = StepReaderProcess(growth).read(copy);
-  if (read) return read;
-  // The messages speak of the text by the name it was given, not of its private copy.
-  Error error = read.error();
+  Result<std::vector<Shape>> solids = read(copy);
+  if (solids) return solids;
+  Error error = solids.error();
   const std::string copyName = copy.string();
   for (std::size_t at = error.message.find(copyName); at != std::string::npos;
        at = error.message.find(copyName, at + name.size()))
     error.message.replace(at, copyName.size(), name);
   return error;
+}
+
+}  // namespace
+
+Result<std::vector<Shape>> readStepText(const std::string& text, const std::string& name, const StepReadGrowth& growth) {
+  return readCopyOf(text, name, [&](const std::filesystem::path& copy) { return StepReaderProcess(growth).read(copy); });
+}
+
+Result<std::vector<Shape>> readOwnStepText(const std::string& text, const std::string& name) {
+  return readCopyOf(text, name, [](const std::filesystem::path& copy) { return readStepSolidsInProcess(copy); });
 }
 
 }  // namespace kernel

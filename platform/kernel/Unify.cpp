@@ -9,6 +9,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Circ.hxx>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Validity.h"
 
@@ -97,6 +99,12 @@ bool maySameCurve(const TopoDS_Edge& a, const TopoDS_Edge& b) {
 /// surface, or a vertex where only two edges meet that may lie on one curve (which the merging
 /// may join). Most shapes asked to be in their simplest form already are, and need not run the
 /// merging.
+/// The longest a face merging of a shape of faces faces may take: the kernel's merging takes
+/// milliseconds where it finishes at all, and can loop without end on sound curved solids (two
+/// halves of a cylinder fused), so that waiting the whole limit of other operations for it
+/// only costs time.
+double mergingLimit(int faces) { return 5.0 + 0.05 * faces; }
+
 bool mayMerge(const TopoDS_Shape& shape) {
   TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
   TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
@@ -129,13 +137,18 @@ Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) {
     return shape;
   }
   ShapeHistory recorded;
-  auto merged = detail::rehearsedUnlessPlanar<Shape>("face merging", shape, [&](const Message_ProgressRange&) -> Result<Shape> {
-    ShapeUpgrade_UnifySameDomain unify(shape.occ(), /*UnifyEdges=*/Standard_True, /*UnifyFaces=*/Standard_True,
-                                       /*ConcatBSplines=*/Standard_False);
-    unify.Build();
-    recorded = ShapeHistory::fromOcc(unify.History());
-    return Shape::fromOcc(unify.Shape());
-  });
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape.occ(), TopAbs_FACE, faces);
+  auto merged = [&] {
+    const OperationTimeLimitWithin limit(mergingLimit(faces.Extent()));
+    return detail::rehearsedUnlessPlanar<Shape>("face merging", shape, [&](const Message_ProgressRange&) -> Result<Shape> {
+      ShapeUpgrade_UnifySameDomain unify(shape.occ(), /*UnifyEdges=*/Standard_True, /*UnifyFaces=*/Standard_True,
+                                         /*ConcatBSplines=*/Standard_False);
+      unify.Build();
+      recorded = ShapeHistory::fromOcc(unify.History());
+      return Shape::fromOcc(unify.Shape());
+    });
+  }();
   if (!merged) return merged;
   // A solid with nothing to merge comes back as it came: it is the caller's solid, and checking
   // it again costs about as much as a boolean operation, for each of the many feature solids

@@ -3,6 +3,7 @@
 #include "recognition/chamfil/CFilletManager.h"
 
 #include "core/KVAPP.h"
+#include "core/KVProgressHook.h"
 #include "core/KVStartupGlobals.h"
 #include "document/KVDocument.h"
 #include "document/KVUnmadeFeatures.h"
@@ -426,8 +427,20 @@ int CFilletManager::Suppress() {
             if (face.notNULL()) m_BlendPoints[features[i]] = face.getPointOnFace();
         }
     }
-    if (m_WorkingBody.notNULL() && m_Chains.num_entry() > 0)
+    if (m_WorkingBody.notNULL() && m_Chains.num_entry() > 0) {
+        // Taking a chain out of the body is a modelling operation each: a long run says how
+        // far it got.
+        int count = 0;
+        for (int c = 0; c < m_Chains.num_entry(); ++c)
+            if (m_Chains[c] != nullptr) ++count;
+        KVStageProgress progress("chamfers and fillets", count);
+        controls.SetProgress(
+            [](int settled, int, int suppressed, void* context) {
+                static_cast<KVStageProgress*>(context)->Step(settled, suppressed);
+            },
+            &progress);
         CflSuppressChamfils(m_WorkingBody.data(), m_Chains, &controls);
+    }
     for (int c = 0; c < m_Chains.num_entry(); ++c)
         if (m_Chains[c] != nullptr) CountFeatures(m_Chains[c]->GetFeatures(), kChamfersSuppressed, true);
     if (m_Chains.num_entry() > 0) CflMergeChainsForRecreation(m_Chains, nullptr);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <unordered_set>
 
@@ -58,8 +59,12 @@ struct Step {
     kernel::ShapeHistory history;
 };
 
-/// The solid without the faces, its supports extended; none when the defeaturing fails.
-std::optional<Step> Defeature(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces) {
+/// The solid without the faces, its supports extended; none when the defeaturing fails or
+/// its result is not accepted. The check of the result goes with the operation, so that a
+/// result the caller would refuse anyway ends a rehearsal in its child process already and
+/// the operation does not run here again.
+std::optional<Step> Defeature(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces,
+                              const std::function<bool(const kernel::Shape&)>& accept) {
     // Defeaturing fillet-heavy bodies can run without end inside the kernel's face merging.
     kernel::ShapeHistory history;
     auto step = kernel::detail::rehearsedHandingBackUnlessPlanar(
@@ -75,7 +80,7 @@ std::optional<Step> Defeature(const kernel::Shape& solid, const std::vector<kern
             const kernel::Error failed{kernel::ErrorCode::OperationFailed, "the blends cannot be taken out"};
             if (!defeaturing.IsDone() || defeaturing.HasErrors()) return failed;
             const kernel::Shape result = OnlySolid(kernel::Shape::fromOcc(defeaturing.Shape()));
-            if (result.isNull()) return failed;
+            if (result.isNull() || !accept(result)) return failed;
             history = kernel::ShapeHistory::fromOcc(defeaturing.History());
             return result;
         });
@@ -120,7 +125,8 @@ bool SharpEdgesOf(const BlendToSuppress& blend, const kernel::Shape& solid, cons
 
 class Suppressor {
 public:
-    Suppressor(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains) : m_chains(chains) {
+    Suppressor(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains, const SuppressionProgress& progress)
+        : m_chains(chains), m_progress(progress) {
         m_result.solid = solid;
         m_result.suppressed.assign(chains.size(), false);
         m_result.sharpEdges.resize(chains.size());
@@ -142,8 +148,16 @@ public:
                 if (!stoodOn) layer.push_back(i);
             }
             if (layer.empty()) layer = remaining;  // a cycle
-            if (!Try(layer) && layer.size() > 1)
-                for (std::size_t i : layer) Try({i});
+            if (Try(layer)) {
+                Settled(layer.size());
+            } else if (layer.size() > 1) {
+                for (std::size_t i : layer) {
+                    Try({i});
+                    Settled(1);
+                }
+            } else {
+                Settled(1);
+            }
             std::vector<std::size_t> next;
             for (std::size_t i : remaining)
                 if (std::find(layer.begin(), layer.end(), i) == layer.end()) next.push_back(i);
@@ -153,6 +167,13 @@ public:
     }
 
 private:
+    void Settled(std::size_t count) {
+        m_settled += count;
+        if (m_progress)
+            m_progress(m_settled, static_cast<std::size_t>(
+                                      std::count(m_result.suppressed.begin(), m_result.suppressed.end(), true)));
+    }
+
     /// Takes the chains out of the current solid in one step; false, and nothing changed, when
     /// the step fails a check.
     bool Try(const std::vector<std::size_t>& chains) {
@@ -166,16 +187,16 @@ private:
                 faces.push_back(face);
             }
         }
-        std::optional<Step> step = Defeature(m_result.solid, faces);
-        if (!step) return false;
         // The volume, which costs little, goes first: blends the defeaturing cannot take out
         // come back as the solid it was given, which needs no check of its validity to fail.
         const double before = kernel::volume(m_result.solid).valueOr(0.0);
-        auto after = kernel::volume(step->solid);
-        if (!after) return false;
-        const double change = *after - before;
         const double allowed = kVolumeShare * std::fabs(expected) + kVolumeFloor * m_originalVolume;
-        if (std::fabs(change - expected) > allowed) return false;
+        const auto changedAsExpected = [&](const kernel::Shape& result) {
+            const auto after = kernel::volume(result);
+            return after && std::fabs((*after - before) - expected) <= allowed;
+        };
+        std::optional<Step> step = Defeature(m_result.solid, faces, changedAsExpected);
+        if (!step) return false;
         if (!kernel::checkValidity(step->solid)) return false;
         kernel::ShapeHistory history = m_result.history;
         history.append(step->history);
@@ -197,6 +218,8 @@ private:
     }
 
     const std::vector<ChainToSuppress>& m_chains;
+    const SuppressionProgress& m_progress;
+    std::size_t m_settled = 0;
     SuppressionResult m_result;
     double m_originalVolume = 0.0;
 };
@@ -217,9 +240,10 @@ std::optional<gp_Vec> TangentAwayFrom(const TopoDS_Edge& edge, const gp_Pnt& ver
 
 }  // namespace
 
-SuppressionResult SuppressChains(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains) {
+SuppressionResult SuppressChains(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains,
+                                 const SuppressionProgress& progress) {
     try {
-        return Suppressor(solid, chains).Run();
+        return Suppressor(solid, chains, progress).Run();
     } catch (const Standard_Failure&) {
         SuppressionResult none;
         none.solid = solid;

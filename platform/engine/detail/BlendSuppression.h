@@ -8,6 +8,7 @@
 #include "platform/engine/detail/CflAccess.h"
 #include "platform/kernel/ShapeHistory.h"
 
+#include <functional>
 #include <vector>
 
 namespace enginestandin::detail {
@@ -35,7 +36,12 @@ struct SuppressionResult {
     std::vector<std::vector<std::vector<SharpEdge>>> sharpEdges;
 };
 
-SuppressionResult SuppressChains(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains);
+/// Told after each step how many chains are settled (taken out, or kept in the solid for good)
+/// and how many of them were taken out.
+using SuppressionProgress = std::function<void(std::size_t settled, std::size_t suppressed)>;
+
+SuppressionResult SuppressChains(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains,
+                                 const SuppressionProgress& progress = {});
 
 /// Whether tangent propagation from the edges over the solid's edges (through vertices where
 /// an edge continues another without a turn) reaches no edge outside them.

@@ -405,6 +405,65 @@ TEST_F(ChamferFillet, ARoundThatCannotGoAloneLeavesTheBodyWhole) {
     EXPECT_EQ(chains.num_entry(), 0);
 }
 
+// ---- progress of a suppression ----------------------------------------------------------------
+
+struct Told {
+    int settled;
+    int count;
+    int suppressed;
+};
+
+void Tell(int settled, int count, int suppressed, void* context) {
+    static_cast<std::vector<Told>*>(context)->push_back({settled, count, suppressed});
+}
+
+TEST_F(ChamferFillet, SuppressionTellsHowManyChainsAreSettledAndTaken) {
+    // The rounded pocket's chains go in layers (the floor's round stands on the corners'); a
+    // round that cannot go by itself is settled all the same, and not taken.
+    struct Case {
+        const char* name;
+        std::function<kernel::Shape()> part;
+        bool alone;  ///< only the first cylindrical face, picked
+        bool taken;
+    };
+    const Case cases[] = {
+        {"rounded pocket",
+         [] { return testsupport::blockWithFilletedPocket(0.1, 0.06, 0.04, 0.05, 0.03, 0.02, 0.006, 0.003); }, false,
+         true},
+        {"one round between corner blends", [] { return testsupport::blockWithAllEdgesFilleted(0.1, 0.06, 0.04, 0.005); },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CflDeleteChains(chains);
+        CflDeleteFeatures(features);
+        if (c.alone) {
+            Open(c.part());
+            work = body.copy();
+            AFRList<IFace*> selected;
+            selected.push(modelertest::CylindricalFace(work).data());
+            const CflInteractiveControls single(0);
+            ASSERT_TRUE(CflRecognizeFilletsLocal(selected, features, nullptr, &single).IsOk());
+        } else {
+            ASSERT_TRUE(RecogniseAll(c.part()).IsOk());
+        }
+        ASSERT_TRUE(CflChainChamfils(features, chains).IsOk());
+        const int count = chains.num_entry();
+        std::vector<Told> told;
+        CflSuppressionControls controls;
+        controls.SetProgress(&Tell, &told);
+        EXPECT_EQ(CflSuppressChamfils(work.data(), chains, &controls).IsOk(), c.taken);
+        ASSERT_FALSE(told.empty());
+        for (std::size_t i = 0; i < told.size(); ++i) {
+            EXPECT_EQ(told[i].count, count);
+            EXPECT_LE(told[i].suppressed, told[i].settled);
+            if (i > 0) EXPECT_GT(told[i].settled, told[i - 1].settled);
+        }
+        EXPECT_EQ(told.back().settled, count);
+        EXPECT_EQ(told.back().suppressed, c.taken ? count : 0);
+    }
+}
+
 TEST_F(ChamferFillet, TheBodyOfAPartIsNeverChangedInPlace) {
     Open(testsupport::filletedBlock(0.1, 0.06, 0.04, 0.005));
     const double volume = body.volume();

@@ -165,6 +165,55 @@ TEST(OperationBoundsTest, FaceMergingThatRunsAwayOnRealGeometryEndsWithinItsLimi
   EXPECT_TRUE(contains(merged.error().message, "face merging ran past its time limit of 2 s")) << merged.error().message;
 }
 
+TEST(OperationBoundsTest, AScopedLimitShortensTheOperationsWithinItAndNeverLengthensThem) {
+  // The shorter of the scope's limit and the kernel's holds, the innermost scope first; once
+  // the scope is gone, the kernel's limit holds again.
+  const TimeLimit limit(2.0);
+  const auto runaway = [](const char* name) {
+    const auto start = Clock::now();
+    auto result = kernel::detail::rehearsed<int>(name, [](const Message_ProgressRange&) -> kernel::Result<int> {
+      std::this_thread::sleep_for(std::chrono::seconds(30));
+      return 1;
+    });
+    EXPECT_FALSE(result);
+    return std::make_pair(secondsSince(start), result ? std::string() : result.error().message);
+  };
+  {
+    const kernel::OperationTimeLimitWithin outer(60.0);
+    const auto [seconds, message] = runaway("face merging");
+    EXPECT_TRUE(contains(message, "ran past its time limit of 2 s")) << message;
+    const kernel::OperationTimeLimitWithin inner(0.5);
+    const auto [shorter, innerMessage] = runaway("face merging");
+    EXPECT_TRUE(contains(innerMessage, "ran past its time limit of 0.5 s")) << innerMessage;
+    EXPECT_LT(shorter, seconds);
+  }
+  const auto [after, message] = runaway("fillet");
+  EXPECT_TRUE(contains(message, "ran past its time limit of 2 s")) << message;
+  EXPECT_GT(after, 1.5);
+}
+
+TEST(OperationBoundsTest, FaceMergingThatRunsAwayStopsLongBeforeTheLimitOfOtherOperations) {
+  // Merging the faces of the two fused halves of a cylinder loops without end: under the
+  // kernel's own limit of 120 s it is stopped after a few seconds, as a shape of so few faces
+  // is merged in milliseconds where it is merged at all.
+  const TimeLimit limit(120.0);
+  const kernel::Axis axis{{0, 0, 0}, {0, 0, 1}};
+  auto cylinder = kernel::makeCylinder(axis, 1.0, 2.0);
+  ASSERT_TRUE(cylinder);
+  auto half = kernel::cut(*cylinder, kernel::makeBox({-4, -2, -1}, 4, 4, 4).value());
+  ASSERT_TRUE(half) << half.error().message;
+  auto other = kernel::transformShape(*half, kernel::Transform::rotation(axis, M_PI).value());
+  ASSERT_TRUE(other);
+  auto whole = kernel::fuse(*half, *other);
+  ASSERT_TRUE(whole) << whole.error().message;
+  const auto start = Clock::now();
+  auto merged = kernel::unifySameDomain(*whole);
+  EXPECT_LT(secondsSince(start), 30.0);
+  ASSERT_FALSE(merged);
+  EXPECT_EQ(merged.error().code, kernel::ErrorCode::OperationTimedOut);
+  EXPECT_TRUE(contains(merged.error().message, "face merging ran past its time limit of 5.")) << merged.error().message;
+}
+
 TEST(OperationBoundsTest, SolidsWhoseOnlyTwoEdgeVerticesJoinASeamAndARimAreNotRehearsedForMerging) {
   // A cylinder's seam meets each rim circle at a vertex of two edges that lie on no one curve:
   // nothing can merge, so the merging hands the solid back without a child process. Two

@@ -16,6 +16,7 @@
 
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Primitives.h"
+#include "platform/kernel/Topology.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -177,6 +178,36 @@ TEST(StepWriteTest, TheReadBackOfWrittenTextHasTimeForTheTextsSize) {
   ASSERT_TRUE(grown.ok()) << grown.error().message;
   ASSERT_EQ(grown->size(), 1u);
   EXPECT_NEAR(kernel::preciseVolume(grown->front()).value(), kernel::preciseVolume(plate).value(), 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StepWriteTest, TextThisProgramWroteReadsBackInItsOwnProcessAsTheReaderProgramReadsIt) {
+  // The read in this process gives the solid the reader program gives: the same faces, the
+  // same volume; text that is no STEP is refused under the name given, not its copy's.
+  TemporaryFolder folder;
+  const Shape plate = testsupport::plateWithHoleGrid(0.05, 0.04, 0.006, 0.003, 3, 0.012);
+  std::string text;
+  ASSERT_TRUE(kernel::writeStep({plate}, folder.file("plate.step"), kernel::StepUnit::Millimetre, &text).ok());
+  const auto own = kernel::readOwnStepText(text, "the plate");
+  ASSERT_TRUE(own.ok()) << own.error().message;
+  const auto spawned = kernel::readStepText(text, "the plate");
+  ASSERT_TRUE(spawned.ok()) << spawned.error().message;
+  ASSERT_EQ(own->size(), 1u);
+  ASSERT_EQ(spawned->size(), 1u);
+  EXPECT_EQ(kernel::Topology(own->front()).faces().size(), kernel::Topology(spawned->front()).faces().size());
+  EXPECT_DOUBLE_EQ(kernel::preciseVolume(own->front()).value(), kernel::preciseVolume(spawned->front()).value());
+  EXPECT_NEAR(kernel::preciseVolume(own->front()).value(), kernel::preciseVolume(plate).value(), 1e-15);
+  const auto notStep = kernel::readOwnStepText("no STEP here", "the text");
+  ASSERT_FALSE(notStep.ok());
+  EXPECT_EQ(notStep.error().code, kernel::ErrorCode::NotStepFile);
+  EXPECT_NE(notStep.error().message.find("the text"), std::string::npos) << notStep.error().message;
+  EXPECT_EQ(notStep.error().message.find("korvath-step-"), std::string::npos) << notStep.error().message;
+  const auto broken = kernel::readOwnStepText(text.substr(0, text.size() / 2), "the text");
+  ASSERT_FALSE(broken.ok());
+  EXPECT_EQ(broken.error().message.find("korvath-step-"), std::string::npos) << broken.error().message;
 }
 
 }  // namespace
