@@ -5,6 +5,7 @@
 #include "core/KVAPP.h"
 #include "core/KVPerformanceRecords.h"
 #include "document/KVDocument.h"
+#include "feature_tree/CCombinedFeature.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "feature_tree/CPatternTreeFeat.h"
@@ -81,6 +82,8 @@ int CPatternMgr::TrimTreeFeatListForAuto(CObList& nodes) {
         auto* node = dynamic_cast<CPFTreeFeat*>(nodes.GetNext(position));
         if (node == nullptr || node->GetState() != PFTreeShown) continue;
         if (dynamic_cast<CPatternTreeFeat*>(node) != nullptr) continue;
+        // A combined node stands for several features already; its members are hidden.
+        if (dynamic_cast<CCombinedFeature*>(node) != nullptr) continue;
         if (!IsPatternableType(node->GetType())) continue;
         KVFeature* feature = ResultFeatureOf(node);
         if (feature == nullptr) continue;

@@ -4,6 +4,7 @@
 // mirror plane reuse, the clean-up of a failed creation, and the performance records.
 #include "recognition/automatic/tests/AutomaticTestSupport.h"
 
+#include "feature_tree/CCombinedHoleFeature.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPatternTreeFeat.h"
 #include "recognition/holes/CIfrSimpleHole.h"
@@ -197,6 +198,22 @@ TEST_F(PatternManager, AHoleThatHoleCombinationMergedTakesNoPartInAutomaticFits)
         ASSERT_EQ(Patterns()->TrimTreeFeatListForAuto(nodes), 1);
         EXPECT_EQ(nodes.GetCount(), c.kept ? 1 : 0);
     }
+}
+
+TEST_F(PatternManager, ACombinedHoleNodeTakesNoPartInAutomaticFits) {
+    Open(testsupport::plateWithHoleGrid(0.1, 0.06, 0.01, 0.003, 2, 0.02));
+    CInteractiveFeature seed(nullptr);
+    seed.SetType(KVFeatureHole);
+    seed.GetFeatureList().AddTail(new CIfrSimpleHole(FRPosition(0.04, 0.02, 0.01), FRUnitVector(0, 0, -1), 1, 0.006, 0.01));
+    CPFTreeFeat seedNode(nullptr, &seed, 0, nullptr);
+    CCombinedHoleFeature combined(nullptr, &seed, &seedNode, FRUnitVector(0, 0, -1));
+    ASSERT_EQ(combined.GetType(), KVFeatureHole);
+    CObList nodes;
+    nodes.AddTail(&combined);
+    nodes.AddTail(&seedNode);
+    ASSERT_EQ(Patterns()->TrimTreeFeatListForAuto(nodes), 1);
+    ASSERT_EQ(nodes.GetCount(), 1);
+    EXPECT_EQ(nodes.GetHead(), &seedNode) << "only the plain hole node is kept";
 }
 
 // The engine may answer a failed mirror fit with an object whose plane means nothing: neither
