@@ -648,14 +648,16 @@ int JudgeWrittenRebuild(double importedVolume, const kernel::Shape& importedSoli
     std::printf("Relative difference:          %.3g (tolerance %g)\n", verdict.relativeDifference,
                 korvathtools::kVolumeTolerance);
     if (shape) {
-        std::printf("Area of the imported solid:   %.9g m^2\n", shape->reference.surfaceArea);
-        std::printf("Area of the rebuilt solid:    %.9g m^2\n", shape->candidate.surfaceArea);
-        std::printf("Area relative difference:     %.3g (tolerance %g)\n", shape->areaDifference,
-                    kernel::kShapeAreaTolerance);
-        std::printf("Centre of mass moved by:      %.3g m (tolerance %.3g m)\n", shape->centreShift,
-                    kernel::kShapeCentreTolerance * shape->size);
-        std::printf("Moments of inertia differ by: %.3g of the largest (tolerance %g)\n", shape->momentDifference,
-                    kernel::kShapeMomentTolerance);
+        // The twelve mass properties side by side, as the verdict compares them.
+        const korvathtools::VerdictMassProperties mass = korvathtools::MassPropertiesOf(*shape);
+        std::printf("Mass properties (centre and moments about (%.9g, %.9g, %.9g) m):\n", mass.origin[0],
+                    mass.origin[1], mass.origin[2]);
+        std::printf("  %-18s %-17s %-17s %-10s %s\n", "quantity", "imported", "rebuilt", "difference", "tolerance");
+        for (int quantity = 0; quantity < KVMassProperties::QuantityCount; ++quantity)
+            std::printf("  %-18s %-17.10g %-17.10g %-10.3g %g\n", MassPropertyName(quantity),
+                        mass.imported.GetValue(quantity), mass.rebuilt.GetValue(quantity),
+                        korvathtools::RelativeDifference(mass, quantity), KVMassProperties::GetTolerance(quantity));
+        std::printf("Centre of mass moved by:      %.3g m\n", shape->centreShift);
         std::printf("Imported minus rebuilt:       %.3g m^3 (tolerance %.3g m^3)\n", shape->referenceOnly,
                     kernel::kShapeVolumeTolerance * shape->reference.volume);
         std::printf("Rebuilt minus imported:       %.3g m^3 (tolerance %.3g m^3)\n", shape->candidateOnly,
