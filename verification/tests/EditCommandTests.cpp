@@ -1,0 +1,228 @@
+// The feature editing command on parts of the host stand-in, the faces picked along rays as a
+// user picks them: the checks that tell whether later features are tied to the faces, the
+// copy of those followers through the copy add-in, their re-creation after the edit, and the
+// refusal that leaves the part as it was when a follower cannot come back.
+#include "core/tests/InteractiveApiTestSupport.h"
+
+#include "core/CKVFeatureControls.h"
+#include "core/CKVKorvathModelDocOperationControls.h"
+#include "document/KVDocument.h"
+#include "platform/host/HostConstants.h"
+#include "platform/host/ISketch.h"
+#include "platform/host/ISketchPoint.h"
+#include "platform/modeler/MODENT_LIST.h"
+#include "platform/modeler/MOD_FACE.h"
+#include "platform/windows/MessageBox.h"
+#include "tests/support/Fixtures.h"
+#include "verification/FaceUtilities.h"
+#include "verification/KVFeatureCopier.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using appcoretest::FacePick;
+using appcoretest::SameVolume;
+
+/// The pocket of plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005): its floor
+/// seen from above, then its four walls seen from inside it.
+const std::vector<FacePick> kPocketPicks = {
+    {0.075, 0.03, 0.02, 0, 0, -1},   {0.075, 0.03, 0.0075, -1, 0, 0}, {0.075, 0.03, 0.0075, 1, 0, 0},
+    {0.075, 0.03, 0.0075, 0, -1, 0}, {0.075, 0.03, 0.0075, 0, 1, 0},
+};
+
+class EditCommandTest : public appcoretest::InteractiveApiEnvironment {
+protected:
+    void SetUp() override {
+        appcoretest::InteractiveApiEnvironment::SetUp();
+        m_volume = OpenPart(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), kTitle);
+        g_bNewApiDocument = 0;
+        KVDocument::m_IsApiCall = 0;
+        winplatform::ClearMessageBoxRecords();
+    }
+    void TearDown() override {
+        CKVFeatureControls::GetInstance()->GetOperationControls()->Reset();
+        CKVFeatureControls::GetInstance()->SetFeaturesCopiedForEdit(0);
+        g_pKVApp->removeDoc();
+        appcoretest::InteractiveApiEnvironment::TearDown();
+    }
+
+    /// A sketch holding one point, on the face the ray from above meets first.
+    void SketchOnFaceFromAbove(double x, double y) {
+        m_model->ClearSelection(hostapi::kClearWholeSelection);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        ASSERT_EQ(m_model->SelectByRay(x, y, 0.05, 0, 0, -1, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected),
+                  S_OK);
+        ASSERT_NE(selected, VARIANT_FALSE);
+        ASSERT_EQ(m_model->InsertSketch(), S_OK);
+        CComPtr<ISketchPoint> point;
+        ASSERT_EQ(m_model->CreateSketchPoint(0.001, 0.001, 0, &point), S_OK);
+        ASSERT_EQ(m_model->InsertSketch(), S_OK);
+        m_model->ClearSelection(hostapi::kClearWholeSelection);
+    }
+
+    std::vector<std::wstring> Types() const {
+        std::vector<std::wstring> types;
+        for (const auto& record : m_host.FeatureHistory(kTitle)) types.push_back(record.typeName);
+        return types;
+    }
+    std::vector<std::wstring> Names() const {
+        std::vector<std::wstring> names;
+        for (const auto& record : m_host.FeatureHistory(kTitle)) names.push_back(record.name);
+        return names;
+    }
+    /// The selected faces as the document of the command collects them.
+    MODENT_LIST SelectedFaces() {
+        MODENT_LIST faces;
+        KVDocument* document = g_pKVApp->createDoc();
+        if (document != nullptr) document->GetAllSelFaces(faces);
+        return faces;
+    }
+
+    static constexpr const wchar_t* kTitle = L"Pocketed";
+    double m_volume = 0.0;
+};
+
+TEST_F(EditCommandTest, WithNothingSelectedTheCommandDoesNothing) {
+    const std::vector<std::wstring> before = Names();
+    EXPECT_EQ(g_pKVApp->EditFeature(), 0);
+    EXPECT_EQ(Names(), before);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
+    // The command's own edit operation ends with it.
+    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature(), 0);
+}
+
+TEST_F(EditCommandTest, ChildFeaturesAreTheLaterFeaturesBuiltOnTheEditedFaces) {
+    struct Case {
+        const char* name;
+        double sketchX;  ///< where a later sketch stands (from above); 0 for no sketch
+        double sketchY;
+        int children;
+    };
+    const Case cases[] = {
+        {"no later feature", 0.0, 0.0, 0},
+        {"a sketch on the top face beside the pocket", 0.03, 0.05, 0},
+        {"a sketch on the pocket's floor", 0.075, 0.03, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring title = L"Children" + std::to_wstring(&c - cases);
+        OpenPart(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), title);
+        if (c.sketchX != 0.0) SketchOnFaceFromAbove(c.sketchX, c.sketchY);
+        Select(kPocketPicks);
+        MODENT_LIST faces = SelectedFaces();
+        ASSERT_EQ(faces.num_ents(), 5);
+        EXPECT_EQ(g_pKVApp->hasChildFeatures(faces, 1), c.children);
+        // The check selects nothing of its own and leaves no sketch open.
+        CComPtr<ISketch> open;
+        m_model->GetActiveSketch(&open);
+        EXPECT_FALSE(open);
+        EXPECT_EQ(testsupport::HostFeatureCount(m_model) > 0, true);
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(EditCommandTest, APocketWithoutFollowersIsRecognisedAgainAndNothingIsCopied) {
+    Select(kPocketPicks);
+    EXPECT_EQ(g_pKVApp->EditFeature(), 1);
+    EXPECT_TRUE(winplatform::MessageBoxRecords().empty());
+    const std::vector<std::wstring> types = Types();
+    EXPECT_NE(std::find(types.begin(), types.end(), L"Cut"), types.end());
+    EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+    EXPECT_EQ(g_pKVApp->GetFeatureCopier()->GetLastPasteResult(), -1);
+}
+
+TEST_F(EditCommandTest, AFollowerBuiltOnThePocketIsCopiedAndCreatedAgainAfterIt) {
+    SketchOnFaceFromAbove(0.075, 0.03);
+    const std::vector<std::wstring> before = Types();
+    ASSERT_EQ(before.back(), L"ProfileFeature");
+    Select(kPocketPicks);
+    EXPECT_EQ(g_pKVApp->EditFeature(), 1);
+    const std::vector<std::wstring> after = Types();
+    // The pocket comes back as a cut on its own sketch, and the follower after it: the old one
+    // is deleted, the one pasted is the last feature.
+    const auto cut = std::find(after.begin(), after.end(), L"Cut");
+    ASSERT_NE(cut, after.end());
+    EXPECT_EQ(after.back(), L"ProfileFeature");
+    EXPECT_EQ(std::count(after.begin(), after.end(), L"ProfileFeature"), 2);
+    EXPECT_EQ(g_pKVApp->GetFeatureCopier()->GetLastPasteResult(), 1);
+    EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+    for (const auto& record : m_host.FeatureHistory(kTitle)) EXPECT_FALSE(record.rolledBack) << record.name;
+}
+
+TEST_F(EditCommandTest, AFollowerTheCopyCannotCarryLeavesThePartAsItWas) {
+    // A sketch on the pocket's floor ties the later features to it; a fillet after it is of a
+    // kind the copy add-in cannot capture yet.
+    SketchOnFaceFromAbove(0.075, 0.03);
+    ASSERT_TRUE(m_host.AddMarkerFeature(kTitle, L"", L"Fillet", L"Fillet9"));
+    const std::vector<std::wstring> before = Names();
+    Select(kPocketPicks);
+    winplatform::ClearMessageBoxRecords();
+    EXPECT_EQ(g_pKVApp->EditFeature(), 0);
+    EXPECT_EQ(Names(), before);
+    EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+    for (const auto& record : m_host.FeatureHistory(kTitle)) EXPECT_FALSE(record.rolledBack) << record.name;
+    const auto boxes = winplatform::MessageBoxRecords();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes.front().text.find(L"The part is left as it was."), std::wstring::npos);
+    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetFeaturesCopiedForEdit(), 0);
+}
+
+TEST_F(EditCommandTest, AFollowerThatCannotBeCreatedAgainLeavesThePartAsItWas) {
+    // The copy takes the sketch on the pocket's floor, but its point cannot be drawn again.
+    SketchOnFaceFromAbove(0.075, 0.03);
+    const std::vector<std::wstring> before = Names();
+    Select(kPocketPicks);
+    winplatform::ClearMessageBoxRecords();
+    m_host.FailCall("ISketch::GetTransform", E_FAIL);
+    EXPECT_EQ(g_pKVApp->EditFeature(), 0);
+    m_host.ClearFailures();
+    EXPECT_EQ(g_pKVApp->GetFeatureCopier()->GetLastPasteResult(), 0);
+    // The cut the edit made is gone with its sketch and plane, the imported body holds the
+    // pocket again, and the follower stands where it stood.
+    EXPECT_EQ(Names(), before);
+    EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+    for (const auto& record : m_host.FeatureHistory(kTitle)) EXPECT_FALSE(record.rolledBack) << record.name;
+    const auto boxes = winplatform::MessageBoxRecords();
+    ASSERT_FALSE(boxes.empty());
+    // (The failing host call also troubles the edit's own recognition, which says so first.)
+    EXPECT_NE(boxes.back().text.find(L"could not all be re-created"), std::wstring::npos);
+    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetFeaturesCopiedForEdit(), 0);
+}
+
+TEST(FaceUtilities, AVectorOfNoLengthHasNoDirection) {
+    const FRUnitVector none = MakeUnitVector(FRVector(0, 0, 0));
+    EXPECT_EQ(none.x(), 0.0);
+    EXPECT_EQ(none.y(), 0.0);
+    EXPECT_EQ(none.z(), 0.0);
+    const FRUnitVector unit = MakeUnitVector(FRVector(0, 3, 4));
+    EXPECT_DOUBLE_EQ(unit.y(), 0.6);
+    EXPECT_DOUBLE_EQ(unit.z(), 0.8);
+}
+
+TEST_F(EditCommandTest, ProcessBendsCountOnlyAfterTheNewestBaseBody) {
+    EXPECT_EQ(IsProcessBendsAfterBaseBody(), 0);
+    ASSERT_TRUE(m_host.AddMarkerFeature(kTitle, L"", L"ProcessBends", L"Process-Bends1"));
+    EXPECT_EQ(IsProcessBendsAfterBaseBody(), 1);
+    ASSERT_TRUE(m_host.AddMarkerFeature(kTitle, L"", L"FlatPattern", L"Flat-Pattern1"));
+    EXPECT_EQ(IsProcessBendsAfterBaseBody(), 0);
+}
+
+TEST_F(EditCommandTest, FacesMatchByTheirPointsOrTheirGeometry) {
+    Select(kPocketPicks);
+    MODENT_LIST faces = SelectedFaces();
+    ASSERT_EQ(faces.num_ents(), 5);
+    MODENT_LIST floorOnly;
+    floorOnly.add(static_cast<IUnknown*>(faces[0]));
+    MODENT_LIST walls;
+    for (int i = 1; i < 5; ++i) walls.add(static_cast<IUnknown*>(faces[i]));
+    // Each wall finds itself; the floor is none of the walls.
+    const MODENT_LIST matched = MatchFacesByPoint(walls, faces);
+    ASSERT_EQ(matched.num_ents(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(MOD_FACE(static_cast<IUnknown*>(matched[i])) == MOD_FACE(static_cast<IUnknown*>(walls[i])));
+    EXPECT_EQ(MatchFacesByPoint(floorOnly, walls).num_ents(), 0);
+}
+
+}  // namespace
