@@ -18,6 +18,7 @@
 #include "verification/KVFeatureCopier.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,40 @@ TEST_F(EditCommandTest, AFollowerThatCannotBeCreatedAgainLeavesThePartAsItWas) {
     // (The failing host call also troubles the edit's own recognition, which says so first.)
     EXPECT_NE(boxes.back().text.find(L"could not all be re-created"), std::wstring::npos);
     EXPECT_EQ(CKVFeatureControls::GetInstance()->GetFeaturesCopiedForEdit(), 0);
+}
+
+TEST_F(EditCommandTest, FeaturesTheEditCannotCarryRefuseItAndOnlySomeAreNamed) {
+    struct Case {
+        const char* type;
+        const char* name;
+        int refused;
+        const wchar_t* said;  ///< the message, empty for none
+    };
+    const Case cases[] = {
+        {"Fillet", "Fillet7", 0, L""},
+        // A loft is refused without a word; a kind the edit knows nothing of is named.
+        {"Blend", "Loft7", 1, L""},
+        {"Wrap", "Wrap7", 1, L"These features of the part cannot be re-created after the edit:\r\nWrap7\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::wstring title = L"Unsupported" + std::to_wstring(&c - cases);
+        OpenPart(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), title);
+        ASSERT_TRUE(m_host.AddMarkerFeature(title, L"", std::wstring(c.type, c.type + std::strlen(c.type)),
+                                            std::wstring(c.name, c.name + std::strlen(c.name))));
+        KVDocument* document = g_pKVApp->createDoc();
+        ASSERT_NE(document, nullptr);
+        winplatform::ClearMessageBoxRecords();
+        EXPECT_EQ(g_pKVApp->checkForUnsupportedFeatures(document), c.refused);
+        const auto boxes = winplatform::MessageBoxRecords();
+        if (std::wstring(c.said).empty()) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes.front().text, c.said);
+        }
+        g_pKVApp->removeDoc();
+    }
 }
 
 TEST(FaceUtilities, AVectorOfNoLengthHasNoDirection) {
