@@ -13,6 +13,7 @@
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_FACE.h"
 #include "platform/windows/MessageBox.h"
+#include "platform/windows/TextConversion.h"
 #include "tests/support/Fixtures.h"
 #include "verification/FaceUtilities.h"
 #include "verification/KVFeatureCopier.h"
@@ -133,6 +134,19 @@ TEST_F(EditCommandTest, APocketWithoutFollowersIsRecognisedAgainAndNothingIsCopi
     EXPECT_NE(std::find(types.begin(), types.end(), L"Cut"), types.end());
     EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
     EXPECT_EQ(g_pKVApp->GetFeatureCopier()->GetLastPasteResult(), -1);
+}
+
+// The hole's wall alone: the hole module finds it on the body the edit recognises on and the
+// hole is made again, the part as it was.
+TEST_F(EditCommandTest, AHolesWallIsRecognisedAgainAsAHole) {
+    const std::vector<std::wstring> before = Types();
+    Select({{0.025, 0.03, 0.005, 1, 0, 0}});
+    EXPECT_EQ(g_pKVApp->EditFeature(), 1);
+    EXPECT_TRUE(winplatform::MessageBoxRecords().empty());
+    std::wstring listed;
+    for (const std::wstring& type : Types()) listed += type + L" ";
+    EXPECT_GT(Types().size(), before.size()) << winplatform::WideToUtf8(listed);
+    EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
 }
 
 TEST_F(EditCommandTest, AFollowerBuiltOnThePocketIsCopiedAndCreatedAgainAfterIt) {
