@@ -648,3 +648,34 @@ TEST_F(EditFeatureRecognition, TheFirstModuleOfTheOrderThatRecognisesTheFacesDec
     options->SetEFLocalRecognitionPrompt(prompt);
     options->SetEFLocalRecognitionPromptOption(answer);
 }
+
+// On a part of several bodies the edge-flange and hem modules are never tried: the flange's
+// wall that a part of one body gives back as an edge flange is recognised as nothing.
+TEST_F(EditFeatureRecognition, OnAPartOfSeveralBodiesTheFlangeModulesAreNotTried) {
+    constexpr double kLength = 0.1, kWidth = 0.04, kThickness = 0.002, kRadius = 0.003, kFlange = 0.03;
+    const double turn = 3.14159265358979323846 / 3;
+    KVDocument* document =
+        OpenDocument(testsupport::bentSheet(kLength, kWidth, kThickness, kRadius, turn, kFlange), L"ManyBodies");
+    ASSERT_NE(document, nullptr);
+    const double along = 0.015;
+    const FRPosition wall(kLength + kRadius * std::sin(turn) + along * std::cos(turn), kWidth / 2,
+                          kThickness + kRadius * (1 - std::cos(turn)) + along * std::sin(turn));
+    ASSERT_TRUE(SetEditedFaces(*document, {wall}));
+    SetOrder({L"Edge Flange", L"Hem"});
+    // The document counts the bodies of the part when it prepares it.
+    document->m_nBodyCount = 2;
+    CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    const int prompt = options->GetEFLocalRecognitionPrompt();
+    const int answer = options->GetEFLocalRecognitionPromptOption();
+    options->SetEFLocalRecognitionPrompt(0);
+    options->SetEFLocalRecognitionPromptOption(0);
+    RunEditStages(*document);
+    options->SetEFLocalRecognitionPrompt(prompt);
+    options->SetEFLocalRecognitionPromptOption(answer);
+    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetEditFeatureRecognized(), 0);
+    EXPECT_EQ(OperationControls()->GetEditedFeatureType(), 21);
+    EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
+    EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+    document->m_nBodyCount = 1;
+    g_pKVApp->removeDoc();
+}
