@@ -8,7 +8,10 @@
 #include "core/CKVKorvathModelDocOperationControls.h"
 #include "document/KVDocument.h"
 #include "platform/host/HostConstants.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc2.h"
 #include "platform/host/ISketch.h"
+#include "platform/com/CComBSTR.h"
 #include "platform/host/ISketchPoint.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_FACE.h"
@@ -257,6 +260,74 @@ TEST_F(EditCommandTest, ProcessBendsCountOnlyAfterTheNewestBaseBody) {
     EXPECT_EQ(IsProcessBendsAfterBaseBody(), 1);
     ASSERT_TRUE(m_host.AddMarkerFeature(kTitle, L"", L"FlatPattern", L"Flat-Pattern1"));
     EXPECT_EQ(IsProcessBendsAfterBaseBody(), 0);
+}
+
+// The host's application toggle 97 is off while the edit runs and has its old value again
+// after every way the edit ends: made, not recognised, or undone for a follower that cannot
+// come back.
+TEST_F(EditCommandTest, TheRunsToggleHasItsOldValueAgainWhateverWayTheEditEnds) {
+    struct Case {
+        const char* name;
+        bool sketch;       ///< a follower on the pocket's floor
+        bool walls;        ///< only the walls selected
+        const char* fail;  ///< a host call that fails, or null
+        int result;
+    };
+    const Case cases[] = {
+        {"made", false, false, nullptr, 1},
+        {"not recognised", false, true, nullptr, 0},
+        {"undone for its follower", true, false, "ISketch::GetTransform", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPart(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005),
+                 L"Toggle" + std::to_wstring(&c - cases));
+        if (c.sketch) SketchOnFaceFromAbove(0.075, 0.03);
+        if (c.walls) Select({kPocketPicks.begin() + 1, kPocketPicks.end()});
+        else Select(kPocketPicks);
+        m_host.SetToggle(97, 1);
+        const std::size_t switched = m_host.CallCount("IZanthec::SetToggle");
+        if (c.fail != nullptr) m_host.FailCall(c.fail, E_FAIL);
+        EXPECT_EQ(g_pKVApp->EditFeature(), c.result);
+        m_host.ClearFailures();
+        EXPECT_EQ(m_host.Toggle(97), 1);
+        // Switched off for the run and back on (the run sets other toggles as well).
+        EXPECT_GE(m_host.CallCount("IZanthec::SetToggle") - switched, 2u);
+        CKVFeatureControls::GetInstance()->GetOperationControls()->Reset();
+        CKVFeatureControls::GetInstance()->SetFeaturesCopiedForEdit(0);
+        g_pKVApp->removeDoc();
+    }
+}
+
+// The deletion after an edit starts past the followers; a flat pattern at the end of a sheet
+// metal history moves it one further back. Sheet-metal kinds are not followers.
+TEST_F(EditCommandTest, AFlatPatternAtTheEndOfTheHistoryIsSeenFromWhereTheFollowersStart) {
+    CComQIPtr<IModelDoc2> model(m_model.p);
+    ASSERT_TRUE(model);
+    CComPtr<IFeature> body;
+    for (LONG position = 0; !body; ++position) {
+        CComPtr<IFeature> feature;
+        if (m_model->GetFeatureFromEnd(position, &feature) != S_OK || !feature) break;
+        CComBSTR type;
+        feature->GetTypeName(&type);
+        if (type.m_str != nullptr && std::u16string(type.m_str) == u"Imported") body = feature;
+    }
+    ASSERT_TRUE(body);
+    IFeature* bodyFeature = body;
+    EXPECT_EQ(g_pKVApp->getNumberOfFeatsAfterSelectedBody(bodyFeature), 0);
+    ASSERT_TRUE(m_host.AddMarkerFeature(kTitle, L"", L"ProcessBends", L"Process-Bends1"));
+    ASSERT_TRUE(m_host.AddMarkerFeature(kTitle, L"", L"Fillet", L"Fillet1"));
+    ASSERT_TRUE(m_host.AddMarkerFeature(kTitle, L"", L"FlatPattern", L"Flat-Pattern1"));
+    EXPECT_EQ(g_pKVApp->getNumberOfFeatsAfterSelectedBody(bodyFeature), 1);
+    IModelDoc2* document = model;
+    int position = 0;
+    EXPECT_EQ(g_pKVApp->isFlatPatternIncluded(document, position), 1);
+    position = 1;
+    EXPECT_EQ(g_pKVApp->isFlatPatternIncluded(document, position), 1);
+    ASSERT_TRUE(m_host.AddMarkerFeature(kTitle, L"", L"Chamfer", L"Chamfer1"));
+    position = 0;
+    EXPECT_EQ(g_pKVApp->isFlatPatternIncluded(document, position), 0);
+    EXPECT_EQ(g_pKVApp->getNumberOfFeatsAfterSelectedBody(bodyFeature), 2);
 }
 
 TEST_F(EditCommandTest, FacesMatchByTheirPointsOrTheirGeometry) {
