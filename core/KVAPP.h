@@ -17,11 +17,15 @@
 #include "platform/host/IUsageLog.h"
 #include "platform/host/IZanthec.h"
 
+#include <cstdio>
 #include <string>
 
 class AFR_Lin_List;
 class MODENT_LIST;
+struct IBody;
+struct IEdge;
 struct IFace;
+struct IModelDoc;
 struct IModelDoc2;
 class CBodyDiffOptions;
 class CHoleWizardDb;
@@ -33,8 +37,13 @@ class KVJournalManager;
 class KVThinDocManager;
 class KVThinDocument;
 class KVToolBars;
+class MOD_FACE;
 class ui_GlobalUiData;
 class ui_GraphicsView;
+class KVFaceColorMgr;
+class CIAFeat;
+class CWnd;
+class CPFTreeDialog;
 
 class KORVAXFUNC_API KVAPP : public CObject {
     DECLARE_DYNAMIC(KVAPP)
@@ -326,6 +335,67 @@ public:
     /// The host feature that the running edit-feature session edits (not counted), or null.
     IFeature* GetEditedHostFeature() const { return m_pEditedFeature; }
 
+    // ---- developer operations (diagnostics/) -----------------------------------------------------
+    // Each works on the host's active part and answers 1 when done, 0 when what it needs (an
+    // active document, a part, a body, a picked face or edge, a file) is missing.
+
+    int DebugSettings();
+    int ExtractAll();
+    int initSettings();
+    int RecognizeBaseBody();
+    int DisplayAFRVersionInfo();
+    int PutBackAll();
+    int DumpSurfaceInfo();
+    int SurfaceType();
+    int CurveType();
+    int UnMatchedFaces();
+    /// Takes over the body reference it is given.
+    int TraverseBodyFaces(IBody* body);
+    /// The host's kind of the face's surface (KVFace_e: 0 plane ... 10 swept, 5 other).
+    int GetZQSurfaceType(MOD_FACE face);
+    /// The analytic surface code (1 plane ... 5 torus) as KVFace_e; 5 for every other code.
+    static int MapSimGeomFaceToKVFace(short code);
+    int KVAttributeRecreationTest();
+    int ChamferEdgeInfo();
+    int DisplayFaceStatistics();
+    int ComputeAngleOfRevolution();
+    int EdgeAngle();
+    int TestIsSketchMappable();
+    int ExtractChamfersFillets();
+    int HighlightFilletChains();
+    int ShowVertexChamfils();
+    int ShowChamfils();
+    int ShowFilletChains();
+    int CreateBoxBody();
+    int CreateRevolvedBaseBody();
+    int CreatePlanes();
+    int DisplayFeatName();
+    int SelectFeatureByName();
+    int DisplayBodyExtents();
+    int HighlightAdjoiningFaces();
+    int CreateSimpleHole();
+    int ExtractBasicFeatures();
+    int TestSelectionManager();
+    int ModifiedDeleteFacesNHeal();
+    int CreateFillet();
+    /// Writes the view orientations to "orient.dat" in the diagnostic folder.
+    int DumpOrientationData();
+    int SelectByEntity();
+    int ReplaceImportedNode(IModelDoc* document);
+    int TestPatternManager();
+    int CreateBodyFromFaces();
+    int CreateBodyFromFacesLow(IBody*& body);
+    /// The face, loop, coedge and edge dump of the body into the file at path.
+    int AnalyseBody(IBody* body, const char* path);
+    int AnalyseEdge(IEdge* edge, FILE* file);
+    int DeleteFacesNHeal();
+    int TestDeleteBlendsAPI();
+    /// Writes the part's mass properties to "massprop.txt" in the diagnostic folder.
+    int DumpMassProperties();
+    int BuildSheetBody();
+    int ChangeFaceColor();
+    int TestBreakSolid();
+
     // ---- what the document's stage machine reads ------------------------------------------------
 
     /// 1 (from construction): recognition is driven from a host property-manager page; 0:
@@ -388,6 +458,14 @@ KORVAXFUNC_API KVDocument* GetActiveKVDocument();
 KORVAXFUNC_API int IsModelessDialogOpen();
 /// The current document's graphics view, or null.
 KORVAXFUNC_API ui_GraphicsView* GetActiveGraphicsView();
+/// The current document's face colour manager, or null.
+KORVAXFUNC_API KVFaceColorMgr* GetActiveFaceColorManager();
+/// The current document's interactive feature dialog, or null.
+KORVAXFUNC_API CIAFeat* GetActiveIAFeatDlg();
+/// The window of the current document's parallel feature tree, or null while it shows none.
+KORVAXFUNC_API CWnd* GetActivePFTreeWindow();
+/// The dialog object of the current document's parallel feature tree, or null.
+KORVAXFUNC_API CPFTreeDialog* GetActivePFTreeObject();
 KORVAXFUNC_API KVThinDocManager* GetKVThinDocManager();
 KORVAXFUNC_API ui_GlobalUiData* GetKVGlobUiData();
 

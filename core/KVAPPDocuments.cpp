@@ -5,6 +5,8 @@
 #include "core/CKVOption.h"
 #include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
+#include "feature_tree/CPFTreeDialog.h"
+#include "feature_tree/CPFTreeMgr.h"
 #include "core/KVDebugVariables.h"
 #include "core/KVJournalManager.h"
 #include "core/KVModelessDlg.h"
@@ -59,6 +61,25 @@ ui_GraphicsView* GetActiveGraphicsView() {
     KVDocument* document = GetActiveKVDocument();
     return document != nullptr ? document->GetGraphicsView() : nullptr;
 }
+
+KVFaceColorMgr* GetActiveFaceColorManager() {
+    KVDocument* document = GetActiveKVDocument();
+    return document != nullptr ? document->GetFaceColorManager() : nullptr;
+}
+
+CIAFeat* GetActiveIAFeatDlg() {
+    KVDocument* document = GetActiveKVDocument();
+    return document != nullptr ? document->GetIAFeatDlg() : nullptr;
+}
+
+CPFTreeDialog* GetActivePFTreeObject() {
+    KVDocument* document = GetActiveKVDocument();
+    CPFTreeMgr* tree = nullptr;
+    if (document == nullptr || document->GetParallelFeatureTreeMgr(tree) == 0 || tree == nullptr) return nullptr;
+    return tree->GetTreeDialog();
+}
+
+CWnd* GetActivePFTreeWindow() { return GetActivePFTreeObject(); }
 
 // ---- the current document ------------------------------------------------------------------------
 

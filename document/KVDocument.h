@@ -24,6 +24,8 @@
 #include <string>
 
 class CAutomaticRecogMgr;
+class MOD_FACE;
+struct IEdge;
 class CBaseFeature;
 class CChamFilManager;
 class CDraftsManager;
@@ -321,6 +323,9 @@ public:
     /// failure, 3 body changed; the number of bends into bendCount. clearAfterTest 1 deletes
     /// the conversion again.
     int IsSheetMetalPart(int clearAfterTest, int& bendCount);
+    /// Makes the face marked as the sheet's fixed one the host's only selection; the selection
+    /// stays as it was when no face carries the mark.
+    void SynchronizeSheetMetalFixedFace();
     /// Deletes every host "SheetMetal" feature (selected by name as "BODYFEATURE"); 1.
     int ClearSheetMetalFeatures();
 
@@ -369,6 +374,36 @@ public:
                                CString& name);
     /// The developer print of an engine feature set of a pass: writes nothing; 0.
     int AFRTestPrintFeatureInfo(int pass, void* featureSet, int featureCount);
+
+    // ==== developer test methods (diagnostics/KVDocumentTests.cpp) ===========================
+    // Run on the active part, mostly inside the application's document bracket; 1 when done,
+    // 0 when what they need is missing, unless said otherwise.
+
+    /// Does nothing; 0.
+    int Create3DCircle(FRPosition point, double radius);
+    int CreateBoxBody();
+    /// The selected edges into a new array the caller frees (delete[]); 0 when any selected
+    /// object is not an edge.
+    int GetEdgesFromSelectionManager(IEdge**& edges, long& count);
+    /// Does nothing; 1.
+    int GenerateFilletFeaturesCatalog(CObList& list, IEdge** edges, long count);
+    int ShowVertexChamfils();
+    int ShowChamfils();
+    int HighlightFilletChains();
+    int ShowFilletChains();
+    int HighlightAdjoiningFaces(MOD_FACE face);
+    int RecognizeChamfersFillets();
+    /// Writes the view orientations to "orientnew.dat" in the diagnostic folder.
+    int DumpOrientationData();
+    int CreatePlanes();
+    int DisplayFeatName();
+    /// Selects nothing; 0.
+    int SelectFeatureByNameUIF();
+    int CreateRevolvedBaseBody();
+    int DisplayBodyExtents();
+    /// A simple hole and a hole-wizard hole on the face at point (picked first).
+    int CreateModifiedSimpleHole(int a, double depth, FRPosition& point, double b);
+    int CreateHWSimpleHole(int a, double depth, FRPosition& point, double b);
 
     // ==== statistics file (KVDocumentStatistics.cpp) ===========================================
 
@@ -970,6 +1005,9 @@ public:
     /// The profile face sketched with a centre line from axisStart to axisEnd, left open for the
     /// revolve; 1 or 0.
     int CreateSketchForRevolve(const MOD_FACE& profileFace, const FRPosition& axisStart, const FRPosition& axisEnd);
+    /// A rib's sketch on the face's plane of the straight edges of the list (the others are
+    /// passed over), tied down; 0 when no sketch opens on the face.
+    int CreateSketchForRibs2(const MOD_FACE& face, const MODENT_LIST& edges);
 
 private:
     KVDocumentServicesData m_Services{this};

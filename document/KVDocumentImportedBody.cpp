@@ -346,7 +346,7 @@ int KVDocument::CopyExistingFeatsNGetFeatSuppressedBody(IFeature* baseFeature, I
     }
     if (m_IsApiCall != 1) {
         CResourceSwitch resources;
-        Outcome(0, SeverityInformation).Display(kCopyFailedId, kMessageCaptionId);
+        Outcome(0, SeverityWarning).Display(kCopyFailedId, kMessageCaptionId);
     }
     return 0;
 }

@@ -2,6 +2,9 @@
 // their fixed order, the base feature of the whole or the remaining body, the choice of the
 // next stage; and the sheet-metal part test and the small hooks of the stage.
 #include "document/KVDocument.h"
+#include "document/KVVisibilityBracket.h"
+#include "platform/host/IEntity.h"
+#include "modeler/AttributeMarkers.h"
 
 #include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
@@ -329,13 +332,14 @@ int KVDocument::IsSheetMetalPart(int clearAfterTest, int& bendCount) {
     double before[6] = {};
     model->GetPartBox(before);
 
-    // The host has no state switch of a document to turn off around the conversion.
     SHORT converted = 0;
     HRESULT status = E_FAIL;
     {
         KVJournalManager* journal = Journal();
         if (journal != nullptr) journal->BlockKvCommand();
+        SwitchGraphicsUpdates(model, 0);
         status = part->InsertConvertToSheetMetal(0.0, nullptr, 0.5, -1.0, 1, 0.05, 1, &converted);
+        SwitchGraphicsUpdates(model, 1);
         if (journal != nullptr) journal->UnBlockKvCommand();
     }
     if (status != S_OK || converted == 0) return kSheetMetalConversionFailed;
@@ -396,6 +400,23 @@ int KVDocument::IsSheetMetalPart(int clearAfterTest, int& bendCount) {
     m_SheetMetal.m_nBendCount = bendCount;
     if (clearAfterTest == 1) ClearSheetMetalFeatures();
     return result;
+}
+
+void KVDocument::SynchronizeSheetMetalFixedFace() {
+    IPartDoc* part = GetPartDoc();
+    CComPtr<IBody2> hostBody;
+    if (part == nullptr || part->GetBody(&hostBody) != S_OK || !hostBody) return;
+    MODENT_LIST faces;
+    MOD_BODY(hostBody.p).all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (!IsSheetMetalFixedFace(face)) continue;
+        ClearSelection();
+        CComQIPtr<IEntity> entity(static_cast<IUnknown*>(face.data()));
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        if (entity) entity->Select(VARIANT_FALSE, 0, &selected);
+        return;
+    }
 }
 
 int KVDocument::ClearSheetMetalFeatures() {

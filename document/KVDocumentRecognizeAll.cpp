@@ -2,13 +2,14 @@
 // fully constrains or, when imported parts are validated, one that is not a bare imported part;
 // runs the generic hole chains and the basic features on the working body; shows the result
 // summary modally and creates the features when the user accepts; and says so when the part
-// it leaves differs in mass from the part it found.
+// it leaves differs in mass from the part it found (volume, area, centre of mass and moments).
 #include "document/KVDocument.h"
 
 #include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
 #include "document/KVDocumentRunMode.h"
 #include "document/KVDocumentSettings.h"
+#include "diagnostics/MassPropertyCheck.h"
 #include "environment/Outcome.h"
 #include "modeler/CViewStateSaver.h"
 #include "platform/com/CComPtr.h"
@@ -18,8 +19,6 @@
 #include "recognition/holes/CGenHolesManager.h"
 #include "ui/CStep2.h"
 
-#include <array>
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -31,38 +30,10 @@ constexpr UINT kFeatureCountTextId = 25103;
 constexpr UINT kMassChangedTextId = 25108;
 /// A bare imported part: the host's three planes and origin, and the imported feature.
 constexpr int kBareImportedPartFeatures = 5;
-constexpr double kMassTolerance = 1e-6;
-
-/// Volume, surface area and centroid of the part's body at unit density; none without a body.
-struct MassSnapshot {
-    double volume = 0.0;
-    double area = 0.0;
-    std::array<double, 3> centroid{};
-};
-
-std::optional<MassSnapshot> TakeMassSnapshot(IModelDoc* model) {
-    CComQIPtr<IPartDoc> part(model);
-    CComPtr<IBody2> body;
-    if (!part || part->GetBody(&body) != S_OK || !body) return std::nullopt;
-    double values[12] = {};
-    if (body->GetMassProperties(1.0, values) != S_OK) return std::nullopt;
-    return MassSnapshot{values[3], values[4], {values[0], values[1], values[2]}};
-}
-
-/// 0 when the two snapshots agree within the tolerance, relative to the part's size.
-int CompareMass(const std::optional<MassSnapshot>& before, const std::optional<MassSnapshot>& after) {
-    if (!before || !after) return before.has_value() == after.has_value() ? 0 : 1;
-    const double size = std::cbrt(std::fabs(before->volume));
-    if (std::fabs(after->volume - before->volume) > kMassTolerance * std::fabs(before->volume)) return 1;
-    if (std::fabs(after->area - before->area) > kMassTolerance * std::fabs(before->area)) return 1;
-    for (std::size_t k = 0; k < 3; ++k)
-        if (std::fabs(after->centroid[k] - before->centroid[k]) > kMassTolerance * size) return 1;
-    return 0;
-}
 
 void ShowMessage(UINT textId) {
     CResourceSwitch resources;
-    Outcome(0, SeverityWarning).Display(textId, kMessageCaptionId);
+    Outcome(0, SeverityInformation).Display(textId, kMessageCaptionId);
 }
 
 }  // namespace
@@ -82,7 +53,7 @@ int KVDocument::RecognizeAll() {
 
     KVDocumentSettings settings(this);
     CViewStateSaver view(this);
-    const std::optional<MassSnapshot> before = TakeMassSnapshot(GetModelDoc());
+    const std::optional<HostMassSnapshot> before = TakeHostMassSnapshot(GetModelDoc());
     std::optional<CStep2> summary;
     {
         CResourceSwitch resources;
@@ -101,7 +72,7 @@ int KVDocument::RecognizeAll() {
         }
     }
 
-    if (m_bPerformMassPropertiesCheck != 0 && CompareMass(before, TakeMassSnapshot(GetModelDoc())) != 0)
+    if (m_bPerformMassPropertiesCheck != 0 && CompareHostMassSnapshots(before, TakeHostMassSnapshot(GetModelDoc())) != 0)
         ShowMessage(kMassChangedTextId);
     view.Restore(1);
     return 1;

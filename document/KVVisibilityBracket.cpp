@@ -18,3 +18,9 @@ KVVisibilityBracket::~KVVisibilityBracket() {
     VARIANT_BOOL set = VARIANT_FALSE;
     m_pModel->SetToggle(kGraphicsUpdateSetting, 0, &set);
 }
+
+void SwitchGraphicsUpdates(IModelDoc* model, SHORT on) {
+    if (model == nullptr) return;
+    VARIANT_BOOL set = VARIANT_FALSE;
+    model->SetToggle(KVVisibilityBracket::kGraphicsUpdateSetting, on != 0 ? 1 : 0, &set);
+}

@@ -20,3 +20,7 @@ private:
     IModelDoc* m_pModel;
     bool m_bSwitchedOn = false;
 };
+
+/// The model document's graphics updates switched off (0) or on (1) around a host request that
+/// changes the part many times over (the sheet-metal conversion); the answer is not needed.
+void SwitchGraphicsUpdates(IModelDoc* model, SHORT on);

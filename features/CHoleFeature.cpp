@@ -1,6 +1,7 @@
 // CHoleFeature: the parameter array and the creation of a recognised hole in the host, shared
 // by the ten hole classes.
 #include "features/CHoleFeature.h"
+#include "features/BrokenFeature.h"
 
 #include "document/KVDocument.h"
 #include "platform/com/CComBSTR.h"
@@ -15,20 +16,6 @@ namespace {
 /// The document error code of a hole the host did not make.
 constexpr int kErrorHoleNotCreated = 1004;
 
-/// Takes a feature the host made but reports broken out of the history again, with its
-/// placement sketch, so that a refused hole leaves nothing behind.
-void DeleteBrokenFeature(IModelDoc* model, IFeature* feature) {
-    CComBSTR name;
-    if (feature->GetName(&name) != S_OK) return;
-    model->ClearSelection(hostapi::kClearWholeSelection);
-    VARIANT_BOOL selected = VARIANT_FALSE;
-    CComBSTR type(L"BODYFEATURE");
-    if (model->SelectByID(name, type, 0.0, 0.0, 0.0, VARIANT_FALSE, 0, &selected) != S_OK || selected == VARIANT_FALSE)
-        return;
-    VARIANT_BOOL deleted = VARIANT_FALSE;
-    model->DeleteSelection(hostapi::kDeleteAbsorbed | hostapi::kDeleteChildren, &deleted);
-    model->ClearSelection(hostapi::kClearWholeSelection);
-}
 
 }  // namespace
 

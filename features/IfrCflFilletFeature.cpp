@@ -1,5 +1,6 @@
 // IfrCflFilletFeature: the fillet description and its creation in the host.
 #include "features/IfrCflFilletFeature.h"
+#include "features/BrokenFeature.h"
 
 #include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
@@ -123,9 +124,92 @@ int IfrCflFilletFeature::CreateInModeller() {
         model->FeatureFillet(multi ? radii[0] : m_dRadius, static_cast<SHORT>(m_bPropagate), multi ? 0 : 1, 0, 0, 0,
                              count, radii.data(), 0, 0, 0, 0, nullptr, &made);
     if (status != S_OK || made == 0) return 0;
+    if (KVDocument::m_bAllowFailedFeatureCreation == 1 && !multi && editing != 1 && LastFeatureFailed(*document) &&
+        m_ChainEdgePoints.num_entry() > 0) {
+        // The fillet of every chain at once could not be made: each chain on its own may be.
+        TakeBackLastFeature(*document);
+        RecreatePerChain();
+    }
     if (editing == 1 && controls->IsLocalEditRecognition() == 0 && picked < n) return 0;
     document->SetCurrentFeatureName();
-    return check.Finish(true);
+    const int counted = check.Finish(true);
+    if (controls->IsLocalEditRecognition() == 1 && n > 1) RecreatePerEdge();
+    return counted;
+}
+
+bool IfrCflFilletFeature::LastFeatureFailed(KVDocument& document) {
+    IFeature* raw = nullptr;
+    document.GetLastFeature(raw);
+    CComPtr<IFeature> last;
+    last.Attach(raw);
+    LONG error = 0;
+    return last && SUCCEEDED(last->GetErrorCode(&error)) && error != 0;
+}
+
+void IfrCflFilletFeature::TakeBackLastFeature(KVDocument& document) {
+    IFeature* raw = nullptr;
+    document.GetLastFeature(raw);
+    CComPtr<IFeature> last;
+    last.Attach(raw);
+    if (last) DeleteBrokenFeature(document.GetModelDoc(), last);
+}
+
+int IfrCflFilletFeature::RecreatePerChain() {
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    IModelDoc* model = document != nullptr ? document->GetModelDoc() : nullptr;
+    if (model == nullptr) return 0;
+    const auto pickChain = [&](const AFR_Lin_List& chain) {
+        int first = 1;
+        for (int i = 0; i < chain.num_entry(); ++i) {
+            const auto* point = static_cast<ChamfilEdgePoint*>(chain[i]);
+            if (PickFilletEdge(*document, point->m_Point, point->m_bShortEdge, first) == 1) first = 0;
+        }
+    };
+    for (int c = 0; c < m_ChainEdgePoints.num_entry(); ++c) {
+        const auto* chain = static_cast<const AFR_Lin_List*>(m_ChainEdgePoints[c]);
+        const int m = chain != nullptr ? chain->num_entry() : 0;
+        if (m == 0) continue;
+        std::vector<double> radii(static_cast<size_t>(m), m_dRadius);
+        document->ClearSelection2();
+        pickChain(*chain);
+        LONG made = -1;
+        HRESULT status = model->FeatureFillet(m_dRadius, static_cast<SHORT>(m_bPropagate), 1, 0, 0, 0, m, radii.data(), 0,
+                                              0, 0, 0, nullptr, &made);
+        if (m_bPropagate == 0 && LastFeatureFailed(*document)) {
+            // Carried along tangent edges the chain may still close where it would not alone.
+            TakeBackLastFeature(*document);
+            document->ClearSelection2();
+            pickChain(*chain);
+            made = -1;
+            status = model->FeatureFillet(m_dRadius, static_cast<SHORT>(-1), 1, 0, 0, 0, m, radii.data(), 0, 0, 0, 0,
+                                          nullptr, &made);
+        }
+        if (status != S_OK) return 0;
+    }
+    return 1;
+}
+
+int IfrCflFilletFeature::RecreatePerEdge() {
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    IModelDoc* model = document != nullptr ? document->GetModelDoc() : nullptr;
+    if (model == nullptr) return 0;
+    // Only a fillet that the host could not make whole is taken back and made edge by edge.
+    if (!LastFeatureFailed(*document)) return 1;
+    TakeBackLastFeature(*document);
+    document->m_bChamFilPickTolerance = 1;
+    for (int i = 0; i < m_EdgePoints.num_entry(); ++i) {
+        const auto* point = static_cast<ChamfilEdgePoint*>(m_EdgePoints[i]);
+        document->ClearSelection2();
+        if (PickFilletEdge(*document, point->m_Point, point->m_bShortEdge, 1) != 1) continue;
+        document->m_bChamFilPickTolerance = 0;
+        double radius = i < static_cast<int>(m_Radii.size()) ? m_Radii[static_cast<size_t>(i)] : m_dRadius;
+        LONG made = 0;
+        model->FeatureFillet(radius, static_cast<SHORT>(m_bPropagate), 1, 0, 0, 0, 1, &radius, 0, 0, 0, 0, nullptr,
+                             &made);
+        document->SetCurrentFeatureName();
+    }
+    document->m_bChamFilPickTolerance = 0;
+    return 1;
 }
 
 int IfrCflFilletFeature::TakeChainsFrom(IfrCflFilletFeature& other) {

@@ -33,6 +33,9 @@ public:
 
     double GetRadius() const { return m_dRadius; }
     unsigned char GetPropagationFlag() const { return m_bPropagate; }
+    /// The engine's pick of the chain at recognition: 1 when every leaf chain of it was picked
+    /// (the propagation flag of the host's fillet call).
+    unsigned char GetChainPick() const { return m_bPropagate; }
     int IsMultiRadius() const { return m_bMultiRadius; }
     const std::vector<double>& GetRadii() const { return m_Radii; }
     /// The separate chains' point lists (the fillet's).
@@ -53,8 +56,17 @@ public:
     /// feature-count check fails.
     int CreateInModeller() override;
 
+    /// Each chain of the fillet made as a fillet of its own, carried along tangent edges when
+    /// it cannot be made alone; 0 at the first chain the host refuses.
+    int RecreatePerChain();
+    /// While a created feature is edited locally: a fillet the host could not make whole is
+    /// taken back and made edge by edge; 1.
+    int RecreatePerEdge();
+
 private:
     void DeletePoints();
+    static bool LastFeatureFailed(KVDocument& document);
+    static void TakeBackLastFeature(KVDocument& document);
 
     double m_dRadius = 0.0;
     unsigned char m_bPropagate = 0;

@@ -8,6 +8,9 @@
 #include "copyaddin/frame/SPlane.h"
 #include "copyaddin/frame/TRXApp.h"
 #include "copyaddin/records/S3DSketch.h"
+#include "copyaddin/records/SCThread.h"
+#include "copyaddin/records/SPattern.h"
+#include "copyaddin/records/SWizardHole.h"
 #include "copyaddin/records/SFeature.h"
 #include "copyaddin/records/SSketch.h"
 #include "platform/host/HostConstants.h"
@@ -26,27 +29,28 @@ namespace {
 
 /// The host type names the factory knows, in the order it compares them. A row without a
 /// capture names a kind whose record is not built: its features cannot be copied yet.
-enum class Capture { None, Plane, Axis, Sketch, Sketch3D };
+enum class Capture { None, Plane, Axis, Sketch, Sketch3D, Hole, Linear, Circular, Mirror, SketchDriven, Thread };
 struct FactoryRow {
     std::wstring_view typeName;
     Capture capture;
 };
-constexpr std::array<FactoryRow, 35> kFactoryTable = {{
-    {L"HoleWzd", Capture::None},        {L"SketchHole", Capture::None},     {L"Chamfer", Capture::None},
+constexpr std::array<FactoryRow, 36> kFactoryTable = {{
+    {L"HoleWzd", Capture::Hole},        {L"SketchHole", Capture::Hole},     {L"Chamfer", Capture::None},
     {L"Fillet", Capture::None},         {L"Boss", Capture::None},           {L"Extrusion", Capture::None},
     {L"Cut", Capture::None},            {L"Revolution", Capture::None},     {L"RevCut", Capture::None},
     {L"VarFillet", Capture::None},      {L"Shell", Capture::None},          {L"Rib", Capture::None},
     {L"Draft", Capture::None},          {L"Imported", Capture::None},       {L"BaseBody", Capture::None},
-    {L"CirPattern", Capture::None},     {L"LPattern", Capture::None},       {L"MirrorPattern", Capture::None},
-    {L"SketchPattern", Capture::None},  {L"Thicken", Capture::None},        {L"ThickenCut", Capture::None},
+    {L"CirPattern", Capture::Circular}, {L"LPattern", Capture::Linear},     {L"MirrorPattern", Capture::Mirror},
+    {L"SketchPattern", Capture::SketchDriven},  {L"Thicken", Capture::None},        {L"ThickenCut", Capture::None},
     {L"Sweep", Capture::None},          {L"SweepCut", Capture::None},       {L"Blend", Capture::None},
     {L"SheetMetal", Capture::None},     {L"EdgeFlange", Capture::None},     {L"Hem", Capture::None},
     {L"SMMiteredFlange", Capture::None}, {L"SM3dBend", Capture::None},      {L"RefPlane", Capture::Plane},
     {L"RefAxis", Capture::Axis},        {L"OffsetRefSurface", Capture::None}, {L"DelFace", Capture::None},
     {L"ProfileFeature", Capture::Sketch}, {L"3DProfileFeature", Capture::Sketch3D},
+    {L"CosmeticThread", Capture::Thread},
 }};
-// "MoveFace" and "CosmeticThread" have rows of their own, without a record yet either.
-constexpr std::array<std::wstring_view, 2> kMoreUnbuiltKinds = {L"MoveFace", L"CosmeticThread"};
+// "MoveFace" has a row of its own, without a record yet either.
+constexpr std::array<std::wstring_view, 1> kMoreUnbuiltKinds = {L"MoveFace"};
 
 /// Kinds passed over without an error when no record comes of them.
 bool IsToleratedKind(const std::wstring& type, bool sketchWithDependent) {
@@ -182,6 +186,12 @@ SFeature* SDocument::CaptureHostFeature(IFeature* feature, int& unsupported) {
             case Capture::Axis: record = SAxis::Capture(feature); break;
             case Capture::Sketch: record = SSketch::Capture(feature, sketchDependent); break;
             case Capture::Sketch3D: record = S3DSketch::Capture(feature, sketchDependent); break;
+            case Capture::Hole: record = CaptureHoleFeature(feature); break;
+            case Capture::Linear: record = CaptureLinearPattern(feature); break;
+            case Capture::Circular: record = CaptureCircularPattern(feature); break;
+            case Capture::Mirror: record = CaptureMirrorPattern(feature); break;
+            case Capture::SketchDriven: record = CaptureSketchPattern(feature); break;
+            case Capture::Thread: record = CaptureCosmeticThread(feature); break;
             case Capture::None: break;
             }
             if (record == nullptr) m_nErrorState = -1;
@@ -224,6 +234,9 @@ int SDocument::CaptureFeature(IFeature* feature, int& unsupported, unsigned char
 
 int SDocument::CopyCosmeticThreads(IFeature* feature, int unsupported, unsigned char atHead) {
     if (feature == nullptr) return 1;
+    // A hole-wizard hole makes its own thread again, from its record: a second record would
+    // give the pasted hole two threads.
+    if (FeatureTypeName(feature) == hostapi::kTypeHoleWizard) return 1;
     CComPtr<IFeature> sub;
     if (feature->GetFirstSubFeature(&sub) != S_OK || !sub) {
         // A feature without sub-features has no threads to lose.

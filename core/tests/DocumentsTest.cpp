@@ -3,6 +3,8 @@
 // the host's toggle preference 97, the end of a recognition, recognition when a part opens, and
 // the one-time part initialisation.
 #include "core/tests/AppCoreTestSupport.h"
+#include "feature_tree/CPFTreeDialog.h"
+#include "feature_tree/CPFTreeMgr.h"
 #include "verification/KVFeatureCopier.h"
 
 #include "core/KVThinDocManager.h"
@@ -45,6 +47,27 @@ TEST_F(Documents, CreatingADocumentWhileOneIsCurrentReleasesTheOldOne) {
     EXPECT_EQ(newer->GetModelDoc(), m_host.FindDocument(L"Second").p);
     EXPECT_EQ(g_pKVApp->removeDoc(), 1);
     EXPECT_EQ(GetActiveKVDocument(), nullptr);
+}
+
+TEST_F(Documents, TheAccessorsReachTheCurrentDocumentsManagersAndNothingWithoutOne) {
+    EXPECT_EQ(GetActiveFaceColorManager(), nullptr);
+    EXPECT_EQ(GetActiveIAFeatDlg(), nullptr);
+    EXPECT_EQ(GetActivePFTreeWindow(), nullptr);
+    EXPECT_EQ(GetActivePFTreeObject(), nullptr);
+    EXPECT_EQ(GetActiveGraphicsView(), nullptr);
+    OpenPlate(L"Plate");
+    KVDocument* document = g_pKVApp->createDoc();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(GetActiveFaceColorManager(), document->GetFaceColorManager());
+    EXPECT_EQ(GetActiveIAFeatDlg(), document->GetIAFeatDlg());
+    EXPECT_EQ(GetActiveGraphicsView(), document->GetGraphicsView());
+    CPFTreeMgr* tree = nullptr;
+    document->GetParallelFeatureTreeMgr(tree);
+    CPFTreeDialog* dialog = tree != nullptr ? tree->GetTreeDialog() : nullptr;
+    EXPECT_EQ(GetActivePFTreeObject(), dialog);
+    EXPECT_EQ(GetActivePFTreeWindow(), static_cast<CWnd*>(dialog));
+    EXPECT_EQ(g_pKVApp->removeDoc(), 1);
+    EXPECT_EQ(GetActiveFaceColorManager(), nullptr);
 }
 
 TEST_F(Documents, AViewOnlyPartIsRefusedAndItsToggleLeftAlone) {

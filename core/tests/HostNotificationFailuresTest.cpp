@@ -73,6 +73,7 @@ public:
     HRESULT GetOpenStateFlags(LONGLONG* value, LONG* flags) override { return m_host->GetOpenStateFlags(value, flags); }
     HRESULT GetModeler(IModeler** modeler) override { return m_host->GetModeler(modeler); }
     HRESULT GetRevisionText(BSTR* revision) override { return m_host->GetRevisionText(revision); }
+    HRESULT GetDateCode(LONG* code) override { return m_host->GetDateCode(code); }
     HRESULT SetAllowFailedFeatureCreation(VARIANT_BOOL allow, VARIANT_BOOL* previous) override {
         return m_host->SetAllowFailedFeatureCreation(allow, previous);
     }

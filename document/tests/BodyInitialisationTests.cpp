@@ -110,6 +110,10 @@ TEST_F(BodyInitialisation, RefusedPartsGiveTheirMessageToACommandAndNoneToAnApiC
         ASSERT_NE(document, nullptr);
         EXPECT_EQ(document->InitBody(), c.expected);
         EXPECT_EQ(Messages(), c.messages);
+        // A copy that failed is a warning.
+        for (const auto& record : winplatform::MessageBoxRecords())
+            if (record.text.find(L"could not be copied") != std::wstring::npos)
+                EXPECT_NE(record.style & MB_ICONWARNING, 0u);
         if (c.expected == 1) {
             EXPECT_EQ(document->m_nBodyCount, 2);
             // The second box starts at x = 0.05.

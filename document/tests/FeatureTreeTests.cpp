@@ -9,6 +9,9 @@
 #include "platform/classlib/UserInput.h"
 #include "platform/host/HostFeatureTypes.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/ISelectionMgr.h"
+#include "platform/host/IFace.h"
+#include "platform/com/CComBSTR.h"
 #include "tests/support/Fixtures.h"
 #include "recognition/combination/CMultiBodyMgr.h"
 #include "ui/CUnsupportedFeaturesDlg.h"
@@ -339,6 +342,33 @@ TEST_F(SheetMetalPart, TheSheetMetalDataComeFromTheHostFeature) {
     }
     EXPECT_EQ(marked, 1);
     EXPECT_NEAR(sheet.m_FixedFacePoint.y(), 0.0, 1e-9);
+}
+
+TEST_F(SheetMetalPart, TheMarkedFixedFaceBecomesTheOnlySelection) {
+    CComPtr<ISelectionMgr> selection;
+    m_document->GetModelDoc()->GetSelectionManager(&selection);
+    ASSERT_TRUE(selection);
+    const auto selected = [&] {
+        LONG count = 0;
+        selection->GetSelectedObjectCount(&count);
+        return count;
+    };
+    // Nothing marked yet: whatever is selected stays.
+    VARIANT_BOOL picked = VARIANT_FALSE;
+    m_document->GetModelDoc()->SelectByID(CComBSTR(L"Top Plane"), CComBSTR(L"PLANE"), 0, 0, 0, VARIANT_FALSE, 0,
+                                          &picked);
+    ASSERT_NE(picked, VARIANT_FALSE);
+    m_document->SynchronizeSheetMetalFixedFace();
+    EXPECT_EQ(selected(), 1);
+
+    ASSERT_EQ(m_document->ExtractSheetmetalData(), 1);
+    m_document->SynchronizeSheetMetalFixedFace();
+    ASSERT_EQ(selected(), 1);
+    CComPtr<IDispatch> object;
+    selection->GetSelectedObject(1, &object);
+    CComQIPtr<IFace> face(object.p);
+    ASSERT_TRUE(face) << "the plane is no longer selected";
+    EXPECT_TRUE(IsSheetMetalFixedFace(MOD_FACE(face.p)));
 }
 
 TEST_F(FeatureTree, APartWithoutSheetMetalKeepsItsSheetMetalData) {

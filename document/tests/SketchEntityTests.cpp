@@ -13,6 +13,11 @@
 #include "platform/modeler/MOD_EDGE.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "tests/support/SplineFixtures.h"
+#include "platform/modeler/MILDefs.h"
+#include "platform/modeler/MOD_BODY.h"
+#include "platform/modeler/MOD_FACE.h"
+
+#include <optional>
 
 #include <algorithm>
 #include <cmath>
@@ -227,3 +232,34 @@ TEST_F(SketchEntities, ACreatedFeatureKeepsItsSketchPointsFixed) {
 }
 
 }  // namespace
+
+namespace {
+
+using servicestest::DocumentServices;
+
+class RibSketch : public DocumentServices {};
+
+TEST_F(RibSketch, ARibSketchFromEdgesDrawsTheStraightOnesOnly) {
+    // The plate's top face is bounded by four lines and the circle of its hole.
+    MOD_BODY body;
+    ASSERT_EQ(m_document->GetActivePartBody(body), 1);
+    MODENT_LIST faces;
+    body.all_faces(faces);
+    MOD_FACE top;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.surf_type() == MIL_PLANE && face.planar_normal().z() > 0.5) top = face;
+    }
+    ASSERT_TRUE(top.notNULL());
+    MODENT_LIST edges;
+    top.all_edges(edges);
+    ASSERT_EQ(edges.num_ents(), 5);
+    ASSERT_EQ(m_document->CreateSketchForRibs2(top, edges), 1);
+    std::optional<hoststandin::SketchRecord> sketch;
+    for (const auto& feature : m_host.FeatureHistory(m_title))
+        if (feature.typeName == L"ProfileFeature") sketch = m_host.SketchOf(m_title, feature.name);
+    ASSERT_TRUE(sketch.has_value());
+    EXPECT_EQ(sketch->segments.size(), 4u);
+}
+
+} // namespace

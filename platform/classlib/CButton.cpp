@@ -68,6 +68,8 @@ LRESULT ButtonProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
             window->style = (window->style & ~0xFFFFu) | LOWORD(wParam);
             return 0;
         case BM_CLICK: Click(hWnd); return 0;
+        // A release of the left button over the button completes a mouse click.
+        case WM_LBUTTONUP: Click(hWnd); return 0;
         case BM_SETIMAGE: {
             HANDLE& slot = wParam == IMAGE_ICON ? data.icon : data.bitmap;
             HANDLE previous = slot;

@@ -1,4 +1,5 @@
-// CButton: push buttons, check boxes, radio buttons and group boxes. A click (BM_CLICK)
+// CButton: push buttons, check boxes, radio buttons and group boxes. A click (BM_CLICK, or a
+// release of the left mouse button over it)
 // updates an automatic button's check state, unchecking the other automatic radio buttons
 // of its group, and notifies the parent with BN_CLICKED.
 #pragma once

@@ -197,6 +197,21 @@ struct IFeatureManager : IDispatch {
                                 BSTR text, SHORT reverse, SHORT option1, SHORT option2, SHORT option3,
                                 SHORT option4, SHORT option5, IFeature** feature) = 0;
 
+    /// A simple hole ("SketchHole", "Hole1", ...) on the selected face or reference plane where
+    /// it was picked, as HoleWizard places one: its first sub-feature is a sketch holding the
+    /// circle of its diameter. type 0 blind by depth, 1 through all; a blind hole may be
+    /// drafted (draftAngle in radians, below a right angle), widening with depth when
+    /// draftOutward is 1, else narrowing (see ISimpleHoleFeatureData). S_FALSE and null when
+    /// it cannot be made.
+    virtual HRESULT SimpleHole(double diameter, LONG type, double depth, double draftAngle, SHORT draftOutward,
+                               SHORT reverse, IFeature** feature) = 0;
+    /// A cosmetic thread ("CosmeticThread", "Cosmetic Thread1", ...) on the selected edge:
+    /// endCondition 0 blind (by length), 1 through, 2 up to next; the standard, size, thread
+    /// class, diameter and callout are kept in its definition (ICosmeticThreadFeatureData). The
+    /// solid is left as it is. S_FALSE and null without an edge of the part selected.
+    virtual HRESULT InsertCosmeticThread(LONG endCondition, BSTR standard, BSTR size, double length,
+                                         LONG threadClass, double diameter, BSTR callout, IFeature** feature) = 0;
+
     // ---- reference geometry --------------------------------------------------------------
 
     /// A reference plane ("RefPlane", "Plane1", ...) on up to three references, reference i

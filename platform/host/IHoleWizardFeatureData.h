@@ -17,8 +17,11 @@ struct IHoleWizardFeatureData : IDispatch {
     virtual HRESULT AccessSelections(IModelDoc* document, IDispatch* component, SHORT* granted) = 0;
     virtual HRESULT ReleaseSelectionAccess() = 0;
 
-    /// The hole type: the kind 0 to 9 of a legacy hole (generic type 5), else the fastener type
-    /// of the call (the hole type of its standard size; a family default when it gave none).
+    /// The hole type: the kind 0 to 9 of a legacy hole (generic type 5), else the wizard hole
+    /// type 10 to 55 given as the fastener type of the call when it is one of the family (the
+    /// hole type of a standard size); the family's default (counterbore 10, countersink 24,
+    /// hole 22, pipe tap 37, tap 31) for none (-1), a number up to 55 of another family or a
+    /// fastener type of the standard's table; else the number given.
     virtual HRESULT GetType(LONG* holeType) = 0;
     /// hostapi::kHole... generic type of the call.
     virtual HRESULT GetGenericHoleType(LONG* genericType) = 0;
@@ -31,6 +34,11 @@ struct IHoleWizardFeatureData : IDispatch {
     virtual HRESULT GetFastenerType(LONG* fastenerType) = 0;
     /// The size text of the call; empty for a legacy hole.
     virtual HRESULT GetFastenerSize(BSTR* size) = 0;
+    /// The hole wizard's name of the standard ("Ansi Metric", ...) and of the fastener type
+    /// within the standard and the family ("Socket Head Cap Screw", ...); S_FALSE and null for
+    /// a number the hole wizard has no name for.
+    virtual HRESULT GetStandardName(BSTR* name) = 0;
+    virtual HRESULT GetFastenerTypeName(BSTR* name) = 0;
     virtual HRESULT GetReverseDirection(SHORT* reverse) = 0;
     virtual HRESULT SetReverseDirection(SHORT reverse) = 0;
 

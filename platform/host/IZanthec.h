@@ -43,6 +43,8 @@ struct IZanthec : IDispatch {
     virtual HRESULT GetModeler(IModeler** modeler) = 0;
     /// The host's revision text, such as "28.1.0"; S_FALSE and null when it has none.
     virtual HRESULT GetRevisionText(BSTR* revision) = 0;
+    /// The date code of the host's build, an integer.
+    virtual HRESULT GetDateCode(LONG* code) = 0;
     /// While allowed, a feature creation whose geometry cannot be made keeps the feature in the
     /// history, failed (its error code hostapi::kFeatureRebuildFailed, the part as before it),
     /// and hands it out, in place of refusing it. previous receives the setting it replaced.

@@ -38,8 +38,7 @@ int CAutomaticRecogMgr::RecognizeChamfersFillets() {
         KVDocument& document = *m_pDocument;
         MOD_BODY& working = WorkingBody(document);
         if (working.isNULL()) return 0;
-        KVCancelDialog::GetInstance().SetStageMessage(kTextChamfersFillets);
-        KVCancelDialog::GetInstance().SetProgressPos(0);
+        ShowStage(kTextChamfersFillets, 5);
         const double volume = working.volume();
 
         CFilletManager& manager = *m_pFilletManager;

@@ -11,12 +11,18 @@
 
 using namespace automaticdetail;
 
+namespace {
+// Stage text index of the cancel dialog.
+constexpr int kTextHoles = 4;
+}  // namespace
+
 int CAutomaticRecogMgr::RecognizeHoles() {
     if (KVDocument::m_bRecognizeAutomaticFeatures == 0 || KVDocument::m_bRecognizeHoles == 0) return 1;
     try {
         if (m_pDocument == nullptr || m_pHolesManager == nullptr) return 0;
         MOD_BODY& working = WorkingBody(*m_pDocument);
         if (working.isNULL()) return 0;
+        ShowStage(kTextHoles, 10);
         MOD_BODY suppressed;
         if (m_pHolesManager->RecognizeAutomatic(working, suppressed) == 0) {
             // A cancel during the stage ends the run; a body without holes goes on as it was.

@@ -9,6 +9,11 @@
 
 using namespace automaticdetail;
 
+namespace {
+// Stage text index of the cancel dialog.
+constexpr int kTextRevolves = 5;
+}  // namespace
+
 int CAutomaticRecogMgr::RecognizeRevolves() {
     if (KVDocument::m_bRecognizeAutomaticFeatures == 0 || KVDocument::m_bRecognizeRevolves == 0) return 1;
     if (m_pDocument == nullptr) return 0;
@@ -16,6 +21,7 @@ int CAutomaticRecogMgr::RecognizeRevolves() {
         CRevolvesMgr* revolves = m_pDocument->GetRevolvesManager();
         MOD_BODY& working = WorkingBody(*m_pDocument);
         if (revolves == nullptr || working.isNULL()) return 0;
+        ShowStage(kTextRevolves, 10);
         MOD_BODY result;
         if (revolves->RecognizeAutomatic(working, result) == 0) return 0;
         int count = 0;

@@ -13,6 +13,10 @@ using namespace automaticdetail;
 
 namespace {
 
+// Stage text indexes of the cancel dialog.
+constexpr int kTextRibs = 2;
+constexpr int kTextDrafts = 8;
+
 template <class Body>
 int GuardedStage(KVDocument* document, Body&& body) {
     try {
@@ -37,6 +41,7 @@ int CAutomaticRecogMgr::RecognizeRibs() {
         MOD_BODY& working = WorkingBody(document);
         if (working.isNULL()) return 0;
         DumpBeforeStage(document);
+        ShowStage(kTextRibs, 0);
         CRibsManager& ribs = *m_pRibsManager;
         ribs.SetCopyBodyFlag(1);
         ribs.SetBody(working);
@@ -49,6 +54,11 @@ int CAutomaticRecogMgr::RecognizeRibs() {
             ribs.ConstructRibsObjects2();
             ribs.Suppress2();
         }
+        if (document.m_bCancelled == 1) {
+            ribs.ReInitRibsManager();
+            return 0;
+        }
+        ShowProgress(100);
         MOD_BODY suppressed;
         ribs.GetSuppressedBody(suppressed);
         int result = 1;
@@ -73,6 +83,7 @@ int CAutomaticRecogMgr::RecognizeDrafts() {
         KVDocument& document = *m_pDocument;
         if (WorkingBody(document).isNULL()) return 0;
         DumpBeforeStage(document);
+        ShowStage(kTextDrafts, 3);
         CDraftsManager* drafts = document.GetDraftsManager();
         if (drafts == nullptr) return 0;
         if (drafts->RecognizeAutomatic() != 0) {

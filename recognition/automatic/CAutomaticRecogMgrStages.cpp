@@ -55,14 +55,6 @@ constexpr double kOppositeTolerance = 1e-6;
 
 bool AutomaticOn() { return KVDocument::m_bRecognizeAutomaticFeatures != 0; }
 
-void ShowStage(int textIndex, int progress) {
-    KVCancelDialog& dialog = KVCancelDialog::GetInstance();
-    dialog.SetStageMessage(textIndex);
-    dialog.SetProgressPos(progress);
-}
-
-void ShowProgress(int progress) { KVCancelDialog::GetInstance().SetProgressPos(progress); }
-
 void DumpWorkingBody(KVDocument& document) {
     if (KVDocument::m_bDumpBodyBeforeEachStage == 1) DebugDumpSolid(WorkingBody(document), 1);
 }

@@ -2,6 +2,8 @@
 // the host revolve (boss or cut) through the automatic recognition manager; and the manager's
 // revolve calls on the sketch being edited, which leave no sketch behind when the host refuses.
 #include "document/KVDocument.h"
+#include "platform/modeler/MILDefs.h"
+#include "platform/modeler/MOD_EDGE.h"
 
 #include "core/KVAPP.h"
 #include "geometry/FRBox.h"
@@ -59,6 +61,21 @@ int KVDocument::CreateSketchForRevolve(const MOD_FACE& profileFace, const FRPosi
     manager->FixAllSketchSegments();
     manager->FinishSketch();
     CheckActiveSketch(manager, GetModelDoc(), hostapi::kSketchCheckRevolve);
+    return 1;
+}
+
+int KVDocument::CreateSketchForRibs2(const MOD_FACE& face, const MODENT_LIST& edges) {
+    CAutomaticRecogMgr* manager = GetRefPlaneMgr();
+    if (manager == nullptr || manager->OpenSketchOnFacePlane(face) == 0) return 0;
+    // A rib's profile is drawn of the straight edges alone.
+    for (int i = 0; i < edges.num_ents(); ++i) {
+        const MOD_EDGE edge(static_cast<IUnknown*>(edges[i]));
+        if (edge.isNULL() || edge.analytic_type() != MIL_LINE) continue;
+        manager->CreateSketchLine(edge.start_pos(), edge.end_pos());
+    }
+    manager->FixAllSketchSegments();
+    manager->FixAllSketchPoints();
+    manager->FinishSketch();
     return 1;
 }
 

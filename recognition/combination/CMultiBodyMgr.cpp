@@ -31,6 +31,14 @@
 #include "platform/host/ISelectionMgr.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
+#include "platform/modeler/MOD_FACE.h"
+#include "platform/com/CComBSTR.h"
+#include "platform/host/IFeatureManager.h"
+#include "platform/host/IExtrudeFeatureData.h"
+#include "platform/host/ILinearPatternFeatureData.h"
+#include "platform/host/ICircularPatternFeatureData.h"
+#include "platform/host/ISketchPatternFeatureData.h"
+#include "platform/host/IMirrorPatternFeatureData.h"
 
 #include <functional>
 #include <string>
@@ -238,8 +246,10 @@ int CMultiBodyMgr::CheckSupportedFeatures(IModelDoc*& document, CStringList& nam
                     supported = !StartsBody(feature);
                 } else if (typeName == L"CirPattern" || typeName == L"LPattern" || typeName == L"MirrorPattern" ||
                            typeName == L"SketchPattern") {
-                    // The host's patterns give no definition with a count: such a pattern passes.
-                    supported = true;
+                    IFeature* pattern = feature;
+                    supported = CheckSupportedPatternFeature(pattern) == 1;
+                } else if (typeName == L"ReferenceCurve") {
+                    supported = DoChildrenFeatExist(feature) == 1;
                 } else if (typeName == L"FtrFolder") {
                     IFeature* folder = feature;
                     supported = CheckFolderFeature(folder) == 1;
@@ -261,6 +271,52 @@ int CMultiBodyMgr::CheckSupportedFeatures(IModelDoc*& document, CStringList& nam
             if (TypeNameOf(feature) == L"CosmeticWeldCutList") names.AddTail(CString(NameOf(feature).c_str()));
         });
     return names.IsEmpty() ? 1 : 0;
+}
+
+int CMultiBodyMgr::CheckSupportedPatternFeature(IFeature*& pattern) {
+    if (pattern == nullptr) return 1;
+    CComPtr<IDispatch> definition;
+    if (FAILED(pattern->GetDefinition(&definition)) || !definition) return 1;
+    // The instances the user took out of a pattern: the body holds fewer instances than the
+    // pattern's definition, which the system cannot make again as one pattern.
+    LONG count = 0;
+    if (CComQIPtr<ILinearPatternFeatureData> linear(definition.p); linear) {
+        linear->GetSkippedItemCount(&count);
+    } else if (CComQIPtr<ICircularPatternFeatureData> circular(definition.p); circular) {
+        circular->GetSkippedItemCount(&count);
+    } else if (CComQIPtr<ISketchPatternFeatureData> sketched(definition.p); sketched) {
+        count = 0;  // a sketch-driven pattern leaves out no instance: its sketch lists them all
+    } else if (CComQIPtr<IMirrorPatternFeatureData> mirror(definition.p); mirror) {
+        count = 0;
+    }
+    return count > 0 ? 0 : 1;
+}
+
+int CMultiBodyMgr::DoChildrenFeatExist(IFeature* feature) {
+    // Reference geometry can hang on reference geometry in circles the host allows (a plane
+    // through a curve that lies on that plane's sketch): each feature is looked at once.
+    std::vector<CComPtr<IUnknown>> seen;
+    std::function<int(IFeature*)> visit = [&](IFeature* current) -> int {
+        LONG count = 0;
+        if (current == nullptr || FAILED(current->GetChildCount(&count)) || count < 1) return 0;
+        CComVariant children;
+        if (FAILED(current->GetChildren(&children))) return 0;
+        for (const CComPtr<IFeature>& child : HostObjectsOf<IFeature>(children)) {
+            if (!child) continue;
+            CComPtr<IUnknown> identity(child.p);
+            bool met = false;
+            for (const auto& earlier : seen) met = met || earlier.IsEqualObject(identity);
+            if (met) continue;
+            seen.push_back(identity);
+            const std::wstring type = TypeNameOf(child);
+            if (type != L"ProfileFeature" && type != L"3DProfileFeature" && type != L"RefPlane" && type != L"RefAxis" &&
+                type != L"ReferenceCurve" && type != L"RefSurface")
+                return 1;
+            if (visit(child) == 1) return 1;
+        }
+        return 0;
+    };
+    return visit(feature);
 }
 
 int CMultiBodyMgr::CheckFolderFeature(IFeature*& folder) {
@@ -426,11 +482,30 @@ int CMultiBodyMgr::GetImportedBodyAndFeature(IFeature* candidate, CString*& name
     for (int i = 0; i < m_nNamedBodies; ++i) {
         if (names[i] != name) continue;
         body = m_ppNamedBodies != nullptr ? m_ppNamedBodies[i] : nullptr;
+        if (CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1) RemapEditFaces(body);
         feature = features != nullptr ? features[i] : nullptr;
         KVDocument::m_nAcitveBodyIndex = i;
         return 1;
     }
     return 0;
+}
+
+void CMultiBodyMgr::RemapEditFaces(IBody2* body) {
+    if (m_pDocument == nullptr || body == nullptr) return;
+    MODENT_LIST& faces = m_pDocument->m_EditFaces;
+    std::vector<FRPosition> points;
+    for (int i = 0; i < faces.num_ents(); ++i) points.push_back(MOD_FACE(faces[i]).getPointOnFace());
+    faces.clear();
+    MODENT_LIST bodyFaces;
+    MOD_BODY(static_cast<IUnknown*>(body)).all_faces(bodyFaces);
+    for (const FRPosition& point : points) {
+        for (int j = 0; j < bodyFaces.num_ents(); ++j) {
+            const MOD_FACE candidate(bodyFaces[j]);
+            if (candidate.isOnFace(point, 0) != 1) continue;
+            faces.add(candidate);
+            break;
+        }
+    }
 }
 
 int CMultiBodyMgr::GetSelectedBodyAndFeature(CString*& names, IFeature** features, IBody2*& body,
@@ -449,6 +524,7 @@ int CMultiBodyMgr::GetSelectedBodyAndFeature(CString*& names, IFeature** feature
     };
     if (m_nNamedBodies == 1 && (editing || selected == 0)) {
         chooseFirst();
+        if (editing) RemapEditFaces(body);
         return 1;
     }
     if (!((!editing && selected == 1) || (editing && m_nNamedBodies > 1))) return 1;
@@ -457,6 +533,15 @@ int CMultiBodyMgr::GetSelectedBodyAndFeature(CString*& names, IFeature** feature
     CComPtr<IDispatch> object;
     selection->GetSelectedObjectType(selected, &type);
     selection->GetSelectedObject(selected, &object);
+    if (CKVFeatureControls::GetInstance()->GetFeaturesCopiedForEdit() == 1 && m_nNamedBodies > 1) {
+        // The edited feature's faces went with its copy: the first of them tells the body.
+        object.Release();
+        type = hostapi::kSelectFace;
+        if (m_pDocument->m_EditFaces.num_ents() > 0) {
+            const MOD_FACE first(m_pDocument->m_EditFaces[0]);
+            if (first.data() != nullptr) object = CComQIPtr<IDispatch>(first.data());
+        }
+    }
     if (!object) {
         // Type 20 needs no object: the only named body, when there is exactly one.
         if (type == 20 && m_nNamedBodies == 1) chooseFirst();
@@ -495,40 +580,93 @@ int CMultiBodyMgr::GetSelectedBodyAndFeature(CString*& names, IFeature** feature
 }
 
 int CMultiBodyMgr::GetSuppressableFeatures(CObList& entries, IFeature** features) {
-    if (features == nullptr) return 0;
+    const int count = static_cast<int>(entries.GetCount());
+    if (features == nullptr || count <= 0) return 0;
+    for (int i = 0; i < count; ++i) features[i] = nullptr;
     IModelDoc* model = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
-    int index = 0;
-    bool allFound = true;
-    for (POSITION at = entries.GetHeadPosition(); at != nullptr; ++index) {
-        const auto* entry = static_cast<const UnsupportedFeatureEntry*>(entries.GetNext(at));
-        features[index] = nullptr;
-        if (entry == nullptr) {
-            allFound = false;
-            continue;
-        }
-        AnyFeatureAfterOrigin(model, [&](IFeature* feature) {
-            if (NameOf(feature) != entry->m_strName) return false;
+    // The features are taken in the history's order, one slot for each entry that names one.
+    int filled = 0;
+    AnyFeatureAfterOrigin(model, [&](IFeature* feature) {
+        const std::wstring name = NameOf(feature);
+        for (POSITION at = entries.GetHeadPosition(); at != nullptr && filled < count;) {
+            const auto* entry = static_cast<const UnsupportedFeatureEntry*>(entries.GetNext(at));
+            if (entry == nullptr || entry->m_strName != name) continue;
             feature->AddRef();
-            features[index] = feature;
-            return true;
-        });
-        if (features[index] == nullptr) allFound = false;
-    }
-    return allFound ? 1 : 0;
+            features[filled++] = feature;
+        }
+        return filled >= count;
+    });
+    return filled == count ? 1 : 0;
 }
 
 int CMultiBodyMgr::SuppressFeatures(IFeature** features, int& count, int action) {
+    if (count <= 0) return 0;
+    // Only suppressing and unsuppressing with the features built on them are this call's.
+    if (action != hostapi::kSuppress && action != hostapi::kUnsuppressWithChildren) return 1;
     for (int i = 0; features != nullptr && i < count; ++i) {
         IFeature* feature = features[i];
         if (feature == nullptr) continue;
         SHORT suppressed = 0;
-        if (FAILED(feature->IsSuppressed(&suppressed))) continue;
+        feature->IsSuppressed(&suppressed);
         const bool wantSuppressed = action == hostapi::kSuppress;
-        if ((suppressed != 0) == wantSuppressed) continue;
+        if ((suppressed == 1) == wantSuppressed) continue;
         SHORT done = 0;
         feature->SetSuppression(action, &done);
     }
     return 1;
+}
+
+int CMultiBodyMgr::EditRollback(const CString& name) {
+    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
+    if (document == nullptr) return 0;
+    CComPtr<IFeatureManager> manager;
+    if (FAILED(document->GetFeatureManager(&manager)) || !manager) return 0;
+    const bool toEnd = name.IsEmpty();
+    CComBSTR hostName(name.GetString());
+    SHORT done = 0;
+    const HRESULT status = manager->EditRollback(toEnd ? hostapi::kRollToEnd : hostapi::kRollAfterFeature, hostName, &done);
+    return SUCCEEDED(status) && done == 1 ? 1 : 0;
+}
+
+int CMultiBodyMgr::DoesSurfaceBodyExist() {
+    // The host keeps each sheet body with the surface feature that made it; a suppressed or
+    // rolled-back feature holds none.
+    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
+    if (document == nullptr) return 0;
+    CComPtr<IFeature> feature;
+    document->GetFirstFeature(&feature);
+    while (feature) {
+        const std::wstring type = TypeNameOf(feature);
+        if (type == L"RefSurface" || type == L"OffsetRefSurface") {
+            SHORT suppressed = 0;
+            SHORT rolledBack = 0;
+            feature->IsSuppressed(&suppressed);
+            feature->IsRolledBack(&rolledBack);
+            if (suppressed != 1 && rolledBack != 1) return 1;
+        }
+        CComPtr<IFeature> next;
+        feature->GetNextFeature(&next);
+        feature = next;
+    }
+    return 0;
+}
+
+void CMultiBodyMgr::GetHoleWizardErrorMsg(int code, CString& text) {
+    text.Empty();
+    unsigned id = 0;
+    switch (code) {
+    case 1: id = 32971; break;
+    case 2: id = 32972; break;
+    case 3: id = 32973; break;
+    case 4: id = 32974; break;
+    case 7: id = 32975; break;
+    case 8: id = 32976; break;
+    case 9: id = 32977; break;
+    case 10: id = 32978; break;
+    default: return;
+    }
+    CResourceSwitch resources;
+    text.LoadString(id);
 }
 
 // ---- features that need a closer look to be rebuilt -------------------------------------------------------
@@ -670,10 +808,46 @@ int CMultiBodyMgr::CheckChildFeatEndCondnRefType(IFeature* child, IFeature* surf
     if (TypeNameOf(surface).empty() || NameOf(surface).empty()) return 0;
     const std::wstring type = TypeNameOf(child);
     if (type.empty() || NameOf(child).empty()) return 0;
-    // The host's extrude definition does not tell which feature an up-to-surface end refers
-    // to, so an extrude ending at the surface cannot be confirmed: it counts as not using it.
+    if (type == L"Boss" || type == L"Extrusion" || type == L"Cut") return CheckExtrudeEndCondnRefType(child, surface);
     if (type == L"Thicken" || type == L"ThickenCut") return CheckThickenRefType(child, surface);
     return 0;
+}
+
+int CMultiBodyMgr::CheckExtrudeEndCondnRefType(IFeature* extrude, IFeature* surface) {
+    if (extrude == nullptr || surface == nullptr) return 0;
+    CComPtr<IFeature> first;
+    CComPtr<IFeature> second;
+    if (GetExtrudeEndCondnRefSurfaceInfo(extrude, first, second) == 0) return 0;
+    const CComPtr<IUnknown> identity(surface);
+    return (first && identity.IsEqualObject(first)) || (second && identity.IsEqualObject(second)) ? 1 : 0;
+}
+
+int CMultiBodyMgr::GetExtrudeEndCondnRefSurfaceInfo(IFeature* extrude, CComPtr<IFeature>& first,
+                                                   CComPtr<IFeature>& second) {
+    CComPtr<IExtrudeFeatureData> data = DefinitionData<IExtrudeFeatureData>(extrude);
+    IModelDoc* document = m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr;
+    if (!data || document == nullptr) return 0;
+    SelectionAccess<IExtrudeFeatureData> access(data, document);
+    if (!access.Granted()) return 0;
+    const int forward = GetEndCondnRefSurfFeat(data, 1, first);
+    const int backward = GetEndCondnRefSurfFeat(data, 0, second);
+    return forward == 1 || backward == 1 ? 1 : 0;
+}
+
+int CMultiBodyMgr::GetEndCondnRefSurfFeat(IExtrudeFeatureData* data, int direction, CComPtr<IFeature>& feature) {
+    if (data == nullptr) return 0;
+    LONG end = -1;
+    if (FAILED(data->GetEndCondition(static_cast<SHORT>(direction), &end))) return 0;
+    if (end != hostapi::kEndUpToSurface && end != hostapi::kEndOffsetFromSurface) return 0;
+    LONG type = -1;
+    CComPtr<IDispatch> reference;
+    if (FAILED(data->GetEndReference(static_cast<SHORT>(direction), &type, &reference)) || type == -1 || !reference ||
+        type != hostapi::kExtrudeReferenceSurface)
+        return 0;
+    CComQIPtr<IFeature> asFeature(reference.p);
+    if (!asFeature) return 0;
+    feature = asFeature;
+    return 1;
 }
 
 int CMultiBodyMgr::CheckThickenRefType(IFeature* thicken, IFeature* surface) {

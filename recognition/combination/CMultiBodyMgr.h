@@ -6,12 +6,14 @@
 #include "core/KorvaxFuncExport.h"
 #include "environment/KVObject.h"
 #include "platform/classlib/CString.h"
+#include "platform/com/CComPtr.h"
 
 class CObList;
 class CStringList;
 class KVDocument;
 struct IBody;
 struct IBody2;
+struct IExtrudeFeatureData;
 struct IFeature;
 struct IModelDoc;
 
@@ -52,6 +54,14 @@ public:
     int DoChildWithRefAsSurfImportedExist(IFeature*& surface);
     /// 1 when the sheet-metal feature's definition gives its fixed face.
     int IsValidSheetMetalFeature(IFeature*& feature);
+    /// 1 when some feature other than sketches and reference geometry depends on the feature,
+    /// directly or through sketches and reference geometry: a reference curve is kept then.
+    int DoChildrenFeatExist(IFeature* feature);
+    /// The text of the message that tells why a hole is refused (the code of
+    /// CheckSupportedHoleFeature); empty for a code without one.
+    void GetHoleWizardErrorMsg(int code, CString& text);
+    /// 1 when the part holds a sheet body.
+    int DoesSurfaceBodyExist();
 
     // ---- body validity and overlap -----------------------------------------------------------
 
@@ -101,8 +111,21 @@ private:
                                   IFeature*& feature);
     /// 1 when the child uses the surface as an extrude's end or a thicken's surface.
     int CheckChildFeatEndCondnRefType(IFeature* child, IFeature* surface);
+    /// 1 when an end of the extrude runs up to (or offset from) the surface.
+    int CheckExtrudeEndCondnRefType(IFeature* extrude, IFeature* surface);
+    /// The surface features the extrude's two ends run to; 1 when it has either.
+    int GetExtrudeEndCondnRefSurfaceInfo(IFeature* extrude, CComPtr<IFeature>& first, CComPtr<IFeature>& second);
+    /// The surface feature one end (direction 1 forward, 0 back) runs to; 1 with it.
+    int GetEndCondnRefSurfFeat(IExtrudeFeatureData* data, int direction, CComPtr<IFeature>& feature);
     /// 1 when the thicken's definition thickens the surface.
     int CheckThickenRefType(IFeature* thicken, IFeature* surface);
+    /// 1 unless the pattern's definition tells of instances taken out of it.
+    int CheckSupportedPatternFeature(IFeature*& pattern);
+    /// Moves the host's rollback to just after the named feature, or to the end for an empty
+    /// name; 1 when the host did.
+    int EditRollback(const CString& name);
+    /// Re-finds the faces carried into an edit on the chosen body.
+    void RemapEditFaces(IBody2* body);
     /// 1 when the hole's first sub-feature is not a sketch (the hole is then refused).
     int CheckMultiSketchOrPlaneHoleFeat(IFeature* feature);
     /// Shows a refusal (not for API callers).

@@ -8,7 +8,9 @@
 #include "platform/engine/FRMirrorPattern.h"
 #include "platform/engine/FRPatternData.h"
 #include "platform/engine/FRPatternRecognition.h"
+#include "recognition/holes/CIfrSimpleHole.h"
 #include "recognition/holes/CIfrWizardHole.h"
+#include "feature_tree/CCombinedHoleFeature.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/patterns/CPatternInstanceTrait.h"
 
@@ -18,19 +20,43 @@
 
 namespace {
 
-CInteractiveFeature* MemberAt(CObList& members, POSITION& position) {
-    return dynamic_cast<CInteractiveFeature*>(members.GetNext(position));
-}
-
-CIfrWizardHole* WizardHoleOf(CInteractiveFeature* member) {
-    if (member == nullptr || member->GetFeatureList().IsEmpty()) return nullptr;
-    return dynamic_cast<CIfrWizardHole*>(member->GetFeatureList().GetHead());
-}
-
-FRUnitVector AxisOf(CInteractiveFeature* member) {
+/// A member of a hole combination: a recognised hole, or a node that combined holes before.
+struct HoleMember {
+    /// The feature that stands for the member in the mirror test.
+    KVFeature* standIn = nullptr;
     FRUnitVector axis;
-    if (CIfrWizardHole* hole = WizardHoleOf(member)) hole->GetDirection(axis);
-    return axis;
+    /// The hole-wizard hole whose surroundings tell its placement; null for a plain hole.
+    CIfrWizardHole* wizard = nullptr;
+};
+
+CIfrWizardHole* FirstHoleOf(CInteractiveFeature* feature) {
+    if (feature == nullptr || feature->GetFeatureList().IsEmpty()) return nullptr;
+    return dynamic_cast<CIfrWizardHole*>(feature->GetFeatureList().GetHead());
+}
+
+/// A plain hole is read as a hole for its axis but has no placement of a hole-wizard hole.
+CIfrWizardHole* WizardOnly(CIfrWizardHole* hole) {
+    return hole != nullptr && dynamic_cast<CIfrSimpleHole*>(hole) == nullptr ? hole : nullptr;
+}
+
+std::optional<HoleMember> MemberOf(CObject* entry) {
+    HoleMember member;
+    if (auto* combined = dynamic_cast<CCombinedHoleFeature*>(entry)) {
+        // An earlier combination: its common axis, and the holes it was made of through its seed.
+        member.axis = combined->GetAxis();
+        KVFeature* result = nullptr;
+        combined->GetResultFeature(result);
+        member.standIn = result;
+        member.wizard = WizardOnly(FirstHoleOf(dynamic_cast<CInteractiveFeature*>(result)));
+        return member.standIn != nullptr ? std::optional<HoleMember>(member) : std::nullopt;
+    }
+    auto* interactive = dynamic_cast<CInteractiveFeature*>(entry);
+    CIfrWizardHole* hole = FirstHoleOf(interactive);
+    if (hole == nullptr) return std::nullopt;
+    member.standIn = interactive;
+    hole->GetDirection(member.axis);
+    member.wizard = WizardOnly(hole);
+    return member;
 }
 
 bool Mirrored(CPatternInstanceTrait& first, CPatternInstanceTrait& other) {
@@ -57,18 +83,18 @@ int ValidateHoleAxesAndMirror(CObList& members, FRUnitVector& axis, int& reason)
     int answer = 1;
     FRUnitVector reference;
     POSITION position = members.GetHeadPosition();
-    CInteractiveFeature* first = position != nullptr ? MemberAt(members, position) : nullptr;
-    if (first != nullptr) {
-        reference = AxisOf(first);
-        CPatternInstanceTrait firstTrait(first, 1);
+    std::optional<HoleMember> first;
+    while (position != nullptr && !first) first = MemberOf(members.GetNext(position));
+    if (first) {
+        reference = first->axis;
+        CPatternInstanceTrait firstTrait(first->standIn, 1);
         while (position != nullptr) {
-            CInteractiveFeature* member = MemberAt(members, position);
-            if (member == nullptr) continue;
-            const FRUnitVector direction = AxisOf(member);
-            CPatternInstanceTrait trait(member, 1);
+            const std::optional<HoleMember> member = MemberOf(members.GetNext(position));
+            if (!member) continue;
+            CPatternInstanceTrait trait(member->standIn, 1);
             // Opposite or tilted axes cannot share one hole feature. Axes that agree are still
             // allowed the rounding of their computation.
-            if (1.0 - reference % direction > FR_RESNOR) {
+            if (1.0 - reference % member->axis > FR_RESNOR) {
                 reason = HoleCombinationAxesDiffer;
                 answer = 0;
                 break;
@@ -87,7 +113,8 @@ int ValidateHoleAxesAndMirror(CObList& members, FRUnitVector& axis, int& reason)
 int ValidateHolePlacements(CObList& members, FRUnitVector&, int& reason) {
     std::optional<int> reference;
     for (POSITION position = members.GetHeadPosition(); position != nullptr;) {
-        CIfrWizardHole* hole = WizardHoleOf(MemberAt(members, position));
+        const std::optional<HoleMember> member = MemberOf(members.GetNext(position));
+        CIfrWizardHole* hole = member ? member->wizard : nullptr;
         if (hole == nullptr) continue;
         // The probe in its ring-only form answers 2 when the part is met round the hole, 1
         // when not, and 0 without a body, and writes nothing to the hole.

@@ -2,6 +2,7 @@
 // placement (entered face or reference plane), the further placement points, and the probe
 // that decides whether the hole comes out of the part at its far end.
 #include "recognition/holes/CIfrWizardHole.h"
+#include "features/BrokenFeature.h"
 
 #include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
@@ -105,19 +106,6 @@ bool NormalToAxis(const FRUnitVector& normal, const FRUnitVector& axis) {
     return d > 1.0 - FR_RESABS && d < 1.0 + FR_RESABS;
 }
 
-/// Takes a hole feature the host made but reports broken out of the part with its sketch.
-void DeleteBrokenFeature(IModelDoc* model, IFeature* feature) {
-    CComBSTR name;
-    if (feature->GetName(&name) != S_OK) return;
-    model->ClearSelection(hostapi::kClearWholeSelection);
-    VARIANT_BOOL selected = VARIANT_FALSE;
-    CComBSTR type(L"BODYFEATURE");
-    if (model->SelectByID(name, type, 0.0, 0.0, 0.0, VARIANT_FALSE, 0, &selected) != S_OK || selected == VARIANT_FALSE)
-        return;
-    VARIANT_BOOL deleted = VARIANT_FALSE;
-    model->DeleteSelection(hostapi::kDeleteAbsorbed | hostapi::kDeleteChildren, &deleted);
-    model->ClearSelection(hostapi::kClearWholeSelection);
-}
 
 }  // namespace
 

@@ -1,6 +1,9 @@
 // CInteractiveFeature, the extrude helper GetExtrudeDraftFromEndFaces, and GetBodyVolume.
 #include "recognition/interactive/CInteractiveFeature.h"
 
+#include "features/CIfrRevolveFeature.h"
+#include "features/CRevolveVolumeFeature.h"
+
 #include "core/CKVFeatureControls.h"
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
@@ -232,6 +235,33 @@ int CInteractiveFeature::GetOriginalBody(MOD_BODY& body) {
 void CInteractiveFeature::DumpFeatureSolid() {}
 
 int CInteractiveFeature::GetMultiBodyFlag(int flag) { return m_bMultiBody; }
+
+namespace {
+
+CIfrRevolveFeature* RevolveDescription(CInteractiveFeature& feature) {
+    const int type = feature.GetType();
+    if (type != KVFeatureBossRevolve && type != KVFeatureCutRevolve) return nullptr;
+    return dynamic_cast<CIfrRevolveFeature*>(feature.GetFirstFeature());
+}
+
+} // namespace
+
+int CInteractiveFeature::GetRevolveAxis(FRPosition& point, FRUnitVector& direction) {
+    CIfrRevolveFeature* revolve = RevolveDescription(*this);
+    return revolve != nullptr ? revolve->GetAxis(point, direction) : 0;
+}
+
+int CInteractiveFeature::GetRevolveAngle(double& angle) {
+    CIfrRevolveFeature* revolve = RevolveDescription(*this);
+    return revolve != nullptr ? revolve->GetRevolveAngle(angle) : 0;
+}
+
+int CInteractiveFeature::GetRevolveProfileSheet(MOD_BODY& sheet) {
+    CIfrRevolveFeature* revolve = RevolveDescription(*this);
+    MOD_FACE face;
+    if (revolve == nullptr || revolve->GetProfileFace(face) == 0) return 0;
+    return BuildRevolveProfileSheet(face, sheet);
+}
 
 int CInteractiveFeature::GetBodyCount(int& count) {
     if (m_iType != KVFeatureBossExtrude && m_iType != KVFeatureCutExtrude) return 0;

@@ -73,6 +73,11 @@ public:
     /// 1 without a feature solid (nothing to dump).
     void DumpFeatureSolid() override;
     int GetMultiBodyFlag(int flag) override;
+    // Forwarded to the first description of a boss or cut revolve; 0 otherwise.
+    int GetRevolveAxis(FRPosition& point, FRUnitVector& direction) override;
+    int GetRevolveAngle(double& angle) override;
+    /// A new sheet of the revolve's profile face.
+    int GetRevolveProfileSheet(MOD_BODY& sheet) override;
     /// The tool-body count, for extrudes only.
     int GetBodyCount(int& count) override;
     int GetStartFaces(int count, MODENT_LIST& faces) override;

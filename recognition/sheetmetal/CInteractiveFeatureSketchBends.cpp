@@ -4,6 +4,7 @@
 
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
+#include "document/KVVisibilityBracket.h"
 #include "modeler/AttributeMarkers.h"
 #include "modeler/KVAttributes.h"
 #include "platform/host/HostConstants.h"
@@ -63,7 +64,9 @@ int CInteractiveFeature::RecognizeSketchBends(CObList& records, int& value) {
     if (fixed.surf_type() != MIL_PLANE) return 0;
     FRPosition point = fixed.get_point_on_face();
 
-    if (IModelDoc2* model = document->GetModelDoc2()) model->ClearSelection(hostapi::kClearWholeSelection);
+    IModelDoc* model = document->GetModelDoc();
+    SwitchGraphicsUpdates(model, 0);
+    if (IModelDoc2* model2 = document->GetModelDoc2()) model2->ClearSelection(hostapi::kClearWholeSelection);
     auto manager = std::make_unique<CSketchedBendsManager>(document);
     CObList found;
     MOD_BODY result;
@@ -72,6 +75,7 @@ int CInteractiveFeature::RecognizeSketchBends(CObList& records, int& value) {
     if (value != kSheetMetalConverted || found.IsEmpty()) {
         DeleteRecords(found);
         document->ClearSheetMetalFeatures();
+        SwitchGraphicsUpdates(model, 1);
         return 0;
     }
 
@@ -95,5 +99,6 @@ int CInteractiveFeature::RecognizeSketchBends(CObList& records, int& value) {
         m_BodyWithoutFeature.removeRedundantTopology();
     SetType(KVFeatureSketchedBend);
     m_FeatureList.AddTail(bend);
+    SwitchGraphicsUpdates(model, 1);
     return 1;
 }

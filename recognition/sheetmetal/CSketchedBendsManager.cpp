@@ -214,6 +214,21 @@ int CSketchedBendsManager::ReadHostBends(CObList& records, int& lineCount, FRPos
                     fixedFace = MOD_FACE(hostFace.p);
                     SetSheetMetalFixedFace(fixedFace);
                     fixedPoint = FixedFacePoint(fixedFace);
+                    // The middle of the face, brought onto it, is kept only where picking there
+                    // finds the face again; where picking finds another face the caller's point
+                    // is the one that tells the fixed face.
+                    FRPosition middle;
+                    FRUnitVector normal;
+                    double projected[3] = {};
+                    if (m_pDocument != nullptr && fixedFace.EvalparametricMidPos(middle, normal) != 0 &&
+                        hostFace->GetClosestPoint(middle.x(), middle.y(), middle.z(), projected) == S_OK) {
+                        FRPosition onFace(projected[0], projected[1], projected[2]);
+                        switch (m_pDocument->PickedPlanarFaceMatches(onFace, hostFace)) {
+                        case 1: fixedPoint = onFace; break;
+                        case 0: fixedPoint = facePoint; break;
+                        default: break;
+                        }
+                    }
                 } else {
                     fixedPoint = facePoint;
                 }

@@ -6,7 +6,10 @@
 #include "platform/host/detail/HoleWizardFeature.h"
 
 #include "platform/host/IHoleWizardFeatureData.h"
+#include "platform/host/ISimpleHoleFeatureData.h"
 #include "platform/host/detail/Entities.h"
+#include "platform/host/detail/CosmeticThreadFeature.h"
+#include "platform/host/detail/HoleStandardNames.h"
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/Sketch.h"
 #include "platform/host/detail/Values.h"
@@ -327,6 +330,21 @@ public:
         HOSTSTANDIN_DATA_ENTER("GetFastenerSize");
         return StoreString(Arguments().size, size);
     }
+    HRESULT GetStandardName(BSTR* name) override {
+        if (name == nullptr) return E_POINTER;
+        *name = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetStandardName");
+        const std::wstring text = HoleStandardName(Arguments().standard);
+        return text.empty() ? S_FALSE : StoreString(text, name);
+    }
+    HRESULT GetFastenerTypeName(BSTR* name) override {
+        if (name == nullptr) return E_POINTER;
+        *name = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetFastenerTypeName");
+        const std::wstring text =
+            HoleFastenerTypeName(Arguments().genericType, Arguments().standard, Arguments().fastenerType);
+        return text.empty() ? S_FALSE : StoreString(text, name);
+    }
     HRESULT GetReverseDirection(SHORT* reverse) override {
         HOSTSTANDIN_DATA_ENTER("GetReverseDirection");
         if (reverse == nullptr) return E_POINTER;
@@ -458,7 +476,88 @@ private:
     }
 };
 
+/// The family of a wizard hole type 10 to 55; -1 for another number.
+LONG FamilyOfHoleType(LONG type) {
+    if (type >= 10 && type <= 21) return hostapi::kHoleCounterBore;
+    switch (type) {
+        case 24: case 29: case 30: case 43: case 44: case 45: return hostapi::kHoleCounterSink;
+        case 22: case 23: case 25: case 26: case 27: case 28: return hostapi::kHolePlain;
+        default: break;
+    }
+    if (type >= 37 && type <= 42) return hostapi::kHolePipeTap;
+    if ((type >= 31 && type <= 36) || (type >= 46 && type <= 55)) return hostapi::kHoleTap;
+    return -1;
+}
+
+class SimpleHoleData final : public FeatureData<ISimpleHoleFeatureData, SimpleHoleDefinition> {
+public:
+    SimpleHoleData(std::shared_ptr<HostState> state, HostFeature& feature, std::unique_ptr<SimpleHoleDefinition> definition)
+        : FeatureData(std::move(state), feature, std::move(definition), "ISimpleHoleFeatureData") {}
+
+    HRESULT GetDiameter(double* v) override { return Real("GetDiameter", m_definition->Values().diameter, v); }
+    HRESULT GetDepth(double* v) override { return Real("GetDepth", m_definition->Values().depth, v); }
+    HRESULT GetDraftAngle(double* v) override { return Real("GetDraftAngle", m_definition->Values().draftAngle, v); }
+    HRESULT GetDraftOutward(SHORT* v) override { return Short("GetDraftOutward", m_definition->Values().draftOutward, v); }
+    HRESULT GetReverseDirection(SHORT* v) override {
+        return Short("GetReverseDirection", m_definition->Values().reverse, v);
+    }
+    HRESULT GetType(LONG* v) override {
+        HOSTSTANDIN_DATA_ENTER("GetType");
+        if (v == nullptr) return E_POINTER;
+        *v = m_definition->Values().type;
+        return S_OK;
+    }
+
+private:
+    HRESULT Real(const char* method, double value, double* out) {
+        HOSTSTANDIN_DATA_ENTER(method);
+        if (out == nullptr) return E_POINTER;
+        *out = value;
+        return S_OK;
+    }
+    HRESULT Short(const char* method, bool value, SHORT* out) {
+        HOSTSTANDIN_DATA_ENTER(method);
+        if (out == nullptr) return E_POINTER;
+        *out = value ? 1 : 0;
+        return S_OK;
+    }
+};
+
 }  // namespace
+
+HoleArguments SimpleHoleArguments(const SimpleHoleValues& values) {
+    HoleArguments arguments;
+    arguments.genericType = hostapi::kHoleLegacy;
+    arguments.endCondition = values.type == 1 ? hostapi::kHoleEndThroughAll : hostapi::kHoleEndBlind;
+    arguments.values.fill(-1.0);
+    arguments.values[0] = values.diameter;
+    arguments.values[1] = values.depth;
+    arguments.values[2] = 0.0;
+    arguments.reverse = values.reverse;
+    if (values.draftAngle > 0.0) {
+        // Drafted, the hole is tapered: its diameter at the bottom follows the draft's slope.
+        const double change = 2 * values.depth * std::tan(values.draftAngle);
+        arguments.values[2] = 1.0;
+        arguments.values[3] = values.diameter;
+        arguments.values[0] = values.draftOutward ? values.diameter + change : values.diameter - change;
+    }
+    return arguments;
+}
+
+CComPtr<IDispatch> SimpleHoleDefinition::DefinitionObject(HostFeature& feature) const {
+    return MakeFeatureData<SimpleHoleData>(feature, *this);
+}
+
+std::vector<kernel::Point> SimpleHoleDefinition::Positions() const {
+    std::vector<kernel::Point> positions;
+    const HostFeature* sketch = Sketch();
+    if (sketch == nullptr || sketch->deleted || sketch->Sketch() == nullptr) return positions;
+    for (const SketchSegmentData& segment : sketch->Sketch()->Segments()) {
+        if (segment.kind != SegmentKind::Circle) continue;
+        if (const SketchPointData* centre = sketch->Sketch()->FindPoint(segment.centre)) positions.push_back(centre->position);
+    }
+    return positions;
+}
 
 std::string RefusalOf(const HoleArguments& arguments) {
     if (arguments.genericType < hostapi::kHoleCounterBore || arguments.genericType > hostapi::kHoleLegacy)
@@ -477,7 +576,12 @@ std::string RefusalOf(const HoleArguments& arguments) {
 
 LONG HoleTypeOf(const HoleArguments& arguments) {
     if (arguments.genericType == hostapi::kHoleLegacy) return std::lround(arguments.values[2]);
-    if (arguments.fastenerType >= 0) return arguments.fastenerType;
+    if (FamilyOfHoleType(arguments.fastenerType) == arguments.genericType) return arguments.fastenerType;
+    // A fastener type of the standard's table, or a hole type of another family, gives the
+    // family's hole type; a number past the wizard's hole types stays as it is.
+    if (arguments.fastenerType > 55 &&
+        HoleFastenerTypeName(arguments.genericType, arguments.standard, arguments.fastenerType).empty())
+        return arguments.fastenerType;
     switch (arguments.genericType) {
         case hostapi::kHoleCounterBore: return 10;
         case hostapi::kHoleCounterSink: return 24;
@@ -603,7 +707,22 @@ kernel::Result<kernel::Shape> HoleWizardDefinition::HoleTools(const std::vector<
 
 // ---- the feature manager's hole-wizard calls -------------------------------------------------------------
 
-HRESULT HostDocument::CreateHoleWizard(const HoleArguments& arguments, IFeature** feature) {
+HRESULT HostDocument::CreateSimpleHole(const SimpleHoleValues& values, IFeature** feature) {
+    if (!std::isfinite(values.diameter) || values.diameter <= 0 || !std::isfinite(values.depth) ||
+        !(values.depth > 0 || values.type == 1) || !std::isfinite(values.draftAngle) || values.draftAngle < 0 ||
+        values.draftAngle >= kPi / 2 || (values.type != 0 && values.type != 1) ||
+        (values.draftAngle > 0 && values.type != 0) || SimpleHoleArguments(values).values[0] <= 0) {
+        if (feature != nullptr) *feature = nullptr;
+        if (FAILED(Live())) return E_FAIL;
+        m_part->lastFailure = "a simple hole's diameter and depth are positive, its draft less than a right angle, "
+                              "and only a blind hole is drafted";
+        return S_FALSE;
+    }
+    return CreateHoleWizard(SimpleHoleArguments(values), feature, &values);
+}
+
+HRESULT HostDocument::CreateHoleWizard(const HoleArguments& arguments, IFeature** feature,
+                                       const SimpleHoleValues* simple) {
     if (feature != nullptr) *feature = nullptr;
     if (FAILED(Live())) return E_FAIL;
     return GuardedCall([&]() -> HRESULT {
@@ -674,7 +793,14 @@ HRESULT HostDocument::CreateHoleWizard(const HoleArguments& arguments, IFeature*
         if (!frame) return refuse("there is nowhere to place the hole: no planar face or reference plane is selected");
         // The placement sketch, the hole's first sub-feature, holding the placement point.
         auto sketchDefinition = std::make_unique<SketchDefinition>(*frame, plane, face);
-        sketchDefinition->PointAt(frame->origin);
+        if (simple != nullptr) {
+            // A simple hole is cut from the circle of its sketch.
+            auto circle = sketchDefinition->AddSegment(
+                SegmentKind::Circle, kernel::CircleSegment{frame->origin, frame->normal, simple->diameter / 2});
+            if (!circle) return refuse(circle.error().message);
+        } else {
+            sketchDefinition->PointAt(frame->origin);
+        }
         CComPtr<HostFeature> sketch(
             new HostFeature(m_state, m_part, std::move(sketchDefinition), m_part->UniqueName(L"Sketch")));
         std::optional<EntityReference> faceReference;
@@ -682,14 +808,30 @@ HRESULT HostDocument::CreateHoleWizard(const HoleArguments& arguments, IFeature*
             auto reference = EntityReference::Of(face);
             if (reference) faceReference = *reference;
         }
-        HostFeature* made = m_part->AddGeometryFeature(
-            std::make_unique<HoleWizardDefinition>(arguments, sketch, direction, faceReference));
+        std::unique_ptr<FeatureDefinition> definition;
+        if (simple != nullptr)
+            definition = std::make_unique<SimpleHoleDefinition>(*simple, sketch, direction, faceReference);
+        else
+            definition = std::make_unique<HoleWizardDefinition>(arguments, sketch, direction, faceReference);
+        HostFeature* made = m_part->AddGeometryFeature(std::move(definition));
         if (made == nullptr) return S_FALSE;
         sketch->owner = made;
         made->subFeatures.push_back(sketch);
-        if (arguments.genericType == hostapi::kHoleTap || arguments.genericType == hostapi::kHolePipeTap) {
+        if (simple == nullptr &&
+            (arguments.genericType == hostapi::kHoleTap || arguments.genericType == hostapi::kHolePipeTap)) {
+            // The hole's thread follows the hole: its values come from the hole's.
+            CosmeticThreadValues values;
+            values.diameter = arguments.values[0];
+            values.length = arguments.values[2];
+            values.applyThread = std::max<LONG>(0, std::lround(arguments.values[8]));
+            values.endCondition = arguments.genericType == hostapi::kHoleTap && std::lround(arguments.values[9]) > 0 &&
+                                          std::lround(arguments.values[9]) <= 2
+                                      ? std::lround(arguments.values[9])
+                                      : 0;
+            values.standard = HoleStandardName(arguments.standard);
+            values.size = arguments.size;
             CComPtr<HostFeature> thread(new HostFeature(m_state, m_part,
-                                                        std::make_unique<MarkerDefinition>(hostapi::kTypeCosmeticThread),
+                                                        std::make_unique<CosmeticThreadDefinition>(values, std::nullopt),
                                                         m_part->UniqueName(L"Cosmetic Thread")));
             thread->owner = made;
             made->subFeatures.push_back(thread);

@@ -55,7 +55,7 @@ public:
     /// The face the hole was placed on; none for a reference plane.
     const std::optional<EntityReference>& PlacementFace() const { return m_face; }
     /// The hole positions: the single points of the placement sketch, model coordinates.
-    std::vector<kernel::Point> Positions() const;
+    virtual std::vector<kernel::Point> Positions() const;
     /// The direction the holes run, the reverse flag applied.
     kernel::Vector Direction() const { return m_arguments.reverse ? -m_direction : m_direction; }
 
@@ -69,6 +69,39 @@ private:
     std::optional<EntityReference> m_face;
     HoleArguments m_arguments;
     mutable kernel::Shape m_usedFace;
+};
+
+/// What a simple hole is made from: the diameter at the placement, the depth, the draft and
+/// the end condition (0 blind, 1 through all).
+struct SimpleHoleValues {
+    double diameter = 0.0;
+    double depth = 0.0;
+    double draftAngle = 0.0;
+    bool draftOutward = false;
+    bool reverse = false;
+    LONG type = 0;
+};
+
+/// The hole arguments that cut a simple hole: a legacy plain hole, or a tapered one for a draft.
+HoleArguments SimpleHoleArguments(const SimpleHoleValues& values);
+
+/// A simple hole ("SketchHole"): cut as a legacy hole at the centre of each circle of its
+/// placement sketch.
+class SimpleHoleDefinition : public HoleWizardDefinition {
+public:
+    SimpleHoleDefinition(SimpleHoleValues values, CComPtr<HostFeature> sketch, kernel::Vector direction,
+                         std::optional<EntityReference> face)
+        : HoleWizardDefinition(SimpleHoleArguments(values), std::move(sketch), direction, std::move(face)),
+          m_values(values) {}
+
+    std::wstring TypeName() const override { return hostapi::kTypeSimpleHole; }
+    std::unique_ptr<FeatureDefinition> Clone() const override { return std::make_unique<SimpleHoleDefinition>(*this); }
+    CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
+    std::vector<kernel::Point> Positions() const override;
+    const SimpleHoleValues& Values() const { return m_values; }
+
+private:
+    SimpleHoleValues m_values;
 };
 
 }  // namespace hoststandin::detail

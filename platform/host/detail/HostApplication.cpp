@@ -26,6 +26,9 @@ namespace hoststandin::detail {
 
 namespace {
 
+/// The date code the host's build reports: the year and the day of the year of its build.
+constexpr LONG kHostDateCode = 20045;
+
 /// Lists a pop-up menu item an add-in adds, through the menu manager or the frame alike; an
 /// item without a name is refused.
 HRESULT ListPopupMenuItem(HostState& state, LONG documentType, LONG selectionType, BSTR item, BSTR callback,
@@ -278,6 +281,13 @@ HRESULT HostApplication::GetRevisionText(BSTR* revision) {
     HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetRevisionText");
     if (!m_state->revision) return S_FALSE;
     return StoreString(*m_state->revision, revision);
+}
+
+HRESULT HostApplication::GetDateCode(LONG* code) {
+    if (code == nullptr) return E_POINTER;
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetDateCode");
+    *code = kHostDateCode;
+    return S_OK;
 }
 
 HRESULT HostApplication::SetAllowFailedFeatureCreation(VARIANT_BOOL allow, VARIANT_BOOL* previous) {

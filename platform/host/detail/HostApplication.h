@@ -35,6 +35,7 @@ public:
     HRESULT GetOpenStateFlags(LONGLONG* value, LONG* flags) override;
     HRESULT GetModeler(IModeler** modeler) override;
     HRESULT GetRevisionText(BSTR* revision) override;
+    HRESULT GetDateCode(LONG* code) override;
     HRESULT SetAllowFailedFeatureCreation(VARIANT_BOOL allow, VARIANT_BOOL* previous) override;
     HRESULT DefineAttribute(BSTR name, IAttributeDef** definition) override;
     HRESULT GetMenuManager(IMenuManager** menus) override;

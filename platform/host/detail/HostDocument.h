@@ -9,6 +9,7 @@
 #include "platform/host/detail/BodyFeatures.h"
 #include "platform/host/detail/DraftShellFeatures.h"
 #include "platform/host/detail/Extrusion.h"
+#include "platform/host/detail/CosmeticThreadFeature.h"
 #include "platform/host/detail/HoleWizardFeature.h"
 #include "platform/host/detail/HostObject.h"
 #include "platform/host/detail/ModelView.h"
@@ -243,7 +244,10 @@ public:
     // ---- holes (HoleWizardFeature.cpp) ----
     /// A hole-wizard feature placed on the selected planar face or reference plane; S_FALSE
     /// (and why in lastFailure) when it cannot be made.
-    HRESULT CreateHoleWizard(const HoleArguments& arguments, IFeature** feature);
+    HRESULT CreateHoleWizard(const HoleArguments& arguments, IFeature** feature,
+                             const SimpleHoleValues* simple = nullptr);
+    HRESULT CreateSimpleHole(const SimpleHoleValues& values, IFeature** feature);
+    HRESULT CreateCosmeticThread(const CosmeticThreadValues& values, IFeature** feature);
 
     // ---- revolves (RevolveFeature.cpp) ----
     /// A revolve of the kind from the sketch being edited or the selected sketch, about the

@@ -327,6 +327,29 @@ public:
                                             feature);
     }
 
+    HRESULT SimpleHole(double diameter, LONG type, double depth, double draftAngle, SHORT draftOutward, SHORT reverse,
+                       IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::SimpleHole");
+        if (feature == nullptr) return E_POINTER;
+        SimpleHoleValues values;
+        values.diameter = diameter, values.type = type, values.depth = depth, values.draftAngle = draftAngle;
+        values.draftOutward = draftOutward != 0, values.reverse = reverse != 0;
+        return m_document->CreateSimpleHole(values, feature);
+    }
+    HRESULT InsertCosmeticThread(LONG endCondition, BSTR standard, BSTR size, double length, LONG threadClass,
+                                 double diameter, BSTR callout, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertCosmeticThread");
+        if (feature == nullptr) return E_POINTER;
+        CosmeticThreadValues values;
+        const auto text = [](BSTR b) { return korvath::com::BstrToWString(b); };
+        values.endCondition = endCondition, values.threadClass = threadClass, values.length = length;
+        values.diameter = diameter, values.standard = text(standard), values.size = text(size);
+        values.callout = text(callout);
+        return m_document->CreateCosmeticThread(values, feature);
+    }
+
     HRESULT InsertDraft(double angle, SHORT reverse, SHORT partingLine, LONG propagation, SHORT stepped, SHORT,
                         IFeature** feature) override {
         if (feature != nullptr) *feature = nullptr;

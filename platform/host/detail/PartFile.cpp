@@ -5,6 +5,7 @@
 #include "platform/host/HostConstants.h"
 #include "platform/host/detail/BlendFeatures.h"
 #include "platform/host/detail/BodyFeatures.h"
+#include "platform/host/detail/CosmeticThreadFeature.h"
 #include "platform/host/detail/DraftShellFeatures.h"
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/Extrusion.h"
@@ -292,7 +293,7 @@ private:
             kind = "mirror-pattern";
         else if (type == typeid(SketchPatternDefinition))
             kind = "sketch-pattern";
-        else if (type == typeid(MarkerDefinition))
+        else if (type == typeid(MarkerDefinition) || type == typeid(CosmeticThreadDefinition))
             kind = "marker";
         else if (type == typeid(RibDefinition))
             kind = "rib";
@@ -641,7 +642,7 @@ private:
         const HostFeature* thread = nullptr;
         for (const auto& sub : feature.subFeatures) {
             if (sub.p == sketch) continue;
-            if (thread == nullptr && typeid(sub->Definition()) == typeid(MarkerDefinition) &&
+            if (thread == nullptr && dynamic_cast<const MarkerDefinition*>(&sub->Definition()) != nullptr &&
                 sub->Definition().TypeName() == hostapi::kTypeCosmeticThread) {
                 thread = sub.p;
                 continue;

@@ -2,6 +2,7 @@
 #include "recognition/automatic/detail/DocumentAccess.h"
 
 #include "core/KVStartupGlobals.h"
+#include "document/KVCancelDialog.h"
 #include "document/KVUnmadeFeatures.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "features/KVFeature.h"
@@ -63,5 +64,13 @@ int CreateStageEntries(KVDocument& document, int stageTag, bool (*accept)(KVFeat
     if (g_bContinueOnError == 1) result = 1;
     return result;
 }
+
+void ShowStage(int textIndex, int progress) {
+    KVCancelDialog& dialog = KVCancelDialog::GetInstance();
+    dialog.SetStageMessage(textIndex);
+    dialog.SetProgressPos(progress);
+}
+
+void ShowProgress(int progress) { KVCancelDialog::GetInstance().SetProgressPos(progress); }
 
 }  // namespace automaticdetail

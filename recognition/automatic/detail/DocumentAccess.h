@@ -33,6 +33,11 @@ int CflFilletFlag(KVDocument& document);
 /// The undo list loses the states after the current one (the feature list grew).
 void ClearUndoTail(KVDocument& document);
 
+/// The cancel dialog shows the stage's text (by its index) and the given progress.
+void ShowStage(int textIndex, int progress);
+/// The cancel dialog's progress only.
+void ShowProgress(int progress);
+
 /// The creation pass of one family: walks the common feature list back from its saved position
 /// over pass separators and the entries of `stageTag` (those that `accept` takes, when given),
 /// creating each in the host and moving the saved position past it. It stops at an interactive

@@ -13,6 +13,7 @@
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "recognition/combination/HoleCombination.h"
+#include "recognition/holes/CIfrSimpleHole.h"
 #include "recognition/holes/CIfrWizardHole.h"
 #include "tests/support/ChamFilFixtures.h"
 #include "tests/support/Fixtures.h"
@@ -276,6 +277,47 @@ TEST_F(HoleGridCombination, HolesOfOppositeOrTiltedAxesAreRefusedWithTheFirstAxi
 }  // namespace
 
 namespace {
+
+TEST_F(HoleGridCombination, APlainHoleCombinesByItsAxisAndTheWizardHolesAloneTellThePlacement) {
+    Open(testsupport::plateWithHoleGrid(0.1, 0.06, 0.01, 0.003, 2, 0.02));
+    KVDocument::m_bRecognizeAutomaticFeatures = 1;
+    KVDocument::m_bRecognizeHoles = 1;
+    ASSERT_EQ(manager->RecognizeHoles(), 1);
+    ASSERT_EQ(Entries().size(), 4u);
+    auto* first = dynamic_cast<CInteractiveFeature*>(Entries()[0]);
+    auto* second = dynamic_cast<CInteractiveFeature*>(Entries()[1]);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    auto* recognised = dynamic_cast<CIfrWizardHole*>(first->GetFeatureList().GetHead());
+    ASSERT_NE(recognised, nullptr);
+    FRPosition at;
+    FRUnitVector direction;
+    recognised->GetPosition(at);
+    recognised->GetDirection(direction);
+
+    // A lone hole needs no engine: its axis is the answer.
+    CObList one;
+    one.AddTail(first);
+    FRUnitVector axis;
+    int reason = 0;
+    EXPECT_EQ(ValidateHoleCombination(one, axis, reason), 1);
+    EXPECT_NEAR(axis % direction, 1.0, 1e-12);
+
+    // The first hole as a plain hole of the same place and size still pairs with the second.
+    double depth = 0.0;
+    recognised->GetDepth(depth);
+    CInteractiveFeature plain(nullptr);
+    plain.SetType(KVFeatureHole);
+    MOD_BODY solid;
+    ASSERT_EQ(first->GetFeatureSolid(solid), 1);
+    plain.SetFeatureSolid(solid);
+    plain.GetFeatureList().AddTail(new CIfrSimpleHole(at, direction, 1, 2 * recognised->GetRadius(), depth));
+    CObList pair;
+    pair.AddTail(&plain);
+    pair.AddTail(second);
+    reason = 0;
+    EXPECT_EQ(ValidateHoleCombination(pair, axis, reason), 1) << reason;
+    EXPECT_EQ(ValidateHolePlacements(pair, axis, reason), 1);
+}
 
 // A 16 x 16 grid of holes, one depth per row, that cannot share a hole feature (bare holes
 // without a part round them are no mirror images of each other): every hole keeps its own entry.

@@ -13,6 +13,10 @@
 #include "platform/kernel/StepIO.h"
 #include "recognition/combination/CMultiBodyMgr.h"
 #include "tests/support/TemporaryFolder.h"
+#include "document/UnsupportedFeatureEntry.h"
+#include "platform/classlib/CObList.h"
+#include "platform/host/ISketchSegment.h"
+#include "platform/host/IFeature.h"
 
 #include <array>
 #include <cwchar>
@@ -289,6 +293,140 @@ TEST_F(MultiBody, AReferenceSurfaceWithoutChildrenOrAMarkedSheetMetalIsNotRebuil
     EXPECT_EQ(manager->IsValidSheetMetalFeature(raw), 0);
     IFeature* none = nullptr;
     EXPECT_EQ(manager->DoChildWithRefAsSurfImportedExist(none), 0);
+}
+
+} // namespace
+
+namespace {
+
+using appcoretest::AppCoreEnvironment;
+
+class MultiBodyHistory : public AppCoreEnvironment {
+protected:
+    void SetUp() override {
+        AppCoreEnvironment::SetUp();
+        ASSERT_EQ(Start(), 1);
+        winplatform::ClearMessageBoxRecords();
+        m_title = OpenPlate();
+        m_part = m_host.ActiveDocument();
+        m_manager = g_pKVApp->createDoc()->GetMultiBodyMgr();
+    }
+
+    /// A reference plane parallel to the plate's top, 2 mm under it.
+    CComPtr<IFeature> PlaneInThePlate() {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        m_part->SelectByID(CComBSTR(L""), CComBSTR(L"FACE"), 0.07, 0.03, 0.01, VARIANT_FALSE, 0, &selected);
+        CComPtr<IFeature> plane;
+        if (selected == VARIANT_FALSE || m_part->CreatePlaneAtOffset(0.002, 1, &plane) != S_OK) return nullptr;
+        return plane;
+    }
+
+    /// A closed sketch of a small circle on the selected plane.
+    bool SketchCircle() {
+        if (m_part->InsertSketch() != S_OK) return false;
+        CComPtr<ISketchSegment> circle;
+        const bool drawn = m_part->CreateSketchCircle(0.0, 0.0, 0.0, 0.003, 0.0, 0.0, &circle) == S_OK;
+        return m_part->InsertSketch() == S_OK && drawn;
+    }
+
+    CComPtr<IFeature> Feature(const wchar_t* name) {
+        CComPtr<IFeature> feature;
+        m_part->GetFeatureByName(CComBSTR(name), &feature);
+        return feature;
+    }
+
+    std::wstring m_title;
+    CComPtr<IModelDoc> m_part;
+    CMultiBodyMgr* m_manager = nullptr;
+};
+
+TEST_F(MultiBodyHistory, ReferenceGeometryCountsAsUsedOnlyWhenAFeatureStandsOnIt) {
+    CComPtr<IFeature> plane = PlaneInThePlate();
+    ASSERT_TRUE(plane) << m_host.LastCreationFailure(m_title);
+    EXPECT_EQ(m_manager->DoChildrenFeatExist(plane), 0) << "nothing stands on the plane";
+    EXPECT_EQ(m_manager->DoChildrenFeatExist(nullptr), 0);
+
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    BSTR planeName = nullptr;
+    plane->GetName(&planeName);
+    m_part->SelectByID(planeName, CComBSTR(L"PLANE"), 0, 0, 0, VARIANT_FALSE, 0, &selected);
+    SysFreeString(planeName);
+    ASSERT_NE(selected, VARIANT_FALSE);
+    ASSERT_TRUE(SketchCircle());
+    EXPECT_EQ(m_manager->DoChildrenFeatExist(plane), 0) << "only a sketch stands on it";
+
+    // A cut through the plate from that sketch: the plane now carries a solid feature.
+    ASSERT_EQ(m_part->InsertCutExtrusion(0, 0, 0, hostapi::kEndThroughAll, hostapi::kEndThroughAll, 0.0, 0.0, 0, 0, 0,
+                                         0, 0.0, 0.0, 0, 0, 0),
+              S_OK)
+        << m_host.LastCreationFailure(m_title);
+    EXPECT_EQ(m_manager->DoChildrenFeatExist(plane), 1);
+}
+
+TEST_F(MultiBodyHistory, HoleRefusalsHaveTheirTextsAndTheOthersNone) {
+    struct Case {
+        int code;
+        bool text;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{3, true}, Case{4, true}, Case{5, false}, Case{6, false},
+                         Case{7, true}, Case{8, true}, Case{9, true}, Case{10, true}, Case{11, false}}) {
+        SCOPED_TRACE(c.code);
+        CString text(L"left over");
+        m_manager->GetHoleWizardErrorMsg(c.code, text);
+        EXPECT_EQ(!text.IsEmpty(), c.text);
+    }
+    CString sinkText;
+    CString farText;
+    m_manager->GetHoleWizardErrorMsg(7, sinkText);
+    m_manager->GetHoleWizardErrorMsg(10, farText);
+    EXPECT_NE(std::wstring(farText.GetString()), std::wstring(sinkText.GetString()));
+}
+
+TEST_F(MultiBodyHistory, OnlyALiveSurfaceFeatureMakesASheetBody) {
+    EXPECT_EQ(m_manager->DoesSurfaceBodyExist(), 0) << "a part of solids alone";
+    ASSERT_TRUE(m_host.AddMarkerFeature(m_title, L"", L"RefSurface", L"Surface1"));
+    EXPECT_EQ(m_manager->DoesSurfaceBodyExist(), 1);
+    ASSERT_TRUE(m_host.SetFeatureSuppressed(m_title, L"Surface1", true));
+    EXPECT_EQ(m_manager->DoesSurfaceBodyExist(), 0);
+}
+
+TEST_F(MultiBodyHistory, SuppressionActsOnlyOnFeaturesNotInTheAskedStateAndNeedsFeatures) {
+    CComPtr<IFeature> plane = PlaneInThePlate();
+    ASSERT_TRUE(plane);
+    BSTR name = nullptr;
+    plane->GetName(&name);
+    const std::wstring planeName = korvath::com::BstrToWString(name);
+    SysFreeString(name);
+
+    CObList empty;
+    IFeature* none[1] = {nullptr};
+    EXPECT_EQ(m_manager->GetSuppressableFeatures(empty, none), 0) << "an empty list finds nothing";
+
+    CObList entries;
+    entries.AddTail(new UnsupportedFeatureEntry(planeName, 2));
+    entries.AddTail(new UnsupportedFeatureEntry(L"Origin", 2));
+    IFeature* found[2] = {nullptr, nullptr};
+    EXPECT_EQ(m_manager->GetSuppressableFeatures(entries, found), 0) << "the origin stands before the walk";
+    ASSERT_NE(found[0], nullptr);
+    EXPECT_EQ(found[1], nullptr);
+    delete entries.RemoveTail();
+
+    int zero = 0;
+    EXPECT_EQ(m_manager->SuppressFeatures(found, zero, hostapi::kSuppress), 0);
+    int one = 1;
+    SHORT suppressed = 0;
+    // Unsuppressing the feature alone is no action of this call: nothing happens.
+    EXPECT_EQ(m_manager->SuppressFeatures(found, one, hostapi::kSuppress), 1);
+    found[0]->IsSuppressed(&suppressed);
+    EXPECT_EQ(suppressed, 1);
+    EXPECT_EQ(m_manager->SuppressFeatures(found, one, hostapi::kUnsuppress), 1);
+    found[0]->IsSuppressed(&suppressed);
+    EXPECT_EQ(suppressed, 1);
+    EXPECT_EQ(m_manager->SuppressFeatures(found, one, hostapi::kUnsuppressWithChildren), 1);
+    found[0]->IsSuppressed(&suppressed);
+    EXPECT_EQ(suppressed, 0);
+    found[0]->Release();
+    while (!entries.IsEmpty()) delete entries.RemoveHead();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Draft recognition on real parts: the automatic draft stage takes the drafts off the working
 // body and files one draft feature per draft it proves, the interactive draft recogniser
 // refuses what is no draft, and the draft description finds its faces again when it is created.
+#include "document/KVCancelDialog.h"
 #include "recognition/families/tests/FamilyTestSupport.h"
 
 #include "features/CIfrDraftFeature.h"
@@ -33,6 +34,7 @@ TEST_F(DraftStage, WallsOfOneSlantAboutTheTopFaceComeOffAsOneDraft) {
     const double draft = 0.1;
     Open(DraftedBlock(draft, draft));
     ASSERT_EQ(manager->RecognizeDrafts(), 1);
+    EXPECT_EQ(KVCancelDialog::GetInstance().GetStageIndex(), 8) << "the draft stage's text";
     EXPECT_EQ(document->m_nErrorCode, 0);
     const std::vector<CIfrDraftFeature*> drafts = DescriptionsOf<CIfrDraftFeature>();
     ASSERT_EQ(drafts.size(), 1u);

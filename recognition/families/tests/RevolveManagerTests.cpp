@@ -4,6 +4,7 @@
 // body that cannot be taken from the body is not mappable, nor a tool turned the wrong way
 // round the axis (the feature mirrored, its volume and area the same); the stage replaces the
 // working body only when switched on.
+#include "document/KVCancelDialog.h"
 #include "recognition/families/tests/RevolveTestSupport.h"
 
 #include "features/CIfrRevolveFeature.h"
@@ -239,6 +240,7 @@ TEST_F(RevolveManager, TheStageReplacesTheWorkingBodyOnlyWhenSwitchedOn) {
 
     KVDocument::m_bRecognizeRevolves = 1;
     EXPECT_EQ(stage->RecognizeRevolves(), 1);
+    EXPECT_EQ(KVCancelDialog::GetInstance().GetStageIndex(), 5) << "the revolve stage's text";
     EXPECT_FALSE(working == work);
     EXPECT_LT(working.volume(), volume);
     EXPECT_EQ(Filed().size(), 1u);

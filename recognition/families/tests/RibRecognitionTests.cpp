@@ -1,6 +1,7 @@
 // Rib recognition on real parts: the automatic rib stage on its current and its older path,
 // the rib descriptions created in the host from what was recognised, interactive rib and
 // rib-network recognition, and the ribs that must not lose their volume.
+#include "document/KVCancelDialog.h"
 #include "recognition/families/tests/FamilyTestSupport.h"
 
 #include "features/CIfrRibFeature.h"
@@ -52,6 +53,8 @@ TEST_F(RibStage, TheRibOfAnOpenBoxBecomesARibFeatureAndLeavesTheBody) {
     Open(RibbedBox());
     const double before = document->m_WorkingBody.volume();
     ASSERT_EQ(manager->RecognizeRibs(), 1);
+    EXPECT_EQ(KVCancelDialog::GetInstance().GetStageIndex(), 2) << "the rib stage's text";
+    EXPECT_EQ(KVCancelDialog::GetInstance().GetProgressPos(), 100);
     EXPECT_EQ(document->m_nErrorCode, 0);
     const std::vector<CIfrRibFeature*> ribs = DescriptionsOf<CIfrRibFeature>();
     ASSERT_EQ(ribs.size(), 1u);
@@ -64,6 +67,20 @@ TEST_F(RibStage, TheRibOfAnOpenBoxBecomesARibFeatureAndLeavesTheBody) {
     EXPECT_EQ(manager->m_nTotalRibs, 1);
     EXPECT_TRUE(NearlyEqual(document->m_WorkingBody.volume(), before - RibVolume(), 1e-9));
     EXPECT_EQ(document->m_WorkingBody.check(), 1);
+}
+
+TEST_F(RibStage, ACancelledRunEndsTheStageWithTheBodyUnchangedAndTheManagerCleared) {
+    Open(RibbedBox());
+    const MOD_BODY before = document->m_WorkingBody;
+    document->m_bCancelled = 1;
+    EXPECT_EQ(manager->RecognizeRibs(), 0);
+    document->m_bCancelled = 0;
+    EXPECT_TRUE(document->m_WorkingBody == before);
+    EXPECT_EQ(manager->m_nTotalRibs, 0);
+    EXPECT_EQ(document->m_nErrorCode, 0);
+    int left = -1;
+    manager->GetRibsManager()->GetRibsCount(left);
+    EXPECT_EQ(left, 0) << "the rib manager holds nothing after the cancel";
 }
 
 TEST_F(RibStage, ABodyWithoutRibsKeepsItsVolumeAndGetsNoObject) {

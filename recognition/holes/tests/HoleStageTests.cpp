@@ -3,6 +3,7 @@
 // holes (through the stage too, whose holes then remain for the basic features), the cut-back
 // reports a failed subtraction, the chain checks and end conditions by chain type, the entry
 // position of a chain, and the creation pass over hole feature entries.
+#include "document/KVCancelDialog.h"
 #include "recognition/automatic/tests/AutomaticTestSupport.h"
 
 #include "platform/engine/AFRCompoundHoles.h"
@@ -121,6 +122,7 @@ TEST_F(HoleStage, AHoleEntryTakesItsHolesAxisAndRadius) {
         SCOPED_TRACE(c.name);
         Open(c.part);
         ASSERT_EQ(manager->RecognizeHoles(), 1);
+        EXPECT_EQ(KVCancelDialog::GetInstance().GetStageIndex(), 4) << "the hole stage's text";
         ASSERT_EQ(Entries().size(), 1u);
         auto* entry = dynamic_cast<CInteractiveFeature*>(Entries()[0]);
         ASSERT_NE(entry, nullptr);

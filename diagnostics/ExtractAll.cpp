@@ -1,0 +1,495 @@
+// The ExtractAll dispatcher and the developer test routines it runs on the active part: the
+// feature-tree, feature-creation and document tests, the geometry query and colouring tests,
+// and the body dumps. Switch 1, the pattern-definition test, is the one on.
+#include "diagnostics/CDebugSettings.h"
+
+#include "core/KVAPP.h"
+#include "core/KVJournalManager.h"
+#include "diagnostics/TestPickers.h"
+#include "geometry/FRPosition.h"
+#include "modeler/DebugDumpSolid.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/CComBSTR.h"
+#include "platform/com/CComPtr.h"
+#include "platform/com/CComVariant.h"
+#include "platform/com/SafeArray.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/ICoEdge.h"
+#include "platform/host/ILinearPatternFeatureData.h"
+#include "platform/host/ILoop2.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/host/ISketchSegment.h"
+#include "platform/modeler/MOD_BODY.h"
+#include "platform/modeler/MOD_EDGE.h"
+#include "platform/modeler/MOD_FACE.h"
+#include "platform/modeler/MODENT_LIST.h"
+#include "platform/windows/MessageBox.h"
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+int gExtractAllSwitches[kExtractAllSwitchCount] = {1};
+
+namespace {
+
+using Document = IModelDoc*;
+
+void Say(const wchar_t* text) { MessageBoxW(nullptr, text, nullptr, MB_OK); }
+
+template <class... Arguments>
+void SayFormatted(const wchar_t* format, Arguments... arguments) {
+    wchar_t text[512] = {};
+    std::swprintf(text, 512, format, arguments...);
+    Say(text);
+}
+
+std::wstring Text(BSTR text) { return korvath::com::BstrToWString(text); }
+
+std::wstring NameOf(IFeature* feature) {
+    CComBSTR name;
+    if (feature == nullptr || feature->GetName(&name) != S_OK) return {};
+    return Text(name);
+}
+
+std::wstring TypeNameOf(IFeature* feature) {
+    CComBSTR name;
+    if (feature == nullptr || feature->GetTypeName(&name) != S_OK) return {};
+    return Text(name);
+}
+
+CComPtr<IFeature> Next(IFeature* feature) {
+    CComPtr<IFeature> next;
+    if (feature != nullptr) feature->GetNextFeature(&next);
+    return next;
+}
+
+/// The feature reached from the first by at most five steps (the last of a shorter tree).
+CComPtr<IFeature> FifthStep(Document document) {
+    CComPtr<IFeature> feature;
+    if (document->GetFirstFeature(&feature) != S_OK || !feature) return {};
+    for (int step = 0; step < 5; ++step) {
+        CComPtr<IFeature> next = Next(feature);
+        if (!next) break;
+        feature = next;
+    }
+    return feature;
+}
+
+CComPtr<IBody2> PartBody(Document document) {
+    CComQIPtr<IPartDoc> part(document);
+    CComPtr<IBody2> body;
+    if (part) part->GetBody(&body);
+    return body;
+}
+
+void EditRebuild(Document document) {
+    CComQIPtr<IModelDoc2> model(document);
+    VARIANT_BOOL done = VARIANT_FALSE;
+    if (model) model->EditRebuild(&done);
+}
+
+void ForceRebuild(Document document) {
+    VARIANT_BOOL done = VARIANT_FALSE;
+    document->ForceRebuild(0, &done);
+}
+
+bool IsImported(const std::wstring& type) { return type == L"Imported" || type == L"BaseBody"; }
+
+// ---- feature-tree tests ---------------------------------------------------------------------
+
+int TestModifyPatternDefinition(Document document) {
+    CComQIPtr<IPartDoc> part(document);
+    if (!part) return 0;
+    LONG code = 0;
+    CComPtr<IFeature> feature;
+    feature.Attach(PickSelectedFeature(document, code));
+    if (!feature) return 0;
+    CComPtr<IDispatch> definition;
+    if (feature->GetDefinition(&definition) != S_OK || !definition) return 0;
+    CComQIPtr<ILinearPatternFeatureData> pattern(definition);
+    if (!pattern) return 0;
+    LONG count = 0;
+    if (pattern->GetSkippedItemCount(&count) != S_OK || count <= 0) return 0;
+    CComVariant items;
+    pattern->GetSkippedItems(&items);
+    const LONG first = 1;
+    pattern->SetSkippedItems(1, &first);
+    VARIANT_BOOL modified = VARIANT_FALSE;
+    feature->ModifyDefinition(definition, document, nullptr, &modified);
+    EditRebuild(document);
+    return 1;
+}
+
+int ShowFeatureCount(Document document) {
+    LONG count = 0;
+    document->GetFeatureCount(&count);
+    SayFormatted(L"Number of features = %d", static_cast<int>(count));
+    return 1;
+}
+
+int ShowLastHoleFeature(Document document) {
+    CComPtr<IFeature> hole;
+    CComPtr<IFeature> feature;
+    document->GetFirstFeature(&feature);
+    for (; feature; feature = Next(feature))
+        if (TypeNameOf(feature) == L"HoleWzd") hole = feature;
+    if (!hole) return 1;
+    CComPtr<IFeature> first;
+    CComPtr<IFeature> second;
+    hole->GetFirstSubFeature(&first);
+    if (first) first->GetNextSubFeature(&second);
+    SayFormatted(L"Last Hole Feature = %ls\nFirst Sketch = %ls\nSecond Sketch = %ls", NameOf(hole).c_str(),
+                 NameOf(first).c_str(), NameOf(second).c_str());
+    return 1;
+}
+
+int TestRenameFeature(Document document) {
+    CComQIPtr<IPartDoc> part(document);
+    if (!part) return 0;
+    CComPtr<IFeature> feature = FifthStep(document);
+    if (!feature) return 0;
+    SetFeatureName(feature, CString(L"Imported"));
+    EditRebuild(document);
+    return 1;
+}
+
+int ShowImportedFeature(Document document) {
+    CComPtr<IBody2> body = PartBody(document);
+    CComPtr<IBody2> copy;
+    if (!body || body->Copy(&copy) != S_OK || !copy) return 0;
+    CComPtr<IFeature> feature;
+    document->GetFirstFeature(&feature);
+    for (; feature; feature = Next(feature)) {
+        const std::wstring type = TypeNameOf(feature);
+        if (!IsImported(type)) continue;
+        Say(type.c_str());
+        SHORT result = 0;
+        feature->SetBody(copy, &result);
+        ForceRebuild(document);
+        return 1;
+    }
+    return 0;
+}
+
+/// The selection type of DeleteAllFeatures by the feature's type name; null for none.
+const wchar_t* SelectionTypeOf(const std::wstring& type) {
+    static const wchar_t* const kBodyFeatures[] = {
+        L"Imported", L"BaseBody", L"Boss", L"Cut", L"Chamfer", L"Fillet", L"Cavity", L"Draft", L"MirrorSolid",
+        L"CirPattern", L"LPattern", L"MirrorPattern", L"Shell", L"Blend", L"BlendCut", L"Extrusion", L"RefCurve",
+        L"Revolution", L"RevCut", L"Sweep", L"SweepCut", L"Stock", L"SurfCut", L"Thicken", L"ThickenCut",
+        L"VarFillet", L"SketchHole", L"HoleWzd"};
+    for (const wchar_t* name : kBodyFeatures)
+        if (type == name) return L"BODYFEATURE";
+    if (type == L"RefPlane") return L"PLANE";
+    if (type == L"RefAxis") return L"AXIS";
+    if (type == L"ReferenceCurve") return L"REFCURVE";
+    if (type == L"RefSurface") return L"REFSURFACE";
+    return nullptr;
+}
+
+int DeleteAllFeatures(Document document) {
+    document->GraphicsRedraw();
+    document->ClearSelection(0);
+    CComPtr<IFeature> feature;
+    if (document->GetFirstFeature(&feature) != S_OK || !feature) return 0;
+    for (int step = 0; step < 4; ++step) {
+        feature = Next(feature);
+        if (!feature) return 0;
+    }
+    bool first = true;
+    for (; feature; feature = Next(feature)) {
+        const wchar_t* selectionType = SelectionTypeOf(TypeNameOf(feature));
+        if (selectionType == nullptr) continue;
+        CComBSTR name(NameOf(feature).c_str());
+        CComBSTR type(selectionType);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        document->SelectByID(name, type, 0.0, 0.0, 0.0, first ? VARIANT_FALSE : VARIANT_TRUE, 0, &selected);
+        first = false;
+    }
+    VARIANT_BOOL deleted = VARIANT_FALSE;
+    document->DeleteSelection(0, &deleted);
+    document->GraphicsRedraw();
+    return 1;
+}
+
+int TestHostSketchEllipse(Document document) {
+    CComPtr<ISketchSegment> segment;
+    const HRESULT status =
+        document->CreateSketchEllipse(0, 0, 0, 0.05, 0, 0, 0, 0.02, 0, &segment);
+    return status == S_OK && segment ? 1 : 0;
+}
+
+int ShowHostText(IZanthec* application) {
+    CComBSTR text;
+    if (application == nullptr || application->GetRevisionText(&text) != S_OK) return 0;
+    Say(Text(text).c_str());
+    return 1;
+}
+
+int EmptyTest(Document) { return 1; }
+
+// ---- geometry query and colouring tests -------------------------------------------------------
+
+int ShowFaceEdgeLoopCount(Document document) {
+    CComPtr<IFace> face;
+    face.Attach(PickSelectedFace(document));
+    if (!face) return 0;
+    LONG edges = 0;
+    LONG loops = 0;
+    if (face->GetEdgeCount(&edges) != S_OK || face->GetLoopCount(&loops) != S_OK) return 0;
+    SayFormatted(L"Edge count = %ld\nLoop count = %ld\n", static_cast<long>(edges), static_cast<long>(loops));
+    return 1;
+}
+
+int ShowEdgeMidPoint(Document document) {
+    CComPtr<IEdge> edge;
+    edge.Attach(PickSelectedEdge(document));
+    if (!edge) return 0;
+    const FRPosition middle = MOD_EDGE(edge.p).mid_pos();
+    SayFormatted(L"Mid point = %lf, %lf, %lf", middle.x(), middle.y(), middle.z());
+    return 1;
+}
+
+int ShowFaceFeature(Document document) {
+    CComPtr<IFace> face;
+    face.Attach(PickSelectedFace(document));
+    if (!face) return 0;
+    CComPtr<IFeature> feature;
+    if (face->GetFeature(&feature) != S_OK || !feature) return 0;
+    LONG id = 0;
+    face->GetFaceId(&id);
+    SayFormatted(L"Feature Name %ls, Feature Id %d", NameOf(feature).c_str(), static_cast<int>(id));
+    return 1;
+}
+
+int ColorIndexedFace(Document document) {
+    constexpr int kFaceIndex = 45;
+    CComPtr<IBody2> body = PartBody(document);
+    if (!body) return 0;
+    MODENT_LIST faces;
+    MOD_BODY(body.p).all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (i == kFaceIndex) PaintEntityRed(document, face.data());
+        if (face.num_internal_loops() > 0) break;
+    }
+    return 0;
+}
+
+int ColorEdgeFaces(Document document) {
+    CComPtr<IEdge> edge;
+    edge.Attach(PickSelectedEdge(document));
+    if (!edge) return 0;
+    CComVariant coedges;
+    if (edge->GetCoEdges(&coedges) != S_OK || coedges.parray == nullptr) return 0;
+    LONG index = 0;
+    IDispatch* element = nullptr;
+    if (SafeArrayGetElement(coedges.parray, &index, &element) != S_OK || element == nullptr) return 0;
+    CComPtr<IDispatch> held;
+    held.Attach(element);
+    CComQIPtr<ICoEdge> first(held);
+    CComPtr<ICoEdge> partner;
+    if (!first || first->GetPartner(&partner) != S_OK || !partner) return 0;
+    const auto faceOf = [](ICoEdge* coedge) {
+        CComPtr<ILoop2> loop;
+        CComPtr<IFace2> face;
+        if (coedge->GetLoop(&loop) == S_OK && loop) loop->GetFace(&face);
+        return face;
+    };
+    SHORT reversed = 0;
+    first->IsReversed(&reversed);
+    CComPtr<IFace2> a = faceOf(first);
+    CComPtr<IFace2> b = faceOf(partner);
+    if (reversed != 0) std::swap(a, b);  // sense 1 is the forward coedge
+    CComQIPtr<IPartDoc> part(document);
+    if (!part) return 0;
+    SetEntityColor(part, a, 1.0, 0.0, 0.0);
+    SetEntityColor(part, b, 0.0, 0.0, 1.0);
+    document->GraphicsRedraw();
+    Say(L"Faces in blue/red will be restored to part color now");
+    document->ClearSelection(0);
+    return 1;
+}
+
+int TraverseBodyEdges(Document document) {
+    CComPtr<IBody2> body = PartBody(document);
+    if (!body) return 0;
+    MODENT_LIST edges;
+    MOD_BODY(body.p).all_edges(edges);
+    for (int i = 0; i < edges.num_ents(); ++i) {
+        const MOD_EDGE edge(edges[i]);
+        edge.length();
+        CComVariant faces;
+        if (edge.data() != nullptr) edge.data()->GetFaces(&faces);
+    }
+    return 1;
+}
+
+// ---- body dumps and face operations -----------------------------------------------------------
+
+int DumpPartBody(Document document) {
+    CComPtr<IBody2> body = PartBody(document);
+    CComPtr<IBody2> copy;
+    if (!body || body->Copy(&copy) != S_OK || !copy) return 0;
+    DebugDumpSolid(MOD_BODY(copy.p), 1);
+    return 1;
+}
+
+int DumpFeatureBody(Document document) {
+    CComPtr<IFeature> feature = FifthStep(document);
+    if (!feature) return 0;
+    CComVariant faces;
+    if (feature->GetFaces(&faces) != S_OK || faces.parray == nullptr) return 0;
+    LONG index = 0;
+    IDispatch* element = nullptr;
+    if (SafeArrayGetElement(faces.parray, &index, &element) != S_OK || element == nullptr) return 0;
+    CComPtr<IDispatch> held;
+    held.Attach(element);
+    CComQIPtr<IFace> face(held);
+    CComPtr<IBody2> body;
+    CComPtr<IBody2> copy;
+    if (!face || face->GetBody(&body) != S_OK || !body || body->Copy(&copy) != S_OK || !copy) return 0;
+    DebugDumpSolid(MOD_BODY(copy.p), 1);
+    return 1;
+}
+
+int TestDeleteFace(Document document) {
+    CComPtr<IFace> face;
+    face.Attach(PickSelectedFace(document));
+    if (!face) return 0;
+    CComPtr<IBody2> body = PartBody(document);
+    if (!body) return 0;
+    face->SetFaceId(-1);
+    CComPtr<IBody2> copy;
+    body->Copy(&copy);
+    face->SetFaceId(0);
+    if (!copy) return 0;
+    MODENT_LIST faces;
+    MOD_BODY(copy.p).all_faces(faces);
+    IFace2* marked = nullptr;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        LONG id = 0;
+        IFace2* candidate = MOD_FACE(faces[i]).data();
+        if (candidate != nullptr && candidate->GetFaceId(&id) == S_OK && id != 0) marked = candidate;
+    }
+    SHORT done = 0;
+    if (marked != nullptr) copy->DeleteFaces(1, &marked, 0, &done);
+    if (done == 0) Say(L"The IDeleteFace2 failed.");
+    LONG faults = 0;
+    if (copy->Check(&faults) != S_OK || faults != 0) Say(L"The Body Check Failed  on the Copied Body");
+    return 1;
+}
+
+int TestFaceIds(Document document) {
+    CComPtr<IBody2> body = PartBody(document);
+    if (!body) return 0;
+    CComPtr<IFace> face;
+    face.Attach(PickSelectedFace(document));
+    if (face) {
+        face->SetFaceId(5);
+        face->SetFaceId(7);
+        face->SetFaceId(0);
+        LONG id = 0;
+        face->GetFaceId(&id);
+    }
+    CComPtr<IBody2> copy;
+    if (body->Copy(&copy) != S_OK || !copy) return 0;
+    MODENT_LIST faces;
+    MOD_BODY(copy.p).all_faces(faces);
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        LONG id = 0;
+        if (IFace2* candidate = MOD_FACE(faces[i]).data()) candidate->GetFaceId(&id);
+    }
+    return 1;
+}
+
+int EmptyMessage(Document) {
+    Say(L"");
+    return 1;
+}
+
+int JournalTest(Document) {
+    KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+    if (journal == nullptr) return 0;
+    journal->WriteClearSelection();
+    FRPosition origin(0, 0, 0);
+    FRPosition alongY(0, 10, 0);
+    FRPosition alongX(10, 0, 0);
+    journal->WriteSelectByID(2, origin, 0);
+    journal->WriteSelectByID(1, alongY, 1);
+    journal->WriteSelectByID(1, alongX, 1);
+    return 1;
+}
+
+/// A routine of the table whose host requests the host does not offer: it does nothing.
+int NotAvailable(Document) { return 0; }
+
+using Routine = int (*)(Document);
+
+/// The routines of switches 1 to 43, in dispatch order; the application routines take the
+/// host application through the application object.
+const Routine kRoutines[kExtractAllSwitchCount] = {
+    TestModifyPatternDefinition,                                     // 1
+    NotAvailable,                                                    // 2 SingleHostCallTest2
+    NotAvailable,                                                    // 3 SingleHostCallTest3
+    NotAvailable,                                                    // 4 TestScaleBody
+    [](Document) { return ShowHostText(g_pKVApp->GetZanthec()); },  // 5
+    NotAvailable,                                                    // 6 TestTwoHostCalls
+    NotAvailable,                                                    // 7 TestCreateFeatureByMode
+    EmptyTest,                                                       // 8
+    ShowLastHoleFeature,                                             // 9
+    ShowFeatureCount,                                                // 10
+    ColorIndexedFace,                                                // 11
+    TestRenameFeature,                                               // 12
+    DumpFeatureBody,                                                 // 13
+    NotAvailable,                                                    // 14 TestAddRemoveMenu
+    DumpPartBody,                                                    // 15
+    NotAvailable,                                                    // 16 TestInsertRib
+    ShowFaceEdgeLoopCount,                                           // 17
+    NotAvailable,                                                    // 18 TestModelerBodies
+    NotAvailable,                                                    // 19 ColorFilletChain
+    ShowEdgeMidPoint,                                                // 20
+    NotAvailable,                                                    // 21 ShowClosestPointOnFace
+    NotAvailable,                                                    // 22 ShowMessageInDialogMode
+    NotAvailable,                                                    // 23 TestDeleteFaceAndFillet
+    ColorEdgeFaces,                                                  // 24
+    NotAvailable,                                                    // 25 SingleHostCallTest1
+    NotAvailable,                                                    // 26 TestSplineFromEdge
+    NotAvailable,                                                    // 27 TestSurfaceCall
+    NotAvailable,                                                    // 28 TestRevolvedSurfaceBody
+    CreateBodyFromSelectedFaces,                                     // 29
+    NotAvailable,                                                    // 30 TestEdgeChainCurves
+    NotAvailable,                                                    // 31 TestSetDimensionValues
+    NotAvailable,                                                    // 32 TestFaceLinkAttribute
+    NotAvailable,                                                    // 33 TestBodyFaceOperation
+    TestDeleteFace,                                                  // 34
+    ShowImportedFeature,                                             // 35
+    DeleteAllFeatures,                                               // 36
+    TestFaceIds,                                                     // 37
+    ShowFaceFeature,                                                 // 38
+    NotAvailable,                                                    // 39 TestCopyFeatureNames
+    EmptyMessage,                                                    // 40
+    TraverseBodyEdges,                                               // 41
+    TestHostSketchEllipse,                                           // 42
+    JournalTest,                                                     // 43
+};
+
+constexpr int kExclusiveSwitches = 11;
+
+}  // namespace
+
+int KVAPP::ExtractAll() {
+    CComPtr<IModelDoc> document;
+    document.Attach(GetHostActiveDoc(GetZanthec()));
+    if (!document) return 0;
+    for (int i = 0; i < kExclusiveSwitches; ++i)
+        if (gExtractAllSwitches[i] == 1) {
+            kRoutines[i](document);
+            return 1;
+        }
+    for (int i = kExclusiveSwitches; i < kExtractAllSwitchCount; ++i)
+        if (gExtractAllSwitches[i] == 1) kRoutines[i](document);
+    return 1;
+}

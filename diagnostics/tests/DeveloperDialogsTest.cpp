@@ -1,0 +1,423 @@
+// The developer dialogs driven as a developer drives them, the ExtractAll dispatcher, the
+// mass-property check of the developer recognition, the view-orientation and body dumps, and
+// the small helpers of the developer tests, against the host stand-in with the add-in started.
+#include "core/CResourceSwitch.h"
+#include "core/KorvaxFuncEntryPoints.h"
+#include "core/KVAPP.h"
+#include "core/KVDebugVariables.h"
+#include "core/tests/AppCoreTestSupport.h"
+#include "diagnostics/CDebugSettings.h"
+#include "diagnostics/CKVDebugVariableDialog.h"
+#include "diagnostics/CSelectByIDTest.h"
+#include "diagnostics/DeveloperCommands.h"
+#include "diagnostics/MassPropertyCheck.h"
+#include "diagnostics/TestPickers.h"
+#include "document/KVDocument.h"
+#include "platform/classlib/CButton.h"
+#include "platform/classlib/ModalDriver.h"
+#include "platform/classlib/UserInput.h"
+#include "platform/com/CComBSTR.h"
+#include "platform/com/SafeArray.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/windows/tests/ScratchFolder.h"
+#include "tests/support/SavedEnvironmentVariable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// One name registered by three units: one box, three cells.
+int* const g_firstCell = RegisterDebugVariable(L"DIAGNOSTICS_TEST_SWITCH");
+int* const g_secondCell = RegisterDebugVariable(L"DIAGNOSTICS_TEST_SWITCH");
+int* const g_thirdCell = RegisterDebugVariable(L"DIAGNOSTICS_TEST_SWITCH");
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+    return count;
+}
+
+class DeveloperTools : public appcoretest::AppCoreEnvironment {
+protected:
+    void SetUp() override {
+        AppCoreEnvironment::SetUp();
+        m_temp.Set(m_scratch.Path());
+        OpenPlate();
+        ASSERT_EQ(Start(), 1);
+        OnDocumentOpen(L"Plate", true, false);
+        winplatform::ClearMessageBoxRecords();
+    }
+    void TearDown() override {
+        m_temp.Restore();
+        AppCoreEnvironment::TearDown();
+    }
+
+    CComPtr<IModelDoc> Part() const { return m_host.FindDocument(L"Plate"); }
+
+    fs::path DiagnosticFile(const char* name) const { return fs::path(m_scratch.Path()) / "korvax" / name; }
+
+    ScratchFolder m_scratch;
+    testsupport::SavedEnvironmentVariable m_temp{"TMPDIR"};
+};
+
+// ---- the debug settings dialog -------------------------------------------------------------------
+
+class DebugSettingsDialog : public DeveloperTools {
+protected:
+    void SetUp() override {
+        DeveloperTools::SetUp();
+        m_saved = {gPerformExtrudableTest, gRejectExtrudables, gAlternativeStageOrder, g_bContinueOnError,
+                   gEngineState300Switch, gEngineState0Switch, gIntermediateSolidDumpSwitch};
+    }
+    void TearDown() override {
+        gPerformExtrudableTest = m_saved[0];
+        gRejectExtrudables = m_saved[1];
+        gAlternativeStageOrder = m_saved[2];
+        g_bContinueOnError = m_saved[3];
+        gEngineState300Switch = m_saved[4];
+        gEngineState0Switch = m_saved[5];
+        gIntermediateSolidDumpSwitch = m_saved[6];
+        DeveloperTools::TearDown();
+    }
+
+    /// Opens the dialog, lets the developer act on it, and ends it with the button.
+    void Show(const std::function<void(CWnd&)>& act, int button) {
+        CModalDriverScope driver([&](CWnd& dialog) {
+            act(dialog);
+            AfxPressButton(dialog, button);
+            return button;
+        });
+        ASSERT_EQ(g_pKVApp->DebugSettings(), 1);
+    }
+
+    static UINT Checked(CWnd& dialog, int id) { return dialog.IsDlgButtonChecked(id); }
+
+    std::vector<int> m_saved;
+};
+
+TEST_F(DebugSettingsDialog, OpensOnTheSwitchesAndOkWritesThem) {
+    Show(
+        [](CWnd& dialog) {
+            EXPECT_EQ(Checked(dialog, CDebugSettings::IDC_NORMAL_ORDER), BST_CHECKED);
+            EXPECT_EQ(Checked(dialog, CDebugSettings::IDC_EXTRUDABLE_TEST), BST_CHECKED);
+            EXPECT_EQ(Checked(dialog, CDebugSettings::IDC_REJECT_EXTRUDABLES), BST_UNCHECKED);
+            EXPECT_EQ(Checked(dialog, CDebugSettings::IDC_ENGINE_STATE_300), BST_CHECKED);
+            AfxPressButton(dialog, CDebugSettings::IDC_EXTRUDABLE_TEST);
+            AfxPressButton(dialog, CDebugSettings::IDC_REJECT_EXTRUDABLES);
+            AfxPressButton(dialog, CDebugSettings::IDC_ALTERNATIVE_ORDER);
+            AfxPressButton(dialog, CDebugSettings::IDC_CONTINUE_ON_ERROR);
+        },
+        IDOK);
+    EXPECT_EQ(gPerformExtrudableTest, 0);
+    EXPECT_EQ(gRejectExtrudables, 1);
+    EXPECT_EQ(gAlternativeStageOrder, 1);
+    EXPECT_EQ(g_bContinueOnError, 1);
+    // The next opening shows what the last one set.
+    Show([](CWnd& dialog) { EXPECT_EQ(Checked(dialog, CDebugSettings::IDC_ALTERNATIVE_ORDER), BST_CHECKED); }, IDOK);
+}
+
+TEST_F(DebugSettingsDialog, CancelKeepsTheSwitchesButNotTheEngineClicks) {
+    Show(
+        [](CWnd& dialog) {
+            AfxPressButton(dialog, CDebugSettings::IDC_EXTRUDABLE_TEST);
+            AfxPressButton(dialog, CDebugSettings::IDC_ENGINE_STATE_300);
+        },
+        IDCANCEL);
+    EXPECT_EQ(gPerformExtrudableTest, 1);
+    EXPECT_EQ(gEngineState300Switch, 0) << "the engine states switch on the click";
+    Show(
+        [](CWnd& dialog) {
+            EXPECT_EQ(Checked(dialog, CDebugSettings::IDC_ENGINE_STATE_300), BST_UNCHECKED);
+            AfxPressButton(dialog, CDebugSettings::IDC_ENGINE_STATE_300);
+        },
+        IDCANCEL);
+    EXPECT_EQ(gEngineState300Switch, 1);
+}
+
+TEST_F(DebugSettingsDialog, AFieldOfAnotherValueFlipsToZero) {
+    KVDocument::m_bPerformMassPropertiesCheck = 2;
+    Show([](CWnd& dialog) { AfxPressButton(dialog, CDebugSettings::IDC_MASS_CHECK); }, IDOK);
+    EXPECT_EQ(KVDocument::m_bPerformMassPropertiesCheck, 0);
+}
+
+// ---- the debug-variable dialog ----------------------------------------------------------------------
+
+TEST_F(DeveloperTools, DebugVariableBoxesWriteEveryCellOfTheirNameOnAMouseClick) {
+    KVDebugVariableEntry* const* table = GetDebugVariableTable();
+    int used = 0;
+    int ours = -1;
+    while (used < KV_MAX_DEBUG_VARIABLES && table[used] != nullptr) {
+        if (table[used]->m_strName == CString(L"DIAGNOSTICS_TEST_SWITCH")) ours = used;
+        ++used;
+    }
+    ASSERT_GE(ours, 0);
+    *g_firstCell = *g_secondCell = *g_thirdCell = 0;
+    // The first opening: a box per name, ten to a column, all unchecked.
+    {
+        CModalDriverScope driver([&](CWnd& dialog) {
+            for (int i = 0; i < used; ++i) {
+                CWnd* box = dialog.GetDlgItem(CKVDebugVariableDialog::IDC_FIRST_BOX + i);
+                if (box == nullptr) {
+                    ADD_FAILURE() << "no box " << i;
+                    continue;
+                }
+                CString caption;
+                box->GetWindowText(caption);
+                EXPECT_EQ(caption, table[i]->m_strName);
+                EXPECT_EQ(static_cast<CButton*>(box)->GetCheck(), BST_UNCHECKED);
+            }
+            CWnd* box = dialog.GetDlgItem(CKVDebugVariableDialog::IDC_FIRST_BOX + ours);
+            // A keyboard toggle changes the mark, not the cells.
+            ::SendMessageW(box->m_hWnd, BM_CLICK, 0, 0);
+            EXPECT_EQ(*g_firstCell, 0);
+            ::SendMessageW(box->m_hWnd, BM_CLICK, 0, 0);
+            // A mouse click writes all three cells.
+            ::SendMessageW(box->m_hWnd, WM_LBUTTONDOWN, 0, 0);
+            ::SendMessageW(box->m_hWnd, WM_LBUTTONUP, 0, 0);
+            EXPECT_EQ(*g_firstCell, 1);
+            EXPECT_EQ(*g_secondCell, 1);
+            EXPECT_EQ(*g_thirdCell, 1);
+            AfxPressButton(dialog, IDOK);
+            return IDOK;
+        });
+        OnDebug_KorvathVariable();
+    }
+    // The next opening shows the box checked.
+    {
+        bool found = false;
+        CModalDriverScope driver([&](CWnd& dialog) {
+            for (int i = 0; i < used; ++i) {
+                auto* box = static_cast<CButton*>(dialog.GetDlgItem(CKVDebugVariableDialog::IDC_FIRST_BOX + i));
+                if (box == nullptr) continue;
+                CString caption;
+                box->GetWindowText(caption);
+                if (caption != CString(L"DIAGNOSTICS_TEST_SWITCH")) continue;
+                found = true;
+                EXPECT_EQ(box->GetCheck(), BST_CHECKED);
+                ::SendMessageW(box->m_hWnd, WM_LBUTTONUP, 0, 0);
+            }
+            AfxPressButton(dialog, IDCANCEL);
+            return IDCANCEL;
+        });
+        OnDebug_KorvathVariable();
+        EXPECT_TRUE(found);
+    }
+    EXPECT_EQ(*g_firstCell, 0) << "clicked off again";
+    EXPECT_EQ(*g_thirdCell, 0);
+}
+
+TEST(DebugVariableLayout, TenBoxesToAColumn) {
+    const RECT first = CKVDebugVariableDialog::BoxRect(0);
+    EXPECT_EQ(first.left, 2);
+    EXPECT_EQ(first.top, 2);
+    EXPECT_EQ(first.bottom, 15);
+    const RECT tenth = CKVDebugVariableDialog::BoxRect(9);
+    EXPECT_EQ(tenth.left, 2);
+    EXPECT_EQ(tenth.top, 137);
+    const RECT eleventh = CKVDebugVariableDialog::BoxRect(10);
+    EXPECT_EQ(eleventh.left, 202);
+    EXPECT_EQ(eleventh.top, 2);
+    EXPECT_EQ(eleventh.right, 402);
+}
+
+// ---- the delete-faces options dialog ------------------------------------------------------------------
+
+TEST_F(DeveloperTools, DeleteFacesOptionsAreReadAtOk) {
+    struct Case {
+        std::vector<int> clicks;
+        int option;
+        SHORT localCheck;
+        int differenceDump;
+        int resultDump;
+    };
+    const Case cases[] = {{{}, 0, 0, 0, 0},
+                          {{1139, 1140}, 1, -1, 0, 0},
+                          {{1139, 1138, 1145, 1146}, 0, 0, 1, 1},
+                          {{1140, 1140}, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        CSetDelfacesOptions dialog(nullptr);
+        CModalDriverScope driver([&](CWnd& window) {
+            for (int id : c.clicks) AfxPressButton(window, id);
+            AfxPressButton(window, IDOK);
+            return IDOK;
+        });
+        CTestResourceSwitch resources;
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.m_nDeleteOption, c.option);
+        EXPECT_EQ(dialog.m_bLocalCheck, c.localCheck);
+        EXPECT_EQ(dialog.m_bDifferenceDump, c.differenceDump);
+        EXPECT_EQ(dialog.m_bResultDump, c.resultDump);
+    }
+}
+
+// ---- the ExtractAll dispatcher ---------------------------------------------------------------------
+
+class ExtractAllDispatcher : public DeveloperTools {
+protected:
+    void SetUp() override {
+        DeveloperTools::SetUp();
+        std::copy(std::begin(gExtractAllSwitches), std::end(gExtractAllSwitches), m_saved);
+        std::fill(std::begin(gExtractAllSwitches), std::end(gExtractAllSwitches), 0);
+    }
+    void TearDown() override {
+        std::copy(std::begin(m_saved), std::end(m_saved), gExtractAllSwitches);
+        DeveloperTools::TearDown();
+    }
+    int m_saved[kExtractAllSwitchCount] = {};
+};
+
+TEST_F(ExtractAllDispatcher, AnExclusiveSwitchRunsAloneTheOthersRunInTurn) {
+    // Switch 10 counts the features; 40 shows an empty box; 12 renames the sixth feature.
+    const auto history = m_host.FeatureHistory(L"Plate");
+    gExtractAllSwitches[9] = 1;
+    gExtractAllSwitches[11] = 1;
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    std::vector<std::wstring> texts = MessageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind(L"Number of features = ", 0), 0u) << texts[0].c_str();
+    EXPECT_EQ(m_host.FeatureHistory(L"Plate").at(std::min<std::size_t>(5, history.size() - 1)).name,
+              history.at(std::min<std::size_t>(5, history.size() - 1)).name)
+        << "the cumulative switch did not run";
+
+    winplatform::ClearMessageBoxRecords();
+    gExtractAllSwitches[9] = 0;
+    gExtractAllSwitches[39] = 1;
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    texts = MessageTexts();
+    EXPECT_EQ(texts, std::vector<std::wstring>{L""});
+    EXPECT_EQ(m_host.FeatureHistory(L"Plate").at(std::min<std::size_t>(5, history.size() - 1)).name, L"Imported");
+}
+
+TEST_F(ExtractAllDispatcher, WithEverySwitchOffNothingRuns) {
+    const auto before = m_host.CallLog().size();
+    EXPECT_EQ(g_pKVApp->ExtractAll(), 1);
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_GE(m_host.CallLog().size(), before);
+    gExtractAllSwitches[0] = 1;
+    ASSERT_TRUE(m_host.CloseDocument(L"Plate"));
+    EXPECT_EQ(g_pKVApp->ExtractAll(), 0) << "no active document";
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
+// ---- the dumps ------------------------------------------------------------------------------------------
+
+TEST_F(DeveloperTools, OrientationDumpsHoldOneBlockPerSampledView) {
+    ASSERT_EQ(g_pKVApp->DumpOrientationData(), 1);
+    const std::string text = Read(DiagnosticFile("orient.dat"));
+    EXPECT_EQ(Count(text, "\n\n\n"), 144u);
+    EXPECT_EQ(Count(text, "\n"), 144u * 6);
+
+    KVDocument* document = g_pKVApp->createDoc();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->DumpOrientationData(), 1);
+    g_pKVApp->removeDoc();
+    const std::string turned = Read(DiagnosticFile("orientnew.dat"));
+    EXPECT_EQ(Count(turned, "\n\n\n"), 144u);
+    // The view turned between the samples: the first two blocks differ.
+    const std::size_t end = turned.find("\n\n\n");
+    EXPECT_NE(turned.substr(0, end), turned.substr(end + 3, end));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "e:")) << "nothing relative to the current folder";
+}
+
+TEST_F(DeveloperTools, AnOrientationDumpNeverWritesThroughAPlantedLink) {
+    const fs::path victim = fs::path(m_scratch.Path()) / "victim.txt";
+    std::ofstream(victim) << "keep me\n";
+    fs::create_directories(DiagnosticFile("orientnew.dat").parent_path());
+    fs::create_symlink(victim, DiagnosticFile("orientnew.dat"));
+    KVDocument* document = g_pKVApp->createDoc();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->DumpOrientationData(), 1);
+    g_pKVApp->removeDoc();
+    EXPECT_EQ(Read(victim), "keep me\n");
+    EXPECT_FALSE(fs::is_symlink(DiagnosticFile("orientnew.dat")));
+    // No temporary file is left behind.
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(DiagnosticFile("orientnew.dat").parent_path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
+}
+
+TEST_F(DeveloperTools, BodyDumpWalksFacesLoopsAndCoedges) {
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(Part())->GetBody(&body);
+    ASSERT_TRUE(body);
+    const fs::path path = fs::path(m_scratch.Path()) / "body.txt";
+    ASSERT_EQ(g_pKVApp->AnalyseBody(body, path.string().c_str()), 1);
+    const std::string text = Read(path);
+    EXPECT_EQ(text.rfind("Number of faces = 7\n", 0), 0u) << text.substr(0, 80);
+    EXPECT_EQ(Count(text, "FACE # "), 7u);
+    // The top and the bottom each have an outer loop and the hole's loop.
+    EXPECT_EQ(Count(text, "     LOOP # 2\n"), 2u);
+    const std::size_t coedges = Count(text, "          COEDGE # ");
+    EXPECT_EQ(Count(text, "ptIndex = "), 10 * coedges) << "ten samples per edge block";
+    EXPECT_EQ(Count(text, "ptIndex = 9, "), coedges);
+}
+
+// ---- the mass-property check --------------------------------------------------------------------------
+
+TEST(MassPropertyCheck, JudgesEveryFigureOfThePart) {
+    HostMassSnapshot before;
+    before.values = {0.05, 0.03, 0.005, 6e-5, 0.0152, 6e-5, 2e-8, 5e-8, 7e-8, 0.0, 0.0, 0.0};
+    before.size = 0.117;
+    struct Case {
+        const char* name;
+        int index;
+        double change;
+        int differs;
+    };
+    const Case cases[] = {
+        {"the same", 0, 0.0, 0},
+        {"noise in the volume", 3, 1e-14, 0},
+        {"the volume", 3, 1e-9, 1},
+        {"the area", 4, 1e-6, 1},
+        {"the centre of mass moved", 0, 1e-5, 1},
+        {"a product of inertia alone", 9, 1e-11, 1},  // what the former check did not look at
+        {"a moment alone", 8, 1e-11, 1},
+        {"no number", 3, std::numeric_limits<double>::quiet_NaN(), 1},
+    };
+    for (const Case& c : cases) {
+        HostMassSnapshot after = before;
+        after.values[c.index] += c.change;
+        EXPECT_EQ(CompareHostMassSnapshots(before, after), c.differs) << c.name;
+    }
+    EXPECT_EQ(CompareHostMassSnapshots(std::nullopt, std::nullopt), 0);
+    EXPECT_EQ(CompareHostMassSnapshots(before, std::nullopt), 1);
+}
+
+// ---- helpers of the developer tests -------------------------------------------------------------------------
+
+TEST(DeveloperHelpers, AnalyticCodesMapToTheHostsKinds) {
+    const int expected[8] = {5, 0, 1, 2, 3, 4, 5, 5};
+    for (short code = 0; code < 8; ++code) EXPECT_EQ(KVAPP::MapSimGeomFaceToKVFace(code), expected[code]) << code;
+}
+
+TEST(DeveloperHelpers, ALockedArrayIsUnlockedOnceAndDestroyed) {
+    VARIANT packed = MakeTypedDispatchArrayVariant(nullptr, 0);
+    EXPECT_EQ(packed.vt, VT_ARRAY | VT_DISPATCH);
+    ASSERT_NE(packed.parray, nullptr);
+    ASSERT_EQ(SafeArrayLock(packed.parray), S_OK);
+    EXPECT_EQ(DestroyVariantArray(packed), 1);
+    VARIANT plain = MakeDispatchArrayVariant(nullptr, 0);
+    EXPECT_EQ(plain.vt, VT_ARRAY);
+    EXPECT_EQ(DestroyVariantArray(plain), 1);
+}
+
+}  // namespace
