@@ -68,7 +68,7 @@ KVAPP::KVAPP() {
     m_pThinDocManager = new KVThinDocManager;
     m_pJournalManager = new KVJournalManager;
     m_pAppLimits = new KVAppLimits;
-    m_pBodyDiffOptions = CreateBodyDiffOptions();
+    CBodyDiffOptions::Create(m_pBodyDiffOptions);
     m_bZQDataBase = 0;
     m_pHoleWizardDb = new CHoleWizardDb;
     initSimGeom();
@@ -81,8 +81,7 @@ KVAPP::~KVAPP() {
     // A command still waiting in a page or dialog leaves its document current; it is owned
     // while it is, and goes with its host references.
     removeDoc();
-    delete m_pBodyDiffOptions;
-    m_pBodyDiffOptions = nullptr;
+    CBodyDiffOptions::Destroy(m_pBodyDiffOptions);
     delete m_pAppLimits;
     m_pAppLimits = nullptr;
     delete m_pJournalManager;

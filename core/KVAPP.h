@@ -18,11 +18,15 @@
 #include "platform/host/IZanthec.h"
 
 #include <cstdio>
+#include <string>
 
 class AFR_Lin_List;
+class MODENT_LIST;
 struct IBody;
 struct IEdge;
+struct IFace;
 struct IModelDoc;
+struct IModelDoc2;
 class CBodyDiffOptions;
 class CHoleWizardDb;
 class CInteractiveSelectionSet;
@@ -283,6 +287,48 @@ public:
     /// Asks the system to open the product's web address in the user's browser: 1 when it
     /// was asked, 0 when the request failed.
     int GotoWebSite();
+
+    // ---- the checks before an edit ----------------------------------------------------------
+
+    /// 1 when later host features are tied to the selected faces: a neighbour (two rings) or
+    /// a face of the grown region that belongs to a later feature, or a reference feature built
+    /// on the faces. Re-selects the faces when the reference check left the selection empty.
+    int hasChildFeatures(MODENT_LIST& faces, int unused);
+    /// 1 when host features of other kinds than the body and sheet-metal set-up ones come after
+    /// the face's owning feature, or the owner holds a cosmetic thread.
+    int hasZQFeatures(IFace* const& face);
+    /// 1 when the faces' first or second ring of neighbours holds a child-feature face.
+    int hasChildFeatures4(const MODENT_LIST& faces);
+    /// Appends the neighbours of the faces: ring 0 across their edges, ring 1 at their vertices.
+    void adjacentFaces(const MODENT_LIST& faces, MODENT_LIST& result, int ring);
+    /// Grows the region of the first selected face pass by pass (into grown) until a pass adds
+    /// no face: 1 as soon as it touches a child-feature face.
+    int hasChildFeatures3(MODENT_LIST& selected, MODENT_LIST& grown);
+    /// The seed face grown into the faces of its feature, appended to faces; 0 when the host
+    /// has no active document or selection manager.
+    int getFaces(IFace*& seed, MODENT_LIST& faces);
+    /// 1 when the faces across a loop's edges hold a child-feature face; else appends them.
+    int processLoopList(MODENT_LIST& loops, MODENT_LIST& additions);
+    /// 1 when a face's owning feature is of another kind than the body kinds and a bend.
+    int hasChildFeatureFace(const MODENT_LIST& faces);
+    /// 1 (after a message naming the kind-2 entries) when the document holds features the copy
+    /// cannot carry.
+    int checkForUnsupportedFeatures(KVDocument* document);
+    /// 1 when the face belongs to a child feature, whose type name goes to typeName; with
+    /// showMessage, says so and ends the edit first.
+    int showParentChildMessage(IFace*& face, std::wstring& typeName, int showMessage);
+    /// 1 when a face touching the faces' edges is a child-feature face (with followBends, also
+    /// through bends).
+    int hasChildFeatures2(MODENT_LIST& faces, int showMessage, int followBends);
+    /// 1 when the face has a loop that is not its outer one.
+    int hasInnerLoops(IFace* const& face);
+    /// 1 when a reference feature, sketch or face feature after the base body is built on the
+    /// faces, or the base body holds a cosmetic thread.
+    int checkReferenceFeatures(MODENT_LIST& faces);
+    /// The number of host features after the body feature, sheet-metal kinds not counted.
+    int getNumberOfFeatsAfterSelectedBody(IFeature*& bodyFeature);
+    /// 1 when a "FlatPattern" feature lies at or after the position counted from the end.
+    int isFlatPatternIncluded(IModelDoc2*& document, int& position);
 
     // ---- recognition API ------------------------------------------------------------------------
 

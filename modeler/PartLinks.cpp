@@ -18,10 +18,13 @@ Link* Attach(const Entity& entity, const Entity& source, MOD_ATTRIB_DEF* definit
     return new Link(entity.entity(), definition, source);
 }
 
+// The link attached last: a copy of a copy carries the link its source had beside the one
+// to the source itself, and the one to the source is the later.
 template <class Link>
 const Link* LinkOn(const MOD_ENT& entity, MOD_ATTRIB_DEF* definition) {
     if (definition == nullptr) return nullptr;
-    return dynamic_cast<const Link*>(MOD_ATTRIB::find_attrib(entity, definition));
+    const std::vector<MOD_ATTRIB*> links = MOD_ATTRIB::find_attribs(entity, definition);
+    return links.empty() ? nullptr : dynamic_cast<const Link*>(links.back());
 }
 
 template <class Link>

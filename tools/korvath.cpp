@@ -32,6 +32,7 @@
 #include "tools/FaceMapWriter.h"
 #include "tools/KorvaxFuncLoader.h"
 #include "tools/RebuildVerdict.h"
+#include "tools/EditCommand.h"
 
 #include <algorithm>
 #include <cctype>
@@ -77,6 +78,7 @@ void Usage(std::FILE* out) {
         "                 [--holes | --no-holes] [--time-budget SECONDS] [--part OUT.zqtprt]\n",
         out);
     korvathtools::CopyVerbsUsage(out);
+    korvathtools::EditVerbUsage(out);
     std::fputs(
         "       korvath --help\n"
         "\n"
@@ -103,10 +105,11 @@ void Usage(std::FILE* out) {
         "           standard sizes of the hole-standards database where they fit (--holes, the\n"
         "           default); with --no-holes they are rebuilt as cut extrudes like any pocket.\n"
         "           The rebuilt part, read back from what this run wrote, is the imported part\n"
-        "           when it is one solid of the imported shape: its volume and surface area within\n"
-        "           1e-6 of the imported ones, its centre of mass within 1e-6 of the part's size\n"
-        "           (the diagonal of its bounding box), its moments of inertia about the centre\n"
-        "           within 1e-5 of the largest, and the imported minus the rebuilt part and the\n"
+        "           when it is one solid of the imported shape: its twelve mass properties (centre\n"
+        "           of mass, volume, surface area, mass, six moments; the centre and the moments\n"
+        "           taken about a point the part's size below the imported centre on each axis)\n"
+        "           each within its tolerance of the imported one (1e-6 relative, the moments\n"
+        "           1e-5), printed side by side, and the imported minus the rebuilt part and the\n"
         "           rebuilt minus the imported part each leaving at most 1e-6 of the imported\n"
         "           volume. One that differs is still written, to be looked at, but the program\n"
         "           says what differs and ends with exit code 8.\n"
@@ -132,6 +135,13 @@ void Usage(std::FILE* out) {
         out);
     korvathtools::CopyVerbsDescription(out);
     std::fputs(
+        "edit       stands in for the host's edit command: opens the part file, selects the\n"
+        "           faces of its solid given by their index in the face map's order (from 0),\n"
+        "           and runs the feature editing: the feature of the faces is recognised again\n"
+        "           and the features after it are copied before and re-created after the edit.\n"
+        "           It prints the history before and after and writes the part to OUT.zqtprt.\n"
+        "           An edit that is refused, or whose followers cannot all come back, leaves the\n"
+        "           part as it was, says why and writes nothing (exit code 12).\n"
         "\n"
         "The registry store is the folder KORVATH_REGISTRY_DIR, else ~/.config/korvath.\n"
         "Exit codes: 0 done, 1 usage, 2 part not readable (no file, not a regular file, not\n"
@@ -146,7 +156,8 @@ void Usage(std::FILE* out) {
         "            topology, repeated faces, bounds or edges), 10 the STEP reader crashed, ran\n"
         "            out of memory or past its time limit, or its temporary folder is full or\n"
         "            cannot be written, 11 the copy add-in could not copy, cut, export, merge,\n"
-        "            paste or import what it was asked to (nothing written).\n",
+        "            paste or import what it was asked to (nothing written), 12 the edit was not\n"
+        "            made (the part is as it was; nothing written).\n",
         out);
 }
 
@@ -655,14 +666,16 @@ int JudgeWrittenRebuild(double importedVolume, const kernel::Shape& importedSoli
     std::printf("Relative difference:          %.3g (tolerance %g)\n", verdict.relativeDifference,
                 korvathtools::kVolumeTolerance);
     if (shape) {
-        std::printf("Area of the imported solid:   %.9g m^2\n", shape->reference.surfaceArea);
-        std::printf("Area of the rebuilt solid:    %.9g m^2\n", shape->candidate.surfaceArea);
-        std::printf("Area relative difference:     %.3g (tolerance %g)\n", shape->areaDifference,
-                    kernel::kShapeAreaTolerance);
-        std::printf("Centre of mass moved by:      %.3g m (tolerance %.3g m)\n", shape->centreShift,
-                    kernel::kShapeCentreTolerance * shape->size);
-        std::printf("Moments of inertia differ by: %.3g of the largest (tolerance %g)\n", shape->momentDifference,
-                    kernel::kShapeMomentTolerance);
+        // The twelve mass properties side by side, as the verdict compares them.
+        const korvathtools::VerdictMassProperties mass = korvathtools::MassPropertiesOf(*shape);
+        std::printf("Mass properties (centre and moments about (%.9g, %.9g, %.9g) m):\n", mass.origin[0],
+                    mass.origin[1], mass.origin[2]);
+        std::printf("  %-18s %-17s %-17s %-10s %s\n", "quantity", "imported", "rebuilt", "difference", "tolerance");
+        for (int quantity = 0; quantity < KVMassProperties::QuantityCount; ++quantity)
+            std::printf("  %-18s %-17.10g %-17.10g %-10.3g %g\n", MassPropertyName(quantity),
+                        mass.imported.GetValue(quantity), mass.rebuilt.GetValue(quantity),
+                        korvathtools::RelativeDifference(mass, quantity), KVMassProperties::GetTolerance(quantity));
+        std::printf("Centre of mass moved by:      %.3g m\n", shape->centreShift);
         std::printf("Imported minus rebuilt:       %.3g m^3 (tolerance %.3g m^3)\n", shape->referenceOnly,
                     kernel::kShapeVolumeTolerance * shape->reference.volume);
         std::printf("Rebuilt minus imported:       %.3g m^3 (tolerance %.3g m^3)\n", shape->candidateOnly,
@@ -983,6 +996,12 @@ int main(int argc, char** argv) {
     if (argc >= 2 && korvathtools::IsCopyVerb(argv[1])) {
         const int copied = korvathtools::RunCopyVerb(argc, argv);
         if (copied >= 0) return copied;
+        Usage(stderr);
+        return kUsage;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "edit") == 0) {
+        const int edited = korvathtools::RunEditVerb(argc, argv);
+        if (edited >= 0) return edited;
         Usage(stderr);
         return kUsage;
     }

@@ -29,6 +29,14 @@ CBodyDiffOptions::~CBodyDiffOptions() = default;
 
 CBodyDiffOptions* CreateBodyDiffOptions() { return new CBodyDiffOptions; }
 
+void CBodyDiffOptions::Create(CBodyDiffOptions*& holder) { holder = new CBodyDiffOptions; }
+
+void CBodyDiffOptions::Destroy(CBodyDiffOptions*& holder) {
+    if (holder == nullptr) return;
+    delete holder;
+    holder = nullptr;
+}
+
 int CBodyDiffOptions::CompareBodies(IModelDoc*, IModelDoc* model, IPartDoc* original, IPartDoc* compared) {
     CComPtr<IBody2> first;
     CComPtr<IBody2> second;

@@ -15,6 +15,11 @@ public:
     CBodyDiffOptions(const CBodyDiffOptions&) = delete;
     CBodyDiffOptions& operator=(const CBodyDiffOptions&) = delete;
 
+    /// A holder given a new instance with the default values.
+    static void Create(CBodyDiffOptions*& holder);
+    /// The held instance deleted and the holder cleared; an empty holder is left alone.
+    static void Destroy(CBodyDiffOptions*& holder);
+
     /// Compares the body of original with the body of compared through the engine and paints
     /// the faces of compared that the engine finds only there (colour A) and those changed
     /// from the original (colour B); model is redrawn at the end, document is not used. 1 when

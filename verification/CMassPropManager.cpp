@@ -1,44 +1,94 @@
-// CMassPropManager: reading the part body's mass properties and writing their report.
+// CMassPropManager: the snapshots of the part's mass properties and their report.
 #include "verification/CMassPropManager.h"
 
+#include "core/CResourceSwitch.h"
 #include "document/KVDocument.h"
-#include "platform/host/IBody2.h"
-#include "platform/modeler/MOD_BODY.h"
+#include "environment/Outcome.h"
+#include "verification/KVMassProperties.h"
+
+namespace {
+
+constexpr UINT kMassChangedTextId = 25108;
+constexpr UINT kMessageCaptionId = 26000;
+
+void Values(FILE* file, double a, double b, double c) {
+    std::fprintf(file, "%-20.10lf", a);
+    std::fprintf(file, "%-20.10lf", b);
+    std::fprintf(file, "%-20.10lf", c);
+    std::fputs("\n", file);
+}
+
+}  // namespace
 
 CMassPropManager::CMassPropManager(KVDocument* document) : m_pDocument(document) {}
 
-CMassPropManager::~CMassPropManager() = default;
-
-int CMassPropManager::ReadProperties(Properties& values) const {
-    if (m_pDocument == nullptr) return 0;
-    MOD_BODY body;
-    if (m_pDocument->GetActivePartBody(body) == 0 || body.isNULL()) return 0;
-    return SUCCEEDED(body.data()->GetMassProperties(1.0, values.data())) ? 1 : 0;
+CMassPropManager::~CMassPropManager() {
+    delete m_pOriginal;
+    delete m_pFinal;
 }
 
 int CMassPropManager::StoreOriginalProperties() {
-    m_bHasOriginal = ReadProperties(m_Original) == 1;
-    return m_bHasOriginal ? 1 : 0;
+    delete m_pOriginal;
+    m_pOriginal = new KVMassProperties(m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr);
+    return 1;
 }
 
 int CMassPropManager::StoreFinalProperties() {
-    m_bHasFinal = ReadProperties(m_Final) == 1;
-    return m_bHasFinal ? 1 : 0;
+    delete m_pFinal;
+    m_pFinal = new KVMassProperties(m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr);
+    return 1;
+}
+
+int CMassPropManager::CompareAndReport() {
+    if (m_pOriginal == nullptr || m_pFinal == nullptr) return 0;
+    if (m_pOriginal->Compare(*m_pFinal) != 0) {
+        CResourceSwitch resources;
+        Outcome(0, SeverityInformation).Display(kMassChangedTextId, kMessageCaptionId);
+    }
+    return 1;
 }
 
 int CMassPropManager::WriteReport(FILE* file) const {
-    if (file == nullptr || !m_bHasOriginal || !m_bHasFinal) return 0;
-    const auto line = [file](const char* name, double before, double after) {
-        std::fprintf(file, "%-16s %18.9g %18.9g\n", name, before, after);
-    };
-    std::fprintf(file, "Mass Properties  %18s %18s\n", "Original", "Final");
-    line("Mass", m_Original[5], m_Final[5]);
-    line("Volume", m_Original[3], m_Final[3]);
-    line("Surface Area", m_Original[4], m_Final[4]);
-    line("Centre of Mass X", m_Original[0], m_Final[0]);
-    line("Centre of Mass Y", m_Original[1], m_Final[1]);
-    line("Centre of Mass Z", m_Original[2], m_Final[2]);
-    static const char* const kMoments[] = {"Ixx", "Iyy", "Izz", "Ixy", "Izx", "Iyz"};
-    for (int i = 0; i < 6; ++i) line(kMoments[i], m_Original[6 + i], m_Final[6 + i]);
+    if (file == nullptr || m_pOriginal == nullptr || m_pFinal == nullptr) return 0;
+    const KVMassProperties* snapshots[] = {m_pOriginal, m_pFinal};
+    std::fputs("\n", file);
+    std::fputs("     Mass Properties\n", file);
+    std::fputs("---------------------------\n", file);
+    std::fputs("Mass :               ", file);
+    std::fputs("Volume :             ", file);
+    std::fputs("Surface Area :       ", file);
+    std::fputs("\n", file);
+    for (const KVMassProperties* s : snapshots) Values(file, s->GetMass(), s->GetVolume(), s->GetSurfaceArea());
+    std::fputs("\n", file);
+    std::fputs("   Center Of Mass : \n", file);
+    std::fputs("---------------------------\n", file);
+    std::fputs("Center Of Mass X :   ", file);
+    std::fputs("Center Of Mass Y :   ", file);
+    std::fputs("Center Of Mass Z :   ", file);
+    std::fputs("\n", file);
+    for (const KVMassProperties* s : snapshots) {
+        double x = 0, y = 0, z = 0;
+        s->GetCenterOfMass(x, y, z);
+        Values(file, x, y, z);
+    }
+    double moments[2][6] = {};
+    m_pOriginal->GetMom(moments[0]);
+    m_pFinal->GetMom(moments[1]);
+    std::fputs("\n", file);
+    std::fputs("   Moment Of Mass : \n", file);
+    std::fputs("---------------------------\n", file);
+    std::fputs("\n", file);
+    std::fputs("MOMXX :             ", file);
+    std::fputs("MOMYY :             ", file);
+    std::fputs("MOMZZ :             ", file);
+    std::fputs("\n", file);
+    for (const double* m : moments) Values(file, m[0], m[1], m[2]);
+    std::fputs("\n", file);
+    std::fputs("MOMXY :             ", file);
+    std::fputs("MOMZX :             ", file);
+    std::fputs("MOMYZ :             ", file);
+    std::fputs("\n", file);
+    for (const double* m : moments) Values(file, m[3], m[4], m[5]);
+    std::fputs("\n", file);
     return 1;
 }

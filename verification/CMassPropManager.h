@@ -1,13 +1,13 @@
-// CMassPropManager: the mass properties of the part taken before recognition and after
-// creation, and the report that compares them.
+// CMassPropManager: the mass properties of the part taken before a run and after it, their
+// comparison and the report that prints them side by side.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
 
-#include <array>
 #include <cstdio>
 
 class KVDocument;
+class KVMassProperties;
 
 class KORVAXFUNC_API CMassPropManager {
 public:
@@ -16,29 +16,23 @@ public:
     CMassPropManager(const CMassPropManager&) = delete;
     CMassPropManager& operator=(const CMassPropManager&) = delete;
 
-    /// The mass properties of the working part's body before recognition; 0 when the part
-    /// gives no body or the host no properties.
+    /// The snapshot before: the mass properties of the document's model document (zeros when
+    /// the host gives none), replacing an earlier one; 1.
     int StoreOriginalProperties();
-    /// The same after creation.
+    /// The snapshot after, likewise; 1.
     int StoreFinalProperties();
-    /// Appends the report (mass, volume, surface area, centre of mass, moments, before and
-    /// after) to file: 1 when both sets and the file exist, otherwise writes nothing and 0.
+    /// 0 while a snapshot is missing; otherwise compares the after snapshot with the before
+    /// one and, when a quantity differs, shows the mass-changed warning; 1.
+    int CompareAndReport();
+    /// 0 while a snapshot or the file is missing; otherwise writes both snapshots side by side
+    /// (mass, volume, surface area; centre of mass; moments) and answers 1.
     int WriteReport(FILE* file) const;
 
-    /// The host's twelve values at unit density: centroid (3), volume, surface area, mass, then
-    /// the moments Ixx, Iyy, Izz, Ixy, Izx, Iyz.
-    using Properties = std::array<double, 12>;
-    bool HasOriginalProperties() const { return m_bHasOriginal; }
-    bool HasFinalProperties() const { return m_bHasFinal; }
-    const Properties& GetOriginalProperties() const { return m_Original; }
-    const Properties& GetFinalProperties() const { return m_Final; }
+    const KVMassProperties* GetOriginalProperties() const { return m_pOriginal; }
+    const KVMassProperties* GetFinalProperties() const { return m_pFinal; }
 
 private:
-    int ReadProperties(Properties& values) const;
-
     KVDocument* m_pDocument = nullptr;
-    Properties m_Original{};
-    Properties m_Final{};
-    bool m_bHasOriginal = false;
-    bool m_bHasFinal = false;
+    KVMassProperties* m_pOriginal = nullptr;
+    KVMassProperties* m_pFinal = nullptr;
 };

@@ -5,7 +5,13 @@
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
 #include "environment/CQBEnvApp.h"
+#include "platform/com/CComBSTR.h"
+#include "platform/host/HostConstants.h"
+#include "platform/host/IEntity.h"
 #include "platform/host/IFeature.h"
+#include "platform/host/IFeatureManager.h"
+#include "platform/host/IModelDoc.h"
+#include "platform/host/IModelDoc2.h"
 #include "platform/host/IZanthec.h"
 #include "platform/windows/LibraryLoader.h"
 
@@ -70,14 +76,76 @@ int KVFeatureCopier::IsNULL() const { return m_pTraxel ? 0 : 1; }
 
 int KVFeatureCopier::PasteFeatures() {
     SetAllowFailedFeatureCreation(KVDocument::m_bAllowFailedFeatureCreation);
+    m_nLastPasteResult = -1;
     KVDocument* document = GetActiveKVDocument();
     if (!m_pTraxel || m_pHost == nullptr) {
         if (document != nullptr) document->ClearSelection();
         return 0;
     }
+    CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    const bool editing = options->GetOperationControls()->IsDoingEditFeature() == 1;
     VARIANT_BOOL pasted = VARIANT_FALSE;
-    if (FAILED(m_pTraxel->Paste(&pasted))) return 0;
+    int result = 1;
+    if (!editing) {
+        if (FAILED(m_pTraxel->Paste(&pasted))) return 0;
+        m_nLastPasteResult = pasted != 0 ? 1 : 0;
+    } else {
+        if (options->GetFeaturesCopiedForEdit() == 1 && options->GetEditFeatureRecognized() == 1) {
+            if (FAILED(m_pTraxel->Paste(&pasted))) pasted = VARIANT_FALSE;
+            m_nLastPasteResult = pasted != 0 ? 1 : 0;
+            VARIANT_BOOL cleared = 0;
+            m_pTraxel->Clear(&cleared);
+        }
+        // The followers were rolled back for the edit: the history runs to its end again.
+        IModelDoc2* model = document != nullptr ? document->GetModelDoc2() : nullptr;
+        CComPtr<IFeatureManager> manager;
+        if (model != nullptr && model->GetFeatureManager(&manager) == S_OK && manager) {
+            SHORT done = 0;
+            manager->EditRollback(hostapi::kRollToEnd, CComBSTR(L""), &done);
+        }
+    }
+    // A paste that could not re-create every record is no success.
+    if (m_nLastPasteResult == 0) result = 0;
     if (g_pKVApp != nullptr) g_pKVApp->SetAPICallValue(1);
+    if (document != nullptr) document->ClearSelection();
+    return result;
+}
+
+int KVFeatureCopier::DeleteFeaturesAfter(IFeature* feature) {
+    CComPtr<IModelDoc> model;
+    if (feature == nullptr || m_pHost == nullptr || m_pHost->GetActiveDocument(&model) != S_OK || !model) return 0;
+    const auto selectFollowers = [&]() {
+        model->ClearSelection(hostapi::kClearWholeSelection);
+        int selected = 0;
+        CComPtr<IFeature> next;
+        feature->GetNextFeature(&next);
+        while (next) {
+            CComBSTR type;
+            next->GetTypeName(&type);
+            if (type.ToWString() != L"FlatPattern") {
+                CComQIPtr<IEntity> entity(next.p);
+                VARIANT_BOOL done = VARIANT_FALSE;
+                if (entity && entity->Select(VARIANT_TRUE, 0, &done) == S_OK && done != 0) ++selected;
+            }
+            CComPtr<IFeature> after;
+            if (next->GetNextFeature(&after) != S_OK) break;
+            next = after;
+        }
+        CComBSTR own;
+        feature->GetTypeName(&own);
+        if (own.ToWString() == L"CosmeticThread") {
+            CComQIPtr<IEntity> entity(feature);
+            VARIANT_BOOL done = VARIANT_FALSE;
+            if (entity) entity->Select(VARIANT_TRUE, 0, &done);
+        }
+        VARIANT_BOOL deleted = VARIANT_FALSE;
+        model->DeleteSelection(hostapi::kDeleteAbsorbed + hostapi::kDeleteChildren, &deleted);
+        model->ClearSelection(hostapi::kClearWholeSelection);
+        return selected;
+    };
+    selectFollowers();
+    CComPtr<IFeature> left;
+    if (feature->GetNextFeature(&left) == S_OK && left) selectFollowers();
     return 1;
 }
 
@@ -87,15 +155,25 @@ int KVFeatureCopier::CopyFeature(IFeature* feature, int mode) {
     if (!m_pTraxel || m_pHost == nullptr || feature == nullptr) return 0;
     CComQIPtr<IDispatch> dispatch(feature);
     if (!dispatch) return 0;
+    CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    const bool editing = options->GetOperationControls()->IsDoingEditFeature() == 1;
     VARIANT_BOOL copied = VARIANT_FALSE;
     VARIANT_BOOL ignored = VARIANT_FALSE;
     switch (mode) {
     case 3:
         // The copier's mode 3 means the feature and everything after it: the add-in's -1. (The
         // add-in's own mode 3 would take the feature's children and lose its followers.)
-        m_pTraxel->storeDimensionOptions(
-            static_cast<VARIANT_BOOL>(CKVFeatureControls::GetInstance()->GetAutoDim()), &ignored);
-        m_pTraxel->Copy(dispatch, -1, &copied);
+        m_pTraxel->storeDimensionOptions(static_cast<VARIANT_BOOL>(options->GetAutoDim()), &ignored);
+        if (editing && options->GetFeaturesCopiedForEdit() == 1) {
+            // An edit copies the features after the edited one, into an empty clipboard.
+            VARIANT_BOOL cleared = VARIANT_FALSE;
+            m_pTraxel->Clear(&cleared);
+            m_pTraxel->isDoingEditFeature(1, &ignored);
+            m_pTraxel->Copy(dispatch, -1, &copied);
+            m_pTraxel->isDoingEditFeature(0, &ignored);
+        } else {
+            m_pTraxel->Copy(dispatch, -1, &copied);
+        }
         break;
     case 2: m_pTraxel->Copy(dispatch, 1, &copied); break;
     default: return 0;
@@ -105,7 +183,9 @@ int KVFeatureCopier::CopyFeature(IFeature* feature, int mode) {
 
 int KVFeatureCopier::Clear() {
     if (!m_pTraxel || m_pHost == nullptr) return 0;
-    if (CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature()) return 1;
+    // The features an edit copied stay until the edit's paste.
+    CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    if (options->GetOperationControls()->IsDoingEditFeature() || options->GetFeaturesCopiedForEdit() == 1) return 1;
     VARIANT_BOOL answer = 0;
     m_pTraxel->Clear(&answer);
     return answer == 1 ? 1 : 0;

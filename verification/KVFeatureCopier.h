@@ -32,8 +32,18 @@ public:
     /// them; 0 without Traxel or host.
     int Clear();
     /// Re-creates the copied features in the active part through Traxel and opens the API
-    /// gate (1); without Traxel it only clears the current document's selection and answers 0.
+    /// gate: 1, or 0 when Traxel could not re-create every copied feature; without Traxel it
+    /// only clears the current document's selection and answers 0. In an edit it pastes only
+    /// after the edit recognised its feature, then empties the clipboard and rolls the history
+    /// forward to its end.
     int PasteFeatures();
+    /// What the last PasteFeatures asked of Traxel: 1 every feature re-created, 0 not, -1 no
+    /// paste was asked.
+    int GetLastPasteResult() const { return m_nLastPasteResult; }
+    /// Deletes the features that follow the feature (flat patterns kept; a cosmetic thread
+    /// given goes too), twice when some are left after the first deletion; 0 without an
+    /// active document.
+    int DeleteFeaturesAfter(IFeature* feature);
     /// Copies a feature into Traxel's clipboard: mode 3 (what body initialisation passes) the
     /// feature and every feature after it, with the automatic-dimension option stored first;
     /// mode 2 the feature alone; any other mode asks nothing. 1 when Traxel reports the copy
@@ -56,4 +66,5 @@ private:
     HMODULE m_hTraxel = nullptr;
     BSTR m_bstrPath = nullptr;
     int m_nUnsupportedFeaturesOption = 0;
+    int m_nLastPasteResult = -1;
 };

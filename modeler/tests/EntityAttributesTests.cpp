@@ -197,6 +197,26 @@ TEST_F(EntityAttributesTest, PartAndLocalLinksCoexistAndEachLookUpSeesItsOwn) {
     RemovePartLinks(working);
 }
 
+// A linked copy of a linked copy carries its source's link as well as its own; the look-ups
+// see the link to the body it was copied from.
+TEST_F(EntityAttributesTest, ACopyOfALinkedCopyLinksBackToTheCopyItWasMadeFrom) {
+    OpenBlock();
+    Define();
+    MOD_BODY first = CopyBodyWithLocalPartLinks(body);
+    MOD_BODY second = CopyBodyWithLocalPartLinks(first);
+    ASSERT_TRUE(second.notNULL());
+    EXPECT_TRUE(LocalLinksBackTo(second, first));
+    for (const MOD_FACE& face : FacesOf(first)) {
+        const MOD_FACE found = FindBodyFaceLocallyLinkedTo(second, face);
+        ASSERT_TRUE(found.notNULL());
+        EXPECT_EQ(GetLocalPartLinkFace(found), face);
+    }
+    const MOD_EDGE edge = EdgesOf(first).front();
+    EXPECT_EQ(GetLocalPartLinkEdge(FindBodyEdgeLocallyLinkedTo(second, edge)), edge);
+    RemoveLocalPartLinks(second);
+    RemoveLocalPartLinks(first);
+}
+
 TEST_F(EntityAttributesTest, ReverseLookUpOfAFaceNoFaceLinksToIsNull) {
     OpenBlock();
     Define();

@@ -2,7 +2,9 @@
 // within the tolerance, and of the imported shape; what differs is named with its figures.
 #include "tools/RebuildVerdict.h"
 
+#include "platform/kernel/Boolean.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/Primitives.h"
 #include "platform/kernel/Profile.h"
 #include "platform/kernel/Revolve.h"
 #include "platform/kernel/Transform.h"
@@ -10,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -44,38 +48,108 @@ TEST(RebuildVerdict, ARebuildIsThePartOnlyAsOneSolidOfTheImportedVolume) {
     }
 }
 
-TEST(RebuildVerdict, AShapeThatDiffersIsNamedEvenWhenTheVolumesAgree) {
+/// The mass properties of a 100 x 60 x 10 mm plate centred on the origin, with what the
+/// fields of the case change.
+kernel::MassProperties PlateMass() {
+    kernel::MassProperties mass;
+    const double a = 0.1, b = 0.06, c = 0.01;
+    mass.volume = a * b * c;
+    mass.surfaceArea = 2 * (a * b + b * c + a * c);
+    mass.inertia[0][0] = mass.volume * (b * b + c * c) / 12;
+    mass.inertia[1][1] = mass.volume * (a * a + c * c) / 12;
+    mass.inertia[2][2] = mass.volume * (a * a + b * b) / 12;
+    return mass;
+}
+
+TEST(RebuildVerdict, TheMassPropertiesAndTheDifferencesAreJudgedEvenWhenTheVolumesAgree) {
     using A = kernel::ShapeAspect;
     struct Case {
+        const char* name;
+        std::function<void(kernel::MassProperties&)> change;
         std::vector<kernel::ShapeDifference> differences;
-        double rebuiltVolume;
         bool same;
         std::vector<const char*> said;
     };
-    constexpr double kImported = 2.0e-5;
     const Case cases[] = {
-        {{}, kImported, true, {}},
-        {{{A::Centre, 0.017, 1.4e-8}}, kImported, false, {"the centre of mass moved by 17 mm"}},
-        {{{A::ReferenceOnly, 2.3e-6, 2e-11}, {A::CandidateOnly, 2.3e-6, 2e-11}},
-         kImported,
-         false,
+        {"the same", [](kernel::MassProperties&) {}, {}, true, {}},
+        // Rounding noise on figures that are 0 for the imported part (a centre on the origin,
+        // products of inertia of a symmetric part) is no difference.
+        {"noise on zeros",
+         [](kernel::MassProperties& m) {
+             m.centroid = {1e-17, -1e-17, 1e-18};
+             m.inertia[0][1] = m.inertia[1][0] = 1e-21;
+             m.inertia[2][0] = -1e-21;
+         },
+         {},
+         true,
+         {}},
+        // Only the centre of mass moves, by 17 mm along x: nothing else tells it.
+        {"the centre moved", [](kernel::MassProperties& m) { m.centroid.x += 0.017; }, {}, false,
+         {"the centre of mass moved by 17 mm (tolerance 0.000117 mm on each axis)"}},
+        {"the centre moved within the tolerance", [](kernel::MassProperties& m) { m.centroid.y += 1e-7; }, {}, true, {}},
+        {"the area", [](kernel::MassProperties& m) { m.surfaceArea *= 1.01; }, {}, false,
+         {"the surface area differs by 0.01 of the imported (tolerance 1e-06)"}},
+        {"a moment about the centre",
+         [](kernel::MassProperties& m) { m.inertia[2][2] *= 1.5; }, {}, false,
+         {"the moments of inertia differ: ZZ by"}},
+        {"a product of inertia",
+         [](kernel::MassProperties& m) { m.inertia[0][1] = m.inertia[1][0] = m.inertia[0][0] * 0.1; }, {}, false,
+         {"the moments of inertia differ: XY by"}},
+        // The precise volume has the last word on the volume.
+        {"the volume of the comparison", [](kernel::MassProperties& m) { m.volume *= 1 + 2e-6; },
+         {{A::Volume, 2e-6, 1e-6}}, true, {}},
+        {"the two differences", [](kernel::MassProperties&) {},
+         {{A::ReferenceOnly, 2.3e-6, 2e-11}, {A::CandidateOnly, 2.3e-6, 2e-11}}, false,
          {"the imported minus the rebuilt part leaves 2.3e-06 m^3 (tolerance 2e-11 m^3); "
           "the rebuilt minus the imported part leaves 2.3e-06 m^3"}},
-        {{{A::Moments, 0.5, 1e-5}}, kImported, false, {"the moments of inertia about the centre differ by 0.5"}},
-        {{{A::Area, 0.01, 1e-6}}, kImported, false, {"the surface area differs by 0.01 of the imported"}},
-        // The volume check has the last word on the volume, and comes first.
-        {{{A::Volume, 2e-6, 1e-6}}, kImported, true, {}},
-        {{{A::Volume, 0.5, 1e-6}, {A::Centre, 0.017, 1.4e-8}}, kImported * 0.5, false, {"relative difference 0.5"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.said.empty() ? "the same" : c.said.front());
+        SCOPED_TRACE(c.name);
         kernel::ShapeComparison shape;
+        shape.reference = PlateMass();
+        shape.candidate = PlateMass();
+        c.change(shape.candidate);
+        shape.size = std::sqrt(0.1 * 0.1 + 0.06 * 0.06 + 0.01 * 0.01);
         shape.differences = c.differences;
-        const korvathtools::RebuildVerdict verdict = korvathtools::JudgeRebuild(kImported, c.rebuiltVolume, 1, &shape);
+        const korvathtools::RebuildVerdict verdict =
+            korvathtools::JudgeRebuild(shape.reference.volume, shape.reference.volume, 1, &shape);
         EXPECT_EQ(verdict.same, c.same) << verdict.difference;
         for (const char* said : c.said) EXPECT_NE(verdict.difference.find(said), std::string::npos) << verdict.difference;
         if (c.same) EXPECT_EQ(verdict.difference, "");
     }
+}
+
+TEST(RebuildVerdict, AHoleMovedAtEqualVolumeIsCaughtByTheCentreOfMass) {
+    // A 100 x 60 x 10 mm plate with a 10 mm hole at x = 30 mm against the same with the hole at
+    // x = 70 mm: the same volume, area and moments about the centre, a centre 3.4 mm away.
+    const auto plate = [](double x) {
+        const auto box = kernel::makeBox({0, 0, 0}, 0.1, 0.06, 0.01);
+        const auto hole = kernel::makeCylinder(kernel::Axis{{x, 0.03, -0.01}, {0, 0, 1}}, 0.005, 0.03);
+        EXPECT_TRUE(box.ok() && hole.ok());
+        auto cut = kernel::cut(*box, *hole);
+        EXPECT_TRUE(cut.ok()) << cut.error().message;
+        return *cut;
+    };
+    const kernel::Shape imported = plate(0.03);
+    const kernel::Shape moved = plate(0.07);
+    const auto shape = kernel::compareShapes(imported, moved);
+    ASSERT_TRUE(shape.ok()) << shape.error().message;
+    const auto volume = kernel::preciseVolume(imported);
+    const auto movedVolume = kernel::preciseVolume(moved);
+    ASSERT_TRUE(volume.ok() && movedVolume.ok());
+    const korvathtools::RebuildVerdict verdict = korvathtools::JudgeRebuild(*volume, *movedVolume, 1, &*shape);
+    EXPECT_FALSE(verdict.same);
+    EXPECT_LE(verdict.relativeDifference, 1e-9);
+    const korvathtools::VerdictMassProperties mass = korvathtools::MassPropertiesOf(*shape);
+    EXPECT_EQ(mass.differs, KVMassProperties::CenterOfMassX + 1);
+    // The hole of pi 25 mm^2 x 10 mm moved by 40 mm in a plate of 60,000 - 785.4 mm^3 moves
+    // the centre by 0.531 mm.
+    EXPECT_NE(verdict.difference.find("the centre of mass moved by 0.531 mm"), std::string::npos) << verdict.difference;
+    EXPECT_EQ(verdict.difference.find("surface area"), std::string::npos) << verdict.difference;
+    // The same plate is the same part.
+    const auto same = kernel::compareShapes(imported, plate(0.03));
+    ASSERT_TRUE(same.ok());
+    EXPECT_TRUE(korvathtools::JudgeRebuild(*volume, *volume, 1, &*same).same);
 }
 
 TEST(RebuildVerdict, AWedgeMirroredOrTurnedRoundItsAxisIsNotThePart) {

@@ -552,3 +552,130 @@ TEST_F(EditFeatureRecognition, TheEdgeFlangeModuleRecognisesAnEditedFlangeByItsW
 }
 
 }  // namespace
+
+namespace {
+
+/// The modules that take the faces on to their recogniser, in the order of the module list.
+std::vector<int> FittingModules(const MODENT_LIST& faces) {
+    std::vector<int> modules;
+    for (int m = 0; m < CEditFeatureRecognMgr::ModuleCount; ++m)
+        if (CEditFeatureRecognMgr::ModuleFitsSelection(static_cast<CEditFeatureRecognMgr::Module>(m), faces) == 1)
+            modules.push_back(m);
+    return modules;
+}
+
+}  // namespace
+
+// Without the performance checks only the chamfer module turns a selection away before trying
+// it, a selection with a cylindrical face. With them each module looks at the kinds of the
+// faces first: the wall of a hole (two circles of one radius) goes to the hole, fillet, hem,
+// revolve and extrude modules, a plane to the edge-flange, rib, hem and extrude modules.
+TEST_F(EditFeatureRecognition, TheModulesLookAtTheFacesKindsBeforeTryingThemOnlyWithThePerformanceChecks) {
+    using M = CEditFeatureRecognMgr;
+    KVDocument* document = OpenDocument(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), L"Kinds");
+    ASSERT_NE(document, nullptr);
+    MODENT_LIST wall;
+    MODENT_LIST top;
+    wall.push(FaceAt(document->m_WorkingBody, FRPosition(0.055, 0.03, 0.005)));
+    top.push(FaceAt(document->m_WorkingBody, FRPosition(0.02, 0.02, 0.01)));
+    ASSERT_TRUE(MOD_FACE(wall[0]).notNULL() && MOD_FACE(top[0]).notNULL());
+    int sameRadius = 0;
+    EXPECT_EQ(M::HasCircularEdges(MOD_FACE(wall[0]), sameRadius), 1);
+    EXPECT_EQ(sameRadius, 1);
+
+    const std::vector<int> allButChamfers = {M::Holes,        M::Fillets,     M::EdgeFlanges,  M::Hems,
+                                             M::BossRevolves, M::CutRevolves, M::Ribs,         M::BossExtrudes,
+                                             M::CutExtrudes};
+    ASSERT_EQ(SetDebugVariable(L"ENABLE_PERF_CHECKS", 0), 1);
+    EXPECT_EQ(FittingModules(wall), allButChamfers);
+    std::vector<int> all(M::ModuleCount);
+    for (int m = 0; m < M::ModuleCount; ++m) all[m] = m;
+    EXPECT_EQ(FittingModules(top), all);
+
+    ASSERT_EQ(SetDebugVariable(L"ENABLE_PERF_CHECKS", 1), 1);
+    EXPECT_EQ(FittingModules(wall), (std::vector<int>{M::Holes, M::Fillets, M::Hems, M::BossRevolves, M::CutRevolves,
+                                                       M::BossExtrudes, M::CutExtrudes}));
+    std::vector<int> plane = FittingModules(top);
+    plane.erase(std::remove(plane.begin(), plane.end(), static_cast<int>(M::Chamfers)), plane.end());
+    EXPECT_EQ(plane, (std::vector<int>{M::EdgeFlanges, M::Hems, M::Ribs, M::BossExtrudes, M::CutExtrudes}));
+    SetDebugVariable(L"ENABLE_PERF_CHECKS", 0);
+    g_pKVApp->removeDoc();
+}
+
+// The recognition order decides what the faces of a blind hole (its wall and floor) are taken
+// for: with the hole module first they are a hole, with the cut extrudes first a cut extrude. The
+// wall of a through hole has no end face a cut extrude could start from: it is a hole whatever
+// the order. The hole module finds the faces on the copy of the body the edit carried them to.
+TEST_F(EditFeatureRecognition, TheFirstModuleOfTheOrderThatRecognisesTheFacesDecidesWhatTheyAre) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        std::vector<FRPosition> faces;
+        std::vector<const wchar_t*> order;
+        int type;  ///< interactive type recorded for the edit
+    };
+    const auto blind = [] { return testsupport::plateWithBlindHole(0.1, 0.06, 0.01, 0.005, 0.006); };
+    const auto through = [] { return testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005); };
+    const std::vector<FRPosition> blindFaces = {FRPosition(0.055, 0.03, 0.007), FRPosition(0.05, 0.03, 0.004)};
+    const std::vector<FRPosition> throughWall = {FRPosition(0.055, 0.03, 0.005)};
+    const Case cases[] = {
+        {"a blind hole, holes first", blind, blindFaces, {L"Hole", L"Cut Extrude"}, 7},
+        {"a blind hole, cut extrudes first", blind, blindFaces, {L"Cut Extrude", L"Hole"}, 1},
+        {"a through hole, holes first", through, throughWall, {L"Hole", L"Cut Extrude"}, 7},
+        {"a through hole, cut extrudes first", through, throughWall, {L"Cut Extrude", L"Hole"}, 7},
+    };
+    // The modules decide, not local recognition.
+    CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    const int prompt = options->GetEFLocalRecognitionPrompt();
+    const int answer = options->GetEFLocalRecognitionPromptOption();
+    options->SetEFLocalRecognitionPrompt(0);
+    options->SetEFLocalRecognitionPromptOption(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(c.shape(), L"Order" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(SetEditedFaces(*document, c.faces));
+        SetOrder(c.order);
+        RunEditStages(*document);
+        EXPECT_EQ(CKVFeatureControls::GetInstance()->GetEditFeatureRecognized(), 1)
+            << "message " << document->m_nRecognitionMessageId;
+        EXPECT_EQ(OperationControls()->GetEditedFeatureType(), c.type);
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        CKVFeatureControls::GetInstance()->SetRecognitionOrder(m_defaultOrder);
+        OperationControls()->Reset();
+        g_pKVApp->removeDoc();
+    }
+    options->SetEFLocalRecognitionPrompt(prompt);
+    options->SetEFLocalRecognitionPromptOption(answer);
+}
+
+// On a part of several bodies the edge-flange and hem modules are never tried: the flange's
+// wall that a part of one body gives back as an edge flange is recognised as nothing.
+TEST_F(EditFeatureRecognition, OnAPartOfSeveralBodiesTheFlangeModulesAreNotTried) {
+    constexpr double kLength = 0.1, kWidth = 0.04, kThickness = 0.002, kRadius = 0.003, kFlange = 0.03;
+    const double turn = 3.14159265358979323846 / 3;
+    KVDocument* document =
+        OpenDocument(testsupport::bentSheet(kLength, kWidth, kThickness, kRadius, turn, kFlange), L"ManyBodies");
+    ASSERT_NE(document, nullptr);
+    const double along = 0.015;
+    const FRPosition wall(kLength + kRadius * std::sin(turn) + along * std::cos(turn), kWidth / 2,
+                          kThickness + kRadius * (1 - std::cos(turn)) + along * std::sin(turn));
+    ASSERT_TRUE(SetEditedFaces(*document, {wall}));
+    SetOrder({L"Edge Flange", L"Hem"});
+    // The document counts the bodies of the part when it prepares it.
+    document->m_nBodyCount = 2;
+    CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    const int prompt = options->GetEFLocalRecognitionPrompt();
+    const int answer = options->GetEFLocalRecognitionPromptOption();
+    options->SetEFLocalRecognitionPrompt(0);
+    options->SetEFLocalRecognitionPromptOption(0);
+    RunEditStages(*document);
+    options->SetEFLocalRecognitionPrompt(prompt);
+    options->SetEFLocalRecognitionPromptOption(answer);
+    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetEditFeatureRecognized(), 0);
+    EXPECT_EQ(OperationControls()->GetEditedFeatureType(), 21);
+    EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
+    EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+    document->m_nBodyCount = 1;
+    g_pKVApp->removeDoc();
+}
