@@ -36,28 +36,6 @@ FRRibFeature* QueuedRib(AFRList<FRRibFeature*>& queue, int id) {
 
 double Thickness(FRRibFeature* rib) { return rib->GetRibParam().GetRibThickness(nullptr, nullptr); }
 
-/// The directions of two coedges where they touch, each pointing away from the touching point.
-bool DirectionsAtTouch(const MOD_COEDGE& c, const MOD_COEDGE& b, FRVector& dc, FRVector& db) {
-    auto startDirection = [](const MOD_COEDGE& e) { return FRVector(e.end_pos() - e.start_pos()); };
-    auto reversedEnd = [](const MOD_COEDGE& e) { return FRVector(e.start_pos() - e.end_pos()); };
-    if (c.start_pos().distance(b.start_pos()) < FR_KERN_RESABS) {
-        dc = startDirection(c);
-        db = startDirection(b);
-    } else if (c.start_pos().distance(b.end_pos()) < FR_KERN_RESABS) {
-        dc = startDirection(c);
-        db = reversedEnd(b);
-    } else if (c.end_pos().distance(b.start_pos()) < FR_KERN_RESABS) {
-        dc = reversedEnd(c);
-        db = startDirection(b);
-    } else if (c.end_pos().distance(b.end_pos()) < FR_KERN_RESABS) {
-        dc = reversedEnd(c);
-        db = reversedEnd(b);
-    } else {
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 CRibsManager::CRibsManager(KVDocument* const document) : m_pDocument(document) {}

@@ -175,3 +175,35 @@ void CheckProfileEdgesConnected(const MODENT_LIST& coedges, int& flag) {
     bool connected = false;
     if (CheckConnectivity(ordered, connected) == 1 && connected) flag = 1;
 }
+
+namespace {
+
+// The coedge's unit tangent at its start (atStart) or its end, the way it runs.
+bool CoedgeTangent(const MOD_COEDGE& coedge, bool atStart, FRVector& tangent) {
+    const MOD_EDGE edge = coedge.edge();
+    if (edge.isNULL()) return false;
+    const bool along = coedge.sense() == 1;
+    const double parameter = atStart == along ? edge.start_param() : edge.end_param();
+    FRPosition point;
+    FRUnitVector unit;
+    if (coedge.extract_info(parameter, point, unit) == 0) return false;
+    tangent = FRVector(unit.x(), unit.y(), unit.z());
+    return true;
+}
+
+}  // namespace
+
+bool DirectionsAtTouch(const MOD_COEDGE& c, const MOD_COEDGE& b, FRVector& dc, FRVector& db) {
+    if (c.isNULL() || b.isNULL()) return false;
+    const bool starts[4][2] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto& pair : starts) {
+        const FRPosition pc = pair[0] ? c.start_pos() : c.end_pos();
+        const FRPosition pb = pair[1] ? b.start_pos() : b.end_pos();
+        if (pc.distance(pb) >= FR_KERN_RESABS) continue;
+        if (!CoedgeTangent(c, pair[0], dc) || !CoedgeTangent(b, pair[1], db)) return false;
+        if (!pair[0]) dc = FRVector(-dc.x(), -dc.y(), -dc.z());
+        if (!pair[1]) db = FRVector(-db.x(), -db.y(), -db.z());
+        return true;
+    }
+    return false;
+}

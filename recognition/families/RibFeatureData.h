@@ -5,6 +5,7 @@
 
 #include "core/KorvaxFuncExport.h"
 #include "geometry/FRUnitVector.h"
+#include "geometry/FRVector.h"
 #include "modeler/AFRList.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
@@ -29,3 +30,8 @@ KORVAXFUNC_API void OrderRibOpenEdgeList(AFRList<FRRibProfileEdge*>& edges);
 KORVAXFUNC_API bool IsCoedgeOnOpenEdges(const class MOD_COEDGE& coedge, AFRList<FRRibProfileEdge*>& edges);
 /// flag becomes 1 when the coedges' edges close into one ring (they form no open profile).
 KORVAXFUNC_API void CheckProfileEdgesConnected(const MODENT_LIST& coedges, int& flag);
+/// The directions in which two touching coedges leave the point they share: each coedge's
+/// tangent at its start there, or its tangent at its end reversed. The first pair of end points
+/// within the modeler's tolerance decides (start-start, start-end, end-start, end-end); false
+/// when the coedges do not touch or a tangent cannot be had.
+KORVAXFUNC_API bool DirectionsAtTouch(const MOD_COEDGE& c, const MOD_COEDGE& b, FRVector& dc, FRVector& db);

@@ -13,6 +13,7 @@
 #include "platform/modeler/MOD_LOOP.h"
 #include "recognition/families/RibFeatureData.h"
 #include "tests/support/FormFixtures.h"
+#include "tests/support/RevolveFixtures.h"
 
 #include <cmath>
 
@@ -171,6 +172,49 @@ TEST_F(RibData, AProfileWhoseEdgesCloseIntoARingIsNoOpenProfile) {
     flag = 0;
     CheckProfileEdgesConnected(open, flag);
     EXPECT_EQ(flag, 0);
+}
+
+// At the corner where a ring sector's top meets its side, the arc of the top leaves the corner
+// square to the side's straight edge: the turning angle is measured on the tangents, not on
+// the chords (which would make it 45 or 135 degrees).
+TEST_F(RibData, TouchingEdgesLeaveTheirCornerAlongTheirTangents) {
+    constexpr double kQuarter = 1.5707963267949;
+    Open(testsupport::twoWayRevolvedSector(0.01, 0.02, 0.01, kQuarter, 0.0));
+    MODENT_LIST faces;
+    document->m_WorkingBody.all_faces(faces);
+    MOD_FACE top;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.planar_normal().z() > 0.5) top = face;
+    }
+    ASSERT_TRUE(top.notNULL());
+    MODENT_LIST loops;
+    top.all_loops(loops);
+    MODENT_LIST coedges;
+    MOD_LOOP(loops[0]).all_coedges(coedges);
+    ASSERT_EQ(coedges.num_ents(), 4);
+    int corners = 0;
+    for (int i = 0; i < coedges.num_ents(); ++i) {
+        const MOD_COEDGE arc(coedges[i]);
+        if (arc.curve_type() != MIL_CIRCLE) continue;
+        for (int j = 0; j < coedges.num_ents(); ++j) {
+            const MOD_COEDGE line(coedges[j]);
+            if (line.curve_type() == MIL_CIRCLE) continue;
+            FRVector along;
+            FRVector across;
+            ASSERT_TRUE(DirectionsAtTouch(arc, line, along, across));
+            double angle = 0.0;
+            along.angle(across, angle);
+            EXPECT_NEAR(angle, kQuarter, 1e-6);
+            ++corners;
+        }
+    }
+    EXPECT_EQ(corners, 4) << "each arc meets both straight edges";
+    const MOD_COEDGE first(coedges[0]);
+    const MOD_COEDGE opposite(coedges[2]);
+    FRVector a;
+    FRVector b;
+    EXPECT_FALSE(DirectionsAtTouch(first, opposite, a, b)) << "opposite edges do not touch";
 }
 
 }  // namespace
