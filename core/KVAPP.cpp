@@ -223,8 +223,8 @@ int KVAPP::startApp(IZanthec* host) {
         EnableSplashScreen(0);
     }
 
-    if (m_pFeatureCopier->Load(CString(L".\\Korvax\\Traxel.dll")) == 0 && m_nRegressionMode == 0)
-        ShowProductInformation(32952, 26000);
+    // A missing copy add-in is told even during a regression test: the run cannot copy features.
+    if (m_pFeatureCopier->Load(CString(L".\\Korvax\\Traxel.dll")) == 0) ShowProductInformation(32952, 26000);
 
     OSVERSIONINFOW version_info;
     version_info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);

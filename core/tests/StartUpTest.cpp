@@ -121,21 +121,27 @@ TEST_F(StartUp, TraxelLoadsFromTheLoaderFolderAndHidesItsMenus) {
 }
 
 TEST_F(StartUp, AMissingTraxelGivesOneMessageAndStartUpGoesOn) {
-    // A loader folder with the language folder beside it but without the copy add-in.
-    testsupport::TemporaryFolder elsewhere;
-    std::filesystem::create_directories(elsewhere.path() / "bin");
-    const std::filesystem::path programFolder = winplatform::ToPosixPath(appcoretest::ProgramFolder());
-    std::filesystem::create_directory_symlink(std::filesystem::canonical(programFolder / ".." / "lang"),
-                                              elsewhere.path() / "lang");
-    testsupport::LoaderInFolder loader(elsewhere.path() / "bin");
-    ASSERT_EQ(Start(), 1);
-    EXPECT_EQ(FeatureCopier_IsNULL(), 1);
-    const auto boxes = winplatform::MessageBoxRecords();
-    const auto traxel = std::count_if(boxes.begin(), boxes.end(), [](const auto& box) {
-        return box.text.find(L"Traxel") != std::wstring::npos && box.caption == L"Korvath";
-    });
-    EXPECT_EQ(traxel, 1);
-    UnInitializeApp();
+    // A missing copy add-in is told in a regression test too, unlike the other start-up notices.
+    for (const bool regression : {false, true}) {
+        SCOPED_TRACE(regression ? "regression test" : "user's session");
+        m_host.SetRegressionMode(regression);
+        // A loader folder with the language folder beside it but without the copy add-in.
+        testsupport::TemporaryFolder elsewhere;
+        std::filesystem::create_directories(elsewhere.path() / "bin");
+        const std::filesystem::path programFolder = winplatform::ToPosixPath(appcoretest::ProgramFolder());
+        std::filesystem::create_directory_symlink(std::filesystem::canonical(programFolder / ".." / "lang"),
+                                                  elsewhere.path() / "lang");
+        testsupport::LoaderInFolder loader(elsewhere.path() / "bin");
+        winplatform::ClearMessageBoxRecords();
+        ASSERT_EQ(Start(), 1);
+        EXPECT_EQ(FeatureCopier_IsNULL(), 1);
+        const auto boxes = winplatform::MessageBoxRecords();
+        const auto traxel = std::count_if(boxes.begin(), boxes.end(), [](const auto& box) {
+            return box.text.find(L"Traxel") != std::wstring::npos && box.caption == L"Korvath";
+        });
+        EXPECT_EQ(traxel, 1);
+        UnInitializeApp();
+    }
 }
 
 TEST_F(StartUp, AMissingHoleStandardsDatabaseGivesItsInformationMessage) {
@@ -159,7 +165,7 @@ TEST_F(StartUp, LoadingTraxelLeavesTheCurrentFolderAlone) {
     EXPECT_NE(GetModuleHandleW(L"Traxel.dll"), nullptr);
 }
 
-TEST_F(StartUp, RegressionModeSuppressesTheTraxelMessageLikeEveryOther) {
+TEST_F(StartUp, RegressionModeShowsNoMessageWhenEverythingLoads) {
     m_host.SetRegressionMode(true);
     ASSERT_EQ(Start(), 1);
     EXPECT_EQ(g_pKVApp->IsRegressionMode(), 1);
