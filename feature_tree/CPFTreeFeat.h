@@ -6,6 +6,7 @@
 
 #include "core/KorvaxFuncExport.h"
 #include "features/KVFeature.h"
+#include "platform/classlib/CObList.h"
 #include "platform/classlib/CString.h"
 #include "platform/modeler/MODENT_LIST.h"
 
@@ -69,6 +70,9 @@ public:
     virtual int DetachOwner(CPFTreeFeat* node);
     virtual int Redo();
     virtual int Undo();
+    /// Appends the nodes this node stands on (the related node, after the nodes it stands on
+    /// itself), each once; 1.
+    virtual int CollectRelated(CObList& nodes);
 
     /// Appends the faces of the wrapped feature; 0 when there is none.
     int GetFeatureFaces(MODENT_LIST& faces) override;

@@ -68,6 +68,8 @@ protected:
         app.SetRecognizeHolesOption(holes);
         app.SetCombineHolesAutomatic(0);
         app.SetInteractiveFROption(0);
+        // Map ends the recognition; the document stays for the checks (a journalled option).
+        app.SetBodyDiffStatus(0);
         EXPECT_EQ(app.ExtractFeatures(), 1);
         CPFTreeMgr* tree = nullptr;
         app.GetCurrentActiveDocument()->GetParallelFeatureTreeMgr(tree);
