@@ -227,6 +227,83 @@ TEST_F(TreeExtrudes, CoplanarPocketsOfOneDepthBecomeOneCutOfTwoProfilesThatRebui
     EXPECT_TRUE(NearlyEqual(PartBody().volume(), imported, 1e-6));
 }
 
+TEST_F(TreeExtrudes, AMembersUndoDissolvesTheCombinationUntilItsRedoAndADissolvedOneIsCreatedPocketByPocket) {
+    OpenPocketRow();
+    Tree().GetSelectionList().AddTail(Node(L"Cut-Extrude1"));
+    Tree().GetSelectionList().AddTail(Node(L"Cut-Extrude2"));
+    ASSERT_EQ(Tree().Combine(nullptr, nullptr), 1);
+    auto* combined = dynamic_cast<CCombinedFeature*>(Node(L"Cut-Extrude4"));
+    ASSERT_NE(combined, nullptr);
+    MODENT_LIST held;
+    ASSERT_EQ(combined->GetFeatureFaces(held), 1);
+    KVFeature* second = nullptr;
+    Node(L"Cut-Extrude2")->GetFeature(second);
+    CObList undone;
+    undone.AddTail(second);
+
+    ASSERT_EQ(Tree().OnDocumentUndo(nullptr, undone), 1);
+    EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude1:2:2", L"Cut-Extrude4:2:0",
+                                                  L"Cut-Extrude2:2:1", L"Cut-Extrude3:2:0"}))
+        << "the undone pocket is withdrawn; the combined node stands for its seed alone";
+    EXPECT_EQ(combined->IsDissolved(), 1);
+    EXPECT_EQ(combined->GetActiveMemberCount(), 1);
+    MODENT_LIST seedOnly;
+    ASSERT_EQ(combined->GetFeatureFaces(seedOnly), 1);
+    EXPECT_LT(seedOnly.num_ents(), held.num_ents()) << "a dissolved combination holds its seed's faces only";
+
+    ASSERT_EQ(Tree().OnDocumentRedo(nullptr, undone), 1);
+    EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude1:2:2", L"Cut-Extrude4:2:0",
+                                                  L"Cut-Extrude2:2:2", L"Cut-Extrude3:2:0"}))
+        << "the redo brings the combination back";
+    EXPECT_EQ(combined->IsDissolved(), 0);
+    EXPECT_EQ(Node(L"Cut-Extrude2")->GetOwner(), combined);
+
+    // A combination the tree's undo removed stays removed through the document's undo and redo.
+    ASSERT_EQ(Tree().Undo(), 1);
+    EXPECT_EQ(combined->Activate(), 0);
+    EXPECT_EQ(combined->Deactivate(), 0);
+    EXPECT_EQ(combined->GetState(), PFTreeRemoved);
+    ASSERT_EQ(Tree().Redo(), 1);
+    EXPECT_EQ(combined->GetState(), PFTreeShown);
+
+    // Dissolved at creation: the merged cut is not created and every pocket is made as it was
+    // recognised, which rebuilds the part.
+    ASSERT_EQ(Tree().OnDocumentUndo(nullptr, undone), 1);
+    const double imported = kernel::volume(PocketRow()).value();
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    ASSERT_EQ(Entries().size(), 3u) << "nothing merged, nothing removed";
+    for (KVFeature* entry : Entries()) {
+        const CIfrFaceExtrudeFeature* description = DescriptionOf(entry);
+        ASSERT_NE(description, nullptr);
+        EXPECT_LE(description->m_nProfileCount, 1) << "each pocket keeps its one profile";
+    }
+    ASSERT_NO_FATAL_FAILURE(CreateAll());
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), imported, 1e-6));
+}
+
+TEST_F(TreeExtrudes, AMemberClearedFromTheUndoTailLeavesTheCombinationWhichLetsTheOthersGo) {
+    OpenPocketRow();
+    CObList selection;
+    for (const wchar_t* name : {L"Cut-Extrude1", L"Cut-Extrude2", L"Cut-Extrude3"}) selection.AddTail(Node(name));
+    ASSERT_EQ(Tree().Combine(&selection, nullptr), 1);
+    auto* combined = dynamic_cast<CCombinedFeature*>(Node(L"Cut-Extrude4"));
+    ASSERT_NE(combined, nullptr);
+    CObList related;
+    ASSERT_EQ(combined->CollectRelated(related), 1);
+    EXPECT_EQ(related.GetCount(), 3) << "the seed and both members, each once";
+    KVFeature* third = nullptr;
+    Node(L"Cut-Extrude3")->GetFeature(third);
+    CObList cleared;
+    cleared.AddTail(third);
+    ASSERT_EQ(Tree().OnTailClearUndo(cleared), 1);
+    EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude1:2:2", L"Cut-Extrude4:2:0",
+                                                  L"Cut-Extrude2:2:0"}));
+    EXPECT_EQ(combined->IsDissolved(), 1);
+    EXPECT_TRUE(combined->GetMembers().IsEmpty());
+    EXPECT_EQ(Node(L"Cut-Extrude2")->GetOwner(), nullptr);
+    EXPECT_EQ(combined->RemoveMember(Node(L"Cut-Extrude2")), 0) << "no longer a member";
+}
+
 class TreeStackedBosses : public TreeExtrudes {
 protected:
     static constexpr double kLength = 0.1;
