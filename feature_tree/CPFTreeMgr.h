@@ -67,6 +67,10 @@ public:
     /// surface, through a point of it); a face that is none keeps no link. 0 without a tree
     /// body or a part body, else 1.
     int LinkFacesToPart();
+    /// Gives every node the faces of the part's body that its feature's faces are (through
+    /// their links), each face of the part's body taken once where it can be; the highlighter
+    /// highlights by them. 0 without a part body or a highlighter.
+    int MapFeatureFacesToHighlightBody();
     /// The five stage counters (basic, interactive, chamfer, fillet, rib) of the last build and
     /// 0 as the sixth; 1.
     int GetStageValues(int& first, int& second, int& third, int& fourth, int& fifth, int& sixth) const;

@@ -7,6 +7,7 @@
 #include "core/KVAPP.h"
 #include "core/KVDebugVariables.h"
 #include "document/KVDocument.h"
+#include "document/CFeatHighLighter.h"
 #include "feature_tree/CPFTreeBodyNodes.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeSession.h"
@@ -233,6 +234,50 @@ int CPFTreeMgr::LinkFacesToPart() {
                 AttachPartLink(face, candidate);
                 break;
             }
+        }
+    }
+    return 1;
+}
+
+int CPFTreeMgr::MapFeatureFacesToHighlightBody() {
+    IPartDoc* part = m_pDocument != nullptr ? m_pDocument->GetPartDoc() : nullptr;
+    CComPtr<IBody2> hostBody;
+    if (part == nullptr || part->GetBody(&hostBody) != S_OK || !hostBody) return 0;
+    const MOD_BODY partBody(hostBody.p);
+    hostBody.Release();
+    CFeatHighLighter* highlighter = m_pDocument->GetFeatureHighLighter();
+    if (highlighter == nullptr) return 0;
+    highlighter->SetBody(partBody);
+    MODENT_LIST free;
+    partBody.all_faces(free);
+    for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;) {
+        auto* node = dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position));
+        if (node == nullptr) continue;
+        MODENT_LIST& mapped = node->GetEntities();
+        mapped.clear();
+        MODENT_LIST faces;
+        node->GetFeatureFaces(faces);
+        for (int i = 0; i < faces.num_ents(); ++i) {
+            const MOD_FACE face(static_cast<IUnknown*>(faces[i]));
+            if (face.isNULL()) continue;
+            const MOD_FACE link = GetPartLinkFace(face);
+            if (link.isNULL()) continue;
+            // The tree's faces link to the part's own faces; a face linked onward is found too.
+            MOD_FACE found;
+            if (free.find(link) != 0) {
+                found = link;
+            } else {
+                found = FindFaceLinkedTo(link, free);
+                if (found.isNULL()) found = FindBodyFaceLinkedTo(partBody, link);
+                if (found.isNULL() && partBody.num_faces() > 0) {
+                    MODENT_LIST all;
+                    partBody.all_faces(all);
+                    if (all.find(link) != 0) found = link;
+                }
+            }
+            if (found.isNULL()) continue;
+            free.remove(found);
+            if (mapped.find(found) == 0) mapped.add(found);
         }
     }
     return 1;
