@@ -1,5 +1,6 @@
 // The parallel feature tree's body.
 #include "feature_tree/CPFTreeMgr.h"
+#include "feature_tree/CPFTreeView.h"
 
 #include "feature_tree/CPFTreeDialog.h"
 #include "feature_tree/CPFTreeFeat.h"
@@ -23,6 +24,8 @@ CPFTreeMgr::~CPFTreeMgr() {
         CPFTreeDialog::Bury(m_pTreeDialog);
     else
         delete m_pTreeDialog;
+    delete m_pTreeView;
+    m_pTreeView = nullptr;
     m_SelectionList.RemoveAll();
     // A pattern that never reached the document's list is the tree's to free.
     for (CObList* list : {&m_TreeList, &m_DroppedNodes}) {

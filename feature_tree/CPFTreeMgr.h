@@ -18,6 +18,8 @@ class CPFTreeFeat;
 class CPatternTreeFeat;
 class CPFTreeSessionMgr;
 class KVDocument;
+class CPFTreeView;
+class CWnd;
 class KVFeature;
 
 /// The display name of a feature type code in the tree, from the resource library; 0 and name
@@ -47,7 +49,17 @@ public:
     /// Opens the tree's view: in this library a headless one, whose selection list the node
     /// commands work on; 1.
     int CreateTreeView();
-    /// Closes the view and empties its selection; 1, also without a view.
+    /// Opens the tree's view as a window in the pane (a tab of the host's feature-manager
+    /// pane) and fills its control with the root item and one item per shown node; 0 without
+    /// a document or when the window cannot be created.
+    int CreateTreeView(CWnd* pane);
+    /// The view's window, or null while the view is headless or closed.
+    CPFTreeView* GetTreeView() const { return m_pTreeView; }
+    /// The host's view request for the selection: the whole part is fitted to the view when the
+    /// root is selected, else the part is drawn with greyed hidden lines so that the selected
+    /// features' faces show through. 0 with an empty selection list or without a host document.
+    int RequestHostView(int rootSelected);
+    /// Closes the view (its window too) and empties its selection; 1, also without a view.
     int DestroyTreeView();
     /// 1 between CreateTreeView and DestroyTreeView.
     int HasTreeView() const { return m_bTreeView; }
@@ -198,6 +210,7 @@ private:
     CObList m_TreeList{10};
     CObList m_SelectionList{10};
     int m_bTreeView = 0;
+    CPFTreeView* m_pTreeView = nullptr;
     int m_NameCounters[23] = {};
     POSITION m_BuildStart = nullptr;
     int m_StageCounters[5] = {};

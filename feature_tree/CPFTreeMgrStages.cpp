@@ -11,6 +11,8 @@
 #include "feature_tree/CPFTreeBodyNodes.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeSession.h"
+#include "feature_tree/CPFTreeView.h"
+#include "platform/host/IModelDoc.h"
 #include "feature_tree/CPatternTreeFeat.h"
 #include "features/KVFeature.h"
 #include "modeler/PartLinks.h"
@@ -78,9 +80,37 @@ int CPFTreeMgr::CreateTreeView() {
     return 1;
 }
 
+int CPFTreeMgr::CreateTreeView(CWnd* pane) {
+    if (m_pDocument == nullptr || pane == nullptr) return 0;
+    delete m_pTreeView;
+    m_pTreeView = new CPFTreeView(m_pDocument, this);
+    CRect client;
+    pane->GetClientRect(&client);
+    if (!m_pTreeView->CreateEx(0, nullptr, L"PFTree", WS_CHILD | WS_VISIBLE, client, pane, 0)) {
+        delete m_pTreeView;
+        m_pTreeView = nullptr;
+        return 0;
+    }
+    m_bTreeView = 1;
+    return m_pTreeView->FillTree();
+}
+
+int CPFTreeMgr::RequestHostView(int rootSelected) {
+    if (m_SelectionList.IsEmpty() || m_pDocument == nullptr) return 0;
+    IModelDoc* model = m_pDocument->GetModelDoc();
+    if (model == nullptr) return 0;
+    if (rootSelected != 0)
+        model->ViewZoomToFit();
+    else
+        model->ViewHiddenLinesGreyed();
+    return 1;
+}
+
 int CPFTreeMgr::DestroyTreeView() {
     if (m_bTreeView == 0) return 1;
     m_bTreeView = 0;
+    delete m_pTreeView;
+    m_pTreeView = nullptr;
     m_SelectionList.RemoveAll();
     // What was done in the tree becomes one step of the document's undo.
     EndSession();
