@@ -20,21 +20,21 @@ BEGIN_MESSAGE_MAP(CNewPFTreeCtrl, CTreeCtrl)
     ON_NOTIFY_REFLECT(TVN_SELCHANGED, &CNewPFTreeCtrl::OnSelChanged)
     ON_WM_KEYDOWN()
     ON_WM_RBUTTONDOWN()
-    ON_COMMAND(pftreecmd::kFeatureDetails, &CNewPFTreeCtrl::OnFeatureDetails)
+    ON_COMMAND(pftreecmd::ID_FEATURE_DETAILS, &CNewPFTreeCtrl::OnFeatureDetails)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_MOUSEMOVE()
-    ON_COMMAND(pftreecmd::kReRecognizeAsRevolve, &CNewPFTreeCtrl::OnReRecognizeAsRevolve)
-    ON_COMMAND(pftreecmd::kReRecognizeAsHole, &CNewPFTreeCtrl::OnReRecognizeAsHole)
-    ON_COMMAND(pftreecmd::kReRecognizeAsExtrude, &CNewPFTreeCtrl::OnReRecognizeAsExtrude)
-    ON_COMMAND(pftreecmd::kReRecognizeAsRib, &CNewPFTreeCtrl::OnReRecognizeAsRib)
-    ON_COMMAND(pftreecmd::kCombine, &CNewPFTreeCtrl::OnCombine)
-    ON_COMMAND(pftreecmd::kLinearPattern, &CNewPFTreeCtrl::OnLinearPattern)
-    ON_COMMAND(pftreecmd::kCircularPattern, &CNewPFTreeCtrl::OnCircularPattern)
-    ON_COMMAND(pftreecmd::kMirrorPattern, &CNewPFTreeCtrl::OnMirrorPattern)
-    ON_COMMAND(pftreecmd::kRectangularPattern, &CNewPFTreeCtrl::OnRectangularPattern)
-    ON_COMMAND(pftreecmd::kSketchPattern, &CNewPFTreeCtrl::OnSketchPattern)
-    ON_COMMAND(pftreecmd::kRequestHostView, &CNewPFTreeCtrl::OnRequestHostView)
-    ON_COMMAND(pftreecmd::kClearSelection, &CNewPFTreeCtrl::OnClearSelection)
+    ON_COMMAND(pftreecmd::ID_RERECOGNIZE_AS_REVOLVE, &CNewPFTreeCtrl::OnReRecognizeAsRevolve)
+    ON_COMMAND(pftreecmd::ID_RERECOGNIZE_AS_HOLE, &CNewPFTreeCtrl::OnReRecognizeAsHole)
+    ON_COMMAND(pftreecmd::ID_RERECOGNIZE_AS_EXTRUDE, &CNewPFTreeCtrl::OnReRecognizeAsExtrude)
+    ON_COMMAND(pftreecmd::ID_RERECOGNIZE_AS_RIB, &CNewPFTreeCtrl::OnReRecognizeAsRib)
+    ON_COMMAND(pftreecmd::ID_COMBINE, &CNewPFTreeCtrl::OnCombine)
+    ON_COMMAND(pftreecmd::ID_LINEAR_PATTERN, &CNewPFTreeCtrl::OnLinearPattern)
+    ON_COMMAND(pftreecmd::ID_CIRCULAR_PATTERN, &CNewPFTreeCtrl::OnCircularPattern)
+    ON_COMMAND(pftreecmd::ID_MIRROR_PATTERN, &CNewPFTreeCtrl::OnMirrorPattern)
+    ON_COMMAND(pftreecmd::ID_RECTANGULAR_PATTERN, &CNewPFTreeCtrl::OnRectangularPattern)
+    ON_COMMAND(pftreecmd::ID_SKETCH_PATTERN, &CNewPFTreeCtrl::OnSketchPattern)
+    ON_COMMAND(pftreecmd::ID_REQUEST_HOST_VIEW, &CNewPFTreeCtrl::OnRequestHostView)
+    ON_COMMAND(pftreecmd::ID_CLEAR_SELECTION, &CNewPFTreeCtrl::OnClearSelection)
 END_MESSAGE_MAP()
 
 namespace {
@@ -253,29 +253,29 @@ void CNewPFTreeCtrl::BuildContextMenu(CPFTreeView* view) {
     if (reRecognisable == 0 && combinable == 0 && selection == 0) return;
     // The layout of the first popup of menu 245 as loaded, then pruned.
     PFTreeContextMenu menu;
-    menu.commands = {pftreecmd::kFeatureDetails, pftreecmd::kRequestHostView, pftreecmd::kClearSelection, 0};
+    menu.commands = {pftreecmd::ID_FEATURE_DETAILS, pftreecmd::ID_REQUEST_HOST_VIEW, pftreecmd::ID_CLEAR_SELECTION, 0};
     menu.hasSeparator = true;
     if (reRecognisable != 0) {
         menu.hasReRecognitions = true;
-        if (view->CanReRecognizeAsRevolve() != 0) menu.reRecognitions.push_back(pftreecmd::kReRecognizeAsRevolve);
-        if (view->CanReRecognizeAsExtrude() != 0) menu.reRecognitions.push_back(pftreecmd::kReRecognizeAsExtrude);
-        if (view->CanReRecognizeAsHole() != 0) menu.reRecognitions.push_back(pftreecmd::kReRecognizeAsHole);
-        if (view->CanReRecognizeAsRib() != 0) menu.reRecognitions.push_back(pftreecmd::kReRecognizeAsRib);
+        if (view->CanReRecognizeAsRevolve() != 0) menu.reRecognitions.push_back(pftreecmd::ID_RERECOGNIZE_AS_REVOLVE);
+        if (view->CanReRecognizeAsExtrude() != 0) menu.reRecognitions.push_back(pftreecmd::ID_RERECOGNIZE_AS_EXTRUDE);
+        if (view->CanReRecognizeAsHole() != 0) menu.reRecognitions.push_back(pftreecmd::ID_RERECOGNIZE_AS_HOLE);
+        if (view->CanReRecognizeAsRib() != 0) menu.reRecognitions.push_back(pftreecmd::ID_RERECOGNIZE_AS_RIB);
     }
     if (patternable != 0) {
         menu.hasPatterns = true;
-        menu.patterns = {pftreecmd::kLinearPattern, pftreecmd::kRectangularPattern, pftreecmd::kCircularPattern,
-                         pftreecmd::kSketchPattern, pftreecmd::kMirrorPattern};
+        menu.patterns = {pftreecmd::ID_LINEAR_PATTERN, pftreecmd::ID_RECTANGULAR_PATTERN, pftreecmd::ID_CIRCULAR_PATTERN,
+                         pftreecmd::ID_SKETCH_PATTERN, pftreecmd::ID_MIRROR_PATTERN};
     }
-    if (combinable != 0) menu.commands.push_back(pftreecmd::kCombine);
+    if (combinable != 0) menu.commands.push_back(pftreecmd::ID_COMBINE);
     if (combinable == 0 && patternable == 0 && reRecognisable == 0) {
         menu.commands.erase(std::remove(menu.commands.begin(), menu.commands.end(), 0u), menu.commands.end());
         menu.hasSeparator = false;
     }
-    menu.commands.erase(std::remove(menu.commands.begin(), menu.commands.end(), pftreecmd::kFeatureDetails),
+    menu.commands.erase(std::remove(menu.commands.begin(), menu.commands.end(), pftreecmd::ID_FEATURE_DETAILS),
                         menu.commands.end());
     if (selection == 0)
-        menu.commands.erase(std::remove(menu.commands.begin(), menu.commands.end(), pftreecmd::kRequestHostView),
+        menu.commands.erase(std::remove(menu.commands.begin(), menu.commands.end(), pftreecmd::ID_REQUEST_HOST_VIEW),
                             menu.commands.end());
     m_LastMenu = menu;
     m_bMenuOffered = 1;

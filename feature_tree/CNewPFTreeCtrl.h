@@ -14,19 +14,19 @@ class CPFTreeView;
 
 /// Command ids of the context menu and the control.
 namespace pftreecmd {
-inline constexpr UINT kFeatureDetails = 32848;
-inline constexpr UINT kReRecognizeAsRevolve = 32849;
-inline constexpr UINT kReRecognizeAsExtrude = 32850;
-inline constexpr UINT kReRecognizeAsHole = 32851;
-inline constexpr UINT kCombine = 32852;
-inline constexpr UINT kRequestHostView = 32854;
-inline constexpr UINT kLinearPattern = 32858;
-inline constexpr UINT kCircularPattern = 32859;
-inline constexpr UINT kRectangularPattern = 32860;
-inline constexpr UINT kClearSelection = 32861;
-inline constexpr UINT kSketchPattern = 32862;
-inline constexpr UINT kReRecognizeAsRib = 32967;
-inline constexpr UINT kMirrorPattern = 33308;
+inline constexpr UINT ID_FEATURE_DETAILS = 32848;
+inline constexpr UINT ID_RERECOGNIZE_AS_REVOLVE = 32849;
+inline constexpr UINT ID_RERECOGNIZE_AS_EXTRUDE = 32850;
+inline constexpr UINT ID_RERECOGNIZE_AS_HOLE = 32851;
+inline constexpr UINT ID_COMBINE = 32852;
+inline constexpr UINT ID_REQUEST_HOST_VIEW = 32854;
+inline constexpr UINT ID_LINEAR_PATTERN = 32858;
+inline constexpr UINT ID_CIRCULAR_PATTERN = 32859;
+inline constexpr UINT ID_RECTANGULAR_PATTERN = 32860;
+inline constexpr UINT ID_CLEAR_SELECTION = 32861;
+inline constexpr UINT ID_SKETCH_PATTERN = 32862;
+inline constexpr UINT ID_RERECOGNIZE_AS_RIB = 32967;
+inline constexpr UINT ID_MIRROR_PATTERN = 33308;
 }  // namespace pftreecmd
 
 /// The context menu as pruned for a selection: the commands of the first popup in their

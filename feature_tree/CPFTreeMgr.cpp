@@ -1,6 +1,7 @@
 // The parallel feature tree's body.
 #include "feature_tree/CPFTreeMgr.h"
 #include "feature_tree/CPFTreeView.h"
+#include "platform/classlib/CGdiObject.h"
 
 #include "feature_tree/CPFTreeDialog.h"
 #include "feature_tree/CPFTreeFeat.h"
@@ -26,6 +27,8 @@ CPFTreeMgr::~CPFTreeMgr() {
         delete m_pTreeDialog;
     delete m_pTreeView;
     m_pTreeView = nullptr;
+    delete m_pTabBitmap;
+    m_pTabBitmap = nullptr;
     m_SelectionList.RemoveAll();
     // A pattern that never reached the document's list is the tree's to free.
     for (CObList* list : {&m_TreeList, &m_DroppedNodes}) {

@@ -20,6 +20,7 @@ class CPFTreeSessionMgr;
 class KVDocument;
 class CPFTreeView;
 class CWnd;
+class CBitmap;
 class KVFeature;
 
 /// The display name of a feature type code in the tree, from the resource library; 0 and name
@@ -46,13 +47,14 @@ public:
     // ---- what the document's stage machine and creation ask of the tree
     // (feature_tree/CPFTreeMgrStages.cpp). ----
 
-    /// Opens the tree's view: in this library a headless one, whose selection list the node
-    /// commands work on; 1.
+    /// Opens the tree's view: from here on its selection list serves the node commands; the
+    /// view gets a tab of the host's feature-manager pane (made the current tab on hosts newer
+    /// than revision 2000004) and its control is filled. 0 without a document, or when the host
+    /// gives no tab (the view then works without a window).
     int CreateTreeView();
-    /// Opens the tree's view as a window in the pane (a tab of the host's feature-manager
-    /// pane) and fills its control with the root item and one item per shown node; 0 without
-    /// a document or when the window cannot be created.
-    int CreateTreeView(CWnd* pane);
+    /// Fills the view's control afresh: the root item (the host document's title) and an item
+    /// per shown node. 0 while the view has no window.
+    int RefreshTreeItems();
     /// The view's window, or null while the view is headless or closed.
     CPFTreeView* GetTreeView() const { return m_pTreeView; }
     /// The host's view request for the selection: the whole part is fitted to the view when the
@@ -211,6 +213,7 @@ private:
     CObList m_SelectionList{10};
     int m_bTreeView = 0;
     CPFTreeView* m_pTreeView = nullptr;
+    CBitmap* m_pTabBitmap = nullptr;
     int m_NameCounters[23] = {};
     POSITION m_BuildStart = nullptr;
     int m_StageCounters[5] = {};

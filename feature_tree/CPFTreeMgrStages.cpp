@@ -12,7 +12,9 @@
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeSession.h"
 #include "feature_tree/CPFTreeView.h"
-#include "platform/host/IModelDoc.h"
+#include "platform/classlib/CGdiObject.h"
+#include "platform/com/CComBSTR.h"
+#include "platform/host/IModelDoc2.h"
 #include "feature_tree/CPatternTreeFeat.h"
 #include "features/KVFeature.h"
 #include "modeler/PartLinks.h"
@@ -74,24 +76,52 @@ int GetPFTreeTypeName(int type, CString& name) {
     return 1;
 }
 
+namespace {
+
+// The host's revision as a release year and build: major version 28, minor 1 is 2020001.
+int HostRevisionNumber() {
+    if (g_pKVApp == nullptr || g_pKVApp->GetZQRevisionNumber() == 0) return 0;
+    const double revision = g_pKVApp->GetZQRevision();
+    const int major = static_cast<int>(revision);
+    const int minor = static_cast<int>((revision - major) * 10.0 + 0.5);
+    return (1992 + major) * 1000 + minor;
+}
+
+}  // namespace
+
 int CPFTreeMgr::CreateTreeView() {
     if (m_pDocument == nullptr) return 0;
+    // The selection list serves the node commands from here on, also when the host has no tab
+    // for the view.
     m_bTreeView = 1;
+    if (m_pTreeView == nullptr) m_pTreeView = new CPFTreeView(m_pDocument, this);
+    CComQIPtr<IModelDoc2> model(m_pDocument->GetModelDoc());
+    if (!model) return 0;
+    CComBSTR title;
+    {
+        CResourceSwitch resources;
+        if (m_pTabBitmap == nullptr) {
+            m_pTabBitmap = new CBitmap;
+            m_pTabBitmap->LoadBitmap(243);
+        }
+        CString text;
+        text.LoadString(26029);
+        title = CComBSTR(text.GetString());
+    }
+    VARIANT_BOOL added = VARIANT_FALSE;
+    if (FAILED(model->AddFeatureMgrView(m_pTabBitmap, static_cast<CWnd*>(m_pTreeView), title, &added)) ||
+        added != VARIANT_TRUE)
+        return 0;
+    if (HostRevisionNumber() > 2000004) {
+        VARIANT_BOOL shown = VARIANT_FALSE;
+        model->ActivateFeatureMgrView(static_cast<CWnd*>(m_pTreeView), &shown);
+    }
+    RefreshTreeItems();
     return 1;
 }
 
-int CPFTreeMgr::CreateTreeView(CWnd* pane) {
-    if (m_pDocument == nullptr || pane == nullptr) return 0;
-    delete m_pTreeView;
-    m_pTreeView = new CPFTreeView(m_pDocument, this);
-    CRect client;
-    pane->GetClientRect(&client);
-    if (!m_pTreeView->CreateEx(0, nullptr, L"PFTree", WS_CHILD | WS_VISIBLE, client, pane, 0)) {
-        delete m_pTreeView;
-        m_pTreeView = nullptr;
-        return 0;
-    }
-    m_bTreeView = 1;
+int CPFTreeMgr::RefreshTreeItems() {
+    if (m_pTreeView == nullptr || m_pTreeView->GetSafeHwnd() == nullptr) return 0;
     return m_pTreeView->FillTree();
 }
 
@@ -109,8 +139,19 @@ int CPFTreeMgr::RequestHostView(int rootSelected) {
 int CPFTreeMgr::DestroyTreeView() {
     if (m_bTreeView == 0) return 1;
     m_bTreeView = 0;
-    delete m_pTreeView;
-    m_pTreeView = nullptr;
+    if (m_pTreeView != nullptr) {
+        CComQIPtr<IModelDoc2> model(m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr);
+        if (model) {
+            VARIANT_BOOL hidden = VARIANT_FALSE;
+            model->DeActivateFeatureMgrView(static_cast<CWnd*>(m_pTreeView), &hidden);
+            model->DeleteFeatureMgrView(static_cast<CWnd*>(m_pTreeView));
+        }
+        if (m_pTreeView->GetSafeHwnd() != nullptr) m_pTreeView->DestroyWindow();
+        delete m_pTreeView;
+        m_pTreeView = nullptr;
+    }
+    delete m_pTabBitmap;
+    m_pTabBitmap = nullptr;
     m_SelectionList.RemoveAll();
     // What was done in the tree becomes one step of the document's undo.
     EndSession();
@@ -223,6 +264,7 @@ int CPFTreeMgr::BuildTree(POSITION start, CObList& commonList, MOD_BODY& working
             auto* node = dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position));
             if (node != nullptr && node->GetState() == PFTreeShown) CountNodeForStageValues(node);
         }
+        RefreshTreeItems();
     } else {
         EndSession();
     }

@@ -76,7 +76,6 @@ void CPFTreeView::OnEnable(BOOL enable) {
 int CPFTreeView::FillTree() {
     if (m_TreeCtrl.GetSafeHwnd() == nullptr) return 0;
     m_TreeCtrl.DeleteAllItems();
-    GetSelectionList().RemoveAll();
     std::wstring title;
     if (m_pDocument != nullptr) GetModelDocTitle(m_pDocument->GetModelDoc(), title);
     HTREEITEM root = m_TreeCtrl.InsertItem(title.c_str(), TVI_ROOT, TVI_LAST);
@@ -181,7 +180,11 @@ void CPFTreeView::ReRecognizeAs(int target) {
         return;
     }
     CPFTreeFeat* node = HeadNode();
-    if (m_pManager == nullptr || node == nullptr || m_pManager->ReRecognize(node, target) == 0) Inform(26038);
+    if (m_pManager == nullptr || node == nullptr || m_pManager->ReRecognize(node, target) == 0) {
+        Inform(26038);
+        return;
+    }
+    ShowChangedTree();
 }
 
 void CPFTreeView::OnReRecognizeAsExtrude() {
@@ -204,7 +207,11 @@ void CPFTreeView::OnReRecognizeAsRib() {
 void CPFTreeView::OnCombine() {
     CResourceSwitch resources;
     if (GetSelectionList().GetCount() <= 1) return;
-    if (m_pManager == nullptr || m_pManager->Combine(nullptr, nullptr) == 0) Inform(26037);
+    if (m_pManager == nullptr || m_pManager->Combine(nullptr, nullptr) == 0) {
+        Inform(26037);
+        return;
+    }
+    ShowChangedTree();
 }
 
 void CPFTreeView::OnRecognizePattern(int kind) {
@@ -213,6 +220,12 @@ void CPFTreeView::OnRecognizePattern(int kind) {
     if (!(kind == 4 && GetSelectionList().GetCount() < 2) && m_pManager != nullptr)
         outcome = m_pManager->RecognizePatternFromSelection(kind);
     if (outcome == 0) Inform(32871);
+    if (outcome == 1) ShowChangedTree();
+}
+
+void CPFTreeView::ShowChangedTree() {
+    FillTree();
+    SyncSelectionList();
 }
 
 void CPFTreeView::OnRequestHostView() {

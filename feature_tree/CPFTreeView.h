@@ -75,6 +75,8 @@ protected:
 
 private:
     CPFTreeFeat* HeadNode();
+    /// After a command changed the tree: the items afresh, nothing selected.
+    void ShowChangedTree();
     void ReRecognizeAs(int target);
     std::vector<CPFTreeFeat*> RootChildren() const;
 

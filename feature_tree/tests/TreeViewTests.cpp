@@ -46,7 +46,6 @@ protected:
     }
     void TearDown() override {
         if (m_tree != nullptr) m_tree->DestroyTreeView();
-        if (pane.GetSafeHwnd() != nullptr) pane.DestroyWindow();
         SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
         AutomaticFixture::TearDown();
         m_environment.reset();
@@ -82,9 +81,7 @@ protected:
         ASSERT_EQ(Tree().BuildTree(list.GetTailPosition(), list, document->m_WorkingBody, document->m_BaseFeatureList,
                                    document->m_BaseFeatureList.IsEmpty() ? 0 : 1, nullptr),
                   1);
-        ASSERT_TRUE(pane.CreateEx(0, nullptr, L"feature manager tab", WS_POPUP | WS_VISIBLE, CRect(0, 0, 250, 400),
-                                  nullptr, 0));
-        ASSERT_EQ(Tree().CreateTreeView(&pane), 1);
+        ASSERT_EQ(Tree().CreateTreeView(), 1);
         ASSERT_NE(View(), nullptr);
     }
 
@@ -152,11 +149,18 @@ protected:
 
     std::optional<korvathtools::AddInEnvironment> m_environment;
     CPFTreeMgr* m_tree = nullptr;
-    CWnd pane;
 };
 
 TEST_F(TreeView, TheViewShowsTheDocumentAsRootAndAnItemPerShownNodeWithTheNodeAsData) {
     ASSERT_NO_FATAL_FAILURE(OpenPocketRow());
+    // The view lives in a tab of the part's feature-manager pane, the current one.
+    std::vector<hoststandin::FeatureMgrTabRecord> tabs = host.FeatureMgrTabs(title);
+    ASSERT_EQ(tabs.size(), 1u);
+    EXPECT_EQ(tabs[0].title, Text(26029));
+    EXPECT_TRUE(tabs[0].hasBitmap);
+    EXPECT_TRUE(tabs[0].current);
+    EXPECT_EQ(tabs[0].viewWindow, View()->GetSafeHwnd());
+    EXPECT_EQ(::GetParent(View()->GetSafeHwnd()), tabs[0].window);
     CNewPFTreeCtrl& tree = Ctrl();
     EXPECT_EQ(tree.GetDlgCtrlID(), CPFTreeView::IDC_TREE);
     EXPECT_EQ(tree.GetParent(), View());
@@ -177,9 +181,29 @@ TEST_F(TreeView, TheViewShowsTheDocumentAsRootAndAnItemPerShownNodeWithTheNodeAs
     tree.GetWindowRect(&covered);
     EXPECT_EQ(covered.Width(), 180);
     EXPECT_EQ(covered.Height(), 300);
+    const HWND tab = tabs[0].window;
     Tree().DestroyTreeView();
     EXPECT_EQ(Tree().GetTreeView(), nullptr);
     EXPECT_EQ(Tree().HasTreeView(), 0);
+    EXPECT_TRUE(host.FeatureMgrTabs(title).empty()) << "the tab is removed";
+    EXPECT_FALSE(::IsWindow(tab));
+    EXPECT_EQ(Tree().DestroyTreeView(), 1) << "and a second removal changes nothing";
+}
+
+TEST_F(TreeView, ATabTheHostRefusesLeavesTheViewWithoutAWindowAndItsSelectionListServingTheCommands) {
+    host.FailCall("IModelDoc2::AddFeatureMgrView", E_FAIL);
+    auto plate = kernel::makeBox({0, 0, 0}, kPlateLength, kPlateWidth, kPlateThickness);
+    ASSERT_TRUE(plate.ok());
+    Open(*plate);
+    EXPECT_EQ(Tree().CreateTreeView(), 0);
+    EXPECT_EQ(Tree().HasTreeView(), 1);
+    ASSERT_NE(Tree().GetTreeView(), nullptr);
+    EXPECT_EQ(Tree().GetTreeView()->GetSafeHwnd(), nullptr);
+    EXPECT_TRUE(host.FeatureMgrTabs(title).empty());
+    EXPECT_EQ(Tree().RefreshTreeItems(), 0);
+    host.ClearFailures();
+    EXPECT_EQ(Tree().DestroyTreeView(), 1);
+    EXPECT_EQ(Tree().GetTreeView(), nullptr);
 }
 
 struct ClickCase {
@@ -208,7 +232,7 @@ TEST_F(TreeView, ClicksSelectAsTheTableSaysAndTheSelectionListKeepsTheOrderOfSel
     ASSERT_NO_FATAL_FAILURE(OpenPocketRow());
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Command(pftreecmd::kClearSelection);
+        Command(pftreecmd::ID_CLEAR_SELECTION);
         Click(1);  // every case starts from one plain click, replaced by its own first click
         for (const auto& [row, keys] : c.clicks) Click(row, keys);
         EXPECT_EQ(SelectedRows(), c.selected);
@@ -305,12 +329,12 @@ TEST_F(TreeView, TheContextMenuOffersWhatAppliesToTheSelectionAndARightClickOnAS
     ASSERT_EQ(Ctrl().HasOfferedContextMenu(), 1);
     const PFTreeContextMenu one = Ctrl().GetLastContextMenu();
     EXPECT_TRUE(one.hasReRecognitions);
-    EXPECT_EQ(one.reRecognitions, (std::vector<UINT>{pftreecmd::kReRecognizeAsRevolve, pftreecmd::kReRecognizeAsHole}));
+    EXPECT_EQ(one.reRecognitions, (std::vector<UINT>{pftreecmd::ID_RERECOGNIZE_AS_REVOLVE, pftreecmd::ID_RERECOGNIZE_AS_HOLE}));
     EXPECT_TRUE(one.hasPatterns) << "a cut extrude in a tree of more than three items";
-    EXPECT_EQ(std::count(one.commands.begin(), one.commands.end(), pftreecmd::kFeatureDetails), 0)
+    EXPECT_EQ(std::count(one.commands.begin(), one.commands.end(), pftreecmd::ID_FEATURE_DETAILS), 0)
         << "the details are never offered";
-    EXPECT_EQ(std::count(one.commands.begin(), one.commands.end(), pftreecmd::kRequestHostView), 1);
-    EXPECT_EQ(std::count(one.commands.begin(), one.commands.end(), pftreecmd::kCombine), 0);
+    EXPECT_EQ(std::count(one.commands.begin(), one.commands.end(), pftreecmd::ID_REQUEST_HOST_VIEW), 1);
+    EXPECT_EQ(std::count(one.commands.begin(), one.commands.end(), pftreecmd::ID_COMBINE), 0);
 
     // Two pockets: combination, no re-recognition; the right click keeps both.
     Click(3, MK_CONTROL);
@@ -318,7 +342,7 @@ TEST_F(TreeView, TheContextMenuOffersWhatAppliesToTheSelectionAndARightClickOnAS
     EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 3}));
     const PFTreeContextMenu two = Ctrl().GetLastContextMenu();
     EXPECT_FALSE(two.hasReRecognitions);
-    EXPECT_EQ(std::count(two.commands.begin(), two.commands.end(), pftreecmd::kCombine), 1);
+    EXPECT_EQ(std::count(two.commands.begin(), two.commands.end(), pftreecmd::ID_COMBINE), 1);
 
     // The root alone: nothing applies and no menu is shown.
     RightClick(0);
@@ -329,21 +353,21 @@ TEST_F(TreeView, TheContextMenuOffersWhatAppliesToTheSelectionAndARightClickOnAS
 TEST_F(TreeView, TheCommandsReachTheTreeAndTheCombinationJournalledReplaysToTheSameTree) {
     ASSERT_NO_FATAL_FAILURE(OpenPocketRow());
     Click(2);
-    Command(pftreecmd::kCombine);
+    Command(pftreecmd::ID_COMBINE);
     EXPECT_TRUE(MessageTexts().empty()) << "combining one node does nothing and says nothing";
-    Command(pftreecmd::kMirrorPattern);
+    Command(pftreecmd::ID_MIRROR_PATTERN);
     EXPECT_EQ(MessageTexts(), (std::vector<std::wstring>{Text(32871)})) << "a mirror needs two nodes";
     winplatform::ClearMessageBoxRecords();
     Click(3, MK_CONTROL);
-    Command(pftreecmd::kReRecognizeAsHole);
+    Command(pftreecmd::ID_RERECOGNIZE_AS_HOLE);
     EXPECT_EQ(MessageTexts(), (std::vector<std::wstring>{Text(32853)})) << "a re-recognition needs one node";
     winplatform::ClearMessageBoxRecords();
-    Command(pftreecmd::kFeatureDetails);
+    Command(pftreecmd::ID_FEATURE_DETAILS);
     EXPECT_EQ(MessageTexts(), (std::vector<std::wstring>{Text(32853)})) << "details of two nodes";
     winplatform::ClearMessageBoxRecords();
 
     const std::vector<std::wstring> before = testsupport::TreeNodeSummaries(Tree());
-    Command(pftreecmd::kCombine);
+    Command(pftreecmd::ID_COMBINE);
     EXPECT_TRUE(MessageTexts().empty());
     const std::vector<std::wstring> combined = testsupport::TreeNodeSummaries(Tree());
     EXPECT_NE(combined, before) << "the two pockets were combined";
@@ -354,7 +378,6 @@ TEST_F(TreeView, TheCommandsReachTheTreeAndTheCombinationJournalledReplaysToTheS
 
     // Replayed on the same part recognised afresh, the journal lines give the same tree.
     Tree().DestroyTreeView();
-    pane.DestroyWindow();
     ASSERT_NO_FATAL_FAILURE(OpenPocketRow());
     KVJournalManager* journal = g_pKVApp->GetJournalManager();
     journal->SetMacroRunStatus();
@@ -390,20 +413,20 @@ TEST_F(TreeView, TheSelectionIsHighlightedAndTheHostViewRequestFollowsTheRoot) {
     EXPECT_EQ(selected(), first->GetEntities().num_ents() + second->GetEntities().num_ents());
     Click(2, MK_CONTROL);
     EXPECT_EQ(selected(), second->GetEntities().num_ents()) << "a removing click highlights afresh";
-    Command(pftreecmd::kClearSelection);
+    Command(pftreecmd::ID_CLEAR_SELECTION);
     EXPECT_EQ(selected(), 0);
     EXPECT_EQ(Ctrl().m_bClearedSelection, 1);
     EXPECT_TRUE(SelectionNames().empty());
 
     host.ClearCallLog();
-    Command(pftreecmd::kRequestHostView);
+    Command(pftreecmd::ID_REQUEST_HOST_VIEW);
     EXPECT_EQ(host.CallCount("IModelDoc::ViewZoomToFit") + host.CallCount("IModelDoc::ViewHiddenLinesGreyed"), 0u)
         << "nothing selected, nothing asked";
     Click(2);
-    Command(pftreecmd::kRequestHostView);
+    Command(pftreecmd::ID_REQUEST_HOST_VIEW);
     EXPECT_EQ(host.CallCount("IModelDoc::ViewHiddenLinesGreyed"), 1u);
     Click(0, MK_CONTROL);
-    Command(pftreecmd::kRequestHostView);
+    Command(pftreecmd::ID_REQUEST_HOST_VIEW);
     EXPECT_EQ(host.CallCount("IModelDoc::ViewZoomToFit"), 1u);
 }
 
