@@ -85,6 +85,13 @@ public:
     /// their links), each face of the part's body taken once where it can be; the highlighter
     /// highlights by them. 0 without a part body or a highlighter.
     int MapFeatureFacesToHighlightBody();
+    /// The same for the nodes behind the view's items (the root's children in order); 0 also
+    /// without a view window, a root item with children, or a node behind the first child.
+    int MapTreeItemFacesToHighlightBody();
+    /// Where a node comes from, for the details: recognised again, combined, the imported
+    /// body, recognised interactively (or a recognised pattern) or automatically. 0 for an
+    /// object that is no tree node.
+    int GetNodeOriginText(CObject* node, CString& text) const;
     /// The five stage counters (basic, interactive, chamfer, fillet, rib) of the last build and
     /// 0 as the sixth; 1.
     int GetStageValues(int& first, int& second, int& third, int& fourth, int& fifth, int& sixth) const;
@@ -212,6 +219,7 @@ private:
     CObList m_TreeList{10};
     CObList m_SelectionList{10};
     int m_bTreeView = 0;
+    int MapNodeFacesToHighlightBody(const std::vector<CPFTreeFeat*>& nodes);
     CPFTreeView* m_pTreeView = nullptr;
     CBitmap* m_pTabBitmap = nullptr;
     int m_NameCounters[23] = {};

@@ -10,7 +10,9 @@
 #include "document/CFeatHighLighter.h"
 #include "feature_tree/CPFTreeBodyNodes.h"
 #include "feature_tree/CPFTreeFeat.h"
+#include "feature_tree/CCombinedFeature.h"
 #include "feature_tree/CPFTreeSession.h"
+#include "feature_tree/CRerecognizedFeature.h"
 #include "feature_tree/CPFTreeView.h"
 #include "platform/classlib/CGdiObject.h"
 #include "platform/com/CComBSTR.h"
@@ -312,6 +314,26 @@ int CPFTreeMgr::LinkFacesToPart() {
 }
 
 int CPFTreeMgr::MapFeatureFacesToHighlightBody() {
+    std::vector<CPFTreeFeat*> nodes;
+    for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;)
+        nodes.push_back(dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position)));
+    return MapNodeFacesToHighlightBody(nodes);
+}
+
+int CPFTreeMgr::MapTreeItemFacesToHighlightBody() {
+    if (m_pTreeView == nullptr || m_pTreeView->GetSafeHwnd() == nullptr) return 0;
+    CNewPFTreeCtrl& tree = m_pTreeView->GetTreeCtrl();
+    HTREEITEM root = tree.GetRootItem();
+    HTREEITEM first = root != nullptr ? tree.GetChildItem(root) : nullptr;
+    if (first == nullptr) return 0;
+    if (dynamic_cast<CPFTreeFeat*>(reinterpret_cast<CObject*>(tree.GetItemData(first))) == nullptr) return 0;
+    std::vector<CPFTreeFeat*> nodes;
+    for (HTREEITEM item = first; item != nullptr; item = tree.GetNextSiblingItem(item))
+        nodes.push_back(dynamic_cast<CPFTreeFeat*>(reinterpret_cast<CObject*>(tree.GetItemData(item))));
+    return MapNodeFacesToHighlightBody(nodes);
+}
+
+int CPFTreeMgr::MapNodeFacesToHighlightBody(const std::vector<CPFTreeFeat*>& nodes) {
     IPartDoc* part = m_pDocument != nullptr ? m_pDocument->GetPartDoc() : nullptr;
     CComPtr<IBody2> hostBody;
     if (part == nullptr || part->GetBody(&hostBody) != S_OK || !hostBody) return 0;
@@ -322,8 +344,7 @@ int CPFTreeMgr::MapFeatureFacesToHighlightBody() {
     highlighter->SetBody(partBody);
     MODENT_LIST free;
     partBody.all_faces(free);
-    for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;) {
-        auto* node = dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position));
+    for (CPFTreeFeat* node : nodes) {
         if (node == nullptr) continue;
         MODENT_LIST& mapped = node->GetEntities();
         mapped.clear();
@@ -384,10 +405,20 @@ int CPFTreeMgr::GetFeatureDetailsText(DWORD_PTR itemData, CString& text) const {
         CObject* candidate = m_TreeList.GetNext(position);
         if (reinterpret_cast<DWORD_PTR>(candidate) == itemData) node = dynamic_cast<CPFTreeFeat*>(candidate);
     }
+    return GetNodeOriginText(node, text);
+}
+
+int CPFTreeMgr::GetNodeOriginText(CObject* object, CString& text) const {
+    auto* node = dynamic_cast<CPFTreeFeat*>(object);
     if (node == nullptr) return 0;
     int id = 26035;
     const int type = node->GetType();
-    if (type == KVFeatureImportedBody) id = 32860;
+    if (dynamic_cast<CRerecognizedFeature*>(node) != nullptr)
+        id = 32859;
+    else if (dynamic_cast<CCombinedFeature*>(node) != nullptr)
+        id = 32858;
+    else if (type == KVFeatureImportedBody)
+        id = 32860;
     else if (node->GetFeatureStatus() == 1 || type == KVFeatureLinearPattern || type == KVFeatureCircularPattern)
         id = 26036;
     CResourceSwitch resources;

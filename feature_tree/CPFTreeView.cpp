@@ -313,3 +313,7 @@ int CPFTreeView::GetNodesFromFirstToLastSelected(CObList& nodes) {
     }
     return 1;
 }
+
+int CPFTreeView::GetNodeOriginText(CObject* node, CString& text) {
+    return m_pManager != nullptr ? m_pManager->GetNodeOriginText(node, text) : 0;
+}

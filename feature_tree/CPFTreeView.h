@@ -58,6 +58,8 @@ public:
     /// Brings the selection list in line with the selected items: nodes still selected keep
     /// their places, newly selected ones are appended in tree order. 1.
     int SyncSelectionList();
+    /// Where the node comes from (the tree manager's answer); 0 without a manager.
+    int GetNodeOriginText(CObject* node, CString& text);
 
     /// The target types of the re-recognitions for a node type.
     static int ExtrudeTargetOf(int type);

@@ -174,6 +174,10 @@ TEST_F(TreeView, TheViewShowsTheDocumentAsRootAndAnItemPerShownNodeWithTheNodeAs
         EXPECT_EQ(std::wstring(name.GetString()), labels.back());
     }
     EXPECT_EQ(labels, (std::vector<std::wstring>{L"Base-Body", L"Cut-Extrude1", L"Cut-Extrude2", L"Cut-Extrude3"}));
+    CString origin;
+    EXPECT_EQ(View()->GetNodeOriginText(reinterpret_cast<CObject*>(tree.GetItemData(tree.GetChildItem(root))), origin), 1);
+    EXPECT_EQ(std::wstring(origin.GetString()), Text(32860)) << "the base body is the imported body";
+    EXPECT_EQ(View()->GetNodeOriginText(nullptr, origin), 0);
     CRect client;
     View()->GetClientRect(&client);
     ::SendMessageW(View()->GetSafeHwnd(), WM_SIZE, 0, MAKELPARAM(180, 300));
@@ -201,6 +205,7 @@ TEST_F(TreeView, ATabTheHostRefusesLeavesTheViewWithoutAWindowAndItsSelectionLis
     EXPECT_EQ(Tree().GetTreeView()->GetSafeHwnd(), nullptr);
     EXPECT_TRUE(host.FeatureMgrTabs(title).empty());
     EXPECT_EQ(Tree().RefreshTreeItems(), 0);
+    EXPECT_EQ(Tree().MapTreeItemFacesToHighlightBody(), 0) << "no items without a window";
     host.ClearFailures();
     EXPECT_EQ(Tree().DestroyTreeView(), 1);
     EXPECT_EQ(Tree().GetTreeView(), nullptr);
@@ -397,7 +402,7 @@ TEST_F(TreeView, TheSelectionIsHighlightedAndTheHostViewRequestFollowsTheRoot) {
         ASSERT_EQ(feature->CreateInModeller(), 1) << host.LastCreationFailure(title);
     }
     ASSERT_EQ(Tree().LinkFacesToPart(), 1);
-    ASSERT_EQ(Tree().MapFeatureFacesToHighlightBody(), 1);
+    ASSERT_EQ(Tree().MapTreeItemFacesToHighlightBody(), 1) << "through the view's items";
     ASSERT_GT(first->GetEntities().num_ents(), 0);
     ASSERT_GT(second->GetEntities().num_ents(), 0);
     CComPtr<ISelectionMgr> selection;
