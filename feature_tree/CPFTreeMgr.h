@@ -219,6 +219,9 @@ private:
     CObList m_TreeList{10};
     CObList m_SelectionList{10};
     int m_bTreeView = 0;
+    /// After an insertion: the items afresh, the node's faces selected in the host and its item
+    /// made the caret (older page), and the dialog's undo and redo buttons.
+    void ShowInsertedNode(CPFTreeFeat* node);
     int MapNodeFacesToHighlightBody(const std::vector<CPFTreeFeat*>& nodes);
     CPFTreeView* m_pTreeView = nullptr;
     CBitmap* m_pTabBitmap = nullptr;

@@ -435,4 +435,32 @@ TEST_F(TreeView, TheSelectionIsHighlightedAndTheHostViewRequestFollowsTheRoot) {
     EXPECT_EQ(host.CallCount("IModelDoc::ViewZoomToFit"), 1u);
 }
 
+TEST_F(TreeView, AnInsertedNodeBecomesTheCaretAndTheTreesUndoAndRedoFillTheItemsAgain) {
+    ASSERT_NO_FATAL_FAILURE(OpenPocketRow());
+    auto labels = [&] {
+        std::vector<std::wstring> names;
+        HTREEITEM root = Ctrl().GetRootItem();
+        for (HTREEITEM item = Ctrl().GetChildItem(root); item != nullptr; item = Ctrl().GetNextSiblingItem(item))
+            names.emplace_back(Ctrl().GetItemText(item).GetString());
+        return names;
+    };
+    const std::vector<std::wstring> before = labels();
+    Click(2);
+    Click(3, MK_CONTROL);
+    ASSERT_EQ(Tree().Combine(nullptr, nullptr), 1);
+    const std::vector<std::wstring> combined = labels();
+    ASSERT_NE(combined, before);
+    HTREEITEM caret = Ctrl().GetSelectedItem();
+    ASSERT_NE(caret, nullptr) << "the combination's item is the caret";
+    const std::wstring caretName = Ctrl().GetItemText(caret).GetString();
+    EXPECT_EQ(std::count(before.begin(), before.end(), caretName), 0) << caretName << " is the new node";
+    EXPECT_EQ(std::count(combined.begin(), combined.end(), caretName), 1);
+    EXPECT_TRUE(View()->GetSelectionList().IsEmpty());
+
+    ASSERT_EQ(Tree().Undo(), 1);
+    EXPECT_EQ(labels(), before) << "the members are shown again";
+    ASSERT_EQ(Tree().Redo(), 1);
+    EXPECT_EQ(labels(), combined);
+}
+
 }  // namespace
