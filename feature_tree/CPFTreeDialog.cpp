@@ -7,13 +7,21 @@
 #include "document/CFeatHighLighter.h"
 #include "document/KVDocument.h"
 #include "environment/KVHelpSystem.h"
+#include "document/KVSelectionManager.h"
+#include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
+#include "feature_tree/CPFTreeView.h"
+#include "platform/host/IEntity.h"
+#include "platform/host/ISelectionMgr.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/classlib/CEdit.h"
 #include "platform/classlib/CWinApp.h"
 #include "platform/classlib/DialogTemplate.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -142,8 +150,96 @@ BOOL CPFTreeDialog::OnInitDialog() {
     SetUndoRedoButtons(tree != nullptr ? tree->CanUndo() : 0, tree != nullptr ? tree->CanRedo() : 0);
     if (CWnd* proceed = GetDlgItem(IDC_CONTINUE)) proceed->EnableWindow(CanContinue() != 0);
     if (m_pDocument != nullptr) m_pDocument->EnablePartNotifications();
+    // Only faces are picked while the tree is open.
+    if (KVSelectionManager* filters = m_pDocument != nullptr ? m_pDocument->GetSelectionManager() : nullptr) {
+        filters->SaveSelectionFilters();
+        filters->ClearSelectionFilters();
+        filters->SetSelectionFilter(2, 1);
+    }
     KVDocument::m_bKVTreeEnabled = 1;
     return TRUE;
+}
+
+BOOL CPFTreeDialog::DestroyWindow() {
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    if (KVSelectionManager* filters = document != nullptr ? document->GetSelectionManager() : nullptr)
+        filters->RestoreSelectionFilters();
+    return KVModelessDlg::DestroyWindow();
+}
+
+void CPFTreeDialog::OnSelectionChanged() {
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    if (document == nullptr) return;
+    document->DisablePartNotifications();
+    CPFTreeMgr* tree = nullptr;
+    document->GetParallelFeatureTreeMgr(tree);
+    CPFTreeView* view = tree != nullptr ? tree->GetTreeView() : nullptr;
+    CComPtr<ISelectionMgr> selection;
+    IModelDoc* model = document->GetModelDoc();
+    if (view == nullptr || view->GetTreeCtrl().GetSafeHwnd() == nullptr || model == nullptr ||
+        FAILED(model->GetSelectionManager(&selection)) || !selection) {
+        document->EnablePartNotifications();
+        return;
+    }
+    CNewPFTreeCtrl& control = view->GetTreeCtrl();
+    LONG count = 0;
+    selection->GetSelectedObjectCount(&count);
+    if (count <= 0) {
+        if (m_bEmptySelection == 1 || control.m_bClearedSelection == 1) {
+            control.OnClearSelection();
+            document->EnablePartNotifications();
+            control.m_bClearedSelection = 0;
+        } else {
+            m_bEmptySelection = 1;
+            document->EnablePartNotifications();
+        }
+        return;
+    }
+    m_bEmptySelection = 0;
+    std::vector<CComPtr<IEntity>> entities;
+    for (LONG index = 1; index <= count; ++index) {
+        LONG type = 0;
+        if (FAILED(selection->GetSelectedObjectType(index, &type)) || type != 2) continue;
+        CComPtr<IDispatch> object;
+        if (FAILED(selection->GetSelectedObject(index, &object)) || !object) continue;
+        CComQIPtr<IEntity> entity(object.p);
+        if (entity) entities.push_back(entity);
+    }
+    std::vector<CString> names;
+    CObList& nodes = tree->GetFeatureList();
+    for (POSITION at = nodes.GetHeadPosition(); at != nullptr && !entities.empty();) {
+        auto* node = dynamic_cast<CPFTreeFeat*>(nodes.GetNext(at));
+        if (node == nullptr || node->GetState() != PFTreeShown) continue;
+        const MODENT_LIST& faces = node->GetEntities();
+        for (auto entity = entities.begin(); entity != entities.end(); ++entity) {
+            CComPtr<IUnknown> identity;
+            entity->p->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
+            bool owned = false;
+            for (int i = 0; i < faces.num_ents() && !owned; ++i) {
+                CComPtr<IUnknown> face;
+                if (faces[i] != nullptr) faces[i]->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&face));
+                owned = face && face == identity;
+            }
+            if (!owned) continue;
+            CString name;
+            node->GetNodeName(name);
+            names.push_back(name);
+            entities.erase(entity);
+            break;
+        }
+    }
+    entities.clear();
+    control.ClearSelection(1);
+    HTREEITEM root = control.GetRootItem();
+    for (HTREEITEM item = root != nullptr ? control.GetChildItem(root) : nullptr; item != nullptr;
+         item = control.GetNextSiblingItem(item)) {
+        const CString label = control.GetItemText(item);
+        if (std::find(names.begin(), names.end(), label) == names.end()) continue;
+        control.SetItemState(item, TVIS_SELECTED, TVIS_SELECTED);
+        control.EnsureVisible(item);
+    }
+    view->SyncSelectionList();
+    document->EnablePartNotifications();
 }
 
 int CPFTreeDialog::SetUndoRedoButtons(int undoEnabled, int redoEnabled) {

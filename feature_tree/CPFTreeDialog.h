@@ -91,6 +91,12 @@ public:
     int UpdateUndoRedoButtons();
 
     BOOL OnInitDialog() override;
+    /// Gives the host its selection filters back, then the window goes.
+    BOOL DestroyWindow() override;
+    /// Faces selected in the host select the shown nodes that own them in the tree; a second
+    /// empty host selection in a row (or the first after opening, or one after the tree's
+    /// clear) clears the tree's selection.
+    void OnSelectionChanged() override;
     /// Enter: Map when the tree leads to the map stage, else Continue.
     void OnOK() override;
     void OnCancel() override;
@@ -117,4 +123,5 @@ private:
     int m_StageValues[kStageValueCount] = {};
     int m_bIgnoreNextMove = 1;
     bool m_bResuming = false;
+    int m_bEmptySelection = 1;
 };

@@ -8,6 +8,7 @@
 #include "core/KVDebugVariables.h"
 #include "core/KVJournalManager.h"
 #include "feature_tree/CNewPFTreeCtrl.h"
+#include "feature_tree/CPFTreeDialog.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "feature_tree/CPFTreeView.h"
@@ -461,6 +462,38 @@ TEST_F(TreeView, AnInsertedNodeBecomesTheCaretAndTheTreesUndoAndRedoFillTheItems
     EXPECT_EQ(labels(), before) << "the members are shown again";
     ASSERT_EQ(Tree().Redo(), 1);
     EXPECT_EQ(labels(), combined);
+}
+
+TEST_F(TreeView, FacesSelectedInTheHostSelectTheirNodesAndASecondEmptySelectionClearsTheTree) {
+    ASSERT_NO_FATAL_FAILURE(OpenPocketRow());
+    for (KVFeature* feature : Entries()) {
+        document->SetCurrentFeature(feature);
+        ASSERT_EQ(feature->CreateInModeller(), 1) << host.LastCreationFailure(title);
+    }
+    ASSERT_EQ(Tree().LinkFacesToPart(), 1);
+    ASSERT_EQ(Tree().MapTreeItemFacesToHighlightBody(), 1);
+    auto* third = reinterpret_cast<CPFTreeFeat*>(Ctrl().GetItemData(Row(4)));
+    auto* first = reinterpret_cast<CPFTreeFeat*>(Ctrl().GetItemData(Row(2)));
+    CPFTreeDialog dialog(document);
+    document->ClearSelection();
+    ASSERT_EQ(third->SelectFaces(), 1);
+    ASSERT_EQ(first->SelectFaces(), 1);
+    Click(3);  // a node selected in the tree before: the host's selection replaces it
+    document->ClearSelection();
+    ASSERT_EQ(third->SelectFaces(), 1);
+    ASSERT_EQ(first->SelectFaces(), 1);
+    dialog.OnSelectionChanged();
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(SelectionNames(), (std::vector<std::wstring>{L"Cut-Extrude1", L"Cut-Extrude3"}));
+    EXPECT_EQ(Ctrl().GetSelectedItem(), Row(3)) << "the caret stays where it was";
+
+    document->ClearSelection();
+    dialog.OnSelectionChanged();
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 4})) << "the first empty selection is passed over";
+    dialog.OnSelectionChanged();
+    EXPECT_TRUE(SelectedRows().empty()) << "the second clears the tree";
+    EXPECT_TRUE(SelectionNames().empty());
+    EXPECT_EQ(Ctrl().m_bClearedSelection, 0);
 }
 
 }  // namespace
