@@ -27,6 +27,7 @@ CPFTreeMgr::~CPFTreeMgr() {
         delete m_pTreeDialog;
     delete m_pTreeView;
     m_pTreeView = nullptr;
+    FreeBitmapList();
     delete m_pTabBitmap;
     m_pTabBitmap = nullptr;
     m_SelectionList.RemoveAll();

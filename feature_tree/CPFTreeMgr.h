@@ -52,6 +52,16 @@ public:
     /// than revision 2000004) and its control is filled. 0 without a document, or when the host
     /// gives no tab (the view then works without a window).
     int CreateTreeView();
+    /// Copies the image-list index of each of the view's 48 bitmaps, in load order; 1.
+    int SetImageSlotTable(const int* slots);
+    /// The image-list index of a slot; 0 outside the 48 slots.
+    int GetImageIndex(int slot) const;
+    /// The node type's pair of images as the slot of its normal image (the selected image is
+    /// the next slot); -1 for a type without a pair.
+    static int GetImageSlot(int type);
+    /// Takes the list of the view's bitmaps (owned with its bitmaps from here on; the earlier
+    /// one is freed).
+    void SetBitmapList(CObList* bitmaps);
     /// Fills the view's control afresh: the root item (the host document's title) and an item
     /// per shown node. 0 while the view has no window.
     int RefreshTreeItems();
@@ -223,6 +233,9 @@ private:
     /// made the caret (older page), and the dialog's undo and redo buttons.
     void ShowInsertedNode(CPFTreeFeat* node);
     int MapNodeFacesToHighlightBody(const std::vector<CPFTreeFeat*>& nodes);
+    void FreeBitmapList();
+    int m_ImageSlots[48] = {};
+    CObList* m_pBitmapList = nullptr;
     CPFTreeView* m_pTreeView = nullptr;
     CBitmap* m_pTabBitmap = nullptr;
     int m_NameCounters[23] = {};

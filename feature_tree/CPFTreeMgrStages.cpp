@@ -24,6 +24,7 @@
 #include "platform/host/IPartDoc.h"
 #include "platform/modeler/MOD_FACE.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -122,6 +123,55 @@ int CPFTreeMgr::CreateTreeView() {
     return 1;
 }
 
+int CPFTreeMgr::SetImageSlotTable(const int* slots) {
+    if (slots != nullptr) std::copy(slots, slots + 48, m_ImageSlots);
+    return 1;
+}
+
+int CPFTreeMgr::GetImageIndex(int slot) const { return slot >= 0 && slot < 48 ? m_ImageSlots[slot] : 0; }
+
+int CPFTreeMgr::GetImageSlot(int type) {
+    switch (type) {
+    case 11: return 0;
+    case 5: case 10: return 2;
+    case 1: return 4;
+    case 4: return 6;
+    case 2: return 8;
+    case 6: return 10;
+    case 3: case 23: return 12;
+    case 8: case 9: case 12: return 16;
+    case 13: return 20;
+    case 14: return 22;
+    case 15: return 24;
+    case 17: return 26;
+    case 18: return 28;
+    case 19: return 30;
+    case 20: return 32;
+    case 21: return 34;
+    case 24: return 36;
+    case 25: return 38;
+    case 26: return 40;
+    case 27: return 42;
+    case 7: return 44;
+    case 30: return 46;
+    default: return -1;
+    }
+}
+
+void CPFTreeMgr::SetBitmapList(CObList* bitmaps) {
+    if (bitmaps == m_pBitmapList) return;
+    FreeBitmapList();
+    m_pBitmapList = bitmaps;
+}
+
+void CPFTreeMgr::FreeBitmapList() {
+    if (m_pBitmapList == nullptr) return;
+    for (POSITION at = m_pBitmapList->GetHeadPosition(); at != nullptr;) delete m_pBitmapList->GetNext(at);
+    m_pBitmapList->RemoveAll();
+    delete m_pBitmapList;
+    m_pBitmapList = nullptr;
+}
+
 int CPFTreeMgr::RefreshTreeItems() {
     if (m_pTreeView == nullptr || m_pTreeView->GetSafeHwnd() == nullptr) return 0;
     return m_pTreeView->FillTree();
@@ -152,6 +202,7 @@ int CPFTreeMgr::DestroyTreeView() {
         delete m_pTreeView;
         m_pTreeView = nullptr;
     }
+    FreeBitmapList();
     delete m_pTabBitmap;
     m_pTabBitmap = nullptr;
     m_SelectionList.RemoveAll();

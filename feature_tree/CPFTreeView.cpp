@@ -8,6 +8,8 @@
 #include "document/KVDocument.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
+#include "platform/classlib/CGdiObject.h"
+#include "platform/classlib/CImageList.h"
 #include "platform/windows/MessageBox.h"
 
 #include <algorithm>
@@ -40,7 +42,15 @@ CPFTreeFeat* NodeOf(const CTreeCtrl& tree, HTREEITEM item) {
 
 CPFTreeView::CPFTreeView(KVDocument* document, CPFTreeMgr* manager) : m_pDocument(document), m_pManager(manager) {}
 
+const UINT* CPFTreeView::ImageBitmapIds() {
+    static const UINT ids[48] = {233, 268, 234, 269, 235, 270, 236, 271, 237, 272, 238, 273, 239, 275, 240, 276,
+                                 241, 277, 242, 280, 249, 274, 250, 279, 282, 283, 291, 288, 292, 289, 296, 298,
+                                 299, 300, 305, 304, 306, 307, 308, 309, 311, 312, 315, 316, 325, 326, 327, 328};
+    return ids;
+}
+
 CPFTreeView::~CPFTreeView() {
+    delete m_pImageList;
     if (m_TreeCtrl.GetSafeHwnd() != nullptr) m_TreeCtrl.DestroyWindow();
     if (GetSafeHwnd() != nullptr) DestroyWindow();
 }
@@ -56,6 +66,25 @@ int CPFTreeView::OnCreate(LPCREATESTRUCT create) {
     if (!m_TreeCtrl.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, client, this,
                            IDC_TREE))
         return -1;
+    m_pImageList = new CImageList;
+    m_pImageList->Create(16, 18, ILC_COLOR32, 8, 4);
+    CResourceSwitch resources;
+    int slots[48] = {};
+    auto* bitmaps = new CObList;
+    for (int slot = 0; slot < 48; ++slot) {
+        auto* bitmap = new CBitmap;
+        bitmap->LoadBitmap(ImageBitmapIds()[slot]);
+        slots[slot] = m_pImageList->Add(bitmap, 0);
+        bitmaps->AddHead(bitmap);
+    }
+    m_TreeCtrl.SetImageList(m_pImageList, TVSIL_NORMAL);
+    if (m_pManager != nullptr) {
+        m_pManager->SetImageSlotTable(slots);
+        m_pManager->SetBitmapList(bitmaps);
+    } else {
+        for (POSITION at = bitmaps->GetHeadPosition(); at != nullptr;) delete bitmaps->GetNext(at);
+        delete bitmaps;
+    }
     return 0;
 }
 
@@ -78,7 +107,8 @@ int CPFTreeView::FillTree() {
     m_TreeCtrl.DeleteAllItems();
     std::wstring title;
     if (m_pDocument != nullptr) GetModelDocTitle(m_pDocument->GetModelDoc(), title);
-    HTREEITEM root = m_TreeCtrl.InsertItem(title.c_str(), TVI_ROOT, TVI_LAST);
+    auto image = [this](int slot) { return m_pManager != nullptr ? m_pManager->GetImageIndex(slot) : 0; };
+    HTREEITEM root = m_TreeCtrl.InsertItem(title.c_str(), image(18), image(19), TVI_ROOT, TVI_LAST);
     if (root == nullptr) return 0;
     m_TreeCtrl.SetItemData(root, 0);
     if (m_pManager != nullptr) {
@@ -88,7 +118,10 @@ int CPFTreeView::FillTree() {
             if (node == nullptr || node->GetState() != PFTreeShown) continue;
             CString name;
             node->GetNodeName(name);
-            HTREEITEM item = m_TreeCtrl.InsertItem(name, root, TVI_LAST);
+            // A type without images of its own shows the part's.
+            int slot = CPFTreeMgr::GetImageSlot(node->GetType());
+            if (slot < 0) slot = 18;
+            HTREEITEM item = m_TreeCtrl.InsertItem(name, image(slot), image(slot + 1), root, TVI_LAST);
             m_TreeCtrl.SetItemData(item, reinterpret_cast<DWORD_PTR>(static_cast<CObject*>(node)));
         }
     }

@@ -10,6 +10,7 @@
 #include "platform/classlib/CObList.h"
 #include "platform/classlib/CWnd.h"
 
+class CImageList;
 class CPFTreeMgr;
 class CPFTreeFeat;
 class KVDocument;
@@ -23,6 +24,10 @@ public:
     ~CPFTreeView() override;
 
     CNewPFTreeCtrl& GetTreeCtrl() { return m_TreeCtrl; }
+    /// The items' images (owned); null before the window is created.
+    CImageList* GetImageList() const { return m_pImageList; }
+    /// The resource ids of the 48 bitmaps of the image list, in slot order.
+    static const UINT* ImageBitmapIds();
     /// The selected nodes in the order they were selected: the tree manager's selection list
     /// (the view's own without a manager). Not owned.
     CObList& GetSelectionList();
@@ -83,6 +88,7 @@ private:
     std::vector<CPFTreeFeat*> RootChildren() const;
 
     CNewPFTreeCtrl m_TreeCtrl;
+    CImageList* m_pImageList = nullptr;
     CObList m_OwnSelection{10};
     KVDocument* m_pDocument = nullptr;
     CPFTreeMgr* m_pManager = nullptr;

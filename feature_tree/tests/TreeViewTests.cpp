@@ -12,6 +12,7 @@
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "feature_tree/CPFTreeView.h"
+#include "platform/classlib/CImageList.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/windows/MessageBox.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -175,6 +176,22 @@ TEST_F(TreeView, TheViewShowsTheDocumentAsRootAndAnItemPerShownNodeWithTheNodeAs
         EXPECT_EQ(std::wstring(name.GetString()), labels.back());
     }
     EXPECT_EQ(labels, (std::vector<std::wstring>{L"Base-Body", L"Cut-Extrude1", L"Cut-Extrude2", L"Cut-Extrude3"}));
+    // Every item shows the pair of images of its node's type, the root the part's.
+    CImageList* images = tree.GetImageList(TVSIL_NORMAL);
+    ASSERT_EQ(images, View()->GetImageList());
+    ASSERT_EQ(images->GetImageCount(), 48);
+    EXPECT_EQ(images->GetImageWidth(), 16);
+    EXPECT_EQ(images->GetImageHeight(), 18);
+    auto bitmapsOf = [&](HTREEITEM item) {
+        int normal = -1;
+        int selected = -1;
+        tree.GetItemImage(item, normal, selected);
+        return std::make_pair(images->GetImageBitmapId(normal), images->GetImageBitmapId(selected));
+    };
+    EXPECT_EQ(bitmapsOf(root), std::make_pair(UINT{242}, UINT{280}));
+    HTREEITEM cut = tree.GetNextSiblingItem(tree.GetChildItem(root));
+    EXPECT_EQ(bitmapsOf(cut), std::make_pair(UINT{237}, UINT{272})) << "a cut extrude's pair";
+    EXPECT_EQ(bitmapsOf(tree.GetChildItem(root)), std::make_pair(UINT{241}, UINT{277})) << "the imported body's";
     CString origin;
     EXPECT_EQ(View()->GetNodeOriginText(reinterpret_cast<CObject*>(tree.GetItemData(tree.GetChildItem(root))), origin), 1);
     EXPECT_EQ(std::wstring(origin.GetString()), Text(32860)) << "the base body is the imported body";
