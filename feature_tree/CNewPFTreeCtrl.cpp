@@ -8,6 +8,8 @@
 #include "document/KVDocument.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeView.h"
+#include "platform/com/CComPtr.h"
+#include "platform/host/IFace2.h"
 #include "platform/windows/MessageBox.h"
 
 #include <algorithm>
@@ -294,8 +296,16 @@ void CNewPFTreeCtrl::OnMouseMove(UINT, CPoint point) {
 
 void CNewPFTreeCtrl::SetHoverItem(HTREEITEM item, int on) {
     if (item == nullptr) return;
-    auto* node = reinterpret_cast<CObject*>(GetItemData(item));
-    if (node == nullptr || item == GetRootItem()) return;
+    auto* node = dynamic_cast<CPFTreeFeat*>(reinterpret_cast<CObject*>(GetItemData(item)));
+    if (node == nullptr) return;
+    const MODENT_LIST& faces = node->GetEntities();
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        CComQIPtr<IFace2> face(faces[i]);
+        if (face) face->Highlight(on != 0 ? VARIANT_TRUE : VARIANT_FALSE);
+    }
+    // The label is drawn inverted while the hover lasts (a second inversion restores it).
+    CRect label;
+    if (GetItemRect(item, &label, TRUE)) RedrawWindow(&label);
     m_hHover = on != 0 ? item : nullptr;
 }
 

@@ -436,6 +436,14 @@ TEST_F(TreeView, TheSelectionIsHighlightedAndTheHostViewRequestFollowsTheRoot) {
     EXPECT_EQ(selected(), first->GetEntities().num_ents() + second->GetEntities().num_ents());
     Click(2, MK_CONTROL);
     EXPECT_EQ(selected(), second->GetEntities().num_ents()) << "a removing click highlights afresh";
+    // The mouse over an unselected node highlights its faces until it moves on.
+    auto* third = reinterpret_cast<CPFTreeFeat*>(Ctrl().GetItemData(Row(4)));
+    Send(WM_MOUSEMOVE, LabelOf(4), 0);
+    EXPECT_GT(host.HighlightedFaceCount(title), 0);
+    EXPECT_EQ(host.HighlightedFaceCount(title), third->GetEntities().num_ents());
+    EXPECT_EQ(selected(), second->GetEntities().num_ents()) << "the hover selects nothing";
+    Send(WM_MOUSEMOVE, LabelOf(0), 0);
+    EXPECT_EQ(host.HighlightedFaceCount(title), 0);
     Command(pftreecmd::ID_CLEAR_SELECTION);
     EXPECT_EQ(selected(), 0);
     EXPECT_EQ(Ctrl().m_bClearedSelection, 1);

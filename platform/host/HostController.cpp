@@ -282,6 +282,11 @@ std::vector<FeatureMgrTabRecord> HostController::FeatureMgrTabs(const std::wstri
     return tabs;
 }
 
+int HostController::HighlightedFaceCount(const std::wstring& title) const {
+    detail::HostDocument* document = Find(title);
+    return document != nullptr ? static_cast<int>(document->Part()->highlightedFaces.size()) : 0;
+}
+
 std::wstring HostController::DefinitionBeingEdited(const std::wstring& title) const {
     detail::HostDocument* document = Find(title);
     return document != nullptr ? document->Part()->definitionBeingEdited : std::wstring();

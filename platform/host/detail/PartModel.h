@@ -336,6 +336,8 @@ public:
     /// The tabs add-ins added to the feature-manager pane, oldest first, with the view
     /// object (the add-in's window object) each shows.
     std::vector<std::pair<void*, FeatureMgrTabRecord>> featureMgrTabs;
+    /// The faces whose highlight is on.
+    std::vector<kernel::Shape> highlightedFaces;
     /// The pairs of matching faces of the last face map the part received.
     int faceMapPairs = 0;
     /// The solids as the part's file gave them, and the names the file gave their faces.
