@@ -21,6 +21,9 @@ public:
     int HighlightFeatures(MOD_BODY* body, CObList& features);
     /// Clears the host selection of the document; 1.
     int ClearHighlight();
+    /// The body whose faces the tree's nodes are highlighted by (the part's body).
+    void SetBody(const MOD_BODY& body) { m_Body = body; }
+    const MOD_BODY& GetBody() const { return m_Body; }
 
 private:
     MOD_BODY m_Body;

@@ -346,6 +346,8 @@ int KVDocument::ProcessShowPFTreeStage(KvStage_e stageAfterTree) {
                                     m_BaseFeatureList.IsEmpty() ? 0 : 1, nullptr);
         }
         m_pPFTreeMgr->LinkFacesToPart();
+        // The view's items when it has a window, else every node of the tree.
+        if (m_pPFTreeMgr->MapTreeItemFacesToHighlightBody() == 0) m_pPFTreeMgr->MapFeatureFacesToHighlightBody();
         m_pPFTreeMgr->GetStageValues(stageValues[0], stageValues[1], stageValues[2], stageValues[3], stageValues[4],
                                      stageValues[5]);
     }

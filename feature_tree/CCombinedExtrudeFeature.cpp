@@ -77,7 +77,7 @@ KVFeature* CCombinedExtrudeFeature::SeedResult() const {
 }
 
 int CCombinedExtrudeFeature::PrepareFeature() {
-    if (GetState() != PFTreeShown || m_pCombinedFeature == nullptr) return 1;
+    if (GetState() != PFTreeShown || IsDissolved() != 0 || m_pCombinedFeature == nullptr) return 1;
     KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
     KVFeature* seedFeature = nullptr;
     if (document == nullptr || GetFeature(seedFeature) == 0) return 0;

@@ -49,7 +49,8 @@ void CCombinedFeature::AddMembers(const CObList& members) {
 }
 
 int CCombinedFeature::PrepareFeature() {
-    if (GetState() != PFTreeShown) return 1;
+    // A dissolved combination stands for its seed alone: the members are created as they are.
+    if (GetState() != PFTreeShown || m_bDissolved != 0) return 1;
     KVFeature* seedFeature = nullptr;
     if (GetFeature(seedFeature) == 0) return 0;
     return TakeOverMemberFeatures(seedFeature, true);
@@ -85,6 +86,114 @@ void CCombinedFeature::RetireFeature(KVFeature* feature) {
     if (m_RetiredFeatures.Find(feature) == nullptr) m_RetiredFeatures.AddTail(feature);
 }
 
+int CCombinedFeature::GetFeatureFaces(MODENT_LIST& faces) {
+    CPFTreeFeat* seed = GetRelated();
+    if (seed == nullptr) return 0;
+    seed->GetFeatureFaces(faces);
+    if (m_bDissolved != 0) return 1;
+    for (POSITION position = m_Members.GetHeadPosition(); position != nullptr;)
+        static_cast<CPFTreeFeat*>(m_Members.GetNext(position))->GetFeatureFaces(faces);
+    return 1;
+}
+
+void CCombinedFeature::ShowHidden(bool seed, bool detach) {
+    for (POSITION position = m_Members.GetHeadPosition(); position != nullptr;) {
+        auto* member = static_cast<CPFTreeFeat*>(m_Members.GetNext(position));
+        if (member->GetState() != PFTreeHidden) continue;
+        member->SetState(PFTreeShown);
+        if (detach) member->DetachOwner(this);
+    }
+    if (seed && GetRelated() != nullptr && GetRelated()->GetState() == PFTreeHidden) GetRelated()->SetState(PFTreeShown);
+}
+
+int CCombinedFeature::Activate() {
+    // A combination the tree's undo removed stays removed whatever the document does.
+    if (GetState() == PFTreeRemoved) return 0;
+    ShowHidden(true, false);
+    if (GetOwner() != nullptr) {
+        int unused = PFTreeActivated;
+        GetOwner()->OnChildActivated(this, unused);
+    }
+    SetState(PFTreeActivated);
+    m_bDissolved = 1;
+    return 1;
+}
+
+int CCombinedFeature::Deactivate() {
+    if (GetState() == PFTreeRemoved) return 0;
+    if (m_nActiveMembers != 0) return 1;
+    for (POSITION position = m_Members.GetHeadPosition(); position != nullptr;) {
+        auto* member = static_cast<CPFTreeFeat*>(m_Members.GetNext(position));
+        if (member->GetState() == PFTreeShown) member->SetState(PFTreeHidden);
+    }
+    m_bDissolved = 0;
+    SetState(PFTreeShown);
+    if (GetRelated() != nullptr) GetRelated()->SetState(PFTreeHidden);
+    if (GetOwner() != nullptr) {
+        int proposal = PFTreeShown;
+        GetOwner()->OnChildDeactivated(this, proposal);
+        SetState(proposal);
+    }
+    return 1;
+}
+
+int CCombinedFeature::OnChildActivated(CPFTreeFeat* member, int& state) {
+    if (member == nullptr) return 0;
+    ++m_nActiveMembers;
+    state = PFTreeActivated;
+    if (GetState() == PFTreeRemoved) return 1;
+    ShowHidden(false, false);
+    if (GetOwner() != nullptr) {
+        int proposal = GetState();
+        GetOwner()->OnChildActivated(this, proposal);
+        SetState(proposal);
+    }
+    m_bDissolved = 1;
+    return 1;
+}
+
+int CCombinedFeature::OnChildDeactivated(CPFTreeFeat* member, int& state) {
+    if (member == nullptr) return 0;
+    if (m_nActiveMembers > 0) --m_nActiveMembers;
+    state = PFTreeShown;
+    if (m_nActiveMembers != 0 || GetState() == PFTreeRemoved) return 1;
+    for (POSITION position = m_Members.GetHeadPosition(); position != nullptr;)
+        static_cast<CPFTreeFeat*>(m_Members.GetNext(position))->SetState(PFTreeHidden);
+    state = PFTreeHidden;
+    m_bDissolved = 0;
+    if (GetOwner() != nullptr) {
+        int proposal = GetState();
+        GetOwner()->OnChildDeactivated(this, proposal);
+        SetState(proposal);
+    }
+    return 1;
+}
+
+int CCombinedFeature::ReleaseFromOwner() {
+    ShowHidden(false, true);
+    return 1;
+}
+
+int CCombinedFeature::RemoveMember(CPFTreeFeat* member) {
+    const POSITION at = member != nullptr ? m_Members.Find(member) : nullptr;
+    if (at == nullptr) return 0;
+    m_Members.RemoveAt(at);
+    ShowHidden(false, true);
+    m_Members.RemoveAll();
+    m_bDissolved = 1;
+    return 1;
+}
+
+int CCombinedFeature::CollectRelated(CObList& nodes) {
+    CPFTreeFeat::CollectRelated(nodes);
+    for (POSITION position = m_Members.GetHeadPosition(); position != nullptr;) {
+        auto* member = static_cast<CPFTreeFeat*>(m_Members.GetNext(position));
+        member->CollectRelated(nodes);
+        if (nodes.Find(member) == nullptr) nodes.AddTail(member);
+    }
+    return 1;
+}
+
 int CCombinedFeature::Undo() {
     if (GetState() != PFTreeShown) return 1;
     for (POSITION position = m_Members.GetHeadPosition(); position != nullptr;) {
@@ -97,6 +206,10 @@ int CCombinedFeature::Undo() {
         GetRelated()->SetOwner(nullptr);
     }
     SetState(PFTreeRemoved);
+    if (GetOwner() != nullptr) {
+        int unused = PFTreeRemoved;
+        GetOwner()->OnChildActivated(this, unused);
+    }
     return 1;
 }
 
@@ -112,6 +225,10 @@ int CCombinedFeature::Redo() {
         GetRelated()->SetOwner(this);
     }
     SetState(PFTreeShown);
+    if (GetOwner() != nullptr) {
+        int unused = PFTreeShown;
+        GetOwner()->OnChildDeactivated(this, unused);
+    }
     return 1;
 }
 

@@ -21,6 +21,27 @@ public:
     const CObList& GetMembers() const { return m_Members; }
 
     int GetType() override { return m_iType; }
+    /// The seed's faces and, while the combination holds, every member's after them; 0
+    /// without a seed.
+    int GetFeatureFaces(MODENT_LIST& faces) override;
+    /// Members activated by the document's undo; while one is, the combination is dissolved.
+    int GetActiveMemberCount() const { return m_nActiveMembers; }
+    /// 1 when the combination no longer holds and its members are shown again.
+    int IsDissolved() const { return m_bDissolved; }
+
+    /// The document's undo withdraws the node: seed and members are shown again.
+    int Activate() override;
+    /// The document's redo: the combination holds again, unless a member is still activated.
+    int Deactivate() override;
+    int OnChildActivated(CPFTreeFeat* member, int& state) override;
+    int OnChildDeactivated(CPFTreeFeat* member, int& state) override;
+    /// The node's feature leaves with the undo tail: the members are shown and let go.
+    int ReleaseFromOwner() override;
+    /// A member leaves: the combination dissolves and every other member is let go; 0 for a
+    /// node that is no member.
+    int RemoveMember(CPFTreeFeat* member) override;
+    /// The seed (and what it stands on), then each member after what it stands on, each once.
+    int CollectRelated(CObList& nodes) override;
     /// For a shown node each member's feature is merged into the seed's and leaves the
     /// document's list; 0 when a member's feature cannot be merged. Other states: 1.
     int PrepareFeature() override;
@@ -43,7 +64,13 @@ protected:
     void RetireFeature(KVFeature* feature);
 
 private:
+    /// Shows the members hidden behind the node (and the seed with seed true); with detach
+    /// they are let go of as well.
+    void ShowHidden(bool seed, bool detach);
+
     int m_iType = KVFeatureGeneric;
+    int m_nActiveMembers = 0;
+    int m_bDissolved = 0;
     CObList m_Members{10};
     CObList m_RetiredFeatures{10};
 };

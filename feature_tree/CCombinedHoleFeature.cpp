@@ -44,7 +44,7 @@ void CCombinedHoleFeature::AddMembers(const CObList& members, std::vector<FRPosi
 }
 
 int CCombinedHoleFeature::PrepareFeature() {
-    if (GetState() != PFTreeShown) return 1;
+    if (GetState() != PFTreeShown || IsDissolved() != 0) return 1;
     KVFeature* seedFeature = nullptr;
     GetFeature(seedFeature);
     CIfrWizardHole* hole = HoleOf(seedFeature);

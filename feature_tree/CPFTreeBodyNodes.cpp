@@ -1,6 +1,8 @@
 // The base-body and imported-body nodes of the parallel feature tree.
 #include "feature_tree/CPFTreeBodyNodes.h"
 
+#include "recognition/sheetmetal/CSheetMetalBaseFlange.h"
+
 #include "features/CIfrFeature.h"
 #include "features/CIfrExtrudeFeature.h"
 #include "features/CIfrLoftFeat.h"
@@ -35,6 +37,8 @@ int CBasePFTreeFeat::GetFeatureFaces(MODENT_LIST& faces) {
 
 int CBasePFTreeFeat::GetType() {
     CObject* first = m_BaseFeatures.IsEmpty() ? nullptr : m_BaseFeatures.GetHead();
+    // A base flange is also a boss-extrude description: it is asked first.
+    if (dynamic_cast<CSheetMetalBaseFlange*>(first) != nullptr) return KVFeatureBaseFlange;
     if (dynamic_cast<CIfrSweepFeat*>(first) != nullptr) return KVFeatureSweep;
     if (dynamic_cast<CIfrLoftFeat*>(first) != nullptr) return KVFeatureLoft;
     if (dynamic_cast<CIfrBossExtrudeFeature*>(first) != nullptr) return KVFeatureBaseExtrude;

@@ -16,13 +16,18 @@ public:
 
     /// Appends the mapped faces; 1.
     int GetFeatureFaces(MODENT_LIST& faces) override;
-    /// From the first base feature: 27 sweep, 29 loft, 11 extrude, 10 revolve, else 16.
+    /// From the first base feature: 21 sheet-metal base flange, 27 sweep, 29 loft, 11 extrude,
+    /// 10 revolve, else 16.
     int GetType() override;
     /// 1 when the first base feature is a description whose base flag is 1, else 0.
     int GetFeatureStatus() const override;
     int PrepareFeature() override { return 1; }
     /// A copy of the body; 0 without one.
-    int GetNodeSolid(MOD_BODY& body) const;
+    int GetNodeSolid(MOD_BODY& body) const override;
+    /// The body is never tested by its box: 0.
+    int BoxesIntersect(const std::vector<FRBox>&, const FRPosition&, const FRUnitVector&) override { return 0; }
+    /// A copy of the body, aligned to the axis, against each of the bodies.
+    int BodiesIntersect(const MODENT_LIST& bodies, const FRPosition& point, const FRUnitVector& direction) override;
 
 private:
     MOD_BODY m_Body;
@@ -39,7 +44,9 @@ public:
     /// 12.
     int GetType() override { return KVFeatureImportedBody; }
     int PrepareFeature() override { return 1; }
-    int GetNodeSolid(MOD_BODY& body) const;
+    int GetNodeSolid(MOD_BODY& body) const override;
+    int BoxesIntersect(const std::vector<FRBox>&, const FRPosition&, const FRUnitVector&) override { return 0; }
+    int BodiesIntersect(const MODENT_LIST& bodies, const FRPosition& point, const FRUnitVector& direction) override;
 
 private:
     MOD_BODY m_Body;

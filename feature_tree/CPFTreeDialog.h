@@ -1,8 +1,10 @@
 // CPFTreeDialog: the modeless dialog (template 232) around the parallel feature tree that the
-// tree stage opens. Accepting it runs the document's stage machine from the stage it was given
-// (creation, or interactive recognition); cancelling or closing it runs the terminate stage.
-// It remembers where it was in the dialog setting "uiCPFTreeDialog_c". A replayed
-// macro presses its map, cancel and continue buttons through the Play operations.
+// tree stage opens. Map creates the features and ends the recognition; Continue leaves the tree
+// for the stage it was given (interactive recognition); cancelling or closing it ends the
+// recognition without creating anything. Its undo and redo buttons work on the tree's session,
+// four buttons run automatic pattern recognition over the tree. It remembers where it was in
+// the dialog setting "uiCPFTreeDialog_c". A replayed macro presses its map, cancel and continue
+// buttons through the Play operations.
 #pragma once
 
 #include "core/KVModelessDlg.h"
@@ -14,7 +16,22 @@ class KVDocument;
 class KORVAXFUNC_API CPFTreeDialog : public KVModelessDlg {
     DECLARE_DYNAMIC(CPFTreeDialog)
 public:
-    enum { IDD = 232, IDC_UNDO = 1234, IDC_REDO = 1235 };
+    enum {
+        IDD = 232,
+        IDC_CONTINUE = 1225,
+        IDC_MAP = 1226,
+        IDC_MESSAGE = 1227,
+        IDC_UNDO = 1234,
+        IDC_REDO = 1235,
+        IDC_RECTANGULAR = 1303,
+        IDC_CIRCULAR = 1304,
+        IDC_LINEAR = 1305,
+        IDC_SKETCH = 1328,
+    };
+    /// The help topic of the dialog.
+    static constexpr unsigned long kHelpTopic = 1005;
+    /// The one tree dialog of the process (the last one made); null when none is alive.
+    static CPFTreeDialog* GetPFTreeDialog();
     /// The stage values the tree stage hands the dialog.
     static constexpr int kStageValueCount = 5;
 
@@ -50,6 +67,14 @@ public:
     /// journalled. Not offered (nothing happens) when that stage is the map stage or the
     /// document has base features.
     void OnContinue();
+    /// Map: journalled; the working body goes back to the part's imported feature, the map
+    /// stage creates the features and the recognition ends.
+    void OnMapFeatures();
+    /// Help of the dialog (its button and F1).
+    void OnHelpButton();
+    /// A dialog whose own handler is still running when its tree goes keeps its object until
+    /// the next dialog is made.
+    static void Bury(CPFTreeDialog* dialog);
     /// 1 when Continue is offered.
     int CanContinue() const;
     /// One of the automatic pattern buttons: the tree's automatic pattern recognition of the
@@ -66,19 +91,37 @@ public:
     int UpdateUndoRedoButtons();
 
     BOOL OnInitDialog() override;
+    /// Gives the host its selection filters back, then the window goes.
+    BOOL DestroyWindow() override;
+    /// Faces selected in the host select the shown nodes that own them in the tree; a second
+    /// empty host selection in a row (or the first after opening, or one after the tree's
+    /// clear) clears the tree's selection.
+    void OnSelectionChanged() override;
+    /// Enter: Map when the tree leads to the map stage, else Continue.
     void OnOK() override;
     void OnCancel() override;
 
 protected:
     void OnMove(int x, int y);
+    /// The close box: as Cancel, without a journal line.
+    void OnClose();
+    BOOL OnHelpInfo(HELPINFO* info);
+    void OnLinearPattern() { OnAutoPattern(0); }
+    void OnRectangularPattern() { OnAutoPattern(1); }
+    void OnCircularPattern() { OnAutoPattern(2); }
+    void OnSketchPattern() { OnAutoPattern(3); }
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Resume(int stage);
+    /// What Continue and Map share: the stage machine resumes at the next stage.
+    void ContinueTo();
+    /// Cancel and close: the recognition ends without creating features.
+    void EndWithoutFeatures(bool journal, bool closeBox);
 
     KVDocument* m_pDocument = nullptr;
     int m_nStageOnAccept = 0;
     int m_StageValues[kStageValueCount] = {};
     int m_bIgnoreNextMove = 1;
     bool m_bResuming = false;
+    int m_bEmptySelection = 1;
 };

@@ -74,6 +74,13 @@ int CPFTreeFeat::DetachOwner(CPFTreeFeat* node) {
     m_pOwner = nullptr;
     return 1;
 }
+int CPFTreeFeat::CollectRelated(CObList& nodes) {
+    if (m_pRelated == nullptr) return 1;
+    m_pRelated->CollectRelated(nodes);
+    if (nodes.Find(m_pRelated) == nullptr) nodes.AddTail(m_pRelated);
+    return 1;
+}
+
 int CPFTreeFeat::Redo() { return 1; }
 int CPFTreeFeat::Undo() { return 1; }
 

@@ -6,8 +6,15 @@
 
 #include "core/KorvaxFuncExport.h"
 #include "features/KVFeature.h"
+#include "platform/classlib/CObList.h"
 #include "platform/classlib/CString.h"
+#include "geometry/FRBox.h"
+#include "geometry/FRPosition.h"
+#include "geometry/FRUnitVector.h"
 #include "platform/modeler/MODENT_LIST.h"
+#include "platform/modeler/MOD_BODY.h"
+
+#include <vector>
 
 class CPFTreeMgr;
 
@@ -69,6 +76,33 @@ public:
     virtual int DetachOwner(CPFTreeFeat* node);
     virtual int Redo();
     virtual int Undo();
+    /// Appends the nodes this node stands on (the related node, after the nodes it stands on
+    /// itself), each once; 1.
+    virtual int CollectRelated(CObList& nodes);
+
+    // ---- geometry of the node (feature_tree/CPFTreeNodeGeometry.cpp) ----
+
+    /// The axis of an extrude (its sketch plane's normal through a point of it) or a revolve;
+    /// 0, outputs untouched, for other types.
+    int GetAxis(FRUnitVector& direction, FRPosition& point);
+    /// The solids of the result feature; 0 without one.
+    int GetResultSolids(MODENT_LIST& solids) const;
+    /// The solid of the result feature; 0 without one.
+    virtual int GetNodeSolid(MOD_BODY& body) const;
+    /// 1 when the node's solid (its faces' boxes for fillets and chamfers), aligned to the
+    /// axis, overlaps one of the boxes (given in that frame).
+    virtual int BoxesIntersect(const std::vector<FRBox>& boxes, const FRPosition& point, const FRUnitVector& direction);
+    /// 1 when a solid of the node, aligned to the axis, intersects one of the bodies (given in
+    /// that frame); fillets and chamfers test their faces' boxes against the bodies' boxes.
+    virtual int BodiesIntersect(const MODENT_LIST& bodies, const FRPosition& point, const FRUnitVector& direction);
+    /// 1 when the box of one of the bodies contains the box of a solid of the node aligned to the axis.
+    virtual int BoxInsideBodies(MODENT_LIST bodies, const FRPosition& point, const FRUnitVector& direction);
+    /// 1 when the box of one of the node's faces, in the frame of the axis, overlaps one of the boxes.
+    int FaceBoxesIntersect(const std::vector<FRBox>& boxes, const FRPosition& point, const FRUnitVector& direction);
+    /// Adds the node's faces to the host's selection; 1.
+    virtual int SelectFaces();
+    /// Selects each of the node's faces in the active document by a point on it; 1.
+    virtual int SelectFacesByPoint();
 
     /// Appends the faces of the wrapped feature; 0 when there is none.
     int GetFeatureFaces(MODENT_LIST& faces) override;
@@ -87,3 +121,18 @@ private:
     CPFTreeFeat* m_pOwner = nullptr;
     int m_bPatternCandidate = 0;
 };
+
+/// Copies the body and moves the copy so that the axis through point along direction becomes
+/// the z axis through the origin; forward and inverse receive the two transform records
+/// (MOD_BODY::transform). 0 for a null body or direction.
+KORVAXFUNC_API int AlignBodyToAxis(MOD_BODY& body, const FRPosition& point, const FRUnitVector& direction,
+                                   double* forward = nullptr, double* inverse = nullptr);
+/// The nodes of the list (other entries are skipped) whose BodiesIntersect answers 1, replacing
+/// out's content; 1 when there is at least one.
+KORVAXFUNC_API int CollectIntersectingNodes(const MODENT_LIST& bodies, const CObList& nodes,
+                                            const FRUnitVector& direction, const FRPosition& point, CObList& out);
+/// The faces of every node of the list into one entity list; 1.
+KORVAXFUNC_API int CollectNodeFaces(const CObList& nodes, MODENT_LIST& faces);
+/// 1 when the result features of both nodes have the same hole-wizard generic type (-1 for
+/// anything that is no hole).
+KORVAXFUNC_API int HaveSameHoleGenericType(CPFTreeFeat* first, CPFTreeFeat* second);

@@ -1,5 +1,7 @@
 // The parallel feature tree's body.
 #include "feature_tree/CPFTreeMgr.h"
+#include "feature_tree/CPFTreeView.h"
+#include "platform/classlib/CGdiObject.h"
 
 #include "feature_tree/CPFTreeDialog.h"
 #include "feature_tree/CPFTreeFeat.h"
@@ -12,8 +14,22 @@ CPFTreeMgr::CPFTreeMgr(KVDocument* document) : m_pDocument(document), m_pSession
 CPFTreeMgr::~CPFTreeMgr() {
     // The interactions refer to nodes: they go first.
     delete m_pSessionMgr;
-    delete m_pTreeDialog;
-    for (CPFTreeDialog* dialog : m_RetiredDialogs) delete dialog;
+    // A dialog whose handler ended the recognition (and so this tree) is still running.
+    for (CPFTreeDialog* dialog : m_RetiredDialogs) {
+        if (dialog->IsResuming())
+            CPFTreeDialog::Bury(dialog);
+        else
+            delete dialog;
+    }
+    if (m_pTreeDialog != nullptr && m_pTreeDialog->IsResuming())
+        CPFTreeDialog::Bury(m_pTreeDialog);
+    else
+        delete m_pTreeDialog;
+    delete m_pTreeView;
+    m_pTreeView = nullptr;
+    FreeBitmapList();
+    delete m_pTabBitmap;
+    m_pTabBitmap = nullptr;
     m_SelectionList.RemoveAll();
     // A pattern that never reached the document's list is the tree's to free.
     for (CObList* list : {&m_TreeList, &m_DroppedNodes}) {

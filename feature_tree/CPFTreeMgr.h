@@ -18,6 +18,9 @@ class CPFTreeFeat;
 class CPatternTreeFeat;
 class CPFTreeSessionMgr;
 class KVDocument;
+class CPFTreeView;
+class CWnd;
+class CBitmap;
 class KVFeature;
 
 /// The display name of a feature type code in the tree, from the resource library; 0 and name
@@ -44,10 +47,31 @@ public:
     // ---- what the document's stage machine and creation ask of the tree
     // (feature_tree/CPFTreeMgrStages.cpp). ----
 
-    /// Opens the tree's view: in this library a headless one, whose selection list the node
-    /// commands work on; 1.
+    /// Opens the tree's view: from here on its selection list serves the node commands; the
+    /// view gets a tab of the host's feature-manager pane (made the current tab on hosts newer
+    /// than revision 2000004) and its control is filled. 0 without a document, or when the host
+    /// gives no tab (the view then works without a window).
     int CreateTreeView();
-    /// Closes the view and empties its selection; 1, also without a view.
+    /// Copies the image-list index of each of the view's 48 bitmaps, in load order; 1.
+    int SetImageSlotTable(const int* slots);
+    /// The image-list index of a slot; 0 outside the 48 slots.
+    int GetImageIndex(int slot) const;
+    /// The node type's pair of images as the slot of its normal image (the selected image is
+    /// the next slot); -1 for a type without a pair.
+    static int GetImageSlot(int type);
+    /// Takes the list of the view's bitmaps (owned with its bitmaps from here on; the earlier
+    /// one is freed).
+    void SetBitmapList(CObList* bitmaps);
+    /// Fills the view's control afresh: the root item (the host document's title) and an item
+    /// per shown node. 0 while the view has no window.
+    int RefreshTreeItems();
+    /// The view's window, or null while the view is headless or closed.
+    CPFTreeView* GetTreeView() const { return m_pTreeView; }
+    /// The host's view request for the selection: the whole part is fitted to the view when the
+    /// root is selected, else the part is drawn with greyed hidden lines so that the selected
+    /// features' faces show through. 0 with an empty selection list or without a host document.
+    int RequestHostView(int rootSelected);
+    /// Closes the view (its window too) and empties its selection; 1, also without a view.
     int DestroyTreeView();
     /// 1 between CreateTreeView and DestroyTreeView.
     int HasTreeView() const { return m_bTreeView; }
@@ -67,6 +91,17 @@ public:
     /// surface, through a point of it); a face that is none keeps no link. 0 without a tree
     /// body or a part body, else 1.
     int LinkFacesToPart();
+    /// Gives every node the faces of the part's body that its feature's faces are (through
+    /// their links), each face of the part's body taken once where it can be; the highlighter
+    /// highlights by them. 0 without a part body or a highlighter.
+    int MapFeatureFacesToHighlightBody();
+    /// The same for the nodes behind the view's items (the root's children in order); 0 also
+    /// without a view window, a root item with children, or a node behind the first child.
+    int MapTreeItemFacesToHighlightBody();
+    /// Where a node comes from, for the details: recognised again, combined, the imported
+    /// body, recognised interactively (or a recognised pattern) or automatically. 0 for an
+    /// object that is no tree node.
+    int GetNodeOriginText(CObject* node, CString& text) const;
     /// The five stage counters (basic, interactive, chamfer, fillet, rib) of the last build and
     /// 0 as the sixth; 1.
     int GetStageValues(int& first, int& second, int& third, int& fourth, int& fifth, int& sixth) const;
@@ -194,6 +229,15 @@ private:
     CObList m_TreeList{10};
     CObList m_SelectionList{10};
     int m_bTreeView = 0;
+    /// After an insertion: the items afresh, the node's faces selected in the host and its item
+    /// made the caret (older page), and the dialog's undo and redo buttons.
+    void ShowInsertedNode(CPFTreeFeat* node);
+    int MapNodeFacesToHighlightBody(const std::vector<CPFTreeFeat*>& nodes);
+    void FreeBitmapList();
+    int m_ImageSlots[48] = {};
+    CObList* m_pBitmapList = nullptr;
+    CPFTreeView* m_pTreeView = nullptr;
+    CBitmap* m_pTabBitmap = nullptr;
     int m_NameCounters[23] = {};
     POSITION m_BuildStart = nullptr;
     int m_StageCounters[5] = {};

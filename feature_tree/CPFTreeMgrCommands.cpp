@@ -2,6 +2,8 @@
 // re-recognition of a node as another type, pattern recognition from the selection and over
 // the whole tree, and the journal lines they write.
 #include "feature_tree/CPFTreeMgr.h"
+#include "feature_tree/CPFTreeView.h"
+#include "core/KVDebugVariables.h"
 
 #include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
@@ -43,6 +45,8 @@
 #include <memory>
 
 namespace {
+
+int* g_pOldPageSwitch = RegisterDebugVariable(L"KV_OLD_PROPERTY_PAGE");
 
 bool IsOneOf(int value, std::initializer_list<int> set) {
     for (int v : set)
@@ -187,6 +191,28 @@ void CPFTreeMgr::InsertNodeAfter(CPFTreeFeat* node, CPFTreeFeat* newNode) {
     RecordInteraction(newNode);
     // The view lists its items afresh: what was selected is no longer.
     m_SelectionList.RemoveAll();
+    ShowInsertedNode(newNode);
+}
+
+void CPFTreeMgr::ShowInsertedNode(CPFTreeFeat* node) {
+    if (*g_pOldPageSwitch == 1) {
+        RefreshTreeItems();
+        if (m_pDocument != nullptr) m_pDocument->ClearSelection();
+        node->SelectFaces();
+        if (m_pTreeView != nullptr && m_pTreeView->GetSafeHwnd() != nullptr) {
+            CNewPFTreeCtrl& tree = m_pTreeView->GetTreeCtrl();
+            CString name;
+            node->GetNodeName(name);
+            HTREEITEM root = tree.GetRootItem();
+            for (HTREEITEM item = root != nullptr ? tree.GetChildItem(root) : nullptr; item != nullptr;
+                 item = tree.GetNextSiblingItem(item)) {
+                if (tree.GetItemText(item) != name) continue;
+                tree.SelectItem(item);
+                tree.EnsureVisible(item);
+                break;
+            }
+        }
+    }
     UpdateDialogUndoRedo();
 }
 
@@ -211,8 +237,8 @@ void CPFTreeMgr::InsertPatternNode(CPatternTreeFeat* node) {
     else m_TreeList.AddTail(node);
     AssignNodeName(node);
     RecordInteraction(node);
-    if (m_bTreeView != 0) m_SelectionList.RemoveAll();
-    UpdateDialogUndoRedo();
+    if (*g_pOldPageSwitch == 1) m_SelectionList.RemoveAll();
+    ShowInsertedNode(node);
 }
 
 int CPFTreeMgr::IsReRecognizeTargetAllowed(CPFTreeFeat* node, int target) {

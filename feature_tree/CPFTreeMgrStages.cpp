@@ -7,9 +7,16 @@
 #include "core/KVAPP.h"
 #include "core/KVDebugVariables.h"
 #include "document/KVDocument.h"
+#include "document/CFeatHighLighter.h"
 #include "feature_tree/CPFTreeBodyNodes.h"
 #include "feature_tree/CPFTreeFeat.h"
+#include "feature_tree/CCombinedFeature.h"
 #include "feature_tree/CPFTreeSession.h"
+#include "feature_tree/CRerecognizedFeature.h"
+#include "feature_tree/CPFTreeView.h"
+#include "platform/classlib/CGdiObject.h"
+#include "platform/com/CComBSTR.h"
+#include "platform/host/IModelDoc2.h"
 #include "feature_tree/CPatternTreeFeat.h"
 #include "features/KVFeature.h"
 #include "modeler/PartLinks.h"
@@ -17,6 +24,7 @@
 #include "platform/host/IPartDoc.h"
 #include "platform/modeler/MOD_FACE.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -71,15 +79,132 @@ int GetPFTreeTypeName(int type, CString& name) {
     return 1;
 }
 
+namespace {
+
+// The host's revision as a release year and build: major version 28, minor 1 is 2020001.
+int HostRevisionNumber() {
+    if (g_pKVApp == nullptr || g_pKVApp->GetZQRevisionNumber() == 0) return 0;
+    const double revision = g_pKVApp->GetZQRevision();
+    const int major = static_cast<int>(revision);
+    const int minor = static_cast<int>((revision - major) * 10.0 + 0.5);
+    return (1992 + major) * 1000 + minor;
+}
+
+}  // namespace
+
 int CPFTreeMgr::CreateTreeView() {
     if (m_pDocument == nullptr) return 0;
+    // The selection list serves the node commands from here on, also when the host has no tab
+    // for the view.
     m_bTreeView = 1;
+    if (m_pTreeView == nullptr) m_pTreeView = new CPFTreeView(m_pDocument, this);
+    CComQIPtr<IModelDoc2> model(m_pDocument->GetModelDoc());
+    if (!model) return 0;
+    CComBSTR title;
+    {
+        CResourceSwitch resources;
+        if (m_pTabBitmap == nullptr) {
+            m_pTabBitmap = new CBitmap;
+            m_pTabBitmap->LoadBitmap(243);
+        }
+        CString text;
+        text.LoadString(26029);
+        title = CComBSTR(text.GetString());
+    }
+    VARIANT_BOOL added = VARIANT_FALSE;
+    if (FAILED(model->AddFeatureMgrView(m_pTabBitmap, static_cast<CWnd*>(m_pTreeView), title, &added)) ||
+        added != VARIANT_TRUE)
+        return 0;
+    if (HostRevisionNumber() > 2000004) {
+        VARIANT_BOOL shown = VARIANT_FALSE;
+        model->ActivateFeatureMgrView(static_cast<CWnd*>(m_pTreeView), &shown);
+    }
+    RefreshTreeItems();
+    return 1;
+}
+
+int CPFTreeMgr::SetImageSlotTable(const int* slots) {
+    if (slots != nullptr) std::copy(slots, slots + 48, m_ImageSlots);
+    return 1;
+}
+
+int CPFTreeMgr::GetImageIndex(int slot) const { return slot >= 0 && slot < 48 ? m_ImageSlots[slot] : 0; }
+
+int CPFTreeMgr::GetImageSlot(int type) {
+    switch (type) {
+    case 11: return 0;
+    case 5: case 10: return 2;
+    case 1: return 4;
+    case 4: return 6;
+    case 2: return 8;
+    case 6: return 10;
+    case 3: case 23: return 12;
+    case 8: case 9: case 12: return 16;
+    case 13: return 20;
+    case 14: return 22;
+    case 15: return 24;
+    case 17: return 26;
+    case 18: return 28;
+    case 19: return 30;
+    case 20: return 32;
+    case 21: return 34;
+    case 24: return 36;
+    case 25: return 38;
+    case 26: return 40;
+    case 27: return 42;
+    case 7: return 44;
+    case 30: return 46;
+    default: return -1;
+    }
+}
+
+void CPFTreeMgr::SetBitmapList(CObList* bitmaps) {
+    if (bitmaps == m_pBitmapList) return;
+    FreeBitmapList();
+    m_pBitmapList = bitmaps;
+}
+
+void CPFTreeMgr::FreeBitmapList() {
+    if (m_pBitmapList == nullptr) return;
+    for (POSITION at = m_pBitmapList->GetHeadPosition(); at != nullptr;) delete m_pBitmapList->GetNext(at);
+    m_pBitmapList->RemoveAll();
+    delete m_pBitmapList;
+    m_pBitmapList = nullptr;
+}
+
+int CPFTreeMgr::RefreshTreeItems() {
+    if (m_pTreeView == nullptr || m_pTreeView->GetSafeHwnd() == nullptr) return 0;
+    return m_pTreeView->FillTree();
+}
+
+int CPFTreeMgr::RequestHostView(int rootSelected) {
+    if (m_SelectionList.IsEmpty() || m_pDocument == nullptr) return 0;
+    IModelDoc* model = m_pDocument->GetModelDoc();
+    if (model == nullptr) return 0;
+    if (rootSelected != 0)
+        model->ViewZoomToFit();
+    else
+        model->ViewHiddenLinesGreyed();
     return 1;
 }
 
 int CPFTreeMgr::DestroyTreeView() {
     if (m_bTreeView == 0) return 1;
     m_bTreeView = 0;
+    if (m_pTreeView != nullptr) {
+        CComQIPtr<IModelDoc2> model(m_pDocument != nullptr ? m_pDocument->GetModelDoc() : nullptr);
+        if (model) {
+            VARIANT_BOOL hidden = VARIANT_FALSE;
+            model->DeActivateFeatureMgrView(static_cast<CWnd*>(m_pTreeView), &hidden);
+            model->DeleteFeatureMgrView(static_cast<CWnd*>(m_pTreeView));
+        }
+        if (m_pTreeView->GetSafeHwnd() != nullptr) m_pTreeView->DestroyWindow();
+        delete m_pTreeView;
+        m_pTreeView = nullptr;
+    }
+    FreeBitmapList();
+    delete m_pTabBitmap;
+    m_pTabBitmap = nullptr;
     m_SelectionList.RemoveAll();
     // What was done in the tree becomes one step of the document's undo.
     EndSession();
@@ -192,6 +317,7 @@ int CPFTreeMgr::BuildTree(POSITION start, CObList& commonList, MOD_BODY& working
             auto* node = dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position));
             if (node != nullptr && node->GetState() == PFTreeShown) CountNodeForStageValues(node);
         }
+        RefreshTreeItems();
     } else {
         EndSession();
     }
@@ -238,6 +364,69 @@ int CPFTreeMgr::LinkFacesToPart() {
     return 1;
 }
 
+int CPFTreeMgr::MapFeatureFacesToHighlightBody() {
+    std::vector<CPFTreeFeat*> nodes;
+    for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;)
+        nodes.push_back(dynamic_cast<CPFTreeFeat*>(m_TreeList.GetNext(position)));
+    return MapNodeFacesToHighlightBody(nodes);
+}
+
+int CPFTreeMgr::MapTreeItemFacesToHighlightBody() {
+    if (m_pTreeView == nullptr || m_pTreeView->GetSafeHwnd() == nullptr) return 0;
+    CNewPFTreeCtrl& tree = m_pTreeView->GetTreeCtrl();
+    HTREEITEM root = tree.GetRootItem();
+    HTREEITEM first = root != nullptr ? tree.GetChildItem(root) : nullptr;
+    if (first == nullptr) return 0;
+    if (dynamic_cast<CPFTreeFeat*>(reinterpret_cast<CObject*>(tree.GetItemData(first))) == nullptr) return 0;
+    std::vector<CPFTreeFeat*> nodes;
+    for (HTREEITEM item = first; item != nullptr; item = tree.GetNextSiblingItem(item))
+        nodes.push_back(dynamic_cast<CPFTreeFeat*>(reinterpret_cast<CObject*>(tree.GetItemData(item))));
+    return MapNodeFacesToHighlightBody(nodes);
+}
+
+int CPFTreeMgr::MapNodeFacesToHighlightBody(const std::vector<CPFTreeFeat*>& nodes) {
+    IPartDoc* part = m_pDocument != nullptr ? m_pDocument->GetPartDoc() : nullptr;
+    CComPtr<IBody2> hostBody;
+    if (part == nullptr || part->GetBody(&hostBody) != S_OK || !hostBody) return 0;
+    const MOD_BODY partBody(hostBody.p);
+    hostBody.Release();
+    CFeatHighLighter* highlighter = m_pDocument->GetFeatureHighLighter();
+    if (highlighter == nullptr) return 0;
+    highlighter->SetBody(partBody);
+    MODENT_LIST free;
+    partBody.all_faces(free);
+    for (CPFTreeFeat* node : nodes) {
+        if (node == nullptr) continue;
+        MODENT_LIST& mapped = node->GetEntities();
+        mapped.clear();
+        MODENT_LIST faces;
+        node->GetFeatureFaces(faces);
+        for (int i = 0; i < faces.num_ents(); ++i) {
+            const MOD_FACE face(static_cast<IUnknown*>(faces[i]));
+            if (face.isNULL()) continue;
+            const MOD_FACE link = GetPartLinkFace(face);
+            if (link.isNULL()) continue;
+            // The tree's faces link to the part's own faces; a face linked onward is found too.
+            MOD_FACE found;
+            if (free.find(link) != 0) {
+                found = link;
+            } else {
+                found = FindFaceLinkedTo(link, free);
+                if (found.isNULL()) found = FindBodyFaceLinkedTo(partBody, link);
+                if (found.isNULL() && partBody.num_faces() > 0) {
+                    MODENT_LIST all;
+                    partBody.all_faces(all);
+                    if (all.find(link) != 0) found = link;
+                }
+            }
+            if (found.isNULL()) continue;
+            free.remove(found);
+            if (mapped.find(found) == 0) mapped.add(found);
+        }
+    }
+    return 1;
+}
+
 int CPFTreeMgr::GetStageValues(int& first, int& second, int& third, int& fourth, int& fifth, int& sixth) const {
     first = m_StageCounters[0];
     second = m_StageCounters[1];
@@ -267,10 +456,20 @@ int CPFTreeMgr::GetFeatureDetailsText(DWORD_PTR itemData, CString& text) const {
         CObject* candidate = m_TreeList.GetNext(position);
         if (reinterpret_cast<DWORD_PTR>(candidate) == itemData) node = dynamic_cast<CPFTreeFeat*>(candidate);
     }
+    return GetNodeOriginText(node, text);
+}
+
+int CPFTreeMgr::GetNodeOriginText(CObject* object, CString& text) const {
+    auto* node = dynamic_cast<CPFTreeFeat*>(object);
     if (node == nullptr) return 0;
     int id = 26035;
     const int type = node->GetType();
-    if (type == KVFeatureImportedBody) id = 32860;
+    if (dynamic_cast<CRerecognizedFeature*>(node) != nullptr)
+        id = 32859;
+    else if (dynamic_cast<CCombinedFeature*>(node) != nullptr)
+        id = 32858;
+    else if (type == KVFeatureImportedBody)
+        id = 32860;
     else if (node->GetFeatureStatus() == 1 || type == KVFeatureLinearPattern || type == KVFeatureCircularPattern)
         id = 26036;
     CResourceSwitch resources;

@@ -143,7 +143,10 @@ int* g_pOldPageSwitch = RegisterDebugVariable(L"KV_OLD_PROPERTY_PAGE");
 int CPFTreeMgr::Undo() {
     CPFTreeSession* session = nullptr;
     if (m_pSessionMgr->GetCurrentSession(session) == 0 || session->Undo() == 0) return 0;
-    if (*g_pOldPageSwitch == 1) m_SelectionList.RemoveAll();
+    if (*g_pOldPageSwitch == 1) {
+        m_SelectionList.RemoveAll();
+        RefreshTreeItems();
+    }
     if (m_pDocument != nullptr) m_pDocument->ClearSelection();
     return 1;
 }
@@ -151,7 +154,10 @@ int CPFTreeMgr::Undo() {
 int CPFTreeMgr::Redo() {
     CPFTreeSession* session = nullptr;
     if (m_pSessionMgr->GetCurrentSession(session) == 0 || session->Redo() == 0) return 0;
-    if (*g_pOldPageSwitch == 1) m_SelectionList.RemoveAll();
+    if (*g_pOldPageSwitch == 1) {
+        m_SelectionList.RemoveAll();
+        RefreshTreeItems();
+    }
     if (m_pDocument != nullptr) m_pDocument->ClearSelection();
     return 1;
 }

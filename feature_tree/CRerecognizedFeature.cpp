@@ -170,3 +170,8 @@ int CRerecognizedFeature::OnChildDeactivated(CPFTreeFeat* child, int& state) {
     }
     return 1;
 }
+
+int CRerecognizedFeature::GetNodeSolid(MOD_BODY& body) const {
+    if (GetTreeType() != 1) return CPFTreeFeat::GetNodeSolid(body);
+    return GetRelated() != nullptr ? GetRelated()->GetNodeSolid(body) : 0;
+}

@@ -26,6 +26,8 @@ public:
     int GetResultFeature(KVFeature*& feature) const override;
     /// The replaced node's faces; 0 without one.
     int GetFeatureFaces(MODENT_LIST& faces) override;
+    /// For a node that replaced the base node, the base node's solid; else the result's.
+    int GetNodeSolid(MOD_BODY& body) const override;
     /// For a shown node the engine result takes the old feature's place in the document's list
     /// (the node keeps the old feature and deletes it with itself); any other state leaves the
     /// old feature to be created. 1.

@@ -449,6 +449,8 @@ TEST_F(JournalReplay, ARecognitionAcceptedInTheTreeDialogReplaysToTheSameFeature
     KVAPP& app = *g_pKVApp;
     app.SetRecognizeHolesOption(0);
     app.SetInteractiveFROption(0);
+    // The tree dialog's map ends the recognition; the document stays for the checks.
+    app.SetBodyDiffStatus(0);
     ASSERT_EQ(app.ExtractFeatures(), 1);
     KVDocument* document = app.GetCurrentActiveDocument();
     ASSERT_NE(document, nullptr);
@@ -522,6 +524,8 @@ TEST_F(JournalReplay, ANodeRecognisedAgainInTheTreeReplaysToTheSameFeaturesAndSo
     KVAPP& app = *g_pKVApp;
     app.SetRecognizeHolesOption(1);
     app.SetInteractiveFROption(0);
+    // The tree dialog's map ends the recognition; the document stays for the checks.
+    app.SetBodyDiffStatus(0);
     ASSERT_EQ(app.ExtractFeatures(), 1);
     KVDocument* document = app.GetCurrentActiveDocument();
     CPFTreeMgr* tree = nullptr;
@@ -556,6 +560,8 @@ TEST_F(JournalReplay, HolesCombinedInTheTreeReplayToTheSameFeaturesAndSolid) {
     app.SetRecognizeHolesOption(1);
     app.SetCombineHolesAutomatic(0);
     app.SetInteractiveFROption(0);
+    // The tree dialog's map ends the recognition; the document stays for the checks.
+    app.SetBodyDiffStatus(0);
     ASSERT_EQ(app.ExtractFeatures(), 1);
     CPFTreeMgr* tree = nullptr;
     app.GetCurrentActiveDocument()->GetParallelFeatureTreeMgr(tree);
@@ -707,6 +713,8 @@ TEST_F(JournalReplay, AnAutomaticRecognitionFromTheDialogReplaysToTheSameOptions
     app.SetPageMode(0);
     app.SetRecognizeHolesOption(0);
     app.SetAutomaticFROption(0);
+    // The tree dialog's map ends the recognition; the document stays for the checks.
+    app.SetBodyDiffStatus(0);
     ASSERT_EQ(app.ExtractFeatures(), 1);
     CIAFeat* dialog = app.GetCurrentActiveDocument()->GetIAFeatDlg();
     ASSERT_NE(dialog, nullptr);

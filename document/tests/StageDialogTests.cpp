@@ -26,6 +26,8 @@ protected:
         DocumentFixture::SetUp();
         m_document = OpenPrepared(documenttest::PlateWithHoleAndPocket(), L"Plate");
         ASSERT_NE(m_document, nullptr);
+        // The tree dialog's map and cancel end the recognition; the document stays for the checks.
+        g_pKVApp->SetBodyDiffStatus(0);
     }
     void TearDown() override {
         SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);

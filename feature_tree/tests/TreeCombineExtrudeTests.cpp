@@ -20,7 +20,11 @@
 #include "tests/support/TreeNodeSummary.h"
 #include "tools/KorvaxFuncLoader.h"
 
+#include "platform/host/IModeler.h"
+#include "platform/host/ISelectionMgr.h"
+
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -225,6 +229,179 @@ TEST_F(TreeExtrudes, CoplanarPocketsOfOneDepthBecomeOneCutOfTwoProfilesThatRebui
     document->SetCurrentFeature(Entries().front());
     ASSERT_EQ(Entries().front()->CreateInModeller(), 1) << host.LastCreationFailure(title);
     EXPECT_TRUE(NearlyEqual(PartBody().volume(), imported, 1e-6));
+}
+
+TEST_F(TreeExtrudes, AMembersUndoDissolvesTheCombinationUntilItsRedoAndADissolvedOneIsCreatedPocketByPocket) {
+    OpenPocketRow();
+    Tree().GetSelectionList().AddTail(Node(L"Cut-Extrude1"));
+    Tree().GetSelectionList().AddTail(Node(L"Cut-Extrude2"));
+    ASSERT_EQ(Tree().Combine(nullptr, nullptr), 1);
+    auto* combined = dynamic_cast<CCombinedFeature*>(Node(L"Cut-Extrude4"));
+    ASSERT_NE(combined, nullptr);
+    MODENT_LIST held;
+    ASSERT_EQ(combined->GetFeatureFaces(held), 1);
+    KVFeature* second = nullptr;
+    Node(L"Cut-Extrude2")->GetFeature(second);
+    CObList undone;
+    undone.AddTail(second);
+
+    ASSERT_EQ(Tree().OnDocumentUndo(nullptr, undone), 1);
+    EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude1:2:2", L"Cut-Extrude4:2:0",
+                                                  L"Cut-Extrude2:2:1", L"Cut-Extrude3:2:0"}))
+        << "the undone pocket is withdrawn; the combined node stands for its seed alone";
+    EXPECT_EQ(combined->IsDissolved(), 1);
+    EXPECT_EQ(combined->GetActiveMemberCount(), 1);
+    MODENT_LIST seedOnly;
+    ASSERT_EQ(combined->GetFeatureFaces(seedOnly), 1);
+    EXPECT_LT(seedOnly.num_ents(), held.num_ents()) << "a dissolved combination holds its seed's faces only";
+
+    ASSERT_EQ(Tree().OnDocumentRedo(nullptr, undone), 1);
+    EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude1:2:2", L"Cut-Extrude4:2:0",
+                                                  L"Cut-Extrude2:2:2", L"Cut-Extrude3:2:0"}))
+        << "the redo brings the combination back";
+    EXPECT_EQ(combined->IsDissolved(), 0);
+    EXPECT_EQ(Node(L"Cut-Extrude2")->GetOwner(), combined);
+
+    // A combination the tree's undo removed stays removed through the document's undo and redo.
+    ASSERT_EQ(Tree().Undo(), 1);
+    EXPECT_EQ(combined->Activate(), 0);
+    EXPECT_EQ(combined->Deactivate(), 0);
+    EXPECT_EQ(combined->GetState(), PFTreeRemoved);
+    ASSERT_EQ(Tree().Redo(), 1);
+    EXPECT_EQ(combined->GetState(), PFTreeShown);
+
+    // Dissolved at creation: the merged cut is not created and every pocket is made as it was
+    // recognised, which rebuilds the part.
+    ASSERT_EQ(Tree().OnDocumentUndo(nullptr, undone), 1);
+    const double imported = kernel::volume(PocketRow()).value();
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    ASSERT_EQ(Entries().size(), 3u) << "nothing merged, nothing removed";
+    for (KVFeature* entry : Entries()) {
+        const CIfrFaceExtrudeFeature* description = DescriptionOf(entry);
+        ASSERT_NE(description, nullptr);
+        EXPECT_LE(description->m_nProfileCount, 1) << "each pocket keeps its one profile";
+    }
+    ASSERT_NO_FATAL_FAILURE(CreateAll());
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), imported, 1e-6));
+}
+
+TEST_F(TreeExtrudes, AMemberClearedFromTheUndoTailLeavesTheCombinationWhichLetsTheOthersGo) {
+    OpenPocketRow();
+    CObList selection;
+    for (const wchar_t* name : {L"Cut-Extrude1", L"Cut-Extrude2", L"Cut-Extrude3"}) selection.AddTail(Node(name));
+    ASSERT_EQ(Tree().Combine(&selection, nullptr), 1);
+    auto* combined = dynamic_cast<CCombinedFeature*>(Node(L"Cut-Extrude4"));
+    ASSERT_NE(combined, nullptr);
+    CObList related;
+    ASSERT_EQ(combined->CollectRelated(related), 1);
+    EXPECT_EQ(related.GetCount(), 3) << "the seed and both members, each once";
+    KVFeature* third = nullptr;
+    Node(L"Cut-Extrude3")->GetFeature(third);
+    CObList cleared;
+    cleared.AddTail(third);
+    ASSERT_EQ(Tree().OnTailClearUndo(cleared), 1);
+    EXPECT_EQ(Nodes(), (std::vector<std::wstring>{L"Base-Body:12:0", L"Cut-Extrude1:2:2", L"Cut-Extrude4:2:0",
+                                                  L"Cut-Extrude2:2:0"}));
+    EXPECT_EQ(combined->IsDissolved(), 1);
+    EXPECT_TRUE(combined->GetMembers().IsEmpty());
+    EXPECT_EQ(Node(L"Cut-Extrude2")->GetOwner(), nullptr);
+    EXPECT_EQ(combined->RemoveMember(Node(L"Cut-Extrude2")), 0) << "no longer a member";
+}
+
+/// A box body made by the host's modeller, from low to high corner.
+MOD_BODY HostBox(IModeler& modeler, const FRPosition& low, const FRPosition& high) {
+    CComPtr<IBody2> box;
+    modeler.CreateBox(low.x(), low.y(), low.z(), high.x(), high.y(), high.z(), &box);
+    return MOD_BODY(box.p);
+}
+
+TEST_F(TreeExtrudes, NodesAreTestedInTheFrameOfAnAxisAndSelectTheirFacesOnceMappedToThePart) {
+    OpenPocketRow();
+    CPFTreeFeat* first = Node(L"Cut-Extrude1");
+    CPFTreeFeat* third = Node(L"Cut-Extrude3");
+    ASSERT_NE(first, nullptr);
+    FRUnitVector direction;
+    FRPosition point;
+    ASSERT_EQ(first->GetAxis(direction, point), 1);
+    EXPECT_NEAR(std::fabs(direction.z()), 1.0, 1e-9) << "a pocket's axis is its sketch plane's normal";
+    EXPECT_EQ(Node(L"Base-Body")->GetAxis(direction, point), 0) << "the body has no axis";
+
+    // Aligned to the x axis the plate's box turns its length onto z, and back again.
+    MOD_BODY plate;
+    ASSERT_EQ(Tree().GetBody(plate), 1);
+    MOD_BODY aligned = plate;
+    double forward[16];
+    double inverse[16];
+    ASSERT_EQ(AlignBodyToAxis(aligned, FRPosition(0, 0, 0), FRUnitVector(1, 0, 0), forward, inverse), 1);
+    const FRBox before = plate.get_box();
+    const FRBox along = aligned.get_box();
+    EXPECT_NEAR(along.high().z() - along.low().z(), kPlateLength, 1e-9);
+    ASSERT_EQ(aligned.transform(inverse), 1);
+    EXPECT_TRUE(aligned.get_box() == before) << "the inverse brings the body back";
+    EXPECT_TRUE(plate.get_box() == before) << "the tree's body is not moved";
+
+    // A body at the pocket nearest the origin (the newest node, Cut-Extrude3) meets that pocket
+    // only; the list handed in is emptied first.
+    CComPtr<IModeler> modeler;
+    host.Application()->GetModeler(&modeler);
+    const FRPosition up(0, 0, 0);
+    const FRUnitVector z(0, 0, 1);
+    MOD_BODY probe = HostBox(*modeler, FRPosition(0.022, 0.01, 0.005), FRPosition(0.028, 0.03, 0.02));
+    ASSERT_TRUE(probe.notNULL());
+    MODENT_LIST bodies;
+    bodies.add(probe);
+    CObList nodes;
+    nodes.AddTail(Node(L"Base-Body"));
+    for (const wchar_t* name : {L"Cut-Extrude1", L"Cut-Extrude2", L"Cut-Extrude3"}) nodes.AddTail(Node(name));
+    CObList meeting;
+    meeting.AddTail(first);
+    ASSERT_EQ(CollectIntersectingNodes(bodies, nodes, z, up, meeting), 1);
+    std::vector<std::wstring> names;
+    for (POSITION at = meeting.GetHeadPosition(); at != nullptr;) {
+        CString name;
+        static_cast<CPFTreeFeat*>(meeting.GetNext(at))->GetNodeName(name);
+        names.emplace_back(name.GetString());
+    }
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Base-Body", L"Cut-Extrude3"})) << "the body meets the plate too";
+    MODENT_LIST none;
+    EXPECT_EQ(first->BodiesIntersect(none, up, z), 0);
+    EXPECT_EQ(Node(L"Base-Body")->BoxesIntersect({probe.get_box()}, up, z), 0) << "the body is never tested by box";
+    EXPECT_EQ(third->BoxesIntersect({probe.get_box()}, up, z), 1);
+    EXPECT_EQ(first->BoxesIntersect({probe.get_box()}, up, z), 0);
+    MODENT_LIST whole;
+    whole.add(HostBox(*modeler, FRPosition(-1, -1, -1), FRPosition(1, 1, 1)));
+    EXPECT_EQ(third->BoxInsideBodies(whole, up, z), 1);
+    EXPECT_EQ(third->BoxInsideBodies(bodies, up, z), 0) << "the probe does not hold the whole pocket";
+    EXPECT_EQ(HaveSameHoleGenericType(first, third), 1) << "neither is a hole";
+
+    // Once the part has the pockets' faces, each node maps to its own faces of the part and
+    // selects them.
+    ASSERT_NO_FATAL_FAILURE(CreateAll());
+    ASSERT_EQ(Tree().LinkFacesToPart(), 1);
+    ASSERT_EQ(Tree().MapFeatureFacesToHighlightBody(), 1);
+    MODENT_LIST featureFaces;
+    first->GetFeatureFaces(featureFaces);
+    EXPECT_GT(first->GetEntities().num_ents(), 0);
+    EXPECT_EQ(first->GetEntities().num_ents(), featureFaces.num_ents()) << "every face of the pocket is on the part";
+    MODENT_LIST partFaces;
+    PartBody().all_faces(partFaces);
+    for (int i = 0; i < first->GetEntities().num_ents(); ++i)
+        EXPECT_NE(partFaces.find(static_cast<IUnknown*>(first->GetEntities()[i])), 0);
+    document->ClearSelection();
+    ASSERT_EQ(first->SelectFaces(), 1);
+    CComPtr<ISelectionMgr> selection;
+    host.ActiveDocument()->GetSelectionManager(&selection);
+    LONG count = 0;
+    selection->GetSelectedObjectCount(&count);
+    EXPECT_EQ(count, first->GetEntities().num_ents());
+    MODENT_LIST collected;
+    CObList two;
+    two.AddTail(first);
+    two.AddTail(third);
+    ASSERT_EQ(CollectNodeFaces(two, collected), 1);
+    MODENT_LIST thirdFaces;
+    third->GetFeatureFaces(thirdFaces);
+    EXPECT_EQ(collected.num_ents(), featureFaces.num_ents() + thirdFaces.num_ents());
 }
 
 class TreeStackedBosses : public TreeExtrudes {

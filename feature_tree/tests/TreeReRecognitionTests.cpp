@@ -9,6 +9,7 @@
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "features/KVFeature.h"
+#include "platform/classlib/UserInput.h"
 #include "platform/host/LoaderMacroReplay.h"
 #include "tests/support/TreeNodeSummary.h"
 #include "tests/support/Fixtures.h"
@@ -40,6 +41,26 @@ std::vector<std::wstring> CreatedFeatures(hoststandin::HostController& host) {
     return types;
 }
 
+/// The features of a document's history that make its solid, by the host's type names.
+std::vector<std::wstring> SolidFeatures(hoststandin::HostController& host, const std::wstring& title) {
+    std::vector<std::wstring> types;
+    for (const auto& feature : host.FeatureHistory(title))
+        if (feature.typeName != L"OriginProfileFeature" && feature.typeName != L"RefPlane" &&
+            feature.typeName != L"ProfileFeature")
+            types.push_back(feature.typeName);
+    return types;
+}
+
+/// The tree's own journal lines (the playback commands of the tree and its dialog).
+std::vector<std::wstring> TreeCommands(const std::vector<std::wstring>& journal) {
+    const std::wstring callback = L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"";
+    std::vector<std::wstring> commands;
+    for (const std::wstring& line : journal)
+        if (line.rfind(callback + L"PFTree", 0) == 0)
+            commands.push_back(line.substr(callback.size(), line.size() - callback.size() - 2));
+    return commands;
+}
+
 struct ReRecognitionCase {
     const char* what;
     std::function<kernel::Shape()> part;
@@ -68,6 +89,8 @@ protected:
         app.SetRecognizeHolesOption(holes);
         app.SetCombineHolesAutomatic(0);
         app.SetInteractiveFROption(0);
+        // Map ends the recognition; the document stays for the checks (a journalled option).
+        app.SetBodyDiffStatus(0);
         EXPECT_EQ(app.ExtractFeatures(), 1);
         CPFTreeMgr* tree = nullptr;
         app.GetCurrentActiveDocument()->GetParallelFeatureTreeMgr(tree);
@@ -159,6 +182,104 @@ TEST_F(TreeReRecognition, TargetsOutsideTheTableAndKindsThatTheFacesDoNotMakeAre
     for (const Refusal& r : refusals) EXPECT_EQ(tree->ReRecognize(r.node, r.target), 0) << r.target;
     EXPECT_EQ(NodesOf(*tree), before) << "a refusal leaves the tree as it is";
     EXPECT_EQ(tree->CanUndo(), 0) << "and records no change";
+}
+
+TEST_F(TreeReRecognition, MapCreatesTheTreesFeaturesOnTheRebuiltPartEndsTheRecognitionAndReplays) {
+    const kernel::Shape part = testsupport::plateWithBlindHole(0.08, 0.06, 0.02, 0.01, 0.01);
+    const std::wstring title = L"Mapped plate";
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, title).ok());
+    ASSERT_EQ(Start(), 1);
+    const double imported = Volume();
+    const std::size_t journalStart = m_host.MacroLines().size();
+    KVAPP& app = *g_pKVApp;
+    app.SetRecognizeHolesOption(1);
+    app.SetCombineHolesAutomatic(0);
+    app.SetInteractiveFROption(0);
+    ASSERT_EQ(app.ExtractFeatures(), 1);
+    CPFTreeMgr* tree = nullptr;
+    app.GetCurrentActiveDocument()->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    CPFTreeDialog* dialog = tree->GetTreeDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(CPFTreeDialog::GetPFTreeDialog(), dialog);
+    EXPECT_EQ(KVDocument::m_bKVTreeEnabled, 1) << "the tree is enabled while its dialog is open";
+    ASSERT_NE(dialog->GetDlgItem(CPFTreeDialog::IDC_CONTINUE), nullptr);
+    EXPECT_FALSE(dialog->GetDlgItem(CPFTreeDialog::IDC_CONTINUE)->IsWindowEnabled()) << "the tree leads to the map";
+    CPFTreeFeat* hole = nullptr;
+    ASSERT_EQ(tree->FindNodeByName(L"Hole-1", hole), 1);
+    ASSERT_EQ(tree->ReRecognize(hole, KVFeatureCutRevolve), 1);
+
+    AfxPressButton(*dialog, CPFTreeDialog::IDC_MAP);
+    EXPECT_EQ(app.GetCurrentActiveDocument(), nullptr) << "the recognition ended with the map";
+    EXPECT_EQ(KVDocument::m_bKVTreeEnabled, 0);
+    // The features were created on a part of their own, the first the host made.
+    const std::wstring rebuilt = L"Part1";
+    ASSERT_NE(m_host.FindDocument(rebuilt), nullptr);
+    const std::vector<std::wstring> created = SolidFeatures(m_host, rebuilt);
+    EXPECT_EQ(created, (std::vector<std::wstring>{L"Extrusion", L"RevCut"}));
+    const double volume = testsupport::HostPartVolume(m_host.FindDocument(rebuilt).p);
+    EXPECT_NEAR(volume, imported, 1e-6 * imported) << "the rebuilt part is the imported part";
+    const std::vector<std::wstring> all = m_host.MacroLines();
+    const std::vector<std::wstring> journal(all.begin() + static_cast<std::ptrdiff_t>(journalStart), all.end());
+    EXPECT_EQ(TreeCommands(journal), (std::vector<std::wstring>{L"PFTreeReRecognize Hole-1 6", L"PFTreeMapFeatures"}));
+
+    // The journal replayed on the part opened afresh maps the same tree to the same solid.
+    UnInitializeApp();
+    CKVFeatureControls::DiscardInstance();
+    ASSERT_TRUE(m_host.CloseDocument(rebuilt));
+    ASSERT_TRUE(m_host.CloseDocument(title));
+    ASSERT_TRUE(m_host.OpenPartFromShape(part, title).ok());
+    ASSERT_EQ(Start(), 1);
+    hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the replayed map ended the recognition too";
+    const std::wstring replayed = L"Part2";
+    ASSERT_NE(m_host.FindDocument(replayed), nullptr);
+    EXPECT_EQ(SolidFeatures(m_host, replayed), created);
+    EXPECT_NEAR(testsupport::HostPartVolume(m_host.FindDocument(replayed).p), volume, 1e-9 * volume);
+    EXPECT_EQ(TreeCommands(m_host.MacroLines()).size(), TreeCommands(all).size()) << "a replay journals nothing again";
+    UnInitializeApp();
+    CKVFeatureControls::DiscardInstance();
+}
+
+TEST_F(TreeReRecognition, CancelAndTheCloseBoxEndTheRecognitionWithoutFeaturesAndOnlyCancelIsJournalled) {
+    const kernel::Shape part = testsupport::plateWithBlindHole(0.08, 0.06, 0.02, 0.01, 0.01);
+    struct Case {
+        const char* how;
+        bool closeBox;
+        std::vector<std::wstring> lines;
+    };
+    const Case cases[] = {{"cancel", false, {L"PFTreeOnCancel"}}, {"close box", true, {}}};
+    int opened = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::wstring title = L"Cancelled plate " + std::to_wstring(++opened);
+        ASSERT_TRUE(m_host.OpenPartFromShape(part, title).ok());
+        ASSERT_EQ(Start(), 1);
+        const double imported = Volume();
+        const std::size_t journalStart = m_host.MacroLines().size();
+        KVAPP& app = *g_pKVApp;
+        app.SetRecognizeHolesOption(1);
+        app.SetInteractiveFROption(0);
+        ASSERT_EQ(app.ExtractFeatures(), 1);
+        CPFTreeMgr* tree = nullptr;
+        app.GetCurrentActiveDocument()->GetParallelFeatureTreeMgr(tree);
+        ASSERT_NE(tree, nullptr);
+        CPFTreeDialog* dialog = tree->GetTreeDialog();
+        ASSERT_NE(dialog, nullptr);
+        if (c.closeBox)
+            dialog->SendMessage(WM_CLOSE);
+        else
+            AfxPressButton(*dialog, IDCANCEL);
+        EXPECT_EQ(app.GetCurrentActiveDocument(), nullptr);
+        EXPECT_EQ(KVDocument::m_bKVTreeEnabled, 0);
+        const std::vector<std::wstring> all = m_host.MacroLines();
+        EXPECT_EQ(TreeCommands({all.begin() + static_cast<std::ptrdiff_t>(journalStart), all.end()}), c.lines);
+        EXPECT_NEAR(testsupport::HostPartVolume(m_host.FindDocument(title).p), imported, 1e-9 * imported)
+            << "the part is as it was";
+        UnInitializeApp();
+        CKVFeatureControls::DiscardInstance();
+        ASSERT_TRUE(m_host.CloseDocument(title));
+    }
 }
 
 }  // namespace

@@ -188,6 +188,8 @@ TEST_F(TreeSessionOnAPart, TwoChangesUndoneAndOneRedoneInTheDialogAreWhatIsCreat
     app.SetRecognizeHolesOption(1);
     app.SetCombineHolesAutomatic(0);
     app.SetInteractiveFROption(0);
+    // Map ends the recognition; the document stays for the checks.
+    app.SetBodyDiffStatus(0);
     ASSERT_EQ(app.ExtractFeatures(), 1);
     KVDocument* document = app.GetCurrentActiveDocument();
     CPFTreeMgr* tree = nullptr;

@@ -269,6 +269,7 @@ public:
     HRESULT SetMaterialPropertyValues(const double* values) override { return m_real->SetMaterialPropertyValues(values); }
     HRESULT GetFaceId(LONG* id) override { return m_real->GetFaceId(id); }
     HRESULT SetFaceId(LONG id) override { return m_real->SetFaceId(id); }
+    HRESULT Highlight(VARIANT_BOOL on) override { return m_real->Highlight(on); }
 
     ULONG References() const { return m_references; }
 

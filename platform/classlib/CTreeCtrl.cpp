@@ -736,3 +736,14 @@ HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const {
 HTREEITEM CTreeCtrl::HitTest(TVHITTESTINFO* pHitTestInfo) const {
     return reinterpret_cast<HTREEITEM>(::SendMessageW(m_hWnd, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo)));
 }
+
+CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
+    CImageList*& slot = nImageListType == 2 ? m_pStateImages : m_pNormalImages;
+    CImageList* previous = slot;
+    slot = pImageList;
+    return previous;
+}
+
+CImageList* CTreeCtrl::GetImageList(int nImageListType) const {
+    return nImageListType == 2 ? m_pStateImages : m_pNormalImages;
+}

@@ -10,6 +10,8 @@
 struct _TREEITEM;
 using HTREEITEM = _TREEITEM*;
 
+class CImageList;
+
 inline HTREEITEM const TVI_ROOT = reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x10000));
 inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFF));
 inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFE));
@@ -219,6 +221,15 @@ public:
     BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
     HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
     HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
+
+    /// Sets the normal (TVSIL_NORMAL) or state (TVSIL_STATE) image list, not owned; the list
+    /// set before, or null.
+    CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+    CImageList* GetImageList(int nImageListType) const;
+
+private:
+    CImageList* m_pNormalImages = nullptr;
+    CImageList* m_pStateImages = nullptr;
 };
 
 namespace classlib::detail {

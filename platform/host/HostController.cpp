@@ -274,6 +274,19 @@ int HostController::UndoListClearCount(const std::wstring& title) const {
     return document != nullptr ? document->Part()->undoListClears : 0;
 }
 
+std::vector<FeatureMgrTabRecord> HostController::FeatureMgrTabs(const std::wstring& title) const {
+    std::vector<FeatureMgrTabRecord> tabs;
+    detail::HostDocument* document = Find(title);
+    if (document == nullptr) return tabs;
+    for (const auto& tab : document->Part()->featureMgrTabs) tabs.push_back(tab.second);
+    return tabs;
+}
+
+int HostController::HighlightedFaceCount(const std::wstring& title) const {
+    detail::HostDocument* document = Find(title);
+    return document != nullptr ? static_cast<int>(document->Part()->highlightedFaces.size()) : 0;
+}
+
 std::wstring HostController::DefinitionBeingEdited(const std::wstring& title) const {
     detail::HostDocument* document = Find(title);
     return document != nullptr ? document->Part()->definitionBeingEdited : std::wstring();

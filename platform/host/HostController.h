@@ -82,6 +82,10 @@ public:
     bool HasSectionView(const std::wstring& title) const;
     /// How many times the document's undo history was cleared.
     int UndoListClearCount(const std::wstring& title) const;
+    /// The tabs add-ins added to the document's feature-manager pane, oldest first.
+    std::vector<FeatureMgrTabRecord> FeatureMgrTabs(const std::wstring& title) const;
+    /// How many of the document's faces have their highlight on.
+    int HighlightedFaceCount(const std::wstring& title) const;
     /// The pairs of matching faces of the last face map the document received; 0 for none.
     int FaceMapPairCount(const std::wstring& title) const;
     /// The face map between the part opened as importedTitle (a file of one solid) and the

@@ -165,4 +165,13 @@ struct ExtrusionRecord {
     Point3 direction{};  ///< the unit direction of the first direction in model coordinates
 };
 
+/// A tab of a document's feature-manager pane that an add-in added.
+struct FeatureMgrTabRecord {
+    std::wstring title;       ///< the tooltip the add-in gave
+    bool hasBitmap = false;   ///< the tab's bitmap object held a bitmap
+    bool current = false;     ///< the pane shows this tab
+    HWND window = nullptr;    ///< the tab's window, parent of the view's window
+    HWND viewWindow = nullptr;
+};
+
 }  // namespace hoststandin

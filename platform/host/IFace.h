@@ -65,4 +65,7 @@ struct IFace : IDispatch {
     virtual HRESULT GetFaceId(LONG* id) = 0;
     /// Gives the face the identifier.
     virtual HRESULT SetFaceId(LONG id) = 0;
+    /// Switches the face's highlight in the graphics area on or off; the selection is not
+    /// touched.
+    virtual HRESULT Highlight(VARIANT_BOOL on) = 0;
 };

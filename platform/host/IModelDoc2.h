@@ -49,4 +49,20 @@ struct IModelDoc2 : IModelDoc {
     virtual HRESULT StartUndoRecord() = 0;
     /// Ends the open undo record under the name; ended is false when none is open.
     virtual HRESULT EndUndoRecord(BSTR name, VARIANT_BOOL* ended) = 0;
+
+    // ---- the feature-manager pane's tabs ------------------------------------------------------
+    /// Adds a tab to the document's feature-manager pane showing an add-in's view. bitmap is the
+    /// class-library bitmap (CBitmap*) shown on the tab, view the class-library window object
+    /// (CWnd*) whose window the host creates as a child of the tab's window, filling it, and
+    /// title the tab's tooltip. The host keeps both objects without owning them. added is
+    /// false when the view has a tab already or its window cannot be created.
+    virtual HRESULT AddFeatureMgrView(void* bitmap, void* view, BSTR title, VARIANT_BOOL* added) = 0;
+    /// Makes the view's tab the pane's current tab; shown is false for a view without a tab.
+    virtual HRESULT ActivateFeatureMgrView(void* view, VARIANT_BOOL* shown) = 0;
+    /// Hands the pane back to the host's own tree when the view's tab is current; hidden is
+    /// false for a view without a tab.
+    virtual HRESULT DeActivateFeatureMgrView(void* view, VARIANT_BOOL* hidden) = 0;
+    /// Removes the view's tab and the tab's window with the view's window in it; S_FALSE for a
+    /// view without a tab.
+    virtual HRESULT DeleteFeatureMgrView(void* view) = 0;
 };

@@ -4,6 +4,8 @@
 #include "platform/classlib/CButton.h"
 #include "platform/classlib/CDC.h"
 #include "platform/classlib/CGdiObject.h"
+#include "platform/classlib/CImageList.h"
+#include "platform/classlib/CTreeCtrl.h"
 #include "platform/classlib/CListBox.h"
 #include "platform/classlib/CWnd.h"
 #include "platform/classlib/tests/ResourceFixture.h"
@@ -94,6 +96,33 @@ TEST(ClasslibGdi, BitmapsComeFromTheCurrentResourceModule) {
     ASSERT_TRUE(button.Create(L"", BS_PUSHBUTTON | BS_BITMAP, CRect(), &parent, 1322));
     button.SetBitmap(up);
     EXPECT_EQ(classlib::GetBitmapResourceId(button.GetBitmap()), 344u);
+}
+
+TEST(ClasslibGdi, AnImageListNumbersItsBitmapsInOrderAndATreeHoldsItWithoutOwningIt) {
+    ScopedResourceModule resources("bitmap\t344\nbitmap\t346\n");
+    CImageList images;
+    CBitmap first;
+    CBitmap second;
+    CBitmap missing;
+    ASSERT_TRUE(first.LoadBitmap(344));
+    ASSERT_TRUE(second.LoadBitmap(346));
+    EXPECT_EQ(images.Add(&first, 0), -1) << "no list yet";
+    ASSERT_TRUE(images.Create(16, 18, ILC_COLOR32, 8, 4));
+    EXPECT_FALSE(images.Create(16, 18, ILC_COLOR32, 8, 4)) << "created once";
+    EXPECT_EQ(images.Add(&first, 0), 0);
+    EXPECT_EQ(images.Add(&second, 0), 1);
+    EXPECT_EQ(images.Add(&missing, 0), -1) << "a bitmap object without a bitmap";
+    EXPECT_EQ(images.GetImageCount(), 2);
+    EXPECT_EQ(images.GetImageBitmapId(1), 346u);
+    EXPECT_EQ(images.GetImageBitmapId(2), 0u);
+
+    CTreeCtrl tree;
+    EXPECT_EQ(tree.SetImageList(&images, TVSIL_NORMAL), nullptr);
+    EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL), &images);
+    EXPECT_EQ(tree.GetImageList(TVSIL_STATE), nullptr);
+    EXPECT_EQ(tree.SetImageList(nullptr, TVSIL_NORMAL), &images);
+    EXPECT_TRUE(images.DeleteImageList());
+    EXPECT_EQ(images.GetImageCount(), 0);
 }
 
 } // namespace

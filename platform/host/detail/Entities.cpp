@@ -1101,6 +1101,18 @@ public:
             return S_OK;
         });
     }
+    HRESULT Highlight(VARIANT_BOOL on) override {
+        HOSTSTANDIN_ENTER(*m_state, "IFace::Highlight");
+        return Run([&](const kernel::Topology&) -> HRESULT {
+            const std::shared_ptr<PartModel> part = Context()->Part();
+            if (!part) return E_FAIL;
+            auto& faces = part->highlightedFaces;
+            const auto found = std::find(faces.begin(), faces.end(), Shape());
+            if (on != VARIANT_FALSE && found == faces.end()) faces.push_back(Shape());
+            if (on == VARIANT_FALSE && found != faces.end()) faces.erase(found);
+            return S_OK;
+        });
+    }
 
     HRESULT ClassifyPoint(double x, double y, double z, LONG* state) override {
         HOSTSTANDIN_ENTER(*m_state, "IFace::ClassifyPoint");

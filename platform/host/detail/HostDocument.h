@@ -180,6 +180,11 @@ public:
     HRESULT EditDefinition(VARIANT_BOOL* opened) override;
     HRESULT StartUndoRecord() override;
     HRESULT EndUndoRecord(BSTR name, VARIANT_BOOL* ended) override;
+    // The feature-manager pane's tabs (FeatureManagerTab.cpp).
+    HRESULT AddFeatureMgrView(void* bitmap, void* view, BSTR title, VARIANT_BOOL* added) override;
+    HRESULT ActivateFeatureMgrView(void* view, VARIANT_BOOL* shown) override;
+    HRESULT DeActivateFeatureMgrView(void* view, VARIANT_BOOL* hidden) override;
+    HRESULT DeleteFeatureMgrView(void* view) override;
 
     // IPartDoc
     HRESULT GetBody(IBody2** body) override;

@@ -11,6 +11,7 @@
 #include "platform/com/CComPtr.h"
 #include "platform/host/IEntity.h"
 #include "platform/host/HostFeatureTypes.h"
+#include "platform/host/HostRecords.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/ISketch.h"
 #include "platform/host/detail/Entities.h"
@@ -332,6 +333,11 @@ public:
     std::array<double, 9> material{0.792, 0.82, 0.933, 1.0, 1.0, 0.5, 0.3125, 0.0, 0.0};
     /// How many times the undo history was cleared.
     int undoListClears = 0;
+    /// The tabs add-ins added to the feature-manager pane, oldest first, with the view
+    /// object (the add-in's window object) each shows.
+    std::vector<std::pair<void*, FeatureMgrTabRecord>> featureMgrTabs;
+    /// The faces whose highlight is on.
+    std::vector<kernel::Shape> highlightedFaces;
     /// The pairs of matching faces of the last face map the part received.
     int faceMapPairs = 0;
     /// The solids as the part's file gave them, and the names the file gave their faces.
