@@ -10,6 +10,7 @@
 #include "copyaddin/records/S3DSketch.h"
 #include "copyaddin/records/SFeature.h"
 #include "copyaddin/records/SSketch.h"
+#include "copyaddin/records/SolidRecords.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/HostFeatureTypes.h"
 #include "platform/host/IEntity.h"
@@ -184,6 +185,7 @@ SFeature* SDocument::CaptureHostFeature(IFeature* feature, int& unsupported) {
             case Capture::Sketch3D: record = S3DSketch::Capture(feature, sketchDependent); break;
             case Capture::None: break;
             }
+            if (record == nullptr) record = CaptureSolidRecord(type, feature);
             if (record == nullptr) m_nErrorState = -1;
         }
         if (IsBodyDifferenceKind(type, record != nullptr) && TRXApp::GetUnsupportedFeaturesOption() != 0) {

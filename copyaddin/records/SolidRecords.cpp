@@ -1,0 +1,44 @@
+// The solid, surface and sheet-metal rows of the record factory.
+#include "copyaddin/records/SolidRecords.h"
+
+#include "copyaddin/records/SChamfer.h"
+#include "copyaddin/records/SExtrude.h"
+#include "copyaddin/records/SFaceRecords.h"
+#include "copyaddin/records/SFillet.h"
+#include "copyaddin/records/SRevolve.h"
+#include "platform/host/HostFeatureTypes.h"
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+using CaptureFunction = SFeature* (*)(IFeature*);
+struct Row {
+    std::wstring_view typeName;
+    CaptureFunction capture;
+};
+
+constexpr std::array kRows = {
+    Row{L"Boss", &SBossExtrude::Capture},
+    Row{L"Extrusion", &SBossExtrude::Capture},
+    Row{L"Cut", &SCutExtrude::Capture},
+    Row{L"Revolution", &SBossRevolve::Capture},
+    Row{L"RevCut", &SCutRevolve::Capture},
+    Row{L"Fillet", &SFillet::Capture},
+    Row{L"Chamfer", &SChamfer::Capture},
+    Row{L"Draft", &SDraft::Capture},
+    Row{L"DelFace", &SDeleteFace::Capture},
+    Row{L"Shell", &SShell::Capture},
+    Row{L"Imported", &SImported::Capture},
+    Row{L"BaseBody", &SImported::Capture},
+};
+
+}  // namespace
+
+SFeature* CaptureSolidRecord(const std::wstring& typeName, IFeature* feature) {
+    for (const Row& row : kRows)
+        if (row.typeName == typeName) return row.capture(feature);
+    return nullptr;
+}
