@@ -91,6 +91,15 @@ int ReadProfileSketch(IFeature* feature, SSketch& sketch, bool* open) {
     return -1;
 }
 
+int SelectFaceAt(const FRPosition& point, int clearFirst, int mark) {
+    IModelDoc2* document = SFeature::GetTargetDocument();
+    if (document == nullptr) return 0;
+    if (clearFirst == 1) document->ClearSelection(hostapi::kClearWholeSelection);
+    // The face that holds the point, found among the bodies: a pick along the view can meet
+    // another face first, and taking that one back out could drop what was selected before.
+    return RecordSelMgr().SelectFaceOnPartBodies(document, point, mark);
+}
+
 int TargetFeatureCount() {
     IModelDoc* target = SFeature::GetTargetModelDoc();
     LONG count = 0;

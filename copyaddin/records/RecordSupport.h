@@ -64,6 +64,10 @@ bool EdgeMidPoints(const VARIANT& edges, std::vector<FRPosition>& points);
 /// the sketch has open contours.
 int ReadProfileSketch(IFeature* feature, SSketch& sketch, bool* open = nullptr);
 
+/// Selects, appending, the face of the paste target's bodies that holds the point (after
+/// clearing the selection with clearFirst 1); 1 when selected.
+int SelectFaceAt(const FRPosition& point, int clearFirst, int mark);
+
 /// The paste target's feature count, and whether anything is selected in it.
 int TargetFeatureCount();
 int TargetHasSelection();

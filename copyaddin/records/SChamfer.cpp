@@ -116,7 +116,7 @@ int SChamfer::SelectItems() {
             selection.SelectBodyEdgeNearPoint(point, target, 1) == 0)
             return 0;
     for (const FRPosition& point : facePoints)
-        if (selection.SelectFaceAtPointWithMark(target, point, 0, 0) == 0) return 0;
+        if (traxel::SelectFaceAt(point, 0, 0) == 0) return 0;
     if (vertexFlag == 1 && selection.SelectVertexAtPoint(target, vertexPoint, 0, 0) == 0) return 0;
     return 1;
 }

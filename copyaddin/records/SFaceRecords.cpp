@@ -76,10 +76,10 @@ int SDraft::SelectEntities() {
     if (IModelDoc2* document = GetTargetDocument()) document->ClearSelection(hostapi::kClearWholeSelection);
     const SSelMgr selection = traxel::RecordSelMgr();
     // A draft of fewer faces or lines than the source had is not the draft copied.
-    if (selection.SelectFaceAtPointWithMark(target, m_reference, 1, 1) == 0) return 0;
+    if (traxel::SelectFaceAt(m_reference, 1, 1) == 0) return 0;
     for (const FRPosition& point : m_points) {
         int loose = 0;
-        const int found = m_nType == 0 ? selection.SelectFaceAtPointWithMark(target, point, 0, 2)
+        const int found = m_nType == 0 ? traxel::SelectFaceAt(point, 0, 2)
                                        : selection.SelectEdgeAtPointWithMark(target, point, 0, 4, loose);
         if (found == 0) return 0;
     }
@@ -147,7 +147,7 @@ int SDeleteFace::SelectFaces() {
     const SSelMgr selection = traxel::RecordSelMgr();
     // Deleting fewer faces than were captured would make another part.
     for (const FRPosition& point : m_points)
-        if (selection.SelectFaceAtPointWithMark(target, point, 0, 0) == 0) return 0;
+        if (traxel::SelectFaceAt(point, 0, 0) == 0) return 0;
     return traxel::TargetHasSelection();
 }
 
@@ -209,7 +209,7 @@ int SShell::Create() {
     if (document == nullptr) return 0;
     const SSelMgr selection = traxel::RecordSelMgr();
     for (const FRPosition& point : m_removed) {
-        const int found = selection.SelectFaceAtPointChecked(document, point, m_nClearSelection, 1);
+        const int found = traxel::SelectFaceAt(point, m_nClearSelection, 1);
         m_nClearSelection = 0;
         // A shell open at fewer faces than the source's is another part.
         if (found == 0) {

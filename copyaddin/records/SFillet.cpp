@@ -146,7 +146,7 @@ int SFillet::SelectItems() {
     auto faces = [&] {
         if (!faceSet1.empty()) return true;
         for (const FRPosition& point : facePoints)
-            if (selection.SelectFaceAtPointWithMark(target, point, 0, 0) == 0) return false;
+            if (traxel::SelectFaceAt(point, 0, 0) == 0) return false;
         return true;
     };
     auto edges = [&] {
@@ -162,7 +162,7 @@ int SFillet::SelectItems() {
     if (!found) return 0;
     for (const auto& [set, mark] : {std::pair{&faceSet1, 2}, std::pair{&faceSet2, 4}, std::pair{&fullRoundCentres, 512}})
         for (auto point = set->rbegin(); point != set->rend(); ++point)
-            if (selection.SelectFaceAtPointWithMark(target, *point, 0, mark) == 0) return 0;
+            if (traxel::SelectFaceAt(*point, 0, mark) == 0) return 0;
     return traxel::TargetHasSelection();
 }
 

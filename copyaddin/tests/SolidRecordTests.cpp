@@ -1,0 +1,388 @@
+// The solid records: each kind captured from a feature made in a source part and created again
+// through the add-in in a second part that holds what the feature stands on; both parts must
+// then hold the same solid. Then the faults a copy must not make: a feature made on fewer
+// entities than it had, a failure reported as success, a target left with half a feature.
+#include "copyaddin/frame/FeatureQueries.h"
+#include "copyaddin/frame/HostArrays.h"
+#include "copyaddin/records/SChamfer.h"
+#include "copyaddin/records/SExtrude.h"
+#include "copyaddin/records/SFaceRecords.h"
+#include "copyaddin/records/SFillet.h"
+#include "copyaddin/records/SRevolve.h"
+#include "copyaddin/tests/TraxelTestSupport.h"
+#include "tests/support/Fixtures.h"
+
+#include <functional>
+#include <numbers>
+
+using namespace traxeltest;
+
+namespace {
+
+constexpr double kLength = 0.1;
+constexpr double kWidth = 0.06;
+constexpr double kThickness = 0.01;
+constexpr double kHoleRadius = 0.01;
+constexpr double kTop = kThickness;
+
+std::wstring NameOf(IFeature* feature) {
+    CComBSTR name;
+    if (feature != nullptr) feature->GetName(&name);
+    return name.ToWString();
+}
+std::wstring TypeOf(IFeature* feature) {
+    CComBSTR name;
+    if (feature != nullptr) feature->GetTypeName(&name);
+    return name.ToWString();
+}
+
+/// The volume of the part's bodies together, how many there are and whether each is valid.
+struct Solid {
+    double volume = 0.0;
+    long bodies = 0;
+    bool valid = true;
+};
+
+Solid SolidOf(IModelDoc* document) {
+    Solid solid;
+    CComQIPtr<IPartDoc> part(document);
+    CComVariant bodies;
+    if (!part || part->GetBodies(&bodies) != S_OK) return solid;
+    for (const auto& body : traxel::DispatchArray<IBody2>(bodies)) {
+        if (!body) continue;
+        double values[12] = {};
+        if (body->GetMassProperties(1.0, values) == S_OK) solid.volume += values[3];
+        LONG faults = 1;
+        solid.valid = solid.valid && body->Check(&faults) == S_OK && faults == 0;
+        ++solid.bodies;
+    }
+    return solid;
+}
+
+class SolidRecordTest : public TraxelTest {
+public:
+    /// A plate 0.1 by 0.06 by 0.01 from the origin up, a hole of radius 0.01 through (0.05, 0.03).
+    CComPtr<IModelDoc> Plate(const std::wstring& title) {
+        auto opened = host.OpenPartFromShape(
+            testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kHoleRadius), title);
+        EXPECT_TRUE(opened) << (opened ? "" : opened.error().message);
+        return opened ? *opened : nullptr;
+    }
+
+    CComPtr<IModelDoc> doc;
+
+    std::string Failure() { return host.LastCreationFailure(TitleOf(doc)); }
+    CComPtr<IFeatureManager> Manager() {
+        CComPtr<IFeatureManager> manager;
+        doc->GetFeatureManager(&manager);
+        return manager;
+    }
+    std::wstring Newest() {
+        CComPtr<IFeature> last;
+        doc->GetFeatureFromEnd(0, &last);
+        return NameOf(last);
+    }
+    /// A model point in the open sketch's coordinates.
+    Point Local(const Point& p) {
+        CComPtr<ISketch> sketch;
+        doc->GetActiveSketch(&sketch);
+        double t[13] = {};
+        if (sketch) sketch->GetTransform(t);
+        Point out{};
+        for (int j = 0; j < 3; ++j) out[j] = (p[0] * t[j] + p[1] * t[3 + j] + p[2] * t[6 + j]) * t[12] + t[9 + j];
+        return out;
+    }
+    void Line(const Point& a, const Point& b) {
+        const Point s = Local(a), e = Local(b);
+        CComPtr<ISketchSegment> segment;
+        EXPECT_EQ(doc->CreateSketchLine(s[0], s[1], s[2], e[0], e[1], e[2], &segment), S_OK);
+    }
+    void CentreLine(const Point& a, const Point& b) {
+        const Point s = Local(a), e = Local(b);
+        EXPECT_EQ(doc->CreateSketchCentreLine(s[0], s[1], s[2], e[0], e[1], e[2]), S_OK);
+    }
+    void Rectangle(double x0, double y0, double x1, double y1, double z) {
+        Line({x0, y0, z}, {x1, y0, z});
+        Line({x1, y0, z}, {x1, y1, z});
+        Line({x1, y1, z}, {x0, y1, z});
+        Line({x0, y1, z}, {x0, y0, z});
+    }
+    /// Selects the face a ray from just outside p along -n meets.
+    bool SelectFace(const Point& p, const Point& n, LONG mark, bool append = true) {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        doc->SelectByRay(p[0] + 1e-3 * n[0], p[1] + 1e-3 * n[1], p[2] + 1e-3 * n[2], -n[0], -n[1], -n[2], 0.0,
+                         hostapi::kSelectFace, append ? VARIANT_TRUE : VARIANT_FALSE, mark, &selected);
+        return selected != VARIANT_FALSE;
+    }
+    bool SelectAt(const wchar_t* type, const Point& p, LONG mark = 0) {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        doc->SelectByID(CComBSTR(L""), CComBSTR(type), p[0], p[1], p[2], VARIANT_TRUE, mark, &selected);
+        return selected != VARIANT_FALSE;
+    }
+    bool SelectNamed(const std::wstring& name, const wchar_t* type, LONG mark, bool append = true) {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        doc->SelectByID(CComBSTR(name.c_str()), CComBSTR(type), 0, 0, 0, append ? VARIANT_TRUE : VARIANT_FALSE, mark,
+                        &selected);
+        return selected != VARIANT_FALSE;
+    }
+    /// A plane parallel to the named one at the distance; its name.
+    std::wstring OffsetPlane(const wchar_t* base, double distance) {
+        doc->ClearSelection(hostapi::kClearWholeSelection);
+        if (!SelectNamed(base, L"PLANE", 0, false)) return {};
+        CComPtr<IFeature> plane;
+        if (doc->CreatePlaneAtOffset(distance, 0, &plane) != S_OK || !plane) return {};
+        return NameOf(plane);
+    }
+    /// A square sketch on the plate's top from (x0, y0) with side a.
+    void SquareOnTop(double x0, double y0, double a) {
+        doc->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectFace({0.005, 0.005, kTop}, {0, 0, 1}, 0, false));
+        ASSERT_EQ(doc->InsertSketch(), S_OK);
+        Rectangle(x0, y0, x0 + a, y0 + a, kTop);
+        ASSERT_EQ(doc->InsertSketch(), S_OK);
+    }
+    HRESULT Boss(LONG end, double depth, LONG start = hostapi::kStartFromSketchPlane, double offset = 0.0,
+                 SHORT oneDirection = 1, LONG end2 = 0, double depth2 = 0.0, double draft = 0.0) {
+        CComPtr<IFeature> made;
+        return Manager()->CreateBossExtrusionFromStart(oneDirection, 0, 0, end, end2, depth, depth2, draft != 0.0, 0, 0,
+                                                       0, draft, 0.0, 0, 0, 0, 0, 1, 1, 1, start, offset, 0, &made);
+    }
+    HRESULT Cut(LONG end, double depth, SHORT flip = 0, LONG start = hostapi::kStartFromSketchPlane,
+                double offset = 0.0) {
+        CComPtr<IFeature> made;
+        return Manager()->CreateCutExtrusionFromStart(1, flip, 0, end, 0, depth, 0.0, 0, 0, 0, 0, 0.0, 0.0, 0, 0, 0, 0, 0,
+                                                      1, 1, 0, 0, 0, start, offset, 0, &made);
+    }
+
+    /// Copies the named feature of the source through the add-in's copy command and pastes it
+    /// into the target through its paste command.
+    void CopyInto(IModelDoc* source, const std::wstring& feature, const std::wstring& target) {
+        ASSERT_TRUE(host.ActivateDocument(TitleOf(source)));
+        SelectFeatures(source, {feature});
+        Copy();
+        ASSERT_EQ(Clipboard().GetErrorState(), 0) << Narrow(Clipboard().GetLastCaptureFailure());
+        ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+        ASSERT_TRUE(host.ActivateDocument(target));
+        Paste();
+        ASSERT_EQ(Clipboard().GetRecordCount(), 0)
+            << Narrow(Clipboard().GetLastPasteFailure()) << "; " << host.LastCreationFailure(target);
+    }
+
+    static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+};
+
+struct KindCase {
+    const char* name;
+    int recordType;
+    std::function<void(SolidRecordTest&)> make;
+    long bodies = 1;
+};
+
+class SolidRecordKinds : public SolidRecordTest, public testing::WithParamInterface<KindCase> {};
+
+TEST_P(SolidRecordKinds, TheCopyInASecondPartHoldsTheSameSolid) {
+    doc = Plate(L"Source");
+    ASSERT_TRUE(doc);
+    const Solid plate = SolidOf(doc);
+    GetParam().make(*this);
+    if (HasFatalFailure()) return;
+    const std::wstring feature = Newest();
+    const Solid source = SolidOf(doc);
+    ASSERT_TRUE(source.valid);
+    ASSERT_EQ(source.bodies, GetParam().bodies);
+    // The feature changed the plate, so that the comparison says something.
+    ASSERT_GT(std::abs(source.volume - plate.volume), 1e-6 * plate.volume);
+
+    // The record of the kind, captured as the factory makes it.
+    int unsupported = 0;
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, feature), unsupported));
+    ASSERT_TRUE(record) << Narrow(Clipboard().GetLastCaptureFailure());
+    EXPECT_EQ(record->GetType(), GetParam().recordType);
+    record.reset();
+
+    CComPtr<IModelDoc> target = Plate(L"Target");
+    ASSERT_TRUE(target);
+    CopyInto(doc, feature, L"Target");
+    if (HasFatalFailure()) return;
+    const Solid copy = SolidOf(target);
+    EXPECT_TRUE(copy.valid);
+    EXPECT_EQ(copy.bodies, source.bodies);
+    EXPECT_NEAR(copy.volume, source.volume, 1e-6 * source.volume);
+    CComPtr<IFeature> made;
+    target->GetFeatureFromEnd(0, &made);
+    EXPECT_EQ(TypeOf(made), TypeOf(FeatureNamed(doc, feature)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SolidRecordKinds,
+    testing::Values(
+        KindCase{"BossBothDirectionsWithDraft", 5,
+                 [](SolidRecordTest& t) {
+                     t.SquareOnTop(0.01, 0.01, 0.02);
+                     ASSERT_EQ(t.Boss(hostapi::kEndBlind, 0.02, 0, 0.0, 0, hostapi::kEndBlind, 0.005, 0.1), S_OK)
+                         << t.Failure();
+                 }},
+        KindCase{"BossFromAnOffsetStart", 5,
+                 [](SolidRecordTest& t) {
+                     t.SquareOnTop(0.01, 0.01, 0.02);
+                     ASSERT_EQ(t.Boss(hostapi::kEndBlind, 0.01, hostapi::kStartFromOffset, 0.003), S_OK) << t.Failure();
+                 },
+                 2},
+        KindCase{"BossUpToAVertexFromBelow", 5,
+                 [](SolidRecordTest& t) {
+                     const std::wstring plane = t.OffsetPlane(L"Front Plane", -0.02);
+                     ASSERT_FALSE(plane.empty());
+                     ASSERT_EQ(t.doc->InsertSketch(), S_OK);
+                     t.Rectangle(0.01, 0.01, 0.03, 0.02, -0.02);
+                     ASSERT_EQ(t.doc->InsertSketch(), S_OK);
+                     ASSERT_TRUE(t.SelectAt(L"VERTEX", {0.1, 0.06, kTop}, 1));
+                     ASSERT_EQ(t.Boss(hostapi::kEndUpToVertex, 0.0), S_OK) << t.Failure();
+                 }},
+        KindCase{"CutFlippedToTheOtherSide", 6,
+                 [](SolidRecordTest& t) {
+                     t.SquareOnTop(0.065, 0.01, 0.03);
+                     ASSERT_EQ(t.Cut(hostapi::kEndBlind, 0.004, 1), S_OK) << t.Failure();
+                 }},
+        KindCase{"CutUpToAPlane", 6,
+                 [](SolidRecordTest& t) {
+                     const std::wstring plane = t.OffsetPlane(L"Front Plane", 0.004);
+                     ASSERT_FALSE(plane.empty());
+                     t.SquareOnTop(0.065, 0.01, 0.02);
+                     ASSERT_TRUE(t.SelectNamed(plane, L"PLANE", 1));
+                     ASSERT_EQ(t.Cut(hostapi::kEndUpToSurface, 0.0), S_OK) << t.Failure();
+                 }},
+        KindCase{"CutFromAnOffsetStart", 6,
+                 [](SolidRecordTest& t) {
+                     t.SquareOnTop(0.065, 0.01, 0.02);
+                     // Started 0.004 below the top, running down 0.003 more.
+                     CComPtr<IFeature> made;
+                     ASSERT_EQ(t.Manager()->CreateCutExtrusionFromStart(1, 0, 0, hostapi::kEndBlind, 0, 0.003, 0.0, 0, 0,
+                                                                        0, 0, 0.0, 0.0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0,
+                                                                        hostapi::kStartFromOffset, 0.004, 0, &made),
+                               S_OK)
+                         << t.Failure();
+                 }},
+        KindCase{"BossRevolvedAboutACentreLine", 7,
+                 [](SolidRecordTest& t) {
+                     // A ring on the top face round a centre line standing at (0.02, 0.02).
+                     const std::wstring plane = t.OffsetPlane(L"Right Plane", 0.02);
+                     ASSERT_FALSE(plane.empty());
+                     ASSERT_EQ(t.doc->InsertSketch(), S_OK);
+                     t.CentreLine({0.02, 0.02, kTop}, {0.02, 0.02, 0.03});
+                     t.Line({0.02, 0.025, kTop}, {0.02, 0.03, kTop});
+                     t.Line({0.02, 0.03, kTop}, {0.02, 0.03, 0.015});
+                     t.Line({0.02, 0.03, 0.015}, {0.02, 0.025, 0.015});
+                     t.Line({0.02, 0.025, 0.015}, {0.02, 0.025, kTop});
+                     CComQIPtr<IPartDoc> part(t.doc);
+                     ASSERT_EQ(part->FeatureRevolve(3 * std::numbers::pi / 2, 0, 0.0, hostapi::kRevolveOneDirection),
+                               S_OK)
+                         << t.Failure();
+                 }},
+        KindCase{"CutRevolvedAboutAnEdge", 8,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(t.SelectNamed(L"Top Plane", L"PLANE", 0, false));
+                     ASSERT_EQ(t.doc->InsertSketch(), S_OK);
+                     t.Line({0.02, 0.0, 0.007}, {0.04, 0.0, 0.007});
+                     t.Line({0.04, 0.0, 0.007}, {0.04, 0.0, kTop});
+                     t.Line({0.04, 0.0, kTop}, {0.02, 0.0, kTop});
+                     t.Line({0.02, 0.0, kTop}, {0.02, 0.0, 0.007});
+                     ASSERT_EQ(t.doc->InsertSketch(), S_OK);
+                     const std::wstring sketch = t.Newest();
+                     t.doc->ClearSelection(hostapi::kClearWholeSelection);
+                     ASSERT_TRUE(t.SelectNamed(sketch, L"SKETCH", 0, false));
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.07, 0.0, kTop}, 4));
+                     CComPtr<IFeature> made;
+                     ASSERT_EQ(t.Manager()->FeatureRevolveCut(2 * std::numbers::pi, 0, 0.0,
+                                                              hostapi::kRevolveOneDirection, 0, 0, 1, &made),
+                               S_OK)
+                         << t.Failure();
+                 }},
+        KindCase{"FilletOfTwoTopEdges", 10,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.05, 0.0, kTop}));
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.1, 0.03, kTop}));
+                     LONG result = 0;
+                     ASSERT_EQ(t.doc->FeatureFillet(0.002, 0, 1, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr, &result), S_OK)
+                         << t.Failure();
+                 }},
+        KindCase{"FilletOfTwoRadii", 10,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.05, 0.0, kTop}));
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.05, 0.06, kTop}));
+                     const double radii[] = {0.002, 0.004};
+                     LONG result = 0;
+                     ASSERT_EQ(t.doc->FeatureFillet(0.002, 0, 0, 0, 0, 0, 2, radii, 0, 0, 0, 0, nullptr, &result), S_OK)
+                         << t.Failure();
+                 }},
+        KindCase{"ChamferByDistanceAndAngleFlipped", 11,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.05, 0.06, kTop}));
+                     CComPtr<IFeature> made;
+                     ASSERT_EQ(t.Manager()->InsertFeatureChamfer(hostapi::kChamferFlip, hostapi::kChamferAngleDistance,
+                                                                 0.003, 0.5, 0.0, 0, 0, 0, &made),
+                               S_OK)
+                         << t.Failure();
+                 }},
+        KindCase{"ChamferByTwoDistances", 11,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.0, 0.03, kTop}));
+                     CComPtr<IFeature> made;
+                     ASSERT_EQ(t.Manager()->InsertFeatureChamfer(0, hostapi::kChamferDistanceDistance, 0.002, 0.0,
+                                                                 0.004, 0, 0, 0, &made),
+                               S_OK)
+                         << t.Failure();
+                 }},
+        KindCase{"ChamferAtAVertex", 11,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(t.SelectAt(L"VERTEX", {0.1, 0.06, kTop}));
+                     CComPtr<IFeature> made;
+                     ASSERT_EQ(t.Manager()->InsertFeatureChamfer(0, hostapi::kChamferVertex, 0.0, 0.0, 0.0, 0.002,
+                                                                 0.003, 0.004, &made),
+                               S_OK)
+                         << t.Failure();
+                 }},
+        KindCase{"DraftAboutANeutralFace", 14,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 1, false));
+                     ASSERT_TRUE(t.SelectFace({0.0, 0.03, 0.005}, {-1, 0, 0}, 2));
+                     ASSERT_TRUE(t.SelectFace({0.1, 0.03, 0.005}, {1, 0, 0}, 2));
+                     CComPtr<IFeature> made;
+                     ASSERT_EQ(t.Manager()->InsertDraft(0.1, 0, 0, 0, 0, 0, &made), S_OK) << t.Failure();
+                 }},
+        KindCase{"DeleteTheHoleAndPatch", 30,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(t.SelectFace({0.04, 0.03, 0.005}, {1, 0, 0}, 0, false));
+                     CComQIPtr<IModelDoc2> document(t.doc);
+                     CComPtr<IModelDocExtension> extension;
+                     ASSERT_EQ(document->GetExtension(&extension), S_OK);
+                     VARIANT_BOOL done = VARIANT_FALSE;
+                     ASSERT_EQ(extension->DeleteFace(hostapi::kDeleteFaceAndPatch, &done), S_OK);
+                     ASSERT_EQ(done, VARIANT_TRUE) << t.Failure();
+                 }},
+        KindCase{"ShellOpenAtTheTop", 13,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 0, false));
+                     ASSERT_EQ(t.doc->InsertFeatureShell(0.002, 0), S_OK) << t.Failure();
+                 }}),
+    [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SolidRecordTest, AnImportedBodyIsCopiedAsItStoodBeforeTheFeaturesAfterIt) {
+    doc = Plate(L"Source");
+    const Solid plate = SolidOf(doc);
+    SquareOnTop(0.01, 0.01, 0.02);
+    ASSERT_EQ(Boss(hostapi::kEndBlind, 0.01), S_OK) << Failure();
+    CComPtr<IFeature> imported;
+    GetFirstTreeFeature(doc, imported);
+    ASSERT_EQ(TypeOf(imported), L"Imported");
+    CComPtr<IModelDoc> target = NewPart(L"Empty");
+    CopyInto(doc, NameOf(imported), L"Empty");
+    if (HasFatalFailure()) return;
+    const Solid copy = SolidOf(target);
+    EXPECT_TRUE(copy.valid);
+    EXPECT_EQ(copy.bodies, 1);
+    EXPECT_NEAR(copy.volume, plate.volume, 1e-6 * plate.volume);
+    // The source is back at its end.
+    EXPECT_NEAR(SolidOf(doc).volume, plate.volume + 0.02 * 0.02 * 0.01, 1e-6 * plate.volume);
+}
+
+}  // namespace
