@@ -62,9 +62,10 @@ Solid SolidOf(IModelDoc* document) {
 class SolidRecordTest : public TraxelTest {
 public:
     /// A plate 0.1 by 0.06 by 0.01 from the origin up, a hole of radius 0.01 through (0.05, 0.03).
-    CComPtr<IModelDoc> Plate(const std::wstring& title) {
-        auto opened = host.OpenPartFromShape(
-            testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kHoleRadius), title);
+    CComPtr<IModelDoc> Plate(const std::wstring& title, double length = kLength, double thickness = kThickness,
+                             double hole = kHoleRadius) {
+        auto opened =
+            host.OpenPartFromShape(testsupport::plateWithThroughHole(length, kWidth, thickness, hole), title);
         EXPECT_TRUE(opened) << (opened ? "" : opened.error().message);
         return opened ? *opened : nullptr;
     }
@@ -211,6 +212,31 @@ TEST_P(SolidRecordKinds, TheCopyInASecondPartHoldsTheSameSolid) {
     CComPtr<IFeature> made;
     target->GetFeatureFromEnd(0, &made);
     EXPECT_EQ(TypeOf(made), TypeOf(FeatureNamed(doc, feature)));
+    // And the two solids lie where each other lies: what they share is all of either.
+    if (source.bodies == 1) {
+        CComPtr<IBody2> mine, copied;
+        CComQIPtr<IPartDoc>(doc.p)->GetBody(&mine);
+        CComQIPtr<IPartDoc>(target.p)->GetBody(&copied);
+        ASSERT_TRUE(mine && copied);
+        CComPtr<IBody2> shared;
+        LONG error = -1;
+        if (mine->Boolean(hostapi::kBooleanIntersect, copied, &shared, &error) == S_OK && shared) {
+            double values[12] = {};
+            ASSERT_EQ(shared->GetMassProperties(1.0, values), S_OK);
+            EXPECT_NEAR(values[3], source.volume, 1e-6 * source.volume);
+        } else {
+            // Thin walls lying on each other defeat the kernel's intersection: the boxes and
+            // the faces then tell.
+            double a[6] = {}, b[6] = {};
+            mine->GetBox(a);
+            copied->GetBox(b);
+            for (int i = 0; i < 6; ++i) EXPECT_NEAR(a[i], b[i], 1e-7) << i;
+            LONG facesA = 0, facesB = 0;
+            mine->GetFaceCount(&facesA);
+            copied->GetFaceCount(&facesB);
+            EXPECT_EQ(facesA, facesB);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -276,6 +302,20 @@ INSTANTIATE_TEST_SUITE_P(
                      CComQIPtr<IPartDoc> part(t.doc);
                      ASSERT_EQ(part->FeatureRevolve(3 * std::numbers::pi / 2, 0, 0.0, hostapi::kRevolveOneDirection),
                                S_OK)
+                         << t.Failure();
+                 }},
+        KindCase{"BossRevolvedBackwardsByANegativeAngle", 7,
+                 [](SolidRecordTest& t) {
+                     const std::wstring plane = t.OffsetPlane(L"Right Plane", 0.02);
+                     ASSERT_FALSE(plane.empty());
+                     ASSERT_EQ(t.doc->InsertSketch(), S_OK);
+                     t.CentreLine({0.02, 0.02, kTop}, {0.02, 0.02, 0.03});
+                     t.Line({0.02, 0.025, kTop}, {0.02, 0.03, kTop});
+                     t.Line({0.02, 0.03, kTop}, {0.02, 0.03, 0.015});
+                     t.Line({0.02, 0.03, 0.015}, {0.02, 0.025, 0.015});
+                     t.Line({0.02, 0.025, 0.015}, {0.02, 0.025, kTop});
+                     CComQIPtr<IPartDoc> part(t.doc);
+                     ASSERT_EQ(part->FeatureRevolve(-std::numbers::pi / 2, 0, 0.0, hostapi::kRevolveOneDirection), S_OK)
                          << t.Failure();
                  }},
         KindCase{"CutRevolvedAboutAnEdge", 8,
