@@ -311,6 +311,11 @@ int SSketch::Create() {
     return CloseHostSketch();
 }
 
+void SSketch::ForgetCreation() {
+    SFeature::ForgetCreation();
+    m_plane.ForgetCreation();
+}
+
 int SSketch::SelectOrCreatePlane() {
     IModelDoc* model = GetTargetModelDoc();
     if (model == nullptr) return 1;

@@ -4,6 +4,7 @@
 // entities than it had, a failure reported as success, a target left with half a feature.
 #include "copyaddin/frame/FeatureQueries.h"
 #include "copyaddin/frame/HostArrays.h"
+#include "copyaddin/frame/SPlane.h"
 #include "copyaddin/records/SChamfer.h"
 #include "copyaddin/records/SExtrude.h"
 #include "copyaddin/records/SFaceRecords.h"
@@ -172,6 +173,54 @@ public:
     static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 };
 
+// Features the tables share.
+void UpToAVertexFromBelow(SolidRecordTest& t) {
+    const std::wstring plane = t.OffsetPlane(L"Front Plane", -0.02);
+    ASSERT_FALSE(plane.empty());
+    ASSERT_EQ(t.doc->InsertSketch(), S_OK);
+    t.Rectangle(0.01, 0.01, 0.03, 0.02, -0.02);
+    ASSERT_EQ(t.doc->InsertSketch(), S_OK);
+    ASSERT_TRUE(t.SelectAt(L"VERTEX", {0.1, 0.06, kTop}, 1));
+    ASSERT_EQ(t.Boss(hostapi::kEndUpToVertex, 0.0), S_OK) << t.Failure();
+}
+void DraftOfTheEnds(SolidRecordTest& t) {
+    ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 1, false));
+    ASSERT_TRUE(t.SelectFace({0.0, 0.03, 0.005}, {-1, 0, 0}, 2));
+    ASSERT_TRUE(t.SelectFace({0.1, 0.03, 0.005}, {1, 0, 0}, 2));
+    CComPtr<IFeature> made;
+    ASSERT_EQ(t.Manager()->InsertDraft(0.1, 0, 0, 0, 0, 0, &made), S_OK) << t.Failure();
+}
+void DeleteTheHole(SolidRecordTest& t) {
+    ASSERT_TRUE(t.SelectFace({0.04, 0.03, 0.005}, {1, 0, 0}, 0, false));
+    CComQIPtr<IModelDoc2> document(t.doc);
+    CComPtr<IModelDocExtension> extension;
+    ASSERT_EQ(document->GetExtension(&extension), S_OK);
+    VARIANT_BOOL done = VARIANT_FALSE;
+    ASSERT_EQ(extension->DeleteFace(hostapi::kDeleteFaceAndPatch, &done), S_OK);
+    ASSERT_EQ(done, VARIANT_TRUE) << t.Failure();
+}
+void ShellOpenAtTheTop(SolidRecordTest& t) {
+    ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 0, false));
+    ASSERT_EQ(t.doc->InsertFeatureShell(0.002, 0), S_OK) << t.Failure();
+}
+void FilletOfTwoTopEdges(SolidRecordTest& t) {
+    ASSERT_TRUE(t.SelectAt(L"EDGE", {0.05, 0.0, kTop}));
+    ASSERT_TRUE(t.SelectAt(L"EDGE", {0.1, 0.03, kTop}));
+    LONG result = 0;
+    ASSERT_EQ(t.doc->FeatureFillet(0.002, 0, 1, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr, &result), S_OK) << t.Failure();
+}
+void ChamferAtAVertex(SolidRecordTest& t) {
+    ASSERT_TRUE(t.SelectAt(L"VERTEX", {0.1, 0.06, kTop}));
+    CComPtr<IFeature> made;
+    ASSERT_EQ(t.Manager()->InsertFeatureChamfer(0, hostapi::kChamferVertex, 0.0, 0.0, 0.0, 0.002, 0.003, 0.004, &made),
+              S_OK)
+        << t.Failure();
+}
+void SquareCut(SolidRecordTest& t) {
+    t.SquareOnTop(0.065, 0.01, 0.02);
+    ASSERT_EQ(t.Cut(hostapi::kEndBlind, 0.004), S_OK) << t.Failure();
+}
+
 struct KindCase {
     const char* name;
     int recordType;
@@ -254,16 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_EQ(t.Boss(hostapi::kEndBlind, 0.01, hostapi::kStartFromOffset, 0.003), S_OK) << t.Failure();
                  },
                  2},
-        KindCase{"BossUpToAVertexFromBelow", 5,
-                 [](SolidRecordTest& t) {
-                     const std::wstring plane = t.OffsetPlane(L"Front Plane", -0.02);
-                     ASSERT_FALSE(plane.empty());
-                     ASSERT_EQ(t.doc->InsertSketch(), S_OK);
-                     t.Rectangle(0.01, 0.01, 0.03, 0.02, -0.02);
-                     ASSERT_EQ(t.doc->InsertSketch(), S_OK);
-                     ASSERT_TRUE(t.SelectAt(L"VERTEX", {0.1, 0.06, kTop}, 1));
-                     ASSERT_EQ(t.Boss(hostapi::kEndUpToVertex, 0.0), S_OK) << t.Failure();
-                 }},
+        KindCase{"BossUpToAVertexFromBelow", 5, UpToAVertexFromBelow},
         KindCase{"CutFlippedToTheOtherSide", 6,
                  [](SolidRecordTest& t) {
                      t.SquareOnTop(0.065, 0.01, 0.03);
@@ -337,14 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                                S_OK)
                          << t.Failure();
                  }},
-        KindCase{"FilletOfTwoTopEdges", 10,
-                 [](SolidRecordTest& t) {
-                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.05, 0.0, kTop}));
-                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.1, 0.03, kTop}));
-                     LONG result = 0;
-                     ASSERT_EQ(t.doc->FeatureFillet(0.002, 0, 1, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr, &result), S_OK)
-                         << t.Failure();
-                 }},
+        KindCase{"FilletOfTwoTopEdges", 10, FilletOfTwoTopEdges},
         KindCase{"FilletOfTwoRadii", 10,
                  [](SolidRecordTest& t) {
                      ASSERT_TRUE(t.SelectAt(L"EDGE", {0.05, 0.0, kTop}));
@@ -372,38 +405,10 @@ INSTANTIATE_TEST_SUITE_P(
                                S_OK)
                          << t.Failure();
                  }},
-        KindCase{"ChamferAtAVertex", 11,
-                 [](SolidRecordTest& t) {
-                     ASSERT_TRUE(t.SelectAt(L"VERTEX", {0.1, 0.06, kTop}));
-                     CComPtr<IFeature> made;
-                     ASSERT_EQ(t.Manager()->InsertFeatureChamfer(0, hostapi::kChamferVertex, 0.0, 0.0, 0.0, 0.002,
-                                                                 0.003, 0.004, &made),
-                               S_OK)
-                         << t.Failure();
-                 }},
-        KindCase{"DraftAboutANeutralFace", 14,
-                 [](SolidRecordTest& t) {
-                     ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 1, false));
-                     ASSERT_TRUE(t.SelectFace({0.0, 0.03, 0.005}, {-1, 0, 0}, 2));
-                     ASSERT_TRUE(t.SelectFace({0.1, 0.03, 0.005}, {1, 0, 0}, 2));
-                     CComPtr<IFeature> made;
-                     ASSERT_EQ(t.Manager()->InsertDraft(0.1, 0, 0, 0, 0, 0, &made), S_OK) << t.Failure();
-                 }},
-        KindCase{"DeleteTheHoleAndPatch", 30,
-                 [](SolidRecordTest& t) {
-                     ASSERT_TRUE(t.SelectFace({0.04, 0.03, 0.005}, {1, 0, 0}, 0, false));
-                     CComQIPtr<IModelDoc2> document(t.doc);
-                     CComPtr<IModelDocExtension> extension;
-                     ASSERT_EQ(document->GetExtension(&extension), S_OK);
-                     VARIANT_BOOL done = VARIANT_FALSE;
-                     ASSERT_EQ(extension->DeleteFace(hostapi::kDeleteFaceAndPatch, &done), S_OK);
-                     ASSERT_EQ(done, VARIANT_TRUE) << t.Failure();
-                 }},
-        KindCase{"ShellOpenAtTheTop", 13,
-                 [](SolidRecordTest& t) {
-                     ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 0, false));
-                     ASSERT_EQ(t.doc->InsertFeatureShell(0.002, 0), S_OK) << t.Failure();
-                 }}),
+        KindCase{"ChamferAtAVertex", 11, ChamferAtAVertex},
+        KindCase{"DraftAboutANeutralFace", 14, DraftOfTheEnds},
+        KindCase{"DeleteTheHoleAndPatch", 30, DeleteTheHole},
+        KindCase{"ShellOpenAtTheTop", 13, ShellOpenAtTheTop}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SolidRecordTest, AnImportedBodyIsCopiedAsItStoodBeforeTheFeaturesAfterIt) {
@@ -423,6 +428,147 @@ TEST_F(SolidRecordTest, AnImportedBodyIsCopiedAsItStoodBeforeTheFeaturesAfterIt)
     EXPECT_NEAR(copy.volume, plate.volume, 1e-6 * plate.volume);
     // The source is back at its end.
     EXPECT_NEAR(SolidOf(doc).volume, plate.volume + 0.02 * 0.02 * 0.01, 1e-6 * plate.volume);
+}
+
+/// A target that lacks one entity the feature stands on.
+struct MissingCase {
+    const char* name;
+    std::function<void(SolidRecordTest&)> make;
+    double length;
+    double thickness;
+    double hole;
+};
+
+class SolidRecordMissing : public SolidRecordTest, public testing::WithParamInterface<MissingCase> {};
+
+TEST_P(SolidRecordMissing, ARecordThatCannotFindWhatItStandsOnFailsAndLeavesTheTargetAsItWas) {
+    doc = Plate(L"Source");
+    ASSERT_TRUE(doc);
+    GetParam().make(*this);
+    if (HasFatalFailure()) return;
+    const std::wstring feature = Newest();
+    CComPtr<IModelDoc> target = Plate(L"Target", GetParam().length, GetParam().thickness, GetParam().hole);
+    ASSERT_TRUE(target);
+    const auto history = host.FeatureHistory(L"Target");
+    const Solid before = SolidOf(target);
+
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+    SelectFeatures(doc, {feature});
+    Copy();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+    ASSERT_TRUE(host.ActivateDocument(L"Target"));
+    Paste();
+    // The record stays, not created; the target holds what it held.
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+    EXPECT_EQ(Clipboard().RecordsInCreationOrder().front()->IsCreated(), 0);
+    EXPECT_EQ(host.FeatureHistory(L"Target").size(), history.size()) << Narrow(host.DescribeHistory(L"Target"));
+    EXPECT_NEAR(SolidOf(target).volume, before.volume, 1e-9 * before.volume);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SolidRecordMissing,
+    testing::Values(MissingCase{"BossUpToAVertexThatIsNotThere", UpToAVertexFromBelow, 0.08, kThickness, kHoleRadius},
+                    MissingCase{"DraftOfAnEndThatIsNotThere", DraftOfTheEnds, 0.08, kThickness, kHoleRadius},
+                    MissingCase{"DeleteOfAHoleThatIsNotThere", DeleteTheHole, kLength, kThickness, 0.005},
+                    MissingCase{"ShellOfATopThatIsNotThere", ShellOpenAtTheTop, kLength, 0.02, kHoleRadius},
+                    MissingCase{"FilletOfAnEdgeThatIsNotThere", FilletOfTwoTopEdges, 0.08, kThickness, kHoleRadius},
+                    MissingCase{"ChamferOfAVertexThatIsNotThere", ChamferAtAVertex, 0.08, kThickness, kHoleRadius}),
+    [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SolidRecordTest, WithFailuresAllowedOnlyAFeatureTheHostKeptCountsAndTheRecordTakesItsName) {
+    doc = Plate(L"Source");
+    SquareCut(*this);
+    int unsupported = 0;
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, Newest()), unsupported));
+    ASSERT_TRUE(record);
+    // A thinner plate: the cut's sketch plane lies above it, and the cut in the air.
+    CComPtr<IModelDoc> target = Plate(L"Thin", kLength, 0.005, kHoleRadius);
+    const auto history = host.FeatureHistory(L"Thin");
+    SFeature::SetPasteTarget(target, CComQIPtr<IModelDoc2>(target));
+    Clipboard().SetAllowFailedFeatureCreation(1);
+
+    // The host makes nothing: no success, no name borrowed from the feature before.
+    EXPECT_EQ(record->Create(), 0);
+    EXPECT_EQ(record->IsCreated(), 0);
+    EXPECT_TRUE(record->GetName().IsEmpty());
+    EXPECT_EQ(host.FeatureHistory(L"Thin").size(), history.size()) << Narrow(host.DescribeHistory(L"Thin"));
+
+    // The host keeps the failed cut: the record counts as made, under the failed cut's name.
+    VARIANT_BOOL previous = VARIANT_FALSE;
+    ASSERT_EQ(host.Application()->SetAllowFailedFeatureCreation(VARIANT_TRUE, &previous), S_OK);
+    EXPECT_EQ(record->Create(), 1);
+    EXPECT_EQ(record->IsCreated(), 1);
+    CComPtr<IFeature> newest;
+    target->GetFeatureFromEnd(0, &newest);
+    EXPECT_EQ(TypeOf(newest), L"Cut");
+    EXPECT_EQ(std::wstring(static_cast<LPCTSTR>(record->GetName())), NameOf(newest));
+    LONG error = 0;
+    newest->GetErrorCode(&error);
+    EXPECT_NE(error, 0);
+    host.Application()->SetAllowFailedFeatureCreation(VARIANT_FALSE, &previous);
+
+    // Without the option the same failure is a failure, and the target is put back.
+    Clipboard().SetAllowFailedFeatureCreation(0);
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+    std::unique_ptr<SFeature> again(Clipboard().CaptureHostFeature(FeatureNamed(doc, Newest()), unsupported));
+    ASSERT_TRUE(again);
+    const auto now = host.FeatureHistory(L"Thin");
+    ASSERT_EQ(host.Application()->SetAllowFailedFeatureCreation(VARIANT_TRUE, &previous), S_OK);
+    EXPECT_EQ(again->Create(), 0);
+    EXPECT_EQ(host.FeatureHistory(L"Thin").size(), now.size());
+    host.Application()->SetAllowFailedFeatureCreation(VARIANT_FALSE, &previous);
+}
+
+TEST_F(SolidRecordTest, APasteIntoADocumentThatIsNotActiveCountsItsFeaturesThere) {
+    doc = Plate(L"Source");
+    FilletOfTwoTopEdges(*this);
+    DeleteTheHole(*this);
+    CComPtr<IModelDoc> target = Plate(L"Target");
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+    SelectFeatures(doc, {L"Fillet1", Newest()});
+    Copy();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 2) << Narrow(host.DescribeHistory(L"Source"));
+    // The source stays active while the records go into the target.
+    EXPECT_EQ(Clipboard().PasteFeatures(target), 1) << Narrow(Clipboard().GetLastPasteFailure());
+    EXPECT_EQ(TitleOf(host.ActiveDocument()), L"Source");
+    EXPECT_NEAR(SolidOf(target).volume, SolidOf(doc).volume, 1e-6 * SolidOf(doc).volume);
+}
+
+TEST_F(SolidRecordTest, AnUpToPlaneIsKeptAtAPointOfThePlaneItself) {
+    doc = Plate(L"Source");
+    const std::wstring plane = OffsetPlane(L"Front Plane", 0.004);
+    SquareOnTop(0.065, 0.01, 0.02);
+    ASSERT_TRUE(SelectNamed(plane, L"PLANE", 1));
+    ASSERT_EQ(Cut(hostapi::kEndUpToSurface, 0.0), S_OK) << Failure();
+    // Nothing can be selected while the cut is read.
+    host.FailCall("IEntity::Select", E_FAIL);
+    int unsupported = 0;
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, Newest()), unsupported));
+    host.ClearFailures();
+    auto* cut = dynamic_cast<SCutExtrude*>(record.get());
+    ASSERT_TRUE(cut);
+    ASSERT_NE(cut->Info().first.upToPlane, nullptr);
+    EXPECT_NEAR(cut->Info().first.upToPlane->GetRootPoint().z(), 0.004, 1e-12);
+    EXPECT_NEAR(cut->Info().first.upToPlane->GetNormal().z(), 1.0, 1e-12);
+}
+
+TEST_F(SolidRecordTest, AnImportedBodyWhoseFeatureTheHostRefusesIsNotCreated) {
+    doc = Plate(L"Source");
+    CComPtr<IFeature> imported;
+    GetFirstTreeFeature(doc, imported);
+    int unsupported = 0;
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(imported, unsupported));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetType(), 4);
+    CComPtr<IModelDoc> target = NewPart(L"Empty");
+    SFeature::SetPasteTarget(target, CComQIPtr<IModelDoc2>(target));
+    host.FailCall("IPartDoc::CreateFeatureFromBody", E_FAIL);
+    EXPECT_EQ(record->Create(), 0);
+    EXPECT_EQ(record->IsCreated(), 0);
+    host.ClearFailures();
+    EXPECT_EQ(record->Create(), 1);
+    EXPECT_EQ(record->IsCreated(), 1);
+    EXPECT_NEAR(SolidOf(target).volume, SolidOf(doc).volume, 1e-9);
 }
 
 }  // namespace
