@@ -3,7 +3,10 @@
 
 #include "copyaddin/records/SChamfer.h"
 #include "copyaddin/records/SExtrude.h"
-#include "copyaddin/records/SFaceRecords.h"
+#include "copyaddin/records/SDeleteFace.h"
+#include "copyaddin/records/SDraft.h"
+#include "copyaddin/records/SImported.h"
+#include "copyaddin/records/SShell.h"
 #include "copyaddin/records/SFillet.h"
 #include "copyaddin/records/SRevolve.h"
 #include "platform/host/HostFeatureTypes.h"
