@@ -10,6 +10,7 @@
 #include "copyaddin/records/S3DSketch.h"
 #include "copyaddin/records/SFeature.h"
 #include "copyaddin/records/SSketch.h"
+#include "copyaddin/records/SThicken.h"
 #include "copyaddin/records/SolidRecords.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/HostFeatureTypes.h"
@@ -206,10 +207,11 @@ SFeature* SDocument::CaptureHostFeature(IFeature* feature, int& unsupported) {
     return record;
 }
 
-SFeature* SDocument::ExtractBodyDifference(IFeature*) {
-    // The body change would be kept as a thicken record, which the add-in does not hold yet;
-    // without one nothing is rolled back or copied.
-    return nullptr;
+SFeature* SDocument::ExtractBodyDifference(IFeature* feature) {
+    int operationFailed = 0;
+    SFeature* record = ExtractBodyDifferenceRecord(feature, operationFailed);
+    if (record != nullptr) m_nErrorState = 0;
+    return record;
 }
 
 int SDocument::CaptureFeature(IFeature* feature, int& unsupported, unsigned char atHead) {

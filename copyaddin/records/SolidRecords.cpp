@@ -7,6 +7,7 @@
 #include "copyaddin/records/SDraft.h"
 #include "copyaddin/records/SImported.h"
 #include "copyaddin/records/SShell.h"
+#include "copyaddin/records/SThicken.h"
 #include "copyaddin/records/SFillet.h"
 #include "copyaddin/records/SRevolve.h"
 #include "platform/host/HostFeatureTypes.h"
@@ -36,6 +37,8 @@ constexpr std::array kRows = {
     Row{L"Shell", &SShell::Capture},
     Row{L"Imported", &SImported::Capture},
     Row{L"BaseBody", &SImported::Capture},
+    Row{L"Thicken", &SThicken::Capture},
+    Row{L"ThickenCut", &SThicken::Capture},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "copyaddin/records/SDraft.h"
 #include "copyaddin/records/SImported.h"
 #include "copyaddin/records/SShell.h"
+#include "copyaddin/records/SThicken.h"
 #include "copyaddin/records/SFillet.h"
 #include "copyaddin/records/SRevolve.h"
 #include "copyaddin/tests/TraxelTestSupport.h"
@@ -157,6 +158,41 @@ public:
         CComPtr<IFeature> made;
         return Manager()->CreateCutExtrusionFromStart(1, flip, 0, end, 0, depth, 0.0, 0, 0, 0, 0, 0.0, 0.0, 0, 0, 0, 0, 0,
                                                       1, 1, 0, 0, 0, start, offset, 0, &made);
+    }
+
+    /// A box body of the modeller between the two corners.
+    CComPtr<IBody2> Box(const Point& a, const Point& b) {
+        CComPtr<IModeler> modeler;
+        host.Application()->GetModeler(&modeler);
+        CComPtr<IBody2> box;
+        EXPECT_EQ(modeler->CreateBox(a[0], a[1], a[2], b[0], b[1], b[2], &box), S_OK);
+        return box;
+    }
+    /// The body as a surface feature of the part, selected.
+    void Surface(IBody2* body) {
+        CComPtr<IFeature> surface;
+        ASSERT_EQ(CComQIPtr<IPartDoc>(doc.p)->CreateFeatureFromBody2(body, 1, &surface), S_OK) << Failure();
+        ASSERT_TRUE(SelectNamed(NameOf(surface), L"REFSURFACE", 0, false));
+    }
+    /// A circle of radius r about the point on the top face, and a 3-D line from there down
+    /// through the plate: the profile and the path of a sweep, selected for it.
+    void SweepDownThroughThePlate(const Point& top, double r) {
+        doc->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectFace({top[0], top[1], kTop}, {0, 0, 1}, 0, false));
+        ASSERT_EQ(doc->InsertSketch(), S_OK);
+        const Point c = Local(top), p = Local({top[0] + r, top[1], top[2]});
+        CComPtr<ISketchSegment> circle;
+        ASSERT_EQ(doc->CreateSketchCircle(c[0], c[1], c[2], p[0], p[1], p[2], &circle), S_OK);
+        ASSERT_EQ(doc->InsertSketch(), S_OK);
+        const std::wstring profile = Newest();
+        ASSERT_EQ(doc->Insert3DSketch(), S_OK);
+        CComPtr<ISketchSegment> line;
+        ASSERT_EQ(doc->CreateSketchLine(top[0], top[1], top[2], top[0], top[1], -kThickness, &line), S_OK);
+        ASSERT_EQ(doc->Insert3DSketch(), S_OK);
+        const std::wstring path = Newest();
+        doc->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectNamed(path, L"SKETCH", 4, false));
+        ASSERT_TRUE(SelectNamed(profile, L"SKETCH", 1));
     }
 
     /// Copies the named feature of the source through the add-in's copy command and pastes it
@@ -411,7 +447,37 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"ChamferAtAVertex", 11, ChamferAtAVertex},
         KindCase{"DraftAboutANeutralFace", 14, DraftOfTheEnds},
         KindCase{"DeleteTheHoleAndPatch", 30, DeleteTheHole},
-        KindCase{"ShellOpenAtTheTop", 13, ShellOpenAtTheTop}),
+        KindCase{"ShellOpenAtTheTop", 13, ShellOpenAtTheTop},
+        KindCase{"BossThickenFillingABoxOnTop", 19,
+                 [](SolidRecordTest& t) {
+                     t.Surface(t.Box({0.01, 0.01, kTop}, {0.03, 0.05, 2 * kTop}));
+                     if (t.HasFatalFailure()) return;
+                     CComPtr<IFeature> made;
+                     ASSERT_EQ(t.Manager()->FeatureBossThicken(0.001, 0, 0, 1, 1, 1, 1, &made), S_OK) << t.Failure();
+                 }},
+        KindCase{"CutThickenOfTheTopSheet", 20,
+                 [](SolidRecordTest& t) {
+                     CComPtr<IBody2> part;
+                     CComQIPtr<IPartDoc>(t.doc.p)->GetBody(&part);
+                     ASSERT_TRUE(t.SelectFace({0.005, 0.005, kTop}, {0, 0, 1}, 0, false));
+                     CComPtr<ISelectionMgr> selection;
+                     t.doc->GetSelectionManager(&selection);
+                     CComPtr<IDispatch> top;
+                     selection->GetSelectedObject(1, &top);
+                     SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+                     LONG index = 0;
+                     SafeArrayPutElement(array, &index, top.p);
+                     CComVariant faces;
+                     faces.vt = VT_ARRAY | VT_DISPATCH;
+                     faces.parray = array;
+                     CComPtr<IBody2> sheet;
+                     ASSERT_EQ(part->CreateBodyFromFaces(1, faces, &sheet), S_OK);
+                     t.Surface(sheet);
+                     if (t.HasFatalFailure()) return;
+                     CComPtr<IFeature> made;
+                     ASSERT_EQ(t.Manager()->FeatureCutThicken(0.002, hostapi::kThickenSideTwo, 0, 0, 1, 1, &made), S_OK)
+                         << t.Failure();
+                 }}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SolidRecordTest, AnImportedBodyIsCopiedAsItStoodBeforeTheFeaturesAfterIt) {
@@ -572,6 +638,41 @@ TEST_F(SolidRecordTest, AnImportedBodyWhoseFeatureTheHostRefusesIsNotCreated) {
     EXPECT_EQ(record->Create(), 1);
     EXPECT_EQ(record->IsCreated(), 1);
     EXPECT_NEAR(SolidOf(target).volume, SolidOf(doc).volume, 1e-9);
+}
+
+TEST_F(SolidRecordTest, AFeatureCopiedAsItsBodyDifferenceGivesTheSameSolid) {
+    doc = Plate(L"Source");
+    SweepDownThroughThePlate({0.08, 0.03, kTop}, 0.005);
+    if (HasFatalFailure()) return;
+    CComPtr<IFeature> made;
+    ASSERT_EQ(Manager()->InsertCutSweep(0, 0, 0, 0, 0, 0, 0, 0, 0.0, 0.0, 0, 0, -1, -1, 0.0, -1, &made), S_OK)
+        << Failure();
+    const std::wstring sweep = NameOf(made);
+    made.Release();
+    const Solid source = SolidOf(doc);
+    CComPtr<IModelDoc> target = Plate(L"Target");
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+
+    // Without the option a swept cut cannot be copied.
+    int unsupported = 0;
+    EXPECT_EQ(Clipboard().CaptureHostFeature(FeatureNamed(doc, sweep), unsupported), nullptr);
+    EXPECT_EQ(Clipboard().GetErrorState(), -1);
+
+    TRXApp::Instance()->SetUnsupportedFeaturesOption(1);
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, sweep), unsupported));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetType(), 20);
+    EXPECT_EQ(Clipboard().GetErrorState(), 0);
+    // The source is back at its end, as it was.
+    EXPECT_NEAR(SolidOf(doc).volume, source.volume, 1e-12);
+    for (const auto& feature : host.FeatureHistory(L"Source")) EXPECT_FALSE(feature.rolledBack);
+    record.reset();
+
+    CopyInto(doc, sweep, L"Target");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(SolidOf(target).valid);
+    EXPECT_NEAR(SolidOf(target).volume, source.volume, 1e-6 * source.volume);
+    TRXApp::Instance()->SetUnsupportedFeaturesOption(0);
 }
 
 }  // namespace
