@@ -8,6 +8,7 @@
 #include "copyaddin/records/SImported.h"
 #include "copyaddin/records/SShell.h"
 #include "copyaddin/records/SThicken.h"
+#include "copyaddin/records/SVRFillet.h"
 #include "copyaddin/records/SFillet.h"
 #include "copyaddin/records/SRevolve.h"
 #include "platform/host/HostFeatureTypes.h"
@@ -31,6 +32,7 @@ constexpr std::array kRows = {
     Row{L"Revolution", &SBossRevolve::Capture},
     Row{L"RevCut", &SCutRevolve::Capture},
     Row{L"Fillet", &SFillet::Capture},
+    Row{L"VarFillet", &SVRFillet::Capture},
     Row{L"Chamfer", &SChamfer::Capture},
     Row{L"Draft", &SDraft::Capture},
     Row{L"DelFace", &SDeleteFace::Capture},

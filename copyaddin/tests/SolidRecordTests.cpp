@@ -12,6 +12,7 @@
 #include "copyaddin/records/SImported.h"
 #include "copyaddin/records/SShell.h"
 #include "copyaddin/records/SThicken.h"
+#include "copyaddin/records/SVRFillet.h"
 #include "copyaddin/records/SFillet.h"
 #include "copyaddin/records/SRevolve.h"
 #include "copyaddin/tests/TraxelTestSupport.h"
@@ -424,6 +425,27 @@ INSTANTIATE_TEST_SUITE_P(
                      const double radii[] = {0.002, 0.004};
                      LONG result = 0;
                      ASSERT_EQ(t.doc->FeatureFillet(0.002, 0, 0, 0, 0, 0, 2, radii, 0, 0, 0, 0, nullptr, &result), S_OK)
+                         << t.Failure();
+                 }},
+        KindCase{"VariableFilletAlongAnEdge", 15,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.1, 0.06, 0.005}));
+                     const double radii[] = {0.002, 0.004};
+                     LONG status = 0;
+                     ASSERT_EQ(CComQIPtr<IModelDoc2>(t.doc.p)->FeatureFillet2(0, radii[0], hostapi::kFilletVariable, 0,
+                                                                               2, radii, 0, nullptr, 0, nullptr, &status),
+                               S_OK)
+                         << t.Failure();
+                 }},
+        KindCase{"VariableFilletWithControlPoints", 15,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.0, 0.0, 0.005}));
+                     const double radii[] = {0.002, 0.004};
+                     const double control[] = {0.0025, 0.0038};
+                     LONG status = 0;
+                     ASSERT_EQ(CComQIPtr<IModelDoc2>(t.doc.p)->FeatureFillet2(0, radii[0], hostapi::kFilletVariable, 0,
+                                                                               2, radii, 0, nullptr, 2, control, &status),
+                               S_OK)
                          << t.Failure();
                  }},
         KindCase{"ChamferByDistanceAndAngleFlipped", 11,
