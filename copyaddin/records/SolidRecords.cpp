@@ -11,6 +11,7 @@
 #include "copyaddin/records/SVRFillet.h"
 #include "copyaddin/records/SFillet.h"
 #include "copyaddin/records/SRevolve.h"
+#include "copyaddin/records/SRib.h"
 #include "platform/host/HostFeatureTypes.h"
 
 #include <array>
@@ -37,6 +38,7 @@ constexpr std::array kRows = {
     Row{L"Draft", &SDraft::Capture},
     Row{L"DelFace", &SDeleteFace::Capture},
     Row{L"Shell", &SShell::Capture},
+    Row{L"Rib", &SRib::Capture},
     Row{L"Imported", &SImported::Capture},
     Row{L"BaseBody", &SImported::Capture},
     Row{L"Thicken", &SThicken::Capture},

@@ -15,6 +15,7 @@
 #include "copyaddin/records/SVRFillet.h"
 #include "copyaddin/records/SFillet.h"
 #include "copyaddin/records/SRevolve.h"
+#include "copyaddin/records/SRib.h"
 #include "copyaddin/tests/TraxelTestSupport.h"
 #include "tests/support/Fixtures.h"
 
@@ -695,6 +696,31 @@ TEST_F(SolidRecordTest, AFeatureCopiedAsItsBodyDifferenceGivesTheSameSolid) {
     EXPECT_TRUE(SolidOf(target).valid);
     EXPECT_NEAR(SolidOf(target).volume, source.volume, 1e-6 * source.volume);
     TRXApp::Instance()->SetUnsupportedFeaturesOption(0);
+}
+
+TEST_F(SolidRecordTest, ARibBetweenTheWallsOfAChannelIsCopiedIntoAnotherChannel) {
+    const kernel::Shape channel = testsupport::channel(0.1, 0.04, 0.03, 0.005, 0.005);
+    auto opened = host.OpenPartFromShape(channel, L"Source");
+    ASSERT_TRUE(opened);
+    doc = *opened;
+    // A line at the rib's height above the floor: a wall runs down from it to the floor.
+    const std::wstring plane = OffsetPlane(L"Front Plane", 0.02);
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    Line({0.03, 0.02, 0.02}, {0.07, 0.02, 0.02});
+    ASSERT_EQ(doc->InsertRib2(1, 0, 0.004, 0, 0, 0, 0, 0.0, 1), S_OK) << Failure();
+    const std::wstring rib = Newest();
+    int unsupported = 0;
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, rib), unsupported));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetType(), 12);
+    record.reset();
+    auto target = host.OpenPartFromShape(channel, L"Target");
+    ASSERT_TRUE(target);
+    ASSERT_GT(SolidOf(doc).volume, SolidOf(*target).volume + 1e-7);
+    CopyInto(doc, rib, L"Target");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(SolidOf(*target).valid);
+    EXPECT_NEAR(SolidOf(*target).volume, SolidOf(doc).volume, 1e-6 * SolidOf(doc).volume);
 }
 
 }  // namespace
