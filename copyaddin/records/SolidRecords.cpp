@@ -12,6 +12,7 @@
 #include "copyaddin/records/SFillet.h"
 #include "copyaddin/records/SRevolve.h"
 #include "copyaddin/records/SRib.h"
+#include "copyaddin/records/SSweep.h"
 #include "platform/host/HostFeatureTypes.h"
 
 #include <array>
@@ -43,6 +44,8 @@ constexpr std::array kRows = {
     Row{L"BaseBody", &SImported::Capture},
     Row{L"Thicken", &SThicken::Capture},
     Row{L"ThickenCut", &SThicken::Capture},
+    Row{L"Sweep", &SSweep::Capture},
+    Row{L"SweepCut", &SSweep::Capture},
 };
 
 }  // namespace

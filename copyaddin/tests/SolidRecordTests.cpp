@@ -332,6 +332,43 @@ TEST_P(SolidRecordKinds, TheCopyInASecondPartHoldsTheSameSolid) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SolidRecordKinds,
     testing::Values(
+        KindCase{"SweptBossAlongABentPlanarPath", 25,
+                 [](SolidRecordTest& t) {
+                     // A disc on the top face, carried up and then aslant by a path sketch that
+                     // stands across the plate through the disc's centre.
+                     t.doc->ClearSelection(hostapi::kClearWholeSelection);
+                     ASSERT_TRUE(t.SelectFace({0.08, 0.03, kTop}, {0, 0, 1}, 0, false));
+                     ASSERT_EQ(t.doc->InsertSketch(), S_OK);
+                     const Point c = t.Local({0.08, 0.03, kTop}), p = t.Local({0.084, 0.03, kTop});
+                     CComPtr<ISketchSegment> circle;
+                     ASSERT_EQ(t.doc->CreateSketchCircle(c[0], c[1], c[2], p[0], p[1], p[2], &circle), S_OK);
+                     ASSERT_EQ(t.doc->InsertSketch(), S_OK);
+                     const std::wstring profile = t.Newest();
+                     ASSERT_FALSE(t.OffsetPlane(L"Top Plane", 0.03).empty());
+                     ASSERT_EQ(t.doc->InsertSketch(), S_OK);
+                     t.Line({0.08, 0.03, kTop}, {0.08, 0.03, 0.025});
+                     t.Line({0.08, 0.03, 0.025}, {0.09, 0.03, 0.035});
+                     ASSERT_EQ(t.doc->InsertSketch(), S_OK);
+                     const std::wstring path = t.Newest();
+                     t.doc->ClearSelection(hostapi::kClearWholeSelection);
+                     ASSERT_TRUE(t.SelectNamed(path, L"SKETCH", 4, false));
+                     ASSERT_TRUE(t.SelectNamed(profile, L"SKETCH", 1));
+                     CComPtr<IFeature> made;
+                     ASSERT_EQ(t.Manager()->InsertSweep(0, 0, hostapi::kSweepFollowPath, 0, 0, 0, 0, 0, 0.0, 0.0, 0, 0,
+                                                        1, 0, 0, 0.0, 0, &made),
+                               S_OK)
+                         << t.Failure();
+                 }},
+        KindCase{"CutSweptAlongASpatialPath", 25,
+                 [](SolidRecordTest& t) {
+                     t.SweepDownThroughThePlate({0.08, 0.03, kTop}, 0.005);
+                     if (testing::Test::HasFatalFailure()) return;
+                     CComPtr<IFeature> made;
+                     ASSERT_EQ(t.Manager()->InsertCutSweep(0, 0, hostapi::kSweepKeepNormalConstant, 0, 0, 0, 0, 0, 0.0,
+                                                           0.0, 0, 0, 1, 1, 0.0, 0, &made),
+                               S_OK)
+                         << t.Failure();
+                 }},
         KindCase{"BossBothDirectionsWithDraft", 5,
                  [](SolidRecordTest& t) {
                      t.SquareOnTop(0.01, 0.01, 0.02);
@@ -676,10 +713,12 @@ TEST_F(SolidRecordTest, AFeatureCopiedAsItsBodyDifferenceGivesTheSameSolid) {
     CComPtr<IModelDoc> target = Plate(L"Target");
     ASSERT_TRUE(host.ActivateDocument(L"Source"));
 
-    // Without the option a swept cut cannot be copied.
+    // Without the option a swept cut is copied as a sweep.
     int unsupported = 0;
-    EXPECT_EQ(Clipboard().CaptureHostFeature(FeatureNamed(doc, sweep), unsupported), nullptr);
-    EXPECT_EQ(Clipboard().GetErrorState(), -1);
+    std::unique_ptr<SFeature> sweepRecord(Clipboard().CaptureHostFeature(FeatureNamed(doc, sweep), unsupported));
+    ASSERT_TRUE(sweepRecord);
+    EXPECT_EQ(sweepRecord->GetType(), 25);
+    sweepRecord.reset();
 
     TRXApp::Instance()->SetUnsupportedFeaturesOption(1);
     std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, sweep), unsupported));

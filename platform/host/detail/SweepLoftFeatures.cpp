@@ -46,6 +46,61 @@ public:
             if (relation.name == hostapi::kRelationTangent) ++*count;
         return S_OK;
     }
+    HRESULT GetProfile(IDispatch** profile) override {
+        HOSTSTANDIN_DATA_ENTER("GetProfile");
+        return HandOut(m_definition->ProfileSketch(), profile);
+    }
+    HRESULT GetPath(IDispatch** path) override {
+        HOSTSTANDIN_DATA_ENTER("GetPath");
+        return HandOut(m_definition->PathSketch(), path);
+    }
+    HRESULT GetFeatureScopeBodiesCount(LONG* count) override { return Give("GetFeatureScopeBodiesCount", count, LONG{0}); }
+    HRESULT GetGuideCurvesCount(SHORT* count) override { return Give("GetGuideCurvesCount", count, SHORT{0}); }
+    HRESULT GetStartTwistType(SHORT* type) override { return Give("GetStartTwistType", type, Values().startMatching); }
+    HRESULT GetEndTwistType(SHORT* type) override { return Give("GetEndTwistType", type, Values().endMatching); }
+    HRESULT GetPathAlignment(LONG* alignment) override {
+        return Give("GetPathAlignment", alignment, static_cast<LONG>(Values().pathAlignment));
+    }
+    HRESULT GetTangentPropagation(VARIANT_BOOL* out) override { return Flag("GetTangentPropagation", out, Values().propagate); }
+    HRESULT GetAlignEndFaces(VARIANT_BOOL* out) override { return Flag("GetAlignEndFaces", out, Values().alignment); }
+    HRESULT GetMaintainTangency(VARIANT_BOOL* out) override { return Flag("GetMaintainTangency", out, Values().keepTangency); }
+    HRESULT GetAdvancedSmoothing(VARIANT_BOOL* out) override {
+        return Flag("GetAdvancedSmoothing", out, Values().advancedSmoothing);
+    }
+    HRESULT GetFeatureScope(VARIANT_BOOL* out) override { return Flag("GetFeatureScope", out, Values().useFeatureScope); }
+    HRESULT GetAutoSelect(VARIANT_BOOL* out) override { return Flag("GetAutoSelect", out, Values().useAutoSelect); }
+    HRESULT GetMergeSmoothFaces(VARIANT_BOOL* out) override {
+        return Flag("GetMergeSmoothFaces", out, Values().mergeSmoothFaces);
+    }
+    HRESULT GetThinFeature(VARIANT_BOOL* out) override { return Flag("GetThinFeature", out, 0); }
+    HRESULT GetThinWallType(SHORT* type) override { return Give("GetThinWallType", type, Values().thinType); }
+    HRESULT GetWallThickness(VARIANT_BOOL forward, double* thickness) override {
+        return Give("GetWallThickness", thickness, forward != VARIANT_FALSE ? Values().thickness1 : Values().thickness2);
+    }
+    HRESULT GetTwistAngle(double* angle) override { return Give("GetTwistAngle", angle, Values().twistAngle); }
+
+private:
+    const SweepValues& Values() const { return m_definition->Values(); }
+    template <class T>
+    HRESULT Give(const char* name, T* out, T value) {
+        HOSTSTANDIN_DATA_ENTER(name);
+        if (out == nullptr) return E_POINTER;
+        *out = value;
+        return S_OK;
+    }
+    HRESULT Flag(const char* name, VARIANT_BOOL* out, SHORT value) {
+        return Give(name, out, value != 0 ? VARIANT_TRUE : VARIANT_FALSE);
+    }
+    HRESULT HandOut(HostFeature* sketch, IDispatch** out) {
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        if (!LivePart()) return E_FAIL;
+        if (!m_access || sketch == nullptr || sketch->deleted) return S_FALSE;
+        IFeature* feature = sketch;
+        feature->AddRef();
+        *out = feature;
+        return S_OK;
+    }
 };
 
 class LoftData final : public FeatureData<ILoftFeatureData, LoftDefinition> {

@@ -23,6 +23,12 @@ struct SweepValues {
     SHORT endMatching = 0;
     SHORT pathAlignment = 0;
     double twistAngle = 0.0;
+    double thickness1 = 0.0;
+    double thickness2 = 0.0;
+    SHORT thinType = 0;
+    SHORT useFeatureScope = 1;
+    SHORT useAutoSelect = 1;
+    SHORT mergeSmoothFaces = 0;
 };
 
 /// Why the values cannot make a sweep; empty when they can.
