@@ -13,6 +13,7 @@
 #include "copyaddin/records/SRevolve.h"
 #include "copyaddin/records/SRib.h"
 #include "copyaddin/records/SSweep.h"
+#include "copyaddin/records/SLoft.h"
 #include "platform/host/HostFeatureTypes.h"
 
 #include <array>
@@ -46,6 +47,7 @@ constexpr std::array kRows = {
     Row{L"ThickenCut", &SThicken::Capture},
     Row{L"Sweep", &SSweep::Capture},
     Row{L"SweepCut", &SSweep::Capture},
+    Row{L"Blend", &SLoft::Capture},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "copyaddin/records/SDeleteFace.h"
 #include "copyaddin/records/SDraft.h"
 #include "copyaddin/records/SImported.h"
+#include "copyaddin/records/SLoft.h"
 #include "copyaddin/records/SShell.h"
 #include "copyaddin/records/SThicken.h"
 #include "copyaddin/records/SVRFillet.h"
@@ -760,6 +761,98 @@ TEST_F(SolidRecordTest, ARibBetweenTheWallsOfAChannelIsCopiedIntoAnotherChannel)
     if (HasFatalFailure()) return;
     EXPECT_TRUE(SolidOf(*target).valid);
     EXPECT_NEAR(SolidOf(*target).volume, SolidOf(doc).volume, 1e-6 * SolidOf(doc).volume);
+}
+
+}  // namespace
+
+namespace {
+
+class SolidRecordLoft : public SolidRecordTest {
+public:
+    /// Two squares, 0.02 on the front plane and 0.01 centred 0.02 above it, selected for a loft.
+    void TwoSquares() {
+        doc->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectNamed(L"Front Plane", L"PLANE", 0, false));
+        ASSERT_EQ(doc->InsertSketch(), S_OK);
+        Rectangle(0.0, 0.0, 0.02, 0.02, 0.0);
+        ASSERT_EQ(doc->InsertSketch(), S_OK);
+        const std::wstring first = Newest();
+        ASSERT_FALSE(OffsetPlane(L"Front Plane", 0.02).empty());
+        ASSERT_EQ(doc->InsertSketch(), S_OK);
+        Rectangle(0.005, 0.005, 0.015, 0.015, 0.02);
+        ASSERT_EQ(doc->InsertSketch(), S_OK);
+        const std::wstring second = Newest();
+        doc->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectNamed(first, L"SKETCH", 1, false));
+        ASSERT_TRUE(SelectNamed(second, L"SKETCH", 1));
+    }
+};
+
+TEST_F(SolidRecordLoft, ALoftThatStartsThePartIsCopiedIntoAnEmptyPart) {
+    doc = host.NewDocument(hostapi::kDocumentPart, L"Source");
+    ASSERT_TRUE(doc);
+    TwoSquares();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(doc->InsertLoft(0, 1, 0, 1.0, 1, 0, 0, 0.0, 0.0, 0), S_OK) << Failure();
+    const std::wstring loft = Newest();
+    const Solid source = SolidOf(doc);
+    // The frustum between the squares.
+    ASSERT_NEAR(source.volume, 0.02 / 3 * (4e-4 + 1e-4 + 2e-4), 1e-9);
+
+    int unsupported = 0;
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, loft), unsupported));
+    ASSERT_TRUE(record) << Narrow(Clipboard().GetLastCaptureFailure());
+    EXPECT_EQ(record->GetType(), 27);
+    auto* captured = static_cast<SLoft*>(record.get());
+    ASSERT_EQ(captured->profiles.size(), 2u);
+    EXPECT_EQ(captured->profiles[0]->GetEntityList().GetCount(), 4);
+    EXPECT_EQ(captured->startTangency, 1);
+    EXPECT_EQ(captured->maintainTangency, 1);
+    EXPECT_EQ(captured->scope, 1);
+    record.reset();
+
+    CComPtr<IModelDoc> target = host.NewDocument(hostapi::kDocumentPart, L"Target");
+    ASSERT_TRUE(target);
+    CopyInto(doc, loft, L"Target");
+    if (HasFatalFailure()) return;
+    const Solid copy = SolidOf(target);
+    EXPECT_TRUE(copy.valid);
+    EXPECT_EQ(copy.bodies, 1);
+    EXPECT_NEAR(copy.volume, source.volume, 1e-6 * source.volume);
+    CComPtr<IFeature> made;
+    target->GetFeatureFromEnd(0, &made);
+    EXPECT_EQ(TypeOf(made), std::wstring(hostapi::kTypeLoft));
+}
+
+TEST_F(SolidRecordLoft, ALoftAddedToABodyIsNotCopiedAsALoft) {
+    doc = Plate(L"Source");
+    ASSERT_TRUE(doc);
+    // The squares stand on the plate's top.
+    doc->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_TRUE(SelectFace({0.005, 0.005, kTop}, {0, 0, 1}, 0, false));
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    Rectangle(0.0, 0.0, 0.02, 0.02, kTop);
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    const std::wstring first = Newest();
+    ASSERT_FALSE(OffsetPlane(L"Front Plane", kTop + 0.02).empty());
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    Rectangle(0.005, 0.005, 0.015, 0.015, kTop + 0.02);
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    const std::wstring second = Newest();
+    doc->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_TRUE(SelectNamed(first, L"SKETCH", 1, false));
+    ASSERT_TRUE(SelectNamed(second, L"SKETCH", 1));
+    ASSERT_EQ(doc->InsertLoft(0, 0, 0, 1.0, 0, 0, 0, 0.0, 0.0, 0), S_OK) << Failure();
+    const std::wstring loft = Newest();
+    int unsupported = 0;
+    EXPECT_EQ(Clipboard().CaptureHostFeature(FeatureNamed(doc, loft), unsupported), nullptr);
+    EXPECT_EQ(Clipboard().GetErrorState(), -1);
+    // With the option it is copied as the material it adds.
+    TRXApp::Instance()->SetUnsupportedFeaturesOption(1);
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, loft), unsupported));
+    TRXApp::Instance()->SetUnsupportedFeaturesOption(0);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetType(), 19);
 }
 
 }  // namespace

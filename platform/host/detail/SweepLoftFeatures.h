@@ -68,6 +68,9 @@ struct LoftValues {
     SHORT keepTangency = 0;
     SHORT startMatching = 0;
     SHORT endMatching = 0;
+    double thickness1 = 0.0;
+    double thickness2 = 0.0;
+    SHORT thinType = 0;
 };
 
 class LoftDefinition : public FeatureDefinition {
@@ -90,6 +93,7 @@ public:
     const LoftValues& Values() const { return m_values; }
     LoftValues& MutableValues() { return m_values; }
     std::size_t ProfileCount() const { return m_profiles.size(); }
+    const std::vector<CComPtr<HostFeature>>& Profiles() const { return m_profiles; }
 
 private:
     std::vector<CComPtr<HostFeature>> m_profiles;

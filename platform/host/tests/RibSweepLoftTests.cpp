@@ -461,6 +461,21 @@ TEST_F(LoftTest, LoftedBossBetweenTwoSquaresIsTheirFrustum) {
     LONG profiles = 0;
     data->GetProfileCount(&profiles);
     EXPECT_EQ(profiles, 2);
+    // The profile sketches in loft order, handed out under access only.
+    VARIANT list;
+    EXPECT_EQ(data->GetProfiles(&list), S_FALSE);
+    SHORT granted = 0;
+    ASSERT_EQ(data->AccessSelections(document, nullptr, &granted), S_OK);
+    ASSERT_EQ(data->GetProfiles(&list), S_OK);
+    const std::vector<CComPtr<IFeature>> entries = hosttest::Elements<IFeature>(list);
+    VariantClear(&list);
+    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_TRUE(entries[1]);
+    EXPECT_EQ(hosttest::FeatureName(entries[1]), L"Sketch2");
+    data->ReleaseSelectionAccess();
+    VARIANT_BOOL keep = VARIANT_FALSE;
+    data->GetMaintainTangency(&keep);
+    EXPECT_EQ(keep, VARIANT_TRUE);
     data->SetMergeResult(VARIANT_FALSE);
     ASSERT_TRUE(hosttest::Modify(loft, data, document)) << Failure();
     EXPECT_EQ(hosttest::BodyCount(document), 2);
