@@ -14,6 +14,7 @@
 #include "copyaddin/records/SRib.h"
 #include "copyaddin/records/SSweep.h"
 #include "copyaddin/records/SLoft.h"
+#include "copyaddin/records/SSheetMetal.h"
 #include "platform/host/HostFeatureTypes.h"
 
 #include <array>
@@ -48,6 +49,7 @@ constexpr std::array kRows = {
     Row{L"Sweep", &SSweep::Capture},
     Row{L"SweepCut", &SSweep::Capture},
     Row{L"Blend", &SLoft::Capture},
+    Row{L"SheetMetal", &SSheetMetal::Capture},
 };
 
 }  // namespace

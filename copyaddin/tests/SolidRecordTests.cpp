@@ -11,6 +11,7 @@
 #include "copyaddin/records/SDraft.h"
 #include "copyaddin/records/SImported.h"
 #include "copyaddin/records/SLoft.h"
+#include "copyaddin/records/SSheetMetal.h"
 #include "copyaddin/records/SShell.h"
 #include "copyaddin/records/SThicken.h"
 #include "copyaddin/records/SVRFillet.h"
@@ -18,6 +19,8 @@
 #include "copyaddin/records/SRevolve.h"
 #include "copyaddin/records/SRib.h"
 #include "copyaddin/tests/TraxelTestSupport.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/ISheetMetalFeatureData.h"
 #include "tests/support/Fixtures.h"
 
 #include <functional>
@@ -854,5 +857,100 @@ TEST_F(SolidRecordLoft, ALoftAddedToABodyIsNotCopiedAsALoft) {
     ASSERT_TRUE(record);
     EXPECT_EQ(record->GetType(), 19);
 }
+
+}  // namespace
+
+namespace {
+
+/// The sheet-metal feature of the document; null when it has none.
+CComPtr<ISheetMetalFeatureData> SheetOf(IModelDoc* document) {
+    CComPtr<IFeature> feature;
+    document->GetFirstFeature(&feature);
+    while (feature) {
+        if (TypeOf(feature) == hostapi::kTypeSheetMetal) {
+            CComPtr<IDispatch> definition;
+            feature->GetDefinition(&definition);
+            return CComQIPtr<ISheetMetalFeatureData>(definition.p);
+        }
+        CComPtr<IFeature> next;
+        feature->GetNextFeature(&next);
+        feature = next;
+    }
+    return nullptr;
+}
+
+class SolidRecordSheetMetal : public SolidRecordTest, public testing::WithParamInterface<SHORT> {};
+
+TEST_P(SolidRecordSheetMetal, ThePlateOfTheCopyIsSheetMetalWithTheSameDefaults) {
+    const SHORT reliefs = GetParam();
+    doc = Plate(L"Source");
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(SelectFace({0.005, 0.005, kTop}, {0, 0, 1}, 0, false));
+    SHORT converted = 0;
+    ASSERT_EQ(CComQIPtr<IPartDoc>(doc.p)->InsertConvertToSheetMetal(0.002, nullptr, 0.4, 0.0003, reliefs, 0.5, 1,
+                                                                   &converted),
+              S_OK);
+    ASSERT_EQ(converted, 1) << Failure();
+    CComPtr<ISheetMetalFeatureData> source = SheetOf(doc);
+    ASSERT_TRUE(source);
+    std::wstring sheet;
+    for (const auto& feature : host.FeatureHistory(L"Source"))
+        if (feature.typeName == hostapi::kTypeSheetMetal) sheet = feature.name;
+    ASSERT_FALSE(sheet.empty());
+
+    int unsupported = 0;
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, sheet), unsupported));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetType(), 21);
+    auto* captured = static_cast<SSheetMetal*>(record.get());
+    EXPECT_EQ(captured->autoRelief, reliefs != 0 ? 1 : 0);
+    EXPECT_DOUBLE_EQ(captured->thickness, kThickness);
+    EXPECT_DOUBLE_EQ(captured->reliefRatio, 0.5);
+    EXPECT_NEAR(captured->fixedFacePoint.z(), kTop, 1e-9);
+    record.reset();
+
+    CComPtr<IModelDoc> target = Plate(L"Target");
+    CopyInto(doc, sheet, L"Target");
+    if (HasFatalFailure()) return;
+    CComPtr<ISheetMetalFeatureData> copy = SheetOf(target);
+    ASSERT_TRUE(copy);
+    double values[2][5] = {};
+    LONG relief[2] = {-1, -1};
+    ISheetMetalFeatureData* both[2] = {source.p, copy.p};
+    for (int i = 0; i < 2; ++i) {
+        both[i]->GetThickness(&values[i][0]);
+        both[i]->GetBendRadius(&values[i][1]);
+        both[i]->GetKFactor(&values[i][2]);
+        both[i]->GetBendAllowance(&values[i][3]);
+        both[i]->GetAutoReliefType(&relief[i]);
+        both[i]->GetReliefRatio(&values[i][4]);
+    }
+    for (int j = 0; j < 4; ++j) EXPECT_DOUBLE_EQ(values[1][j], values[0][j]) << j;
+    EXPECT_EQ(relief[1], relief[0]);
+    // The host's standard relief ratio, whatever the source's.
+    EXPECT_DOUBLE_EQ(values[1][4], 0.05);
+    // The same fixed face: the top.
+    CComPtr<IDispatch> fixed;
+    copy->GetFixedFace(&fixed);
+    CComQIPtr<IFace2> face(fixed.p);
+    ASSERT_TRUE(face);
+    double box[6] = {};
+    face->GetBox(box);
+    EXPECT_NEAR(box[2], kTop, 1e-9);
+    EXPECT_NEAR(box[5], kTop, 1e-9);
+    EXPECT_NEAR(SolidOf(target).volume, SolidOf(doc).volume, 1e-6 * SolidOf(doc).volume);
+
+    // Pasted again into a part that is sheet metal now, the record leaves it as it is.
+    const auto history = host.FeatureHistory(L"Target");
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+    std::unique_ptr<SFeature> again(Clipboard().CaptureHostFeature(FeatureNamed(doc, sheet), unsupported));
+    ASSERT_TRUE(again);
+    SFeature::SetPasteTarget(target, CComQIPtr<IModelDoc2>(target));
+    EXPECT_EQ(again->Create(), 1);
+    EXPECT_EQ(host.FeatureHistory(L"Target").size(), history.size());
+    EXPECT_EQ(again->IsCreated(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reliefs, SolidRecordSheetMetal, testing::Values(SHORT{1}, SHORT{0}));
 
 }  // namespace

@@ -169,6 +169,30 @@ public:
         *face = found.front().Detach();
         return S_OK;
     }
+    HRESULT GetAutoReliefType(LONG* type) override {
+        HOSTSTANDIN_DATA_ENTER("GetAutoReliefType");
+        if (type == nullptr) return E_POINTER;
+        *type = m_definition->Values().reliefs != 0 ? hostapi::kReliefRectangular : hostapi::kReliefNone;
+        return S_OK;
+    }
+    HRESULT GetReliefRatio(double* ratio) override {
+        HOSTSTANDIN_DATA_ENTER("GetReliefRatio");
+        if (ratio == nullptr) return E_POINTER;
+        *ratio = m_definition->Values().reliefRatio;
+        return S_OK;
+    }
+    HRESULT GetBendAllowanceType(LONG* type) override {
+        HOSTSTANDIN_DATA_ENTER("GetBendAllowanceType");
+        if (type == nullptr) return E_POINTER;
+        *type = hostapi::kBendAllowanceKFactor;
+        return S_OK;
+    }
+    HRESULT GetBendAllowance(double* value) override {
+        HOSTSTANDIN_DATA_ENTER("GetBendAllowance");
+        if (value == nullptr) return E_POINTER;
+        *value = m_definition->Values().gap;
+        return S_OK;
+    }
 };
 
 class OneBendData final : public FeatureData<IOneBendFeatureData, OneBendDefinition> {
