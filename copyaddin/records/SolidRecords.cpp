@@ -15,6 +15,7 @@
 #include "copyaddin/records/SSweep.h"
 #include "copyaddin/records/SLoft.h"
 #include "copyaddin/records/SSheetMetal.h"
+#include "copyaddin/records/SEdgeFlange.h"
 #include "platform/host/HostFeatureTypes.h"
 
 #include <array>
@@ -50,6 +51,7 @@ constexpr std::array kRows = {
     Row{L"SweepCut", &SSweep::Capture},
     Row{L"Blend", &SLoft::Capture},
     Row{L"SheetMetal", &SSheetMetal::Capture},
+    Row{L"EdgeFlange", &SEdgeFlange::Capture},
 };
 
 }  // namespace

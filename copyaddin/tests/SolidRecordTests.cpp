@@ -6,6 +6,7 @@
 #include "copyaddin/frame/HostArrays.h"
 #include "copyaddin/frame/SPlane.h"
 #include "copyaddin/records/SChamfer.h"
+#include "copyaddin/records/SEdgeFlange.h"
 #include "copyaddin/records/SExtrude.h"
 #include "copyaddin/records/SDeleteFace.h"
 #include "copyaddin/records/SDraft.h"
@@ -952,5 +953,95 @@ TEST_P(SolidRecordSheetMetal, ThePlateOfTheCopyIsSheetMetalWithTheSameDefaults) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Reliefs, SolidRecordSheetMetal, testing::Values(SHORT{1}, SHORT{0}));
+
+}  // namespace
+
+namespace {
+
+/// A sheet bent once, turned into sheet metal from its floor's outer face.
+class SolidRecordEdgeFlange : public SolidRecordTest {
+public:
+    static constexpr double kSheetLength = 0.05;
+    static constexpr double kSheetHeight = 0.03;
+    static constexpr double kSheetDepth = 0.02;
+
+    CComPtr<IModelDoc> SheetPart(const std::wstring& title) {
+        auto opened = host.OpenPartFromShape(
+            testsupport::bentSheet(kSheetLength, kSheetHeight, kSheetDepth, 0.002, 0.004), title);
+        EXPECT_TRUE(opened);
+        if (!opened) return nullptr;
+        CComPtr<IModelDoc> part = *opened;
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        part->SelectByRay(0.01, -1.0, kSheetDepth / 2, 0, 1, 0, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
+        EXPECT_NE(selected, VARIANT_FALSE);
+        SHORT converted = 0;
+        CComQIPtr<IPartDoc>(part.p)->InsertConvertToSheetMetal(0.0, nullptr, 0.5, -1.0, 1, 0.05, 1, &converted);
+        EXPECT_EQ(converted, 1);
+        return part;
+    }
+};
+
+TEST_F(SolidRecordEdgeFlange, AFlangeOnTheTopEdgeIsCopiedOntoTheSameEdgeOfAnotherSheet) {
+    doc = SheetPart(L"Source");
+    ASSERT_TRUE(doc);
+    const double volume = SolidOf(doc).volume;
+    // A wall 0.012 high straight up from the top edge, across the sheet's depth.
+    const Point top{kSheetLength, kSheetHeight, kSheetDepth / 2};
+    ASSERT_TRUE(SelectAt(L"EDGE", top));
+    CComPtr<ISelectionMgr> selection;
+    doc->GetSelectionManager(&selection);
+    CComPtr<IDispatch> edge;
+    ASSERT_EQ(selection->GetSelectedObject(1, &edge), S_OK);
+    CComPtr<ISketch> sketch;
+    ASSERT_EQ(doc->CreateEdgeFlangeSketch(std::numbers::pi / 2, 0, &sketch), S_OK) << Failure();
+    ASSERT_EQ(doc->EditSketch(), S_OK);
+    const double x0 = kSheetLength, x1 = kSheetLength + 0.012;
+    Line({x0, kSheetHeight, 0.0}, {x1, kSheetHeight, 0.0});
+    Line({x1, kSheetHeight, 0.0}, {x1, kSheetHeight, kSheetDepth});
+    Line({x1, kSheetHeight, kSheetDepth}, {x0, kSheetHeight, kSheetDepth});
+    Line({x0, kSheetHeight, kSheetDepth}, {x0, kSheetHeight, 0.0});
+    ASSERT_EQ(doc->InsertSketch2(VARIANT_TRUE), S_OK);
+    CComPtr<IFeature> made;
+    ASSERT_EQ(doc->InsertSheetMetalEdgeFlange(edge, sketch, 16, std::numbers::pi / 2, 0.001, 2, 0.0, 2, 0.5, 0.01,
+                                              0.01, &made),
+              S_OK)
+        << Failure();
+    const std::wstring flange = NameOf(made);
+    made.Release();
+    const Solid source = SolidOf(doc);
+    ASSERT_TRUE(source.valid);
+    ASSERT_GT(source.volume, volume * (1 + 1e-6));
+
+    int unsupported = 0;
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, flange), unsupported));
+    ASSERT_TRUE(record) << Narrow(Clipboard().GetLastCaptureFailure());
+    EXPECT_EQ(record->GetType(), 22);
+    EXPECT_EQ(static_cast<SEdgeFlange*>(record.get())->OptionBits(), 16);
+    record.reset();
+
+    // Not into a part that is no sheet metal: the target is left as it was.
+    auto plain = host.OpenPartFromShape(
+        testsupport::bentSheet(kSheetLength, kSheetHeight, kSheetDepth, 0.002, 0.004), L"Plain");
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+    std::unique_ptr<SFeature> again(Clipboard().CaptureHostFeature(FeatureNamed(doc, flange), unsupported));
+    ASSERT_TRUE(again);
+    const auto plainHistory = host.FeatureHistory(L"Plain");
+    SFeature::SetPasteTarget(*plain, CComQIPtr<IModelDoc2>((*plain).p));
+    EXPECT_EQ(again->Create(), 0);
+    EXPECT_EQ(host.FeatureHistory(L"Plain").size(), plainHistory.size());
+    SFeature::ReleasePasteTarget();
+
+    CComPtr<IModelDoc> target = SheetPart(L"Target");
+    ASSERT_TRUE(target);
+    CopyInto(doc, flange, L"Target");
+    if (HasFatalFailure()) return;
+    const Solid copy = SolidOf(target);
+    EXPECT_TRUE(copy.valid);
+    EXPECT_NEAR(copy.volume, source.volume, 1e-6 * source.volume);
+    CComPtr<IFeature> last;
+    target->GetFeatureFromEnd(0, &last);
+    EXPECT_EQ(TypeOf(last), std::wstring(hostapi::kTypeEdgeFlange));
+}
 
 }  // namespace

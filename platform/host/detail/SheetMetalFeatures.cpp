@@ -242,6 +242,38 @@ public:
     HOSTSTANDIN_RECORDED(BendRadius, double, "radius")
     HOSTSTANDIN_RECORDED(PositionType, LONG, "position")
     HOSTSTANDIN_RECORDED(Offset, double, "offset")
+    HRESULT GetUseDefaultBendRadius(VARIANT_BOOL* value) override { return Option("GetUseDefaultBendRadius", 0x01, value); }
+    HRESULT GetLengthReverseDirection(VARIANT_BOOL* value) override {
+        return Option("GetLengthReverseDirection", 0x08, value);
+    }
+    HRESULT GetReliefTearType(LONG* value) override {
+        if (value == nullptr) return E_POINTER;
+        VARIANT_BOOL tear = VARIANT_FALSE;
+        const HRESULT status = Option("GetReliefTearType", 0x10, &tear);
+        if (status == S_OK) *value = tear != VARIANT_FALSE ? 1 : 0;
+        return status;
+    }
+    HRESULT GetTrimSideBends(VARIANT_BOOL* value) override { return Option("GetTrimSideBends", 0x20, value); }
+    HRESULT GetUseReliefRatio(VARIANT_BOOL* value) override { return Option("GetUseReliefRatio", 0x40, value); }
+    HRESULT GetUseDefaultBendRelief(VARIANT_BOOL* value) override { return Option("GetUseDefaultBendRelief", 0x80, value); }
+    HRESULT GetLengthEndType(LONG* value) override { return Fixed("GetLengthEndType", value, LONG{1}); }
+    HRESULT GetLengthDistance(double* value) override { return Fixed("GetLengthDistance", value, 0.0); }
+    HRESULT GetLengthDimensionType(LONG* value) override { return Fixed("GetLengthDimensionType", value, LONG{0}); }
+    HRESULT GetUsePositionOffset(VARIANT_BOOL* value) override {
+        return Fixed("GetUsePositionOffset", value, VARIANT_BOOL{VARIANT_FALSE});
+    }
+    HRESULT GetAutoReliefType(LONG* value) override {
+        return Fixed("GetAutoReliefType", value, static_cast<LONG>(m_definition->Values().Get("reliefType")));
+    }
+    HRESULT GetReliefRatio(double* value) override {
+        return Fixed("GetReliefRatio", value, m_definition->Values().Get("reliefRatio"));
+    }
+    HRESULT GetReliefWidth(double* value) override {
+        return Fixed("GetReliefWidth", value, m_definition->Values().Get("reliefWidth"));
+    }
+    HRESULT GetReliefDepth(double* value) override {
+        return Fixed("GetReliefDepth", value, m_definition->Values().Get("reliefDepth"));
+    }
     HRESULT GetEdge(IDispatch** edge) override {
         if (edge != nullptr) *edge = nullptr;
         HOSTSTANDIN_DATA_ENTER("GetEdge");
@@ -250,6 +282,19 @@ public:
         if (found.empty() || !found.front()) return S_FALSE;
         *edge = found.front().Detach();
         return S_OK;
+    }
+
+private:
+    template <class T>
+    HRESULT Fixed(const char* name, T* out, T value) {
+        HOSTSTANDIN_DATA_ENTER(name);
+        if (out == nullptr) return E_POINTER;
+        *out = value;
+        return S_OK;
+    }
+    HRESULT Option(const char* name, LONG bit, VARIANT_BOOL* out) {
+        const LONG options = static_cast<LONG>(m_definition->Values().Get("options"));
+        return Fixed(name, out, (options & bit) != 0 ? VARIANT_TRUE : VARIANT_FALSE);
     }
 };
 
