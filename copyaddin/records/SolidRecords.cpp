@@ -16,6 +16,7 @@
 #include "copyaddin/records/SLoft.h"
 #include "copyaddin/records/SSheetMetal.h"
 #include "copyaddin/records/SEdgeFlange.h"
+#include "copyaddin/records/SHemFlange.h"
 #include "platform/host/HostFeatureTypes.h"
 
 #include <array>
@@ -52,6 +53,7 @@ constexpr std::array kRows = {
     Row{L"Blend", &SLoft::Capture},
     Row{L"SheetMetal", &SSheetMetal::Capture},
     Row{L"EdgeFlange", &SEdgeFlange::Capture},
+    Row{L"Hem", &SHemFlange::Capture},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "copyaddin/records/SChamfer.h"
 #include "copyaddin/records/SEdgeFlange.h"
 #include "copyaddin/records/SExtrude.h"
+#include "copyaddin/records/SHemFlange.h"
 #include "copyaddin/records/SDeleteFace.h"
 #include "copyaddin/records/SDraft.h"
 #include "copyaddin/records/SImported.h"
@@ -1042,6 +1043,45 @@ TEST_F(SolidRecordEdgeFlange, AFlangeOnTheTopEdgeIsCopiedOntoTheSameEdgeOfAnothe
     CComPtr<IFeature> last;
     target->GetFeatureFromEnd(0, &last);
     EXPECT_EQ(TypeOf(last), std::wstring(hostapi::kTypeEdgeFlange));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SolidRecordEdgeFlange, AnOpenHemOnTheTopEdgeIsCopiedOntoTheSameEdgeOfAnotherSheet) {
+    doc = SheetPart(L"Source");
+    ASSERT_TRUE(doc);
+    const double volume = SolidOf(doc).volume;
+    doc->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_TRUE(SelectAt(L"EDGE", {kSheetLength, kSheetHeight, kSheetDepth / 2}));
+    // An open hem: radius 0.001 first, then the angle.
+    ASSERT_EQ(doc->InsertSheetMetalHem(0, 1, 0, 0.01, 0.002, 0.001, std::numbers::pi, 0.05), S_OK) << Failure();
+    const std::wstring hem = Newest();
+    const Solid source = SolidOf(doc);
+    ASSERT_TRUE(source.valid);
+    ASSERT_GT(source.volume, volume * (1 + 1e-6));
+
+    int unsupported = 0;
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, hem), unsupported));
+    ASSERT_TRUE(record) << Narrow(Clipboard().GetLastCaptureFailure());
+    EXPECT_EQ(record->GetType(), 23);
+    auto* captured = static_cast<SHemFlange*>(record.get());
+    ASSERT_EQ(captured->edgePoints.size(), 1u);
+    EXPECT_DOUBLE_EQ(captured->radius, 0.001);
+    EXPECT_DOUBLE_EQ(captured->angle, std::numbers::pi);
+    record.reset();
+
+    CComPtr<IModelDoc> target = SheetPart(L"Target");
+    ASSERT_TRUE(target);
+    CopyInto(doc, hem, L"Target");
+    if (HasFatalFailure()) return;
+    const Solid copy = SolidOf(target);
+    EXPECT_TRUE(copy.valid);
+    EXPECT_NEAR(copy.volume, source.volume, 1e-6 * source.volume);
+    CComPtr<IFeature> last;
+    target->GetFeatureFromEnd(0, &last);
+    EXPECT_EQ(TypeOf(last), std::wstring(hostapi::kTypeHem));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/KindDataValues.h"
+#include "platform/host/detail/Values.h"
 #include "platform/host/detail/MiterFlangeGeometry.h"
 #include "platform/host/detail/Sketch.h"
 #include "platform/kernel/Boolean.h"
@@ -318,6 +319,30 @@ public:
     HRESULT SetReverse(VARIANT_BOOL reverse) override {
         HOSTSTANDIN_DATA_ENTER("SetReverse");
         m_definition->MutableValues().Set("reverse", reverse != VARIANT_FALSE ? 1.0 : 0.0);
+        return S_OK;
+    }
+    HRESULT GetHemEdgeCount(LONG* count) override {
+        HOSTSTANDIN_DATA_ENTER("GetHemEdgeCount");
+        if (count == nullptr) return E_POINTER;
+        *count = static_cast<LONG>(m_definition->Entities().size());
+        return S_OK;
+    }
+    HRESULT GetHemEdges(VARIANT* edges) override {
+        if (edges == nullptr) return E_POINTER;
+        VariantInit(edges);
+        HOSTSTANDIN_DATA_ENTER("GetHemEdges");
+        return StoreDispatchArray(Wrappers(m_definition->Entities()), edges);
+    }
+    HRESULT GetPosition(LONG* value) override {
+        HOSTSTANDIN_DATA_ENTER("GetPosition");
+        if (value == nullptr) return E_POINTER;
+        *value = static_cast<LONG>(m_definition->Values().Get("position"));
+        return S_OK;
+    }
+    HRESULT GetMiterGap(double* value) override {
+        HOSTSTANDIN_DATA_ENTER("GetMiterGap");
+        if (value == nullptr) return E_POINTER;
+        *value = m_definition->Values().Get("miterGap");
         return S_OK;
     }
 
