@@ -326,10 +326,10 @@ void CopyVerbsDescription(std::FILE* out) {
         "           copies reference planes, reference axes, 2-D and 3-D sketches, extrudes,\n"
         "           revolves, fillets (variable ones too), chamfers, drafts, deleted faces,\n"
         "           shells, ribs, thickens, sweeps, lofts that start a part, imported bodies,\n"
-        "           the conversion to sheet metal, edge flanges and hems; a feature of another\n"
-        "           kind (or one of these made in a way the add-in does not copy) stops the verb\n"
-        "           (exit code 11), with the feature named, before anything is written. SOURCE\n"
-        "           and TARGET are only read.\n",
+        "           the conversion to sheet metal, edge flanges, hems and miter flanges; a\n"
+        "           feature of another kind (or one of these made in a way the add-in does not\n"
+        "           copy) stops the verb (exit code 11), with the feature named, before anything\n"
+        "           is written. SOURCE and TARGET are only read.\n",
         out);
 }
 

@@ -17,6 +17,7 @@
 #include "copyaddin/records/SSheetMetal.h"
 #include "copyaddin/records/SEdgeFlange.h"
 #include "copyaddin/records/SHemFlange.h"
+#include "copyaddin/records/SMiterFlange.h"
 #include "platform/host/HostFeatureTypes.h"
 
 #include <array>
@@ -54,6 +55,7 @@ constexpr std::array kRows = {
     Row{L"SheetMetal", &SSheetMetal::Capture},
     Row{L"EdgeFlange", &SEdgeFlange::Capture},
     Row{L"Hem", &SHemFlange::Capture},
+    Row{L"SMMiteredFlange", &SMiterFlange::Capture},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "copyaddin/records/SEdgeFlange.h"
 #include "copyaddin/records/SExtrude.h"
 #include "copyaddin/records/SHemFlange.h"
+#include "copyaddin/records/SMiterFlange.h"
 #include "copyaddin/records/SDeleteFace.h"
 #include "copyaddin/records/SDraft.h"
 #include "copyaddin/records/SImported.h"
@@ -22,6 +23,7 @@
 #include "copyaddin/records/SRib.h"
 #include "copyaddin/tests/TraxelTestSupport.h"
 #include "platform/host/IFace2.h"
+#include "platform/kernel/Primitives.h"
 #include "platform/host/ISheetMetalFeatureData.h"
 #include "tests/support/Fixtures.h"
 
@@ -1082,6 +1084,70 @@ TEST_F(SolidRecordEdgeFlange, AnOpenHemOnTheTopEdgeIsCopiedOntoTheSameEdgeOfAnot
     CComPtr<IFeature> last;
     target->GetFeatureFromEnd(0, &last);
     EXPECT_EQ(TypeOf(last), std::wstring(hostapi::kTypeHem));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SolidRecordTest, AMiterFlangeAlongAPlateEdgeIsCopiedOntoTheSameEdgeOfAnotherPlate) {
+    constexpr double kL = 0.06, kW = 0.04, kT = 0.002;
+    auto sheetPlate = [&](const std::wstring& title) -> CComPtr<IModelDoc> {
+        auto opened = host.OpenPartFromShape(kernel::makeBox(kernel::Point{0, 0, 0}, kL, kW, kT).value(), title);
+        EXPECT_TRUE(opened);
+        if (!opened) return nullptr;
+        CComPtr<IModelDoc> part = *opened;
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        part->SelectByRay(0.02, 0.02, 1.0, 0, 0, -1, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
+        EXPECT_NE(selected, VARIANT_FALSE);
+        SHORT converted = 0;
+        CComQIPtr<IPartDoc>(part.p)->InsertConvertToSheetMetal(0.0, nullptr, 0.5, -1.0, 1, 0.05, 1, &converted);
+        EXPECT_EQ(converted, 1);
+        return part;
+    };
+    doc = sheetPlate(L"Source");
+    ASSERT_TRUE(doc);
+    const double plate = SolidOf(doc).volume;
+    // A brim: up 0.012 from the plate's corner on the right plane, then 0.008 out over -y.
+    ASSERT_TRUE(SelectNamed(L"Right Plane", L"PLANE", 0, false));
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    Line({0, 0, kT}, {0, 0, kT + 0.012});
+    Line({0, 0, kT + 0.012}, {0, -0.008, kT + 0.012});
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    const std::wstring sketch = Newest();
+    ASSERT_TRUE(SelectNamed(sketch, L"SKETCH", 0, false));
+    ASSERT_TRUE(SelectAt(L"EDGE", {kL / 2, 0, kT}));
+    CComPtr<IFeature> made;
+    ASSERT_EQ(Manager()->InsertSheetMetalMiterFlange(0, 0.001, 0.0, 1, 0, 0.0, 0.0, 0.0, 1, 0, 2, 0.005, 0.003,
+                                                    nullptr, &made),
+              S_OK)
+        << Failure();
+    const std::wstring miter = NameOf(made);
+    made.Release();
+    const Solid source = SolidOf(doc);
+    ASSERT_TRUE(source.valid);
+    ASSERT_GT(source.volume, plate * (1 + 1e-6));
+
+    int unsupported = 0;
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, miter), unsupported));
+    ASSERT_TRUE(record) << Narrow(Clipboard().GetLastCaptureFailure());
+    EXPECT_EQ(record->GetType(), 26);
+    auto* captured = static_cast<SMiterFlange*>(record.get());
+    EXPECT_EQ(captured->edgePoints.size(), 1u);
+    EXPECT_EQ(captured->profile.GetEntityList().GetCount(), 2);
+    EXPECT_DOUBLE_EQ(captured->startOffset, 0.005);
+    record.reset();
+
+    CComPtr<IModelDoc> target = sheetPlate(L"Target");
+    ASSERT_TRUE(target);
+    CopyInto(doc, miter, L"Target");
+    if (HasFatalFailure()) return;
+    const Solid copy = SolidOf(target);
+    EXPECT_TRUE(copy.valid);
+    EXPECT_NEAR(copy.volume, source.volume, 1e-6 * source.volume);
+    CComPtr<IFeature> last;
+    target->GetFeatureFromEnd(0, &last);
+    EXPECT_EQ(TypeOf(last), std::wstring(hostapi::kTypeMiterFlange));
 }
 
 }  // namespace

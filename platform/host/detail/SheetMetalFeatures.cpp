@@ -367,6 +367,35 @@ public:
         *count = static_cast<LONG>(m_definition->Entities().size());
         return S_OK;
     }
+    HRESULT GetEdges(VARIANT* edges) override {
+        if (edges == nullptr) return E_POINTER;
+        VariantInit(edges);
+        HOSTSTANDIN_DATA_ENTER("GetEdges");
+        return StoreDispatchArray(Wrappers(m_definition->Entities()), edges);
+    }
+    HRESULT GetUseDefaultBendRadius(VARIANT_BOOL* value) override { return Flag("GetUseDefaultBendRadius", "useDefaultRadius", value); }
+    HRESULT GetTrimSideBends(VARIANT_BOOL* value) override { return Flag("GetTrimSideBends", "trimSideBends", value); }
+    HRESULT GetUseReliefRatio(SHORT* value) override { return Kept("GetUseReliefRatio", "useReliefRatio", value); }
+    HRESULT GetReliefType(SHORT* value) override { return Kept("GetReliefType", "reliefType", value); }
+    HRESULT GetReliefRatio(double* value) override { return Kept("GetReliefRatio", "reliefRatio", value); }
+    HRESULT GetReliefWidth(double* value) override { return Kept("GetReliefWidth", "reliefWidth", value); }
+    HRESULT GetReliefDepth(double* value) override { return Kept("GetReliefDepth", "reliefDepth", value); }
+    HRESULT GetReliefKind(LONG* value) override { return Kept("GetReliefKind", "reliefKind", value); }
+
+private:
+    template <class T>
+    HRESULT Kept(const char* name, const char* key, T* out) {
+        HOSTSTANDIN_DATA_ENTER(name);
+        if (out == nullptr) return E_POINTER;
+        *out = static_cast<T>(m_definition->Values().Get(key));
+        return S_OK;
+    }
+    HRESULT Flag(const char* name, const char* key, VARIANT_BOOL* out) {
+        HOSTSTANDIN_DATA_ENTER(name);
+        if (out == nullptr) return E_POINTER;
+        *out = m_definition->Values().Get(key) != 0.0 ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
 };
 
 class SketchedBendData final : public FeatureData<ISketchedBendFeatureData, RecordedSheetMetalDefinition> {
