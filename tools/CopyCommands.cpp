@@ -323,10 +323,13 @@ void CopyVerbsDescription(std::FILE* out) {
         "           cannot be read or holds a value it cannot read (named with its line) before\n"
         "           any part is made. The resulting part is written to OUT.zqtprt, with --step\n"
         "           its solid to FILE as STEP, and its feature history is printed. The add-in\n"
-        "           copies reference planes, reference axes and 2-D and 3-D sketches; a feature\n"
-        "           of another kind cannot be copied yet and stops the verb (exit code 11),\n"
-        "           with the feature named, before anything is written. SOURCE and TARGET are\n"
-        "           only read.\n",
+        "           copies reference planes, reference axes, 2-D and 3-D sketches, extrudes,\n"
+        "           revolves, fillets (variable ones too), chamfers, drafts, deleted faces,\n"
+        "           shells, ribs, thickens, sweeps, lofts that start a part, imported bodies,\n"
+        "           the conversion to sheet metal, edge flanges, hems and miter flanges; a\n"
+        "           feature of another kind (or one of these made in a way the add-in does not\n"
+        "           copy) stops the verb (exit code 11), with the feature named, before anything\n"
+        "           is written. SOURCE and TARGET are only read.\n",
         out);
 }
 

@@ -13,6 +13,8 @@
 #include "copyaddin/records/SWizardHole.h"
 #include "copyaddin/records/SFeature.h"
 #include "copyaddin/records/SSketch.h"
+#include "copyaddin/records/SThicken.h"
+#include "copyaddin/records/SolidRecords.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/HostFeatureTypes.h"
 #include "platform/host/IEntity.h"
@@ -194,6 +196,7 @@ SFeature* SDocument::CaptureHostFeature(IFeature* feature, int& unsupported) {
             case Capture::Thread: record = CaptureCosmeticThread(feature); break;
             case Capture::None: break;
             }
+            if (record == nullptr) record = CaptureSolidRecord(type, feature);
             if (record == nullptr) m_nErrorState = -1;
         }
         if (IsBodyDifferenceKind(type, record != nullptr) && TRXApp::GetUnsupportedFeaturesOption() != 0) {
@@ -214,10 +217,11 @@ SFeature* SDocument::CaptureHostFeature(IFeature* feature, int& unsupported) {
     return record;
 }
 
-SFeature* SDocument::ExtractBodyDifference(IFeature*) {
-    // The body change would be kept as a thicken record, which the add-in does not hold yet;
-    // without one nothing is rolled back or copied.
-    return nullptr;
+SFeature* SDocument::ExtractBodyDifference(IFeature* feature) {
+    int operationFailed = 0;
+    SFeature* record = ExtractBodyDifferenceRecord(feature, operationFailed);
+    if (record != nullptr) m_nErrorState = 0;
+    return record;
 }
 
 int SDocument::CaptureFeature(IFeature* feature, int& unsupported, unsigned char atHead) {

@@ -60,7 +60,8 @@ public:
     /// The copy of a feature by mode: -1 from the feature on, 1 the feature, 2 its parents, 3 and
     /// 5 its children then it, 4 its children, 6 and 7 its children, it, then its parents.
     int CopyByMode(IFeature* feature, int mode);
-    /// A thicken record of the change the feature makes to the body: none is made yet.
+    /// A thicken record of the material the feature adds to the body or takes away; null when
+    /// the part cannot be rolled round the feature or the bodies cannot be told apart.
     SFeature* ExtractBodyDifference(IFeature* feature);
     /// Captures the selection, opens a new part and pastes into it: the paste's result.
     int ExportSelection(SHORT flags);

@@ -45,6 +45,8 @@ public:
     virtual int IsEditRebuild();
 
     int IsCreated() const { return m_nCreated; }
+    /// Forgets a creation whose feature was taken out of the target again.
+    virtual void ForgetCreation() { m_nCreated = 0; }
 
     /// The paste target: every record creates and selects in it. Both handles hold their own
     /// references until they are replaced or released.

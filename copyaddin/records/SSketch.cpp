@@ -264,7 +264,15 @@ int SSketch::ReadTransform(ISketch* sketch) {
 int SSketch::SetPlaneFromReference(ISketch* sketch) {
     LONG type = 0;
     CComPtr<IDispatch> reference;
-    if (sketch->GetReferenceEntity(&type, &reference) != S_OK || !reference) return 0;
+    if (sketch->GetReferenceEntity(&type, &reference) != S_OK || !reference) {
+        // The face the sketch was drawn on can be gone (taken away by the feature built on the
+        // sketch): the sketch's own frame still gives its plane.
+        const FRPosition origin = ToModelCoordinates(FRPosition());
+        const FRVector normal = ToModelCoordinates(FRPosition(0.0, 0.0, 1.0)) - origin;
+        const FRUnitVector unit = normalise(normal);
+        if (unit.x() == 0.0 && unit.y() == 0.0 && unit.z() == 0.0) return 0;
+        return m_plane.SetPointAndNormal(origin, unit);
+    }
     if (type == hostapi::kSelectFace) {
         CComQIPtr<IFace2> face(reference);
         return face ? m_plane.SetFromFace(face) : 0;
@@ -301,6 +309,11 @@ int SSketch::Create() {
         return drawn;
     }
     return CloseHostSketch();
+}
+
+void SSketch::ForgetCreation() {
+    SFeature::ForgetCreation();
+    m_plane.ForgetCreation();
 }
 
 int SSketch::SelectOrCreatePlane() {

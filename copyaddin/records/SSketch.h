@@ -54,6 +54,8 @@ public:
 
     int ShowInfo() override;
     int Create() override;
+    /// Also forgets the plane the sketch made for itself.
+    void ForgetCreation() override;
     int GetType() const override { return 3; }
     CString GetSelectionType() const override { return CString(L"SKETCH"); }
     int OpenHostSketch();

@@ -82,14 +82,16 @@ TEST_F(BodyInitialisation, RefusedPartsGiveTheirMessageToACommandAndNoneToAnApiC
         int expected;
         std::vector<std::wstring> messages;
         bool withoutCopyAddIn = false;
+        bool withUncopyableFeature = false;
     };
     const Case cases[] = {
         {"two solids, none chosen", 0, -1, true, 0, {L"No body was chosen for recognition."}},
         {"two solids, none chosen, API", 1, -1, true, 0, {}},
-        // The other solid's imported feature is to be copied, and the copy add-in has no record
-        // of imported bodies yet.
-        {"two solids, the second chosen", 0, 1, true, 0,
-         {L"The features of the part could not be copied.\nThe part cannot be recognised."}},
+        // The other solid's imported feature is copied back after the chosen one.
+        {"two solids, the second chosen", 0, 1, true, 1, {}},
+        // A feature of a kind the copy add-in has no record of cannot be copied back.
+        {"two solids, the second chosen, a feature the add-in cannot copy", 0, 1, true, 0,
+         {L"The features of the part could not be copied.\nThe part cannot be recognised."}, false, true},
         {"two solids, the second chosen, no copy add-in", 0, 1, true, 1, {}, true},
         {"no solid", 0, -1, false, 0, {}},
     };
@@ -102,6 +104,7 @@ TEST_F(BodyInitialisation, RefusedPartsGiveTheirMessageToACommandAndNoneToAnApiC
         KVDocument* document = nullptr;
         if (c.twoSolids) {
             document = OpenDocument(documenttest::TwoSeparateBoxes(), L"Boxes");
+            if (c.withUncopyableFeature) ASSERT_TRUE(m_host.AddMarkerFeature(L"Boxes", L"", L"MoveFace", L"Move Face1"));
         } else {
             m_host.NewDocument(hostapi::kDocumentPart, L"Empty");
             g_pKVApp->OneTimeInitOnPartPresent();

@@ -132,6 +132,9 @@ inline constexpr SHORT kSweepKeepNormalConstant = 1;
 
 /// Kinds of bend allowance (ICustomBendAllowance::GetType).
 inline constexpr LONG kBendAllowanceKFactor = 2;
+/// Automatic reliefs at the ends of bends (ISheetMetalFeatureData::GetAutoReliefType).
+inline constexpr LONG kReliefRectangular = 1;
+inline constexpr LONG kReliefNone = 4;
 
 /// Sketch segment types (ISketchSegment::GetType).
 inline constexpr LONG kSegmentLine = 0;

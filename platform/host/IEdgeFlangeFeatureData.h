@@ -26,4 +26,24 @@ struct IEdgeFlangeFeatureData : IDispatch {
     virtual HRESULT SetOffset(double value) = 0;
     /// The edge the flange stands on (an IEdge of the part); S_FALSE and null when it is gone.
     virtual HRESULT GetEdge(IDispatch** edge) = 0;
+    /// The options the flange was made with, one by one: use the sheet's bend radius (0x01),
+    /// the length reversed (0x08), a tear relief (0x10, the tear type 1, else 0), the side bends
+    /// trimmed (0x20), the relief sized by its ratio (0x40), the sheet's bend relief (0x80).
+    virtual HRESULT GetUseDefaultBendRadius(VARIANT_BOOL* value) = 0;
+    virtual HRESULT GetLengthReverseDirection(VARIANT_BOOL* value) = 0;
+    virtual HRESULT GetReliefTearType(LONG* value) = 0;
+    virtual HRESULT GetTrimSideBends(VARIANT_BOOL* value) = 0;
+    virtual HRESULT GetUseReliefRatio(VARIANT_BOOL* value) = 0;
+    virtual HRESULT GetUseDefaultBendRelief(VARIANT_BOOL* value) = 0;
+    /// The wall runs as far as its profile reaches: the length is always of that blind kind
+    /// (1), its distance 0.0 and its dimension type 0, and no position offset is used.
+    virtual HRESULT GetLengthEndType(LONG* value) = 0;
+    virtual HRESULT GetLengthDistance(double* value) = 0;
+    virtual HRESULT GetLengthDimensionType(LONG* value) = 0;
+    virtual HRESULT GetUsePositionOffset(VARIANT_BOOL* value) = 0;
+    /// The relief the flange was given: its type, ratio, width and depth.
+    virtual HRESULT GetAutoReliefType(LONG* value) = 0;
+    virtual HRESULT GetReliefRatio(double* value) = 0;
+    virtual HRESULT GetReliefWidth(double* value) = 0;
+    virtual HRESULT GetReliefDepth(double* value) = 0;
 };

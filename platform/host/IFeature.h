@@ -36,8 +36,8 @@ struct IFeature : IDispatch {
     /// hostapi::kFeatureOk, or hostapi::kFeatureRebuildFailed when the last rebuild failed on it.
     virtual HRESULT GetErrorCode(LONG* error) = 0;
 
-    /// The object behind the feature (an IRefPlane for a reference plane); S_FALSE and null
-    /// for features without one.
+    /// The object behind the feature (an IRefPlane for a reference plane, a temporary IBody2 of
+    /// its faces for a surface feature); S_FALSE and null for features without one.
     virtual HRESULT GetFeatureObject(IDispatch** object) = 0;
     /// The faces of the part that this feature made, as VT_ARRAY | VT_DISPATCH.
     virtual HRESULT GetFaces(VARIANT* faces) = 0;

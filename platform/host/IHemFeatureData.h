@@ -29,4 +29,11 @@ struct IHemFeatureData : IDispatch {
     virtual HRESULT SetAngle(double value) = 0;
     virtual HRESULT GetReverse(VARIANT_BOOL* value) = 0;
     virtual HRESULT SetReverse(VARIANT_BOOL value) = 0;
+    /// The edges the hem runs along, as VT_ARRAY | VT_DISPATCH of IEdge (null for an edge that
+    /// is gone), and their number.
+    virtual HRESULT GetHemEdgeCount(LONG* count) = 0;
+    virtual HRESULT GetHemEdges(VARIANT* edges) = 0;
+    /// The bend position and the miter gap the hem was made with.
+    virtual HRESULT GetPosition(LONG* value) = 0;
+    virtual HRESULT GetMiterGap(double* value) = 0;
 };

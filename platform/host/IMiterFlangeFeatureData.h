@@ -26,4 +26,16 @@ struct IMiterFlangeFeatureData : IDispatch {
     virtual HRESULT SetEndOffset(double value) = 0;
     /// How many edges the flange runs along.
     virtual HRESULT GetEdgeCount(LONG* count) = 0;
+    /// The edges, as VT_ARRAY | VT_DISPATCH of IEdge (null for an edge that is gone).
+    virtual HRESULT GetEdges(VARIANT* edges) = 0;
+    /// The values of IFeatureManager::InsertSheetMetalMiterFlange the flange keeps: the sheet's
+    /// radius used, the side bends trimmed, and the relief values by their place in the call.
+    virtual HRESULT GetUseDefaultBendRadius(VARIANT_BOOL* value) = 0;
+    virtual HRESULT GetTrimSideBends(VARIANT_BOOL* value) = 0;
+    virtual HRESULT GetUseReliefRatio(SHORT* value) = 0;
+    virtual HRESULT GetReliefType(SHORT* value) = 0;
+    virtual HRESULT GetReliefRatio(double* value) = 0;
+    virtual HRESULT GetReliefWidth(double* value) = 0;
+    virtual HRESULT GetReliefDepth(double* value) = 0;
+    virtual HRESULT GetReliefKind(LONG* value) = 0;
 };

@@ -6,7 +6,7 @@
 // reverse flag turns it the other way. Types (hostapi::kRevolve...): one direction by the
 // first angle; mid-plane, the first angle split evenly to both sides; two directions, the
 // first angle in direction 1 and the second angle the other way. Angles are radians, their sum
-// at most a full turn.
+// at most a full turn; a one-direction revolve by a negative angle turns the other way.
 #pragma once
 
 #include "platform/com/ComInterfaces.h"

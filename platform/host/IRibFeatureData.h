@@ -31,4 +31,12 @@ struct IRibFeatureData : IDispatch {
     /// The draft angle (radians).
     virtual HRESULT GetDraftAngle(double* angle) = 0;
     virtual HRESULT SetDraftAngle(double angle) = 0;
+    /// True: a one-sided wall's thickness lies against the sketch's z axis.
+    virtual HRESULT GetReverseThicknessDirection(VARIANT_BOOL* reverse) = 0;
+    virtual HRESULT SetReverseThicknessDirection(VARIANT_BOOL reverse) = 0;
+    /// The reference edge of the call, kept as it came.
+    virtual HRESULT GetReferenceEdgeIndex(LONG* index) = 0;
+    virtual HRESULT SetReferenceEdgeIndex(LONG index) = 0;
+    virtual HRESULT GetDraftOutward(VARIANT_BOOL* outward) = 0;
+    virtual HRESULT SetDraftOutward(VARIANT_BOOL outward) = 0;
 };

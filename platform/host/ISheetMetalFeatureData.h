@@ -26,4 +26,12 @@ struct ISheetMetalFeatureData : IDispatch {
     /// The face that stays where it is when the part is flattened (an IFace2 of the part); S_FALSE
     /// and null for a definition without one or a face that is gone.
     virtual HRESULT GetFixedFace(IDispatch** face) = 0;
+    /// The automatic relief at the ends of bends: hostapi::kReliefNone when the conversion was
+    /// asked for none, else hostapi::kReliefRectangular; and its ratio to the thickness.
+    virtual HRESULT GetAutoReliefType(LONG* type) = 0;
+    virtual HRESULT GetReliefRatio(double* ratio) = 0;
+    /// How the bends are allowed for (hostapi::kBendAllowanceKFactor, the only kind offered)
+    /// and the allowance value the conversion was given (its gap; -1 when none).
+    virtual HRESULT GetBendAllowanceType(LONG* type) = 0;
+    virtual HRESULT GetBendAllowance(double* value) = 0;
 };

@@ -28,4 +28,8 @@ struct IVariableFilletFeatureData : IDispatch {
     virtual HRESULT SetRadiusAtVertex(IDispatch* vertex, double radius) = 0;
     /// The number of control points along all the edges.
     virtual HRESULT GetControlPointCount(LONG* count) = 0;
+    /// The control point at index (from 0, edge by edge in the order of the edges): where it
+    /// lies along its edge (a fraction of the edge from its start), its edge (an IEdge, with
+    /// access only, else null) and its radius. E_INVALIDARG for an index out of range.
+    virtual HRESULT GetControlPointAtIndex(LONG index, double* location, IDispatch** edge, double* radius) = 0;
 };

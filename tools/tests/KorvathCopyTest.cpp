@@ -4,10 +4,17 @@
 // written.
 #include "tools/tests/KorvathProgram.h"
 
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/StepIO.h"
+#include "platform/kernel/Validity.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
 
 using korvathtest::KorvathProgramTest;
 using korvathtest::ProgramRun;
@@ -153,6 +160,63 @@ TEST_F(KorvathCopy, WhatTheAddInCannotDoIsRefusedWithNothingWritten) {
         EXPECT_THAT(run.err, HasSubstr(c.said));
         EXPECT_FALSE(std::filesystem::exists(out));
     }
+}
+
+/// The names of the features the run printed in its rebuilt history after the origin: the
+/// features the rebuild made.
+std::vector<std::string> RebuiltFeatures(const std::string& out) {
+    std::vector<std::string> names;
+    std::istringstream in(out);
+    std::string line;
+    bool pastOrigin = false;
+    const std::regex entry(R"(^  \d+\. (.*?) \[(.*?)\].*$)");
+    while (std::getline(in, line)) {
+        std::smatch match;
+        if (!std::regex_match(line, match, entry)) continue;
+        if (pastOrigin) names.push_back(match[1].str());
+        if (match[2].str() == "OriginProfileFeature") pastOrigin = true;
+    }
+    return names;
+}
+
+double VolumeOfStep(const std::filesystem::path& step) {
+    auto solids = kernel::readStepSolids(step);
+    EXPECT_TRUE(solids) << (solids ? "" : solids.error().message);
+    if (!solids || solids->size() != 1) return -1.0;
+    EXPECT_TRUE(kernel::checkValidity(solids->front())) << step;
+    return kernel::volume(solids->front()).value();
+}
+
+TEST_F(KorvathCopy, EveryFeatureOfARebuiltSampleExportedMakesTheSameSolid) {
+    const char* source = std::getenv("KORVATH_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    int parts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(source) / "examples")) {
+        if (entry.path().extension() != ".step") continue;
+        ++parts;
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        const auto rebuilt = m_folder.file(name + "-rebuilt.step");
+        const auto part = m_folder.file(name + ".zqtprt");
+        const ProgramRun recognized = Korvath("recognize " + Quoted(entry.path()) + " -o " + Quoted(rebuilt) +
+                                              " --part " + Quoted(part) + " --no-holes");
+        ASSERT_EQ(recognized.exitCode, 0) << recognized.err;
+        const std::vector<std::string> features = RebuiltFeatures(recognized.out);
+        ASSERT_FALSE(features.empty()) << recognized.out;
+
+        std::string list;
+        for (const std::string& feature : features) list += " " + Quoted(feature);
+        const auto out = m_folder.file(name + "-copy.zqtprt");
+        const auto step = m_folder.file(name + "-copy.step");
+        const ProgramRun exported =
+            Korvath("export " + Quoted(part) + list + " -o " + Quoted(out) + " --step " + Quoted(step));
+        ASSERT_EQ(exported.exitCode, 0) << exported.err;
+        for (const std::string& feature : features) EXPECT_THAT(exported.out, HasSubstr(feature + " ["));
+        const double expected = VolumeOfStep(rebuilt);
+        ASSERT_GT(expected, 0.0);
+        EXPECT_NEAR(VolumeOfStep(step), expected, 1e-6 * expected);
+    }
+    EXPECT_GE(parts, 4);
 }
 
 TEST_F(KorvathCopy, TheHelpNamesTheCopyVerbs) {

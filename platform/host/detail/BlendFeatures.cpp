@@ -333,6 +333,32 @@ public:
         *count = static_cast<LONG>(points);
         return S_OK;
     }
+    HRESULT GetControlPointAtIndex(LONG index, double* location, IDispatch** edge, double* radius) override {
+        if (edge != nullptr) *edge = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetControlPointAtIndex");
+        if (location == nullptr || radius == nullptr) return E_POINTER;
+        if (!LivePart()) return E_FAIL;
+        LONG left = index;
+        for (const FilletItem& item : m_definition->Items()) {
+            const auto count = static_cast<LONG>(item.controlRadii.size());
+            if (left < 0) break;
+            if (left >= count) {
+                left -= count;
+                continue;
+            }
+            *location = static_cast<double>(left + 1) / static_cast<double>(count + 1);
+            *radius = item.controlRadii[static_cast<std::size_t>(left)];
+            if (edge != nullptr && m_access) {
+                return GuardedCall([&]() -> HRESULT {
+                    auto wrappers = Wrappers({item.entity});
+                    if (!wrappers.empty() && wrappers.front()) *edge = wrappers.front().Detach();
+                    return S_OK;
+                });
+            }
+            return S_OK;
+        }
+        return E_INVALIDARG;
+    }
 
 private:
     int VertexIndex(IDispatch* vertex) {

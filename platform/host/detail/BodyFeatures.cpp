@@ -5,6 +5,7 @@
 #include "platform/host/IDeleteFaceFeatureData.h"
 #include "platform/host/IModelDocExtension.h"
 #include "platform/host/IThickenFeatureData.h"
+#include "platform/host/detail/Entities.h"
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/FaceDraft.h"
@@ -16,6 +17,11 @@
 #include <cmath>
 
 namespace hoststandin::detail {
+
+CComPtr<IDispatch> SurfaceBodyDefinition::FeatureObject(const std::shared_ptr<HostState>& state) const {
+    CComPtr<IBody2> body = MakeTemporaryBody(state, m_surface);
+    return CComPtr<IDispatch>(body.p);
+}
 
 namespace {
 

@@ -25,6 +25,8 @@ public:
     LONG SelectionType() const override { return hostapi::kSelectReferenceSurface; }
     std::wstring SelectionTypeName() const override { return hostapi::kSelectNameReferenceSurface; }
     const kernel::Shape& Surface() const { return m_surface; }
+    /// A temporary body of the surface's faces.
+    CComPtr<IDispatch> FeatureObject(const std::shared_ptr<HostState>& state) const override;
 
 private:
     kernel::Shape m_surface;

@@ -207,28 +207,30 @@ public:
 
     // Sweeps and patterns (SweepLoftFeatures.cpp, PatternFeatures.cpp).
     HRESULT InsertSweep(SHORT propagate, SHORT alignment, SHORT twistControl, SHORT keepTangency,
-                        SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT thin, double, double,
-                        SHORT, SHORT pathAlignment, SHORT merge, SHORT, SHORT, double twistAngle, SHORT,
+                        SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT thin,
+                        double thickness1, double thickness2, SHORT thinType, SHORT pathAlignment, SHORT merge,
+                        SHORT useFeatureScope, SHORT useAutoSelect, double twistAngle, SHORT mergeSmoothFaces,
                         IFeature** feature) override {
         if (feature != nullptr) *feature = nullptr;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertSweep");
         if (feature == nullptr) return E_POINTER;
-        return m_document->CreateSweep(SweepOf(false, propagate, alignment, twistControl, keepTangency,
-                                               advancedSmoothing, startMatching, endMatching, pathAlignment,
-                                               merge != 0, twistAngle),
-                                       thin, feature);
+        SweepValues values = SweepOf(false, propagate, alignment, twistControl, keepTangency, advancedSmoothing,
+                                     startMatching, endMatching, pathAlignment, merge != 0, twistAngle);
+        KeepSweepExtras(values, thickness1, thickness2, thinType, useFeatureScope, useAutoSelect, mergeSmoothFaces);
+        return m_document->CreateSweep(values, thin, feature);
     }
     HRESULT InsertCutSweep(SHORT propagate, SHORT alignment, SHORT twistControl, SHORT keepTangency,
-                           SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT thin, double,
-                           double, SHORT, SHORT pathAlignment, SHORT, SHORT, double twistAngle, SHORT,
+                           SHORT advancedSmoothing, SHORT startMatching, SHORT endMatching, SHORT thin,
+                           double thickness1, double thickness2, SHORT thinType, SHORT pathAlignment,
+                           SHORT useFeatureScope, SHORT useAutoSelect, double twistAngle, SHORT mergeSmoothFaces,
                            IFeature** feature) override {
         if (feature != nullptr) *feature = nullptr;
         HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertCutSweep");
         if (feature == nullptr) return E_POINTER;
-        return m_document->CreateSweep(SweepOf(true, propagate, alignment, twistControl, keepTangency,
-                                               advancedSmoothing, startMatching, endMatching, pathAlignment, true,
-                                               twistAngle),
-                                       thin, feature);
+        SweepValues values = SweepOf(true, propagate, alignment, twistControl, keepTangency, advancedSmoothing,
+                                     startMatching, endMatching, pathAlignment, true, twistAngle);
+        KeepSweepExtras(values, thickness1, thickness2, thinType, useFeatureScope, useAutoSelect, mergeSmoothFaces);
+        return m_document->CreateSweep(values, thin, feature);
     }
     HRESULT FeatureLinearPattern(LONG count1, double spacing1, LONG count2, double spacing2, VARIANT_BOOL reverse1,
                                  VARIANT_BOOL reverse2, BSTR, BSTR, IFeature** feature) override {
@@ -476,6 +478,16 @@ private:
         values.merge = merge;
         values.twistAngle = twistAngle;
         return values;
+    }
+    /// The values a sweep keeps as given and reads back without using them.
+    static void KeepSweepExtras(SweepValues& values, double thickness1, double thickness2, SHORT thinType,
+                                SHORT useFeatureScope, SHORT useAutoSelect, SHORT mergeSmoothFaces) {
+        values.thickness1 = std::isfinite(thickness1) ? thickness1 : 0.0;
+        values.thickness2 = std::isfinite(thickness2) ? thickness2 : 0.0;
+        values.thinType = thinType;
+        values.useFeatureScope = useFeatureScope;
+        values.useAutoSelect = useAutoSelect;
+        values.mergeSmoothFaces = mergeSmoothFaces;
     }
 
     bool ReadStart(LONG startCondition, double startOffset, SHORT flipStartOffset, ExtrusionArguments& arguments) {

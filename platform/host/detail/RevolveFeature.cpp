@@ -188,7 +188,9 @@ private:
 }  // namespace
 
 std::string RefusalOf(const RevolveArguments& arguments) {
-    const double first = arguments.firstAngle;
+    // A one-direction revolve by a negative angle turns the other way.
+    const double first =
+        arguments.type == hostapi::kRevolveOneDirection ? std::fabs(arguments.firstAngle) : arguments.firstAngle;
     const double second = arguments.secondAngle;
     if (!std::isfinite(first) || first <= 0.0 || first > kFullTurn + kTurnTolerance)
         return "the angle lies above 0 and up to a full turn";
@@ -261,8 +263,9 @@ kernel::Result<kernel::Shape> RevolveDefinition::Tool(const std::vector<kernel::
     auto line = AxisLine(solids);
     if (!line) return line.error();
     // Direction 1 turns counter-clockwise about the axis; the reverse flag turns it round.
-    const kernel::Axis axis{line->origin, m_arguments.reverse ? -line->direction : line->direction};
-    double total = m_arguments.firstAngle;
+    const bool backwards = m_arguments.type == hostapi::kRevolveOneDirection && m_arguments.firstAngle < 0.0;
+    const kernel::Axis axis{line->origin, m_arguments.reverse != backwards ? -line->direction : line->direction};
+    double total = std::fabs(m_arguments.firstAngle);
     double back = 0.0;  // how far the profile turns back before the revolution
     if (m_arguments.type == hostapi::kRevolveMidPlane) back = total / 2;
     if (m_arguments.type == hostapi::kRevolveTwoDirections) {

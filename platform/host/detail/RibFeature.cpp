@@ -26,6 +26,9 @@ public:
     HOSTSTANDIN_KIND_FLAG(NormalToSketch, normalToSketch)
     HOSTSTANDIN_KIND_FLAG(Drafted, drafted)
     HOSTSTANDIN_KIND_REAL(DraftAngle, draftAngle)
+    HOSTSTANDIN_KIND_FLAG(ReverseThicknessDirection, reverseThicknessSide)
+    HOSTSTANDIN_KIND_VALUE(ReferenceEdgeIndex, LONG, referenceEdge)
+    HOSTSTANDIN_KIND_FLAG(DraftOutward, draftOutward)
 };
 
 kernel::Error Refused(const std::string& message) {

@@ -17,6 +17,7 @@
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/KindDataValues.h"
+#include "platform/host/detail/Values.h"
 #include "platform/host/detail/MiterFlangeGeometry.h"
 #include "platform/host/detail/Sketch.h"
 #include "platform/kernel/Boolean.h"
@@ -169,6 +170,30 @@ public:
         *face = found.front().Detach();
         return S_OK;
     }
+    HRESULT GetAutoReliefType(LONG* type) override {
+        HOSTSTANDIN_DATA_ENTER("GetAutoReliefType");
+        if (type == nullptr) return E_POINTER;
+        *type = m_definition->Values().reliefs != 0 ? hostapi::kReliefRectangular : hostapi::kReliefNone;
+        return S_OK;
+    }
+    HRESULT GetReliefRatio(double* ratio) override {
+        HOSTSTANDIN_DATA_ENTER("GetReliefRatio");
+        if (ratio == nullptr) return E_POINTER;
+        *ratio = m_definition->Values().reliefRatio;
+        return S_OK;
+    }
+    HRESULT GetBendAllowanceType(LONG* type) override {
+        HOSTSTANDIN_DATA_ENTER("GetBendAllowanceType");
+        if (type == nullptr) return E_POINTER;
+        *type = hostapi::kBendAllowanceKFactor;
+        return S_OK;
+    }
+    HRESULT GetBendAllowance(double* value) override {
+        HOSTSTANDIN_DATA_ENTER("GetBendAllowance");
+        if (value == nullptr) return E_POINTER;
+        *value = m_definition->Values().gap;
+        return S_OK;
+    }
 };
 
 class OneBendData final : public FeatureData<IOneBendFeatureData, OneBendDefinition> {
@@ -218,6 +243,38 @@ public:
     HOSTSTANDIN_RECORDED(BendRadius, double, "radius")
     HOSTSTANDIN_RECORDED(PositionType, LONG, "position")
     HOSTSTANDIN_RECORDED(Offset, double, "offset")
+    HRESULT GetUseDefaultBendRadius(VARIANT_BOOL* value) override { return Option("GetUseDefaultBendRadius", 0x01, value); }
+    HRESULT GetLengthReverseDirection(VARIANT_BOOL* value) override {
+        return Option("GetLengthReverseDirection", 0x08, value);
+    }
+    HRESULT GetReliefTearType(LONG* value) override {
+        if (value == nullptr) return E_POINTER;
+        VARIANT_BOOL tear = VARIANT_FALSE;
+        const HRESULT status = Option("GetReliefTearType", 0x10, &tear);
+        if (status == S_OK) *value = tear != VARIANT_FALSE ? 1 : 0;
+        return status;
+    }
+    HRESULT GetTrimSideBends(VARIANT_BOOL* value) override { return Option("GetTrimSideBends", 0x20, value); }
+    HRESULT GetUseReliefRatio(VARIANT_BOOL* value) override { return Option("GetUseReliefRatio", 0x40, value); }
+    HRESULT GetUseDefaultBendRelief(VARIANT_BOOL* value) override { return Option("GetUseDefaultBendRelief", 0x80, value); }
+    HRESULT GetLengthEndType(LONG* value) override { return Fixed("GetLengthEndType", value, LONG{1}); }
+    HRESULT GetLengthDistance(double* value) override { return Fixed("GetLengthDistance", value, 0.0); }
+    HRESULT GetLengthDimensionType(LONG* value) override { return Fixed("GetLengthDimensionType", value, LONG{0}); }
+    HRESULT GetUsePositionOffset(VARIANT_BOOL* value) override {
+        return Fixed("GetUsePositionOffset", value, VARIANT_BOOL{VARIANT_FALSE});
+    }
+    HRESULT GetAutoReliefType(LONG* value) override {
+        return Fixed("GetAutoReliefType", value, static_cast<LONG>(m_definition->Values().Get("reliefType")));
+    }
+    HRESULT GetReliefRatio(double* value) override {
+        return Fixed("GetReliefRatio", value, m_definition->Values().Get("reliefRatio"));
+    }
+    HRESULT GetReliefWidth(double* value) override {
+        return Fixed("GetReliefWidth", value, m_definition->Values().Get("reliefWidth"));
+    }
+    HRESULT GetReliefDepth(double* value) override {
+        return Fixed("GetReliefDepth", value, m_definition->Values().Get("reliefDepth"));
+    }
     HRESULT GetEdge(IDispatch** edge) override {
         if (edge != nullptr) *edge = nullptr;
         HOSTSTANDIN_DATA_ENTER("GetEdge");
@@ -226,6 +283,19 @@ public:
         if (found.empty() || !found.front()) return S_FALSE;
         *edge = found.front().Detach();
         return S_OK;
+    }
+
+private:
+    template <class T>
+    HRESULT Fixed(const char* name, T* out, T value) {
+        HOSTSTANDIN_DATA_ENTER(name);
+        if (out == nullptr) return E_POINTER;
+        *out = value;
+        return S_OK;
+    }
+    HRESULT Option(const char* name, LONG bit, VARIANT_BOOL* out) {
+        const LONG options = static_cast<LONG>(m_definition->Values().Get("options"));
+        return Fixed(name, out, (options & bit) != 0 ? VARIANT_TRUE : VARIANT_FALSE);
     }
 };
 
@@ -251,6 +321,30 @@ public:
         m_definition->MutableValues().Set("reverse", reverse != VARIANT_FALSE ? 1.0 : 0.0);
         return S_OK;
     }
+    HRESULT GetHemEdgeCount(LONG* count) override {
+        HOSTSTANDIN_DATA_ENTER("GetHemEdgeCount");
+        if (count == nullptr) return E_POINTER;
+        *count = static_cast<LONG>(m_definition->Entities().size());
+        return S_OK;
+    }
+    HRESULT GetHemEdges(VARIANT* edges) override {
+        if (edges == nullptr) return E_POINTER;
+        VariantInit(edges);
+        HOSTSTANDIN_DATA_ENTER("GetHemEdges");
+        return StoreDispatchArray(Wrappers(m_definition->Entities()), edges);
+    }
+    HRESULT GetPosition(LONG* value) override {
+        HOSTSTANDIN_DATA_ENTER("GetPosition");
+        if (value == nullptr) return E_POINTER;
+        *value = static_cast<LONG>(m_definition->Values().Get("position"));
+        return S_OK;
+    }
+    HRESULT GetMiterGap(double* value) override {
+        HOSTSTANDIN_DATA_ENTER("GetMiterGap");
+        if (value == nullptr) return E_POINTER;
+        *value = m_definition->Values().Get("miterGap");
+        return S_OK;
+    }
 
 private:
     bool OpenHem() const { return m_definition->Values().Get("kind") == 0.0; }
@@ -271,6 +365,35 @@ public:
         HOSTSTANDIN_DATA_ENTER("GetEdgeCount");
         if (count == nullptr) return E_POINTER;
         *count = static_cast<LONG>(m_definition->Entities().size());
+        return S_OK;
+    }
+    HRESULT GetEdges(VARIANT* edges) override {
+        if (edges == nullptr) return E_POINTER;
+        VariantInit(edges);
+        HOSTSTANDIN_DATA_ENTER("GetEdges");
+        return StoreDispatchArray(Wrappers(m_definition->Entities()), edges);
+    }
+    HRESULT GetUseDefaultBendRadius(VARIANT_BOOL* value) override { return Flag("GetUseDefaultBendRadius", "useDefaultRadius", value); }
+    HRESULT GetTrimSideBends(VARIANT_BOOL* value) override { return Flag("GetTrimSideBends", "trimSideBends", value); }
+    HRESULT GetUseReliefRatio(SHORT* value) override { return Kept("GetUseReliefRatio", "useReliefRatio", value); }
+    HRESULT GetReliefType(SHORT* value) override { return Kept("GetReliefType", "reliefType", value); }
+    HRESULT GetReliefRatio(double* value) override { return Kept("GetReliefRatio", "reliefRatio", value); }
+    HRESULT GetReliefWidth(double* value) override { return Kept("GetReliefWidth", "reliefWidth", value); }
+    HRESULT GetReliefDepth(double* value) override { return Kept("GetReliefDepth", "reliefDepth", value); }
+    HRESULT GetReliefKind(LONG* value) override { return Kept("GetReliefKind", "reliefKind", value); }
+
+private:
+    template <class T>
+    HRESULT Kept(const char* name, const char* key, T* out) {
+        HOSTSTANDIN_DATA_ENTER(name);
+        if (out == nullptr) return E_POINTER;
+        *out = static_cast<T>(m_definition->Values().Get(key));
+        return S_OK;
+    }
+    HRESULT Flag(const char* name, const char* key, VARIANT_BOOL* out) {
+        HOSTSTANDIN_DATA_ENTER(name);
+        if (out == nullptr) return E_POINTER;
+        *out = m_definition->Values().Get(key) != 0.0 ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
     }
 };

@@ -10,10 +10,13 @@
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/KindDataValues.h"
 #include "platform/host/detail/Sketch.h"
+#include "platform/host/detail/Values.h"
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/Loft.h"
 #include "platform/kernel/SketchRegions.h"
 #include "platform/kernel/Sweep.h"
+
+#include <cmath>
 
 namespace hoststandin::detail {
 
@@ -46,6 +49,61 @@ public:
             if (relation.name == hostapi::kRelationTangent) ++*count;
         return S_OK;
     }
+    HRESULT GetProfile(IDispatch** profile) override {
+        HOSTSTANDIN_DATA_ENTER("GetProfile");
+        return HandOut(m_definition->ProfileSketch(), profile);
+    }
+    HRESULT GetPath(IDispatch** path) override {
+        HOSTSTANDIN_DATA_ENTER("GetPath");
+        return HandOut(m_definition->PathSketch(), path);
+    }
+    HRESULT GetFeatureScopeBodiesCount(LONG* count) override { return Give("GetFeatureScopeBodiesCount", count, LONG{0}); }
+    HRESULT GetGuideCurvesCount(SHORT* count) override { return Give("GetGuideCurvesCount", count, SHORT{0}); }
+    HRESULT GetStartTwistType(SHORT* type) override { return Give("GetStartTwistType", type, Values().startMatching); }
+    HRESULT GetEndTwistType(SHORT* type) override { return Give("GetEndTwistType", type, Values().endMatching); }
+    HRESULT GetPathAlignment(LONG* alignment) override {
+        return Give("GetPathAlignment", alignment, static_cast<LONG>(Values().pathAlignment));
+    }
+    HRESULT GetTangentPropagation(VARIANT_BOOL* out) override { return Flag("GetTangentPropagation", out, Values().propagate); }
+    HRESULT GetAlignEndFaces(VARIANT_BOOL* out) override { return Flag("GetAlignEndFaces", out, Values().alignment); }
+    HRESULT GetMaintainTangency(VARIANT_BOOL* out) override { return Flag("GetMaintainTangency", out, Values().keepTangency); }
+    HRESULT GetAdvancedSmoothing(VARIANT_BOOL* out) override {
+        return Flag("GetAdvancedSmoothing", out, Values().advancedSmoothing);
+    }
+    HRESULT GetFeatureScope(VARIANT_BOOL* out) override { return Flag("GetFeatureScope", out, Values().useFeatureScope); }
+    HRESULT GetAutoSelect(VARIANT_BOOL* out) override { return Flag("GetAutoSelect", out, Values().useAutoSelect); }
+    HRESULT GetMergeSmoothFaces(VARIANT_BOOL* out) override {
+        return Flag("GetMergeSmoothFaces", out, Values().mergeSmoothFaces);
+    }
+    HRESULT GetThinFeature(VARIANT_BOOL* out) override { return Flag("GetThinFeature", out, 0); }
+    HRESULT GetThinWallType(SHORT* type) override { return Give("GetThinWallType", type, Values().thinType); }
+    HRESULT GetWallThickness(VARIANT_BOOL forward, double* thickness) override {
+        return Give("GetWallThickness", thickness, forward != VARIANT_FALSE ? Values().thickness1 : Values().thickness2);
+    }
+    HRESULT GetTwistAngle(double* angle) override { return Give("GetTwistAngle", angle, Values().twistAngle); }
+
+private:
+    const SweepValues& Values() const { return m_definition->Values(); }
+    template <class T>
+    HRESULT Give(const char* name, T* out, T value) {
+        HOSTSTANDIN_DATA_ENTER(name);
+        if (out == nullptr) return E_POINTER;
+        *out = value;
+        return S_OK;
+    }
+    HRESULT Flag(const char* name, VARIANT_BOOL* out, SHORT value) {
+        return Give(name, out, value != 0 ? VARIANT_TRUE : VARIANT_FALSE);
+    }
+    HRESULT HandOut(HostFeature* sketch, IDispatch** out) {
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        if (!LivePart()) return E_FAIL;
+        if (!m_access || sketch == nullptr || sketch->deleted) return S_FALSE;
+        IFeature* feature = sketch;
+        feature->AddRef();
+        *out = feature;
+        return S_OK;
+    }
 };
 
 class LoftData final : public FeatureData<ILoftFeatureData, LoftDefinition> {
@@ -59,6 +117,62 @@ public:
         HOSTSTANDIN_DATA_ENTER("GetProfileCount");
         if (count == nullptr) return E_POINTER;
         *count = static_cast<LONG>(m_definition->ProfileCount());
+        return S_OK;
+    }
+    HRESULT GetProfiles(VARIANT* profiles) override {
+        if (profiles == nullptr) return E_POINTER;
+        VariantInit(profiles);
+        HOSTSTANDIN_DATA_ENTER("GetProfiles");
+        if (!LivePart()) return E_FAIL;
+        if (!m_access) return S_FALSE;
+        std::vector<CComPtr<IDispatch>> list;
+        for (const CComPtr<HostFeature>& profile : m_definition->Profiles()) {
+            if (!profile || profile->deleted) return S_FALSE;
+            IFeature* feature = profile.p;
+            list.emplace_back(feature);
+        }
+        return StoreDispatchArray(list, profiles);
+    }
+    HRESULT GetCenterLine(IDispatch** centreLine) override {
+        if (centreLine == nullptr) return E_POINTER;
+        *centreLine = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetCenterLine");
+        return S_FALSE;
+    }
+    HRESULT GetFeatureScopeBodiesCount(LONG* count) override { return Give("GetFeatureScopeBodiesCount", count, LONG{0}); }
+    HRESULT GetGuideCurvesCount(SHORT* count) override { return Give("GetGuideCurvesCount", count, SHORT{0}); }
+    HRESULT GetIsBossFeature(VARIANT_BOOL* boss) override { return Give("GetIsBossFeature", boss, VARIANT_TRUE); }
+    HRESULT GetStartTangencyType(SHORT* type) override {
+        return Give("GetStartTangencyType", type, m_definition->Values().startMatching);
+    }
+    HRESULT GetEndTangencyType(SHORT* type) override {
+        return Give("GetEndTangencyType", type, m_definition->Values().endMatching);
+    }
+    HRESULT GetMaintainTangency(VARIANT_BOOL* keep) override {
+        return Give("GetMaintainTangency", keep, m_definition->Values().keepTangency != 0 ? VARIANT_TRUE : VARIANT_FALSE);
+    }
+    HRESULT GetClose(VARIANT_BOOL* closed) override {
+        return Give("GetClose", closed, m_definition->Values().closed ? VARIANT_TRUE : VARIANT_FALSE);
+    }
+    HRESULT GetStartTangentLength(double* length) override { return Give("GetStartTangentLength", length, 1.0); }
+    HRESULT GetEndTangentLength(double* length) override { return Give("GetEndTangentLength", length, 1.0); }
+    HRESULT GetStartTangentReversed(VARIANT_BOOL* out) override { return Give("GetStartTangentReversed", out, VARIANT_FALSE); }
+    HRESULT GetEndTangentReversed(VARIANT_BOOL* out) override { return Give("GetEndTangentReversed", out, VARIANT_FALSE); }
+    HRESULT GetAdvancedSmoothing(VARIANT_BOOL* out) override { return Give("GetAdvancedSmoothing", out, VARIANT_FALSE); }
+    HRESULT GetNumberOfSections(double* sections) override { return Give("GetNumberOfSections", sections, 0.0); }
+    HRESULT GetThinFeature(VARIANT_BOOL* thin) override { return Give("GetThinFeature", thin, VARIANT_FALSE); }
+    HRESULT GetThinWallType(SHORT* type) override { return Give("GetThinWallType", type, m_definition->Values().thinType); }
+    HRESULT GetWallThickness(VARIANT_BOOL forward, double* thickness) override {
+        return Give("GetWallThickness", thickness,
+                    forward != VARIANT_FALSE ? m_definition->Values().thickness1 : m_definition->Values().thickness2);
+    }
+
+private:
+    template <class T>
+    HRESULT Give(const char* name, T* out, T value) {
+        HOSTSTANDIN_DATA_ENTER(name);
+        if (out == nullptr) return E_POINTER;
+        *out = value;
         return S_OK;
     }
 };
@@ -215,7 +329,7 @@ HRESULT HostDocument::CreateSweep(const SweepValues& values, SHORT thin, IFeatur
 }
 
 HRESULT HostDocument::InsertLoft(SHORT closed, SHORT keepTangency, SHORT, double, SHORT startMatching,
-                                 SHORT endMatching, SHORT thin, double, double, SHORT) {
+                                 SHORT endMatching, SHORT thin, double thickness1, double thickness2, SHORT thinType) {
     HOSTSTANDIN_ENTER(*m_state, "IModelDoc::InsertLoft");
     if (FAILED(Live())) return E_FAIL;
     return GuardedCall([&]() -> HRESULT {
@@ -244,6 +358,9 @@ HRESULT HostDocument::InsertLoft(SHORT closed, SHORT keepTangency, SHORT, double
         values.keepTangency = keepTangency;
         values.startMatching = startMatching;
         values.endMatching = endMatching;
+        values.thickness1 = std::isfinite(thickness1) ? thickness1 : 0.0;
+        values.thickness2 = std::isfinite(thickness2) ? thickness2 : 0.0;
+        values.thinType = thinType;
         HostFeature* made = m_part->AddGeometryFeature(std::make_unique<LoftDefinition>(std::move(profiles), values));
         if (made == nullptr) return S_FALSE;
         m_part->selection.clear();

@@ -23,6 +23,12 @@ struct SweepValues {
     SHORT endMatching = 0;
     SHORT pathAlignment = 0;
     double twistAngle = 0.0;
+    double thickness1 = 0.0;
+    double thickness2 = 0.0;
+    SHORT thinType = 0;
+    SHORT useFeatureScope = 1;
+    SHORT useAutoSelect = 1;
+    SHORT mergeSmoothFaces = 0;
 };
 
 /// Why the values cannot make a sweep; empty when they can.
@@ -62,6 +68,9 @@ struct LoftValues {
     SHORT keepTangency = 0;
     SHORT startMatching = 0;
     SHORT endMatching = 0;
+    double thickness1 = 0.0;
+    double thickness2 = 0.0;
+    SHORT thinType = 0;
 };
 
 class LoftDefinition : public FeatureDefinition {
@@ -84,6 +93,7 @@ public:
     const LoftValues& Values() const { return m_values; }
     LoftValues& MutableValues() { return m_values; }
     std::size_t ProfileCount() const { return m_profiles.size(); }
+    const std::vector<CComPtr<HostFeature>>& Profiles() const { return m_profiles; }
 
 private:
     std::vector<CComPtr<HostFeature>> m_profiles;

@@ -333,6 +333,67 @@ TEST_F(SweepTest, SweepWithoutItsTwoSketchesIsRefused) {
     EXPECT_NE(Failure().find("thin"), std::string::npos);
 }
 
+TEST_F(SweepTest, TheDefinitionHandsOutItsSketchesUnderAccessAndTheValuesItWasMadeWith) {
+    ProfileOnTop();
+    BendingPathSketch();
+    SelectPathAndProfile(L"Sketch2", L"Sketch1");
+    CComPtr<IFeatureManager> manager;
+    document->GetFeatureManager(&manager);
+    CComPtr<IFeature> made;
+    ASSERT_EQ(manager->InsertSweep(1, 0, hostapi::kSweepFollowPath, 1, 0, 1, 0, 0, 0.002, 0.003, 2, 0, -1, 0, 1, 0.25,
+                                   1, &made),
+              S_OK)
+        << Failure();
+    CComPtr<ISweepFeatureData> data = hosttest::DefinitionOf<ISweepFeatureData>(made);
+    ASSERT_TRUE(data);
+    CComPtr<IDispatch> profile, path;
+    // Without access the sketches are not handed out.
+    EXPECT_EQ(data->GetProfile(&profile), S_FALSE);
+    EXPECT_FALSE(profile);
+    SHORT granted = 0;
+    ASSERT_EQ(data->AccessSelections(document, nullptr, &granted), S_OK);
+    ASSERT_EQ(granted, 1);
+    ASSERT_EQ(data->GetProfile(&profile), S_OK);
+    ASSERT_EQ(data->GetPath(&path), S_OK);
+    CComBSTR profileName, pathName;
+    CComQIPtr<IFeature>(profile.p)->GetName(&profileName);
+    CComQIPtr<IFeature>(path.p)->GetName(&pathName);
+    EXPECT_EQ(profileName.ToWString(), L"Sketch1");
+    EXPECT_EQ(pathName.ToWString(), L"Sketch2");
+    data->ReleaseSelectionAccess();
+
+    VARIANT_BOOL propagate = VARIANT_FALSE, tangency = VARIANT_FALSE, scope = VARIANT_TRUE, smooth = VARIANT_FALSE;
+    SHORT start = -1, end = -1, thinType = -1, guides = -1;
+    LONG bodies = -1, alignment = -1;
+    double first = 0.0, second = 0.0, angle = 0.0;
+    data->GetTangentPropagation(&propagate);
+    data->GetMaintainTangency(&tangency);
+    data->GetFeatureScope(&scope);
+    data->GetMergeSmoothFaces(&smooth);
+    data->GetStartTwistType(&start);
+    data->GetEndTwistType(&end);
+    data->GetThinWallType(&thinType);
+    data->GetGuideCurvesCount(&guides);
+    data->GetFeatureScopeBodiesCount(&bodies);
+    data->GetPathAlignment(&alignment);
+    data->GetWallThickness(VARIANT_TRUE, &first);
+    data->GetWallThickness(VARIANT_FALSE, &second);
+    data->GetTwistAngle(&angle);
+    EXPECT_EQ(propagate, VARIANT_TRUE);
+    EXPECT_EQ(tangency, VARIANT_TRUE);
+    EXPECT_EQ(scope, VARIANT_FALSE);
+    EXPECT_EQ(smooth, VARIANT_TRUE);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 0);
+    EXPECT_EQ(thinType, 2);
+    EXPECT_EQ(guides, 0);
+    EXPECT_EQ(bodies, 0);
+    EXPECT_EQ(alignment, 0);
+    EXPECT_DOUBLE_EQ(first, 0.002);
+    EXPECT_DOUBLE_EQ(second, 0.003);
+    EXPECT_DOUBLE_EQ(angle, 0.25);
+}
+
 TEST_F(SweepTest, UnmergedSweepIsABodyOfItsOwn) {
     ProfileOnTop();
     BendingPathSketch();
@@ -400,6 +461,21 @@ TEST_F(LoftTest, LoftedBossBetweenTwoSquaresIsTheirFrustum) {
     LONG profiles = 0;
     data->GetProfileCount(&profiles);
     EXPECT_EQ(profiles, 2);
+    // The profile sketches in loft order, handed out under access only.
+    VARIANT list;
+    EXPECT_EQ(data->GetProfiles(&list), S_FALSE);
+    SHORT granted = 0;
+    ASSERT_EQ(data->AccessSelections(document, nullptr, &granted), S_OK);
+    ASSERT_EQ(data->GetProfiles(&list), S_OK);
+    const std::vector<CComPtr<IFeature>> entries = hosttest::Elements<IFeature>(list);
+    VariantClear(&list);
+    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_TRUE(entries[1]);
+    EXPECT_EQ(hosttest::FeatureName(entries[1]), L"Sketch2");
+    data->ReleaseSelectionAccess();
+    VARIANT_BOOL keep = VARIANT_FALSE;
+    data->GetMaintainTangency(&keep);
+    EXPECT_EQ(keep, VARIANT_TRUE);
     data->SetMergeResult(VARIANT_FALSE);
     ASSERT_TRUE(hosttest::Modify(loft, data, document)) << Failure();
     EXPECT_EQ(hosttest::BodyCount(document), 2);
