@@ -65,22 +65,6 @@ bool IsOneOf(int value, std::initializer_list<int> set) {
     return false;
 }
 
-}  // namespace
-
-int GetPFTreeTypeName(int type, CString& name) {
-    if (!HasTypeName(type)) return 0;
-    const TypeName& entry = kTypeNames[type];
-    const int revision = g_pKVApp != nullptr ? g_pKVApp->GetZQRevisionNumber() : 0;
-    const int id = entry.extrudeOnNewerHost && revision > 2007106 && *g_pOldPageSwitch == 1 ? 32999 : entry.stringId;
-    CResourceSwitch resources;
-    CString text;
-    if (!text.LoadString(id)) return 0;
-    name = text;
-    return 1;
-}
-
-namespace {
-
 // The host's revision as a release year and build: major version 28, minor 1 is 2020001.
 int HostRevisionNumber() {
     if (g_pKVApp == nullptr || g_pKVApp->GetZQRevisionNumber() == 0) return 0;
@@ -91,6 +75,18 @@ int HostRevisionNumber() {
 }
 
 }  // namespace
+
+int GetPFTreeTypeName(int type, CString& name) {
+    if (!HasTypeName(type)) return 0;
+    const TypeName& entry = kTypeNames[type];
+    const int revision = HostRevisionNumber();
+    const int id = entry.extrudeOnNewerHost && revision > 2007106 && *g_pOldPageSwitch == 1 ? 32999 : entry.stringId;
+    CResourceSwitch resources;
+    CString text;
+    if (!text.LoadString(id)) return 0;
+    name = text;
+    return 1;
+}
 
 int CPFTreeMgr::CreateTreeView() {
     if (m_pDocument == nullptr) return 0;

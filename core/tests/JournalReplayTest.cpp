@@ -517,6 +517,8 @@ std::vector<std::wstring> TreeNodes(CPFTreeMgr& tree) { return testsupport::Tree
 
 TEST_F(JournalReplay, ANodeRecognisedAgainInTheTreeReplaysToTheSameFeaturesAndSolid) {
     SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+    // An older host, on which extrude nodes keep their boss and cut names.
+    m_host.SetRevisionText(std::wstring(L"15.0"));
     const auto part = testsupport::plateWithBlindHole(0.08, 0.06, 0.02, 0.01, 0.01);
     ASSERT_TRUE(m_host.OpenPartFromShape(part, L"Plate").ok());
     ASSERT_EQ(Start(), 1);

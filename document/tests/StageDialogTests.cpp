@@ -37,6 +37,8 @@ protected:
     /// The tree stage with the older page switched on, to run stageAfterTree once accepted.
     CPFTreeDialog* OpenTreeDialog(KvStage_e stageAfterTree) {
         SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+        // An older host, on which extrude nodes keep their boss and cut names.
+        m_host.SetRevisionText(std::wstring(L"15.0"));
         EXPECT_EQ(m_document->ProcessShowPFTreeStage(stageAfterTree), 1);
         EXPECT_EQ(m_document->m_nStage, KvStageWait);
         CPFTreeMgr* tree = nullptr;

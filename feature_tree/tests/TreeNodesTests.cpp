@@ -44,6 +44,8 @@ protected:
         m_savedHoleSwitch = KVDocument::m_bRecognizeHoles;
         AutomaticFixture::SetUp();
         SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+        // An older host, on which extrude nodes keep the boss and cut names the cases find them by.
+        host.SetRevisionText(std::wstring(L"15.0"));
         // Node names come from the resource library.
         ASSERT_NE(g_pKVApp->loadResources(), nullptr);
     }
@@ -572,6 +574,31 @@ TEST_F(TreeNodes, ContinueLeavesTheTreeForItsStageAndIsJournalledUnlessTheStageI
     dialog->OnContinue();
     EXPECT_EQ(TreeLines(), (std::vector<std::wstring>{L"PFTreeOnContinueRecognition"}));
     EXPECT_EQ(Tree().HasTreeView(), 0) << "the tree's view closes";
+}
+
+TEST_F(TreeNodes, ExtrudeNodesTakeTheNewerNameOnlyOnANewerHostWithTheOldPageSwitchOn) {
+    struct Case {
+        const wchar_t* revision;
+        int oldPage;
+        int type;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {L"16.0", 1, 2, L"Extrude-"},    {L"16.0", 1, 1, L"Extrude-"},      {L"15.9", 1, 2, L"Cut-Extrude"},
+        {L"16.0", 0, 2, L"Cut-Extrude"}, {L"16.0", 1, 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        host.SetRevisionText(std::wstring(c.revision));
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", c.oldPage);
+        CString name;
+        ASSERT_EQ(g_pKVApp->GetZQRevisionNumber(), 1) << "DEBUG";
+        
+        ASSERT_EQ(GetPFTreeTypeName(c.type, name), 1) << c.revision;
+        if (c.name != nullptr)
+            EXPECT_EQ(std::wstring(name.GetString()), c.name) << c.revision << " switch " << c.oldPage << " type " << c.type;
+        else
+            EXPECT_NE(std::wstring(name.GetString()), L"Extrude-") << "only extrudes take the newer name";
+    }
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ protected:
     void SetUp() override {
         AppCoreEnvironment::SetUp();
         SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+        // An older host, on which extrude nodes keep their boss and cut names.
+        m_host.SetRevisionText(std::wstring(L"15.0"));
     }
     void TearDown() override {
         SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);

@@ -42,6 +42,8 @@ protected:
         m_environment.emplace();
         AutomaticFixture::SetUp();
         SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+        // An older host, on which extrude nodes keep their boss and cut names.
+        host.SetRevisionText(std::wstring(L"15.0"));
         ASSERT_NE(g_pKVApp->loadResources(), nullptr);
         winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
         winplatform::ClearMessageBoxRecords();
