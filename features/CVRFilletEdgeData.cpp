@@ -1,7 +1,12 @@
 // CVRFilletEdgeData: the tests on an edge record's radius samples.
 #include "features/CVRFilletEdgeData.h"
 
+#include "features/ChamfilEdgePicking.h"
 #include "geometry/FRConstants.h"
+#include "geometry/FRUnitVector.h"
+#include "platform/com/CComPtr.h"
+#include "platform/host/IEdge.h"
+#include "platform/modeler/MOD_COEDGE.h"
 
 namespace {
 
@@ -35,3 +40,21 @@ int CVRFilletEdgeData::IsMonotonic() const {
 }
 
 int CVRFilletEdgeData::IsConstantRadius() const { return StrictlyNear(m_Radii[0], m_Radii[2]) ? 1 : 0; }
+
+int CVRFilletEdgeData::CheckEdgeDirection(IModelDoc* model) const {
+    if (m_bVariable == 0) return 0;
+    CComPtr<IEdge> picked;
+    picked.Attach(GetLastSelectedEdge(model));
+    if (!picked) return 0;
+    const MOD_EDGE edge(picked.p);
+    const MOD_COEDGE coedge = edge.coedge();
+    if (coedge.isNULL()) return 0;
+    const MOD_COEDGE along = coedge.sense() == 1 ? coedge : coedge.partner();
+    if (along.isNULL()) return 0;
+    FRPosition point;
+    FRUnitVector tangent;
+    if (along.extract_info(along.mid_param(), point, tangent) != 1) return 0;
+    // A record without a direction cannot be said to agree with the edge.
+    const FRUnitVector direction(m_Direction);
+    return tangent % direction < FR_RESABS ? 1 : 0;
+}

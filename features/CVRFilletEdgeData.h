@@ -6,6 +6,8 @@
 #include "geometry/FRPosition.h"
 #include "platform/modeler/MOD_EDGE.h"
 
+struct IModelDoc;
+
 class KORVAXFUNC_API CVRFilletEdgeData {
 public:
     CVRFilletEdgeData();
@@ -19,6 +21,11 @@ public:
     int IsMonotonic() const;
     /// 1 when r0 lies strictly within FR_RESABS of r2.
     int IsConstantRadius() const;
+    /// 1 when the edge last selected in the model document runs against the direction of the
+    /// samples (or across it), judged on its tangent half-way along, taken on the coedge that
+    /// runs the way of the edge's curve; 0 for a constant record, when the last selection is
+    /// no edge, or when the edge runs with the samples.
+    int CheckEdgeDirection(IModelDoc* model) const;
 
     /// A point on the edge at which it is picked in the host.
     FRPosition m_SamplePoint;

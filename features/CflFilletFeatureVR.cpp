@@ -85,7 +85,8 @@ std::vector<double> CflFilletFeatureVR::ControlRadii(const std::vector<const CVR
 }
 
 std::vector<double> CflFilletFeatureVR::VertexRadii(const std::vector<const CVRFilletEdgeData*>& records,
-                                                    const std::vector<std::pair<FRPosition, FRPosition>>& ends) {
+                                                    const std::vector<std::pair<FRPosition, FRPosition>>& ends,
+                                                    const std::vector<int>* against) {
     std::vector<double> radii;
     std::vector<FRPosition> vertices;
     for (size_t i = 0; i < records.size() && i < ends.size(); ++i) {
@@ -95,12 +96,13 @@ std::vector<double> CflFilletFeatureVR::VertexRadii(const std::vector<const CVRF
         const double r0 = record.m_Radii[0];
         const double r2 = record.m_Radii[2];
         // The radius at each end of the edge: the sample whose point that end is, else the
-        // nearer sample point decides.
+        // host edge's direction against the samples', else the nearer sample point.
         bool startAtP = true;
         if (p == record.m_StartPoint) startAtP = true;
         else if (p == record.m_EndPoint) startAtP = false;
         else if (q == record.m_EndPoint) startAtP = true;
         else if (q == record.m_StartPoint) startAtP = false;
+        else if (against != nullptr && i < against->size() && record.m_bVariable != 0) startAtP = (*against)[i] == 0;
         else startAtP = p.distance(record.m_StartPoint) < p.distance(record.m_EndPoint) + FR_RESABS;
         double rp = startAtP ? r0 : r2;
         double rq = startAtP ? r2 : r0;
@@ -142,6 +144,7 @@ int CflFilletFeatureVR::CreateInModeller() {
 
     std::vector<const CVRFilletEdgeData*> picked;
     std::vector<std::pair<FRPosition, FRPosition>> ends;
+    std::vector<int> against;
     int first = 1;
     for (int i = 0; i < m_EdgeRecords.num_entry(); ++i) {
         const auto* record = static_cast<const CVRFilletEdgeData*>(m_EdgeRecords[i]);
@@ -152,9 +155,10 @@ int CflFilletFeatureVR::CreateInModeller() {
         if (!edge) continue;
         picked.push_back(record);
         ends.push_back(VertexEnds(edge));
+        against.push_back(record->CheckEdgeDirection(model));
         first = 0;
     }
-    const std::vector<double> radii = VertexRadii(picked, ends);
+    const std::vector<double> radii = VertexRadii(picked, ends, &against);
     // With no edge picked there is no radius to give: the fillet cannot be made.
     if (radii.empty()) return 0;
 

@@ -39,9 +39,12 @@ public:
     int CreateInModeller() override;
     /// The radii at the vertices of the picked edges, in the order the host takes them, from
     /// the edges' end points (p, q) in the order of the records; an entry with no edge is left
-    /// out. Exposed for the creation and its checks.
+    /// out. Where neither end of an edge is a sample point, against (one answer of
+    /// CheckEdgeDirection per edge, when given) says which way the samples run along it, else
+    /// the nearer sample point decides. Exposed for the creation and its checks.
     static std::vector<double> VertexRadii(const std::vector<const CVRFilletEdgeData*>& records,
-                                           const std::vector<std::pair<FRPosition, FRPosition>>& ends);
+                                           const std::vector<std::pair<FRPosition, FRPosition>>& ends,
+                                           const std::vector<int>* against = nullptr);
     /// The radius half-way along each edge, as the one control point of that edge, when some
     /// edge's middle radius is not the mean of its end radii (the host's law between two end
     /// radii passes through their mean); else none.

@@ -367,6 +367,32 @@ TEST(FilletRadii, VertexRadiiNameEachVertexOfTheChainOnceInTheOrderTheEdgesMeetT
               (std::vector<double>{0.004, 0.002, 0.006}));
     EXPECT_EQ(CflFilletFeatureVR::VertexRadii({&first, &second, &third}, Ends{{a, b}, {b, c}, {c, a}}),
               (std::vector<double>{0.002, 0.004, 0.006}));
+
+    // Samples inside the edge, neither at an end: the host edge's direction decides over the
+    // nearer sample point.
+    const CVRFilletEdgeData inside = record(0.002, 0.004, FRPosition(0.001, 0, 0), FRPosition(0.009, 0, 0));
+    const std::vector<int> with{0}, against{1};
+    EXPECT_EQ(CflFilletFeatureVR::VertexRadii({&inside}, Ends{{a, b}}), (std::vector<double>{0.002, 0.004}));
+    EXPECT_EQ(CflFilletFeatureVR::VertexRadii({&inside}, Ends{{a, b}}, &with), (std::vector<double>{0.002, 0.004}));
+    EXPECT_EQ(CflFilletFeatureVR::VertexRadii({&inside}, Ends{{a, b}}, &against), (std::vector<double>{0.004, 0.002}));
+}
+
+TEST_F(ChamferFilletFeature, AnEdgeRunsAgainstTheSamplesWhenItsTangentDoesNotFollowTheirDirection) {
+    Open();
+    std::unique_ptr<CVRFilletEdgeData> record(VerticalEdgeRecord(0.002, 0.004));
+    EXPECT_EQ(record->CheckEdgeDirection(model), 0) << "nothing is selected";
+    FRPosition point = record->m_SamplePoint;
+    ASSERT_EQ(document->ChamFilPickEdge(point, 1, nullptr), 1);
+
+    const int up = record->CheckEdgeDirection(model);
+    record->m_Direction[2] = -1.0;
+    const int down = record->CheckEdgeDirection(model);
+    EXPECT_EQ(up + down, 1) << "the edge runs one way: up " << up << ", down " << down;
+    record->m_Direction[2] = 0.0;
+    record->m_Direction[0] = 1.0;
+    EXPECT_EQ(record->CheckEdgeDirection(model), 1) << "a direction across the edge does not follow it";
+    record->m_bVariable = 0;
+    EXPECT_EQ(record->CheckEdgeDirection(model), 0) << "a constant record keeps its order";
 }
 
 }  // namespace
