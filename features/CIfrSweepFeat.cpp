@@ -18,6 +18,7 @@
 #include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_CURVE.h"
 #include "platform/modeler/MOD_EDGE.h"
+#include "verification/FaceUtilities.h"
 
 #include <algorithm>
 
@@ -169,6 +170,8 @@ int CIfrSweepFeat::CreateInModeller() {
     if (toggleWasOn) SetAppToggle(kFixedRelationToggle, 0);
     m_pProfileSketch->SetTangencyFlag(0);
     m_pProfileSketch->CreateInModellerWithTangency();
+    // A profile whose pieces meet only within the tolerance is closed by joining their ends.
+    MergeCoincidentSketchPoints();
     long position = kProfilePosition3DPath;
     if (m_b3DPath != 0) {
         m_PathSketch3D.SetOwnerFeature(this, &m_TangencyFlags);

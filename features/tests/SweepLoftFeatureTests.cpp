@@ -14,6 +14,10 @@
 #include "platform/host/IEntity.h"
 #include "platform/modeler/MOD_CURVE.h"
 #include "platform/modeler/MOD_EDGE.h"
+#include "geometry/FRConstants.h"
+#include "verification/FaceUtilities.h"
+
+#include <algorithm>
 
 #include <memory>
 
@@ -373,6 +377,27 @@ TEST_F(SweepLoftFeatures, PlanarSketchJointsPastTheOwnersFlagsGetNoTangentRelati
         ASSERT_TRUE(record);
         EXPECT_EQ(record->segments.size(), 3u);
         for (const auto& relation : record->relations) EXPECT_NE(relation.name, L"sgTANGENT");
+    }
+}
+
+TEST_F(SweepLoftFeatures, PointsOfAProfileThatMeetWithinTheToleranceAreMergedAndAClosedProfileIsLeftAlone) {
+    const double gap = 0.5 * FR_RESABS;
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "ends apart within the tolerance" : "closed");
+        CSketch sketch;
+        sketch.SetPlane(FRPosition(0, 0, kThickness), -FRZAxis);
+        const double end = open ? 0.01 + gap : 0.01;
+        sketch.AddEntity(new CSketchLine({0.01, 0.01, kThickness}, {0.03, 0.01, kThickness}, nullptr));
+        sketch.AddEntity(new CSketchLine({0.03, 0.01, kThickness}, {0.03, 0.03, kThickness}, nullptr));
+        sketch.AddEntity(new CSketchLine({0.03, 0.03, kThickness}, {end, 0.01, kThickness}, nullptr));
+        sketch.SetTangencyFlag(0);
+        ASSERT_EQ(sketch.CreateInModellerWithTangency(), 1);
+        EXPECT_EQ(MergeCoincidentSketchPoints(), open ? 1 : 0);
+        const auto record = host.SketchOf(L"plate", std::wstring(sketch.GetSketchName().GetString()));
+        ASSERT_TRUE(record);
+        const auto merged = std::count_if(record->relations.begin(), record->relations.end(),
+                                          [](const auto& relation) { return relation.name == L"sgMERGEPOINTS"; });
+        EXPECT_EQ(merged, open ? 1 : 0);
     }
 }
 
