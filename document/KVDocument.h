@@ -1028,6 +1028,9 @@ public:
 /// Fixes the points of the feature's sketch (its first sub-feature, selected by name): the
 /// answer of FixActiveSketchPoints; 0 without a feature or a sketch.
 KORVAXFUNC_API int FixFeatureSketchPoints(IModelDoc* document, IFeature* feature);
+/// As FixFeatureSketchPoints, but fixes only the first point of the feature's sketch; 0 for a
+/// null feature.
+KORVAXFUNC_API int FixHoleSketchPoint(IModelDoc* document, IFeature* feature);
 /// Opens the selected sketch and puts the relation "sgFIXED" on all its points: 1 (also, with
 /// nothing done, while automatic dimensions are on); 0 when no sketch opens.
 KORVAXFUNC_API int FixActiveSketchPoints(IModelDoc* document);

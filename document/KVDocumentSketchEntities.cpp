@@ -150,21 +150,23 @@ int KVDocument::CreateSplineByPoints(MOD_EDGE& edge) {
     return 1;
 }
 
-int FixFeatureSketchPoints(IModelDoc* document, IFeature* feature) {
+namespace {
+
+/// Selects the feature's sketch (its first sub-feature) by name; 0 without a feature or a sketch.
+int SelectFeatureSketch(IModelDoc* document, IFeature* feature) {
     if (document == nullptr || feature == nullptr) return 0;
     CComPtr<IFeature> sketch;
     if (feature->GetFirstSubFeature(&sketch) != S_OK || !sketch) return 0;
     document->ClearSelection(1);
     CComBSTR name;
-    CComBSTR typeName;
     sketch->GetName(&name);
-    sketch->GetTypeName(&typeName);
     VARIANT_BOOL selected = VARIANT_FALSE;
     document->SelectByID(name, CComBSTR(L"SKETCH"), 0.0, 0.0, 0.0, VARIANT_FALSE, 0, &selected);
-    return FixActiveSketchPoints(document);
+    return 1;
 }
 
-int FixActiveSketchPoints(IModelDoc* document) {
+/// Opens the selected sketch and fixes its points, or its first point only.
+int FixSelectedSketchPoints(IModelDoc* document, bool firstOnly) {
     // Automatic dimensions constrain the sketch instead.
     if (CKVFeatureControls::GetInstance()->GetAutoDim() != 0) return 1;
     if (document == nullptr) return 0;
@@ -177,6 +179,7 @@ int FixActiveSketchPoints(IModelDoc* document) {
         LONG upper = -1;
         SafeArrayGetLBound(points.parray, 1, &lower);
         SafeArrayGetUBound(points.parray, 1, &upper);
+        if (firstOnly && upper > lower) upper = lower;
         for (LONG i = lower; i <= upper; ++i) {
             CComPtr<IDispatch> element;
             if (FAILED(SafeArrayGetElement(points.parray, &i, &element))) continue;
@@ -189,3 +192,17 @@ int FixActiveSketchPoints(IModelDoc* document) {
     document->AddRelation(CComBSTR(L"sgFIXED"), &added);
     return 1;
 }
+
+}  // namespace
+
+int FixFeatureSketchPoints(IModelDoc* document, IFeature* feature) {
+    if (SelectFeatureSketch(document, feature) == 0) return 0;
+    return FixActiveSketchPoints(document);
+}
+
+int FixHoleSketchPoint(IModelDoc* document, IFeature* feature) {
+    if (SelectFeatureSketch(document, feature) == 0) return 0;
+    return FixSelectedSketchPoints(document, true);
+}
+
+int FixActiveSketchPoints(IModelDoc* document) { return FixSelectedSketchPoints(document, false); }

@@ -16,7 +16,6 @@ namespace {
 /// The document error code of a hole the host did not make.
 constexpr int kErrorHoleNotCreated = 1004;
 
-
 }  // namespace
 
 CHoleFeature::CHoleFeature(AFS* afs, KVDocument* document, int kind)
@@ -72,21 +71,27 @@ int CHoleFeature::CreateInModeller() {
 
     double parameters[kParameterCount];
     GetHostParameters(parameters);
-    // The host's legacy hole takes the kind between the first two values and the rest.
-    double values[14];
-    values[0] = parameters[0];
-    values[1] = parameters[1];
-    values[2] = static_cast<double>(m_iKind);
-    for (int i = 2; i < kParameterCount; ++i) values[i + 1] = parameters[i];
-    values[13] = -1.0;
 
     CComPtr<IFeatureManager> manager;
     CComPtr<IFeature> made;
     if (model->GetFeatureManager(&manager) == S_OK && manager) {
-        CComBSTR noSize(L"");
-        manager->HoleWizard(hostapi::kHoleLegacy, -1, -1, noSize, static_cast<SHORT>(hostapi::kHoleEndBlind),
-                            values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7],
-                            values[8], values[9], values[10], values[11], values[12], values[13], &made);
+        if (m_iKind == HoleSimple) {
+            // A plain hole is the host's own simple hole: the diameter and a blind depth.
+            manager->SimpleHole(parameters[0], 0, depth, 0.0, 0, 0, &made);
+        } else {
+            // The host's legacy hole takes the kind between the first two values and the rest.
+            double values[14];
+            values[0] = parameters[0];
+            values[1] = parameters[1];
+            values[2] = static_cast<double>(m_iKind);
+            for (int i = 2; i < kParameterCount; ++i) values[i + 1] = parameters[i];
+            values[13] = -1.0;
+            CComBSTR noSize(L"");
+            manager->HoleWizard(hostapi::kHoleLegacy, -1, -1, noSize, static_cast<SHORT>(hostapi::kHoleEndBlind),
+                                values[0], values[1], values[2], values[3], values[4], values[5], values[6],
+                                values[7], values[8], values[9], values[10], values[11], values[12], values[13],
+                                &made);
+        }
     }
     LONG error = -1;
     if (made) made->GetErrorCode(&error);
@@ -107,7 +112,11 @@ int CHoleFeature::CreateInModeller() {
         m_pDocument->GetLastFeature(raw);
         CComPtr<IFeature> last;
         last.Attach(raw);
-        if (last) FixFeatureSketchPoints(model, last);
+        if (last) {
+            // A simple hole's sketch holds its centre first; that point alone is fixed.
+            if (m_iKind == HoleSimple) FixHoleSketchPoint(model, last);
+            else FixFeatureSketchPoints(model, last);
+        }
         m_pDocument->EditRebuild();
     }
     return 1;

@@ -51,6 +51,22 @@ protected:
         DocumentServices::TearDown();
     }
 
+    /// A cut of a circle whose sketch also holds its centre and a rim point.
+    void CutThroughSketchPoints(CComPtr<IFeature>& cut) {
+        const FRPosition centre = FRPosition(0.025, 0.03, kTop) * m_document->m_SketchTransform;
+        const FRPosition rim = FRPosition(0.029, 0.03, kTop) * m_document->m_SketchTransform;
+        CComPtr<ISketchSegment> circle;
+        ASSERT_EQ(m_model->CreateSketchCircle(centre.x(), centre.y(), 0.0, rim.x(), rim.y(), 0.0, &circle), S_OK);
+        CComPtr<ISketchPoint> a;
+        CComPtr<ISketchPoint> b;
+        m_model->CreateSketchPoint(centre.x(), centre.y(), 0.0, &a);
+        m_model->CreateSketchPoint(rim.x(), rim.y(), 0.0, &b);
+        ASSERT_EQ(m_model->InsertCutExtrusion(1, 0, 0, hostapi::kEndBlind, hostapi::kEndBlind, 0.002, 0.0, 0, 0, 0, 0, 0.0,
+                                              0.0, 0, 0, 0),
+                  S_OK);
+        ASSERT_EQ(m_document->GetLastFeature(cut.p), 1);
+    }
+
     hoststandin::SketchRecord Sketch() const {
         auto record = m_host.SketchOf(m_title, m_sketch);
         return record.has_value() ? *record : hoststandin::SketchRecord{};
@@ -201,19 +217,8 @@ TEST_F(SketchEntities, ASplineFollowsThePointsOfAPolynomialEdgeOnly) {
 }
 
 TEST_F(SketchEntities, ACreatedFeatureKeepsItsSketchPointsFixed) {
-    const FRPosition centre = FRPosition(0.025, 0.03, kTop) * m_document->m_SketchTransform;
-    const FRPosition rim = FRPosition(0.029, 0.03, kTop) * m_document->m_SketchTransform;
-    CComPtr<ISketchSegment> circle;
-    ASSERT_EQ(m_model->CreateSketchCircle(centre.x(), centre.y(), 0.0, rim.x(), rim.y(), 0.0, &circle), S_OK);
-    CComPtr<ISketchPoint> a;
-    CComPtr<ISketchPoint> b;
-    m_model->CreateSketchPoint(centre.x(), centre.y(), 0.0, &a);
-    m_model->CreateSketchPoint(rim.x(), rim.y(), 0.0, &b);
-    ASSERT_EQ(m_model->InsertCutExtrusion(1, 0, 0, hostapi::kEndBlind, hostapi::kEndBlind, 0.002, 0.0, 0, 0, 0, 0, 0.0,
-                                          0.0, 0, 0, 0),
-              S_OK);
     CComPtr<IFeature> cut;
-    ASSERT_EQ(m_document->GetLastFeature(cut.p), 1);
+    ASSERT_NO_FATAL_FAILURE(CutThroughSketchPoints(cut));
 
     CKVFeatureControls* controls = CKVFeatureControls::GetInstance();
     const int autoDim = controls->GetAutoDim();
@@ -229,6 +234,19 @@ TEST_F(SketchEntities, ACreatedFeatureKeepsItsSketchPointsFixed) {
     EXPECT_EQ(sketch.relations[0].name, L"sgFIXED");
     EXPECT_EQ(sketch.relations[0].entities.size(), sketch.points.size());
     EXPECT_EQ(FixFeatureSketchPoints(m_model, nullptr), 0);
+}
+
+TEST_F(SketchEntities, AHoleKeepsOnlyTheFirstPointOfItsSketchFixed) {
+    CComPtr<IFeature> cut;
+    ASSERT_NO_FATAL_FAILURE(CutThroughSketchPoints(cut));
+    m_model->ClearSelection(hostapi::kClearWholeSelection);
+    EXPECT_EQ(FixHoleSketchPoint(m_model, cut), 1);
+    const hoststandin::SketchRecord sketch = Sketch();
+    ASSERT_GT(sketch.points.size(), 1u);
+    ASSERT_EQ(sketch.relations.size(), 1u);
+    EXPECT_EQ(sketch.relations[0].name, L"sgFIXED");
+    EXPECT_EQ(sketch.relations[0].entities.size(), 1u);
+    EXPECT_EQ(FixHoleSketchPoint(m_model, nullptr), 0);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "features/CSimpleHole.h"
 #include "features/CTaperedDrillHole.h"
 #include "features/CTaperedHole.h"
+#include "platform/com/CComBSTR.h"
+#include "platform/host/HostFeatureTypes.h"
+#include "platform/host/IFeature.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Topology.h"
 #include "tests/support/Fixtures.h"
@@ -291,6 +294,17 @@ TEST_F(HoleFeature, EachKindCutsTheSolidItsValuesDescribe) {
         EXPECT_EQ(document->m_nErrorCode, 0);
         EXPECT_EQ(FeatureCount(), before + 1);
         EXPECT_EQ(std::wstring(hole->GetName().GetString()), LastFeatureName());
+        {
+            IFeature* raw = nullptr;
+            ASSERT_EQ(document->GetLastFeature(raw), 1);
+            CComPtr<IFeature> last;
+            last.Attach(raw);
+            CComBSTR type;
+            last->GetTypeName(&type);
+            EXPECT_EQ(type.ToWString(),
+                      std::wstring(hole->GetKind() == HoleSimple ? hostapi::kTypeSimpleHole : hostapi::kTypeHoleWizard))
+                << "a plain hole is the host's simple hole, the others its wizard hole";
+        }
         auto expected = kernel::preciseVolume(c.expected);
         ASSERT_TRUE(expected.ok());
         EXPECT_TRUE(testsupport::relativelyNear(Volume(), *expected, 1e-6));
