@@ -22,6 +22,8 @@
 #include "platform/com/SafeArray.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IFeatureManager.h"
 #include "platform/host/ICoEdge.h"
 #include "platform/host/ILoop2.h"
 #include "platform/host/IModeler.h"
@@ -288,14 +290,36 @@ int KVDocument::DisplayBodyExtents() {
     return 1;
 }
 
-int KVDocument::CreateModifiedSimpleHole(int, double, FRPosition& point, double) {
-    if (PickFace(point, 1) == 0) return 0;
-    // The host offers no simple-hole request.
-    return 0;
+namespace {
+
+/// The host's feature manager of the document; null without one.
+CComPtr<IFeatureManager> FeatureManagerOf(IModelDoc* model) {
+    CComPtr<IFeatureManager> manager;
+    if (model != nullptr && model->GetFeatureManager(&manager) != S_OK) manager.Release();
+    return manager;
 }
 
-int KVDocument::CreateHWSimpleHole(int, double, FRPosition& point, double) {
+}  // namespace
+
+int KVDocument::CreateModifiedSimpleHole(int endCondition, double depth, FRPosition& point, double radius) {
     if (PickFace(point, 1) == 0) return 0;
-    // The hole-wizard request of the host takes a standard and a size, not these values.
-    return 0;
+    CComPtr<IFeatureManager> manager = FeatureManagerOf(GetModelDoc());
+    if (!manager) return 0;
+    // A straight hole: the draft the command names stays switched off.
+    CComPtr<IFeature> made;
+    manager->SimpleHole(2.0 * radius, endCondition, depth, 0.0, 0, 0, &made);
+    return made ? 1 : 0;
+}
+
+int KVDocument::CreateHWSimpleHole(int endCondition, double depth, FRPosition& point, double radius) {
+    if (PickFace(point, 1) == 0) return 0;
+    CComPtr<IFeatureManager> manager = FeatureManagerOf(GetModelDoc());
+    if (!manager) return 0;
+    // The wizard's legacy plain hole: the diameter and the depth, every other value unset.
+    CComPtr<IFeature> made;
+    manager->HoleWizard(hostapi::kHoleLegacy, -1, -1, CComBSTR(L""), static_cast<SHORT>(endCondition), 2.0 * radius,
+                        depth, 0.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, &made);
+    LONG error = -1;
+    if (made) made->GetErrorCode(&error);
+    return made && error == 0 ? 1 : 0;
 }

@@ -242,7 +242,7 @@ const std::vector<double> kRed{1.0, 0.0, 0.0};
 
 TEST_F(CommandTable, CommandsThatChangeNothingLeaveThePartAsItWas) {
     // The commands without an operation of their own, and those whose operation the host
-    // cannot carry out (a pattern dialog, a sheet body, holes from raw values) or that have
+    // cannot carry out (a pattern dialog, a sheet body, a hole at a point off this plate) or that have
     // nothing to report on a valid body.
     for (const char* name : {"UI_OnCreateDraftBase", "UI_OnChamfer", "UI_OnCheckAssert", "OnDebug_TestPart",
                              "UI_OnDummy4", "UI_OnDummy5", "UI_OnDummy6", "UI_OnDummy7", "UI_OnDummy8", "UI_OnDummy9",

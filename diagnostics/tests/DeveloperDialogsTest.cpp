@@ -21,6 +21,7 @@
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/windows/tests/ScratchFolder.h"
+#include "tests/support/HostSessionSupport.h"
 #include "tests/support/SavedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <numbers>
 #include <sstream>
 
 namespace {
@@ -418,6 +420,29 @@ TEST(DeveloperHelpers, ALockedArrayIsUnlockedOnceAndDestroyed) {
     VARIANT plain = MakeDispatchArrayVariant(nullptr, 0);
     EXPECT_EQ(plain.vt, VT_ARRAY);
     EXPECT_EQ(DestroyVariantArray(plain), 1);
+}
+
+TEST_F(DeveloperTools, TheHoleCommandsCutAHoleOfTheGivenSizeWhereTheFaceIsPicked) {
+    // The plate is 0.1 by 0.06 by 0.01 with a through hole of radius 0.005 at (0.05, 0.03).
+    const double radius = 0.004;
+    const double depth = 0.006;
+    for (const bool wizard : {false, true}) {
+        SCOPED_TRACE(wizard ? "wizard hole" : "simple hole");
+        KVDocument* document = g_pKVApp->createDoc();
+        ASSERT_NE(document, nullptr);
+        const double before = testsupport::HostPartVolume(Part().p);
+        FRPosition point(wizard ? 0.02 : 0.08, 0.03, 0.01);
+        const int made = wizard ? document->CreateHWSimpleHole(0, depth, point, radius)
+                                : document->CreateModifiedSimpleHole(0, depth, point, radius);
+        EXPECT_EQ(made, 1);
+        EXPECT_NEAR(before - testsupport::HostPartVolume(Part().p), std::numbers::pi * radius * radius * depth, 1e-9);
+        FRPosition away(0.5, 0.5, 0.5);
+        EXPECT_EQ(wizard ? document->CreateHWSimpleHole(0, depth, away, radius)
+                         : document->CreateModifiedSimpleHole(0, depth, away, radius),
+                  0)
+            << "no face at the point";
+        g_pKVApp->removeDoc();
+    }
 }
 
 }  // namespace
