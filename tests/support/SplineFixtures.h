@@ -10,4 +10,9 @@ namespace testsupport {
 /// that side; its top edge there is that spline at z = thickness.
 kernel::Shape plateWithSplineSide(double length, double width, double thickness, double bulge);
 
+/// shape as a system that writes every surface and curve as a B-spline would give it: each
+/// face closed on itself split in two, then every surface and curve (planes, cylinders, lines
+/// and circles included) made a B-spline with the same points.
+kernel::Shape asSplines(const kernel::Shape& shape);
+
 }  // namespace testsupport
