@@ -6,6 +6,7 @@
 #include <BRepTools.hxx>
 #include <BRepTools_Modification.hxx>
 #include <BRepTools_Modifier.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
 #include <ElSLib.hxx>
@@ -20,6 +21,7 @@
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
@@ -27,6 +29,7 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
+#include <TopAbs.hxx>
 #include <TopoDS.hxx>
 #include <gce_MakeCirc.hxx>
 #include <gp_Ax3.hxx>
@@ -233,9 +236,90 @@ std::optional<SurfaceForm> fitSurface(const TopoDS_Face& face, const Handle(Geom
 using EdgeForms = NCollection_DataMap<TopoDS_Shape, CurveForm, TopTools_ShapeMapHasher>;
 using FaceForms = NCollection_DataMap<TopoDS_Shape, SurfaceForm, TopTools_ShapeMapHasher>;
 
+/// The curve of edge (oriented as in face) on face, for the new curve or surface of either:
+/// the projection of the edge's curve on the face's surface, put in the same period as the rest
+/// of the face's boundary, and checked to follow the edge's curve and to start and end where
+/// the old one did. Null when no such curve was found.
+Handle(Geom2d_Curve) curveOnFace(const TopoDS_Edge& E, const TopoDS_Face& F, const CurveForm* edgeForm,
+                                 const SurfaceForm* faceForm, double tolerance, double& curveTolerance) {
+  TopLoc_Location faceLocation, edgeLocation;
+  const Handle(Geom_Surface) oldSurface = BRep_Tool::Surface(F, faceLocation);
+  Handle(Geom_Surface) surface = faceForm != nullptr ? faceForm->surface : oldSurface;
+  // A trimmed surface has its basis's parameters; the basis tells its periods.
+  while (const auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)) surface = trimmed->BasisSurface();
+  double first = 0.0, last = 0.0;
+  Handle(Geom_Curve) curve = BRep_Tool::Curve(E, edgeLocation, first, last);
+  if (curve.IsNull()) return nullptr;
+  if (edgeForm != nullptr) {
+    curve = edgeForm->curve;
+    first = edgeForm->first;
+    last = edgeForm->last;
+  }
+  const TopLoc_Location toFace = faceLocation.Inverted() * edgeLocation;
+  Handle(Geom_Curve) local = curve;
+  if (!toFace.IsIdentity()) local = Handle(Geom_Curve)::DownCast(curve->Transformed(toFace.Transformation()));
+  double projectionTolerance = Precision::Confusion();
+  Handle(Geom2d_Curve) projected = GeomProjLib::Curve2d(local, first, last, surface, projectionTolerance);
+  if (projected.IsNull()) return nullptr;
+
+  // On a periodic surface the projection may land a period away from the rest of the wire.
+  const GeomAdaptor_Surface adaptor(surface);
+  const double allowed = std::max(BRep_Tool::Tolerance(E), 10 * tolerance);
+  const double uTolerance = adaptor.UResolution(allowed), vTolerance = adaptor.VResolution(allowed);
+  double shiftU = 0.0, shiftV = 0.0;
+  const gp_Pnt2d start = projected->Value(first);
+  gp_Pnt2d wasStart, wasEnd;
+  bool hadCurve = false;
+  if (faceForm == nullptr) {
+    double oldFirst = 0.0, oldLast = 0.0;
+    const Handle(Geom2d_Curve) old = BRep_Tool::CurveOnSurface(E, F, oldFirst, oldLast);
+    if (old.IsNull()) return nullptr;
+    double edgeFirst = 0.0, edgeLast = 0.0;
+    BRep_Tool::Range(E, edgeFirst, edgeLast);
+    wasStart = old->Value(edgeFirst);
+    wasEnd = old->Value(edgeLast);
+    hadCurve = true;
+    if (adaptor.IsUPeriodic()) shiftU = std::round((wasStart.X() - start.X()) / adaptor.UPeriod()) * adaptor.UPeriod();
+    if (adaptor.IsVPeriodic()) shiftV = std::round((wasStart.Y() - start.Y()) / adaptor.VPeriod()) * adaptor.VPeriod();
+  } else if (adaptor.IsUPeriodic()) {
+    // The fitted cylinder has its seam opposite the face: the wire runs inside one period.
+    const double middle = projected->Value(0.5 * (first + last)).X();
+    shiftU = -std::floor(middle / adaptor.UPeriod()) * adaptor.UPeriod();
+  }
+  if (shiftU != 0.0 || shiftV != 0.0) projected->Translate(gp_Vec2d(shiftU, shiftV));
+
+  // The curve on the surface follows the edge's curve, and its ends sit where the old one's did
+  // (where a surface's parameters meet at a point, as at a cone's apex, they may not).
+  double deviation = 0.0;
+  for (int i = 0; i <= kBoundarySamples; ++i) {
+    const double t = first + (last - first) * i / kBoundarySamples;
+    const gp_Pnt2d uv = projected->Value(t);
+    deviation = std::max(deviation, surface->Value(uv.X(), uv.Y()).Distance(local->Value(t)));
+  }
+  if (deviation > allowed) return nullptr;
+  if (hadCurve) {
+    const gp_Pnt2d nowStart = projected->Value(first), nowEnd = projected->Value(last);
+    if (std::fabs(nowStart.X() - wasStart.X()) > uTolerance || std::fabs(nowStart.Y() - wasStart.Y()) > vTolerance ||
+        std::fabs(nowEnd.X() - wasEnd.X()) > uTolerance || std::fabs(nowEnd.Y() - wasEnd.Y()) > vTolerance)
+      return nullptr;
+  }
+  curveTolerance = std::max({BRep_Tool::Tolerance(E), projectionTolerance, deviation,
+                             edgeForm != nullptr ? edgeForm->deviation : 0.0});
+  return projected;
+}
+
+/// A curve of an edge on a face, found before the modification.
+struct FaceCurve {
+  TopoDS_Edge edge;  ///< oriented as in the face
+  TopoDS_Face face;
+  Handle(Geom2d_Curve) curve;
+  double tolerance = 0.0;
+};
+
 class AnalyticModification : public BRepTools_Modification {
 public:
-  AnalyticModification(const EdgeForms& edges, const FaceForms& faces) : m_edges(edges), m_faces(faces) {}
+  AnalyticModification(const EdgeForms& edges, const FaceForms& faces, const std::vector<FaceCurve>& curves)
+      : m_edges(edges), m_faces(faces), m_curves(curves) {}
 
   Standard_Boolean NewSurface(const TopoDS_Face& F, Handle(Geom_Surface)& S, TopLoc_Location& L, Standard_Real& Tol,
                               Standard_Boolean& RevWires, Standard_Boolean& RevFace) override {
@@ -263,52 +347,16 @@ public:
 
   Standard_Boolean NewCurve2d(const TopoDS_Edge& E, const TopoDS_Face& F, const TopoDS_Edge&, const TopoDS_Face&,
                               Handle(Geom2d_Curve)& C, Standard_Real& Tol) override {
-    const CurveForm* edgeForm = m_edges.Seek(E);
-    const SurfaceForm* faceForm = m_faces.Seek(F);
-    if (edgeForm == nullptr && faceForm == nullptr) return Standard_False;
-    TopLoc_Location faceLocation, edgeLocation;
-    const Handle(Geom_Surface) oldSurface = BRep_Tool::Surface(F, faceLocation);
-    const Handle(Geom_Surface) surface = faceForm != nullptr ? faceForm->surface : oldSurface;
-    double first = 0.0, last = 0.0;
-    Handle(Geom_Curve) curve = BRep_Tool::Curve(E, edgeLocation, first, last);
-    if (edgeForm != nullptr) {
-      curve = edgeForm->curve;
-      first = edgeForm->first;
-      last = edgeForm->last;
-    }
-    if (curve.IsNull()) return Standard_False;
-    const TopLoc_Location toFace = faceLocation.Inverted() * edgeLocation;
-    Handle(Geom_Curve) local = curve;
-    if (!toFace.IsIdentity()) local = Handle(Geom_Curve)::DownCast(curve->Transformed(toFace.Transformation()));
-    double tolerance = Precision::Confusion();
-    Handle(Geom2d_Curve) projected = GeomProjLib::Curve2d(local, first, last, surface, tolerance);
-    if (projected.IsNull()) return Standard_False;
-
-    // On a periodic surface the projection may land a period away from the rest of the wire.
-    const GeomAdaptor_Surface adaptor(surface);
-    double shiftU = 0.0, shiftV = 0.0;
-    const gp_Pnt2d start = projected->Value(first);
-    if (faceForm == nullptr) {
-      double oldFirst = 0.0, oldLast = 0.0;
-      const Handle(Geom2d_Curve) old = BRep_Tool::CurveOnSurface(E, F, oldFirst, oldLast);
-      if (!old.IsNull()) {
-        double edgeFirst = 0.0, edgeLast = 0.0;
-        BRep_Tool::Range(E, edgeFirst, edgeLast);
-        const gp_Pnt2d was = old->Value(edgeFirst);
-        if (adaptor.IsUPeriodic())
-          shiftU = std::round((was.X() - start.X()) / adaptor.UPeriod()) * adaptor.UPeriod();
-        if (adaptor.IsVPeriodic())
-          shiftV = std::round((was.Y() - start.Y()) / adaptor.VPeriod()) * adaptor.VPeriod();
+    const bool seam = BRep_Tool::IsClosed(E, F);
+    // The curves were found with the face forward; on a reversed face the edge's sense turns.
+    const TopAbs_Orientation sense = F.Orientation() == TopAbs_REVERSED ? TopAbs::Reverse(E.Orientation()) : E.Orientation();
+    for (const FaceCurve& found : m_curves)
+      if (found.face.IsSame(F) && found.edge.IsSame(E) && (!seam || found.edge.Orientation() == sense)) {
+        C = found.curve;
+        Tol = found.tolerance;
+        return Standard_True;
       }
-    } else if (adaptor.IsUPeriodic()) {
-      // The fitted cylinder has its seam opposite the face: the wire runs inside one period.
-      const double middle = projected->Value(0.5 * (first + last)).X();
-      shiftU = -std::floor(middle / adaptor.UPeriod()) * adaptor.UPeriod();
-    }
-    if (shiftU != 0.0 || shiftV != 0.0) projected->Translate(gp_Vec2d(shiftU, shiftV));
-    C = projected;
-    Tol = std::max({BRep_Tool::Tolerance(E), tolerance, edgeForm != nullptr ? edgeForm->deviation : 0.0});
-    return Standard_True;
+    return Standard_False;
   }
 
   Standard_Boolean NewParameter(const TopoDS_Vertex& V, const TopoDS_Edge& E, Standard_Real& P, Standard_Real& Tol) override {
@@ -333,6 +381,7 @@ public:
 private:
   const EdgeForms& m_edges;
   const FaceForms& m_faces;
+  const std::vector<FaceCurve>& m_curves;
 };
 
 bool hasSeamOrDegenerateEdge(const TopoDS_Face& face) {
@@ -384,7 +433,7 @@ Result<AnalyticForms> takeAnalyticForms(const Shape& shape, double tolerance) {
       bool analyticFaces = true;
       for (const TopoDS_Shape& f : edgeFaces(i)) {
         const TopoDS_Face& face = TopoDS::Face(f);
-        if (BRep_Tool::IsClosed(edge, face) || (!faces.IsBound(face) && isSpline(BRep_Tool::Surface(face)))) {
+        if (faces.IsBound(face) ? BRep_Tool::IsClosed(edge, face) : isSpline(BRep_Tool::Surface(face))) {
           analyticFaces = false;
           break;
         }
@@ -392,12 +441,51 @@ Result<AnalyticForms> takeAnalyticForms(const Shape& shape, double tolerance) {
       if (!analyticFaces) continue;
       if (auto form = fitCurve(curve, first, last, tolerance)) edges.Bind(edge, *form);
     }
-    if (faces.IsEmpty() && edges.IsEmpty()) return unchanged();
+    // The curves of the changed edges and of the edges of changed faces on their faces: a pair
+    // without a sound curve gives up the edge's new curve, or else the face's new surface.
+    std::vector<FaceCurve> curves;
+    for (int round = 0;; ++round) {
+      if (faces.IsEmpty() && edges.IsEmpty()) return unchanged();
+      if (round == 8) return unchanged();
+      curves.clear();
+      bool dropped = false;
+      for (int i = 1; i <= faceMap.Extent() && !dropped; ++i) {
+        const TopoDS_Face face = TopoDS::Face(faceMap(i).Oriented(TopAbs_FORWARD));
+        const SurfaceForm* faceForm = faces.Seek(face);
+        for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+          const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+          const CurveForm* edgeForm = edges.Seek(edge);
+          if (faceForm == nullptr && edgeForm == nullptr) continue;
+          FaceCurve found{edge, face, nullptr, 0.0};
+          found.curve = curveOnFace(edge, face, edgeForm, faceForm, tolerance, found.tolerance);
+          if (found.curve.IsNull()) {
+            if (edgeForm != nullptr) {
+              edges.UnBind(edge);
+            } else {
+              faces.UnBind(face);
+              // Edges of that face that took a new curve lean on it being analytic.
+              if (isSpline(BRep_Tool::Surface(face)))
+                for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) edges.UnBind(e.Current());
+            }
+            dropped = true;
+            break;
+          }
+          curves.push_back(found);
+        }
+      }
+      if (!dropped) break;
+    }
 
-    BRepTools_Modifier modifier(input, new AnalyticModification(edges, faces));
+    BRepTools_Modifier modifier(input, new AnalyticModification(edges, faces, curves));
     if (!modifier.IsDone()) return unchanged();
     TopoDS_Shape result = modifier.ModifiedShape(input);
     if (result.IsNull()) return unchanged();
+    // Every curve of an edge with a new curve runs over the new curve's range.
+    BRep_Builder builder;
+    for (EdgeForms::Iterator it(edges); it.More(); it.Next()) {
+      const TopoDS_Shape now = modifier.ModifiedShape(it.Key());
+      if (!now.IsNull() && now.ShapeType() == TopAbs_EDGE) builder.Range(TopoDS::Edge(now), it.Value().first, it.Value().last);
+    }
     BRepLib::SameParameter(result, Precision::Confusion(), Standard_False);
     const Shape modified = Shape::fromOcc(result);
     if (!checkValidity(modified)) return unchanged();
