@@ -54,6 +54,8 @@ namespace {
 constexpr int kCurveSamples = 32;
 constexpr int kSurfaceSamples = 12;
 constexpr int kBoundarySamples = 16;
+/// A circle or a cylinder larger than this many times the edge or the face is taken for none.
+constexpr double kLargestRadiusPerSize = 1e3;
 
 bool isSpline(const Handle(Geom_Curve)& curve) {
   const GeomAbs_CurveType type = GeomAdaptor_Curve(curve).GetType();
@@ -118,7 +120,7 @@ std::optional<CurveForm> fitCurve(const Handle(Geom_Curve)& curve, double first,
   gce_MakeCirc make(start, a, b);
   if (!make.IsDone()) return std::nullopt;
   gp_Circ circle = make.Value();
-  if (circle.Radius() > 1e4 * length) return std::nullopt;
+  if (circle.Radius() > kLargestRadiusPerSize * length) return std::nullopt;
   // Sense: the first step from the start goes the way the circle's parameter grows.
   {
     double step = ElCLib::Parameter(circle, samples[1]) - ElCLib::Parameter(circle, start);
@@ -205,6 +207,10 @@ std::optional<SurfaceForm> fitSurface(const TopoDS_Face& face, const Handle(Geom
   props.CurvatureDirections(maxDirection, minDirection);
   const gp_Dir axisDirection = std::fabs(kMax) >= std::fabs(kMin) ? minDirection : maxDirection;
   const double radius = 1.0 / std::fabs(bent);
+  // A nearly flat face fits a cylinder far larger than itself, which no part is made with.
+  double size = 0.0;
+  for (const gp_Pnt& p : points) size = std::max(size, 2 * middle.Distance(p));
+  if (radius > kLargestRadiusPerSize * size) return std::nullopt;
   for (const double side : {1.0, -1.0}) {
     const gp_Pnt centre = middle.Translated(gp_Vec(normal) * (side * radius));
     const gp_Lin axis(centre, axisDirection);
