@@ -40,12 +40,20 @@ kernel::Shape plateWithSplineSide(double length, double width, double thickness,
   }
 }
 
-kernel::Shape asSplines(const kernel::Shape& shape) {
+kernel::Shape splitClosedFaces(const kernel::Shape& shape) {
   try {
     ShapeUpgrade_ShapeDivideClosed divide(shape.occ());
     divide.SetNbSplitPoints(1);
     divide.Perform();
-    BRepBuilderAPI_NurbsConvert convert(divide.Result(), /*Copy=*/Standard_True);
+    return kernel::Shape::fromOcc(divide.Result());
+  } catch (const Standard_Failure& failure) {
+    throw std::runtime_error(std::string("splitClosedFaces: ") + failure.GetMessageString());
+  }
+}
+
+kernel::Shape asSplines(const kernel::Shape& shape) {
+  try {
+    BRepBuilderAPI_NurbsConvert convert(splitClosedFaces(shape).occ(), /*Copy=*/Standard_True);
     if (!convert.IsDone()) throw std::runtime_error("asSplines: the conversion failed");
     return kernel::Shape::fromOcc(convert.Shape());
   } catch (const Standard_Failure& failure) {
