@@ -425,9 +425,18 @@ Result<AnalyticForms> takeAnalyticForms(const Shape& shape, double tolerance) {
     }
 
     // An edge takes a new curve only when each of its faces is analytic afterwards: its curve
-    // on each face is then a projection on an analytic surface.
+    // on each face is then a projection on an analytic surface. It takes one only when it
+    // bounds a plane or a cylinder, too, where profiles and rims are read from its kind: edges
+    // between two other curved faces keep theirs, as booleans between parts whose edges there
+    // were given a new curve and parts made from them were found to miss faces along them.
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
     TopExp::MapShapesAndAncestors(input, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    const auto planeOrCylinder = [&](const TopoDS_Face& face) {
+      const SurfaceForm* form = faces.Seek(face);
+      const GeomAbs_SurfaceType type =
+          GeomAdaptor_Surface(form != nullptr ? form->surface : BRep_Tool::Surface(face)).GetType();
+      return type == GeomAbs_Plane || type == GeomAbs_Cylinder;
+    };
     EdgeForms edges;
     for (int i = 1; i <= edgeFaces.Extent(); ++i) {
       const TopoDS_Edge& edge = TopoDS::Edge(edgeFaces.FindKey(i));
@@ -436,14 +445,17 @@ Result<AnalyticForms> takeAnalyticForms(const Shape& shape, double tolerance) {
       double first = 0.0, last = 0.0;
       const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, location, first, last);
       if (curve.IsNull() || !isSpline(curve)) continue;
-      bool analyticFaces = true;
+      bool analyticFaces = true, bounds = false;
       for (const TopoDS_Shape& f : edgeFaces(i)) {
         const TopoDS_Face& face = TopoDS::Face(f);
-        if (faces.IsBound(face) ? BRep_Tool::IsClosed(edge, face) : isSpline(BRep_Tool::Surface(face))) {
+        // A seam keeps its curve, as its face does.
+        if (BRep_Tool::IsClosed(edge, face) || (!faces.IsBound(face) && isSpline(BRep_Tool::Surface(face)))) {
           analyticFaces = false;
           break;
         }
+        bounds = bounds || planeOrCylinder(face);
       }
+      analyticFaces = analyticFaces && bounds;
       if (!analyticFaces) continue;
       if (auto form = fitCurve(curve, first, last, tolerance)) edges.Bind(edge, *form);
     }

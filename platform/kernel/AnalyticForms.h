@@ -25,9 +25,9 @@ struct AnalyticForms {
 
 /// Gives each face of shape whose spline surface lies on a plane or a cylinder within tolerance
 /// that surface, and each edge whose spline curve lies on a line or a circle (and whose faces
-/// are all analytic then) that curve; the boundaries stay where they are. The check is made on
+/// are all analytic then, one of them a plane or a cylinder) that curve; the boundaries stay where they are. The check is made on
 /// points spread over each face and along each edge. A face closed on itself (one with a seam)
-/// keeps its form. When the result would not be a valid shape of the same volume, the input
+/// keeps its form, and so does a seam edge. When the result would not be a valid shape of the same volume, the input
 /// comes back unchanged, with no form counted.
 Result<AnalyticForms> takeAnalyticForms(const Shape& shape, double tolerance = kAnalyticFormTolerance);
 
