@@ -51,9 +51,9 @@ kernel::Shape splitClosedFaces(const kernel::Shape& shape) {
   }
 }
 
-kernel::Shape asSplines(const kernel::Shape& shape) {
+kernel::Shape asSplines(const kernel::Shape& shape, bool splitClosed) {
   try {
-    BRepBuilderAPI_NurbsConvert convert(splitClosedFaces(shape).occ(), /*Copy=*/Standard_True);
+    BRepBuilderAPI_NurbsConvert convert((splitClosed ? splitClosedFaces(shape) : shape).occ(), /*Copy=*/Standard_True);
     if (!convert.IsDone()) throw std::runtime_error("asSplines: the conversion failed");
     return kernel::Shape::fromOcc(convert.Shape());
   } catch (const Standard_Failure& failure) {

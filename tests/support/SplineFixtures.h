@@ -15,8 +15,8 @@ kernel::Shape plateWithSplineSide(double length, double width, double thickness,
 kernel::Shape splitClosedFaces(const kernel::Shape& shape);
 
 /// shape as a system that writes every surface and curve as a B-spline would give it: each
-/// face closed on itself split in two, then every surface and curve (planes, cylinders, lines
-/// and circles included) made a B-spline with the same points.
-kernel::Shape asSplines(const kernel::Shape& shape);
+/// face closed on itself split in two (unless splitClosed is false), then every surface and
+/// curve (planes, cylinders, lines and circles included) made a B-spline with the same points.
+kernel::Shape asSplines(const kernel::Shape& shape, bool splitClosed = true);
 
 }  // namespace testsupport

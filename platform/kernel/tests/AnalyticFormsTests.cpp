@@ -124,6 +124,25 @@ TEST(AnalyticForms, SplinesOffTheFormKeepTheirs) {
   }
 }
 
+// A whole cylinder written as one closed spline face keeps its form, with its seam and its rims
+// (an edge on a spline face keeps its curve); the planes and their straight edges take theirs.
+TEST(AnalyticForms, ClosedSplineFaceKeepsItsFormWithItsEdges) {
+  const Shape part = testsupport::plateWithBlindHole(0.08, 0.06, 0.02, 0.008, 0.012);
+  const Shape splines = testsupport::asSplines(part, /*splitClosed=*/false);
+  const auto forms = kernel::takeAnalyticForms(splines);
+  ASSERT_TRUE(forms);
+  ASSERT_TRUE(kernel::checkValidity(forms->shape));
+  auto kinds = surfaceKinds(forms->shape);
+  EXPECT_EQ(kinds[SurfaceKind::BSpline], 1);
+  EXPECT_EQ(kinds[SurfaceKind::Plane], surfaceKinds(part).at(SurfaceKind::Plane));
+  EXPECT_EQ(kinds[SurfaceKind::Cylinder], 0);
+  auto edges = curveKinds(forms->shape);
+  // The seam and the two rims of the hole's wall.
+  EXPECT_EQ(edges[CurveKind::BSpline], 3);
+  EXPECT_EQ(edges[CurveKind::Circle], 0);
+  EXPECT_EQ(edges[CurveKind::Line], 12);
+}
+
 TEST(AnalyticForms, AnalyticPartComesBackAsItWas) {
   const Shape part = testsupport::plateWithBlindHole(0.08, 0.06, 0.02, 0.008, 0.012);
   const auto forms = kernel::takeAnalyticForms(part);
