@@ -17,7 +17,10 @@
 #include <GeomLib_IsPlanarSurface.hxx>
 #include <GeomProjLib.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BezierCurve.hxx>
 #include <Geom_Circle.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
@@ -51,7 +54,7 @@
 namespace kernel {
 namespace {
 
-constexpr int kCurveSamples = 32;
+constexpr int kCurveSamples = 64;
 constexpr int kSurfaceSamples = 12;
 constexpr int kBoundarySamples = 16;
 /// A circle or a cylinder larger than this many times the edge or the face is taken for none.
@@ -103,6 +106,16 @@ std::optional<CurveForm> fitCurve(const Handle(Geom_Curve)& curve, double first,
         break;
       }
       previous = along;
+    }
+    // A spline lies within the hull of its poles: with them all on the line, so is all of it.
+    if (onLine) {
+      Handle(Geom_Curve) basis = curve;
+      while (const auto trimmed = Handle(Geom_TrimmedCurve)::DownCast(basis)) basis = trimmed->BasisCurve();
+      if (const auto spline = Handle(Geom_BSplineCurve)::DownCast(basis)) {
+        for (int i = 1; i <= spline->NbPoles() && onLine; ++i) onLine = line.Distance(spline->Pole(i)) <= tolerance;
+      } else if (const auto bezier = Handle(Geom_BezierCurve)::DownCast(basis)) {
+        for (int i = 1; i <= bezier->NbPoles() && onLine; ++i) onLine = line.Distance(bezier->Pole(i)) <= tolerance;
+      }
     }
     if (onLine) {
       CurveForm form;
