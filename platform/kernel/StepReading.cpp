@@ -90,6 +90,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/kernel/AnalyticForms.h"
 #include "platform/kernel/Healing.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
@@ -876,6 +877,13 @@ std::vector<Shape> solidsOf(const TopoDS_Shape& all, StepFaceNames* names) {
         if (names != nullptr) carryNames(solid, *fixed, *names);
         solid = *fixed;
       }
+    }
+    // Planes, cylinders, lines and circles written as splines take their analytic form.
+    if (Result<AnalyticForms> analytic = takeAnalyticForms(solid); analytic && (analytic->surfaces + analytic->curves) > 0) {
+      if (names != nullptr)
+        for (const auto& [before, after] : analytic->faces)
+          if (const auto named = names->find(before); named != names->end()) names->emplace(after, named->second);
+      solid = analytic->shape;
     }
     solids.push_back(solid);
   }

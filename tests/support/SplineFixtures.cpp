@@ -4,9 +4,11 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <ShapeUpgrade_ShapeDivideClosed.hxx>
 #include <Standard_Failure.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TopoDS.hxx>
@@ -35,6 +37,27 @@ kernel::Shape plateWithSplineSide(double length, double width, double thickness,
     return kernel::Shape::fromOcc(prism.Shape());
   } catch (const Standard_Failure& failure) {
     throw std::runtime_error(std::string("plateWithSplineSide: ") + failure.GetMessageString());
+  }
+}
+
+kernel::Shape splitClosedFaces(const kernel::Shape& shape) {
+  try {
+    ShapeUpgrade_ShapeDivideClosed divide(shape.occ());
+    divide.SetNbSplitPoints(1);
+    divide.Perform();
+    return kernel::Shape::fromOcc(divide.Result());
+  } catch (const Standard_Failure& failure) {
+    throw std::runtime_error(std::string("splitClosedFaces: ") + failure.GetMessageString());
+  }
+}
+
+kernel::Shape asSplines(const kernel::Shape& shape, bool splitClosed) {
+  try {
+    BRepBuilderAPI_NurbsConvert convert((splitClosed ? splitClosedFaces(shape) : shape).occ(), /*Copy=*/Standard_True);
+    if (!convert.IsDone()) throw std::runtime_error("asSplines: the conversion failed");
+    return kernel::Shape::fromOcc(convert.Shape());
+  } catch (const Standard_Failure& failure) {
+    throw std::runtime_error(std::string("asSplines: ") + failure.GetMessageString());
   }
 }
 

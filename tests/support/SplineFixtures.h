@@ -10,4 +10,13 @@ namespace testsupport {
 /// that side; its top edge there is that spline at z = thickness.
 kernel::Shape plateWithSplineSide(double length, double width, double thickness, double bulge);
 
+/// shape with each face closed on itself (a whole cylinder, say) split in two along its
+/// parameter, as asSplines splits them.
+kernel::Shape splitClosedFaces(const kernel::Shape& shape);
+
+/// shape as a system that writes every surface and curve as a B-spline would give it: each
+/// face closed on itself split in two (unless splitClosed is false), then every surface and
+/// curve (planes, cylinders, lines and circles included) made a B-spline with the same points.
+kernel::Shape asSplines(const kernel::Shape& shape, bool splitClosed = true);
+
 }  // namespace testsupport
