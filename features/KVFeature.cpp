@@ -71,7 +71,7 @@ int KVFeature::Reserved41() { return 0; }
 int KVFeature::UpdateImportedBody(MOD_BODY& body) { return 0; }
 int KVFeature::SetWorkingBody(MOD_BODY& body) { return 0; }
 int KVFeature::GetOriginalBody(MOD_BODY& body) { return 0; }
-void KVFeature::DumpFeatureSolid() {}
+int KVFeature::DumpFeatureSolid() { return 0; }
 int KVFeature::Reserved46() { return 0; }
 int KVFeature::Reserved47() { return 0; }
 int KVFeature::RecognizeDraft() { return 0; }

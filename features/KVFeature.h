@@ -141,7 +141,7 @@ public:
     virtual int UpdateImportedBody(MOD_BODY& body);
     virtual int SetWorkingBody(MOD_BODY& body);
     virtual int GetOriginalBody(MOD_BODY& body);
-    virtual void DumpFeatureSolid();
+    virtual int DumpFeatureSolid();
     virtual int Reserved46();
     virtual int Reserved47();
     virtual int RecognizeDraft();

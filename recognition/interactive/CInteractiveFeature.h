@@ -70,12 +70,14 @@ public:
     /// shares the body.
     int SetWorkingBody(MOD_BODY& body) override;
     int GetOriginalBody(MOD_BODY& body) override;
-    /// 1 without a feature solid (nothing to dump).
-    void DumpFeatureSolid() override;
+    /// 1 without a feature solid (nothing to dump); else the developer dump of the solid.
+    int DumpFeatureSolid() override;
     int GetMultiBodyFlag(int flag) override;
     // Forwarded to the first description of a boss or cut revolve; 0 otherwise.
     int GetRevolveAxis(FRPosition& point, FRUnitVector& direction) override;
     int GetRevolveAngle(double& angle) override;
+    /// 1 when the revolve description took the sheet.
+    int SetRevolveProfileSheet(MOD_BODY& sheet) override;
     /// A new sheet of the revolve's profile face.
     int GetRevolveProfileSheet(MOD_BODY& sheet) override;
     /// The tool-body count, for extrudes only.
@@ -214,7 +216,9 @@ public:
     static double GetPointDistance(FRPosition first, FRPosition second);
     /// The extrude direction (at most 90 degrees from the first cap's normal; the zero vector
     /// when none is found) and a point on each cap, the points expected at the origin on entry.
-    FRUnitVector GetExtrudeDirectionAndEnds(MOD_FACE firstCap, MOD_FACE secondCap, FRPosition& start, FRPosition& end);
+    /// endsFound, when given, is 1 when both points were found (either may be the origin).
+    FRUnitVector GetExtrudeDirectionAndEnds(MOD_FACE firstCap, MOD_FACE secondCap, FRPosition& start, FRPosition& end,
+                                            int* endsFound = nullptr);
     /// The two end points by rays from the centre of mass of the solid; 1 when both were found.
     int GetExtrudeEndsByRays(FRUnitVector direction, MOD_FACE firstCap, MOD_FACE secondCap, FRPosition& start,
                              FRPosition& end);
@@ -252,6 +256,13 @@ public:
     CObList& GetFeatureList() { return m_FeatureList; }
     /// The first description, or null.
     KVFeature* GetFirstFeature() const;
+    /// For a hole (type 7), the generic hole type of its hole object; -1 otherwise.
+    int GetHoleGenericType() const;
+    /// For a hole (type 7), 1 when its hole object is a simple or tapered hole; 0 otherwise.
+    int IsSimpleHoleFeature() const;
+    /// For a cut extrude (type 2), makes its end-condition test look at the opposite side too.
+    /// The argument is not used.
+    void MarkCutExtrudeEndCheck(int unused);
     CInteractiveFeatureManager* GetManager() const { return m_pManager; }
     int GetInteractiveType() const { return m_iInteractiveType; }
     const MOD_BODY& GetWorkingBody() const { return m_WorkingBody; }
@@ -285,6 +296,15 @@ public:
     /// kind (0 without a page); else the interactive selection set's faces, edges and marked
     /// faces with the options' kind. 1 when there was a source.
     int GetPageSelection(MODENT_LIST& faces, MODENT_LIST& edges, MODENT_LIST& endFaces, int& type) const;
+    /// The selection of the recognisers that read only while the recognition page is up (the
+    /// application's page mode 1): the older page's boxes and kind while KV_OLD_PROPERTY_PAGE
+    /// is 1, else the interactive selection set's faces, edges and kind. 0, with both lists
+    /// empty, while a created feature is edited or without a source.
+    int GetGatedSelection(MODENT_LIST& faces, MODENT_LIST& edges, int& type) const;
+    /// The kind the user chose: the older page's (KV_OLD_PROPERTY_PAGE 1) or the options'
+    /// while the page is up, else the open interactive recognition dialog's. 0 when that
+    /// source is missing.
+    int GetUserInterfaceType(int& type) const;
 
     /// The boss sweep between the selected face and the face selected with mark 6, and the
     /// cut sweep from its end faces or (with the page option) its side faces: 1 with the body

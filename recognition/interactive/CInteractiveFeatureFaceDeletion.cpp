@@ -194,12 +194,12 @@ int CInteractiveFeature::ApplyToolBody(MOD_BODY& tool, MOD_BODY& target, int bos
 }
 
 int CInteractiveFeature::RecognizeDeleteFaces() {
-    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
-    if (selection == nullptr || m_WorkingBody.isNULL()) return 0;
+    if (m_WorkingBody.isNULL()) return 0;
     MODENT_LIST selected;
     MODENT_LIST edges;
-    selection->GetFaces(selected);
-    selection->GetEdges(edges);
+    int type = 0;
+    // Nothing is read while a created feature is edited.
+    if (GetGatedSelection(selected, edges, type) == 0) return 0;
     if (selected.num_ents() == 0 || edges.num_ents() != 0) return 0;
     MODENT_LIST faces = FacesOfWorkingBody(selected);
     if (faces.num_ents() == 0) return 0;
@@ -216,16 +216,27 @@ int CInteractiveFeature::RecognizeDeleteFaces() {
 }
 
 int CInteractiveFeature::RecognizeExtrudeFromSingleFace() {
-    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
-    if (selection == nullptr || m_WorkingBody.isNULL()) return 0;
+    if (g_pKVApp == nullptr || m_WorkingBody.isNULL()) return 0;
     MODENT_LIST selected;
     MODENT_LIST selectedEdges;
-    if (GetSelectedEntities(selected, selectedEdges) == 0 || selected.num_ents() != 1) return 0;
+    int chosenType = 0;
+    if (m_bUdfMode == 1) {
+        if (g_pKVApp->GetCurrentActiveDocument() == nullptr) return 0;
+        if (GetSelectedEntities(selected, selectedEdges) == 0) return 0;
+        // While a created feature is edited a repetition asks for a boss.
+        if (g_pKVApp->GetPageMode() == 1 && GetUserInterfaceType(chosenType) == 0) return 0;
+    } else {
+        CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+        if (selection == nullptr) return 0;
+        selection->GetFaces(selected);
+        chosenType = selection->GetFeatureType();
+    }
+    if (selected.num_ents() != 1) return 0;
     MODENT_LIST faces = FacesOfWorkingBody(selected);
     if (faces.num_ents() != 1) return 0;
     const int allowed[] = {0, 1};
     if (IsFaceSurfaceKindAllowed(MOD_FACE(faces[0]), 2, allowed) == 0) return 0;
-    const bool bossWanted = selection->GetFeatureType() == 0;
+    const bool bossWanted = chosenType == 0;
 
     m_OriginalBody = m_WorkingBody.copy();
     double before = 0.0;
