@@ -121,6 +121,19 @@ public:
     /// Takes the feature out of target: a cut's tool is united into it, a boss's subtracted,
     /// which must then have reduced the volume.
     int ApplyToolBody(MOD_BODY& tool, MOD_BODY& target, int boss) override;
+    /// The volume the faces bound: by face deletion, else the body the host knits from the faces.
+    int BuildRevolvedToolBody(MOD_BODY& body, MODENT_LIST& faces, int boss, MOD_BODY& tool) override;
+    /// The faces deleted from a copy of the host body. 1 with the result.
+    int DeleteFacesFromHostBody(IBody2* body, MODENT_LIST& faces, MOD_BODY& result) override;
+    /// The body the host knits from the faces, when it is valid. 1 with the result.
+    int BuildBodyFromFacesInHost(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& result) override;
+    /// 1 when replacing the tool body of body (a copy the check may change) by the profile face
+    /// revolved about the axis by angle leaves the part's volume and its two further mass
+    /// properties unchanged. A boss must leave something once its tool body is taken away.
+    /// With directionCheck 1 a partial revolve whose start face does not lie on the profile face
+    /// is turned the other way round.
+    int CheckRevolvedBodyInHost(MOD_BODY& body, MOD_FACE& profileFace, FRVector& axisDirection, double angle,
+                                FRPosition& axisPoint, MOD_BODY& tool, int boss, int directionCheck) override;
 
     /// Leaves the message of the failure key (or of the engine's face diagnosis) for the
     /// feature type code in the active document. Always 0.
@@ -650,6 +663,24 @@ KORVAXFUNC_API bool IsVolumeWithin(double expected, double actual, double relati
 KORVAXFUNC_API int DeleteFacesInHost(MOD_BODY& body, MODENT_LIST& faces, int option);
 /// The faces removed from body without healing. 1 or 0.
 KORVAXFUNC_API int RemoveFacesInHost(MOD_BODY& body, MODENT_LIST& faces);
+/// The faces deleted through the body's newer interface, each given through its newer face
+/// interface (option 2). The feature is not used. 1 or 0.
+KORVAXFUNC_API int DeleteFacesInHostByFaceInterface(CInteractiveFeature* feature, MOD_BODY& body, MODENT_LIST& faces);
+
+/// The axis of the revolve the faces can form: 1 with the axis of the last face that is not
+/// planar; -1 every face planar, -2 a face of a kind no revolve has, -10 a sphere while spheres
+/// are refused, 0 no faces or an axis that could not be fitted. The owner is not used.
+KORVAXFUNC_API int FindRevolveAxisFromFaces(void* owner, MODENT_LIST& faces, FRUnitVector& axisDirection,
+                                            FRPosition& axisPoint, int rejectSpheres);
+/// True when no face that is not planar turns its normal towards the axis (as a bore does).
+KORVAXFUNC_API bool CheckCutRevolveDuality(void* owner, MODENT_LIST& faces, FRVector& axisDirection,
+                                           FRPosition& axisPoint);
+/// True when no face that is not planar turns its normal away from the axis (as a shaft does).
+KORVAXFUNC_API bool CheckBossRevolveDuality(void* owner, MODENT_LIST& faces, FRVector& axisDirection,
+                                            FRPosition& axisPoint);
+/// 1 when every face (the edited feature's faces while a created feature is edited) lies on a
+/// face of the tool body of its geometry; 0 also without faces. The feature is not used.
+KORVAXFUNC_API int AreFacesOnToolBody(CInteractiveFeature* feature, MOD_BODY& tool, MODENT_LIST& faces);
 /// The body with the faces deleted, made on a copy: the faces are marked, the copy carries the
 /// marks, and the host deletes the copy's marked faces with firstOption, else on a fresh copy
 /// with option 1, healing over them. No mark is left on either body. 1 with the copy in out.
