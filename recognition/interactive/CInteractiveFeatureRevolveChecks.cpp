@@ -198,8 +198,8 @@ int CInteractiveFeature::CheckRevolvedBodyInHost(MOD_BODY& body, MOD_FACE& profi
     double before[12];
     if (!MassProperties(body, before)) return 0;
     if (boss == 1) {
-        // A boss whose tool body cannot be taken away is left as it was found.
-        if (body.subtract(toolCopy) == 0) return 1;
+        // A boss whose tool body cannot be taken away proves nothing: that is no success.
+        if (body.subtract(toolCopy) == 0) return 0;
         double left[12];
         if (!MassProperties(body, left)) return 0;
         for (int i = 3; i <= 5; ++i)
