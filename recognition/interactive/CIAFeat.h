@@ -151,6 +151,10 @@ public:
     void SetCurrentEdge(const MOD_EDGE& edge) { m_CurrentEdge = edge; }
     void SetCurrentFace(const MOD_FACE& face) { m_CurrentFace = face; }
     int GetRecognizeSimilar() const { return m_bRecognizeSimilar; }
+    /// The hole kind (0 simple to 9 counter-drilled drilled) of the revolve around a hole; -1
+    /// until the dialog is initialised.
+    int GetHoleKind() const { return m_nHoleKind; }
+    void SetHoleKind(int kind) { m_nHoleKind = kind; }
     int GetSelectionType() const { return m_nSelectionType; }
 
 private:
@@ -170,6 +174,7 @@ private:
     int m_bChainFaces = 0;
     int m_bDeleteFacesMode = 0;
     int m_nActiveListId = 1138;
+    int m_nHoleKind = -1;
     int m_bRecognizeSimilar = 0;
     int m_nSelectionType = 0;
     int m_bOpen = 1;

@@ -332,6 +332,13 @@ public:
     /// The whole body as one boss revolve: its description joins the document's base features,
     /// which must be empty. 1 when stored.
     int RecognizeBossRevolveFromAxis(MOD_BODY& body) override;
+    /// The hole-wizard hole of the selected faces (the match's faces during a repetition) and
+    /// the hole kind chosen in the interactive recognition dialog, kept when a full turn of
+    /// its profile about the hole's axis puts back what the faces bound: type 7 with the hole
+    /// object as its description, the hole filled in the body without the feature. The older
+    /// recognition page offers no hole kind, so while it is up the request answers 0. Nothing
+    /// is reported. 1 when recognised.
+    int RecognizeRevolveAroundHole() override;
     /// The cut of selected faces that look like a boss from their axis (a turned-down outside
     /// diameter): the outer loop of a profile through the cut, revolved both ways, must remove
     /// what the cut's tool body fills in. 1 with the two-sided cut revolve described.

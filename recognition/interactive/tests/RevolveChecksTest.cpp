@@ -9,7 +9,11 @@
 #include "modeler/AttributeMarkers.h"
 #include "modeler/SurfaceClassification.h"
 #include "recognition/families/RevolveGeometry.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/holes/CIfrWizardHole.h"
+#include "recognition/interactive/CIAFeat.h"
 #include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/patterns/CUdfRecogMgr.h"
 #include "recognition/interactive/TreeRerecognition.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ReferenceSolids.h"
@@ -257,6 +261,53 @@ TEST_F(RevolveChecks, OnlyRevolvesAndHolesAreRecognisedAgain) {
     CObject* result = reinterpret_cast<CObject*>(&plate);
     EXPECT_EQ(RerecognizeAsRevolveOrHole(hole, plate, 8, plate, result), 0);
     EXPECT_EQ(result, nullptr);
+}
+
+TEST_F(RevolveChecks, AHoleTurnedAboutItsAxisIsKeptWithTheKindChosenInTheDialog) {
+    MOD_BODY plate = Open(BlindHole(), L"AroundHole");
+    const MODENT_LIST hole = BlindHoleFaces(plate);
+    CUdfRecogMgr* repetition = m_document->GetUdfRecogMgr();
+    ASSERT_NE(repetition, nullptr);
+    struct Case {
+        const char* name;
+        int pageMode;
+        bool dialog;
+        int holeKind;
+        int result;
+    };
+    const Case cases[] = {
+        {"a simple hole chosen in the dialog", 0, true, 0, 1},
+        {"no hole kind chosen", 0, true, -1, 0},
+        {"no dialog open", 0, false, 0, 0},
+        // The older page keeps no hole kind.
+        {"the recognition page is up", 1, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* dialog = c.dialog ? new CIAFeat : nullptr;
+        if (dialog != nullptr) dialog->SetHoleKind(c.holeKind);
+        m_document->GetInteractiveRecogMgr()->SetIAFeatDlg(dialog);
+        repetition->m_SelectionFaces = hole;
+        g_pKVApp->SetPageMode(c.pageMode);
+        CInteractiveFeature feature(m_document->GetInteractiveFeatureManager());
+        feature.AssignWorkingBody(plate);
+        feature.SetUdfMode(1);
+        EXPECT_EQ(feature.RecognizeRevolveAroundHole(), c.result);
+        g_pKVApp->SetPageMode(1);
+        repetition->m_SelectionFaces = MODENT_LIST();
+        m_document->GetInteractiveRecogMgr()->SetIAFeatDlg(nullptr);
+        if (c.result == 1) {
+            EXPECT_EQ(feature.GetType(), KVFeatureHole);
+            EXPECT_EQ(feature.GetBossFlag(), 0);
+            EXPECT_NE(dynamic_cast<CIfrWizardHole*>(feature.GetFirstFeature()), nullptr);
+            EXPECT_TRUE(SameVolume(0.1 * 0.08 * 0.02, feature.GetBodyWithoutFeature().volume())) << "the hole filled";
+            MOD_BODY solid;
+            ASSERT_EQ(feature.GetFeatureSolid(solid), 1);
+            EXPECT_TRUE(SameVolume(kPi * kHoleRadius * kHoleRadius * kHoleDepth, solid.volume()));
+        } else {
+            EXPECT_EQ(feature.GetFirstFeature(), nullptr);
+        }
+    }
 }
 
 }  // namespace
