@@ -468,7 +468,8 @@ int CIAFeat::OnCancel() {
 int CIAFeat::IsControlEnabled(int id) const {
     if (id == IDC_FIRST_LIST) return m_bFirstListEnabled;
     if (id == IDC_THIRD_LIST || id == IDC_THIRD_LIST_CAPTION) return m_bThirdListEnabled;
-    return 1;
+    const auto found = m_Controls.find(id);
+    return found != m_Controls.end() ? found->second.enabled : 1;
 }
 
 void CIAFeat::EnableEdgeNUptoFaceControls() {
