@@ -852,7 +852,8 @@ TEST_F(JournalReplay, ShowFeaturesFromTheDialogOpensTheTreeAndComesBackToTheDial
     EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
     const std::vector<std::wstring> journal = m_host.MacroLines();
     EXPECT_EQ(DialogCommands({journal.begin() + static_cast<long>(from), journal.end()}),
-              (std::vector<std::wstring>{L"IAShowFeatures", L"IAOnCancel"}));
+              (std::vector<std::wstring>{L"IAShowFeatures", L"IAFeatActiveListBox 4", L"IAOnCancel"}))
+        << "the new dialog opens with its first list active";
 
     ScratchFolder freshStore;
     ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Boss"));
@@ -887,7 +888,7 @@ TEST_F(JournalReplay, TheDialogsListControlsJournalTheirStatesAndReplay) {
     };
     const Step steps[] = {
         {"a face type: the second list off", [](CIAFeat& d) { d.DisableEdgeNUptoFaceControls(); },
-         L"IADisableEdgeNUptoFaceControls", 1, 0, 1138},
+         L"IADisableEdgeNUptoFaceControls", 1, 0, 1167},
         {"the first list takes the picks", [](CIAFeat& d) { d.EnableFaceControl(); }, L"IAEnableFaceControl", 1, 0,
          1167},
         {"an extrude type: both lists on", [](CIAFeat& d) { d.EnableEdgeNUptoFaceControls(); },

@@ -309,10 +309,10 @@ public:
     /// kind (0 without a page); else the interactive selection set's faces, edges and marked
     /// faces with the options' kind. 1 when there was a source.
     int GetPageSelection(MODENT_LIST& faces, MODENT_LIST& edges, MODENT_LIST& endFaces, int& type) const;
-    /// The selection of the recognisers that read only while the recognition page is up (the
-    /// application's page mode 1): the older page's boxes and kind while KV_OLD_PROPERTY_PAGE
-    /// is 1, else the interactive selection set's faces, edges and kind. 0, with both lists
-    /// empty, while a created feature is edited or without a source.
+    /// The selection of the recognisers that read nothing while a created feature is edited:
+    /// the older page's boxes and kind while the page is up and KV_OLD_PROPERTY_PAGE is 1,
+    /// else the interactive selection set's faces, edges and kind (where the dialog's lists
+    /// are put). 0, with both lists empty, while a feature is edited or without a source.
     int GetGatedSelection(MODENT_LIST& faces, MODENT_LIST& edges, int& type) const;
     /// The kind the user chose: the older page's (KV_OLD_PROPERTY_PAGE 1) or the options'
     /// while the page is up, else the open interactive recognition dialog's. 0 when that

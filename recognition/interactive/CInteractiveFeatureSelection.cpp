@@ -88,8 +88,11 @@ CPropertyPageDialog* OldPage() {
 int CInteractiveFeature::GetGatedSelection(MODENT_LIST& faces, MODENT_LIST& edges, int& type) const {
     faces = MODENT_LIST();
     edges = MODENT_LIST();
-    if (g_pKVApp == nullptr || g_pKVApp->GetPageMode() != 1) return 0;
-    if (*g_pOldPropertyPageSource == 1) {
+    if (g_pKVApp == nullptr) return 0;
+    // Nothing is read while a created feature is edited.
+    if (CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1) return 0;
+    // Otherwise the dialog's lists reach the recognisers through the shared selection set.
+    if (g_pKVApp->GetPageMode() == 1 && *g_pOldPropertyPageSource == 1) {
         CPropertyPageDialog* page = OldPage();
         if (page == nullptr) return 0;
         page->GetSelectedFaces(faces);

@@ -68,20 +68,23 @@ const Pick kBossTop = FaceHit(0.05, 0.04, 0.1, 0, 0, -1);
 const Pick kBossSides[] = {FaceHit(0.0, 0.04, 0.03, 1, 0, 0), FaceHit(0.1, 0.04, 0.03, -1, 0, 0),
                            FaceHit(0.05, 0.0, 0.03, 0, 1, 0), FaceHit(0.05, 0.08, 0.03, 0, -1, 0)};
 
-TEST_F(InteractiveSources, DeletedFacesAreReadOnlyWhileTheRecognitionPageIsUp) {
+TEST_F(InteractiveSources, DeletedFacesAreReadFromTheSelectionExceptWhileAFeatureIsEdited) {
     struct Case {
         const char* name;
         int pageMode;
+        int editing;
         int oldPageSwitch;
         bool oldPage;
         int result;
     };
     const Case cases[] = {
-        {"the page is up: the shared selection", 1, 0, false, 1},
-        {"a created feature is edited: nothing is read", 0, 0, false, 0},
-        {"the older page's switch without a page", 1, 1, false, 0},
+        {"the page is up: the shared selection", 1, 0, 0, false, 1},
+        {"the dialog is up: its lists in the shared selection", 0, 0, 0, false, 1},
+        {"a created feature is edited: nothing is read", 0, 1, 0, false, 0},
+        {"the older page's switch without a page", 1, 0, 1, false, 0},
         // The older page's boxes are empty: its faces, not the shared selection's, count.
-        {"the older page's empty boxes", 1, 1, true, 0},
+        {"the older page's empty boxes", 1, 0, 1, true, 0},
+        {"the older page's switch while the dialog is up", 0, 0, 1, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,11 +95,14 @@ TEST_F(InteractiveSources, DeletedFacesAreReadOnlyWhileTheRecognitionPageIsUp) {
         if (c.oldPage) document->GetInteractiveRecogMgr()->SetOldPage(new CPropertyPageDialog);
         SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", c.oldPageSwitch);
         g_pKVApp->SetPageMode(c.pageMode);
+        CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+        controls->SetDoingEditFeature(c.editing);
         CInteractiveFeature feature(document->GetInteractiveFeatureManager());
         MOD_BODY body = document->m_WorkingBody.copy();
         ASSERT_EQ(feature.SetWorkingBody(body), 1);
         const double before = body.volume();
         EXPECT_EQ(feature.RecognizeDeleteFaces(), c.result);
+        controls->SetDoingEditFeature(0);
         g_pKVApp->SetPageMode(1);
         SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
         document->GetInteractiveRecogMgr()->SetOldPage(nullptr);
