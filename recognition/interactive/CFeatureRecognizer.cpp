@@ -749,6 +749,8 @@ CObject* CFeatureRecognizer::RecognizeDraftedExtrude(int requested) {
     int draft = 0;
     double angle = 0.0;
     if (GetExtrudeDraftFromEndFaces(start, end, draft, angle) == 0) return nullptr;
+    // Square walls are the blind extrude's to decide, with the part's sheet.
+    if (draft == 0) return nullptr;
     if (HasNoCrossingCylinderNeighbour(start) == 0 || HasNoCrossingCylinderNeighbour(end) == 0) return nullptr;
     double depth = 0.0;
     FRUnitVector normal;

@@ -78,8 +78,8 @@ private:
     /// A blind extrude from one end face to the other, a boss or a cut description, or null
     /// when the body is none.
     CObject* RecognizeBlindExtrude(bool boss, bool allowFlange = true);
-    /// The extrude between the end faces the shape searches find, with its draft; null when
-    /// the body is none.
+    /// The drafted extrude between the end faces the shape searches find; null when the body
+    /// is none or its walls are square.
     CObject* RecognizeDraftedExtrude(int requested);
     int RecognizeMultiBodyExtrude(CObject*& result);
     /// The end faces of an extrude body: the holed faces, a triangular prism's ends, an opposed
