@@ -103,6 +103,7 @@ TEST_F(ExtrudeShapes, EndFaceSearchesFindTheFacesTheirBodiesAreExtrudedBetween) 
     const auto opposed = [](const MOD_BODY& b, MOD_FACE& f, MOD_FACE& s) { return FindOpposedEndFaces(b, f, s); };
     const auto prism = [](const MOD_BODY& b, MOD_FACE& f, MOD_FACE& s) { return FindTriangularPrismEndFaces(b, f, s); };
     const auto holed = [](const MOD_BODY& b, MOD_FACE& f, MOD_FACE& s) { return FindHoledEndFaces(b, f, s); };
+    const auto prismatic = [](const MOD_BODY& b, MOD_FACE& f, MOD_FACE& s) { return FindPrismEndFaces(b, f, s); };
     const auto neighbours = [](const MOD_BODY& b, MOD_FACE& f, MOD_FACE& s) {
         return FindEndFacesByNeighbourCount(b, f, s);
     };
@@ -129,6 +130,11 @@ TEST_F(ExtrudeShapes, EndFaceSearchesFindTheFacesTheirBodiesAreExtrudedBetween) 
          opposed, 0, 0, FRVector()},
         {"a triangular prism: its triangles", [] { return TriangularPrism(0.03, 0.01); }, prism, 1,
          0.03 * 0.03 / 2, FRVector(0, 0, 1)},
+        {"a triangular prism's two faces that are no rectangles", [] { return TriangularPrism(0.03, 0.01); },
+         prismatic, 1, 0.03 * 0.03 / 2, FRVector(0, 0, 1)},
+        {"a cylinder has no rectangle: its planar faces",
+         [] { return kernel::makeCylinder(kernel::Axis{{0, 0, 0}, {0, 0, 1}}, 0.02, 0.05).value(); }, prismatic, 1,
+         kPi * 0.02 * 0.02, FRVector(0, 0, 1)},
         {"a box is no triangular prism", [] { return Box(0, 0, 0, 0.1, 0.06, 0.01); }, prism, 0, 0, FRVector()},
         {"a plate with a hole: the holed faces", [] { return testsupport::plateWithThroughHole(0.1, 0.06, 0.01, r); },
          holed, 1, 0.1 * 0.06 - kPi * r * r, FRVector(0, 0, 1)},
@@ -152,6 +158,36 @@ TEST_F(ExtrudeShapes, EndFaceSearchesFindTheFacesTheirBodiesAreExtrudedBetween) 
         EXPECT_NEAR(std::max(first.area(0.001), second.area(0.001)), c.firstArea, 1e-3 * c.firstArea);
         EXPECT_NEAR(std::fabs(first.planar_normal() % c.axis), 1.0, 1e-9);
         EXPECT_NEAR(first.planar_normal() % second.planar_normal(), -1.0, 1e-9) << "the two face opposite ways";
+    }
+}
+
+TEST_F(ExtrudeShapes, InASheetMetalPartThePairWithoutAnEdgeOfTheSheetsThicknessIsTaken) {
+    const MOD_BODY plate = Solid(Box(0, 0, 0, 0.1, 0.06, 0.01), L"Sheet");
+    ASSERT_TRUE(plate.notNULL());
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    ASSERT_NE(document, nullptr);
+    struct Case {
+        const char* name;
+        int sheetMetal;
+        double thickness;
+        FRVector axis;
+    };
+    const Case cases[] = {
+        {"no sheet metal: the largest faces", 0, 0.06, FRVector(0, 0, 1)},
+        // The ends and the top have edges 0.06 long; the front has none.
+        {"a sheet 0.06 thick: the front and back", 1, 0.06, FRVector(0, 1, 0)},
+    };
+    const KVSheetMetalInfo saved = document->m_SheetMetal;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document->m_SheetMetal.m_bIsSheetMetal = c.sheetMetal;
+        document->m_SheetMetal.m_dValue = c.thickness;
+        MOD_FACE first;
+        MOD_FACE second;
+        EXPECT_EQ(FindOpposedEndFaces(plate, first, second), 1);
+        document->m_SheetMetal = saved;
+        ASSERT_TRUE(first.notNULL());
+        EXPECT_NEAR(std::fabs(first.planar_normal() % c.axis), 1.0, 1e-9);
     }
 }
 
