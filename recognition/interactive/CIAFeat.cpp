@@ -250,7 +250,7 @@ int CIAFeat::Recognize(const wchar_t* command, int finish, int journal) {
     if (TakesChainFlag(m_nFeatureType) && m_nFeatureType != 9 && m_bChainFaces == 1) ExpandSelectionToChains(*selection);
     const int result = document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature();
     if (finish == 1) {
-        m_bOpen = 0;
+        DestroyWindow();
         document->m_nStage = KvStageMapFeatures;
         document->ProcessNextStage();
     }
@@ -457,7 +457,7 @@ int CIAFeat::OnCancel() {
     if (document == nullptr) return 0;
     document->DisablePartNotifications();
     DropSelection(*document);
-    m_bOpen = 0;
+    DestroyWindow();
     document->DestroyGraphicsView();
     // The document, and this dialog with it, may be gone once the command has ended.
     EndCommand(*document, KvStageTerminate, 2);
@@ -528,7 +528,7 @@ int CIAFeat::OnAutomaticRecognition() {
         for (int type : {KVSelectionEdge, KVSelectionUpToFace, KVSelectionLoop}) manager->RemoveSelectionsOfType(type);
     }
     if (selection != nullptr && KVDocument::m_bRecognizeSheetMetal == 0) selection->Clear();
-    m_bOpen = 0;
+    DestroyWindow();
     document->m_nStage = KvStageRecognizeInModeller;
     // The settings keep the options of the run, and their lines replay it.
     KVAPP& app = *g_pKVApp;
@@ -583,7 +583,7 @@ int CIAFeat::OnLocalRecognition() {
     localFaces.add(sources);
     JournalSelectedFaces();
     DropSelection(*document);
-    m_bOpen = 0;
+    DestroyWindow();
     document->m_nStage = KvStageLocalRecognition;
     // The run ends in the document's stages; the dialog may be gone afterwards.
     document->ProcessNextStage();
@@ -596,7 +596,7 @@ int CIAFeat::OnShowFeatures() {
     if (document == nullptr) return 0;
     JournalCommand(L"IAShowFeatures");
     DropSelection(*document);
-    m_bOpen = 0;
+    DestroyWindow();
     document->DestroyGraphicsView();
     // Accepting the tree comes back to interactive recognition.
     document->m_nStageAfterTree = KvStageInteractive;

@@ -104,6 +104,8 @@ public:
     /// and redo buttons as the document allows, and the window put where it last was (or the
     /// window's rectangle remembered when there is no such place). 1.
     int OnInitDialog();
+    /// Closes the window: the selection filters the opening changed go back to what they were.
+    void DestroyWindow();
     /// A feature-type radio button (or another button of 1230 to 1290 without its own handler):
     /// the type of the radio table, the second list's caption, which of the recognise-similar
     /// and chain boxes serve the type (with the chain box's caption), and the picks and lists
@@ -252,6 +254,8 @@ private:
     int m_bDeleteFacesMode = 0;
     int m_nActiveListId = 1138;
     int m_nHoleKind = -1;
+    /// 1 while the filters the opening saved wait to be restored.
+    int m_bFiltersSaved = 0;
     int m_bRecognizeSimilar = 0;
     int m_nSelectionType = 0;
     int m_bOpen = 1;

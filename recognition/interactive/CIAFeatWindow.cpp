@@ -187,6 +187,7 @@ int CIAFeat::OnInitDialog() {
     Control(IDC_THIRD_LIST_CAPTION).caption = kSecondListCaption;
     if (KVSelectionManager* manager = CurrentSelectionManager()) {
         manager->SaveSelectionFilters();
+        m_bFiltersSaved = 1;
         manager->ClearSelectionFilters();
         for (const long filter : {kFilterFaces, kFilterEdges, kFilterOther}) manager->SetSelectionFilter(filter, 1);
     }
@@ -216,6 +217,17 @@ int CIAFeat::OnInitDialog() {
     HideSheetMetalFeatureTypes();
     ShowPartFeatureTypes();
     return 1;
+}
+
+void CIAFeat::DestroyWindow() {
+    if (m_bOpen == 0) return;
+    m_bOpen = 0;
+    if (m_bFiltersSaved == 0) return;
+    m_bFiltersSaved = 0;
+    if (KVSelectionManager* manager = CurrentSelectionManager()) {
+        manager->SetSelectionFilter(kFilterOther, 0);
+        manager->RestoreSelectionFilters();
+    }
 }
 
 void CIAFeat::OnFeatureType(int id) {

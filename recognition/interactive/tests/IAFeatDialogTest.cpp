@@ -5,6 +5,7 @@
 #include "core/tests/AppCoreTestSupport.h"
 
 #include "core/KVAPP.h"
+#include "platform/host/IZanthec.h"
 #include "core/SettingOperations.h"
 #include "document/KVDocument.h"
 #include "recognition/interactive/CIAFeat.h"
@@ -177,6 +178,30 @@ TEST_F(IAFeatDialog, TheActiveListIsJournalledAndTheWindowsPlaceRemembered) {
     ASSERT_EQ(GetDialogSettingValue(CString(L"uiCIAFeatDlg_c"), stored), 1);
     EXPECT_EQ(stored, CIAFeat::m_rcSavedPosition);
     EXPECT_EQ(dialog->OnHelp(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+bool HostFilterOn(long type) {
+    VARIANT_BOOL on = VARIANT_FALSE;
+    g_pKVApp->GetZanthec()->GetSelectionFilter(type, &on);
+    return on != VARIANT_FALSE;
+}
+
+TEST_F(IAFeatDialog, ClosingTheWindowGivesBackTheSelectionFiltersItFound) {
+    CIAFeat* dialog = OpenDialog(L"Filters");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(g_pKVApp->GetZanthec(), nullptr);
+    // Open: faces, edges and the host's own kind 72 only.
+    EXPECT_TRUE(HostFilterOn(2));
+    EXPECT_TRUE(HostFilterOn(1));
+    EXPECT_TRUE(HostFilterOn(72));
+    EXPECT_FALSE(HostFilterOn(3));
+    ASSERT_EQ(dialog->OnCancel(), 1);
+    EXPECT_TRUE(HostFilterOn(3)) << "the vertices the opening found selectable";
+    EXPECT_FALSE(HostFilterOn(72));
 }
 
 }  // namespace
