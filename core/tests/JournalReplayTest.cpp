@@ -382,7 +382,7 @@ TEST_F(JournalReplay, TheDialogsStepsBackForwardClearAndCancelJournalAndReplay) 
         const std::wstring prefix = L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IA";
         if (line.rfind(prefix, 0) == 0) commands.push_back(line.substr(prefix.size() - 2, line.size() - prefix.size()));
     }
-    EXPECT_EQ(commands, (std::vector<std::wstring>{L"IARecognizeInteractiveFeature 0", L"IAUndo", L"IARedo",
+    EXPECT_EQ(commands, (std::vector<std::wstring>{L"IARecogSimilarFeatStatus 0", L"IARecognizeInteractiveFeature 0", L"IAUndo", L"IARedo",
                                                    L"IARedo", L"IAClearAllSelection", L"IAOnCancel"}));
 
     // Replayed, the steps go the same way: up to the step forward the boss is off the part,

@@ -237,6 +237,8 @@ int CIAFeat::Recognize(const wchar_t* command, int finish, int journal) {
     selection->ReadHostSelection();
     KVJournalManager* journalManager = g_pKVApp->GetJournalManager();
     if (journal == 1 && journalManager != nullptr && journalManager->GetMacroRunStatus() == 0) {
+        // Whether similar features are recognised too: the replay asks for the same.
+        journalManager->WriteCommand(CString((L"IARecogSimilarFeatStatus " + std::to_wstring(m_bRecognizeSimilar)).c_str()));
         JournalSelectedFaces();
         if (command != nullptr) {
             std::wstring line = std::wstring(command) + L" " + std::to_wstring(m_nFeatureType);

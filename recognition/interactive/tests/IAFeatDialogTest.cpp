@@ -205,3 +205,30 @@ TEST_F(IAFeatDialog, ClosingTheWindowGivesBackTheSelectionFiltersItFound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IAFeatDialog, ARecognitionJournalsWhetherSimilarFeaturesAreRecognisedAndTheReplayTakesIt) {
+    CIAFeat* dialog = OpenDialog(L"Similar");
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnRecognizeSimilar(1);
+    const std::size_t from = m_host.MacroLines().size();
+    dialog->OnRecognizeFeature();
+    const std::vector<std::wstring> lines(m_host.MacroLines().begin() + static_cast<long>(from),
+                                          m_host.MacroLines().end());
+    const auto at = [&](const std::wstring& text) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+    };
+    ASSERT_NE(at(L"IARecogSimilarFeatStatus 1"), lines.end());
+    ASSERT_NE(at(L"IARecognizeInteractiveFeature"), lines.end());
+    EXPECT_LT(at(L"IARecogSimilarFeatStatus 1"), at(L"IARecognizeInteractiveFeature")) << "the status comes first";
+    // The replayed line sets the dialog's choice; a value other than 0 or 1 is refused.
+    dialog->OnRecognizeSimilar(0);
+    EXPECT_EQ(dialog->PlayRecogSimilarFeatStatus(1), 1);
+    EXPECT_EQ(dialog->GetRecognizeSimilar(), 1);
+    EXPECT_EQ(dialog->PlayRecogSimilarFeatStatus(2), 0);
+    EXPECT_EQ(dialog->GetRecognizeSimilar(), 1);
+}
+
+}  // namespace
