@@ -50,6 +50,10 @@ public:
     void SetHostDeleteFacesFlag(int value) { m_bHostDeleteFaces = value; }
     int IsCutRevolveFromLoopRunning() const { return m_bCutRevolveFromLoopRunning; }
     void SetCutRevolveFromLoopRunning(int value) { m_bCutRevolveFromLoopRunning = value; }
+    /// The face deletion's name for that flag: 1 asks the next host face deletion for its
+    /// single-use form, which clears the flag again.
+    int GetDeleteFacesOnceFlag() const { return m_bCutRevolveFromLoopRunning; }
+    void SetDeleteFacesOnceFlag(int value) { m_bCutRevolveFromLoopRunning = value; }
     int IsLoftProfileRunning() const { return m_bLoftProfileRunning; }
     void SetLoftProfileRunning(int value) { m_bLoftProfileRunning = value; }
     /// The loft manager's name for the loft-profile flag: 1 while the loft feature is built

@@ -146,6 +146,8 @@ public:
     MODENT_LIST m_CombinedEndFaces;
     /// Set by the parallel feature tree after it sets the depth of a cut it rebuilds.
     int m_bFixedDepth = 0;
+    /// 1 when the end-condition test is to check the opposite side of the profile as well.
+    int m_bCheckOppositeEnd = 0;
 
     /// Chooses end condition 0, 1 or 2 by probing the current part; 1 when it decided.
     int ReevaluateEndCondition();

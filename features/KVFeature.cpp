@@ -71,7 +71,7 @@ int KVFeature::Reserved41() { return 0; }
 int KVFeature::UpdateImportedBody(MOD_BODY& body) { return 0; }
 int KVFeature::SetWorkingBody(MOD_BODY& body) { return 0; }
 int KVFeature::GetOriginalBody(MOD_BODY& body) { return 0; }
-void KVFeature::DumpFeatureSolid() {}
+int KVFeature::DumpFeatureSolid() { return 0; }
 int KVFeature::Reserved46() { return 0; }
 int KVFeature::Reserved47() { return 0; }
 int KVFeature::RecognizeDraft() { return 0; }
@@ -86,19 +86,22 @@ int KVFeature::Reserved56() { return 0; }
 int KVFeature::Reserved57() { return 0; }
 int KVFeature::Reserved58() { return 0; }
 int KVFeature::RevolveProfileFaces(MOD_BODY& body, MODENT_LIST& faces, int flag) { return 0; }
-int KVFeature::BuildRevolvedToolBody(MOD_BODY& body, MODENT_LIST& faces, int flag) { return 0; }
+int KVFeature::BuildRevolvedToolBody(MOD_BODY& body, MODENT_LIST& faces, int boss, MOD_BODY& tool) { return 0; }
 int KVFeature::RecognizeCutRevolve() { return 0; }
 int KVFeature::RecognizeBossRevolve() { return 0; }
 int KVFeature::RecognizeRevolveAroundHole() { return 0; }
 int KVFeature::RecognizeSweep() { return 0; }
 int KVFeature::RecognizeCutSweep() { return 0; }
 int KVFeature::ApplyToolBody(MOD_BODY& body, MOD_BODY& tool, int flag) { return 0; }
-int KVFeature::DeleteFacesFromHostBody(MODENT_LIST& faces, MOD_BODY& result) { return 0; }
+int KVFeature::DeleteFacesFromHostBody(IBody2* body, MODENT_LIST& faces, MOD_BODY& result) { return 0; }
 int KVFeature::DeleteFacesFromBody(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& result) { return 0; }
-int KVFeature::BuildBodyFromFacesInHost(MODENT_LIST& faces, MOD_BODY& result) { return 0; }
+int KVFeature::BuildBodyFromFacesInHost(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& result) { return 0; }
 int KVFeature::BuildToolBodyByFaceDeletion(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& tool) { return 0; }
 int KVFeature::Reserved71() { return 0; }
-int KVFeature::CheckRevolvedBodyInHost(MOD_BODY& body, int flag) { return 0; }
+int KVFeature::CheckRevolvedBodyInHost(MOD_BODY& body, MOD_FACE& profileFace, FRVector& axisDirection, double angle,
+                                       FRPosition& axisPoint, MOD_BODY& tool, int boss, int directionCheck) {
+    return 0;
+}
 int KVFeature::RecognizeBossRevolveFromAxis(MOD_BODY& body) { return 0; }
 int KVFeature::RecognizeThicken() { return 0; }
 int KVFeature::RecognizeRib() { return 0; }

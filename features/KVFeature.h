@@ -16,6 +16,7 @@ class AFS;
 class MOD_BODY;
 class MOD_FACE;
 class MODENT_LIST;
+struct IBody2;
 
 /// Feature type codes (m_iType). 16 is the constructor's default: generic, not yet typed.
 enum KVFeatureType {
@@ -141,7 +142,7 @@ public:
     virtual int UpdateImportedBody(MOD_BODY& body);
     virtual int SetWorkingBody(MOD_BODY& body);
     virtual int GetOriginalBody(MOD_BODY& body);
-    virtual void DumpFeatureSolid();
+    virtual int DumpFeatureSolid();
     virtual int Reserved46();
     virtual int Reserved47();
     virtual int RecognizeDraft();
@@ -158,19 +159,20 @@ public:
     virtual int Reserved57();
     virtual int Reserved58();
     virtual int RevolveProfileFaces(MOD_BODY& body, MODENT_LIST& faces, int flag);
-    virtual int BuildRevolvedToolBody(MOD_BODY& body, MODENT_LIST& faces, int flag);
+    virtual int BuildRevolvedToolBody(MOD_BODY& body, MODENT_LIST& faces, int boss, MOD_BODY& tool);
     virtual int RecognizeCutRevolve();
     virtual int RecognizeBossRevolve();
     virtual int RecognizeRevolveAroundHole();
     virtual int RecognizeSweep();
     virtual int RecognizeCutSweep();
     virtual int ApplyToolBody(MOD_BODY& body, MOD_BODY& tool, int flag);
-    virtual int DeleteFacesFromHostBody(MODENT_LIST& faces, MOD_BODY& result);
+    virtual int DeleteFacesFromHostBody(IBody2* body, MODENT_LIST& faces, MOD_BODY& result);
     virtual int DeleteFacesFromBody(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& result);
-    virtual int BuildBodyFromFacesInHost(MODENT_LIST& faces, MOD_BODY& result);
+    virtual int BuildBodyFromFacesInHost(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& result);
     virtual int BuildToolBodyByFaceDeletion(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& tool);
     virtual int Reserved71();
-    virtual int CheckRevolvedBodyInHost(MOD_BODY& body, int flag);
+    virtual int CheckRevolvedBodyInHost(MOD_BODY& body, MOD_FACE& profileFace, FRVector& axisDirection, double angle,
+                                        FRPosition& axisPoint, MOD_BODY& tool, int boss, int directionCheck);
     virtual int RecognizeBossRevolveFromAxis(MOD_BODY& body);
     virtual int RecognizeThicken();
     virtual int RecognizeRib();

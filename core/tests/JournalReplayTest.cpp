@@ -382,7 +382,7 @@ TEST_F(JournalReplay, TheDialogsStepsBackForwardClearAndCancelJournalAndReplay) 
         const std::wstring prefix = L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IA";
         if (line.rfind(prefix, 0) == 0) commands.push_back(line.substr(prefix.size() - 2, line.size() - prefix.size()));
     }
-    EXPECT_EQ(commands, (std::vector<std::wstring>{L"IARecognizeInteractiveFeature 0", L"IAUndo", L"IARedo",
+    EXPECT_EQ(commands, (std::vector<std::wstring>{L"IARecogSimilarFeatStatus 0", L"IARecognizeInteractiveFeature 0", L"IAUndo", L"IARedo",
                                                    L"IARedo", L"IAClearAllSelection", L"IAOnCancel"}));
 
     // Replayed, the steps go the same way: up to the step forward the boss is off the part,
@@ -854,7 +854,8 @@ TEST_F(JournalReplay, ShowFeaturesFromTheDialogOpensTheTreeAndComesBackToTheDial
     EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
     const std::vector<std::wstring> journal = m_host.MacroLines();
     EXPECT_EQ(DialogCommands({journal.begin() + static_cast<long>(from), journal.end()}),
-              (std::vector<std::wstring>{L"IAShowFeatures", L"IAOnCancel"}));
+              (std::vector<std::wstring>{L"IAShowFeatures", L"IAFeatActiveListBox 4", L"IAOnCancel"}))
+        << "the new dialog opens with its first list active";
 
     ScratchFolder freshStore;
     ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Boss"));
@@ -889,7 +890,7 @@ TEST_F(JournalReplay, TheDialogsListControlsJournalTheirStatesAndReplay) {
     };
     const Step steps[] = {
         {"a face type: the second list off", [](CIAFeat& d) { d.DisableEdgeNUptoFaceControls(); },
-         L"IADisableEdgeNUptoFaceControls", 1, 0, 1138},
+         L"IADisableEdgeNUptoFaceControls", 1, 0, 1167},
         {"the first list takes the picks", [](CIAFeat& d) { d.EnableFaceControl(); }, L"IAEnableFaceControl", 1, 0,
          1167},
         {"an extrude type: both lists on", [](CIAFeat& d) { d.EnableEdgeNUptoFaceControls(); },

@@ -33,4 +33,11 @@ struct ISurface : IDispatch {
     virtual HRESULT IsRevolution(SHORT* answer) = 0;
     /// Eight values: a point of the axis of revolution, the unit axis, two zeros.
     virtual HRESULT GetRevolutionParameters(double* values) = 0;
+    /// The parameters (u, v) of the surface's point nearest to (x, y, z), into uv[0], uv[1].
+    virtual HRESULT ReverseEvaluate(double x, double y, double z, double* uv) = 0;
+    /// Fifteen values at (u, v): the point, the first derivative along u, the first derivative
+    /// along v, the unit parametric normal and three zeros. Only first derivatives (1, 1) are
+    /// offered; other counts give E_INVALIDARG.
+    virtual HRESULT EvaluateWithDerivatives(double u, double v, LONG uDerivatives, LONG vDerivatives,
+                                            double* values) = 0;
 };

@@ -500,7 +500,10 @@ int CInteractiveRecogMgr::StartInteractiveRecognition() {
         if (controls->IsDoingEditFeature() != 1) {
             const bool pageMode = PageMode();
             // A dialog of an earlier interactive stage gives way to the new one.
-            if (!pageMode) SetIAFeatDlg(new CIAFeat());
+            if (!pageMode) {
+                SetIAFeatDlg(new CIAFeat());
+                m_pDialog->OnInitDialog();
+            }
             document.CreateGraphicsView();
             if (!MacroRuns() && pageMode) ShowPropertyManagerPage();
         }

@@ -18,6 +18,7 @@
 #include "features/KVFeature.h"
 #include "geometry/FRConstants.h"
 #include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/ExtrudeShapeTests.h"
 #include "modeler/FacePredicates.h"
 #include "modeler/PartLinks.h"
 #include "platform/host/IBody2.h"
@@ -190,29 +191,6 @@ bool IsAutomaticBaseFlangeRun() {
 
 bool IsBaseFlangeMode() { return IsAutomaticBaseFlangeRun() || IsInteractiveBaseFlangeRequest(); }
 
-/// The length of the face's shortest straight edges; 1 when exactly two edges have it (the two
-/// caps of a plate's side, a sheet's thickness).
-int HasTwoShortestLineEdges(const MOD_FACE& face, double& shortest) {
-    MODENT_LIST edges;
-    face.all_edges(edges);
-    int count = 0;
-    double minimum = 0.0;
-    for (int i = 0; i < edges.num_ents(); ++i) {
-        const MOD_EDGE edge(edges[i]);
-        if (edge.analytic_type() != MIL_LINE) continue;
-        const double length = edge.length();
-        if (count == 0 || length < minimum - FR_RESABS) {
-            minimum = length;
-            count = 1;
-        } else if (std::fabs(length - minimum) < FR_RESABS) {
-            ++count;
-        }
-    }
-    if (count == 0) return 0;
-    shortest = minimum;
-    return count == 2 ? 1 : 0;
-}
-
 bool Near(double a, double b) { return std::fabs(a - b) < FR_RESABS; }
 
 /// A recogniser may write the document's sheet thickness on its way to a result; one that
@@ -236,65 +214,6 @@ private:
     bool m_kept = false;
 };
 
-
-/// The number of places round the first loop of the face where the face across one coedge
-/// differs from the face across the one before.
-int CountLoopNeighbourChanges(const MOD_FACE& face) {
-    const int edges = face.num_edges();
-    if (edges == 0) return 0;
-    if (edges == 1) return 1;
-    const MOD_LOOP loop = face.loop();
-    if (loop.isNULL()) return 0;
-    const MOD_COEDGE first = loop.start();
-    int changes = 0;
-    MOD_COEDGE previous = first;
-    for (int i = 0; i < edges + 1 && previous.notNULL(); ++i) {
-        const MOD_COEDGE coedge = previous.next();
-        if (coedge.isNULL()) break;
-        if (!(coedge.owner_face_partner() == previous.owner_face_partner())) ++changes;
-        if (coedge == first) break;
-        previous = coedge;
-    }
-    return changes;
-}
-
-/// The first face of the body facing the given face (antiparallel normals at points of each),
-/// into end; 1 when the two have the same number of edges or of neighbour changes.
-int FindOppositeEndFace(const MOD_BODY& body, MOD_FACE face, MOD_FACE& end) {
-    if (face.isNULL()) return 0;
-    const FRUnitVector normal = face.normal(face.getPointOnFace());
-    MODENT_LIST faces;
-    body.all_faces(faces);
-    for (int i = 0; i < faces.num_ents(); ++i) {
-        const MOD_FACE other(faces[i]);
-        if (other == face) continue;
-        const double d = other.normal(other.getPointOnFace()) % normal;
-        if (d > -1.0 - FR_RESABS && d < -1.0 + FR_RESABS) {
-            end = other;
-            break;
-        }
-    }
-    if (end.isNULL()) return 0;
-    if (face.num_edges() == end.num_edges()) return 1;
-    return CountLoopNeighbourChanges(face) == CountLoopNeighbourChanges(end) ? 1 : 0;
-}
-
-/// No cylinder or cone next to the planar face has its axis in the face's plane: such a
-/// neighbour crosses the extrude direction instead of running along it.
-int HasNoCrossingCylinderNeighbour(const MOD_FACE& face) {
-    const FRUnitVector normal = face.planar_normal();
-    MODENT_LIST adjacent;
-    face.get_adjacent_faces(adjacent, nullptr, nullptr);
-    for (int i = 0; i < adjacent.num_ents(); ++i) {
-        FRPosition axisPoint;
-        FRUnitVector axis;
-        double radius = 0.0;
-        if (MOD_FACE(adjacent[i]).get_analytic_cyl_params(axisPoint, axis, radius) == 0) continue;
-        const double along = normal % axis;
-        if (along >= -FR_RESABS && along <= FR_RESABS) return 0;
-    }
-    return 1;
-}
 
 /// The face of the body that stands for the selected face: the one linked to the same part
 /// face, else the selected face itself when the body has it, else the face of the body through
@@ -387,11 +306,25 @@ int CFeatureRecognizer::SetContextBody(const MOD_BODY& body) {
 }
 
 int CFeatureRecognizer::Recognize(CObList& results, int count, const int* codes) {
-    if (codes == nullptr) return 0;
-    // Several tool bodies make one multi-profile feature, which these recognisers do not
-    // build: no single body stands for it.
-    if (m_bMultiBody != 0 && m_nBodyCount > 1) return 0;
+    if (codes == nullptr || count <= 0) return 0;
     KVDocument* document = GetActiveKVDocument();
+    // Several tool bodies make one multi-profile extrude; nothing else is built of them, nor
+    // is anything up to an end face.
+    if (IsMultiBodyMode()) {
+        for (int i = 0; i < count; ++i) {
+            if (codes[i] != KVFeatureBossExtrude && codes[i] != KVFeatureCutExtrude && codes[i] != KVFeatureBaseFlange)
+                continue;
+            if (m_bEndFaceGiven == 1) continue;
+            m_bBoss = codes[i] == KVFeatureCutExtrude ? 0 : 1;
+            CObject* recognised = nullptr;
+            const int requested = 0;
+            if (RecognizeExtrudeFromBody(recognised, &requested) == 1 && recognised != nullptr) {
+                results.AddTail(recognised);
+                return 1;
+            }
+        }
+        return 0;
+    }
     const CInteractiveRecogMgr* interactive = document != nullptr ? document->GetInteractiveRecogMgr() : nullptr;
     const int selectionRecognition = interactive != nullptr ? interactive->m_bSelectionRecognition : 0;
     const int interactiveType = InteractiveType();
@@ -419,6 +352,8 @@ int CFeatureRecognizer::Recognize(CObList& results, int count, const int* codes)
                 // With the part known the prism test picks the end the feature grows from;
                 // the box test would take either end of the pair.
                 recognised = RecognizeBlindExtrude(m_bBoss == 1);
+                // Walls that lean at one draft angle.
+                if (recognised == nullptr && m_ContextBody.isNULL()) recognised = RecognizeDraftedExtrude(0);
             }
         } else if ((codes[i] == KVFeatureBossRevolve || codes[i] == KVFeatureCutRevolve) &&
                    ((selectionRecognition == 1 && interactiveType == kInteractiveBossRevolve) ||
@@ -435,7 +370,7 @@ int CFeatureRecognizer::Recognize(CObList& results, int count, const int* codes)
     return 0;
 }
 
-CObject* CFeatureRecognizer::RecognizeBlindExtrude(bool boss) {
+CObject* CFeatureRecognizer::RecognizeBlindExtrude(bool boss, bool allowFlange) {
     // Two end faces and at least one wall.
     if (m_Body.isNULL() || m_nFaceCount < 3) return nullptr;
     MODENT_LIST list;
@@ -476,7 +411,7 @@ CObject* CFeatureRecognizer::RecognizeBlindExtrude(bool boss) {
 
     SheetThicknessGuard thicknessGuard;
     KVDocument* document = GetActiveKVDocument();
-    const bool baseFlangeMode = IsBaseFlangeMode();
+    const bool baseFlangeMode = allowFlange && IsBaseFlangeMode();
     bool baseFlange = false;
     if (document != nullptr) {
         KVSheetMetalInfo& sheet = document->m_SheetMetal;
@@ -776,5 +711,149 @@ int CFeatureRecognizer::RecognizeRevolveFromBody(CObject*& result) {
     if (ComputeRevolveAxisAndAngle(m_Body, profile, sheet, angle, axisPoint, axis) != 1) return 0;
     // A whole body turned about an axis is a boss revolve, whatever was asked.
     result = new CIfrBossRevolveFeature(m_Body, profile, sheet, axis, angle, axisPoint);
+    return 1;
+}
+
+int CFeatureRecognizer::RecognizeExtrudeFromBody(CObject*& result, const int* requestedType) {
+    if (IsMultiBodyMode()) return RecognizeMultiBodyExtrude(result);
+    const int requested = requestedType != nullptr ? *requestedType : 0;
+    const bool boss = m_bBoss == 1;
+    // A plain boss extrude is what code 1 asks for, in every sheet-metal mode.
+    CObject* recognised = RecognizeBlindExtrude(boss, !(boss && requested == KVFeatureBossExtrude));
+    if (recognised == nullptr) recognised = RecognizeDraftedExtrude(requested);
+    if (recognised == nullptr) return 0;
+    result = recognised;
+    return 1;
+}
+
+int CFeatureRecognizer::FindEndFaces(const MOD_BODY& body, MOD_FACE& start, MOD_FACE& end,
+                                     const FRUnitVector* direction) {
+    if (HasFaceWithInnerLoop(body) == 1) return FindHoledEndFaces(body, start, end);
+    if (FindTriangularPrismEndFaces(body, start, end) == 1) return 1;
+    if (direction != nullptr) {
+        if (FindEndFacesAlongDirection(body, start, end, *direction) == 1) return 1;
+    } else if (FindOpposedEndFaces(body, start, end) == 1) {
+        return 1;
+    }
+    return FindEndFacesByNeighbourCount(body, start, end);
+}
+
+CObject* CFeatureRecognizer::RecognizeDraftedExtrude(int requested) {
+    if (m_Body.isNULL() || AreAllFacesOfBasicSurfaceKinds(m_Body) == 0) return nullptr;
+    MOD_FACE start;
+    MOD_FACE end;
+    if (FindEndFaces(m_Body, start, end, nullptr) == 0 || start.isNULL()) return nullptr;
+    // Where no face faces the start face the end face found stays.
+    if (FindOppositeEndFace(m_Body, start, end) == 0 || end.isNULL()) return nullptr;
+    if (AreSideFacesBetweenEndFaces(m_Body, start, end, 0) == 0) return nullptr;
+    int draft = 0;
+    double angle = 0.0;
+    if (GetExtrudeDraftFromEndFaces(start, end, draft, angle) == 0) return nullptr;
+    // Square walls are the blind extrude's to decide, with the part's sheet.
+    if (draft == 0) return nullptr;
+    if (HasNoCrossingCylinderNeighbour(start) == 0 || HasNoCrossingCylinderNeighbour(end) == 0) return nullptr;
+    double depth = 0.0;
+    FRUnitVector normal;
+    if (GetDistanceBetweenPlanarFaces(start, end, depth, normal) == 0) return nullptr;
+    depth = std::fabs(depth);
+    KVDocument* document = GetActiveKVDocument();
+    if (document != nullptr && document->IsSketchMappable(start) == 0) return nullptr;
+    const bool boss = m_bBoss == 1;
+    // A drafted wall is no sheet: a base flange is refused rather than made an extrude.
+    if (boss && requested != KVFeatureBossExtrude && IsBaseFlangeMode() && draft != 0) return nullptr;
+    CIfrFaceExtrudeFeature* extrude = nullptr;
+    if (boss)
+        extrude = new CIfrBossExtrudeFeature;
+    else
+        extrude = new CIfrCutExtrudeFeature;
+    extrude->SetDraftFlag(draft);
+    extrude->SetExtrudeDepth(depth);
+    extrude->SetFaceAngle(angle);
+    extrude->SetProfileFace(start);
+    extrude->SetEndFace(end);
+    extrude->SetFeatureBody(m_Body);
+    return extrude;
+}
+
+namespace {
+
+/// The start of the first coedge of the face's first loop.
+bool ReferencePoint(const MOD_FACE& face, FRPosition& point) {
+    const MOD_LOOP loop = face.loop();
+    if (loop.isNULL()) return false;
+    const MOD_COEDGE coedge = loop.start();
+    if (coedge.isNULL() || coedge.edge().isNULL()) return false;
+    point = coedge.edge().start_pos();
+    return true;
+}
+
+}  // namespace
+
+int CFeatureRecognizer::RecognizeMultiBodyExtrude(CObject*& result) {
+    const int count = m_nBodyCount;
+    if (static_cast<int>(m_Bodies.size()) < count) return 0;
+    const double sense = m_bBoss == 1 ? -1.0 : 1.0;
+    std::vector<MOD_FACE> profiles(static_cast<std::size_t>(count));
+    std::vector<MOD_FACE> ends(static_cast<std::size_t>(count));
+    double referenceDepth = 0.0;
+    double referenceAngle = 0.0;
+    int referenceDraft = 0;
+    FRUnitVector referenceNormal;
+    FRUnitVector referencePlaneNormal;
+    FRPosition referencePoint;
+    KVDocument* document = GetActiveKVDocument();
+    for (int i = 0; i < count; ++i) {
+        const MOD_BODY& body = m_Bodies[static_cast<std::size_t>(i)];
+        MOD_FACE& profile = profiles[static_cast<std::size_t>(i)];
+        MOD_FACE& end = ends[static_cast<std::size_t>(i)];
+        if (body.isNULL() || AreAllFacesOfBasicSurfaceKinds(body) == 0) return 0;
+        if (FindEndFaces(body, profile, end, &m_Direction) == 0 || profile.isNULL() || end.isNULL()) return 0;
+        // The profile faces the way the extrude goes: out of a cut, into a boss.
+        if (std::fabs(profile.planar_normal() % m_Direction - sense) >= 1e-6) {
+            if (std::fabs(end.planar_normal() % m_Direction - sense) >= 1e-6) return 0;
+            std::swap(profile, end);
+        }
+        if (AreSideFacesBetweenEndFaces(body, profile, end, 0) == 0) return 0;
+        int draft = 0;
+        double angle = 0.0;
+        if (GetExtrudeDraftFromEndFaces(profile, end, draft, angle) == 0) return 0;
+        if (HasNoCrossingCylinderNeighbour(profile) == 0 || HasNoCrossingCylinderNeighbour(end) == 0) return 0;
+        double depth = 0.0;
+        FRUnitVector normal;
+        if (GetDistanceBetweenPlanarFaces(profile, end, depth, normal) == 0) return 0;
+        if (document != nullptr && document->IsSketchMappable(profile) == 0) return 0;
+        FRPosition point;
+        if (!ReferencePoint(profile, point)) return 0;
+        if (i == 0) {
+            referenceNormal = normal;
+            referenceDepth = depth;
+            referenceAngle = angle;
+            referenceDraft = draft;
+            referencePlaneNormal = profile.planar_normal();
+            referencePoint = point;
+            continue;
+        }
+        // One extrude of several profiles: one direction, depth and draft, one sketch plane.
+        if (std::fabs(normal % referenceNormal - 1.0) > 1e-6) return 0;
+        if (std::fabs(referenceDepth - depth) >= 1e-6 || std::fabs(referenceAngle - angle) >= 1e-6) return 0;
+        if (draft != referenceDraft) return 0;
+        const FRVector across = referencePoint - point;
+        if (across.len() > 0.0 && std::fabs(across.normalize() % referencePlaneNormal) > 1e-6) return 0;
+    }
+    CIfrFaceExtrudeFeature* extrude = nullptr;
+    if (m_bBoss == 1)
+        extrude = new CIfrBossExtrudeFeature;
+    else
+        extrude = new CIfrCutExtrudeFeature;
+    extrude->m_bMultiProfile = m_bMultiBody;
+    extrude->m_nProfileCount = count;
+    extrude->SetDraftFlag(referenceDraft);
+    extrude->SetExtrudeDepth(std::fabs(referenceDepth));
+    extrude->SetFaceAngle(referenceAngle);
+    MOD_FACE* profileArray = profiles.data();
+    MOD_FACE* endArray = ends.data();
+    extrude->AllocProfileFaces(profileArray);
+    extrude->AllocEndFaces(endArray);
+    result = extrude;
     return 1;
 }

@@ -62,6 +62,13 @@ public:
     /// The extrude up to the end face given: its profile is the face of the body in the plane
     /// of the start face, its end condition up to that face. 1 with the result.
     int RecognizeExtrudeUpToEndFace(CObject*& result);
+    /// The body as one blind extrude of the boss or cut kind the boss flag says; a boss is a
+    /// plain boss extrude when the requested code is 1, else a base flange when one is being
+    /// recognised. Walls that lean at one draft angle within the extrude limits make a drafted
+    /// extrude. With several bodies: one extrude of all their profiles along the direction,
+    /// when the profiles lie in one plane and the bodies share depth and draft. 1 with the
+    /// result.
+    int RecognizeExtrudeFromBody(CObject*& result, const int* requestedType);
     /// The whole body as one boss revolve about the axis its faces turn about. 1 with the result.
     int RecognizeRevolveFromBody(CObject*& result);
     /// 1 when every edge of the face's loop meets its neighbour face square (convex or concave).
@@ -70,7 +77,15 @@ public:
 private:
     /// A blind extrude from one end face to the other, a boss or a cut description, or null
     /// when the body is none.
-    CObject* RecognizeBlindExtrude(bool boss);
+    CObject* RecognizeBlindExtrude(bool boss, bool allowFlange = true);
+    /// The drafted extrude between the end faces the shape searches find; null when the body
+    /// is none or its walls are square.
+    CObject* RecognizeDraftedExtrude(int requested);
+    int RecognizeMultiBodyExtrude(CObject*& result);
+    /// The end faces of an extrude body: the holed faces, a triangular prism's ends, an opposed
+    /// pair (along the direction when one is given), or the faces with most neighbour changes.
+    static int FindEndFaces(const MOD_BODY& body, MOD_FACE& start, MOD_FACE& end, const FRUnitVector* direction);
+    bool IsMultiBodyMode() const { return m_bMultiBody != 0 && m_nBodyCount > 1; }
 
     MOD_BODY m_Body;
     int m_nFaceCount = 0;

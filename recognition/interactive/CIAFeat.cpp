@@ -237,6 +237,8 @@ int CIAFeat::Recognize(const wchar_t* command, int finish, int journal) {
     selection->ReadHostSelection();
     KVJournalManager* journalManager = g_pKVApp->GetJournalManager();
     if (journal == 1 && journalManager != nullptr && journalManager->GetMacroRunStatus() == 0) {
+        // Whether similar features are recognised too: the replay asks for the same.
+        journalManager->WriteCommand(CString((L"IARecogSimilarFeatStatus " + std::to_wstring(m_bRecognizeSimilar)).c_str()));
         JournalSelectedFaces();
         if (command != nullptr) {
             std::wstring line = std::wstring(command) + L" " + std::to_wstring(m_nFeatureType);
@@ -250,7 +252,7 @@ int CIAFeat::Recognize(const wchar_t* command, int finish, int journal) {
     if (TakesChainFlag(m_nFeatureType) && m_nFeatureType != 9 && m_bChainFaces == 1) ExpandSelectionToChains(*selection);
     const int result = document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature();
     if (finish == 1) {
-        m_bOpen = 0;
+        DestroyWindow();
         document->m_nStage = KvStageMapFeatures;
         document->ProcessNextStage();
     }
@@ -457,7 +459,7 @@ int CIAFeat::OnCancel() {
     if (document == nullptr) return 0;
     document->DisablePartNotifications();
     DropSelection(*document);
-    m_bOpen = 0;
+    DestroyWindow();
     document->DestroyGraphicsView();
     // The document, and this dialog with it, may be gone once the command has ended.
     EndCommand(*document, KvStageTerminate, 2);
@@ -468,7 +470,8 @@ int CIAFeat::OnCancel() {
 int CIAFeat::IsControlEnabled(int id) const {
     if (id == IDC_FIRST_LIST) return m_bFirstListEnabled;
     if (id == IDC_THIRD_LIST || id == IDC_THIRD_LIST_CAPTION) return m_bThirdListEnabled;
-    return 1;
+    const auto found = m_Controls.find(id);
+    return found != m_Controls.end() ? found->second.enabled : 1;
 }
 
 void CIAFeat::EnableEdgeNUptoFaceControls() {
@@ -527,7 +530,7 @@ int CIAFeat::OnAutomaticRecognition() {
         for (int type : {KVSelectionEdge, KVSelectionUpToFace, KVSelectionLoop}) manager->RemoveSelectionsOfType(type);
     }
     if (selection != nullptr && KVDocument::m_bRecognizeSheetMetal == 0) selection->Clear();
-    m_bOpen = 0;
+    DestroyWindow();
     document->m_nStage = KvStageRecognizeInModeller;
     // The settings keep the options of the run, and their lines replay it.
     KVAPP& app = *g_pKVApp;
@@ -582,7 +585,7 @@ int CIAFeat::OnLocalRecognition() {
     localFaces.add(sources);
     JournalSelectedFaces();
     DropSelection(*document);
-    m_bOpen = 0;
+    DestroyWindow();
     document->m_nStage = KvStageLocalRecognition;
     // The run ends in the document's stages; the dialog may be gone afterwards.
     document->ProcessNextStage();
@@ -595,7 +598,7 @@ int CIAFeat::OnShowFeatures() {
     if (document == nullptr) return 0;
     JournalCommand(L"IAShowFeatures");
     DropSelection(*document);
-    m_bOpen = 0;
+    DestroyWindow();
     document->DestroyGraphicsView();
     // Accepting the tree comes back to interactive recognition.
     document->m_nStageAfterTree = KvStageInteractive;

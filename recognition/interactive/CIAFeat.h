@@ -13,6 +13,8 @@
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
 
+#include <map>
+
 class CInteractiveSelectionSet;
 class KORVAXFUNC_API CIAFeat {
 public:
@@ -87,6 +89,61 @@ public:
     int IsOpen() const { return m_bOpen; }
     /// The enabled state of the control with that id; 1 for a control the code never disables.
     int IsControlEnabled(int id) const;
+    /// The check state of a check box or radio button (0 for one never checked).
+    int IsControlChecked(int id) const;
+    /// 1 unless the code hid the control.
+    int IsControlVisible(int id) const;
+    /// The string id of the caption the code gave the control; 0 for the template's own.
+    unsigned GetControlCaption(int id) const;
+
+    // ---- the window's own handlers (the window is headless: its controls are state) ----
+
+    /// The dialog as it opens: boss chosen with its radio button checked, the part types shown,
+    /// the first list active, hole kind 0, recognise-similar enabled and off, the chain box
+    /// unchecked and disabled, the option copies taken from the document's options, the undo
+    /// and redo buttons as the document allows, and the window put where it last was (or the
+    /// window's rectangle remembered when there is no such place). 1.
+    int OnInitDialog();
+    /// Closes the window: the selection filters the opening changed go back to what they were.
+    void DestroyWindow();
+    /// A feature-type radio button (or another button of 1230 to 1290 without its own handler):
+    /// the type of the radio table, the second list's caption, which of the recognise-similar
+    /// and chain boxes serve the type (with the chain box's caption), and the picks and lists
+    /// the type takes.
+    virtual void OnFeatureType(int id);
+    /// The hole kind of the hole-kind box's entry (-1 for none or an unknown entry).
+    void OnSelChangeHoleKind(int index);
+    /// Recognise similar follows its box while the box is enabled, and is off while it is not.
+    void OnRecognizeSimilar(int checked);
+    /// The sheet-metal types shown in place of the part types (base flange chosen), and back.
+    void OnSheetMetalFeatures();
+    void OnPartFeatures();
+    /// The first (or second) list takes the picks: the other's highlight goes, the line
+    /// "IAFeatActiveListBox %d" is journalled and the picking filters follow the list.
+    void OnSetFocusFirstList();
+    void OnSetFocusSecondList();
+    /// The window moved to (x, y): remembered and stored under "uiCIAFeatDlg_c", except for
+    /// the first move after the window was made.
+    void OnMove(int x, int y);
+    /// Undo and redo enabled as the document allows.
+    void UpdateUndoRedoButtons();
+    /// The help topic of the dialog. 1.
+    int OnHelp();
+    /// How a list is painted: 1 as the active list, 2 greyed (the second list for the types
+    /// that take faces only), 0 as the platform paints it.
+    int GetListBackground(int listId) const;
+    /// The colour of the active list: red 255, green 130, blue 130.
+    static constexpr unsigned long kActiveListColour = 0x8282FF;
+    /// The window's rectangle; where the window sits.
+    const CRect& GetWindowRect() const { return m_rcWindow; }
+    /// 1 when the window opened centred on the application's window.
+    int IsCentred() const { return m_bCentred; }
+    /// The code of the active list the journal carries: 1 for 1138, 2 for 1142, 3 for 1143,
+    /// 4 for 1167.
+    int GetActiveListCode() const { return m_nActiveListCode; }
+    /// The active list's id and its window (none in the headless dialog). 1.
+    int GetActiveListBox(int& id, void*& window) const;
+    void SetDeleteFacesMode(int mode) { m_bDeleteFacesMode = mode; }
 
     // ---- replay of the dialog's journal lines. Unless said otherwise, an operation does
     // nothing but answer 1 while no replayed command runs (macro run status not 1). ----
@@ -151,6 +208,10 @@ public:
     void SetCurrentEdge(const MOD_EDGE& edge) { m_CurrentEdge = edge; }
     void SetCurrentFace(const MOD_FACE& face) { m_CurrentFace = face; }
     int GetRecognizeSimilar() const { return m_bRecognizeSimilar; }
+    /// The hole kind (0 simple to 9 counter-drilled drilled) of the revolve around a hole; -1
+    /// until the dialog is initialised.
+    int GetHoleKind() const { return m_nHoleKind; }
+    void SetHoleKind(int kind) { m_nHoleKind = kind; }
     int GetSelectionType() const { return m_nSelectionType; }
 
 private:
@@ -166,10 +227,35 @@ private:
     /// when it grew.
     int ExpandHostSelectionToChains();
 
+    /// The headless window's control states: enabled, checked, shown and the caption's string.
+    struct ControlState {
+        int enabled = 1;
+        int checked = 0;
+        int visible = 1;
+        unsigned caption = 0;
+    };
+    ControlState& Control(int id) { return m_Controls[id]; }
+    void ShowPartFeatureTypes();
+    void HidePartFeatureTypes();
+    void ShowSheetMetalFeatureTypes();
+    void HideSheetMetalFeatureTypes();
+    /// The picking filters of the list: faces and, for the first list of a boss or cut, edges.
+    void SetListSelectionFilters(int listId);
+    void JournalActiveListBox();
+
+    std::map<int, ControlState> m_Controls;
+    CRect m_rcWindow{0, 0, 320, 480};
+    int m_bCentred = 0;
+    int m_bSkipFirstMove = 1;
+    int m_nActiveListCode = 4;
+    int m_bInitializing = 0;
     int m_nFeatureType = 0;
     int m_bChainFaces = 0;
     int m_bDeleteFacesMode = 0;
     int m_nActiveListId = 1138;
+    int m_nHoleKind = -1;
+    /// 1 while the filters the opening saved wait to be restored.
+    int m_bFiltersSaved = 0;
     int m_bRecognizeSimilar = 0;
     int m_nSelectionType = 0;
     int m_bOpen = 1;

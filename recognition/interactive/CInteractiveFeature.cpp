@@ -9,9 +9,16 @@
 #include "core/KVJournalManager.h"
 #include "document/KVDocument.h"
 #include "feature_tree/CPFTreeMgr.h"
+#include "features/CIfrExtrudeFeature.h"
 #include "features/CIfrFeature.h"
+#include "modeler/DebugDumpSolid.h"
+#include "recognition/holes/CIfrSimpleHole.h"
+#include "recognition/holes/CIfrTaperedHole.h"
+#include "recognition/holes/CIfrWizardHole.h"
 #include "modeler/AFSHelpers.h"
 #include "modeler/FacePredicates.h"
+#include "modeler/SimGeomSurface.h"
+#include "modeler/SurfaceClassification.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/CComPtr.h"
 #include "platform/host/IBody2.h"
@@ -232,7 +239,10 @@ int CInteractiveFeature::GetOriginalBody(MOD_BODY& body) {
     return 1;
 }
 
-void CInteractiveFeature::DumpFeatureSolid() {}
+int CInteractiveFeature::DumpFeatureSolid() {
+    if (m_FeatureSolid.isNULL()) return 1;
+    return DebugDumpSolid(m_FeatureSolid, 1);
+}
 
 int CInteractiveFeature::GetMultiBodyFlag(int flag) { return m_bMultiBody; }
 
@@ -256,6 +266,30 @@ int CInteractiveFeature::GetRevolveAngle(double& angle) {
     return revolve != nullptr ? revolve->GetRevolveAngle(angle) : 0;
 }
 
+int CInteractiveFeature::SetRevolveProfileSheet(MOD_BODY& sheet) {
+    CIfrRevolveFeature* revolve = RevolveDescription(*this);
+    if (revolve == nullptr) return 0;
+    revolve->SetRevolveProfileSheet(sheet);
+    return 1;
+}
+
+int CInteractiveFeature::GetHoleGenericType() const {
+    if (m_iType != KVFeatureHole) return -1;
+    auto* hole = dynamic_cast<CIfrWizardHole*>(GetFirstFeature());
+    return hole != nullptr ? hole->GetGenericType() : -1;
+}
+
+int CInteractiveFeature::IsSimpleHoleFeature() const {
+    if (m_iType != KVFeatureHole) return 0;
+    KVFeature* first = GetFirstFeature();
+    return dynamic_cast<CIfrSimpleHole*>(first) != nullptr || dynamic_cast<CIfrTaperedHole*>(first) != nullptr ? 1 : 0;
+}
+
+void CInteractiveFeature::MarkCutExtrudeEndCheck(int) {
+    if (m_iType != KVFeatureCutExtrude) return;
+    if (auto* cut = dynamic_cast<CIfrCutExtrudeFeature*>(GetFirstFeature())) cut->m_bCheckOppositeEnd = 1;
+}
+
 int CInteractiveFeature::GetRevolveProfileSheet(MOD_BODY& sheet) {
     CIfrRevolveFeature* revolve = RevolveDescription(*this);
     MOD_FACE face;
@@ -269,9 +303,23 @@ int CInteractiveFeature::GetBodyCount(int& count) {
     return 1;
 }
 
+namespace {
+
+/// Appends the first count faces of the array; 0 without an array.
+int AppendFaces(const MOD_FACE* array, int available, int count, MODENT_LIST& faces) {
+    if (array == nullptr) return 0;
+    for (int i = 0; i < count && i < available; ++i) faces.add(array[i].data());
+    return 1;
+}
+
+}  // namespace
+
 int CInteractiveFeature::GetStartFaces(int count, MODENT_LIST& faces) {
     if (!DelegatesExtrude()) return 0;
-    return GetFirstFeature()->GetStartFaces(count, faces);
+    auto* extrude = dynamic_cast<CIfrFaceExtrudeFeature*>(GetFirstFeature());
+    MOD_FACE* array = nullptr;
+    if (extrude == nullptr || extrude->GetProfileFaces(array) == 0) return 0;
+    return AppendFaces(array, extrude->m_nProfileCount, count, faces);
 }
 
 int CInteractiveFeature::GetToolBodies(int count, MODENT_LIST& bodies) {
@@ -282,7 +330,10 @@ int CInteractiveFeature::GetToolBodies(int count, MODENT_LIST& bodies) {
 
 int CInteractiveFeature::GetEndFaces(int count, MODENT_LIST& faces) {
     if (!DelegatesExtrude()) return 0;
-    return GetFirstFeature()->GetEndFaces(count, faces);
+    auto* extrude = dynamic_cast<CIfrFaceExtrudeFeature*>(GetFirstFeature());
+    MOD_FACE* array = nullptr;
+    if (extrude == nullptr || extrude->GetEndFaces(array) == 0) return 0;
+    return AppendFaces(array, extrude->m_nProfileCount, count, faces);
 }
 
 int CInteractiveFeature::Clone(CInteractiveFeature*& clone) {
@@ -343,7 +394,24 @@ void CInteractiveFeature::SetToolArrays(int count, const MOD_BODY* bodies, const
 
 int IsFaceSurfaceKindAllowed(const MOD_FACE& face, int count, const int* kinds) {
     if (face.isNULL() || kinds == nullptr) return 0;
-    const int kind = face.surf_type();
+    int kind = face.surf_type();
+    // A cylinder-or-cone or free-form face is classified again from its shape.
+    if (kind == MIL_CONE_FAMILY || kind == MIL_TO_BE_CLASSIFIED) {
+        CSimGeomSurface* fitted = nullptr;
+        const int analytic = RecognizeFaceGeometry(face, 1, fitted);
+        delete fitted;
+        switch (analytic) {
+            case 1: kind = MIL_PLANE; break;
+            case 2:
+            case 3: kind = MIL_CONE_FAMILY; break;
+            case 4: kind = MIL_SPHERE; break;
+            case 5: kind = MIL_TORUS; break;
+            case 0:
+            case 6:
+            case 7: break;
+            default: return 0;
+        }
+    }
     for (int i = 0; i < count; ++i)
         if (kinds[i] == kind) return 1;
     return 0;

@@ -70,12 +70,14 @@ public:
     /// shares the body.
     int SetWorkingBody(MOD_BODY& body) override;
     int GetOriginalBody(MOD_BODY& body) override;
-    /// 1 without a feature solid (nothing to dump).
-    void DumpFeatureSolid() override;
+    /// 1 without a feature solid (nothing to dump); else the developer dump of the solid.
+    int DumpFeatureSolid() override;
     int GetMultiBodyFlag(int flag) override;
     // Forwarded to the first description of a boss or cut revolve; 0 otherwise.
     int GetRevolveAxis(FRPosition& point, FRUnitVector& direction) override;
     int GetRevolveAngle(double& angle) override;
+    /// 1 when the revolve description took the sheet.
+    int SetRevolveProfileSheet(MOD_BODY& sheet) override;
     /// A new sheet of the revolve's profile face.
     int GetRevolveProfileSheet(MOD_BODY& sheet) override;
     /// The tool-body count, for extrudes only.
@@ -119,6 +121,19 @@ public:
     /// Takes the feature out of target: a cut's tool is united into it, a boss's subtracted,
     /// which must then have reduced the volume.
     int ApplyToolBody(MOD_BODY& tool, MOD_BODY& target, int boss) override;
+    /// The volume the faces bound: by face deletion, else the body the host knits from the faces.
+    int BuildRevolvedToolBody(MOD_BODY& body, MODENT_LIST& faces, int boss, MOD_BODY& tool) override;
+    /// The faces deleted from a copy of the host body. 1 with the result.
+    int DeleteFacesFromHostBody(IBody2* body, MODENT_LIST& faces, MOD_BODY& result) override;
+    /// The body the host knits from the faces, when it is valid. 1 with the result.
+    int BuildBodyFromFacesInHost(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& result) override;
+    /// 1 when replacing the tool body of body (a copy the check may change) by the profile face
+    /// revolved about the axis by angle leaves the part's volume and its two further mass
+    /// properties unchanged. A boss must leave something once its tool body is taken away.
+    /// With directionCheck 1 a partial revolve whose start face does not lie on the profile face
+    /// is turned the other way round.
+    int CheckRevolvedBodyInHost(MOD_BODY& body, MOD_FACE& profileFace, FRVector& axisDirection, double angle,
+                                FRPosition& axisPoint, MOD_BODY& tool, int boss, int directionCheck) override;
 
     /// Leaves the message of the failure key (or of the engine's face diagnosis) for the
     /// feature type code in the active document. Always 0.
@@ -214,7 +229,9 @@ public:
     static double GetPointDistance(FRPosition first, FRPosition second);
     /// The extrude direction (at most 90 degrees from the first cap's normal; the zero vector
     /// when none is found) and a point on each cap, the points expected at the origin on entry.
-    FRUnitVector GetExtrudeDirectionAndEnds(MOD_FACE firstCap, MOD_FACE secondCap, FRPosition& start, FRPosition& end);
+    /// endsFound, when given, is 1 when both points were found (either may be the origin).
+    FRUnitVector GetExtrudeDirectionAndEnds(MOD_FACE firstCap, MOD_FACE secondCap, FRPosition& start, FRPosition& end,
+                                            int* endsFound = nullptr);
     /// The two end points by rays from the centre of mass of the solid; 1 when both were found.
     int GetExtrudeEndsByRays(FRUnitVector direction, MOD_FACE firstCap, MOD_FACE secondCap, FRPosition& start,
                              FRPosition& end);
@@ -252,6 +269,13 @@ public:
     CObList& GetFeatureList() { return m_FeatureList; }
     /// The first description, or null.
     KVFeature* GetFirstFeature() const;
+    /// For a hole (type 7), the generic hole type of its hole object; -1 otherwise.
+    int GetHoleGenericType() const;
+    /// For a hole (type 7), 1 when its hole object is a simple or tapered hole; 0 otherwise.
+    int IsSimpleHoleFeature() const;
+    /// For a cut extrude (type 2), makes its end-condition test look at the opposite side too.
+    /// The argument is not used.
+    void MarkCutExtrudeEndCheck(int unused);
     CInteractiveFeatureManager* GetManager() const { return m_pManager; }
     int GetInteractiveType() const { return m_iInteractiveType; }
     const MOD_BODY& GetWorkingBody() const { return m_WorkingBody; }
@@ -285,6 +309,15 @@ public:
     /// kind (0 without a page); else the interactive selection set's faces, edges and marked
     /// faces with the options' kind. 1 when there was a source.
     int GetPageSelection(MODENT_LIST& faces, MODENT_LIST& edges, MODENT_LIST& endFaces, int& type) const;
+    /// The selection of the recognisers that read nothing while a created feature is edited:
+    /// the older page's boxes and kind while the page is up and KV_OLD_PROPERTY_PAGE is 1,
+    /// else the interactive selection set's faces, edges and kind (where the dialog's lists
+    /// are put). 0, with both lists empty, while a feature is edited or without a source.
+    int GetGatedSelection(MODENT_LIST& faces, MODENT_LIST& edges, int& type) const;
+    /// The kind the user chose: the older page's (KV_OLD_PROPERTY_PAGE 1) or the options'
+    /// while the page is up, else the open interactive recognition dialog's. 0 when that
+    /// source is missing.
+    int GetUserInterfaceType(int& type) const;
 
     /// The boss sweep between the selected face and the face selected with mark 6, and the
     /// cut sweep from its end faces or (with the page option) its side faces: 1 with the body
@@ -299,6 +332,13 @@ public:
     /// The whole body as one boss revolve: its description joins the document's base features,
     /// which must be empty. 1 when stored.
     int RecognizeBossRevolveFromAxis(MOD_BODY& body) override;
+    /// The hole-wizard hole of the selected faces (the match's faces during a repetition) and
+    /// the hole kind chosen in the interactive recognition dialog, kept when a full turn of
+    /// its profile about the hole's axis puts back what the faces bound: type 7 with the hole
+    /// object as its description, the hole filled in the body without the feature. The older
+    /// recognition page offers no hole kind, so while it is up the request answers 0. Nothing
+    /// is reported. 1 when recognised.
+    int RecognizeRevolveAroundHole() override;
     /// The cut of selected faces that look like a boss from their axis (a turned-down outside
     /// diameter): the outer loop of a profile through the cut, revolved both ways, must remove
     /// what the cut's tool body fills in. 1 with the two-sided cut revolve described.
@@ -630,6 +670,24 @@ KORVAXFUNC_API bool IsVolumeWithin(double expected, double actual, double relati
 KORVAXFUNC_API int DeleteFacesInHost(MOD_BODY& body, MODENT_LIST& faces, int option);
 /// The faces removed from body without healing. 1 or 0.
 KORVAXFUNC_API int RemoveFacesInHost(MOD_BODY& body, MODENT_LIST& faces);
+/// The faces deleted through the body's newer interface, each given through its newer face
+/// interface (option 2). The feature is not used. 1 or 0.
+KORVAXFUNC_API int DeleteFacesInHostByFaceInterface(CInteractiveFeature* feature, MOD_BODY& body, MODENT_LIST& faces);
+
+/// The axis of the revolve the faces can form: 1 with the axis of the last face that is not
+/// planar; -1 every face planar, -2 a face of a kind no revolve has, -10 a sphere while spheres
+/// are refused, 0 no faces or an axis that could not be fitted. The owner is not used.
+KORVAXFUNC_API int FindRevolveAxisFromFaces(void* owner, MODENT_LIST& faces, FRUnitVector& axisDirection,
+                                            FRPosition& axisPoint, int rejectSpheres);
+/// True when no face that is not planar turns its normal towards the axis (as a bore does).
+KORVAXFUNC_API bool CheckCutRevolveDuality(void* owner, MODENT_LIST& faces, FRVector& axisDirection,
+                                           FRPosition& axisPoint);
+/// True when no face that is not planar turns its normal away from the axis (as a shaft does).
+KORVAXFUNC_API bool CheckBossRevolveDuality(void* owner, MODENT_LIST& faces, FRVector& axisDirection,
+                                            FRPosition& axisPoint);
+/// 1 when every face (the edited feature's faces while a created feature is edited) lies on a
+/// face of the tool body of its geometry; 0 also without faces. The feature is not used.
+KORVAXFUNC_API int AreFacesOnToolBody(CInteractiveFeature* feature, MOD_BODY& tool, MODENT_LIST& faces);
 /// The body with the faces deleted, made on a copy: the faces are marked, the copy carries the
 /// marks, and the host deletes the copy's marked faces with firstOption, else on a fresh copy
 /// with option 1, healing over them. No mark is left on either body. 1 with the copy in out.

@@ -32,8 +32,6 @@ constexpr int kSampleRays = 20;
 constexpr double kSampleOffset = 1e-4;
 constexpr double kSweptCapLength = 50.0;
 
-bool IsOrigin(const FRPosition& p) { return p == FRPosition(0.0, 0.0, 0.0); }
-
 bool IsZero(const FRVector& v) { return v.x() == 0.0 && v.y() == 0.0 && v.z() == 0.0; }
 
 /// v as a unit vector; the zero vector for a vector of length 0.
@@ -171,11 +169,42 @@ int CInteractiveFeature::IsPrismBetweenCaps(MOD_FACE firstCap, MOD_FACE secondCa
     return 1;
 }
 
+namespace {
+
+/// The surface of the face at the point: its parameters and its evaluation with first
+/// derivatives (fifteen values, zeroed first). The host's status codes do not matter.
+void EvaluateCapAt(const MOD_FACE& cap, const FRPosition& point, double uv[2], double values[15]) {
+    uv[0] = uv[1] = 0.0;
+    for (int i = 0; i < 15; ++i) values[i] = 0.0;
+    if (cap.isNULL()) return;
+    CComPtr<ISurface> surface;
+    cap.data()->GetSurface(&surface);
+    if (!surface) return;
+    surface->ReverseEvaluate(point.x(), point.y(), point.z(), uv);
+    surface->EvaluateWithDerivatives(uv[0], uv[1], 1, 1, values);
+}
+
+}  // namespace
+
 int CInteractiveFeature::AreCapsTranslated(FRUnitVector direction, MOD_FACE firstCap, MOD_FACE secondCap,
                                            FRPosition start, FRPosition end) {
-    // The host offers no inverse evaluation of a surface, so the comparison of the two caps'
-    // derivatives is not available: the analytic axes or the rays decide, as for a point at
-    // the parameter origin.
+    double firstUV[2];
+    double firstValues[15];
+    double secondUV[2];
+    double secondValues[15];
+    EvaluateCapAt(firstCap, start, firstUV, firstValues);
+    EvaluateCapAt(secondCap, end, secondUV, secondValues);
+    const bool firstAtOrigin = firstUV[0] == 0.0 && firstUV[1] == 0.0;
+    const bool secondAtOrigin = secondUV[0] == 0.0 && secondUV[1] == 0.0;
+    if (!firstAtOrigin && !secondAtOrigin) {
+        // The derivatives (and the normal) that follow the evaluated point must agree.
+        bool same = true;
+        for (int i = 3; i <= 11 && same; ++i) {
+            const double difference = firstValues[i] - secondValues[i];
+            same = -FR_KERN_RESABS < difference && difference < FR_KERN_RESABS;
+        }
+        if (same) return 1;
+    }
     return CheckCapTranslation(direction, firstCap, secondCap);
 }
 
@@ -194,6 +223,14 @@ int CInteractiveFeature::CheckCapTranslation(FRUnitVector direction, MOD_FACE fi
         double a[7] = {};
         double b[7] = {};
         if (first.data()->GetCylinderParameters(a) != S_OK || second.data()->GetCylinderParameters(b) != S_OK) return 0;
+        return sameAxis(a, b) ? 1 : 0;
+    }
+    if (is(first, &ISurface::IsRevolution)) {
+        if (!is(second, &ISurface::IsRevolution)) return 0;
+        double a[8] = {};
+        double b[8] = {};
+        if (first.data()->GetRevolutionParameters(a) != S_OK || second.data()->GetRevolutionParameters(b) != S_OK)
+            return 0;
         return sameAxis(a, b) ? 1 : 0;
     }
     if (is(first, &ISurface::IsTorus)) {
@@ -243,15 +280,18 @@ int CInteractiveFeature::AnalyseExtrudeBetweenFaces(MOD_FACE first, MOD_FACE sec
     if (IsPrismBetweenCaps(first, second) == 0) return 0;
     FRPosition start(0.0, 0.0, 0.0);
     FRPosition end(0.0, 0.0, 0.0);
-    direction = GetExtrudeDirectionAndEnds(first, second, start, end);
-    if (IsZero(FRVector(direction)) || IsOrigin(start) || IsOrigin(end)) return 0;
+    int endsFound = 0;
+    direction = GetExtrudeDirectionAndEnds(first, second, start, end, &endsFound);
+    // An end point may lie at the origin of the model: only a point that was not found fails.
+    if (IsZero(FRVector(direction)) || endsFound == 0) return 0;
     depth = GetPointDistance(start, end);
     if (depth == 0.0) return 0;
     return AreCapsTranslated(direction, first, second, start, end);
 }
 
 FRUnitVector CInteractiveFeature::GetExtrudeDirectionAndEnds(MOD_FACE firstCap, MOD_FACE secondCap, FRPosition& start,
-                                                            FRPosition& end) {
+                                                            FRPosition& end, int* endsFound) {
+    if (endsFound != nullptr) *endsFound = 0;
     CollectFeatureFacesFromTreeBody();
     const FRPosition interior = InteriorPoint(firstCap);
     const FRUnitVector normal = firstCap.normal(interior);
@@ -269,6 +309,7 @@ FRUnitVector CInteractiveFeature::GetExtrudeDirectionAndEnds(MOD_FACE firstCap, 
             if (coedge.isNULL() || coedge.curve_type() != MIL_LINE) continue;
             start = coedge.start_pos();
             end = coedge.end_pos();
+            if (endsFound != nullptr) *endsFound = 1;
             if (LiesOnCap(firstCap, start) != LiesOnCap(firstCap, end)) break;
         }
         raw = start - end;
@@ -282,7 +323,10 @@ FRUnitVector CInteractiveFeature::GetExtrudeDirectionAndEnds(MOD_FACE firstCap, 
     double angle = 0.0;
     FRVector(normal).angle(FRVector(direction), angle);
     if (angle * 180.0 / FR_PI > 90.0 + FR_KERN_RESABS) direction = -direction;
-    if (sides.num_ents() == 1) GetExtrudeEndsByRays(direction, firstCap, secondCap, start, end);
+    if (sides.num_ents() == 1) {
+        const int found = GetExtrudeEndsByRays(direction, firstCap, secondCap, start, end);
+        if (endsFound != nullptr) *endsFound = found == 1 ? 1 : 0;
+    }
     return direction;
 }
 

@@ -57,9 +57,15 @@ bool EditingFeature() {
     return CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1;
 }
 
-/// The faces and edges come from the request's own source (a repetition carries them over to
-/// its match); the end faces and the kind stay those the user chose.
+/// The faces and edges come from the request's own source. A repetition carries them over to
+/// its match but no end face, and takes the kind the user chose on the page (or in the open
+/// dialog while a created feature is edited); otherwise the shared set gives all.
 bool ReadSelection(const CInteractiveFeature& feature, RequestSelection& selection) {
+    if (feature.GetUdfMode() == 1) {
+        if (feature.GetSelectedEntities(selection.faces, selection.edges) == 0) return false;
+        selection.endFaces = MODENT_LIST();
+        return feature.GetUserInterfaceType(selection.type) == 1;
+    }
     CInteractiveSelectionSet* shared = SharedSelection();
     if (shared == nullptr) return false;
     if (feature.GetSelectedEntities(selection.faces, selection.edges) == 0) return false;

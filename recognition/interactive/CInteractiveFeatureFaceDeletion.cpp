@@ -12,6 +12,7 @@
 #include "modeler/AttributeMarkers.h"
 #include "modeler/KVAttributes.h"
 #include "platform/com/CComPtr.h"
+#include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IFace2.h"
 #include "platform/modeler/MILDefs.h"
@@ -97,6 +98,16 @@ int DeleteFacesInHost(MOD_BODY& body, MODENT_LIST& faces, int option) {
             return 0;
         return 1;
     }
+    CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+    if (controls->GetDeleteFacesOnceFlag() == 1) {
+        // The single-use form serves one deletion, whatever becomes of it.
+        controls->SetDeleteFacesOnceFlag(0);
+        CComQIPtr<IBody2> newer(static_cast<IUnknown*>(body.data()));
+        if (!newer) return 0;
+        SHORT done = 0;
+        if (newer->DeleteFaces(static_cast<LONG>(array.size()), array.data(), 1, &done) != S_OK || done == 0) return 0;
+        return IsValidBody(body.data()) ? 1 : 0;
+    }
     SHORT done = 0;
     if (body.data()->DeleteFaces(static_cast<LONG>(array.size()), array.data(), option, &done) != S_OK || done == 0)
         return 0;
@@ -120,6 +131,20 @@ MODENT_LIST CInteractiveFeature::FacesOfWorkingBody(const MODENT_LIST& faces) co
     return mapped;
 }
 
+int DeleteFacesInHostByFaceInterface(CInteractiveFeature*, MOD_BODY& body, MODENT_LIST& faces) {
+    if (body.isNULL() || faces.num_ents() == 0) return 0;
+    CComQIPtr<IBody2> newer(static_cast<IUnknown*>(body.data()));
+    if (!newer) return 0;
+    std::vector<CComQIPtr<IFace2>> held;
+    std::vector<IFace2*> array;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        held.emplace_back(static_cast<IUnknown*>(MOD_FACE(faces[i]).data()));
+        array.push_back(held.back().p);
+    }
+    SHORT done = 0;
+    return newer->DeleteFaces(static_cast<LONG>(array.size()), array.data(), 2, &done) == S_OK && done != 0 ? 1 : 0;
+}
+
 int DeleteFacesOnMarkedCopy(const MOD_BODY& body, const MODENT_LIST& faces, MOD_BODY& out, int firstOption) {
     if (body.isNULL() || faces.num_ents() == 0) return 0;
     MarkFaces(faces);
@@ -131,6 +156,13 @@ int DeleteFacesOnMarkedCopy(const MOD_BODY& body, const MODENT_LIST& faces, MOD_
         copy = body.copy();
         marked = MarkedFacesOf(copy);
         deleted = DeleteFacesInHost(copy, marked, 1) == 1 && copy.check() == 1 ? 1 : 0;
+    }
+    // The third form is never tried while a created feature is edited.
+    if (deleted == 0 && !EditingFeature()) {
+        ClearDelFacesMarks(copy);
+        copy = body.copy();
+        marked = MarkedFacesOf(copy);
+        deleted = DeleteFacesInHostByFaceInterface(nullptr, copy, marked) == 1 && copy.check() == 1 ? 1 : 0;
     }
     ClearDelFacesMarks(body);
     ClearDelFacesMarks(copy);
@@ -176,6 +208,35 @@ int CInteractiveFeature::BuildToolBodyByFaceDeletion(MOD_BODY& body, MODENT_LIST
     return 1;
 }
 
+int CInteractiveFeature::BuildRevolvedToolBody(MOD_BODY& body, MODENT_LIST& faces, int boss, MOD_BODY& tool) {
+    if (BuildToolBodyByFaceDeletion(body, faces, boss, tool) == 1) return 1;
+    return BuildBodyFromFacesInHost(body, faces, tool);
+}
+
+int CInteractiveFeature::DeleteFacesFromHostBody(IBody2* body, MODENT_LIST& faces, MOD_BODY& result) {
+    if (body == nullptr) return 0;
+    MOD_BODY wrapped(static_cast<IUnknown*>(body));
+    return DeleteFacesFromBody(wrapped, faces, result) == 1 ? 1 : 0;
+}
+
+int CInteractiveFeature::BuildBodyFromFacesInHost(MOD_BODY& body, MODENT_LIST& faces, MOD_BODY& result) {
+    if (faces.num_ents() == 0 || body.isNULL()) return 0;
+    std::vector<IFace2*> array = FaceArray(faces);
+    VARIANT wrapped;
+    VariantInit(&wrapped);
+    wrapped.vt = VT_ARRAY | VT_DISPATCH;
+    wrapped.parray = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(array.size()));
+    for (LONG i = 0; i < static_cast<LONG>(array.size()); ++i)
+        SafeArrayPutElement(wrapped.parray, &i, static_cast<IDispatch*>(array[static_cast<std::size_t>(i)]));
+    CComPtr<IBody2> made;
+    const HRESULT status = body.data()->CreateBodyFromFaces(static_cast<LONG>(array.size()), wrapped, &made);
+    VariantClear(&wrapped);
+    if (status != S_OK || !made) return 0;
+    if (!IsValidBody(made.p)) return 0;
+    result = MOD_BODY(static_cast<IUnknown*>(made.p));
+    return 1;
+}
+
 int CInteractiveFeature::RevolveProfileFaces(void* context, MODENT_LIST& faces, MOD_BODY& body,
                                              FRVector& axisDirection, FRPosition& axisPoint) {
     if (faces.num_ents() == 0) return 0;
@@ -194,12 +255,12 @@ int CInteractiveFeature::ApplyToolBody(MOD_BODY& tool, MOD_BODY& target, int bos
 }
 
 int CInteractiveFeature::RecognizeDeleteFaces() {
-    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
-    if (selection == nullptr || m_WorkingBody.isNULL()) return 0;
+    if (m_WorkingBody.isNULL()) return 0;
     MODENT_LIST selected;
     MODENT_LIST edges;
-    selection->GetFaces(selected);
-    selection->GetEdges(edges);
+    int type = 0;
+    // Nothing is read while a created feature is edited.
+    if (GetGatedSelection(selected, edges, type) == 0) return 0;
     if (selected.num_ents() == 0 || edges.num_ents() != 0) return 0;
     MODENT_LIST faces = FacesOfWorkingBody(selected);
     if (faces.num_ents() == 0) return 0;
@@ -216,16 +277,27 @@ int CInteractiveFeature::RecognizeDeleteFaces() {
 }
 
 int CInteractiveFeature::RecognizeExtrudeFromSingleFace() {
-    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
-    if (selection == nullptr || m_WorkingBody.isNULL()) return 0;
+    if (g_pKVApp == nullptr || m_WorkingBody.isNULL()) return 0;
     MODENT_LIST selected;
     MODENT_LIST selectedEdges;
-    if (GetSelectedEntities(selected, selectedEdges) == 0 || selected.num_ents() != 1) return 0;
+    int chosenType = 0;
+    if (m_bUdfMode == 1) {
+        if (g_pKVApp->GetCurrentActiveDocument() == nullptr) return 0;
+        if (GetSelectedEntities(selected, selectedEdges) == 0) return 0;
+        // While a created feature is edited a repetition asks for a boss.
+        if (g_pKVApp->GetPageMode() == 1 && GetUserInterfaceType(chosenType) == 0) return 0;
+    } else {
+        CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+        if (selection == nullptr) return 0;
+        selection->GetFaces(selected);
+        chosenType = selection->GetFeatureType();
+    }
+    if (selected.num_ents() != 1) return 0;
     MODENT_LIST faces = FacesOfWorkingBody(selected);
     if (faces.num_ents() != 1) return 0;
     const int allowed[] = {0, 1};
     if (IsFaceSurfaceKindAllowed(MOD_FACE(faces[0]), 2, allowed) == 0) return 0;
-    const bool bossWanted = selection->GetFeatureType() == 0;
+    const bool bossWanted = chosenType == 0;
 
     m_OriginalBody = m_WorkingBody.copy();
     double before = 0.0;

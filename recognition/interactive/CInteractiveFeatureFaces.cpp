@@ -42,6 +42,15 @@ void SplitAdjacentFacesByLoop(const MOD_FACE& face, MODENT_LIST& outer, MODENT_L
     }
 }
 
+/// The modeller's own surface kind of the face is one of the five.
+bool IsModelerKindAllowed(const MOD_FACE& face) {
+    if (face.isNULL()) return false;
+    const int kind = face.surf_type();
+    for (const int allowed : kAllowedKinds)
+        if (kind == allowed) return true;
+    return false;
+}
+
 bool Contains(const MODENT_LIST& list, const MOD_FACE& face) {
     for (int i = 0; i < list.num_ents(); ++i)
         if (MOD_FACE(list[i]) == face) return true;
@@ -180,7 +189,7 @@ int CInteractiveFeature::FindCapsInFeatureSolid(MOD_FACE selectedFace, MOD_FACE 
 int CInteractiveFeature::GetCheckedOppositeCapFace(MODENT_LIST faces, MOD_FACE& opposite) {
     if (faces.num_ents() != 1) return 0;
     const MOD_FACE face(faces[0]);
-    if (IsFaceSurfaceKindAllowed(face, 5, kAllowedKinds) == 0) return 0;
+    if (!IsModelerKindAllowed(face)) return 0;
     MODENT_LIST adjacent;
     face.get_adjacent_faces(adjacent, nullptr, nullptr);
     if (adjacent.num_ents() == 0) return 0;
@@ -194,7 +203,7 @@ int CInteractiveFeature::GetCheckedOppositeCapFace(MODENT_LIST faces, MOD_FACE& 
             const MOD_COEDGE coedge(static_cast<IUnknown*>(coedges[j]));
             if (face.isOnFace(coedge.start_pos(), 0) == 1 || face.isOnFace(coedge.end_pos(), 0) == 1) continue;
             opposite = coedge.owner_face_partner();
-            return IsFaceSurfaceKindAllowed(opposite, 5, kAllowedKinds);
+            return IsModelerKindAllowed(opposite) ? 1 : 0;
         }
     }
     return 0;
@@ -206,8 +215,18 @@ int CInteractiveFeature::RecognizeExtrudeFromFaces() {
     MODENT_LIST selected;
     MODENT_LIST marked;
     MODENT_LIST edges;
-    if (GetSelectedEntities(selected, edges) == 0) return 0;
-    selection->GetMarkedFaces(marked);
+    MODENT_LIST carriedEdges;
+    if (GetSelectedEntities(selected, carriedEdges) == 0) return 0;
+    if (m_bUdfMode == 1) {
+        // A repetition carries over no end face: the face across the selected face's side
+        // faces stands for it (its kind is checked with the selected face's below).
+        MOD_FACE opposite;
+        GetCheckedOppositeCapFace(FacesOfWorkingBody(selected), opposite);
+        if (opposite.notNULL()) marked.add(opposite);
+    } else {
+        selection->GetMarkedFaces(marked);
+    }
+    selection->GetEdges(edges);
     if (edges.num_ents() > 0) return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EDGE_ERROR");
     if (selected.num_ents() != 1 || marked.num_ents() != 1) return 0;
     const MODENT_LIST selectedOnBody = FacesOfWorkingBody(selected);
@@ -233,9 +252,10 @@ int CInteractiveFeature::RecognizeExtrudeFromFaces() {
     if (IsPrismBetweenCaps(selectedCap, endCap) == 0) return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");
     FRPosition start(0.0, 0.0, 0.0);
     FRPosition end(0.0, 0.0, 0.0);
-    const FRUnitVector direction = GetExtrudeDirectionAndEnds(selectedCap, endCap, start, end);
-    const FRPosition origin(0.0, 0.0, 0.0);
-    if ((direction.x() == 0.0 && direction.y() == 0.0 && direction.z() == 0.0) || start == origin || end == origin)
+    int endsFound = 0;
+    const FRUnitVector direction = GetExtrudeDirectionAndEnds(selectedCap, endCap, start, end, &endsFound);
+    // The origin of the model is as good an end point as any: only a point not found fails.
+    if ((direction.x() == 0.0 && direction.y() == 0.0 && direction.z() == 0.0) || endsFound == 0)
         return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");
     const double depth = GetPointDistance(start, end);
     if (depth == 0.0) return Report(*this, "KV_BOSSCUT_EXTRUDE_INVALID_EXTR_ERROR");

@@ -47,8 +47,8 @@ int CInteractiveFeature::GetPageSelection(MODENT_LIST& faces, MODENT_LIST& edges
     if (g_pKVApp == nullptr) return 0;
     KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
     CInteractiveRecogMgr* interactive = document != nullptr ? document->GetInteractiveRecogMgr() : nullptr;
-    // During a feature edit the dialog holds what the user picks for the edited feature.
-    if (CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1) {
+    // While a feature is edited the page is closed and the dialog holds what the user picks.
+    if (g_pKVApp->GetPageMode() != 1) {
         CIAFeat* dialog = interactive != nullptr ? interactive->GetIAFeatDlg() : nullptr;
         if (dialog == nullptr) return 0;
         dialog->GetSelectedFaces(faces);
@@ -72,5 +72,58 @@ int CInteractiveFeature::GetPageSelection(MODENT_LIST& faces, MODENT_LIST& edges
     selection->GetEdges(edges);
     selection->GetMarkedFaces(endFaces);
     type = CKVFeatureControls::GetInstance()->GetPropertyPageControls()->GetFeatureType();
+    return 1;
+}
+
+namespace {
+
+CPropertyPageDialog* OldPage() {
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    CInteractiveRecogMgr* interactive = document != nullptr ? document->GetInteractiveRecogMgr() : nullptr;
+    return interactive != nullptr ? interactive->GetOldPage() : nullptr;
+}
+
+}  // namespace
+
+int CInteractiveFeature::GetGatedSelection(MODENT_LIST& faces, MODENT_LIST& edges, int& type) const {
+    faces = MODENT_LIST();
+    edges = MODENT_LIST();
+    if (g_pKVApp == nullptr) return 0;
+    // Nothing is read while a created feature is edited.
+    if (CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1) return 0;
+    // Otherwise the dialog's lists reach the recognisers through the shared selection set.
+    if (g_pKVApp->GetPageMode() == 1 && *g_pOldPropertyPageSource == 1) {
+        CPropertyPageDialog* page = OldPage();
+        if (page == nullptr) return 0;
+        page->GetSelectedFaces(faces);
+        page->GetSelectedEdges(edges);
+        type = page->GetFeatureType();
+        return 1;
+    }
+    CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+    if (selection == nullptr) return 0;
+    selection->GetFaces(faces);
+    selection->GetEdges(edges);
+    type = selection->GetFeatureType();
+    return 1;
+}
+
+int CInteractiveFeature::GetUserInterfaceType(int& type) const {
+    if (g_pKVApp == nullptr) return 0;
+    if (g_pKVApp->GetPageMode() == 1) {
+        if (*g_pOldPropertyPageSource == 1) {
+            CPropertyPageDialog* page = OldPage();
+            if (page == nullptr) return 0;
+            type = page->GetFeatureType();
+            return 1;
+        }
+        type = CKVFeatureControls::GetInstance()->GetPropertyPageControls()->GetFeatureType();
+        return 1;
+    }
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    CInteractiveRecogMgr* interactive = document != nullptr ? document->GetInteractiveRecogMgr() : nullptr;
+    CIAFeat* dialog = interactive != nullptr ? interactive->GetIAFeatDlg() : nullptr;
+    if (dialog == nullptr) return 0;
+    type = dialog->GetFeatureType();
     return 1;
 }

@@ -10,7 +10,12 @@
 #include "features/KVFeature.h"
 #include "platform/modeler/MOD_FACE.h"
 #include "recognition/families/CRevolvesMgr.h"
+#include "recognition/families/RevolveGeometry.h"
 #include "recognition/holes/CHolesManager.h"
+#include "recognition/holes/CIfrWizardHole.h"
+#include "recognition/holes/HoleCandidateKinds.h"
+#include "recognition/holes/HoleObjectsFromFaces.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 
 namespace {
 
@@ -24,7 +29,69 @@ MODENT_LIST AxisFaces(const MODENT_LIST& faces) {
     return around;
 }
 
+/// The hole the faces make of the first kind the feature's solid allows that builds one.
+int BuildHoleOfCandidateKinds(const MODENT_LIST& faces, const MOD_BODY& workingBody, const MOD_BODY& solid,
+                              CObject*& result) {
+    result = nullptr;
+    if (solid.isNULL()) return 0;
+    MOD_BODY profileSolid = solid;
+    int* kinds = nullptr;
+    int count = 0;
+    if (GetCandidateHoleKinds(profileSolid, FRUnitVector(), kinds, count) == 0 || kinds == nullptr || count <= 0) {
+        delete[] kinds;
+        return 0;
+    }
+    CIfrWizardHole* hole = nullptr;
+    for (int i = 0; i < count && hole == nullptr; ++i) {
+        MOD_BODY body = workingBody;
+        MODENT_LIST holeFaces = faces;
+        CIfrWizardHole* made = nullptr;
+        if (BuildWizardHoleFromFaces(body, holeFaces, made, kinds[i]) == 1 && made != nullptr) hole = made;
+        else delete made;
+    }
+    delete[] kinds;
+    result = hole;
+    return hole != nullptr ? 1 : 0;
+}
+
 }  // namespace
+
+int RerecognizeAsCutRevolve(const MODENT_LIST& faces, const MOD_BODY& workingBody, CInteractiveFeature& target,
+                            int kind) {
+    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+    if (document == nullptr || workingBody.isNULL() || faces.num_ents() == 0) return 0;
+    CInteractiveFeature temporary(document->GetInteractiveFeatureManager());
+    const int hole = kind == KVFeatureHole ? 1 : 0;
+    MODENT_LIST axisFaces = faces;
+    FRUnitVector axisDirection;
+    FRPosition axisPoint;
+    if (FindRevolveAxisFromFaces(nullptr, axisFaces, axisDirection, axisPoint, hole) != 1) return 0;
+    MOD_BODY body = workingBody;
+    MODENT_LIST toolFaces = faces;
+    MOD_BODY tool;
+    if (temporary.BuildRevolvedToolBody(body, toolFaces, 0, tool) != 1) return 0;
+    MOD_FACE profile;
+    MOD_BODY sheet;
+    double angle = 0.0;
+    FRVector direction;
+    FRPosition centre1;
+    FRPosition centre2;
+    int fullRevolve = 0;
+    double fullAngle = 0.0;
+    if (RecognizeRevolveParamsFromFaces(workingBody, faces, profile, sheet, angle, axisPoint, direction, centre1,
+                                        centre2, fullRevolve, fullAngle) != 1)
+        return 0;
+    MOD_BODY check = workingBody.copy();
+    FRPosition checkPoint = centre1;
+    if (temporary.CheckRevolvedBodyInHost(check, profile, direction, angle, checkPoint, tool, 0, 1) != 1) return 0;
+    auto* revolve =
+        new CIfrCutRevolveFeature(workingBody, profile, sheet, direction.normalize(), angle, axisPoint, 0.0, 0);
+    // The target owns the descriptions it gives up: dropping them unfreed would lose them.
+    CObList& list = target.GetFeatureList();
+    while (!list.IsEmpty()) delete static_cast<KVFeature*>(list.RemoveHead());
+    list.AddTail(revolve);
+    return 1;
+}
 
 int RerecognizeAsRevolveOrHole(const MODENT_LIST& faces, const MOD_BODY& workingBody, int kind, const MOD_BODY& solid,
                                CObject*& result) {
@@ -40,9 +107,11 @@ int RerecognizeAsRevolveOrHole(const MODENT_LIST& faces, const MOD_BODY& working
         if (holes == nullptr) return 0;
         // The faces are the body's own: the manager finds them again on its copy of it.
         CIfrFeature* hole = holes->RerecognizeAsHole(workingBody, faces);
-        if (hole == nullptr) return 0;
-        result = hole;
-        return 1;
+        if (hole != nullptr) {
+            result = hole;
+            return 1;
+        }
+        return BuildHoleOfCandidateKinds(faces, workingBody, solid, result);
     }
 
     CRevolvesMgr* revolves = document->GetRevolvesManager();

@@ -822,6 +822,34 @@ public:
         });
     }
 
+    HRESULT ReverseEvaluate(double x, double y, double z, double* uv) override {
+        HOSTSTANDIN_ENTER(*m_state, "ISurface::ReverseEvaluate");
+        if (uv == nullptr) return E_POINTER;
+        return WithInfo([&](const kernel::SurfaceInfo&) {
+            auto near = kernel::closestPointOnFace(m_entity.Shape(), PointOf(x, y, z));
+            if (!near) return E_FAIL;
+            uv[0] = near->u;
+            uv[1] = near->v;
+            return S_OK;
+        });
+    }
+    HRESULT EvaluateWithDerivatives(double u, double v, LONG uDerivatives, LONG vDerivatives,
+                                    double* values) override {
+        HOSTSTANDIN_ENTER(*m_state, "ISurface::EvaluateWithDerivatives");
+        if (values == nullptr) return E_POINTER;
+        if (uDerivatives != 1 || vDerivatives != 1) return E_INVALIDARG;
+        return WithInfo([&](const kernel::SurfaceInfo& info) {
+            auto at = kernel::evaluateFace(m_entity.Shape(), u, v);
+            if (!at) return E_FAIL;
+            Store(at->point, values);
+            Store(at->du, values + 3);
+            Store(at->dv, values + 6);
+            Store(info.faceReversed ? -at->normal : at->normal, values + 9);
+            values[12] = values[13] = values[14] = 0.0;
+            return S_OK;
+        });
+    }
+
     static LONG KindOf(kernel::SurfaceKind kind) {
         switch (kind) {
             case kernel::SurfaceKind::Plane: return hostapi::kSurfacePlane;

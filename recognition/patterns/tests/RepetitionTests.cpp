@@ -5,6 +5,7 @@
 // share their low halves.
 #include "recognition/families/tests/FamilyTestSupport.h"
 
+#include "core/CKVFeatureControls.h"
 #include "core/KVDebugVariables.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVCancelDialog.h"
@@ -117,8 +118,14 @@ protected:
     }
 
     int Replicate(int interactiveType) {
-        return Udf()->ReplicateFeature(templateBody, templateFaces, mappedFaces, mappedEdges, target, results,
-                                       resultBody, interactive.get(), interactiveType);
+        // The kind the user chose on the recognition page is the repetition's kind.
+        CKVPropertyPageControls* page = CKVFeatureControls::GetInstance()->GetPropertyPageControls();
+        const int chosen = page->GetFeatureType();
+        page->SetFeatureType(interactiveType);
+        const int result = Udf()->ReplicateFeature(templateBody, templateFaces, mappedFaces, mappedEdges, target,
+                                                   results, resultBody, interactive.get(), interactiveType);
+        page->SetFeatureType(chosen);
+        return result;
     }
 
     CUdfRecogMgr* Udf() { return document->GetUdfRecogMgr(); }
