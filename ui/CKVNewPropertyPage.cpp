@@ -79,7 +79,9 @@ CKVNewPropertyPage* CKVNewPropertyPage::GetInstance(int create) {
 void CKVNewPropertyPage::DestroyInstance() {
     CKVNewPropertyPage* page = s_pInstance;
     s_pInstance = nullptr;
-    delete page;
+    if (page == nullptr) return;
+    page->ReleaseHostObjects();
+    page->InternalRelease();
 }
 
 void CKVNewPropertyPage::SetInstance(CKVNewPropertyPage* page) { s_pInstance = page; }
@@ -89,6 +91,8 @@ BEGIN_INTERFACE_MAP(CKVNewPropertyPage, CCmdTarget)
 END_INTERFACE_MAP()
 
 CKVNewPropertyPage::CKVNewPropertyPage() {
+    // The command target's first reference is the cell's: the page lives while the cell or
+    // the host holds it.
     EnableAutomation();
     CreatePage();
     // The view's mouse tells the page of clicks in the graphics area.
@@ -104,6 +108,10 @@ CKVNewPropertyPage::CKVNewPropertyPage() {
 
 CKVNewPropertyPage::~CKVNewPropertyPage() {
     if (s_pInstance == this) s_pInstance = nullptr;
+    ReleaseHostObjects();
+}
+
+void CKVNewPropertyPage::ReleaseHostObjects() {
     m_pListTree.Release();
     m_pSelectAllTree.Release();
     delete m_pListTreeEvents;
@@ -205,8 +213,12 @@ bool CKVNewPropertyPage::AddTreeControl(Group* group, LONG id, LONG alignment, L
         activeX->SetHeight(height);
         return true;
     }
-    // Without the control class the page lists and selects with host controls of its own.
-    if (control != nullptr) m_Controls.pop_back();
+    // Without the control class the page lists and selects with host controls of its own; the
+    // empty hosted control is hidden.
+    if (control != nullptr) {
+        control->SetVisible(VARIANT_FALSE);
+        m_Controls.pop_back();
+    }
     PageControls()->SetActiveXControl(0);
     return false;
 }

@@ -31,7 +31,8 @@ public:
     /// The page that exists, or null. 0 never makes a page; 1 makes the page (and its host
     /// page) when there is none.
     static CKVNewPropertyPage* GetInstance(int create);
-    /// Deletes the page that exists, if any, and empties the cell.
+    /// Ends the page that exists, if any, and empties the cell: the page lets go of the host's
+    /// objects and of the cell's reference; it is deleted once the host holds none either.
     static void DestroyInstance();
 
     /// Shows the host page and refreshes it from the options: 1 when the host page exists,
@@ -110,8 +111,8 @@ protected:
     CKVNewPropertyPage();
     /// Makes this page the one the cell holds (null: none).
     static void SetInstance(CKVNewPropertyPage* page);
-    /// The cell owns the page: the host's last release does not delete it.
-    void OnFinalRelease() override {}
+    /// Lets go of the host page, its groups and controls, the tree controls and the sinks.
+    void ReleaseHostObjects();
 
     BEGIN_INTERFACE_PART(Dispatch, IPropertyManagerPage2Handler6)
         LONG OnPageClose(LONG reason) override;

@@ -553,7 +553,10 @@ bool PageImpl::Close(LONG reason) {
         CComQIPtr<IOleObject> ole(control->object.p);
         if (ole) ole->Close(OLECLOSE_NOSAVE);
     }
-    m_handler->AfterPageClose();
+    // The page lets go of its handler once it has told it the page is gone.
+    CComPtr<IPropertyManagerPage2Handler6> handler = m_handler;
+    m_handler.Release();
+    handler->AfterPageClose();
     return true;
 }
 
@@ -625,13 +628,22 @@ std::wstring PropertyManagerPageUser::Caption(LONG id, int occurrence) const {
     return control != nullptr ? control->caption : std::wstring();
 }
 
+ControlData* PropertyManagerPageUser::FindList(LONG id) const {
+    if (!IsOpen()) return nullptr;
+    for (ControlData* control : m_pPage->Controls())
+        if (control->id == id &&
+            (control->kind == hostapi::kPageControlListbox || control->kind == hostapi::kPageControlCombobox))
+            return control;
+    return nullptr;
+}
+
 std::vector<std::wstring> PropertyManagerPageUser::Items(LONG id) const {
-    ControlData* control = Find(id, 0);
+    ControlData* control = FindList(id);
     return control != nullptr ? control->items : std::vector<std::wstring>();
 }
 
 LONG PropertyManagerPageUser::CurrentItem(LONG id) const {
-    ControlData* control = Find(id, 0);
+    ControlData* control = FindList(id);
     return control != nullptr ? control->current : -1;
 }
 

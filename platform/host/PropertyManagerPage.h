@@ -40,6 +40,7 @@ public:
     bool IsEnabled(LONG id, int occurrence = 0) const;
     bool IsChecked(LONG id, int occurrence = 0) const;
     std::wstring Caption(LONG id, int occurrence = 0) const;
+    /// The items of the list box or combo box of the id.
     std::vector<std::wstring> Items(LONG id) const;
     LONG CurrentItem(LONG id) const;
     /// The group's visibility (the occurrence counts groups of that id).
@@ -86,6 +87,8 @@ public:
 
 private:
     ControlData* Find(LONG id, int occurrence) const;
+    /// The first list box or combo box of the id.
+    ControlData* FindList(LONG id) const;
     ControlData* Usable(LONG id, LONG kind) const;
     bool SubmitInto(ControlData* box, IDispatch* entity, LONG type);
 

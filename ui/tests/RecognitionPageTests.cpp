@@ -1,0 +1,154 @@
+// The recognition page driven on the host page as a user drives it: interactive recognition
+// from picked faces, the feature list, combination in the tree control, and closing the page,
+// on real parts whose rebuilt solid must be the imported one.
+#include "core/tests/AppCoreTestSupport.h"
+
+#include "core/CKVFeatureControls.h"
+#include "core/CKVPropertyPageControls.h"
+#include "core/KVAPP.h"
+#include "document/KVDocument.h"
+#include "features/KVFeature.h"
+#include "feature_tree/CPFTreeMgr.h"
+#include "platform/classlib/CTreeCtrl.h"
+#include "platform/classlib/CWnd.h"
+#include "platform/com/OleControl.h"
+#include "platform/host/PropertyManagerPage.h"
+#include "platform/windows/LibraryLoader.h"
+#include "tests/support/HostSessionSupport.h"
+#include "tests/support/PatternFixtures.h"
+#include "ui/CKVNewPropertyPage.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using hoststandin::PropertyManagerPageUser;
+
+// Three equal pockets in a row, 30 mm apart, centred at x = 20, 50 and 80 mm, 5 mm deep.
+kernel::Shape PocketRow() { return testsupport::plateWithPocketGrid(0.1, 0.06, 0.01, 1, 3, 0.03, 0.01, 0.005); }
+constexpr double kPocketX[] = {0.02, 0.05, 0.08};
+
+bool SameVolume(double expected, double actual) { return expected > 0.0 && std::fabs(expected - actual) <= 1e-6 * expected; }
+
+std::wstring ProgramFolder() {
+    wchar_t path[4096];
+    const DWORD length = GetModuleFileNameW(nullptr, path, 4096);
+    std::wstring text(path, length);
+    return text.substr(0, text.rfind(L'\\'));
+}
+
+class RecognitionPage : public appcoretest::AppCoreEnvironment {
+protected:
+    void TearDown() override {
+        CKVNewPropertyPage::DestroyInstance();
+        appcoretest::AppCoreEnvironment::TearDown();
+    }
+
+    /// Opens the part, starts the add-in and runs the command with the page; the page's user.
+    PropertyManagerPageUser OpenWithPage(const kernel::Shape& shape, const std::wstring& title) {
+        const auto opened = m_host.OpenPartFromShape(shape, title);
+        EXPECT_TRUE(opened.ok()) << opened.error().message;
+        m_model = m_host.FindDocument(title);
+        m_imported = testsupport::HostPartVolume(m_model);
+        EXPECT_EQ(Start(), 1);
+        KVAPP& app = *g_pKVApp;
+        app.SetPageMode(1);
+        app.SetRecognizeHolesOption(0);
+        app.SetCombineHolesAutomatic(0);
+        app.SetAutomaticFROption(0);
+        EXPECT_EQ(app.ExtractFeatures(), 1);
+        return PropertyManagerPageUser::Current();
+    }
+
+    /// Chooses interactive recognition of the combo's type index.
+    static void ChooseInteractiveType(PropertyManagerPageUser& user, LONG index) {
+        ASSERT_TRUE(user.ChooseOption(102));
+        ASSERT_TRUE(user.IsVisible(403)) << "the interactive group shows";
+        ASSERT_TRUE(user.ChooseItem(403, index));
+    }
+
+    /// Picks the floor of the pocket into the feature's box and presses recognise.
+    static void RecognisePocket(PropertyManagerPageUser& user, int pocket) {
+        ASSERT_TRUE(user.PickFaceByRay(kPocketX[pocket], 0.03, 0.05, 0, 0, -1, 406));
+        ASSERT_TRUE(user.IsButtonEnabled(hostapi::kPageButtonOkay)) << "a face in the box enables OK";
+        ASSERT_TRUE(user.PressButton(502));
+    }
+
+    static KVDocument* Document() { return g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr; }
+
+    CComPtr<IModelDoc> m_model;
+    double m_imported = 0.0;
+};
+
+TEST_F(RecognitionPage, ThePageShowsOnTheInteractiveStageWithTheModeAndFamilyGroupsFirst) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Shown");
+    ASSERT_TRUE(user.IsOpen()) << "the interactive stage shows the page";
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->m_nStage, KvStageWait);
+    EXPECT_TRUE(user.IsGroupVisible(100, 0));
+    EXPECT_TRUE(user.IsGroupVisible(200));
+    EXPECT_FALSE(user.IsGroupVisible(100, 1)) << "the feature list waits for stage 1";
+    EXPECT_FALSE(user.IsGroupVisible(900));
+    // Without the tree control's class the feature list is a list box.
+    EXPECT_EQ(user.Kind(2000), hostapi::kPageControlListbox) << "after the failed 5001 no hosted control is tried";
+    EXPECT_EQ(user.Kind(5001, 1), hostapi::kPageControlCheckbox);
+    EXPECT_FALSE(user.IsVisible(5001, 0)) << "the hosted control that could not be made is hidden";
+    EXPECT_EQ(user.Items(403).size(), 14u);
+    EXPECT_EQ(user.Items(404).size(), 5u);
+    // Automatic mode with the kinds unchecked offers no OK; interactive mode with an empty box neither.
+    ASSERT_TRUE(user.ChooseOption(101));
+    ASSERT_TRUE(user.Check(5001, false));
+    EXPECT_FALSE(user.IsButtonEnabled(hostapi::kPageButtonOkay));
+    ASSERT_TRUE(user.ChooseOption(102));
+    EXPECT_TRUE(user.IsGroupVisible(401));
+    EXPECT_FALSE(user.IsGroupVisible(300));
+    EXPECT_FALSE(user.IsButtonEnabled(hostapi::kPageButtonOkay));
+}
+
+TEST_F(RecognitionPage, AFeatureRecognisedFromPickedFacesIsListedAndOkRebuildsThePart) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Pockets");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 1);
+    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetPropertyPageControls()->GetFeatureType(), 1) << "cut extrude";
+    RecognisePocket(user, 0);
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
+    EXPECT_EQ(static_cast<KVFeature*>(document->GetFeatureList().GetHead())->GetType(), KVFeatureCutExtrude);
+    const std::vector<std::wstring> listed = user.Items(2000);
+    ASSERT_FALSE(listed.empty()) << "the list holds the tree's nodes";
+    EXPECT_EQ(user.BoxCount(406), 0) << "the recognised faces leave the box";
+    ASSERT_TRUE(user.PressOk());
+    EXPECT_FALSE(user.IsOpen());
+    EXPECT_EQ(CKVNewPropertyPage::GetInstance(0), nullptr) << "closing ends the page";
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the run ended";
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(m_model)))
+        << testsupport::HostPartVolume(m_model) << " instead of " << m_imported;
+}
+
+TEST_F(RecognitionPage, CancelAbandonsTheRunAndGivesThePartBack) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Abandoned");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 1);
+    RecognisePocket(user, 1);
+    ASSERT_TRUE(user.PressCancel());
+    EXPECT_EQ(CKVNewPropertyPage::GetInstance(0), nullptr);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(m_model)));
+}
+
+TEST_F(RecognitionPage, OkWithNothingRecognisedKeepsThePageOpen) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Nothing");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(101));
+    ASSERT_TRUE(user.Check(5001, false));
+    // Every kind unchecked: the page refuses OK with its warning and stays.
+    EXPECT_EQ(CKVNewPropertyPage::GetInstance(0)->OnPageClose(hostapi::kPageCloseOkay), 1);
+    EXPECT_TRUE(user.IsOpen());
+    EXPECT_FALSE(MessageTexts().empty());
+}
+
+}  // namespace
