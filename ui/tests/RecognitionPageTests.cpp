@@ -8,6 +8,8 @@
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
 #include "features/KVFeature.h"
+#include "feature_tree/CCombinedFeature.h"
+#include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "platform/classlib/CTreeCtrl.h"
 #include "platform/classlib/CWnd.h"
@@ -149,6 +151,100 @@ TEST_F(RecognitionPage, OkWithNothingRecognisedKeepsThePageOpen) {
     EXPECT_EQ(CKVNewPropertyPage::GetInstance(0)->OnPageClose(hostapi::kPageCloseOkay), 1);
     EXPECT_TRUE(user.IsOpen());
     EXPECT_FALSE(MessageTexts().empty());
+}
+
+}  // namespace
+
+namespace {
+
+using ServerEntry = HRESULT (*)();
+
+/// The page with the tree control registered, as on a system that has it.
+class RecognitionPageWithTree : public RecognitionPage {
+protected:
+    void SetUp() override {
+        RecognitionPage::SetUp();
+        const std::wstring path = ProgramFolder() + L"\\kvactivexlib.dll";
+        m_module = LoadLibraryW(path.c_str());
+        ASSERT_NE(m_module, nullptr);
+        auto registerServer = reinterpret_cast<ServerEntry>(GetProcAddress(m_module, "DllRegisterServer"));
+        ASSERT_NE(registerServer, nullptr);
+        ASSERT_EQ(registerServer(), S_OK);
+    }
+
+    /// The tree window inside the feature list's hosted control.
+    CTreeCtrl* ListTree(PropertyManagerPageUser& user) {
+        CComQIPtr<IOleWindow> window(user.ControlObject(2000));
+        HWND handle = nullptr;
+        if (!window || window->GetWindow(&handle) != S_OK) return nullptr;
+        HWND tree = ::GetDlgItem(handle, 201);
+        return tree != nullptr ? static_cast<CTreeCtrl*>(CWnd::FromHandle(tree)) : nullptr;
+    }
+
+    /// Clicks the item numbered so in the feature list, with the keys held.
+    void ClickItem(PropertyManagerPageUser& user, LONG number, UINT keys) {
+        CTreeCtrl* tree = ListTree(user);
+        ASSERT_NE(tree, nullptr);
+        HTREEITEM item = nullptr;
+        for (HTREEITEM at = tree->GetFirstVisibleItem(); at != nullptr; at = tree->GetNextVisibleItem(at))
+            if (static_cast<LONG>(tree->GetItemData(at)) == number) item = at;
+        ASSERT_NE(item, nullptr) << "item " << number;
+        CRect rect;
+        tree->GetItemRect(item, &rect, TRUE);
+        const LPARAM place = MAKELPARAM(static_cast<WORD>(rect.left + 2), static_cast<WORD>((rect.top + rect.bottom) / 2));
+        ::SendMessageW(tree->GetSafeHwnd(), WM_LBUTTONDOWN, keys, place);
+        ::SendMessageW(tree->GetSafeHwnd(), WM_LBUTTONUP, keys, place);
+    }
+
+    /// The item numbers of the listed cut extrudes, in list order.
+    static std::vector<LONG> CutItems() {
+        std::vector<LONG> items;
+        for (const auto& [number, node] : GetListItemFeatures())
+            if (node != nullptr && node->GetType() == KVFeatureCutExtrude) items.push_back(number);
+        return items;
+    }
+
+    HMODULE m_module = nullptr;
+};
+
+TEST_F(RecognitionPageWithTree, TwoRecognisedPocketsCombinedInTheTreeRebuildThePartOnOk) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Combined");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_EQ(user.Kind(2000), hostapi::kPageControlActiveX);
+    ASSERT_NE(user.ControlObject(2000), nullptr);
+    ChooseInteractiveType(user, 1);
+    RecognisePocket(user, 0);
+    CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetStage(), 0) << "more than the base feature was recognised: the page stays on recognition";
+    RecognisePocket(user, 1);
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetFeatureList().GetCount(), 2);
+    ASSERT_TRUE(user.PressNext());
+    ASSERT_EQ(page->GetStage(), 1);
+    EXPECT_TRUE(user.IsGroupVisible(100, 1)) << "the feature list shows";
+    const std::vector<LONG> cuts = CutItems();
+    ASSERT_EQ(cuts.size(), 2u);
+    EXPECT_FALSE(user.IsEnabled(2005)) << "combining needs two chosen features";
+    ClickItem(user, cuts[0], 0);
+    ClickItem(user, cuts[1], MK_CONTROL);
+    ASSERT_TRUE(user.IsEnabled(2005));
+    ASSERT_TRUE(user.PressButton(2005));
+    CPFTreeMgr* tree = nullptr;
+    document->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    int combined = 0;
+    for (POSITION at = tree->GetFeatureList().GetHeadPosition(); at != nullptr;) {
+        auto* node = static_cast<CPFTreeFeat*>(tree->GetFeatureList().GetNext(at));
+        if (dynamic_cast<CCombinedFeature*>(node) != nullptr && node->GetState() == 0) ++combined;
+    }
+    EXPECT_EQ(combined, 1) << "one combined cut takes the two pockets' place";
+    EXPECT_EQ(CutItems().size(), 1u) << "the list shows the combination alone";
+    ASSERT_TRUE(user.PressOk());
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(m_model)))
+        << testsupport::HostPartVolume(m_model) << " instead of " << m_imported;
 }
 
 }  // namespace
