@@ -2,7 +2,10 @@
 #include "ui/CStep2.h"
 
 #include "core/SettingOperations.h"
+#include "core/KVAPP.h"
+#include "core/KVJournalManager.h"
 #include "document/KVDocument.h"
+#include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "platform/classlib/CWinApp.h"
 #include "platform/classlib/DialogTemplate.h"
 
@@ -19,6 +22,7 @@ IMPLEMENT_DYNAMIC(CStep2, KVModelessDlg)
 
 BEGIN_MESSAGE_MAP(CStep2, KVModelessDlg)
     ON_WM_MOVE()
+    ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 CRect CStep2::m_rcSavedPosition(0, 0, 0, 0);
@@ -37,7 +41,9 @@ void CStep2::RegisterTemplate() {
 CStep2::CStep2(KVDocument* document) : KVModelessDlg(IDD, nullptr), m_pDocument(document) { RegisterTemplate(); }
 
 CStep2::~CStep2() {
-    if (m_hWnd != nullptr) DestroyWindow();
+    // The document deletes its dialog: the window goes without touching the document.
+    m_pDocument = nullptr;
+    if (m_hWnd != nullptr) KVModelessDlg::DestroyWindow();
 }
 
 int CStep2::CreateModeless() {
@@ -81,13 +87,27 @@ INT_PTR CStep2::DoModal() {
     return result;
 }
 
+BOOL CStep2::DestroyWindow() {
+    if (m_bModalRun == 0 && m_pDocument != nullptr && m_hWnd != nullptr) m_pDocument->PostProcessDisplayFeaturesStage();
+    m_bIgnoreNextMove = 1;
+    return KVModelessDlg::DestroyWindow();
+}
+
 void CStep2::OnOK() {
     if (m_bModalRun == 1) {
         EndDialog(IDOK);
         return;
     }
     KVModelessDlg::OnOK();
-    Terminate();
+    m_bIgnoreNextMove = 1;
+    KVDocument* document = m_pDocument;
+    if (document == nullptr) return;
+    CAutomaticRecogMgr* automatic = document->GetRefPlaneMgr();
+    KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+    if (automatic != nullptr && automatic->m_nPassNumber == 1 && document->m_bFreshPartCreated == 0 &&
+        journal != nullptr && journal->GetMacroRunStatus() == 0)
+        journal->WriteCommand(CString(L"RecognizeFeatures"));
+    document->ProcessNextStage();
 }
 
 void CStep2::OnCancel() {
@@ -95,12 +115,36 @@ void CStep2::OnCancel() {
         EndDialog(IDCANCEL);
         return;
     }
+    if (m_pDocument != nullptr) m_pDocument->DisablePartNotifications();
     KVModelessDlg::OnCancel();
-    Terminate();
+    Abandon();
 }
 
-void CStep2::Terminate() {
-    if (m_pDocument == nullptr) return;
-    m_pDocument->m_nStage = KvStageTerminate;
-    m_pDocument->ProcessNextStage();
+void CStep2::OnClose() {
+    if (m_bModalRun == 1) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    if (m_pDocument != nullptr) m_pDocument->DisablePartNotifications();
+    KVModelessDlg::OnClose();
+    Abandon();
+}
+
+void CStep2::Abandon() {
+    m_bIgnoreNextMove = 1;
+    KVDocument* document = m_pDocument;
+    if (document == nullptr) return;
+    document->CleanupFeaturesInModeller();
+    // The document owns this dialog: nothing touches it after the document is gone.
+    if (g_pKVApp != nullptr && g_pKVApp->GetCurrentActiveDocument() == document) g_pKVApp->removeDoc();
+}
+
+void CStep2::CloseDialog() {
+    KVModelessDlg::CloseDialog();
+    KVDocument* document = m_pDocument;
+    if (document == nullptr) return;
+    document->DisablePartNotifications();
+    document->m_nStage = KvStageTerminate;
+    document->ProcessNextStage();
+    if (g_pKVApp != nullptr) g_pKVApp->PostExtractFeatures();
 }

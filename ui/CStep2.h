@@ -1,7 +1,8 @@
 // CStep2: the modeless recognition result dialog (template 212) that the display stage opens
-// while the recognised features are shown on the body. Closing it, whichever way, sends the
-// document's stage machine on to the terminate stage. It remembers where it was in the dialog
-// setting "uiCStep2_c".
+// while the recognised features are shown on the body. OK ends the display stage and runs the
+// document's stage machine on from the interactive stage; Cancel and the close box abandon the
+// recognition and delete the document; the close command of the modeless protocol terminates
+// it. It remembers where it was in the dialog setting "uiCStep2_c".
 #pragma once
 
 #include "core/KVModelessDlg.h"
@@ -33,16 +34,24 @@ public:
     INT_PTR DoModal() override;
 
     BOOL OnInitDialog() override;
-    /// Both close the dialog and run the stage machine from the terminate stage.
+    /// Ends the display stage, journals "RecognizeFeatures" after a first pass on the part
+    /// itself, and runs the stage machine on.
     void OnOK() override;
+    /// Abandons the recognition: what it left in the modeller is cleaned up and the document
+    /// (and this dialog with it) deleted.
     void OnCancel() override;
+    /// The close command: the window goes, the document terminates and the run ends.
+    void CloseDialog() override;
+    /// Every way out ends the display stage here.
+    BOOL DestroyWindow() override;
 
 protected:
     void OnMove(int x, int y);
+    void OnClose();
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Terminate();
+    void Abandon();
 
     KVDocument* m_pDocument = nullptr;
     int m_bIgnoreNextMove = 1;
