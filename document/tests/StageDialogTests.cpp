@@ -48,7 +48,7 @@ protected:
     std::unique_ptr<CInteractiveFeature> m_feature;
 };
 
-TEST_F(StageDialogs, TheDisplayStageWaitsForTheResultDialogWhoseClosingTerminates) {
+TEST_F(StageDialogs, TheResultDialogsOkRunsTheStagesOnAndItsCancelAbandonsTheDocument) {
     // A later pass shows its features on the part itself.
     MOD_BODY part;
     ASSERT_EQ(m_document->GetActivePartBody(part), 1);
@@ -57,22 +57,31 @@ TEST_F(StageDialogs, TheDisplayStageWaitsForTheResultDialogWhoseClosingTerminate
     display->GetBodyForProcessing(m_document->m_WorkingBody);
     m_document->GetRefPlaneMgr()->m_nPassNumber = 2;
 
-    for (const int button : {IDOK, IDCANCEL}) {
-        SCOPED_TRACE(button);
-        ASSERT_EQ(m_document->ProcessDisplayFeaturesStage(), 1);
-        EXPECT_EQ(m_document->m_nStage, KvStageWait) << "the command waits for the dialog";
-        CStep2* dialog = m_document->GetStep2();
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_NE(dialog->m_hWnd, nullptr);
-        EXPECT_TRUE(dialog->IsWindowVisible());
+    // OK ends the display stage and runs the machine on from the interactive stage: the
+    // document stays and nothing is journalled after a later pass.
+    ASSERT_EQ(m_document->ProcessDisplayFeaturesStage(), 1);
+    EXPECT_EQ(m_document->m_nStage, KvStageWait) << "the command waits for the dialog";
+    CStep2* dialog = m_document->GetStep2();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->m_hWnd, nullptr);
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    const std::size_t linesBefore = m_host.MacroLines().size();
+    AfxPressButton(*dialog, IDOK);
+    EXPECT_EQ(dialog->m_nResult, 1);
+    EXPECT_EQ(dialog->m_hWnd, nullptr);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), m_document) << "OK keeps the recognition going";
+    EXPECT_EQ(m_document->m_nStage, KvStageWait) << "the interactive stage waits for the page";
+    for (std::size_t i = linesBefore; i < m_host.MacroLines().size(); ++i)
+        EXPECT_EQ(m_host.MacroLines()[i].find(L"RecognizeFeatures"), std::wstring::npos);
 
-        m_host.ClearCallLog();
-        AfxPressButton(*dialog, button);
-        // The terminate stage ends with a rebuild of the active part.
-        EXPECT_GT(m_host.CallCount("IModelDoc::ForceRebuild"), 0u) << "the terminate stage ran";
-        EXPECT_EQ(g_pKVApp->GetRecognitionState(), 2);
-        EXPECT_EQ(m_document->m_nStage, KvStageWait);
-    }
+    // Cancel abandons the recognition: the document, and the dialog with it, are deleted.
+    ASSERT_EQ(m_document->ProcessDisplayFeaturesStage(), 1);
+    dialog = m_document->GetStep2();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->m_hWnd, nullptr);
+    AfxPressButton(*dialog, IDCANCEL);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "Cancel deletes the document";
+    m_document = nullptr;
 }
 
 TEST_F(StageDialogs, TheTreeStageLeavesItsDialogWithTheStageToRunAndTheTreesValues) {
