@@ -27,6 +27,8 @@
 #include "platform/windows/MessageBox.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "recognition/automatic/CLocalFeatureRecogMgr.h"
+#include "modeler/PartLinks.h"
 #include "recognition/patterns/CPatternMgr.h"
 #include "ui/kvControlLibraryEvents.h"
 
@@ -866,9 +868,22 @@ int CKVNewPropertyPage::RecognizeOnPage(int finishing, KVDocument& document) {
         } else {
             MODENT_LIST local;
             CollectSelection(1, &local, nullptr, nullptr);
-            // Local recognition of selected faces is not offered from this page: the faces
-            // recognise nothing rather than the whole body.
-            if (local.num_ents() > 0) return -1;
+            if (local.num_ents() > 0) {
+                // Faces picked for local recognition: only their features are recognised, from
+                // the faces of the body the rebuilt part links them to.
+                fullRun = false;
+                MODENT_LIST sources;
+                for (int i = 0; i < local.num_ents(); ++i) {
+                    const MOD_FACE source = GetPartLinkFace(MOD_FACE(local[i]));
+                    sources.add(source.isNULL() ? MOD_FACE(local[i]) : source);
+                }
+                if (CLocalFeatureRecogMgr* manager = document.GetLocalRecogMgr()) {
+                    manager->GetLocalFaceList().clear();
+                    manager->GetLocalFaceList().add(sources);
+                }
+                document.RecognizeLocalFeaturesInModeller();
+                document.EndAFRCancel();
+            }
         }
         if (fullRun && document.m_pAutomaticRecogMgr != nullptr) {
             document.m_pAutomaticRecogMgr->ReInitAutomaticRecogMgr();

@@ -20,6 +20,7 @@
 #include "tests/support/PatternFixtures.h"
 #include "ui/CKVNewPropertyPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -80,6 +81,20 @@ protected:
 
     static KVDocument* Document() { return g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr; }
 
+    /// The part the run rebuilt: the fresh document it created.
+    CComPtr<IModelDoc> Rebuilt() const { return m_host.FindDocument(L"Part1"); }
+    /// The type names of the rebuilt part's history, in order.
+    std::vector<std::wstring> RebuiltTypes() const {
+        std::vector<std::wstring> types;
+        for (const auto& feature : m_host.FeatureHistory(L"Part1")) types.push_back(feature.typeName);
+        return types;
+    }
+    /// How many features of the rebuilt part have that type name.
+    long RebuiltCount(const std::wstring& type) const {
+        const auto types = RebuiltTypes();
+        return static_cast<long>(std::count(types.begin(), types.end(), type));
+    }
+
     CComPtr<IModelDoc> m_model;
     double m_imported = 0.0;
 };
@@ -127,8 +142,11 @@ TEST_F(RecognitionPage, AFeatureRecognisedFromPickedFacesIsListedAndOkRebuildsTh
     EXPECT_FALSE(user.IsOpen());
     EXPECT_EQ(CKVNewPropertyPage::GetInstance(0), nullptr) << "closing ends the page";
     EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the run ended";
-    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(m_model)))
-        << testsupport::HostPartVolume(m_model) << " instead of " << m_imported;
+    // The rebuilt part: the imported body without the pocket, and the pocket cut again.
+    ASSERT_TRUE(Rebuilt());
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
+        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    EXPECT_EQ(RebuiltCount(L"Cut"), 1);
 }
 
 TEST_F(RecognitionPage, CancelAbandonsTheRunAndGivesThePartBack) {
@@ -140,6 +158,29 @@ TEST_F(RecognitionPage, CancelAbandonsTheRunAndGivesThePartBack) {
     EXPECT_EQ(CKVNewPropertyPage::GetInstance(0), nullptr);
     EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
     EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(m_model)));
+    EXPECT_EQ(RebuiltCount(L"Cut"), 0) << "nothing was rebuilt";
+}
+
+TEST_F(RecognitionPage, FacesPickedForLocalRecognitionRecogniseOnlyTheirFeature) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Local");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(101));
+    ASSERT_TRUE(user.IsVisible(309)) << "the standard group offers the box of local faces";
+    ASSERT_TRUE(user.PickFaceByRay(kPocketX[1], 0.03, 0.05, 0, 0, -1, 309));
+    EXPECT_EQ(user.BoxCount(309), 1);
+    ASSERT_TRUE(user.PressOk());
+    EXPECT_FALSE(user.IsOpen());
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the run ended";
+    std::wstring shown;
+    for (const auto& type : RebuiltTypes()) shown += type + L" ";
+    ASSERT_TRUE(Rebuilt());
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
+        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    EXPECT_EQ(RebuiltCount(L"Cut"), 1) << "one pocket recognised, the other two stay in the body: "
+                                       << std::string(shown.begin(), shown.end());
+    EXPECT_EQ(RebuiltCount(L"Imported"), 1);
+    EXPECT_EQ(RebuiltTypes().size(), 7u) << "the planes, the origin, the imported body, the sketch and the cut: "
+                                         << std::string(shown.begin(), shown.end());
 }
 
 TEST_F(RecognitionPage, OkWithNothingRecognisedKeepsThePageOpen) {
@@ -243,8 +284,11 @@ TEST_F(RecognitionPageWithTree, TwoRecognisedPocketsCombinedInTheTreeRebuildTheP
     EXPECT_EQ(CutItems().size(), 1u) << "the list shows the combination alone";
     ASSERT_TRUE(user.PressOk());
     EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
-    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(m_model)))
-        << testsupport::HostPartVolume(m_model) << " instead of " << m_imported;
+    // The rebuilt part: one cut makes both pockets.
+    ASSERT_TRUE(Rebuilt());
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
+        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    EXPECT_EQ(RebuiltCount(L"Cut"), 1);
 }
 
 }  // namespace
