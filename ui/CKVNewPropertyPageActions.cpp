@@ -28,6 +28,9 @@
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
+#include "recognition/families/RevolveGeometry.h"
+#include "platform/host/IEntity.h"
+#include "platform/classlib/CWinApp.h"
 #include "modeler/PartLinks.h"
 #include "recognition/patterns/CPatternMgr.h"
 #include "ui/kvControlLibraryEvents.h"
@@ -1040,8 +1043,37 @@ int CKVNewPropertyPage::RecognizePatternsOnPage(KVDocument& document) {
 }
 
 void CKVNewPropertyPage::ExpandFaceSelection(int) {
-    // Growing the selected faces to their fillet, chamfer or revolved chains from the page is
-    // not built: the user picks every face of the chain.
+    CWaitCursor wait;
+    MODENT_LIST selected;
+    CollectSelection(4, &selected, nullptr, nullptr);
+    if (selected.num_ents() == 0) return;
+    ReadControls();
+    const int type = PageControls()->GetFeatureType();
+    MODENT_LIST grown;
+    int expanded = 0;
+    if ((type == 5 || type == 6 || type == 7) && IsChecked(411)) {
+        MODENT_LIST ends;
+        expanded = GetRevolvedChainFaces(selected, grown, ends);
+    } else if (type == 2 && IsChecked(409)) {
+        const MODENT_LIST seeds = selected;
+        expanded = ExpandFilletSelection(seeds, grown);
+    } else if (type == 3 && IsChecked(410)) {
+        const MODENT_LIST seeds = selected;
+        expanded = ExpandChamferSelection(seeds, grown);
+    }
+    if (expanded == 0 || grown.num_ents() == 0) return;
+    // The faces the chain adds go into the selection with the box's mark; the box's handler
+    // does not react to them.
+    for (int i = 0; i < grown.num_ents(); ++i) {
+        const MOD_FACE face(grown[i]);
+        if (face.isNULL() || selected.find(face) != 0) continue;
+        CComQIPtr<IEntity> entity(static_cast<IUnknown*>(face.data()));
+        if (!entity) continue;
+        m_bUserSelection = 0;
+        VARIANT_BOOL done = VARIANT_FALSE;
+        entity->Select(VARIANT_TRUE, 4, &done);
+        m_bUserSelection = 1;
+    }
 }
 
 // ---- the operation group --------------------------------------------------------------------------

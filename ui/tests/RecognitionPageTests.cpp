@@ -17,6 +17,7 @@
 #include "platform/host/PropertyManagerPage.h"
 #include "platform/windows/LibraryLoader.h"
 #include "tests/support/HostSessionSupport.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/PatternFixtures.h"
 #include "ui/CKVNewPropertyPage.h"
 
@@ -181,6 +182,35 @@ TEST_F(RecognitionPage, FacesPickedForLocalRecognitionRecogniseOnlyTheirFeature)
     EXPECT_EQ(RebuiltCount(L"Imported"), 1);
     EXPECT_EQ(RebuiltTypes().size(), 7u) << "the planes, the origin, the imported body, the sketch and the cut: "
                                          << std::string(shown.begin(), shown.end());
+}
+
+TEST_F(RecognitionPage, TheChainBoxGrowsAPickedWallToItsRevolvedChain) {
+    PropertyManagerPageUser user = OpenWithPage(testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008),
+                                                L"Bored");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 3);
+    ASSERT_EQ(CKVFeatureControls::GetInstance()->GetPropertyPageControls()->GetFeatureType(), 6) << "cut revolve";
+    ASSERT_TRUE(user.IsVisible(411));
+    ASSERT_TRUE(user.Check(411, false));
+    // The counterbore's wall, met from the hole's axis.
+    ASSERT_TRUE(user.PickFaceByRay(0.04, 0.03, 0.016, 1, 0, 0, 406));
+    ASSERT_EQ(user.BoxCount(406), 1);
+    ASSERT_TRUE(user.Check(411, true));
+    const LONG grown = user.BoxCount(406);
+    EXPECT_GT(grown, 1) << "the counterbore's floor and the hole below join the wall";
+    ASSERT_TRUE(user.PressButton(502));
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    int revolves = 0;
+    for (POSITION at = document->GetFeatureList().GetHeadPosition(); at != nullptr;) {
+        auto* feature = dynamic_cast<KVFeature*>(document->GetFeatureList().GetNext(at));
+        if (feature != nullptr && feature->GetType() == KVFeatureCutRevolve) ++revolves;
+    }
+    EXPECT_EQ(revolves, 1) << "one cut revolve of the whole chain";
+    ASSERT_TRUE(user.PressOk());
+    ASSERT_TRUE(Rebuilt());
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
+        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
 }
 
 TEST_F(RecognitionPage, OkWithNothingRecognisedKeepsThePageOpen) {
