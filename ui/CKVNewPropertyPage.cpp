@@ -62,6 +62,9 @@ private:
     BSTR m_text;
 };
 
+/// The option bits the page is made with (an options word, not a string).
+constexpr LONG ID_PAGE_OPTIONS = 27159;
+
 /// The eleven feature-kind check boxes of the automatic group, in their order.
 constexpr LONG kKindChecks[] = {302, 304, 317, 316, 303, 305, 306, 312, 313, 602, 603};
 
@@ -140,7 +143,8 @@ void CKVNewPropertyPage::CreatePage() {
     LONG error = 0;
     HostText title(LoadText(32890));
     IPropertyManagerPage2* page = nullptr;
-    if (host->CreatePropertyManagerPage(title, 27159, handler, &error, &page) == S_OK && page != nullptr) m_pPage.Attach(page);
+    if (host->CreatePropertyManagerPage(title, ID_PAGE_OPTIONS, handler, &error, &page) == S_OK && page != nullptr)
+        m_pPage.Attach(page);
     if (handler != nullptr) handler->Release();
     if (!m_pPage) return;
     const HMODULE module = GetModuleHandleW(L"KVRESUD.dll");
