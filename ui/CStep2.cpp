@@ -4,6 +4,9 @@
 #include "core/SettingOperations.h"
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
+#include "core/CResourceSwitch.h"
+#include "features/KVFeature.h"
+#include "geometry/AFR_Lin_List.h"
 #include "document/KVDocument.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 #include "platform/classlib/CWinApp.h"
@@ -16,7 +19,58 @@ DialogItemTemplate Placed(DialogItemTemplate item, RECT rect) {
     return item;
 }
 
+CString Text(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
 }  // namespace
+
+CString CStep2::SummaryText(KVDocument* document) {
+    CResourceSwitch resources;
+    const CString features = Text(25125);
+    const CString interactiveHeading = Text(25126);
+    const CString interactive = Text(25127);
+    const CString ribs = Text(26040);
+    CAutomaticRecogMgr* automatic = document != nullptr ? document->m_pAutomaticRecogMgr : nullptr;
+    int recognised = 0, applied = 0, chains = 0, ribCount = 0, blends = 0;
+    if (automatic != nullptr) {
+        recognised = automatic->m_nTotalEngineFeatures;
+        applied = automatic->m_nTotalPutBack;
+        chains = automatic->m_nTotalGenHoleChains;
+        ribCount = automatic->m_nTotalRibs;
+        blends = automatic->m_nTotalChamFils;
+    }
+    // A feature made of several atomic features counts once.
+    int count = recognised - applied + chains;
+    int interactiveCount = 0;
+    if (document != nullptr) {
+        CObList& list = document->GetFeatureList();
+        for (POSITION at = list.GetTailPosition(); at != nullptr;) {
+            auto* feature = dynamic_cast<KVFeature*>(list.GetPrev(at));
+            if (feature == nullptr || feature->m_iStageTag == KVStagePassSeparator) continue;
+            if (feature->m_bInteractivePass == 1) {
+                ++interactiveCount;
+                continue;
+            }
+            if (feature->HasAtomicFeatureList() != 0) {
+                AFR_Lin_List atoms;
+                feature->GetAtomicFeatureList(atoms);
+                count += 1 - atoms.num_entry();
+            }
+        }
+    }
+    CString text;
+    if (count == 0 && ribCount == 0 && blends == 0 && interactiveCount == 0) {
+        text.Format(L"%s\n", static_cast<const wchar_t*>(Text(25101)));
+    } else {
+        text.Format(L"%d %s\n\n%d %s\n\n%s\n\n%s\n\n%d %s", count, static_cast<const wchar_t*>(features), ribCount,
+                    static_cast<const wchar_t*>(ribs), L"", static_cast<const wchar_t*>(interactiveHeading),
+                    interactiveCount, static_cast<const wchar_t*>(interactive));
+    }
+    return text;
+}
 
 IMPLEMENT_DYNAMIC(CStep2, KVModelessDlg)
 
@@ -32,7 +86,7 @@ void CStep2::RegisterTemplate() {
     DialogTemplate layout;
     layout.caption = L"Recognised Features";
     layout.rect = {0, 0, 300, 120};
-    layout.items = {Placed(classlib::Label(0xFFFF, L"The recognised features are shown on the part."), {10, 10, 290, 50}),
+    layout.items = {Placed(classlib::Label(IDC_SUMMARY, L""), {10, 10, 290, 70}),
                     Placed(classlib::PushButton(IDOK, L"OK", true), {120, 80, 200, 105}),
                     Placed(classlib::PushButton(IDCANCEL, L"Close"), {210, 80, 290, 105})};
     AfxRegisterDialogTemplate(IDD, std::move(layout));
@@ -53,6 +107,7 @@ int CStep2::CreateModeless() {
 }
 
 BOOL CStep2::OnInitDialog() {
+    if (CWnd* summary = GetDlgItem(IDC_SUMMARY)) summary->SetWindowText(SummaryText(m_pDocument));
     KVModelessDlg::OnInitDialog();
     m_bIgnoreNextMove = 1;
     const int x = m_rcSavedPosition.left;

@@ -14,7 +14,7 @@ class KVDocument;
 class KORVAXFUNC_API CStep2 : public KVModelessDlg {
     DECLARE_DYNAMIC(CStep2)
 public:
-    enum { IDD = 212 };
+    enum { IDD = 212, IDC_SUMMARY = 1153 };
 
     /// Where the dialog last was; (0, 0, 0, 0) until start-up loads it. While its top-left
     /// corner is (0, 0) the dialog centres itself when it opens.
@@ -32,6 +32,11 @@ public:
     /// The same dialog shown modally (the all-at-once recognition command): OK and Close end
     /// the run with IDOK and IDCANCEL and leave the stage machine alone.
     INT_PTR DoModal() override;
+
+    /// The summary the dialog shows: the features recognised (a feature of several atomic
+    /// features counted once), the ribs and the features recognised interactively; the text
+    /// of "nothing recognised" when all of them, and the chamfers and fillets, are none.
+    static CString SummaryText(KVDocument* document);
 
     BOOL OnInitDialog() override;
     /// Ends the display stage, journals "RecognizeFeatures" after a first pass on the part

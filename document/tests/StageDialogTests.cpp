@@ -13,6 +13,7 @@
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "ui/CStep2.h"
+#include "recognition/automatic/CAutomaticRecogMgr.h"
 
 #include <memory>
 
@@ -65,6 +66,26 @@ TEST_F(StageDialogs, TheResultDialogsOkRunsTheStagesOnAndItsCancelAbandonsTheDoc
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->m_hWnd, nullptr);
     EXPECT_TRUE(dialog->IsWindowVisible());
+    // Nothing recognised yet: the summary says so.
+    CString summary;
+    dialog->GetDlgItemText(CStep2::IDC_SUMMARY, summary);
+    EXPECT_EQ(summary, CString(L"No features were recognised.\n"));
+    // Five atomic features, one of them applied already, one generic hole chain and two ribs.
+    CAutomaticRecogMgr* automatic = m_document->m_pAutomaticRecogMgr;
+    ASSERT_NE(automatic, nullptr);
+    automatic->m_nTotalEngineFeatures = 5;
+    automatic->m_nTotalPutBack = 1;
+    automatic->m_nTotalGenHoleChains = 1;
+    automatic->m_nTotalRibs = 2;
+    EXPECT_EQ(CStep2::SummaryText(m_document),
+              CString(L"5 features were recognised.\n\n2 ribs were recognised.\n\n\n\nFeatures can be recognised "
+                      L"interactively as well.\n\n0 features were recognised interactively."));
+    automatic->m_nTotalEngineFeatures = automatic->m_nTotalPutBack = automatic->m_nTotalGenHoleChains = 0;
+    automatic->m_nTotalRibs = 0;
+    // Chamfers and fillets alone are not counted, but the summary is no longer "nothing".
+    automatic->m_nTotalChamFils = 1;
+    EXPECT_EQ(CStep2::SummaryText(m_document).Left(2), CString(L"0 "));
+    automatic->m_nTotalChamFils = 0;
     const std::size_t linesBefore = m_host.MacroLines().size();
     AfxPressButton(*dialog, IDOK);
     EXPECT_EQ(dialog->m_nResult, 1);
