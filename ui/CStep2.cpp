@@ -5,6 +5,7 @@
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
 #include "core/CResourceSwitch.h"
+#include "environment/KVHelpSystem.h"
 #include "features/KVFeature.h"
 #include "geometry/AFR_Lin_List.h"
 #include "document/KVDocument.h"
@@ -77,7 +78,18 @@ IMPLEMENT_DYNAMIC(CStep2, KVModelessDlg)
 BEGIN_MESSAGE_MAP(CStep2, KVModelessDlg)
     ON_WM_MOVE()
     ON_WM_CLOSE()
+    ON_BN_CLICKED(IDC_HELP_BUTTON, &CStep2::OnHelpButton)
+    ON_WM_HELPINFO()
 END_MESSAGE_MAP()
+
+void CStep2::OnHelpButton() {
+    if (KVHelpSystem* help = KVHelpSystem::Instance()) help->ShowHelp(kHelpTopic, 1);
+}
+
+BOOL CStep2::OnHelpInfo(HELPINFO*) {
+    OnHelpButton();
+    return TRUE;
+}
 
 CRect CStep2::m_rcSavedPosition(0, 0, 0, 0);
 
@@ -88,7 +100,8 @@ void CStep2::RegisterTemplate() {
     layout.rect = {0, 0, 300, 120};
     layout.items = {Placed(classlib::Label(IDC_SUMMARY, L""), {10, 10, 290, 70}),
                     Placed(classlib::PushButton(IDOK, L"OK", true), {120, 80, 200, 105}),
-                    Placed(classlib::PushButton(IDCANCEL, L"Close"), {210, 80, 290, 105})};
+                    Placed(classlib::PushButton(IDCANCEL, L"Close"), {210, 80, 290, 105}),
+                    Placed(classlib::PushButton(IDC_HELP_BUTTON, L"Help"), {30, 80, 110, 105})};
     AfxRegisterDialogTemplate(IDD, std::move(layout));
 }
 

@@ -14,7 +14,9 @@ class KVDocument;
 class KORVAXFUNC_API CStep2 : public KVModelessDlg {
     DECLARE_DYNAMIC(CStep2)
 public:
-    enum { IDD = 212, IDC_SUMMARY = 1153 };
+    enum { IDD = 212, IDC_SUMMARY = 1153, IDC_HELP_BUTTON = 9 };
+    /// The help topic of the dialog's Help button and of F1.
+    static constexpr unsigned long kHelpTopic = 1002;
 
     /// Where the dialog last was; (0, 0, 0, 0) until start-up loads it. While its top-left
     /// corner is (0, 0) the dialog centres itself when it opens.
@@ -53,6 +55,8 @@ public:
 protected:
     void OnMove(int x, int y);
     void OnClose();
+    void OnHelpButton();
+    BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     DECLARE_MESSAGE_MAP()
 
 private:

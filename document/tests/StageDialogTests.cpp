@@ -13,6 +13,7 @@
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "ui/CStep2.h"
+#include "platform/windows/HtmlHelp.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 
 #include <memory>
@@ -86,6 +87,15 @@ TEST_F(StageDialogs, TheResultDialogsOkRunsTheStagesOnAndItsCancelAbandonsTheDoc
     automatic->m_nTotalChamFils = 1;
     EXPECT_EQ(CStep2::SummaryText(m_document).Left(2), CString(L"0 "));
     automatic->m_nTotalChamFils = 0;
+    // Help, by its button or by F1, shows the dialog's topic.
+    winplatform::ClearHelpRequests();
+    AfxPressButton(*dialog, CStep2::IDC_HELP_BUTTON);
+    HELPINFO info{};
+    dialog->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    const auto requests = winplatform::HelpRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& request : requests) EXPECT_EQ(request.data, CStep2::kHelpTopic);
+    EXPECT_NE(dialog->m_hWnd, nullptr) << "help leaves the dialog open";
     const std::size_t linesBefore = m_host.MacroLines().size();
     AfxPressButton(*dialog, IDOK);
     EXPECT_EQ(dialog->m_nResult, 1);
