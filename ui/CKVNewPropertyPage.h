@@ -203,6 +203,13 @@ private:
     void FillOperationCombo(int item);
     void UpdateApplyOperationButton(int item);
     void ApplyOperation();
+    /// The alternatives common to every selected feature, after the header entry; allowed is
+    /// false when a feature has none or may not change.
+    std::vector<CString> CommonOperations(bool& allowed);
+    /// The one feature selected in the feature list (item: its number or index), or null.
+    CPFTreeFeat* SelectedListFeature(LONG& item) const;
+    /// The display name of a listed feature's own type.
+    CString OwnDisplayName(CPFTreeFeat* node) const;
 
     // ---- the stages' work ----
     int RecognizeOnPage(int finishing, KVDocument& document);

@@ -31,10 +31,12 @@
 #include "recognition/families/RevolveGeometry.h"
 #include "platform/host/IEntity.h"
 #include "platform/classlib/CWinApp.h"
+#include "core/KVDebugVariables.h"
 #include "modeler/PartLinks.h"
 #include "recognition/patterns/CPatternMgr.h"
 #include "ui/kvControlLibraryEvents.h"
 
+#include <algorithm>
 #include <exception>
 #include <iterator>
 
@@ -1078,17 +1080,186 @@ void CKVNewPropertyPage::ExpandFaceSelection(int) {
 
 // ---- the operation group --------------------------------------------------------------------------
 
+namespace {
+
+/// The re-recognition switch of edge flanges and hems.
+int* const g_pPageReRecognizeHemEdgeBase = RegisterDebugVariable(L"RE_RECOGNIZE_HEM_EDGE_BASE");
+
+/// The types a listed feature may be recognised again as, by the display names' string ids;
+/// allowed is false when the feature may not change its type.
+std::vector<UINT> AlternativeTypes(CPFTreeFeat* node, bool& allowed) {
+    allowed = false;
+    if (node == nullptr) return {};
+    const int type = node->GetState() == 2 ? 0 : node->GetType();
+    std::vector<UINT> names;
+    switch (type) {
+    case 1: names = {26022, 26034}; break;
+    case 2: names = {26023, 26024}; break;
+    case 5: names = {26020}; break;
+    case 6: names = {26024, 26021}; break;
+    case 7: names = {26023, 26021}; break;
+    case 10: names = {26027}; break;
+    case 11: names = {26028}; break;
+    case 14: names = {26020}; break;
+    case 25:
+    case 26:
+        if (*g_pPageReRecognizeHemEdgeBase != 0) names = {26020};
+        break;
+    default: break;
+    }
+    if (names.empty()) return {};
+    // The tree's own test of the target types holds the conditions of the feature's results.
+    static constexpr std::pair<UINT, int> kTargets[] = {{26020, 1}, {26021, 2}, {26022, 5}, {26023, 6},
+                                                        {26024, 7}, {26027, 11}, {26028, 10}, {26034, 14}};
+    allowed = true;
+    for (UINT name : names)
+        for (const auto& [id, target] : kTargets)
+            if (id == name && CPFTreeMgr::IsReRecognizeTargetAllowed(node, target) == 0) allowed = false;
+    return names;
+}
+
+}  // namespace
+
+CString CKVNewPropertyPage::OwnDisplayName(CPFTreeFeat* node) const {
+    CString text;
+    if (node != nullptr) GetPFTreeTypeName(node->GetType(), text);
+    return text;
+}
+
+CPFTreeFeat* CKVNewPropertyPage::SelectedListFeature(LONG& item) const {
+    item = -1;
+    if (m_pListTree) {
+        auto& tree = const_cast<_Dkvactivexlib&>(m_pListTree);
+        if (tree.TreeControlGetCurSelCount() == 1) item = tree.TreeControlGetCurSel();
+    } else if (CComQIPtr<IPropertyManagerPageListbox> list = Find(2000)) {
+        list->GetCurrentSelection(&item);
+    }
+    if (item < 0) return nullptr;
+    const auto found = g_ListItemFeatures.find(static_cast<int>(item));
+    return found != g_ListItemFeatures.end() ? found->second : nullptr;
+}
+
+std::vector<CString> CKVNewPropertyPage::CommonOperations(bool& allowed) {
+    allowed = false;
+    std::vector<CString> result{Text(33302)};
+    CObList selected;
+    GetSelectedListFeatures(selected);
+    bool first = true;
+    for (POSITION at = selected.GetHeadPosition(); at != nullptr;) {
+        auto* node = dynamic_cast<CPFTreeFeat*>(selected.GetNext(at));
+        bool own = false;
+        const std::vector<UINT> names = AlternativeTypes(node, own);
+        if (names.empty() || !own) return result;
+        std::vector<CString> texts;
+        for (UINT name : names) texts.push_back(Text(name));
+        if (first) {
+            result.insert(result.end(), texts.begin(), texts.end());
+            first = false;
+            continue;
+        }
+        std::vector<CString> kept{result.front()};
+        for (std::size_t i = 1; i < result.size(); ++i)
+            if (std::find(texts.begin(), texts.end(), result[i]) != texts.end()) kept.push_back(result[i]);
+        result = kept;
+    }
+    allowed = result.size() >= 2;
+    return result;
+}
+
 void CKVNewPropertyPage::FillOperationCombo(int) {
     ShowGroup(6000, m_iStage == 1);
     CComQIPtr<IPropertyManagerPageCombobox> combo(Find(2003));
     if (!combo) return;
     combo->Clear();
-    // Changing a listed feature's type by re-recognition is not offered yet: the combo stays
-    // empty and disabled.
-    Enable(2003, false);
+    LONG count = 0;
+    if (m_pListTree) {
+        count = m_pListTree.TreeControlGetCurSelCount();
+    } else if (CComQIPtr<IPropertyManagerPageListbox> list = Find(2000)) {
+        LONG item = -1;
+        list->GetCurrentSelection(&item);
+        count = item >= 0 ? 1 : 0;
+    }
+    std::vector<CString> items;
+    bool allowed = false;
+    if (count == 1) {
+        LONG item = -1;
+        CPFTreeFeat* node = SelectedListFeature(item);
+        const std::vector<UINT> names = AlternativeTypes(node, allowed);
+        if (!names.empty()) {
+            items.push_back(OwnDisplayName(node));
+            for (UINT name : names) items.push_back(Text(name));
+        }
+    } else if (count > 1 && m_pListTree) {
+        items = CommonOperations(allowed);
+    }
+    for (const CString& text : items) {
+        BSTR itemText = SysAllocString(static_cast<const wchar_t*>(text));
+        combo->AddItem(itemText);
+        SysFreeString(itemText);
+    }
+    const bool offered = allowed && items.size() > 1;
+    Enable(2003, offered);
+    if (offered) {
+        combo->SetCurrentSelection(0);
+        if (IPropertyManagerPageGroup* group = FindGroup(6000)) group->SetExpanded(VARIANT_TRUE);
+    }
     UpdateApplyOperationButton(-1);
 }
 
-void CKVNewPropertyPage::UpdateApplyOperationButton(int) { Enable(6001, false); }
+void CKVNewPropertyPage::UpdateApplyOperationButton(int) {
+    CComQIPtr<IPropertyManagerPageCombobox> combo(Find(2003));
+    LONG chosen = -1;
+    if (combo) combo->GetCurrentSelection(&chosen);
+    bool enable = false;
+    if (m_pListTree) {
+        enable = chosen > 0;
+    } else if (combo && chosen >= 0) {
+        LONG item = -1;
+        CPFTreeFeat* node = SelectedListFeature(item);
+        CComBSTR text;
+        combo->GetItemText(chosen, &text);
+        enable = node != nullptr && CString(text.ToWString().c_str()) != OwnDisplayName(node);
+    }
+    Enable(6001, enable);
+}
 
-void CKVNewPropertyPage::ApplyOperation() {}
+void CKVNewPropertyPage::ApplyOperation() {
+    CWaitCursor wait;
+    CComQIPtr<IPropertyManagerPageCombobox> combo(Find(2003));
+    if (!combo) return;
+    LONG chosen = -1;
+    combo->GetCurrentSelection(&chosen);
+    if (chosen < 0) return;
+    CComBSTR chosenText;
+    combo->GetItemText(chosen, &chosenText);
+    const CString text(chosenText.ToWString().c_str());
+    const int type = TypeFromTypeName(text);
+    KVDocument* document = ActiveDocument();
+    CPFTreeMgr* tree = TreeOf(document);
+    LONG listItem = -1;
+    if (tree != nullptr) {
+        const LONG count = m_pListTree ? m_pListTree.TreeControlGetCurSelCount() : 1;
+        if (m_pListTree && count > 1) {
+            CObList selected;
+            GetSelectedListFeatures(selected);
+            int done = 0;
+            for (POSITION at = selected.GetHeadPosition(); at != nullptr;)
+                if (tree->ReRecognize(selected.GetNext(at), type) != 0) ++done;
+            if (done < selected.GetCount()) {
+                const CString message = Text(33301) + text;
+                MessageBoxW(nullptr, static_cast<const wchar_t*>(message), static_cast<const wchar_t*>(Text(26000)),
+                            MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+            }
+        } else if (CPFTreeFeat* node = SelectedListFeature(listItem)) {
+            if (tree->ReRecognize(node, type) == 0) {
+                const CString message = Text(33037) + L" " + text;
+                MessageBoxW(nullptr, static_cast<const wchar_t*>(message), static_cast<const wchar_t*>(Text(26000)),
+                            MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+            }
+        }
+    }
+    FillFeatureList();
+    if (document != nullptr) document->ClearSelection2();
+    if (!m_pListTree && listItem >= 0)
+        if (CComQIPtr<IPropertyManagerPageListbox> list = Find(2000)) list->SetCurrentSelection(listItem);
+}
