@@ -59,6 +59,10 @@ public:
     /// The loft manager's name for the loft-profile flag: 1 while the loft feature is built
     /// from its profile curves, when a host curve may first be fitted by an analytic curve.
     void SetAnalyticCurveFit(int value) { m_bLoftProfileRunning = value; }
+    /// 1 while the recognition page handles a click on its feature list, and after a declined
+    /// pattern question until the next reset: further clicks are dropped.
+    int IsTreeClickRunning() const { return m_bTreeClickRunning; }
+    void SetTreeClickRunning(int value) { m_bTreeClickRunning = value; }
     int IsRecognizeOtherRunning() const { return m_bRecognizeOtherRunning; }
     void SetRecognizeOtherRunning(int value) { m_bRecognizeOtherRunning = value; }
     int IsChildFeatureCheckDone() const { return m_bChildFeatureCheckDone; }
@@ -86,6 +90,7 @@ private:
     int m_bCutRevolveFromLoopRunning = 0;
     int m_bLoftProfileRunning = 0;
     int m_bRecognizeOtherRunning = 0;
+    int m_bTreeClickRunning = 0;
     int m_bChildFeatureCheckDone = 0;
     int m_nEditedFeatureType = 21;
     /// Copies of host bodies, owned.

@@ -39,6 +39,7 @@
 #include "platform/modeler/MOD_FACE.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/windows/MessageBox.h"
+#include "ui/CPatternDlg.h"
 
 #include <cmath>
 #include <cwchar>
@@ -558,8 +559,10 @@ int KVAPP::ReplaceImportedNode(IModelDoc*) {
 }
 
 int KVAPP::TestPatternManager() {
-    // The pattern-recognition test dialog is not part of the library yet.
-    return 0;
+    // A developer aid: the values entered are not read back.
+    CPatternDlg dialog(nullptr, nullptr);
+    dialog.DoModal();
+    return 1;
 }
 
 // ---- body and face commands ----------------------------------------------------------------------

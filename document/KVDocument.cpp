@@ -24,6 +24,7 @@
 #include "recognition/patterns/CGenFeatMgr.h"
 #include "recognition/patterns/CUdfRecogMgr.h"
 #include "ui/CStep2.h"
+#include "ui/CZqApiUndoHandler.h"
 #include "ui/KVRestoreAfterBDiffDlg.h"
 #include "ui/ui_GraphicsView.h"
 #include "modeler/CViewStateSaver.h"
@@ -137,6 +138,9 @@ KVDocument::~KVDocument() {
     DeleteProcessViewStateSaver();
     DeleteAndClear(m_pResultDialog);
     DeleteAndClear(m_pRestoreDialog);
+    // The host keeps its own reference to the undo handler of an edit while it keeps the step.
+    if (m_pEditUndoHandler != nullptr) m_pEditUndoHandler->InternalRelease();
+    m_pEditUndoHandler = nullptr;
 
     // The working interfaces are released only when they are others than the original ones;
     // CComPtr keeps one reference per holder, so releasing each holder is that rule.

@@ -4,6 +4,8 @@
 // sheet-metal check of feature editing.
 #include "document/KVDocument.h"
 
+#include "ui/MultiBodyDlg.h"
+
 #include "core/CKVFeatureControls.h"
 #include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
@@ -176,8 +178,26 @@ int KVDocument::InitBody() {
 
     if (body == nullptr) {
         CResourceSwitch resources;
-        // The body-choice dialog is not part of this library: the index chosen earlier (or
-        // set by a replayed macro) decides.
+        // The user chooses the body, unless one was chosen earlier or a replayed macro has set
+        // the index already.
+        KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+        const bool replaying = journal != nullptr && journal->GetMacroRunStatus() == 1;
+        const bool chosen = m_nAcitveBodyIndex >= 0 && m_nAcitveBodyIndex < m_nBodyCount;
+        if (!replaying && !chosen && m_IsApiCall == 0 && m_nBodyCount >= 2 && choice.names != nullptr) {
+            MultiBodyDlg dialog(choice.names, m_nBodyCount, m_pModelDoc.p, m_ppBodies);
+            if (journal != nullptr) journal->UnBlockKvCommand();
+            const INT_PTR accepted = dialog.DoModal();
+            if (journal != nullptr) journal->BlockKvCommand();
+            if (accepted != 1) return refused("the user chose no body");
+            int index = 0;
+            dialog.GetSelectedIndex(index);
+            m_nAcitveBodyIndex = index;
+            if (journal != nullptr) {
+                CString line;
+                line.Format(L"SetActiveBodyIndex %d", index);
+                journal->WriteCommand(line);
+            }
+        }
         if (m_nAcitveBodyIndex >= 0 && m_nAcitveBodyIndex < m_nBodyCount && m_ppBodies != nullptr) {
             body = m_ppBodies[m_nAcitveBodyIndex];
             feature = choice.features != nullptr ? choice.features[m_nAcitveBodyIndex] : nullptr;

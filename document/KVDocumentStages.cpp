@@ -321,8 +321,11 @@ int KVDocument::ProcessBodyDiffStage() {
     }
     CResourceSwitch resources;
     delete m_pRestoreDialog;
-    m_pRestoreDialog = new KVRestoreAfterBDiffDlg;
+    m_pRestoreDialog = new KVRestoreAfterBDiffDlg(this);
+    // During a replay the window exists but stays hidden: the replayed restore closes the run.
+    m_pRestoreDialog->CreateModeless(!MacroRunning());
     if (g_pKVApp != nullptr) g_pKVApp->SetBodyDiffStatus(0);
+    m_nStage = KvStageWait;
     return 1;
 }
 

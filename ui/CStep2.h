@@ -1,7 +1,8 @@
 // CStep2: the modeless recognition result dialog (template 212) that the display stage opens
-// while the recognised features are shown on the body. Closing it, whichever way, sends the
-// document's stage machine on to the terminate stage. It remembers where it was in the dialog
-// setting "uiCStep2_c".
+// while the recognised features are shown on the body. OK ends the display stage and runs the
+// document's stage machine on from the interactive stage; Cancel and the close box abandon the
+// recognition and delete the document; the close command of the modeless protocol terminates
+// it. It remembers where it was in the dialog setting "uiCStep2_c".
 #pragma once
 
 #include "core/KVModelessDlg.h"
@@ -13,7 +14,9 @@ class KVDocument;
 class KORVAXFUNC_API CStep2 : public KVModelessDlg {
     DECLARE_DYNAMIC(CStep2)
 public:
-    enum { IDD = 212 };
+    enum { IDD = 212, IDC_SUMMARY = 1153, IDC_HELP_BUTTON = 9 };
+    /// The help topic of the dialog's Help button and of F1.
+    static constexpr unsigned long kHelpTopic = 1002;
 
     /// Where the dialog last was; (0, 0, 0, 0) until start-up loads it. While its top-left
     /// corner is (0, 0) the dialog centres itself when it opens.
@@ -32,17 +35,32 @@ public:
     /// the run with IDOK and IDCANCEL and leave the stage machine alone.
     INT_PTR DoModal() override;
 
+    /// The summary the dialog shows: the features recognised (a feature of several atomic
+    /// features counted once), the ribs and the features recognised interactively; the text
+    /// of "nothing recognised" when all of them, and the chamfers and fillets, are none.
+    static CString SummaryText(KVDocument* document);
+
     BOOL OnInitDialog() override;
-    /// Both close the dialog and run the stage machine from the terminate stage.
+    /// Ends the display stage, journals "RecognizeFeatures" after a first pass on the part
+    /// itself, and runs the stage machine on.
     void OnOK() override;
+    /// Abandons the recognition: what it left in the modeller is cleaned up and the document
+    /// (and this dialog with it) deleted.
     void OnCancel() override;
+    /// The close command: the window goes, the document terminates and the run ends.
+    void CloseDialog() override;
+    /// Every way out ends the display stage here.
+    BOOL DestroyWindow() override;
 
 protected:
     void OnMove(int x, int y);
+    void OnClose();
+    void OnHelpButton();
+    BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Terminate();
+    void Abandon();
 
     KVDocument* m_pDocument = nullptr;
     int m_bIgnoreNextMove = 1;

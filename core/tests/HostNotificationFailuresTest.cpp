@@ -128,6 +128,10 @@ public:
     HRESULT AskOpenFileName(BSTR initialName, BSTR filter, BSTR* path) override {
         return m_host->AskOpenFileName(initialName, filter, path);
     }
+    HRESULT CreatePropertyManagerPage(BSTR title, LONG options, IUnknown* handler, LONG* error,
+                                      IPropertyManagerPage2** page) override {
+        return m_host->CreatePropertyManagerPage(title, options, handler, error, page);
+    }
 
 private:
     IZanthec* m_host;

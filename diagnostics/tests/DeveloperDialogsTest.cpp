@@ -12,6 +12,11 @@
 #include "diagnostics/DeveloperCommands.h"
 #include "diagnostics/MassPropertyCheck.h"
 #include "diagnostics/TestPickers.h"
+#include "feature_tree/CPFTreeFeat.h"
+#include "feature_tree/CPFTreeMgr.h"
+#include "platform/host/ISelectionMgr.h"
+#include "tests/support/Fixtures.h"
+#include "ui/CPatternDlg.h"
 #include "document/KVDocument.h"
 #include "platform/classlib/CButton.h"
 #include "platform/classlib/ModalDriver.h"
@@ -26,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -446,3 +452,121 @@ TEST_F(DeveloperTools, TheHoleCommandsCutAHoleOfTheGivenSizeWhereTheFaceIsPicked
 }
 
 }  // namespace
+
+// ---- the pattern test dialog ---------------------------------------------------------------------
+
+namespace {
+
+int SelectedCount(IModelDoc* document) {
+    CComPtr<ISelectionMgr> selection;
+    if (document == nullptr || FAILED(document->GetSelectionManager(&selection)) || !selection) return -1;
+    LONG count = 0;
+    selection->GetSelectedObjectCount(&count);
+    return static_cast<int>(count);
+}
+
+}  // namespace
+
+TEST_F(DeveloperTools, ThePatternTestOffersByDefaultOnlyAndItsSecondDirectionFollowsTheCheckBox) {
+    // With an active document, choosing "BY DEFAULT" clears the host's selection.
+    const bool created = g_pKVApp->GetCurrentActiveDocument() == nullptr;
+    if (created) ASSERT_NE(g_pKVApp->createDoc(), nullptr);
+    ASSERT_NE(g_pKVApp->GetCurrentActiveDocument(), nullptr);
+    int opened = 0;
+    CModalDriverScope driver([&](CWnd& window) {
+        auto& dialog = dynamic_cast<CPatternDlg&>(window);
+        ++opened;
+        EXPECT_EQ(dialog.m_Features.GetCount(), 1);
+        CString text;
+        dialog.m_Features.GetLBText(0, text);
+        EXPECT_EQ(text, CString(L"BY DEFAULT"));
+        EXPECT_EQ(dialog.m_Features.GetCurSel(), 0);
+        EXPECT_EQ(dialog.m_nFirstCount, -1);
+        EXPECT_DOUBLE_EQ(dialog.m_dFirstSpacing, -0.001);
+        // The second kind disables the check box without changing its value.
+        AfxPressButton(dialog, CPatternDlg::IDC_SECOND_DIRECTION);
+        EXPECT_EQ(dialog.m_bSecondDirection, 1);
+        EXPECT_TRUE(dialog.GetDlgItem(CPatternDlg::IDC_SECOND_COUNT)->IsWindowEnabled());
+        AfxPressButton(dialog, CPatternDlg::IDC_KIND_SECOND);
+        EXPECT_FALSE(dialog.GetDlgItem(CPatternDlg::IDC_SECOND_DIRECTION)->IsWindowEnabled());
+        EXPECT_EQ(dialog.IsDlgButtonChecked(CPatternDlg::IDC_SECOND_DIRECTION), BST_CHECKED);
+        EXPECT_EQ(dialog.m_nKind, 1);
+        for (const int id : {CPatternDlg::IDC_SCROLL_SECOND, CPatternDlg::IDC_SECOND_SPACING, CPatternDlg::IDC_SECOND_COUNT})
+            EXPECT_TRUE(dialog.GetDlgItem(id)->IsWindowEnabled()) << id;
+        AfxPressButton(dialog, CPatternDlg::IDC_KIND_FIRST);
+        EXPECT_TRUE(dialog.GetDlgItem(CPatternDlg::IDC_SECOND_DIRECTION)->IsWindowEnabled());
+        AfxPressButton(dialog, CPatternDlg::IDC_SECOND_DIRECTION);
+        for (const int id : {CPatternDlg::IDC_SCROLL_SECOND, CPatternDlg::IDC_SECOND_SPACING, CPatternDlg::IDC_SECOND_COUNT})
+            EXPECT_FALSE(dialog.GetDlgItem(id)->IsWindowEnabled()) << id;
+        // Choosing "BY DEFAULT" clears the highlight and highlights nothing.
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        Part()->SelectByID(CComBSTR(L""), CComBSTR(L"FACE"), 0.0, 0.0, 0.01, VARIANT_FALSE, 0, &selected);
+        AfxSelectListItem(dialog.m_Features, 0);
+        EXPECT_EQ(SelectedCount(Part()), 0);
+        AfxPressButton(dialog, CPatternDlg::IDC_NOTHING);
+        AfxPressButton(dialog, IDOK);
+        return IDOK;
+    });
+    UI_OnTestPattern();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(g_pKVApp->TestPatternManager(), 1);
+    EXPECT_EQ(opened, 2);
+    if (created) g_pKVApp->removeDoc();
+}
+
+class PatternTestDialog : public appcoretest::AppCoreEnvironment {
+protected:
+    void TearDown() override {
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
+        AppCoreEnvironment::TearDown();
+    }
+};
+
+TEST_F(PatternTestDialog, AFeatureOfTheTreeIsFoundByItsExactNameAndHighlighted) {
+    SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+    auto& host = m_host;
+    ASSERT_TRUE(host.OpenPartFromShape(testsupport::plateWithBlindHole(0.08, 0.06, 0.02, 0.01, 0.01), L"Plate").ok());
+    ASSERT_EQ(Start(), 1);
+    KVAPP& app = *g_pKVApp;
+    app.SetRecognizeHolesOption(1);
+    app.SetInteractiveFROption(0);
+    app.SetBodyDiffStatus(0);
+    ASSERT_EQ(app.ExtractFeatures(), 1);
+    KVDocument* document = app.GetCurrentActiveDocument();
+    ASSERT_NE(document, nullptr);
+    CPFTreeMgr* tree = nullptr;
+    document->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    CPFTreeFeat* hole = FindTreeFeatureByName(L"Hole-1");
+    ASSERT_NE(hole, nullptr);
+    EXPECT_EQ(FindTreeFeatureByName(L"hole-1"), nullptr);
+    EXPECT_EQ(FindTreeFeatureByName(L"Hole-1 "), nullptr);
+    EXPECT_EQ(FindTreeFeatureByName(L"BY DEFAULT"), nullptr);
+
+    CComPtr<IModelDoc> part = host.FindDocument(L"Plate");
+    std::vector<std::wstring> offered;
+    int highlighted = -1;
+    int cleared = -1;
+    CModalDriverScope driver([&](CWnd& window) {
+        auto& dialog = dynamic_cast<CPatternDlg&>(window);
+        for (int i = 0; i < dialog.m_Features.GetCount(); ++i) {
+            CString text;
+            dialog.m_Features.GetLBText(i, text);
+            offered.emplace_back(static_cast<const wchar_t*>(text));
+        }
+        const auto at = std::find(offered.begin(), offered.end(), L"Hole-1");
+        if (at != offered.end()) AfxSelectListItem(dialog.m_Features, static_cast<int>(at - offered.begin()));
+        highlighted = SelectedCount(part);
+        AfxSelectListItem(dialog.m_Features, 0);
+        cleared = SelectedCount(part);
+        return IDCANCEL;
+    });
+    CPatternDlg dialog(&tree->GetFeatureList());
+    dialog.DoModal();
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.front(), L"BY DEFAULT");
+    EXPECT_EQ(offered.size(), static_cast<std::size_t>(tree->GetFeatureList().GetCount()) + 1);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), L"Hole-1"), offered.end());
+    EXPECT_GT(highlighted, 0) << "the hole's faces are selected";
+    EXPECT_EQ(cleared, 0);
+}

@@ -3,6 +3,10 @@
 // run, the deletion of the feature tree before creation and the graphics view for picking.
 #include "document/tests/DocumentTestSupport.h"
 
+#include "platform/classlib/ModalDriver.h"
+#include "platform/classlib/UserInput.h"
+#include "ui/MultiBodyDlg.h"
+
 #include "feature_tree/CPFTreeMgr.h"
 #include "platform/engine/EngineScript.h"
 #include "verification/KVFeatureCopier.h"
@@ -83,9 +87,13 @@ TEST_F(BodyInitialisation, RefusedPartsGiveTheirMessageToACommandAndNoneToAnApiC
         std::vector<std::wstring> messages;
         bool withoutCopyAddIn = false;
         bool withUncopyableFeature = false;
+        int pick = -2;  ///< the body the user picks when asked, -1 to cancel, -2 never asked
     };
+    // A command with no body chosen asks the user, who picks one or cancels; an API caller,
+    // or a body chosen earlier, is never asked.
     const Case cases[] = {
-        {"two solids, none chosen", 0, -1, true, 0, {L"No body was chosen for recognition."}},
+        {"two solids, none chosen, the user cancels", 0, -1, true, 0, {}, false, false, -1},
+        {"two solids, none chosen, the user picks the second", 0, -1, true, 1, {}, false, false, 1},
         {"two solids, none chosen, API", 1, -1, true, 0, {}},
         // The other solid's imported feature is copied back after the chosen one.
         {"two solids, the second chosen", 0, 1, true, 1, {}},
@@ -101,6 +109,16 @@ TEST_F(BodyInitialisation, RefusedPartsGiveTheirMessageToACommandAndNoneToAnApiC
         winplatform::ClearMessageBoxRecords();
         KVDocument::m_IsApiCall = c.api;
         KVDocument::m_nAcitveBodyIndex = c.bodyIndex;
+        int asked = 0;
+        CModalDriverScope driver([&](CWnd& window) {
+            auto& choice = dynamic_cast<MultiBodyDlg&>(window);
+            ++asked;
+            EXPECT_EQ(choice.m_Bodies.GetCount(), 2);
+            if (c.pick >= 0) AfxSelectListItem(choice.m_Bodies, c.pick);
+            AfxPressButton(window, c.pick >= 0 ? IDOK : IDCANCEL);
+            return c.pick >= 0 ? IDOK : IDCANCEL;
+        });
+        const std::size_t linesBefore = m_host.MacroLines().size();
         KVDocument* document = nullptr;
         if (c.twoSolids) {
             document = OpenDocument(documenttest::TwoSeparateBoxes(), L"Boxes");
@@ -113,6 +131,15 @@ TEST_F(BodyInitialisation, RefusedPartsGiveTheirMessageToACommandAndNoneToAnApiC
         ASSERT_NE(document, nullptr);
         EXPECT_EQ(document->InitBody(), c.expected);
         EXPECT_EQ(Messages(), c.messages);
+        EXPECT_EQ(asked, c.pick != -2 ? 1 : 0);
+        if (c.pick >= 0) {
+            EXPECT_EQ(KVDocument::m_nAcitveBodyIndex, c.pick);
+            bool journalled = false;
+            for (std::size_t i = linesBefore; i < m_host.MacroLines().size(); ++i)
+                journalled = journalled || m_host.MacroLines()[i].find(L"SetActiveBodyIndex " + std::to_wstring(c.pick)) !=
+                                               std::wstring::npos;
+            EXPECT_TRUE(journalled);
+        }
         // A copy that failed is a warning.
         for (const auto& record : winplatform::MessageBoxRecords())
             if (record.text.find(L"could not be copied") != std::wstring::npos)

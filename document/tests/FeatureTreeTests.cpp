@@ -3,8 +3,11 @@
 // the walks over imported, suppressed and rolled-back features.
 #include "document/tests/ServicesTestSupport.h"
 
+#include <algorithm>
+
 #include "document/UnsupportedFeatureEntry.h"
 #include "modeler/AttributeMarkers.h"
+#include "platform/classlib/CButton.h"
 #include "platform/classlib/ModalDriver.h"
 #include "platform/classlib/UserInput.h"
 #include "platform/host/HostFeatureTypes.h"
@@ -422,24 +425,45 @@ TEST_F(FeatureCopy, TheUnsupportedFeaturesAreShownByCategoryAndTheUserMayStop) {
         int result;
     };
     // Stopping refuses the part; going on reaches the copy add-in, which copies the features
-    // after the base feature with the unsupported ones suppressed around the copy.
+    // after the base feature with the unsupported ones suppressed around the copy. The loft
+    // (kind 1) offers the choice: the dialog opens with it on, and a click on the other radio
+    // button turns it off; the copier holds the last choice whatever the answer.
+    KVFeatureCopier* copier = g_pKVApp->GetFeatureCopier();
+    ASSERT_NE(copier, nullptr);
     for (const Case c : {Case{"stop", IDCANCEL, 0}, Case{"go on", IDOK, 1}}) {
         SCOPED_TRACE(c.name);
-        CString categoryOne;
-        CString categoryTwo;
+        CString allNames;
+        CString kindOne;
         int shown = 0;
+        int optionAtOpening = -1;
+        bool onChecked = false;
+        const std::size_t journalFrom = m_host.MacroLines().size();
         CModalDriverScope driver([&](CWnd& window) {
             ++shown;
-            window.GetDlgItemText(CUnsupportedFeaturesDlg::IDC_CATEGORY_ONE, categoryOne);
-            window.GetDlgItemText(CUnsupportedFeaturesDlg::IDC_CATEGORY_TWO, categoryTwo);
+            window.GetDlgItemText(CUnsupportedFeaturesDlg::IDC_ALL_NAMES, allNames);
+            window.GetDlgItemText(CUnsupportedFeaturesDlg::IDC_KIND_ONE_NAMES, kindOne);
+            onChecked = window.IsDlgButtonChecked(CUnsupportedFeaturesDlg::IDC_OPTION_ON) == BST_CHECKED;
+            optionAtOpening = copier->GetUnsupportedFeaturesOption();
+            AfxPressButton(window, CUnsupportedFeaturesDlg::IDC_OPTION_OFF);
             AfxPressButton(window, c.answer);
             return c.answer;
         });
         IBody* body = nullptr;
         EXPECT_EQ(m_document->CopyExistingFeatsNGetFeatSuppressedBody(imported, body), c.result);
         EXPECT_EQ(shown, 1);
-        EXPECT_EQ(std::wstring(categoryOne), L"Loft1\r\n");
-        EXPECT_EQ(std::wstring(categoryTwo), L"Wrap1\r\n");
+        EXPECT_EQ(std::wstring(allNames), L"Loft1\r\nWrap1\r\n");
+        EXPECT_EQ(std::wstring(kindOne), L"Loft1\r\n");
+        EXPECT_TRUE(onChecked);
+        EXPECT_EQ(optionAtOpening, 1);
+        EXPECT_EQ(copier->GetUnsupportedFeaturesOption(), 0) << "the click reached the copier";
+        const std::vector<std::wstring> journal(m_host.MacroLines().begin() + static_cast<std::ptrdiff_t>(journalFrom),
+                                                m_host.MacroLines().end());
+        const auto has = [&](const wchar_t* text) {
+            return std::any_of(journal.begin(), journal.end(),
+                               [&](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+        };
+        EXPECT_TRUE(has(L"m_bUnsupportedFeaturesOption 1"));
+        EXPECT_TRUE(has(L"m_bUnsupportedFeaturesOption 0"));
         // The body of the base feature is handed back, and the history is rolled forward again.
         EXPECT_NE(body, nullptr);
         EXPECT_TRUE(NothingRolledBack());

@@ -5,6 +5,11 @@
 // whole or the remaining body, the clean-up of the pass maps and the statistics file.
 #include "document/tests/DocumentTestSupport.h"
 
+#include "core/KVJournalManager.h"
+#include "core/KVPlaybackManager.h"
+#include "platform/classlib/UserInput.h"
+#include "ui/KVRestoreAfterBDiffDlg.h"
+
 #include "features/CIfrExtrudeFeature.h"
 #include "features/IfrCflFilletFeature.h"
 #include "recognition/interactive/CInteractiveFeature.h"
@@ -567,6 +572,36 @@ TEST_F(RecognitionAndCreation, TheBodyDifferenceStageComparesTheRebuildWithTheIm
     const std::vector<std::array<double, 3>> painted = OwnFaceColours(*plain);
     ASSERT_FALSE(painted.empty());
     for (const auto& colour : painted) EXPECT_EQ(colour, (std::array<double, 3>{1.0, 0.0, 0.0}));
+    EXPECT_EQ(g_pKVApp->GetBodyDiffStatus(), 0) << "the run stays open while the dialog is up";
+
+    // OK on the restore dialog gives the part its colours back, journals the restore and
+    // lets the run end.
+    KVRestoreAfterBDiffDlg* dialog = document->m_pRestoreDialog;
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->m_hWnd, nullptr);
+    const std::size_t linesBefore = m_host.MacroLines().size();
+    AfxPressButton(*dialog, IDOK);
+    const auto noneRed = [&] {
+        const std::vector<std::array<double, 3>> colours = OwnFaceColours(*plain);
+        return std::none_of(colours.begin(), colours.end(),
+                            [](const std::array<double, 3>& c) { return c == std::array<double, 3>{1.0, 0.0, 0.0}; });
+    };
+    EXPECT_TRUE(noneRed()) << "the difference colours are gone";
+    EXPECT_EQ(g_pKVApp->GetBodyDiffStatus(), 1);
+    const std::vector<std::wstring> lines(m_host.MacroLines().begin() + static_cast<std::ptrdiff_t>(linesBefore),
+                                          m_host.MacroLines().end());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::wstring& line) {
+        return line.find(L"RestoreAndExitBodyDiffDlg") != std::wstring::npos;
+    }));
+
+    // The journalled line replayed on a painted part does the same restore.
+    EXPECT_EQ(runStage(), 1);
+    ASSERT_FALSE(noneRed());
+    g_pKVApp->GetJournalManager()->SetMacroRunStatus();
+    EXPECT_EQ(KVPlaybackManager(L"RestoreAndExitBodyDiffDlg"), 1);
+    g_pKVApp->GetJournalManager()->ResetMacroRunStatus();
+    EXPECT_TRUE(noneRed());
+    EXPECT_EQ(g_pKVApp->GetBodyDiffStatus(), 1);
 }
 
 }  // namespace

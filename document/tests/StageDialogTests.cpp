@@ -13,6 +13,8 @@
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "ui/CStep2.h"
+#include "platform/windows/HtmlHelp.h"
+#include "recognition/automatic/CAutomaticRecogMgr.h"
 
 #include <memory>
 
@@ -50,7 +52,7 @@ protected:
     std::unique_ptr<CInteractiveFeature> m_feature;
 };
 
-TEST_F(StageDialogs, TheDisplayStageWaitsForTheResultDialogWhoseClosingTerminates) {
+TEST_F(StageDialogs, TheResultDialogsOkRunsTheStagesOnAndItsCancelAbandonsTheDocument) {
     // A later pass shows its features on the part itself.
     MOD_BODY part;
     ASSERT_EQ(m_document->GetActivePartBody(part), 1);
@@ -59,22 +61,60 @@ TEST_F(StageDialogs, TheDisplayStageWaitsForTheResultDialogWhoseClosingTerminate
     display->GetBodyForProcessing(m_document->m_WorkingBody);
     m_document->GetRefPlaneMgr()->m_nPassNumber = 2;
 
-    for (const int button : {IDOK, IDCANCEL}) {
-        SCOPED_TRACE(button);
-        ASSERT_EQ(m_document->ProcessDisplayFeaturesStage(), 1);
-        EXPECT_EQ(m_document->m_nStage, KvStageWait) << "the command waits for the dialog";
-        CStep2* dialog = m_document->GetStep2();
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_NE(dialog->m_hWnd, nullptr);
-        EXPECT_TRUE(dialog->IsWindowVisible());
+    // OK ends the display stage and runs the machine on from the interactive stage: the
+    // document stays and nothing is journalled after a later pass.
+    ASSERT_EQ(m_document->ProcessDisplayFeaturesStage(), 1);
+    EXPECT_EQ(m_document->m_nStage, KvStageWait) << "the command waits for the dialog";
+    CStep2* dialog = m_document->GetStep2();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->m_hWnd, nullptr);
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    // Nothing recognised yet: the summary says so.
+    CString summary;
+    dialog->GetDlgItemText(CStep2::IDC_SUMMARY, summary);
+    EXPECT_EQ(summary, CString(L"No features were recognised.\n"));
+    // Five atomic features, one of them applied already, one generic hole chain and two ribs.
+    CAutomaticRecogMgr* automatic = m_document->m_pAutomaticRecogMgr;
+    ASSERT_NE(automatic, nullptr);
+    automatic->m_nTotalEngineFeatures = 5;
+    automatic->m_nTotalPutBack = 1;
+    automatic->m_nTotalGenHoleChains = 1;
+    automatic->m_nTotalRibs = 2;
+    EXPECT_EQ(CStep2::SummaryText(m_document),
+              CString(L"5 features were recognised.\n\n2 ribs were recognised.\n\n\n\nFeatures can be recognised "
+                      L"interactively as well.\n\n0 features were recognised interactively."));
+    automatic->m_nTotalEngineFeatures = automatic->m_nTotalPutBack = automatic->m_nTotalGenHoleChains = 0;
+    automatic->m_nTotalRibs = 0;
+    // Chamfers and fillets alone are not counted, but the summary is no longer "nothing".
+    automatic->m_nTotalChamFils = 1;
+    EXPECT_EQ(CStep2::SummaryText(m_document).Left(2), CString(L"0 "));
+    automatic->m_nTotalChamFils = 0;
+    // Help, by its button or by F1, shows the dialog's topic.
+    winplatform::ClearHelpRequests();
+    AfxPressButton(*dialog, CStep2::IDC_HELP_BUTTON);
+    HELPINFO info{};
+    dialog->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    const auto requests = winplatform::HelpRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& request : requests) EXPECT_EQ(request.data, CStep2::kHelpTopic);
+    EXPECT_NE(dialog->m_hWnd, nullptr) << "help leaves the dialog open";
+    const std::size_t linesBefore = m_host.MacroLines().size();
+    AfxPressButton(*dialog, IDOK);
+    EXPECT_EQ(dialog->m_nResult, 1);
+    EXPECT_EQ(dialog->m_hWnd, nullptr);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), m_document) << "OK keeps the recognition going";
+    EXPECT_EQ(m_document->m_nStage, KvStageWait) << "the interactive stage waits for the page";
+    for (std::size_t i = linesBefore; i < m_host.MacroLines().size(); ++i)
+        EXPECT_EQ(m_host.MacroLines()[i].find(L"RecognizeFeatures"), std::wstring::npos);
 
-        m_host.ClearCallLog();
-        AfxPressButton(*dialog, button);
-        // The terminate stage ends with a rebuild of the active part.
-        EXPECT_GT(m_host.CallCount("IModelDoc::ForceRebuild"), 0u) << "the terminate stage ran";
-        EXPECT_EQ(g_pKVApp->GetRecognitionState(), 2);
-        EXPECT_EQ(m_document->m_nStage, KvStageWait);
-    }
+    // Cancel abandons the recognition: the document, and the dialog with it, are deleted.
+    ASSERT_EQ(m_document->ProcessDisplayFeaturesStage(), 1);
+    dialog = m_document->GetStep2();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->m_hWnd, nullptr);
+    AfxPressButton(*dialog, IDCANCEL);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "Cancel deletes the document";
+    m_document = nullptr;
 }
 
 TEST_F(StageDialogs, TheTreeStageLeavesItsDialogWithTheStageToRunAndTheTreesValues) {

@@ -12,6 +12,7 @@
 #include "platform/com/CComBSTR.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/HostFeatureTypes.h"
+#include "platform/host/IZqUndoAPIHandler.h"
 #include "platform/host/detail/Attributes.h"
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/Extrusion.h"
@@ -295,6 +296,27 @@ std::wstring HostController::DefinitionBeingEdited(const std::wstring& title) co
 std::vector<std::wstring> HostController::UndoRecords(const std::wstring& title) const {
     detail::HostDocument* document = Find(title);
     return document != nullptr ? document->Part()->undoRecords : std::vector<std::wstring>();
+}
+
+std::vector<std::wstring> HostController::UndoHandlerSteps(const std::wstring& title) const {
+    std::vector<std::wstring> names;
+    if (detail::HostDocument* document = Find(title))
+        for (const auto& step : document->Part()->undoHandlers) names.push_back(step.name);
+    return names;
+}
+
+bool HostController::UndoHandlerStep(const std::wstring& title, const std::wstring& name) {
+    detail::HostDocument* document = Find(title);
+    if (document == nullptr) return false;
+    const auto& steps = document->Part()->undoHandlers;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        if (step->name != name) continue;
+        CComQIPtr<IZqUndoAPIHandler> undo(step->handler);
+        if (!undo) return false;
+        undo->OnUndo();
+        return true;
+    }
+    return false;
 }
 
 bool HostController::IsUndoRecordOpen(const std::wstring& title) const {

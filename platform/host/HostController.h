@@ -101,6 +101,11 @@ public:
     /// The names of the undo records the document ended, oldest first, and whether one is open.
     std::vector<std::wstring> UndoRecords(const std::wstring& title) const;
     bool IsUndoRecordOpen(const std::wstring& title) const;
+    /// The add-ins' undo handlers registered in the part, oldest first, by name.
+    std::vector<std::wstring> UndoHandlerSteps(const std::wstring& title) const;
+    /// The user undoes the newest add-in step of that name: its handler's OnUndo runs. False
+    /// when the part has no such step.
+    bool UndoHandlerStep(const std::wstring& title, const std::wstring& name);
     /// The sketch the document edits (13 transform values); nullopt ends the sketch.
     bool SetActiveSketch(const std::wstring& title, std::optional<std::array<double, 13>> transform,
                          const std::wstring& sketchName = L"Sketch1");

@@ -45,6 +45,8 @@ struct IFeature : IDispatch {
     /// Replaces the solid of an imported base feature by a copy of body and rebuilds; result 1
     /// when replaced, 0 for a feature of another kind.
     virtual HRESULT SetBody(IBody2* body, SHORT* result) = 0;
+    /// The same, with the host's flag that the body replaces the feature's own as it stands.
+    virtual HRESULT SetBody2(IBody2* body, VARIANT_BOOL asItStands, SHORT* result) = 0;
 
     // ---- the editable history ---------------------------------------------------------------
 

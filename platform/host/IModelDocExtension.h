@@ -15,4 +15,11 @@ struct IModelDocExtension : IDispatch {
     /// the same way. Deleting without healing would leave a part without a solid and is
     /// refused. done is false, and the history as it was, when it cannot be made.
     virtual HRESULT DeleteFace(LONG option, VARIANT_BOOL* done) = 0;
+
+    // ---- undo ----------------------------------------------------------------------------------
+
+    /// Registers an add-in's undo handler (its IDispatch, which answers IZqUndoAPIHandler) as
+    /// one undo step of the document under name. registered is false for an object that is no
+    /// such handler.
+    virtual HRESULT RegisterUndoHandler(IDispatch* handler, BSTR name, VARIANT_BOOL* registered) = 0;
 };

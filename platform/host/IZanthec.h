@@ -12,6 +12,7 @@ struct IModeler;
 struct IAttributeDef;
 struct IMenuManager;
 struct IFrame;
+struct IPropertyManagerPage2;
 struct IUserProgressBar;
 
 struct IZanthec : IDispatch {
@@ -108,4 +109,10 @@ struct IZanthec : IDispatch {
     /// filter lists the kinds of file. S_OK with the chosen path; S_FALSE and null when the user
     /// cancels.
     virtual HRESULT AskOpenFileName(BSTR initialName, BSTR filter, BSTR* path) = 0;
+
+    /// A new property-manager page for the active document, titled title, whose notifications
+    /// go to the handler (asked for IPropertyManagerPage2Handler6). error is 0 when the page
+    /// was made, 1 when the handler offers no handler interface.
+    virtual HRESULT CreatePropertyManagerPage(BSTR title, LONG options, IUnknown* handler, LONG* error,
+                                              IPropertyManagerPage2** page) = 0;
 };

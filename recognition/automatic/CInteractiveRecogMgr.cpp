@@ -11,11 +11,15 @@
 #include "document/KVUnmadeFeatures.h"
 #include "environment/Outcome.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/IModelDocExtension.h"
+#include "core/KVAPP.h"
+#include "modeler/PartLinks.h"
 #include "features/KVFeature.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
 #include "recognition/interactive/CIAFeat.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "ui/CPropertyPageDialog.h"
+#include "ui/CZqApiUndoHandler.h"
 
 #include <string>
 
@@ -94,6 +98,15 @@ int CInteractiveRecogMgr::CreateInteractiveFeaturesInModeller() {
     if (editing != 0 && document.m_PickBody.notNULL()) {
         IModelDoc2* model = document.GetModelDoc2();
         if (model != nullptr && model->StartUndoRecord() == S_OK) controls->SetResizeUndoNamePending(1);
+        // The host's undo of the step gives the edited feature the body as it was before.
+        const MOD_BODY saved = CopyBodyWithLocalPartLinks(document.m_PickBody);
+        IFeature* edited = g_pKVApp != nullptr ? g_pKVApp->GetEditedHostFeature() : nullptr;
+        auto* handler = new CZqApiUndoHandler(document.m_pModelDoc.p, saved.data(), edited);
+        CComPtr<IModelDocExtension> registrar;
+        if (model != nullptr) model->GetExtension(&registrar);
+        RegisterResizeUndoHandler(handler, registrar);
+        if (document.m_pEditUndoHandler != nullptr) document.m_pEditUndoHandler->InternalRelease();
+        document.m_pEditUndoHandler = handler;
     }
 
     int created = 0;

@@ -5,6 +5,7 @@
 #include "platform/host/IDeleteFaceFeatureData.h"
 #include "platform/host/IModelDocExtension.h"
 #include "platform/host/IThickenFeatureData.h"
+#include "platform/host/IZqUndoAPIHandler.h"
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/Values.h"
@@ -166,6 +167,18 @@ public:
             if (done != nullptr) *done = VARIANT_TRUE;
             return S_OK;
         });
+    }
+
+    HRESULT RegisterUndoHandler(IDispatch* handler, BSTR name, VARIANT_BOOL* registered) override {
+        if (registered != nullptr) *registered = VARIANT_FALSE;
+        HOSTSTANDIN_ENTER(*m_state, "IModelDocExtension::RegisterUndoHandler");
+        const std::shared_ptr<PartModel>& part = m_document->Part();
+        if (part->closed) return E_FAIL;
+        CComQIPtr<IZqUndoAPIHandler> undo(handler);
+        if (!undo) return S_OK;
+        part->undoHandlers.push_back({ToWString(name), CComPtr<IUnknown>(undo.p)});
+        if (registered != nullptr) *registered = VARIANT_TRUE;
+        return S_OK;
     }
 
 private:

@@ -1,6 +1,8 @@
 // The host application object, its menu object and its modeler.
 #include "platform/host/detail/HostApplication.h"
 
+#include "platform/host/PropertyManagerPage.h"
+
 #include "platform/windows/Paths.h"
 #include "platform/windows/TextConversion.h"
 
@@ -500,6 +502,12 @@ HRESULT HostApplication::GetFrame(IFrame** frame) {
     *frame = new Frame(m_state);
     (*frame)->AddRef();
     return S_OK;
+}
+
+HRESULT HostApplication::CreatePropertyManagerPage(BSTR title, LONG options, IUnknown* handler, LONG* error,
+                                                   IPropertyManagerPage2** page) {
+    HOSTSTANDIN_ENTER(*m_state, "IZanthec::CreatePropertyManagerPage");
+    return hoststandin::CreatePropertyManagerPage(this, title, options, handler, page, error);
 }
 
 HRESULT HostApplication::AskOpenFileName(BSTR initialName, BSTR filter, BSTR* path) {

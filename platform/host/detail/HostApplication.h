@@ -63,6 +63,8 @@ public:
     HRESULT GetFirstDocument(IModelDoc** document) override;
     HRESULT GetNextDocument(IModelDoc* document, IModelDoc** next) override;
     HRESULT GetFrame(IFrame** frame) override;
+    HRESULT CreatePropertyManagerPage(BSTR title, LONG options, IUnknown* handler, LONG* error,
+                                      IPropertyManagerPage2** page) override;
     HRESULT AskOpenFileName(BSTR initialName, BSTR filter, BSTR* path) override;
 
     // IUsageLog

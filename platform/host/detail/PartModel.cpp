@@ -5,6 +5,7 @@
 
 #include "platform/host/HostConstants.h"
 #include "platform/host/IRefPlane.h"
+#include "platform/host/IZqUndoAPIHandler.h"
 #include "platform/host/detail/Attributes.h"
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/FeatureData.h"
@@ -453,9 +454,18 @@ HRESULT HostFeature::GetChildren(VARIANT* children) {
     return GuardedCall([&] { return StoreFeatureArray(part->ChildrenOf(this), children); });
 }
 
+HRESULT HostFeature::SetBody2(IBody2* body, VARIANT_BOOL /*asItStands*/, SHORT* result) {
+    HOSTSTANDIN_ENTER(*m_state, "IFeature::SetBody2");
+    return ReplaceBody(body, result);
+}
+
 HRESULT HostFeature::SetBody(IBody2* body, SHORT* result) {
-    if (result != nullptr) *result = 0;
     HOSTSTANDIN_ENTER(*m_state, "IFeature::SetBody");
+    return ReplaceBody(body, result);
+}
+
+HRESULT HostFeature::ReplaceBody(IBody2* body, SHORT* result) {
+    if (result != nullptr) *result = 0;
     const std::shared_ptr<PartModel> part = LivePart();
     if (!part) return E_FAIL;
     auto* imported = dynamic_cast<ImportedBodyDefinition*>(m_definition.get());
@@ -956,6 +966,14 @@ HostAttribute* PartModel::FindAttribute(IUnknown* definition, IUnknown* owner, L
 
 void PartModel::Close() {
     closed = true;
+    // The host drops the add-ins' undo steps with the document.
+    std::vector<UndoHandlerStep> steps;
+    steps.swap(undoHandlers);
+    for (UndoHandlerStep& step : steps) {
+        CComQIPtr<IZqUndoAPIHandler> undo(step.handler);
+        if (undo) undo->ReleaseHandler();
+    }
+    steps.clear();
     openSketch = nullptr;
     selection.clear();
     attributes.clear();

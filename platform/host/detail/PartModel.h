@@ -213,6 +213,7 @@ public:
     HRESULT GetFaces(VARIANT* faces) override;
     HRESULT GetFaceCount(LONG* count) override;
     HRESULT SetBody(IBody2* body, SHORT* result) override;
+    HRESULT SetBody2(IBody2* body, VARIANT_BOOL asItStands, SHORT* result) override;
     HRESULT GetDefinition(IDispatch** definition) override;
     HRESULT ModifyDefinition(IDispatch* definition, IModelDoc* document, IDispatch* component,
                              VARIANT_BOOL* modified) override;
@@ -274,6 +275,8 @@ private:
     std::vector<CComPtr<IDispatch>> FaceWrappers(PartModel& part) const;
     /// The sketch of a live sketch feature, for the ISketch calls.
     SketchDefinition* LiveSketch() const;
+    /// The work of both SetBody calls, after their entry.
+    HRESULT ReplaceBody(IBody2* body, SHORT* result);
 
     std::weak_ptr<PartModel> m_part;
     std::unique_ptr<FeatureDefinition> m_definition;
@@ -356,6 +359,12 @@ public:
     /// An undo record is open, and the names of the records ended, oldest first.
     bool undoRecordOpen = false;
     std::vector<std::wstring> undoRecords;
+    /// The add-ins' undo handlers registered as steps, oldest first, with their names.
+    struct UndoHandlerStep {
+        std::wstring name;
+        CComPtr<IUnknown> handler;
+    };
+    std::vector<UndoHandlerStep> undoHandlers;
     /// What the controller set as the active sketch (a frame only).
     std::optional<SketchState> activeSketch;
     /// The sketch feature being edited; null when none is.

@@ -23,6 +23,7 @@
 #include "tests/support/DraftFixtures.h"
 #include "platform/windows/MessageBox.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "ui/CZqApiUndoHandler.h"
 #include "recognition/interactive/CIAFeat.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -244,6 +245,17 @@ TEST_F(InteractiveDriver, TheCreationPassOfAnEditRunOpensTheHostUndoRecordOfTheR
         EXPECT_EQ(document->GetInteractiveRecogMgr()->CreateInteractiveFeaturesInModeller(), 1);
         EXPECT_EQ(m_host.IsUndoRecordOpen(title), c.pickBody);
         EXPECT_EQ(controls->IsResizeUndoNamePending(), c.pickBody ? 1 : 0);
+        // The undo step that gives the edited feature its body back is registered, and the
+        // document keeps its handler with a copy of the pick body.
+        EXPECT_EQ(m_host.UndoHandlerSteps(title),
+                  c.pickBody ? std::vector<std::wstring>{L"KV Resize Feature"} : std::vector<std::wstring>{});
+        EXPECT_EQ(document->m_pEditUndoHandler != nullptr, c.pickBody);
+        if (c.pickBody && document->m_pEditUndoHandler != nullptr) {
+            ASSERT_NE(document->m_pEditUndoHandler->GetBody(), nullptr);
+            EXPECT_NE(document->m_pEditUndoHandler->GetBody(), document->m_PickBody.data()) << "a copy is kept";
+            EXPECT_TRUE(SameVolume(document->m_PickBody.volume(),
+                                   MOD_BODY(document->m_pEditUndoHandler->GetBody()).volume()));
+        }
         controls->Reset();
         g_pKVApp->removeDoc();
     }

@@ -1,0 +1,201 @@
+// The headless property-manager page: a page built with groups and controls, and the user's
+// actions on it reaching the handler with the notifications and answers the host sends.
+#include "platform/host/PropertyManagerPage.h"
+#include "platform/host/tests/FeatureTestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+/// A handler that writes down every notification and answers as told.
+class RecordingHandler : public korvath::com::ComObject<IPropertyManagerPage2Handler6> {
+public:
+    std::vector<std::wstring> heard;
+    LONG closeAnswer = 0;
+    bool refuse = false;
+    std::wstring text = L"Face";
+
+    LONG OnPageClose(LONG reason) override { return Hear(L"close " + std::to_wstring(reason), closeAnswer); }
+    LONG AfterPageClose() override { return Hear(L"after close", 0); }
+    HRESULT OnPageHelp(VARIANT_BOOL* handled) override {
+        *handled = VARIANT_TRUE;
+        Hear(L"help", 0);
+        return E_FAIL;
+    }
+    LONG OnPageBack() override { return Hear(L"back", 0); }
+    LONG OnPageNext() override { return Hear(L"next", 0); }
+    LONG OnPageHelpTopics() override { return Hear(L"topics", 0); }
+    LONG OnPageUndo() override { return Hear(L"undo", 0); }
+    LONG OnPageRedo() override { return Hear(L"redo", 0); }
+    LONG OnCheckBox(LONG id, VARIANT_BOOL checked) override {
+        return Hear(L"check " + std::to_wstring(id) + (checked != VARIANT_FALSE ? L" on" : L" off"), 0);
+    }
+    LONG OnOption(LONG id) override { return Hear(L"option " + std::to_wstring(id), 0); }
+    LONG OnButton(LONG id) override { return Hear(L"button " + std::to_wstring(id), 0); }
+    LONG OnComboSelection(LONG id, LONG item) override {
+        return Hear(L"combo " + std::to_wstring(id) + L" " + std::to_wstring(item), 0);
+    }
+    LONG OnListSelection(LONG id, LONG item) override {
+        return Hear(L"list " + std::to_wstring(id) + L" " + std::to_wstring(item), 0);
+    }
+    LONG OnSelectionListChanged(LONG id, LONG count) override {
+        return Hear(L"box " + std::to_wstring(id) + L" " + std::to_wstring(count), 0);
+    }
+    LONG OnSubmitSelection(LONG id, IDispatch* selection, LONG type, BSTR* itemText, VARIANT_BOOL* accept) override {
+        Hear(L"submit " + std::to_wstring(id) + L" " + std::to_wstring(type), 0);
+        if (selection == nullptr || refuse) {
+            *accept = VARIANT_FALSE;
+            return 1;
+        }
+        *itemText = SysAllocString(text.c_str());
+        return 0;
+    }
+    LONG OnActiveXControlCreated(LONG id, VARIANT_BOOL status) override {
+        return Hear(L"activex " + std::to_wstring(id) + (status != VARIANT_FALSE ? L" on" : L" off"), 0);
+    }
+
+private:
+    LONG Hear(std::wstring what, LONG answer) {
+        heard.push_back(std::move(what));
+        return answer;
+    }
+};
+
+class PropertyManagerPage : public hosttest::FeatureTest {
+protected:
+    void SetUp() override {
+        FeatureTest::SetUp();
+        handler = korvath::com::MakeComObject<RecordingHandler>();
+        LONG error = -1;
+        ASSERT_EQ(hoststandin::CreatePropertyManagerPage(host.Application(), CComBSTR(L"Recognise"), 0, handler.p, &page,
+                                                         &error),
+                  S_OK);
+        ASSERT_EQ(error, 0);
+        page->AddGroupBox(100, CComBSTR(L"Mode"), 8, &group);
+        first = Add<IPropertyManagerPageOption>(101, hostapi::kPageControlOption);
+        second = Add<IPropertyManagerPageOption>(102, hostapi::kPageControlOption);
+        first->SetStyle(1);
+        first->SetChecked(VARIANT_TRUE);
+        check = Add<IPropertyManagerPageCheckbox>(302, hostapi::kPageControlCheckbox);
+        combo = Add<IPropertyManagerPageCombobox>(403, hostapi::kPageControlCombobox);
+        combo->AddItem(CComBSTR(L"Boss"));
+        combo->AddItem(CComBSTR(L"Cut"));
+        faces = Add<IPropertyManagerPageSelectionbox>(406, hostapi::kPageControlSelectionbox);
+        const LONG onlyFaces[] = {hostapi::kPageFilterFaces};
+        faces->SetSelectionFilters(1, onlyFaces);
+        faces->SetMark(4);
+        single = Add<IPropertyManagerPageSelectionbox>(408, hostapi::kPageControlSelectionbox);
+        single->SetSelectionFilters(1, onlyFaces);
+        single->SetSingleEntityOnly(VARIANT_TRUE);
+        single->SetMark(8);
+        button = Add<IPropertyManagerPageButton>(502, hostapi::kPageControlButton);
+        ASSERT_EQ(page->Show(), S_OK);
+        user = hoststandin::PropertyManagerPageUser::Current();
+        ASSERT_TRUE(user.IsOpen());
+        handler->heard.clear();
+    }
+
+    template <class I>
+    CComPtr<I> Add(LONG id, LONG kind) {
+        CComPtr<IPropertyManagerPageControl> control;
+        group->AddControl(id, kind, CComBSTR(L"caption"), 2, 3, nullptr, &control);
+        CComQIPtr<I> typed(control.p);
+        EXPECT_TRUE(typed) << "control " << id;
+        return CComPtr<I>(typed.p);
+    }
+
+    CComPtr<RecordingHandler> handler;
+    CComPtr<IPropertyManagerPage2> page;
+    CComPtr<IPropertyManagerPageGroup> group;
+    CComPtr<IPropertyManagerPageOption> first, second;
+    CComPtr<IPropertyManagerPageCheckbox> check;
+    CComPtr<IPropertyManagerPageCombobox> combo;
+    CComPtr<IPropertyManagerPageSelectionbox> faces, single;
+    CComPtr<IPropertyManagerPageButton> button;
+    hoststandin::PropertyManagerPageUser user{nullptr};
+};
+
+TEST_F(PropertyManagerPage, AControlAnswersOnlyTheInterfaceOfItsKind) {
+    CComQIPtr<IPropertyManagerPageCheckbox> notACheck(combo.p);
+    EXPECT_FALSE(notACheck);
+    CComQIPtr<IPropertyManagerPageControl> generic(combo.p);
+    ASSERT_TRUE(generic);
+    LONG id = 0;
+    generic->GetID(&id);
+    EXPECT_EQ(id, 403);
+}
+
+TEST_F(PropertyManagerPage, UserActionsReachTheHandlerAndChangeWhatThePageShows) {
+    EXPECT_TRUE(user.ChooseOption(102));
+    EXPECT_TRUE(user.IsChecked(102));
+    EXPECT_FALSE(user.IsChecked(101)) << "options of one set exclude each other";
+    EXPECT_TRUE(user.Check(302, true));
+    EXPECT_TRUE(user.ChooseItem(403, 1));
+    EXPECT_EQ(user.CurrentItem(403), 1);
+    EXPECT_FALSE(user.ChooseItem(403, 2)) << "no such item";
+    EXPECT_TRUE(user.PressButton(502));
+    button->SetEnabled(VARIANT_FALSE);
+    EXPECT_FALSE(user.PressButton(502)) << "a disabled button cannot be pressed";
+    check->SetVisible(VARIANT_FALSE);
+    EXPECT_FALSE(user.Check(302, false)) << "a hidden check box cannot be clicked";
+    EXPECT_EQ(handler->heard, (std::vector<std::wstring>{L"option 102", L"check 302 on", L"combo 403 1", L"button 502"}));
+}
+
+TEST_F(PropertyManagerPage, APickedFaceIsSubmittedSelectedUnderTheBoxMarkAndCounted) {
+    ASSERT_TRUE(user.PickFaceByRay(0.01, 0.01, 1.0, 0, 0, -1, 406));
+    ASSERT_TRUE(user.PickFaceByRay(0.01, 0.01, -1.0, 0, 0, 1, 406));
+    EXPECT_EQ(user.BoxCount(406), 2);
+    EXPECT_EQ(user.FocusedBox(), 406);
+    EXPECT_EQ(handler->heard, (std::vector<std::wstring>{L"submit 406 2", L"box 406 1", L"submit 406 2", L"box 406 2"}));
+    // A single-entity box keeps only its last face; the other box keeps its own.
+    ASSERT_TRUE(user.PickFaceByRay(-1.0, 0.03, 0.005, 1, 0, 0, 408));
+    ASSERT_TRUE(user.PickFaceByRay(1.0, 0.03, 0.005, -1, 0, 0, 408));
+    EXPECT_EQ(user.BoxCount(408), 1);
+    EXPECT_EQ(user.BoxCount(406), 2);
+    EXPECT_EQ(user.BoxTexts(408), std::vector<std::wstring>{L"Face"});
+    // Refused and missed picks change nothing.
+    handler->refuse = true;
+    EXPECT_FALSE(user.PickFaceByRay(0.01, 0.01, 1.0, 0, 0, -1, 406));
+    EXPECT_FALSE(user.PickFaceByRay(5.0, 5.0, 1.0, 0, 0, -1, 406));
+    EXPECT_EQ(user.BoxCount(406), 2);
+    EXPECT_TRUE(user.ClearBox(406));
+    EXPECT_EQ(user.BoxCount(406), 0);
+    EXPECT_EQ(user.BoxCount(408), 1);
+}
+
+TEST_F(PropertyManagerPage, OkClosesUnlessTheHandlerKeepsThePageOpen) {
+    handler->closeAnswer = 1;
+    EXPECT_FALSE(user.PressOk());
+    EXPECT_TRUE(user.IsOpen());
+    handler->closeAnswer = 0;
+    EXPECT_TRUE(user.PressOk());
+    EXPECT_FALSE(user.IsOpen());
+    EXPECT_FALSE(hoststandin::PropertyManagerPageUser::Current().IsOpen());
+    EXPECT_EQ(handler->heard, (std::vector<std::wstring>{L"close 1", L"close 1", L"after close"}));
+    EXPECT_FALSE(user.PressCancel()) << "a closed page takes no more actions";
+}
+
+TEST_F(PropertyManagerPage, CancelAndOtherReasonsCloseWhateverTheHandlerAnswersAndDisabledButtonsDoNothing) {
+    page->EnableButton(hostapi::kPageButtonNext, VARIANT_FALSE);
+    EXPECT_FALSE(user.PressNext());
+    EXPECT_TRUE(user.PressBack());
+    EXPECT_TRUE(user.PressUndo());
+    handler->closeAnswer = 1;
+    EXPECT_TRUE(user.Close(hostapi::kPageCloseParentClosed));
+    EXPECT_EQ(handler->heard, (std::vector<std::wstring>{L"back", L"undo", L"close 3", L"after close"}));
+}
+
+TEST_F(PropertyManagerPage, AnUnknownProgIdCreatesNoHostedControl) {
+    CComPtr<IPropertyManagerPageActiveX> control = Add<IPropertyManagerPageActiveX>(2000, hostapi::kPageControlActiveX);
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    control->SetClassID(CComBSTR(L"NO.SUCH.CONTROL.1"), nullptr, &ok);
+    EXPECT_EQ(ok, VARIANT_FALSE);
+    CComPtr<IUnknown> object;
+    control->GetControlObject(&object);
+    EXPECT_FALSE(object);
+    page->Show();
+    EXPECT_TRUE(handler->heard.empty()) << "no control was created, so none is reported";
+}
+
+}  // namespace

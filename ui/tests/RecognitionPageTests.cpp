@@ -1,0 +1,370 @@
+// The recognition page driven on the host page as a user drives it: interactive recognition
+// from picked faces, the feature list, combination in the tree control, and closing the page,
+// on real parts whose rebuilt solid must be the imported one.
+#include "core/tests/AppCoreTestSupport.h"
+
+#include "core/CKVFeatureControls.h"
+#include "core/CKVPropertyPageControls.h"
+#include "core/KVAPP.h"
+#include "document/KVDocument.h"
+#include "features/KVFeature.h"
+#include "feature_tree/CCombinedFeature.h"
+#include "feature_tree/CPFTreeFeat.h"
+#include "feature_tree/CPFTreeMgr.h"
+#include "platform/classlib/CTreeCtrl.h"
+#include "platform/classlib/CWnd.h"
+#include "platform/com/OleControl.h"
+#include "platform/host/PropertyManagerPage.h"
+#include "platform/windows/LibraryLoader.h"
+#include "tests/support/HostSessionSupport.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/PatternFixtures.h"
+#include "ui/CKVNewPropertyPage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using hoststandin::PropertyManagerPageUser;
+
+// Three equal pockets in a row, 30 mm apart, centred at x = 20, 50 and 80 mm, 5 mm deep.
+kernel::Shape PocketRow() { return testsupport::plateWithPocketGrid(0.1, 0.06, 0.01, 1, 3, 0.03, 0.01, 0.005); }
+constexpr double kPocketX[] = {0.02, 0.05, 0.08};
+
+bool SameVolume(double expected, double actual) { return expected > 0.0 && std::fabs(expected - actual) <= 1e-6 * expected; }
+
+std::wstring ProgramFolder() {
+    wchar_t path[4096];
+    const DWORD length = GetModuleFileNameW(nullptr, path, 4096);
+    std::wstring text(path, length);
+    return text.substr(0, text.rfind(L'\\'));
+}
+
+class RecognitionPage : public appcoretest::AppCoreEnvironment {
+protected:
+    void TearDown() override {
+        CKVNewPropertyPage::DestroyInstance();
+        appcoretest::AppCoreEnvironment::TearDown();
+    }
+
+    /// Opens the part, starts the add-in and runs the command with the page; the page's user.
+    PropertyManagerPageUser OpenWithPage(const kernel::Shape& shape, const std::wstring& title) {
+        const auto opened = m_host.OpenPartFromShape(shape, title);
+        EXPECT_TRUE(opened.ok()) << opened.error().message;
+        m_model = m_host.FindDocument(title);
+        m_imported = testsupport::HostPartVolume(m_model);
+        EXPECT_EQ(Start(), 1);
+        KVAPP& app = *g_pKVApp;
+        app.SetPageMode(1);
+        app.SetRecognizeHolesOption(0);
+        app.SetCombineHolesAutomatic(0);
+        app.SetAutomaticFROption(0);
+        EXPECT_EQ(app.ExtractFeatures(), 1);
+        return PropertyManagerPageUser::Current();
+    }
+
+    /// Chooses interactive recognition of the combo's type index.
+    static void ChooseInteractiveType(PropertyManagerPageUser& user, LONG index) {
+        ASSERT_TRUE(user.ChooseOption(102));
+        ASSERT_TRUE(user.IsVisible(403)) << "the interactive group shows";
+        ASSERT_TRUE(user.ChooseItem(403, index));
+    }
+
+    /// Picks the floor of the pocket into the feature's box and presses recognise.
+    static void RecognisePocket(PropertyManagerPageUser& user, int pocket) {
+        ASSERT_TRUE(user.PickFaceByRay(kPocketX[pocket], 0.03, 0.05, 0, 0, -1, 406));
+        ASSERT_TRUE(user.IsButtonEnabled(hostapi::kPageButtonOkay)) << "a face in the box enables OK";
+        ASSERT_TRUE(user.PressButton(502));
+    }
+
+    static KVDocument* Document() { return g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr; }
+
+    /// The part the run rebuilt: the fresh document it created.
+    CComPtr<IModelDoc> Rebuilt() const { return m_host.FindDocument(L"Part1"); }
+    /// The type names of the rebuilt part's history, in order.
+    std::vector<std::wstring> RebuiltTypes() const {
+        std::vector<std::wstring> types;
+        for (const auto& feature : m_host.FeatureHistory(L"Part1")) types.push_back(feature.typeName);
+        return types;
+    }
+    /// How many features of the rebuilt part have that type name.
+    long RebuiltCount(const std::wstring& type) const {
+        const auto types = RebuiltTypes();
+        return static_cast<long>(std::count(types.begin(), types.end(), type));
+    }
+
+    CComPtr<IModelDoc> m_model;
+    double m_imported = 0.0;
+};
+
+TEST_F(RecognitionPage, ThePageShowsOnTheInteractiveStageWithTheModeAndFamilyGroupsFirst) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Shown");
+    ASSERT_TRUE(user.IsOpen()) << "the interactive stage shows the page";
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->m_nStage, KvStageWait);
+    EXPECT_TRUE(user.IsGroupVisible(100, 0));
+    EXPECT_TRUE(user.IsGroupVisible(200));
+    EXPECT_FALSE(user.IsGroupVisible(100, 1)) << "the feature list waits for stage 1";
+    EXPECT_FALSE(user.IsGroupVisible(900));
+    // Without the tree control's class the feature list is a list box.
+    EXPECT_EQ(user.Kind(2000), hostapi::kPageControlListbox) << "after the failed 5001 no hosted control is tried";
+    EXPECT_EQ(user.Kind(5001, 1), hostapi::kPageControlCheckbox);
+    EXPECT_FALSE(user.IsVisible(5001, 0)) << "the hosted control that could not be made is hidden";
+    EXPECT_EQ(user.Items(403).size(), 14u);
+    EXPECT_EQ(user.Items(404).size(), 5u);
+    // Automatic mode with the kinds unchecked offers no OK; interactive mode with an empty box neither.
+    ASSERT_TRUE(user.ChooseOption(101));
+    ASSERT_TRUE(user.Check(5001, false));
+    EXPECT_FALSE(user.IsButtonEnabled(hostapi::kPageButtonOkay));
+    ASSERT_TRUE(user.ChooseOption(102));
+    EXPECT_TRUE(user.IsGroupVisible(401));
+    EXPECT_FALSE(user.IsGroupVisible(300));
+    EXPECT_FALSE(user.IsButtonEnabled(hostapi::kPageButtonOkay));
+}
+
+TEST_F(RecognitionPage, AFeatureRecognisedFromPickedFacesIsListedAndOkRebuildsThePart) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Pockets");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 1);
+    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetPropertyPageControls()->GetFeatureType(), 1) << "cut extrude";
+    RecognisePocket(user, 0);
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
+    EXPECT_EQ(static_cast<KVFeature*>(document->GetFeatureList().GetHead())->GetType(), KVFeatureCutExtrude);
+    const std::vector<std::wstring> listed = user.Items(2000);
+    ASSERT_FALSE(listed.empty()) << "the list holds the tree's nodes";
+    EXPECT_EQ(user.BoxCount(406), 0) << "the recognised faces leave the box";
+    ASSERT_TRUE(user.PressOk());
+    EXPECT_FALSE(user.IsOpen());
+    EXPECT_EQ(CKVNewPropertyPage::GetInstance(0), nullptr) << "closing ends the page";
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the run ended";
+    // The rebuilt part: the imported body without the pocket, and the pocket cut again.
+    ASSERT_TRUE(Rebuilt());
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
+        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    EXPECT_EQ(RebuiltCount(L"Cut"), 1);
+}
+
+TEST_F(RecognitionPage, CancelAbandonsTheRunAndGivesThePartBack) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Abandoned");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 1);
+    RecognisePocket(user, 1);
+    ASSERT_TRUE(user.PressCancel());
+    EXPECT_EQ(CKVNewPropertyPage::GetInstance(0), nullptr);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(m_model)));
+    EXPECT_EQ(RebuiltCount(L"Cut"), 0) << "nothing was rebuilt";
+}
+
+TEST_F(RecognitionPage, FacesPickedForLocalRecognitionRecogniseOnlyTheirFeature) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Local");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(101));
+    ASSERT_TRUE(user.IsVisible(309)) << "the standard group offers the box of local faces";
+    ASSERT_TRUE(user.PickFaceByRay(kPocketX[1], 0.03, 0.05, 0, 0, -1, 309));
+    EXPECT_EQ(user.BoxCount(309), 1);
+    ASSERT_TRUE(user.PressOk());
+    EXPECT_FALSE(user.IsOpen());
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the run ended";
+    std::wstring shown;
+    for (const auto& type : RebuiltTypes()) shown += type + L" ";
+    ASSERT_TRUE(Rebuilt());
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
+        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    EXPECT_EQ(RebuiltCount(L"Cut"), 1) << "one pocket recognised, the other two stay in the body: "
+                                       << std::string(shown.begin(), shown.end());
+    EXPECT_EQ(RebuiltCount(L"Imported"), 1);
+    EXPECT_EQ(RebuiltTypes().size(), 7u) << "the planes, the origin, the imported body, the sketch and the cut: "
+                                         << std::string(shown.begin(), shown.end());
+}
+
+TEST_F(RecognitionPage, TheChainBoxGrowsAPickedWallToItsRevolvedChain) {
+    PropertyManagerPageUser user = OpenWithPage(testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008),
+                                                L"Bored");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 3);
+    ASSERT_EQ(CKVFeatureControls::GetInstance()->GetPropertyPageControls()->GetFeatureType(), 6) << "cut revolve";
+    ASSERT_TRUE(user.IsVisible(411));
+    ASSERT_TRUE(user.Check(411, false));
+    // The counterbore's wall, met from the hole's axis.
+    ASSERT_TRUE(user.PickFaceByRay(0.04, 0.03, 0.016, 1, 0, 0, 406));
+    ASSERT_EQ(user.BoxCount(406), 1);
+    ASSERT_TRUE(user.Check(411, true));
+    const LONG grown = user.BoxCount(406);
+    EXPECT_GT(grown, 1) << "the counterbore's floor and the hole below join the wall";
+    ASSERT_TRUE(user.PressButton(502));
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    int revolves = 0;
+    for (POSITION at = document->GetFeatureList().GetHeadPosition(); at != nullptr;) {
+        auto* feature = dynamic_cast<KVFeature*>(document->GetFeatureList().GetNext(at));
+        if (feature != nullptr && feature->GetType() == KVFeatureCutRevolve) ++revolves;
+    }
+    EXPECT_EQ(revolves, 1) << "one cut revolve of the whole chain";
+    ASSERT_TRUE(user.PressOk());
+    ASSERT_TRUE(Rebuilt());
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
+        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+}
+
+TEST_F(RecognitionPage, OkWithNothingRecognisedKeepsThePageOpen) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Nothing");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(101));
+    ASSERT_TRUE(user.Check(5001, false));
+    // Every kind unchecked: the page refuses OK with its warning and stays.
+    EXPECT_EQ(CKVNewPropertyPage::GetInstance(0)->OnPageClose(hostapi::kPageCloseOkay), 1);
+    EXPECT_TRUE(user.IsOpen());
+    EXPECT_FALSE(MessageTexts().empty());
+}
+
+}  // namespace
+
+namespace {
+
+using ServerEntry = HRESULT (*)();
+
+/// The page with the tree control registered, as on a system that has it.
+class RecognitionPageWithTree : public RecognitionPage {
+protected:
+    void SetUp() override {
+        RecognitionPage::SetUp();
+        const std::wstring path = ProgramFolder() + L"\\kvactivexlib.dll";
+        m_module = LoadLibraryW(path.c_str());
+        ASSERT_NE(m_module, nullptr);
+        auto registerServer = reinterpret_cast<ServerEntry>(GetProcAddress(m_module, "DllRegisterServer"));
+        ASSERT_NE(registerServer, nullptr);
+        ASSERT_EQ(registerServer(), S_OK);
+    }
+
+    /// The tree window inside the feature list's hosted control.
+    CTreeCtrl* ListTree(PropertyManagerPageUser& user) {
+        CComQIPtr<IOleWindow> window(user.ControlObject(2000));
+        HWND handle = nullptr;
+        if (!window || window->GetWindow(&handle) != S_OK) return nullptr;
+        HWND tree = ::GetDlgItem(handle, 201);
+        return tree != nullptr ? static_cast<CTreeCtrl*>(CWnd::FromHandle(tree)) : nullptr;
+    }
+
+    /// Clicks the item numbered so in the feature list, with the keys held.
+    void ClickItem(PropertyManagerPageUser& user, LONG number, UINT keys) {
+        CTreeCtrl* tree = ListTree(user);
+        ASSERT_NE(tree, nullptr);
+        HTREEITEM item = nullptr;
+        for (HTREEITEM at = tree->GetFirstVisibleItem(); at != nullptr; at = tree->GetNextVisibleItem(at))
+            if (static_cast<LONG>(tree->GetItemData(at)) == number) item = at;
+        ASSERT_NE(item, nullptr) << "item " << number;
+        CRect rect;
+        tree->GetItemRect(item, &rect, TRUE);
+        const LPARAM place = MAKELPARAM(static_cast<WORD>(rect.left + 2), static_cast<WORD>((rect.top + rect.bottom) / 2));
+        ::SendMessageW(tree->GetSafeHwnd(), WM_LBUTTONDOWN, keys, place);
+        ::SendMessageW(tree->GetSafeHwnd(), WM_LBUTTONUP, keys, place);
+    }
+
+    /// The item numbers of the listed cut extrudes, in list order.
+    static std::vector<LONG> CutItems() {
+        std::vector<LONG> items;
+        for (const auto& [number, node] : GetListItemFeatures())
+            if (node != nullptr && node->GetType() == KVFeatureCutExtrude) items.push_back(number);
+        return items;
+    }
+
+    HMODULE m_module = nullptr;
+};
+
+TEST_F(RecognitionPageWithTree, TwoRecognisedPocketsCombinedInTheTreeRebuildThePartOnOk) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Combined");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_EQ(user.Kind(2000), hostapi::kPageControlActiveX);
+    ASSERT_NE(user.ControlObject(2000), nullptr);
+    ChooseInteractiveType(user, 1);
+    RecognisePocket(user, 0);
+    CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetStage(), 0) << "more than the base feature was recognised: the page stays on recognition";
+    RecognisePocket(user, 1);
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetFeatureList().GetCount(), 2);
+    ASSERT_TRUE(user.PressNext());
+    ASSERT_EQ(page->GetStage(), 1);
+    EXPECT_TRUE(user.IsGroupVisible(100, 1)) << "the feature list shows";
+    const std::vector<LONG> cuts = CutItems();
+    ASSERT_EQ(cuts.size(), 2u);
+    EXPECT_FALSE(user.IsEnabled(2005)) << "combining needs two chosen features";
+    ClickItem(user, cuts[0], 0);
+    ClickItem(user, cuts[1], MK_CONTROL);
+    ASSERT_TRUE(user.IsEnabled(2005));
+    ASSERT_TRUE(user.PressButton(2005));
+    CPFTreeMgr* tree = nullptr;
+    document->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    int combined = 0;
+    for (POSITION at = tree->GetFeatureList().GetHeadPosition(); at != nullptr;) {
+        auto* node = static_cast<CPFTreeFeat*>(tree->GetFeatureList().GetNext(at));
+        if (dynamic_cast<CCombinedFeature*>(node) != nullptr && node->GetState() == 0) ++combined;
+    }
+    EXPECT_EQ(combined, 1) << "one combined cut takes the two pockets' place";
+    EXPECT_EQ(CutItems().size(), 1u) << "the list shows the combination alone";
+    ASSERT_TRUE(user.PressOk());
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
+    // The rebuilt part: one cut makes both pockets.
+    ASSERT_TRUE(Rebuilt());
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
+        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    EXPECT_EQ(RebuiltCount(L"Cut"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RecognitionPageWithTree, AListedCutIsRecognisedAgainAsARevolveFromTheOperationGroup) {
+    // A blind round hole, recognised from its floor as a cut extrude.
+    PropertyManagerPageUser user = OpenWithPage(testsupport::plateWithBlindHole(0.08, 0.06, 0.02, 0.01, 0.01), L"Holed");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 1);
+    ASSERT_TRUE(user.PickFaceByRay(0.04, 0.03, 0.05, 0, 0, -1, 406));
+    ASSERT_TRUE(user.PressButton(502));
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
+    CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
+    ASSERT_NE(page, nullptr);
+    if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
+    ASSERT_EQ(page->GetStage(), 1);
+    EXPECT_FALSE(user.IsEnabled(2003)) << "nothing chosen: no operation";
+    const std::vector<LONG> cuts = CutItems();
+    ASSERT_EQ(cuts.size(), 1u);
+    ClickItem(user, cuts[0], 0);
+    // The cut's own type first, then what it may become.
+    const std::vector<std::wstring> offered = user.Items(2003);
+    ASSERT_EQ(offered.size(), 3u);
+    EXPECT_EQ(offered[1], L"Cut-Revolve");
+    EXPECT_EQ(offered[2], L"Hole-");
+    ASSERT_TRUE(user.IsEnabled(2003));
+    EXPECT_FALSE(user.IsEnabled(6001)) << "the own type is chosen";
+    ASSERT_TRUE(user.ChooseItem(2003, 1));
+    ASSERT_TRUE(user.IsEnabled(6001));
+    ASSERT_TRUE(user.PressButton(6001));
+    EXPECT_TRUE(MessageTexts().empty()) << "the re-recognition succeeded";
+    int revolves = 0;
+    for (const auto& [number, node] : GetListItemFeatures())
+        if (node != nullptr && node->GetType() == KVFeatureCutRevolve) ++revolves;
+    EXPECT_EQ(revolves, 1) << "the list shows the revolve in the cut's place";
+    EXPECT_TRUE(CutItems().empty());
+    ASSERT_TRUE(user.PressOk());
+    ASSERT_TRUE(Rebuilt());
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
+        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    EXPECT_EQ(RebuiltCount(L"Cut"), 0) << "the hole comes back as a revolve, not as an extrude";
+    EXPECT_EQ(RebuiltCount(L"RevCut"), 1);
+}
+
+}  // namespace
