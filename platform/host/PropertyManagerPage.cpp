@@ -136,29 +136,35 @@ public:
 
 class ButtonControl : public ControlImpl<IPropertyManagerPageButton> {};
 
-class ComboControl : public ControlImpl<IPropertyManagerPageCombobox> {
+/// What a combo box and a list box share: their items and the current one.
+template <class Interface>
+class ItemsControl : public ControlImpl<Interface> {
 public:
-    HRESULT AddItem(BSTR text) override {
-        data.items.push_back(FromBstr(text));
-        return S_OK;
-    }
     HRESULT Clear() override {
-        data.items.clear();
-        data.current = -1;
+        this->data.items.clear();
+        this->data.current = -1;
         return S_OK;
     }
-    HRESULT GetItemCount(LONG* count) override { return Out(count, static_cast<LONG>(data.items.size())); }
+    HRESULT GetItemCount(LONG* count) override { return this->Out(count, static_cast<LONG>(this->data.items.size())); }
     HRESULT GetItemText(LONG index, BSTR* text) override {
         if (text == nullptr) return E_POINTER;
         *text = nullptr;
-        if (index < 0 || index >= static_cast<LONG>(data.items.size())) return E_INVALIDARG;
-        *text = SysAllocString(data.items[static_cast<size_t>(index)].c_str());
+        if (index < 0 || index >= static_cast<LONG>(this->data.items.size())) return E_INVALIDARG;
+        *text = SysAllocString(this->data.items[static_cast<size_t>(index)].c_str());
         return S_OK;
     }
-    HRESULT GetCurrentSelection(LONG* index) override { return Out(index, data.current); }
+    HRESULT GetCurrentSelection(LONG* index) override { return this->Out(index, this->data.current); }
     HRESULT SetCurrentSelection(LONG index) override {
-        if (index < -1 || index >= static_cast<LONG>(data.items.size())) return E_INVALIDARG;
-        data.current = index;
+        if (index < -1 || index >= static_cast<LONG>(this->data.items.size())) return E_INVALIDARG;
+        this->data.current = index;
+        return S_OK;
+    }
+};
+
+class ComboControl : public ItemsControl<IPropertyManagerPageCombobox> {
+public:
+    HRESULT AddItem(BSTR text) override {
+        data.items.push_back(FromBstr(text));
         return S_OK;
     }
     HRESULT SetStyle(LONG style) override {
@@ -167,30 +173,11 @@ public:
     }
 };
 
-class ListControl : public ControlImpl<IPropertyManagerPageListbox> {
+class ListControl : public ItemsControl<IPropertyManagerPageListbox> {
 public:
     HRESULT AddItem(BSTR text, LONG* index) override {
         data.items.push_back(FromBstr(text));
         if (index != nullptr) *index = static_cast<LONG>(data.items.size()) - 1;
-        return S_OK;
-    }
-    HRESULT Clear() override {
-        data.items.clear();
-        data.current = -1;
-        return S_OK;
-    }
-    HRESULT GetItemCount(LONG* count) override { return Out(count, static_cast<LONG>(data.items.size())); }
-    HRESULT GetItemText(LONG index, BSTR* text) override {
-        if (text == nullptr) return E_POINTER;
-        *text = nullptr;
-        if (index < 0 || index >= static_cast<LONG>(data.items.size())) return E_INVALIDARG;
-        *text = SysAllocString(data.items[static_cast<size_t>(index)].c_str());
-        return S_OK;
-    }
-    HRESULT GetCurrentSelection(LONG* index) override { return Out(index, data.current); }
-    HRESULT SetCurrentSelection(LONG index) override {
-        if (index < -1 || index >= static_cast<LONG>(data.items.size())) return E_INVALIDARG;
-        data.current = index;
         return S_OK;
     }
     HRESULT SetHeight(LONG height) override {
