@@ -3,10 +3,11 @@
 
 #include "copyaddin/frame/SDocument.h"
 #include "copyaddin/frame/TRXApp.h"
+#include "copyaddin/records/SImported.h"
 #include "copyaddin/records/SSketch.h"
 #include "platform/com/CComPtr.h"
 #include "platform/com/CComVariant.h"
-#include "platform/host/IBody.h"
+#include "platform/host/IBody2.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IFeature.h"
 
@@ -86,8 +87,15 @@ HRESULT auTraxel_c::AddImported(IDispatch* body, VARIANT_BOOL* result) {
     CComPtr<IBody> hostBody;
     const HRESULT status = body->QueryInterface(&hostBody);
     if (FAILED(status) || !hostBody) return FAILED(status) ? status : E_NOINTERFACE;
-    // Imported bodies have no record in the add-in yet: nothing is added.
-    return S_OK;
+    if (m_pDocument == nullptr) return S_OK;
+    CComQIPtr<IBody2> body2(hostBody);
+    auto* record = new SImported(body2);
+    // A body the host cannot copy gives no record.
+    if (!record->HasBody()) {
+        delete record;
+        return S_OK;
+    }
+    return Answer(result, m_pDocument->AddClipboardFeature(record, 0));
 }
 
 HRESULT auTraxel_c::AddSketch(IDispatch* face, VARIANT_BOOL* result) {

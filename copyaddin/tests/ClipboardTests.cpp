@@ -6,7 +6,10 @@
 #include "copyaddin/frame/auTraxel_c.h"
 #include "copyaddin/tests/TraxelTestSupport.h"
 #include "platform/com/ComObject.h"
+#include "copyaddin/frame/HostArrays.h"
 #include "platform/host/HostFeatureTypes.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IPartDoc.h"
 #include "tests/support/Fixtures.h"
 
 #include <gmock/gmock.h>
@@ -274,11 +277,6 @@ TEST_F(ClipboardTest, AFacesLoopsBecomeASketchAndTheOptionsAreTaken) {
     VARIANT_BOOL answer = 0;
     ASSERT_EQ(traxel->AddSketch(top, &answer), S_OK);
     EXPECT_EQ(answer, 1);
-    // A body is accepted and nothing is added for it yet.
-    CComPtr<IBody2> body;
-    ASSERT_EQ(top->GetBody(&body), S_OK);
-    ASSERT_EQ(traxel->AddImported(body, &answer), S_OK);
-    EXPECT_EQ(answer, 0);
     EXPECT_EQ(traxel->AddSketch(nullptr, &answer), E_POINTER);
     EXPECT_EQ(Clipboard().GetRecordCount(), 1);
 
@@ -314,6 +312,62 @@ TEST_F(ClipboardTest, AFacesLoopsBecomeASketchAndTheOptionsAreTaken) {
     EXPECT_NE(Clipboard().GetEditFlag(), 0);
     ASSERT_EQ(traxel->IgnoreReferenceFeatures(0, &answer), S_OK);
     EXPECT_EQ(answer, 0);
+}
+
+double PartVolume(IModelDoc* document, int& bodies) {
+    double volume = 0.0;
+    bodies = 0;
+    CComQIPtr<IPartDoc> part(document);
+    CComVariant list;
+    if (!part || part->GetBodies(&list) != S_OK) return volume;
+    for (const auto& body : traxel::DispatchArray<IBody2>(list)) {
+        double values[12] = {};
+        if (body && body->GetMassProperties(1.0, values) == S_OK) volume += values[3];
+        ++bodies;
+    }
+    return volume;
+}
+
+TEST_F(ClipboardTest, AnAddedBodyIsKeptAsItWasAndBecomesTheTargetsImportedBody) {
+    const auto opened = host.OpenPartFromShape(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.01), L"Plate");
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    CComPtr<IModelDoc> plate = *opened;
+    int bodies = 0;
+    const double volume = PartVolume(plate, bodies);
+    ASSERT_EQ(bodies, 1);
+    CComQIPtr<IPartDoc> part(plate);
+    CComVariant list;
+    ASSERT_EQ(part->GetBodies(&list), S_OK);
+    const auto plateBodies = traxel::DispatchArray<IBody2>(list);
+    ASSERT_EQ(plateBodies.size(), 1u);
+    CComPtr<IFace2> face;
+    ASSERT_EQ(plateBodies.front()->GetFirstFace(&face), S_OK);
+
+    CComPtr<ITraxel> traxel = Automation();
+    VARIANT_BOOL answer = 0;
+    // What is no body is refused with the query's error and adds nothing.
+    EXPECT_EQ(traxel->AddImported(nullptr, &answer), E_POINTER);
+    EXPECT_EQ(traxel->AddImported(face, &answer), E_NOINTERFACE);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(Clipboard().GetRecordCount(), 0);
+
+    ASSERT_EQ(traxel->AddImported(plateBodies.front(), &answer), S_OK);
+    EXPECT_EQ(answer, 1);
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+    EXPECT_EQ(Clipboard().RecordsInCreationOrder().front()->GetType(), 4);
+
+    // The record holds its own copy: the source part may go.
+    host.CloseDocument(L"Plate");
+    plate.Release();
+    CComPtr<IModelDoc> target = NewPart(L"Target");
+    ASSERT_EQ(traxel->Paste(&answer), S_OK);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(Clipboard().GetRecordCount(), 0);
+    const auto features = UserFeatures(L"Target");
+    ASSERT_EQ(features.size(), 1u);
+    EXPECT_THAT(Narrow(features.front()), HasSubstr(":Imported"));
+    EXPECT_NEAR(PartVolume(target, bodies), volume, 1e-9 * volume);
+    EXPECT_EQ(bodies, 1);
 }
 
 class MergeTest : public ClipboardTest {
