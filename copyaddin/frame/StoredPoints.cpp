@@ -8,6 +8,7 @@
 #include "platform/host/IEdge.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IFeature.h"
+#include "platform/host/ISurface.h"
 
 #include <cmath>
 
@@ -93,9 +94,33 @@ FRPosition GetPointOnFace(IFace2* face, int& error) {
         error = 1;
         return FRPosition();
     }
+    CComPtr<ISurface> surface;
+    if (face->GetSurface(&surface) != S_OK || !surface) {
+        error = 1;
+        return FRPosition();
+    }
     const std::vector<CComPtr<IEdge>> edges = EdgesOf(face);
-    // The host gives no surface parameters of a point, so the edge-pair candidates are left
-    // out; the rings of the parameter box come first, then the host's own inner point.
+    // Between two edges: a quarter of the way from the middle of the first towards the middle
+    // of the second, in the surface's parameters.
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (!edges[i]) continue;
+        const FRPosition first = GetEdgeMidPoint(edges[i]);
+        double firstUV[2] = {};
+        if (surface->ReverseEvaluate(first.x(), first.y(), first.z(), firstUV) != S_OK) continue;
+        for (std::size_t j = i + 1; j < edges.size(); ++j) {
+            if (!edges[j]) continue;
+            const FRPosition between = (first + GetEdgeMidPoint(edges[j])) / 2.0;
+            double betweenUV[2] = {};
+            if (surface->ReverseEvaluate(between.x(), between.y(), between.z(), betweenUV) != S_OK) continue;
+            double point[3] = {};
+            double normal[3] = {};
+            if (surface->Evaluate(0.5 * (firstUV[0] + betweenUV[0]), 0.5 * (firstUV[1] + betweenUV[1]), point,
+                                  normal) != S_OK)
+                continue;
+            if (AcceptedOnFace(face, edges, PointOf(point))) return PointOf(point);
+        }
+    }
+    // Rings of the parameter box round its centre, then the host's own inner point.
     double box[4] = {};
     if (face->GetUVBounds(box) == S_OK) {
         const double du = (box[1] - box[0]) / 10.0;

@@ -3,6 +3,7 @@
 // view put back afterwards; the stored points of faces lie on them off their edges; and the
 // feature queries the copies rely on.
 #include "copyaddin/frame/FeatureQueries.h"
+#include "copyaddin/frame/HostArrays.h"
 #include "copyaddin/frame/SSelMgr.h"
 #include "copyaddin/frame/StoredPoints.h"
 #include "copyaddin/frame/ViewStateGuard.h"
@@ -140,6 +141,52 @@ TEST_F(SelectionTest, TheStoredPointOfEveryFaceLiesOnItAndOffItsEdges) {
         ASSERT_TRUE(found);
         EXPECT_EQ(IsPointOnFace(point, found), 1);
     }
+}
+
+TEST_F(SelectionTest, AFacesStoredPointIsTakenBetweenTwoOfItsEdgesFirst) {
+    std::vector<CComPtr<IBody2>> bodies;
+    ASSERT_EQ(GetPartBodies(document, bodies), 1);
+    std::vector<CComPtr<IFace2>> faces;
+    ASSERT_EQ(GetBodyFaces(bodies[0], faces), 1);
+    // On a planar face the parameters are affine: the point is a quarter of the way from the
+    // middle of the first edge towards the middle of the second.
+    int planar = 0;
+    for (const CComPtr<IFace2>& face : faces) {
+        if (IsFacePlanar(face) != 1) continue;
+        ++planar;
+        CComVariant list;
+        ASSERT_EQ(face->GetEdges(&list), S_OK);
+        const auto edges = traxel::DispatchArray<IEdge>(list);
+        ASSERT_GE(edges.size(), 2u);
+        const FRPosition first = GetEdgeMidPoint(edges[0]);
+        const FRPosition second = GetEdgeMidPoint(edges[1]);
+        int error = -1;
+        const FRPosition point = GetPointOnFace(face, error);
+        EXPECT_EQ(error, 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(point[i], 0.75 * first[i] + 0.25 * second[i], 1e-9) << "coordinate " << i;
+    }
+    EXPECT_EQ(planar, 6);
+
+    // With the parameter box and the host's inner point of no use, every face still has its
+    // point from its edges.
+    host.FailCall("IFace::Evaluate", E_FAIL);
+    host.FailCall("IFace::GetInteriorPoint", E_FAIL);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        SCOPED_TRACE(i);
+        int error = -1;
+        const FRPosition point = GetPointOnFace(faces[i], error);
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(IsPointOnFace(point, faces[i]), 1);
+        EXPECT_EQ(IsPointOnFaceEdge(CComQIPtr<IFace>(faces[i]), point), 0);
+    }
+    // A face without a surface has no point.
+    host.FailCall("IFace::GetSurface", E_FAIL);
+    int error = 0;
+    const FRPosition none = GetPointOnFace(faces[0], error);
+    EXPECT_EQ(error, 1);
+    EXPECT_EQ(none, FRPosition());
+    host.ClearFailures();
 }
 
 TEST_F(SelectionTest, TheGuardPutsBackTheViewTheTurnerTurned) {

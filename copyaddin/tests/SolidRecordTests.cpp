@@ -5,6 +5,8 @@
 #include "copyaddin/frame/FeatureQueries.h"
 #include "copyaddin/frame/HostArrays.h"
 #include "copyaddin/frame/SPlane.h"
+#include "copyaddin/frame/SSelMgr.h"
+#include "copyaddin/frame/StoredPoints.h"
 #include "copyaddin/records/SChamfer.h"
 #include "copyaddin/records/SEdgeFlange.h"
 #include "copyaddin/records/SExtrude.h"
@@ -23,6 +25,7 @@
 #include "copyaddin/records/SRib.h"
 #include "copyaddin/tests/TraxelTestSupport.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/ISelectionMgr.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/host/ISheetMetalFeatureData.h"
 #include "tests/support/Fixtures.h"
@@ -547,6 +550,174 @@ INSTANTIATE_TEST_SUITE_P(
                          << t.Failure();
                  }}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+/// Fixture of the body selections: the plate and a block of its own on its top.
+class SolidRecordBodies : public SolidRecordTest {
+protected:
+    static constexpr Point kInPlate{0.02, 0.02, 0.005};
+    static constexpr Point kInBlock{0.08, 0.03, 0.015};
+    static constexpr Point kOff{0.5, 0.5, 0.5};
+
+    void SetUp() override {
+        SolidRecordTest::SetUp();
+        doc = Plate(L"Source");
+        ASSERT_TRUE(doc);
+        block = BlockOnTop();
+        ASSERT_FALSE(block.empty());
+        ASSERT_EQ(SolidOf(doc).bodies, 2);
+    }
+
+    /// A block 0.02 square and 0.01 high on the plate's top, not united with it; its name.
+    std::wstring BlockOnTop() {
+        SquareOnTop(0.07, 0.02, 0.02);
+        CComPtr<IFeature> made;
+        if (Manager()->CreateBossExtrusionFromStart(1, 0, 0, hostapi::kEndBlind, 0, 0.01, 0.0, 0, 0, 0, 0, 0.0, 0.0, 0,
+                                                    0, 0, 0, 0, 1, 1, hostapi::kStartFromSketchPlane, 0.0, 0,
+                                                    &made) != S_OK)
+            return {};
+        return NameOf(made);
+    }
+
+    /// The number of selected bodies, each checked to carry the mark.
+    int SelectedBodies(LONG mark) {
+        CComPtr<ISelectionMgr> selection;
+        if (doc->GetSelectionManager(&selection) != S_OK || !selection) return -1;
+        LONG count = 0;
+        selection->GetSelectedObjectCount(&count);
+        int bodies = 0;
+        for (LONG i = 1; i <= count; ++i) {
+            LONG type = 0, objectMark = -1;
+            selection->GetSelectedObjectType(i, &type);
+            selection->GetSelectedObjectMark(i, &objectMark);
+            EXPECT_EQ(objectMark, mark) << i;
+            bodies += type == hostapi::kSelectSolidBody ? 1 : 0;
+        }
+        return bodies;
+    }
+
+    static std::vector<FRPosition> Points(std::initializer_list<Point> points) {
+        std::vector<FRPosition> out;
+        for (const Point& p : points) out.emplace_back(p[0], p[1], p[2]);
+        return out;
+    }
+
+    std::wstring block;
+};
+
+TEST_F(SolidRecordBodies, BodiesAreSelectedAtTheirStoredPoints) {
+    CComQIPtr<IModelDoc2> document(doc);
+    const SSelMgr selection;
+    const LONG mark = hostapi::kMarkScopeBodies;
+    struct Case {
+        const char* name;
+        bool triples;
+        std::vector<FRPosition> points;
+        int result;
+        int selected;
+    };
+    const Case cases[] = {
+        {"no points select nothing and succeed", false, {}, 1, 0},
+        {"one body per point", false, Points({kInPlate, kInBlock}), 1, 2},
+        {"a point off every body fails, the others are still selected", false, Points({kOff, kInBlock}), 0, 1},
+        {"each body's second and third points are tried in turn", true,
+         Points({kOff, kOff, kInPlate, kOff, kInBlock, kOff}), 1, 2},
+        {"a seventh point is no body of its own", true, Points({kInPlate, kOff, kOff, kOff, kOff, kInBlock, kOff}), 1,
+         2},
+        {"the outcome is the last body's: the first missed", true, Points({kOff, kOff, kOff, kInBlock, kOff, kOff}), 1,
+         1},
+        {"the outcome is the last body's: the last missed", true, Points({kInBlock, kOff, kOff, kOff, kOff, kOff}), 0,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->ClearSelection(hostapi::kClearWholeSelection);
+        const int result = c.triples ? selection.SelectBodiesAtPointTriples(document, c.points, 1, mark)
+                                     : selection.SelectBodiesAtPoints(document, c.points, 1, mark);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(SelectedBodies(mark), c.selected);
+    }
+    // The stored points of a body select that body again.
+    std::vector<CComPtr<IBody2>> bodies;
+    ASSERT_EQ(GetPartBodies(doc, bodies), 1);
+    for (const CComPtr<IBody2>& body : bodies) {
+        FRPosition triple[3];
+        ASSERT_EQ(GetBodyPointTriple(body, triple), 1);
+        FRPosition single;
+        ASSERT_EQ(GetPointOnBody(body, single), 1);
+        double box[6] = {};
+        ASSERT_EQ(body->GetBox(box), S_OK);
+        for (const std::vector<FRPosition>& points :
+             {std::vector<FRPosition>(triple, triple + 3), std::vector<FRPosition>{single}}) {
+            doc->ClearSelection(hostapi::kClearWholeSelection);
+            const int result = points.size() == 3 ? selection.SelectBodiesAtPointTriples(document, points, 1, mark)
+                                                  : selection.SelectBodiesAtPoints(document, points, 1, mark);
+            ASSERT_EQ(result, 1);
+            ASSERT_EQ(SelectedBodies(mark), 1);
+            CComPtr<ISelectionMgr> manager;
+            doc->GetSelectionManager(&manager);
+            CComPtr<IDispatch> object;
+            ASSERT_EQ(manager->GetSelectedObject(1, &object), S_OK);
+            CComQIPtr<IBody2> picked(object);
+            ASSERT_TRUE(picked);
+            double pickedBox[6] = {};
+            picked->GetBox(pickedBox);
+            for (int i = 0; i < 6; ++i) EXPECT_NEAR(pickedBox[i], box[i], 1e-9) << i;
+        }
+    }
+}
+
+TEST_F(SolidRecordBodies, ABossScopedToOneBodyOfTwoUnitesWithThatBodyInTheCopy) {
+    // A boss over the block's edge and down into the plate, united with the block alone.
+    doc->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_TRUE(SelectFace({0.08, 0.03, 0.02}, {0, 0, 1}, 0, false));
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    Rectangle(0.065, 0.025, 0.085, 0.035, 0.02);
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    ASSERT_TRUE(SelectAt(L"SOLIDBODY", kInBlock, hostapi::kMarkScopeBodies));
+    CComPtr<IFeature> boss;
+    ASSERT_EQ(Manager()->CreateBossExtrusionFromStart(1, 0, 1, hostapi::kEndBlind, 0, 0.015, 0.0, 0, 0, 0, 0, 0.0, 0.0,
+                                                      0, 0, 0, 0, 1, 1, 0, hostapi::kStartFromSketchPlane, 0.0, 0,
+                                                      &boss),
+              S_OK)
+        << Failure();
+    const Solid source = SolidOf(doc);
+    ASSERT_EQ(source.bodies, 2);
+
+    CComPtr<IModelDoc> target = Plate(L"Target");
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+    SelectFeatures(doc, {block, NameOf(boss)});
+    Copy();
+    ASSERT_EQ(Clipboard().GetErrorState(), 0) << Narrow(Clipboard().GetLastCaptureFailure());
+    ASSERT_TRUE(host.ActivateDocument(L"Target"));
+    Paste();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 0)
+        << Narrow(Clipboard().GetLastPasteFailure()) << "; " << host.LastCreationFailure(L"Target");
+    const Solid copy = SolidOf(target);
+    EXPECT_TRUE(copy.valid);
+    EXPECT_EQ(copy.bodies, 2);
+    EXPECT_NEAR(copy.volume, source.volume, 1e-6 * source.volume);
+    // Each body of the copy is the body of the source at the same place.
+    std::vector<CComPtr<IBody2>> mine, copied;
+    ASSERT_EQ(GetPartBodies(doc, mine), 1);
+    ASSERT_EQ(GetPartBodies(target, copied), 1);
+    ASSERT_EQ(mine.size(), copied.size());
+    for (const CComPtr<IBody2>& body : mine) {
+        double values[12] = {}, box[6] = {};
+        body->GetMassProperties(1.0, values);
+        body->GetBox(box);
+        bool matched = false;
+        for (const CComPtr<IBody2>& other : copied) {
+            double otherValues[12] = {}, otherBox[6] = {};
+            other->GetMassProperties(1.0, otherValues);
+            other->GetBox(otherBox);
+            bool same = std::abs(values[3] - otherValues[3]) < 1e-6 * values[3];
+            for (int i = 0; i < 6; ++i) same = same && std::abs(box[i] - otherBox[i]) < 1e-9;
+            matched = matched || same;
+        }
+        EXPECT_TRUE(matched) << "a body of volume " << values[3];
+    }
+}
 
 TEST_F(SolidRecordTest, AnImportedBodyIsCopiedAsItStoodBeforeTheFeaturesAfterIt) {
     doc = Plate(L"Source");
