@@ -25,6 +25,8 @@
 #include "copyaddin/records/SRib.h"
 #include "copyaddin/tests/TraxelTestSupport.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/IRefPlane.h"
+#include "platform/host/IRefPlaneFeatureData.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/host/ISheetMetalFeatureData.h"
@@ -718,6 +720,128 @@ TEST_F(SolidRecordBodies, ABossScopedToOneBodyOfTwoUnitesWithThatBodyInTheCopy) 
         EXPECT_TRUE(matched) << "a body of volume " << values[3];
     }
 }
+
+/// A plane built on entities of the plate.
+struct PlaneCase {
+    const char* name;
+    std::function<void(SolidRecordTest&)> make;
+    std::array<int, 3> kinds;
+    /// A point the copy passes through, and its normal.
+    Point through;
+    Point normal;
+};
+
+class SolidRecordPlanes : public SolidRecordTest, public testing::WithParamInterface<PlaneCase> {};
+
+TEST_P(SolidRecordPlanes, APlaneIsMadeAgainOnTheTargetsOwnEntities) {
+    doc = Plate(L"Source");
+    ASSERT_TRUE(doc);
+    doc->ClearSelection(hostapi::kClearWholeSelection);
+    GetParam().make(*this);
+    if (HasFatalFailure()) return;
+    const std::wstring plane = Newest();
+    ASSERT_EQ(TypeOf(FeatureNamed(doc, plane)), L"RefPlane");
+    {
+        int unsupported = 0;
+        std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, plane), unsupported));
+        auto* captured = dynamic_cast<SPlane*>(record.get());
+        ASSERT_TRUE(captured);
+        EXPECT_EQ(captured->IsPointAndNormal(), 0);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(captured->GetReferences()[i].kind, GetParam().kinds[i]) << i;
+    }
+
+    // A plate whose entities lie where the source's do: the plane is built on them again.
+    CComPtr<IModelDoc> target = Plate(L"Target");
+    ASSERT_TRUE(target);
+    CopyInto(doc, plane, L"Target");
+    if (HasFatalFailure()) return;
+    CComPtr<IFeature> made;
+    target->GetFeatureFromEnd(0, &made);
+    ASSERT_EQ(TypeOf(made), L"RefPlane");
+    CComPtr<IDispatch> object;
+    ASSERT_EQ(made->GetFeatureObject(&object), S_OK);
+    CComQIPtr<IRefPlane> copy(object);
+    ASSERT_TRUE(copy);
+    double v[9] = {};
+    ASSERT_EQ(copy->GetParameters(v), S_OK);
+    const Point& p = GetParam().through;
+    const Point& n = GetParam().normal;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::abs(v[6 + i]), std::abs(n[i]), 1e-9) << i;
+    const double offPlane = (p[0] - v[0]) * v[6] + (p[1] - v[1]) * v[7] + (p[2] - v[2]) * v[8];
+    EXPECT_NEAR(offPlane, 0.0, 1e-9);
+    // Its definition names the target's entities, of the kinds the source's had.
+    CComPtr<IDispatch> definition;
+    ASSERT_EQ(made->GetDefinition(&definition), S_OK);
+    CComQIPtr<IRefPlaneFeatureData> data(definition);
+    ASSERT_TRUE(data);
+    SHORT granted = 0;
+    ASSERT_EQ(data->AccessSelections(target, nullptr, &granted), S_OK);
+    ASSERT_EQ(granted, 1);
+    for (LONG i = 0; i < 3; ++i) {
+        LONG type = 0;
+        CComPtr<IDispatch> entity;
+        data->GetReference(i, &type, &entity);
+        EXPECT_EQ(entity ? static_cast<int>(type) : -1, GetParam().kinds[static_cast<std::size_t>(i)]) << i;
+    }
+    data->ReleaseSelectionAccess();
+}
+
+TEST_F(SolidRecordTest, APlaneWhoseEntitiesTheTargetLacksIsNotMade) {
+    doc = Plate(L"Source");
+    ASSERT_TRUE(SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 0, false));
+    CComPtr<IFeature> plane;
+    ASSERT_EQ(Manager()->InsertRefPlane(hostapi::kPlaneDistance, 0.02, -1, 0, -1, 0, &plane), S_OK) << Failure();
+    // The thicker plate has no face at the stored point of the source's top.
+    CComPtr<IModelDoc> target = Plate(L"Target", kLength, 0.02);
+    const auto history = host.FeatureHistory(L"Target");
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+    SelectFeatures(doc, {NameOf(plane)});
+    Copy();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+    ASSERT_TRUE(host.ActivateDocument(L"Target"));
+    Paste();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+    EXPECT_EQ(Clipboard().RecordsInCreationOrder().front()->IsCreated(), 0);
+    EXPECT_EQ(host.FeatureHistory(L"Target").size(), history.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SolidRecordPlanes,
+    testing::Values(
+        PlaneCase{"AtADistanceFromTheTop",
+                  [](SolidRecordTest& t) {
+                      ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 0, false));
+                      CComPtr<IFeature> plane;
+                      ASSERT_EQ(t.Manager()->InsertRefPlane(hostapi::kPlaneDistance, 0.02, -1, 0, -1, 0, &plane), S_OK)
+                          << t.Failure();
+                  },
+                  {2, -1, -1},
+                  {0.0, 0.0, kTop + 0.02},
+                  {0, 0, 1}},
+        PlaneCase{"ParallelToTheTopThroughAVertexOfTheOtherEnd",
+                  [](SolidRecordTest& t) {
+                      ASSERT_TRUE(t.SelectFace({0.02, 0.02, 0.0}, {0, 0, -1}, 0, false));
+                      ASSERT_TRUE(t.SelectAt(L"VERTEX", {0.1, 0.06, kTop}, 1));
+                      CComPtr<IFeature> plane;
+                      ASSERT_EQ(t.Manager()->InsertRefPlane(hostapi::kPlaneParallel, 0, hostapi::kPlaneCoincident, 0,
+                                                            -1, 0, &plane),
+                                S_OK)
+                          << t.Failure();
+                  },
+                  {2, 3, -1},
+                  {0.1, 0.06, kTop},
+                  {0, 0, 1}},
+        PlaneCase{"AtADistanceFromASystemPlane",
+                  [](SolidRecordTest& t) {
+                      ASSERT_TRUE(t.SelectNamed(L"Right Plane", L"PLANE", 0, false));
+                      CComPtr<IFeature> plane;
+                      ASSERT_EQ(t.Manager()->InsertRefPlane(hostapi::kPlaneDistance, 0.03, -1, 0, -1, 0, &plane), S_OK)
+                          << t.Failure();
+                  },
+                  {4, -1, -1},
+                  {0.03, 0.0, 0.0},
+                  {1, 0, 0}}),
+    [](const testing::TestParamInfo<PlaneCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SolidRecordTest, AnImportedBodyIsCopiedAsItStoodBeforeTheFeaturesAfterIt) {
     doc = Plate(L"Source");
