@@ -2,7 +2,9 @@
 // 3-D sketch of its two points, or reuse of an axis the target holds.
 #include "copyaddin/frame/SAxis.h"
 
+#include "copyaddin/frame/HostArrays.h"
 #include "copyaddin/frame/XmlFeatureFile.h"
+#include "copyaddin/records/RecordSupport.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/com/CComPtr.h"
 #include "platform/host/HostConstants.h"
@@ -10,9 +12,12 @@
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IRefAxis.h"
+#include "platform/host/IRefAxisFeatureData.h"
+#include "platform/host/ISelectionMgr.h"
 #include "platform/host/ISketchPoint.h"
 #include "platform/windows/MessageBox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -45,6 +50,7 @@ SAxis& SAxis::operator=(const SAxis& source) {
     m_second = source.m_second;
     m_direction = source.m_direction;
     m_nDefinedByPoints = source.m_nDefinedByPoints;
+    if (m_nDefinedByPoints == 0) m_references = source.m_references;
     return *this;
 }
 
@@ -72,14 +78,53 @@ void SAxis::SetPointAndDirection(const FRPosition& root, const FRUnitVector& dir
 
 SAxis* SAxis::Capture(IFeature* feature) {
     if (feature == nullptr) return nullptr;
-    // The host gives the axis's two points, not the entities it was made from: the record
-    // keeps the axis by its points.
     double values[6] = {};
     if (!AxisParameters(feature, values)) return nullptr;
     const FRPosition first(values[0], values[1], values[2]);
     const FRPosition second(values[3], values[4], values[5]);
     if (first == second) return nullptr;
-    return new SAxis(first, second);
+    auto* record = new SAxis(first, second);
+    // The entities the axis was built on, when its definition gives them; an axis whose
+    // entities give no stored point, that stands on another axis or on sketch points alone
+    // keeps its two points.
+    CComPtr<IDispatch> definition;
+    CComQIPtr<IRefAxisFeatureData> data;
+    if (feature->GetDefinition(&definition) == S_OK && definition) data = definition;
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
+    SHORT granted = 0;
+    if (data && active && data->AccessSelections(active, nullptr, &granted) == S_OK && granted == 1) {
+        LONG count = 0;
+        CComVariant entities;
+        CComVariant types;
+        std::vector<PlaneReference> references;
+        bool failed = true;
+        if (data->GetSelectionsCount(&count) == S_OK && count > 0 && data->GetSelections(&entities, &types) == S_OK &&
+            types.vt == (VT_ARRAY | VT_I4) && types.parray != nullptr) {
+            const auto objects = traxel::DispatchArray<IDispatch>(entities);
+            LONG low = 0;
+            SafeArrayGetLBound(types.parray, 1, &low);
+            failed = objects.size() != static_cast<std::size_t>(count);
+            for (LONG i = 0; i < count && !failed; ++i) {
+                const LONG index = low + i;
+                LONG type = 0;
+                SafeArrayGetElement(types.parray, &index, &type);
+                PlaneReference reference;
+                failed = type == hostapi::kSelectReferenceAxis ||
+                         StoreReferenceEntity(objects[static_cast<std::size_t>(i)], type, reference) == 0;
+                if (!failed) references.push_back(reference);
+            }
+        }
+        data->ReleaseSelectionAccess();
+        // An axis through sketch points alone is made again through points of its own.
+        const bool pointsOnly = std::all_of(references.begin(), references.end(), [](const PlaneReference& r) {
+            return r.kind == hostapi::kSelectSketchPoint;
+        });
+        if (!failed && !references.empty() && !pointsOnly) {
+            record->m_references = std::move(references);
+            record->m_nDefinedByPoints = 0;
+        }
+    }
+    return record;
 }
 
 int SAxis::ShowInfo() {
@@ -143,11 +188,28 @@ int SAxis::Create() {
         }
     }
 
-    if (m_nDefinedByPoints != 1 || SelectTwoPoints() == 0) return 0;
+    if ((m_nDefinedByPoints == 1 ? SelectTwoPoints() : SelectReferences()) == 0) return 0;
     VARIANT_BOOL inserted = VARIANT_FALSE;
     if (model->InsertAxis(&inserted) != S_OK || inserted == VARIANT_FALSE) return 0;
     if (SetName(CString()) == 0) return 0;
     m_nFound = 0;
     m_nCreated = 1;
     return 1;
+}
+
+int SAxis::SelectReferences() {
+    IModelDoc* model = GetTargetModelDoc();
+    if (model == nullptr || m_references.empty()) return 0;
+    model->ClearSelection(hostapi::kClearWholeSelection);
+    for (const PlaneReference& reference : m_references) {
+        // An axis on fewer entities than it had would be another axis, or none.
+        if (SelectPlaneReference(reference, 0) == 0) {
+            model->ClearSelection(hostapi::kClearWholeSelection);
+            return 0;
+        }
+    }
+    CComPtr<ISelectionMgr> selection;
+    LONG count = 0;
+    if (model->GetSelectionManager(&selection) == S_OK && selection) selection->GetSelectedObjectCount(&count);
+    return count > 0 ? 1 : 0;
 }

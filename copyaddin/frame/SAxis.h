@@ -3,9 +3,12 @@
 // with exactly those two points, which then stands for it.
 #pragma once
 
+#include "copyaddin/frame/SPlane.h"
 #include "copyaddin/records/SFeature.h"
 #include "geometry/FRPosition.h"
 #include "geometry/FRUnitVector.h"
+
+#include <vector>
 
 struct IFeature;
 
@@ -35,6 +38,9 @@ public:
         first = m_first;
         second = m_second;
     }
+    /// 1 for an axis made again through its two points, 0 for one made on its references.
+    int IsDefinedByPoints() const { return m_nDefinedByPoints; }
+    const std::vector<PlaneReference>& GetReferences() const { return m_references; }
     /// 1 when Create found an axis of the target that stands for the record.
     int IsFound() const { return m_nFound; }
     CString GetExistingAxisName() const { return m_strExistingAxisName; }
@@ -51,6 +57,8 @@ private:
     /// A 3-D sketch with a point at each end, and the two points selected; 0 at the first step
     /// the host refuses.
     int SelectTwoPoints();
+    /// Every stored reference selected in the target; 0 when one is not found.
+    int SelectReferences();
 
     int m_nFound = 0;
     CString m_strExistingAxisName;
@@ -60,4 +68,6 @@ private:
     FRPosition m_first;
     FRPosition m_second;
     int m_nDefinedByPoints = 1;
+    /// The entities the axis was built on (defined by references).
+    std::vector<PlaneReference> m_references;
 };

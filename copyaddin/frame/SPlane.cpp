@@ -172,9 +172,7 @@ int StoreReferenceEntity(IDispatch* entity, long type, PlaneReference& reference
         if (!SketchToModel(sketch, FRPosition(p[0], p[1], p[2]), reference.point)) return 0;
         break;
     }
-    default:
-        MessageBoxW(nullptr, L"Unsupported Selection type in Plane", L"Traxel", MB_OK);
-        return 0;
+    default: return 0;
     }
     reference.kind = static_cast<int>(type);
     return 1;

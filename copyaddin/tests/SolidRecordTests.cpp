@@ -4,6 +4,7 @@
 // entities than it had, a failure reported as success, a target left with half a feature.
 #include "copyaddin/frame/FeatureQueries.h"
 #include "copyaddin/frame/HostArrays.h"
+#include "copyaddin/frame/SAxis.h"
 #include "copyaddin/frame/SPlane.h"
 #include "copyaddin/frame/SSelMgr.h"
 #include "copyaddin/frame/StoredPoints.h"
@@ -25,6 +26,8 @@
 #include "copyaddin/records/SRib.h"
 #include "copyaddin/tests/TraxelTestSupport.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/IRefAxis.h"
+#include "platform/host/IRefAxisFeatureData.h"
 #include "platform/host/IRefPlane.h"
 #include "platform/host/IRefPlaneFeatureData.h"
 #include "platform/host/ISelectionMgr.h"
@@ -842,6 +845,117 @@ INSTANTIATE_TEST_SUITE_P(
                   {0.03, 0.0, 0.0},
                   {1, 0, 0}}),
     [](const testing::TestParamInfo<PlaneCase>& info) { return std::string(info.param.name); });
+
+/// An axis built on entities of the plate: the line it must lie on (a point and a direction).
+struct AxisCase {
+    const char* name;
+    std::function<void(SolidRecordTest&)> select;
+    std::vector<int> kinds;
+    Point through;
+    Point direction;
+};
+
+class SolidRecordAxes : public SolidRecordTest, public testing::WithParamInterface<AxisCase> {};
+
+TEST_P(SolidRecordAxes, AnAxisIsMadeAgainOnTheTargetsOwnEntities) {
+    doc = Plate(L"Source");
+    ASSERT_TRUE(doc);
+    doc->ClearSelection(hostapi::kClearWholeSelection);
+    GetParam().select(*this);
+    if (HasFatalFailure()) return;
+    VARIANT_BOOL inserted = VARIANT_FALSE;
+    ASSERT_EQ(doc->InsertAxis(&inserted), S_OK);
+    ASSERT_EQ(inserted, VARIANT_TRUE) << Failure();
+    const std::wstring axis = Newest();
+    {
+        int unsupported = 0;
+        std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, axis), unsupported));
+        auto* captured = dynamic_cast<SAxis*>(record.get());
+        ASSERT_TRUE(captured);
+        EXPECT_EQ(captured->IsDefinedByPoints(), 0);
+        std::vector<int> kinds;
+        for (const PlaneReference& reference : captured->GetReferences()) kinds.push_back(reference.kind);
+        EXPECT_EQ(kinds, GetParam().kinds);
+    }
+
+    CComPtr<IModelDoc> target = Plate(L"Target");
+    ASSERT_TRUE(target);
+    CopyInto(doc, axis, L"Target");
+    if (HasFatalFailure()) return;
+    CComPtr<IFeature> made;
+    target->GetFeatureFromEnd(0, &made);
+    ASSERT_EQ(TypeOf(made), L"RefAxis");
+    CComPtr<IDispatch> object;
+    ASSERT_EQ(made->GetFeatureObject(&object), S_OK);
+    CComQIPtr<IRefAxis> copy(object);
+    ASSERT_TRUE(copy);
+    double v[6] = {};
+    ASSERT_EQ(copy->GetRefAxisParams(v), S_OK);
+    // Both ends lie on the line.
+    const Point& p = GetParam().through;
+    const Point& d = GetParam().direction;
+    for (int end = 0; end < 2; ++end) {
+        const double w[3] = {v[3 * end] - p[0], v[3 * end + 1] - p[1], v[3 * end + 2] - p[2]};
+        const double cross[3] = {w[1] * d[2] - w[2] * d[1], w[2] * d[0] - w[0] * d[2], w[0] * d[1] - w[1] * d[0]};
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(cross[i], 0.0, 1e-9) << "end " << end << ", " << i;
+    }
+    // Its definition names the target's entities.
+    CComPtr<IDispatch> definition;
+    ASSERT_EQ(made->GetDefinition(&definition), S_OK);
+    CComQIPtr<IRefAxisFeatureData> data(definition);
+    ASSERT_TRUE(data);
+    SHORT granted = 0;
+    ASSERT_EQ(data->AccessSelections(target, nullptr, &granted), S_OK);
+    LONG count = 0;
+    data->GetSelectionsCount(&count);
+    EXPECT_EQ(count, static_cast<LONG>(GetParam().kinds.size()));
+    data->ReleaseSelectionAccess();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SolidRecordAxes,
+    testing::Values(AxisCase{"AlongAnEdge",
+                             [](SolidRecordTest& t) { ASSERT_TRUE(t.SelectAt(L"EDGE", {0.05, 0.0, kTop})); },
+                             {1},
+                             {0.0, 0.0, kTop},
+                             {1, 0, 0}},
+                    AxisCase{"OfTheHole",
+                             [](SolidRecordTest& t) {
+                                 ASSERT_TRUE(t.SelectFace({0.04, 0.03, 0.005}, {1, 0, 0}, 0, false));
+                             },
+                             {2},
+                             {0.05, 0.03, 0.0},
+                             {0, 0, 1}},
+                    AxisCase{"WhereTwoPlanesMeet",
+                             [](SolidRecordTest& t) {
+                                 ASSERT_TRUE(t.SelectNamed(L"Front Plane", L"PLANE", 0, false));
+                                 ASSERT_TRUE(t.SelectNamed(L"Right Plane", L"PLANE", 0));
+                             },
+                             {4, 4},
+                             {0.0, 0.0, 0.0},
+                             {0, 1, 0}}),
+    [](const testing::TestParamInfo<AxisCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SolidRecordTest, AnAxisWhoseEntitiesTheTargetLacksIsNotMade) {
+    doc = Plate(L"Source");
+    ASSERT_TRUE(SelectFace({0.04, 0.03, 0.005}, {1, 0, 0}, 0, false));
+    VARIANT_BOOL inserted = VARIANT_FALSE;
+    ASSERT_EQ(doc->InsertAxis(&inserted), S_OK);
+    ASSERT_EQ(inserted, VARIANT_TRUE) << Failure();
+    const std::wstring axis = Newest();
+    // A smaller hole: no wall at the stored point.
+    CComPtr<IModelDoc> target = Plate(L"Target", kLength, kThickness, 0.005);
+    const auto history = host.FeatureHistory(L"Target");
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+    SelectFeatures(doc, {axis});
+    Copy();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+    ASSERT_TRUE(host.ActivateDocument(L"Target"));
+    Paste();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+    EXPECT_EQ(Clipboard().RecordsInCreationOrder().front()->IsCreated(), 0);
+    EXPECT_EQ(host.FeatureHistory(L"Target").size(), history.size());
+}
 
 TEST_F(SolidRecordTest, AnImportedBodyIsCopiedAsItStoodBeforeTheFeaturesAfterIt) {
     doc = Plate(L"Source");
