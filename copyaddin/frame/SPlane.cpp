@@ -358,10 +358,14 @@ SPlane* SPlane::Capture(IFeature* feature) {
             failed = StoreReferenceEntity(entity, type, reference) == 0;
         }
         data->ReleaseSelectionAccess();
-        if (any && !failed) return new SPlane(references, code);
+        // A plane through sketch points alone is made again through points of its own.
+        bool pointsOnly = true;
+        for (const PlaneReference& reference : references)
+            pointsOnly = pointsOnly && (reference.kind == -1 || reference.kind == hostapi::kSelectSketchPoint);
+        if (any && !failed && !pointsOnly) return new SPlane(references, code);
     }
-    // A plane given by a point and a normal, or one whose references give no stored point,
-    // is kept by its geometry: its origin and normal.
+    // A plane given by a point and a normal, one through sketch points alone, or one whose
+    // references give no stored point, is kept by its geometry: its origin and normal.
     double values[9] = {};
     if (!PlaneParameters(feature, values)) return nullptr;
     const FRUnitVector normal(values[6], values[7], values[8]);
