@@ -31,6 +31,7 @@
 #include "platform/host/IRefPlane.h"
 #include "platform/host/IRefPlaneFeatureData.h"
 #include "platform/host/ISelectionMgr.h"
+#include "platform/host/ISketchPoint.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/host/ISheetMetalFeatureData.h"
 #include "tests/support/Fixtures.h"
@@ -787,6 +788,42 @@ TEST_P(SolidRecordPlanes, APlaneIsMadeAgainOnTheTargetsOwnEntities) {
         EXPECT_EQ(entity ? static_cast<int>(type) : -1, GetParam().kinds[static_cast<std::size_t>(i)]) << i;
     }
     data->ReleaseSelectionAccess();
+}
+
+TEST_F(SolidRecordTest, APlaneThroughSketchPointsAloneIsKeptByItsGeometry) {
+    doc = Plate(L"Source");
+    ASSERT_EQ(doc->Insert3DSketch(), S_OK);
+    std::vector<CComPtr<ISketchPoint>> points(3);
+    const Point corners[3] = {{0.0, 0.0, 0.05}, {0.1, 0.0, 0.05}, {0.0, 0.06, 0.05}};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(doc->CreateSketchPoint(corners[i][0], corners[i][1], corners[i][2], &points[i]), S_OK);
+    ASSERT_EQ(doc->Insert3DSketch(), S_OK);
+    doc->ClearSelection(hostapi::kClearWholeSelection);
+    for (int i = 0; i < 3; ++i) {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        ASSERT_EQ(points[i]->Select(VARIANT_TRUE, i, &selected), S_OK);
+        ASSERT_EQ(selected, VARIANT_TRUE);
+    }
+    CComPtr<IFeature> plane;
+    ASSERT_EQ(Manager()->InsertRefPlane(hostapi::kPlaneCoincident, 0, hostapi::kPlaneCoincident, 0,
+                                        hostapi::kPlaneCoincident, 0, &plane),
+              S_OK)
+        << Failure();
+    int unsupported = 0;
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(plane, unsupported));
+    auto* captured = dynamic_cast<SPlane*>(record.get());
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(captured->IsPointAndNormal(), 1);
+    EXPECT_NEAR(std::abs(captured->GetNormal().z()), 1.0, 1e-9);
+    EXPECT_NEAR(captured->GetRootPoint().z(), 0.05, 1e-9);
+    record.reset();
+    // The target has no such sketch and still gets the plane.
+    CComPtr<IModelDoc> target = Plate(L"Target");
+    CopyInto(doc, NameOf(plane), L"Target");
+    if (HasFatalFailure()) return;
+    CComPtr<IFeature> made;
+    target->GetFeatureFromEnd(0, &made);
+    EXPECT_EQ(TypeOf(made), L"RefPlane");
 }
 
 TEST_F(SolidRecordTest, APlaneWhoseEntitiesTheTargetLacksIsNotMade) {
