@@ -1,10 +1,150 @@
-// The view mouse hook's view state.
+// The view mouse hook: the view window's procedure, the rubber band and the view state.
 #include "ui/ui_GraphicsView.h"
+
+#include "core/KVModelessDlg.h"
+#include "platform/classlib/Gdi.h"
+
+#include <map>
+
+namespace {
+
+// The view windows taken over, each with the hook that holds it.
+std::map<HWND, ui_GraphicsView*>& ViewWindowMap() {
+    static auto* map = new std::map<HWND, ui_GraphicsView*>;
+    return *map;
+}
+
+constexpr COLORREF kRubberBandColour = 0x0000FFFF;
+
+// x from the low 16 bits, y from the next 16, both unsigned.
+CPoint PointOf(LPARAM lParam) {
+    const auto bits = static_cast<DWORD_PTR>(lParam);
+    return CPoint(static_cast<int>(bits & 0xFFFF), static_cast<int>((bits >> 16) & 0xFFFF));
+}
+
+} // namespace
 
 ui_GraphicsView::ui_GraphicsView() = default;
 
-ui_GraphicsView::~ui_GraphicsView() = default;
+ui_GraphicsView::~ui_GraphicsView() { Detach(); }
 
 void ui_GraphicsView::SetViewState(const std::array<double, 13>& state) { m_viewState = state; }
 
 void ui_GraphicsView::SetNotifyWindow(HWND window) { m_hNotifyWindow = window; }
+
+ui_GraphicsView* ui_GraphicsView::FromWindow(HWND window) {
+    auto& map = ViewWindowMap();
+    const auto found = map.find(window);
+    return found != map.end() ? found->second : nullptr;
+}
+
+int ui_GraphicsView::AttachWindow(HWND viewWindow) {
+    if (!IsWindow(viewWindow)) return 0;
+    if (m_hViewWindow != nullptr) Detach();
+    m_bDragging = 0;
+    m_hViewWindow = viewWindow;
+    auto& map = ViewWindowMap();
+    if (map.find(viewWindow) == map.end()) {
+        m_previousWndProc = GetWindowLongPtrW(viewWindow, GWLP_WNDPROC);
+        SetWindowLongPtrW(viewWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GraphicsViewWndProc));
+        map[viewWindow] = this;
+    }
+    return 1;
+}
+
+void ui_GraphicsView::Detach() {
+    if (m_bDragging != 0 && m_hViewWindow != nullptr && GetCapture() == m_hViewWindow) ReleaseCapture();
+    m_bDragging = 0;
+    if (m_previousWndProc != 0) {
+        if (IsWindow(m_hViewWindow)) SetWindowLongPtrW(m_hViewWindow, GWLP_WNDPROC, m_previousWndProc);
+        ViewWindowMap().erase(m_hViewWindow);
+        m_previousWndProc = 0;
+    }
+    m_hViewWindow = nullptr;
+}
+
+LRESULT ui_GraphicsView::CallPreviousWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_previousWndProc == 0) return 0;
+    return CallWindowProcW(reinterpret_cast<WNDPROC>(m_previousWndProc), window, message, wParam, lParam);
+}
+
+void ui_GraphicsView::OnLButtonDown(UINT nFlags, CPoint point) {
+    SendViewMouseDown(nFlags, point);
+    if (QueryActiveDialogWantsViewMouseInput() == 0) return;
+    m_bandStart = point;
+    m_bandCurrent = point;
+    m_bDragging = 1;
+    SetCapture(m_hViewWindow);
+}
+
+void ui_GraphicsView::OnMouseMove(UINT nFlags, CPoint point) {
+    SendViewMouseMove(nFlags, point);
+    if (QueryActiveDialogWantsViewMouseInput() == 0 || m_bDragging != 1) return;
+    DrawRubberBand(CRect(m_bandStart, m_bandCurrent));
+    m_bandCurrent = point;
+    DrawRubberBand(CRect(m_bandStart, m_bandCurrent));
+}
+
+void ui_GraphicsView::OnLButtonUp(UINT nFlags, CPoint point) {
+    m_bandCurrent = point;
+    if (QueryActiveDialogWantsViewMouseInput() != 0) {
+        if (m_bDragging == 1) DrawRubberBand(CRect(m_bandStart, m_bandCurrent));
+        RECT client{};
+        if (GetClientRect(m_hViewWindow, &client) && PtInRect(&client, POINT{point.x, point.y})) {
+            CRect band(m_bandStart, m_bandCurrent);
+            band.NormalizeRect();
+            SendViewMouseUp(nFlags, &band);
+        }
+    }
+    m_bDragging = 0;
+    if (m_hViewWindow != nullptr && GetCapture() == m_hViewWindow) ReleaseCapture();
+}
+
+void ui_GraphicsView::DrawRubberBand(const CRect& rect) {
+    HDC dc = GetDC(m_hViewWindow);
+    if (dc == nullptr) return;
+    HPEN pen = CreatePen(PS_SOLID, 1, kRubberBandColour);
+    HGDIOBJ previousPen = SelectObject(dc, pen);
+    const int previousRop = SetROP2(dc, R2_XORPEN);
+    CRect band(rect);
+    band.NormalizeRect();
+    MoveToEx(dc, band.left, band.top, nullptr);
+    LineTo(dc, band.right, band.top);
+    LineTo(dc, band.right, band.bottom);
+    LineTo(dc, band.left, band.bottom);
+    LineTo(dc, band.left, band.top);
+    if (previousPen != nullptr) SelectObject(dc, previousPen);
+    if (previousRop != 0) SetROP2(dc, previousRop);
+    DeleteObject(pen);
+    ReleaseDC(m_hViewWindow, dc);
+}
+
+LRESULT GraphicsViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    ui_GraphicsView* view = ui_GraphicsView::FromWindow(window);
+    if (view == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    switch (message) {
+    case WM_LBUTTONDOWN: {
+        const auto flags = static_cast<UINT>(wParam);
+        view->OnLButtonDown(flags, PointOf(lParam));
+        const bool swallow = QueryActiveDialogWantsViewMouseInput() != 0;
+        if (HasActiveModelessDlg() != 0) {
+            view->SetShiftDown((flags & MK_SHIFT) != 0 ? 1 : 0);
+            view->SetCtrlDown((flags & MK_CONTROL) != 0 ? 1 : 0);
+            wParam = 0;
+        }
+        if (swallow) return 0;
+        break;
+    }
+    case WM_LBUTTONUP:
+        view->SetShiftDown(0);
+        view->SetCtrlDown(0);
+        view->OnLButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
+        break;
+    case WM_MOUSEMOVE:
+        view->OnMouseMove(static_cast<UINT>(wParam), PointOf(lParam));
+        break;
+    default:
+        break;
+    }
+    return view->CallPreviousWndProc(window, message, wParam, lParam);
+}
