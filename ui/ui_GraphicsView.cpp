@@ -5,6 +5,7 @@
 #include "platform/classlib/Gdi.h"
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -12,6 +13,21 @@ namespace {
 std::map<HWND, ui_GraphicsView*>& ViewWindowMap() {
     static auto* map = new std::map<HWND, ui_GraphicsView*>;
     return *map;
+}
+
+// The hooks alive: a dialog handling a view message may delete the hook that sent it.
+std::set<const ui_GraphicsView*>& LiveViews() {
+    static auto* live = new std::set<const ui_GraphicsView*>;
+    return *live;
+}
+
+bool IsLive(const ui_GraphicsView* view) { return LiveViews().count(view) != 0; }
+
+// The window's own procedure once its hook has gone during a message.
+LRESULT PassToCurrentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+    if (proc == nullptr || proc == &GraphicsViewWndProc) return DefWindowProcW(window, message, wParam, lParam);
+    return CallWindowProcW(proc, window, message, wParam, lParam);
 }
 
 constexpr COLORREF kRubberBandColour = 0x0000FFFF;
@@ -24,9 +40,12 @@ CPoint PointOf(LPARAM lParam) {
 
 } // namespace
 
-ui_GraphicsView::ui_GraphicsView() = default;
+ui_GraphicsView::ui_GraphicsView() { LiveViews().insert(this); }
 
-ui_GraphicsView::~ui_GraphicsView() { Detach(); }
+ui_GraphicsView::~ui_GraphicsView() {
+    Detach();
+    LiveViews().erase(this);
+}
 
 void ui_GraphicsView::SetViewState(const std::array<double, 13>& state) { m_viewState = state; }
 
@@ -70,7 +89,7 @@ LRESULT ui_GraphicsView::CallPreviousWndProc(HWND window, UINT message, WPARAM w
 
 void ui_GraphicsView::OnLButtonDown(UINT nFlags, CPoint point) {
     SendViewMouseDown(nFlags, point);
-    if (QueryActiveDialogWantsViewMouseInput() == 0) return;
+    if (!IsLive(this) || QueryActiveDialogWantsViewMouseInput() == 0) return;
     m_bandStart = point;
     m_bandCurrent = point;
     m_bDragging = 1;
@@ -79,7 +98,7 @@ void ui_GraphicsView::OnLButtonDown(UINT nFlags, CPoint point) {
 
 void ui_GraphicsView::OnMouseMove(UINT nFlags, CPoint point) {
     SendViewMouseMove(nFlags, point);
-    if (QueryActiveDialogWantsViewMouseInput() == 0 || m_bDragging != 1) return;
+    if (!IsLive(this) || QueryActiveDialogWantsViewMouseInput() == 0 || m_bDragging != 1) return;
     DrawRubberBand(CRect(m_bandStart, m_bandCurrent));
     m_bandCurrent = point;
     DrawRubberBand(CRect(m_bandStart, m_bandCurrent));
@@ -93,7 +112,12 @@ void ui_GraphicsView::OnLButtonUp(UINT nFlags, CPoint point) {
         if (GetClientRect(m_hViewWindow, &client) && PtInRect(&client, POINT{point.x, point.y})) {
             CRect band(m_bandStart, m_bandCurrent);
             band.NormalizeRect();
+            const HWND viewWindow = m_hViewWindow;
             SendViewMouseUp(nFlags, &band);
+            if (!IsLive(this)) {
+                if (GetCapture() == viewWindow) ReleaseCapture();
+                return;
+            }
         }
     }
     m_bDragging = 0;
@@ -127,6 +151,11 @@ LRESULT GraphicsViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         const auto flags = static_cast<UINT>(wParam);
         view->OnLButtonDown(flags, PointOf(lParam));
         const bool swallow = QueryActiveDialogWantsViewMouseInput() != 0;
+        view = ui_GraphicsView::FromWindow(window);
+        if (view == nullptr) {
+            if (swallow) return 0;
+            return PassToCurrentProc(window, message, HasActiveModelessDlg() != 0 ? 0 : wParam, lParam);
+        }
         if (HasActiveModelessDlg() != 0) {
             view->SetShiftDown((flags & MK_SHIFT) != 0 ? 1 : 0);
             view->SetCtrlDown((flags & MK_CONTROL) != 0 ? 1 : 0);
@@ -146,5 +175,7 @@ LRESULT GraphicsViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     default:
         break;
     }
+    view = ui_GraphicsView::FromWindow(window);
+    if (view == nullptr) return PassToCurrentProc(window, message, wParam, lParam);
     return view->CallPreviousWndProc(window, message, wParam, lParam);
 }

@@ -45,12 +45,24 @@ class AreaPickDlg : public KVModelessDlg {
 public:
     AreaPickDlg() : KVModelessDlg(kTemplate, nullptr) {}
     int WantsViewMouseInput() override { return wants; }
-    void OnViewMouseDown(UINT, CPoint) override { ++downs; }
+    void OnViewMouseDown(UINT, CPoint) override {
+        ++downs;
+        if (dropOnDown) DropHook();
+    }
     void OnViewMouseMove(UINT, CPoint) override { ++moves; }
     void OnViewMouseUp(UINT flags, CRect* rect) override {
         rectangles.push_back(*rect);
         upFlags.push_back(flags);
+        if (dropOnUp) DropHook();
     }
+    // The dialog closes the view's hook while it handles the view's message.
+    void DropHook() {
+        delete hookToDrop;
+        hookToDrop = nullptr;
+    }
+    ui_GraphicsView* hookToDrop = nullptr;
+    bool dropOnDown = false;
+    bool dropOnUp = false;
     int wants = 1;
     int downs = 0;
     int moves = 0;
@@ -246,6 +258,31 @@ TEST_F(ViewMouseHook, DeletingADraggingHookGivesTheCaptureAndTheWindowBack) {
     Send(WM_LBUTTONUP, 0, 10, 10);
     EXPECT_EQ(view.log, (std::vector<std::string>{"up 0 10,10"}));
     dialog.DestroyWindow();
+}
+
+TEST_F(ViewMouseHook, AHookDeletedByTheDialogDuringAMessageEndsTheDragSafely) {
+    hook.Detach();
+    for (const bool onDown : {true, false}) {
+        SCOPED_TRACE(onDown ? "deleted on the press" : "deleted on the release");
+        view.log.clear();
+        AreaPickDlg dialog;
+        ASSERT_TRUE(dialog.Create(kTemplate));
+        dialog.hookToDrop = new ui_GraphicsView;
+        ASSERT_EQ(dialog.hookToDrop->AttachWindow(window), 1);
+        dialog.dropOnDown = onDown;
+        dialog.dropOnUp = !onDown;
+        EXPECT_EQ(Send(WM_LBUTTONDOWN, MK_LBUTTON, 10, 10), 0);
+        Send(WM_MOUSEMOVE, MK_LBUTTON, 40, 30);
+        Send(WM_LBUTTONUP, 0, 40, 30);
+        EXPECT_EQ(dialog.hookToDrop, nullptr);
+        EXPECT_EQ(ui_GraphicsView::FromWindow(window), nullptr);
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_TRUE(Shown(window).empty());
+        EXPECT_EQ(view.log, (std::vector<std::string>{"move 1 40,30", "up 0 40,30"}));
+        EXPECT_EQ(dialog.rectangles.size(), onDown ? 0u : 1u);
+        dialog.DestroyWindow();
+        classlib::ClearDrawnLines(window);
+    }
 }
 
 } // namespace
