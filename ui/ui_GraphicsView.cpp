@@ -2,8 +2,11 @@
 #include "ui/ui_GraphicsView.h"
 
 #include "core/KVModelessDlg.h"
+#include "core/zqxViewEvents.h"
+#include "platform/host/IModelView.h"
 #include "platform/classlib/Gdi.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -57,9 +60,42 @@ ui_GraphicsView* ui_GraphicsView::FromWindow(HWND window) {
     return found != map.end() ? found->second : nullptr;
 }
 
+int ui_GraphicsView::Attach(IModelView* view) {
+    if (view == nullptr) return 0;
+    Detach();
+    m_bDragging = 0;
+    m_pHostView = view;
+    m_pHostView->AddRef();
+    m_pViewEvents = new zqxViewEvents(this);
+    m_pViewEvents->Connect(m_pHostView);
+    LONG handle = 0;
+    if (SUCCEEDED(m_pHostView->GetWindowHandle(&handle)) && handle != 0)
+        AttachWindow(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(static_cast<ULONG>(handle))));
+    UpdateViewTransform();
+    return 1;
+}
+
+void ui_GraphicsView::UpdateViewTransform() {
+    if (m_pHostView == nullptr) return;
+    double orientation[16] = {};
+    double translation[3] = {};
+    double scale = 1.0;
+    if (FAILED(m_pHostView->GetOrientation(orientation)) || FAILED(m_pHostView->GetTranslation(translation)) ||
+        FAILED(m_pHostView->GetScale(&scale)))
+        return;
+    // Three rows of the rotation, the translation, the scale.
+    std::array<double, 13> state{};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) state[row * 3 + column] = orientation[row * 4 + column];
+    }
+    for (int axis = 0; axis < 3; ++axis) state[9 + axis] = translation[axis];
+    state[12] = scale;
+    SetViewState(state);
+}
+
 int ui_GraphicsView::AttachWindow(HWND viewWindow) {
     if (!IsWindow(viewWindow)) return 0;
-    if (m_hViewWindow != nullptr) Detach();
+    if (m_hViewWindow != nullptr) DetachWindow();
     m_bDragging = 0;
     m_hViewWindow = viewWindow;
     auto& map = ViewWindowMap();
@@ -72,6 +108,17 @@ int ui_GraphicsView::AttachWindow(HWND viewWindow) {
 }
 
 void ui_GraphicsView::Detach() {
+    DetachWindow();
+    // The sink may be serving the host's event that ends this view: it goes once that returns.
+    if (m_pViewEvents != nullptr) m_pViewEvents->Destroy();
+    m_pViewEvents = nullptr;
+    if (m_pHostView != nullptr) {
+        m_pHostView->Release();
+        m_pHostView = nullptr;
+    }
+}
+
+void ui_GraphicsView::DetachWindow() {
     if (m_bDragging != 0 && m_hViewWindow != nullptr && GetCapture() == m_hViewWindow) ReleaseCapture();
     m_bDragging = 0;
     if (m_previousWndProc != 0) {

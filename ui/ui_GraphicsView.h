@@ -13,6 +13,9 @@
 
 #include <array>
 
+struct IModelView;
+class zqxViewEvents;
+
 class KORVAXFUNC_API ui_GraphicsView {
 public:
     ui_GraphicsView();
@@ -27,11 +30,19 @@ public:
     void SetNotifyWindow(HWND window);
     HWND GetNotifyWindow() const { return m_hNotifyWindow; }
 
+    /// Takes a reference on the host's view, connects a view-events sink to it, takes the
+    /// view's window over and reads the view's transform. 0 for no view.
+    int Attach(IModelView* view);
+    /// Reads the view's 13 transform reals from the host's view again.
+    void UpdateViewTransform();
+    IModelView* GetHostView() const { return m_pHostView; }
+
     /// Takes the view window over: its procedure is saved and GraphicsViewWndProc installed,
     /// unless another hook already holds the window (then the window is kept but not taken
     /// over again). 1 when the window is live, else 0 and nothing changes.
     int AttachWindow(HWND viewWindow);
-    /// Gives the window its saved procedure back and drops any band and capture.
+    /// Gives the window its saved procedure back and drops any band and capture, then deletes
+    /// the view-events sink and releases the host's view.
     void Detach();
 
     HWND GetWindowHandle() const { return m_hViewWindow; }
@@ -55,6 +66,10 @@ public:
     static ui_GraphicsView* FromWindow(HWND window);
 
 private:
+    void DetachWindow();
+
+    IModelView* m_pHostView = nullptr;
+    zqxViewEvents* m_pViewEvents = nullptr;
     std::array<double, 13> m_viewState{};
     HWND m_hNotifyWindow = nullptr;
     HWND m_hViewWindow = nullptr;

@@ -222,6 +222,37 @@ BEGIN_MESSAGE_MAP(CommandWindow, CWnd)
     ON_COMMAND(2003, &CommandWindow::OnViewRepainted)
 END_MESSAGE_MAP()
 
+TEST_F(EventSinks, AHookAttachedToTheHostViewTakesItsWindowAndFollowsItsTransform) {
+    const std::wstring title = OpenPlate();
+    CComPtr<IModelView> view;
+    ASSERT_EQ(m_host.FindDocument(title)->GetActiveView(&view), S_OK);
+    ui_GraphicsView hook;
+    EXPECT_EQ(hook.Attach(nullptr), 0);
+    ASSERT_EQ(hook.Attach(view), 1);
+    EXPECT_EQ(m_host.ViewSinkCount(title), 1u);
+    const HWND window = hook.GetWindowHandle();
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_EQ(ui_GraphicsView::FromWindow(window), &hook);
+    EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&GraphicsViewWndProc));
+    // The front view at scale 1: identity rows, no translation.
+    const auto& state = hook.GetViewState();
+    EXPECT_DOUBLE_EQ(state[0], 1.0);
+    EXPECT_DOUBLE_EQ(state[4], 1.0);
+    EXPECT_DOUBLE_EQ(state[8], 1.0);
+    EXPECT_DOUBLE_EQ(state[1], 0.0);
+    EXPECT_DOUBLE_EQ(state[12], 1.0);
+
+    ASSERT_EQ(view->SetScale(2.5), S_OK);
+    hook.UpdateViewTransform();
+    EXPECT_DOUBLE_EQ(hook.GetViewState()[12], 2.5);
+
+    hook.Detach();
+    EXPECT_EQ(m_host.ViewSinkCount(title), 0u);
+    EXPECT_EQ(ui_GraphicsView::FromWindow(window), nullptr);
+    EXPECT_NE(GetWindowLongPtrW(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&GraphicsViewWndProc));
+    EXPECT_EQ(hook.GetHostView(), nullptr);
+}
+
 TEST_F(EventSinks, TheViewSinkKeepsTheViewStateAndTellsTheDialogOfRepaints) {
     const std::wstring title = OpenPlate();
     CComPtr<IModelView> view;
