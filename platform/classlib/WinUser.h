@@ -1,6 +1,7 @@
 // Window-manager definitions of the headless windows: messages, notification codes,
 // styles, message records and the user32-style functions on window handles. No window is
-// ever drawn; windows keep their text, geometry and state in memory.
+// ever shown; windows keep their text, geometry and state in memory, and the lines drawn on
+// them are recorded (Gdi.h).
 #pragma once
 
 #include "platform/classlib/AfxDefs.h"
