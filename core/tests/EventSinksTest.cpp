@@ -12,6 +12,7 @@
 #include "core/zqxViewEvents.h"
 #include "platform/classlib/CWnd.h"
 #include "platform/classlib/DialogTemplate.h"
+#include "platform/classlib/Gdi.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/SafeArray.h"
 #include "platform/host/DPartDocEvents.h"
@@ -210,6 +211,15 @@ public:
     std::vector<int> values;
 };
 
+/// A dialog that picks by area in the view.
+class AreaDialog : public KVModelessDlg {
+public:
+    AreaDialog() : KVModelessDlg(kDialogTemplate, nullptr) {}
+    int WantsViewMouseInput() override { return 1; }
+    void OnViewMouseUp(UINT, CRect* rect) override { rectangles.push_back(*rect); }
+    std::vector<CRect> rectangles;
+};
+
 /// A window that counts the private command 2003 posted to it.
 class CommandWindow : public CWnd {
 public:
@@ -245,6 +255,20 @@ TEST_F(EventSinks, AHookAttachedToTheHostViewTakesItsWindowAndFollowsItsTransfor
     ASSERT_EQ(view->SetScale(2.5), S_OK);
     hook.UpdateViewTransform();
     EXPECT_DOUBLE_EQ(hook.GetViewState()[12], 2.5);
+
+    // A drag over the host's view window reaches a dialog that picks by area.
+    AreaDialog dialog;
+    ASSERT_TRUE(dialog.Create(kDialogTemplate, nullptr));
+    EXPECT_EQ(SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 150)), 0);
+    EXPECT_EQ(GetCapture(), window);
+    SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 90));
+    EXPECT_EQ(classlib::GetXorLinesShown(window).size(), 4u);
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(120, 90));
+    EXPECT_TRUE(classlib::GetXorLinesShown(window).empty());
+    ASSERT_EQ(dialog.rectangles.size(), 1u);
+    EXPECT_EQ(dialog.rectangles[0], CRect(120, 90, 200, 150));
+    EXPECT_EQ(GetCapture(), nullptr);
+    dialog.DestroyWindow();
 
     hook.Detach();
     EXPECT_EQ(m_host.ViewSinkCount(title), 0u);
