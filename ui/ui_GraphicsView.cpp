@@ -50,7 +50,11 @@ ui_GraphicsView::~ui_GraphicsView() {
     LiveViews().erase(this);
 }
 
-void ui_GraphicsView::SetViewState(const std::array<double, 13>& state) { m_viewState = state; }
+void ui_GraphicsView::SetViewState(const std::array<double, 13>& state) {
+    m_viewState = state;
+    const FRMatrix rows{FRVector(&state[0]), FRVector(&state[3]), FRVector(&state[6])};
+    m_viewTransform = GetRestoreTransf(rows, FRVector(&state[9]), state[12], 1, 0, 0);
+}
 
 void ui_GraphicsView::SetNotifyWindow(HWND window) { m_hNotifyWindow = window; }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
+#include "geometry/FRTransf.h"
 #include "platform/classlib/CPoint.h"
 #include "platform/classlib/CRect.h"
 #include "platform/classlib/WinUser.h"
@@ -22,9 +23,12 @@ public:
     /// Detaches first when still attached.
     virtual ~ui_GraphicsView();
 
-    /// The 13 reals of the view's transform as the host last reported them.
+    /// The 13 reals of the view's transform as the host last reported them: three matrix rows,
+    /// the translation and the scale. The view transform is made from them, as a rotation.
     void SetViewState(const std::array<double, 13>& state);
     const std::array<double, 13>& GetViewState() const { return m_viewState; }
+    /// The view's orientation transform; the identity until the view reports one.
+    const FRTransf& GetViewTransform() const { return m_viewTransform; }
 
     /// The window that the repaint event posts the private command 2003 to; null for none.
     void SetNotifyWindow(HWND window);
@@ -71,6 +75,7 @@ private:
     IModelView* m_pHostView = nullptr;
     zqxViewEvents* m_pViewEvents = nullptr;
     std::array<double, 13> m_viewState{};
+    FRTransf m_viewTransform;
     HWND m_hNotifyWindow = nullptr;
     HWND m_hViewWindow = nullptr;
     CPoint m_bandStart{0, 0};

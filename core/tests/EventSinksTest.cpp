@@ -255,6 +255,8 @@ TEST_F(EventSinks, AHookAttachedToTheHostViewTakesItsWindowAndFollowsItsTransfor
     ASSERT_EQ(view->SetScale(2.5), S_OK);
     hook.UpdateViewTransform();
     EXPECT_DOUBLE_EQ(hook.GetViewState()[12], 2.5);
+    EXPECT_DOUBLE_EQ(hook.GetViewTransform().get_scaling_part(), 2.5);
+    EXPECT_EQ(hook.GetViewTransform().get_rotate_flag(), 1);
 
     // A drag over the host's view window reaches a dialog that picks by area.
     AreaDialog dialog;
@@ -299,6 +301,8 @@ TEST_F(EventSinks, TheViewSinkKeepsTheViewStateAndTellsTheDialogOfRepaints) {
     EXPECT_EQ(m_host.FireViewEvent(title, hostapi::kViewEventTransformed, {transform}), S_OK);
     EXPECT_DOUBLE_EQ(hook.GetViewState()[12], 6.0);
     EXPECT_DOUBLE_EQ(hook.GetViewState()[3], 1.5);
+    EXPECT_DOUBLE_EQ(hook.GetViewTransform().get_translation_part().x(), 4.5);
+    EXPECT_DOUBLE_EQ(hook.GetViewTransform().get_scaling_part(), 6.0);
 
     ValueDialog dialog;
     ASSERT_TRUE(dialog.Create(kDialogTemplate, nullptr));
