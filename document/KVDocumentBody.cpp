@@ -384,6 +384,7 @@ int KVDocument::CreateGraphicsView() {
     CComPtr<IModelView> view;
     if (m_pModelDoc->GetActiveView(&view) != S_OK || !view) return 0;
     m_pGraphicsView = new ui_GraphicsView;
+    m_pGraphicsView->Attach(view);
     return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "core/zqxViewEvents.h"
 #include "platform/classlib/CWnd.h"
 #include "platform/classlib/DialogTemplate.h"
+#include "platform/classlib/Gdi.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/SafeArray.h"
 #include "platform/host/DPartDocEvents.h"
@@ -210,6 +211,15 @@ public:
     std::vector<int> values;
 };
 
+/// A dialog that picks by area in the view.
+class AreaDialog : public KVModelessDlg {
+public:
+    AreaDialog() : KVModelessDlg(kDialogTemplate, nullptr) {}
+    int WantsViewMouseInput() override { return 1; }
+    void OnViewMouseUp(UINT, CRect* rect) override { rectangles.push_back(*rect); }
+    std::vector<CRect> rectangles;
+};
+
 /// A window that counts the private command 2003 posted to it.
 class CommandWindow : public CWnd {
 public:
@@ -221,6 +231,53 @@ public:
 BEGIN_MESSAGE_MAP(CommandWindow, CWnd)
     ON_COMMAND(2003, &CommandWindow::OnViewRepainted)
 END_MESSAGE_MAP()
+
+TEST_F(EventSinks, AHookAttachedToTheHostViewTakesItsWindowAndFollowsItsTransform) {
+    const std::wstring title = OpenPlate();
+    CComPtr<IModelView> view;
+    ASSERT_EQ(m_host.FindDocument(title)->GetActiveView(&view), S_OK);
+    ui_GraphicsView hook;
+    EXPECT_EQ(hook.Attach(nullptr), 0);
+    ASSERT_EQ(hook.Attach(view), 1);
+    EXPECT_EQ(m_host.ViewSinkCount(title), 1u);
+    const HWND window = hook.GetWindowHandle();
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_EQ(ui_GraphicsView::FromWindow(window), &hook);
+    EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&GraphicsViewWndProc));
+    // The front view at scale 1: identity rows, no translation.
+    const auto& state = hook.GetViewState();
+    EXPECT_DOUBLE_EQ(state[0], 1.0);
+    EXPECT_DOUBLE_EQ(state[4], 1.0);
+    EXPECT_DOUBLE_EQ(state[8], 1.0);
+    EXPECT_DOUBLE_EQ(state[1], 0.0);
+    EXPECT_DOUBLE_EQ(state[12], 1.0);
+
+    ASSERT_EQ(view->SetScale(2.5), S_OK);
+    hook.UpdateViewTransform();
+    EXPECT_DOUBLE_EQ(hook.GetViewState()[12], 2.5);
+    EXPECT_DOUBLE_EQ(hook.GetViewTransform().get_scaling_part(), 2.5);
+    EXPECT_EQ(hook.GetViewTransform().get_rotate_flag(), 1);
+
+    // A drag over the host's view window reaches a dialog that picks by area.
+    AreaDialog dialog;
+    ASSERT_TRUE(dialog.Create(kDialogTemplate, nullptr));
+    EXPECT_EQ(SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 150)), 0);
+    EXPECT_EQ(GetCapture(), window);
+    SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 90));
+    EXPECT_EQ(classlib::GetXorLinesShown(window).size(), 4u);
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(120, 90));
+    EXPECT_TRUE(classlib::GetXorLinesShown(window).empty());
+    ASSERT_EQ(dialog.rectangles.size(), 1u);
+    EXPECT_EQ(dialog.rectangles[0], CRect(120, 90, 200, 150));
+    EXPECT_EQ(GetCapture(), nullptr);
+    dialog.DestroyWindow();
+
+    hook.Detach();
+    EXPECT_EQ(m_host.ViewSinkCount(title), 0u);
+    EXPECT_EQ(ui_GraphicsView::FromWindow(window), nullptr);
+    EXPECT_NE(GetWindowLongPtrW(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&GraphicsViewWndProc));
+    EXPECT_EQ(hook.GetHostView(), nullptr);
+}
 
 TEST_F(EventSinks, TheViewSinkKeepsTheViewStateAndTellsTheDialogOfRepaints) {
     const std::wstring title = OpenPlate();
@@ -244,6 +301,8 @@ TEST_F(EventSinks, TheViewSinkKeepsTheViewStateAndTellsTheDialogOfRepaints) {
     EXPECT_EQ(m_host.FireViewEvent(title, hostapi::kViewEventTransformed, {transform}), S_OK);
     EXPECT_DOUBLE_EQ(hook.GetViewState()[12], 6.0);
     EXPECT_DOUBLE_EQ(hook.GetViewState()[3], 1.5);
+    EXPECT_DOUBLE_EQ(hook.GetViewTransform().get_translation_part().x(), 4.5);
+    EXPECT_DOUBLE_EQ(hook.GetViewTransform().get_scaling_part(), 6.0);
 
     ValueDialog dialog;
     ASSERT_TRUE(dialog.Create(kDialogTemplate, nullptr));

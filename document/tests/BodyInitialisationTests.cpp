@@ -6,6 +6,7 @@
 #include "platform/classlib/ModalDriver.h"
 #include "platform/classlib/UserInput.h"
 #include "ui/MultiBodyDlg.h"
+#include "ui/ui_GraphicsView.h"
 
 #include "feature_tree/CPFTreeMgr.h"
 #include "platform/engine/EngineScript.h"
@@ -248,6 +249,13 @@ TEST_F(BodyInitialisation, TheGraphicsViewIsMadeOnce) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(document->CreateGraphicsView(), 1);
     EXPECT_EQ(document->GetGraphicsView(), view);
+    // It hooks the host view's window, and gives it back when it goes.
+    const HWND window = view->GetWindowHandle();
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_EQ(ui_GraphicsView::FromWindow(window), view);
+    EXPECT_EQ(document->DestroyGraphicsView(), 1);
+    EXPECT_EQ(ui_GraphicsView::FromWindow(window), nullptr);
+    EXPECT_TRUE(IsWindow(window));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <tuple>
+#include <utility>
 
 #include "platform/windows/ResourceModule.h"
 
@@ -12,6 +14,8 @@ namespace {
 
 struct GdiObject {
     bool isBitmap = false;
+    bool isPen = false;
+    int penWidth = 0;
     COLORREF color = 0;
     UINT bitmapId = 0;
     LONG width = 0;
@@ -26,6 +30,31 @@ struct GdiTable {
     std::uintptr_t nextHandle = 0x70000;
     int live = 0;
 };
+
+/// A context of a window's client area.
+struct WindowDc {
+    HWND window = nullptr;
+    HGDIOBJ pen = nullptr;
+    int rop = R2_COPYPEN;
+    POINT position{};
+};
+
+struct DrawingTable {
+    std::map<HDC, WindowDc> contexts;
+    std::map<HWND, std::vector<classlib::DrawnLine>> lines;
+    std::uintptr_t nextHandle = 0x5D0000;
+};
+
+DrawingTable& Drawing() {
+    static auto* table = new DrawingTable;
+    return *table;
+}
+
+WindowDc* FindWindowDc(HDC dc) {
+    auto& contexts = Drawing().contexts;
+    const auto found = contexts.find(dc);
+    return found != contexts.end() ? &found->second : nullptr;
+}
 
 // Never freed: handles may be deleted by objects that outlive every static.
 GdiTable& Table() {
@@ -128,6 +157,17 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
 }
 
 HGDIOBJ GetStockObject(int object) {
+    if (object == BLACK_PEN) {
+        static const HGDIOBJ pen = [] {
+            GdiObject stock;
+            stock.stock = true;
+            stock.isPen = true;
+            stock.penWidth = 1;
+            stock.color = RGB(0, 0, 0);
+            return Add(stock);
+        }();
+        return pen;
+    }
     if (object != DEFAULT_PALETTE) return nullptr;
     static const HGDIOBJ palette = [] {
         GdiObject stock;
@@ -137,9 +177,80 @@ HGDIOBJ GetStockObject(int object) {
     return palette;
 }
 
-HDC GetDC(HWND window) { return window == nullptr ? ScreenDC() : nullptr; }
+HDC GetDC(HWND window) {
+    if (window == nullptr) return ScreenDC();
+    if (!IsWindow(window)) return nullptr;
+    DrawingTable& drawing = Drawing();
+    auto dc = reinterpret_cast<HDC>(drawing.nextHandle);
+    drawing.nextHandle += 16;
+    drawing.contexts[dc] = WindowDc{window, GetStockObject(BLACK_PEN), R2_COPYPEN, POINT{}};
+    return dc;
+}
 
-int ReleaseDC(HWND window, HDC dc) { return window == nullptr && dc == ScreenDC() ? 1 : 0; }
+int ReleaseDC(HWND window, HDC dc) {
+    if (window == nullptr) return dc == ScreenDC() ? 1 : 0;
+    auto& contexts = Drawing().contexts;
+    const auto found = contexts.find(dc);
+    if (found == contexts.end() || found->second.window != window) return 0;
+    contexts.erase(found);
+    return 1;
+}
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+    if (style != PS_SOLID) return nullptr;
+    GdiObject pen;
+    pen.isPen = true;
+    pen.penWidth = width;
+    pen.color = color;
+    return static_cast<HPEN>(Add(pen));
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    WindowDc* context = FindWindowDc(dc);
+    const auto found = Table().objects.find(object);
+    if (context == nullptr || found == Table().objects.end() || !found->second.isPen) return nullptr;
+    HGDIOBJ previous = context->pen;
+    context->pen = object;
+    return previous;
+}
+
+int SetROP2(HDC dc, int mode) {
+    WindowDc* context = FindWindowDc(dc);
+    if (context == nullptr || mode < 1 || mode > 16) return 0;
+    const int previous = context->rop;
+    context->rop = mode;
+    return previous;
+}
+
+int GetROP2(HDC dc) {
+    const WindowDc* context = FindWindowDc(dc);
+    return context != nullptr ? context->rop : 0;
+}
+
+BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
+    WindowDc* context = FindWindowDc(dc);
+    if (context == nullptr) return FALSE;
+    if (previous != nullptr) *previous = context->position;
+    context->position = POINT{x, y};
+    return TRUE;
+}
+
+BOOL LineTo(HDC dc, int x, int y) {
+    WindowDc* context = FindWindowDc(dc);
+    if (context == nullptr || !IsWindow(context->window)) return FALSE;
+    classlib::DrawnLine line;
+    line.from = context->position;
+    line.to = POINT{x, y};
+    const auto pen = Table().objects.find(context->pen);
+    if (pen != Table().objects.end()) {
+        line.color = pen->second.color;
+        line.width = pen->second.penWidth;
+    }
+    line.rop = context->rop;
+    Drawing().lines[context->window].push_back(line);
+    context->position = line.to;
+    return TRUE;
+}
 
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {
     if (dc != ScreenDC()) return nullptr;
@@ -187,7 +298,7 @@ namespace classlib {
 
 BOOL GetBrushColor(HBRUSH brush, COLORREF& color) {
     auto it = Table().objects.find(brush);
-    if (it == Table().objects.end() || it->second.isBitmap) return FALSE;
+    if (it == Table().objects.end() || it->second.isBitmap || it->second.isPen) return FALSE;
     color = it->second.color;
     return TRUE;
 }
@@ -198,5 +309,40 @@ UINT GetBitmapResourceId(HBITMAP bitmap) {
 }
 
 int LiveGdiObjectCount() { return Table().live; }
+
+int LiveWindowDcCount() { return static_cast<int>(Drawing().contexts.size()); }
+
+std::vector<DrawnLine> GetDrawnLines(HWND window) {
+    const auto& lines = Drawing().lines;
+    const auto found = lines.find(window);
+    return found != lines.end() ? found->second : std::vector<DrawnLine>{};
+}
+
+void ClearDrawnLines(HWND window) { Drawing().lines.erase(window); }
+
+std::vector<DrawnLine> GetXorLinesShown(HWND window) {
+    const auto key = [](const DrawnLine& line) {
+        POINT a = line.from;
+        POINT b = line.to;
+        if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
+        return std::make_tuple(a.x, a.y, b.x, b.y, line.color, line.width);
+    };
+    std::map<decltype(key(DrawnLine{})), int> counts;
+    for (const DrawnLine& line : GetDrawnLines(window)) {
+        if (line.rop == R2_XORPEN) ++counts[key(line)];
+    }
+    std::vector<DrawnLine> shown;
+    for (const auto& [k, count] : counts) {
+        if (count % 2 == 0) continue;
+        DrawnLine line;
+        line.from = POINT{std::get<0>(k), std::get<1>(k)};
+        line.to = POINT{std::get<2>(k), std::get<3>(k)};
+        line.color = std::get<4>(k);
+        line.width = std::get<5>(k);
+        line.rop = R2_XORPEN;
+        shown.push_back(line);
+    }
+    return shown;
+}
 
 } // namespace classlib

@@ -6,6 +6,8 @@
 
 #include "platform/classlib/WinUser.h"
 
+#include <vector>
+
 inline constexpr int COLOR_SCROLLBAR = 0;
 inline constexpr int COLOR_BACKGROUND = 1;
 inline constexpr int COLOR_WINDOW = 5;
@@ -22,6 +24,8 @@ inline constexpr int OPAQUE = 2;
 
 struct HPALETTE__;
 using HPALETTE = HPALETTE__*;
+struct HPEN__;
+using HPEN = HPEN__*;
 
 struct BITMAP {
     LONG bmType = 0;
@@ -89,9 +93,34 @@ HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int width, int heig
 int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 /// Stock objects; only the default palette is kept.
 HGDIOBJ GetStockObject(int object);
-/// The screen's device context (for a null window); released with ReleaseDC.
+/// The screen's device context (for a null window), or a new context of a live window's
+/// client area (null for an unknown window); released with ReleaseDC.
 HDC GetDC(HWND window);
+/// 1 when the context was the window's and is now released, else 0.
 int ReleaseDC(HWND window, HDC dc);
+
+// Pens and line drawing. A window's context starts with the stock black pen and the copy
+// raster operation; the lines drawn on a window are recorded, not shown (see classlib::).
+inline constexpr int PS_SOLID = 0;
+inline constexpr int BLACK_PEN = 7;
+inline constexpr int R2_BLACK = 1;
+inline constexpr int R2_NOT = 6;
+inline constexpr int R2_XORPEN = 7;
+inline constexpr int R2_COPYPEN = 13;
+/// A pen of that style, width and colour; deleted with DeleteObject.
+HPEN CreatePen(int style, int width, COLORREF color);
+/// Selects a pen into a window's context and answers the one before; null for an unknown
+/// context or an object that is no pen.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+/// Sets the raster operation of a window's context and answers the one before; 0 for an
+/// unknown context or a mode outside 1 to 16.
+int SetROP2(HDC dc, int mode);
+int GetROP2(HDC dc);
+/// Moves the context's current position; the one before goes to previous when given.
+BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous);
+/// Draws a line with the selected pen from the current position to (x, y), which becomes the
+/// current position.
+BOOL LineTo(HDC dc, int x, int y);
 /// The palette the context had; null for an unknown context.
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
 UINT RealizePalette(HDC dc);
@@ -106,6 +135,23 @@ namespace classlib {
 BOOL GetBrushColor(HBRUSH brush, COLORREF& color);
 /// The resource id of a loaded bitmap, or 0.
 UINT GetBitmapResourceId(HBITMAP bitmap);
-/// Brushes and bitmaps made and not yet deleted.
+/// Brushes, pens and bitmaps made and not yet deleted.
 int LiveGdiObjectCount();
+/// Window contexts got and not yet released.
+int LiveWindowDcCount();
+
+/// One line drawn on a window, in its client coordinates.
+struct DrawnLine {
+    POINT from{};
+    POINT to{};
+    COLORREF color = 0;
+    int width = 0;
+    int rop = 0;
+};
+/// The lines drawn on the window since it was created or last cleared, in order.
+std::vector<DrawnLine> GetDrawnLines(HWND window);
+void ClearDrawnLines(HWND window);
+/// The lines that XOR drawing leaves showing on the window: each XOR line drawn an odd number
+/// of times (either way round), once, from the smaller end point; drawing twice erases.
+std::vector<DrawnLine> GetXorLinesShown(HWND window);
 } // namespace classlib

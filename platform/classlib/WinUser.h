@@ -1,6 +1,7 @@
 // Window-manager definitions of the headless windows: messages, notification codes,
 // styles, message records and the user32-style functions on window handles. No window is
-// ever drawn; windows keep their text, geometry and state in memory.
+// ever shown; windows keep their text, geometry and state in memory, and the lines drawn on
+// them are recorded (Gdi.h).
 #pragma once
 
 #include "platform/classlib/AfxDefs.h"
@@ -338,3 +339,35 @@ BOOL ClientToScreen(HWND hWnd, LPPOINT point);
 BOOL SetWindowTextW(HWND hWnd, LPCWSTR text);
 int GetWindowTextW(HWND hWnd, LPWSTR buffer, int bufferMax);
 int GetWindowTextLengthW(HWND hWnd);
+
+// Window procedures and subclassing. Every window has a procedure; a new window's is the
+// standard one, which hands the message to the attached class-library object or to the
+// window class. A hook replaces it with its own through SetWindowLongPtrW(GWLP_WNDPROC),
+// passes messages on with CallWindowProcW, and puts the saved one back to restore.
+using WNDPROC = LRESULT (*)(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+inline constexpr int GWLP_WNDPROC = -4;
+/// The window's procedure for GWLP_WNDPROC; 0 for another index or an unknown window.
+LONG_PTR GetWindowLongPtrW(HWND hWnd, int index);
+/// Installs a window procedure (GWLP_WNDPROC) and answers the one before; 0 for another
+/// index, an unknown window or a null procedure, and then nothing changes.
+LONG_PTR SetWindowLongPtrW(HWND hWnd, int index, LONG_PTR value);
+/// Calls the procedure with the message; 0 for a null procedure.
+LRESULT CallWindowProcW(WNDPROC proc, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+/// The platform's standard window procedure: the window class's own handling.
+LRESULT DefWindowProcW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Mouse capture: at most one window holds it; a destroyed window loses it.
+/// Gives the capture to the window and answers the one that had it; null for an unknown window
+/// (the capture then stays where it was).
+HWND SetCapture(HWND hWnd);
+/// Takes the capture from whichever window holds it; FALSE when none did.
+BOOL ReleaseCapture();
+HWND GetCapture();
+
+/// Whether the point lies in the rectangle (right and bottom edges excluded).
+inline BOOL PtInRect(const RECT* rect, POINT point) {
+    return rect != nullptr && point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
+                   point.y < rect->bottom
+               ? TRUE
+               : FALSE;
+}

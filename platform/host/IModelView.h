@@ -30,4 +30,6 @@ struct IModelView : IDispatch {
     virtual HRESULT GetMouse(IMouse** mouse) = 0;
     /// 1 while the view shows a section view (which 0: the view's own), else 0.
     virtual HRESULT GetSectionViewState(LONG which, LONG* state) = 0;
+    /// The handle of the view's window, as a 32-bit value; the window lives as long as the view.
+    virtual HRESULT GetWindowHandle(LONG* handle) = 0;
 };

@@ -18,6 +18,7 @@ struct WindowManager {
     std::deque<MSG> queue;
     std::uintptr_t nextHandle = 0x10000;
     HWND focus = nullptr;
+    HWND capture = nullptr;
     int dispatchDepth = 0;
 };
 
@@ -82,6 +83,7 @@ void SendNcDestroyAndRemove(HWND hWnd) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), hWnd), siblings.end());
     }
     if (manager.focus == hWnd) manager.focus = nullptr;
+    if (manager.capture == hWnd) manager.capture = nullptr;
     std::erase_if(manager.queue, [hWnd](const MSG& msg) { return msg.hwnd == hWnd; });
     manager.destroyed.push_back(std::move(it->second));
     manager.windows.erase(it);
@@ -350,13 +352,70 @@ BOOL DestroyWindow(HWND hWnd) {
 
 BOOL IsWindow(HWND hWnd) { return LookupWindow(hWnd) != nullptr ? TRUE : FALSE; }
 
-LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// The procedure every window starts with: the attached object, else the window class.
+LRESULT StandardWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* window = LookupWindow(hWnd);
     if (window == nullptr) return 0;
     classlib::detail::DispatchScope scope;
     if (CWnd* object = window->permanent) return classlib::detail::CallWindowObject(object, hWnd, message, wParam, lParam);
     return classlib::detail::CallClassProc(hWnd, message, wParam, lParam);
 }
+
+} // namespace
+
+LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* window = LookupWindow(hWnd);
+    if (window == nullptr) return 0;
+    classlib::detail::DispatchScope scope;
+    if (WNDPROC proc = window->proc) return proc(hWnd, message, wParam, lParam);
+    return StandardWindowProc(hWnd, message, wParam, lParam);
+}
+
+LONG_PTR GetWindowLongPtrW(HWND hWnd, int index) {
+    Window* window = LookupWindow(hWnd);
+    if (window == nullptr || index != GWLP_WNDPROC) return 0;
+    WNDPROC proc = window->proc != nullptr ? window->proc : &StandardWindowProc;
+    return reinterpret_cast<LONG_PTR>(proc);
+}
+
+LONG_PTR SetWindowLongPtrW(HWND hWnd, int index, LONG_PTR value) {
+    Window* window = LookupWindow(hWnd);
+    if (window == nullptr || index != GWLP_WNDPROC || value == 0) return 0;
+    const LONG_PTR previous = GetWindowLongPtrW(hWnd, index);
+    auto* proc = reinterpret_cast<WNDPROC>(value);
+    window->proc = proc == &StandardWindowProc ? nullptr : proc;
+    return previous;
+}
+
+LRESULT CallWindowProcW(WNDPROC proc, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (proc == nullptr) return 0;
+    classlib::detail::DispatchScope scope;
+    return proc(hWnd, message, wParam, lParam);
+}
+
+LRESULT DefWindowProcW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    classlib::detail::DispatchScope scope;
+    return classlib::detail::CallClassProc(hWnd, message, wParam, lParam);
+}
+
+HWND SetCapture(HWND hWnd) {
+    auto& manager = Manager();
+    if (LookupWindow(hWnd) == nullptr) return nullptr;
+    HWND previous = manager.capture;
+    manager.capture = hWnd;
+    return previous;
+}
+
+BOOL ReleaseCapture() {
+    auto& manager = Manager();
+    if (manager.capture == nullptr) return FALSE;
+    manager.capture = nullptr;
+    return TRUE;
+}
+
+HWND GetCapture() { return Manager().capture; }
 
 BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hWnd != nullptr && LookupWindow(hWnd) == nullptr) return FALSE;

@@ -49,6 +49,8 @@ struct Window {
     std::unique_ptr<CWnd> wrapper; ///< made by FromHandle when no object is attached
     std::map<UINT_PTR, UINT> timers;
     std::unique_ptr<ControlData> data;
+    /// A procedure installed over the standard one (subclassing); null while there is none.
+    WNDPROC proc = nullptr;
     bool destroying = false;
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }

@@ -4,7 +4,10 @@
 #include "platform/host/DModelViewEvents.h"
 #include "platform/host/DMouseEvents.h"
 
+#include "platform/classlib/WinUser.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 namespace hoststandin::detail {
@@ -115,6 +118,23 @@ HRESULT HostModelView::GetSectionViewState(LONG, LONG* state) {
     HOSTSTANDIN_ENTER(*m_state, "IModelView::GetSectionViewState");
     if (state == nullptr) return E_POINTER;
     *state = sectionView ? 1 : 0;
+    return S_OK;
+}
+
+HostModelView::~HostModelView() {
+    if (m_window != nullptr) DestroyWindow(static_cast<HWND>(m_window));
+}
+
+HRESULT HostModelView::GetWindowHandle(LONG* handle) {
+    if (handle == nullptr) return E_POINTER;
+    *handle = 0;
+    HOSTSTANDIN_ENTER(*m_state, "IModelView::GetWindowHandle");
+    if (m_window == nullptr || !IsWindow(static_cast<HWND>(m_window))) {
+        m_window = CreateWindowExW(0, L"GraphicsArea", L"", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, nullptr, nullptr,
+                                   nullptr, nullptr);
+        if (m_window == nullptr) return E_FAIL;
+    }
+    *handle = static_cast<LONG>(reinterpret_cast<std::uintptr_t>(m_window));
     return S_OK;
 }
 

@@ -18,6 +18,7 @@ public:
 class HostModelView final : public HostEventObject<IModelView> {
 public:
     explicit HostModelView(std::shared_ptr<HostState> state);
+    ~HostModelView() override;
 
     HRESULT GetOrientation(double* values) override;
     HRESULT SetOrientation(const double* values) override;
@@ -31,6 +32,7 @@ public:
     HRESULT SetDisplayMode(LONG mode) override;
     HRESULT GetMouse(IMouse** mouse) override;
     HRESULT GetSectionViewState(LONG which, LONG* state) override;
+    HRESULT GetWindowHandle(LONG* handle) override;
 
     /// The direction the viewer looks in, in model coordinates.
     kernel::Vector ViewDirection() const;
@@ -50,6 +52,7 @@ private:
     std::array<LONG, 6> m_displayStates{};
     LONG m_displayMode = 0;
     CComPtr<HostMouse> m_mouse;
+    void* m_window = nullptr;  ///< the view's graphics-area window, made when first asked for
 };
 
 }  // namespace hoststandin::detail
