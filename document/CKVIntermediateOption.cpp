@@ -2,6 +2,7 @@
 // help and the placement it remembers.
 #include "document/CKVIntermediateOption.h"
 
+#include "core/DialogPlacement.h"
 #include "core/SettingOperations.h"
 #include "document/KVDocument.h"
 #include "environment/KVHelpSystem.h"
@@ -148,11 +149,5 @@ BOOL CKVIntermediateOption::OnHelpInfo(HELPINFO*) {
 
 void CKVIntermediateOption::OnMove(int x, int y) {
     CDialog::OnMove(x, y);
-    if (m_bIgnoreNextMove != 0) {
-        m_bIgnoreNextMove = 0;
-        return;
-    }
-    m_rcSavedPosition.left = x;
-    m_rcSavedPosition.top = y;
-    StoreDialogSetting(CString(L"uiCKVIntermediateOption_c"), m_rcSavedPosition);
+    KeepDialogPosition(m_rcSavedPosition, m_bIgnoreNextMove, x, y, L"uiCKVIntermediateOption_c");
 }

@@ -2,6 +2,7 @@
 // confirmation panel and tips panel, and the placement it remembers.
 #include "document/KVCancelDialog.h"
 
+#include "core/DialogPlacement.h"
 #include "core/CKVFeatureControls.h"
 #include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
@@ -167,13 +168,7 @@ void KVCancelDialog::OnCancel() {
 
 void KVCancelDialog::OnMove(int x, int y) {
     CDialog::OnMove(x, y);
-    if (m_bIgnoreNextMove != 0) {
-        m_bIgnoreNextMove = 0;
-        return;
-    }
-    m_rcSavedPosition.left = x;
-    m_rcSavedPosition.top = y;
-    StoreDialogSetting(CString(L"uiKVCancelDialog_c"), m_rcSavedPosition);
+    KeepDialogPosition(m_rcSavedPosition, m_bIgnoreNextMove, x, y, L"uiKVCancelDialog_c");
 }
 
 void KVCancelDialog::OnToggleTips() {

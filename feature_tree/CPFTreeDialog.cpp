@@ -1,6 +1,7 @@
 // CPFTreeDialog: the tree dialog's layout, placement and the stages it resumes.
 #include "feature_tree/CPFTreeDialog.h"
 
+#include "core/DialogPlacement.h"
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
 #include "core/SettingOperations.h"
@@ -133,18 +134,7 @@ int CPFTreeDialog::GetStageValue(int index) const {
 
 BOOL CPFTreeDialog::OnInitDialog() {
     KVModelessDlg::OnInitDialog();
-    m_bIgnoreNextMove = 1;
-    const int x = m_rcSavedPosition.left;
-    const int y = m_rcSavedPosition.top;
-    CRect window;
-    GetWindowRect(&window);
-    if (x == 0 && y == 0) {
-        m_rcSavedPosition = window;
-        CenterWindow(AfxGetMainWnd());
-    } else {
-        MoveWindow(x - GetSystemMetrics(SM_CXDLGFRAME), y - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYDLGFRAME),
-                   window.Width(), window.Height());
-    }
+    PlaceDialogAtSavedPosition(*this, m_rcSavedPosition, m_bIgnoreNextMove);
     CPFTreeMgr* tree = nullptr;
     if (m_pDocument != nullptr) m_pDocument->GetParallelFeatureTreeMgr(tree);
     SetUndoRedoButtons(tree != nullptr ? tree->CanUndo() : 0, tree != nullptr ? tree->CanRedo() : 0);
@@ -280,13 +270,7 @@ void CPFTreeDialog::OnRedo() {
 
 void CPFTreeDialog::OnMove(int x, int y) {
     CDialog::OnMove(x, y);
-    if (m_bIgnoreNextMove != 0) {
-        m_bIgnoreNextMove = 0;
-        return;
-    }
-    m_rcSavedPosition.left = x;
-    m_rcSavedPosition.top = y;
-    StoreDialogSetting(CString(L"uiCPFTreeDialog_c"), m_rcSavedPosition);
+    KeepDialogPosition(m_rcSavedPosition, m_bIgnoreNextMove, x, y, L"uiCPFTreeDialog_c");
 }
 
 void CPFTreeDialog::OnOK() {

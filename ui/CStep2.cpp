@@ -1,6 +1,7 @@
 // CStep2: the result dialog's layout, its placement, and the terminate stage it leads to.
 #include "ui/CStep2.h"
 
+#include "core/DialogPlacement.h"
 #include "core/SettingOperations.h"
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
@@ -122,30 +123,13 @@ int CStep2::CreateModeless() {
 BOOL CStep2::OnInitDialog() {
     if (CWnd* summary = GetDlgItem(IDC_SUMMARY)) summary->SetWindowText(SummaryText(m_pDocument));
     KVModelessDlg::OnInitDialog();
-    m_bIgnoreNextMove = 1;
-    const int x = m_rcSavedPosition.left;
-    const int y = m_rcSavedPosition.top;
-    CRect window;
-    GetWindowRect(&window);
-    if (x == 0 && y == 0) {
-        m_rcSavedPosition = window;
-        CenterWindow(AfxGetMainWnd());
-    } else {
-        MoveWindow(x - GetSystemMetrics(SM_CXDLGFRAME), y - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYDLGFRAME),
-                   window.Width(), window.Height());
-    }
+    PlaceDialogAtSavedPosition(*this, m_rcSavedPosition, m_bIgnoreNextMove);
     return TRUE;
 }
 
 void CStep2::OnMove(int x, int y) {
     CDialog::OnMove(x, y);
-    if (m_bIgnoreNextMove != 0) {
-        m_bIgnoreNextMove = 0;
-        return;
-    }
-    m_rcSavedPosition.left = x;
-    m_rcSavedPosition.top = y;
-    StoreDialogSetting(CString(L"uiCStep2_c"), m_rcSavedPosition);
+    KeepDialogPosition(m_rcSavedPosition, m_bIgnoreNextMove, x, y, L"uiCStep2_c");
 }
 
 INT_PTR CStep2::DoModal() {

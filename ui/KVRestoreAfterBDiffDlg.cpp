@@ -1,6 +1,7 @@
 // KVRestoreAfterBDiffDlg: its layout, its placement, and the restore every way out makes.
 #include "ui/KVRestoreAfterBDiffDlg.h"
 
+#include "core/DialogPlacement.h"
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
 #include "core/SettingOperations.h"
@@ -66,30 +67,13 @@ BOOL KVRestoreAfterBDiffDlg::OnInitDialog() {
     const std::pair<int, UINT> texts[] = {{1223, 26015}, {1231, 32862}, {1232, 32863}, {1233, 32864}};
     for (const auto& [control, text] : texts)
         if (CWnd* item = GetDlgItem(control)) item->SetWindowText(Text(text));
-    m_bIgnoreNextMove = 1;
-    const int x = m_rcSavedPosition.left;
-    const int y = m_rcSavedPosition.top;
-    CRect window;
-    GetWindowRect(&window);
-    if (x == 0 && y == 0) {
-        m_rcSavedPosition = window;
-        CenterWindow(AfxGetMainWnd());
-    } else {
-        MoveWindow(x - GetSystemMetrics(SM_CXDLGFRAME), y - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYDLGFRAME),
-                   window.Width(), window.Height());
-    }
+    PlaceDialogAtSavedPosition(*this, m_rcSavedPosition, m_bIgnoreNextMove);
     return TRUE;
 }
 
 void KVRestoreAfterBDiffDlg::OnMove(int x, int y) {
     CDialog::OnMove(x, y);
-    if (m_bIgnoreNextMove != 0) {
-        m_bIgnoreNextMove = 0;
-        return;
-    }
-    m_rcSavedPosition.left = x;
-    m_rcSavedPosition.top = y;
-    StoreDialogSetting(CString(L"uiKVRestoreAfterBDiffDlg_c"), m_rcSavedPosition);
+    KeepDialogPosition(m_rcSavedPosition, m_bIgnoreNextMove, x, y, L"uiKVRestoreAfterBDiffDlg_c");
 }
 
 void KVRestoreAfterBDiffDlg::Restore(int journal) {
