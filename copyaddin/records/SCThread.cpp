@@ -2,6 +2,7 @@
 // re-creation on the edge at its stored point, with its old name and start face.
 #include "copyaddin/records/SCThread.h"
 
+#include "copyaddin/records/RecordSupport.h"
 #include "copyaddin/frame/SDocument.h"
 #include "copyaddin/frame/SSelMgr.h"
 #include "copyaddin/frame/StoredPoints.h"
@@ -26,12 +27,6 @@ BSTR Copy(BSTR text) { return text != nullptr ? SysAllocStringLen(text, SysStrin
 void Free(BSTR& text) {
     if (text != nullptr) SysFreeString(text);
     text = nullptr;
-}
-
-CComPtr<IModelDoc> ActiveDocument() {
-    CComPtr<IModelDoc> active;
-    if (IZanthec* host = TRXApp::GetZanthec()) host->GetActiveDocument(&active);
-    return active;
 }
 
 }  // namespace
@@ -85,7 +80,7 @@ SCThread* CaptureCosmeticThread(IFeature* feature) {
     if (feature->GetDefinition(&definition) != S_OK || !definition) return nullptr;
     CComQIPtr<ICosmeticThreadFeatureData> data(definition);
     if (!data) return nullptr;
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     SHORT granted = 0;
     if (!active || FAILED(data->AccessSelections(active, nullptr, &granted)) || granted == 0) return nullptr;
     CComPtr<IDispatch> edgeObject;
@@ -129,14 +124,14 @@ SCThread* CaptureCosmeticThread(IFeature* feature) {
 }
 
 int SCThread::SelectEdge() {
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     if (!active || FAILED(active->ClearSelection(hostapi::kClearWholeSelection))) return 0;
     int loose = 0;
     return SSelMgr().SelectEdgeAtPoint(GetTargetModelDoc(), edgePos, 1, loose);
 }
 
 CComPtr<IFace2> SCThread::SelectStartFace() {
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     if (!active || FAILED(active->ClearSelection(hostapi::kClearWholeSelection))) return {};
     SSelMgr selection;
     if (selection.SelectPlanarFaceAtPoint(GetTargetModelDoc(), facePos, 1) != 1) return {};
@@ -154,7 +149,7 @@ int SCThread::SetStartFace(IFeature* thread) {
     if (!definition) return 0;
     CComQIPtr<ICosmeticThreadFeatureData> data(definition);
     if (!data) return static_cast<int>(E_NOINTERFACE);
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     SHORT granted = 0;
     status = data->AccessSelections(active, nullptr, &granted);
     if (FAILED(status) || granted == 0) return FAILED(status) ? static_cast<int>(status) : 1;
@@ -172,7 +167,7 @@ int SCThread::Create() {
     SDocument* clipboard = TRXApp::GetDocument();
     const int allowFailed = clipboard != nullptr ? clipboard->GetAllowFailedFeatureCreation() : 0;
     if (SelectEdge() == 0) return 0;
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     CComPtr<IFeatureManager> manager;
     if (!active || active->GetFeatureManager(&manager) != S_OK || !manager) return 0;
     CComPtr<IFeature> feature;
@@ -212,7 +207,7 @@ int SCThread::ApplyToFeature(IFeature* thread) {
     CComPtr<IDispatch> definition;
     if (thread->GetDefinition(&definition) != S_OK || !definition) return 0;
     CComQIPtr<ICosmeticThreadFeatureData> data(definition);
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     SHORT granted = 0;
     if (!data || !active || FAILED(data->AccessSelections(active, nullptr, &granted)) || granted == 0) return 0;
     const ThreadInfo& t = threadInfo;

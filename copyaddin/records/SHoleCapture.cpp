@@ -1,6 +1,7 @@
 // The capture of a host hole: the builders that fill a hole record of the right kind from the
 // host's wizard-hole data, and the reading of where the hole lies from its position sketch.
 #include "copyaddin/frame/FeatureQueries.h"
+#include "copyaddin/records/RecordSupport.h"
 #include "copyaddin/frame/HostArrays.h"
 #include "copyaddin/frame/PlaneFrame.h"
 #include "copyaddin/frame/SDocument.h"
@@ -66,12 +67,6 @@ void HoleSize(IHoleWizardFeatureData* data, int holeType, double& diameter, doub
     }
 }
 
-CComPtr<IModelDoc> ActiveDocument() {
-    CComPtr<IModelDoc> active;
-    if (IZanthec* host = TRXApp::GetZanthec()) host->GetActiveDocument(&active);
-    return active;
-}
-
 FRTransf TransformOf(const double* v) {
     return FRTransf(FRMatrix(FRVector(v[0], v[1], v[2]), FRVector(v[3], v[4], v[5]), FRVector(v[6], v[7], v[8])),
                     FRVector(v[9], v[10], v[11]), v[12], 1, 0, 0);
@@ -89,31 +84,9 @@ CComPtr<ISketch> PositionSketch(IFeature* feature, CComPtr<IFeature>& sub) {
     return CComPtr<ISketch>(sketch.p);
 }
 
-/// Holds the selection access of a definition and gives it back.
-template <class Data>
-class Access {
-public:
-    explicit Access(Data* data) : m_data(data) {
-        CComPtr<IModelDoc> active = ActiveDocument();
-        SHORT granted = 0;
-        if (data != nullptr && active && SUCCEEDED(data->AccessSelections(active, nullptr, &granted)) && granted != 0)
-            m_granted = true;
-    }
-    ~Access() {
-        if (m_granted) m_data->ReleaseSelectionAccess();
-    }
-    Access(const Access&) = delete;
-    Access& operator=(const Access&) = delete;
-    bool Granted() const { return m_granted; }
-
-private:
-    Data* m_data;
-    bool m_granted = false;
-};
-
 /// Moves the active document's rollback; 1 when the host moved it.
 int MoveRollback(LONG position, const std::wstring& name) {
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     CComPtr<IFeatureManager> manager;
     if (!active || active->GetFeatureManager(&manager) != S_OK || !manager) return 0;
     SHORT done = 0;
@@ -441,7 +414,7 @@ SWizardHole* CaptureWizardHole(IFeature* feature) {
 
     SWizardHole* record = nullptr;
     {
-        Access<IHoleWizardFeatureData> access(data);
+        traxel::SelectionAccess<IHoleWizardFeatureData> access(data, traxel::HostActiveDocument());
         if (access.Granted()) {
             LONG holeType = -1;
             data->GetType(&holeType);
@@ -541,7 +514,7 @@ SWizardHole* CaptureSimpleHole(IFeature* feature) {
     SHORT reverse = 0;
     LONG holeType = -1;
     {
-        Access<ISimpleHoleFeatureData> access(data);
+        traxel::SelectionAccess<ISimpleHoleFeatureData> access(data, traxel::HostActiveDocument());
         if (!access.Granted()) return nullptr;
         data->GetDiameter(&dia);
         data->GetDepth(&depth);

@@ -2,6 +2,7 @@
 // seeds, directions and axis selected again at their stored points.
 #include "copyaddin/records/SPattern.h"
 
+#include "copyaddin/records/RecordSupport.h"
 #include "copyaddin/frame/FeatureQueries.h"
 #include "copyaddin/frame/HostArrays.h"
 #include "copyaddin/frame/PlaneFrame.h"
@@ -39,12 +40,6 @@
 
 namespace {
 
-CComPtr<IModelDoc> ActiveDocument() {
-    CComPtr<IModelDoc> active;
-    if (IZanthec* host = TRXApp::GetZanthec()) host->GetActiveDocument(&active);
-    return active;
-}
-
 /// The definition data of the feature as Data; null when it has none of that kind.
 template <class Data>
 CComPtr<Data> DefinitionData(IFeature* feature) {
@@ -53,27 +48,6 @@ CComPtr<Data> DefinitionData(IFeature* feature) {
     CComQIPtr<Data> data(definition);
     return CComPtr<Data>(data.p);
 }
-
-template <class Data>
-class Access {
-public:
-    explicit Access(Data* data) : m_data(data) {
-        CComPtr<IModelDoc> active = ActiveDocument();
-        SHORT granted = 0;
-        if (data != nullptr && active && SUCCEEDED(data->AccessSelections(active, nullptr, &granted)) && granted != 0)
-            m_granted = true;
-    }
-    ~Access() {
-        if (m_granted) m_data->ReleaseSelectionAccess();
-    }
-    Access(const Access&) = delete;
-    Access& operator=(const Access&) = delete;
-    bool Granted() const { return m_granted; }
-
-private:
-    Data* m_data;
-    bool m_granted = false;
-};
 
 /// The seeds of the definition into the record: a point on the first face of each; 0 when a
 /// seed is no feature, has no face or gives no point.
@@ -174,7 +148,7 @@ int SelectDirection(PatternDirection& direction, int mark) {
 }
 
 CComPtr<IFeatureManager> FeatureManager() {
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     CComPtr<IFeatureManager> manager;
     if (active) active->GetFeatureManager(&manager);
     return manager;
@@ -190,7 +164,7 @@ SCircularPattern::~SCircularPattern() { delete axis; }
 
 int SPattern::FindSeedFeatures(std::vector<CComPtr<IFeature>>& features) {
     features.assign(static_cast<std::size_t>(featCount), CComPtr<IFeature>());
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     CComQIPtr<IModelDoc2> document(active);
     if (!document) return 0;
     int found = 0;
@@ -233,7 +207,7 @@ SPattern* CaptureLinearPattern(IFeature* feature) {
     if (feature == nullptr || FeatureTypeName(feature) != hostapi::kTypeLinearPattern) return nullptr;
     CComPtr<ILinearPatternFeatureData> data = DefinitionData<ILinearPatternFeatureData>(feature);
     if (!data) return nullptr;
-    Access<ILinearPatternFeatureData> access(data);
+    traxel::SelectionAccess<ILinearPatternFeatureData> access(data, traxel::HostActiveDocument());
     if (!access.Granted()) return nullptr;
     auto* record = new SLinearPattern();
     const auto fail = [&]() -> SPattern* {
@@ -292,7 +266,7 @@ template <class Data, class Change>
 int ChangeNewestDefinition(Change change) {
     CComQIPtr<IPartDoc> part(SFeature::GetTargetModelDoc());
     if (!part) return 0;
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     CComPtr<IFeature> newest = GetLastFeature(CComQIPtr<IModelDoc2>(active));
     CComPtr<IDispatch> definition;
     if (!newest || newest->GetDefinition(&definition) != S_OK || !definition) return 0;
@@ -315,7 +289,7 @@ int SLinearPattern::Create() {
     if (m_nCreated == 1) return 1;
     if (direction1.axis != nullptr) direction1.axis->Create();
     if (isDir2Specified != 0 && direction2.axis != nullptr) direction2.axis->Create();
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     if (!active) return 0;
     active->ClearSelection(hostapi::kClearWholeSelection);
     if (SelectSeeds(4) == 0) return 0;
@@ -364,7 +338,7 @@ SPattern* CaptureCircularPattern(IFeature* feature) {
     if (feature == nullptr || FeatureTypeName(feature) != hostapi::kTypeCircularPattern) return nullptr;
     CComPtr<ICircularPatternFeatureData> data = DefinitionData<ICircularPatternFeatureData>(feature);
     if (!data) return nullptr;
-    Access<ICircularPatternFeatureData> access(data);
+    traxel::SelectionAccess<ICircularPatternFeatureData> access(data, traxel::HostActiveDocument());
     if (!access.Granted()) return nullptr;
     auto* record = new SCircularPattern();
     const auto fail = [&]() -> SPattern* {
@@ -412,7 +386,7 @@ SPattern* CaptureCircularPattern(IFeature* feature) {
 int SCircularPattern::Create() {
     if (m_nCreated == 1) return 1;
     if (axis != nullptr) axis->Create();
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     if (!active) return 0;
     active->ClearSelection(hostapi::kClearWholeSelection);
     if (SelectSeeds(4) == 0) return 0;
@@ -457,7 +431,7 @@ SPattern* CaptureSketchPattern(IFeature* feature) {
     if (feature == nullptr || FeatureTypeName(feature) != hostapi::kTypeSketchPattern) return nullptr;
     CComPtr<ISketchPatternFeatureData> data = DefinitionData<ISketchPatternFeatureData>(feature);
     if (!data) return nullptr;
-    Access<ISketchPatternFeatureData> access(data);
+    traxel::SelectionAccess<ISketchPatternFeatureData> access(data, traxel::HostActiveDocument());
     if (!access.Granted()) return nullptr;
     auto* record = new SSketchPattern();
     const auto fail = [&]() -> SPattern* {
@@ -484,7 +458,7 @@ SPattern* CaptureSketchPattern(IFeature* feature) {
 int SSketchPattern::Create() {
     if (m_nCreated == 1) return 1;
     if (sketch.Create() == 0) return 0;
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     if (!active) return 0;
     active->ClearSelection(hostapi::kClearWholeSelection);
     if (SelectSeeds(4) == 0) return 0;
@@ -541,9 +515,9 @@ SPattern* CaptureMirrorPattern(IFeature* feature) {
     };
     if (feature == nullptr) return fail();
     CComPtr<IMirrorPatternFeatureData> data = DefinitionData<IMirrorPatternFeatureData>(feature);
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     if (!data || !active) return fail();
-    Access<IMirrorPatternFeatureData> access(data);
+    traxel::SelectionAccess<IMirrorPatternFeatureData> access(data, traxel::HostActiveDocument());
     if (!access.Granted()) return fail();
     CComPtr<IDispatch> entity;
     data->GetMirrorPlane(&entity);
@@ -573,7 +547,7 @@ int IsMatchingRefPlane(IFeature* feature, const FRPosition& origin, const FRUnit
 }
 
 int SelectMatchingRefPlane(SMirrorPattern& record, const FRPosition& origin, const FRUnitVector& normal) {
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     CComPtr<IFeature> feature;
     if (!active || active->GetFirstFeature(&feature) != S_OK) return 0;
     while (feature) {
@@ -601,7 +575,7 @@ int SMirrorPattern::Create() {
                             FRVector(t[9], t[10], t[11]), t[12], 1, 0, 0);
     const FRVector root = toSketch.inverse().get_translation_part();
     const FRPosition origin(root.x(), root.y(), root.z());
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     if (!active) return 0;
     if (SelectMatchingRefPlane(*this, origin, planeNormal) != 1) {
         FrameVector o;

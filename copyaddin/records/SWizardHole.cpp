@@ -2,6 +2,7 @@
 // call, with the further positions added to the new hole's position sketch.
 #include "copyaddin/records/SWizardHole.h"
 
+#include "copyaddin/records/RecordSupport.h"
 #include "copyaddin/frame/FeatureQueries.h"
 #include "copyaddin/frame/SDocument.h"
 #include "copyaddin/frame/SSelMgr.h"
@@ -38,12 +39,6 @@ BSTR AllocSize(const CString& size) {
 
 /// A wizard kind's drill angle: a flat bottom (pi) for none.
 double Drill(double angle) { return angle > FR_RESABS ? angle : FR_PI; }
-
-CComPtr<IModelDoc> ActiveDocument() {
-    CComPtr<IModelDoc> active;
-    if (IZanthec* host = TRXApp::GetZanthec()) host->GetActiveDocument(&active);
-    return active;
-}
 
 FRPosition RayStart(const SWizardHole& hole) {
     const double d = 0.01 * hole.holeValues[1];
@@ -131,7 +126,7 @@ int SWizardHole::SelectPlacementPlane() {
 }
 
 int SWizardHole::ComputeReverseDirection() {
-    CComPtr<IModelDoc> active = ActiveDocument();
+    CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     CComQIPtr<IPartDoc> part(active);
     if (!part) return 0;
     CComPtr<IBody2> body;
