@@ -8,12 +8,19 @@
 #include "document/KVDocument.h"
 #include "platform/classlib/CWinApp.h"
 #include "platform/classlib/DialogTemplate.h"
+#include "platform/com/CComPtr.h"
+#include "platform/host/IModelDoc2.h"
 
 namespace {
 
 DialogItemTemplate Placed(DialogItemTemplate item, RECT rect) {
     item.rect = rect;
     return item;
+}
+
+/// The document's host part, in the interface that holds and releases it.
+CComQIPtr<IModelDoc2> HostDocumentOf(KVDocument* document) {
+    return CComQIPtr<IModelDoc2>(document != nullptr ? document->GetModelDoc() : nullptr);
 }
 
 CString Text(UINT id) {
@@ -67,6 +74,8 @@ BOOL KVRestoreAfterBDiffDlg::OnInitDialog() {
     const std::pair<int, UINT> texts[] = {{1223, 26015}, {1231, 32862}, {1232, 32863}, {1233, 32864}};
     for (const auto& [control, text] : texts)
         if (CWnd* item = GetDlgItem(control)) item->SetWindowText(Text(text));
+    // The part is held while the coloured faces are looked at.
+    if (CComQIPtr<IModelDoc2> host = HostDocumentOf(m_pDocument)) host->HoldDocument(2);
     PlaceDialogAtSavedPosition(*this, m_rcSavedPosition, m_bIgnoreNextMove);
     return TRUE;
 }
@@ -80,6 +89,10 @@ void KVRestoreAfterBDiffDlg::Restore(int journal) {
     KVJournalManager* journalManager = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
     if (journal == 1 && journalManager != nullptr && journalManager->GetMacroRunStatus() == 0)
         journalManager->WriteCommand(CString(L"RestoreAndExitBodyDiffDlg"));
+    if (CComQIPtr<IModelDoc2> host = HostDocumentOf(m_pDocument)) {
+        host->ReleaseDocument();
+        host->ReleaseDocument();
+    }
     if (g_pKVApp != nullptr) g_pKVApp->SetBodyDiffStatus(1);
     if (m_pDocument != nullptr) m_pDocument->SetAllFacesToPartColor();
 }

@@ -19,7 +19,10 @@
 #include "tests/support/HostSessionSupport.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PatternFixtures.h"
+#include "platform/classlib/UserInput.h"
+#include "platform/windows/MessageBox.h"
 #include "ui/CKVNewPropertyPage.h"
+#include "ui/KVRestoreAfterBDiffDlg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +49,7 @@ std::wstring ProgramFolder() {
 class RecognitionPage : public appcoretest::AppCoreEnvironment {
 protected:
     void TearDown() override {
+        KVDocument::m_bPerformBodyDiff = 0;
         CKVNewPropertyPage::DestroyInstance();
         appcoretest::AppCoreEnvironment::TearDown();
     }
@@ -222,6 +226,34 @@ TEST_F(RecognitionPage, OkWithNothingRecognisedKeepsThePageOpen) {
     EXPECT_EQ(CKVNewPropertyPage::GetInstance(0)->OnPageClose(hostapi::kPageCloseOkay), 1);
     EXPECT_TRUE(user.IsOpen());
     EXPECT_FALSE(MessageTexts().empty());
+}
+
+TEST_F(RecognitionPage, AfterADeleteFacesRecognitionTheRestoreDialogHoldsThePartUntilItIsLeft) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Compared");
+    ASSERT_TRUE(user.IsOpen());
+    KVDocument::m_bPerformBodyDiff = 1;
+    ChooseInteractiveType(user, 1);
+    ASSERT_TRUE(user.PickFaceByRay(kPocketX[0], 0.03, 0.05, 0, 0, -1, 406));
+    ASSERT_TRUE(user.PressButton(504)) << "recognise with delete faces";
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    // OK rebuilds the part; the comparison is asked for and the dialog shows the differences.
+    winplatform::QueueMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(user.PressOk());
+    KVDocument::m_bPerformBodyDiff = 0;
+    ASSERT_EQ(g_pKVApp->GetCurrentActiveDocument(), document) << "the run waits on the restore dialog";
+    KVRestoreAfterBDiffDlg* dialog = document->m_pRestoreDialog;
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->m_hWnd, nullptr);
+    EXPECT_EQ(m_host.DocumentHolds(L"Part1"), std::vector<long>{2}) << "the rebuilt part is held while it is looked at";
+    m_host.ClearCallLog();
+    AfxPressButton(*dialog, IDOK);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "leaving the dialog ends the run";
+    EXPECT_EQ(g_pKVApp->GetBodyDiffStatus(), 1);
+    EXPECT_TRUE(m_host.DocumentHolds(L"Part1").empty());
+    const auto& log = m_host.CallLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("IModelDoc2::ReleaseDocument")), 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("IModelDoc2::HoldDocument")), 0);
 }
 
 }  // namespace
