@@ -230,3 +230,13 @@ LRESULT GraphicsViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (view == nullptr) return PassToCurrentProc(window, message, wParam, lParam);
     return view->CallPreviousWndProc(window, message, wParam, lParam);
 }
+
+BOOL EnableDlgItem(HWND dialog, int id) {
+    HWND child = dialog != nullptr ? ::GetDlgItem(dialog, id) : nullptr;
+    return child != nullptr ? ::EnableWindow(child, TRUE) : FALSE;
+}
+
+BOOL DisableDlgItem(HWND dialog, int id) {
+    HWND child = dialog != nullptr ? ::GetDlgItem(dialog, id) : nullptr;
+    return child != nullptr ? ::EnableWindow(child, FALSE) : FALSE;
+}

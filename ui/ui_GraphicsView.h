@@ -88,3 +88,10 @@ private:
 
 /// The procedure installed on a hooked view window.
 KORVAXFUNC_API LRESULT GraphicsViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+/// Enables the dialog's child window of that id; the enable call's result (nonzero when the
+/// child was disabled), FALSE when the dialog has no such child.
+KORVAXFUNC_API BOOL EnableDlgItem(HWND dialog, int id);
+/// Disables the dialog's child window of that id; the enable call's result (nonzero when the
+/// child was disabled already), FALSE when the dialog has no such child.
+KORVAXFUNC_API BOOL DisableDlgItem(HWND dialog, int id);

@@ -2,6 +2,7 @@
 // what the host's view still sees, the band drawn on the view, and the rectangle that reaches
 // the active modeless dialog.
 #include "core/KVModelessDlg.h"
+#include "platform/classlib/CDialog.h"
 #include "platform/classlib/CWnd.h"
 #include "platform/classlib/DialogTemplate.h"
 #include "platform/classlib/Gdi.h"
@@ -283,6 +284,32 @@ TEST_F(ViewMouseHook, AHookDeletedByTheDialogDuringAMessageEndsTheDragSafely) {
         dialog.DestroyWindow();
         classlib::ClearDrawnLines(window);
     }
+}
+
+TEST(DialogItemSwitches, TheUndoAndRedoButtonsAreSwitchedByIdAndAMissingChildIsLeftAlone) {
+    constexpr UINT kButtons = 7132;
+    DialogTemplate layout;
+    layout.items = {classlib::PushButton(1139, L"Undo"), classlib::PushButton(1140, L"Redo")};
+    AfxRegisterDialogTemplate(kButtons, std::move(layout));
+    CDialog dialog(kButtons, nullptr);
+    ASSERT_TRUE(dialog.Create(kButtons, nullptr));
+    HWND window = dialog.GetSafeHwnd();
+    HWND undo = ::GetDlgItem(window, 1139);
+    HWND redo = ::GetDlgItem(window, 1140);
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_FALSE(DisableDlgItem(window, 1139)) << "it was enabled";
+    EXPECT_FALSE(::IsWindowEnabled(undo));
+    EXPECT_TRUE(::IsWindowEnabled(redo)) << "only the named child";
+    EXPECT_TRUE(DisableDlgItem(window, 1139)) << "disabled already";
+    EXPECT_TRUE(EnableDlgItem(window, 1139)) << "it was disabled";
+    EXPECT_TRUE(::IsWindowEnabled(undo));
+    EXPECT_FALSE(EnableDlgItem(window, 1141));
+    EXPECT_FALSE(DisableDlgItem(window, 1141));
+    EXPECT_FALSE(DisableDlgItem(nullptr, 1139));
+    EXPECT_TRUE(::IsWindowEnabled(undo) && ::IsWindowEnabled(redo));
+    dialog.DestroyWindow();
+    AfxUnregisterDialogTemplate(kButtons);
 }
 
 } // namespace
