@@ -33,12 +33,14 @@
 #include "platform/classlib/CWinApp.h"
 #include "core/KVDebugVariables.h"
 #include "modeler/PartLinks.h"
+#include "recognition/patterns/CPatternInstanceTrait.h"
 #include "recognition/patterns/CPatternMgr.h"
 #include "ui/kvControlLibraryEvents.h"
 
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -997,47 +999,95 @@ int CKVNewPropertyPage::RecognizePatternsOnPage(KVDocument& document) {
     const int kind = page->GetPatternFeatureGroup();
     CPFTreeMgr* tree = TreeOf(&document);
     CPatternMgr* patterns = document.GetPatternManager();
-    if (tree == nullptr || patterns == nullptr) return -1;
+    if (tree == nullptr || patterns == nullptr || kind < PatternLinear || kind > PatternMirror) return -1;
     static constexpr int kKindNames[] = {33008, 33009, 33010, 33012};
+    // A mirror is given by a feature (box 3001) and its mirror image (box 3002).
+    CObList references;
+    CObList images;
+    if (kind == PatternMirror) {
+        CollectSelection(64, nullptr, nullptr, &references);
+        CollectSelection(128, nullptr, nullptr, &images);
+    }
     if (page->GetPatternRecognitionMode() == 1) {
-        // The mirror of a seed about a second feature is not recognised from this page.
-        if (kind == 4) return -1;
         CObList candidates;
         CollectSelection(256, nullptr, nullptr, &candidates);
-        if (candidates.IsEmpty()) return -1;
-        CPFTreeFeat* seed = static_cast<CPFTreeFeat*>(candidates.GetHead());
+        CPFTreeFeat* seed = nullptr;
         CObList working;
-        if (page->GetPatternCheckWithinSelected() == 1) {
-            for (POSITION at = candidates.GetHeadPosition(); at != nullptr;) {
-                CObject* node = candidates.GetNext(at);
-                if (node != seed) working.AddTail(node);
-            }
+        if (kind == PatternMirror) {
+            if (references.IsEmpty() || images.IsEmpty()) return -1;
+            seed = static_cast<CPFTreeFeat*>(references.GetHead());
+            working.AddTail(images.GetHead());
+            working.AddTail(&candidates);
         } else {
-            working.AddTail(&tree->GetFeatureList());
+            if (candidates.IsEmpty()) return -1;
+            seed = static_cast<CPFTreeFeat*>(candidates.GetHead());
+            if (page->GetPatternCheckWithinSelected() == 1) {
+                for (POSITION at = candidates.GetHeadPosition(); at != nullptr;) {
+                    CObject* node = candidates.GetNext(at);
+                    if (node != seed) working.AddTail(node);
+                }
+            } else {
+                working.AddTail(&tree->GetFeatureList());
+            }
+        }
+        // The mirror pairs every shown feature of the tree across the plane the two give: its
+        // nodes are the pattern manager's candidates, and each feature but a mirror offers a
+        // trait that lives until the fit has returned.
+        std::vector<std::unique_ptr<CPatternInstanceTrait>> mirrorTraits;
+        if (kind == PatternMirror) {
+            patterns->m_mirrorNodeList.RemoveAll();
+            patterns->m_mirrorTraitList.clear();
+            for (POSITION at = tree->GetFeatureList().GetHeadPosition(); at != nullptr;) {
+                auto* node = dynamic_cast<CPFTreeFeat*>(tree->GetFeatureList().GetNext(at));
+                KVFeature* result = nullptr;
+                if (node == nullptr || node->GetResultFeature(result) != 1 || result == nullptr) continue;
+                if (result->IsSuperseded() == 1 || node->GetState() != 0 || dynamic_cast<CCombinedFeature*>(node) != nullptr)
+                    continue;
+                patterns->m_mirrorNodeList.AddTail(node);
+                if (result->GetType() == KVFeatureMirrorPattern) continue;
+                mirrorTraits.push_back(std::make_unique<CPatternInstanceTrait>(result, 1));
+                patterns->m_mirrorTraitList.push(mirrorTraits.back().get());
+            }
         }
         int count = 0;
         CPatternTreeFeat* made = patterns->RecognizePattern(kind, seed, working, count);
+        if (kind == PatternMirror) {
+            patterns->m_mirrorNodeList.RemoveAll();
+            patterns->m_mirrorTraitList.clear();
+        }
+        mirrorTraits.clear();
         if (made != nullptr) {
             tree->InsertNodeAfter(seed, made);
             CString text;
             text.Format(L"%d ", 1);
-            MessageBoxW(nullptr, static_cast<const wchar_t*>(text + Text(kKindNames[kind]) + Text(33309)),
-                        static_cast<const wchar_t*>(Text(26000)), MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+            text += kind == PatternMirror ? Text(33311) : Text(kKindNames[kind]) + Text(33309);
+            MessageBoxW(nullptr, static_cast<const wchar_t*>(text), static_cast<const wchar_t*>(Text(26000)),
+                        MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
         } else if (Operations()->IsTreeClickRunning() != 1) {
             MessageBoxW(nullptr, static_cast<const wchar_t*>(Text(32982)), static_cast<const wchar_t*>(Text(32983)),
                         MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
         }
         return 1;
     }
-    // Automatic pattern recognition over the whole tree.
-    if (kind == 4 || document.m_pAutomaticRecogMgr == nullptr) return -1;
+    // Automatic pattern recognition over the whole tree; a mirror takes its plane from the two
+    // features the user gave.
+    if (document.m_pAutomaticRecogMgr == nullptr) return -1;
+    if (kind == PatternMirror) {
+        patterns->m_autoMirrorNodeList.AddTail(&references);
+        patterns->m_autoMirrorNodeList.AddTail(&images);
+    }
     int found = 0;
     document.m_pAutomaticRecogMgr->RecognizePatternsAutomatic(kind, &found);
+    patterns->m_autoMirrorNodeList.RemoveAll();
     if (found > 0) {
         CString text;
         text.Format(L"%d ", found);
-        if (kind <= 2) text += Text(kKindNames[kind]);
-        text += Text(33309);
+        if (kind == PatternMirror) {
+            text += Text(33311);
+        } else {
+            if (kind <= 2) text += Text(kKindNames[kind]);
+            text += Text(33309);
+        }
         MessageBoxW(nullptr, static_cast<const wchar_t*>(text), static_cast<const wchar_t*>(Text(26000)),
                     MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
     }

@@ -23,9 +23,11 @@
 #include "platform/windows/MessageBox.h"
 #include "ui/CKVNewPropertyPage.h"
 #include "ui/KVRestoreAfterBDiffDlg.h"
+#include "recognition/patterns/CPatternMgr.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,88 @@ TEST_F(RecognitionPage, OkWithNothingRecognisedKeepsThePageOpen) {
     EXPECT_EQ(CKVNewPropertyPage::GetInstance(0)->OnPageClose(hostapi::kPageCloseOkay), 1);
     EXPECT_TRUE(user.IsOpen());
     EXPECT_FALSE(MessageTexts().empty());
+}
+
+// Two pockets turned by 30 degrees, mirror images in the plane x = 60 mm; their floors at 6 mm.
+kernel::Shape MirroredPockets() { return testsupport::plateWithMirroredPockets(0.12, 0.06, 0.01, 0.02, 0.008, 0.004, std::numbers::pi / 6); }
+
+TEST_F(RecognitionPage, AMirrorGivenByAFeatureAndItsImageOnThePatternStageRebuildsAsOneMirrorPattern) {
+    PropertyManagerPageUser user = OpenWithPage(MirroredPockets(), L"Mirrored");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 1);
+    for (const double x : {0.03, 0.09}) {
+        ASSERT_TRUE(user.PickFaceByRay(x, 0.03, 0.05, 0, 0, -1, 406));
+        ASSERT_TRUE(user.PressButton(502));
+    }
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetFeatureList().GetCount(), 2);
+    CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
+    ASSERT_NE(page, nullptr);
+    if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
+    ASSERT_EQ(page->GetStage(), 1);
+    ASSERT_TRUE(user.IsEnabled(2002)) << "the two pockets may form a pattern";
+    ASSERT_TRUE(user.PressButton(2002));
+    ASSERT_EQ(page->GetStage(), 2);
+    ASSERT_TRUE(user.ChooseOption(902)) << "interactive";
+    ASSERT_TRUE(user.ChooseOption(1004)) << "mirror";
+    // Without the mirror image the page keeps waiting.
+    ASSERT_TRUE(user.PickFaceByRay(0.03, 0.03, 0.05, 0, 0, -1, 3001));
+    ASSERT_EQ(user.BoxCount(3001), 1) << "the pocket's floor names its feature";
+    EXPECT_FALSE(user.IsButtonEnabled(hostapi::kPageButtonNext)) << "the mirror image is still to be given";
+    ASSERT_TRUE(user.PickFaceByRay(0.09, 0.03, 0.05, 0, 0, -1, 3002));
+    ASSERT_EQ(user.BoxCount(3002), 1);
+    const std::size_t shownBefore = MessageTexts().size();
+    ASSERT_TRUE(user.PressNext());
+    ASSERT_EQ(MessageTexts().size(), shownBefore + 1);
+    EXPECT_EQ(MessageTexts().back().rfind(L"1 ", 0), 0u) << "one mirror found: " << std::string(MessageTexts().back().begin(), MessageTexts().back().end());
+    EXPECT_EQ(page->GetStage(), 1);
+    CPFTreeMgr* tree = nullptr;
+    document->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    int mirrors = 0;
+    for (POSITION at = tree->GetFeatureList().GetHeadPosition(); at != nullptr;) {
+        auto* node = static_cast<CPFTreeFeat*>(tree->GetFeatureList().GetNext(at));
+        if (node->GetState() == 0 && node->GetType() == KVFeatureMirrorPattern) ++mirrors;
+    }
+    EXPECT_EQ(mirrors, 1);
+    ASSERT_TRUE(user.PressOk());
+    ASSERT_TRUE(Rebuilt());
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
+        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    EXPECT_EQ(RebuiltCount(L"Cut"), 1) << "the seed";
+    EXPECT_EQ(RebuiltCount(L"MirrorPattern"), 1) << "its image";
+}
+
+TEST_F(RecognitionPage, AnAutomaticMirrorOnThePatternStageRebuildsAsOneMirrorPattern) {
+    PropertyManagerPageUser user = OpenWithPage(MirroredPockets(), L"AutoMirrored");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 1);
+    for (const double x : {0.03, 0.09}) {
+        ASSERT_TRUE(user.PickFaceByRay(x, 0.03, 0.05, 0, 0, -1, 406));
+        ASSERT_TRUE(user.PressButton(502));
+    }
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
+    ASSERT_NE(page, nullptr);
+    if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
+    ASSERT_TRUE(user.PressButton(2002));
+    ASSERT_TRUE(user.ChooseOption(901)) << "automatic";
+    ASSERT_TRUE(user.ChooseOption(1004)) << "mirror";
+    ASSERT_TRUE(user.PickFaceByRay(0.03, 0.03, 0.05, 0, 0, -1, 3001));
+    ASSERT_TRUE(user.PickFaceByRay(0.09, 0.03, 0.05, 0, 0, -1, 3002));
+    const std::size_t shownBefore = MessageTexts().size();
+    ASSERT_TRUE(user.PressNext());
+    ASSERT_GT(MessageTexts().size(), shownBefore);
+    EXPECT_EQ(MessageTexts().back().rfind(L"1 ", 0), 0u) << std::string(MessageTexts().back().begin(), MessageTexts().back().end());
+    EXPECT_TRUE(document->GetPatternManager()->m_autoMirrorNodeList.IsEmpty()) << "the page empties what it gave";
+    ASSERT_TRUE(user.PressOk());
+    ASSERT_TRUE(Rebuilt());
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
+        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    EXPECT_EQ(RebuiltCount(L"Cut"), 1) << "the seed";
+    EXPECT_EQ(RebuiltCount(L"MirrorPattern"), 1) << "its image";
 }
 
 TEST_F(RecognitionPage, AfterADeleteFacesRecognitionTheRestoreDialogHoldsThePartUntilItIsLeft) {
