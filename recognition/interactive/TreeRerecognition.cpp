@@ -29,6 +29,32 @@ MODENT_LIST AxisFaces(const MODENT_LIST& faces) {
     return around;
 }
 
+/// The faces of the body that stand where the given faces stand: the given face itself when it
+/// is the body's, else the body's face that holds a point of it with the same surface. The
+/// feature's faces may belong to the body copy its recognition worked on.
+MODENT_LIST FacesOnBody(const MOD_BODY& body, const MODENT_LIST& faces) {
+    MODENT_LIST own;
+    body.all_faces(own);
+    MODENT_LIST result;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.isNULL()) continue;
+        if (own.find(face) != 0) {
+            result.add(face);
+            continue;
+        }
+        const FRPosition point = face.get_point_on_face();
+        for (int j = 0; j < own.num_ents(); ++j) {
+            const MOD_FACE candidate(own[j]);
+            if (candidate.isOnFace(point, 0) == 1 && candidate.geometry_is_same(face) == 1) {
+                result.add(candidate);
+                break;
+            }
+        }
+    }
+    return result;
+}
+
 /// The hole the faces make of the first kind the feature's solid allows that builds one.
 int BuildHoleOfCandidateKinds(const MODENT_LIST& faces, const MOD_BODY& workingBody, const MOD_BODY& solid,
                               CObject*& result) {
@@ -105,13 +131,15 @@ int RerecognizeAsRevolveOrHole(const MODENT_LIST& faces, const MOD_BODY& working
     if (kind == KVFeatureHole) {
         CHolesManager* holes = document->GetHolesManager();
         if (holes == nullptr) return 0;
-        // The faces are the body's own: the manager finds them again on its copy of it.
-        CIfrFeature* hole = holes->RerecognizeAsHole(workingBody, faces);
+        // The manager finds the faces again on its copy of the body: they must be the body's own.
+        const MODENT_LIST bodyFaces = FacesOnBody(workingBody, faces);
+        if (bodyFaces.num_ents() != faces.num_ents()) return 0;
+        CIfrFeature* hole = holes->RerecognizeAsHole(workingBody, bodyFaces);
         if (hole != nullptr) {
             result = hole;
             return 1;
         }
-        return BuildHoleOfCandidateKinds(faces, workingBody, solid, result);
+        return BuildHoleOfCandidateKinds(bodyFaces, workingBody, solid, result);
     }
 
     CRevolvesMgr* revolves = document->GetRevolvesManager();

@@ -89,11 +89,11 @@ protected:
     static KVDocument* Document() { return g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr; }
 
     /// The part the run rebuilt: the fresh document it created.
-    CComPtr<IModelDoc> Rebuilt() const { return m_host.FindDocument(L"Part1"); }
+    CComPtr<IModelDoc> Rebuilt() const { return m_host.FindDocument(m_rebuiltTitle); }
     /// The type names of the rebuilt part's history, in order.
     std::vector<std::wstring> RebuiltTypes() const {
         std::vector<std::wstring> types;
-        for (const auto& feature : m_host.FeatureHistory(L"Part1")) types.push_back(feature.typeName);
+        for (const auto& feature : m_host.FeatureHistory(m_rebuiltTitle)) types.push_back(feature.typeName);
         return types;
     }
     /// How many features of the rebuilt part have that type name.
@@ -104,6 +104,8 @@ protected:
 
     CComPtr<IModelDoc> m_model;
     double m_imported = 0.0;
+    /// The title of the part the run rebuilds; a second run in one test makes "Part2".
+    std::wstring m_rebuiltTitle = L"Part1";
 };
 
 TEST_F(RecognitionPage, ThePageShowsOnTheInteractiveStageWithTheModeAndFamilyGroupsFirst) {
@@ -441,46 +443,64 @@ TEST_F(RecognitionPageWithTree, TwoRecognisedPocketsCombinedInTheTreeRebuildTheP
 
 namespace {
 
-TEST_F(RecognitionPageWithTree, AListedCutIsRecognisedAgainAsARevolveFromTheOperationGroup) {
-    // A blind round hole, recognised from its floor as a cut extrude.
-    PropertyManagerPageUser user = OpenWithPage(testsupport::plateWithBlindHole(0.08, 0.06, 0.02, 0.01, 0.01), L"Holed");
-    ASSERT_TRUE(user.IsOpen());
-    ChooseInteractiveType(user, 1);
-    ASSERT_TRUE(user.PickFaceByRay(0.04, 0.03, 0.05, 0, 0, -1, 406));
-    ASSERT_TRUE(user.PressButton(502));
-    KVDocument* document = Document();
-    ASSERT_NE(document, nullptr);
-    ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
-    CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
-    ASSERT_NE(page, nullptr);
-    if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
-    ASSERT_EQ(page->GetStage(), 1);
-    EXPECT_FALSE(user.IsEnabled(2003)) << "nothing chosen: no operation";
-    const std::vector<LONG> cuts = CutItems();
-    ASSERT_EQ(cuts.size(), 1u);
-    ClickItem(user, cuts[0], 0);
-    // The cut's own type first, then what it may become.
-    const std::vector<std::wstring> offered = user.Items(2003);
-    ASSERT_EQ(offered.size(), 3u);
-    EXPECT_EQ(offered[1], L"Cut-Revolve");
-    EXPECT_EQ(offered[2], L"Hole-");
-    ASSERT_TRUE(user.IsEnabled(2003));
-    EXPECT_FALSE(user.IsEnabled(6001)) << "the own type is chosen";
-    ASSERT_TRUE(user.ChooseItem(2003, 1));
-    ASSERT_TRUE(user.IsEnabled(6001));
-    ASSERT_TRUE(user.PressButton(6001));
-    EXPECT_TRUE(MessageTexts().empty()) << "the re-recognition succeeded";
-    int revolves = 0;
-    for (const auto& [number, node] : GetListItemFeatures())
-        if (node != nullptr && node->GetType() == KVFeatureCutRevolve) ++revolves;
-    EXPECT_EQ(revolves, 1) << "the list shows the revolve in the cut's place";
-    EXPECT_TRUE(CutItems().empty());
-    ASSERT_TRUE(user.PressOk());
-    ASSERT_TRUE(Rebuilt());
-    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
-        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
-    EXPECT_EQ(RebuiltCount(L"Cut"), 0) << "the hole comes back as a revolve, not as an extrude";
-    EXPECT_EQ(RebuiltCount(L"RevCut"), 1);
+TEST_F(RecognitionPageWithTree, AListedCutIsRecognisedAgainAsARevolveOrAHoleFromTheOperationGroup) {
+    struct Case {
+        const char* name;
+        LONG item;
+        int type;
+        const wchar_t* rebuilt;
+    };
+    const Case cases[] = {{"as a cut revolve", 1, KVFeatureCutRevolve, L"RevCut"},
+                          {"as a hole-wizard hole", 2, KVFeatureHole, L"HoleWzd"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring title = L"Holed" + std::to_wstring(c.item);
+        // A blind round hole, recognised from its floor as a cut extrude.
+        PropertyManagerPageUser user =
+            OpenWithPage(testsupport::plateWithBlindHole(0.08, 0.06, 0.02, 0.01, 0.01), title);
+        ASSERT_TRUE(user.IsOpen());
+        ChooseInteractiveType(user, 1);
+        ASSERT_TRUE(user.PickFaceByRay(0.04, 0.03, 0.05, 0, 0, -1, 406));
+        ASSERT_TRUE(user.PressButton(502));
+        KVDocument* document = Document();
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
+        CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
+        ASSERT_NE(page, nullptr);
+        if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
+        ASSERT_EQ(page->GetStage(), 1);
+        EXPECT_FALSE(user.IsEnabled(2003)) << "nothing chosen: no operation";
+        const std::vector<LONG> cuts = CutItems();
+        ASSERT_EQ(cuts.size(), 1u);
+        ClickItem(user, cuts[0], 0);
+        // The cut's own type first, then what it may become.
+        const std::vector<std::wstring> offered = user.Items(2003);
+        ASSERT_EQ(offered.size(), 3u);
+        EXPECT_EQ(offered[1], L"Cut-Revolve");
+        EXPECT_EQ(offered[2], L"Hole-");
+        ASSERT_TRUE(user.IsEnabled(2003));
+        EXPECT_FALSE(user.IsEnabled(6001)) << "the own type is chosen";
+        ASSERT_TRUE(user.ChooseItem(2003, c.item));
+        ASSERT_TRUE(user.IsEnabled(6001));
+        const std::size_t shownBefore = MessageTexts().size();
+        ASSERT_TRUE(user.PressButton(6001));
+        EXPECT_EQ(MessageTexts().size(), shownBefore) << "the re-recognition succeeded";
+        int recognised = 0;
+        for (const auto& [number, node] : GetListItemFeatures())
+            if (node != nullptr && node->GetType() == c.type) ++recognised;
+        EXPECT_EQ(recognised, 1) << "the list shows the new feature in the cut's place";
+        EXPECT_TRUE(CutItems().empty());
+        ASSERT_TRUE(user.PressOk());
+        ASSERT_TRUE(Rebuilt());
+        EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
+            << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+        EXPECT_EQ(RebuiltCount(L"Cut"), 0) << "the hole does not come back as an extrude";
+        EXPECT_EQ(RebuiltCount(c.rebuilt), 1);
+        ASSERT_TRUE(m_host.CloseDocument(m_rebuiltTitle));
+        ASSERT_TRUE(m_host.CloseDocument(title));
+        CKVNewPropertyPage::DestroyInstance();
+        m_rebuiltTitle = L"Part2";
+    }
 }
 
 }  // namespace
