@@ -80,6 +80,10 @@ public:
     // ---- actions ----
     /// Carries out the current stage's work: recognition (stage 0), combination (stage 1, only
     /// with combine), pattern recognition (stage 2). Non-zero when the work was done.
+    /// The fallback of an automatic run that found no base feature: a boss extrude recognised
+    /// from the largest planar face of the working body whose neighbours all stand square to
+    /// it, with the rest recognised too; nothing without such a face.
+    void RecognizeBaseFromPlanarFace(KVDocument& document);
     int ApplyPage(int finishing, int combine);
     /// Appends the host's selection under the marks of the mask to the lists given.
     void CollectSelection(unsigned mask, MODENT_LIST* faces, MODENT_LIST* edges, CObList* treeFeatures) const;
@@ -216,7 +220,6 @@ private:
     int CombineOnPage(KVDocument& document);
     int RecognizePatternsOnPage(KVDocument& document);
     int RecognizePatternsOfNewFeatures(CObList& added, KVDocument& document);
-    void RecognizeBaseFromPlanarFace(KVDocument& document);
     void ShowWarning(int textId, CPFTreeFeat* feature) const;
     /// The tree features chosen in the feature list, in selection order.
     void ChosenListFeatures(CObList& features, int item);

@@ -19,10 +19,13 @@
 #include "features/KVFeature.h"
 #include "platform/com/Bstr.h"
 #include "platform/host/IEdge.h"
+#include "platform/host/IBody2.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/IPartDoc.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/ISelectionMgr.h"
+#include "platform/host/ISurface.h"
 #include "platform/modeler/MOD_FACE.h"
 #include "platform/windows/MessageBox.h"
 #include "recognition/automatic/CAutomaticRecogMgr.h"
@@ -899,6 +902,14 @@ int CKVNewPropertyPage::RecognizeOnPage(int finishing, KVDocument& document) {
             document.TailClearUndo();
             document.DestroyGraphicsView();
             document.RecognizeFeaturesInModeller();
+            // Nothing took the part's base: an extrude from one of its planar faces, quietly.
+            if (document.m_BaseFeatureList.IsEmpty() && KVDocument::m_bRecognizeBasicFeatures == 1 &&
+                document.m_bCancelled == 0) {
+                const int quiet = KVDocument::m_IsApiCall;
+                KVDocument::m_IsApiCall = 1;
+                RecognizeBaseFromPlanarFace(document);
+                KVDocument::m_IsApiCall = quiet;
+            }
             document.UpdateProgress(100);
             document.EndAFRCancel();
             document.m_bCancelled = 0;
@@ -959,6 +970,78 @@ int CKVNewPropertyPage::RecognizeOnPage(int finishing, KVDocument& document) {
         }
     }
     return result;
+}
+
+void CKVNewPropertyPage::RecognizeBaseFromPlanarFace(KVDocument& document) {
+    if (document.m_WorkingBody.isNULL()) return;
+    CInteractiveRecogMgr* interactive = document.GetInteractiveRecogMgr();
+    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+    if (interactive == nullptr || selection == nullptr) return;
+    // The seed is the largest planar face whose neighbours all stand square to it with none
+    // beyond the angle limit: the end face of the extrude the body most likely is.
+    MODENT_LIST faces;
+    document.m_WorkingBody.all_faces(faces);
+    MOD_FACE seed;
+    double seedArea = 0.0;
+    for (int i = 0; i < faces.num_ents(); ++i) {
+        const MOD_FACE face(faces[i]);
+        if (face.isNULL()) continue;
+        CComPtr<ISurface> surface;
+        SHORT plane = 0;
+        if (face.data()->GetSurface(&surface) != S_OK || !surface || surface->IsPlane(&plane) != S_OK || plane == 0)
+            continue;
+        if (interactive->AreAdjacentFacesPerpendicular(face) != 1 || interactive->HasAdjacentFaceBeyondAngleLimit(face) != 0)
+            continue;
+        double area = 0.0;
+        face.data()->GetArea(&area);
+        if (seed.isNULL() || area > seedArea) {
+            seed = face;
+            seedArea = area;
+        }
+    }
+    if (seed.isNULL()) return;
+    // The host's imported feature shows the working body the seed belongs to.
+    if (IModelDoc* model = document.GetModelDoc()) {
+        CComPtr<IFeature> hostFeature;
+        if (model->GetFirstFeature(&hostFeature) != S_OK) hostFeature.Release();
+        while (hostFeature) {
+            CComBSTR typeName;
+            hostFeature->GetTypeName(&typeName);
+            const std::wstring name = korvath::com::BstrToWString(typeName);
+            if (name == L"Imported" || name == L"BaseBody") {
+                SHORT replaced = 0;
+                hostFeature->SetBody2(document.m_WorkingBody.data(), VARIANT_TRUE, &replaced);
+                break;
+            }
+            CComPtr<IFeature> next;
+            if (hostFeature->GetNextFeature(&next) != S_OK) next.Release();
+            hostFeature = next;
+        }
+    }
+    // Recognition reads the part's body as the host shows it: the seed is its face there.
+    MOD_FACE shown = seed;
+    CComPtr<IBody2> partBody;
+    if (document.m_pPartDoc && document.m_pPartDoc->GetBody(&partBody) == S_OK && partBody) {
+        MODENT_LIST partFaces;
+        MOD_BODY(partBody.p).all_faces(partFaces);
+        const FRPosition point = seed.get_point_on_face();
+        for (int i = 0; i < partFaces.num_ents(); ++i) {
+            const MOD_FACE face(partFaces[i]);
+            if (face.notNULL() && face.isOnFace(point, 0) == 1 && face.geometry_is_same(seed) == 1) {
+                shown = face;
+                break;
+            }
+        }
+    }
+    MODENT_LIST seeds;
+    seeds.add(shown);
+    selection->CopyFaces(seeds);
+    selection->SetFeatureType(0);
+    PageControls()->SetFeatureType(0);
+    PageControls()->SetRecognizeOther(1);
+    Operations()->SetRecognizeOtherRunning(1);
+    interactive->RecognizeInteractiveFeature();
+    Operations()->SetRecognizeOtherRunning(0);
 }
 
 int CKVNewPropertyPage::RecognizePatternsOfNewFeatures(CObList& added, KVDocument& document) {

@@ -314,6 +314,42 @@ TEST_F(RecognitionPage, AnAutomaticMirrorOnThePatternStageRebuildsAsOneMirrorPat
     EXPECT_EQ(RebuiltCount(L"MirrorPattern"), 1) << "its image";
 }
 
+TEST_F(RecognitionPage, TheBaseFallbackExtrudesThePartFromItsLargestSquarePlanarFace) {
+    // A cube: each face has its neighbours square to it, and the extrude from the first of the
+    // largest is the whole part.
+    PropertyManagerPageUser user = OpenWithPage(testsupport::cube(0.02), L"Fallback");
+    ASSERT_TRUE(user.IsOpen());
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->m_WorkingBody.notNULL());
+    CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
+    ASSERT_NE(page, nullptr);
+    CKVPropertyPageControls* controls = CKVFeatureControls::GetInstance()->GetPropertyPageControls();
+    controls->SetFeatureType(1);
+    controls->SetRecognizeOther(0);
+    const int listed = static_cast<int>(document->GetFeatureList().GetCount() + document->m_BaseFeatureList.GetCount());
+    KVDocument::m_IsApiCall = 1;
+    page->RecognizeBaseFromPlanarFace(*document);
+    KVDocument::m_IsApiCall = 0;
+    EXPECT_EQ(controls->GetFeatureType(), 0) << "a boss extrude was asked for";
+    EXPECT_EQ(controls->GetRecognizeOther(), 1) << "the rest of the part is recognised too";
+    EXPECT_EQ(CKVFeatureControls::GetInstance()->GetOperationControls()->IsRecognizeOtherRunning(), 0);
+    EXPECT_GT(static_cast<int>(document->GetFeatureList().GetCount() + document->m_BaseFeatureList.GetCount()), listed)
+        << "the extrude from the bottom face was recognised";
+
+    // A body without a planar face gives no seed, and nothing is asked.
+    PropertyManagerPageUser round = OpenWithPage(testsupport::sphere(0.02), L"Ball");
+    document = Document();
+    ASSERT_NE(document, nullptr);
+    page = CKVNewPropertyPage::GetInstance(0);
+    ASSERT_NE(page, nullptr);
+    controls->SetFeatureType(1);
+    controls->SetRecognizeOther(0);
+    page->RecognizeBaseFromPlanarFace(*document);
+    EXPECT_EQ(controls->GetFeatureType(), 1);
+    EXPECT_EQ(controls->GetRecognizeOther(), 0);
+}
+
 TEST_F(RecognitionPage, AfterADeleteFacesRecognitionTheRestoreDialogHoldsThePartUntilItIsLeft) {
     PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Compared");
     ASSERT_TRUE(user.IsOpen());
