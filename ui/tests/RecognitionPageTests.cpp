@@ -14,6 +14,7 @@
 #include "platform/classlib/CTreeCtrl.h"
 #include "platform/classlib/CWnd.h"
 #include "platform/com/OleControl.h"
+#include "platform/host/HostConstants.h"
 #include "platform/host/PropertyManagerPage.h"
 #include "platform/windows/LibraryLoader.h"
 #include "tests/support/HostSessionSupport.h"
@@ -348,6 +349,32 @@ TEST_F(RecognitionPage, TheBaseFallbackExtrudesThePartFromItsLargestSquarePlanar
     page->RecognizeBaseFromPlanarFace(*document);
     EXPECT_EQ(controls->GetFeatureType(), 1);
     EXPECT_EQ(controls->GetRecognizeOther(), 0);
+}
+
+TEST_F(RecognitionPage, ReleasesOfTheViewsMouseMoveTheFocusBetweenTheFeaturesBoxes) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Focused");
+    ASSERT_TRUE(user.IsOpen());
+    // The run's part is the one whose view the page listens to.
+    CComBSTR title;
+    ASSERT_EQ(Document()->GetModelDoc()->GetTitle(&title), S_OK);
+    const std::wstring part = title.ToWString();
+    ASSERT_EQ(m_host.MouseSinkCount(part), 1u) << "the page listens to the view's mouse";
+    ChooseInteractiveType(user, 1);
+    ASSERT_TRUE(user.FocusBox(406));
+    ASSERT_TRUE(user.PickFaceByRay(kPocketX[0], 0.03, 0.05, 0, 0, -1));
+    EXPECT_EQ(user.BoxCount(406), 1) << "the pick went to the box holding the focus";
+    const std::vector<CComVariant> at{CComVariant(120), CComVariant(80), CComVariant(1)};
+    ASSERT_EQ(m_host.FireMouseEvent(part, hostapi::kMouseEventLeftButtonUp, at), S_OK);
+    EXPECT_EQ(user.FocusedBox(), 408) << "the release hands the focus to the marked faces' box";
+    // The pick the user makes next, the plate's top, goes to the box the release chose.
+    ASSERT_TRUE(user.PickFaceByRay(0.005, 0.005, 0.05, 0, 0, -1));
+    EXPECT_EQ(user.BoxCount(408), 1);
+    ASSERT_EQ(m_host.FireMouseEvent(part, hostapi::kMouseEventLeftButtonUp, at), S_OK);
+    EXPECT_EQ(user.FocusedBox(), 406) << "and back";
+    // Presses and moves change nothing on the recognition stage.
+    ASSERT_EQ(m_host.FireMouseEvent(part, hostapi::kMouseEventLeftButtonDown, at), S_OK);
+    EXPECT_EQ(user.FocusedBox(), 406);
+    EXPECT_EQ(user.BoxCount(406), 1);
 }
 
 TEST_F(RecognitionPage, AfterADeleteFacesRecognitionTheRestoreDialogHoldsThePartUntilItIsLeft) {
