@@ -265,7 +265,7 @@ TEST_F(RecognitionPage, AMirrorGivenByAFeatureAndItsImageOnThePatternStageRebuil
     const std::size_t shownBefore = MessageTexts().size();
     ASSERT_TRUE(user.PressNext());
     ASSERT_EQ(MessageTexts().size(), shownBefore + 1);
-    EXPECT_EQ(MessageTexts().back().rfind(L"1 ", 0), 0u) << "one mirror found: " << std::string(MessageTexts().back().begin(), MessageTexts().back().end());
+    EXPECT_EQ(MessageTexts().back(), L"1 mirror pattern(s) recognised.");
     EXPECT_EQ(page->GetStage(), 1);
     CPFTreeMgr* tree = nullptr;
     document->GetParallelFeatureTreeMgr(tree);
@@ -305,7 +305,7 @@ TEST_F(RecognitionPage, AnAutomaticMirrorOnThePatternStageRebuildsAsOneMirrorPat
     const std::size_t shownBefore = MessageTexts().size();
     ASSERT_TRUE(user.PressNext());
     ASSERT_GT(MessageTexts().size(), shownBefore);
-    EXPECT_EQ(MessageTexts().back().rfind(L"1 ", 0), 0u) << std::string(MessageTexts().back().begin(), MessageTexts().back().end());
+    EXPECT_EQ(MessageTexts().back(), L"1 mirror pattern(s) recognised.");
     EXPECT_TRUE(document->GetPatternManager()->m_autoMirrorNodeList.IsEmpty()) << "the page empties what it gave";
     ASSERT_TRUE(user.PressOk());
     ASSERT_TRUE(Rebuilt());
