@@ -638,6 +638,8 @@ void CKVNewPropertyPage::ShowSelectedListFeatures(int item) {
 
 void CKVNewPropertyPage::GetSelectedListFeatures(CObList& features) {
     if (!m_pListTree) return;
+    // The control reads up to its last marked item: with none marked there is nothing to read.
+    if (m_pListTree.TreeControlGetCurSelCount() <= 0) return;
     const LONG count = m_pListTree.TreeControlGetSelectionsCountUptoLastSelection();
     if (count <= 0) return;
     std::vector<LONG> items(static_cast<size_t>(count));

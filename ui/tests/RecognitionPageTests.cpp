@@ -506,6 +506,32 @@ TEST_F(RecognitionPageWithTree, TwoRecognisedPocketsCombinedInTheTreeRebuildTheP
 
 namespace {
 
+TEST_F(RecognitionPageWithTree, APressInTheViewOnTheFeatureListClearsTheFeatureChosenInTheList) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Pressed");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 1);
+    RecognisePocket(user, 0);
+    RecognisePocket(user, 1);
+    CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(user.PressNext());
+    ASSERT_EQ(page->GetStage(), 1);
+    const std::vector<LONG> cuts = CutItems();
+    ASSERT_EQ(cuts.size(), 2u);
+    ClickItem(user, cuts[0], 0);
+    CObList chosen;
+    page->GetSelectedListFeatures(chosen);
+    ASSERT_FALSE(chosen.IsEmpty());
+    CComBSTR title;
+    ASSERT_EQ(Document()->GetModelDoc()->GetTitle(&title), S_OK);
+    const std::vector<CComVariant> at{CComVariant(40), CComVariant(30), CComVariant(1)};
+    ASSERT_EQ(m_host.FireMouseEvent(title.ToWString(), hostapi::kMouseEventLeftButtonDown, at), S_OK);
+    chosen.RemoveAll();
+    page->GetSelectedListFeatures(chosen);
+    EXPECT_TRUE(chosen.IsEmpty()) << "the press in the view clears the list's choice, and nothing is read of it";
+    EXPECT_EQ(CutItems().size(), 2u) << "the features stay listed";
+}
+
 TEST_F(RecognitionPageWithTree, AListedCutIsRecognisedAgainAsARevolveOrAHoleFromTheOperationGroup) {
     struct Case {
         const char* name;
