@@ -1,7 +1,8 @@
 // IPropertyManagerPage2 and its parts: the host's property-manager page, its groups and the
 // controls of each kind, and the handler interface through which the host tells the add-in of
 // every user action on the page. The host finds the handler by asking the dispatch interface
-// the add-in passes at creation for IPropertyManagerPage2Handler6.
+// the add-in passes at creation for IPropertyManagerPage2Handler6, and when it has none, for
+// the older IPropertyManagerPage2Handler.
 #pragma once
 
 #include "platform/com/ComInterfaces.h"
@@ -156,6 +157,13 @@ struct IPropertyManagerPage2 : IDispatch {
     virtual HRESULT Show() = 0;
     virtual HRESULT EnableButton(LONG button, VARIANT_BOOL enabled) = 0;
     virtual HRESULT GetButtonEnabled(LONG button, VARIANT_BOOL* enabled) = 0;
+    /// A control placed on the page itself, outside every group.
+    virtual HRESULT AddControl(LONG id, LONG kind, BSTR caption, LONG alignment, LONG options, BSTR tip,
+                               IPropertyManagerPageControl** control) = 0;
+    /// Asks the host to close the shown page, accepted (OnPageClose reason 1) or cancelled
+    /// (reason 2). The host closes it once the notification it is answering has returned;
+    /// E_FAIL when the page is not shown.
+    virtual HRESULT Close(VARIANT_BOOL okay) = 0;
 };
 
 /// The notifications of a page. The return values are the handler's answers: OnPageClose 1
@@ -179,4 +187,28 @@ struct IPropertyManagerPage2Handler6 : IUnknown {
     virtual LONG OnSubmitSelection(LONG id, IDispatch* selection, LONG selectionType, BSTR* itemText,
                                    VARIANT_BOOL* accept) = 0;
     virtual LONG OnActiveXControlCreated(LONG id, VARIANT_BOOL status) = 0;
+};
+
+/// The older handler interface of a page. Every notification answers an HRESULT the host does
+/// not act on; the page cannot refuse a selection or keep itself open through it. The slots
+/// without a name carry notifications the older pages do not use.
+struct IPropertyManagerPage2Handler : IUnknown {
+    KORVATH_DECLARE_IID(IPropertyManagerPage2Handler, IUnknown, "{3B7E31A0-5C1D-4F08-9E52-7A0B6C1D2E0D}");
+    virtual HRESULT OnPageClose(LONG reason) = 0;
+    virtual HRESULT AfterPageClose() = 0;
+    virtual HRESULT OnPageHelp(VARIANT_BOOL* handled) = 0;
+    virtual HRESULT OnPreview(LONG id, SHORT flag) = 0;
+    virtual HRESULT OnWhatsNew(LONG id, SHORT flag) = 0;
+    virtual HRESULT OnCheckBox(LONG id, VARIANT_BOOL checked) = 0;
+    virtual HRESULT OnOption(LONG id) = 0;
+    virtual HRESULT OnButton(LONG id) = 0;
+    virtual HRESULT OnTextboxChanged(LONG id, BSTR text) = 0;
+    virtual HRESULT OnNumberboxChanged(LONG id, double value) = 0;
+    virtual HRESULT OnComboSelection(LONG id, LONG item) = 0;
+    virtual HRESULT OnListboxSelection(LONG id, LONG item) = 0;
+    virtual HRESULT OnControlActivated(LONG id) = 0;
+    virtual HRESULT OnSelectionListChanged(LONG id, LONG count) = 0;
+    virtual HRESULT OnGroupExpand(LONG id, SHORT flag) = 0;
+    virtual HRESULT OnGroupCheck(LONG id, SHORT flag) = 0;
+    virtual HRESULT OnSelectionBoxFocus(LONG id) = 0;
 };

@@ -25,6 +25,7 @@ struct ControlData {
     LONG id = 0;
     LONG kind = 0;
     std::wstring caption;
+    std::wstring tip;
     bool visible = true;
     bool enabled = true;
     LONG setting = 0;
@@ -224,6 +225,30 @@ public:
         *enabled = IsButtonEnabled(button) ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
     }
+    HRESULT AddControl(LONG id, LONG kind, BSTR caption, LONG alignment, LONG options, BSTR tip,
+                       IPropertyManagerPageControl** control) override;
+    HRESULT Close(VARIANT_BOOL okay) override {
+        if (!m_bShown || m_bClosed || !m_handler) return E_FAIL;
+        if (m_closing) return S_OK;
+        m_pendingClose = okay != VARIANT_FALSE ? hostapi::kPageCloseOkay : hostapi::kPageCloseCancel;
+        if (m_notifying == 0) RunPendingClose();
+        return S_OK;
+    }
+
+    /// A notification to the handler: a close the handler asked for meanwhile follows it.
+    template <class Call>
+    void Notify(Call call) {
+        CComPtr<IPropertyManagerPage2> keep(this);
+        ++m_notifying;
+        call(*m_handler);
+        --m_notifying;
+        if (m_notifying == 0) RunPendingClose();
+    }
+    void RunPendingClose() {
+        const LONG reason = m_pendingClose;
+        m_pendingClose = 0;
+        if (reason != 0) Close(reason);
+    }
 
     bool IsButtonEnabled(LONG button) const {
         return std::find(m_disabledButtons.begin(), m_disabledButtons.end(), button) == m_disabledButtons.end();
@@ -243,6 +268,9 @@ public:
     /// Closes the page with the reason: the handler's answer keeps an accepted page open.
     bool Close(LONG reason);
 
+    /// The older handler's box-focus notification; nothing for a current handler.
+    void NotifyBoxFocus(LONG id);
+
     static PageImpl* s_pShown;
 
     CComPtr<IZanthec> m_application;
@@ -252,6 +280,14 @@ public:
     LONG m_bitmapId = 0;
     CComPtr<IPropertyManagerPage2Handler6> m_handler;
     std::vector<CComPtr<IPropertyManagerPageGroup>> m_groups;
+    /// The controls placed on the page itself live in a group of their own, listed last.
+    CComPtr<IPropertyManagerPageGroup> m_pageControls;
+    /// An older handler, kept across closes so that the page can be shown again.
+    CComPtr<IPropertyManagerPage2Handler> m_older;
+    CComPtr<IPropertyManagerPage2Handler6> m_olderAdapter;
+    LONG m_pendingClose = 0;
+    int m_notifying = 0;
+    bool m_closing = false;
     std::vector<LONG> m_disabledButtons;
     ControlData* m_pFocus = nullptr;
     bool m_bShown = false;
@@ -386,7 +422,7 @@ public:
         *id = m_id;
         return S_OK;
     }
-    HRESULT AddControl(LONG id, LONG kind, BSTR caption, LONG alignment, LONG options, BSTR,
+    HRESULT AddControl(LONG id, LONG kind, BSTR caption, LONG alignment, LONG options, BSTR tip,
                        IPropertyManagerPageControl** control) override {
         if (control == nullptr) return E_POINTER;
         *control = nullptr;
@@ -410,6 +446,7 @@ public:
         data->id = id;
         data->kind = kind;
         data->caption = FromBstr(caption);
+        data->tip = FromBstr(tip);
         data->group = this;
         data->page = m_pPage;
         data->self = made.p;
@@ -503,14 +540,36 @@ std::vector<GroupImpl*> PageImpl::Groups() const {
 std::vector<ControlData*> PageImpl::Controls() const {
     std::vector<ControlData*> controls;
     for (GroupImpl* group : Groups()) controls.insert(controls.end(), group->m_data.begin(), group->m_data.end());
+    if (m_pageControls) {
+        const auto* own = static_cast<GroupImpl*>(m_pageControls.p);
+        controls.insert(controls.end(), own->m_data.begin(), own->m_data.end());
+    }
     return controls;
 }
 
+HRESULT PageImpl::AddControl(LONG id, LONG kind, BSTR caption, LONG alignment, LONG options, BSTR tip,
+                             IPropertyManagerPageControl** control) {
+    if (!m_pageControls) m_pageControls = new GroupImpl(this, 0, std::wstring(), 0);
+    return m_pageControls->AddControl(id, kind, caption, alignment, options, tip, control);
+}
+
 HRESULT PageImpl::Show() {
+    // A page of an older handler may be shown again after it was closed.
+    if (m_bClosed && m_olderAdapter) {
+        m_bClosed = false;
+        m_handler = m_olderAdapter;
+    }
     if (m_bClosed) return E_FAIL;
     CComPtr<IPropertyManagerPage2> keep(this);
     m_bShown = true;
     s_pShown = this;
+    // The host gives each selection box without a mark one of its own, one bit per box.
+    LONG nextMark = 1;
+    for (ControlData* control : Controls()) {
+        if (control->kind != hostapi::kPageControlSelectionbox) continue;
+        if (control->mark == 0) control->mark = nextMark;
+        nextMark <<= 1;
+    }
     // The hosted controls get their window inside the page's and the handler hears of each.
     for (ControlData* control : Controls()) {
         if (control->kind != hostapi::kPageControlActiveX || !control->object || control->created) continue;
@@ -529,9 +588,13 @@ HRESULT PageImpl::Show() {
 }
 
 bool PageImpl::Close(LONG reason) {
-    if (m_bClosed || !m_handler) return false;
+    if (m_bClosed || !m_handler || m_closing) return false;
     CComPtr<IPropertyManagerPage2> keep(this);
+    // A close the handler asks for while it hears of this one is this one.
+    m_closing = true;
     const LONG answer = m_handler->OnPageClose(reason);
+    m_closing = false;
+    m_pendingClose = 0;
     if (reason == hostapi::kPageCloseOkay && answer == 1) return false;
     m_bClosed = true;
     m_bShown = false;
@@ -547,17 +610,92 @@ bool PageImpl::Close(LONG reason) {
     return true;
 }
 
+namespace {
+
+/// An older handler seen through the current interface: its answers carry no meaning, so
+/// every entity is accepted and no close is refused.
+class OlderHandlerAdapter : public korvath::com::ComObject<IPropertyManagerPage2Handler6> {
+public:
+    explicit OlderHandlerAdapter(IPropertyManagerPage2Handler* older) : m_older(older) {}
+
+    LONG OnPageClose(LONG reason) override {
+        m_older->OnPageClose(reason);
+        return 0;
+    }
+    LONG AfterPageClose() override {
+        m_older->AfterPageClose();
+        return 0;
+    }
+    HRESULT OnPageHelp(VARIANT_BOOL* handled) override { return m_older->OnPageHelp(handled); }
+    LONG OnPageBack() override { return 0; }
+    LONG OnPageNext() override { return 0; }
+    LONG OnPageHelpTopics() override { return 0; }
+    LONG OnPageUndo() override { return 0; }
+    LONG OnPageRedo() override { return 0; }
+    LONG OnCheckBox(LONG id, VARIANT_BOOL checked) override {
+        m_older->OnCheckBox(id, checked);
+        return 0;
+    }
+    LONG OnOption(LONG id) override {
+        m_older->OnOption(id);
+        return 0;
+    }
+    LONG OnButton(LONG id) override {
+        m_older->OnButton(id);
+        return 0;
+    }
+    LONG OnComboSelection(LONG id, LONG item) override {
+        m_older->OnComboSelection(id, item);
+        return 0;
+    }
+    LONG OnListSelection(LONG id, LONG item) override {
+        m_older->OnListboxSelection(id, item);
+        return 0;
+    }
+    LONG OnSelectionListChanged(LONG id, LONG count) override {
+        m_older->OnSelectionListChanged(id, count);
+        return 0;
+    }
+    LONG OnSubmitSelection(LONG, IDispatch*, LONG, BSTR* itemText, VARIANT_BOOL* accept) override {
+        if (itemText != nullptr) *itemText = nullptr;
+        if (accept != nullptr) *accept = VARIANT_TRUE;
+        return 0;
+    }
+    LONG OnActiveXControlCreated(LONG, VARIANT_BOOL) override { return 0; }
+
+private:
+    CComPtr<IPropertyManagerPage2Handler> m_older;
+};
+
+}  // namespace
+
+void PageImpl::NotifyBoxFocus(LONG id) {
+    if (!m_older || !m_handler) return;
+    CComPtr<IPropertyManagerPage2Handler> older = m_older;
+    Notify([&](IPropertyManagerPage2Handler6&) { older->OnSelectionBoxFocus(id); });
+}
+
 HRESULT CreatePropertyManagerPage(IZanthec* application, BSTR title, LONG, IUnknown* handler,
                                   IPropertyManagerPage2** page, LONG* error) {
     if (page == nullptr) return E_POINTER;
     *page = nullptr;
     if (error != nullptr) *error = 1;
+    if (handler == nullptr) return E_INVALIDARG;
     CComPtr<IPropertyManagerPage2Handler6> pageHandler;
-    if (handler == nullptr ||
-        handler->QueryInterface(korvath::com::uuidof<IPropertyManagerPage2Handler6>(),
-                                reinterpret_cast<void**>(&pageHandler)) != S_OK)
-        return E_INVALIDARG;
-    CComPtr<IPropertyManagerPage2> made(new PageImpl(application, FromBstr(title), 0, pageHandler));
+    CComPtr<IPropertyManagerPage2Handler> older;
+    if (handler->QueryInterface(korvath::com::uuidof<IPropertyManagerPage2Handler6>(),
+                                reinterpret_cast<void**>(&pageHandler)) != S_OK) {
+        if (handler->QueryInterface(korvath::com::uuidof<IPropertyManagerPage2Handler>(),
+                                    reinterpret_cast<void**>(&older)) != S_OK || !older)
+            return E_INVALIDARG;
+        pageHandler = new OlderHandlerAdapter(older);
+    }
+    auto* impl = new PageImpl(application, FromBstr(title), 0, pageHandler);
+    if (older) {
+        impl->m_older = older;
+        impl->m_olderAdapter = pageHandler;
+    }
+    CComPtr<IPropertyManagerPage2> made(impl);
     *page = made.p;
     made.p->AddRef();
     if (error != nullptr) *error = 0;
@@ -615,6 +753,21 @@ std::wstring PropertyManagerPageUser::Caption(LONG id, int occurrence) const {
     return control != nullptr ? control->caption : std::wstring();
 }
 
+std::wstring PropertyManagerPageUser::Tip(LONG id, int occurrence) const {
+    ControlData* control = Find(id, occurrence);
+    return control != nullptr ? control->tip : std::wstring();
+}
+
+bool PropertyManagerPageUser::IsSingleEntityBox(LONG id) const {
+    ControlData* box = Find(id, 0);
+    return box != nullptr && box->kind == hostapi::kPageControlSelectionbox && box->single;
+}
+
+std::vector<LONG> PropertyManagerPageUser::BoxFilters(LONG id) const {
+    ControlData* box = Find(id, 0);
+    return box != nullptr ? box->filters : std::vector<LONG>();
+}
+
 ControlData* PropertyManagerPageUser::FindList(LONG id) const {
     if (!IsOpen()) return nullptr;
     for (ControlData* control : m_pPage->Controls())
@@ -670,7 +823,7 @@ bool PropertyManagerPageUser::Check(LONG id, bool checked) {
     ControlData* control = Usable(id, hostapi::kPageControlCheckbox);
     if (control == nullptr) return false;
     control->checked = checked;
-    m_pPage->m_handler->OnCheckBox(id, checked ? VARIANT_TRUE : VARIANT_FALSE);
+    m_pPage->Notify([&](IPropertyManagerPage2Handler6& h) { h.OnCheckBox(id, checked ? VARIANT_TRUE : VARIANT_FALSE); });
     return true;
 }
 
@@ -679,14 +832,14 @@ bool PropertyManagerPageUser::ChooseOption(LONG id) {
     if (control == nullptr) return false;
     CComQIPtr<IPropertyManagerPageOption> option(control->self);
     option->SetChecked(VARIANT_TRUE);
-    m_pPage->m_handler->OnOption(id);
+    m_pPage->Notify([&](IPropertyManagerPage2Handler6& h) { h.OnOption(id); });
     return true;
 }
 
 bool PropertyManagerPageUser::PressButton(LONG id) {
     ControlData* control = Usable(id, hostapi::kPageControlButton);
     if (control == nullptr) return false;
-    m_pPage->m_handler->OnButton(id);
+    m_pPage->Notify([&](IPropertyManagerPage2Handler6& h) { h.OnButton(id); });
     return true;
 }
 
@@ -696,10 +849,12 @@ bool PropertyManagerPageUser::ChooseItem(LONG id, LONG index) {
     if (control == nullptr) control = Usable(id, hostapi::kPageControlListbox);
     if (control == nullptr || index < 0 || index >= static_cast<LONG>(control->items.size())) return false;
     control->current = index;
-    if (combo)
-        m_pPage->m_handler->OnComboSelection(id, index);
-    else
-        m_pPage->m_handler->OnListSelection(id, index);
+    m_pPage->Notify([&](IPropertyManagerPage2Handler6& h) {
+        if (combo)
+            h.OnComboSelection(id, index);
+        else
+            h.OnListSelection(id, index);
+    });
     return true;
 }
 
@@ -707,6 +862,7 @@ bool PropertyManagerPageUser::FocusBox(LONG id) {
     ControlData* box = Usable(id, hostapi::kPageControlSelectionbox);
     if (box == nullptr) return false;
     m_pPage->m_pFocus = box;
+    m_pPage->NotifyBoxFocus(id);
     return true;
 }
 
@@ -742,7 +898,7 @@ bool PropertyManagerPageUser::SubmitInto(ControlData* box, IDispatch* entity, LO
     LONG count = 0;
     CComQIPtr<IPropertyManagerPageSelectionbox> selection(box->self);
     selection->GetItemCount(&count);
-    m_pPage->m_handler->OnSelectionListChanged(box->id, count);
+    m_pPage->Notify([&](IPropertyManagerPage2Handler6& h) { h.OnSelectionListChanged(box->id, count); });
     return true;
 }
 
@@ -778,7 +934,7 @@ bool PropertyManagerPageUser::ClearBox(LONG id) {
                kept.end());
     WriteSelection(model, kept);
     box->boxTexts.clear();
-    m_pPage->m_handler->OnSelectionListChanged(id, 0);
+    m_pPage->Notify([&](IPropertyManagerPage2Handler6& h) { h.OnSelectionListChanged(id, 0); });
     return true;
 }
 

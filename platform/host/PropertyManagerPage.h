@@ -15,7 +15,9 @@ struct IZanthec;
 namespace hoststandin {
 
 /// A new page titled title for the application's active document. The handler is asked for
-/// IPropertyManagerPage2Handler6; error is 0 on success, 1 without a handler interface.
+/// IPropertyManagerPage2Handler6, else for the older IPropertyManagerPage2Handler (whose page
+/// can be shown again after a close and hears of clicks into its selection boxes); error is 0
+/// on success, 1 without a handler interface.
 HRESULT CreatePropertyManagerPage(IZanthec* application, BSTR title, LONG options, IUnknown* handler,
                                   IPropertyManagerPage2** page, LONG* error);
 
@@ -40,6 +42,11 @@ public:
     bool IsEnabled(LONG id, int occurrence = 0) const;
     bool IsChecked(LONG id, int occurrence = 0) const;
     std::wstring Caption(LONG id, int occurrence = 0) const;
+    std::wstring Tip(LONG id, int occurrence = 0) const;
+    /// The selection box takes one entity only.
+    bool IsSingleEntityBox(LONG id) const;
+    /// The entity-type codes the selection box accepts, in the order given.
+    std::vector<LONG> BoxFilters(LONG id) const;
     /// The items of the list box or combo box of the id.
     std::vector<std::wstring> Items(LONG id) const;
     LONG CurrentItem(LONG id) const;
