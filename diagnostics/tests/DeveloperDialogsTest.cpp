@@ -136,6 +136,10 @@ TEST_F(DebugSettingsDialog, OpensOnTheSwitchesAndOkWritesThem) {
     EXPECT_EQ(gRejectExtrudables, 1);
     EXPECT_EQ(gAlternativeStageOrder, 1);
     EXPECT_EQ(g_bContinueOnError, 1);
+    // The switches the extrudable test and the modeller stage read.
+    EXPECT_EQ(g_bExtrudeShapeCheck, 0);
+    EXPECT_EQ(g_bSuppressExtrudes, 1);
+    EXPECT_EQ(g_nDebugStageOrder, 1);
     // The next opening shows what the last one set.
     Show([](CWnd& dialog) { EXPECT_EQ(Checked(dialog, CDebugSettings::IDC_ALTERNATIVE_ORDER), BST_CHECKED); }, IDOK);
 }
