@@ -24,7 +24,9 @@
 #include "platform/com/CComPtr.h"
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
+#include "core/KorvaxFuncEntryPoints.h"
 #include "platform/host/HostConstants.h"
+#include "platform/host/IAssemblyDoc.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/ICoEdge.h"
 #include "platform/host/ICurve.h"
@@ -438,9 +440,103 @@ int KVAPP::ExtractBasicFeatures() {
 
 // ---- model and assembly tests ----------------------------------------------------------------
 
+namespace {
+
+/// The assembly whose components the walk visits, filled on first need and emptied when the
+/// walk ends.
+CComPtr<IModelDoc> g_componentWalkDocument;
+
+std::vector<std::wstring> SplitComponentName(const std::wstring& name) {
+    constexpr std::size_t kMostLevels = 10;
+    std::vector<std::wstring> parts;
+    std::size_t start = 0;
+    while (parts.size() < kMostLevels) {
+        const std::size_t slash = name.find(L'/', start);
+        parts.push_back(name.substr(start, slash == std::wstring::npos ? std::wstring::npos : slash - start));
+        if (slash == std::wstring::npos) break;
+        start = slash + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
 int KVAPP::TestSelectionManager() {
-    // The host offers no assembly documents or components to walk.
-    return 0;
+    CComPtr<IModelDoc> document = ActiveDocument(*this);
+    if (!document) return 0;
+    CComQIPtr<IAssemblyDoc> assembly(document);
+    if (!assembly) return 0;
+    assembly->ResolveAllLightweight(0);
+    CComPtr<IConfiguration> configuration;
+    if (assembly->GetActiveConfiguration(&configuration) == S_OK && configuration) {
+        CComPtr<IComponent> root;
+        if (configuration->GetRootComponent(&root) == S_OK && root) TraverseChildren(root, root);
+    }
+    g_componentWalkDocument.Release();
+    return 1;
+}
+
+int KVAPP::TraverseChildren(IComponent* component, IComponent*) {
+    if (component == nullptr) return 0;
+    CComBSTR nameText;
+    CComBSTR pathText;
+    component->GetName(&nameText);
+    component->GetPathName(&pathText);
+    if (!g_componentWalkDocument) {
+        g_componentWalkDocument = ActiveDocument(*this);
+        if (!g_componentWalkDocument) return 0;
+    }
+    CComQIPtr<IAssemblyDoc> assembly(g_componentWalkDocument);
+    CComPtr<IModelDoc> placed;
+    component->GetModelDoc(&placed);
+    CComQIPtr<IPartDoc> part(placed);
+    if (part) {
+        UINT answer = 0;
+        {
+            CResourceSwitch resources;
+            answer = Outcome(0, SeverityWarningYesNo).Display(26004, kCaptionId);
+        }
+        if (answer == IDYES) {
+            const std::wstring name = korvath::com::BstrToWString(nameText.m_str);
+            const std::vector<std::wstring> levels = SplitComponentName(name);
+            std::vector<std::wstring> qualified = levels;
+            CComBSTR title;
+            g_componentWalkDocument->GetTitle(&title);
+            const std::wstring top = korvath::com::BstrToWString(title.m_str);
+            qualified[0] += L"@" + top.substr(0, top.find(L'.'));
+            // A nested component carries its parent's name without the instance suffix.
+            for (std::size_t k = 1; k < levels.size(); ++k)
+                qualified[k] += L"@" + levels[k - 1].substr(0, levels[k - 1].find(L'-'));
+            std::wstring joined;
+            for (std::size_t k = 0; k < qualified.size(); ++k) joined += (k == 0 ? L"" : L"/") + qualified[k];
+            CComBSTR selectName(joined.c_str());
+            CComBSTR selectType(L"COMPONENT");
+            VARIANT_BOOL selected = VARIANT_FALSE;
+            g_componentWalkDocument->SelectByID(selectName, selectType, 0.0, 0.0, 0.0, VARIANT_FALSE, 0, &selected);
+            if (selected == VARIANT_TRUE) {
+                if (assembly) assembly->OpenCompFile();
+                IZanthec* host = GetZanthec();
+                if (host != nullptr) {
+                    CComBSTR file((name + L".ZQTPRT").c_str());
+                    CComPtr<IModelDoc> activated;
+                    host->ActivateDocument(file, &activated);
+                    UI_OnExtractFeatures();
+                    host->CloseDocument(pathText);
+                }
+            }
+        }
+    }
+    LONG count = 0;
+    if (component->GetChildrenCount(&count) != S_OK || count <= 0) return 0;
+    std::vector<IComponent*> children(static_cast<std::size_t>(count), nullptr);
+    LONG written = 0;
+    component->GetChildren(count, children.data(), &written);
+    for (LONG i = 0; i < written && i < count; ++i) {
+        if (children[i] == nullptr) continue;
+        TraverseChildren(children[i], component);
+        children[i]->Release();
+    }
+    return static_cast<int>(count);
 }
 
 int KVAPP::ModifiedDeleteFacesNHeal() {

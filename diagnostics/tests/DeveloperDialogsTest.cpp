@@ -15,6 +15,11 @@
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "platform/host/ISelectionMgr.h"
+#include "platform/host/IAssemblyDoc.h"
+#include "platform/host/HostConstants.h"
+#include "platform/windows/Paths.h"
+#include "platform/windows/MessageBox.h"
+#include "platform/com/Bstr.h"
 #include "tests/support/Fixtures.h"
 #include "ui/CPatternDlg.h"
 #include "document/KVDocument.h"
@@ -469,7 +474,7 @@ int SelectedCount(IModelDoc* document) {
     return static_cast<int>(count);
 }
 
-}  // namespace
+
 
 TEST_F(DeveloperTools, ThePatternTestOffersByDefaultOnlyAndItsSecondDirectionFollowsTheCheckBox) {
     // With an active document, choosing "BY DEFAULT" clears the host's selection.
@@ -574,3 +579,98 @@ TEST_F(PatternTestDialog, AFeatureOfTheTreeIsFoundByItsExactNameAndHighlighted) 
     EXPECT_GT(highlighted, 0) << "the hole's faces are selected";
     EXPECT_EQ(cleared, 0);
 }
+
+// ---- the assembly walk ---------------------------------------------------------------------------
+
+/// An assembly "top.x" holding the plate and a sub-assembly "outer" that holds a second part,
+/// "inner", saved to a part file.
+class AssemblyWalk : public DeveloperTools {
+protected:
+    void SetUp() override {
+        DeveloperTools::SetUp();
+        const fs::path file = fs::path(m_scratch.Path()) / "inner.zqtprt";
+        ASSERT_TRUE(m_host.OpenPartFromShape(testsupport::plateWithThroughHole(0.05, 0.04, 0.01, 0.004), L"inner").ok());
+        CComBSTR path(winplatform::ToWindowsPath(file.string()).c_str());
+        VARIANT_BOOL saved = VARIANT_FALSE;
+        ASSERT_EQ(m_host.FindDocument(L"inner")->SaveAs(path, &saved), S_OK);
+        ASSERT_TRUE(saved == VARIANT_TRUE);
+        ASSERT_TRUE(m_host.CloseDocument(L"inner"));
+        auto inner = m_host.OpenPart(file);
+        ASSERT_TRUE(inner.ok());
+        m_inner = *inner;
+        CComQIPtr<IAssemblyDoc> outer(m_host.NewDocument(hostapi::kDocumentAssembly, L"outer"));
+        ASSERT_TRUE(outer);
+        ASSERT_EQ(outer->AddComponent(m_inner, 0.1, 0, 0, nullptr), S_OK);
+        m_top = m_host.NewDocument(hostapi::kDocumentAssembly, L"top.x");
+        CComQIPtr<IAssemblyDoc> top(m_top);
+        ASSERT_TRUE(top);
+        ASSERT_EQ(top->AddComponent(Part(), 0, 0, 0, nullptr), S_OK);
+        ASSERT_EQ(top->AddComponent(CComQIPtr<IModelDoc>(outer), 0, 0.2, 0, nullptr), S_OK);
+        EXPECT_NE(outer->AddComponent(m_top, 0, 0, 0, nullptr), S_OK) << "an assembly cannot hold itself";
+        winplatform::ClearMessageBoxRecords();
+    }
+
+    /// The name of the component selected in the top assembly; empty when none is.
+    std::wstring SelectedComponent() const {
+        CComPtr<ISelectionMgr> selection;
+        m_top->GetSelectionManager(&selection);
+        LONG type = 0;
+        CComPtr<IDispatch> object;
+        if (selection->GetSelectedObjectType(1, &type) != S_OK || type != hostapi::kSelectComponent ||
+            selection->GetSelectedObject(1, &object) != S_OK)
+            return {};
+        CComQIPtr<IComponent> component(object);
+        CComBSTR name;
+        if (component) component->GetName(&name);
+        return korvath::com::BstrToWString(name.m_str);
+    }
+
+    CComPtr<IModelDoc> m_inner;
+    CComPtr<IModelDoc> m_top;
+};
+
+TEST_F(AssemblyWalk, AsksAboutEachPartComponentAndWalksEveryLevel) {
+    winplatform::QueueMessageBoxAnswer(IDNO);
+    winplatform::QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(g_pKVApp->TestSelectionManager(), 1);
+    // The plate, then the part inside the sub-assembly; the sub-assembly is never asked about.
+    EXPECT_EQ(winplatform::MessageBoxRecords().size(), 2u);
+    EXPECT_EQ(SelectedComponent(), L"") << "a declined part is not selected";
+}
+
+TEST_F(AssemblyWalk, APartTakenIsSelectedByItsQualifiedNameOpenedRecognisedAndClosed) {
+    winplatform::QueueMessageBoxAnswer(IDNO);
+    winplatform::QueueMessageBoxAnswer(IDYES);
+    m_host.ClearCallLog();
+    EXPECT_EQ(g_pKVApp->TestSelectionManager(), 1);
+    // "outer-1@top/inner-1@outer" named the nested component.
+    EXPECT_EQ(SelectedComponent(), L"outer-1/inner-1");
+    const auto& log = m_host.CallLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "IAssemblyDoc::OpenCompFile"), log.end());
+    EXPECT_FALSE(m_host.FindDocument(L"inner")) << "the part is closed through its path";
+}
+
+TEST_F(AssemblyWalk, OnAPartOrWithoutADocumentThereIsNothingToWalk) {
+    ASSERT_TRUE(m_host.ActivateDocument(L"Plate"));
+    EXPECT_EQ(g_pKVApp->TestSelectionManager(), 0);
+    EXPECT_TRUE(winplatform::MessageBoxRecords().empty());
+}
+
+TEST_F(AssemblyWalk, AComponentWithoutChildrenEndsTheWalkWithNone) {
+    CComQIPtr<IAssemblyDoc> top(m_top);
+    CComPtr<IConfiguration> configuration;
+    ASSERT_EQ(top->GetActiveConfiguration(&configuration), S_OK);
+    CComPtr<IComponent> root;
+    ASSERT_EQ(configuration->GetRootComponent(&root), S_OK);
+    IComponent* children[2] = {};
+    LONG written = 0;
+    ASSERT_EQ(root->GetChildren(2, children, &written), S_OK);
+    ASSERT_EQ(written, 2);
+    winplatform::QueueMessageBoxAnswer(IDNO);
+    winplatform::QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(g_pKVApp->TraverseChildren(children[0], root), 0) << "the plate";
+    EXPECT_EQ(g_pKVApp->TraverseChildren(children[1], root), 1) << "the sub-assembly and its part";
+    for (IComponent* child : children) child->Release();
+}
+
+}  // namespace
