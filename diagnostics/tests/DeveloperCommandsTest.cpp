@@ -37,6 +37,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -283,6 +284,29 @@ TEST_F(CommandTable, ReportsOnWhatIsSelected) {
          [](DeveloperCommands& test) { EXPECT_EQ(test.DumpCount(), 3u) << "the box, the part minus it, the rest"; }},
     };
     for (const CommandCase& row : rows) Run(row);
+}
+
+TEST_F(CommandTable, EveryCommandBindsByItsOrdinalAsByItsName) {
+    std::set<int> ordinals;
+    for (const DeveloperCommandExport& entry : kDeveloperCommandExports) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_TRUE(ordinals.insert(entry.ordinal).second) << "ordinal used twice";
+        const bool commandRange = entry.ordinal >= 1001 && entry.ordinal <= 1033;
+        const bool laterRange = entry.ordinal >= 1101 && entry.ordinal <= 1112;
+        const bool debugRange = entry.ordinal >= 29 && entry.ordinal <= 31;
+        EXPECT_TRUE(commandRange || laterRange || debugRange) << entry.ordinal;
+        FARPROC byName = GetProcAddress(s_library, entry.name);
+        ASSERT_NE(byName, nullptr);
+        EXPECT_EQ(korvathtools::GetDeveloperCommandByOrdinal(s_library, entry.ordinal), byName);
+        EXPECT_EQ(DeveloperCommandOrdinal(entry.name), entry.ordinal);
+    }
+    EXPECT_EQ(kDeveloperCommandCount, 48u);
+    EXPECT_EQ(DeveloperCommandName(1015), std::string("UI_OnExtractAll"));
+    EXPECT_EQ(DeveloperCommandName(1111), std::string("UI_zqdatecode"));
+    EXPECT_EQ(DeveloperCommandName(30), std::string("OnDebug_KorvathVariable"));
+    SetLastError(0);
+    EXPECT_EQ(korvathtools::GetDeveloperCommandByOrdinal(s_library, 1034), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
 }
 
 TEST_F(CommandTable, EngineVersionAndHostDateCode) {
