@@ -12,6 +12,7 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/Paths.h"
+#include "platform/windows/WinError.h"
 
 #include <string>
 #include <type_traits>

@@ -8,6 +8,8 @@
 #include "core/tests/AppCoreTestSupport.h"
 #include "diagnostics/CDebugSettings.h"
 #include "diagnostics/CKVDebugVariableDialog.h"
+#include "diagnostics/CRefPlane.h"
+#include "platform/windows/TextConversion.h"
 #include "diagnostics/CSelectByIDTest.h"
 #include "diagnostics/DeveloperCommands.h"
 #include "diagnostics/MassPropertyCheck.h"
@@ -280,6 +282,43 @@ TEST_F(DeveloperTools, DeleteFacesOptionsAreReadAtOk) {
         EXPECT_EQ(dialog.m_bLocalCheck, c.localCheck);
         EXPECT_EQ(dialog.m_bDifferenceDump, c.differenceDump);
         EXPECT_EQ(dialog.m_bResultDump, c.resultDump);
+    }
+}
+
+// ---- the reference-plane dialog ---------------------------------------------------------------------
+
+TEST_F(DeveloperTools, ReferencePlaneDialogOffersWhatWasTypedAndRefusesAnOffsetOutOfRange) {
+    struct Case {
+        const wchar_t* offset;
+        const wchar_t* number;
+        bool accepted;
+        double expectedOffset;
+        int expectedNumber;
+    };
+    const Case cases[] = {{L"0.025", L"3", true, 0.025, 3},
+                          {L"500000", L"-2", true, 500000.0, -2},
+                          {L"500001", L"1", false, 0.0, 0},
+                          {L"-0.5", L"1", false, 0.0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(winplatform::WideToUtf8(c.offset));
+        winplatform::ClearMessageBoxRecords();
+        CRefPlane dialog(nullptr);
+        CModalDriverScope driver([&](CWnd& window) {
+            AfxTypeText(*window.GetDlgItem(CRefPlane::IDC_OFFSET), c.offset);
+            AfxTypeText(*window.GetDlgItem(CRefPlane::IDC_NUMBER), c.number);
+            AfxPressButton(window, IDOK);
+            if (c.accepted) return IDOK;
+            // Refused: the dialog is still open; the developer gives up.
+            AfxPressButton(window, IDCANCEL);
+            return IDCANCEL;
+        });
+        CTestResourceSwitch resources;
+        const INT_PTR ended = dialog.DoModal();
+        EXPECT_EQ(ended, c.accepted ? IDOK : IDCANCEL);
+        EXPECT_EQ(winplatform::MessageBoxRecords().size(), c.accepted ? 0u : 1u);
+        if (!c.accepted) continue;
+        EXPECT_DOUBLE_EQ(dialog.GetOffset(), c.expectedOffset);
+        EXPECT_EQ(dialog.GetNumber(), c.expectedNumber);
     }
 }
 
