@@ -14,6 +14,15 @@
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IAttribute.h"
+#include "platform/host/IAttributeDef.h"
+#include "platform/host/ICurve.h"
+#include "platform/host/IEntity.h"
+#include "platform/host/IFrame.h"
+#include "platform/host/ISurface.h"
+#include "platform/host/IUserProgressBar.h"
+#include "platform/modeler/MOD_CURVE.h"
+#include "recognition/automatic/ProfileSketchFunctions.h"
 #include "platform/host/ICoEdge.h"
 #include "platform/host/ILinearPatternFeatureData.h"
 #include "platform/host/ILoop2.h"
@@ -230,6 +239,73 @@ int ShowHostText(IZanthec* application) {
 
 int EmptyTest(Document) { return 1; }
 
+/// The document's request that takes an out flag alone: an edit rebuild.
+int SingleHostCallTest3(Document document) {
+    CComQIPtr<IModelDoc2> model(document);
+    if (!model) return 0;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    model->EditRebuild(&done);
+    return 1;
+}
+
+/// Mode 1: a linear pattern of the selection, two instances 0.02 apart and four 0.04 apart;
+/// mode 2: a circular pattern of two instances a quarter turn apart.
+int TestTwoHostCalls(Document document) {
+    constexpr int kMode = 1;
+    if (kMode == 1) {
+        CComBSTR none;
+        document->FeatureLinearPattern(2, 0.02, 4, 0.04, VARIANT_FALSE, VARIANT_FALSE, none, none);
+    } else {
+        CComBSTR none;
+        document->FeatureCircularPattern(2, 0.78539816339745, VARIANT_FALSE, none);
+    }
+    return 1;
+}
+
+int TestInsertRib(Document document) {
+    document->InsertRib(1, 0, 50.0 / 1000.0, 1, 0, 0, 0, 0.0);
+    return 1;
+}
+
+int TestAddRemoveMenu(IZanthec* application) {
+    constexpr bool kRemoveAfterAdd = true;
+    CComPtr<IFrame> frame;
+    if (application == nullptr || application->GetFrame(&frame) != S_OK || !frame) return 0;
+    CComBSTR item(L"Hello World");
+    CComBSTR callback(L"");
+    for (int round = 0; round < 1024; ++round) {
+        LONG id = 0;
+        application->AddMenuItem(6, item, -1, callback, &id);
+        if (!kRemoveAfterAdd) continue;
+        VARIANT_BOOL removed = VARIANT_FALSE;
+        if (application->RemoveMenuItem(6, item, callback, &removed) != S_OK || removed != VARIANT_TRUE)
+            Say(L"RemoveMenu Failed");
+    }
+    return 1;
+}
+
+int TestCopyFeatureNames(IZanthec* application, Document document) {
+    if (application == nullptr) return 0;
+    CComPtr<IUserProgressBar> kept;
+    application->GetUserProgressBar(&kept);
+    CComPtr<IModelDoc> active;
+    active.Attach(GetHostActiveDoc(application));
+    if (!active) return 0;
+    CComPtr<IFeature> from;
+    CComPtr<IFeature> to;
+    document->GetFirstFeature(&from);
+    active->GetFirstFeature(&to);
+    for (int k = 0; k < 4 && from && to; ++k) {
+        CComBSTR name;
+        VARIANT_BOOL renamed = VARIANT_FALSE;
+        if (from->GetName(&name) == S_OK) to->SetName(name, &renamed);
+        from = Next(from);
+        to = Next(to);
+    }
+    if (kept) kept->End();
+    return 1;
+}
+
 // ---- geometry query and colouring tests -------------------------------------------------------
 
 int ShowFaceEdgeLoopCount(Document document) {
@@ -240,6 +316,21 @@ int ShowFaceEdgeLoopCount(Document document) {
     LONG loops = 0;
     if (face->GetEdgeCount(&edges) != S_OK || face->GetLoopCount(&loops) != S_OK) return 0;
     SayFormatted(L"Edge count = %ld\nLoop count = %ld\n", static_cast<long>(edges), static_cast<long>(loops));
+    return 1;
+}
+
+int ShowClosestPointOnFace(Document document) {
+    CComPtr<IFace> face;
+    face.Attach(PickSelectedFace(document));
+    if (!face) return 0;
+    double point[3] = {};
+    if (face->GetClosestPoint(0.0, 0.0, 0.0, point) != S_OK) return 0;
+    CComPtr<ISurface> surface;
+    double uv[2] = {};
+    if (face->GetSurface(&surface) != S_OK || !surface ||
+        surface->ReverseEvaluate(point[0], point[1], point[2], uv) != S_OK)
+        return 0;
+    SayFormatted(L"Closest point = %lf, %lf, %lf\n UVParams = %lf, %lf", point[0], point[1], point[2], uv[0], uv[1]);
     return 1;
 }
 
@@ -405,6 +496,36 @@ int TestFaceIds(Document document) {
     return 1;
 }
 
+int TestFaceLinkAttribute(Document document) {
+    CComPtr<IBody2> body = PartBody(document);
+    if (!body || g_pKVApp == nullptr || g_pKVApp->GetZanthec() == nullptr) return 0;
+    const MOD_FACE face = MOD_BODY(body.p).face();
+    CComQIPtr<IEntity> entity(face.data());
+    if (!entity) return 0;
+    CComPtr<IAttributeDef> definition;
+    CComBSTR name(L"FACE_LINK");
+    if (g_pKVApp->GetZanthec()->DefineAttribute(name, &definition) != S_OK || !definition) return 0;
+    for (int k = 0; k < 2; ++k) {
+        CComPtr<IAttribute> attribute;
+        entity->FindAttribute(definition, 0, &attribute);
+    }
+    return 1;
+}
+
+/// Draws the picked edge's curve as a spline into the active sketch, in the current document's
+/// sketch frame; 0 without a current document.
+int TestSplineFromEdge(Document document) {
+    CComPtr<IEdge> edge;
+    edge.Attach(PickSelectedEdge(document));
+    if (!edge || g_pKVApp == nullptr || g_pKVApp->GetCurrentActiveDocument() == nullptr) return 0;
+    CComPtr<ICurve> curve;
+    if (edge->GetCurve(&curve) != S_OK || !curve) return 0;
+    int* header = nullptr;
+    double* knots = nullptr;
+    double* controls = nullptr;
+    return CreateSketchSplineFromCurve(document, MOD_CURVE(curve.p, edge.p), header, knots, controls);
+}
+
 int EmptyMessage(Document) {
     Say(L"");
     return 1;
@@ -433,10 +554,10 @@ using Routine = int (*)(Document);
 const Routine kRoutines[kExtractAllSwitchCount] = {
     TestModifyPatternDefinition,                                     // 1
     NotAvailable,                                                    // 2 SingleHostCallTest2
-    NotAvailable,                                                    // 3 SingleHostCallTest3
+    SingleHostCallTest3,                                             // 3
     NotAvailable,                                                    // 4 TestScaleBody
     [](Document) { return ShowHostText(g_pKVApp->GetZanthec()); },  // 5
-    NotAvailable,                                                    // 6 TestTwoHostCalls
+    TestTwoHostCalls,                                                // 6
     NotAvailable,                                                    // 7 TestCreateFeatureByMode
     EmptyTest,                                                       // 8
     ShowLastHoleFeature,                                             // 9
@@ -444,32 +565,32 @@ const Routine kRoutines[kExtractAllSwitchCount] = {
     ColorIndexedFace,                                                // 11
     TestRenameFeature,                                               // 12
     DumpFeatureBody,                                                 // 13
-    NotAvailable,                                                    // 14 TestAddRemoveMenu
+    [](Document) { return TestAddRemoveMenu(g_pKVApp->GetZanthec()); },  // 14
     DumpPartBody,                                                    // 15
-    NotAvailable,                                                    // 16 TestInsertRib
+    TestInsertRib,                                                   // 16
     ShowFaceEdgeLoopCount,                                           // 17
     NotAvailable,                                                    // 18 TestModelerBodies
     NotAvailable,                                                    // 19 ColorFilletChain
     ShowEdgeMidPoint,                                                // 20
-    NotAvailable,                                                    // 21 ShowClosestPointOnFace
+    ShowClosestPointOnFace,                                          // 21
     NotAvailable,                                                    // 22 ShowMessageInDialogMode
     NotAvailable,                                                    // 23 TestDeleteFaceAndFillet
     ColorEdgeFaces,                                                  // 24
     NotAvailable,                                                    // 25 SingleHostCallTest1
-    NotAvailable,                                                    // 26 TestSplineFromEdge
+    TestSplineFromEdge,                                              // 26
     NotAvailable,                                                    // 27 TestSurfaceCall
     NotAvailable,                                                    // 28 TestRevolvedSurfaceBody
     CreateBodyFromSelectedFaces,                                     // 29
     NotAvailable,                                                    // 30 TestEdgeChainCurves
     NotAvailable,                                                    // 31 TestSetDimensionValues
-    NotAvailable,                                                    // 32 TestFaceLinkAttribute
+    TestFaceLinkAttribute,                                           // 32
     NotAvailable,                                                    // 33 TestBodyFaceOperation
     TestDeleteFace,                                                  // 34
     ShowImportedFeature,                                             // 35
     DeleteAllFeatures,                                               // 36
     TestFaceIds,                                                     // 37
     ShowFaceFeature,                                                 // 38
-    NotAvailable,                                                    // 39 TestCopyFeatureNames
+    [](Document d) { return TestCopyFeatureNames(g_pKVApp->GetZanthec(), d); },  // 39
     EmptyMessage,                                                    // 40
     TraverseBodyEdges,                                               // 41
     TestHostSketchEllipse,                                           // 42

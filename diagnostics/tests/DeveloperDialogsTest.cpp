@@ -32,6 +32,9 @@
 #include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/ISurface.h"
+#include "platform/host/IFace.h"
+#include "platform/host/IEntity.h"
 #include "platform/windows/tests/ScratchFolder.h"
 #include "tests/support/HostSessionSupport.h"
 #include "tests/support/SavedEnvironmentVariable.h"
@@ -39,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -358,6 +362,99 @@ TEST_F(ExtractAllDispatcher, AnExclusiveSwitchRunsAloneTheOthersRunInTurn) {
     texts = MessageTexts();
     EXPECT_EQ(texts, std::vector<std::wstring>{L""});
     EXPECT_EQ(m_host.FeatureHistory(L"Plate").at(std::min<std::size_t>(5, history.size() - 1)).name, L"Imported");
+}
+
+TEST_F(ExtractAllDispatcher, TheClosestPointTestGivesThePointAndItsSurfaceParameters) {
+    // The bottom face of the plate runs through the origin.
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(Part())->GetBody(&body);
+    ASSERT_TRUE(body);
+    CComPtr<IFace2> bottom;
+    for (body->GetFirstFace(&bottom); bottom;) {
+        double closest[3] = {};
+        if (bottom->GetClosestPoint(0.02, 0.02, 0.0, closest) == S_OK &&
+            std::hypot(closest[0] - 0.02, closest[1] - 0.02, closest[2]) < 1e-9)
+            break;
+        CComPtr<IFace2> next;
+        bottom->GetNextFace(&next);
+        bottom = next;
+    }
+    ASSERT_TRUE(bottom);
+    CComQIPtr<IEntity> entity(bottom);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    ASSERT_TRUE(entity);
+    entity->Select(VARIANT_FALSE, 0, &selected);
+    ASSERT_TRUE(selected == VARIANT_TRUE);
+    gExtractAllSwitches[20] = 1;
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    const std::vector<std::wstring> texts = MessageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    const std::wstring prefix = L"Closest point = 0.000000, 0.000000, 0.000000\n UVParams = ";
+    ASSERT_EQ(texts[0].rfind(prefix, 0), 0u) << winplatform::WideToUtf8(texts[0]);
+    double u = 0.0;
+    double v = 0.0;
+    ASSERT_EQ(std::swscanf(texts[0].c_str() + prefix.size(), L"%lf, %lf", &u, &v), 2);
+    // The parameters are the surface's own at that point.
+    CComPtr<ISelectionMgr> selection;
+    Part()->GetSelectionManager(&selection);
+    CComPtr<IDispatch> object;
+    ASSERT_EQ(selection->GetSelectedObject(1, &object), S_OK);
+    CComQIPtr<IFace> picked(object);
+    ASSERT_TRUE(picked);
+    CComPtr<ISurface> surface;
+    ASSERT_EQ(picked->GetSurface(&surface), S_OK);
+    double point[3] = {};
+    double normal[3] = {};
+    ASSERT_EQ(surface->Evaluate(u, v, point, normal), S_OK);
+    EXPECT_NEAR(std::hypot(point[0], point[1], point[2]), 0.0, 1e-6);
+}
+
+TEST_F(ExtractAllDispatcher, TheSingleRequestTestsAskTheHostWhatTheySay) {
+    struct Case {
+        int switchNumber;
+        const char* call;
+        std::size_t times;
+    };
+    const Case cases[] = {{3, "IModelDoc2::EditRebuild", 1},
+                          {6, "IModelDoc::FeatureLinearPattern", 1},
+                          {14, "IZanthec::AddMenuItem", 1024},
+                          {14, "IZanthec::RemoveMenuItem", 1024},
+                          {16, "IModelDoc::InsertRib", 1},
+                          {32, "IEntity::FindAttribute", 2},
+                          {39, "IUserProgressBar::End", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switchNumber);
+        std::fill(std::begin(gExtractAllSwitches), std::end(gExtractAllSwitches), 0);
+        gExtractAllSwitches[c.switchNumber - 1] = 1;
+        winplatform::ClearMessageBoxRecords();
+        m_host.ClearCallLog();
+        const auto history = m_host.FeatureHistory(L"Plate");
+        ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+        const auto& log = m_host.CallLog();
+        EXPECT_EQ(static_cast<std::size_t>(std::count(log.begin(), log.end(), std::string(c.call))), c.times);
+        EXPECT_TRUE(MessageTexts().empty()) << "every menu item added is removed again";
+        // Nothing was selected to pattern and no rib sketch is open; the feature names under
+        // the dispatcher are copied onto themselves.
+        const auto after = m_host.FeatureHistory(L"Plate");
+        ASSERT_EQ(after.size(), history.size());
+        for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].name, history[i].name);
+    }
+}
+
+TEST_F(ExtractAllDispatcher, TheSplineTestNeedsTheCurrentDocument) {
+    CComBSTR none(L"");
+    CComBSTR edge(L"EDGE");
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    ASSERT_EQ(Part()->SelectByID(none, edge, 0.05, 0.0, 0.01, VARIANT_FALSE, 0, &selected), S_OK);
+    ASSERT_TRUE(selected == VARIANT_TRUE);
+    ASSERT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
+    gExtractAllSwitches[25] = 1;
+    m_host.ClearCallLog();
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    const auto& log = m_host.CallLog();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& call) { return call.find("Spline") != std::string::npos; }),
+              0);
 }
 
 TEST_F(ExtractAllDispatcher, WithEverySwitchOffNothingRuns) {
