@@ -28,6 +28,7 @@
 #include "platform/host/HostConstants.h"
 #include "platform/host/IAssemblyDoc.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IBodyBuilder.h"
 #include "platform/host/ICoEdge.h"
 #include "platform/host/ICurve.h"
 #include "platform/host/ILoop2.h"
@@ -893,8 +894,41 @@ int KVAPP::DumpMassProperties() {
 }
 
 int KVAPP::BuildSheetBody() {
-    // The host offers no body under construction from a trimmed B-spline surface.
-    return 0;
+    CComPtr<IModelDoc> document = ActiveDocument(*this);
+    CComQIPtr<IPartDoc> part(document);
+    if (!part) return 0;
+    // A bicubic patch of 4 x 4 control points in the plane z = 0.01, trimmed by the four sides
+    // of its unit parameter square.
+    static const LONG kDescription[7] = {4, 4, 4, 4, 0, 0, 3};
+    static const double kKnots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+    static const double kX[4] = {0.105032432, 0.032535299, -0.039961835, -0.112458968};
+    static const double kY[4] = {-0.053311916, -0.005216257, 0.042879402, 0.090975061};
+    double controls[48] = {};
+    for (int v = 0; v < 4; ++v)
+        for (int u = 0; u < 4; ++u) {
+            double* point = controls + 3 * (4 * v + u);
+            point[0] = kX[u];
+            point[1] = kY[v];
+            point[2] = 0.01;
+        }
+    static const LONG kOrders[4] = {2, 2, 2, 2};
+    static const LONG kPointCounts[4] = {2, 2, 2, 2};
+    static const LONG kFlags[4] = {0, 0, 0, 0};
+    static const LONG kKnotCounts[4] = {4, 4, 4, 4};
+    static const LONG kDimensions[4] = {2, 2, 2, 2};
+    static const double kTrimKnots[16] = {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
+    static const double kTrimPoints[16] = {0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0};
+    CComQIPtr<IBodyBuilder> body(part);
+    if (!body) return 1;
+    LONG surface = 0;
+    body->CreateBSplineSurface(kDescription, kKnots, kKnots, controls, &surface);
+    body->AddTrimmingLoop(surface, 4, kOrders, kPointCounts, kFlags, kKnotCounts, kDimensions, kTrimKnots,
+                          kTrimPoints);
+    SHORT trimmed = 0;
+    body->CreateTrimmedSheet(&trimmed);
+    SHORT finished = 0;
+    body->CreateBodyFeature(&finished);
+    return 1;
 }
 
 int KVAPP::ChangeFaceColor() {

@@ -243,12 +243,12 @@ const std::vector<double> kRed{1.0, 0.0, 0.0};
 
 TEST_F(CommandTable, CommandsThatChangeNothingLeaveThePartAsItWas) {
     // The commands without an operation of their own, and those whose operation the host
-    // cannot carry out (a pattern dialog, a sheet body, a hole at a point off this plate) or that have
+    // cannot carry out (a pattern dialog, a hole at a point off this plate) or that have
     // nothing to report on a valid body.
     for (const char* name : {"UI_OnCreateDraftBase", "UI_OnChamfer", "UI_OnCheckAssert", "OnDebug_TestPart",
                              "UI_OnDummy4", "UI_OnDummy5", "UI_OnDummy6", "UI_OnDummy7", "UI_OnDummy8", "UI_OnDummy9",
                              "UI_OnDummy10", "UI_OnPutBackAll", "UI_OnDumpSurfaceInfo", "UI_OnUnMatchedFaces",
-                             "UI_OnSelectFeatureByName", "UI_OnTestPattern", "UI_OnBuildSheetBody",
+                             "UI_OnSelectFeatureByName", "UI_OnTestPattern",
                              "UI_OnCreateSimpleHole", "UI_OnShowVertexChamfils", "UI_OnShowChamfils",
                              "UI_OnHighlightFilletChains", "UI_OnExtractChamfersFillets"}) {
         const auto history = m_host.FeatureHistory(L"Plate");
@@ -326,6 +326,25 @@ TEST_F(CommandTable, PaintingCommandsColourTheFacesTheySay) {
              EXPECT_EQ(test.ColourAt(kTopFace), kRed);
              EXPECT_NE(test.ColourAt(kHoleFace), kRed);
          }});
+}
+
+TEST_F(CommandTable, TheSheetBodyIsATrimmedPatchAddedToThePart) {
+    const auto history = m_host.FeatureHistory(L"Plate");
+    Run({"UI_OnBuildSheetBody", {}, {}, nullptr});
+    const auto after = m_host.FeatureHistory(L"Plate");
+    ASSERT_EQ(after.size(), history.size() + 1);
+    EXPECT_EQ(after.back().faceCount, 1) << "one face, the patch trimmed by its parameter square";
+    // The patch lies in the plane z = 0.01, partly beside the plate.
+    CComPtr<IModelDoc> part = Part();
+    CComQIPtr<IPartDoc> partDoc(part);
+    LONG count = 0;
+    ASSERT_EQ(partDoc->GetBodyCount(&count), S_OK);
+    EXPECT_GE(count, 1);
+    CComBSTR none(L"");
+    CComBSTR face(L"FACE");
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    part->SelectByID(none, face, -0.003713268, 0.018831573, 0.01, VARIANT_FALSE, 0, &selected);
+    EXPECT_TRUE(selected == VARIANT_TRUE) << "the middle of the patch";
 }
 
 TEST_F(CommandTable, AnEdgeAmongTheFacesPaintsNothing) {

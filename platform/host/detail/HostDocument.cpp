@@ -2,6 +2,7 @@
 #include "platform/host/detail/HostDocument.h"
 
 #include "platform/host/detail/Assembly.h"
+#include "platform/host/detail/BodyBuilder.h"
 #include "platform/host/detail/Attributes.h"
 
 #include "platform/host/DPartDocEvents.h"
@@ -189,6 +190,7 @@ void HostDocument::Close() {
 
 HRESULT HostDocument::QueryInterface(REFIID iid, void** object) {
     if (iid == korvath::com::uuidof<IAssemblyDoc>()) return QueryAssembly(*this, object);
+    if (iid == korvath::com::uuidof<IBodyBuilder>()) return QueryBodyBuilder(*this, object);
     if (iid == korvath::com::uuidof<IPartDoc>() && m_part->type != hostapi::kDocumentPart) {
         if (object != nullptr) *object = nullptr;
         return E_NOINTERFACE;
