@@ -32,6 +32,9 @@
 #include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/engine/AFREngine.h"
+#include "platform/engine/FEAT_SET.h"
+#include "platform/modeler/MOD_BODY.h"
 #include "platform/host/ISurface.h"
 #include "platform/host/IFace.h"
 #include "platform/host/IEntity.h"
@@ -42,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cwchar>
 #include <cmath>
 #include <filesystem>
@@ -807,6 +811,34 @@ TEST_F(AssemblyWalk, AComponentWithoutChildrenEndsTheWalkWithNone) {
     EXPECT_EQ(g_pKVApp->TraverseChildren(children[0], root), 0) << "the plate";
     EXPECT_EQ(g_pKVApp->TraverseChildren(children[1], root), 1) << "the sub-assembly and its part";
     for (IComponent* child : children) child->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeveloperTools, TheFeatureSolidsGoBackOntoACopyOfTheBody) {
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(Part())->GetBody(&body);
+    ASSERT_TRUE(body);
+    const MOD_BODY part(body.p);
+    const double volume = part.volume();
+    const MOD_BODY work = part.copy();
+    ASSERT_NE(afr_initialize(work.data(), "ZRV_KV_"), 0);
+    MOD_BODY remaining;
+    FEAT_SET* raw = nullptr;
+    ASSERT_GT(afr_recog_atomic_features(work.data(), remaining, raw), 0);
+    std::unique_ptr<FEAT_SET> set(raw);
+    ASSERT_NE(set, nullptr);
+    KVDocument* document = g_pKVApp->createDoc();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->add_feature_solids_to_original_body(part, set.get(), set->num_feat()), 1);
+    EXPECT_EQ(document->add_feature_solids_to_original_body(part, set.get(), set->num_feat() + 3), 1)
+        << "indices past the set are passed over";
+    EXPECT_EQ(document->add_feature_solids_to_original_body(part, nullptr, 1), 0);
+    EXPECT_EQ(document->add_feature_solids_to_original_body(MOD_BODY(), set.get(), 1), 0);
+    g_pKVApp->removeDoc();
+    EXPECT_DOUBLE_EQ(part.volume(), volume) << "the body given is not changed";
 }
 
 }  // namespace
