@@ -41,6 +41,7 @@
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
 #include "platform/modeler/MODENT_LIST.h"
+#include "platform/modeler/MOD_SURFACE.h"
 #include "platform/windows/MessageBox.h"
 #include "ui/CPatternDlg.h"
 
@@ -928,6 +929,29 @@ int KVAPP::BuildSheetBody() {
     body->CreateTrimmedSheet(&trimmed);
     SHORT finished = 0;
     body->CreateBodyFeature(&finished);
+    return 1;
+}
+
+int ProbeBSplineSurface(ISurface* surface, IFace2* face, FRPosition* point, FRUnitVector* normal) {
+    if (surface == nullptr) return 0;
+    const MOD_SURFACE wrapped(surface, face);
+    int* header = nullptr;
+    double* uKnots = nullptr;
+    double* vKnots = nullptr;
+    double* controls = nullptr;
+    const int read = wrapped.get_bspline_params(header, uKnots, vKnots, controls);
+    delete[] header;
+    delete[] uKnots;
+    delete[] vKnots;
+    delete[] controls;
+    FRParBox range;
+    if (read == 0 || wrapped.getUVRange(range) == 0) return 0;
+    const FRParPosition middle = range.mid();
+    FRPosition at;
+    FRUnitVector direction;
+    wrapped.getPositionNNormal(middle, at, direction);
+    if (point != nullptr) *point = at;
+    if (normal != nullptr) *normal = direction;
     return 1;
 }
 

@@ -35,6 +35,8 @@
 #include "platform/engine/AFREngine.h"
 #include "platform/engine/FEAT_SET.h"
 #include "platform/modeler/MOD_BODY.h"
+#include "platform/modeler/MOD_SURFACE.h"
+#include "platform/host/IFace2.h"
 #include "platform/host/ISurface.h"
 #include "platform/host/IFace.h"
 #include "platform/host/IEntity.h"
@@ -839,6 +841,64 @@ TEST_F(DeveloperTools, TheFeatureSolidsGoBackOntoACopyOfTheBody) {
     EXPECT_EQ(document->add_feature_solids_to_original_body(MOD_BODY(), set.get(), 1), 0);
     g_pKVApp->removeDoc();
     EXPECT_DOUBLE_EQ(part.volume(), volume) << "the body given is not changed";
+}
+
+}  // namespace
+
+namespace {
+
+/// The face of the active part's sheet or solid selected at the point.
+CComPtr<IFace2> FaceSelectedAt(IModelDoc* document, double x, double y, double z) {
+    CComBSTR none(L"");
+    CComBSTR type(L"FACE");
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    document->SelectByID(none, type, x, y, z, VARIANT_FALSE, 0, &selected);
+    CComPtr<ISelectionMgr> selection;
+    CComPtr<IDispatch> object;
+    if (selected != VARIANT_TRUE || document->GetSelectionManager(&selection) != S_OK ||
+        selection->GetSelectedObject(1, &object) != S_OK)
+        return {};
+    return CComQIPtr<IFace2>(object);
+}
+
+TEST_F(DeveloperTools, TheSplineProbeReadsTheSheetsPatchAndEvaluatesItsMiddle) {
+    ASSERT_EQ(g_pKVApp->BuildSheetBody(), 1);
+    // The middle of the patch lies beside the plate, at the average of its control points.
+    const double middle[3] = {-0.003713268, 0.0188315725, 0.01};
+    CComPtr<IFace2> patch = FaceSelectedAt(Part(), middle[0], middle[1], middle[2]);
+    ASSERT_TRUE(patch);
+    CComPtr<ISurface> surface;
+    ASSERT_EQ(patch->GetSurface(&surface), S_OK);
+    FRPosition point;
+    FRUnitVector normal;
+    ASSERT_EQ(ProbeBSplineSurface(surface, patch, &point, &normal), 1);
+    EXPECT_NEAR(point.x(), middle[0], 1e-9);
+    EXPECT_NEAR(point.y(), middle[1], 1e-9);
+    EXPECT_NEAR(point.z(), middle[2], 1e-9);
+    EXPECT_NEAR(std::abs(normal.z()), 1.0, 1e-9);
+    // The definition the modeler layer reads is the one the sheet was made from.
+    int* header = nullptr;
+    double* uKnots = nullptr;
+    double* vKnots = nullptr;
+    double* controls = nullptr;
+    ASSERT_EQ(MOD_SURFACE(surface, patch).get_bspline_params(header, uKnots, vKnots, controls), 1);
+    EXPECT_EQ(std::vector<int>(header, header + 7), (std::vector<int>{4, 4, 4, 4, 3, 0, 0}));
+    EXPECT_EQ(std::vector<double>(uKnots, uKnots + 8), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}));
+    EXPECT_DOUBLE_EQ(controls[0], 0.105032432);
+    EXPECT_DOUBLE_EQ(controls[1], -0.053311916);
+    EXPECT_DOUBLE_EQ(controls[3 * 15 + 1], 0.090975061);
+    delete[] header;
+    delete[] uKnots;
+    delete[] vKnots;
+    delete[] controls;
+
+    // A plane is no B-spline.
+    CComPtr<IFace2> top = FaceSelectedAt(Part(), 0.02, 0.02, 0.01);
+    ASSERT_TRUE(top);
+    CComPtr<ISurface> plane;
+    ASSERT_EQ(top->GetSurface(&plane), S_OK);
+    EXPECT_EQ(ProbeBSplineSurface(plane, top), 0);
+    EXPECT_EQ(ProbeBSplineSurface(nullptr, nullptr), 0);
 }
 
 }  // namespace

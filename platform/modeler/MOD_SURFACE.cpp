@@ -2,6 +2,7 @@
 #include "platform/modeler/MOD_SURFACE.h"
 
 #include "platform/host/HostConstants.h"
+#include "platform/host/ISurfaceSplineData.h"
 #include "platform/modeler/detail/FaceAnalysis.h"
 #include "platform/modeler/detail/Values.h"
 
@@ -31,6 +32,39 @@ int MOD_SURFACE::get_cyl_params(FRPosition& axisPoint, FRUnitVector& axis, doubl
     axisPoint = mil::detail::Position(values);
     axis = mil::detail::Direction(values + 3);
     radius = values[6];
+    return 1;
+}
+
+int MOD_SURFACE::get_bspline_params(int*& header, double*& uKnots, double*& vKnots, double*& controlPoints) const {
+    header = nullptr;
+    uKnots = nullptr;
+    vKnots = nullptr;
+    controlPoints = nullptr;
+    CComQIPtr<ISurfaceSplineData> spline(m_surface.p);
+    LONG values[7] = {};
+    if (!spline || spline->GetBSplineSurfaceHeader(values) != S_OK) return 0;
+    constexpr LONG kMostPoints = 1 << 20;
+    if (values[0] < 1 || values[1] < 1 || values[2] < 1 || values[3] < 1 || values[2] > kMostPoints / values[3] ||
+        (values[4] != 3 && values[4] != 4))
+        return 0;
+    const std::size_t uCount = static_cast<std::size_t>(values[0] + values[2]);
+    const std::size_t vCount = static_cast<std::size_t>(values[1] + values[3]);
+    const std::size_t pointCount = static_cast<std::size_t>(values[2]) * static_cast<std::size_t>(values[3]) *
+                                   static_cast<std::size_t>(values[4]);
+    auto* u = new double[uCount];
+    auto* v = new double[vCount];
+    auto* points = new double[pointCount];
+    if (spline->GetBSplineSurfaceData(u, v, points) != S_OK) {
+        delete[] u;
+        delete[] v;
+        delete[] points;
+        return 0;
+    }
+    header = new int[7];
+    for (int i = 0; i < 7; ++i) header[i] = static_cast<int>(values[i]);
+    uKnots = u;
+    vKnots = v;
+    controlPoints = points;
     return 1;
 }
 
