@@ -15,6 +15,7 @@
 #include "modeler/CViewStateSaver.h"
 #include "modeler/CurveClassification.h"
 #include "modeler/DebugDumpSolid.h"
+#include "modeler/HostSelectionHelpers.h"
 #include "modeler/SimGeomCurve.h"
 #include "platform/com/Bstr.h"
 #include "platform/engine/AFREngine.h"
@@ -164,8 +165,9 @@ int KVDocument::HighlightFilletChains() {
 
 int KVDocument::ShowFilletChains() {
     ReportBracket bracket(this);
+    CComQIPtr<IModelDoc2> model(GetModelDoc());
     CComPtr<IFace> face;
-    face.Attach(PickSelectedFace(GetModelDoc()));
+    if (model) face.Attach(GetSelectedFace(model));
     return 1;
 }
 

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -249,7 +250,7 @@ TEST_F(CommandTable, CommandsThatChangeNothingLeaveThePartAsItWas) {
                              "UI_OnDummy4", "UI_OnDummy5", "UI_OnDummy6", "UI_OnDummy7", "UI_OnDummy8", "UI_OnDummy9",
                              "UI_OnDummy10", "UI_OnPutBackAll", "UI_OnDumpSurfaceInfo", "UI_OnUnMatchedFaces",
                              "UI_OnSelectFeatureByName", "UI_OnTestPattern",
-                             "UI_OnCreateSimpleHole", "UI_OnShowVertexChamfils", "UI_OnShowChamfils",
+                             "UI_OnCreateSimpleHole", "UI_OnShowVertexChamfils", "UI_OnShowChamfils", "UI_OnShowFilletChains",
                              "UI_OnHighlightFilletChains", "UI_OnExtractChamfersFillets"}) {
         const auto history = m_host.FeatureHistory(L"Plate");
         const std::vector<double> colour = ColourAt(kTopFace);
@@ -345,6 +346,30 @@ TEST_F(CommandTable, TheSheetBodyIsATrimmedPatchAddedToThePart) {
     VARIANT_BOOL selected = VARIANT_FALSE;
     part->SelectByID(none, face, -0.003713268, 0.018831573, 0.01, VARIANT_FALSE, 0, &selected);
     EXPECT_TRUE(selected == VARIANT_TRUE) << "the middle of the patch";
+}
+
+TEST_F(CommandTable, TheFilletTestAsksThreeTimesWhereverTheEdgesAre) {
+    // No edge of the plate lies at the test's three points: the fillets are asked for anyway.
+    const auto history = m_host.FeatureHistory(L"Plate");
+    m_host.ClearCallLog();
+    Run({"UI_OnCreateFillet", {}, {}, nullptr});
+    const auto& log = m_host.CallLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("IModelDoc::FeatureFillet")), 3);
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("IModelDoc::SelectByID")), 3);
+    EXPECT_EQ(m_host.FeatureHistory(L"Plate").size(), history.size());
+}
+
+TEST_F(CommandTable, TheBoxBodyTestMakesTheHostsBoxAndGivesTheImportedFeatureThePartsBody) {
+    m_host.ClearCallLog();
+    Run({"UI_OnCreateBoxBody", {}, {}, nullptr});
+    const auto& log = m_host.CallLog();
+    const std::vector<std::string> expected = {"IModeler::CreateBox", "IPartDoc::CreateFeatureFromBody",
+                                               "IPartDoc::GetBody", "IFeature::SetBody", "IModelDoc::ForceRebuild"};
+    auto at = log.begin();
+    for (const std::string& call : expected) {
+        at = std::find(at, log.end(), call);
+        EXPECT_NE(at, log.end()) << call << " in this order";
+    }
 }
 
 TEST_F(CommandTable, AnEdgeAmongTheFacesPaintsNothing) {
