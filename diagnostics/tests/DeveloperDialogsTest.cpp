@@ -9,6 +9,10 @@
 #include "diagnostics/CDebugSettings.h"
 #include "diagnostics/CKVDebugVariableDialog.h"
 #include "diagnostics/CRefPlane.h"
+#include "diagnostics/KVTestSelMgr.h"
+#include "document/KVSelectedObject.h"
+#include "document/KVSelectionManager.h"
+#include "platform/classlib/CWnd.h"
 #include "platform/windows/TextConversion.h"
 #include "diagnostics/CSelectByIDTest.h"
 #include "diagnostics/DeveloperCommands.h"
@@ -899,6 +903,79 @@ TEST_F(DeveloperTools, TheSplineProbeReadsTheSheetsPatchAndEvaluatesItsMiddle) {
     ASSERT_EQ(top->GetSurface(&plane), S_OK);
     EXPECT_EQ(ProbeBSplineSurface(plane, top), 0);
     EXPECT_EQ(ProbeBSplineSurface(nullptr, nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class SelectionManagerDialog : public DeveloperTools {
+protected:
+    /// Selects the face (or edge) through the point, appending when asked, as the developer does.
+    void Pick(const wchar_t* type, double x, double y, double z, bool append) {
+        CComBSTR none(L"");
+        CComBSTR kind(type);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        Part()->SelectByID(none, kind, x, y, z, append ? VARIANT_TRUE : VARIANT_FALSE, 0, &selected);
+        ASSERT_TRUE(selected == VARIANT_TRUE);
+    }
+
+    static std::vector<int> States(KVSelectionManager& manager) {
+        std::vector<int> states;
+        const CObList& records = manager.GetRecords();
+        for (POSITION at = records.GetHeadPosition(); at != nullptr;)
+            if (auto* record = dynamic_cast<KVSelectedObject*>(records.GetNext(at)))
+                states.push_back(record->Type() * 10 + record->IsActive());
+        return states;
+    }
+
+    static LONG HostSelectionCount(IModelDoc* document) {
+        CComPtr<ISelectionMgr> selection;
+        document->GetSelectionManager(&selection);
+        LONG count = 0;
+        selection->GetSelectedObjectCount(&count);
+        return count;
+    }
+};
+
+TEST_F(SelectionManagerDialog, EachHostSelectionChangeReachesTheManagerAndTheList) {
+    Pick(L"FACE", 0.02, 0.02, 0.01, false);
+    KVTestSelMgr dialog(nullptr);
+    {
+        CTestResourceSwitch resources;
+        ASSERT_EQ(dialog.Open(), 1);
+    }
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    ASSERT_NE(document, nullptr) << "the dialog makes the document";
+    KVSelectionManager& manager = *document->GetSelectionManager();
+    AfxPumpMessages();
+    // The face picked before the dialog opened is its first record, listed and selected again.
+    EXPECT_EQ(States(manager), (std::vector<int>{11}));
+    EXPECT_EQ(dialog.m_Records.GetCount(), 1);
+    CString text;
+    dialog.m_Records.GetText(0, text);
+    EXPECT_EQ(std::wstring(text.GetString()).back(), L'>');
+    EXPECT_EQ(HostSelectionCount(Part()), 1);
+
+    // An edge of the same face joins it: the two make a loop record.
+    Pick(L"EDGE", 0.05, 0.0, 0.01, true);
+    dialog.OnSelectionChanged();
+    AfxPumpMessages();
+    const std::vector<int> linked = States(manager);
+    ASSERT_EQ(linked.size(), 3u);
+    EXPECT_EQ(linked[0], 11);
+    EXPECT_EQ(linked[1], 1) << "the edge record";
+    EXPECT_EQ(linked[2], 21) << "the loop record";
+
+    // The face let go in the host goes off in the manager.
+    Part()->ClearSelection(0);
+    Pick(L"EDGE", 0.05, 0.0, 0.01, false);
+    dialog.OnSelectionChanged();
+    AfxPumpMessages();
+    EXPECT_EQ(States(manager)[0], 10);
+
+    dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "closing removes the document";
 }
 
 }  // namespace
