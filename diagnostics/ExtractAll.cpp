@@ -7,7 +7,10 @@
 #include "core/KVJournalManager.h"
 #include "diagnostics/TestPickers.h"
 #include "geometry/FRPosition.h"
+#include "modeler/AttributeMarkers.h"
 #include "modeler/DebugDumpSolid.h"
+#include "document/KVDocument.h"
+#include "platform/modeler/MOD_COEDGE.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/com/CComPtr.h"
@@ -473,6 +476,84 @@ int TestDeleteFace(Document document) {
     return 1;
 }
 
+/// Deletes the picked face from a copy of the part body, finds the edge where two of its
+/// neighbours now meet, and asks the part for a fillet of radius 0.01 on that edge. The result
+/// is 0 in every case.
+int TestDeleteFaceAndFillet(IZanthec* application, Document document) {
+    static int defineMarkerType = 1;
+    CComPtr<IFace> picked;
+    picked.Attach(PickSelectedFace(document));
+    if (!picked) return 0;
+    CComPtr<IBody2> body = PartBody(document);
+    if (!body) return 0;
+    const MOD_BODY part(body.p);
+    const MOD_FACE pickedFace(picked.p);
+    if (defineMarkerType == 1) {
+        DefineDelFacesAttribType(pickedFace.entity());
+        defineMarkerType = 0;
+    }
+    SetDelFacesMark(pickedFace);
+    // The copy carries the marker with the face.
+    const MOD_BODY copy = part.copy();
+    ClearDelFacesMarks(part);
+    if (copy.isNULL()) return 0;
+    IBody2* copied = copy.data();
+    MODENT_LIST faces;
+    copy.all_faces(faces);
+    MOD_FACE target;
+    for (int i = 0; i < faces.num_ents() && target.isNULL(); ++i)
+        if (HasDelFacesMark(MOD_FACE(faces[i]))) target = MOD_FACE(faces[i]);
+    ClearDelFacesMarks(copy);
+    if (target.isNULL()) return 0;
+    // Each neighbour with its own neighbours but the face, before the delete.
+    MODENT_LIST neighbours;
+    target.get_adjacent_faces(neighbours, nullptr, nullptr);
+    std::vector<std::pair<MOD_FACE, int>> before;
+    for (int i = 0; i < neighbours.num_ents(); ++i) {
+        const MOD_FACE neighbour(neighbours[i]);
+        MODENT_LIST around;
+        neighbour.get_adjacent_faces(around, nullptr, nullptr);
+        int count = 0;
+        for (int k = 0; k < around.num_ents(); ++k)
+            if (!(MOD_FACE(around[k]) == target)) ++count;
+        before.emplace_back(neighbour, count);
+    }
+    IFace2* doomed = target.data();
+    SHORT done = 0;
+    copied->DeleteFaces(1, &doomed, 0, &done);
+    if (done == 0 || copy.check() == 0) return 0;
+    MOD_FACE a;
+    MOD_FACE b;
+    for (const auto& [neighbour, count] : before) {
+        MODENT_LIST around;
+        neighbour.get_adjacent_faces(around, nullptr, nullptr);
+        if (around.num_ents() == count) continue;
+        if (a.isNULL())
+            a = neighbour;
+        else if (b.isNULL())
+            b = neighbour;
+    }
+    if (a.isNULL() || b.isNULL()) return 0;
+    MODENT_LIST common;
+    if (a.find_common_coedge_list(b, common) == 0 || common.num_ents() == 0) return 0;
+    const MOD_COEDGE shared(common[0]);
+    FRPosition middle = shared.mid_pos();
+    const MOD_EDGE edge = shared.edge();
+    DebugDumpSolid(copy, 1);
+    CComPtr<IModelDoc> active;
+    active.Attach(GetHostActiveDoc(application));
+    if (active) active->ClearSelection(0);
+    if (g_pKVApp != nullptr) {
+        if (KVDocument* current = g_pKVApp->createDoc()) {
+            current->ChamFilPickEdge(middle, 1, edge.data());
+            g_pKVApp->removeDoc();
+        }
+    }
+    LONG result = 0;
+    document->FeatureFillet(0.01, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr, &result);
+    return 0;
+}
+
 int TestFaceIds(Document document) {
     CComPtr<IBody2> body = PartBody(document);
     if (!body) return 0;
@@ -574,7 +655,7 @@ const Routine kRoutines[kExtractAllSwitchCount] = {
     ShowEdgeMidPoint,                                                // 20
     ShowClosestPointOnFace,                                          // 21
     NotAvailable,                                                    // 22 ShowMessageInDialogMode
-    NotAvailable,                                                    // 23 TestDeleteFaceAndFillet
+    [](Document d) { return TestDeleteFaceAndFillet(g_pKVApp->GetZanthec(), d); },  // 23
     ColorEdgeFaces,                                                  // 24
     NotAvailable,                                                    // 25 SingleHostCallTest1
     TestSplineFromEdge,                                              // 26

@@ -979,3 +979,49 @@ TEST_F(SelectionManagerDialog, EachHostSelectionChangeReachesTheManagerAndTheLis
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExtractAllDispatcher, DeletingAFilletFaceFromACopyFindsTheEdgeItsNeighboursMakeAndFilletsIt) {
+    constexpr double kRadius = 0.005;
+    auto rounded = m_host.OpenPartFromShape(testsupport::filletedBlock(0.06, 0.04, 0.02, kRadius), L"Rounded");
+    ASSERT_TRUE(rounded.ok());
+    CComPtr<IModelDoc> part = *rounded;
+    // The round of the vertical edge at x = 0, y = 0.
+    const double inset = kRadius * (1.0 - std::sqrt(0.5));
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(part)->GetBody(&body);
+    ASSERT_TRUE(body);
+    CComPtr<IFace2> round;
+    for (body->GetFirstFace(&round); round;) {
+        double closest[3] = {};
+        if (round->GetClosestPoint(inset, inset, 0.01, closest) == S_OK &&
+            std::hypot(closest[0] - inset, closest[1] - inset, closest[2] - 0.01) < 1e-7)
+            break;
+        CComPtr<IFace2> next;
+        round->GetNextFace(&next);
+        round = next;
+    }
+    ASSERT_TRUE(round);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    CComQIPtr<IEntity>(round)->Select(VARIANT_FALSE, 0, &selected);
+    ASSERT_TRUE(selected == VARIANT_TRUE);
+    const double volume = MOD_BODY(body.p).volume();
+    gExtractAllSwitches[22] = 1;
+    m_host.ClearCallLog();
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    const auto& log = m_host.CallLog();
+    // The copy loses the face, the neighbours' new edge is picked and the fillet asked for.
+    const std::vector<std::string> expected = {"IBody::DeleteFaces", "IModelDoc::SelectByID",
+                                               "IModelDoc::FeatureFillet"};
+    auto at = log.begin();
+    for (const std::string& call : expected) {
+        at = std::find(at, log.end(), call);
+        EXPECT_NE(at, log.end()) << call << " in this order";
+    }
+    CComPtr<IBody2> same;
+    CComQIPtr<IPartDoc>(part)->GetBody(&same);
+    EXPECT_NEAR(MOD_BODY(same.p).volume(), volume, 1e-12) << "the face went from a copy only";
+}
+
+}  // namespace
