@@ -372,6 +372,17 @@ TEST_F(CommandTable, TheBoxBodyTestMakesTheHostsBoxAndGivesTheImportedFeatureThe
     }
 }
 
+TEST_F(CommandTable, ThePatternTestShowsItsDialogOnce) {
+    int shown = 0;
+    CModalDriverScope driver([&](CWnd& dialog) {
+        ++shown;
+        AfxPressButton(dialog, IDCANCEL);
+        return IDCANCEL;
+    });
+    Run({"UI_OnTestPattern", {}, {}, nullptr});
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(CommandTable, AnEdgeAmongTheFacesPaintsNothing) {
     Run({"UI_OnChangeFaceColor", {kTop, kLine}, {}, [](DeveloperCommands& test) {
              EXPECT_NE(test.ColourAt(kTopFace), kRed);
