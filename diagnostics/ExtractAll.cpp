@@ -11,6 +11,10 @@
 #include "modeler/DebugDumpSolid.h"
 #include "document/KVDocument.h"
 #include "platform/modeler/MOD_COEDGE.h"
+#include "platform/modeler/MOD_LOOP.h"
+#include "platform/modeler/MOD_SURFACE.h"
+#include "modeler/SimGeomSurface.h"
+#include "modeler/SurfaceClassification.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/com/CComPtr.h"
@@ -38,6 +42,7 @@
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/windows/MessageBox.h"
 
+#include <cmath>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -372,6 +377,86 @@ int ColorIndexedFace(Document document) {
     return 0;
 }
 
+/// The radius of a rounded face from the two curvatures of its surface at the middle of its
+/// parameter range: 1/|k1| when k1 is the larger by more than the distance tolerance, else
+/// 1/|k2|. 0 (radius -1) for a null face, and 0 for a flat one.
+int GetFaceRadius(const MOD_FACE& face, double& radius) {
+    constexpr double kDistanceTolerance = 1e-4;
+    radius = -1.0;
+    if (face.isNULL()) return 0;
+    const MOD_SURFACE surface = face.geometry();
+    FRParBox range;
+    double k1 = 0.0;
+    double k2 = 0.0;
+    if (surface.isNULL() || surface.getUVRange(range) == 0 || surface.get_curvatures(range.mid(), k1, k2) == 0)
+        return 0;
+    if (std::abs(k1) < 1e-6 && std::abs(k2) < 1e-6) return 0;
+    radius = std::abs(k1) > std::abs(k2) + kDistanceTolerance ? 1.0 / std::abs(k1) : 1.0 / std::abs(k2);
+    return 1;
+}
+
+/// A rounded face (the host calls it a cylinder or a torus, or the modeler has no kind for it
+/// and the analytic fit finds none, a cylinder or a torus) of the radius.
+int IsBlendFaceOfRadius(const MOD_FACE& face, double radius) {
+    double own = 0.0;
+    if (GetFaceRadius(face, own) == 0 || std::abs(own - radius) >= 1e-6) return 0;
+    const MOD_SURFACE surface = face.geometry();
+    if (surface.isNULL()) return 0;
+    SHORT cylinder = 0;
+    SHORT torus = 0;
+    surface.data()->IsCylinder(&cylinder);
+    surface.data()->IsTorus(&torus);
+    if (cylinder != 0 || torus != 0) return 1;
+    if (surface.type() != MIL_TO_BE_CLASSIFIED) return 0;
+    CSimGeomSurface* fitted = nullptr;
+    const int code = RecognizeFaceGeometry(face, 1, fitted);
+    delete fitted;
+    return code == 0 || code == 2 || code == 5 ? 1 : 0;
+}
+
+bool InChain(const std::vector<MOD_FACE>& chain, const MOD_FACE& face) {
+    for (const MOD_FACE& member : chain)
+        if (member == face) return true;
+    return false;
+}
+
+/// The first face across the outer loop's edges that is a blend of the radius and not yet in
+/// the chain; 0 when none is.
+int FindNextChainFace(const MOD_FACE& face, double radius, MOD_FACE& next, const std::vector<MOD_FACE>& chain) {
+    const MOD_LOOP loop = face.external_loop();
+    if (loop.isNULL()) return 0;
+    const MOD_COEDGE start = loop.start();
+    if (start.isNULL()) return 0;
+    MOD_COEDGE coedge = start;
+    do {
+        const MOD_FACE across = coedge.owner_face_partner();
+        if (across.notNULL() && !InChain(chain, across) && IsBlendFaceOfRadius(across, radius) == 1) {
+            next = across;
+            return 1;
+        }
+        coedge = coedge.next();
+    } while (coedge.notNULL() && !(coedge == start));
+    return 0;
+}
+
+int ColorFilletChain(Document document) {
+    CComPtr<IFace> face;
+    face.Attach(PickSelectedFace(document));
+    if (!face) return 0;
+    const MOD_FACE picked(face.p);
+    double radius = 0.0;
+    if (GetFaceRadius(picked, radius) == 0) return 0;
+    std::vector<MOD_FACE> chain{picked};
+    MOD_FACE current = picked;
+    MOD_FACE next;
+    while (FindNextChainFace(current, radius, next, chain) == 1) {
+        chain.push_back(next);
+        current = next;
+    }
+    for (const MOD_FACE& member : chain) PaintEntityRed(document, member.data());
+    return 1;
+}
+
 int ColorEdgeFaces(Document document) {
     CComPtr<IEdge> edge;
     edge.Attach(PickSelectedEdge(document));
@@ -651,7 +736,7 @@ const Routine kRoutines[kExtractAllSwitchCount] = {
     TestInsertRib,                                                   // 16
     ShowFaceEdgeLoopCount,                                           // 17
     NotAvailable,                                                    // 18 TestModelerBodies
-    NotAvailable,                                                    // 19 ColorFilletChain
+    ColorFilletChain,                                                // 19
     ShowEdgeMidPoint,                                                // 20
     ShowClosestPointOnFace,                                          // 21
     NotAvailable,                                                    // 22 ShowMessageInDialogMode

@@ -1025,3 +1025,77 @@ TEST_F(ExtractAllDispatcher, DeletingAFilletFaceFromACopyFindsTheEdgeItsNeighbou
 }
 
 }  // namespace
+
+namespace {
+
+class FilletChainColouring : public ExtractAllDispatcher {
+protected:
+    void SetUp() override {
+        ExtractAllDispatcher::SetUp();
+        auto rounded = m_host.OpenPartFromShape(
+            testsupport::blockWithFilletedTopEdges(kLength, kWidth, kHeight, kRadius), L"Rounded");
+        ASSERT_TRUE(rounded.ok());
+        m_part = *rounded;
+        gExtractAllSwitches[18] = 1;
+    }
+
+    CComPtr<IFace2> FaceThrough(double x, double y, double z) {
+        CComPtr<IBody2> body;
+        CComQIPtr<IPartDoc>(m_part)->GetBody(&body);
+        CComPtr<IFace2> face;
+        for (body->GetFirstFace(&face); face;) {
+            double closest[3] = {};
+            if (face->GetClosestPoint(x, y, z, closest) == S_OK &&
+                std::hypot(closest[0] - x, closest[1] - y, closest[2] - z) < 1e-7)
+                return face;
+            CComPtr<IFace2> next;
+            face->GetNextFace(&next);
+            face = next;
+        }
+        return {};
+    }
+
+    bool IsRed(double x, double y, double z) {
+        CComPtr<IFace2> face = FaceThrough(x, y, z);
+        double values[9] = {};
+        return face && face->GetMaterialPropertyValues(values) == S_OK && values[0] == 1.0 && values[1] == 0.0 &&
+               values[2] == 0.0;
+    }
+
+    void Pick(double x, double y, double z) {
+        CComPtr<IFace2> face = FaceThrough(x, y, z);
+        ASSERT_TRUE(face);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        CComQIPtr<IEntity>(face)->Select(VARIANT_FALSE, 0, &selected);
+        ASSERT_TRUE(selected == VARIANT_TRUE);
+    }
+
+    static constexpr double kLength = 0.08;
+    static constexpr double kWidth = 0.05;
+    static constexpr double kHeight = 0.03;
+    static constexpr double kRadius = 0.004;
+    CComPtr<IModelDoc> m_part;
+};
+
+TEST_F(FilletChainColouring, TheRingOfEqualRoundsIsPaintedOnceRound) {
+    const double inset = kRadius * (1.0 - std::sqrt(0.5));
+    Pick(0.5 * kLength, inset, kHeight - inset);
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    // The four rounds of the top edges, the picked one first, each across a mitre.
+    EXPECT_TRUE(IsRed(0.5 * kLength, inset, kHeight - inset));
+    EXPECT_TRUE(IsRed(0.5 * kLength, kWidth - inset, kHeight - inset));
+    EXPECT_TRUE(IsRed(inset, 0.5 * kWidth, kHeight - inset));
+    EXPECT_TRUE(IsRed(kLength - inset, 0.5 * kWidth, kHeight - inset));
+    EXPECT_FALSE(IsRed(0.5 * kLength, 0.5 * kWidth, kHeight)) << "the flat top";
+    EXPECT_FALSE(IsRed(0.5 * kLength, 0.0, 0.5 * kHeight)) << "a side";
+}
+
+TEST_F(FilletChainColouring, APlanarFacePaintsNothing) {
+    Pick(0.5 * kLength, 0.5 * kWidth, kHeight);
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    EXPECT_FALSE(IsRed(0.5 * kLength, 0.5 * kWidth, kHeight));
+    const double inset = kRadius * (1.0 - std::sqrt(0.5));
+    EXPECT_FALSE(IsRed(0.5 * kLength, inset, kHeight - inset));
+}
+
+}  // namespace

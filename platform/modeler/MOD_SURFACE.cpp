@@ -6,6 +6,9 @@
 #include "platform/modeler/detail/FaceAnalysis.h"
 #include "platform/modeler/detail/Values.h"
 
+#include <algorithm>
+#include <cmath>
+
 MOD_SURFACE::MOD_SURFACE(ISurface* surface) : m_surface(surface) {}
 
 MOD_SURFACE::MOD_SURFACE(ISurface* surface, IFace2* face) : m_surface(surface), m_face(face) {}
@@ -65,6 +68,54 @@ int MOD_SURFACE::get_bspline_params(int*& header, double*& uKnots, double*& vKno
     uKnots = u;
     vKnots = v;
     controlPoints = points;
+    return 1;
+}
+
+int MOD_SURFACE::get_curvatures(const FRParPosition& uv, double& k1, double& k2) const {
+    k1 = 0.0;
+    k2 = 0.0;
+    if (!m_surface) return 0;
+    // The first derivatives from the host, the normal's derivatives by central differences
+    // over a step small against the face's parameter range.
+    double du = 1e-5;
+    double dv = 1e-5;
+    FRParBox range;
+    if (getUVRange(range) == 1) {
+        du = std::max(1e-9, 1e-5 * std::abs(range.high().u - range.low().u));
+        dv = std::max(1e-9, 1e-5 * std::abs(range.high().v - range.low().v));
+    }
+    double values[15] = {};
+    if (FAILED(m_surface->EvaluateWithDerivatives(uv.u, uv.v, 1, 1, values))) return 0;
+    const double* xu = values + 3;
+    const double* xv = values + 6;
+    double normals[4][3] = {};
+    const double steps[4][2] = {{du, 0}, {-du, 0}, {0, dv}, {0, -dv}};
+    for (int k = 0; k < 4; ++k) {
+        double point[3] = {};
+        if (FAILED(m_surface->Evaluate(uv.u + steps[k][0], uv.v + steps[k][1], point, normals[k]))) return 0;
+    }
+    double nu[3];
+    double nv[3];
+    for (int i = 0; i < 3; ++i) {
+        nu[i] = (normals[0][i] - normals[1][i]) / (2.0 * du);
+        nv[i] = (normals[2][i] - normals[3][i]) / (2.0 * dv);
+    }
+    const auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    const double e = dot(xu, xu);
+    const double f = dot(xu, xv);
+    const double g = dot(xv, xv);
+    const double l = -dot(nu, xu);
+    const double m = -0.5 * (dot(nu, xv) + dot(nv, xu));
+    const double n = -dot(nv, xv);
+    const double area = e * g - f * f;
+    if (!(area > 0.0)) return 0;
+    const double gauss = (l * n - m * m) / area;
+    const double mean = (e * n - 2.0 * f * m + g * l) / (2.0 * area);
+    const double root = std::sqrt(std::max(0.0, mean * mean - gauss));
+    const double a = mean + root;
+    const double b = mean - root;
+    k1 = std::abs(a) >= std::abs(b) ? a : b;
+    k2 = std::abs(a) >= std::abs(b) ? b : a;
     return 1;
 }
 
