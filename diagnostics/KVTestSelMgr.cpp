@@ -179,8 +179,12 @@ void KVTestSelMgr::ListRecords() {
     }
 }
 
+KVTestSelMgr::~KVTestSelMgr() { End(); }
+
 void KVTestSelMgr::End() {
-    if (m_pDocument != nullptr && g_pKVApp != nullptr) g_pKVApp->removeDoc();
+    // Only the document this dialog made; another made since is not this dialog's to remove.
+    if (m_pDocument != nullptr && g_pKVApp != nullptr && g_pKVApp->GetCurrentActiveDocument() == m_pDocument)
+        g_pKVApp->removeDoc();
     m_pDocument = nullptr;
 }
 

@@ -22,6 +22,8 @@ public:
     enum { IDD = 225, IDC_RECORDS = 1167, IDC_RESELECT = 33000 };
 
     explicit KVTestSelMgr(CWnd* parent);
+    /// Removes the document it made when that is still the current one.
+    ~KVTestSelMgr() override;
     static void RegisterTemplate();
 
     /// Shows the dialog modelessly; 0 when its window cannot be made.
