@@ -1009,7 +1009,16 @@ TEST_F(ExtractAllDispatcher, DeletingAFilletFaceFromACopyFindsTheEdgeItsNeighbou
     const double volume = MOD_BODY(body.p).volume();
     gExtractAllSwitches[22] = 1;
     m_host.ClearCallLog();
-    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    // The copy's numbered part dump goes to the current folder: the scratch folder here.
+    const fs::path former = fs::current_path();
+    fs::current_path(m_scratch.Path());
+    const int ran = g_pKVApp->ExtractAll();
+    fs::current_path(former);
+    ASSERT_EQ(ran, 1);
+    std::size_t dumps = 0;
+    for (const auto& entry : fs::directory_iterator(m_scratch.Path()))
+        if (entry.path().filename().string().rfind("DUMPZQT#", 0) == 0) ++dumps;
+    EXPECT_EQ(dumps, 1u) << "the copy without the face";
     const auto& log = m_host.CallLog();
     // The copy loses the face, the neighbours' new edge is picked and the fillet asked for.
     const std::vector<std::string> expected = {"IBody::DeleteFaces", "IModelDoc::SelectByID",
