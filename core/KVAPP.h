@@ -22,6 +22,7 @@
 
 class AFR_Lin_List;
 class MODENT_LIST;
+struct IComponent;
 struct IBody;
 struct IEdge;
 struct IFace;
@@ -376,6 +377,8 @@ public:
     int CreateSimpleHole();
     int ExtractBasicFeatures();
     int TestSelectionManager();
+    /// One level of the component walk: the component, then its children; their number.
+    int TraverseChildren(IComponent* component, IComponent* parent);
     int ModifiedDeleteFacesNHeal();
     int CreateFillet();
     /// Writes the view orientations to "orient.dat" in the diagnostic folder.

@@ -10,9 +10,6 @@
 #include "platform/classlib/DialogTemplate.h"
 #include "platform/engine/AFREngine.h"
 
-int gPerformExtrudableTest = 1;
-int gRejectExtrudables = 0;
-int gAlternativeStageOrder = 0;
 int gEngineState300Switch = 1;
 int gEngineState0Switch = 1;
 int gIntermediateSolidDumpSwitch = 0;

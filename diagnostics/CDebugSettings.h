@@ -8,14 +8,17 @@
 
 #include "core/KVStartupGlobals.h"
 #include "core/KorvaxFuncExport.h"
+#include "document/KVDocument.h"
+#include "modeler/AFSExtrudeAnalysis.h"
 #include "platform/classlib/CDialog.h"
 
-/// When 0 the extrudable-feature test passes every atomic form feature.
-KORVAXFUNC_API extern int gPerformExtrudableTest;
-/// When 1 the extrudable-feature test fails every atomic form feature.
-KORVAXFUNC_API extern int gRejectExtrudables;
-/// When 1 the modeller stage takes its alternative order.
-KORVAXFUNC_API extern int gAlternativeStageOrder;
+/// When 0 the extrudable-feature test passes every atomic form feature: the switch the
+/// extrudable test reads.
+inline int& gPerformExtrudableTest = g_bExtrudeShapeCheck;
+/// When 1 the extrudable-feature test fails every atomic form feature (tested first).
+inline int& gRejectExtrudables = g_bSuppressExtrudes;
+/// When 1 the modeller stage takes its alternative order: the switch the stage reads.
+inline int& gAlternativeStageOrder = g_nDebugStageOrder;
 /// Mirrors of the engine control states 300 and 304, of state 0, and of the intermediate-solid
 /// dump, as start-up leaves them (on, on, off).
 KORVAXFUNC_API extern int gEngineState300Switch;

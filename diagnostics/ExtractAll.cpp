@@ -7,13 +7,29 @@
 #include "core/KVJournalManager.h"
 #include "diagnostics/TestPickers.h"
 #include "geometry/FRPosition.h"
+#include "modeler/AttributeMarkers.h"
 #include "modeler/DebugDumpSolid.h"
+#include "document/KVDocument.h"
+#include "platform/modeler/MOD_COEDGE.h"
+#include "platform/modeler/MOD_LOOP.h"
+#include "platform/modeler/MOD_SURFACE.h"
+#include "modeler/SimGeomSurface.h"
+#include "modeler/SurfaceClassification.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/com/CComPtr.h"
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IAttribute.h"
+#include "platform/host/IAttributeDef.h"
+#include "platform/host/ICurve.h"
+#include "platform/host/IEntity.h"
+#include "platform/host/IFrame.h"
+#include "platform/host/ISurface.h"
+#include "platform/host/IUserProgressBar.h"
+#include "platform/modeler/MOD_CURVE.h"
+#include "recognition/automatic/ProfileSketchFunctions.h"
 #include "platform/host/ICoEdge.h"
 #include "platform/host/ILinearPatternFeatureData.h"
 #include "platform/host/ILoop2.h"
@@ -26,6 +42,7 @@
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/windows/MessageBox.h"
 
+#include <cmath>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -230,6 +247,73 @@ int ShowHostText(IZanthec* application) {
 
 int EmptyTest(Document) { return 1; }
 
+/// The document's request that takes an out flag alone: an edit rebuild.
+int SingleHostCallTest3(Document document) {
+    CComQIPtr<IModelDoc2> model(document);
+    if (!model) return 0;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    model->EditRebuild(&done);
+    return 1;
+}
+
+/// Mode 1: a linear pattern of the selection, two instances 0.02 apart and four 0.04 apart;
+/// mode 2: a circular pattern of two instances a quarter turn apart.
+int TestTwoHostCalls(Document document) {
+    constexpr int kMode = 1;
+    if (kMode == 1) {
+        CComBSTR none;
+        document->FeatureLinearPattern(2, 0.02, 4, 0.04, VARIANT_FALSE, VARIANT_FALSE, none, none);
+    } else {
+        CComBSTR none;
+        document->FeatureCircularPattern(2, 0.78539816339745, VARIANT_FALSE, none);
+    }
+    return 1;
+}
+
+int TestInsertRib(Document document) {
+    document->InsertRib(1, 0, 50.0 / 1000.0, 1, 0, 0, 0, 0.0);
+    return 1;
+}
+
+int TestAddRemoveMenu(IZanthec* application) {
+    constexpr bool kRemoveAfterAdd = true;
+    CComPtr<IFrame> frame;
+    if (application == nullptr || application->GetFrame(&frame) != S_OK || !frame) return 0;
+    CComBSTR item(L"Hello World");
+    CComBSTR callback(L"");
+    for (int round = 0; round < 1024; ++round) {
+        LONG id = 0;
+        application->AddMenuItem(6, item, -1, callback, &id);
+        if (!kRemoveAfterAdd) continue;
+        VARIANT_BOOL removed = VARIANT_FALSE;
+        if (application->RemoveMenuItem(6, item, callback, &removed) != S_OK || removed != VARIANT_TRUE)
+            Say(L"RemoveMenu Failed");
+    }
+    return 1;
+}
+
+int TestCopyFeatureNames(IZanthec* application, Document document) {
+    if (application == nullptr) return 0;
+    CComPtr<IUserProgressBar> kept;
+    application->GetUserProgressBar(&kept);
+    CComPtr<IModelDoc> active;
+    active.Attach(GetHostActiveDoc(application));
+    if (!active) return 0;
+    CComPtr<IFeature> from;
+    CComPtr<IFeature> to;
+    document->GetFirstFeature(&from);
+    active->GetFirstFeature(&to);
+    for (int k = 0; k < 4 && from && to; ++k) {
+        CComBSTR name;
+        VARIANT_BOOL renamed = VARIANT_FALSE;
+        if (from->GetName(&name) == S_OK) to->SetName(name, &renamed);
+        from = Next(from);
+        to = Next(to);
+    }
+    if (kept) kept->End();
+    return 1;
+}
+
 // ---- geometry query and colouring tests -------------------------------------------------------
 
 int ShowFaceEdgeLoopCount(Document document) {
@@ -240,6 +324,21 @@ int ShowFaceEdgeLoopCount(Document document) {
     LONG loops = 0;
     if (face->GetEdgeCount(&edges) != S_OK || face->GetLoopCount(&loops) != S_OK) return 0;
     SayFormatted(L"Edge count = %ld\nLoop count = %ld\n", static_cast<long>(edges), static_cast<long>(loops));
+    return 1;
+}
+
+int ShowClosestPointOnFace(Document document) {
+    CComPtr<IFace> face;
+    face.Attach(PickSelectedFace(document));
+    if (!face) return 0;
+    double point[3] = {};
+    if (face->GetClosestPoint(0.0, 0.0, 0.0, point) != S_OK) return 0;
+    CComPtr<ISurface> surface;
+    double uv[2] = {};
+    if (face->GetSurface(&surface) != S_OK || !surface ||
+        surface->ReverseEvaluate(point[0], point[1], point[2], uv) != S_OK)
+        return 0;
+    SayFormatted(L"Closest point = %lf, %lf, %lf\n UVParams = %lf, %lf", point[0], point[1], point[2], uv[0], uv[1]);
     return 1;
 }
 
@@ -276,6 +375,86 @@ int ColorIndexedFace(Document document) {
         if (face.num_internal_loops() > 0) break;
     }
     return 0;
+}
+
+/// The radius of a rounded face from the two curvatures of its surface at the middle of its
+/// parameter range: 1/|k1| when k1 is the larger by more than the distance tolerance, else
+/// 1/|k2|. 0 (radius -1) for a null face, and 0 for a flat one.
+int GetFaceRadius(const MOD_FACE& face, double& radius) {
+    constexpr double kDistanceTolerance = 1e-4;
+    radius = -1.0;
+    if (face.isNULL()) return 0;
+    const MOD_SURFACE surface = face.geometry();
+    FRParBox range;
+    double k1 = 0.0;
+    double k2 = 0.0;
+    if (surface.isNULL() || surface.getUVRange(range) == 0 || surface.get_curvatures(range.mid(), k1, k2) == 0)
+        return 0;
+    if (std::abs(k1) < 1e-6 && std::abs(k2) < 1e-6) return 0;
+    radius = std::abs(k1) > std::abs(k2) + kDistanceTolerance ? 1.0 / std::abs(k1) : 1.0 / std::abs(k2);
+    return 1;
+}
+
+/// A rounded face (the host calls it a cylinder or a torus, or the modeler has no kind for it
+/// and the analytic fit finds none, a cylinder or a torus) of the radius.
+int IsBlendFaceOfRadius(const MOD_FACE& face, double radius) {
+    double own = 0.0;
+    if (GetFaceRadius(face, own) == 0 || std::abs(own - radius) >= 1e-6) return 0;
+    const MOD_SURFACE surface = face.geometry();
+    if (surface.isNULL()) return 0;
+    SHORT cylinder = 0;
+    SHORT torus = 0;
+    surface.data()->IsCylinder(&cylinder);
+    surface.data()->IsTorus(&torus);
+    if (cylinder != 0 || torus != 0) return 1;
+    if (surface.type() != MIL_TO_BE_CLASSIFIED) return 0;
+    CSimGeomSurface* fitted = nullptr;
+    const int code = RecognizeFaceGeometry(face, 1, fitted);
+    delete fitted;
+    return code == 0 || code == 2 || code == 5 ? 1 : 0;
+}
+
+bool InChain(const std::vector<MOD_FACE>& chain, const MOD_FACE& face) {
+    for (const MOD_FACE& member : chain)
+        if (member == face) return true;
+    return false;
+}
+
+/// The first face across the outer loop's edges that is a blend of the radius and not yet in
+/// the chain; 0 when none is.
+int FindNextChainFace(const MOD_FACE& face, double radius, MOD_FACE& next, const std::vector<MOD_FACE>& chain) {
+    const MOD_LOOP loop = face.external_loop();
+    if (loop.isNULL()) return 0;
+    const MOD_COEDGE start = loop.start();
+    if (start.isNULL()) return 0;
+    MOD_COEDGE coedge = start;
+    do {
+        const MOD_FACE across = coedge.owner_face_partner();
+        if (across.notNULL() && !InChain(chain, across) && IsBlendFaceOfRadius(across, radius) == 1) {
+            next = across;
+            return 1;
+        }
+        coedge = coedge.next();
+    } while (coedge.notNULL() && !(coedge == start));
+    return 0;
+}
+
+int ColorFilletChain(Document document) {
+    CComPtr<IFace> face;
+    face.Attach(PickSelectedFace(document));
+    if (!face) return 0;
+    const MOD_FACE picked(face.p);
+    double radius = 0.0;
+    if (GetFaceRadius(picked, radius) == 0) return 0;
+    std::vector<MOD_FACE> chain{picked};
+    MOD_FACE current = picked;
+    MOD_FACE next;
+    while (FindNextChainFace(current, radius, next, chain) == 1) {
+        chain.push_back(next);
+        current = next;
+    }
+    for (const MOD_FACE& member : chain) PaintEntityRed(document, member.data());
+    return 1;
 }
 
 int ColorEdgeFaces(Document document) {
@@ -382,6 +561,84 @@ int TestDeleteFace(Document document) {
     return 1;
 }
 
+/// Deletes the picked face from a copy of the part body, finds the edge where two of its
+/// neighbours now meet, and asks the part for a fillet of radius 0.01 on that edge. The result
+/// is 0 in every case.
+int TestDeleteFaceAndFillet(IZanthec* application, Document document) {
+    static int defineMarkerType = 1;
+    CComPtr<IFace> picked;
+    picked.Attach(PickSelectedFace(document));
+    if (!picked) return 0;
+    CComPtr<IBody2> body = PartBody(document);
+    if (!body) return 0;
+    const MOD_BODY part(body.p);
+    const MOD_FACE pickedFace(picked.p);
+    if (defineMarkerType == 1) {
+        DefineDelFacesAttribType(pickedFace.entity());
+        defineMarkerType = 0;
+    }
+    SetDelFacesMark(pickedFace);
+    // The copy carries the marker with the face.
+    const MOD_BODY copy = part.copy();
+    ClearDelFacesMarks(part);
+    if (copy.isNULL()) return 0;
+    IBody2* copied = copy.data();
+    MODENT_LIST faces;
+    copy.all_faces(faces);
+    MOD_FACE target;
+    for (int i = 0; i < faces.num_ents() && target.isNULL(); ++i)
+        if (HasDelFacesMark(MOD_FACE(faces[i]))) target = MOD_FACE(faces[i]);
+    ClearDelFacesMarks(copy);
+    if (target.isNULL()) return 0;
+    // Each neighbour with its own neighbours but the face, before the delete.
+    MODENT_LIST neighbours;
+    target.get_adjacent_faces(neighbours, nullptr, nullptr);
+    std::vector<std::pair<MOD_FACE, int>> before;
+    for (int i = 0; i < neighbours.num_ents(); ++i) {
+        const MOD_FACE neighbour(neighbours[i]);
+        MODENT_LIST around;
+        neighbour.get_adjacent_faces(around, nullptr, nullptr);
+        int count = 0;
+        for (int k = 0; k < around.num_ents(); ++k)
+            if (!(MOD_FACE(around[k]) == target)) ++count;
+        before.emplace_back(neighbour, count);
+    }
+    IFace2* doomed = target.data();
+    SHORT done = 0;
+    copied->DeleteFaces(1, &doomed, 0, &done);
+    if (done == 0 || copy.check() == 0) return 0;
+    MOD_FACE a;
+    MOD_FACE b;
+    for (const auto& [neighbour, count] : before) {
+        MODENT_LIST around;
+        neighbour.get_adjacent_faces(around, nullptr, nullptr);
+        if (around.num_ents() == count) continue;
+        if (a.isNULL())
+            a = neighbour;
+        else if (b.isNULL())
+            b = neighbour;
+    }
+    if (a.isNULL() || b.isNULL()) return 0;
+    MODENT_LIST common;
+    if (a.find_common_coedge_list(b, common) == 0 || common.num_ents() == 0) return 0;
+    const MOD_COEDGE shared(common[0]);
+    FRPosition middle = shared.mid_pos();
+    const MOD_EDGE edge = shared.edge();
+    DebugDumpSolid(copy, 1);
+    CComPtr<IModelDoc> active;
+    active.Attach(GetHostActiveDoc(application));
+    if (active) active->ClearSelection(0);
+    if (g_pKVApp != nullptr) {
+        if (KVDocument* current = g_pKVApp->createDoc()) {
+            current->ChamFilPickEdge(middle, 1, edge.data());
+            g_pKVApp->removeDoc();
+        }
+    }
+    LONG result = 0;
+    document->FeatureFillet(0.01, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr, &result);
+    return 0;
+}
+
 int TestFaceIds(Document document) {
     CComPtr<IBody2> body = PartBody(document);
     if (!body) return 0;
@@ -403,6 +660,36 @@ int TestFaceIds(Document document) {
         if (IFace2* candidate = MOD_FACE(faces[i]).data()) candidate->GetFaceId(&id);
     }
     return 1;
+}
+
+int TestFaceLinkAttribute(Document document) {
+    CComPtr<IBody2> body = PartBody(document);
+    if (!body || g_pKVApp == nullptr || g_pKVApp->GetZanthec() == nullptr) return 0;
+    const MOD_FACE face = MOD_BODY(body.p).face();
+    CComQIPtr<IEntity> entity(face.data());
+    if (!entity) return 0;
+    CComPtr<IAttributeDef> definition;
+    CComBSTR name(L"FACE_LINK");
+    if (g_pKVApp->GetZanthec()->DefineAttribute(name, &definition) != S_OK || !definition) return 0;
+    for (int k = 0; k < 2; ++k) {
+        CComPtr<IAttribute> attribute;
+        entity->FindAttribute(definition, 0, &attribute);
+    }
+    return 1;
+}
+
+/// Draws the picked edge's curve as a spline into the active sketch, in the current document's
+/// sketch frame; 0 without a current document.
+int TestSplineFromEdge(Document document) {
+    CComPtr<IEdge> edge;
+    edge.Attach(PickSelectedEdge(document));
+    if (!edge || g_pKVApp == nullptr || g_pKVApp->GetCurrentActiveDocument() == nullptr) return 0;
+    CComPtr<ICurve> curve;
+    if (edge->GetCurve(&curve) != S_OK || !curve) return 0;
+    int* header = nullptr;
+    double* knots = nullptr;
+    double* controls = nullptr;
+    return CreateSketchSplineFromCurve(document, MOD_CURVE(curve.p, edge.p), header, knots, controls);
 }
 
 int EmptyMessage(Document) {
@@ -433,10 +720,10 @@ using Routine = int (*)(Document);
 const Routine kRoutines[kExtractAllSwitchCount] = {
     TestModifyPatternDefinition,                                     // 1
     NotAvailable,                                                    // 2 SingleHostCallTest2
-    NotAvailable,                                                    // 3 SingleHostCallTest3
+    SingleHostCallTest3,                                             // 3
     NotAvailable,                                                    // 4 TestScaleBody
     [](Document) { return ShowHostText(g_pKVApp->GetZanthec()); },  // 5
-    NotAvailable,                                                    // 6 TestTwoHostCalls
+    TestTwoHostCalls,                                                // 6
     NotAvailable,                                                    // 7 TestCreateFeatureByMode
     EmptyTest,                                                       // 8
     ShowLastHoleFeature,                                             // 9
@@ -444,32 +731,32 @@ const Routine kRoutines[kExtractAllSwitchCount] = {
     ColorIndexedFace,                                                // 11
     TestRenameFeature,                                               // 12
     DumpFeatureBody,                                                 // 13
-    NotAvailable,                                                    // 14 TestAddRemoveMenu
+    [](Document) { return TestAddRemoveMenu(g_pKVApp->GetZanthec()); },  // 14
     DumpPartBody,                                                    // 15
-    NotAvailable,                                                    // 16 TestInsertRib
+    TestInsertRib,                                                   // 16
     ShowFaceEdgeLoopCount,                                           // 17
     NotAvailable,                                                    // 18 TestModelerBodies
-    NotAvailable,                                                    // 19 ColorFilletChain
+    ColorFilletChain,                                                // 19
     ShowEdgeMidPoint,                                                // 20
-    NotAvailable,                                                    // 21 ShowClosestPointOnFace
+    ShowClosestPointOnFace,                                          // 21
     NotAvailable,                                                    // 22 ShowMessageInDialogMode
-    NotAvailable,                                                    // 23 TestDeleteFaceAndFillet
+    [](Document d) { return TestDeleteFaceAndFillet(g_pKVApp->GetZanthec(), d); },  // 23
     ColorEdgeFaces,                                                  // 24
     NotAvailable,                                                    // 25 SingleHostCallTest1
-    NotAvailable,                                                    // 26 TestSplineFromEdge
+    TestSplineFromEdge,                                              // 26
     NotAvailable,                                                    // 27 TestSurfaceCall
     NotAvailable,                                                    // 28 TestRevolvedSurfaceBody
     CreateBodyFromSelectedFaces,                                     // 29
     NotAvailable,                                                    // 30 TestEdgeChainCurves
     NotAvailable,                                                    // 31 TestSetDimensionValues
-    NotAvailable,                                                    // 32 TestFaceLinkAttribute
+    TestFaceLinkAttribute,                                           // 32
     NotAvailable,                                                    // 33 TestBodyFaceOperation
     TestDeleteFace,                                                  // 34
     ShowImportedFeature,                                             // 35
     DeleteAllFeatures,                                               // 36
     TestFaceIds,                                                     // 37
     ShowFaceFeature,                                                 // 38
-    NotAvailable,                                                    // 39 TestCopyFeatureNames
+    [](Document d) { return TestCopyFeatureNames(g_pKVApp->GetZanthec(), d); },  // 39
     EmptyMessage,                                                    // 40
     TraverseBodyEdges,                                               // 41
     TestHostSketchEllipse,                                           // 42

@@ -24,8 +24,11 @@
 #include "platform/com/CComPtr.h"
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
+#include "core/KorvaxFuncEntryPoints.h"
 #include "platform/host/HostConstants.h"
+#include "platform/host/IAssemblyDoc.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IBodyBuilder.h"
 #include "platform/host/ICoEdge.h"
 #include "platform/host/ICurve.h"
 #include "platform/host/ILoop2.h"
@@ -38,6 +41,7 @@
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
 #include "platform/modeler/MODENT_LIST.h"
+#include "platform/modeler/MOD_SURFACE.h"
 #include "platform/windows/MessageBox.h"
 #include "ui/CPatternDlg.h"
 
@@ -438,9 +442,103 @@ int KVAPP::ExtractBasicFeatures() {
 
 // ---- model and assembly tests ----------------------------------------------------------------
 
+namespace {
+
+/// The assembly whose components the walk visits, filled on first need and emptied when the
+/// walk ends.
+CComPtr<IModelDoc> g_componentWalkDocument;
+
+std::vector<std::wstring> SplitComponentName(const std::wstring& name) {
+    constexpr std::size_t kMostLevels = 10;
+    std::vector<std::wstring> parts;
+    std::size_t start = 0;
+    while (parts.size() < kMostLevels) {
+        const std::size_t slash = name.find(L'/', start);
+        parts.push_back(name.substr(start, slash == std::wstring::npos ? std::wstring::npos : slash - start));
+        if (slash == std::wstring::npos) break;
+        start = slash + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
 int KVAPP::TestSelectionManager() {
-    // The host offers no assembly documents or components to walk.
-    return 0;
+    CComPtr<IModelDoc> document = ActiveDocument(*this);
+    if (!document) return 0;
+    CComQIPtr<IAssemblyDoc> assembly(document);
+    if (!assembly) return 0;
+    assembly->ResolveAllLightweight(0);
+    CComPtr<IConfiguration> configuration;
+    if (assembly->GetActiveConfiguration(&configuration) == S_OK && configuration) {
+        CComPtr<IComponent> root;
+        if (configuration->GetRootComponent(&root) == S_OK && root) TraverseChildren(root, root);
+    }
+    g_componentWalkDocument.Release();
+    return 1;
+}
+
+int KVAPP::TraverseChildren(IComponent* component, IComponent*) {
+    if (component == nullptr) return 0;
+    CComBSTR nameText;
+    CComBSTR pathText;
+    component->GetName(&nameText);
+    component->GetPathName(&pathText);
+    if (!g_componentWalkDocument) {
+        g_componentWalkDocument = ActiveDocument(*this);
+        if (!g_componentWalkDocument) return 0;
+    }
+    CComQIPtr<IAssemblyDoc> assembly(g_componentWalkDocument);
+    CComPtr<IModelDoc> placed;
+    component->GetModelDoc(&placed);
+    CComQIPtr<IPartDoc> part(placed);
+    if (part) {
+        UINT answer = 0;
+        {
+            CResourceSwitch resources;
+            answer = Outcome(0, SeverityWarningYesNo).Display(26004, kCaptionId);
+        }
+        if (answer == IDYES) {
+            const std::wstring name = korvath::com::BstrToWString(nameText.m_str);
+            const std::vector<std::wstring> levels = SplitComponentName(name);
+            std::vector<std::wstring> qualified = levels;
+            CComBSTR title;
+            g_componentWalkDocument->GetTitle(&title);
+            const std::wstring top = korvath::com::BstrToWString(title.m_str);
+            qualified[0] += L"@" + top.substr(0, top.find(L'.'));
+            // A nested component carries its parent's name without the instance suffix.
+            for (std::size_t k = 1; k < levels.size(); ++k)
+                qualified[k] += L"@" + levels[k - 1].substr(0, levels[k - 1].find(L'-'));
+            std::wstring joined;
+            for (std::size_t k = 0; k < qualified.size(); ++k) joined += (k == 0 ? L"" : L"/") + qualified[k];
+            CComBSTR selectName(joined.c_str());
+            CComBSTR selectType(L"COMPONENT");
+            VARIANT_BOOL selected = VARIANT_FALSE;
+            g_componentWalkDocument->SelectByID(selectName, selectType, 0.0, 0.0, 0.0, VARIANT_FALSE, 0, &selected);
+            if (selected == VARIANT_TRUE) {
+                if (assembly) assembly->OpenCompFile();
+                IZanthec* host = GetZanthec();
+                if (host != nullptr) {
+                    CComBSTR file((name + L".ZQTPRT").c_str());
+                    CComPtr<IModelDoc> activated;
+                    host->ActivateDocument(file, &activated);
+                    UI_OnExtractFeatures();
+                    host->CloseDocument(pathText);
+                }
+            }
+        }
+    }
+    LONG count = 0;
+    if (component->GetChildrenCount(&count) != S_OK || count <= 0) return 0;
+    std::vector<IComponent*> children(static_cast<std::size_t>(count), nullptr);
+    LONG written = 0;
+    component->GetChildren(count, children.data(), &written);
+    for (LONG i = 0; i < written && i < count; ++i) {
+        if (children[i] == nullptr) continue;
+        TraverseChildren(children[i], component);
+        children[i]->Release();
+    }
+    return static_cast<int>(count);
 }
 
 int KVAPP::ModifiedDeleteFacesNHeal() {
@@ -797,8 +895,64 @@ int KVAPP::DumpMassProperties() {
 }
 
 int KVAPP::BuildSheetBody() {
-    // The host offers no body under construction from a trimmed B-spline surface.
-    return 0;
+    CComPtr<IModelDoc> document = ActiveDocument(*this);
+    CComQIPtr<IPartDoc> part(document);
+    if (!part) return 0;
+    // A bicubic patch of 4 x 4 control points in the plane z = 0.01, trimmed by the four sides
+    // of its unit parameter square.
+    static const LONG kDescription[7] = {4, 4, 4, 4, 0, 0, 3};
+    static const double kKnots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+    static const double kX[4] = {0.105032432, 0.032535299, -0.039961835, -0.112458968};
+    static const double kY[4] = {-0.053311916, -0.005216257, 0.042879402, 0.090975061};
+    double controls[48] = {};
+    for (int v = 0; v < 4; ++v)
+        for (int u = 0; u < 4; ++u) {
+            double* point = controls + 3 * (4 * v + u);
+            point[0] = kX[u];
+            point[1] = kY[v];
+            point[2] = 0.01;
+        }
+    static const LONG kOrders[4] = {2, 2, 2, 2};
+    static const LONG kPointCounts[4] = {2, 2, 2, 2};
+    static const LONG kFlags[4] = {0, 0, 0, 0};
+    static const LONG kKnotCounts[4] = {4, 4, 4, 4};
+    static const LONG kDimensions[4] = {2, 2, 2, 2};
+    static const double kTrimKnots[16] = {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
+    static const double kTrimPoints[16] = {0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0};
+    CComQIPtr<IBodyBuilder> body(part);
+    if (!body) return 1;
+    LONG surface = 0;
+    body->CreateBSplineSurface(kDescription, kKnots, kKnots, controls, &surface);
+    body->AddTrimmingLoop(surface, 4, kOrders, kPointCounts, kFlags, kKnotCounts, kDimensions, kTrimKnots,
+                          kTrimPoints);
+    SHORT trimmed = 0;
+    body->CreateTrimmedSheet(&trimmed);
+    SHORT finished = 0;
+    body->CreateBodyFeature(&finished);
+    return 1;
+}
+
+int ProbeBSplineSurface(ISurface* surface, IFace2* face, FRPosition* point, FRUnitVector* normal) {
+    if (surface == nullptr) return 0;
+    const MOD_SURFACE wrapped(surface, face);
+    int* header = nullptr;
+    double* uKnots = nullptr;
+    double* vKnots = nullptr;
+    double* controls = nullptr;
+    const int read = wrapped.get_bspline_params(header, uKnots, vKnots, controls);
+    delete[] header;
+    delete[] uKnots;
+    delete[] vKnots;
+    delete[] controls;
+    FRParBox range;
+    if (read == 0 || wrapped.getUVRange(range) == 0) return 0;
+    const FRParPosition middle = range.mid();
+    FRPosition at;
+    FRUnitVector direction;
+    wrapped.getPositionNNormal(middle, at, direction);
+    if (point != nullptr) *point = at;
+    if (normal != nullptr) *normal = direction;
+    return 1;
 }
 
 int KVAPP::ChangeFaceColor() {

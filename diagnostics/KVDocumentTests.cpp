@@ -15,8 +15,13 @@
 #include "modeler/CViewStateSaver.h"
 #include "modeler/CurveClassification.h"
 #include "modeler/DebugDumpSolid.h"
+#include "modeler/HostSelectionHelpers.h"
 #include "modeler/SimGeomCurve.h"
 #include "platform/com/Bstr.h"
+#include "platform/engine/AFREngine.h"
+#include "platform/engine/AFS.h"
+#include "platform/engine/ATOMIC_FORM_FEATURE.h"
+#include "platform/engine/FEAT_SET.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/com/CComPtr.h"
 #include "platform/com/SafeArray.h"
@@ -62,6 +67,33 @@ struct ReportBracket {
 }  // namespace
 
 int KVDocument::Create3DCircle(FRPosition, double) { return 0; }
+
+int KVDocument::add_feature_solids_to_original_body(MOD_BODY body, FEAT_SET* set, int count) {
+    if (set == nullptr || body.isNULL()) return 0;
+    MOD_BODY combined = body.copy();
+    if (combined.isNULL()) return 0;
+    for (int i = 0; i < count; ++i) {
+        AFS* afs = set->get_afs(i);
+        if (afs == nullptr || afs->get_feature() == nullptr) continue;
+        const int id = afs->get_feature()->get_feature_id();
+        FEA_TYPE type{};
+        int subType = 0;
+        VOLUME_TYPE volume{};
+        if (afr_get_atomic_feattype(set, id, type, subType, volume) == 0) continue;
+        IBody2* solid = afr_get_atomic_featsolid(set, id);
+        if (solid == nullptr) return 0;
+        const MOD_BODY tool = MOD_BODY(solid).copy();
+        if (tool.isNULL()) return 0;
+        if (volume == VOLUME_DEPRESSION) {
+            if (combined.unite(tool) == 0) return 0;
+        } else if (volume == VOLUME_PROTRUSION) {
+            if (combined.subtract(tool) == 0) return 0;
+        } else {
+            return 0;
+        }
+    }
+    return 1;
+}
 
 int KVDocument::CreateBoxBody() {
     PreparePartForMapping();
@@ -133,8 +165,9 @@ int KVDocument::HighlightFilletChains() {
 
 int KVDocument::ShowFilletChains() {
     ReportBracket bracket(this);
+    CComQIPtr<IModelDoc2> model(GetModelDoc());
     CComPtr<IFace> face;
-    face.Attach(PickSelectedFace(GetModelDoc()));
+    if (model) face.Attach(GetSelectedFace(model));
     return 1;
 }
 

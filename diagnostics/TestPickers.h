@@ -13,6 +13,10 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/ISelectionMgr.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/ISurface.h"
+#include "geometry/FRPosition.h"
+#include "geometry/FRUnitVector.h"
 #include "platform/host/IVertex.h"
 
 /// The first selected object as a face; when it is none, the face the host finds at
@@ -53,3 +57,9 @@ KORVAXFUNC_API int DestroyVariantArray(VARIANT variant);
 KORVAXFUNC_API int GetSelectedFeatureBody();
 /// Dumps the body the host makes of the selected faces; 0 without faces.
 KORVAXFUNC_API int CreateBodyFromSelectedFaces(IModelDoc* document);
+
+/// Reads the B-spline definition of the face's surface through the modeler layer, frees it,
+/// and evaluates the point and normal at the middle of the face's parameter range (into the
+/// outputs when given); 1 when the definition and the range could be read.
+KORVAXFUNC_API int ProbeBSplineSurface(ISurface* surface, IFace2* face, FRPosition* point = nullptr,
+                                       FRUnitVector* normal = nullptr);

@@ -381,6 +381,10 @@ public:
 
     /// Does nothing; 0.
     int Create3DCircle(FRPosition point, double radius);
+    /// A copy of the body given back the solids of the set's first count features (a depression
+    /// united, a protrusion subtracted); the copy is not kept. 0 for another volume type or a
+    /// union or subtraction that fails; features the set cannot type are passed over.
+    int add_feature_solids_to_original_body(MOD_BODY body, FEAT_SET* set, int count);
     int CreateBoxBody();
     /// The selected edges into a new array the caller frees (delete[]); 0 when any selected
     /// object is not an edge.

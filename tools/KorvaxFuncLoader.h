@@ -6,11 +6,13 @@
 
 #include "core/KorvaxFuncEntryPoints.h"
 #include "core/KVRecognitionApi.h"
+#include "diagnostics/DeveloperCommandOrdinals.h"
 #include "environment/CQBEnvApp.h"
 #include "platform/com/Bstr.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/Paths.h"
+#include "platform/windows/WinError.h"
 
 #include <string>
 #include <type_traits>
@@ -86,6 +88,17 @@ struct KorvaxFuncEntries {
         return missing;
     }
 };
+
+/// The developer command exported under the ordinal, bound as the loader binds a command given
+/// by ordinal: through its name. Null (ERROR_PROC_NOT_FOUND) for an ordinal of no command.
+inline FARPROC GetDeveloperCommandByOrdinal(HMODULE library, int ordinal) {
+    const char* name = DeveloperCommandName(ordinal);
+    if (name == nullptr) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    return GetProcAddress(library, name);
+}
 
 /// The kinds the recognize command asks for: the extrude-type basic features (holes, pockets,
 /// slots, steps, cut-outs and bosses become extrudes), and the chamfers and fillets, which are

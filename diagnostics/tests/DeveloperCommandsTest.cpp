@@ -32,11 +32,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -242,13 +244,13 @@ const std::vector<double> kRed{1.0, 0.0, 0.0};
 
 TEST_F(CommandTable, CommandsThatChangeNothingLeaveThePartAsItWas) {
     // The commands without an operation of their own, and those whose operation the host
-    // cannot carry out (a pattern dialog, a sheet body, a hole at a point off this plate) or that have
+    // cannot carry out (a pattern dialog, a hole at a point off this plate) or that have
     // nothing to report on a valid body.
     for (const char* name : {"UI_OnCreateDraftBase", "UI_OnChamfer", "UI_OnCheckAssert", "OnDebug_TestPart",
                              "UI_OnDummy4", "UI_OnDummy5", "UI_OnDummy6", "UI_OnDummy7", "UI_OnDummy8", "UI_OnDummy9",
                              "UI_OnDummy10", "UI_OnPutBackAll", "UI_OnDumpSurfaceInfo", "UI_OnUnMatchedFaces",
-                             "UI_OnSelectFeatureByName", "UI_OnTestPattern", "UI_OnBuildSheetBody",
-                             "UI_OnCreateSimpleHole", "UI_OnShowVertexChamfils", "UI_OnShowChamfils",
+                             "UI_OnSelectFeatureByName", "UI_OnTestPattern",
+                             "UI_OnCreateSimpleHole", "UI_OnShowVertexChamfils", "UI_OnShowChamfils", "UI_OnShowFilletChains",
                              "UI_OnHighlightFilletChains", "UI_OnExtractChamfersFillets"}) {
         const auto history = m_host.FeatureHistory(L"Plate");
         const std::vector<double> colour = ColourAt(kTopFace);
@@ -285,6 +287,29 @@ TEST_F(CommandTable, ReportsOnWhatIsSelected) {
     for (const CommandCase& row : rows) Run(row);
 }
 
+TEST_F(CommandTable, EveryCommandBindsByItsOrdinalAsByItsName) {
+    std::set<int> ordinals;
+    for (const DeveloperCommandExport& entry : kDeveloperCommandExports) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_TRUE(ordinals.insert(entry.ordinal).second) << "ordinal used twice";
+        const bool commandRange = entry.ordinal >= 1001 && entry.ordinal <= 1033;
+        const bool laterRange = entry.ordinal >= 1101 && entry.ordinal <= 1112;
+        const bool debugRange = entry.ordinal >= 29 && entry.ordinal <= 31;
+        EXPECT_TRUE(commandRange || laterRange || debugRange) << entry.ordinal;
+        FARPROC byName = GetProcAddress(s_library, entry.name);
+        ASSERT_NE(byName, nullptr);
+        EXPECT_EQ(korvathtools::GetDeveloperCommandByOrdinal(s_library, entry.ordinal), byName);
+        EXPECT_EQ(DeveloperCommandOrdinal(entry.name), entry.ordinal);
+    }
+    EXPECT_EQ(kDeveloperCommandCount, 48u);
+    EXPECT_EQ(DeveloperCommandName(1015), std::string("UI_OnExtractAll"));
+    EXPECT_EQ(DeveloperCommandName(1111), std::string("UI_zqdatecode"));
+    EXPECT_EQ(DeveloperCommandName(30), std::string("OnDebug_KorvathVariable"));
+    SetLastError(0);
+    EXPECT_EQ(korvathtools::GetDeveloperCommandByOrdinal(s_library, 1034), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+}
+
 TEST_F(CommandTable, EngineVersionAndHostDateCode) {
     Run({"UI_OnRecognizeBaseBody", {}, {L"*"}, nullptr});
     const std::wstring version = Messages()[0];
@@ -302,6 +327,60 @@ TEST_F(CommandTable, PaintingCommandsColourTheFacesTheySay) {
              EXPECT_EQ(test.ColourAt(kTopFace), kRed);
              EXPECT_NE(test.ColourAt(kHoleFace), kRed);
          }});
+}
+
+TEST_F(CommandTable, TheSheetBodyIsATrimmedPatchAddedToThePart) {
+    const auto history = m_host.FeatureHistory(L"Plate");
+    Run({"UI_OnBuildSheetBody", {}, {}, nullptr});
+    const auto after = m_host.FeatureHistory(L"Plate");
+    ASSERT_EQ(after.size(), history.size() + 1);
+    EXPECT_EQ(after.back().faceCount, 1) << "one face, the patch trimmed by its parameter square";
+    // The patch lies in the plane z = 0.01, partly beside the plate.
+    CComPtr<IModelDoc> part = Part();
+    CComQIPtr<IPartDoc> partDoc(part);
+    LONG count = 0;
+    ASSERT_EQ(partDoc->GetBodyCount(&count), S_OK);
+    EXPECT_GE(count, 1);
+    CComBSTR none(L"");
+    CComBSTR face(L"FACE");
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    part->SelectByID(none, face, -0.003713268, 0.018831573, 0.01, VARIANT_FALSE, 0, &selected);
+    EXPECT_TRUE(selected == VARIANT_TRUE) << "the middle of the patch";
+}
+
+TEST_F(CommandTable, TheFilletTestAsksThreeTimesWhereverTheEdgesAre) {
+    // No edge of the plate lies at the test's three points: the fillets are asked for anyway.
+    const auto history = m_host.FeatureHistory(L"Plate");
+    m_host.ClearCallLog();
+    Run({"UI_OnCreateFillet", {}, {}, nullptr});
+    const auto& log = m_host.CallLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("IModelDoc::FeatureFillet")), 3);
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("IModelDoc::SelectByID")), 3);
+    EXPECT_EQ(m_host.FeatureHistory(L"Plate").size(), history.size());
+}
+
+TEST_F(CommandTable, TheBoxBodyTestMakesTheHostsBoxAndGivesTheImportedFeatureThePartsBody) {
+    m_host.ClearCallLog();
+    Run({"UI_OnCreateBoxBody", {}, {}, nullptr});
+    const auto& log = m_host.CallLog();
+    const std::vector<std::string> expected = {"IModeler::CreateBox", "IPartDoc::CreateFeatureFromBody",
+                                               "IPartDoc::GetBody", "IFeature::SetBody", "IModelDoc::ForceRebuild"};
+    auto at = log.begin();
+    for (const std::string& call : expected) {
+        at = std::find(at, log.end(), call);
+        EXPECT_NE(at, log.end()) << call << " in this order";
+    }
+}
+
+TEST_F(CommandTable, ThePatternTestShowsItsDialogOnce) {
+    int shown = 0;
+    CModalDriverScope driver([&](CWnd& dialog) {
+        ++shown;
+        AfxPressButton(dialog, IDCANCEL);
+        return IDCANCEL;
+    });
+    Run({"UI_OnTestPattern", {}, {}, nullptr});
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(CommandTable, AnEdgeAmongTheFacesPaintsNothing) {

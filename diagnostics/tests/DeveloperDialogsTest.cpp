@@ -8,6 +8,12 @@
 #include "core/tests/AppCoreTestSupport.h"
 #include "diagnostics/CDebugSettings.h"
 #include "diagnostics/CKVDebugVariableDialog.h"
+#include "diagnostics/CRefPlane.h"
+#include "diagnostics/KVTestSelMgr.h"
+#include "document/KVSelectedObject.h"
+#include "document/KVSelectionManager.h"
+#include "platform/classlib/CWnd.h"
+#include "platform/windows/TextConversion.h"
 #include "diagnostics/CSelectByIDTest.h"
 #include "diagnostics/DeveloperCommands.h"
 #include "diagnostics/MassPropertyCheck.h"
@@ -15,6 +21,11 @@
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "platform/host/ISelectionMgr.h"
+#include "platform/host/IAssemblyDoc.h"
+#include "platform/host/HostConstants.h"
+#include "platform/windows/Paths.h"
+#include "platform/windows/MessageBox.h"
+#include "platform/com/Bstr.h"
 #include "tests/support/Fixtures.h"
 #include "ui/CPatternDlg.h"
 #include "document/KVDocument.h"
@@ -25,6 +36,14 @@
 #include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/engine/AFREngine.h"
+#include "platform/engine/FEAT_SET.h"
+#include "platform/modeler/MOD_BODY.h"
+#include "platform/modeler/MOD_SURFACE.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/ISurface.h"
+#include "platform/host/IFace.h"
+#include "platform/host/IEntity.h"
 #include "platform/windows/tests/ScratchFolder.h"
 #include "tests/support/HostSessionSupport.h"
 #include "tests/support/SavedEnvironmentVariable.h"
@@ -32,6 +51,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <cwchar>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +157,10 @@ TEST_F(DebugSettingsDialog, OpensOnTheSwitchesAndOkWritesThem) {
     EXPECT_EQ(gRejectExtrudables, 1);
     EXPECT_EQ(gAlternativeStageOrder, 1);
     EXPECT_EQ(g_bContinueOnError, 1);
+    // The switches the extrudable test and the modeller stage read.
+    EXPECT_EQ(g_bExtrudeShapeCheck, 0);
+    EXPECT_EQ(g_bSuppressExtrudes, 1);
+    EXPECT_EQ(g_nDebugStageOrder, 1);
     // The next opening shows what the last one set.
     Show([](CWnd& dialog) { EXPECT_EQ(Checked(dialog, CDebugSettings::IDC_ALTERNATIVE_ORDER), BST_CHECKED); }, IDOK);
 }
@@ -274,6 +299,43 @@ TEST_F(DeveloperTools, DeleteFacesOptionsAreReadAtOk) {
     }
 }
 
+// ---- the reference-plane dialog ---------------------------------------------------------------------
+
+TEST_F(DeveloperTools, ReferencePlaneDialogOffersWhatWasTypedAndRefusesAnOffsetOutOfRange) {
+    struct Case {
+        const wchar_t* offset;
+        const wchar_t* number;
+        bool accepted;
+        double expectedOffset;
+        int expectedNumber;
+    };
+    const Case cases[] = {{L"0.025", L"3", true, 0.025, 3},
+                          {L"500000", L"-2", true, 500000.0, -2},
+                          {L"500001", L"1", false, 0.0, 0},
+                          {L"-0.5", L"1", false, 0.0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(winplatform::WideToUtf8(c.offset));
+        winplatform::ClearMessageBoxRecords();
+        CRefPlane dialog(nullptr);
+        CModalDriverScope driver([&](CWnd& window) {
+            AfxTypeText(*window.GetDlgItem(CRefPlane::IDC_OFFSET), c.offset);
+            AfxTypeText(*window.GetDlgItem(CRefPlane::IDC_NUMBER), c.number);
+            AfxPressButton(window, IDOK);
+            if (c.accepted) return IDOK;
+            // Refused: the dialog is still open; the developer gives up.
+            AfxPressButton(window, IDCANCEL);
+            return IDCANCEL;
+        });
+        CTestResourceSwitch resources;
+        const INT_PTR ended = dialog.DoModal();
+        EXPECT_EQ(ended, c.accepted ? IDOK : IDCANCEL);
+        EXPECT_EQ(winplatform::MessageBoxRecords().size(), c.accepted ? 0u : 1u);
+        if (!c.accepted) continue;
+        EXPECT_DOUBLE_EQ(dialog.GetOffset(), c.expectedOffset);
+        EXPECT_EQ(dialog.GetNumber(), c.expectedNumber);
+    }
+}
+
 // ---- the ExtractAll dispatcher ---------------------------------------------------------------------
 
 class ExtractAllDispatcher : public DeveloperTools {
@@ -310,6 +372,99 @@ TEST_F(ExtractAllDispatcher, AnExclusiveSwitchRunsAloneTheOthersRunInTurn) {
     texts = MessageTexts();
     EXPECT_EQ(texts, std::vector<std::wstring>{L""});
     EXPECT_EQ(m_host.FeatureHistory(L"Plate").at(std::min<std::size_t>(5, history.size() - 1)).name, L"Imported");
+}
+
+TEST_F(ExtractAllDispatcher, TheClosestPointTestGivesThePointAndItsSurfaceParameters) {
+    // The bottom face of the plate runs through the origin.
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(Part())->GetBody(&body);
+    ASSERT_TRUE(body);
+    CComPtr<IFace2> bottom;
+    for (body->GetFirstFace(&bottom); bottom;) {
+        double closest[3] = {};
+        if (bottom->GetClosestPoint(0.02, 0.02, 0.0, closest) == S_OK &&
+            std::hypot(closest[0] - 0.02, closest[1] - 0.02, closest[2]) < 1e-9)
+            break;
+        CComPtr<IFace2> next;
+        bottom->GetNextFace(&next);
+        bottom = next;
+    }
+    ASSERT_TRUE(bottom);
+    CComQIPtr<IEntity> entity(bottom);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    ASSERT_TRUE(entity);
+    entity->Select(VARIANT_FALSE, 0, &selected);
+    ASSERT_TRUE(selected == VARIANT_TRUE);
+    gExtractAllSwitches[20] = 1;
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    const std::vector<std::wstring> texts = MessageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    const std::wstring prefix = L"Closest point = 0.000000, 0.000000, 0.000000\n UVParams = ";
+    ASSERT_EQ(texts[0].rfind(prefix, 0), 0u) << winplatform::WideToUtf8(texts[0]);
+    double u = 0.0;
+    double v = 0.0;
+    ASSERT_EQ(std::swscanf(texts[0].c_str() + prefix.size(), L"%lf, %lf", &u, &v), 2);
+    // The parameters are the surface's own at that point.
+    CComPtr<ISelectionMgr> selection;
+    Part()->GetSelectionManager(&selection);
+    CComPtr<IDispatch> object;
+    ASSERT_EQ(selection->GetSelectedObject(1, &object), S_OK);
+    CComQIPtr<IFace> picked(object);
+    ASSERT_TRUE(picked);
+    CComPtr<ISurface> surface;
+    ASSERT_EQ(picked->GetSurface(&surface), S_OK);
+    double point[3] = {};
+    double normal[3] = {};
+    ASSERT_EQ(surface->Evaluate(u, v, point, normal), S_OK);
+    EXPECT_NEAR(std::hypot(point[0], point[1], point[2]), 0.0, 1e-6);
+}
+
+TEST_F(ExtractAllDispatcher, TheSingleRequestTestsAskTheHostWhatTheySay) {
+    struct Case {
+        int switchNumber;
+        const char* call;
+        std::size_t times;
+    };
+    const Case cases[] = {{3, "IModelDoc2::EditRebuild", 1},
+                          {6, "IModelDoc::FeatureLinearPattern", 1},
+                          {14, "IZanthec::AddMenuItem", 1024},
+                          {14, "IZanthec::RemoveMenuItem", 1024},
+                          {16, "IModelDoc::InsertRib", 1},
+                          {32, "IEntity::FindAttribute", 2},
+                          {39, "IUserProgressBar::End", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switchNumber);
+        std::fill(std::begin(gExtractAllSwitches), std::end(gExtractAllSwitches), 0);
+        gExtractAllSwitches[c.switchNumber - 1] = 1;
+        winplatform::ClearMessageBoxRecords();
+        m_host.ClearCallLog();
+        const auto history = m_host.FeatureHistory(L"Plate");
+        ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+        const auto& log = m_host.CallLog();
+        EXPECT_EQ(static_cast<std::size_t>(std::count(log.begin(), log.end(), std::string(c.call))), c.times);
+        EXPECT_TRUE(MessageTexts().empty()) << "every menu item added is removed again";
+        // Nothing was selected to pattern and no rib sketch is open; the feature names under
+        // the dispatcher are copied onto themselves.
+        const auto after = m_host.FeatureHistory(L"Plate");
+        ASSERT_EQ(after.size(), history.size());
+        for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].name, history[i].name);
+    }
+}
+
+TEST_F(ExtractAllDispatcher, TheSplineTestNeedsTheCurrentDocument) {
+    CComBSTR none(L"");
+    CComBSTR edge(L"EDGE");
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    ASSERT_EQ(Part()->SelectByID(none, edge, 0.05, 0.0, 0.01, VARIANT_FALSE, 0, &selected), S_OK);
+    ASSERT_TRUE(selected == VARIANT_TRUE);
+    ASSERT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
+    gExtractAllSwitches[25] = 1;
+    m_host.ClearCallLog();
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    const auto& log = m_host.CallLog();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& call) { return call.find("Spline") != std::string::npos; }),
+              0);
 }
 
 TEST_F(ExtractAllDispatcher, WithEverySwitchOffNothingRuns) {
@@ -465,7 +620,7 @@ int SelectedCount(IModelDoc* document) {
     return static_cast<int>(count);
 }
 
-}  // namespace
+
 
 TEST_F(DeveloperTools, ThePatternTestOffersByDefaultOnlyAndItsSecondDirectionFollowsTheCheckBox) {
     // With an active document, choosing "BY DEFAULT" clears the host's selection.
@@ -570,3 +725,386 @@ TEST_F(PatternTestDialog, AFeatureOfTheTreeIsFoundByItsExactNameAndHighlighted) 
     EXPECT_GT(highlighted, 0) << "the hole's faces are selected";
     EXPECT_EQ(cleared, 0);
 }
+
+// ---- the assembly walk ---------------------------------------------------------------------------
+
+/// An assembly "top.x" holding the plate and a sub-assembly "outer" that holds a second part,
+/// "inner", saved to a part file.
+class AssemblyWalk : public DeveloperTools {
+protected:
+    void SetUp() override {
+        DeveloperTools::SetUp();
+        const fs::path file = fs::path(m_scratch.Path()) / "inner.zqtprt";
+        ASSERT_TRUE(m_host.OpenPartFromShape(testsupport::plateWithThroughHole(0.05, 0.04, 0.01, 0.004), L"inner").ok());
+        CComBSTR path(winplatform::ToWindowsPath(file.string()).c_str());
+        VARIANT_BOOL saved = VARIANT_FALSE;
+        ASSERT_EQ(m_host.FindDocument(L"inner")->SaveAs(path, &saved), S_OK);
+        ASSERT_TRUE(saved == VARIANT_TRUE);
+        ASSERT_TRUE(m_host.CloseDocument(L"inner"));
+        auto inner = m_host.OpenPart(file);
+        ASSERT_TRUE(inner.ok());
+        m_inner = *inner;
+        CComQIPtr<IAssemblyDoc> outer(m_host.NewDocument(hostapi::kDocumentAssembly, L"outer"));
+        ASSERT_TRUE(outer);
+        ASSERT_EQ(outer->AddComponent(m_inner, 0.1, 0, 0, nullptr), S_OK);
+        m_top = m_host.NewDocument(hostapi::kDocumentAssembly, L"top.x");
+        CComQIPtr<IAssemblyDoc> top(m_top);
+        ASSERT_TRUE(top);
+        ASSERT_EQ(top->AddComponent(Part(), 0, 0, 0, nullptr), S_OK);
+        ASSERT_EQ(top->AddComponent(CComQIPtr<IModelDoc>(outer), 0, 0.2, 0, nullptr), S_OK);
+        EXPECT_NE(outer->AddComponent(m_top, 0, 0, 0, nullptr), S_OK) << "an assembly cannot hold itself";
+        winplatform::ClearMessageBoxRecords();
+    }
+
+    /// The name of the component selected in the top assembly; empty when none is.
+    std::wstring SelectedComponent() const {
+        CComPtr<ISelectionMgr> selection;
+        m_top->GetSelectionManager(&selection);
+        LONG type = 0;
+        CComPtr<IDispatch> object;
+        if (selection->GetSelectedObjectType(1, &type) != S_OK || type != hostapi::kSelectComponent ||
+            selection->GetSelectedObject(1, &object) != S_OK)
+            return {};
+        CComQIPtr<IComponent> component(object);
+        CComBSTR name;
+        if (component) component->GetName(&name);
+        return korvath::com::BstrToWString(name.m_str);
+    }
+
+    CComPtr<IModelDoc> m_inner;
+    CComPtr<IModelDoc> m_top;
+};
+
+TEST_F(AssemblyWalk, AsksAboutEachPartComponentAndWalksEveryLevel) {
+    winplatform::QueueMessageBoxAnswer(IDNO);
+    winplatform::QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(g_pKVApp->TestSelectionManager(), 1);
+    // The plate, then the part inside the sub-assembly; the sub-assembly is never asked about.
+    EXPECT_EQ(winplatform::MessageBoxRecords().size(), 2u);
+    EXPECT_EQ(SelectedComponent(), L"") << "a declined part is not selected";
+}
+
+TEST_F(AssemblyWalk, APartTakenIsSelectedByItsQualifiedNameOpenedRecognisedAndClosed) {
+    winplatform::QueueMessageBoxAnswer(IDNO);
+    winplatform::QueueMessageBoxAnswer(IDYES);
+    m_host.ClearCallLog();
+    EXPECT_EQ(g_pKVApp->TestSelectionManager(), 1);
+    // "outer-1@top/inner-1@outer" named the nested component.
+    EXPECT_EQ(SelectedComponent(), L"outer-1/inner-1");
+    const auto& log = m_host.CallLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "IAssemblyDoc::OpenCompFile"), log.end());
+    EXPECT_FALSE(m_host.FindDocument(L"inner")) << "the part is closed through its path";
+}
+
+TEST_F(AssemblyWalk, OnAPartOrWithoutADocumentThereIsNothingToWalk) {
+    ASSERT_TRUE(m_host.ActivateDocument(L"Plate"));
+    EXPECT_EQ(g_pKVApp->TestSelectionManager(), 0);
+    EXPECT_TRUE(winplatform::MessageBoxRecords().empty());
+}
+
+TEST_F(AssemblyWalk, AComponentWithoutChildrenEndsTheWalkWithNone) {
+    CComQIPtr<IAssemblyDoc> top(m_top);
+    CComPtr<IConfiguration> configuration;
+    ASSERT_EQ(top->GetActiveConfiguration(&configuration), S_OK);
+    CComPtr<IComponent> root;
+    ASSERT_EQ(configuration->GetRootComponent(&root), S_OK);
+    IComponent* children[2] = {};
+    LONG written = 0;
+    ASSERT_EQ(root->GetChildren(2, children, &written), S_OK);
+    ASSERT_EQ(written, 2);
+    winplatform::QueueMessageBoxAnswer(IDNO);
+    winplatform::QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(g_pKVApp->TraverseChildren(children[0], root), 0) << "the plate";
+    EXPECT_EQ(g_pKVApp->TraverseChildren(children[1], root), 1) << "the sub-assembly and its part";
+    for (IComponent* child : children) child->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeveloperTools, TheFeatureSolidsGoBackOntoACopyOfTheBody) {
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(Part())->GetBody(&body);
+    ASSERT_TRUE(body);
+    const MOD_BODY part(body.p);
+    const double volume = part.volume();
+    const MOD_BODY work = part.copy();
+    ASSERT_NE(afr_initialize(work.data(), "ZRV_KV_"), 0);
+    MOD_BODY remaining;
+    FEAT_SET* raw = nullptr;
+    ASSERT_GT(afr_recog_atomic_features(work.data(), remaining, raw), 0);
+    std::unique_ptr<FEAT_SET> set(raw);
+    ASSERT_NE(set, nullptr);
+    KVDocument* document = g_pKVApp->createDoc();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->add_feature_solids_to_original_body(part, set.get(), set->num_feat()), 1);
+    EXPECT_EQ(document->add_feature_solids_to_original_body(part, set.get(), set->num_feat() + 3), 1)
+        << "indices past the set are passed over";
+    EXPECT_EQ(document->add_feature_solids_to_original_body(part, nullptr, 1), 0);
+    EXPECT_EQ(document->add_feature_solids_to_original_body(MOD_BODY(), set.get(), 1), 0);
+    g_pKVApp->removeDoc();
+    EXPECT_DOUBLE_EQ(part.volume(), volume) << "the body given is not changed";
+}
+
+}  // namespace
+
+namespace {
+
+/// The face of the active part's sheet or solid selected at the point.
+CComPtr<IFace2> FaceSelectedAt(IModelDoc* document, double x, double y, double z) {
+    CComBSTR none(L"");
+    CComBSTR type(L"FACE");
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    document->SelectByID(none, type, x, y, z, VARIANT_FALSE, 0, &selected);
+    CComPtr<ISelectionMgr> selection;
+    CComPtr<IDispatch> object;
+    if (selected != VARIANT_TRUE || document->GetSelectionManager(&selection) != S_OK ||
+        selection->GetSelectedObject(1, &object) != S_OK)
+        return {};
+    return CComQIPtr<IFace2>(object);
+}
+
+TEST_F(DeveloperTools, TheSplineProbeReadsTheSheetsPatchAndEvaluatesItsMiddle) {
+    ASSERT_EQ(g_pKVApp->BuildSheetBody(), 1);
+    // The middle of the patch lies beside the plate, at the average of its control points.
+    const double middle[3] = {-0.003713268, 0.0188315725, 0.01};
+    CComPtr<IFace2> patch = FaceSelectedAt(Part(), middle[0], middle[1], middle[2]);
+    ASSERT_TRUE(patch);
+    CComPtr<ISurface> surface;
+    ASSERT_EQ(patch->GetSurface(&surface), S_OK);
+    FRPosition point;
+    FRUnitVector normal;
+    ASSERT_EQ(ProbeBSplineSurface(surface, patch, &point, &normal), 1);
+    EXPECT_NEAR(point.x(), middle[0], 1e-9);
+    EXPECT_NEAR(point.y(), middle[1], 1e-9);
+    EXPECT_NEAR(point.z(), middle[2], 1e-9);
+    EXPECT_NEAR(std::abs(normal.z()), 1.0, 1e-9);
+    // The definition the modeler layer reads is the one the sheet was made from.
+    int* header = nullptr;
+    double* uKnots = nullptr;
+    double* vKnots = nullptr;
+    double* controls = nullptr;
+    ASSERT_EQ(MOD_SURFACE(surface, patch).get_bspline_params(header, uKnots, vKnots, controls), 1);
+    EXPECT_EQ(std::vector<int>(header, header + 7), (std::vector<int>{4, 4, 4, 4, 3, 0, 0}));
+    EXPECT_EQ(std::vector<double>(uKnots, uKnots + 8), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}));
+    EXPECT_DOUBLE_EQ(controls[0], 0.105032432);
+    EXPECT_DOUBLE_EQ(controls[1], -0.053311916);
+    EXPECT_DOUBLE_EQ(controls[3 * 15 + 1], 0.090975061);
+    delete[] header;
+    delete[] uKnots;
+    delete[] vKnots;
+    delete[] controls;
+
+    // A plane is no B-spline.
+    CComPtr<IFace2> top = FaceSelectedAt(Part(), 0.02, 0.02, 0.01);
+    ASSERT_TRUE(top);
+    CComPtr<ISurface> plane;
+    ASSERT_EQ(top->GetSurface(&plane), S_OK);
+    EXPECT_EQ(ProbeBSplineSurface(plane, top), 0);
+    EXPECT_EQ(ProbeBSplineSurface(nullptr, nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class SelectionManagerDialog : public DeveloperTools {
+protected:
+    /// Selects the face (or edge) through the point, appending when asked, as the developer does.
+    void Pick(const wchar_t* type, double x, double y, double z, bool append) {
+        CComBSTR none(L"");
+        CComBSTR kind(type);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        Part()->SelectByID(none, kind, x, y, z, append ? VARIANT_TRUE : VARIANT_FALSE, 0, &selected);
+        ASSERT_TRUE(selected == VARIANT_TRUE);
+    }
+
+    static std::vector<int> States(KVSelectionManager& manager) {
+        std::vector<int> states;
+        const CObList& records = manager.GetRecords();
+        for (POSITION at = records.GetHeadPosition(); at != nullptr;)
+            if (auto* record = dynamic_cast<KVSelectedObject*>(records.GetNext(at)))
+                states.push_back(record->Type() * 10 + record->IsActive());
+        return states;
+    }
+
+    static LONG HostSelectionCount(IModelDoc* document) {
+        CComPtr<ISelectionMgr> selection;
+        document->GetSelectionManager(&selection);
+        LONG count = 0;
+        selection->GetSelectedObjectCount(&count);
+        return count;
+    }
+};
+
+TEST_F(SelectionManagerDialog, EachHostSelectionChangeReachesTheManagerAndTheList) {
+    Pick(L"FACE", 0.02, 0.02, 0.01, false);
+    KVTestSelMgr dialog(nullptr);
+    {
+        CTestResourceSwitch resources;
+        ASSERT_EQ(dialog.Open(), 1);
+    }
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    ASSERT_NE(document, nullptr) << "the dialog makes the document";
+    KVSelectionManager& manager = *document->GetSelectionManager();
+    AfxPumpMessages();
+    // The face picked before the dialog opened is its first record, listed and selected again.
+    EXPECT_EQ(States(manager), (std::vector<int>{11}));
+    EXPECT_EQ(dialog.m_Records.GetCount(), 1);
+    CString text;
+    dialog.m_Records.GetText(0, text);
+    EXPECT_EQ(std::wstring(text.GetString()).back(), L'>');
+    EXPECT_EQ(HostSelectionCount(Part()), 1);
+
+    // An edge of the same face joins it: the two make a loop record.
+    Pick(L"EDGE", 0.05, 0.0, 0.01, true);
+    dialog.OnSelectionChanged();
+    AfxPumpMessages();
+    const std::vector<int> linked = States(manager);
+    ASSERT_EQ(linked.size(), 3u);
+    EXPECT_EQ(linked[0], 11);
+    EXPECT_EQ(linked[1], 1) << "the edge record";
+    EXPECT_EQ(linked[2], 21) << "the loop record";
+
+    // The face let go in the host goes off in the manager.
+    Part()->ClearSelection(0);
+    Pick(L"EDGE", 0.05, 0.0, 0.01, false);
+    dialog.OnSelectionChanged();
+    AfxPumpMessages();
+    EXPECT_EQ(States(manager)[0], 10);
+
+    dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "closing removes the document";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExtractAllDispatcher, DeletingAFilletFaceFromACopyFindsTheEdgeItsNeighboursMakeAndFilletsIt) {
+    constexpr double kRadius = 0.005;
+    auto rounded = m_host.OpenPartFromShape(testsupport::filletedBlock(0.06, 0.04, 0.02, kRadius), L"Rounded");
+    ASSERT_TRUE(rounded.ok());
+    CComPtr<IModelDoc> part = *rounded;
+    // The round of the vertical edge at x = 0, y = 0.
+    const double inset = kRadius * (1.0 - std::sqrt(0.5));
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(part)->GetBody(&body);
+    ASSERT_TRUE(body);
+    CComPtr<IFace2> round;
+    for (body->GetFirstFace(&round); round;) {
+        double closest[3] = {};
+        if (round->GetClosestPoint(inset, inset, 0.01, closest) == S_OK &&
+            std::hypot(closest[0] - inset, closest[1] - inset, closest[2] - 0.01) < 1e-7)
+            break;
+        CComPtr<IFace2> next;
+        round->GetNextFace(&next);
+        round = next;
+    }
+    ASSERT_TRUE(round);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    CComQIPtr<IEntity>(round)->Select(VARIANT_FALSE, 0, &selected);
+    ASSERT_TRUE(selected == VARIANT_TRUE);
+    const double volume = MOD_BODY(body.p).volume();
+    gExtractAllSwitches[22] = 1;
+    m_host.ClearCallLog();
+    // The copy's numbered part dump goes to the current folder: the scratch folder here.
+    const fs::path former = fs::current_path();
+    fs::current_path(m_scratch.Path());
+    const int ran = g_pKVApp->ExtractAll();
+    fs::current_path(former);
+    ASSERT_EQ(ran, 1);
+    std::size_t dumps = 0;
+    for (const auto& entry : fs::directory_iterator(m_scratch.Path()))
+        if (entry.path().filename().string().rfind("DUMPZQT#", 0) == 0) ++dumps;
+    EXPECT_EQ(dumps, 1u) << "the copy without the face";
+    const auto& log = m_host.CallLog();
+    // The copy loses the face, the neighbours' new edge is picked and the fillet asked for.
+    const std::vector<std::string> expected = {"IBody::DeleteFaces", "IModelDoc::SelectByID",
+                                               "IModelDoc::FeatureFillet"};
+    auto at = log.begin();
+    for (const std::string& call : expected) {
+        at = std::find(at, log.end(), call);
+        EXPECT_NE(at, log.end()) << call << " in this order";
+    }
+    CComPtr<IBody2> same;
+    CComQIPtr<IPartDoc>(part)->GetBody(&same);
+    EXPECT_NEAR(MOD_BODY(same.p).volume(), volume, 1e-12) << "the face went from a copy only";
+}
+
+}  // namespace
+
+namespace {
+
+class FilletChainColouring : public ExtractAllDispatcher {
+protected:
+    void SetUp() override {
+        ExtractAllDispatcher::SetUp();
+        auto rounded = m_host.OpenPartFromShape(
+            testsupport::blockWithFilletedTopEdges(kLength, kWidth, kHeight, kRadius), L"Rounded");
+        ASSERT_TRUE(rounded.ok());
+        m_part = *rounded;
+        gExtractAllSwitches[18] = 1;
+    }
+
+    CComPtr<IFace2> FaceThrough(double x, double y, double z) {
+        CComPtr<IBody2> body;
+        CComQIPtr<IPartDoc>(m_part)->GetBody(&body);
+        CComPtr<IFace2> face;
+        for (body->GetFirstFace(&face); face;) {
+            double closest[3] = {};
+            if (face->GetClosestPoint(x, y, z, closest) == S_OK &&
+                std::hypot(closest[0] - x, closest[1] - y, closest[2] - z) < 1e-7)
+                return face;
+            CComPtr<IFace2> next;
+            face->GetNextFace(&next);
+            face = next;
+        }
+        return {};
+    }
+
+    bool IsRed(double x, double y, double z) {
+        CComPtr<IFace2> face = FaceThrough(x, y, z);
+        double values[9] = {};
+        return face && face->GetMaterialPropertyValues(values) == S_OK && values[0] == 1.0 && values[1] == 0.0 &&
+               values[2] == 0.0;
+    }
+
+    void Pick(double x, double y, double z) {
+        CComPtr<IFace2> face = FaceThrough(x, y, z);
+        ASSERT_TRUE(face);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        CComQIPtr<IEntity>(face)->Select(VARIANT_FALSE, 0, &selected);
+        ASSERT_TRUE(selected == VARIANT_TRUE);
+    }
+
+    static constexpr double kLength = 0.08;
+    static constexpr double kWidth = 0.05;
+    static constexpr double kHeight = 0.03;
+    static constexpr double kRadius = 0.004;
+    CComPtr<IModelDoc> m_part;
+};
+
+TEST_F(FilletChainColouring, TheRingOfEqualRoundsIsPaintedOnceRound) {
+    const double inset = kRadius * (1.0 - std::sqrt(0.5));
+    Pick(0.5 * kLength, inset, kHeight - inset);
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    // The four rounds of the top edges, the picked one first, each across a mitre.
+    EXPECT_TRUE(IsRed(0.5 * kLength, inset, kHeight - inset));
+    EXPECT_TRUE(IsRed(0.5 * kLength, kWidth - inset, kHeight - inset));
+    EXPECT_TRUE(IsRed(inset, 0.5 * kWidth, kHeight - inset));
+    EXPECT_TRUE(IsRed(kLength - inset, 0.5 * kWidth, kHeight - inset));
+    EXPECT_FALSE(IsRed(0.5 * kLength, 0.5 * kWidth, kHeight)) << "the flat top";
+    EXPECT_FALSE(IsRed(0.5 * kLength, 0.0, 0.5 * kHeight)) << "a side";
+}
+
+TEST_F(FilletChainColouring, APlanarFacePaintsNothing) {
+    Pick(0.5 * kLength, 0.5 * kWidth, kHeight);
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    EXPECT_FALSE(IsRed(0.5 * kLength, 0.5 * kWidth, kHeight));
+    const double inset = kRadius * (1.0 - std::sqrt(0.5));
+    EXPECT_FALSE(IsRed(0.5 * kLength, inset, kHeight - inset));
+}
+
+}  // namespace

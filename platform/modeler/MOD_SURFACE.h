@@ -34,6 +34,14 @@ public:
     int eval_UVparam(const FRParPosition& uv, FRPosition& point) const;
     /// The parameters (u, v) of the surface's point nearest p; 0 for a surface without a face.
     int param(const FRPosition& p, double& u, double& v) const;
+    /// The B-spline definition: header (orders in u and v, control-point counts in u and v,
+    /// coordinates per point, periodic in u and in v), the u and v knots and the control
+    /// points, as four new[] arrays the caller deletes. 0, and four nulls, for a surface that
+    /// is no B-spline.
+    int get_bspline_params(int*& header, double*& uKnots, double*& vKnots, double*& controlPoints) const;
+    /// The two principal curvatures at (u, v), the larger in size first (signs follow the
+    /// parametric normal); 0 when the surface cannot be evaluated there.
+    int get_curvatures(const FRParPosition& uv, double& k1, double& k2) const;
     /// The face the surface was reached through; null for none.
     IFace2* face() const { return m_face; }
     /// Centre, unit axis and the two radii of a torus; 0 for another kind.

@@ -1,5 +1,6 @@
 // The entity wrappers of the host over kernel topology and geometry, and the contexts they
 // live in.
+#include "platform/host/detail/SurfaceSplineData.h"
 #include "platform/host/detail/Entities.h"
 
 #include "platform/host/HostConstants.h"
@@ -739,6 +740,14 @@ class Surface final : public HostObject<ISurface> {
 public:
     Surface(std::shared_ptr<HostState> state, CComPtr<IFace2> face, EntityBase& entity)
         : HostObject(std::move(state)), m_face(std::move(face)), m_entity(entity) {}
+
+    /// The B-spline definition is a tear-off (SurfaceSplineData.h).
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (iid != korvath::com::uuidof<ISurfaceSplineData>()) return HostObject::QueryInterface(iid, object);
+        return QuerySurfaceSplineData(static_cast<ISurface*>(this), m_state, [this] {
+            return SUCCEEDED(m_entity.Resolve()) ? m_entity.Shape() : kernel::Shape();
+        }, object);
+    }
 
     HRESULT GetKind(LONG* kind) override {
         HOSTSTANDIN_ENTER(*m_state, "ISurface::GetKind");

@@ -173,9 +173,17 @@ bool ReadStrings(const VARIANT& argument, std::vector<std::wstring>& strings) {
 }  // namespace
 
 HostApplication::HostApplication(std::shared_ptr<HostState> state)
-    : HostEventObject(std::move(state), korvath::com::uuidof<DZanthecEvents>()) {}
+    : HostEventObject(std::move(state), korvath::com::uuidof<DZanthecEvents>()) {
+    m_state->activateDocument = [this](void* object) {
+        HostDocument* document = HostDocument::From(static_cast<IUnknown*>(object));
+        const bool open = std::any_of(m_documents.begin(), m_documents.end(),
+                                      [&](const CComPtr<HostDocument>& candidate) { return candidate.p == document; });
+        if (open) m_active = document;
+        return open;
+    };
+}
 
-HostApplication::~HostApplication() = default;
+HostApplication::~HostApplication() { m_state->activateDocument = nullptr; }
 
 HRESULT HostApplication::QueryInterface(REFIID iid, void** object) {
     if (iid == korvath::com::uuidof<IUsageLog>() && !m_state->usageLogGranted) {

@@ -1,6 +1,8 @@
 // The host's document object, its selection manager and its active sketch.
 #include "platform/host/detail/HostDocument.h"
 
+#include "platform/host/detail/Assembly.h"
+#include "platform/host/detail/BodyBuilder.h"
 #include "platform/host/detail/Attributes.h"
 
 #include "platform/host/DPartDocEvents.h"
@@ -187,6 +189,8 @@ void HostDocument::Close() {
 }
 
 HRESULT HostDocument::QueryInterface(REFIID iid, void** object) {
+    if (iid == korvath::com::uuidof<IAssemblyDoc>()) return QueryAssembly(*this, object);
+    if (iid == korvath::com::uuidof<IBodyBuilder>()) return QueryBodyBuilder(*this, object);
     if (iid == korvath::com::uuidof<IPartDoc>() && m_part->type != hostapi::kDocumentPart) {
         if (object != nullptr) *object = nullptr;
         return E_NOINTERFACE;
@@ -447,7 +451,9 @@ HRESULT HostDocument::SelectByID(BSTR name, BSTR type, double x, double y, doubl
     return GuardedCall([&]() -> HRESULT {
         LONG selectionType = 0;
         kernel::Point where;
-        CComPtr<IDispatch> found = Find(wantedName, wantedType, point, selectionType, where);
+        CComPtr<IDispatch> found = wantedType == L"COMPONENT" ? FindComponent(*m_part, wantedName)
+                                                              : Find(wantedName, wantedType, point, selectionType, where);
+        if (wantedType == L"COMPONENT") selectionType = hostapi::kSelectComponent;
         const bool done = found && m_part->Select(found, selectionType, mark, where, append != VARIANT_FALSE);
         if (selected != nullptr) *selected = done ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;

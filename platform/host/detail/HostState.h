@@ -74,6 +74,9 @@ public:
     std::vector<std::pair<std::wstring, std::wstring>> openFileQuestions;
     /// Why the last IZanthec::OpenDocument opened nothing; empty when it opened its file.
     std::string lastOpenFailure;
+    /// Makes an open document (its IUnknown) the active one; set by the application, false when
+    /// it is not open.
+    std::function<bool(void*)> activateDocument;
 };
 
 /// Runs body; a C++ exception that escapes it becomes E_FAIL (E_OUTOFMEMORY for bad_alloc).

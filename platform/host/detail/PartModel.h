@@ -314,6 +314,8 @@ struct SketchState {
     std::array<double, 13> transform{};
 };
 
+struct AssemblyModel;
+
 class PartModel : public std::enable_shared_from_this<PartModel> {
 public:
     /// A document with the system features of its type (part and assembly: three planes and
@@ -328,6 +330,8 @@ public:
     LONG type;
     std::wstring title;
     std::wstring path;
+    /// The components of an assembly document (Assembly.h); null for other documents.
+    std::shared_ptr<AssemblyModel> assembly;
     bool viewOnly = false;
     bool closed = false;
     std::map<LONG, SHORT> toggles;
