@@ -1,0 +1,89 @@
+// Face moves over BRepOffset_MakeOffset with an offset of its own on each moved face, and offset
+// surfaces over the simple offset of a sewn sheet.
+#include "platform/kernel/FaceMove.h"
+
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepOffsetAPI_MakeOffsetShape.hxx>
+#include <BRepOffset_MakeOffset.hxx>
+#include <BRepTools_History.hxx>
+#include <Message_ProgressRange.hxx>
+#include <TopExp.hxx>
+#include <TopoDS.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+
+#include <cmath>
+#include <string>
+
+#include "platform/kernel/KernelGuard.h"
+#include "platform/kernel/KernelTypes.h"
+#include "platform/kernel/OperationCheck.h"
+
+namespace kernel {
+
+Result<Shape> offsetFacesOfSolid(const Shape& solid, const std::vector<Shape>& faces,
+                                 const std::vector<double>& distances, ShapeHistory* history) {
+  if (Status s = detail::requireSolid(solid, "move face", "body"); !s) return s.error();
+  if (faces.empty()) return makeError(ErrorCode::InvalidArgument, "move face: no faces to move");
+  if (faces.size() != distances.size())
+    return makeError(ErrorCode::InvalidArgument, "move face: one distance per face is needed");
+  bool moves = false;
+  for (double d : distances) {
+    if (!std::isfinite(d)) return makeError(ErrorCode::InvalidArgument, "move face: a distance is not a number");
+    moves = moves || std::abs(d) > kLinearTolerance;
+  }
+  if (!moves) return makeError(ErrorCode::InvalidArgument, "move face: the faces do not move");
+  ShapeHistory recorded;
+  auto raw = detail::bounded<Shape>("move face", [&](const Message_ProgressRange& range) -> Result<Shape> {
+    TopTools_IndexedMapOfShape own;
+    TopExp::MapShapes(solid.occ(), TopAbs_FACE, own);
+    BRepOffset_MakeOffset make;
+    make.Initialize(solid.occ(), 0.0, Precision::Confusion(), BRepOffset_Skin, /*Inter=*/Standard_False,
+                    /*SelfInter=*/Standard_False, GeomAbs_Intersection, /*Thickening=*/Standard_False);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      if (faces[i].type() != ShapeType::Face || !own.Contains(faces[i].occ()))
+        return makeError(ErrorCode::InvalidArgument, "move face: face " + std::to_string(i + 1) + " is not a face of the body");
+      make.SetOffsetOnFace(TopoDS::Face(faces[i].occ()), distances[i]);
+    }
+    make.MakeOffsetShape(range);
+    if (!make.IsDone() || make.Shape().IsNull())
+      return makeError(ErrorCode::OperationFailed, "the faces could not be moved by that distance");
+    TopTools_ListOfShape arguments;
+    arguments.Append(solid.occ());
+    recorded = ShapeHistory::fromOcc(new BRepTools_History(arguments, make));
+    return Shape::fromOcc(make.Shape());
+  });
+  if (!raw) return raw;
+  auto result = detail::checkedSolidResult(*raw, "move face");
+  if (result && history) *history = recorded;
+  return result;
+}
+
+Result<Shape> offsetSurfaceOfFaces(const std::vector<Shape>& faces, double distance) {
+  if (faces.empty()) return makeError(ErrorCode::InvalidArgument, "offset surface: no faces");
+  if (!std::isfinite(distance)) return makeError(ErrorCode::InvalidArgument, "offset surface: the distance is not a number");
+  return detail::guarded<Shape>("offset surface", [&]() -> Result<Shape> {
+    TopoDS_Shape sheet;
+    if (faces.size() == 1) {
+      if (faces[0].type() != ShapeType::Face) return makeError(ErrorCode::InvalidArgument, "offset surface: not a face");
+      sheet = faces[0].occ();
+    } else {
+      BRepBuilderAPI_Sewing sewing(Precision::Confusion() * 10.0);
+      for (std::size_t i = 0; i < faces.size(); ++i) {
+        if (faces[i].type() != ShapeType::Face)
+          return makeError(ErrorCode::InvalidArgument, "offset surface: entity " + std::to_string(i + 1) + " is not a face");
+        sewing.Add(faces[i].occ());
+      }
+      sewing.Perform();
+      sheet = sewing.SewedShape();
+    }
+    if (std::abs(distance) <= kLinearTolerance) return Shape::fromOcc(sheet);
+    BRepOffsetAPI_MakeOffsetShape make;
+    make.PerformBySimple(sheet, distance);
+    if (!make.IsDone() || make.Shape().IsNull())
+      return makeError(ErrorCode::OperationFailed, "no surface could be made at that distance from the faces");
+    return Shape::fromOcc(make.Shape());
+  });
+}
+
+}  // namespace kernel
