@@ -398,18 +398,6 @@ private:
     }
 };
 
-class SketchedBendData final : public FeatureData<ISketchedBendFeatureData, RecordedSheetMetalDefinition> {
-public:
-    SketchedBendData(std::shared_ptr<HostState> state, HostFeature& feature,
-                     std::unique_ptr<RecordedSheetMetalDefinition> d)
-        : FeatureData(std::move(state), feature, std::move(d), "ISketchedBendFeatureData") {}
-
-    HOSTSTANDIN_RECORDED(BendAngle, double, "angle")
-    HOSTSTANDIN_RECORDED(BendRadius, double, "radius")
-    HOSTSTANDIN_RECORDED(BendDirection, SHORT, "direction")
-    HOSTSTANDIN_RECORDED(Position, SHORT, "position")
-};
-
 class CustomBendAllowance final : public HostObject<ICustomBendAllowance> {
 public:
     explicit CustomBendAllowance(std::shared_ptr<HostState> state) : HostObject(std::move(state)) {}
@@ -439,6 +427,67 @@ public:
 
     double kFactor = 0.5;
 };
+
+class SketchedBendData final : public FeatureData<ISketchedBendFeatureData, RecordedSheetMetalDefinition> {
+public:
+    SketchedBendData(std::shared_ptr<HostState> state, HostFeature& feature,
+                     std::unique_ptr<RecordedSheetMetalDefinition> d)
+        : FeatureData(std::move(state), feature, std::move(d), "ISketchedBendFeatureData") {}
+
+    HOSTSTANDIN_RECORDED(BendAngle, double, "angle")
+    HOSTSTANDIN_RECORDED(BendRadius, double, "radius")
+    HOSTSTANDIN_RECORDED(BendDirection, SHORT, "direction")
+    HOSTSTANDIN_RECORDED(Position, SHORT, "position")
+
+    HRESULT GetFixedPoint(double* x, double* y, double* z, IDispatch** face) override {
+        if (x == nullptr || y == nullptr || z == nullptr || face == nullptr) return E_POINTER;
+        *x = *y = *z = 0.0;
+        *face = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetFixedPoint");
+        if (!LivePart()) return E_FAIL;
+        const std::vector<EntityReference>& fixed = m_definition->Entities();
+        if (fixed.empty()) return S_FALSE;
+        return GuardedCall([&]() -> HRESULT {
+            kernel::Point point = fixed.front().point;
+            const HostFeature* sketch = m_definition->ProfileSketch();
+            std::array<double, 3> local{point.x, point.y, point.z};
+            if (sketch != nullptr && sketch->Sketch() != nullptr) local = sketch->Sketch()->Frame().ToSketch(point);
+            *x = local[0];
+            *y = local[1];
+            *z = local[2];
+            if (m_access) {
+                auto wrappers = Wrappers({fixed.front()});
+                if (!wrappers.empty() && wrappers.front()) *face = wrappers.front().Detach();
+            }
+            return S_OK;
+        });
+    }
+    HRESULT GetUseDefaultBendRadius(SHORT* value) override {
+        HOSTSTANDIN_DATA_ENTER("GetUseDefaultBendRadius");
+        if (value == nullptr) return E_POINTER;
+        *value = m_definition->Values().Get("useDefaultRadius") != 0.0 ? -1 : 0;
+        return S_OK;
+    }
+    HRESULT GetUseDefaultBendAllowance(SHORT* value) override {
+        HOSTSTANDIN_DATA_ENTER("GetUseDefaultBendAllowance");
+        if (value == nullptr) return E_POINTER;
+        *value = m_definition->Values().Get("customAllowance") != 0.0 ? 0 : 1;
+        return S_OK;
+    }
+    HRESULT GetCustomBendAllowance(ICustomBendAllowance** allowance) override {
+        if (allowance == nullptr) return E_POINTER;
+        *allowance = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetCustomBendAllowance");
+        if (m_definition->Values().Get("customAllowance") == 0.0) return S_FALSE;
+        return GuardedCall([&]() -> HRESULT {
+            CComPtr<CustomBendAllowance> own(new CustomBendAllowance(this->m_state));
+            own->kFactor = m_definition->Values().Get("kFactor");
+            *allowance = own.Detach();
+            return S_OK;
+        });
+    }
+};
+
 
 }  // namespace
 
@@ -1210,6 +1259,7 @@ HRESULT HostDocument::CreateSketchedBend(double angle, SHORT useDefaultRadius, d
         values.Set("direction", direction);
         values.Set("position", position);
         values.Set("kFactor", kFactor);
+        values.Set("customAllowance", allowance != nullptr ? 1.0 : 0.0);
         HostFeature* made = m_part->AddGeometryFeature(std::make_unique<RecordedSheetMetalDefinition>(
             hostapi::kTypeSketchBend, L"Sketched Bend", sheetMetal, sketch,
             fixed.isNull() ? std::vector<EntityReference>{} : ReferencesOf({fixed}), values));
