@@ -1,5 +1,5 @@
 // Face moves over BRepOffset_MakeOffset with an offset of its own on each moved face, and offset
-// surfaces over the simple offset of a sewn sheet.
+// surfaces over the offset of a sewn sheet, its faces joined by intersection.
 #include "platform/kernel/FaceMove.h"
 
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -78,11 +78,16 @@ Result<Shape> offsetSurfaceOfFaces(const std::vector<Shape>& faces, double dista
       sheet = sewing.SewedShape();
     }
     if (std::abs(distance) <= kLinearTolerance) return Shape::fromOcc(sheet);
+    // Joined by intersection, the offset faces are trimmed or grown to meet as the faces met.
     BRepOffsetAPI_MakeOffsetShape make;
-    make.PerformBySimple(sheet, distance);
-    if (!make.IsDone() || make.Shape().IsNull())
+    make.PerformByJoin(sheet, distance, Precision::Confusion(), BRepOffset_Skin, /*Intersection=*/Standard_False,
+                       /*SelfInter=*/Standard_False, GeomAbs_Intersection);
+    if (make.IsDone() && !make.Shape().IsNull()) return Shape::fromOcc(make.Shape());
+    BRepOffsetAPI_MakeOffsetShape simple;
+    simple.PerformBySimple(sheet, distance);
+    if (!simple.IsDone() || simple.Shape().IsNull())
       return makeError(ErrorCode::OperationFailed, "no surface could be made at that distance from the faces");
-    return Shape::fromOcc(make.Shape());
+    return Shape::fromOcc(simple.Shape());
   });
 }
 
