@@ -6,6 +6,12 @@
 #include <BRepOffsetAPI_MakeOffsetShape.hxx>
 #include <BRepOffset_MakeOffset.hxx>
 #include <BRepTools_History.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Surface.hxx>
 #include <Message_ProgressRange.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
@@ -20,6 +26,39 @@
 #include "platform/kernel/OperationCheck.h"
 
 namespace kernel {
+
+namespace {
+
+/// Whether the face after lies on the surface of the face before, facing the same way: points
+/// inside before lie on after's surface with the same normal.
+bool OnTheSameSurface(const TopoDS_Face& before, const TopoDS_Face& after) {
+  BRepAdaptor_Surface a(before), b(after);
+  if (a.GetType() != b.GetType()) return false;
+  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+  BRepTools::UVBounds(before, u0, u1, v0, v1);
+  const opencascade::handle<Geom_Surface> surface = BRep_Tool::Surface(after);
+  if (surface.IsNull()) return false;
+  BRepGProp_Face normalsBefore(before), normalsAfter(after);
+  const double samples[3][2] = {{0.5, 0.5}, {0.3, 0.6}, {0.7, 0.35}};
+  for (const auto& sample : samples) {
+    const double u = u0 + sample[0] * (u1 - u0), v = v0 + sample[1] * (v1 - v0);
+    gp_Pnt point;
+    gp_Vec normal;
+    normalsBefore.Normal(u, v, point, normal);
+    GeomAPI_ProjectPointOnSurf projection(point, surface);
+    if (projection.NbPoints() == 0 || projection.LowerDistance() > 10.0 * Precision::Confusion()) return false;
+    double pu = 0.0, pv = 0.0;
+    projection.LowerDistanceParameters(pu, pv);
+    gp_Pnt onAfter;
+    gp_Vec normalAfter;
+    normalsAfter.Normal(pu, pv, onAfter, normalAfter);
+    if (normal.Magnitude() < gp::Resolution() || normalAfter.Magnitude() < gp::Resolution()) return false;
+    if (normal.Normalized().Dot(normalAfter.Normalized()) < 1.0 - 1e-9) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 Result<Shape> offsetFacesOfSolid(const Shape& solid, const std::vector<Shape>& faces,
                                  const std::vector<double>& distances, ShapeHistory* history) {
@@ -48,9 +87,23 @@ Result<Shape> offsetFacesOfSolid(const Shape& solid, const std::vector<Shape>& f
     make.MakeOffsetShape(range);
     if (!make.IsDone() || make.Shape().IsNull())
       return makeError(ErrorCode::OperationFailed, "the faces could not be moved by that distance");
-    TopTools_ListOfShape arguments;
-    arguments.Append(solid.occ());
-    recorded = ShapeHistory::fromOcc(new BRepTools_History(arguments, make));
+    // The faces that stay where they were are kept on their own surfaces, grown or trimmed: each
+    // is recorded as changed into the face of the result on its surface, so that it keeps what
+    // it stood for. The moved faces are new.
+    TopTools_IndexedMapOfShape moved;
+    for (const Shape& face : faces) moved.Add(face.occ());
+    TopTools_IndexedMapOfShape made;
+    TopExp::MapShapes(make.Shape(), TopAbs_FACE, made);
+    opencascade::handle<BRepTools_History> kept = new BRepTools_History();
+    for (int i = 1; i <= own.Extent(); ++i) {
+      const TopoDS_Face& before = TopoDS::Face(own(i));
+      if (moved.Contains(before)) continue;
+      for (int j = 1; j <= made.Extent(); ++j) {
+        const TopoDS_Face& after = TopoDS::Face(made(j));
+        if (!after.IsSame(before) && OnTheSameSurface(before, after)) kept->AddModified(before, after);
+      }
+    }
+    recorded = ShapeHistory::fromOcc(kept);
     return Shape::fromOcc(make.Shape());
   });
   if (!raw) return raw;

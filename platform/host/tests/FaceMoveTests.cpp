@@ -5,6 +5,8 @@
 #include "platform/host/tests/SolidTestSupport.h"
 
 #include "platform/host/IBody2.h"
+#include "platform/host/IFace.h"
+#include "platform/host/ISelectionMgr.h"
 #include "platform/host/IMoveFaceFeatureData.h"
 #include "platform/host/IOffsetSurfaceFeatureData.h"
 #include "platform/host/IRefAxis.h"
@@ -60,6 +62,22 @@ public:
         return box;
     }
 
+    /// The type name of the feature that owns the face the ray meets first.
+    std::wstring OwnerTypeAlong(const hosttest::Point3& origin, const hosttest::Point3& direction) {
+        if (!SelectFaceByRay(origin, direction)) return L"(no face)";
+        CComPtr<ISelectionMgr> selection;
+        document->GetSelectionManager(&selection);
+        CComPtr<IDispatch> object;
+        if (selection) selection->GetSelectedObject(1, &object);
+        CComQIPtr<IFace> face(object.p);
+        CComPtr<IFeature> owner;
+        if (!face || face->GetFeature(&owner) != S_OK || !owner) return L"(no owner)";
+        CComBSTR type;
+        owner->GetTypeName(&type);
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        return type.ToWString();
+    }
+
 protected:
     int m_opened = 0;
 };
@@ -70,6 +88,10 @@ TEST_F(FaceMoveTest, TheTopMovedAlongItsNormalRaisesOrLowersTheBlock) {
     ASSERT_EQ(Move(hostapi::kMoveFaceOffset, 0, d), S_OK) << Failure();
     EXPECT_EQ(LastFeatureType(), hostapi::kTypeMoveFace);
     EXPECT_TRUE(BodyMatches(hosttest::box(0, 0, 0, kL, kW, kH + d)));
+    // The moved face is the move's; the faces it only grew, and the bottom, keep their owners.
+    EXPECT_EQ(OwnerTypeAlong({kL / 3, kW / 3, 1.0}, {0, 0, -1}), hostapi::kTypeMoveFace);
+    EXPECT_EQ(OwnerTypeAlong({-1.0, kW / 3, kH / 2}, {1, 0, 0}), hostapi::kTypeImported);
+    EXPECT_EQ(OwnerTypeAlong({kL / 3, kW / 3, -1.0}, {0, 0, 1}), hostapi::kTypeImported);
 
     CComPtr<IFeature> move = LastFeature();
     auto data = DataOf<IMoveFaceFeatureData>(move);
