@@ -30,6 +30,7 @@
 #include "copyaddin/tests/TraxelTestSupport.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/ICustomBendAllowance.h"
+#include "platform/host/IMiterFlangeFeatureData.h"
 #include "platform/host/IMoveFaceFeatureData.h"
 #include "platform/host/ISketchedBendFeatureData.h"
 #include "platform/host/IRefAxis.h"
@@ -1639,9 +1640,13 @@ TEST_F(SolidRecordTest, AMiterFlangeAlongAPlateEdgeIsCopiedOntoTheSameEdgeOfAnot
     const std::wstring sketch = Newest();
     ASSERT_TRUE(SelectNamed(sketch, L"SKETCH", 0, false));
     ASSERT_TRUE(SelectAt(L"EDGE", {kL / 2, 0, kT}));
+    // With a bend allowance of its own.
+    CComPtr<ICustomBendAllowance> allowance;
+    ASSERT_EQ(Manager()->CreateCustomBendAllowance(&allowance), S_OK);
+    ASSERT_EQ(allowance->SetKFactor(0.3), S_OK);
     CComPtr<IFeature> made;
     ASSERT_EQ(Manager()->InsertSheetMetalMiterFlange(0, 0.001, 0.0, 1, 0, 0.0, 0.0, 0.0, 1, 0, 2, 0.005, 0.003,
-                                                    nullptr, &made),
+                                                    allowance, &made),
               S_OK)
         << Failure();
     const std::wstring miter = NameOf(made);
@@ -1658,6 +1663,10 @@ TEST_F(SolidRecordTest, AMiterFlangeAlongAPlateEdgeIsCopiedOntoTheSameEdgeOfAnot
     EXPECT_EQ(captured->edgePoints.size(), 1u);
     EXPECT_EQ(captured->profile.GetEntityList().GetCount(), 2);
     EXPECT_DOUBLE_EQ(captured->startOffset, 0.005);
+    ASSERT_TRUE(captured->allowance);
+    double factor = 0.0;
+    captured->allowance->GetKFactor(&factor);
+    EXPECT_DOUBLE_EQ(factor, 0.3);
     record.reset();
 
     CComPtr<IModelDoc> target = sheetPlate(L"Target");
@@ -1670,6 +1679,19 @@ TEST_F(SolidRecordTest, AMiterFlangeAlongAPlateEdgeIsCopiedOntoTheSameEdgeOfAnot
     CComPtr<IFeature> last;
     target->GetFeatureFromEnd(0, &last);
     EXPECT_EQ(TypeOf(last), std::wstring(hostapi::kTypeMiterFlange));
+    // The copy has the same allowance of its own.
+    CComPtr<IDispatch> definition;
+    ASSERT_EQ(last->GetDefinition(&definition), S_OK);
+    CComQIPtr<IMiterFlangeFeatureData> data(definition.p);
+    ASSERT_TRUE(data);
+    SHORT useDefault = 1;
+    data->GetUseDefaultBendAllowance(&useDefault);
+    EXPECT_EQ(useDefault, 0);
+    CComPtr<ICustomBendAllowance> copied;
+    ASSERT_EQ(data->GetCustomBendAllowance(&copied), S_OK);
+    factor = 0.0;
+    copied->GetKFactor(&factor);
+    EXPECT_DOUBLE_EQ(factor, 0.3);
 }
 
 /// The box of a feature's surface body: x0, y0, z0, x1, y1, z1.
