@@ -1268,6 +1268,65 @@ TEST_F(SolidRecordTest, AFeatureCopiedAsItsBodyDifferenceGivesTheSameSolid) {
     TRXApp::Instance()->SetUnsupportedFeaturesOption(0);
 }
 
+TEST_F(SolidRecordTest, ASweepWithAGuideCurveIsCopiedOnlyAsItsBodyDifference) {
+    doc = Plate(L"Source");
+    ASSERT_TRUE(doc);
+    // A disc on the top, swept straight up and widened by a guide to twice its radius.
+    const Point c{0.08, 0.03, kTop};
+    const double r = 0.004, h = 0.02;
+    doc->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_TRUE(SelectFace(c, {0, 0, 1}, 0, false));
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    const Point centre = Local(c), rim = Local({c[0] + r, c[1], c[2]});
+    CComPtr<ISketchSegment> circle;
+    ASSERT_EQ(doc->CreateSketchCircle(centre[0], centre[1], centre[2], rim[0], rim[1], rim[2], &circle), S_OK);
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    const std::wstring profile = Newest();
+    CComPtr<ISketchSegment> line;
+    ASSERT_EQ(doc->Insert3DSketch(), S_OK);
+    ASSERT_EQ(doc->CreateSketchLine(c[0], c[1], c[2], c[0], c[1], c[2] + h, &line), S_OK);
+    ASSERT_EQ(doc->Insert3DSketch(), S_OK);
+    const std::wstring path = Newest();
+    line.Release();
+    ASSERT_EQ(doc->Insert3DSketch(), S_OK);
+    ASSERT_EQ(doc->CreateSketchLine(c[0] + r, c[1], c[2], c[0] + 2 * r, c[1], c[2] + h, &line), S_OK);
+    ASSERT_EQ(doc->Insert3DSketch(), S_OK);
+    const std::wstring guide = Newest();
+    doc->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_TRUE(SelectNamed(path, L"SKETCH", 4, false));
+    ASSERT_TRUE(SelectNamed(profile, L"SKETCH", 1));
+    ASSERT_TRUE(SelectNamed(guide, L"SKETCH", 2));
+    CComPtr<IFeature> made;
+    ASSERT_EQ(Manager()->InsertSweep(0, 0, 0, 0, 0, 0, 0, 0, 0.0, 0.0, 0, 0, -1, -1, -1, 0.0, -1, &made), S_OK)
+        << Failure();
+    const std::wstring sweep = NameOf(made);
+    made.Release();
+    const Solid source = SolidOf(doc);
+    ASSERT_NEAR(source.volume - kLength * kWidth * kThickness + std::numbers::pi * kHoleRadius * kHoleRadius * kThickness,
+                std::numbers::pi * h / 3.0 * 7.0 * r * r, 1e-6 * source.volume);
+
+    // As a sweep it cannot be copied.
+    int unsupported = 0;
+    std::unique_ptr<SFeature> none(Clipboard().CaptureHostFeature(FeatureNamed(doc, sweep), unsupported));
+    EXPECT_FALSE(none);
+    EXPECT_EQ(unsupported, 1);
+
+    CComPtr<IModelDoc> target = Plate(L"Target");
+    ASSERT_TRUE(target);
+    TRXApp::Instance()->SetUnsupportedFeaturesOption(1);
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, sweep), unsupported));
+    ASSERT_TRUE(record);
+    // The material it adds, as a boss thicken's record.
+    EXPECT_EQ(record->GetType(), 19);
+    record.reset();
+    CopyInto(doc, sweep, L"Target");
+    TRXApp::Instance()->SetUnsupportedFeaturesOption(0);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(SolidOf(target).valid);
+    EXPECT_NEAR(SolidOf(target).volume, source.volume, 1e-6 * source.volume);
+}
+
 TEST_F(SolidRecordTest, ARibBetweenTheWallsOfAChannelIsCopiedIntoAnotherChannel) {
     const kernel::Shape channel = testsupport::channel(0.1, 0.04, 0.03, 0.005, 0.005);
     auto opened = host.OpenPartFromShape(channel, L"Source");

@@ -431,7 +431,9 @@ private:
         } else if (const auto* sweep = dynamic_cast<const SweepDefinition*>(&definition)) {
             const SweepValues& v = sweep->Values();
             m_out << "profile " << FeatureRef(sweep->ProfileSketch(), feature) << '\n';
-            m_out << "path " << FeatureRef(sweep->PathSketch(), feature) << '\n';
+            m_out << "path " << FeatureRef(sweep->PathSketch(), feature);
+            if (sweep->GuideSketch() != nullptr) m_out << ' ' << FeatureRef(sweep->GuideSketch(), feature);
+            m_out << '\n';
             m_out << "values " << Flag(v.cut) << ' ' << v.twistControl << ' ' << Flag(v.merge) << ' ' << v.propagate
                   << ' ' << v.alignment << ' ' << v.keepTangency << ' ' << v.advancedSmoothing << ' ' << v.startMatching
                   << ' ' << v.endMatching << ' ' << v.pathAlignment << ' ' << Number(v.twistAngle) << '\n';
@@ -1919,8 +1921,10 @@ private:
         profileRow.End();
         Row pathRow = Line("path");
         CComPtr<HostFeature> path = SketchFeature(pathRow);
+        CComPtr<HostFeature> guide = pathRow.AtEnd() ? nullptr : SketchFeature(pathRow);
         pathRow.End();
         if (profile.p == path.p) pathRow.Fail("a sweep's profile is its path");
+        if (guide && (guide.p == profile.p || guide.p == path.p)) pathRow.Fail("a sweep's guide curve is its profile or path");
         Row values = Line("values");
         const auto small = [&values] { return static_cast<SHORT>(values.Integer(-32768, 32767)); };
         SweepValues v;
@@ -1937,7 +1941,7 @@ private:
         v.twistAngle = values.Number();
         values.End();
         if (const std::string why = RefusalOf(v); !why.empty()) values.Fail("the sweep's values are refused: " + why);
-        return std::make_unique<SweepDefinition>(profile, path, v);
+        return std::make_unique<SweepDefinition>(profile, path, v, guide);
     }
 
     std::unique_ptr<FeatureDefinition> ReadLoft() {
