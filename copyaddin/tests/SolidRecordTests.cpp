@@ -300,6 +300,17 @@ void OffsetOfTheTopAndLeftEnd(SolidRecordTest& t) {
     ASSERT_TRUE(t.SelectFace({0.0, 0.03, 0.005}, {-1, 0, 0}, 0));
     ASSERT_EQ(t.doc->InsertOffsetSurface(0.002, 1), S_OK) << t.Failure();
 }
+void MoveAlongAnAxisOfItsOwn(SolidRecordTest& t) {
+    t.doc->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_TRUE(t.SelectAt(L"EDGE", {0.1, 0.06, kTop / 2}));
+    VARIANT_BOOL inserted = VARIANT_FALSE;
+    ASSERT_EQ(t.doc->InsertAxis(&inserted), S_OK);
+    ASSERT_NE(inserted, VARIANT_FALSE);
+    const std::wstring axis = t.Newest();
+    ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 1, false));
+    ASSERT_TRUE(t.SelectNamed(axis, L"AXIS", 2));
+    ASSERT_EQ(MoveFace(t, hostapi::kMoveFaceTranslate, 0, 0.002), S_OK) << t.Failure();
+}
 void MoveAlongAPlaneOfItsOwn(SolidRecordTest& t) {
     const std::wstring plane = t.OffsetPlane(L"Front Plane", 0.03);
     ASSERT_FALSE(plane.empty());
@@ -585,18 +596,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_TRUE(t.SelectNamed(L"Front Plane", L"PLANE", 2));
                      ASSERT_EQ(MoveFace(t, hostapi::kMoveFaceTranslate, 1, 0.004), S_OK) << t.Failure();
                  }},
-        KindCase{"MoveFaceAlongAnAxisTheTargetLacks", 31,
-                 [](SolidRecordTest& t) {
-                     t.doc->ClearSelection(hostapi::kClearWholeSelection);
-                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.1, 0.06, kTop / 2}));
-                     VARIANT_BOOL inserted = VARIANT_FALSE;
-                     ASSERT_EQ(t.doc->InsertAxis(&inserted), S_OK);
-                     ASSERT_NE(inserted, VARIANT_FALSE);
-                     const std::wstring axis = t.Newest();
-                     ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 1, false));
-                     ASSERT_TRUE(t.SelectNamed(axis, L"AXIS", 2));
-                     ASSERT_EQ(MoveFace(t, hostapi::kMoveFaceTranslate, 0, 0.002), S_OK) << t.Failure();
-                 }},
+        KindCase{"MoveFaceAlongAnAxisTheTargetLacks", 31, MoveAlongAnAxisOfItsOwn},
         KindCase{"BossThickenFillingABoxOnTop", 19,
                  [](SolidRecordTest& t) {
                      t.Surface(t.Box({0.01, 0.01, kTop}, {0.03, 0.05, 2 * kTop}));
@@ -1128,6 +1128,9 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"ShellOfATopThatIsNotThere", ShellOpenAtTheTop, kLength, 0.02, kHoleRadius},
                     MissingCase{"MoveOfATopThatIsNotThere", MoveTheTopUp, kLength, 0.02, kHoleRadius},
                     MissingCase{"MoveAlongAPlaneTheTargetLacks", MoveAlongAPlaneOfItsOwn, kLength, kThickness,
+                                kHoleRadius},
+                    // The axis the record makes for itself goes again with the move it cannot make.
+                    MissingCase{"MoveAlongANewAxisOfATopThatIsNotThere", MoveAlongAnAxisOfItsOwn, kLength, 0.02,
                                 kHoleRadius},
                     MissingCase{"OffsetSurfaceOfATopThatIsNotThere", OffsetOfTheTopAndLeftEnd, kLength, 0.02,
                                 kHoleRadius},
