@@ -15,6 +15,9 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <array>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <functional>
 
@@ -300,6 +303,34 @@ TEST_F(FaceMoveTest, APartFileKeepsMoveFacesAndOffsetSurfaces) {
     EXPECT_EQ(FeatureCount(), features);
     const auto again = SheetBox(LastFeature());
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(again[i], sheet[i], 1e-9) << i;
+
+    // A move's row damaged: a reference kind of none, a move type of none, a move of no face.
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    struct Damage {
+        const char* from;
+        const char* to;
+    };
+    const Damage damages[] = {{"reference -1 none -", "reference 3 none -"},
+                              {"values 0 1 ", "values 5 1 "},
+                              {"reference -1 none -\nfaces 1", "reference -1 none -\nfaces 0"}};
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.to);
+        std::string damaged = text;
+        const auto at = damaged.find(d.from);
+        ASSERT_NE(at, std::string::npos) << text;
+        damaged.replace(at, std::strlen(d.from), d.to);
+        const auto broken = folder.file("damaged.zqtprt");
+        {
+            std::ofstream out(broken, std::ios::binary | std::ios::trunc);
+            out << damaged;
+        }
+        auto refused = host.OpenPart(broken);
+        EXPECT_FALSE(refused);
+    }
 }
 
 }  // namespace
