@@ -15,6 +15,8 @@
 #include "platform/host/IEntity.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IModelDoc.h"
+#include "platform/host/IMoveFaceFeatureData.h"
+#include "platform/host/IOffsetSurfaceFeatureData.h"
 #include "platform/host/IRefAxis.h"
 #include "platform/host/IRefAxisFeatureData.h"
 #include "platform/host/IRefPlane.h"
@@ -154,7 +156,12 @@ std::vector<CComPtr<IFace2>> DefinitionFaces(IFeature* feature) {
     SHORT granted = 0;
     if (!definition || definition->AccessSelections(document, nullptr, &granted) != S_OK || granted == 0) return faces;
     LONG count = 0;
-    if (definition->GetFaceCount(&count) == S_OK && count > 0) {
+    HRESULT counted = E_FAIL;
+    if constexpr (requires { definition->GetFacesCount(&count); })
+        counted = definition->GetFacesCount(&count);
+    else
+        counted = definition->GetFaceCount(&count);
+    if (counted == S_OK && count > 0) {
         VARIANT array;
         VariantInit(&array);
         if (definition->GetFaces(&array) == S_OK) faces = HostObjectsOf<IFace2>(array);
@@ -400,16 +407,48 @@ int DeleteFaceTouchesFaces(IFeature* feature, const MODENT_LIST& faces) {
 }
 
 int OffsetSurfaceTouchesFaces(IFeature* feature, const MODENT_LIST& faces) {
-    // The host gives offset surfaces no definition of faces the check can read: no dependency
-    // is found through one.
     if (feature == nullptr || faces.num_ents() == 0) return 0;
-    return FacesOfDefinitionTouch(DefinitionFaces<IDeleteFaceFeatureData>(feature), faces);
+    return FacesOfDefinitionTouch(DefinitionFaces<IOffsetSurfaceFeatureData>(feature), faces);
 }
 
 int MoveFaceTouchesFaces(IFeature* feature, const MODENT_LIST& faces) {
-    // Likewise for the faces a move-face feature moves.
     if (feature == nullptr || faces.num_ents() == 0) return 0;
-    return FacesOfDefinitionTouch(DefinitionFaces<IDeleteFaceFeatureData>(feature), faces);
+    const std::vector<CComPtr<IFace2>> moved = DefinitionFaces<IMoveFaceFeatureData>(feature);
+    if (moved.empty()) return 0;
+    if (FacesOfDefinitionTouch(moved, faces) == 1) return 1;
+    // The faces it moves are others: what gives the move its direction may still be one of them.
+    CComPtr<IDispatch> object;
+    if (feature->GetDefinition(&object) != S_OK || !object) return 0;
+    CComQIPtr<IMoveFaceFeatureData> definition(object.p);
+    SHORT granted = 0;
+    if (!definition || definition->AccessSelections(ActiveDocument(), nullptr, &granted) != S_OK || granted == 0)
+        return 0;
+    LONG type = -1;
+    CComPtr<IDispatch> reference;
+    int result = 0;
+    if (definition->GetReferenceEntity(&type, &reference) == S_OK && reference) {
+        switch (type) {
+        case hostapi::kSelectEdge: result = EdgeTouchesFaces(CComQIPtr<IEdge>(reference.p), faces); break;
+        case hostapi::kSelectFace: {
+            CComQIPtr<IFace2> face(reference.p);
+            result = face ? FaceTouchesFaces(face, faces, false) : 0;
+            break;
+        }
+        case hostapi::kSelectReferencePlane: {
+            CComQIPtr<IRefPlane> plane(reference.p);
+            result = plane ? PlaneTouchesFaces(plane, faces) : 0;
+            break;
+        }
+        case hostapi::kSelectReferenceAxis: {
+            CComQIPtr<IRefAxis> axis(reference.p);
+            result = axis ? AxisTouchesFaces(axis, faces) : 0;
+            break;
+        }
+        default: SayUnsupported(L"Unsupported Selection type Reference Direction in Move Face"); break;
+        }
+    }
+    definition->ReleaseSelectionAccess();
+    return result;
 }
 
 int ReferenceFeatureTouchesFaces(IFeature* feature, const MODENT_LIST& faces) {

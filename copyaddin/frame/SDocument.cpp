@@ -36,7 +36,7 @@ struct FactoryRow {
     std::wstring_view typeName;
     Capture capture;
 };
-constexpr std::array<FactoryRow, 36> kFactoryTable = {{
+constexpr std::array<FactoryRow, 38> kFactoryTable = {{
     {L"HoleWzd", Capture::Hole},        {L"SketchHole", Capture::Hole},     {L"Chamfer", Capture::None},
     {L"Fillet", Capture::None},         {L"Boss", Capture::None},           {L"Extrusion", Capture::None},
     {L"Cut", Capture::None},            {L"Revolution", Capture::None},     {L"RevCut", Capture::None},
@@ -49,10 +49,8 @@ constexpr std::array<FactoryRow, 36> kFactoryTable = {{
     {L"SMMiteredFlange", Capture::None}, {L"SM3dBend", Capture::None},      {L"RefPlane", Capture::Plane},
     {L"RefAxis", Capture::Axis},        {L"OffsetRefSurface", Capture::None}, {L"DelFace", Capture::None},
     {L"ProfileFeature", Capture::Sketch}, {L"3DProfileFeature", Capture::Sketch3D},
-    {L"CosmeticThread", Capture::Thread},
+    {L"CosmeticThread", Capture::Thread}, {L"MoveFace", Capture::None}, {L"SketchBend", Capture::None},
 }};
-// "MoveFace" has a row of its own, without a record yet either.
-constexpr std::array<std::wstring_view, 1> kMoreUnbuiltKinds = {L"MoveFace"};
 
 /// Kinds passed over without an error when no record comes of them.
 bool IsToleratedKind(const std::wstring& type, bool sketchWithDependent) {
@@ -180,8 +178,7 @@ SFeature* SDocument::CaptureHostFeature(IFeature* feature, int& unsupported) {
     } else {
         const auto row = std::find_if(kFactoryTable.begin(), kFactoryTable.end(),
                                       [&](const FactoryRow& entry) { return entry.typeName == type; });
-        const bool known = row != kFactoryTable.end() ||
-                           std::find(kMoreUnbuiltKinds.begin(), kMoreUnbuiltKinds.end(), type) != kMoreUnbuiltKinds.end();
+        const bool known = row != kFactoryTable.end();
         if (known) {
             switch (row != kFactoryTable.end() ? row->capture : Capture::None) {
             case Capture::Plane: record = SPlane::Capture(feature); break;

@@ -20,9 +20,20 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IZanthec.h"
 
+#include <new>
+
 namespace {
 
-BSTR Copy(BSTR text) { return text != nullptr ? SysAllocStringLen(text, SysStringLen(text)) : nullptr; }
+/// A copy of the text up to its first null character; null for null. Out of memory throws.
+BSTR Copy(BSTR text) {
+    if (text == nullptr) return nullptr;
+    UINT length = 0;
+    const UINT stored = SysStringLen(text);
+    while (length < stored && text[length] != L'\0') ++length;
+    BSTR copy = SysAllocStringLen(text, length);
+    if (copy == nullptr) throw std::bad_alloc();
+    return copy;
+}
 
 void Free(BSTR& text) {
     if (text != nullptr) SysFreeString(text);
@@ -33,23 +44,28 @@ void Free(BSTR& text) {
 
 ThreadInfo::ThreadInfo() { VariantInit(&variantValue); }
 
-ThreadInfo::ThreadInfo(const ThreadInfo& source) : ThreadInfo() { *this = source; }
+ThreadInfo::ThreadInfo(const ThreadInfo& source) : ThreadInfo() { CopyFrom(*this, source); }
 
 ThreadInfo& ThreadInfo::operator=(const ThreadInfo& source) {
     if (this == &source) return *this;
-    intValue0 = source.intValue0;
-    intValue1 = source.intValue1;
-    intValue2 = source.intValue2;
-    realValue0 = source.realValue0;
-    realValue1 = source.realValue1;
     Free(textValue0), Free(textValue1), Free(textValue2), Free(featureName);
-    textValue0 = Copy(source.textValue0);
-    textValue1 = Copy(source.textValue1);
-    textValue2 = Copy(source.textValue2);
-    featureName = Copy(source.featureName);
     VariantClear(&variantValue);
-    VariantCopy(&variantValue, &source.variantValue);
+    CopyFrom(*this, source);
     return *this;
+}
+
+void ThreadInfo::CopyFrom(ThreadInfo& destination, const ThreadInfo& source) {
+    destination.intValue0 = source.intValue0;
+    destination.intValue1 = source.intValue1;
+    destination.intValue2 = source.intValue2;
+    destination.realValue0 = source.realValue0;
+    destination.realValue1 = source.realValue1;
+    destination.textValue0 = Copy(source.textValue0);
+    destination.textValue1 = Copy(source.textValue1);
+    destination.textValue2 = Copy(source.textValue2);
+    destination.featureName = Copy(source.featureName);
+    VariantInit(&destination.variantValue);
+    VariantCopy(&destination.variantValue, &source.variantValue);
 }
 
 ThreadInfo::~ThreadInfo() {

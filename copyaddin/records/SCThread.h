@@ -17,6 +17,10 @@ struct ThreadInfo {
     ThreadInfo(const ThreadInfo& source);
     ThreadInfo& operator=(const ThreadInfo& source);
     ~ThreadInfo();
+    /// Copies the values into destination, whose texts and variant are taken as empty: its own
+    /// copy of each text (up to its first null character; null stays null) and of the variant.
+    /// A text that cannot be allocated throws std::bad_alloc.
+    static void CopyFrom(ThreadInfo& destination, const ThreadInfo& source);
 
     int intValue0 = 0;  ///< end condition
     int intValue1 = 0;  ///< thread class

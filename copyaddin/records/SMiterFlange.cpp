@@ -7,6 +7,7 @@
 #include "copyaddin/records/RecordSupport.h"
 #include "platform/host/HostFeatureTypes.h"
 #include "platform/host/IEdge.h"
+#include "platform/host/ICustomBendAllowance.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IFeatureManager.h"
 #include "platform/host/IMiterFlangeFeatureData.h"
@@ -78,6 +79,9 @@ SFeature* SMiterFlange::Capture(IFeature* feature) {
         record->positionType = position;
         record->trimSideBends = trim != VARIANT_FALSE ? 1 : 0;
         record->reliefType = kind;
+        SHORT defaultAllowance = 1;
+        data->GetUseDefaultBendAllowance(&defaultAllowance);
+        if (defaultAllowance == 0 && data->GetCustomBendAllowance(&record->allowance) != S_OK) return nullptr;
     }
     if (ReadMiterProfile(feature, record->profile) == 0) return nullptr;
     return record.release();
@@ -115,8 +119,8 @@ int SMiterFlange::Create() {
     CComPtr<IFeature> made;
     const HRESULT status = manager->InsertSheetMetalMiterFlange(
         static_cast<SHORT>(useDefaultRadius), bendRadius, gap, useReliefRatio, reliefStyle, reliefRatio, reliefWidth,
-        reliefDepth, reliefType, static_cast<SHORT>(trimSideBends), positionType, startOffset, endOffset, nullptr,
-        &made);
+        reliefDepth, reliefType, static_cast<SHORT>(trimSideBends), positionType, startOffset, endOffset,
+        allowance.p, &made);
     const int outcome = traxel::FeatureOutcome(status, made, before, allowFailed);
     const int result = traxel::FinishCreation(*this, outcome, checkpoint, m_nCreated);
     if (result == 0) ForgetCreation();

@@ -6,10 +6,12 @@
 
 #include "copyaddin/records/SFeature.h"
 #include "copyaddin/records/SSketch.h"
+#include "platform/com/CComPtr.h"
 #include "geometry/FRPosition.h"
 
 #include <vector>
 
+struct ICustomBendAllowance;
 struct IFeature;
 
 class SMiterFlange : public SFeature {
@@ -37,4 +39,6 @@ public:
     double reliefDepth = 0.0;
     int reliefType = 1;
     SSketch profile;
+    /// The flange's own bend allowance; null for the default one.
+    CComPtr<ICustomBendAllowance> allowance;
 };

@@ -7,6 +7,9 @@
 #include "copyaddin/records/SDraft.h"
 #include "copyaddin/records/SImported.h"
 #include "copyaddin/records/SShell.h"
+#include "copyaddin/records/SMoveFace.h"
+#include "copyaddin/records/SSketchedBend.h"
+#include "copyaddin/records/SSurfaceOffset.h"
 #include "copyaddin/records/SThicken.h"
 #include "copyaddin/records/SVRFillet.h"
 #include "copyaddin/records/SFillet.h"
@@ -56,6 +59,10 @@ constexpr std::array kRows = {
     Row{L"EdgeFlange", &SEdgeFlange::Capture},
     Row{L"Hem", &SHemFlange::Capture},
     Row{L"SMMiteredFlange", &SMiterFlange::Capture},
+    Row{L"SketchBend", &SSketchedBend::Capture},
+    Row{L"SM3dBend", &SSketchedBend::Capture},
+    Row{L"MoveFace", &SMoveFace::Capture},
+    Row{L"OffsetRefSurface", &SSurfaceOffset::Capture},
 };
 
 }  // namespace

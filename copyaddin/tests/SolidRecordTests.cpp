@@ -19,6 +19,9 @@
 #include "copyaddin/records/SLoft.h"
 #include "copyaddin/records/SSheetMetal.h"
 #include "copyaddin/records/SShell.h"
+#include "copyaddin/records/SMoveFace.h"
+#include "copyaddin/records/SSketchedBend.h"
+#include "copyaddin/records/SSurfaceOffset.h"
 #include "copyaddin/records/SThicken.h"
 #include "copyaddin/records/SVRFillet.h"
 #include "copyaddin/records/SFillet.h"
@@ -26,6 +29,10 @@
 #include "copyaddin/records/SRib.h"
 #include "copyaddin/tests/TraxelTestSupport.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/ICustomBendAllowance.h"
+#include "platform/host/IMiterFlangeFeatureData.h"
+#include "platform/host/IMoveFaceFeatureData.h"
+#include "platform/host/ISketchedBendFeatureData.h"
 #include "platform/host/IRefAxis.h"
 #include "platform/host/IRefAxisFeatureData.h"
 #include "platform/host/IRefPlane.h"
@@ -279,6 +286,39 @@ void SquareCut(SolidRecordTest& t) {
     ASSERT_EQ(t.Cut(hostapi::kEndBlind, 0.004), S_OK) << t.Failure();
 }
 
+HRESULT MoveFace(SolidRecordTest& t, LONG type, SHORT reverse, double distance, const double* triad = nullptr) {
+    CComPtr<IFeature> made;
+    return t.Manager()->InsertMoveFace(type, reverse, 0.0, distance, triad, nullptr, &made);
+}
+void MoveTheTopUp(SolidRecordTest& t) {
+    ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 1, false));
+    ASSERT_EQ(MoveFace(t, hostapi::kMoveFaceOffset, 0, 0.003), S_OK) << t.Failure();
+}
+
+void OffsetOfTheTopAndLeftEnd(SolidRecordTest& t) {
+    ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 0, false));
+    ASSERT_TRUE(t.SelectFace({0.0, 0.03, 0.005}, {-1, 0, 0}, 0));
+    ASSERT_EQ(t.doc->InsertOffsetSurface(0.002, 1), S_OK) << t.Failure();
+}
+void MoveAlongAnAxisOfItsOwn(SolidRecordTest& t) {
+    t.doc->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_TRUE(t.SelectAt(L"EDGE", {0.1, 0.06, kTop / 2}));
+    VARIANT_BOOL inserted = VARIANT_FALSE;
+    ASSERT_EQ(t.doc->InsertAxis(&inserted), S_OK);
+    ASSERT_NE(inserted, VARIANT_FALSE);
+    const std::wstring axis = t.Newest();
+    ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 1, false));
+    ASSERT_TRUE(t.SelectNamed(axis, L"AXIS", 2));
+    ASSERT_EQ(MoveFace(t, hostapi::kMoveFaceTranslate, 0, 0.002), S_OK) << t.Failure();
+}
+void MoveAlongAPlaneOfItsOwn(SolidRecordTest& t) {
+    const std::wstring plane = t.OffsetPlane(L"Front Plane", 0.03);
+    ASSERT_FALSE(plane.empty());
+    ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 1, false));
+    ASSERT_TRUE(t.SelectNamed(plane, L"PLANE", 2));
+    ASSERT_EQ(MoveFace(t, hostapi::kMoveFaceTranslate, 0, 0.002), S_OK) << t.Failure();
+}
+
 struct KindCase {
     const char* name;
     int recordType;
@@ -525,6 +565,38 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"DraftAboutANeutralFace", 14, DraftOfTheEnds},
         KindCase{"DeleteTheHoleAndPatch", 30, DeleteTheHole},
         KindCase{"ShellOpenAtTheTop", 13, ShellOpenAtTheTop},
+        KindCase{"MoveFaceRaisingTheTop", 31, MoveTheTopUp},
+        KindCase{"MoveFaceWideningTheHole", 31,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(t.SelectFace({0.04, 0.03, 0.005}, {1, 0, 0}, 1, false));
+                     ASSERT_EQ(MoveFace(t, hostapi::kMoveFaceOffset, 0, -0.002), S_OK) << t.Failure();
+                 }},
+        KindCase{"MoveFaceByTheTriad", 31,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(t.SelectFace({0.1, 0.03, 0.005}, {1, 0, 0}, 1, false));
+                     const double triad[3] = {0.004, 0.001, -0.002};
+                     ASSERT_EQ(MoveFace(t, hostapi::kMoveFaceTranslate, 0, 0.0, triad), S_OK) << t.Failure();
+                 }},
+        KindCase{"MoveFaceAlongAnEdge", 31,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 1, false));
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.0, 0.0, kTop / 2}, 2));
+                     ASSERT_EQ(MoveFace(t, hostapi::kMoveFaceTranslate, 1, 0.002), S_OK) << t.Failure();
+                 }},
+        KindCase{"MoveFaceAlongAFacesNormal", 31,
+                 [](SolidRecordTest& t) {
+                     // The front end along the back end's normal: into the plate.
+                     ASSERT_TRUE(t.SelectFace({0.05, 0.0, 0.005}, {0, -1, 0}, 1, false));
+                     ASSERT_TRUE(t.SelectFace({0.05, kWidth, 0.005}, {0, 1, 0}, 2));
+                     ASSERT_EQ(MoveFace(t, hostapi::kMoveFaceTranslate, 0, 0.003), S_OK) << t.Failure();
+                 }},
+        KindCase{"MoveFaceAlongAPlane", 31,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 1, false));
+                     ASSERT_TRUE(t.SelectNamed(L"Front Plane", L"PLANE", 2));
+                     ASSERT_EQ(MoveFace(t, hostapi::kMoveFaceTranslate, 1, 0.004), S_OK) << t.Failure();
+                 }},
+        KindCase{"MoveFaceAlongAnAxisTheTargetLacks", 31, MoveAlongAnAxisOfItsOwn},
         KindCase{"BossThickenFillingABoxOnTop", 19,
                  [](SolidRecordTest& t) {
                      t.Surface(t.Box({0.01, 0.01, kTop}, {0.03, 0.05, 2 * kTop}));
@@ -1054,6 +1126,14 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"DraftOfAnEndThatIsNotThere", DraftOfTheEnds, 0.08, kThickness, kHoleRadius},
                     MissingCase{"DeleteOfAHoleThatIsNotThere", DeleteTheHole, kLength, kThickness, 0.005},
                     MissingCase{"ShellOfATopThatIsNotThere", ShellOpenAtTheTop, kLength, 0.02, kHoleRadius},
+                    MissingCase{"MoveOfATopThatIsNotThere", MoveTheTopUp, kLength, 0.02, kHoleRadius},
+                    MissingCase{"MoveAlongAPlaneTheTargetLacks", MoveAlongAPlaneOfItsOwn, kLength, kThickness,
+                                kHoleRadius},
+                    // The axis the record makes for itself goes again with the move it cannot make.
+                    MissingCase{"MoveAlongANewAxisOfATopThatIsNotThere", MoveAlongAnAxisOfItsOwn, kLength, 0.02,
+                                kHoleRadius},
+                    MissingCase{"OffsetSurfaceOfATopThatIsNotThere", OffsetOfTheTopAndLeftEnd, kLength, 0.02,
+                                kHoleRadius},
                     MissingCase{"FilletOfAnEdgeThatIsNotThere", FilletOfTwoTopEdges, 0.08, kThickness, kHoleRadius},
                     MissingCase{"ChamferOfAVertexThatIsNotThere", ChamferAtAVertex, 0.08, kThickness, kHoleRadius}),
     [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
@@ -1189,6 +1269,65 @@ TEST_F(SolidRecordTest, AFeatureCopiedAsItsBodyDifferenceGivesTheSameSolid) {
     EXPECT_TRUE(SolidOf(target).valid);
     EXPECT_NEAR(SolidOf(target).volume, source.volume, 1e-6 * source.volume);
     TRXApp::Instance()->SetUnsupportedFeaturesOption(0);
+}
+
+TEST_F(SolidRecordTest, ASweepWithAGuideCurveIsCopiedOnlyAsItsBodyDifference) {
+    doc = Plate(L"Source");
+    ASSERT_TRUE(doc);
+    // A disc on the top, swept straight up and widened by a guide to twice its radius.
+    const Point c{0.08, 0.03, kTop};
+    const double r = 0.004, h = 0.02;
+    doc->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_TRUE(SelectFace(c, {0, 0, 1}, 0, false));
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    const Point centre = Local(c), rim = Local({c[0] + r, c[1], c[2]});
+    CComPtr<ISketchSegment> circle;
+    ASSERT_EQ(doc->CreateSketchCircle(centre[0], centre[1], centre[2], rim[0], rim[1], rim[2], &circle), S_OK);
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    const std::wstring profile = Newest();
+    CComPtr<ISketchSegment> line;
+    ASSERT_EQ(doc->Insert3DSketch(), S_OK);
+    ASSERT_EQ(doc->CreateSketchLine(c[0], c[1], c[2], c[0], c[1], c[2] + h, &line), S_OK);
+    ASSERT_EQ(doc->Insert3DSketch(), S_OK);
+    const std::wstring path = Newest();
+    line.Release();
+    ASSERT_EQ(doc->Insert3DSketch(), S_OK);
+    ASSERT_EQ(doc->CreateSketchLine(c[0] + r, c[1], c[2], c[0] + 2 * r, c[1], c[2] + h, &line), S_OK);
+    ASSERT_EQ(doc->Insert3DSketch(), S_OK);
+    const std::wstring guide = Newest();
+    doc->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_TRUE(SelectNamed(path, L"SKETCH", 4, false));
+    ASSERT_TRUE(SelectNamed(profile, L"SKETCH", 1));
+    ASSERT_TRUE(SelectNamed(guide, L"SKETCH", 2));
+    CComPtr<IFeature> made;
+    ASSERT_EQ(Manager()->InsertSweep(0, 0, 0, 0, 0, 0, 0, 0, 0.0, 0.0, 0, 0, -1, -1, -1, 0.0, -1, &made), S_OK)
+        << Failure();
+    const std::wstring sweep = NameOf(made);
+    made.Release();
+    const Solid source = SolidOf(doc);
+    ASSERT_NEAR(source.volume - kLength * kWidth * kThickness + std::numbers::pi * kHoleRadius * kHoleRadius * kThickness,
+                std::numbers::pi * h / 3.0 * 7.0 * r * r, 1e-6 * source.volume);
+
+    // As a sweep it cannot be copied.
+    int unsupported = 0;
+    std::unique_ptr<SFeature> none(Clipboard().CaptureHostFeature(FeatureNamed(doc, sweep), unsupported));
+    EXPECT_FALSE(none);
+    EXPECT_EQ(unsupported, 1);
+
+    CComPtr<IModelDoc> target = Plate(L"Target");
+    ASSERT_TRUE(target);
+    TRXApp::Instance()->SetUnsupportedFeaturesOption(1);
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, sweep), unsupported));
+    ASSERT_TRUE(record);
+    // The material it adds, as a boss thicken's record.
+    EXPECT_EQ(record->GetType(), 19);
+    record.reset();
+    CopyInto(doc, sweep, L"Target");
+    TRXApp::Instance()->SetUnsupportedFeaturesOption(0);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(SolidOf(target).valid);
+    EXPECT_NEAR(SolidOf(target).volume, source.volume, 1e-6 * source.volume);
 }
 
 TEST_F(SolidRecordTest, ARibBetweenTheWallsOfAChannelIsCopiedIntoAnotherChannel) {
@@ -1563,9 +1702,13 @@ TEST_F(SolidRecordTest, AMiterFlangeAlongAPlateEdgeIsCopiedOntoTheSameEdgeOfAnot
     const std::wstring sketch = Newest();
     ASSERT_TRUE(SelectNamed(sketch, L"SKETCH", 0, false));
     ASSERT_TRUE(SelectAt(L"EDGE", {kL / 2, 0, kT}));
+    // With a bend allowance of its own.
+    CComPtr<ICustomBendAllowance> allowance;
+    ASSERT_EQ(Manager()->CreateCustomBendAllowance(&allowance), S_OK);
+    ASSERT_EQ(allowance->SetKFactor(0.3), S_OK);
     CComPtr<IFeature> made;
     ASSERT_EQ(Manager()->InsertSheetMetalMiterFlange(0, 0.001, 0.0, 1, 0, 0.0, 0.0, 0.0, 1, 0, 2, 0.005, 0.003,
-                                                    nullptr, &made),
+                                                    allowance, &made),
               S_OK)
         << Failure();
     const std::wstring miter = NameOf(made);
@@ -1582,6 +1725,10 @@ TEST_F(SolidRecordTest, AMiterFlangeAlongAPlateEdgeIsCopiedOntoTheSameEdgeOfAnot
     EXPECT_EQ(captured->edgePoints.size(), 1u);
     EXPECT_EQ(captured->profile.GetEntityList().GetCount(), 2);
     EXPECT_DOUBLE_EQ(captured->startOffset, 0.005);
+    ASSERT_TRUE(captured->allowance);
+    double factor = 0.0;
+    captured->allowance->GetKFactor(&factor);
+    EXPECT_DOUBLE_EQ(factor, 0.3);
     record.reset();
 
     CComPtr<IModelDoc> target = sheetPlate(L"Target");
@@ -1594,6 +1741,207 @@ TEST_F(SolidRecordTest, AMiterFlangeAlongAPlateEdgeIsCopiedOntoTheSameEdgeOfAnot
     CComPtr<IFeature> last;
     target->GetFeatureFromEnd(0, &last);
     EXPECT_EQ(TypeOf(last), std::wstring(hostapi::kTypeMiterFlange));
+    // The copy has the same allowance of its own.
+    CComPtr<IDispatch> definition;
+    ASSERT_EQ(last->GetDefinition(&definition), S_OK);
+    CComQIPtr<IMiterFlangeFeatureData> data(definition.p);
+    ASSERT_TRUE(data);
+    SHORT useDefault = 1;
+    data->GetUseDefaultBendAllowance(&useDefault);
+    EXPECT_EQ(useDefault, 0);
+    CComPtr<ICustomBendAllowance> copied;
+    ASSERT_EQ(data->GetCustomBendAllowance(&copied), S_OK);
+    factor = 0.0;
+    copied->GetKFactor(&factor);
+    EXPECT_DOUBLE_EQ(factor, 0.3);
+}
+
+/// The box of a feature's surface body: x0, y0, z0, x1, y1, z1.
+std::array<double, 6> SurfaceBox(IFeature* feature) {
+    std::array<double, 6> box{};
+    CComPtr<IDispatch> object;
+    if (feature != nullptr) feature->GetFeatureObject(&object);
+    CComQIPtr<IBody2> body(object.p);
+    EXPECT_TRUE(body);
+    if (body) body->GetBox(box.data());
+    return box;
+}
+
+TEST_F(SolidRecordTest, AnOffsetSurfaceIsCopiedOntoTheSameFacesOfAnotherPart) {
+    doc = Plate(L"Source");
+    ASSERT_TRUE(doc);
+    OffsetOfTheTopAndLeftEnd(*this);
+    if (HasFatalFailure()) return;
+    const std::wstring surface = Newest();
+    const auto sourceBox = SurfaceBox(FeatureNamed(doc, surface));
+
+    int unsupported = 0;
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, surface), unsupported));
+    ASSERT_TRUE(record) << Narrow(Clipboard().GetLastCaptureFailure());
+    EXPECT_EQ(record->GetType(), 29);
+    EXPECT_EQ(std::wstring(static_cast<LPCTSTR>(record->GetSelectionType())), L"REFSURFACE");
+    const auto* captured = static_cast<SSurfaceOffset*>(record.get());
+    EXPECT_EQ(captured->FacePoints().size(), 2u);
+    EXPECT_EQ(captured->Flip(), 1);
+    EXPECT_DOUBLE_EQ(captured->Distance(), 0.002);
+    record.reset();
+
+    CComPtr<IModelDoc> target = Plate(L"Target");
+    ASSERT_TRUE(target);
+    const double plate = SolidOf(target).volume;
+    CopyInto(doc, surface, L"Target");
+    if (HasFatalFailure()) return;
+    CComPtr<IFeature> made;
+    target->GetFeatureFromEnd(0, &made);
+    EXPECT_EQ(TypeOf(made), std::wstring(hostapi::kTypeOffsetSurface));
+    const auto copyBox = SurfaceBox(made);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(copyBox[i], sourceBox[i], 1e-9) << i;
+    // Flipped, the sheet lies inside the plate, below its top and right of its left end.
+    EXPECT_NEAR(copyBox[5], kTop - 0.002, 1e-7);
+    EXPECT_NEAR(copyBox[0], 0.002, 1e-7);
+    EXPECT_NEAR(SolidOf(target).volume, plate, 1e-12);
+}
+
+/// A plate of sheet metal, its top face fixed.
+CComPtr<IModelDoc> SheetPlate(hoststandin::HostController& host, const std::wstring& title, double length,
+                              double width, double thickness) {
+    auto opened =
+        host.OpenPartFromShape(kernel::makeBox(kernel::Point{0, 0, 0}, length, width, thickness).value(), title);
+    EXPECT_TRUE(opened);
+    if (!opened) return nullptr;
+    CComPtr<IModelDoc> part = *opened;
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    part->SelectByRay(0.02, 0.02, 1.0, 0, 0, -1, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
+    EXPECT_NE(selected, VARIANT_FALSE);
+    SHORT converted = 0;
+    CComQIPtr<IPartDoc>(part.p)->InsertConvertToSheetMetal(0.0, nullptr, 0.5, -1.0, 1, 0.05, 1, &converted);
+    EXPECT_EQ(converted, 1);
+    return part;
+}
+
+TEST_F(SolidRecordTest, ASketchedBendIsCopiedWithItsLineItsFixedFaceAndItsOwnAllowance) {
+    constexpr double kL = 0.06, kW = 0.04, kT = 0.002;
+    doc = SheetPlate(host, L"Source", kL, kW, kT);
+    ASSERT_TRUE(doc);
+    // A bend line across the top, which stays fixed, with an allowance of its own.
+    ASSERT_TRUE(SelectFace({0.02, 0.02, kT}, {0, 0, 1}, 0, false));
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    Line({0.03, 0.0, kT}, {0.03, kW, kT});
+    ASSERT_TRUE(SelectFace({0.01, 0.01, kT}, {0, 0, 1}, 0, false));
+    CComPtr<ICustomBendAllowance> allowance;
+    ASSERT_EQ(Manager()->CreateCustomBendAllowance(&allowance), S_OK);
+    ASSERT_EQ(allowance->SetKFactor(0.4), S_OK);
+    CComPtr<IFeature> bend;
+    ASSERT_EQ(Manager()->InsertSheetMetalSketchedBend(std::numbers::pi / 4, 0, 0.001, 1, 4, allowance, &bend), S_OK)
+        << Failure();
+    const std::wstring name = NameOf(bend);
+    bend.Release();
+    const Solid source = SolidOf(doc);
+
+    int unsupported = 0;
+    std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, name), unsupported));
+    ASSERT_TRUE(record) << Narrow(Clipboard().GetLastCaptureFailure());
+    EXPECT_EQ(record->GetType(), 24);
+    const auto* captured = static_cast<SSketchedBend*>(record.get());
+    EXPECT_DOUBLE_EQ(captured->bendAngle, std::numbers::pi / 4);
+    EXPECT_DOUBLE_EQ(captured->bendRadius, 0.001);
+    EXPECT_EQ(captured->positionType, 4);
+    EXPECT_EQ(captured->profile.GetEntityList().GetCount(), 1);
+    // The fixed point lies on the source's top, in model coordinates.
+    EXPECT_NEAR(captured->fixedPoint.z(), kT, 1e-9);
+    ASSERT_NE(captured->GetBendAllowance(), nullptr);
+    double factor = 0.0;
+    captured->GetBendAllowance()->GetKFactor(&factor);
+    EXPECT_DOUBLE_EQ(factor, 0.4);
+    const FRPosition fixed = captured->fixedPoint;
+    record.reset();
+
+    // A part that is not sheet metal takes no bend, and is left as it was.
+    CComPtr<IModelDoc> solid = Plate(L"Solid");
+    ASSERT_TRUE(solid);
+    const auto history = host.FeatureHistory(L"Solid");
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+    SelectFeatures(doc, {name});
+    Copy();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+    ASSERT_TRUE(host.ActivateDocument(L"Solid"));
+    Paste();
+    EXPECT_EQ(Clipboard().GetRecordCount(), 1);
+    EXPECT_EQ(host.FeatureHistory(L"Solid").size(), history.size());
+    Clipboard().ClearClipboard();
+
+    CComPtr<IModelDoc> target = SheetPlate(host, L"Target", kL, kW, kT);
+    ASSERT_TRUE(target);
+    CopyInto(doc, name, L"Target");
+    if (HasFatalFailure()) return;
+    CComPtr<IFeature> made;
+    target->GetFeatureFromEnd(0, &made);
+    ASSERT_EQ(TypeOf(made), std::wstring(hostapi::kTypeSketchBend));
+    const Solid copy = SolidOf(target);
+    EXPECT_TRUE(copy.valid);
+    EXPECT_NEAR(copy.volume, source.volume, 1e-6 * source.volume);
+    // Read back from the copy: the same values, position 4 passed as 0, the same fixed face and allowance.
+    ASSERT_TRUE(host.ActivateDocument(L"Target"));
+    std::unique_ptr<SFeature> again(Clipboard().CaptureHostFeature(made, unsupported));
+    ASSERT_TRUE(again) << Narrow(Clipboard().GetLastCaptureFailure());
+    const auto* copied = static_cast<SSketchedBend*>(again.get());
+    EXPECT_DOUBLE_EQ(copied->bendAngle, std::numbers::pi / 4);
+    EXPECT_DOUBLE_EQ(copied->bendRadius, 0.001);
+    EXPECT_EQ(copied->positionType, 0);
+    EXPECT_EQ(copied->profile.GetEntityList().GetCount(), 1);
+    EXPECT_NEAR(copied->fixedPoint.x(), fixed.x(), 1e-9);
+    EXPECT_NEAR(copied->fixedPoint.y(), fixed.y(), 1e-9);
+    EXPECT_NEAR(copied->fixedPoint.z(), fixed.z(), 1e-9);
+    ASSERT_NE(copied->GetBendAllowance(), nullptr);
+    copied->GetBendAllowance()->GetKFactor(&factor);
+    EXPECT_DOUBLE_EQ(factor, 0.4);
+}
+
+TEST_F(SolidRecordTest, AMoveFaceRecordKeepsItsReferenceAsGeometry) {
+    doc = Plate(L"Source");
+    ASSERT_TRUE(doc);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        int kind;
+    };
+    const Case cases[] = {
+        {"plane",
+         [&] {
+             ASSERT_TRUE(SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 1, false));
+             ASSERT_TRUE(SelectNamed(L"Front Plane", L"PLANE", 2));
+             ASSERT_EQ(MoveFace(*this, hostapi::kMoveFaceTranslate, 0, 0.001), S_OK) << Failure();
+         },
+         hostapi::kSelectReferencePlane},
+        {"triad",
+         [&] {
+             ASSERT_TRUE(SelectFace({0.02, 0.02, kTop + 0.001}, {0, 0, 1}, 1, false));
+             const double triad[3] = {0.0, 0.0, 0.001};
+             ASSERT_EQ(MoveFace(*this, hostapi::kMoveFaceTranslate, 0, 0.0, triad), S_OK) << Failure();
+         },
+         hostapi::kMoveFaceNoReference},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        if (HasFatalFailure()) return;
+        int unsupported = 0;
+        std::unique_ptr<SFeature> record(Clipboard().CaptureHostFeature(FeatureNamed(doc, Newest()), unsupported));
+        ASSERT_TRUE(record) << Narrow(Clipboard().GetLastCaptureFailure());
+        const auto* move = static_cast<SMoveFace*>(record.get());
+        EXPECT_EQ(move->ReferenceKind(), c.kind);
+        EXPECT_EQ(move->MoveType(), hostapi::kMoveFaceTranslate);
+        ASSERT_EQ(move->FacePoints().size(), 1u);
+        if (c.kind == hostapi::kSelectReferencePlane) {
+            EXPECT_NEAR(move->ReferenceNormal().z(), 1.0, 1e-12);
+            EXPECT_NEAR(move->FirstReference().z(), 0.0, 1e-12);
+            EXPECT_DOUBLE_EQ(move->Distance(), 0.001);
+            // Triad values are kept only without a reference.
+            for (double value : move->Triad()) EXPECT_EQ(value, 0.0);
+        } else {
+            EXPECT_DOUBLE_EQ(move->Triad()[2], 0.001);
+        }
+    }
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ inline constexpr const wchar_t* kTypeMirrorPattern = L"MirrorPattern";
 inline constexpr const wchar_t* kTypeSketchPattern = L"SketchPattern";
 inline constexpr const wchar_t* kTypeDeleteFace = L"DelFace";
 inline constexpr const wchar_t* kTypeMoveFace = L"MoveFace";
+inline constexpr const wchar_t* kTypeOffsetSurface = L"OffsetRefSurface";
 
 // Sheet metal.
 inline constexpr const wchar_t* kTypeSheetMetal = L"SheetMetal";

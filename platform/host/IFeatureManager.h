@@ -233,6 +233,17 @@ struct IFeatureManager : IDispatch {
     /// is 0 for a name that is not there, a position among frozen features or an unknown code.
     virtual HRESULT EditRollback(LONG position, BSTR name, SHORT* done) = 0;
 
+    /// A move face ("MoveFace", "Move Face1", ...) of the faces selected with mark 1 (without
+    /// marks, every selected face), of moveType (hostapi::kMoveFace...): the offset moves each
+    /// face by distance along its own normal; the translation moves them by distance along the
+    /// direction of the reference selected with mark 2 (an edge's line, a planar face's or a
+    /// reference plane's normal, a reference axis), or by translation's x, y and z without one;
+    /// reverse turns the direction round. The neighbouring faces grow or shrink to meet the
+    /// moved ones. Only planar faces can be translated; rotations (the reference with mark 4, or
+    /// rotation's six values) are refused. S_FALSE when the move cannot be made.
+    virtual HRESULT InsertMoveFace(LONG moveType, SHORT reverse, double angle, double distance,
+                                   const double* translation, const double* rotation, IFeature** feature) = 0;
+
     // ---- sheet metal --------------------------------------------------------------------------
 
     /// A new bend allowance, of the k-factor kind with the factor 0.5.

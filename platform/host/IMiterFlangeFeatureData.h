@@ -4,6 +4,7 @@
 #include "platform/com/ComInterfaces.h"
 #include "platform/windows/WinTypes.h"
 
+struct ICustomBendAllowance;
 struct IModelDoc;
 
 struct IMiterFlangeFeatureData : IDispatch {
@@ -38,4 +39,8 @@ struct IMiterFlangeFeatureData : IDispatch {
     virtual HRESULT GetReliefWidth(double* value) = 0;
     virtual HRESULT GetReliefDepth(double* value) = 0;
     virtual HRESULT GetReliefKind(LONG* value) = 0;
+    /// 1 when the flange was given no bend allowance of its own.
+    virtual HRESULT GetUseDefaultBendAllowance(SHORT* value) = 0;
+    /// A new allowance with the flange's own values; S_FALSE and null when it uses the default.
+    virtual HRESULT GetCustomBendAllowance(ICustomBendAllowance** allowance) = 0;
 };

@@ -240,6 +240,10 @@ struct IModelDoc : IDispatch {
     /// A shell ("Shell") open at the selected faces, walls of thickness grown inward (outward 1:
     /// out of the faces). S_FALSE when it cannot be made.
     virtual HRESULT InsertFeatureShell(double thickness, SHORT outward) = 0;
+    /// An offset surface ("OffsetRefSurface", "Surface-Offset1", ...): a sheet distance away from
+    /// the selected faces along their normals (flip 1: against them), the solid left as it is.
+    /// S_FALSE without a face selected or when no surface can be made.
+    virtual HRESULT InsertOffsetSurface(double distance, SHORT flip) = 0;
 
     // ---- thickens -----------------------------------------------------------------------------
 

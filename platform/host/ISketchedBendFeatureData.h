@@ -4,6 +4,7 @@
 #include "platform/com/ComInterfaces.h"
 #include "platform/windows/WinTypes.h"
 
+struct ICustomBendAllowance;
 struct IModelDoc;
 
 struct ISketchedBendFeatureData : IDispatch {
@@ -23,4 +24,12 @@ struct ISketchedBendFeatureData : IDispatch {
     virtual HRESULT SetBendDirection(SHORT value) = 0;
     virtual HRESULT GetPosition(SHORT* value) = 0;
     virtual HRESULT SetPosition(SHORT value) = 0;
+    /// The point of the face that stays fixed, in the profile sketch's coordinates, and that
+    /// face (with access only; null without). S_FALSE, the origin and null for a bend without one.
+    virtual HRESULT GetFixedPoint(double* x, double* y, double* z, IDispatch** face) = 0;
+    virtual HRESULT GetUseDefaultBendRadius(SHORT* value) = 0;
+    /// 1 when the bend was given no allowance of its own.
+    virtual HRESULT GetUseDefaultBendAllowance(SHORT* value) = 0;
+    /// A new allowance with the bend's own values; S_FALSE and null when it uses the default.
+    virtual HRESULT GetCustomBendAllowance(ICustomBendAllowance** allowance) = 0;
 };

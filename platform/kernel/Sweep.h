@@ -21,4 +21,11 @@ enum class SweepOrientation {
 /// sharp mitre. The profile is taken where it lies: it need not lie at the path's start.
 Result<Shape> sweepAlongPath(const Shape& profile, const Shape& path, SweepOrientation orientation);
 
+/// sweepAlongPath with a guide curve (a wire or an edge) that starts on the profile, away from
+/// the path's start, where the profile lies: as it runs along the path the profile grows or
+/// shrinks about the path so that it keeps meeting the guide, the guide and the path taken at
+/// the same fraction of their lengths.
+Result<Shape> sweepAlongPathWithGuide(const Shape& profile, const Shape& path, const Shape& guide,
+                                      SweepOrientation orientation);
+
 }  // namespace kernel

@@ -20,6 +20,9 @@
 #include "tests/support/Fixtures.h"
 #include "verification/FaceUtilities.h"
 #include "verification/KVFeatureCopier.h"
+#include "verification/ReferenceFeatureCheck.h"
+#include "platform/host/IFeatureManager.h"
+#include "platform/host/IMoveFaceFeatureData.h"
 
 #include <algorithm>
 #include <cstring>
@@ -125,6 +128,60 @@ TEST_F(EditCommandTest, ChildFeaturesAreTheLaterFeaturesBuiltOnTheEditedFaces) {
         m_model->GetActiveSketch(&open);
         EXPECT_FALSE(open);
         EXPECT_EQ(testsupport::HostFeatureCount(m_model) > 0, true);
+        g_pKVApp->removeDoc();
+    }
+}
+
+TEST_F(EditCommandTest, OffsetSurfacesAndMoveFacesOnThePocketAreTiedToIt) {
+    struct Case {
+        const char* name;
+        /// Picks the faces of the feature (mark 1) and its direction's reference (mark 2).
+        std::vector<FacePick> faces;
+        std::vector<FacePick> reference;
+        bool offsetSurface;  ///< else a move face
+        LONG moveType;
+        int tied;
+    };
+    const FacePick floor = kPocketPicks.front();
+    const FacePick top{0.03, 0.05, 0.05, 0, 0, -1};
+    const FacePick leftEnd{-0.05, 0.03, 0.005, 1, 0, 0};
+    const Case cases[] = {
+        {"an offset surface of the pocket's floor", {floor}, {}, true, 0, 1},
+        {"an offset surface of the top", {top}, {}, true, 0, 0},
+        {"a move of the left end", {leftEnd}, {}, false, hostapi::kMoveFaceOffset, 0},
+        {"a move of the top along the floor's normal", {top}, {floor}, false, hostapi::kMoveFaceTranslate, 1},
+        {"a move of the left end along a pocket wall's normal", {leftEnd}, {kPocketPicks[1]}, false,
+         hostapi::kMoveFaceTranslate, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring title = L"Tied" + std::to_wstring(&c - cases);
+        OpenPart(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), title);
+        m_model->ClearSelection(hostapi::kClearWholeSelection);
+        auto pick = [&](const FacePick& p, LONG mark) {
+            VARIANT_BOOL selected = VARIANT_FALSE;
+            m_model->SelectByRay(p.x, p.y, p.z, p.dx, p.dy, p.dz, 0.0001, hostapi::kSelectFace, VARIANT_TRUE, mark,
+                                 &selected);
+            return selected != VARIANT_FALSE;
+        };
+        for (const FacePick& p : c.faces) ASSERT_TRUE(pick(p, c.offsetSurface ? 0 : 1));
+        for (const FacePick& p : c.reference) ASSERT_TRUE(pick(p, 2));
+        if (c.offsetSurface) {
+            ASSERT_EQ(m_model->InsertOffsetSurface(0.001, 0), S_OK);
+        } else {
+            CComQIPtr<IModelDoc2> document(m_model);
+            CComPtr<IFeatureManager> manager;
+            ASSERT_EQ(document->GetFeatureManager(&manager), S_OK);
+            CComPtr<IFeature> made;
+            ASSERT_EQ(manager->InsertMoveFace(c.moveType, 0, 0.0, 0.002, nullptr, nullptr, &made), S_OK);
+        }
+        CComPtr<IFeature> newest;
+        m_model->GetFeatureFromEnd(0, &newest);
+        Select(kPocketPicks);
+        MODENT_LIST faces = SelectedFaces();
+        ASSERT_EQ(faces.num_ents(), 5);
+        EXPECT_EQ(ReferenceFeatureTouchesFaces(newest, faces), c.tied);
+        EXPECT_EQ(g_pKVApp->hasChildFeatures(faces, 1), c.tied);
         g_pKVApp->removeDoc();
     }
 }

@@ -128,6 +128,7 @@ public:
     // IModelDoc: drafts and shells (DraftShellFeatures.cpp)
     HRESULT InsertDraft(double angle, SHORT reverse, SHORT option3, LONG propagation, SHORT option5) override;
     HRESULT InsertFeatureShell(double thickness, SHORT outward) override;
+    HRESULT InsertOffsetSurface(double distance, SHORT flip) override;
     // IModelDoc: thickens (BodyFeatures.cpp)
     HRESULT FeatureBossThicken(double thickness, LONG side, LONG option, SHORT fill) override;
     HRESULT FeatureCutThicken(double thickness, LONG side, LONG option, SHORT fill) override;
@@ -247,6 +248,10 @@ public:
     HRESULT CreateDraft(const DraftArguments& arguments, IFeature** feature);
     /// A parting-line draft of the selected edges, pulled along the normal of the selected face.
     HRESULT CreatePartingLineDraft(const DraftArguments& arguments, IFeature** feature);
+
+    // ---- move faces and offset surfaces (FaceMoveFeatures.cpp) ----
+    HRESULT CreateMoveFace(LONG moveType, bool reverse, double angle, double distance, const double* translation,
+                           const double* rotation, IFeature** feature);
 
     // ---- holes (HoleWizardFeature.cpp) ----
     /// A hole-wizard feature placed on the selected planar face or reference plane; S_FALSE

@@ -414,6 +414,13 @@ public:
         });
     }
 
+    HRESULT InsertMoveFace(LONG moveType, SHORT reverse, double angle, double distance, const double* translation,
+                           const double* rotation, IFeature** feature) override {
+        if (feature != nullptr) *feature = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IFeatureManager::InsertMoveFace");
+        return m_document->CreateMoveFace(moveType, reverse != 0, angle, distance, translation, rotation, feature);
+    }
+
     // Sheet metal (SheetMetalFeatures.cpp).
     HRESULT CreateCustomBendAllowance(ICustomBendAllowance** allowance) override {
         if (allowance != nullptr) *allowance = nullptr;

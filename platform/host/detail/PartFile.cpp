@@ -7,6 +7,7 @@
 #include "platform/host/detail/BodyFeatures.h"
 #include "platform/host/detail/CosmeticThreadFeature.h"
 #include "platform/host/detail/DraftShellFeatures.h"
+#include "platform/host/detail/FaceMoveFeatures.h"
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/Extrusion.h"
 #include "platform/host/detail/FeatureData.h"
@@ -315,6 +316,10 @@ private:
             kind = "base-flange";
         else if (type == typeid(RecordedSheetMetalDefinition))
             kind = "sheet-metal-feature";
+        else if (type == typeid(MoveFaceDefinition))
+            kind = "move-face";
+        else if (type == typeid(OffsetSurfaceDefinition))
+            kind = "offset-surface";
         if (kind == nullptr) Refuse(feature, "is of a kind the part file cannot hold yet");
         if (type != typeid(HoleWizardDefinition) && type != typeid(ConversionStepDefinition) &&
             !feature.subFeatures.empty())
@@ -394,6 +399,19 @@ private:
             m_out << "values " << Number(a.angle) << ' ' << Flag(a.reverse) << ' ' << a.propagation << '\n';
             m_out << "neutral " << Entity(draft->Neutral(), feature) << '\n';
             EntityList(a.partingLine ? "parting-lines" : "faces", draft->Faces(), feature);
+        } else if (const auto* move = dynamic_cast<const MoveFaceDefinition*>(&definition)) {
+            const MoveFaceArguments& a = move->Arguments();
+            m_out << "values " << a.moveType << ' ' << Flag(a.reverse) << ' ' << Number(a.angle) << ' '
+                  << Number(a.distance);
+            for (double value : a.triad) m_out << ' ' << Number(value);
+            m_out << '\n';
+            const MoveFaceReference& r = move->Reference();
+            m_out << "reference " << r.kind << ' ' << (r.entity ? Entity(*r.entity, feature) : std::string("none")) << ' '
+                  << FeatureRef(r.feature, feature) << '\n';
+            EntityList("faces", move->Faces(), feature);
+        } else if (const auto* offset = dynamic_cast<const OffsetSurfaceDefinition*>(&definition)) {
+            m_out << "values " << Number(offset->Arguments().distance) << ' ' << Flag(offset->Arguments().flip) << '\n';
+            EntityList("faces", offset->Faces(), feature);
         } else if (const auto* shell = dynamic_cast<const ShellDefinition*>(&definition)) {
             m_out << "values " << Number(shell->Arguments().thickness) << ' ' << Flag(shell->Arguments().outward) << '\n';
             EntityList("removed", shell->Removed(), feature);
@@ -413,7 +431,9 @@ private:
         } else if (const auto* sweep = dynamic_cast<const SweepDefinition*>(&definition)) {
             const SweepValues& v = sweep->Values();
             m_out << "profile " << FeatureRef(sweep->ProfileSketch(), feature) << '\n';
-            m_out << "path " << FeatureRef(sweep->PathSketch(), feature) << '\n';
+            m_out << "path " << FeatureRef(sweep->PathSketch(), feature);
+            if (sweep->GuideSketch() != nullptr) m_out << ' ' << FeatureRef(sweep->GuideSketch(), feature);
+            m_out << '\n';
             m_out << "values " << Flag(v.cut) << ' ' << v.twistControl << ' ' << Flag(v.merge) << ' ' << v.propagate
                   << ' ' << v.alignment << ' ' << v.keepTangency << ' ' << v.advancedSmoothing << ' ' << v.startMatching
                   << ' ' << v.endMatching << ' ' << v.pathAlignment << ' ' << Number(v.twistAngle) << '\n';
@@ -1137,6 +1157,10 @@ private:
                 definition = ReadDraft();
             } else if (kind == "shell") {
                 definition = ReadShell();
+            } else if (kind == "move-face") {
+                definition = ReadMoveFace();
+            } else if (kind == "offset-surface") {
+                definition = ReadOffsetSurface();
             } else if (kind == "linear-pattern" || kind == "circular-pattern" || kind == "mirror-pattern" ||
                        kind == "sketch-pattern") {
                 definition = ReadPattern(kind);
@@ -1703,6 +1727,54 @@ private:
         return std::make_unique<DraftDefinition>(a, std::move(neutral), std::move(faces));
     }
 
+    std::unique_ptr<FeatureDefinition> ReadMoveFace() {
+        Row values = Line("values");
+        MoveFaceArguments a;
+        a.moveType = static_cast<LONG>(values.Integer(hostapi::kMoveFaceOffset, hostapi::kMoveFaceRotate));
+        a.reverse = values.Flag();
+        a.angle = values.Number();
+        a.distance = values.Number();
+        for (double& value : a.triad) value = values.Number();
+        values.End();
+        Row referenceRow = Line("reference");
+        MoveFaceReference r;
+        r.kind = referenceRow.Long();
+        const bool onEntity = r.kind == hostapi::kSelectEdge || r.kind == hostapi::kSelectFace;
+        const bool onFeature = r.kind == hostapi::kSelectReferencePlane || r.kind == hostapi::kSelectReferenceAxis;
+        if (!onEntity && !onFeature && r.kind != hostapi::kMoveFaceNoReference)
+            referenceRow.Fail("a move face's reference is of an unknown kind");
+        EntityReference entity = Entity(referenceRow, !onEntity);
+        if (onEntity) {
+            if (entity.shape.type() != (r.kind == hostapi::kSelectEdge ? kernel::ShapeType::Edge : kernel::ShapeType::Face))
+                referenceRow.Fail("a move face's reference is not of its kind");
+            r.entity = entity;
+        } else if (!entity.shape.isNull()) {
+            referenceRow.Fail("a move face's reference has an entity it does not use");
+        }
+        if (onFeature) {
+            r.feature = r.kind == hostapi::kSelectReferencePlane
+                            ? TypedFeature(referenceRow, typeid(ReferencePlaneDefinition), "reference plane")
+                            : TypedFeature(referenceRow, typeid(ReferenceAxisDefinition), "reference axis");
+        } else if (Feature(referenceRow, true)) {
+            referenceRow.Fail("a move face's reference has a feature it does not use");
+        }
+        referenceRow.End();
+        std::vector<EntityReference> faces = EntityList("faces", kernel::ShapeType::Face);
+        if (faces.empty()) values.Fail("a move face of no face");
+        return std::make_unique<MoveFaceDefinition>(a, std::move(faces), std::move(r));
+    }
+
+    std::unique_ptr<FeatureDefinition> ReadOffsetSurface() {
+        Row values = Line("values");
+        OffsetSurfaceArguments a;
+        a.distance = values.Number();
+        a.flip = values.Flag();
+        values.End();
+        std::vector<EntityReference> faces = EntityList("faces", kernel::ShapeType::Face);
+        if (faces.empty()) values.Fail("an offset surface of no face");
+        return std::make_unique<OffsetSurfaceDefinition>(a, std::move(faces));
+    }
+
     std::unique_ptr<FeatureDefinition> ReadShell() {
         Row values = Line("values");
         ShellArguments a;
@@ -1849,8 +1921,10 @@ private:
         profileRow.End();
         Row pathRow = Line("path");
         CComPtr<HostFeature> path = SketchFeature(pathRow);
+        CComPtr<HostFeature> guide = pathRow.AtEnd() ? nullptr : SketchFeature(pathRow);
         pathRow.End();
         if (profile.p == path.p) pathRow.Fail("a sweep's profile is its path");
+        if (guide && (guide.p == profile.p || guide.p == path.p)) pathRow.Fail("a sweep's guide curve is its profile or path");
         Row values = Line("values");
         const auto small = [&values] { return static_cast<SHORT>(values.Integer(-32768, 32767)); };
         SweepValues v;
@@ -1867,7 +1941,7 @@ private:
         v.twistAngle = values.Number();
         values.End();
         if (const std::string why = RefusalOf(v); !why.empty()) values.Fail("the sweep's values are refused: " + why);
-        return std::make_unique<SweepDefinition>(profile, path, v);
+        return std::make_unique<SweepDefinition>(profile, path, v, guide);
     }
 
     std::unique_ptr<FeatureDefinition> ReadLoft() {

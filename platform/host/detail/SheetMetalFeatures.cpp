@@ -350,6 +350,37 @@ private:
     bool OpenHem() const { return m_definition->Values().Get("kind") == 0.0; }
 };
 
+
+class CustomBendAllowance final : public HostObject<ICustomBendAllowance> {
+public:
+    explicit CustomBendAllowance(std::shared_ptr<HostState> state) : HostObject(std::move(state)) {}
+
+    HRESULT GetType(LONG* type) override {
+        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::GetType");
+        if (type == nullptr) return E_POINTER;
+        *type = hostapi::kBendAllowanceKFactor;
+        return S_OK;
+    }
+    HRESULT SetType(LONG type) override {
+        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::SetType");
+        return type == hostapi::kBendAllowanceKFactor ? S_OK : E_INVALIDARG;
+    }
+    HRESULT GetKFactor(double* factor) override {
+        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::GetKFactor");
+        if (factor == nullptr) return E_POINTER;
+        *factor = kFactor;
+        return S_OK;
+    }
+    HRESULT SetKFactor(double factor) override {
+        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::SetKFactor");
+        if (!(factor >= 0.0 && factor <= 1.0)) return E_INVALIDARG;
+        kFactor = factor;
+        return S_OK;
+    }
+
+    double kFactor = 0.5;
+};
+
 class MiterFlangeData final : public FeatureData<IMiterFlangeFeatureData, RecordedSheetMetalDefinition> {
 public:
     MiterFlangeData(std::shared_ptr<HostState> state, HostFeature& feature,
@@ -382,6 +413,25 @@ public:
     HRESULT GetReliefDepth(double* value) override { return Kept("GetReliefDepth", "reliefDepth", value); }
     HRESULT GetReliefKind(LONG* value) override { return Kept("GetReliefKind", "reliefKind", value); }
 
+    HRESULT GetUseDefaultBendAllowance(SHORT* value) override {
+        HOSTSTANDIN_DATA_ENTER("GetUseDefaultBendAllowance");
+        if (value == nullptr) return E_POINTER;
+        *value = m_definition->Values().Get("customAllowance") != 0.0 ? 0 : 1;
+        return S_OK;
+    }
+    HRESULT GetCustomBendAllowance(ICustomBendAllowance** allowance) override {
+        if (allowance == nullptr) return E_POINTER;
+        *allowance = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetCustomBendAllowance");
+        if (m_definition->Values().Get("customAllowance") == 0.0) return S_FALSE;
+        return GuardedCall([&]() -> HRESULT {
+            CComPtr<CustomBendAllowance> own(new CustomBendAllowance(this->m_state));
+            own->kFactor = m_definition->Values().Get("kFactor");
+            *allowance = own.Detach();
+            return S_OK;
+        });
+    }
+
 private:
     template <class T>
     HRESULT Kept(const char* name, const char* key, T* out) {
@@ -408,37 +458,56 @@ public:
     HOSTSTANDIN_RECORDED(BendRadius, double, "radius")
     HOSTSTANDIN_RECORDED(BendDirection, SHORT, "direction")
     HOSTSTANDIN_RECORDED(Position, SHORT, "position")
+
+    HRESULT GetFixedPoint(double* x, double* y, double* z, IDispatch** face) override {
+        if (x == nullptr || y == nullptr || z == nullptr || face == nullptr) return E_POINTER;
+        *x = *y = *z = 0.0;
+        *face = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetFixedPoint");
+        if (!LivePart()) return E_FAIL;
+        const std::vector<EntityReference>& fixed = m_definition->Entities();
+        if (fixed.empty()) return S_FALSE;
+        return GuardedCall([&]() -> HRESULT {
+            kernel::Point point = fixed.front().point;
+            const HostFeature* sketch = m_definition->ProfileSketch();
+            std::array<double, 3> local{point.x, point.y, point.z};
+            if (sketch != nullptr && sketch->Sketch() != nullptr) local = sketch->Sketch()->Frame().ToSketch(point);
+            *x = local[0];
+            *y = local[1];
+            *z = local[2];
+            if (m_access) {
+                auto wrappers = Wrappers({fixed.front()});
+                if (!wrappers.empty() && wrappers.front()) *face = wrappers.front().Detach();
+            }
+            return S_OK;
+        });
+    }
+    HRESULT GetUseDefaultBendRadius(SHORT* value) override {
+        HOSTSTANDIN_DATA_ENTER("GetUseDefaultBendRadius");
+        if (value == nullptr) return E_POINTER;
+        *value = m_definition->Values().Get("useDefaultRadius") != 0.0 ? -1 : 0;
+        return S_OK;
+    }
+    HRESULT GetUseDefaultBendAllowance(SHORT* value) override {
+        HOSTSTANDIN_DATA_ENTER("GetUseDefaultBendAllowance");
+        if (value == nullptr) return E_POINTER;
+        *value = m_definition->Values().Get("customAllowance") != 0.0 ? 0 : 1;
+        return S_OK;
+    }
+    HRESULT GetCustomBendAllowance(ICustomBendAllowance** allowance) override {
+        if (allowance == nullptr) return E_POINTER;
+        *allowance = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetCustomBendAllowance");
+        if (m_definition->Values().Get("customAllowance") == 0.0) return S_FALSE;
+        return GuardedCall([&]() -> HRESULT {
+            CComPtr<CustomBendAllowance> own(new CustomBendAllowance(this->m_state));
+            own->kFactor = m_definition->Values().Get("kFactor");
+            *allowance = own.Detach();
+            return S_OK;
+        });
+    }
 };
 
-class CustomBendAllowance final : public HostObject<ICustomBendAllowance> {
-public:
-    explicit CustomBendAllowance(std::shared_ptr<HostState> state) : HostObject(std::move(state)) {}
-
-    HRESULT GetType(LONG* type) override {
-        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::GetType");
-        if (type == nullptr) return E_POINTER;
-        *type = hostapi::kBendAllowanceKFactor;
-        return S_OK;
-    }
-    HRESULT SetType(LONG type) override {
-        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::SetType");
-        return type == hostapi::kBendAllowanceKFactor ? S_OK : E_INVALIDARG;
-    }
-    HRESULT GetKFactor(double* factor) override {
-        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::GetKFactor");
-        if (factor == nullptr) return E_POINTER;
-        *factor = kFactor;
-        return S_OK;
-    }
-    HRESULT SetKFactor(double factor) override {
-        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::SetKFactor");
-        if (!(factor >= 0.0 && factor <= 1.0)) return E_INVALIDARG;
-        kFactor = factor;
-        return S_OK;
-    }
-
-    double kFactor = 0.5;
-};
 
 }  // namespace
 
@@ -1210,6 +1279,7 @@ HRESULT HostDocument::CreateSketchedBend(double angle, SHORT useDefaultRadius, d
         values.Set("direction", direction);
         values.Set("position", position);
         values.Set("kFactor", kFactor);
+        values.Set("customAllowance", allowance != nullptr ? 1.0 : 0.0);
         HostFeature* made = m_part->AddGeometryFeature(std::make_unique<RecordedSheetMetalDefinition>(
             hostapi::kTypeSketchBend, L"Sketched Bend", sheetMetal, sketch,
             fixed.isNull() ? std::vector<EntityReference>{} : ReferencesOf({fixed}), values));
@@ -1252,6 +1322,10 @@ HRESULT HostDocument::CreateMiterFlange(const std::vector<std::pair<std::string,
         }
         RecordedValues values;
         for (const auto& [key, value] : given) values.Set(key, value);
+        if (allowance != nullptr) {
+            values.Set("customAllowance", 1.0);
+            values.Set("kFactor", dynamic_cast<CustomBendAllowance*>(static_cast<IUnknown*>(allowance))->kFactor);
+        }
         HostFeature* made = m_part->AddGeometryFeature(std::make_unique<RecordedSheetMetalDefinition>(
             hostapi::kTypeMiterFlange, L"Miter Flange", sheetMetal, sketch, ReferencesOf(edges), values));
         if (made == nullptr) return S_FALSE;

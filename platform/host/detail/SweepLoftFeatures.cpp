@@ -15,6 +15,7 @@
 #include "platform/kernel/Loft.h"
 #include "platform/kernel/SketchRegions.h"
 #include "platform/kernel/Sweep.h"
+#include <optional>
 
 #include <cmath>
 
@@ -58,7 +59,9 @@ public:
         return HandOut(m_definition->PathSketch(), path);
     }
     HRESULT GetFeatureScopeBodiesCount(LONG* count) override { return Give("GetFeatureScopeBodiesCount", count, LONG{0}); }
-    HRESULT GetGuideCurvesCount(SHORT* count) override { return Give("GetGuideCurvesCount", count, SHORT{0}); }
+    HRESULT GetGuideCurvesCount(SHORT* count) override {
+        return Give("GetGuideCurvesCount", count, SHORT{m_definition->GuideSketch() != nullptr ? SHORT{1} : SHORT{0}});
+    }
     HRESULT GetStartTwistType(SHORT* type) override { return Give("GetStartTwistType", type, Values().startMatching); }
     HRESULT GetEndTwistType(SHORT* type) override { return Give("GetEndTwistType", type, Values().endMatching); }
     HRESULT GetPathAlignment(LONG* alignment) override {
@@ -193,10 +196,14 @@ std::string RefusalOf(const SweepValues& values) {
     return {};
 }
 
-SweepDefinition::SweepDefinition(CComPtr<HostFeature> profile, CComPtr<HostFeature> path, SweepValues values)
-    : m_profile(std::move(profile)), m_path(std::move(path)), m_values(values) {}
+SweepDefinition::SweepDefinition(CComPtr<HostFeature> profile, CComPtr<HostFeature> path, SweepValues values,
+                                 CComPtr<HostFeature> guide)
+    : m_profile(std::move(profile)), m_path(std::move(path)), m_guide(std::move(guide)), m_values(values) {}
 
-std::vector<HostFeature*> SweepDefinition::SubFeatureList() const { return {m_profile.p, m_path.p}; }
+std::vector<HostFeature*> SweepDefinition::SubFeatureList() const {
+    if (m_guide) return {m_profile.p, m_path.p, m_guide.p};
+    return {m_profile.p, m_path.p};
+}
 
 kernel::Result<FeatureTool> SweepDefinition::PatternTool(const std::vector<kernel::Shape>&) const {
     if (const std::string refusal = RefusalOf(m_values); !refusal.empty()) return Refused(refusal);
@@ -211,9 +218,18 @@ kernel::Result<FeatureTool> SweepDefinition::PatternTool(const std::vector<kerne
     const kernel::SweepOrientation orientation = m_values.twistControl == hostapi::kSweepKeepNormalConstant
                                                      ? kernel::SweepOrientation::KeepNormal
                                                      : kernel::SweepOrientation::FollowPath;
+    std::optional<kernel::Shape> rail;
+    if (m_guide) {
+        const SketchDefinition* guide = LiveSketchOf(m_guide);
+        if (guide == nullptr) return Refused("the sweep's guide curve sketch is gone");
+        auto curve = kernel::makeSketchPath(guide->ProfileCurves());
+        if (!curve) return Refused("the sweep's guide curve: " + curve.error().message);
+        rail = *curve;
+    }
     std::vector<kernel::Shape> pieces;
     for (const kernel::Shape& region : *regions) {
-        auto swept = kernel::sweepAlongPath(region, *spine, orientation);
+        auto swept = rail ? kernel::sweepAlongPathWithGuide(region, *spine, *rail, orientation)
+                          : kernel::sweepAlongPath(region, *spine, orientation);
         if (!swept) return swept.error();
         pieces.push_back(*swept);
     }
@@ -309,6 +325,12 @@ HRESULT HostDocument::CreateSweep(const SweepValues& values, SHORT thin, IFeatur
             m_part->lastFailure = "a sweep's profile and path are different sketches";
             return S_FALSE;
         }
+        // A guide curve, selected with mark 2.
+        CComPtr<HostFeature> guide = sketchOf(2);
+        if (guide && (guide.p == profile.p || guide.p == path.p)) {
+            m_part->lastFailure = "a sweep's guide curve is a sketch of its own";
+            return S_FALSE;
+        }
         if (thin != 0) {
             m_part->lastFailure = "a thin sweep is not offered";
             return S_FALSE;
@@ -317,7 +339,7 @@ HRESULT HostDocument::CreateSweep(const SweepValues& values, SHORT thin, IFeatur
             m_part->lastFailure = refusal;
             return S_FALSE;
         }
-        HostFeature* made = m_part->AddGeometryFeature(std::make_unique<SweepDefinition>(profile, path, values));
+        HostFeature* made = m_part->AddGeometryFeature(std::make_unique<SweepDefinition>(profile, path, values, guide));
         if (made == nullptr) return S_FALSE;
         m_part->selection.clear();
         if (feature != nullptr) {

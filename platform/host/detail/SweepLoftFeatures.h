@@ -36,7 +36,9 @@ std::string RefusalOf(const SweepValues& values);
 
 class SweepDefinition : public FeatureDefinition {
 public:
-    SweepDefinition(CComPtr<HostFeature> profile, CComPtr<HostFeature> path, SweepValues values);
+    /// guide: a sketch of a guide curve the profile keeps meeting, or null.
+    SweepDefinition(CComPtr<HostFeature> profile, CComPtr<HostFeature> path, SweepValues values,
+                    CComPtr<HostFeature> guide = nullptr);
 
     std::wstring TypeName() const override { return m_values.cut ? hostapi::kTypeSweepCut : hostapi::kTypeSweep; }
     std::wstring DefaultBaseName() const override { return m_values.cut ? L"Cut-Sweep" : L"Sweep"; }
@@ -54,10 +56,12 @@ public:
     const SweepValues& Values() const { return m_values; }
     SweepValues& MutableValues() { return m_values; }
     HostFeature* PathSketch() const { return m_path; }
+    HostFeature* GuideSketch() const { return m_guide; }
 
 private:
     CComPtr<HostFeature> m_profile;
     CComPtr<HostFeature> m_path;
+    CComPtr<HostFeature> m_guide;
     SweepValues m_values;
 };
 

@@ -4,6 +4,9 @@
 // loft between two squares; their definitions changed and rebuilt, suppressed and back, and
 // the sub-features and parents a feature walk sees.
 #include "platform/host/tests/KindTestSupport.h"
+#include "tests/support/TemporaryFolder.h"
+#include "platform/windows/Paths.h"
+#include "platform/host/ISweepFeatureData.h"
 
 #include <cmath>
 #include <numbers>
@@ -282,6 +285,57 @@ TEST_F(SweepTest, SweptBossAlongA3DSketchMitresItsCorners) {
     const kernel::Shape expected = testsupport::referenceFuse(
         Plate(), testsupport::referenceSweep(profile, {PathPiece{a, b}, PathPiece{b, c}, PathPiece{c, d}}, false));
     EXPECT_TRUE(sameSolid(BodyFacts(document), factsOf(expected)));
+}
+
+TEST_F(SweepTest, AGuideCurveWidensTheProfileAsItRunsAlongThePath) {
+    // Straight up by h from the profile, the guide running from the profile's edge out to twice
+    // its radius: a frustum of a cone stands on the plate.
+    const double h = 0.02;
+    const double r = kProfileRadius;
+    const double plate = PlateVolume();
+    ProfileOnTop();
+    ASSERT_EQ(document->Insert3DSketch(), S_OK);
+    Line(kStart, {kStart[0], kStart[1], kStart[2] + h});
+    ASSERT_EQ(document->Insert3DSketch(), S_OK);
+    ASSERT_EQ(document->Insert3DSketch(), S_OK);
+    Line({kStart[0] + r, kStart[1], kStart[2]}, {kStart[0] + 2 * r, kStart[1], kStart[2] + h});
+    ASSERT_EQ(document->Insert3DSketch(), S_OK);
+    SelectPathAndProfile(L"3DSketch1", L"Sketch1");
+    ASSERT_TRUE(SelectNamed(document, L"3DSketch2", hostapi::kSelectNameSketch, 2));
+    ASSERT_EQ(Sweep(hostapi::kSweepFollowPath), S_OK) << Failure();
+    const double frustum = kPi * h / 3.0 * (r * r + r * 2 * r + 4 * r * r);
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), plate + frustum, 1e-6));
+    CComPtr<IFeature> sweep;
+    document->GetFeatureFromEnd(0, &sweep);
+    CComPtr<IDispatch> definition;
+    ASSERT_EQ(sweep->GetDefinition(&definition), S_OK);
+    CComQIPtr<ISweepFeatureData> data(definition.p);
+    ASSERT_TRUE(data);
+    SHORT guides = 0;
+    data->GetGuideCurvesCount(&guides);
+    EXPECT_EQ(guides, 1);
+    EXPECT_EQ(hosttest::SubFeatureNames(sweep).size(), 3u);
+
+    // Kept by a part file, guide and all.
+    testsupport::TemporaryFolder folder;
+    const auto path = folder.file("guided.zqtprt");
+    VARIANT_BOOL saved = VARIANT_FALSE;
+    ASSERT_EQ(document->SaveAs(CComBSTR(winplatform::ToWindowsPath(path.string()).c_str()), &saved), S_OK);
+    ASSERT_NE(saved, VARIANT_FALSE) << host.LastSaveFailure(Title());
+    auto opened = host.OpenPart(path);
+    ASSERT_TRUE(opened) << opened.error().message;
+    document = *opened;
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), plate + frustum, 1e-6));
+
+    // A guide that meets the path leaves no profile to sweep.
+    ASSERT_EQ(document->Insert3DSketch(), S_OK);
+    Line({kStart[0] + r, kStart[1], kStart[2]}, {kStart[0], kStart[1], kStart[2] + h});
+    ASSERT_EQ(document->Insert3DSketch(), S_OK);
+    const LONG before = FeatureCount();
+    SelectPathAndProfile(L"3DSketch1", L"Sketch1");
+    ASSERT_TRUE(SelectNamed(document, L"3DSketch3", hostapi::kSelectNameSketch, 2));
+    EXPECT_NE(Sweep(hostapi::kSweepFollowPath), S_OK);
+    EXPECT_EQ(FeatureCount(), before);
 }
 
 TEST_F(SweepTest, SweptCutDownThroughThePlateIsAHoleOfTheProfile) {

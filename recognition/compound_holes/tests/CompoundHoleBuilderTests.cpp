@@ -120,7 +120,8 @@ TEST_F(CompoundHoleBuilders, ACounterboredM6HoleGetsTheM6CounterboreSize) {
     ASSERT_NE(hole, nullptr);
     ASSERT_NE(dynamic_cast<CIfrHWCBore*>(hole.get()), nullptr);
     EXPECT_EQ(hole->GetSizeText(), L"M6");
-    EXPECT_EQ(hole->GetFastenerType(), 11);
+    // The hole wizard's "Socket Head Cap Screw - ANSI B18.3.1M" of the Ansi Metric counterbores.
+    EXPECT_EQ(hole->GetFastenerType(), 33);
     EXPECT_EQ(hole->GetKind(), 2);
     EXPECT_EQ(hole->GetTemplateName(), L"CounterBore Hole");
     EXPECT_EQ(hole->GetEndCondition(), 1);
@@ -165,7 +166,8 @@ TEST_F(CompoundHoleBuilders, NearAndFarSinksOnADrillSizeMakeAStandardHole) {
     ASSERT_NE(dynamic_cast<CIfrHWHole*>(hole.get()), nullptr);
     EXPECT_EQ(hole->GetSizeText(), L"6.0");
     EXPECT_EQ(hole->GetTemplateName(), L"HW_NF_Sink_Hole");
-    EXPECT_EQ(hole->GetFastenerType(), 21);
+    // The hole wizard's "Drill sizes" of the Ansi Metric holes.
+    EXPECT_EQ(hole->GetFastenerType(), 39);
 }
 
 TEST_F(CompoundHoleBuilders, AHoleWizardFormOfNoStandardSizeMakesNoHole) {

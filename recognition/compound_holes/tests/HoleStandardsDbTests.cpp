@@ -91,22 +91,23 @@ TEST_F(HoleStandardsDb, TheCatalogueListsEachFamilysDataTablesInOrder) {
         Items tables;
     };
     const Row rows[] = {
+        // The constants are the hole wizard's fastener-type numbers of each standard.
         {L"Ansi Metric", 4,
-         {{L"AM_DATA_HW_DowelHole", 24},
-          {L"AM_DATA_HW_DrillSizes", 21},
-          {L"AM_DATA_HW_HelicoilTapDrills", 25},
-          {L"AM_DATA_HW_ScrewClearances", 22},
-          {L"AM_DATA_THRD", 23}}},
-        {L"Ansi Metric", 1, {{L"AM_DATA_HW_CboreSocketHeadCapScrew", 11}}},
-        {L"Ansi Metric", 2, {{L"AM_DATA_HW_CsinkFlatHeadSocketScrew", 31}, {L"AM_DATA_HW_CsinkSlottedFlatHeadScrew", 32}}},
+         {{L"AM_DATA_HW_DowelHole", 39},
+          {L"AM_DATA_HW_DrillSizes", 39},
+          {L"AM_DATA_HW_HelicoilTapDrills", 38},
+          {L"AM_DATA_HW_ScrewClearances", 40},
+          {L"AM_DATA_THRD", 41}}},
+        {L"Ansi Metric", 1, {{L"AM_DATA_HW_CboreSocketHeadCapScrew", 33}}},
+        {L"Ansi Metric", 2, {{L"AM_DATA_HW_CsinkFlatHeadSocketScrew", 35}, {L"AM_DATA_HW_CsinkSlottedFlatHeadScrew", 36}}},
         // The bottoming row's constant is -1: it is left out.
-        {L"Ansi Metric", 8, {{L"AM_DATA_THRD", 41}}},
+        {L"Ansi Metric", 8, {{L"AM_DATA_THRD", 43}}},
         {L"Ansi Metric", 16, {}},
         {L"Ansi Metric", 3, {}},
         // Only the metric tap-drill name becomes the thread table.
-        {L"Ansi Inch", 8, {{L"AI_DATA_HW_TapDrills", 141}}},
-        {L"Ansi Inch", 4, {{L"AI_DATA_HW_AllDrillSizes", 121}, {L"AI_DATA_HW_ScrewClearances", 122}, {L"AI_DATA_THRD", 123}}},
-        {L"ISO", 16, {{L"ISO_DATA_HW_PipeTapDrills", 251}}},
+        {L"Ansi Inch", 8, {{L"AI_DATA_HW_TapDrills", 27}}},
+        {L"Ansi Inch", 4, {{L"AI_DATA_HW_AllDrillSizes", 18}, {L"AI_DATA_HW_ScrewClearances", 22}, {L"AI_DATA_THRD", 23}}},
+        {L"ISO", 16, {{L"ISO_DATA_HW_PipeTapDrills", 148}}},
         {L"No Such Standard", 4, {}},
         {L"Ansi Metric' OR '1' = '1", 4, {}},
     };
@@ -132,19 +133,19 @@ TEST_F(HoleStandardsDb, DrillSizesComeFromTheFirstTableThatHasThem) {
         int constant;
     };
     const Row rows[] = {
-        {8.5 * kMm, 1, L"8.5", 1, 21},      // a drill size
-        {5.5 * kMm, 1, L"5.5", 1, 21},      // a drill size and a normal clearance: drill sizes come first
-        {6.6 * kMm, 1, L"M6", 1, 22},       // the normal clearance of M6
-        {5.3 * kMm, 1, L"M5", 0, 22},       // close fit
-        {5.8 * kMm, 1, L"M5", 2, 22},       // loose fit
-        {11.0 * kMm, 1, L"M10", 1, 22},     // the normal clearance of M10
+        {8.5 * kMm, 1, L"8.5", 1, 39},      // a drill size
+        {5.5 * kMm, 1, L"5.5", 1, 39},      // a drill size and a normal clearance: drill sizes come first
+        {6.6 * kMm, 1, L"M6", 1, 40},       // the normal clearance of M6
+        {5.3 * kMm, 1, L"M5", 0, 40},       // close fit
+        {5.8 * kMm, 1, L"M5", 2, 40},       // loose fit
+        {11.0 * kMm, 1, L"M10", 1, 40},     // the normal clearance of M10
         // Between two fits of a size: a hole of that size would have another diameter.
         {5.4 * kMm, 0, L"", -7, -7},
         {5.7 * kMm, 0, L"", -7, -7},
         // Between the close and normal fit of M8, but the tap drill of the fine M10 thread.
-        {8.8 * kMm, 1, L"M10x1.25", 1, 23},
-        {6.3 * kMm, 1, L"M6x1.0", 1, 25},   // a helicoil tap drill
-        {1.25 * kMm, 1, L"M1.6x0.35", 1, 23},  // a thread's tap drill
+        {8.8 * kMm, 1, L"M10x1.25", 1, 41},
+        {6.3 * kMm, 1, L"M6x1.0", 1, 38},   // a helicoil tap drill
+        {1.25 * kMm, 1, L"M1.6x0.35", 1, 41},  // a thread's tap drill
         {7.25 * kMm, 0, L"", -7, -7},       // a dowel hole only: never matched
         {5.9 * kMm, 0, L"", -7, -7},
     };
@@ -166,15 +167,15 @@ TEST_F(HoleStandardsDb, InchDocumentsMatchTheInchTables) {
     // 0.0254 m is 0.999999999996 in.
     EXPECT_EQ(m_db.FindStandardDrillSize(0.0254, size, fit, constant), 1);
     EXPECT_EQ(size.str(), L"1");
-    EXPECT_EQ(constant, 121);
+    EXPECT_EQ(constant, 18);
     EXPECT_EQ(m_db.FindStandardDrillSize(0.266 * kInch, size, fit, constant), 1);
     EXPECT_EQ(size.str(), L"1/4");
     EXPECT_EQ(fit, 1);
-    EXPECT_EQ(constant, 122);
+    EXPECT_EQ(constant, 22);
     EXPECT_EQ(m_db.FindStandardDrillSize(15 * kMm, size, fit, constant), 0);
     EXPECT_EQ(m_db.FindStandardCounterbore(0.266 * kInch, 0.4375 * kInch, 0.25 * kInch, size, fit, constant), 1);
     EXPECT_EQ(size.str(), L"1/4");
-    EXPECT_EQ(constant, 111);
+    EXPECT_EQ(constant, 9);
 }
 
 TEST_F(HoleStandardsDb, CounterboresMatchTheClearanceSizeOfTheirHole) {
@@ -200,7 +201,7 @@ TEST_F(HoleStandardsDb, CounterboresMatchTheClearanceSizeOfTheirHole) {
             << row.hole << " " << row.bore;
         EXPECT_EQ(size.str(), row.size);
         EXPECT_EQ(fit, row.fit);
-        EXPECT_EQ(constant, row.found ? 11 : -7);
+        EXPECT_EQ(constant, row.found ? 33 : -7);
     }
 }
 
@@ -211,12 +212,12 @@ TEST_F(HoleStandardsDb, CountersinksCompareTheRecognisedAngleInDegrees) {
     // 12.6 mm at 90 degrees is the slotted screw's sink: an exact match in the second table.
     EXPECT_EQ(m_db.FindStandardCountersink(6.6 * kMm, 12.6 * kMm, kPi / 2, size, fit, constant), 1);
     EXPECT_EQ(size.str(), L"M6");
-    EXPECT_EQ(constant, 32);
+    EXPECT_EQ(constant, 36);
     // At 120 degrees nothing matches exactly: the first table that lists M6 answers.
     EXPECT_EQ(m_db.FindStandardCountersink(6.6 * kMm, 12.6 * kMm, 2 * kPi / 3, size, fit, constant), 1);
-    EXPECT_EQ(constant, 31);
+    EXPECT_EQ(constant, 35);
     EXPECT_EQ(m_db.FindStandardCountersink(6.6 * kMm, 13.44 * kMm, kPi / 2, size, fit, constant), 1);
-    EXPECT_EQ(constant, 31);
+    EXPECT_EQ(constant, 35);
 }
 
 TEST_F(HoleStandardsDb, TapsMatchThePitchTheirDiametersImply) {
@@ -238,7 +239,7 @@ TEST_F(HoleStandardsDb, TapsMatchThePitchTheirDiametersImply) {
         EXPECT_EQ(m_db.FindStandardTap(row.tapDrill * kMm, row.thread * kMm, size, constant, flag), 1) << row.tapDrill;
         EXPECT_EQ(size.str(), row.size) << row.tapDrill;
         EXPECT_EQ(flag, row.pitchFlag) << row.tapDrill;
-        EXPECT_EQ(constant, 41);
+        EXPECT_EQ(constant, 43);
     }
     CString size;
     int constant = -1, flag = -1;
@@ -253,7 +254,7 @@ TEST_F(HoleStandardsDb, PipeTapsMatchTheirTapDrillAndThread) {
     int constant = -1;
     EXPECT_EQ(m_db.FindStandardPipeTap(8.4 * kMm, 9.728 * kMm, size, constant), 1);
     EXPECT_EQ(size.str(), L"R 1/8");
-    EXPECT_EQ(constant, 251);
+    EXPECT_EQ(constant, 148);
     // The right tap drill with another thread diameter is found in the second pass.
     EXPECT_EQ(m_db.FindStandardPipeTap(11.2 * kMm, 14.0 * kMm, size, constant), 1);
     EXPECT_EQ(size.str(), L"R 1/4");
@@ -261,7 +262,7 @@ TEST_F(HoleStandardsDb, PipeTapsMatchTheirTapDrillAndThread) {
     Inches();
     EXPECT_EQ(m_db.FindStandardPipeTap(0.4375 * kInch, 0.54 * kInch, size, constant), 1);
     EXPECT_EQ(size.str(), L"1/4");
-    EXPECT_EQ(constant, 151);
+    EXPECT_EQ(constant, 25);
 }
 
 TEST_F(HoleStandardsDb, WithoutADatabaseEveryLookUpAnswersZeroAndWritesNothing) {

@@ -5,6 +5,8 @@
 #include "core/tests/InteractiveApiTestSupport.h"
 
 #include "core/KVRecognitionApi.h"
+#include "platform/kernel/Primitives.h"
+#include "verification/KVFeatureCopier.h"
 #include "platform/host/IFeature.h"
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/interactive/CInteractiveFeature.h"
@@ -131,6 +133,46 @@ TEST_F(HoleWizardApi, TheFacesOfOneHoleGiveOneHoleWizardHoleOfItsStandardSizeAnd
         last->GetTypeName(&type);
         EXPECT_EQ(type.ToWString(), L"HoleWzd") << "the host's newest feature";
         EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
+    }
+}
+
+TEST_F(HoleWizardApi, ARecognisedHoleOfAStandardSizeIsCopiedByTheCopyAddInIntoAnotherPart) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        std::vector<FacePick> picks;
+    };
+    const Case cases[] = {
+        {"blind drill size", BlindHole, {Wall(9 * kMm), Down(2 * kMm)}},
+        {"through clearance", ThroughHole, {Wall(6 * kMm)}},
+        {"counterbored", CounterboredHole, {Wall(9 * kMm), Down(4.4 * kMm), Wall(3 * kMm)}},
+        {"countersunk", CountersunkHole, {Wall(11 * kMm), Wall(4 * kMm)}},
+    };
+    KVFeatureCopier* copier = g_pKVApp->GetFeatureCopier();
+    ASSERT_NE(copier, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring title = L"Standard" + std::to_wstring(&c - cases);
+        const double volume = OpenPart(c.shape(), title);
+        Select(c.picks);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(Recognize(L"HoleWzd"), 1) << "message " << GetActiveKVDocument()->m_nRecognitionMessageId;
+        ASSERT_NE(CreateFeatures(0), 0) << m_host.LastCreationFailure(title);
+        CComPtr<IFeature> hole;
+        m_model->GetFeatureFromEnd(0, &hole);
+        ASSERT_TRUE(hole);
+        // The hole names its standard's fastener type, which the add-in's tables know.
+        ASSERT_EQ(copier->CopyFeature(hole, 2), 1);
+        OpenPart(kernel::makeBox(kernel::Point{0, 0, 0}, kLength, kWidth, kThickness).value(), title + L"Copy");
+        ASSERT_EQ(copier->PasteFeatures(), 1) << m_host.LastCreationFailure(title + L"Copy");
+        CComPtr<IFeature> copied;
+        m_model->GetFeatureFromEnd(0, &copied);
+        ASSERT_TRUE(copied);
+        CComBSTR type;
+        copied->GetTypeName(&type);
+        EXPECT_EQ(type.ToWString(), L"HoleWzd");
+        EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
+        g_pKVApp->removeDoc();
     }
 }
 

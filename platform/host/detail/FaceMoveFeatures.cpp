@@ -1,0 +1,421 @@
+// Move faces (each face along its normal, or planar faces by a translation, the neighbours
+// grown or trimmed to meet them) and offset surfaces (a sheet at a distance from faces) through
+// the kernel; their data objects; and the feature manager's and document's calls that make them.
+#include "platform/host/detail/FaceMoveFeatures.h"
+
+#include "platform/host/HostConstants.h"
+#include "platform/host/IMoveFaceFeatureData.h"
+#include "platform/host/IOffsetSurfaceFeatureData.h"
+#include "platform/host/detail/Entities.h"
+#include "platform/host/detail/HostDocument.h"
+#include "platform/host/detail/ReferenceGeometry.h"
+#include "platform/host/detail/Values.h"
+#include "platform/kernel/EdgeGeometry.h"
+#include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/FaceMove.h"
+#include "platform/kernel/Topology.h"
+
+#include <cmath>
+
+namespace hoststandin::detail {
+
+namespace {
+
+kernel::Error Refused(const std::string& message) { return kernel::makeError(kernel::ErrorCode::InvalidArgument, message); }
+
+/// The index of the solid that holds every one of faces; -1 when none does.
+int SolidHolding(const std::vector<kernel::Shape>& solids, const std::vector<kernel::Shape>& faces) {
+    for (std::size_t s = 0; s < solids.size(); ++s) {
+        const kernel::Topology topology(solids[s]);
+        bool all = true;
+        for (const kernel::Shape& face : faces) all = all && topology.indexOf(face) >= 0;
+        if (all) return static_cast<int>(s);
+    }
+    return -1;
+}
+
+bool LiveFeature(const HostFeature* feature) { return feature != nullptr && !feature->deleted; }
+
+const ReferencePlaneDefinition* PlaneOf(const HostFeature* feature) {
+    return LiveFeature(feature) ? dynamic_cast<const ReferencePlaneDefinition*>(&feature->Definition()) : nullptr;
+}
+const ReferenceAxisDefinition* AxisOf(const HostFeature* feature) {
+    return LiveFeature(feature) ? dynamic_cast<const ReferenceAxisDefinition*>(&feature->Definition()) : nullptr;
+}
+
+class MoveFaceData final : public FeatureData<IMoveFaceFeatureData, MoveFaceDefinition> {
+public:
+    MoveFaceData(std::shared_ptr<HostState> state, HostFeature& feature, std::unique_ptr<MoveFaceDefinition> definition)
+        : FeatureData(std::move(state), feature, std::move(definition), "IMoveFaceFeatureData") {}
+
+    HRESULT GetFacesCount(LONG* count) override {
+        HOSTSTANDIN_DATA_ENTER("GetFacesCount");
+        if (count == nullptr) return E_POINTER;
+        *count = static_cast<LONG>(m_definition->Faces().size());
+        return S_OK;
+    }
+    HRESULT GetFaces(VARIANT* faces) override {
+        if (faces == nullptr) return E_POINTER;
+        VariantInit(faces);
+        HOSTSTANDIN_DATA_ENTER("GetFaces");
+        if (!LivePart()) return E_FAIL;
+        if (!m_access) return S_FALSE;
+        return GuardedCall([&] { return StoreDispatchArray(Wrappers(m_definition->Faces()), faces); });
+    }
+    HRESULT GetMoveType(LONG* type) override {
+        HOSTSTANDIN_DATA_ENTER("GetMoveType");
+        if (type == nullptr) return E_POINTER;
+        *type = m_definition->Arguments().moveType;
+        return S_OK;
+    }
+    HRESULT GetDistance(double* distance) override {
+        HOSTSTANDIN_DATA_ENTER("GetDistance");
+        if (distance == nullptr) return E_POINTER;
+        *distance = m_definition->Arguments().distance;
+        return S_OK;
+    }
+    HRESULT SetDistance(double distance) override {
+        HOSTSTANDIN_DATA_ENTER("SetDistance");
+        if (!std::isfinite(distance)) return E_INVALIDARG;
+        m_definition->Arguments().distance = distance;
+        return S_OK;
+    }
+    HRESULT GetAngle(double* angle) override {
+        HOSTSTANDIN_DATA_ENTER("GetAngle");
+        if (angle == nullptr) return E_POINTER;
+        *angle = m_definition->Arguments().angle;
+        return S_OK;
+    }
+    HRESULT SetAngle(double angle) override {
+        HOSTSTANDIN_DATA_ENTER("SetAngle");
+        if (!std::isfinite(angle)) return E_INVALIDARG;
+        m_definition->Arguments().angle = angle;
+        return S_OK;
+    }
+    HRESULT GetReverseDirection(SHORT* reverse) override {
+        HOSTSTANDIN_DATA_ENTER("GetReverseDirection");
+        if (reverse == nullptr) return E_POINTER;
+        *reverse = m_definition->Arguments().reverse ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT GetReferenceEntity(LONG* kind, IDispatch** entity) override {
+        if (kind == nullptr || entity == nullptr) return E_POINTER;
+        *kind = hostapi::kMoveFaceNoReference;
+        *entity = nullptr;
+        HOSTSTANDIN_DATA_ENTER("GetReferenceEntity");
+        if (!LivePart()) return E_FAIL;
+        const MoveFaceReference& reference = m_definition->Reference();
+        if (reference.kind == hostapi::kMoveFaceNoReference) return S_FALSE;
+        if (!m_access) return S_FALSE;
+        return GuardedCall([&]() -> HRESULT {
+            CComPtr<IDispatch> object;
+            if (reference.entity) {
+                auto wrappers = Wrappers({*reference.entity});
+                if (!wrappers.empty()) object = wrappers.front();
+            } else if (LiveFeature(reference.feature)) {
+                object = reference.feature->Definition().FeatureObject(this->m_state);
+            }
+            if (!object) return S_FALSE;
+            *kind = reference.kind;
+            *entity = object.Detach();
+            return S_OK;
+        });
+    }
+    HRESULT GetTriadValues(LONG count, double* values) override {
+        HOSTSTANDIN_DATA_ENTER("GetTriadValues");
+        if (values == nullptr) return E_POINTER;
+        if (count != 3 && count != 6) return E_INVALIDARG;
+        for (LONG i = 0; i < count; ++i) values[i] = m_definition->Arguments().triad[static_cast<std::size_t>(i)];
+        return S_OK;
+    }
+};
+
+class OffsetSurfaceData final : public FeatureData<IOffsetSurfaceFeatureData, OffsetSurfaceDefinition> {
+public:
+    OffsetSurfaceData(std::shared_ptr<HostState> state, HostFeature& feature,
+                      std::unique_ptr<OffsetSurfaceDefinition> definition)
+        : FeatureData(std::move(state), feature, std::move(definition), "IOffsetSurfaceFeatureData") {}
+
+    HRESULT GetFacesCount(LONG* count) override {
+        HOSTSTANDIN_DATA_ENTER("GetFacesCount");
+        if (count == nullptr) return E_POINTER;
+        *count = static_cast<LONG>(m_definition->Faces().size());
+        return S_OK;
+    }
+    HRESULT GetFaces(VARIANT* faces) override {
+        if (faces == nullptr) return E_POINTER;
+        VariantInit(faces);
+        HOSTSTANDIN_DATA_ENTER("GetFaces");
+        if (!LivePart()) return E_FAIL;
+        if (!m_access) return S_FALSE;
+        return GuardedCall([&] { return StoreDispatchArray(Wrappers(m_definition->Faces()), faces); });
+    }
+    HRESULT GetDistance(double* distance) override {
+        HOSTSTANDIN_DATA_ENTER("GetDistance");
+        if (distance == nullptr) return E_POINTER;
+        *distance = m_definition->Arguments().distance;
+        return S_OK;
+    }
+    HRESULT SetDistance(double distance) override {
+        HOSTSTANDIN_DATA_ENTER("SetDistance");
+        if (!std::isfinite(distance)) return E_INVALIDARG;
+        m_definition->Arguments().distance = distance;
+        return S_OK;
+    }
+    HRESULT GetFlip(SHORT* flip) override {
+        HOSTSTANDIN_DATA_ENTER("GetFlip");
+        if (flip == nullptr) return E_POINTER;
+        *flip = m_definition->Arguments().flip ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT SetFlip(SHORT flip) override {
+        HOSTSTANDIN_DATA_ENTER("SetFlip");
+        m_definition->Arguments().flip = flip != 0;
+        return S_OK;
+    }
+};
+
+}  // namespace
+
+// ---- move faces -------------------------------------------------------------------------------------
+
+MoveFaceDefinition::MoveFaceDefinition(MoveFaceArguments arguments, std::vector<EntityReference> faces,
+                                       MoveFaceReference reference)
+    : m_arguments(arguments), m_faces(std::move(faces)), m_reference(std::move(reference)) {}
+
+std::unique_ptr<FeatureDefinition> MoveFaceDefinition::Clone() const { return std::make_unique<MoveFaceDefinition>(*this); }
+
+CComPtr<IDispatch> MoveFaceDefinition::DefinitionObject(HostFeature& feature) const {
+    return MakeFeatureData<MoveFaceData>(feature, *this);
+}
+
+std::vector<HostFeature*> MoveFaceDefinition::ReferencedFeatures() const {
+    if (m_reference.feature) return {m_reference.feature.p};
+    return {};
+}
+
+kernel::Status MoveFaceDefinition::Apply(std::vector<kernel::Shape>& solids) const {
+    kernel::ShapeHistory history;
+    return ApplyTracked(solids, history);
+}
+
+kernel::Result<kernel::Vector> MoveFaceDefinition::ReferenceDirection(const std::vector<kernel::Shape>& solids) const {
+    switch (m_reference.kind) {
+        case hostapi::kSelectEdge:
+        case hostapi::kSelectFace: {
+            if (!m_reference.entity) return Refused("the move's reference is gone");
+            auto entity = m_reference.entity->Resolve(solids);
+            if (!entity) return kernel::makeError(kernel::ErrorCode::NotFound, "the move's reference is gone");
+            m_used.push_back(*entity);
+            if (m_reference.kind == hostapi::kSelectFace) {
+                auto info = kernel::surfaceInfo(*entity);
+                if (!info) return info.error();
+                if (info->kind != kernel::SurfaceKind::Plane) return Refused("the move's reference face is not planar");
+                return info->faceNormal;
+            }
+            auto curve = kernel::curveInfo(*entity);
+            if (!curve) return curve.error();
+            if (curve->kind != kernel::CurveKind::Line) return Refused("the move's reference edge is not straight");
+            return curve->edgeReversed ? -curve->direction.normalized() : curve->direction.normalized();
+        }
+        case hostapi::kSelectReferencePlane:
+            if (const ReferencePlaneDefinition* plane = PlaneOf(m_reference.feature)) return plane->Normal().normalized();
+            return kernel::makeError(kernel::ErrorCode::NotFound, "the move's reference plane is gone");
+        case hostapi::kSelectReferenceAxis:
+            if (const ReferenceAxisDefinition* axis = AxisOf(m_reference.feature)) return axis->Axis().direction;
+            return kernel::makeError(kernel::ErrorCode::NotFound, "the move's reference axis is gone");
+        default: return Refused("the move's reference is of a kind that gives no direction");
+    }
+}
+
+kernel::Status MoveFaceDefinition::ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const {
+    m_used.clear();
+    const MoveFaceArguments& a = m_arguments;
+    if (a.moveType == hostapi::kMoveFaceRotate) return Refused("faces cannot be rotated");
+    if (a.moveType != hostapi::kMoveFaceOffset && a.moveType != hostapi::kMoveFaceTranslate)
+        return Refused("unknown move type " + std::to_string(a.moveType));
+    if (m_faces.empty()) return Refused("the move has no faces to move");
+    auto faces = ResolveAll(m_faces, solids);
+    if (!faces) return faces.error();
+    m_used = *faces;
+    const int s = SolidHolding(solids, *faces);
+    if (s < 0) return Refused("the moved faces lie on different bodies");
+    const double sense = a.reverse ? -1.0 : 1.0;
+    std::vector<double> distances;
+    if (a.moveType == hostapi::kMoveFaceOffset) {
+        distances.assign(faces->size(), sense * a.distance);
+    } else {
+        kernel::Vector translation;
+        if (m_reference.kind == hostapi::kMoveFaceNoReference) {
+            translation = kernel::Vector{a.triad[0], a.triad[1], a.triad[2]} * sense;
+        } else {
+            auto direction = ReferenceDirection(solids);
+            if (!direction) return direction.error();
+            translation = *direction * (sense * a.distance);
+        }
+        for (const kernel::Shape& face : *faces) {
+            auto info = kernel::surfaceInfo(face);
+            if (!info) return info.error();
+            if (info->kind != kernel::SurfaceKind::Plane) return Refused("only planar faces can be translated");
+            distances.push_back(kernel::dot(translation, info->faceNormal));
+        }
+    }
+    auto moved = kernel::offsetFacesOfSolid(solids[static_cast<std::size_t>(s)], *faces, distances, &history);
+    if (!moved) return moved.error();
+    std::vector<kernel::Shape> next;
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+        if (static_cast<int>(i) != s) {
+            next.push_back(solids[i]);
+            continue;
+        }
+        for (const kernel::Shape& solid : kernel::Topology(*moved).solids()) next.push_back(solid);
+    }
+    solids = std::move(next);
+    return {};
+}
+
+// ---- offset surfaces ----------------------------------------------------------------------------------
+
+OffsetSurfaceDefinition::OffsetSurfaceDefinition(OffsetSurfaceArguments arguments, std::vector<EntityReference> faces)
+    : m_arguments(arguments), m_faces(std::move(faces)) {}
+
+std::unique_ptr<FeatureDefinition> OffsetSurfaceDefinition::Clone() const {
+    return std::make_unique<OffsetSurfaceDefinition>(*this);
+}
+
+CComPtr<IDispatch> OffsetSurfaceDefinition::DefinitionObject(HostFeature& feature) const {
+    return MakeFeatureData<OffsetSurfaceData>(feature, *this);
+}
+
+CComPtr<IDispatch> OffsetSurfaceDefinition::FeatureObject(const std::shared_ptr<HostState>& state) const {
+    if (m_surface.isNull()) return nullptr;
+    CComPtr<IBody2> body = MakeTemporaryBody(state, m_surface);
+    return CComPtr<IDispatch>(body.p);
+}
+
+kernel::Status OffsetSurfaceDefinition::Apply(std::vector<kernel::Shape>& solids) const {
+    m_used.clear();
+    m_surface = kernel::Shape();
+    if (m_faces.empty()) return Refused("the offset surface has no faces");
+    auto faces = ResolveAll(m_faces, solids);
+    if (!faces) return faces.error();
+    m_used = *faces;
+    auto surface = kernel::offsetSurfaceOfFaces(*faces, m_arguments.flip ? -m_arguments.distance : m_arguments.distance);
+    if (!surface) return surface.error();
+    m_surface = *surface;
+    return {};
+}
+
+// ---- the calls that make them -----------------------------------------------------------------------
+
+HRESULT HostDocument::CreateMoveFace(LONG moveType, bool reverse, double angle, double distance,
+                                     const double* translation, const double* rotation, IFeature** feature) {
+    if (FAILED(Live())) return E_FAIL;
+    return GuardedCall([&]() -> HRESULT {
+        m_part->lastFailure.clear();
+        if (!std::isfinite(angle) || !std::isfinite(distance)) {
+            m_part->lastFailure = "a move face's distance and angle must be numbers";
+            return S_FALSE;
+        }
+        if (moveType != hostapi::kMoveFaceOffset && moveType != hostapi::kMoveFaceTranslate &&
+            moveType != hostapi::kMoveFaceRotate) {
+            m_part->lastFailure = "unknown move type " + std::to_string(moveType);
+            return S_FALSE;
+        }
+        const LONG referenceMark = moveType == hostapi::kMoveFaceRotate ? 4 : 2;
+        std::vector<EntityReference> marked, unmarked;
+        MoveFaceReference reference;
+        for (const SelectedObject& selected : m_part->selection) {
+            if (selected.mark == referenceMark && moveType != hostapi::kMoveFaceOffset &&
+                reference.kind == hostapi::kMoveFaceNoReference) {
+                if (auto* chosen = dynamic_cast<HostFeature*>(selected.object.p)) {
+                    if (PlaneOf(chosen) != nullptr) reference.kind = hostapi::kSelectReferencePlane;
+                    else if (AxisOf(chosen) != nullptr) reference.kind = hostapi::kSelectReferenceAxis;
+                    if (reference.kind != hostapi::kMoveFaceNoReference) reference.feature = chosen;
+                    continue;
+                }
+                for (int kind : {EntityBase::kEdge, EntityBase::kFace}) {
+                    const kernel::Shape shape = SelectedEntityShape(selected.object, kind);
+                    if (shape.isNull()) continue;
+                    auto entity = EntityReference::Of(shape);
+                    if (!entity) continue;
+                    reference.kind = kind == EntityBase::kEdge ? hostapi::kSelectEdge : hostapi::kSelectFace;
+                    reference.entity = *entity;
+                    break;
+                }
+                continue;
+            }
+            const kernel::Shape face = SelectedEntityShape(selected.object, EntityBase::kFace);
+            if (face.isNull()) continue;
+            auto entity = EntityReference::Of(face);
+            if (!entity) continue;
+            if (selected.mark == 1) marked.push_back(*entity);
+            else if (selected.mark == 0) unmarked.push_back(*entity);
+        }
+        std::vector<EntityReference> faces = marked.empty() ? unmarked : marked;
+        if (faces.empty()) {
+            m_part->lastFailure = "a move face needs the faces it moves selected";
+            return S_FALSE;
+        }
+        MoveFaceArguments arguments;
+        arguments.moveType = moveType;
+        arguments.reverse = reverse;
+        arguments.angle = angle;
+        arguments.distance = distance;
+        if (reference.kind == hostapi::kMoveFaceNoReference) {
+            const double* triad = moveType == hostapi::kMoveFaceRotate ? rotation : translation;
+            const int n = moveType == hostapi::kMoveFaceRotate ? 6 : 3;
+            if (triad != nullptr) {
+                for (int i = 0; i < n; ++i) {
+                    if (!std::isfinite(triad[i])) {
+                        m_part->lastFailure = "a move face's triad values must be numbers";
+                        return S_FALSE;
+                    }
+                    arguments.triad[static_cast<std::size_t>(i)] = triad[i];
+                }
+            } else if (moveType == hostapi::kMoveFaceTranslate) {
+                m_part->lastFailure = "a translation needs a reference or its three values";
+                return S_FALSE;
+            }
+        }
+        HostFeature* made = m_part->AddGeometryFeature(
+            std::make_unique<MoveFaceDefinition>(arguments, std::move(faces), std::move(reference)));
+        if (made == nullptr) return S_FALSE;
+        m_part->selection.clear();
+        if (feature != nullptr) {
+            *feature = made;
+            made->AddRef();
+        }
+        return S_OK;
+    });
+}
+
+HRESULT HostDocument::InsertOffsetSurface(double distance, SHORT flip) {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc::InsertOffsetSurface");
+    if (FAILED(Live())) return E_FAIL;
+    return GuardedCall([&]() -> HRESULT {
+        m_part->lastFailure.clear();
+        if (!std::isfinite(distance)) {
+            m_part->lastFailure = "an offset surface's distance must be a number";
+            return S_FALSE;
+        }
+        std::vector<EntityReference> faces;
+        for (const SelectedObject& selected : m_part->selection) {
+            const kernel::Shape face = SelectedEntityShape(selected.object, EntityBase::kFace);
+            if (face.isNull()) continue;
+            auto entity = EntityReference::Of(face);
+            if (entity) faces.push_back(*entity);
+        }
+        if (faces.empty()) {
+            m_part->lastFailure = "an offset surface needs the faces it is made from selected";
+            return S_FALSE;
+        }
+        HostFeature* made = m_part->AddGeometryFeature(
+            std::make_unique<OffsetSurfaceDefinition>(OffsetSurfaceArguments{distance, flip != 0}, std::move(faces)));
+        if (made == nullptr) return S_FALSE;
+        m_part->selection.clear();
+        return S_OK;
+    });
+}
+
+}  // namespace hoststandin::detail
