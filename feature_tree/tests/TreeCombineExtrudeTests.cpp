@@ -490,6 +490,61 @@ TEST_F(TreeStackedBosses, BossesStackedOnOneAxisBecomeOneBossOfTheStacksDepth) {
     }
 }
 
+TEST_F(TreeStackedBosses, AGapInTheStackPassesOnlyWhereAnotherBossFillsIt) {
+    constexpr double kGapBottom = kHeight + 0.005;
+    constexpr double kGapTop = kHeight + 0.006;
+    const double x0 = (kLength - kBossLength) / 2;
+    const double y0 = (kWidth - kBossWidth) / 2;
+    struct Case {
+        const char* name;
+        int neighbourType;  // 0 for none
+        FRPosition low, high;
+        int combined;
+    };
+    const Case cases[] = {
+        {"no neighbour", 0, {}, {}, 0},
+        {"a wider boss fills the gap", KVFeatureBossExtrude, {x0 - 0.002, y0 - 0.002, kGapBottom - 0.0005},
+         {x0 + kBossLength + 0.002, y0 + kBossWidth + 0.002, kGapTop + 0.0005}, 1},
+        {"a boss beside the stack", KVFeatureBossExtrude, {0.0, 0.0, kHeight}, {0.01, 0.01, kHeight + 0.01}, 0},
+        {"a cut meets the gap", KVFeatureCutExtrude, {x0 - 0.002, y0 - 0.002, kGapBottom - 0.0005},
+         {x0 + kBossLength + 0.002, y0 + kBossWidth + 0.002, kGapTop + 0.0005}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+        ASSERT_TRUE(block.ok());
+        Open(*block);
+        Tree().SetBody(document->m_WorkingBody);
+        KVFeature* upper = AddBoss(kGapTop, 0.005, 0.0);
+        KVFeature* lower = AddBoss(kHeight, 0.005, 0.0);
+        if (c.neighbourType != 0)
+            testsupport::AddRecognisedExtrude(*document, Modeler(), c.neighbourType, c.low, c.high, FRUnitVector(0, 0, -1));
+        ASSERT_EQ(Build(), 1);
+        const std::vector<std::wstring> before = Nodes();
+        const auto nodeOf = [&](KVFeature* feature) -> CObject* {
+            for (POSITION at = Tree().GetFeatureList().GetHeadPosition(); at != nullptr;) {
+                auto* node = static_cast<CPFTreeFeat*>(Tree().GetFeatureList().GetNext(at));
+                KVFeature* wrapped = nullptr;
+                if (node->GetFeature(wrapped) == 1 && wrapped == feature) return node;
+            }
+            return nullptr;
+        };
+        CObList selection;
+        selection.AddTail(nodeOf(lower));
+        selection.AddTail(nodeOf(upper));
+        ASSERT_EQ(selection.Find(nullptr), nullptr);
+        CObList others;
+        for (POSITION at = Tree().GetFeatureList().GetHeadPosition(); at != nullptr;) {
+            CObject* node = Tree().GetFeatureList().GetNext(at);
+            if (selection.Find(node) == nullptr) others.AddTail(node);
+        }
+        ASSERT_EQ(Tree().Combine(&selection, &others), c.combined);
+        if (c.combined == 0) EXPECT_EQ(Nodes(), before) << "a refusal leaves the nodes as they were";
+    }
+}
+
 TEST_F(TreeStackedBosses, AnExtrudeOnASketchOfItsOwnIsNoSeed) {
     auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
     ASSERT_TRUE(block.ok());
