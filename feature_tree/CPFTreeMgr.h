@@ -161,6 +161,12 @@ public:
     /// without either, the tree's live nodes before the last combined one).
     int Combine(CObList* selected, CObList* others);
 
+    /// 1 unless a node between the combined ones (the selected list's other nodes, or without a
+    /// list the nodes from the first to the last selected one) has a face among the faces
+    /// around the members' faces: merging across it would change what it stands on. 0 for
+    /// fewer than two combined nodes.
+    int CheckInBetweenNodes(const CObList& combined, CObList* selected);
+
     // ---- the solid check of a combined extrude or revolve (every body aligned to the axis
     // through point along direction) ----
 

@@ -545,9 +545,14 @@ void RestoreMembers(const CObList& members) {
     }
 }
 
-/// The nodes between the first and the last selected one in the tree's order, without the
-/// given ones.
-void NodesBetweenSelected(CPFTreeMgr& tree, const CObList& excluded, CObList& between) {
+/// The nodes between the first and the last selected one (both included): the view's, or
+/// without a view window the tree's in its order.
+void NodesBetweenSelected(CPFTreeMgr& tree, CObList& between) {
+    CPFTreeView* view = tree.GetTreeView();
+    if (view != nullptr && view->GetSafeHwnd() != nullptr) {
+        view->GetNodesFromFirstToLastSelected(between);
+        return;
+    }
     CObList& selection = tree.GetSelectionList();
     CObList& nodes = tree.GetFeatureList();
     POSITION first = nullptr;
@@ -561,45 +566,61 @@ void NodesBetweenSelected(CPFTreeMgr& tree, const CObList& excluded, CObList& be
     }
     for (POSITION position = first; position != nullptr;) {
         const POSITION at = position;
-        CObject* node = nodes.GetNext(position);
-        if (excluded.Find(node) == nullptr) between.AddTail(node);
+        between.AddTail(nodes.GetNext(position));
         if (at == last) break;
     }
 }
 
-/// 1 unless a node between the combined ones shares a part face with the faces around the
-/// combined members: merging across it would change what it stands on.
-int CheckInBetweenNodes(CPFTreeMgr& tree, const CObList& combined, CObList* selected) {
+/// The same face: one face of the tree's body, or two faces that link to one face of the part.
+bool IsSameFace(const MOD_FACE& first, const MOD_FACE& second) {
+    if (first.isNULL() || second.isNULL()) return false;
+    if (first == second) return true;
+    const MOD_FACE link = GetPartLinkFace(first);
+    return link.notNULL() && link == GetPartLinkFace(second);
+}
+
+}  // namespace
+
+int CPFTreeMgr::CheckInBetweenNodes(const CObList& combined, CObList* selected) {
     if (combined.GetCount() < 2) return 0;
+    CObList candidates;
+    if (selected != nullptr) candidates.AddTail(selected);
+    else NodesBetweenSelected(*this, candidates);
     CObList between;
-    if (selected != nullptr) {
-        for (POSITION position = selected->GetHeadPosition(); position != nullptr;) {
-            CObject* node = selected->GetNext(position);
-            if (combined.Find(node) == nullptr) between.AddTail(node);
-        }
-    } else {
-        NodesBetweenSelected(tree, combined, between);
+    for (POSITION position = candidates.GetHeadPosition(); position != nullptr;) {
+        CObject* node = candidates.GetNext(position);
+        if (node != nullptr && combined.Find(node) == nullptr) between.AddTail(node);
     }
     if (between.IsEmpty()) return 1;
     MODENT_LIST betweenFaces;
-    for (POSITION position = between.GetHeadPosition(); position != nullptr;)
-        if (auto* node = dynamic_cast<CPFTreeFeat*>(between.GetNext(position))) betweenFaces.add(node->GetEntities());
-    MODENT_LIST memberFaces;
-    const CObject* seed = combined.GetHead();
-    for (POSITION position = combined.GetHeadPosition(); position != nullptr;) {
-        auto* node = dynamic_cast<CPFTreeFeat*>(combined.GetNext(position));
-        if (node != nullptr && node != seed) memberFaces.add(node->GetEntities());
+    CollectNodeFaces(between, betweenFaces);
+    // The seed's own faces are left out: the members are what the combination reaches across.
+    CObject* seed = nullptr;
+    if (selected != nullptr) {
+        seed = selected->IsEmpty() ? nullptr : selected->GetHead();
+    } else if (m_pTreeView != nullptr) {
+        CPFTreeFeat* first = nullptr;
+        if (m_pTreeView->GetFirstSelectedNode(first) == 1) seed = first;
     }
+    if (seed == nullptr) seed = combined.GetHead();
+    CObList members;
+    for (POSITION position = combined.GetHeadPosition(); position != nullptr;) {
+        CObject* node = combined.GetNext(position);
+        if (node != seed) members.AddTail(node);
+    }
+    MODENT_LIST memberFaces;
+    CollectNodeFaces(members, memberFaces);
     MODENT_LIST adjacent;
     CollectAdjacentFaces(memberFaces, adjacent);
     for (int i = 0; i < betweenFaces.num_ents(); ++i) {
-        const MOD_FACE link = GetPartLinkFace(MOD_FACE(betweenFaces[i]));
-        if (link.isNULL()) continue;
+        const MOD_FACE face(betweenFaces[i]);
         for (int j = 0; j < adjacent.num_ents(); ++j)
-            if (GetPartLinkFace(MOD_FACE(adjacent[j])) == link) return 0;
+            if (IsSameFace(face, MOD_FACE(adjacent[j]))) return 0;
     }
     return 1;
 }
+
+namespace {
 
 // ---- the solid check of a combined extrude or revolve against the rest of the tree ----
 //
@@ -858,7 +879,7 @@ CPFTreeFeat* CombineExtrudeNodes(CPFTreeMgr& tree, int kind, CPFTreeFeat* seed, 
     all.AddTail(&members);
     if (coplanar == 1 && data != nullptr) {
         if (kind != 0 && kind != 1) return nullptr;
-        if (CheckInBetweenNodes(tree, all, selected) == 0) return nullptr;
+        if (tree.CheckInBetweenNodes(all, selected) == 0) return nullptr;
         std::unique_ptr<CCombinedCoplanarExtrFeature> node;
         if (kind == 0) node = std::make_unique<CCombinedCoplanarBossExtrFeature>(&tree, wrapped, type, seed);
         else node = std::make_unique<CCombinedCoplanarCutExtrFeature>(&tree, wrapped, type, seed);

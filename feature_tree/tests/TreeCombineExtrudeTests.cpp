@@ -11,6 +11,7 @@
 #include "feature_tree/CPFTreeMgr.h"
 #include "features/CIfrExtrudeFeature.h"
 #include "features/CIfrRevolveFeature.h"
+#include "modeler/FacePredicates.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Primitives.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -404,6 +406,62 @@ TEST_F(TreeExtrudes, NodesAreTestedInTheFrameOfAnAxisAndSelectTheirFacesOnceMapp
     MODENT_LIST thirdFaces;
     third->GetFeatureFaces(thirdFaces);
     EXPECT_EQ(collected.num_ents(), featureFaces.num_ents() + thirdFaces.num_ents());
+}
+
+/// A node that stands for the faces it is given.
+class FacesNode : public CPFTreeFeat {
+public:
+    FacesNode(CPFTreeMgr* manager, const MODENT_LIST& faces) : CPFTreeFeat(manager, nullptr, 0, nullptr), m_Faces(faces) {}
+    int GetFeatureFaces(MODENT_LIST& faces) override {
+        faces.add(m_Faces);
+        return 1;
+    }
+
+private:
+    MODENT_LIST m_Faces;
+};
+
+TEST_F(TreeExtrudes, ANodeBetweenTheCombinedOnesThatTouchesAMemberRefusesTheCoplanarCut) {
+    OpenPocketRow();
+    CPFTreeFeat* first = Node(L"Cut-Extrude1");
+    CPFTreeFeat* second = Node(L"Cut-Extrude2");
+    CPFTreeFeat* third = Node(L"Cut-Extrude3");
+    ASSERT_TRUE(first != nullptr && second != nullptr && third != nullptr);
+    // A node of the face the last pocket opens into (the plate's top), and one of the first
+    // pocket's own faces, which lie around no other pocket.
+    MODENT_LIST thirdFaces;
+    third->GetFeatureFaces(thirdFaces);
+    MODENT_LIST aroundThird;
+    ASSERT_EQ(CollectAdjacentFaces(thirdFaces, aroundThird), 1);
+    MODENT_LIST opening;
+    for (int i = 0; i < aroundThird.num_ents() && opening.num_ents() == 0; ++i)
+        if (thirdFaces.find(aroundThird[i]) == 0) opening.add(aroundThird[i]);
+    ASSERT_EQ(opening.num_ents(), 1);
+    MODENT_LIST firstFaces;
+    first->GetFeatureFaces(firstFaces);
+    FacesNode* body = new FacesNode(&Tree(), opening);
+    FacesNode* firstWalls = new FacesNode(&Tree(), firstFaces);
+    std::unique_ptr<CPFTreeFeat> owned[] = {std::unique_ptr<CPFTreeFeat>(body), std::unique_ptr<CPFTreeFeat>(firstWalls)};
+    struct Case {
+        const char* name;
+        std::vector<CPFTreeFeat*> combined, selected;
+        int expected;
+    };
+    const Case cases[] = {
+        {"one node", {first}, {first}, 0},
+        {"nothing between", {first, third}, {first, third}, 1},
+        {"a pocket between that touches neither", {first, third}, {first, second, third}, 1},
+        {"a node between with the face a member opens into", {first, third}, {first, body, third}, 0},
+        {"a node between with the seed's own faces", {first, third}, {first, firstWalls, third}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObList combined;
+        for (CPFTreeFeat* node : c.combined) combined.AddTail(node);
+        CObList selected;
+        for (CPFTreeFeat* node : c.selected) selected.AddTail(node);
+        EXPECT_EQ(Tree().CheckInBetweenNodes(combined, &selected), c.expected);
+    }
 }
 
 class TreeStackedBosses : public TreeExtrudes {
