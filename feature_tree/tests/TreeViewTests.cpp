@@ -197,6 +197,18 @@ TEST_F(TreeView, TheViewShowsTheDocumentAsRootAndAnItemPerShownNodeWithTheNodeAs
     HTREEITEM cut = tree.GetNextSiblingItem(tree.GetChildItem(root));
     EXPECT_EQ(bitmapsOf(cut), std::make_pair(UINT{237}, UINT{272})) << "a cut extrude's pair";
     EXPECT_EQ(bitmapsOf(tree.GetChildItem(root)), std::make_pair(UINT{241}, UINT{277})) << "the imported body's";
+    // The images are the bitmaps' pixels, black left transparent; a pair's two images differ.
+    int normal = -1;
+    int selected = -1;
+    tree.GetItemImage(cut, normal, selected);
+    const std::vector<COLORREF>* normalPixels = images->GetImagePixels(normal);
+    const std::vector<COLORREF>* selectedPixels = images->GetImagePixels(selected);
+    ASSERT_TRUE(normalPixels != nullptr && selectedPixels != nullptr);
+    ASSERT_EQ(normalPixels->size(), 16u * 18u);
+    EXPECT_EQ(std::count(normalPixels->begin(), normalPixels->end(), RGB(0, 0, 0)), 0) << "black is the mask colour";
+    EXPECT_GT(std::count_if(normalPixels->begin(), normalPixels->end(), [](COLORREF c) { return c != CLR_NONE; }), 200)
+        << "the bitmap covers the whole image";
+    EXPECT_NE(*normalPixels, *selectedPixels);
     CString origin;
     EXPECT_EQ(View()->GetNodeOriginText(reinterpret_cast<CObject*>(tree.GetItemData(tree.GetChildItem(root))), origin), 1);
     EXPECT_EQ(std::wstring(origin.GetString()), Text(32860)) << "the base body is the imported body";
