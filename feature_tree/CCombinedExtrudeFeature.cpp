@@ -233,7 +233,8 @@ int CCombinedCutExtrFeature::BuildCombinedFeature(KVFeature* source) {
     FRPosition point;
     FRUnitVector normal;
     if (profile.isNULL() || profile.get_analytic_plane_params(point, normal) == 0) return 0;
-    // The walls lean as they leave the profile: its edge angle A away from the right angle.
+    // The walls lean as they leave the profile by its edge angle A away from the right angle:
+    // an edge angle below it widens the solid, one above it narrows the solid.
     int drafted = 0;
     double angle = 0.0;
     const double draft = GetFaceDraftAngle(profile, drafted, angle) == 1 && drafted != 0 ? kHalfPi - angle : 0.0;

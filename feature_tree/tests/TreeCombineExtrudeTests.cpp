@@ -603,6 +603,78 @@ TEST_F(TreeStackedBosses, AGapInTheStackPassesOnlyWhereAnotherBossFillsIt) {
     }
 }
 
+TEST_F(TreeStackedBosses, DraftedBossesWhoseWallsRunOnBecomeOneDraftedBossOfTheStacksDepth) {
+    constexpr double kLean = 0.1;
+    constexpr double kStep = 0.005;
+    struct Case {
+        const char* name;
+        double upperLean;
+        int combined;
+    };
+    const Case cases[] = {
+        {"walls in one plane", kLean, 1},
+        {"the upper boss leaning more", 2 * kLean, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+        ASSERT_TRUE(block.ok());
+        Open(*block);
+        Tree().SetBody(document->m_WorkingBody);
+        // The lower boss narrows from its foot on the block; the upper one stands on its top.
+        const double x0 = (kLength - kBossLength) / 2;
+        const double y0 = (kWidth - kBossWidth) / 2;
+        CComPtr<IBody2> foot;
+        Modeler().CreateBox(x0, y0, kHeight, x0 + kBossLength, y0 + kBossWidth, kHeight + 0.001, &foot);
+        const MOD_BODY lowerSolid =
+            testsupport::FaceFacing(MOD_BODY(foot.p), FRUnitVector(0, 0, -1)).loop().sweep(FRVector(0, 0, kStep), -kLean);
+        ASSERT_TRUE(lowerSolid.notNULL());
+        const MOD_BODY upperSolid = testsupport::FaceFacing(lowerSolid, FRUnitVector(0, 0, 1))
+                                        .loop()
+                                        .sweep(FRVector(0, 0, kStep), -c.upperLean);
+        ASSERT_TRUE(upperSolid.notNULL());
+        auto drafted = [&](const MOD_BODY& solid) {
+            auto* feature = new CInteractiveFeature(document->GetInteractiveFeatureManager());
+            feature->SetType(KVFeatureBossExtrude);
+            feature->SetBossFlag(1);
+            feature->SetFeatureSolid(solid);
+            auto* description = new CIfrBossExtrudeFeature;
+            description->SetProfileFace(testsupport::FaceFacing(solid, FRUnitVector(0, 0, -1)));
+            description->SetEndFace(testsupport::FaceFacing(solid, FRUnitVector(0, 0, 1)));
+            description->SetExtrudeDepth(kStep);
+            description->SetDraftFlag(1);
+            feature->GetFeatureList().AddTail(description);
+            document->GetFeatureList().AddTail(feature);
+            document->GetInteractiveFeatureManager()->Add(feature);
+            return feature;
+        };
+        drafted(upperSolid);
+        drafted(lowerSolid);
+        ASSERT_EQ(Build(), 1);
+        const std::vector<std::wstring> before = Nodes();
+        CObList selection;
+        selection.AddTail(Node(L"Boss-Extrude1"));
+        selection.AddTail(Node(L"Boss-Extrude2"));
+        ASSERT_EQ(Tree().Combine(&selection, nullptr), c.combined);
+        if (c.combined == 0) {
+            EXPECT_EQ(Nodes(), before) << "a refusal leaves the nodes as they were";
+            continue;
+        }
+        auto* combined = dynamic_cast<CCombinedCutExtrFeature*>(Node(L"Boss-Extrude3"));
+        ASSERT_NE(combined, nullptr);
+        EXPECT_NEAR(combined->m_dDepth, 2 * kStep, 1e-9);
+        KVFeature* result = nullptr;
+        ASSERT_EQ(combined->GetResultFeature(result), 1);
+        MOD_BODY solid;
+        ASSERT_EQ(result->GetFeatureSolid(solid), 1);
+        MOD_BODY both = lowerSolid.copy();
+        ASSERT_EQ(both.unite(upperSolid.copy()), 1);
+        EXPECT_TRUE(NearlyEqual(solid.volume(), both.volume(), 1e-6)) << "one frustum of the stack's depth";
+    }
+}
+
 TEST_F(TreeStackedBosses, AnExtrudeOnASketchOfItsOwnIsNoSeed) {
     auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
     ASSERT_TRUE(block.ok());

@@ -177,7 +177,7 @@ CComPtr<IBody2> SweepLoop(IFace2* face, const std::vector<IEdge*>& loopEdges, co
             const kernel::Vector along{direction.x / length, direction.y / length, direction.z / length};
             kernel::Draft lean;
             lean.angle = std::fabs(draft);
-            lean.outward = draft < 0.0;
+            lean.outward = draft > 0.0;
             auto drafted = kernel::extrudeBlind(kernel::Shape::fromOcc(region.Face()), along, length, lean);
             return drafted.ok() ? *drafted : kernel::Shape{};
         }

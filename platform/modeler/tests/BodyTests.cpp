@@ -469,11 +469,11 @@ TEST_F(PlateBody, ADraftedSweepNarrowsOrWidensItsWallsByTheAngle) {
         };
         return kHeight / 6 * (area(0) + area(kHeight) + 4 * area(kHeight / 2));
     };
-    const MOD_BODY narrowing = top.loop().sweep(FRVector(0, 0, kHeight), lean);
+    const MOD_BODY narrowing = top.loop().sweep(FRVector(0, 0, kHeight), -lean);
     ASSERT_TRUE(narrowing.notNULL());
     EXPECT_NEAR(narrowing.volume(), volume(1), 1e-10);
     EXPECT_NEAR(narrowing.get_box().high().z(), 0.01 + kHeight, 1e-9);
-    const MOD_BODY widening = top.loop().sweep(FRVector(0, 0, kHeight), -lean);
+    const MOD_BODY widening = top.loop().sweep(FRVector(0, 0, kHeight), lean);
     ASSERT_TRUE(widening.notNULL());
     EXPECT_NEAR(widening.volume(), volume(-1), 1e-10);
     EXPECT_TRUE(top.loop().sweep(FRVector(0, 0, kHeight), 1.6).isNULL()) << "walls cannot lean a right angle";
