@@ -137,6 +137,11 @@ public:
     static int IsReRecognizeTargetAllowed(CPFTreeFeat* node, int target);
     /// The view's enabling test of re-recognition.
     int CanReRecognizeNode(CObject* node) const;
+    /// The target type of the view's re-recognition as extrude, rib or revolve for a node of
+    /// its type (16: none); 0 with target 16 for an object that is no tree node.
+    static int GetExtrudeReRecognizeKind(CObject* node, int& target);
+    static int GetRibReRecognizeKind(CObject* node, int& target);
+    static int GetRevolveReRecognizeKind(CObject* node, int& target);
     /// Recognises the node's feature again as the target type and puts a re-recognised node
     /// after it, which stands for it from then on; journals the command. 0 when refused.
     int ReRecognize(CObject* node, int target);

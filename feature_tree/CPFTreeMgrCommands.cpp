@@ -902,6 +902,43 @@ CPFTreeFeat* CombineExtrudeNodes(CPFTreeMgr& tree, int kind, CPFTreeFeat* seed, 
 
 }  // namespace
 
+int CPFTreeMgr::GetExtrudeReRecognizeKind(CObject* object, int& target) {
+    target = 16;
+    auto* node = dynamic_cast<CPFTreeFeat*>(object);
+    if (node == nullptr) return 0;
+    switch (node->GetType()) {
+        case KVFeatureBossRevolve:
+        case KVFeatureRib: target = KVFeatureBossExtrude; break;
+        case KVFeatureCutRevolve:
+        case KVFeatureHole: target = KVFeatureCutExtrude; break;
+        case KVFeatureBaseRevolve: target = KVFeatureBaseExtrude; break;
+        default: break;
+    }
+    return 1;
+}
+
+int CPFTreeMgr::GetRibReRecognizeKind(CObject* object, int& target) {
+    target = 16;
+    auto* node = dynamic_cast<CPFTreeFeat*>(object);
+    if (node == nullptr) return 0;
+    if (node->GetType() == KVFeatureBossExtrude) target = KVFeatureRib;
+    return 1;
+}
+
+int CPFTreeMgr::GetRevolveReRecognizeKind(CObject* object, int& target) {
+    target = 16;
+    auto* node = dynamic_cast<CPFTreeFeat*>(object);
+    if (node == nullptr) return 0;
+    switch (node->GetType()) {
+        case KVFeatureBossExtrude: target = KVFeatureBossRevolve; break;
+        case KVFeatureCutExtrude:
+        case KVFeatureHole: target = KVFeatureCutRevolve; break;
+        case KVFeatureBaseExtrude: target = KVFeatureBaseRevolve; break;
+        default: break;
+    }
+    return 1;
+}
+
 int CPFTreeMgr::Combine(CObList* selected, CObList* others) {
     try {
         m_nCombineError = 0;
