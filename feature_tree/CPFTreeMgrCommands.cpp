@@ -828,13 +828,15 @@ int CPFTreeMgr::CheckCombinedExtrudeAgainstTree(CPFTreeFeat* node, const CObList
 namespace {
 
 /// The tree's other nodes for the solid check of a combination: on the older page the view's
-/// nodes before the last selected one, else the given list, else the tree's live nodes before
-/// the last combined one; the combined nodes are never among them.
+/// nodes before the last selected one (when the view has a selection), else the given list,
+/// else the tree's live nodes before the last combined one; the combined nodes are never among
+/// them.
 void OtherNodesOf(CPFTreeMgr& tree, const CObList& combined, CObList* given, CObList& others) {
     others.RemoveAll();
     CPFTreeView* view = tree.GetTreeView();
-    if (g_pOldPageSwitch != nullptr && *g_pOldPageSwitch == 1 && view != nullptr && view->GetSafeHwnd() != nullptr) {
-        view->GetNodesBeforeLastSelected(others);
+    if (g_pOldPageSwitch != nullptr && *g_pOldPageSwitch == 1 && view != nullptr && view->GetSafeHwnd() != nullptr &&
+        view->GetNodesBeforeLastSelected(others) == 1) {
+        // The view's order, up to the last selected item.
     } else if (given != nullptr) {
         others.AddTail(given);
     } else {
