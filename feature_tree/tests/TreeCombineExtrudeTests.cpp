@@ -675,6 +675,36 @@ TEST_F(TreeStackedBosses, DraftedBossesWhoseWallsRunOnBecomeOneDraftedBossOfTheS
     }
 }
 
+TEST_F(TreeStackedBosses, PocketsStackedOnOneAxisBecomeOnePocketOfTheStacksDepthThatRebuildsThePart) {
+    auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+    ASSERT_TRUE(block.ok());
+    Open(*block);
+    Tree().SetBody(document->m_WorkingBody);
+    const double x0 = (kLength - kBossLength) / 2;
+    const double y0 = (kWidth - kBossWidth) / 2;
+    // Each pocket is sketched on its top: the upper one on the block, the lower one on the
+    // upper one's floor.
+    testsupport::AddRecognisedExtrude(*document, Modeler(), KVFeatureCutExtrude, {x0, y0, kHeight - 0.006},
+                                      {x0 + kBossLength, y0 + kBossWidth, kHeight - 0.003}, FRUnitVector(0, 0, 1));
+    testsupport::AddRecognisedExtrude(*document, Modeler(), KVFeatureCutExtrude, {x0, y0, kHeight - 0.003},
+                                      {x0 + kBossLength, y0 + kBossWidth, kHeight}, FRUnitVector(0, 0, 1));
+    ASSERT_EQ(Build(), 1);
+    CObList selection;
+    selection.AddTail(Node(L"Cut-Extrude1"));
+    selection.AddTail(Node(L"Cut-Extrude2"));
+    ASSERT_EQ(Tree().Combine(&selection, nullptr), 1);
+    auto* combined = dynamic_cast<CCombinedCutExtrFeature*>(Node(L"Cut-Extrude3"));
+    ASSERT_NE(combined, nullptr);
+    EXPECT_NEAR(combined->m_dDepth, 0.006, 1e-9);
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    ASSERT_EQ(Entries().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(CreateAll());
+    const double expected =
+        kernel::volume(testsupport::blockWithRectangularPocket(kLength, kWidth, kHeight, kBossLength, kBossWidth, 0.006))
+            .value();
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), expected, 1e-6)) << PartBody().volume() << " " << expected;
+}
+
 TEST_F(TreeStackedBosses, AnExtrudeOnASketchOfItsOwnIsNoSeed) {
     auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
     ASSERT_TRUE(block.ok());
