@@ -675,34 +675,59 @@ TEST_F(TreeStackedBosses, DraftedBossesWhoseWallsRunOnBecomeOneDraftedBossOfTheS
     }
 }
 
-TEST_F(TreeStackedBosses, PocketsStackedOnOneAxisBecomeOnePocketOfTheStacksDepthThatRebuildsThePart) {
-    auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
-    ASSERT_TRUE(block.ok());
-    Open(*block);
-    Tree().SetBody(document->m_WorkingBody);
-    const double x0 = (kLength - kBossLength) / 2;
-    const double y0 = (kWidth - kBossWidth) / 2;
-    // Each pocket is sketched on its top: the upper one on the block, the lower one on the
-    // upper one's floor.
-    testsupport::AddRecognisedExtrude(*document, Modeler(), KVFeatureCutExtrude, {x0, y0, kHeight - 0.006},
-                                      {x0 + kBossLength, y0 + kBossWidth, kHeight - 0.003}, FRUnitVector(0, 0, 1));
-    testsupport::AddRecognisedExtrude(*document, Modeler(), KVFeatureCutExtrude, {x0, y0, kHeight - 0.003},
-                                      {x0 + kBossLength, y0 + kBossWidth, kHeight}, FRUnitVector(0, 0, 1));
-    ASSERT_EQ(Build(), 1);
-    CObList selection;
-    selection.AddTail(Node(L"Cut-Extrude1"));
-    selection.AddTail(Node(L"Cut-Extrude2"));
-    ASSERT_EQ(Tree().Combine(&selection, nullptr), 1);
-    auto* combined = dynamic_cast<CCombinedCutExtrFeature*>(Node(L"Cut-Extrude3"));
-    ASSERT_NE(combined, nullptr);
-    EXPECT_NEAR(combined->m_dDepth, 0.006, 1e-9);
-    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
-    ASSERT_EQ(Entries().size(), 1u);
-    ASSERT_NO_FATAL_FAILURE(CreateAll());
+TEST_F(TreeStackedBosses, PocketsStackedOnOneAxisBecomeOnePocketThatRebuildsThePartAndReplays) {
+    const auto open = [&] {
+        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+        ASSERT_TRUE(block.ok());
+        Open(*block);
+        Tree().SetBody(document->m_WorkingBody);
+        const double x0 = (kLength - kBossLength) / 2;
+        const double y0 = (kWidth - kBossWidth) / 2;
+        // Each pocket is sketched on its top: the upper one on the block, the lower one on the
+        // upper one's floor.
+        testsupport::AddRecognisedExtrude(*document, Modeler(), KVFeatureCutExtrude, {x0, y0, kHeight - 0.006},
+                                          {x0 + kBossLength, y0 + kBossWidth, kHeight - 0.003}, FRUnitVector(0, 0, 1));
+        testsupport::AddRecognisedExtrude(*document, Modeler(), KVFeatureCutExtrude, {x0, y0, kHeight - 0.003},
+                                          {x0 + kBossLength, y0 + kBossWidth, kHeight}, FRUnitVector(0, 0, 1));
+        ASSERT_EQ(Build(), 1);
+    };
     const double expected =
         kernel::volume(testsupport::blockWithRectangularPocket(kLength, kWidth, kHeight, kBossLength, kBossWidth, 0.006))
             .value();
-    EXPECT_TRUE(NearlyEqual(PartBody().volume(), expected, 1e-6)) << PartBody().volume() << " " << expected;
+    ASSERT_NO_FATAL_FAILURE(open());
+    Tree().GetSelectionList().AddTail(Node(L"Cut-Extrude1"));
+    Tree().GetSelectionList().AddTail(Node(L"Cut-Extrude2"));
+    ASSERT_EQ(Tree().CreateTreeView(), 1);
+    ASSERT_EQ(Tree().Combine(nullptr, nullptr), 1);
+    auto* combined = dynamic_cast<CCombinedCutExtrFeature*>(Node(L"Cut-Extrude3"));
+    ASSERT_NE(combined, nullptr);
+    EXPECT_NEAR(combined->m_dDepth, 0.006, 1e-9);
+    const std::vector<std::wstring> tree = Nodes();
+    const std::vector<std::wstring> lines = TreeLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], L"PFTreeSelection Cut-Extrude1>Cut-Extrude2>");
+    EXPECT_EQ(lines[1], L"PFTreeCombineRecognition");
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    ASSERT_EQ(Entries().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(CreateAll());
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), expected, 1e-6));
+
+    // Replayed on the same part recognised afresh: the same tree and the same part.
+    Tree().DestroyTreeView();
+    TearDown();
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_EQ(Tree().CreateTreeView(), 1);
+    KVJournalManager* journal = g_pKVApp->GetJournalManager();
+    journal->SetMacroRunStatus();
+    EXPECT_EQ(Tree().PlaySelection(L"Cut-Extrude1>Cut-Extrude2>"), 1);
+    EXPECT_EQ(Tree().PlayCombineRecognition(), 1);
+    journal->ResetMacroRunStatus();
+    EXPECT_EQ(Nodes(), tree);
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    ASSERT_NO_FATAL_FAILURE(CreateAll());
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), expected, 1e-6));
+    Tree().DestroyTreeView();
 }
 
 TEST_F(TreeStackedBosses, AnExtrudeOnASketchOfItsOwnIsNoSeed) {
