@@ -215,6 +215,10 @@ int CCombinedCutExtrFeature::SetData(int reversed, double depth, const MOD_FACE&
     return 1;
 }
 
+namespace {
+constexpr double kHalfPi = 1.5707963267948966;
+}  // namespace
+
 int CCombinedCutExtrFeature::BuildCombinedFeature(KVFeature* source) {
     if (source == nullptr) return 0;
     const int type = GetType();
@@ -229,11 +233,12 @@ int CCombinedCutExtrFeature::BuildCombinedFeature(KVFeature* source) {
     FRPosition point;
     FRUnitVector normal;
     if (profile.isNULL() || profile.get_analytic_plane_params(point, normal) == 0) return 0;
+    // The walls lean as they leave the profile by its edge angle A away from the right angle:
+    // an edge angle below it widens the solid, one above it narrows the solid.
     int drafted = 0;
     double angle = 0.0;
-    // The modeller's loop sweep is straight: a drafted stack cannot be rebuilt in one piece.
-    if (GetFaceDraftAngle(profile, drafted, angle) == 1 && drafted != 0) return 0;
-    MOD_BODY tool = profile.loop().sweep(-(FRVector(normal) * m_dDepth));
+    const double draft = GetFaceDraftAngle(profile, drafted, angle) == 1 && drafted != 0 ? kHalfPi - angle : 0.0;
+    MOD_BODY tool = profile.loop().sweep(-(FRVector(normal) * m_dDepth), draft);
     if (tool.isNULL()) return 0;
     tool.removeRedundantTopology();
 

@@ -8,6 +8,7 @@
 #include "document/KVDocument.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeView.h"
+#include "platform/classlib/CMenu.h"
 #include "platform/com/CComPtr.h"
 #include "platform/host/IFace2.h"
 #include "platform/windows/MessageBox.h"
@@ -244,43 +245,110 @@ void CNewPFTreeCtrl::OnRButtonDown(UINT flags, CPoint point) {
         m_hClicked = item;
         SelectByClick(item, flags);
     }
-    if (CPFTreeView* view = ParentView()) BuildContextMenu(view);
+    if (CPFTreeView* view = ParentView()) BuildContextMenu(view, point);
 }
 
-void CNewPFTreeCtrl::BuildContextMenu(CPFTreeView* view) {
+namespace {
+
+constexpr UINT IDR_PFTREE_CONTEXT_MENU = 245;
+
+/// The layout of menu 245: positions 0 to 2 the details, host view and clear-selection
+/// commands, 3 a separator, 4 the re-recognitions, 5 the patterns, 6 combine.
+void RegisterContextMenuTemplate() {
+    static const bool registered = [] {
+        using namespace classlib;
+        MenuTemplate layout;
+        layout.items = {MenuPopup(L"Tree", {
+            MenuCommand(pftreecmd::ID_FEATURE_DETAILS, L"Feature details"),
+            MenuCommand(pftreecmd::ID_REQUEST_HOST_VIEW, L"Show in the part"),
+            MenuCommand(pftreecmd::ID_CLEAR_SELECTION, L"Clear selection"),
+            MenuSeparator(),
+            MenuPopup(L"Recognise again as", {
+                MenuCommand(pftreecmd::ID_RERECOGNIZE_AS_REVOLVE, L"Revolve"),
+                MenuCommand(pftreecmd::ID_RERECOGNIZE_AS_EXTRUDE, L"Extrude"),
+                MenuCommand(pftreecmd::ID_RERECOGNIZE_AS_HOLE, L"Hole"),
+                MenuCommand(pftreecmd::ID_RERECOGNIZE_AS_RIB, L"Rib"),
+            }),
+            MenuPopup(L"Recognise pattern", {
+                MenuCommand(pftreecmd::ID_LINEAR_PATTERN, L"Linear"),
+                MenuCommand(pftreecmd::ID_RECTANGULAR_PATTERN, L"Rectangular"),
+                MenuCommand(pftreecmd::ID_CIRCULAR_PATTERN, L"Circular"),
+                MenuCommand(pftreecmd::ID_SKETCH_PATTERN, L"Sketch driven"),
+                MenuCommand(pftreecmd::ID_MIRROR_PATTERN, L"Mirror"),
+            }),
+            MenuCommand(pftreecmd::ID_COMBINE, L"Combine"),
+        })};
+        AfxRegisterMenuTemplate(IDR_PFTREE_CONTEXT_MENU, std::move(layout));
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+void CNewPFTreeCtrl::BuildContextMenu(CPFTreeView* view, CPoint point) {
     const int reRecognisable = view->CanReRecognizeSelected();
     const int combinable = view->CanCombineSelected();
     const int selection = view->HasSelection();
     const int patternable = view->CanRecognizePattern();
-    if (reRecognisable == 0 && combinable == 0 && selection == 0) return;
-    // The layout of the first popup of menu 245 as loaded, then pruned.
-    PFTreeContextMenu menu;
-    menu.commands = {pftreecmd::ID_FEATURE_DETAILS, pftreecmd::ID_REQUEST_HOST_VIEW, pftreecmd::ID_CLEAR_SELECTION, 0};
-    menu.hasSeparator = true;
+    int asRevolve = 0;
+    int asExtrude = 0;
+    int asHole = 0;
+    int asRib = 0;
     if (reRecognisable != 0) {
-        menu.hasReRecognitions = true;
-        if (view->CanReRecognizeAsRevolve() != 0) menu.reRecognitions.push_back(pftreecmd::ID_RERECOGNIZE_AS_REVOLVE);
-        if (view->CanReRecognizeAsExtrude() != 0) menu.reRecognitions.push_back(pftreecmd::ID_RERECOGNIZE_AS_EXTRUDE);
-        if (view->CanReRecognizeAsHole() != 0) menu.reRecognitions.push_back(pftreecmd::ID_RERECOGNIZE_AS_HOLE);
-        if (view->CanReRecognizeAsRib() != 0) menu.reRecognitions.push_back(pftreecmd::ID_RERECOGNIZE_AS_RIB);
+        asRevolve = view->CanReRecognizeAsRevolve();
+        asExtrude = view->CanReRecognizeAsExtrude();
+        asHole = view->CanReRecognizeAsHole();
+        asRib = view->CanReRecognizeAsRib();
     }
-    if (patternable != 0) {
-        menu.hasPatterns = true;
-        menu.patterns = {pftreecmd::ID_LINEAR_PATTERN, pftreecmd::ID_RECTANGULAR_PATTERN, pftreecmd::ID_CIRCULAR_PATTERN,
-                         pftreecmd::ID_SKETCH_PATTERN, pftreecmd::ID_MIRROR_PATTERN};
+    if (reRecognisable == 0 && combinable == 0 && selection == 0) return;
+
+    CMenu menu;
+    {
+        CResourceSwitch resources;
+        RegisterContextMenuTemplate();
+        if (!menu.LoadMenu(IDR_PFTREE_CONTEXT_MENU)) return;
     }
-    if (combinable != 0) menu.commands.push_back(pftreecmd::ID_COMBINE);
-    if (combinable == 0 && patternable == 0 && reRecognisable == 0) {
-        menu.commands.erase(std::remove(menu.commands.begin(), menu.commands.end(), 0u), menu.commands.end());
-        menu.hasSeparator = false;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (popup == nullptr) return;
+    const HMENU reRecognitions = ::GetSubMenu(*popup, 4);
+    const HMENU patterns = ::GetSubMenu(*popup, 5);
+    if (reRecognisable == 0) {
+        popup->DeleteMenu(4, MF_BYPOSITION);
+    } else {
+        if (asRevolve == 0) popup->RemoveMenu(pftreecmd::ID_RERECOGNIZE_AS_REVOLVE, MF_BYCOMMAND);
+        if (asExtrude == 0) popup->RemoveMenu(pftreecmd::ID_RERECOGNIZE_AS_EXTRUDE, MF_BYCOMMAND);
+        if (asHole == 0) popup->RemoveMenu(pftreecmd::ID_RERECOGNIZE_AS_HOLE, MF_BYCOMMAND);
+        if (asRib == 0) popup->RemoveMenu(pftreecmd::ID_RERECOGNIZE_AS_RIB, MF_BYCOMMAND);
     }
-    menu.commands.erase(std::remove(menu.commands.begin(), menu.commands.end(), pftreecmd::ID_FEATURE_DETAILS),
-                        menu.commands.end());
-    if (selection == 0)
-        menu.commands.erase(std::remove(menu.commands.begin(), menu.commands.end(), pftreecmd::ID_REQUEST_HOST_VIEW),
-                            menu.commands.end());
-    m_LastMenu = menu;
+    if (patternable == 0) popup->DeleteMenu(reRecognisable != 0 ? 5 : 4, MF_BYPOSITION);
+    if (combinable == 0) popup->RemoveMenu(pftreecmd::ID_COMBINE, MF_BYCOMMAND);
+    if (combinable == 0 && patternable == 0 && reRecognisable == 0) popup->RemoveMenu(3, MF_BYPOSITION);
+    popup->RemoveMenu(pftreecmd::ID_FEATURE_DETAILS, MF_BYCOMMAND);
+    if (selection == 0) popup->RemoveMenu(pftreecmd::ID_REQUEST_HOST_VIEW, MF_BYCOMMAND);
+
+    // What is offered, as the tests and the tree dialog read it back.
+    PFTreeContextMenu offered;
+    for (int i = 0; i < popup->GetMenuItemCount(); ++i) {
+        const HMENU submenu = ::GetSubMenu(*popup, i);
+        if (submenu == nullptr) {
+            const UINT id = popup->GetMenuItemID(i);
+            offered.commands.push_back(id);
+            if (id == 0) offered.hasSeparator = true;
+            continue;
+        }
+        const bool isReRecognition = submenu == reRecognitions;
+        if (isReRecognition) offered.hasReRecognitions = true;
+        else if (submenu == patterns) offered.hasPatterns = true;
+        else continue;
+        std::vector<UINT>& ids = isReRecognition ? offered.reRecognitions : offered.patterns;
+        for (int j = 0; j < ::GetMenuItemCount(submenu); ++j) ids.push_back(::GetMenuItemID(submenu, j));
+    }
+    m_LastMenu = offered;
     m_bMenuOffered = 1;
+
+    ClientToScreen(&point);
+    popup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
 }
 
 void CNewPFTreeCtrl::OnMouseMove(UINT, CPoint point) {

@@ -29,8 +29,8 @@ inline constexpr UINT ID_RERECOGNIZE_AS_RIB = 32967;
 inline constexpr UINT ID_MIRROR_PATTERN = 33308;
 }  // namespace pftreecmd
 
-/// The context menu as pruned for a selection: the commands of the first popup in their
-/// positions, with the re-recognition and pattern submenus (empty when removed).
+/// The context menu as pruned for a selection and shown: the commands of the first popup in
+/// their positions, with the re-recognition and pattern submenus (empty when removed).
 struct KORVAXFUNC_API PFTreeContextMenu {
     std::vector<UINT> commands;        // top-level commands (0 for the separator)
     std::vector<UINT> reRecognitions;  // the re-recognition submenu, when present
@@ -111,7 +111,9 @@ private:
     void SetSelected(HTREEITEM item, bool selected);
     void SendSelChanged(HTREEITEM oldItem, HTREEITEM newItem);
     CPFTreeView* ParentView() const;
-    void BuildContextMenu(CPFTreeView* view);
+    /// Loads menu 245, prunes it to what applies to the selection and tracks it at the point
+    /// (client coordinates); the chosen command is posted to the control.
+    void BuildContextMenu(CPFTreeView* view, CPoint point);
 
     HTREEITEM m_hClicked = nullptr;
     HTREEITEM m_hAnchor = nullptr;

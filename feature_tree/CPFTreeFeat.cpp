@@ -1,6 +1,9 @@
 // CPFTreeFeat: the wrapped feature, state and owner of a tree node.
 #include "feature_tree/CPFTreeFeat.h"
 
+#include "recognition/holes/CIfrWizardHole.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+
 IMPLEMENT_DYNAMIC(CPFTreeFeat, CObject)
 
 CPFTreeFeat::CPFTreeFeat(CPFTreeMgr* manager, KVFeature* feature, int treeType, CPFTreeFeat* related)
@@ -22,9 +25,15 @@ int CPFTreeFeat::GetFeatureStatus() const { return m_pFeature != nullptr ? m_pFe
 
 int CPFTreeFeat::OnChildActivated(CPFTreeFeat*, int&) { return 1; }
 int CPFTreeFeat::OnChildDeactivated(CPFTreeFeat*, int&) { return 1; }
-// The hole-wizard holes of this library keep no extra placements, so a plain node has nothing
-// to make ready.
-int CPFTreeFeat::PrepareFeature() { return 1; }
+// A hole-wizard hole keeps extra placements only while a combined hole stands for it: a hole
+// created on its own is placed once.
+int CPFTreeFeat::PrepareFeature() {
+    if (m_iState != PFTreeShown) return 1;
+    auto* interactive = dynamic_cast<CInteractiveFeature*>(m_pFeature);
+    auto* hole = interactive != nullptr ? dynamic_cast<CIfrWizardHole*>(interactive->GetFirstFeature()) : nullptr;
+    if (hole != nullptr && hole->m_bCombined == 0) hole->SetPositions({});
+    return 1;
+}
 
 int CPFTreeFeat::Activate() {
     int proposal = PFTreeActivated;

@@ -62,7 +62,8 @@ public:
     /// A composite node is told that a member changed; the base answers 1.
     virtual int OnChildActivated(CPFTreeFeat* child, int& state);
     virtual int OnChildDeactivated(CPFTreeFeat* child, int& state);
-    /// Called for every active node when creation begins; the base changes nothing and answers 1.
+    /// Called for every active node when creation begins: a shown node's hole-wizard hole that
+    /// no combined hole took in loses its extra placements; 1.
     virtual int PrepareFeature();
     /// The document's undo withdrew the step that recognised the node's feature (Activate) or
     /// its redo brought it back (Deactivate); 0 when the state does not allow the change.

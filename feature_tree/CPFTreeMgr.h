@@ -9,6 +9,9 @@
 #include "core/KorvaxFuncExport.h"
 #include "platform/classlib/CObList.h"
 #include "platform/classlib/CString.h"
+#include "geometry/FRPosition.h"
+#include "geometry/FRUnitVector.h"
+#include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
 
 #include <vector>
@@ -26,6 +29,9 @@ class KVFeature;
 /// The display name of a feature type code in the tree, from the resource library; 0 and name
 /// untouched for a code without one.
 KORVAXFUNC_API int GetPFTreeTypeName(int type, CString& name);
+/// pieces = what is left of each body of the list minus body (copies; nothing for a body the
+/// body holds whole); with a null body the bodies themselves. 0 when the kernel fails.
+KORVAXFUNC_API int SubtractBodyFromEach(const MOD_BODY& body, const MODENT_LIST& bodies, MODENT_LIST& pieces);
 
 class KORVAXFUNC_API CPFTreeMgr {
 public:
@@ -131,6 +137,11 @@ public:
     static int IsReRecognizeTargetAllowed(CPFTreeFeat* node, int target);
     /// The view's enabling test of re-recognition.
     int CanReRecognizeNode(CObject* node) const;
+    /// The target type of the view's re-recognition as extrude, rib or revolve for a node of
+    /// its type (16: none); 0 with target 16 for an object that is no tree node.
+    static int GetExtrudeReRecognizeKind(CObject* node, int& target);
+    static int GetRibReRecognizeKind(CObject* node, int& target);
+    static int GetRevolveReRecognizeKind(CObject* node, int& target);
     /// Recognises the node's feature again as the target type and puts a re-recognised node
     /// after it, which stands for it from then on; journals the command. 0 when refused.
     int ReRecognize(CObject* node, int target);
@@ -150,8 +161,38 @@ public:
     /// Equal fillets, equal chamfers, equal hole-wizard holes on one axis, extrudes sketched in
     /// one plane with one depth and draft, and extrudes stacked on one axis that together make
     /// one extrude are combined; 0 for every other selection, with the reason in the combine
-    /// error. others is not read.
+    /// error. others lists the tree's nodes that are not combined, for the solid check of a
+    /// stack of extrudes or revolves (on the older page the view's nodes are taken instead;
+    /// without either, the tree's live nodes before the last combined one).
     int Combine(CObList* selected, CObList* others);
+
+    /// 1 unless a node between the combined ones (the selected list's other nodes, or without a
+    /// list the nodes from the first to the last selected one) has a face among the faces
+    /// around the members' faces: merging across it would change what it stands on. 0 for
+    /// fewer than two combined nodes.
+    int CheckInBetweenNodes(const CObList& combined, CObList* selected);
+
+    // ---- the solid check of a combined extrude or revolve (every body aligned to the axis
+    // through point along direction) ----
+
+    /// 1 when the one feature made of the combined nodes holds exactly what they hold together,
+    /// or more where the other nodes (of the same material effect) or the base node account
+    /// for it; types other than boss and cut extrudes and revolves pass.
+    int CheckCombinedExtrudeAgainstTree(CPFTreeFeat* node, const CObList& combined, const CObList& others, int type);
+    /// 1 when some combined node has material outside the new node's solid (or there is no solid).
+    int IsMemberOutsideCombined(CPFTreeFeat* node, const CObList& combined, const FRPosition& point,
+                                const FRUnitVector& direction);
+    /// The pieces of the new node's solid outside every combined node's solid; 0 on failure.
+    int CollectOutsidePieces(CPFTreeFeat* node, const CObList& combined, const FRPosition& point,
+                             const FRUnitVector& direction, MODENT_LIST& pieces);
+    /// The pieces minus every solid of the nodes.
+    int CollectPiecesOutsideNodes(const MODENT_LIST& pieces, const CObList& nodes, const FRPosition& point,
+                                  const FRUnitVector& direction, MODENT_LIST& left);
+    /// 1 when each piece is already inside the base node's solid (a type that adds material) or
+    /// clear of it (one that removes material), so that the part keeps its volume, area and
+    /// mass; 0 without a base node, 1 without pieces.
+    int CheckPiecesAgainstBaseNode(CPFTreeFeat* base, int type, const MODENT_LIST& pieces, const FRPosition& point,
+                                   const FRUnitVector& direction);
     /// 1 when the view's selection may be combined.
     int CanCombineSelection() const;
     /// The reason the last combination was refused: 0 none recorded, 1 to 3 the holes' own

@@ -21,7 +21,9 @@
 #include "features/CIfrExtrudeFeature.h"
 #include "features/CIfrFeature.h"
 #include "features/IfrCflFilletFeature.h"
+#include "geometry/FRConstants.h"
 #include "modeler/FacePredicates.h"
+#include "modeler/HostFeatureHelpers.h"
 #include "modeler/PartLinks.h"
 #include "platform/modeler/MILDefs.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
@@ -543,9 +545,14 @@ void RestoreMembers(const CObList& members) {
     }
 }
 
-/// The nodes between the first and the last selected one in the tree's order, without the
-/// given ones.
-void NodesBetweenSelected(CPFTreeMgr& tree, const CObList& excluded, CObList& between) {
+/// The nodes between the first and the last selected one (both included): the view's, or
+/// without a view window the tree's in its order.
+void NodesBetweenSelected(CPFTreeMgr& tree, CObList& between) {
+    CPFTreeView* view = tree.GetTreeView();
+    if (view != nullptr && view->GetSafeHwnd() != nullptr) {
+        view->GetNodesFromFirstToLastSelected(between);
+        return;
+    }
     CObList& selection = tree.GetSelectionList();
     CObList& nodes = tree.GetFeatureList();
     POSITION first = nullptr;
@@ -559,71 +566,301 @@ void NodesBetweenSelected(CPFTreeMgr& tree, const CObList& excluded, CObList& be
     }
     for (POSITION position = first; position != nullptr;) {
         const POSITION at = position;
-        CObject* node = nodes.GetNext(position);
-        if (excluded.Find(node) == nullptr) between.AddTail(node);
+        between.AddTail(nodes.GetNext(position));
         if (at == last) break;
     }
 }
 
-/// 1 unless a node between the combined ones shares a part face with the faces around the
-/// combined members: merging across it would change what it stands on.
-int CheckInBetweenNodes(CPFTreeMgr& tree, const CObList& combined, CObList* selected) {
+/// The same face: one face of the tree's body, or two faces that link to one face of the part.
+bool IsSameFace(const MOD_FACE& first, const MOD_FACE& second) {
+    if (first.isNULL() || second.isNULL()) return false;
+    if (first == second) return true;
+    const MOD_FACE link = GetPartLinkFace(first);
+    return link.notNULL() && link == GetPartLinkFace(second);
+}
+
+}  // namespace
+
+int CPFTreeMgr::CheckInBetweenNodes(const CObList& combined, CObList* selected) {
     if (combined.GetCount() < 2) return 0;
+    CObList candidates;
+    if (selected != nullptr) candidates.AddTail(selected);
+    else NodesBetweenSelected(*this, candidates);
     CObList between;
-    if (selected != nullptr) {
-        for (POSITION position = selected->GetHeadPosition(); position != nullptr;) {
-            CObject* node = selected->GetNext(position);
-            if (combined.Find(node) == nullptr) between.AddTail(node);
-        }
-    } else {
-        NodesBetweenSelected(tree, combined, between);
+    for (POSITION position = candidates.GetHeadPosition(); position != nullptr;) {
+        CObject* node = candidates.GetNext(position);
+        if (node != nullptr && combined.Find(node) == nullptr) between.AddTail(node);
     }
     if (between.IsEmpty()) return 1;
     MODENT_LIST betweenFaces;
-    for (POSITION position = between.GetHeadPosition(); position != nullptr;)
-        if (auto* node = dynamic_cast<CPFTreeFeat*>(between.GetNext(position))) betweenFaces.add(node->GetEntities());
-    MODENT_LIST memberFaces;
-    const CObject* seed = combined.GetHead();
-    for (POSITION position = combined.GetHeadPosition(); position != nullptr;) {
-        auto* node = dynamic_cast<CPFTreeFeat*>(combined.GetNext(position));
-        if (node != nullptr && node != seed) memberFaces.add(node->GetEntities());
+    CollectNodeFaces(between, betweenFaces);
+    // The seed's own faces are left out: the members are what the combination reaches across.
+    CObject* seed = nullptr;
+    if (selected != nullptr) {
+        seed = selected->IsEmpty() ? nullptr : selected->GetHead();
+    } else if (m_pTreeView != nullptr) {
+        CPFTreeFeat* first = nullptr;
+        if (m_pTreeView->GetFirstSelectedNode(first) == 1) seed = first;
     }
+    if (seed == nullptr) seed = combined.GetHead();
+    CObList members;
+    for (POSITION position = combined.GetHeadPosition(); position != nullptr;) {
+        CObject* node = combined.GetNext(position);
+        if (node != seed) members.AddTail(node);
+    }
+    MODENT_LIST memberFaces;
+    CollectNodeFaces(members, memberFaces);
     MODENT_LIST adjacent;
     CollectAdjacentFaces(memberFaces, adjacent);
     for (int i = 0; i < betweenFaces.num_ents(); ++i) {
-        const MOD_FACE link = GetPartLinkFace(MOD_FACE(betweenFaces[i]));
-        if (link.isNULL()) continue;
+        const MOD_FACE face(betweenFaces[i]);
         for (int j = 0; j < adjacent.num_ents(); ++j)
-            if (GetPartLinkFace(MOD_FACE(adjacent[j])) == link) return 0;
+            if (IsSameFace(face, MOD_FACE(adjacent[j]))) return 0;
     }
     return 1;
 }
 
-/// 1 when the one extrude made of the stack is what the stacked features are together: each
-/// lies inside it and it holds nothing more. What the tree's other nodes might contribute to
-/// a gap is not weighed, so a stack with a gap is refused.
-int CheckCombinedExtrudeAgainstTree(CPFTreeFeat* node, const CObList& combined) {
-    if (node == nullptr || combined.GetCount() < 2) return 0;
-    KVFeature* merged = nullptr;
-    MOD_BODY solid;
-    if (node->GetResultFeature(merged) == 0 || merged->GetFeatureSolid(solid) == 0 || solid.isNULL()) return 0;
-    MOD_BODY together;
-    for (POSITION position = combined.GetHeadPosition(); position != nullptr;) {
-        KVFeature* feature = ResultOf(static_cast<CPFTreeFeat*>(combined.GetNext(position)));
-        MOD_BODY part;
-        if (feature == nullptr || feature->GetFeatureSolid(part) == 0 || part.isNULL()) return 0;
-        if (together.isNULL()) together = part.copy();
-        else if (together.unite(part) == 0) return 0;
+namespace {
+
+// ---- the solid check of a combined extrude or revolve against the rest of the tree ----
+//
+// Every body below is a copy aligned to the combination's axis; a piece is what is left of a
+// body after a subtraction (one body, which may hold several solids).
+
+/// A piece smaller than this share of the body it came from is a seam of the booleans, not
+/// material.
+constexpr double kSliverShare = 1e-7;
+
+MOD_BODY BodyOf(const MODENT_LIST& list, int i) { return MOD_BODY(static_cast<IUnknown*>(list[i])); }
+
+/// What is left of body minus tool, each copied: 1 with rest the pieces, or null when nothing
+/// is left; 0 when the kernel cannot tell.
+int Remainder(const MOD_BODY& body, const MOD_BODY& tool, MOD_BODY& rest) {
+    rest = MOD_BODY();
+    if (body.isNULL()) return 0;
+    const double volume = body.volume();
+    if (tool.isNULL()) {
+        rest = body.copy();
+        return 1;
     }
-    const double volume = solid.volume();
-    MOD_BODY envelope = solid.copy();
-    if (envelope.unite(together) == 0) return 0;
-    return IsVolumeWithin(volume, together.volume(), 1e-6) && IsVolumeWithin(volume, envelope.volume(), 1e-6) ? 1 : 0;
+    MOD_BODY left = body.copy();
+    if (left.subtract(tool.copy()) == 1) {
+        if (left.volume() > kSliverShare * volume) rest = left;
+        return 1;
+    }
+    // The subtraction answers failure when nothing is left: that holds when the tool holds the
+    // whole body.
+    MOD_BODY common = body.copy();
+    if (common.intersect(tool.copy()) > 0 && IsVolumeWithin(volume, common.volume(), 1e-6)) return 1;
+    return 0;
+}
+
+/// The node's solids (its result solids, or its one node solid), each copied and aligned.
+int AlignedSolidsOf(CPFTreeFeat* node, const FRPosition& point, const FRUnitVector& direction, MODENT_LIST& out) {
+    out.clear();
+    MODENT_LIST solids;
+    node->GetResultSolids(solids);
+    std::vector<MOD_BODY> bodies;
+    for (int i = 0; i < solids.num_ents(); ++i) bodies.push_back(BodyOf(solids, i));
+    if (bodies.empty()) {
+        MOD_BODY solid;
+        if (node->GetNodeSolid(solid) == 1 && solid.notNULL()) bodies.push_back(solid);
+    }
+    for (MOD_BODY& body : bodies) {
+        if (body.isNULL() || AlignBodyToAxis(body, point, direction) == 0) continue;
+        out.add(body.data());
+    }
+    return out.num_ents() > 0 ? 1 : 0;
+}
+
+MOD_BODY AlignedNodeSolid(CPFTreeFeat* node, const FRPosition& point, const FRUnitVector& direction) {
+    MOD_BODY solid;
+    if (node == nullptr || node->GetNodeSolid(solid) == 0 || solid.isNULL()) return MOD_BODY();
+    if (AlignBodyToAxis(solid, point, direction) == 0) return MOD_BODY();
+    return solid;
+}
+
+}  // namespace
+
+int SubtractBodyFromEach(const MOD_BODY& body, const MODENT_LIST& bodies, MODENT_LIST& pieces) {
+    pieces.clear();
+    for (int i = 0; i < bodies.num_ents(); ++i) {
+        const MOD_BODY listed = BodyOf(bodies, i);
+        if (listed.isNULL()) continue;
+        MOD_BODY rest;
+        if (Remainder(listed, body, rest) == 0) return 0;
+        if (rest.notNULL()) pieces.add(rest.data());
+    }
+    return 1;
+}
+
+int CPFTreeMgr::IsMemberOutsideCombined(CPFTreeFeat* node, const CObList& combined, const FRPosition& point,
+                                        const FRUnitVector& direction) {
+    const MOD_BODY solid = AlignedNodeSolid(node, point, direction);
+    if (solid.isNULL()) return 1;
+    for (POSITION position = combined.GetHeadPosition(); position != nullptr;) {
+        auto* member = dynamic_cast<CPFTreeFeat*>(combined.GetNext(position));
+        if (member == nullptr) continue;
+        MODENT_LIST solids;
+        if (AlignedSolidsOf(member, point, direction, solids) == 0) return 1;
+        MODENT_LIST pieces;
+        if (SubtractBodyFromEach(solid, solids, pieces) == 0 || pieces.num_ents() > 0) return 1;
+    }
+    return 0;
+}
+
+int CPFTreeMgr::CollectOutsidePieces(CPFTreeFeat* node, const CObList& combined, const FRPosition& point,
+                                     const FRUnitVector& direction, MODENT_LIST& pieces) {
+    pieces.clear();
+    const MOD_BODY solid = AlignedNodeSolid(node, point, direction);
+    if (solid.isNULL()) return 0;
+    pieces.add(solid.data());
+    for (POSITION position = combined.GetHeadPosition(); position != nullptr && pieces.num_ents() > 0;) {
+        auto* member = dynamic_cast<CPFTreeFeat*>(combined.GetNext(position));
+        if (member == nullptr) continue;
+        MODENT_LIST solids;
+        if (AlignedSolidsOf(member, point, direction, solids) == 0) return 0;
+        for (int i = 0; i < solids.num_ents() && pieces.num_ents() > 0; ++i) {
+            MODENT_LIST left;
+            if (SubtractBodyFromEach(BodyOf(solids, i), pieces, left) == 0) return 0;
+            pieces = left;
+        }
+    }
+    return 1;
+}
+
+int CPFTreeMgr::CollectPiecesOutsideNodes(const MODENT_LIST& pieces, const CObList& nodes, const FRPosition& point,
+                                          const FRUnitVector& direction, MODENT_LIST& left) {
+    left = pieces;
+    for (POSITION position = nodes.GetHeadPosition(); position != nullptr && left.num_ents() > 0;) {
+        auto* node = dynamic_cast<CPFTreeFeat*>(nodes.GetNext(position));
+        if (node == nullptr) continue;
+        MODENT_LIST solids;
+        AlignedSolidsOf(node, point, direction, solids);
+        for (int i = 0; i < solids.num_ents() && left.num_ents() > 0; ++i) {
+            MODENT_LIST rest;
+            if (SubtractBodyFromEach(BodyOf(solids, i), left, rest) == 0) return 0;
+            left = rest;
+        }
+    }
+    return 1;
+}
+
+int CPFTreeMgr::CheckPiecesAgainstBaseNode(CPFTreeFeat* base, int type, const MODENT_LIST& pieces,
+                                           const FRPosition& point, const FRUnitVector& direction) {
+    if (base == nullptr) return 0;
+    if (pieces.num_ents() == 0) return 1;
+    const MOD_BODY solid = AlignedNodeSolid(base, point, direction);
+    if (solid.isNULL()) return 0;
+    int adds = 0;
+    if (GetFeatureTypeMaterialFlag(type, adds) == 0) return 0;
+    double reference[12] = {};
+    if (FAILED(solid.data()->GetMassProperties(1.0, reference))) return 0;
+    for (int i = 0; i < pieces.num_ents(); ++i) {
+        const MOD_BODY piece = BodyOf(pieces, i);
+        if (piece.isNULL()) continue;
+        MOD_BODY test = solid.copy();
+        const bool meets = test.intersect(piece.copy()) > 0;
+        if (meets && adds == 0) return 0;
+        if (!meets && adds == 1) return 0;
+        MOD_BODY compared = solid.copy();
+        if (meets && compared.unite(piece.copy()) == 0) return 0;
+        double values[12] = {};
+        if (FAILED(compared.data()->GetMassProperties(1.0, values))) return 0;
+        for (int k = 3; k <= 5; ++k) {
+            if (values[k] == 0.0) return 0;
+            if (std::fabs(std::fabs(reference[k] / values[k]) - 1.0) > FR_RESABS) return 0;
+        }
+    }
+    return 1;
+}
+
+int CPFTreeMgr::CheckCombinedExtrudeAgainstTree(CPFTreeFeat* node, const CObList& combined, const CObList& others,
+                                                int type) {
+    if (node == nullptr || combined.GetCount() < 2) return 0;
+    if (type != KVFeatureBossExtrude && type != KVFeatureCutExtrude && type != KVFeatureBossRevolve &&
+        type != KVFeatureCutRevolve)
+        return 1;
+    // The combination's axis; without one the bodies stay where they are.
+    FRUnitVector direction(0, 0, 1);
+    FRPosition point(0, 0, 0);
+    if (node->GetAxis(direction, point) == 0) {
+        direction = FRUnitVector(0, 0, 1);
+        point = FRPosition(0, 0, 0);
+    }
+    if (AlignedNodeSolid(node, point, direction).isNULL()) return 0;
+    if (IsMemberOutsideCombined(node, combined, point, direction) != 0) return 0;
+    MODENT_LIST pieces;
+    if (CollectOutsidePieces(node, combined, point, direction, pieces) == 0) return 0;
+
+    CPFTreeFeat* base = nullptr;
+    CObList neighbours;
+    for (POSITION position = others.GetHeadPosition(); position != nullptr;) {
+        auto* other = dynamic_cast<CPFTreeFeat*>(others.GetNext(position));
+        if (other == nullptr) continue;
+        const int otherType = other->GetType();
+        if (otherType == KVFeatureBaseRevolve || otherType == KVFeatureBaseExtrude || otherType == KVFeatureImportedBody)
+            base = other;
+        else if (otherType != KVFeatureDeleteFaces)
+            neighbours.AddTail(other);
+    }
+    if (neighbours.IsEmpty()) return CheckPiecesAgainstBaseNode(base, type, pieces, point, direction);
+
+    CObList meeting;
+    CollectIntersectingNodes(pieces, neighbours, direction, point, meeting);
+    int adds = 0;
+    GetFeatureTypeMaterialFlag(type, adds);
+    for (POSITION position = meeting.GetHeadPosition(); position != nullptr;) {
+        auto* neighbour = static_cast<CPFTreeFeat*>(meeting.GetNext(position));
+        int neighbourAdds = 0;
+        if (GetFeatureTypeMaterialFlag(neighbour->GetType(), neighbourAdds) == 0) return 0;
+        if (neighbourAdds != adds) return 0;
+        MODENT_LIST copies;
+        for (int i = 0; i < pieces.num_ents(); ++i) copies.add(BodyOf(pieces, i).copy().data());
+        if (neighbour->BoxInsideBodies(copies, point, direction) == 1) return 0;
+    }
+    MODENT_LIST left;
+    if (CollectPiecesOutsideNodes(pieces, meeting, point, direction, left) == 0) return 0;
+    if (left.num_ents() == 0) return 1;
+    return CheckPiecesAgainstBaseNode(base, type, left, point, direction);
+}
+
+namespace {
+
+/// The tree's other nodes for the solid check of a combination: on the older page the view's
+/// nodes before the last selected one (when the view has a selection), else the given list,
+/// else the tree's live nodes before the last combined one; the combined nodes are never among
+/// them.
+void OtherNodesOf(CPFTreeMgr& tree, const CObList& combined, CObList* given, CObList& others) {
+    others.RemoveAll();
+    CPFTreeView* view = tree.GetTreeView();
+    if (g_pOldPageSwitch != nullptr && *g_pOldPageSwitch == 1 && view != nullptr && view->GetSafeHwnd() != nullptr &&
+        view->GetNodesBeforeLastSelected(others) == 1) {
+        // The view's order, up to the last selected item.
+    } else if (given != nullptr) {
+        others.AddTail(given);
+    } else {
+        CObList& nodes = tree.GetFeatureList();
+        POSITION last = nullptr;
+        for (POSITION position = nodes.GetHeadPosition(); position != nullptr;) {
+            const POSITION at = position;
+            if (combined.Find(nodes.GetNext(position)) != nullptr) last = at;
+        }
+        for (POSITION position = nodes.GetHeadPosition(); position != nullptr && position != last;) {
+            auto* node = dynamic_cast<CPFTreeFeat*>(nodes.GetNext(position));
+            if (node != nullptr && node->GetState() != PFTreeHidden && node->GetState() != PFTreeRemoved)
+                others.AddTail(node);
+        }
+    }
+    for (POSITION position = combined.GetHeadPosition(); position != nullptr;) {
+        CObject* node = combined.GetNext(position);
+        while (POSITION found = others.Find(node)) others.RemoveAt(found);
+    }
 }
 
 /// The combined node of extrudes (kinds 0 and 1) or revolves (4 and 5); null when refused.
 CPFTreeFeat* CombineExtrudeNodes(CPFTreeMgr& tree, int kind, CPFTreeFeat* seed, CObList& members, CObList& results,
-                                 CObList* selected) {
+                                 CObList* selected, CObList* others) {
     KVFeature* seedResult = ResultOf(seed);
     int stackFlag = 0;
     double stackSpan = 0.0;
@@ -644,7 +881,7 @@ CPFTreeFeat* CombineExtrudeNodes(CPFTreeMgr& tree, int kind, CPFTreeFeat* seed, 
     all.AddTail(&members);
     if (coplanar == 1 && data != nullptr) {
         if (kind != 0 && kind != 1) return nullptr;
-        if (CheckInBetweenNodes(tree, all, selected) == 0) return nullptr;
+        if (tree.CheckInBetweenNodes(all, selected) == 0) return nullptr;
         std::unique_ptr<CCombinedCoplanarExtrFeature> node;
         if (kind == 0) node = std::make_unique<CCombinedCoplanarBossExtrFeature>(&tree, wrapped, type, seed);
         else node = std::make_unique<CCombinedCoplanarCutExtrFeature>(&tree, wrapped, type, seed);
@@ -656,7 +893,9 @@ CPFTreeFeat* CombineExtrudeNodes(CPFTreeMgr& tree, int kind, CPFTreeFeat* seed, 
     }
     auto node = std::make_unique<CCombinedCutExtrFeature>(&tree, wrapped, type, seed);
     if (node->SetData(stackFlag, stackSpan, profileFace, profileSheet, members, source) == 0) return nullptr;
-    if (CheckCombinedExtrudeAgainstTree(node.get(), all) == 0) {
+    CObList otherNodes;
+    OtherNodesOf(tree, all, others, otherNodes);
+    if (tree.CheckCombinedExtrudeAgainstTree(node.get(), all, otherNodes, node->GetType()) == 0) {
         RestoreMembers(members);
         return nullptr;
     }
@@ -665,8 +904,44 @@ CPFTreeFeat* CombineExtrudeNodes(CPFTreeMgr& tree, int kind, CPFTreeFeat* seed, 
 
 }  // namespace
 
+int CPFTreeMgr::GetExtrudeReRecognizeKind(CObject* object, int& target) {
+    target = 16;
+    auto* node = dynamic_cast<CPFTreeFeat*>(object);
+    if (node == nullptr) return 0;
+    switch (node->GetType()) {
+        case KVFeatureBossRevolve:
+        case KVFeatureRib: target = KVFeatureBossExtrude; break;
+        case KVFeatureCutRevolve:
+        case KVFeatureHole: target = KVFeatureCutExtrude; break;
+        case KVFeatureBaseRevolve: target = KVFeatureBaseExtrude; break;
+        default: break;
+    }
+    return 1;
+}
+
+int CPFTreeMgr::GetRibReRecognizeKind(CObject* object, int& target) {
+    target = 16;
+    auto* node = dynamic_cast<CPFTreeFeat*>(object);
+    if (node == nullptr) return 0;
+    if (node->GetType() == KVFeatureBossExtrude) target = KVFeatureRib;
+    return 1;
+}
+
+int CPFTreeMgr::GetRevolveReRecognizeKind(CObject* object, int& target) {
+    target = 16;
+    auto* node = dynamic_cast<CPFTreeFeat*>(object);
+    if (node == nullptr) return 0;
+    switch (node->GetType()) {
+        case KVFeatureBossExtrude: target = KVFeatureBossRevolve; break;
+        case KVFeatureCutExtrude:
+        case KVFeatureHole: target = KVFeatureCutRevolve; break;
+        case KVFeatureBaseExtrude: target = KVFeatureBaseRevolve; break;
+        default: break;
+    }
+    return 1;
+}
+
 int CPFTreeMgr::Combine(CObList* selected, CObList* others) {
-    (void)others;
     try {
         m_nCombineError = 0;
         if (selected == nullptr && m_bTreeView == 0) return 0;
@@ -735,7 +1010,7 @@ int CPFTreeMgr::Combine(CObList* selected, CObList* others) {
             holes->SetPositions(positions);
             combined = holes;
         } else if (kind == 0 || kind == 1 || kind == 4 || kind == 5) {
-            combined = CombineExtrudeNodes(*this, kind, seed, members, results, selected);
+            combined = CombineExtrudeNodes(*this, kind, seed, members, results, selected, others);
             if (combined == nullptr) return 0;
         } else {
             return 0;

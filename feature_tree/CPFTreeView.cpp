@@ -186,26 +186,6 @@ CPFTreeFeat* CPFTreeView::HeadNode() {
     return selection.IsEmpty() ? nullptr : dynamic_cast<CPFTreeFeat*>(selection.GetHead());
 }
 
-int CPFTreeView::ExtrudeTargetOf(int type) {
-    switch (type) {
-    case 5: case 14: return 1;
-    case 6: case 7: return 2;
-    case 10: return 11;
-    default: return 16;
-    }
-}
-
-int CPFTreeView::RevolveTargetOf(int type) {
-    switch (type) {
-    case 1: return 5;
-    case 2: case 7: return 6;
-    case 11: return 10;
-    default: return 16;
-    }
-}
-
-int CPFTreeView::RibTargetOf(int type) { return type == 1 ? 14 : 16; }
-
 void CPFTreeView::ReRecognizeAs(int target) {
     CResourceSwitch resources;
     if (GetSelectionList().GetCount() != 1) {
@@ -221,20 +201,23 @@ void CPFTreeView::ReRecognizeAs(int target) {
 }
 
 void CPFTreeView::OnReRecognizeAsExtrude() {
-    CPFTreeFeat* node = HeadNode();
-    ReRecognizeAs(ExtrudeTargetOf(node != nullptr ? node->GetType() : 0));
+    int target = 16;
+    CPFTreeMgr::GetExtrudeReRecognizeKind(HeadNode(), target);
+    ReRecognizeAs(target);
 }
 
 void CPFTreeView::OnReRecognizeAsRevolve() {
-    CPFTreeFeat* node = HeadNode();
-    ReRecognizeAs(RevolveTargetOf(node != nullptr ? node->GetType() : 0));
+    int target = 16;
+    CPFTreeMgr::GetRevolveReRecognizeKind(HeadNode(), target);
+    ReRecognizeAs(target);
 }
 
 void CPFTreeView::OnReRecognizeAsHole() { ReRecognizeAs(7); }
 
 void CPFTreeView::OnReRecognizeAsRib() {
-    CPFTreeFeat* node = HeadNode();
-    ReRecognizeAs(RibTargetOf(node != nullptr ? node->GetType() : 0));
+    int target = 16;
+    CPFTreeMgr::GetRibReRecognizeKind(HeadNode(), target);
+    ReRecognizeAs(target);
 }
 
 void CPFTreeView::OnCombine() {

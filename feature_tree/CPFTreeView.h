@@ -66,11 +66,6 @@ public:
     /// Where the node comes from (the tree manager's answer); 0 without a manager.
     int GetNodeOriginText(CObject* node, CString& text);
 
-    /// The target types of the re-recognitions for a node type.
-    static int ExtrudeTargetOf(int type);
-    static int RevolveTargetOf(int type);
-    static int RibTargetOf(int type);
-
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 protected:

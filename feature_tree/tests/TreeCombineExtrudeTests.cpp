@@ -11,6 +11,7 @@
 #include "feature_tree/CPFTreeMgr.h"
 #include "features/CIfrExtrudeFeature.h"
 #include "features/CIfrRevolveFeature.h"
+#include "modeler/FacePredicates.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Primitives.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -406,6 +408,62 @@ TEST_F(TreeExtrudes, NodesAreTestedInTheFrameOfAnAxisAndSelectTheirFacesOnceMapp
     EXPECT_EQ(collected.num_ents(), featureFaces.num_ents() + thirdFaces.num_ents());
 }
 
+/// A node that stands for the faces it is given.
+class FacesNode : public CPFTreeFeat {
+public:
+    FacesNode(CPFTreeMgr* manager, const MODENT_LIST& faces) : CPFTreeFeat(manager, nullptr, 0, nullptr), m_Faces(faces) {}
+    int GetFeatureFaces(MODENT_LIST& faces) override {
+        faces.add(m_Faces);
+        return 1;
+    }
+
+private:
+    MODENT_LIST m_Faces;
+};
+
+TEST_F(TreeExtrudes, ANodeBetweenTheCombinedOnesThatTouchesAMemberRefusesTheCoplanarCut) {
+    OpenPocketRow();
+    CPFTreeFeat* first = Node(L"Cut-Extrude1");
+    CPFTreeFeat* second = Node(L"Cut-Extrude2");
+    CPFTreeFeat* third = Node(L"Cut-Extrude3");
+    ASSERT_TRUE(first != nullptr && second != nullptr && third != nullptr);
+    // A node of the face the last pocket opens into (the plate's top), and one of the first
+    // pocket's own faces, which lie around no other pocket.
+    MODENT_LIST thirdFaces;
+    third->GetFeatureFaces(thirdFaces);
+    MODENT_LIST aroundThird;
+    ASSERT_EQ(CollectAdjacentFaces(thirdFaces, aroundThird), 1);
+    MODENT_LIST opening;
+    for (int i = 0; i < aroundThird.num_ents() && opening.num_ents() == 0; ++i)
+        if (thirdFaces.find(aroundThird[i]) == 0) opening.add(aroundThird[i]);
+    ASSERT_EQ(opening.num_ents(), 1);
+    MODENT_LIST firstFaces;
+    first->GetFeatureFaces(firstFaces);
+    FacesNode* body = new FacesNode(&Tree(), opening);
+    FacesNode* firstWalls = new FacesNode(&Tree(), firstFaces);
+    std::unique_ptr<CPFTreeFeat> owned[] = {std::unique_ptr<CPFTreeFeat>(body), std::unique_ptr<CPFTreeFeat>(firstWalls)};
+    struct Case {
+        const char* name;
+        std::vector<CPFTreeFeat*> combined, selected;
+        int expected;
+    };
+    const Case cases[] = {
+        {"one node", {first}, {first}, 0},
+        {"nothing between", {first, third}, {first, third}, 1},
+        {"a pocket between that touches neither", {first, third}, {first, second, third}, 1},
+        {"a node between with the face a member opens into", {first, third}, {first, body, third}, 0},
+        {"a node between with the seed's own faces", {first, third}, {first, firstWalls, third}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CObList combined;
+        for (CPFTreeFeat* node : c.combined) combined.AddTail(node);
+        CObList selected;
+        for (CPFTreeFeat* node : c.selected) selected.AddTail(node);
+        EXPECT_EQ(Tree().CheckInBetweenNodes(combined, &selected), c.expected);
+    }
+}
+
 class TreeStackedBosses : public TreeExtrudes {
 protected:
     static constexpr double kLength = 0.1;
@@ -488,6 +546,188 @@ TEST_F(TreeStackedBosses, BossesStackedOnOneAxisBecomeOneBossOfTheStacksDepth) {
                 .value();
         EXPECT_TRUE(NearlyEqual(PartBody().volume(), expected, 1e-6));
     }
+}
+
+TEST_F(TreeStackedBosses, AGapInTheStackPassesOnlyWhereAnotherBossFillsIt) {
+    constexpr double kGapBottom = kHeight + 0.005;
+    constexpr double kGapTop = kHeight + 0.006;
+    const double x0 = (kLength - kBossLength) / 2;
+    const double y0 = (kWidth - kBossWidth) / 2;
+    struct Case {
+        const char* name;
+        int neighbourType;  // 0 for none
+        FRPosition low, high;
+        int combined;
+    };
+    const Case cases[] = {
+        {"no neighbour", 0, {}, {}, 0},
+        {"a wider boss fills the gap", KVFeatureBossExtrude, {x0 - 0.002, y0 - 0.002, kGapBottom - 0.0005},
+         {x0 + kBossLength + 0.002, y0 + kBossWidth + 0.002, kGapTop + 0.0005}, 1},
+        {"a boss beside the stack", KVFeatureBossExtrude, {0.0, 0.0, kHeight}, {0.01, 0.01, kHeight + 0.01}, 0},
+        {"a cut meets the gap", KVFeatureCutExtrude, {x0 - 0.002, y0 - 0.002, kGapBottom - 0.0005},
+         {x0 + kBossLength + 0.002, y0 + kBossWidth + 0.002, kGapTop + 0.0005}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+        ASSERT_TRUE(block.ok());
+        Open(*block);
+        Tree().SetBody(document->m_WorkingBody);
+        KVFeature* upper = AddBoss(kGapTop, 0.005, 0.0);
+        KVFeature* lower = AddBoss(kHeight, 0.005, 0.0);
+        if (c.neighbourType != 0)
+            testsupport::AddRecognisedExtrude(*document, Modeler(), c.neighbourType, c.low, c.high, FRUnitVector(0, 0, -1));
+        ASSERT_EQ(Build(), 1);
+        const std::vector<std::wstring> before = Nodes();
+        const auto nodeOf = [&](KVFeature* feature) -> CObject* {
+            for (POSITION at = Tree().GetFeatureList().GetHeadPosition(); at != nullptr;) {
+                auto* node = static_cast<CPFTreeFeat*>(Tree().GetFeatureList().GetNext(at));
+                KVFeature* wrapped = nullptr;
+                if (node->GetFeature(wrapped) == 1 && wrapped == feature) return node;
+            }
+            return nullptr;
+        };
+        CObList selection;
+        selection.AddTail(nodeOf(lower));
+        selection.AddTail(nodeOf(upper));
+        ASSERT_EQ(selection.Find(nullptr), nullptr);
+        CObList others;
+        for (POSITION at = Tree().GetFeatureList().GetHeadPosition(); at != nullptr;) {
+            CObject* node = Tree().GetFeatureList().GetNext(at);
+            if (selection.Find(node) == nullptr) others.AddTail(node);
+        }
+        ASSERT_EQ(Tree().Combine(&selection, &others), c.combined);
+        if (c.combined == 0) EXPECT_EQ(Nodes(), before) << "a refusal leaves the nodes as they were";
+    }
+}
+
+TEST_F(TreeStackedBosses, DraftedBossesWhoseWallsRunOnBecomeOneDraftedBossOfTheStacksDepth) {
+    constexpr double kLean = 0.1;
+    constexpr double kStep = 0.005;
+    struct Case {
+        const char* name;
+        double upperLean;
+        int combined;
+    };
+    const Case cases[] = {
+        {"walls in one plane", kLean, 1},
+        {"the upper boss leaning more", 2 * kLean, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+        ASSERT_TRUE(block.ok());
+        Open(*block);
+        Tree().SetBody(document->m_WorkingBody);
+        // The lower boss narrows from its foot on the block; the upper one stands on its top.
+        const double x0 = (kLength - kBossLength) / 2;
+        const double y0 = (kWidth - kBossWidth) / 2;
+        CComPtr<IBody2> foot;
+        Modeler().CreateBox(x0, y0, kHeight, x0 + kBossLength, y0 + kBossWidth, kHeight + 0.001, &foot);
+        const MOD_BODY lowerSolid =
+            testsupport::FaceFacing(MOD_BODY(foot.p), FRUnitVector(0, 0, -1)).loop().sweep(FRVector(0, 0, kStep), -kLean);
+        ASSERT_TRUE(lowerSolid.notNULL());
+        const MOD_BODY upperSolid = testsupport::FaceFacing(lowerSolid, FRUnitVector(0, 0, 1))
+                                        .loop()
+                                        .sweep(FRVector(0, 0, kStep), -c.upperLean);
+        ASSERT_TRUE(upperSolid.notNULL());
+        auto drafted = [&](const MOD_BODY& solid) {
+            auto* feature = new CInteractiveFeature(document->GetInteractiveFeatureManager());
+            feature->SetType(KVFeatureBossExtrude);
+            feature->SetBossFlag(1);
+            feature->SetFeatureSolid(solid);
+            auto* description = new CIfrBossExtrudeFeature;
+            description->SetProfileFace(testsupport::FaceFacing(solid, FRUnitVector(0, 0, -1)));
+            description->SetEndFace(testsupport::FaceFacing(solid, FRUnitVector(0, 0, 1)));
+            description->SetExtrudeDepth(kStep);
+            description->SetDraftFlag(1);
+            feature->GetFeatureList().AddTail(description);
+            document->GetFeatureList().AddTail(feature);
+            document->GetInteractiveFeatureManager()->Add(feature);
+            return feature;
+        };
+        drafted(upperSolid);
+        drafted(lowerSolid);
+        ASSERT_EQ(Build(), 1);
+        const std::vector<std::wstring> before = Nodes();
+        CObList selection;
+        selection.AddTail(Node(L"Boss-Extrude1"));
+        selection.AddTail(Node(L"Boss-Extrude2"));
+        ASSERT_EQ(Tree().Combine(&selection, nullptr), c.combined);
+        if (c.combined == 0) {
+            EXPECT_EQ(Nodes(), before) << "a refusal leaves the nodes as they were";
+            continue;
+        }
+        auto* combined = dynamic_cast<CCombinedCutExtrFeature*>(Node(L"Boss-Extrude3"));
+        ASSERT_NE(combined, nullptr);
+        EXPECT_NEAR(combined->m_dDepth, 2 * kStep, 1e-9);
+        KVFeature* result = nullptr;
+        ASSERT_EQ(combined->GetResultFeature(result), 1);
+        MOD_BODY solid;
+        ASSERT_EQ(result->GetFeatureSolid(solid), 1);
+        MOD_BODY both = lowerSolid.copy();
+        ASSERT_EQ(both.unite(upperSolid.copy()), 1);
+        EXPECT_TRUE(NearlyEqual(solid.volume(), both.volume(), 1e-6)) << "one frustum of the stack's depth";
+    }
+}
+
+TEST_F(TreeStackedBosses, PocketsStackedOnOneAxisBecomeOnePocketThatRebuildsThePartAndReplays) {
+    const auto open = [&] {
+        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+        ASSERT_TRUE(block.ok());
+        Open(*block);
+        Tree().SetBody(document->m_WorkingBody);
+        const double x0 = (kLength - kBossLength) / 2;
+        const double y0 = (kWidth - kBossWidth) / 2;
+        // Each pocket is sketched on its top: the upper one on the block, the lower one on the
+        // upper one's floor.
+        testsupport::AddRecognisedExtrude(*document, Modeler(), KVFeatureCutExtrude, {x0, y0, kHeight - 0.006},
+                                          {x0 + kBossLength, y0 + kBossWidth, kHeight - 0.003}, FRUnitVector(0, 0, 1));
+        testsupport::AddRecognisedExtrude(*document, Modeler(), KVFeatureCutExtrude, {x0, y0, kHeight - 0.003},
+                                          {x0 + kBossLength, y0 + kBossWidth, kHeight}, FRUnitVector(0, 0, 1));
+        ASSERT_EQ(Build(), 1);
+    };
+    const double expected =
+        kernel::volume(testsupport::blockWithRectangularPocket(kLength, kWidth, kHeight, kBossLength, kBossWidth, 0.006))
+            .value();
+    ASSERT_NO_FATAL_FAILURE(open());
+    Tree().GetSelectionList().AddTail(Node(L"Cut-Extrude1"));
+    Tree().GetSelectionList().AddTail(Node(L"Cut-Extrude2"));
+    ASSERT_EQ(Tree().CreateTreeView(), 1);
+    ASSERT_EQ(Tree().Combine(nullptr, nullptr), 1);
+    auto* combined = dynamic_cast<CCombinedCutExtrFeature*>(Node(L"Cut-Extrude3"));
+    ASSERT_NE(combined, nullptr);
+    EXPECT_NEAR(combined->m_dDepth, 0.006, 1e-9);
+    const std::vector<std::wstring> tree = Nodes();
+    const std::vector<std::wstring> lines = TreeLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], L"PFTreeSelection Cut-Extrude1>Cut-Extrude2>");
+    EXPECT_EQ(lines[1], L"PFTreeCombineRecognition");
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    ASSERT_EQ(Entries().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(CreateAll());
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), expected, 1e-6));
+
+    // Replayed on the same part recognised afresh: the same tree and the same part.
+    Tree().DestroyTreeView();
+    TearDown();
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_EQ(Tree().CreateTreeView(), 1);
+    KVJournalManager* journal = g_pKVApp->GetJournalManager();
+    journal->SetMacroRunStatus();
+    EXPECT_EQ(Tree().PlaySelection(L"Cut-Extrude1>Cut-Extrude2>"), 1);
+    EXPECT_EQ(Tree().PlayCombineRecognition(), 1);
+    journal->ResetMacroRunStatus();
+    EXPECT_EQ(Nodes(), tree);
+    ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);
+    ASSERT_NO_FATAL_FAILURE(CreateAll());
+    EXPECT_TRUE(NearlyEqual(PartBody().volume(), expected, 1e-6));
+    Tree().DestroyTreeView();
 }
 
 TEST_F(TreeStackedBosses, AnExtrudeOnASketchOfItsOwnIsNoSeed) {

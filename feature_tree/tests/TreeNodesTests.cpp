@@ -430,6 +430,74 @@ TEST_F(TreeNodes, ACombinedNodeIsNoCandidateOfAutomaticPatterns) {
 // The holes of a combined hole keep no owner, before and after the tree's undo and redo; the seed
 // is the node's while the combination holds. At creation the absorbed holes leave the
 // interactive results too, so that nothing creates or deletes them a second time.
+TEST_F(TreeNodes, TheTypedReRecognitionsTakeTheirTargetsFromTheNodesType) {
+    ASSERT_NO_FATAL_FAILURE(OpenHoleGrid());
+    struct Case {
+        int type, extrude, rib, revolve;
+    };
+    const Case cases[] = {
+        {KVFeatureBossExtrude, 16, KVFeatureRib, KVFeatureBossRevolve},
+        {KVFeatureCutExtrude, 16, 16, KVFeatureCutRevolve},
+        {KVFeatureBossRevolve, KVFeatureBossExtrude, 16, 16},
+        {KVFeatureCutRevolve, KVFeatureCutExtrude, 16, 16},
+        {KVFeatureHole, KVFeatureCutExtrude, 16, KVFeatureCutRevolve},
+        {KVFeatureBaseRevolve, KVFeatureBaseExtrude, 16, 16},
+        {KVFeatureBaseExtrude, 16, 16, KVFeatureBaseRevolve},
+        {KVFeatureRib, KVFeatureBossExtrude, 16, 16},
+        {KVFeatureFillet, 16, 16, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CInteractiveFeature feature(document->GetInteractiveFeatureManager());
+        feature.SetType(c.type);
+        CPFTreeFeat node(&Tree(), &feature, 0, nullptr);
+        int target = 0;
+        EXPECT_EQ(CPFTreeMgr::GetExtrudeReRecognizeKind(&node, target), 1);
+        EXPECT_EQ(target, c.extrude);
+        EXPECT_EQ(CPFTreeMgr::GetRibReRecognizeKind(&node, target), 1);
+        EXPECT_EQ(target, c.rib);
+        EXPECT_EQ(CPFTreeMgr::GetRevolveReRecognizeKind(&node, target), 1);
+        EXPECT_EQ(target, c.revolve);
+    }
+    CObList notANode;
+    int target = 0;
+    EXPECT_EQ(CPFTreeMgr::GetExtrudeReRecognizeKind(&notANode, target), 0);
+    EXPECT_EQ(target, 16);
+    EXPECT_EQ(CPFTreeMgr::GetRevolveReRecognizeKind(nullptr, target), 0);
+}
+
+TEST_F(TreeNodes, APlainHoleNodeIsCreatedAtItsOwnPlacementOnly) {
+    ASSERT_NO_FATAL_FAILURE(OpenHoleGrid());
+    CPFTreeFeat* node = Node(L"Hole-1");
+    ASSERT_NE(node, nullptr);
+    KVFeature* feature = nullptr;
+    ASSERT_EQ(node->GetFeature(feature), 1);
+    auto* hole = dynamic_cast<CIfrWizardHole*>(static_cast<CInteractiveFeature*>(feature)->GetFirstFeature());
+    ASSERT_NE(hole, nullptr);
+    const std::vector<FRPosition> extra = {FRPosition(0.01, 0.01, 0), FRPosition(0.02, 0.01, 0)};
+    struct Case {
+        const char* name;
+        int state;
+        int merged;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"a shown hole of its own", PFTreeShown, 0, 0},
+        {"a hole a combined hole took in", PFTreeShown, 1, 2},
+        {"a hidden member", PFTreeHidden, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hole->SetPositions(extra);
+        hole->m_bCombined = c.merged;
+        node->SetState(c.state);
+        EXPECT_EQ(node->PrepareFeature(), 1);
+        EXPECT_EQ(hole->GetPositions().size(), c.kept);
+    }
+    hole->m_bCombined = 0;
+    node->SetState(PFTreeShown);
+}
+
 TEST_F(TreeNodes, CombinedHoleMembersStayOwnerlessThroughUndoAndRedoAndLeaveTheInteractiveResults) {
     ASSERT_NO_FATAL_FAILURE(OpenHoleGrid());
     CObList three;

@@ -13,6 +13,7 @@
 #include "feature_tree/CPFTreeMgr.h"
 #include "feature_tree/CPFTreeView.h"
 #include "platform/classlib/CImageList.h"
+#include "platform/classlib/CMenu.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/windows/MessageBox.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -47,6 +48,7 @@ protected:
         ASSERT_NE(g_pKVApp->loadResources(), nullptr);
         winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
         winplatform::ClearMessageBoxRecords();
+        m_menusBefore = classlib::LiveMenuCount();
     }
     void TearDown() override {
         if (m_tree != nullptr) m_tree->DestroyTreeView();
@@ -153,6 +155,7 @@ protected:
 
     std::optional<korvathtools::AddInEnvironment> m_environment;
     CPFTreeMgr* m_tree = nullptr;
+    int m_menusBefore = 0;
 };
 
 TEST_F(TreeView, TheViewShowsTheDocumentAsRootAndAnItemPerShownNodeWithTheNodeAsData) {
@@ -194,6 +197,18 @@ TEST_F(TreeView, TheViewShowsTheDocumentAsRootAndAnItemPerShownNodeWithTheNodeAs
     HTREEITEM cut = tree.GetNextSiblingItem(tree.GetChildItem(root));
     EXPECT_EQ(bitmapsOf(cut), std::make_pair(UINT{237}, UINT{272})) << "a cut extrude's pair";
     EXPECT_EQ(bitmapsOf(tree.GetChildItem(root)), std::make_pair(UINT{241}, UINT{277})) << "the imported body's";
+    // The images are the bitmaps' pixels, black left transparent; a pair's two images differ.
+    int normal = -1;
+    int selected = -1;
+    tree.GetItemImage(cut, normal, selected);
+    const std::vector<COLORREF>* normalPixels = images->GetImagePixels(normal);
+    const std::vector<COLORREF>* selectedPixels = images->GetImagePixels(selected);
+    ASSERT_TRUE(normalPixels != nullptr && selectedPixels != nullptr);
+    ASSERT_EQ(normalPixels->size(), 16u * 18u);
+    EXPECT_EQ(std::count(normalPixels->begin(), normalPixels->end(), RGB(0, 0, 0)), 0) << "black is the mask colour";
+    EXPECT_GT(std::count_if(normalPixels->begin(), normalPixels->end(), [](COLORREF c) { return c != CLR_NONE; }), 200)
+        << "the bitmap covers the whole image";
+    EXPECT_NE(*normalPixels, *selectedPixels);
     CString origin;
     EXPECT_EQ(View()->GetNodeOriginText(reinterpret_cast<CObject*>(tree.GetItemData(tree.GetChildItem(root))), origin), 1);
     EXPECT_EQ(std::wstring(origin.GetString()), Text(32860)) << "the base body is the imported body";
@@ -373,6 +388,51 @@ TEST_F(TreeView, TheContextMenuOffersWhatAppliesToTheSelectionAndARightClickOnAS
     RightClick(0);
     EXPECT_EQ(SelectedRows(), (std::vector<int>{0}));
     EXPECT_EQ(Ctrl().HasOfferedContextMenu(), 0);
+    EXPECT_EQ(classlib::LiveMenuCount(), m_menusBefore) << "every menu loaded was destroyed";
+}
+
+TEST_F(TreeView, TheContextMenuIsShownAtTheClickAndTheUsersPickReachesTheTree) {
+    ASSERT_NO_FATAL_FAILURE(OpenPocketRow());
+    Click(2);
+    Click(3, MK_CONTROL);
+    const std::vector<std::wstring> before = testsupport::TreeNodeSummaries(Tree());
+    std::vector<AfxTrackedMenu> tracked;
+    std::vector<std::vector<classlib::MenuSnapshotItem>> shown;
+    {
+        const AfxMenuPicker picks = classlib::PickCommand(pftreecmd::ID_COMBINE, &shown);
+        CMenuPickerScope user([&](const AfxTrackedMenu& menu) {
+            tracked.push_back(menu);
+            return picks(menu);
+        });
+        RightClick(3);
+    }
+    ASSERT_EQ(tracked.size(), 1u);
+    EXPECT_EQ(tracked[0].owner, Ctrl().GetSafeHwnd());
+    EXPECT_NE(tracked[0].flags & TPM_RIGHTBUTTON, 0u);
+    CPoint at = LabelOf(3);
+    Ctrl().ClientToScreen(&at);
+    EXPECT_EQ(tracked[0].screenPoint.x, at.x);
+    EXPECT_EQ(tracked[0].screenPoint.y, at.y);
+    // Two pockets: the host view, clear selection, the separator, the patterns and combine.
+    ASSERT_EQ(shown.size(), 1u);
+    std::vector<UINT> topLevel;
+    for (const classlib::MenuSnapshotItem& item : shown[0]) topLevel.push_back(item.items.empty() ? item.id : 1u);
+    EXPECT_EQ(topLevel, (std::vector<UINT>{pftreecmd::ID_REQUEST_HOST_VIEW, pftreecmd::ID_CLEAR_SELECTION, 0u, 1u,
+                                           pftreecmd::ID_COMBINE}));
+    EXPECT_EQ(testsupport::TreeNodeSummaries(Tree()), before) << "the pick is posted and waits for the message pump";
+    AfxPumpMessages();
+    EXPECT_NE(testsupport::TreeNodeSummaries(Tree()), before) << "the picked combine reached the tree";
+    EXPECT_EQ(TreeLines().back(), L"PFTreeCombineRecognition");
+
+    // A command the pruned menu does not offer cannot be picked: one node, no combine.
+    const std::vector<std::wstring> combined = testsupport::TreeNodeSummaries(Tree());
+    {
+        CMenuPickerScope user(classlib::PickCommand(pftreecmd::ID_COMBINE));
+        RightClick(1);
+    }
+    AfxPumpMessages();
+    EXPECT_EQ(testsupport::TreeNodeSummaries(Tree()), combined);
+    EXPECT_EQ(classlib::LiveMenuCount(), m_menusBefore);
 }
 
 TEST_F(TreeView, TheCommandsReachTheTreeAndTheCombinationJournalledReplaysToTheSameTree) {

@@ -1,6 +1,7 @@
 // CImageList: a list of equally sized images that controls draw their items with. The stand-in
-// keeps, for each image, the bitmap resource it was added from and its mask colour; there are
-// no pixels to draw.
+// keeps, for each image, the bitmap resource it was added from, its mask colour and its pixels
+// as the bitmap gives them, with the pixels of the mask colour (and those the bitmap does not
+// cover) transparent.
 #pragma once
 
 #include "platform/classlib/CGdiObject.h"
@@ -17,6 +18,8 @@ inline constexpr UINT ILC_COLOR16 = 0x0010;
 inline constexpr UINT ILC_COLOR24 = 0x0018;
 inline constexpr UINT ILC_COLOR32 = 0x0020;
 
+inline constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
+
 class CImageList : public CObject {
     DECLARE_DYNAMIC(CImageList)
 public:
@@ -26,8 +29,12 @@ public:
     /// An empty list of cx by cy images; FALSE when the list exists already or a size is not
     /// positive.
     BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
-    /// Adds the bitmap as the next image; its index, or -1 without a list or a bitmap.
+    /// Adds the bitmap as the next images, one per image width it holds (at least one); the
+    /// index of the first, or -1 without a list or a bitmap, or when its pixels cannot be read.
     int Add(CBitmap* pbmImage, COLORREF crMask);
+    /// The image's pixels, row by row from the top, width times height colours, each
+    /// CLR_NONE where the image is transparent; null for an index out of range.
+    const std::vector<COLORREF>* GetImagePixels(int nImage) const;
     int GetImageCount() const;
     /// The resource id of the bitmap the image came from; 0 for an index out of range.
     UINT GetImageBitmapId(int nImage) const;
@@ -43,6 +50,7 @@ private:
     struct Image {
         UINT bitmapId = 0;
         COLORREF mask = 0;
+        std::vector<COLORREF> pixels;
     };
     BOOL m_bCreated = FALSE;
     int m_cx = 0;

@@ -69,7 +69,7 @@ int MOD_LOOP::all_adjacent_faces(MODENT_LIST& faces) const {
     return added;
 }
 
-MOD_BODY MOD_LOOP::sweep(const FRVector& direction, double, const MOD_FACE*) const {
+MOD_BODY MOD_LOOP::sweep(const FRVector& direction, double draft, const MOD_FACE*) const {
     MODENT_LIST coedges;
     if (all_coedges(coedges) == 0) return {};
     std::vector<MOD_EDGE> held;
@@ -81,5 +81,5 @@ MOD_BODY MOD_LOOP::sweep(const FRVector& direction, double, const MOD_FACE*) con
     }
     const MOD_FACE own = face();
     return MOD_BODY(
-        mil::detail::SweepLoop(own.data(), edges, kernel::Vector{direction.x(), direction.y(), direction.z()}).p);
+        mil::detail::SweepLoop(own.data(), edges, kernel::Vector{direction.x(), direction.y(), direction.z()}, draft).p);
 }

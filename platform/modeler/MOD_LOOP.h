@@ -37,9 +37,11 @@ public:
     /// list; the count added.
     int all_adjacent_faces(MODENT_LIST& faces) const;
     /// A temporary solid made by sweeping the planar region the loop bounds along direction
-    /// (its length is the distance); null when the loop does not bound a planar region.
-    /// parameter and face are accepted and not needed.
-    MOD_BODY sweep(const FRVector& direction, double parameter = 0.0, const MOD_FACE* face = nullptr) const;
+    /// (its length is the distance), its walls leaning by the draft angle (radians, below a
+    /// right angle; positive widens the solid as it goes, negative narrows it; a drafted sweep
+    /// runs along the region's normal); null when the loop does not bound a planar region or
+    /// the kernel cannot make it. face is accepted and not needed.
+    MOD_BODY sweep(const FRVector& direction, double draft = 0.0, const MOD_FACE* face = nullptr) const;
 
 private:
     CComPtr<ILoop2> m_loop;

@@ -100,7 +100,7 @@ std::optional<ResourceTable> ParseResourceLibrary(std::string_view content, std:
         if (line.empty() || line.front() == '#') continue;
 
         const std::size_t tab = line.find('\t');
-        if (tab == std::string_view::npos) return fail("expected <id><TAB><text>, dialog<TAB><id> or bitmap<TAB><id>");
+        if (tab == std::string_view::npos) return fail("expected <id><TAB><text>, dialog<TAB><id>, menu<TAB><id> or bitmap<TAB><id>");
         const std::string_view key = line.substr(0, tab);
         const std::string_view rest = line.substr(tab + 1);
 
@@ -108,6 +108,12 @@ std::optional<ResourceTable> ParseResourceLibrary(std::string_view content, std:
             const auto id = ParseId(rest);
             if (!id) return fail(std::string("\"").append(rest).append("\" is no id from 1 to 65535"));
             if (!table.dialogs.insert(*id).second) return fail("dialog " + std::to_string(*id) + " is declared twice");
+            continue;
+        }
+        if (key == "menu") {
+            const auto id = ParseId(rest);
+            if (!id) return fail(std::string("\"").append(rest).append("\" is no id from 1 to 65535"));
+            if (!table.menus.insert(*id).second) return fail("menu " + std::to_string(*id) + " is declared twice");
             continue;
         }
         if (key == "bitmap") {
@@ -180,6 +186,11 @@ namespace winplatform {
 BOOL ModuleHasDialog(HINSTANCE module, UINT id) {
     const auto table = detail::ResourcesOf(module);
     return table != nullptr && table->dialogs.count(id) != 0 ? TRUE : FALSE;
+}
+
+BOOL ModuleHasMenu(HINSTANCE module, UINT id) {
+    const auto table = detail::ResourcesOf(module);
+    return table != nullptr && table->menus.count(id) != 0 ? TRUE : FALSE;
 }
 
 BOOL ModuleHasBitmap(HINSTANCE module, UINT id) {

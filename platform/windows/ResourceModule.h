@@ -5,6 +5,7 @@
 // module. Its first line is "korvath-resources 1"; then each line is one of
 //   <id><TAB><text>      a string (id 1..65535; \t, \n, \r and \\ escape the text)
 //   dialog<TAB><id>      a dialog template id
+//   menu<TAB><id>        a menu template id
 //   bitmap<TAB><id>      a bitmap id, 16 x 16 pixels of 24 bits
 //   bitmap<TAB><id><TAB><width>x<height>x<bits>   a bitmap of that size and depth
 //                        (1 to 4096 pixels; 1, 4, 8, 16, 24 or 32 bits per pixel)
@@ -24,6 +25,9 @@ namespace winplatform {
 
 /// Whether the module declares a dialog template with that id.
 BOOL ModuleHasDialog(HINSTANCE module, UINT id);
+
+/// Whether the module declares a menu template with that id.
+BOOL ModuleHasMenu(HINSTANCE module, UINT id);
 
 /// Whether the module declares a bitmap with that id.
 BOOL ModuleHasBitmap(HINSTANCE module, UINT id);

@@ -118,11 +118,77 @@ TEST(ClasslibGdi, AnImageListNumbersItsBitmapsInOrderAndATreeHoldsItWithoutOwnin
 
     CTreeCtrl tree;
     EXPECT_EQ(tree.SetImageList(&images, TVSIL_NORMAL), nullptr);
+    EXPECT_EQ(images.GetImagePixels(2), nullptr);
     EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL), &images);
     EXPECT_EQ(tree.GetImageList(TVSIL_STATE), nullptr);
     EXPECT_EQ(tree.SetImageList(nullptr, TVSIL_NORMAL), &images);
     EXPECT_TRUE(images.DeleteImageList());
     EXPECT_EQ(images.GetImageCount(), 0);
+}
+
+TEST(ClasslibGdi, ImagesHoldTheBitmapsPixelsWithTheMaskColourAndTheUncoveredRowsTransparent) {
+    ScopedResourceModule resources("bitmap\t344\nbitmap\t345\t32x18x24\nbitmap\t347\t16x18x8\n");
+    CBitmap square;  // 16 x 16 in a list of 16 x 18 images
+    CBitmap strip;   // two images side by side
+    CBitmap grey;
+    ASSERT_TRUE(square.LoadBitmap(344));
+    ASSERT_TRUE(strip.LoadBitmap(345));
+    ASSERT_TRUE(grey.LoadBitmap(347));
+    // What the bitmap itself holds, top row first (the device-independent rows run bottom up).
+    auto pixelsOf = [](CBitmap& bitmap, LONG& width, LONG& height) {
+        BITMAP format;
+        GetObjectW(bitmap.GetSafeHandle(), sizeof(format), &format);
+        width = format.bmWidth;
+        height = format.bmHeight;
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = height;
+        info.bmiHeader.biBitCount = 24;
+        const std::size_t rowBytes = ((static_cast<std::size_t>(width) * 24 + 31) / 32) * 4;
+        std::vector<BYTE> rows(rowBytes * static_cast<std::size_t>(height));
+        HDC screen = GetDC(nullptr);
+        GetDIBits(screen, static_cast<HBITMAP>(bitmap.GetSafeHandle()), 0, static_cast<UINT>(height), rows.data(), &info,
+                  DIB_RGB_COLORS);
+        ReleaseDC(nullptr, screen);
+        std::vector<COLORREF> out;
+        for (LONG y = 0; y < height; ++y)
+            for (LONG x = 0; x < width; ++x) {
+                const BYTE* p = rows.data() + rowBytes * static_cast<std::size_t>(height - 1 - y) + x * 3;
+                out.push_back(RGB(p[2], p[1], p[0]));
+            }
+        return out;
+    };
+    LONG width = 0;
+    LONG height = 0;
+    const std::vector<COLORREF> source = pixelsOf(square, width, height);
+    ASSERT_EQ(source.size(), 16u * 16u);
+    const COLORREF mask = source[5 * 16 + 3];
+
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 18, ILC_COLOR32, 8, 4));
+    ASSERT_EQ(images.Add(&square, mask), 0);
+    const std::vector<COLORREF>* image = images.GetImagePixels(0);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->size(), 16u * 18u);
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const COLORREF got = (*image)[static_cast<std::size_t>(y) * 16 + x];
+            if (y >= 16) EXPECT_EQ(got, CLR_NONE) << "row " << y << " lies below the bitmap";
+            else if (source[static_cast<std::size_t>(y) * 16 + x] == mask) EXPECT_EQ(got, CLR_NONE);
+            else EXPECT_EQ(got, source[static_cast<std::size_t>(y) * 16 + x]) << x << "," << y;
+        }
+
+    EXPECT_EQ(images.Add(&strip, 0), 1) << "the first of the strip's images";
+    EXPECT_EQ(images.GetImageCount(), 3);
+    const std::vector<COLORREF> stripPixels = pixelsOf(strip, width, height);
+    EXPECT_EQ((*images.GetImagePixels(2))[0], stripPixels[16] == 0 ? CLR_NONE : stripPixels[16])
+        << "the second image starts at the strip's 17th column";
+    ASSERT_EQ(images.Add(&grey, 0), 3);
+    int greyShades = 0;
+    for (COLORREF colour : *images.GetImagePixels(3))
+        if (colour != CLR_NONE && GetRValue(colour) == GetGValue(colour) && GetGValue(colour) == GetBValue(colour)) ++greyShades;
+    EXPECT_GT(greyShades, 0) << "an 8-bit bitmap's colours come from its grey colour table";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/modeler/detail/BodyOps.h"
 
 #include "platform/kernel/Boolean.h"
+#include "platform/kernel/Extrude.h"
 #include "platform/kernel/ShapeHistory.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/TransformShape.h"
@@ -30,6 +31,7 @@
 #include <gp_Vec.hxx>
 
 #include <algorithm>
+#include <cmath>
 
 namespace mil::detail {
 
@@ -153,8 +155,11 @@ CComPtr<IBody2> SheetOfEdges(const std::vector<IEdge*>& edges) {
     return TemporaryBody(edges.front(), sheet);
 }
 
-CComPtr<IBody2> SweepLoop(IFace2* face, const std::vector<IEdge*>& loopEdges, const kernel::Vector& direction) {
+CComPtr<IBody2> SweepLoop(IFace2* face, const std::vector<IEdge*>& loopEdges, const kernel::Vector& direction,
+                          double draft) {
     if (loopEdges.empty() || direction.length() <= 0.0) return nullptr;
+    // A drafted sweep leans its walls by less than a right angle.
+    if (!(std::fabs(draft) < 1.5707963267948966)) return nullptr;
     const kernel::Shape solid = Guarded([&]() -> kernel::Shape {
         TopTools_ListOfShape list;
         for (IEdge* edge : loopEdges) {
@@ -167,6 +172,15 @@ CComPtr<IBody2> SweepLoop(IFace2* face, const std::vector<IEdge*>& loopEdges, co
         if (!wire.IsDone() || !wire.Wire().Closed()) return {};
         BRepBuilderAPI_MakeFace region(wire.Wire(), Standard_True);
         if (!region.IsDone()) return {};
+        if (draft != 0.0) {
+            const double length = direction.length();
+            const kernel::Vector along{direction.x / length, direction.y / length, direction.z / length};
+            kernel::Draft lean;
+            lean.angle = std::fabs(draft);
+            lean.outward = draft > 0.0;
+            auto drafted = kernel::extrudeBlind(kernel::Shape::fromOcc(region.Face()), along, length, lean);
+            return drafted.ok() ? *drafted : kernel::Shape{};
+        }
         BRepPrimAPI_MakePrism prism(region.Face(), gp_Vec(direction.x, direction.y, direction.z), Standard_True);
         if (!prism.IsDone()) return {};
         return kernel::Shape::fromOcc(prism.Shape());

@@ -26,7 +26,8 @@ CComPtr<IBody2> SheetOfFace(IFace2* face);
 /// A planar sheet bounded by the edges (in any order); null when they do not close.
 CComPtr<IBody2> SheetOfEdges(const std::vector<IEdge*>& edges);
 /// The planar region bounded by the coedges of one loop swept along direction.
-CComPtr<IBody2> SweepLoop(IFace2* face, const std::vector<IEdge*>& loopEdges, const kernel::Vector& direction);
+CComPtr<IBody2> SweepLoop(IFace2* face, const std::vector<IEdge*>& loopEdges, const kernel::Vector& direction,
+                          double draft = 0.0);
 /// The solids of body on the side of the plane (through point, with normal) that the normal
 /// points to (front) and on the other side (back); false when the kernel fails.
 bool SplitByPlane(IBody2* body, const kernel::Point& point, const kernel::Vector& normal,

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -452,6 +454,29 @@ TEST_F(PlateBody, SweepingTheOuterLoopMakesAPrism) {
     const MOD_BODY prism = top.loop().sweep(FRVector(0, 0, 0.02));
     ASSERT_TRUE(prism.notNULL());
     EXPECT_NEAR(prism.volume(), 0.1 * 0.06 * 0.02, 1e-12);
+}
+
+TEST_F(PlateBody, ADraftedSweepNarrowsOrWidensItsWallsByTheAngle) {
+    const MOD_FACE top = PlanarFace(body, FRZAxis, FRPosition(0, 0, 0.01));
+    constexpr double kHeight = 0.02;
+    const double lean = 0.1;
+    // The prismatoid rule: h / 6 (bottom + top + 4 middle), each section shrunk (or grown) by
+    // twice the walls' offset at its height.
+    auto volume = [&](double sign) {
+        auto area = [&](double z) {
+            const double offset = sign * 2 * z * std::tan(lean);
+            return (0.1 - offset) * (0.06 - offset);
+        };
+        return kHeight / 6 * (area(0) + area(kHeight) + 4 * area(kHeight / 2));
+    };
+    const MOD_BODY narrowing = top.loop().sweep(FRVector(0, 0, kHeight), -lean);
+    ASSERT_TRUE(narrowing.notNULL());
+    EXPECT_NEAR(narrowing.volume(), volume(1), 1e-10);
+    EXPECT_NEAR(narrowing.get_box().high().z(), 0.01 + kHeight, 1e-9);
+    const MOD_BODY widening = top.loop().sweep(FRVector(0, 0, kHeight), lean);
+    ASSERT_TRUE(widening.notNULL());
+    EXPECT_NEAR(widening.volume(), volume(-1), 1e-10);
+    EXPECT_TRUE(top.loop().sweep(FRVector(0, 0, kHeight), 1.6).isNULL()) << "walls cannot lean a right angle";
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ struct BitmapFormat {
 struct ResourceTable {
     std::map<UINT, std::wstring> strings;
     std::set<UINT> dialogs;
+    std::set<UINT> menus;
     std::map<UINT, BitmapFormat> bitmaps;
 };
 

@@ -23,6 +23,7 @@ const char* const kTable =
     "65535\tLast \xc3\xa9\n"
     "40000\t\n"
     "dialog\t101\n"
+    "menu\t245\n"
     "bitmap\t225\n"
     "bitmap\t226\t40x12x8\n";
 
@@ -80,11 +81,13 @@ TEST_F(WindowsResourceModule, ZeroBufferSizeGivesPointerToTheString) {
     EXPECT_EQ(text, nullptr);
 }
 
-TEST_F(WindowsResourceModule, DialogAndBitmapIdsAreDeclared) {
+TEST_F(WindowsResourceModule, DialogMenuAndBitmapIdsAreDeclared) {
     EXPECT_TRUE(winplatform::ModuleHasDialog(m_module, 101));
     EXPECT_FALSE(winplatform::ModuleHasDialog(m_module, 225));
     EXPECT_TRUE(winplatform::ModuleHasBitmap(m_module, 225));
     EXPECT_FALSE(winplatform::ModuleHasBitmap(m_module, 101));
+    EXPECT_TRUE(winplatform::ModuleHasMenu(m_module, 245));
+    EXPECT_FALSE(winplatform::ModuleHasMenu(m_module, 101));
 }
 
 TEST_F(WindowsResourceModule, ModuleIsFoundByNameUntilItsLastRelease) {
@@ -147,6 +150,8 @@ TEST_F(WindowsResourceModule, CorruptTableFailsToLoadWithLineNumber) {
         {"korvath-resources 1\n1\tends in \\\n", "line 2"},
         {"korvath-resources 1\n1\t\xff\xfe\n", "line 2"},
         {"korvath-resources 1\ndialog\t101\ndialog\t101\n", "line 3"},
+        {"korvath-resources 1\nmenu\t245\nmenu\t245\n", "line 3"},
+        {"korvath-resources 1\nmenu\t0\n", "line 2"},
         {"korvath-resources 1\nbitmap\tx\n", "line 2"},
         {"korvath-resources 1\nbitmap\t5\t16x16\n", "line 2"},
         {"korvath-resources 1\nbitmap\t5\t16x16x7\n", "line 2"},
