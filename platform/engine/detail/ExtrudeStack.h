@@ -21,6 +21,10 @@ struct StackedExtrude {
     /// The outward normal of the cap the profile lies in; the extrusion runs against it.
     kernel::Vector sweep;
     double depth = 0.0;
+    /// The walls' lean from the run (radians): positive inward, negative outward.
+    double draft = 0.0;
+    /// A cut that takes the solid out of what the extrudes before it made, rather than a boss.
+    bool cut = false;
 };
 
 struct ExtrudeStack {
@@ -38,7 +42,10 @@ struct ExtrudeStack {
 /// (where chamfers and rounds made later on the solid select what they work on) are never cut
 /// in two: an imported piece that would cut one takes in all of it. The faces through the
 /// points imported whole (those drafts made later work on) lie in imported pieces.
+/// A layer whose outer wall is a cone about the direction is a drafted extrude of the whole
+/// frustum; with cuts, walls along the direction trimming it come back as a cut through that
+/// layer made after it.
 std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid, const std::vector<kernel::Point>& kept = {},
-                                             const std::vector<kernel::Point>& importedWhole = {});
+                                             const std::vector<kernel::Point>& importedWhole = {}, bool cuts = false);
 
 }  // namespace enginestandin::detail
