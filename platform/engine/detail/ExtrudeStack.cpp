@@ -640,7 +640,11 @@ std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double soli
         auto volume = VolumeOf(*slab);
         if (!volume) return std::nullopt;
         if (!(*volume > kVolumeTolerance * solidVolume)) continue;
-        Slab made{*slab, levels[i], levels[i + 1], *volume};
+        Slab made;
+        made.solid = *slab;
+        made.low = levels[i];
+        made.high = levels[i + 1];
+        made.volume = *volume;
         if (tapers && !AsFrustum(made, candidate.imported, solidVolume, cuts)) return std::nullopt;
         candidate.slabs.push_back(std::move(made));
         candidate.largestSlab = std::max(candidate.largestSlab, *volume);
