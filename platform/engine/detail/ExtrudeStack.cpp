@@ -286,8 +286,6 @@ struct Slab {
 struct Candidate {
     kernel::Shape imported;
     double importedVolume = 0.0;
-    /// The faces of the solid that reach into the imported piece.
-    int importedFaces = 0;
     std::vector<Slab> slabs;
     double largestSlab = 0.0;
 };
@@ -542,68 +540,6 @@ bool AsFrustum(Slab& slab, const kernel::Shape& imported, double solidVolume, bo
     return true;
 }
 
-/// How many faces of the shape reach into one of the boxes.
-int FacesInBoxes(const TopoDS_Shape& shape, const std::vector<AxisBox>& boxes) {
-    int count = 0;
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-        const Bnd_Box bound = TightBox(it.Current());
-        if (bound.IsVoid()) continue;
-        double low[3];
-        double high[3];
-        bound.Get(low[0], low[1], low[2], high[0], high[1], high[2]);
-        const bool in = std::any_of(boxes.begin(), boxes.end(), [&](const AxisBox& box) {
-            for (int axis = 0; axis < 3; ++axis)
-                if (std::min(high[axis], box.high[axis]) - std::max(low[axis], box.low[axis]) < -kLevelTolerance) return false;
-            // A face only touching the box from outside along one axis stays whole.
-            for (int axis = 0; axis < 3; ++axis)
-                if (high[axis] - low[axis] > kLevelTolerance &&
-                    std::min(high[axis], box.high[axis]) - std::max(low[axis], box.low[axis]) < kLevelTolerance)
-                    return false;
-            return true;
-        });
-        if (in) ++count;
-    }
-    return count;
-}
-
-/// Each box that reaches into a taper, over part of the taper's height, grown across the whole
-/// of the taper's width: the cut that trims the taper's layer runs through the layer's whole
-/// section, where it would take away the imported piece made before it. Over the box's height
-/// the taper then lies in the piece, and above and below it the layers stay drafted extrudes.
-void GrowOverTapers(const TopoDS_Shape& shape, std::vector<AxisBox>& boxes) {
-    std::vector<AxisBox> tapers;
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-        const TopoDS_Face& face = TopoDS::Face(it.Current());
-        if (RoleAlongZ(face, true) != Role::Taper) continue;
-        const Bnd_Box bound = TightBox(face);
-        if (bound.IsVoid()) continue;
-        AxisBox box;
-        bound.Get(box.low[0], box.low[1], box.low[2], box.high[0], box.high[1], box.high[2]);
-        tapers.push_back(box);
-    }
-    const auto overlap = [](const AxisBox& a, const AxisBox& b, int axis) {
-        return std::min(a.high[axis], b.high[axis]) - std::max(a.low[axis], b.low[axis]) > kLevelTolerance;
-    };
-    for (int round = 0; round < kMaximumGrowth; ++round) {
-        bool grown = false;
-        for (AxisBox& box : boxes)
-            for (const AxisBox& taper : tapers) {
-                if (!overlap(box, taper, 0) || !overlap(box, taper, 1) || !overlap(box, taper, 2)) continue;
-                for (int axis = 0; axis < 2; ++axis) {
-                    if (taper.low[axis] < box.low[axis] - kLevelTolerance) {
-                        box.low[axis] = taper.low[axis];
-                        grown = true;
-                    }
-                    if (taper.high[axis] > box.high[axis] + kLevelTolerance) {
-                        box.high[axis] = taper.high[axis];
-                        grown = true;
-                    }
-                }
-            }
-        if (!grown) break;
-    }
-}
-
 /// What the stack along z of the frame would be: the piece about the faces that run neither
 /// along nor across z, and the prisms between the levels of what is left.
 std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double solidVolume,
@@ -628,7 +564,6 @@ std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double soli
         bound.Get(box.low[0], box.low[1], box.low[2], box.high[0], box.high[1], box.high[2]);
         boxes.push_back(box);
     }
-    if (tapers) GrowOverTapers(shape, boxes);
     if (!boxes.empty()) {
         std::vector<double> coordinates[3];
         for (int axis = 0; axis < 3; ++axis) coordinates[axis] = VertexCoordinates(shape, axis + 1);
@@ -665,7 +600,6 @@ std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double soli
         if (!mergedPiece || !mergedRest) return std::nullopt;
         candidate.imported = *mergedPiece;
         candidate.importedVolume = *pieceVolume;
-        candidate.importedFaces = FacesInBoxes(shape, boxes);
         rest = *mergedRest;
     }
     if (!EveryFaceAlongZ(rest.occ(), tapers)) return std::nullopt;
@@ -864,12 +798,9 @@ std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid, const s
             auto candidate = CandidateAlongZ(local, *solidVolume, keptShapes, importedFaces, false, false);
             if (candidate) found.push_back({std::move(*candidate), local, toFrame.Inverted()});
         }
-        // The fewest faces imported, then the least volume, then the largest base prism, then the
-        // fewest extrudes.
+        // The least imported, then the largest base prism, then the fewest extrudes.
         std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
             const double tolerance = kVolumeTolerance * *solidVolume;
-            if (a.candidate.importedFaces != b.candidate.importedFaces)
-                return a.candidate.importedFaces < b.candidate.importedFaces;
             if (std::fabs(a.candidate.importedVolume - b.candidate.importedVolume) > tolerance)
                 return a.candidate.importedVolume < b.candidate.importedVolume;
             if (std::fabs(a.candidate.largestSlab - b.candidate.largestSlab) > tolerance)
