@@ -64,6 +64,13 @@ kernel::Shape discAndFrustumWithFlat(double discRadius, double discHeight, doubl
   return solidOf(cut(stock, beyond, name), name);
 }
 
+kernel::Shape frustumAbout(double bottomRadius, double topRadius, double height, bool fromTop) {
+  const char* name = "frustumAbout";
+  if (!fromTop) return solidOf(cone(0.0, bottomRadius, topRadius, height), name);
+  const gp_Ax2 down(gp_Pnt(0, 0, height), -gp::DZ());
+  return solidOf(BRepPrimAPI_MakeCone(down, topRadius, bottomRadius, height).Shape(), name);
+}
+
 kernel::Shape frustumStackWithPassage(double lowerBottomRadius, double lowerTopRadius, double lowerHeight,
                                       double upperBottomRadius, double upperTopRadius, double upperHeight,
                                       const std::vector<std::pair<double, double>>& section) {

@@ -17,6 +17,11 @@ namespace testsupport {
 kernel::Shape discAndFrustumWithFlat(double discRadius, double discHeight, double bottomRadius, double topRadius,
                                      double frustumHeight, double flatAt);
 
+/// A frustum about z from z = 0 (bottomRadius) to height (topRadius); with fromTop its cone is
+/// made from the top down, so that the cone's axis runs the other way (and its half angle has
+/// the other sign) for the same solid.
+kernel::Shape frustumAbout(double bottomRadius, double topRadius, double height, bool fromTop);
+
 /// Two frustums about z, the lower from z = 0 to lowerHeight, the upper standing on it up to
 /// lowerHeight + upperHeight, with a passage along z through the whole part whose section is
 /// the polygon (x, y corners in order): it runs through the lower frustum and, where it lies
