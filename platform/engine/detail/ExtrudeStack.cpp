@@ -58,9 +58,6 @@ constexpr double kLargestImportedShare = 0.9;
 /// The box about the faces the stack cannot hold grows out to a vertex of the solid this
 /// near (a share of the solid's size that way), so that it cuts no sliver off a face beside it.
 constexpr double kBoxSnap = 0.02;
-/// A box bound that touches a curved face moves out by this share of the snapping reach when
-/// no vertex lies within reach.
-constexpr double kTangentShare = 0.25;
 /// Rounds of growing the boxes over the edges they cut, at most.
 constexpr int kMaximumGrowth = 8;
 /// Points of an edge looked at to tell whether a box cuts it.
@@ -225,15 +222,11 @@ std::vector<double> VertexCoordinates(const TopoDS_Shape& solid, int axis) {
 /// reach, and out of the solid altogether when that is its own bound.
 double SnapOutward(double bound, bool low, const std::vector<double>& coordinates, double reach, double solidLow,
                    double solidHigh) {
-    // A bound at no vertex is where the box touches a curved face: a box side there would
-    // touch the face along a line, leaving pieces that meet only there. The box reaches past it.
-    const bool atVertex = std::any_of(coordinates.begin(), coordinates.end(),
-                                      [&](double c) { return std::fabs(c - bound) <= kLevelTolerance; });
-    double best = atVertex ? bound : (low ? bound - kTangentShare * reach : bound + kTangentShare * reach);
+    double best = bound;
     double nearest = std::numeric_limits<double>::infinity();
     for (double c : coordinates) {
         const double outward = low ? bound - c : c - bound;
-        if (outward < (atVertex ? -kLevelTolerance : kLevelTolerance) || outward > reach) continue;
+        if (outward < -kLevelTolerance || outward > reach) continue;
         if (std::fabs(outward) < nearest) {
             nearest = std::fabs(outward);
             best = c;
@@ -733,12 +726,8 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
     if (SolidCount(made) != 1 || !Manifold(made.occ())) return std::nullopt;
     // Every step is a prism of the solid's own, but the booleans may round: the whole must be
     // the solid, with nothing of either outside the other.
-    // Both measured closely: the quick measure of a solid of free-form faces strays by more
-    // than the tolerance.
-    auto madeVolume = kernel::preciseVolume(made);
-    auto localVolume = kernel::preciseVolume(local);
-    if (!madeVolume || !localVolume || std::fabs(*madeVolume - *localVolume) > kVolumeTolerance * *localVolume)
-        return std::nullopt;
+    auto madeVolume = VolumeOf(made);
+    if (!madeVolume || std::fabs(*madeVolume - solidVolume) > kVolumeTolerance * solidVolume) return std::nullopt;
     for (const bool fromSolid : {true, false}) {
         auto difference = Boolean(kernel::BooleanKind::Cut, fromSolid ? local : made, fromSolid ? made : local);
         if (!difference) return std::nullopt;
