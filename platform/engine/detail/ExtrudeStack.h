@@ -1,7 +1,9 @@
 // The extrudes a solid that is no single extrusion is built from: seen along one direction,
 // every face is a cap square to it or a wall that runs along it (planes, cylinders, extruded
 // surfaces), so the solid is a stack of prisms, one between each two levels where caps lie.
-// Faces of neither kind (a round, a cone, a free-form face the stages before left) are kept in
+// A layer walled by a cone about the direction is a drafted extrude of its frustum, with a cut
+// for what walls along the direction trimmed off it. Faces of no such kind (a round, a cone
+// about another axis, a free-form face the stages before left) are kept in
 // imported pieces: the box about each group of them that meet along edges, in the direction's
 // frame, cut out of the solid; the rest is the stack. Of the directions of the solid's planar faces the one that leaves
 // the smallest imported piece, then the largest base prism, wins.
