@@ -79,7 +79,9 @@ double SortKey(const kernel::SurfaceInfo& s) {
         }
         case kernel::SurfaceKind::Cylinder:
         case kernel::SurfaceKind::Sphere: return s.radius;
-        case kernel::SurfaceKind::Cone: return s.halfAngle;
+        // A cone's half angle is signed by the way its axis runs: the same cone read from its
+        // other end has the opposite sign.
+        case kernel::SurfaceKind::Cone: return std::fabs(s.halfAngle);
         case kernel::SurfaceKind::Torus: return s.majorRadius;
         default: return 0.0;
     }
@@ -110,7 +112,8 @@ bool SameSurface(const FaceData& a, const FaceData& b, const Controls& c) {
             return std::fabs(s.radius - t.radius) <= c.distance && ParallelLines(s.axis, t.axis, c.angle) &&
                    DistanceToLine(t.origin, s.origin, s.axis) <= c.distance;
         case kernel::SurfaceKind::Cone:
-            return std::fabs(s.halfAngle - t.halfAngle) <= c.angle && kernel::distance(s.apex, t.apex) <= c.distance &&
+            return std::fabs(std::fabs(s.halfAngle) - std::fabs(t.halfAngle)) <= c.angle &&
+                   kernel::distance(s.apex, t.apex) <= c.distance &&
                    ParallelLines(s.axis, t.axis, c.angle);
         case kernel::SurfaceKind::Sphere:
             return std::fabs(s.radius - t.radius) <= c.distance && kernel::distance(s.origin, t.origin) <= c.distance;

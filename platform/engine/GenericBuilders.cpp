@@ -232,9 +232,10 @@ FROutcome SuppressIfrRevolveFeature(IBody* body, IfrRevolveFeature* feature, VOL
 
 FROutcome IfrBuildExtrudeStack(IBody* body, const std::vector<double>& keptRays,
                                 std::vector<std::unique_ptr<IfrExtrusionFeature>>& extrudes,
-                                std::vector<MOD_BODY>& imported) {
+                                std::vector<MOD_BODY>& imported, std::vector<int>* cuts) {
     extrudes.clear();
     imported.clear();
+    if (cuts != nullptr) cuts->clear();
     return Guarded([&]() -> FROutcome {
         const MOD_BODY owner(body);
         const kernel::Shape solid = enginestandin::detail::SolidOfBody(owner.data());
@@ -251,15 +252,17 @@ FROutcome IfrBuildExtrudeStack(IBody* body, const std::vector<double>& keptRays,
             auto hits = kernel::castRay(solid, origin, direction);
             if (hits && !hits->empty()) importedWhole.push_back(hits->front().point);
         }
-        const auto stack = enginestandin::detail::FindExtrudeStack(solid, kept, importedWhole);
+        const auto stack = enginestandin::detail::FindExtrudeStack(solid, kept, importedWhole, cuts != nullptr);
         if (!stack) return Failure("IFR_NO_EXTRUSION");
         std::vector<std::unique_ptr<IfrExtrusionFeature>> made;
+        std::vector<int> kinds;
         for (const enginestandin::detail::StackedExtrude& extrude : stack->extrudes) {
+            kinds.push_back(extrude.cut ? 1 : 0);
             auto feature = std::make_unique<IfrExtrusionFeature>();
             feature->SetSolid(enginestandin::detail::TemporaryBody(owner.data(), extrude.solid));
             if (feature->GetSolid().isNULL()) return Failure("IFR_KERNEL_FAILURE");
             const double sweep[3] = {extrude.sweep.x, extrude.sweep.y, extrude.sweep.z};
-            feature->SetParameters(sweep, 0.0, extrude.depth);
+            feature->SetParameters(sweep, extrude.draft, extrude.depth);
             made.push_back(std::move(feature));
         }
         std::vector<MOD_BODY> pieces;
@@ -269,6 +272,7 @@ FROutcome IfrBuildExtrudeStack(IBody* body, const std::vector<double>& keptRays,
         }
         extrudes = std::move(made);
         imported = std::move(pieces);
+        if (cuts != nullptr) *cuts = std::move(kinds);
         return FROutcome(0);
     });
 }

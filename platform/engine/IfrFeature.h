@@ -104,10 +104,13 @@ AFR_API FROutcome SuppressIfrRevolveFeature(IBody* body, IfrRevolveFeature* feat
 /// select is kept: keptRays holds six numbers each, an origin and a direction, for the face the
 /// ray meets first, which stays imported whole, or a null direction for the faces and edges
 /// through the origin, which a piece never cuts in two. Not ok, and nothing filled, when no
-/// direction gives a stack that makes the body.
+/// direction gives a stack that makes the body. A layer whose outer wall is a cone about the
+/// direction is a drafted extrude (its draft positive inward); given cuts, walls along the
+/// direction that trim such a layer come back as a cut extrude after it, cuts receiving 1 for
+/// each cut and 0 for each boss, in the order of extrudes. Without cuts, every extrude is a boss.
 AFR_API FROutcome IfrBuildExtrudeStack(IBody* body, const std::vector<double>& keptRays,
                                        std::vector<std::unique_ptr<IfrExtrusionFeature>>& extrudes,
-                                       std::vector<MOD_BODY>& imported);
+                                       std::vector<MOD_BODY>& imported, std::vector<int>* cuts = nullptr);
 /// Appends the faces of the revolved chain through the face (the face first); not ok when it
 /// does not turn about an axis.
 AFR_API FROutcome IfrBuildRevChain(IFace* face, VOLUME_TYPE type, AFRList<IFace*>& faces);

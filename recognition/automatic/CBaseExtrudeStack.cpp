@@ -40,6 +40,19 @@ public:
     }
 };
 
+/// A cut extrude of the stack, made after the drafted boss it trims; refused as the boss is.
+class CStackedCutExtrude : public CIfrCutExtrudeFeature2 {
+public:
+    using CIfrCutExtrudeFeature2::CIfrCutExtrudeFeature2;
+    int CreateInModeller() override {
+        if (CIfrCutExtrudeFeature2::CreateInModeller() == 1) return 1;
+        KVDocument* document = GetActiveKVDocument();
+        if (KVDocument::m_bAllowFailedFeatureCreation == 0 || document == nullptr) return 0;
+        document->m_nErrorCode = 0;
+        return 1;
+    }
+};
+
 /// The profile sketch of the prism: every cap face whose outward normal is the sweep, on one
 /// plane. Null when there is none.
 std::unique_ptr<CSketch> ProfileSketch(const MOD_BODY& prism, const FRUnitVector& sweep) {
@@ -101,14 +114,22 @@ int CBaseExtrudeStack::Recognize(const MOD_BODY& body, const CObList& features, 
     if (HasDrafts(features)) return 0;
     std::vector<std::unique_ptr<IfrExtrusionFeature>> extrudes;
     std::vector<MOD_BODY> pieces;
-    if (!IfrBuildExtrudeStack(body.data(), KeptRays(features), extrudes, pieces).ok() || extrudes.empty()) return 0;
+    std::vector<int> cuts;
+    if (!IfrBuildExtrudeStack(body.data(), KeptRays(features), extrudes, pieces, &cuts).ok() || extrudes.empty() ||
+        cuts.size() != extrudes.size())
+        return 0;
     std::vector<std::unique_ptr<KVFeature>> made;
-    for (const std::unique_ptr<IfrExtrusionFeature>& extrude : extrudes) {
+    for (std::size_t i = 0; i < extrudes.size(); ++i) {
+        const std::unique_ptr<IfrExtrusionFeature>& extrude = extrudes[i];
         const FRUnitVector sweep(extrude->GetSweepDir());
         std::unique_ptr<CSketch> sketch = ProfileSketch(extrude->GetSolid(), sweep);
         if (!sketch) return 0;
         const FRUnitVector direction = normalise(-FRVector(sweep));
-        made.push_back(std::make_unique<CStackedBossExtrude>(sketch.release(), extrude->GetDepth(), 0.0, direction));
+        if (cuts[i] != 0)
+            made.push_back(std::make_unique<CStackedCutExtrude>(sketch.release(), extrude->GetDepth(), 0.0, direction));
+        else
+            made.push_back(std::make_unique<CStackedBossExtrude>(sketch.release(), extrude->GetDepth(),
+                                                                 extrude->GetDraftAngle(), direction));
     }
     for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
         made.insert(made.begin(), std::make_unique<CImportedBasePiece>(*it));

@@ -8,6 +8,7 @@
 #include "platform/kernel/Measure.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/StepTextFixtures.h"
+#include "tests/support/TaperFixtures.h"
 #include "tools/tests/KorvathProgram.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,32 @@ TEST_F(KorvathRecognize, ACutOpeningThroughAFrustumsConeIsACutOnTheFrustum) {
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find(c.cut), std::string::npos) << run.out;
+    }
+}
+
+// A turned stock of a disc and frustums, trimmed by cuts whose walls run along its axis (a flat
+// across the rim of both, a passage through the lower frustum that rises into the upper one's
+// cone): each frustum is a drafted boss and the cuts that trim it a cut through its layer,
+// nothing of the stock left in an imported body.
+TEST_F(KorvathRecognize, AFrustumTrimmedAlongItsAxisIsADraftedBossAndACut) {
+    const struct {
+        const char* name;
+        kernel::Shape part;
+    } cases[] = {
+        {"flat across disc and frustum", testsupport::discAndFrustumWithFlat(0.04, 0.01, 0.022, 0.014, 0.012, 0.01)},
+        {"passage into the upper cone",
+         testsupport::frustumStackWithPassage(0.024, 0.0228, 0.011, 0.012, 0.0086, 0.021,
+                                              {{0.009, -0.004}, {0.018, -0.006}, {0.016, 0.006}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = testsupport::writeStepFile(m_folder, c.part, std::string(c.name) + ".step");
+        const ProgramRun run =
+            Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(std::string(c.name) + "-rebuilt.step")));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("deg inward"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("[Cut]"), std::string::npos) << run.out;
     }
 }
 

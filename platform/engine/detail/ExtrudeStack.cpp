@@ -16,6 +16,9 @@
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
@@ -62,13 +65,20 @@ constexpr int kEdgeSamples = 16;
 /// A kept point this near (metres) lies on a face or an edge.
 constexpr double kKeptPointTolerance = 1e-6;
 
-enum class Role { Cap, Wall, Other };
+/// Cones of one surface differ by less than this in their half angle (radians).
+constexpr double kConeAngleTolerance = 1e-7;
 
-/// What the face is along z of the frame it is given in.
-Role RoleAlongZ(const TopoDS_Face& face) {
+/// A taper is a cone about an axis along z: the wall of a drafted extrude.
+enum class Role { Cap, Wall, Taper, Other };
+
+/// What the face is along z of the frame it is given in; a taper is Other unless tapers are
+/// taken.
+Role RoleAlongZ(const TopoDS_Face& face, bool tapers = false) {
     const BRepAdaptor_Surface surface(face, Standard_False);
     const gp_Dir z = gp::DZ();
     switch (surface.GetType()) {
+    case GeomAbs_Cone:
+        return tapers && surface.Cone().Axis().Direction().IsParallel(z, kAngularTolerance) ? Role::Taper : Role::Other;
     case GeomAbs_Plane: {
         const gp_Dir n = surface.Plane().Axis().Direction();
         if (n.IsParallel(z, kAngularTolerance)) return Role::Cap;
@@ -228,12 +238,20 @@ double SnapOutward(double bound, bool low, const std::vector<double>& coordinate
     return best;
 }
 
-/// The levels of the solid's caps along z.
-std::vector<double> Levels(const TopoDS_Shape& solid) {
+/// The levels of the solid's caps along z, and of the circles where a taper ends.
+std::vector<double> Levels(const TopoDS_Shape& solid, bool tapers) {
     std::vector<double> levels;
     for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) {
         const TopoDS_Face& face = TopoDS::Face(it.Current());
-        if (RoleAlongZ(face) != Role::Cap) continue;
+        const Role role = RoleAlongZ(face, tapers);
+        if (role == Role::Taper) {
+            for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+                const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+                if (curve.GetType() == GeomAbs_Circle && curve.Circle().Axis().Direction().IsParallel(gp::DZ(), kAngularTolerance))
+                    levels.push_back(curve.Circle().Location().Z());
+            }
+        }
+        if (role != Role::Cap) continue;
         levels.push_back(BRepAdaptor_Surface(face, Standard_False).Plane().Location().Z());
     }
     std::sort(levels.begin(), levels.end());
@@ -243,9 +261,9 @@ std::vector<double> Levels(const TopoDS_Shape& solid) {
     return distinct;
 }
 
-bool EveryFaceAlongZ(const TopoDS_Shape& solid) {
+bool EveryFaceAlongZ(const TopoDS_Shape& solid, bool tapers) {
     for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next())
-        if (RoleAlongZ(TopoDS::Face(it.Current())) == Role::Other) return false;
+        if (RoleAlongZ(TopoDS::Face(it.Current()), tapers) == Role::Other) return false;
     return true;
 }
 
@@ -254,6 +272,14 @@ struct Slab {
     double low = 0.0;
     double high = 0.0;
     double volume = 0.0;
+    /// For a slab whose outer wall is a taper: the whole frustum between its levels, made by a
+    /// drafted extrude, and the prism a cut through the slab then takes out of it (null for
+    /// none).
+    kernel::Shape frustum;
+    kernel::Shape cut;
+    /// The taper's half angle, and whether it narrows towards the high level.
+    double halfAngle = 0.0;
+    bool narrowsUp = false;
 };
 
 /// A stack in the frame, not yet proved.
@@ -272,12 +298,12 @@ struct AxisBox {
 
 /// One box about each group of faces that run neither along nor across z and meet one
 /// another along edges: the features the stages left, each kept in a piece of its own.
-std::vector<AxisBox> BoxesAboutOtherFaces(const TopoDS_Shape& shape) {
+std::vector<AxisBox> BoxesAboutOtherFaces(const TopoDS_Shape& shape, bool tapers) {
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(shape, TopAbs_FACE, faces);
     std::vector<int> group(static_cast<std::size_t>(faces.Extent() + 1), 0);
     std::vector<bool> other(group.size(), false);
-    for (int i = 1; i <= faces.Extent(); ++i) other[i] = RoleAlongZ(TopoDS::Face(faces(i))) == Role::Other;
+    for (int i = 1; i <= faces.Extent(); ++i) other[i] = RoleAlongZ(TopoDS::Face(faces(i)), tapers) == Role::Other;
     for (int i = 1; i <= faces.Extent(); ++i) group[i] = i;
     const auto root = [&](int i) {
         while (group[i] != i) i = group[i] = group[group[i]];
@@ -426,11 +452,99 @@ bool GrowOverCutShapes(const std::vector<TopoDS_Shape>& kept, std::vector<AxisBo
     return grown;
 }
 
+/// The slab as a drafted extrude of its taper's frustum, less a cut whose walls run along z
+/// (with cuts taken): false when its tapers lie on more than one cone, the cone's apex lies
+/// between the levels, or the frustum less the cut is not the slab. A cut that would take
+/// anything of the imported piece is refused too: the piece is made first.
+bool AsFrustum(Slab& slab, const kernel::Shape& imported, double solidVolume, bool cuts) {
+    const TopoDS_Shape& shape = slab.solid.occ();
+    std::optional<gp_Cone> cone;
+    bool walls = false;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(it.Current());
+        const Role role = RoleAlongZ(face, true);
+        if (role == Role::Wall) walls = true;
+        if (role != Role::Taper) continue;
+        const gp_Cone c = BRepAdaptor_Surface(face, Standard_False).Cone();
+        if (!cone) {
+            cone = c;
+            continue;
+        }
+        if (c.Apex().Distance(cone->Apex()) > kLevelTolerance ||
+            std::fabs(std::fabs(std::tan(c.SemiAngle())) - std::fabs(std::tan(cone->SemiAngle()))) > kConeAngleTolerance)
+            return false;
+    }
+    if (!cone) return true;
+    if (walls && !cuts) return false;
+    const gp_Pnt apex = cone->Apex();
+    if (apex.Z() > slab.low - kLevelTolerance && apex.Z() < slab.high + kLevelTolerance) return false;
+    const double slope = std::fabs(std::tan(cone->SemiAngle()));
+    const double rLow = std::fabs(slab.low - apex.Z()) * slope;
+    const double rHigh = std::fabs(slab.high - apex.Z()) * slope;
+    const double height = slab.high - slab.low;
+    const gp_Ax2 axis(gp_Pnt(apex.X(), apex.Y(), slab.low), gp::DZ());
+    const kernel::Shape frustum = kernel::Shape::fromOcc(BRepPrimAPI_MakeCone(axis, rLow, rHigh, height).Shape());
+    const double tolerance = kVolumeTolerance * solidVolume;
+    // The cut: the disc at the wide level less the slab's cap there, through the slab.
+    const bool wideLow = rLow >= rHigh;
+    const double wideLevel = wideLow ? slab.low : slab.high;
+    BRep_Builder builder;
+    TopoDS_Compound caps;
+    builder.MakeCompound(caps);
+    int capCount = 0;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(it.Current());
+        if (RoleAlongZ(face) != Role::Cap) continue;
+        if (std::fabs(BRepAdaptor_Surface(face, Standard_False).Plane().Location().Z() - wideLevel) > kLevelTolerance)
+            continue;
+        builder.Add(caps, BRepPrimAPI_MakePrism(face, gp_Vec(0.0, 0.0, wideLow ? height : -height)).Shape());
+        ++capCount;
+    }
+    if (capCount == 0) return false;
+    const kernel::Shape disc =
+        kernel::Shape::fromOcc(BRepPrimAPI_MakeCylinder(axis, std::max(rLow, rHigh), height).Shape());
+    auto cut = Boolean(kernel::BooleanKind::Cut, disc, kernel::Shape::fromOcc(caps));
+    if (!cut) return false;
+    kernel::Shape made = frustum;
+    if (!cut->isNull()) {
+        auto cutVolume = VolumeOf(*cut);
+        if (!cutVolume) return false;
+        if (*cutVolume > tolerance) {
+            if (!cuts) return false;
+            auto mergedCut = Merged(*cut);
+            if (!mergedCut || !CapsAreSeparate(mergedCut->occ())) return false;
+            if (!imported.isNull()) {
+                auto overlap = Boolean(kernel::BooleanKind::Common, *mergedCut, imported);
+                if (!overlap) return false;
+                if (!overlap->isNull()) {
+                    auto volume = VolumeOf(*overlap);
+                    if (!volume || *volume > tolerance) return false;
+                }
+            }
+            auto left = Boolean(kernel::BooleanKind::Cut, frustum, *mergedCut);
+            if (!left || left->isNull()) return false;
+            made = *left;
+            slab.cut = *mergedCut;
+        }
+    }
+    for (const bool fromSlab : {true, false}) {
+        auto difference = Boolean(kernel::BooleanKind::Cut, fromSlab ? slab.solid : made, fromSlab ? made : slab.solid);
+        if (!difference) return false;
+        if (difference->isNull()) continue;
+        auto volume = VolumeOf(*difference);
+        if (!volume || *volume > tolerance) return false;
+    }
+    slab.frustum = frustum;
+    slab.halfAngle = std::atan(slope);
+    slab.narrowsUp = rHigh < rLow;
+    return true;
+}
+
 /// What the stack along z of the frame would be: the piece about the faces that run neither
 /// along nor across z, and the prisms between the levels of what is left.
 std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double solidVolume,
                                         const std::vector<TopoDS_Shape>& kept,
-                                        const std::vector<TopoDS_Shape>& importedWhole) {
+                                        const std::vector<TopoDS_Shape>& importedWhole, bool tapers, bool cuts) {
     const TopoDS_Shape& shape = local.occ();
     const Bnd_Box whole = TightBox(shape);
     if (whole.IsVoid()) return std::nullopt;
@@ -440,7 +554,7 @@ std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double soli
 
     Candidate candidate;
     kernel::Shape rest = local;
-    std::vector<AxisBox> boxes = BoxesAboutOtherFaces(shape);
+    std::vector<AxisBox> boxes = BoxesAboutOtherFaces(shape, tapers);
     // A face that a draft made later works on stays imported whole, as it was before there was
     // a stack: the host's draft of a face takes the faces about it along.
     for (const TopoDS_Shape& face : importedWhole) {
@@ -488,9 +602,9 @@ std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double soli
         candidate.importedVolume = *pieceVolume;
         rest = *mergedRest;
     }
-    if (!EveryFaceAlongZ(rest.occ())) return std::nullopt;
+    if (!EveryFaceAlongZ(rest.occ(), tapers)) return std::nullopt;
 
-    const std::vector<double> levels = Levels(rest.occ());
+    const std::vector<double> levels = Levels(rest.occ(), tapers);
     if (levels.size() < 2) return std::nullopt;
     // Each layer is an extrude of its own: a kept face or edge that runs through a level would
     // come back in pieces, one a layer, unless it lies in an imported piece.
@@ -526,11 +640,30 @@ std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double soli
         auto volume = VolumeOf(*slab);
         if (!volume) return std::nullopt;
         if (!(*volume > kVolumeTolerance * solidVolume)) continue;
-        candidate.slabs.push_back({*slab, levels[i], levels[i + 1], *volume});
+        Slab made;
+        made.solid = *slab;
+        made.low = levels[i];
+        made.high = levels[i + 1];
+        made.volume = *volume;
+        if (tapers && !AsFrustum(made, candidate.imported, solidVolume, cuts)) return std::nullopt;
+        candidate.slabs.push_back(std::move(made));
         candidate.largestSlab = std::max(candidate.largestSlab, *volume);
     }
     if (candidate.slabs.empty()) return std::nullopt;
     return candidate;
+}
+
+/// Whether every edge of the shape bounds at most two faces: pieces that meet only along an
+/// edge leave one that four faces share, which no part file can hold.
+bool Manifold(const TopoDS_Shape& shape) {
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    for (int e = 1; e <= edgeFaces.Extent(); ++e) {
+        TopTools_IndexedMapOfShape faces;
+        for (TopTools_ListIteratorOfListOfShape it(edgeFaces(e)); it.More(); it.Next()) faces.Add(it.Value());
+        if (faces.Extent() > 2) return false;
+    }
+    return true;
 }
 
 /// The candidate built up in an order where every step touches what was made before, as the
@@ -548,7 +681,12 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
     if (made.isNull()) {
         const auto base = std::max_element(left.begin(), left.end(),
                                            [](const Slab* a, const Slab* b) { return a->volume < b->volume; });
-        made = (*base)->solid;
+        made = (*base)->frustum.isNull() ? (*base)->solid : (*base)->frustum;
+        if (!(*base)->cut.isNull()) {
+            auto left = Boolean(kernel::BooleanKind::Cut, made, (*base)->cut);
+            if (!left || left->isNull()) return std::nullopt;
+            made = *left;
+        }
         madeLow = (*base)->low;
         madeHigh = (*base)->high;
         order.push_back(*base);
@@ -568,8 +706,14 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
         bool joined = false;
         for (auto it = left.begin(); it != left.end(); ++it) {
             // Each prism joins what is made, or joins pieces of it: none stands apart.
-            auto together = Boolean(kernel::BooleanKind::Fuse, made, (*it)->solid);
+            const Slab& slab = **it;
+            auto together = Boolean(kernel::BooleanKind::Fuse, made, slab.frustum.isNull() ? slab.solid : slab.frustum);
             if (!together || together->isNull() || SolidCount(*together) > SolidCount(made)) continue;
+            if (!slab.cut.isNull()) {
+                auto left = Boolean(kernel::BooleanKind::Cut, *together, slab.cut);
+                if (!left || left->isNull() || SolidCount(*left) > SolidCount(made)) continue;
+                together = *left;
+            }
             made = *together;
             order.push_back(*it);
             upward.push_back((*it)->low >= middle - kLevelTolerance);
@@ -579,7 +723,7 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
         }
         if (!joined) return std::nullopt;
     }
-    if (SolidCount(made) != 1) return std::nullopt;
+    if (SolidCount(made) != 1 || !Manifold(made.occ())) return std::nullopt;
     // Every step is a prism of the solid's own, but the booleans may round: the whole must be
     // the solid, with nothing of either outside the other.
     auto madeVolume = VolumeOf(made);
@@ -603,13 +747,23 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
         for (const kernel::Shape& piece : kernel::Topology(candidate.imported).solids())
             stack.imported.push_back(inSolid(piece));
     for (std::size_t i = 0; i < order.size(); ++i) {
+        const Slab& slab = *order[i];
         StackedExtrude extrude;
-        extrude.solid = inSolid(order[i]->solid);
+        extrude.solid = inSolid(slab.frustum.isNull() ? slab.solid : slab.frustum);
         // Upward from the level below, or downward from the one above: the profile's cap faces
         // away from where the prism runs.
         extrude.sweep = vectorInSolid(gp_Vec(0, 0, upward[i] ? -1.0 : 1.0));
-        extrude.depth = order[i]->high - order[i]->low;
+        extrude.depth = slab.high - slab.low;
+        // A frustum narrowing the way it runs has its walls drafted inward.
+        if (!slab.frustum.isNull()) extrude.draft = slab.narrowsUp == upward[i] ? slab.halfAngle : -slab.halfAngle;
         stack.extrudes.push_back(extrude);
+        if (slab.cut.isNull()) continue;
+        StackedExtrude cut;
+        cut.solid = inSolid(slab.cut);
+        cut.sweep = extrude.sweep;
+        cut.depth = extrude.depth;
+        cut.cut = true;
+        stack.extrudes.push_back(cut);
     }
     return stack;
 }
@@ -617,7 +771,7 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
 }  // namespace
 
 std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid, const std::vector<kernel::Point>& kept,
-                                             const std::vector<kernel::Point>& importedWhole) {
+                                             const std::vector<kernel::Point>& importedWhole, bool cuts) {
     try {
         if (solid.isNull() || SolidCount(solid) != 1) return std::nullopt;
         auto solidVolume = VolumeOf(solid);
@@ -640,7 +794,17 @@ std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid, const s
             std::vector<TopoDS_Shape> importedFaces;
             for (const TopoDS_Shape& shape : ShapesThrough(local.occ(), importedPoints))
                 if (shape.ShapeType() == TopAbs_FACE) importedFaces.push_back(shape);
-            auto candidate = CandidateAlongZ(local, *solidVolume, ShapesThrough(local.occ(), points), importedFaces);
+            const std::vector<TopoDS_Shape> keptShapes = ShapesThrough(local.occ(), points);
+            // Tapers about the direction first; where they give no stack, the stack without
+            // them, which keeps them in imported pieces.
+            bool tapered = false;
+            for (TopExp_Explorer it(local.occ(), TopAbs_FACE); it.More() && !tapered; it.Next())
+                tapered = RoleAlongZ(TopoDS::Face(it.Current()), true) == Role::Taper;
+            if (tapered) {
+                auto candidate = CandidateAlongZ(local, *solidVolume, keptShapes, importedFaces, true, cuts);
+                if (candidate) found.push_back({std::move(*candidate), local, toFrame.Inverted()});
+            }
+            auto candidate = CandidateAlongZ(local, *solidVolume, keptShapes, importedFaces, false, false);
             if (candidate) found.push_back({std::move(*candidate), local, toFrame.Inverted()});
         }
         // The least imported, then the largest base prism, then the fewest extrudes.

@@ -1,7 +1,9 @@
 // The extrudes a solid that is no single extrusion is built from: seen along one direction,
 // every face is a cap square to it or a wall that runs along it (planes, cylinders, extruded
 // surfaces), so the solid is a stack of prisms, one between each two levels where caps lie.
-// Faces of neither kind (a round, a cone, a free-form face the stages before left) are kept in
+// A layer walled by a cone about the direction is a drafted extrude of its frustum, with a cut
+// for what walls along the direction trimmed off it. Faces of no such kind (a round, a cone
+// about another axis, a free-form face the stages before left) are kept in
 // imported pieces: the box about each group of them that meet along edges, in the direction's
 // frame, cut out of the solid; the rest is the stack. Of the directions of the solid's planar faces the one that leaves
 // the smallest imported piece, then the largest base prism, wins.
@@ -21,6 +23,10 @@ struct StackedExtrude {
     /// The outward normal of the cap the profile lies in; the extrusion runs against it.
     kernel::Vector sweep;
     double depth = 0.0;
+    /// The walls' lean from the run (radians): positive inward, negative outward.
+    double draft = 0.0;
+    /// A cut that takes the solid out of what the extrudes before it made, rather than a boss.
+    bool cut = false;
 };
 
 struct ExtrudeStack {
@@ -38,7 +44,10 @@ struct ExtrudeStack {
 /// (where chamfers and rounds made later on the solid select what they work on) are never cut
 /// in two: an imported piece that would cut one takes in all of it. The faces through the
 /// points imported whole (those drafts made later work on) lie in imported pieces.
+/// A layer whose outer wall is a cone about the direction is a drafted extrude of the whole
+/// frustum; with cuts, walls along the direction trimming it come back as a cut through that
+/// layer made after it.
 std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid, const std::vector<kernel::Point>& kept = {},
-                                             const std::vector<kernel::Point>& importedWhole = {});
+                                             const std::vector<kernel::Point>& importedWhole = {}, bool cuts = false);
 
 }  // namespace enginestandin::detail

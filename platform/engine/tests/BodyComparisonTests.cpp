@@ -13,6 +13,7 @@
 #include "platform/kernel/Transform.h"
 #include "platform/kernel/TransformShape.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/TaperFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,16 @@ TEST_F(BodyComparison, PartBuiltAnotherWayHasOnlySameFaces) {
     ASSERT_NE(built.num_faces(), cut.num_faces());
     const Counts counts = Compare(cut, built);
     EXPECT_EQ(counts.same, std::max(cut.num_faces(), built.num_faces()));
+    EXPECT_EQ(counts.changed + counts.onlyFirst + counts.onlySecond, 0);
+}
+
+// A frustum whose cone was made from the other end (its axis the other way, its half angle of
+// the other sign) is the same frustum: its cone matches.
+TEST_F(BodyComparison, AConeReadFromItsOtherEndIsTheSameCone) {
+    const MOD_BODY up = OpenBody(testsupport::frustumAbout(0.03, 0.022, 0.015, false)).copy();
+    const MOD_BODY down = OpenBody(testsupport::frustumAbout(0.03, 0.022, 0.015, true));
+    const Counts counts = Compare(up, down);
+    EXPECT_EQ(counts.same, 3);
     EXPECT_EQ(counts.changed + counts.onlyFirst + counts.onlySecond, 0);
 }
 

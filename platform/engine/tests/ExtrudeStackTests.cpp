@@ -11,9 +11,11 @@
 
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrismFixtures.h"
+#include "tests/support/TaperFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -93,6 +95,74 @@ TEST_F(ExtrudeStack, StacksAlongOneDirectionAreBuiltFromTheirPrismsAlone) {
         EXPECT_NEAR(*kernel::volume(made), volume, 1e-7 * volume);
         auto left = kernel::booleanOperation(kernel::BooleanKind::Cut, c.part, made);
         EXPECT_TRUE(!left.ok() || *kernel::volume(*left) < 1e-9 * volume);
+    }
+}
+
+// A layer walled by a cone about the direction is a drafted extrude of its whole frustum, and
+// what cuts along the direction took off it a cut through that layer, made right after it:
+// built up in order, bosses joined and cuts taken out, the extrudes make the part. Asked for
+// bosses alone, the stack keeps such a layer in an imported piece rather than make it wrong.
+TEST_F(ExtrudeStack, AFrustumTrimmedAlongTheDirectionIsADraftedBossAndACut) {
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    struct Case {
+        const char* name;
+        kernel::Shape part;
+        std::size_t cuts;
+        double draft;  ///< of the frustum's boss (radians, inward positive)
+    };
+    const Case cases[] = {
+        {"flat across disc and frustum", testsupport::discAndFrustumWithFlat(40 * mm, 10 * mm, 22 * mm, 14 * mm, 12 * mm, 10 * mm),
+         1, std::atan(8.0 / 12.0)},
+        {"passage into the upper cone",
+         testsupport::frustumStackWithPassage(24 * mm, 22.8 * mm, 11 * mm, 12 * mm, 8.6 * mm, 21 * mm,
+                                              {{9 * mm, -4 * mm}, {18 * mm, -6 * mm}, {16 * mm, 6 * mm}}),
+         2, std::atan(3.4 / 21.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        Open(c.part);
+        std::vector<std::unique_ptr<IfrExtrusionFeature>> extrudes;
+        std::vector<MOD_BODY> pieces;
+        std::vector<int> cuts;
+        ASSERT_TRUE(IfrBuildExtrudeStack(static_cast<IBody*>(body.data()), {}, extrudes, pieces, &cuts).ok());
+        ASSERT_EQ(cuts.size(), extrudes.size());
+        EXPECT_TRUE(pieces.empty());
+        EXPECT_EQ(static_cast<std::size_t>(std::count(cuts.begin(), cuts.end(), 1)), c.cuts);
+        ASSERT_EQ(cuts.front(), 0);
+        bool drafted = false;
+        kernel::Shape made;
+        for (std::size_t i = 0; i < extrudes.size(); ++i) {
+            const kernel::Shape solid = ShapeOf(extrudes[i]->GetSolid());
+            ASSERT_FALSE(solid.isNull());
+            if (cuts[i] != 0) {
+                EXPECT_EQ(extrudes[i]->GetDraftAngle(), 0.0);
+                // A cut follows the boss of its layer, to the same depth.
+                ASSERT_GT(i, 0u);
+                EXPECT_EQ(cuts[i - 1], 0);
+                EXPECT_NEAR(extrudes[i]->GetDepth(), extrudes[i - 1]->GetDepth(), 1e-12);
+            }
+            drafted = drafted || std::fabs(extrudes[i]->GetDraftAngle() - c.draft) < 1e-6;
+            if (made.isNull()) {
+                made = solid;
+                continue;
+            }
+            auto next = kernel::booleanOperation(cuts[i] != 0 ? kernel::BooleanKind::Cut : kernel::BooleanKind::Fuse, made, solid);
+            ASSERT_TRUE(next.ok());
+            made = *next;
+        }
+        EXPECT_TRUE(drafted);
+        EXPECT_EQ(SolidCount(made), 1);
+        const double volume = *kernel::preciseVolume(c.part);
+        EXPECT_NEAR(*kernel::preciseVolume(made), volume, 1e-7 * volume);
+        for (const bool fromPart : {true, false}) {
+            auto left = kernel::booleanOperation(kernel::BooleanKind::Cut, fromPart ? c.part : made, fromPart ? made : c.part);
+            EXPECT_TRUE(!left.ok() || *kernel::volume(*left) < 1e-9 * volume);
+        }
+
+        // Bosses alone: the trimmed frustum is no boss of the stack.
+        ASSERT_TRUE(IfrBuildExtrudeStack(static_cast<IBody*>(body.data()), {}, extrudes, pieces).ok() || extrudes.empty());
+        for (const std::unique_ptr<IfrExtrusionFeature>& extrude : extrudes) EXPECT_EQ(extrude->GetDraftAngle(), 0.0);
     }
 }
 
