@@ -32,6 +32,12 @@ void rememberValid(const Shape& shape);
 /// has only its new wires checked with its outer wire and the old wires near the new ones.
 bool facesValid(const std::vector<std::pair<Shape, Shape>>& facesAndSources);
 
+/// True when shape, a solid or a face that holds a plane face of many wires, passes the check
+/// face by face, each face of many wires checked in parts of its outer wire and the wires whose
+/// boxes meet (which the check of a whole solid does in a time that grows with the square of
+/// the wires). False when it does not, or is another shape: then only the full check can tell.
+bool validByParts(const Shape& shape);
+
 /// The volume of shape when it is among the shapes measured or remembered last.
 std::optional<double> knownVolume(const Shape& shape);
 

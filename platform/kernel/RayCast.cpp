@@ -16,7 +16,9 @@
 #include <gp_Pln.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -50,6 +52,7 @@ public:
     for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) m_faces.push_back(TopoDS::Face(it.Current()));
     m_tree.reset();
     m_rays = 0;
+    m_hits.clear();
   }
   /// Lets go of every face kept.
   void forget() {
@@ -59,6 +62,18 @@ public:
     m_faces.clear();
     m_tree.reset();
     m_rays = 0;
+    m_hits.clear();
+  }
+  /// A ray: its origin, its direction as given and its length.
+  using RayKey = std::array<double, 7>;
+  /// The hits of a ray cast at the shape before, if it was.
+  const std::vector<RayHit>* knownHits(const RayKey& ray) const {
+    const auto found = m_hits.find(ray);
+    return found == m_hits.end() ? nullptr : &found->second;
+  }
+  void rememberHits(const RayKey& ray, const std::vector<RayHit>& hits) {
+    if (m_hits.size() >= kKeptRays) m_hits.clear();
+    m_hits.emplace(ray, hits);
   }
   IntCurvesFace_Intersector& of(const TopoDS_Face& face) {
     if (const auto* known = m_current.Seek(face)) return **known;
@@ -91,6 +106,10 @@ public:
 private:
   /// Shapes of fewer faces are looked at whole: the tree would cost more than it saves.
   static constexpr std::size_t kTreeFaces = 32;
+  /// The rays whose hits are kept for the shape cast at: the probes of one hole are cast again
+  /// for each hole it is compared with, and a ray that ends in a hole of a face costs the kernel
+  /// a classifier of that face made anew.
+  static constexpr std::size_t kKeptRays = 1 << 16;
 
   /// Whether the line may cross the box grown by the faces' margin, with room to spare: false
   /// only where the exact test of each face's box would say so too.
@@ -125,6 +144,7 @@ private:
   std::vector<TopoDS_Face> m_faces;
   std::optional<detail::BoxTree> m_tree;
   std::size_t m_rays = 0;
+  std::map<RayKey, std::vector<RayHit>> m_hits;
 };
 
 FaceIntersectors& faceIntersectors() {
@@ -146,8 +166,8 @@ std::optional<gp_Pnt> planeCrossing(const TopoDS_Face& face, const gp_Lin& line)
 
 /// The hits of one ray with the faces, nearest first; of hits at one distance, those of the
 /// face held first come first.
-Result<std::vector<RayHit>> hitsOf(FaceIntersectors& intersectors, const Point& origin, const Vector& direction,
-                                   double maxDistance) {
+Result<std::vector<RayHit>> castHitsOf(FaceIntersectors& intersectors, const Point& origin, const Vector& direction,
+                                       double maxDistance) {
   const Vector d = direction.normalized();
   const gp_Lin line(gp_Pnt(origin.x, origin.y, origin.z), gp_Dir(d.x, d.y, d.z));
   const double last = std::isinf(maxDistance) ? Precision::Infinite() : maxDistance;
@@ -180,6 +200,20 @@ Result<std::vector<RayHit>> hitsOf(FaceIntersectors& intersectors, const Point& 
     }
   }
   std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+  return hits;
+}
+
+/// castHitsOf, or the hits it gave for the very same ray at the shape before: a shape does not
+/// change once made, so the same ray meets it the same way.
+Result<std::vector<RayHit>> hitsOf(FaceIntersectors& intersectors, const Point& origin, const Vector& direction,
+                                   double maxDistance) {
+  const FaceIntersectors::RayKey ray{origin.x, origin.y, origin.z, direction.x, direction.y, direction.z, maxDistance};
+  // Only rays of numbers are kept, which the ordering of the keys needs.
+  const bool keep = std::all_of(ray.begin(), ray.end(), [](double value) { return !std::isnan(value); });
+  if (keep)
+    if (const std::vector<RayHit>* known = intersectors.knownHits(ray)) return *known;
+  auto hits = castHitsOf(intersectors, origin, direction, maxDistance);
+  if (hits && keep) intersectors.rememberHits(ray, *hits);
   return hits;
 }
 

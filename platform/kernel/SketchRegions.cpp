@@ -12,6 +12,7 @@
 #include <BRepGProp.hxx>
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <ElCLib.hxx>
 #include <GProp_GProps.hxx>
@@ -555,12 +556,21 @@ Result<std::vector<Shape>> makeSketchRegions(const std::vector<SketchCurve>& cur
     // A contour is nested in every contour whose face holds a point of it; its parent is
     // the smallest of those.
     const std::size_t count = contours->loops.size();
+    // A face's box (grown well past the tolerance) holds every point the face may hold: a
+    // probe outside it is not asked, so that a sketch of many holes costs no classification of
+    // every hole's point against every other hole.
     std::vector<int> depth(count, 0);
     std::vector<int> parent(count, -1);
+    std::vector<Bnd_Box> boxes(count);
+    for (std::size_t j = 0; j < count; ++j) {
+      BRepBndLib::Add(contours->faces[j], boxes[j], Standard_False);
+      boxes[j].Enlarge(10.0 * tolerance + BRep_Tool::Tolerance(contours->faces[j]));
+    }
     for (std::size_t i = 0; i < count; ++i) {
       const gp_Pnt probe = pointOn((*pieces)[contours->loops[i].front().first]);
       for (std::size_t j = 0; j < count; ++j) {
         if (i == j) continue;
+        if (!boxes[j].IsVoid() && boxes[j].IsOut(probe)) continue;
         BRepClass_FaceClassifier where(contours->faces[j], probe, tolerance);
         if (where.State() != TopAbs_IN) continue;
         ++depth[i];

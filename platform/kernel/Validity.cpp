@@ -14,6 +14,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
+#include <Precision.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_Surface.hxx>
 #include <TopExp.hxx>
@@ -27,7 +28,9 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,6 +145,160 @@ bool sameEdges(const TopoDS_Shape& a, const TopoDS_Shape& b) {
   for (TopExp_Explorer it(a, TopAbs_EDGE); it.More(); it.Next(), ++matched)
     if (!edges.Contains(it.Current())) return false;
   return matched == count;
+}
+
+/// Faces of fewer wires are checked whole: the check of every wire against every other one costs
+/// little there.
+constexpr std::size_t kManyWires = 16;
+/// The wires, besides the outer one, that one part of a face of many wires holds at least (but for
+/// the last part): enough that the outer wire is not checked again for every hole.
+constexpr std::size_t kPartWires = 32;
+
+struct UVBox {
+  double lo[2];
+  double hi[2];
+};
+
+/// The parts of a plane face of many wires that the check can take in place of the face: faces of
+/// its outer wire and some of the others, each wire in one part but the outer one, which is in
+/// all. The check classifies every wire of a face against every other one; two wires whose
+/// parameter boxes (grown by the face's largest tolerance, with room to spare) stay apart can
+/// neither cross nor hold one another, so only wires whose boxes meet, directly or through
+/// others, go into one part. The outer wire is the one whose box holds the boxes of all the
+/// others and reaches furthest down in u; none when no wire does, or another reaches as far, or
+/// the face is of another surface or of few wires: such a face is checked whole.
+std::vector<TopoDS_Face> partsOfFace(const TopoDS_Face& face) {
+  std::vector<TopoDS_Face> parts;
+  if (!isPlane(face)) return parts;
+  std::vector<TopoDS_Wire> wires;
+  for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+    if (it.Value().ShapeType() != TopAbs_WIRE) return parts;
+    wires.push_back(TopoDS::Wire(it.Value()));
+  }
+  if (wires.size() < kManyWires) return parts;
+  double tolerance = BRep_Tool::Tolerance(face);
+  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next())
+    tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Edge(it.Current())));
+  for (TopExp_Explorer it(face, TopAbs_VERTEX); it.More(); it.Next())
+    tolerance = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(it.Current())));
+  const double margin = 10.0 * tolerance + Precision::PConfusion();
+
+  std::vector<UVBox> boxes(wires.size());
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    Bnd_Box2d box;
+    BRepTools::AddUVBounds(face, wires[i], box);
+    if (box.IsVoid()) return parts;
+    box.Get(boxes[i].lo[0], boxes[i].lo[1], boxes[i].hi[0], boxes[i].hi[1]);
+  }
+  std::size_t outer = 0;
+  for (std::size_t i = 1; i < wires.size(); ++i)
+    if (boxes[i].lo[0] < boxes[outer].lo[0]) outer = i;
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    if (i == outer) continue;
+    if (boxes[i].lo[0] <= boxes[outer].lo[0] + margin) return parts;
+    for (int k = 0; k < 2; ++k)
+      if (boxes[i].lo[k] < boxes[outer].lo[k] - margin || boxes[i].hi[k] > boxes[outer].hi[k] + margin) return parts;
+  }
+
+  // The wires whose grown boxes meet, found in a sweep along u, joined into groups.
+  std::vector<std::size_t> group(wires.size());
+  std::iota(group.begin(), group.end(), std::size_t{0});
+  const auto root = [&](std::size_t i) {
+    while (group[i] != i) i = group[i] = group[group[i]];
+    return i;
+  };
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < wires.size(); ++i)
+    if (i != outer) order.push_back(i);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return boxes[a].lo[0] < boxes[b].lo[0]; });
+  for (std::size_t a = 0; a < order.size(); ++a) {
+    const UVBox& first = boxes[order[a]];
+    for (std::size_t b = a + 1; b < order.size(); ++b) {
+      const UVBox& second = boxes[order[b]];
+      if (second.lo[0] - margin > first.hi[0] + margin) break;
+      if (second.lo[1] - margin > first.hi[1] + margin || first.lo[1] - margin > second.hi[1] + margin) continue;
+      group[root(order[a])] = root(order[b]);
+    }
+  }
+
+  // The groups in the order of their first wires, gathered into parts of about kPartWires wires.
+  std::vector<std::vector<std::size_t>> members(wires.size());
+  for (std::size_t i = 0; i < wires.size(); ++i)
+    if (i != outer) members[root(i)].push_back(i);
+  std::vector<std::size_t> firsts;
+  for (std::size_t i = 0; i < wires.size(); ++i)
+    if (!members[i].empty()) firsts.push_back(i);
+  std::sort(firsts.begin(), firsts.end(), [&](std::size_t a, std::size_t b) { return members[a].front() < members[b].front(); });
+  BRep_Builder builder;
+  std::vector<std::size_t> part;
+  const auto close = [&]() {
+    part.push_back(outer);
+    std::sort(part.begin(), part.end());
+    TopoDS_Face made = TopoDS::Face(face.EmptyCopied());
+    for (std::size_t i : part) builder.Add(made, wires[i]);
+    parts.push_back(made);
+    part.clear();
+  };
+  for (std::size_t first : firsts) {
+    part.insert(part.end(), members[first].begin(), members[first].end());
+    if (part.size() >= kPartWires) close();
+  }
+  if (!part.empty()) close();
+  return parts;
+}
+
+/// True when the check finds face valid: a plane face of many wires through its parts, any
+/// other face whole.
+bool faceValid(const TopoDS_Face& face) {
+  const std::vector<TopoDS_Face> parts = partsOfFace(face);
+  if (parts.empty()) return BRepCheck_Analyzer(face).IsValid();
+  for (const TopoDS_Face& part : parts)
+    if (!BRepCheck_Analyzer(part).IsValid()) return false;
+  return true;
+}
+
+/// True when the shells and solids of shape pass the checks of their own level.
+bool shellsAndSolidsValid(const TopoDS_Shape& shape) {
+  TopTools_IndexedMapOfShape shells;
+  TopExp::MapShapes(shape, TopAbs_SHELL, shells);
+  for (int i = 1; i <= shells.Extent(); ++i) {
+    Handle(BRepCheck_Shell) check = new BRepCheck_Shell(TopoDS::Shell(shells(i)));
+    if (!statusesClear(check->Status())) return false;
+    if (check->Closed() != BRepCheck_NoError || check->Orientation() != BRepCheck_NoError) return false;
+  }
+  TopTools_IndexedMapOfShape solids;
+  TopExp::MapShapes(shape, TopAbs_SOLID, solids);
+  for (int i = 1; i <= solids.Extent(); ++i) {
+    Handle(BRepCheck_Solid) check = new BRepCheck_Solid(TopoDS::Solid(solids(i)));
+    if (!statusesClear(check->Status())) return false;
+  }
+  return true;
+}
+
+/// True when a solid or face that holds a plane face of many wires passes the check face by
+/// face (see faceValid), with its shells and solids at their own level; false for any other
+/// shape, and whenever the full check has to tell.
+bool validByParts(const TopoDS_Shape& shape) {
+  if (shape.ShapeType() == TopAbs_FACE) {
+    const std::vector<TopoDS_Face> parts = partsOfFace(TopoDS::Face(shape));
+    if (parts.empty()) return false;
+    for (const TopoDS_Face& part : parts)
+      if (!BRepCheck_Analyzer(part).IsValid()) return false;
+    return true;
+  }
+  if (shape.ShapeType() != TopAbs_SOLID) return false;
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  bool many = false;
+  for (int i = 1; i <= faces.Extent() && !many; ++i) {
+    int wires = 0;
+    for (TopoDS_Iterator it(faces(i)); it.More() && wires < static_cast<int>(kManyWires); it.Next()) ++wires;
+    many = wires >= static_cast<int>(kManyWires) && isPlane(TopoDS::Face(faces(i)));
+  }
+  if (!many) return false;
+  for (int i = 1; i <= faces.Extent(); ++i)
+    if (!faceValid(TopoDS::Face(faces(i)))) return false;
+  return shellsAndSolidsValid(shape);
 }
 
 /// faceToCheckBeside for a plane face, without walking every wire of the source: a wire of
@@ -282,27 +439,17 @@ bool validBeside(const TopoDS_Shape& shape, const TopoDS_Shape& base) {
   TopExp::MapShapes(shape, TopAbs_FACE, faces);
   for (int i = 1; i <= faces.Extent(); ++i) {
     if (baseFaces.Contains(faces(i))) continue;
-    if (!BRepCheck_Analyzer(faceToCheck(TopoDS::Face(faces(i)), baseEdgeFaces)).IsValid()) return false;
+    if (!faceValid(faceToCheck(TopoDS::Face(faces(i)), baseEdgeFaces))) return false;
   }
-  TopTools_IndexedMapOfShape shells;
-  TopExp::MapShapes(shape, TopAbs_SHELL, shells);
-  for (int i = 1; i <= shells.Extent(); ++i) {
-    Handle(BRepCheck_Shell) check = new BRepCheck_Shell(TopoDS::Shell(shells(i)));
-    if (!statusesClear(check->Status())) return false;
-    if (check->Closed() != BRepCheck_NoError || check->Orientation() != BRepCheck_NoError) return false;
-  }
-  TopTools_IndexedMapOfShape solids;
-  TopExp::MapShapes(shape, TopAbs_SOLID, solids);
-  for (int i = 1; i <= solids.Extent(); ++i) {
-    Handle(BRepCheck_Solid) check = new BRepCheck_Solid(TopoDS::Solid(solids(i)));
-    if (!statusesClear(check->Status())) return false;
-  }
-  return true;
+  return shellsAndSolidsValid(shape);
 }
 
 Status fullCheck(const Shape& shape) {
   auto outcome = detail::guarded<int>("validity check", [&]() -> Result<int> {
     const TopoDS_Shape& root = shape.occ();
+    // A part of many holes is checked face by face, its faces of many wires in parts; any doubt
+    // goes to the check of the whole, which also words the fault.
+    if (validByParts(root)) return 0;
     BRepCheck_Analyzer analyzer(root);
     if (analyzer.IsValid()) return 0;
     static const struct {
@@ -353,7 +500,7 @@ bool facesValid(const std::vector<std::pair<Shape, Shape>>& facesAndSources) {
       const TopoDS_Face checked = faceToCheck(TopoDS::Face(face.occ()), source.isNull() || source.type() != ShapeType::Face
                                                                              ? TopoDS_Face()
                                                                              : TopoDS::Face(source.occ()));
-      if (!BRepCheck_Analyzer(checked).IsValid()) return false;
+      if (!faceValid(checked)) return false;
     }
     return true;
   });
@@ -368,6 +515,12 @@ Status checkValidityBeside(const Shape& shape, const Shape& base) {
   if (!quick || !*quick) return checkValidity(shape);
   recentValidShapes().remember(shape);
   return {};
+}
+
+bool validByParts(const Shape& shape) {
+  if (shape.isNull()) return false;
+  auto valid = guarded<bool>("validity check", [&]() -> Result<bool> { return kernel::validByParts(shape.occ()); });
+  return valid && *valid;
 }
 
 void forgetRecentValidShapes() { recentValidShapes().clear(); }

@@ -31,11 +31,15 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
+#include <NCollection_DataMap.hxx>
+#include <TopTools_MapIteratorOfMapOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -214,9 +218,41 @@ struct Opening {
     std::vector<TopoDS_Wire> rims;
 };
 
+/// The loops of a face that holes open into, found once for all the holes (a plate of many
+/// holes has as many loops): its outer loop, its loops as the face holds them with the number
+/// of edges of each, and for each edge the loops that hold it.
+struct FaceLoops {
+    TopoDS_Wire outer;
+    std::vector<TopoDS_Wire> wires;
+    std::vector<int> edgeCounts;
+    NCollection_DataMap<TopoDS_Shape, std::vector<int>, TopTools_ShapeMapHasher> wiresOfEdge;
+};
+
+/// The loops of the faces of the solid by their index in its map of faces.
+using LoopsOfFaces = std::map<int, FaceLoops>;
+
+const FaceLoops& LoopsOf(LoopsOfFaces& known, int index, const TopoDS_Face& face) {
+    if (const auto found = known.find(index); found != known.end()) return found->second;
+    FaceLoops& loops = known[index];
+    loops.outer = BRepTools::OuterWire(face);
+    for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
+        const int position = static_cast<int>(loops.wires.size());
+        loops.wires.push_back(TopoDS::Wire(w.Current()));
+        int all = 0;
+        for (TopExp_Explorer e(w.Current(), TopAbs_EDGE); e.More(); e.Next()) {
+            ++all;
+            std::vector<int>* in = loops.wiresOfEdge.ChangeSeek(e.Current());
+            if (in == nullptr) in = loops.wiresOfEdge.Bound(e.Current(), std::vector<int>());
+            if (in->empty() || in->back() != position) in->push_back(position);
+        }
+        loops.edgeCounts.push_back(all);
+    }
+    return loops;
+}
+
 bool OpeningsOf(const FRHoleChain& chain, const TopTools_IndexedMapOfShape& faces,
-                const TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdge, std::vector<TopoDS_Shape>& holeFaces,
-                std::map<int, Opening>& openings) {
+                const TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdge, LoopsOfFaces& loopsOfFaces,
+                std::vector<TopoDS_Shape>& holeFaces, std::map<int, Opening>& openings) {
     const HoleModel& model = *chain.Model();
     TopTools_MapOfShape own;
     for (int index : chain.HoleFaces()) {
@@ -238,20 +274,25 @@ bool OpeningsOf(const FRHoleChain& chain, const TopTools_IndexedMapOfShape& face
         }
     for (auto& [index, edges] : rimEdges) {
         const TopoDS_Face face = TopoDS::Face(faces(index));
-        const TopoDS_Wire outer = BRepTools::OuterWire(face);
+        const FaceLoops& loops = LoopsOf(loopsOfFaces, index, face);
         Opening& opening = openings[index];
         opening.face = face;
+        // Only the loops that hold a rim edge can be rims: the others are not looked at.
+        std::vector<int> touched;
+        for (TopTools_MapIteratorOfMapOfShape it(edges); it.More(); it.Next())
+            if (const std::vector<int>* in = loops.wiresOfEdge.Seek(it.Key()))
+                touched.insert(touched.end(), in->begin(), in->end());
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
         int covered = 0;
-        for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
-            const TopoDS_Wire wire = TopoDS::Wire(w.Current());
+        for (const int position : touched) {
+            const TopoDS_Wire& wire = loops.wires[static_cast<std::size_t>(position)];
             int inRim = 0;
-            int all = 0;
-            for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next()) {
-                ++all;
+            for (TopExp_Explorer e(wire, TopAbs_EDGE); e.More(); e.Next())
                 if (edges.Contains(e.Current())) ++inRim;
-            }
+            const int all = loops.edgeCounts[static_cast<std::size_t>(position)];
             if (inRim == 0) continue;
-            if (inRim != all || wire.IsSame(outer)) return false;
+            if (inRim != all || wire.IsSame(loops.outer)) return false;
             opening.rims.push_back(wire);
             covered += all;
         }
@@ -281,16 +322,21 @@ double VolumeShare(const TopoDS_Face& face, const gp_Pnt& origin) {
 /// the face's surface, with the face's sense.
 double RimShare(const TopoDS_Face& face, const TopoDS_Wire& rim, const gp_Pnt& origin) {
     const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
-    for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More(); w.Next()) {
-        if (!w.Current().IsSame(rim)) continue;
+    const auto share = [&](const TopoDS_Shape& loop) {
         // An inner loop runs against the face's sense; as the only loop of the region it bounds
         // it runs the other way.
         TopoDS_Face region = TopoDS::Face(forward.EmptyCopied());
         region.Orientation(TopAbs_FORWARD);
-        BRep_Builder().Add(region, w.Current().Reversed());
+        BRep_Builder().Add(region, loop.Reversed());
         region.Orientation(face.Orientation());
         return VolumeShare(region, origin);
-    }
+    };
+    // A rim taken from the face as it lies in the solid is the loop of the forward face, turned
+    // with the face: no walk over the face's other loops (a plate has as many as holes).
+    if (face.Orientation() == TopAbs_FORWARD) return share(rim);
+    if (face.Orientation() == TopAbs_REVERSED) return share(rim.Reversed());
+    for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More(); w.Next())
+        if (w.Current().IsSame(rim)) return share(w.Current());
     return 0.0;
 }
 
@@ -306,6 +352,7 @@ bool FillByRemovingFaces(kernel::Shape& current, kernel::ShapeHistory& history,
     TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
     TopExp::MapShapesAndAncestors(current.occ(), TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
     std::map<int, Opening> openings;
+    LoopsOfFaces loopsOfFaces;
     std::vector<TopoDS_Shape> removed;
     std::vector<std::pair<std::size_t, double>> filled;
     for (std::size_t i = 0; i < chains.size(); ++i) {
@@ -313,7 +360,7 @@ bool FillByRemovingFaces(kernel::Shape& current, kernel::ShapeHistory& history,
         if (chain.GetVolumeType() != 1 || !chain.IsPlainRevolution() || chain.IsInteracting()) continue;
         std::vector<TopoDS_Shape> holeFaces;
         std::map<int, Opening> own;
-        if (!OpeningsOf(chain, faces, facesOfEdge, holeFaces, own)) continue;
+        if (!OpeningsOf(chain, faces, facesOfEdge, loopsOfFaces, holeFaces, own)) continue;
         // The solid left holds the hole's volume more, or the chain is left to the booleans.
         const gp_Pnt origin(chain.EntryPoint()[0], chain.EntryPoint()[1], chain.EntryPoint()[2]);
         double change = 0.0;
@@ -340,11 +387,10 @@ bool FillByRemovingFaces(kernel::Shape& current, kernel::ShapeHistory& history,
         TopoDS_Face face = TopoDS::Face(opening.face.EmptyCopied());
         face.Orientation(TopAbs_FORWARD);
         const TopoDS_Face forward = TopoDS::Face(opening.face.Oriented(TopAbs_FORWARD));
-        for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More(); w.Next()) {
-            bool rim = false;
-            for (const TopoDS_Wire& wire : opening.rims) rim = rim || wire.IsSame(w.Current());
-            if (!rim) builder.Add(face, w.Current());
-        }
+        TopTools_MapOfShape rims;
+        for (const TopoDS_Wire& wire : opening.rims) rims.Add(wire);
+        for (TopExp_Explorer w(forward, TopAbs_WIRE); w.More(); w.Next())
+            if (!rims.Contains(w.Current())) builder.Add(face, w.Current());
         face.Orientation(opening.face.Orientation());
         reshape->Replace(opening.face, face);
     }

@@ -248,6 +248,28 @@ TEST_F(HoleRecognition, HolesFilledOneByOneLeaveTheOthersAsTheyWere) {
     }
 }
 
+TEST_F(HoleRecognition, ManyHolesFilledAtOnceGiveThePlateBackAndReportTheirOwnVolumes) {
+    // 25 holes open into the top and bottom faces, each of 26 loops: the rims are found among
+    // the loops by their edges, whichever way the faces lie.
+    Open(testsupport::plateWithHoleArray(kThickness, 0.002, 25, 0.006));
+    MOD_BODY work = body.copy();
+    Recognised found(work);
+    ASSERT_EQ(found.chains.num_entry(), 25);
+    ASSERT_TRUE(FRHoleChainGenerateProfiles(found.chains).ok());
+    ASSERT_TRUE(FRHoleSuppressFeatures(work.data(), found.layers, FRHoleSuppressorControls()).ok());
+    EXPECT_EQ(work.check(), 1);
+    EXPECT_EQ(work.num_faces(), 6);
+    EXPECT_NEAR(work.volume(), 0.036 * 0.036 * kThickness, 1e-12);
+    const double hole = M_PI * 0.002 * 0.002 * kThickness;
+    for (int i = 0; i < found.chains.num_entry(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(found.chains[i]->GetSuppressedFlag(), 1);
+        double filled = 0.0;
+        ASSERT_EQ(found.chains[i]->GetFilledVolume(filled), 1);
+        EXPECT_NEAR(filled, hole, 1e-6 * hole);
+    }
+}
+
 TEST_F(HoleRecognition, CrossedHolesAreTwoChainsOfOneLayerAndBothFill) {
     Open(testsupport::plateWithCrossedHoles(kLength, kWidth, 0.02, 0.004, 0.002));
     MOD_BODY work = body.copy();

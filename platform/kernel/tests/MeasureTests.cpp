@@ -118,6 +118,30 @@ TEST(RayCastTest, RayBesideTheHoleHitsTopThenBottom) {
   EXPECT_TRUE(kernel::castRay(holePlate(), origin, {0, 0, 1}).value().empty());
 }
 
+TEST(RayCastTest, TheSameRayCastAgainAtOnePartGetsTheSameHitsAndAShorterOneFewer) {
+  // Rays cast again are answered from those cast before: the answer must be the one a first
+  // cast gives, for that ray and that reach only.
+  const Shape plate = holePlate();
+  const kernel::Ray beside{{kLength / 2 + 2 * kHoleRadius, kWidth / 2, 0.1}, {0, 0, -1}};
+  const kernel::Ray down{{kLength / 2, kWidth / 2, 0.1}, {0, 0, -1}};
+  const auto first = kernel::castRays(plate, {beside, down, beside}).value();
+  ASSERT_EQ(first.size(), 3u);
+  ASSERT_EQ(first[0].size(), 2u);
+  EXPECT_TRUE(first[1].empty());
+  const auto again = kernel::castRays(plate, {beside}).value();
+  for (const auto& hits : {first[2], again[0]}) {
+    ASSERT_EQ(hits.size(), first[0].size());
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+      EXPECT_EQ(hits[i].distance, first[0][i].distance);
+      EXPECT_TRUE(hits[i].face.isSame(first[0][i].face));
+      EXPECT_EQ(hits[i].onBoundary, first[0][i].onBoundary);
+    }
+  }
+  EXPECT_EQ(kernel::castRays(plate, {beside}, 0.09).value()[0].size(), 1u);
+  EXPECT_EQ(kernel::castRay(plate, beside.origin, beside.direction, 0.09).value().size(), 1u);
+  EXPECT_EQ(kernel::castRay(plate, beside.origin, beside.direction).value().size(), 2u);
+}
+
 TEST(RayCastTest, RayAcrossTheHoleMeetsTheWallTwice) {
   auto hits = kernel::castRay(holePlate(), {-0.05, kWidth / 2, kThickness / 2}, {1, 0, 0}).value();
   ASSERT_EQ(hits.size(), 4u);  // side, wall, wall, side

@@ -1,0 +1,158 @@
+// The validity check of faces of many wires, which is done in parts of the wires whose boxes
+// meet: it must find every fault the check of the whole face finds, and pass what that passes.
+#include <gtest/gtest.h>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <gp_Trsf.hxx>
+#include <cmath>
+#include <string>
+#include <vector>
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/OperationCheck.h"
+#include "platform/kernel/Primitives.h"
+#include "platform/kernel/Validity.h"
+
+namespace {
+
+using kernel::Point;
+using kernel::Shape;
+using kernel::Vector;
+
+constexpr double kPitch = 0.010;
+constexpr double kRadius = 0.003;
+constexpr double kThickness = 0.005;
+
+/// A plate of count x count through holes of kRadius, kPitch apart, cut in one go.
+Shape holedPlate(int count, double radius = kRadius) {
+  const double side = kPitch * (count + 1);
+  Shape plate = kernel::makeBox({0, 0, 0}, side, side, kThickness).value();
+  std::vector<Shape> drills;
+  for (int i = 1; i <= count; ++i)
+    for (int j = 1; j <= count; ++j)
+      drills.push_back(kernel::makeCylinder(kernel::Axis{Point{kPitch * i, kPitch * j, -0.001}, Vector{0, 0, 1}},
+                                            radius, kThickness + 0.002)
+                           .value());
+  return kernel::cut(plate, kernel::fuseAll(drills).value()).value();
+}
+
+/// The face of shape with the most wires, and the top face of the plates here.
+TopoDS_Face faceOfMostWires(const Shape& shape) {
+  TopoDS_Face best;
+  int most = 0;
+  for (TopExp_Explorer it(shape.occ(), TopAbs_FACE); it.More(); it.Next()) {
+    int wires = 0;
+    for (TopoDS_Iterator w(it.Current()); w.More(); w.Next()) ++wires;
+    if (wires > most) {
+      most = wires;
+      best = TopoDS::Face(it.Current());
+    }
+  }
+  return best;
+}
+
+/// The wire of face (a face of holes) whose box holds the point (x, y) of the plane.
+TopoDS_Shape holeWireAt(const TopoDS_Face& face, double x, double y) {
+  for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+    bool near = false;
+    for (TopExp_Explorer v(it.Value(), TopAbs_VERTEX); v.More() && !near; v.Next()) {
+      const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(v.Current()));
+      near = std::abs(p.X() - x) < kPitch / 2 && std::abs(p.Y() - y) < kPitch / 2;
+    }
+    if (near) return it.Value();
+  }
+  return {};
+}
+
+TopoDS_Shape moved(const TopoDS_Shape& shape, double dx, double dy) {
+  gp_Trsf move;
+  move.SetTranslation(gp_Vec(dx, dy, 0.0));
+  return shape.Moved(TopLoc_Location(move));
+}
+
+TEST(ValidityOfManyWires, APartOfManyHolesIsCheckedInPartsAndPasses) {
+  for (const int count : {5, 8}) {
+    SCOPED_TRACE(count);
+    const Shape plate = holedPlate(count);
+    EXPECT_TRUE(BRepCheck_Analyzer(plate.occ()).IsValid());
+    EXPECT_TRUE(kernel::detail::validByParts(plate));
+    EXPECT_TRUE(kernel::checkValidity(plate));
+    const Shape top = Shape::fromOcc(faceOfMostWires(plate));
+    EXPECT_TRUE(kernel::detail::validByParts(top));
+  }
+  // Holes that nearly touch (a tenth of a millimetre apart) put every wire in one part with its
+  // neighbours: still valid.
+  const Shape close = holedPlate(6, kPitch / 2 - 0.0001);
+  EXPECT_TRUE(BRepCheck_Analyzer(close.occ()).IsValid());
+  EXPECT_TRUE(kernel::detail::validByParts(close));
+}
+
+TEST(ValidityOfManyWires, FindsEveryFaultTheCheckOfTheWholeFaceFinds) {
+  // The top face of a plate of 36 holes with one wire more: the check in parts must agree with
+  // the check of the whole face in every case.
+  const Shape plate = holedPlate(6);
+  const TopoDS_Face source = faceOfMostWires(plate);
+  const TopoDS_Shape hole = holeWireAt(source, kPitch, kPitch);
+  ASSERT_FALSE(hole.IsNull());
+  // A hole wire half the size at the same place, from a plate drilled alike.
+  const Shape smaller = holedPlate(6, kRadius / 2);
+  const TopoDS_Shape inner = holeWireAt(TopoDS::Face(faceOfMostWires(smaller).Oriented(source.Orientation())), kPitch, kPitch);
+  ASSERT_FALSE(inner.IsNull());
+  const TopoDS_Shape outer = BRepTools::OuterWire(source);
+
+  struct Case {
+    const char* name;
+    TopoDS_Shape extra;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"the face as it is", TopoDS_Shape(), true},
+      {"one more hole in the material between four", moved(hole, kPitch / 2, kPitch / 2), true},
+      {"a hole crossing another", moved(hole, kRadius, 0.0), false},
+      {"a hole crossing the outer wire", moved(hole, -kPitch, 0.0), false},
+      {"a hole outside the outer wire", moved(hole, 0.0, -0.050), false},
+      {"a hole inside another", inner, false},
+      {"a hole given twice", hole, false},
+      {"the outer wire given twice", outer, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TopoDS_Face face = TopoDS::Face(source.EmptyCopied());
+    BRep_Builder builder;
+    for (TopoDS_Iterator it(source); it.More(); it.Next()) builder.Add(face, it.Value());
+    if (!c.extra.IsNull()) builder.Add(face, c.extra);
+    const Shape shape = Shape::fromOcc(face);
+    EXPECT_EQ(BRepCheck_Analyzer(face).IsValid(), c.valid);
+    EXPECT_EQ(kernel::detail::validByParts(shape), c.valid);
+    EXPECT_EQ(kernel::checkValidity(shape).ok(), c.valid);
+    EXPECT_EQ(kernel::detail::facesValid({{shape, Shape::fromOcc(source)}}), c.valid);
+  }
+}
+
+TEST(ValidityOfManyWires, AFaultStillCarriesTheWholeCheckReason) {
+  // A face whose fault the parts find is worded by the check of the whole, as any other.
+  const Shape plate = holedPlate(6);
+  const TopoDS_Face source = faceOfMostWires(plate);
+  TopoDS_Face face = TopoDS::Face(source.EmptyCopied());
+  BRep_Builder builder;
+  for (TopoDS_Iterator it(source); it.More(); it.Next()) builder.Add(face, it.Value());
+  builder.Add(face, moved(holeWireAt(source, kPitch, kPitch), kRadius, 0.0));
+  const kernel::Status status = kernel::checkValidity(Shape::fromOcc(face));
+  ASSERT_FALSE(status.ok());
+  EXPECT_NE(status.error().message.find("BRepCheck_"), std::string::npos) << status.error().message;
+}
+
+TEST(ValidityOfManyWires, FacesOfFewWiresAndOtherShapesAreLeftToTheWholeCheck) {
+  const Shape plate = holedPlate(3);  // 9 holes: too few to check in parts
+  EXPECT_TRUE(kernel::checkValidity(plate));
+  EXPECT_FALSE(kernel::detail::validByParts(plate));
+  EXPECT_FALSE(kernel::detail::validByParts(kernel::makeBox({0, 0, 0}, 0.01, 0.01, 0.01).value()));
+  EXPECT_FALSE(kernel::detail::validByParts(Shape()));
+}
+
+}  // namespace
