@@ -275,6 +275,18 @@ int HostController::UndoListClearCount(const std::wstring& title) const {
     return document != nullptr ? document->Part()->undoListClears : 0;
 }
 
+int HostController::DocumentHoldCount(const std::wstring& title) const {
+    detail::HostDocument* document = Find(title);
+    return document != nullptr ? document->Part()->holds : 0;
+}
+
+long HostController::DocumentSetting(const std::wstring& title, long setting) const {
+    detail::HostDocument* document = Find(title);
+    if (document == nullptr) return 0;
+    const auto found = document->Part()->documentSettings.find(setting);
+    return found != document->Part()->documentSettings.end() ? found->second : 0;
+}
+
 std::vector<FeatureMgrTabRecord> HostController::FeatureMgrTabs(const std::wstring& title) const {
     std::vector<FeatureMgrTabRecord> tabs;
     detail::HostDocument* document = Find(title);

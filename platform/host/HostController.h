@@ -82,6 +82,9 @@ public:
     bool HasSectionView(const std::wstring& title) const;
     /// How many times the document's undo history was cleared.
     int UndoListClearCount(const std::wstring& title) const;
+    /// The holds add-ins keep on the document; its integer setting (0 when never set).
+    int DocumentHoldCount(const std::wstring& title) const;
+    long DocumentSetting(const std::wstring& title, long setting) const;
     /// The tabs add-ins added to the document's feature-manager pane, oldest first.
     std::vector<FeatureMgrTabRecord> FeatureMgrTabs(const std::wstring& title) const;
     /// How many of the document's faces have their highlight on.

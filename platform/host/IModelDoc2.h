@@ -65,4 +65,14 @@ struct IModelDoc2 : IModelDoc {
     /// Removes the view's tab and the tab's window with the view's window in it; S_FALSE for a
     /// view without a tab.
     virtual HRESULT DeleteFeatureMgrView(void* view) = 0;
+
+    // ---- holds on the document and its own settings --------------------------------------------
+    /// Puts count holds on the document (an add-in keeps it while a dialog of its own works on
+    /// it); E_INVALIDARG for a count below 1.
+    virtual HRESULT Lock(LONG count) = 0;
+    /// Takes one hold off; S_FALSE when the document holds none.
+    virtual HRESULT UnLock() = 0;
+    /// One of the document's integer settings (hostapi::kDocumentSetting...); 0 for one never set.
+    virtual HRESULT GetDocumentSetting(LONG setting, LONG* value) = 0;
+    virtual HRESULT SetDocumentSetting(LONG setting, LONG value, VARIANT_BOOL* done) = 0;
 };

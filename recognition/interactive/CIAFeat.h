@@ -44,11 +44,16 @@ public:
     // lists, journals the selection and the command (outside a replayed command) and asks the
     // document's interactive recognition manager to recognise. ----
 
-    /// Recognise: the recogniser's result (0 failure).
-    virtual int OnRecognizeFeature();
-    /// Recognise and close: the features recognised so far are created in the host and the
-    /// command ends. The recogniser's result.
-    virtual int OnRecognizeFeatureOnFinish();
+    /// Recognise (button 4). Nothing selected for a type that needs a selection: a message, 0.
+    /// A boss, boss revolve or base flange with nothing, one face (not for the revolve) or
+    /// every face of the part selected is first tried as the part's base feature: found, the
+    /// run goes on to the feature tree and the dialog closes. Otherwise faces or edges (not
+    /// both) are recognised as the chosen type; the result (0 failure, the selection kept).
+    virtual int OnRecognize();
+    /// Finish: the selection still in the lists is recognised (unless a base feature completed
+    /// the run), the dialog closes and the features recognised are kept. 1; the document and
+    /// the dialog may be gone afterwards.
+    virtual int OnOK();
 
     // ---- the dialog's other actions, each journalled outside a replayed command ----
 
@@ -217,9 +222,6 @@ public:
 private:
     /// The type and chain choice of a replayed recognition.
     void TakeRecognitionChoice(int type, int chain);
-    /// Journals the selection and the command (none for a null command), then recognises;
-    /// finish 1 also creates the features and ends the command.
-    int Recognize(const wchar_t* command, int finish, int journal);
     /// The selection grown to the whole fillet or chamfer chains (types 2 and 3) or revolved
     /// chain (types 5 to 7) of its faces; unchanged when there is none.
     void ExpandSelectionToChains(CInteractiveSelectionSet& selection) const;
@@ -256,6 +258,11 @@ private:
     int m_nHoleKind = -1;
     /// 1 while the filters the opening saved wait to be restored.
     int m_bFiltersSaved = 0;
+    /// The holds the opening put on the host's model document, taken off as the window closes.
+    int m_nDocumentHolds = 0;
+    /// The host document setting the opening changed, and 1 while it waits to be put back.
+    int m_nSavedDocSetting = 0;
+    int m_bDocSettingSaved = 0;
     int m_bRecognizeSimilar = 0;
     int m_nSelectionType = 0;
     int m_bOpen = 1;

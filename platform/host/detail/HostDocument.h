@@ -183,6 +183,11 @@ public:
     // The feature-manager pane's tabs (FeatureManagerTab.cpp).
     HRESULT AddFeatureMgrView(void* bitmap, void* view, BSTR title, VARIANT_BOOL* added) override;
     HRESULT ActivateFeatureMgrView(void* view, VARIANT_BOOL* shown) override;
+    // Holds and the document's integer settings (HostDocumentEditing.cpp).
+    HRESULT Lock(LONG count) override;
+    HRESULT UnLock() override;
+    HRESULT GetDocumentSetting(LONG setting, LONG* value) override;
+    HRESULT SetDocumentSetting(LONG setting, LONG value, VARIANT_BOOL* done) override;
     HRESULT DeActivateFeatureMgrView(void* view, VARIANT_BOOL* hidden) override;
     HRESULT DeleteFeatureMgrView(void* view) override;
 

@@ -35,4 +35,38 @@ HRESULT HostDocument::EndUndoRecord(BSTR name, VARIANT_BOOL* ended) {
     return S_OK;
 }
 
+HRESULT HostDocument::Lock(LONG count) {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc2::Lock");
+    if (FAILED(Live())) return E_FAIL;
+    if (count < 1) return E_INVALIDARG;
+    m_part->holds += static_cast<int>(count);
+    return S_OK;
+}
+
+HRESULT HostDocument::UnLock() {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc2::UnLock");
+    if (FAILED(Live())) return E_FAIL;
+    if (m_part->holds == 0) return S_FALSE;
+    --m_part->holds;
+    return S_OK;
+}
+
+HRESULT HostDocument::GetDocumentSetting(LONG setting, LONG* value) {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc2::GetDocumentSetting");
+    if (value == nullptr) return E_POINTER;
+    if (FAILED(Live())) return E_FAIL;
+    const auto found = m_part->documentSettings.find(setting);
+    *value = found == m_part->documentSettings.end() ? 0 : found->second;
+    return S_OK;
+}
+
+HRESULT HostDocument::SetDocumentSetting(LONG setting, LONG value, VARIANT_BOOL* done) {
+    if (done != nullptr) *done = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc2::SetDocumentSetting");
+    if (FAILED(Live())) return E_FAIL;
+    m_part->documentSettings[setting] = value;
+    if (done != nullptr) *done = VARIANT_TRUE;
+    return S_OK;
+}
+
 }  // namespace hoststandin::detail

@@ -9,7 +9,18 @@
 #include "core/SettingOperations.h"
 #include "document/KVDocument.h"
 #include "recognition/interactive/CIAFeat.h"
+#include "core/CKVFeatureControls.h"
+#include "core/CResourceSwitch.h"
+#include "features/CIfrFeature.h"
+#include "platform/host/ISelectionMgr.h"
+#include "platform/com/Bstr.h"
+#include "platform/host/HostConstants.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/windows/MessageBox.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HostSessionSupport.h"
 
 #include <algorithm>
 #include <string>
@@ -29,10 +40,17 @@ protected:
     }
     /// The part opened and recognised up to the interactive stage, which opens the dialog.
     CIAFeat* OpenDialog(const std::wstring& title, const CRect& place = CRect(0, 0, 0, 0)) {
-        if (!m_host.OpenPartFromShape(testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015), title)
-                 .ok() ||
-            Start() != 1)
-            return nullptr;
+        return OpenDialogOn(testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015), title, place);
+    }
+    CIAFeat* OpenDialogOn(const kernel::Shape& part, const std::wstring& title, const CRect& place = CRect(0, 0, 0, 0),
+                          long pickingSetting = 0) {
+        if (!m_host.OpenPartFromShape(part, title).ok() || Start() != 1) return nullptr;
+        if (pickingSetting != 0) {
+            CComQIPtr<IModelDoc2> model(m_host.ActiveDocument().p);
+            VARIANT_BOOL done = VARIANT_FALSE;
+            if (!model || model->SetDocumentSetting(hostapi::kDocumentSettingAddinPicking, pickingSetting, &done) != S_OK)
+                return nullptr;
+        }
         // Where start-up found the dialog last.
         CIAFeat::m_rcSavedPosition = place;
         g_pKVApp->SetPageMode(0);
@@ -46,6 +64,13 @@ protected:
         const std::vector<std::wstring> lines = m_host.MacroLines();
         return std::any_of(lines.begin(), lines.end(),
                            [&](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+    }
+    /// Picks the top face of the fixture's boss in the host.
+    bool PickBossTop() {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        m_host.ActiveDocument()->SelectByRay(0.05, 0.04, 0.1, 0, 0, -1, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0,
+                                             &selected);
+        return selected != VARIANT_FALSE;
     }
     CRect m_saved;
 };
@@ -212,8 +237,9 @@ TEST_F(IAFeatDialog, ARecognitionJournalsWhetherSimilarFeaturesAreRecognisedAndT
     CIAFeat* dialog = OpenDialog(L"Similar");
     ASSERT_NE(dialog, nullptr);
     dialog->OnRecognizeSimilar(1);
+    ASSERT_TRUE(PickBossTop());
     const std::size_t from = m_host.MacroLines().size();
-    dialog->OnRecognizeFeature();
+    ASSERT_EQ(dialog->OnRecognize(), 1);
     const std::vector<std::wstring> lines(m_host.MacroLines().begin() + static_cast<long>(from),
                                           m_host.MacroLines().end());
     const auto at = [&](const std::wstring& text) {
@@ -229,6 +255,180 @@ TEST_F(IAFeatDialog, ARecognitionJournalsWhetherSimilarFeaturesAreRecognisedAndT
     EXPECT_EQ(dialog->GetRecognizeSimilar(), 1);
     EXPECT_EQ(dialog->PlayRecogSimilarFeatStatus(2), 0);
     EXPECT_EQ(dialog->GetRecognizeSimilar(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+/// The text of a string of the resource library.
+std::wstring ResourceText(UINT id) {
+    CResourceSwitch resources;
+    CString text;
+    text.LoadString(id);
+    return text.str();
+}
+
+TEST_F(IAFeatDialog, TheRecogniseActionAsksForASelectionOrTriesTheWholePartFirst) {
+    struct Case {
+        const char* name;
+        int typeButton;
+        int deleteFaces;
+        UINT message;
+    };
+    const Case cases[] = {
+        {"a cut needs a selection", 1231, 0, 32889},
+        {"a boss with nothing picked is tried as the whole part: a block with a boss is none", 1230, 0, 25115},
+        {"deleting faces with nothing picked", 1230, 1, 26010},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CIAFeat* dialog = OpenDialog(L"Nothing" + std::to_wstring(n++));
+        ASSERT_NE(dialog, nullptr);
+        dialog->OnFeatureType(c.typeButton);
+        winplatform::ClearMessageBoxRecords();
+        const std::size_t from = m_host.MacroLines().size();
+        EXPECT_EQ(c.deleteFaces == 1 ? dialog->OnDeleteFaces() : dialog->OnRecognize(), 0);
+        const std::vector<std::wstring> messages = MessageTexts();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front(), ResourceText(c.message));
+        EXPECT_EQ(dialog->IsOpen(), 1) << "the dialog stays as it was";
+        EXPECT_EQ(dialog->IsControlEnabled(4), 1) << "the recognise button is enabled again";
+        const std::vector<std::wstring> lines(m_host.MacroLines().begin() + static_cast<long>(from),
+                                              m_host.MacroLines().end());
+        const auto has = [&](const std::wstring& text) {
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+        };
+        EXPECT_TRUE(has(L"IARecogSimilarFeatStatus 0"));
+        EXPECT_FALSE(has(L"IARecognizeInteractiveFeature"));
+        EXPECT_FALSE(has(L"IAClearAllSelection")) << "no recognition ran";
+        EXPECT_EQ(has(L"IADeleteFacesFromUI"), c.deleteFaces == 1);
+        EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument()->GetInteractiveFeatureManager()->GetCount(), 0);
+        dialog->OnCancel();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(IAFeatDialog, ABoxPickedByOneFaceIsThePartsBaseFeatureAndTheRunGoesOnToTheTree) {
+    CIAFeat* dialog = OpenDialogOn(testsupport::cube(0.05), L"Cube");
+    ASSERT_NE(dialog, nullptr);
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    m_host.ActiveDocument()->SelectByRay(0.025, 0.025, 1, 0, 0, -1, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0,
+                                         &selected);
+    ASSERT_NE(selected, VARIANT_FALSE);
+    const std::size_t from = m_host.MacroLines().size();
+    ASSERT_EQ(dialog->OnRecognize(), 1);
+    ASSERT_EQ(g_pKVApp->GetCurrentActiveDocument(), document) << "the run waits in the feature tree";
+    EXPECT_EQ(dialog->IsOpen(), 0);
+    ASSERT_EQ(document->m_BaseFeatureList.GetCount(), 1);
+    auto* base = dynamic_cast<CIfrFeature*>(document->m_BaseFeatureList.GetHead());
+    ASSERT_NE(base, nullptr);
+    int flag = 0;
+    base->GetBaseFlag(flag);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(document->m_nInteractiveEndCode, 3) << "the recognised features are kept";
+    EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), 0) << "nothing was recognised interactively";
+    const std::vector<std::wstring> lines(m_host.MacroLines().begin() + static_cast<long>(from), m_host.MacroLines().end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IARecognizeInteractiveFeature 0\")"),
+              lines.end());
+}
+
+TEST_F(IAFeatDialog, ARecognisedBossEmptiesTheListsAndFinishingWithNothingLeftStillJournalsTheFinish) {
+    CIAFeat* dialog = OpenDialog(L"Finish");
+    ASSERT_NE(dialog, nullptr);
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    const double imported = testsupport::HostPartVolume(m_host.ActiveDocument());
+    ASSERT_TRUE(PickBossTop());
+    const std::size_t from = m_host.MacroLines().size();
+    ASSERT_EQ(dialog->OnRecognize(), 1);
+    EXPECT_NEAR(document->m_WorkingBody.volume(), imported - 0.04 * 0.03 * 0.015, 1e-6 * imported);
+    EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), 1);
+    EXPECT_EQ(dialog->IsOpen(), 1);
+    EXPECT_EQ(dialog->GetActiveListId(), CIAFeat::IDC_FIRST_LIST);
+    CComPtr<ISelectionMgr> selection;
+    m_host.ActiveDocument()->GetSelectionManager(&selection);
+    LONG count = -1;
+    selection->GetSelectedObjectCount(&count);
+    EXPECT_EQ(count, 0) << "the recognised selection is dropped";
+    EXPECT_EQ(dialog->IsControlEnabled(1139), 1) << "the recognition can be undone";
+    ASSERT_EQ(dialog->OnOK(), 1);
+    const std::vector<std::wstring> lines(m_host.MacroLines().begin() + static_cast<long>(from), m_host.MacroLines().end());
+    const auto at = [&](const std::wstring& text) {
+        return std::find(lines.begin(), lines.end(),
+                         L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"" + text + L"\")");
+    };
+    ASSERT_NE(at(L"IARecognizeInteractiveFeature 0"), lines.end());
+    ASSERT_NE(at(L"IARecognizeInteractiveFeatureOnFinish 0"), lines.end());
+    EXPECT_LT(at(L"IARecognizeInteractiveFeature 0"), at(L"IARecognizeInteractiveFeatureOnFinish 0"));
+    // The finished run created the boss again: the part is what was imported.
+    EXPECT_NEAR(testsupport::HostPartVolume(m_host.ActiveDocument()), imported, 1e-6 * imported);
+}
+
+TEST_F(IAFeatDialog, WhileOpenTheDialogHoldsTheHostDocumentAndTakesItsPickingSetting) {
+    CIAFeat* dialog = OpenDialog(L"Held");
+    ASSERT_NE(dialog, nullptr);
+    CComPtr<IModelDoc2> model(g_pKVApp->GetCurrentActiveDocument()->GetModelDoc2());
+    ASSERT_TRUE(model);
+    BSTR name = nullptr;
+    model->GetTitle(&name);
+    const std::wstring title = korvath::com::BstrToWString(name);
+    SysFreeString(name);
+    const auto setting = [&] {
+        LONG value = -1;
+        model->GetDocumentSetting(hostapi::kDocumentSettingAddinPicking, &value);
+        return value;
+    };
+    EXPECT_EQ(m_host.DocumentHoldCount(title), 2);
+    EXPECT_EQ(setting(), 1);
+    dialog->DestroyWindow();
+    EXPECT_EQ(m_host.DocumentHoldCount(title), 0) << "both holds are taken off as the window closes";
+    EXPECT_EQ(setting(), 0) << "the setting it found";
+    // Opened again on a document whose setting is 7: 1 while open, 7 again once closed.
+    VARIANT_BOOL done = VARIANT_FALSE;
+    ASSERT_EQ(model->SetDocumentSetting(hostapi::kDocumentSettingAddinPicking, 7, &done), S_OK);
+    ASSERT_EQ(dialog->OnInitDialog(), 1);
+    EXPECT_EQ(setting(), 1);
+    EXPECT_EQ(m_host.DocumentHoldCount(title), 2);
+    dialog->DestroyWindow();
+    EXPECT_EQ(setting(), 7);
+    EXPECT_EQ(m_host.DocumentHoldCount(title), 0);
+    ASSERT_EQ(dialog->OnCancel(), 1);
+}
+
+TEST_F(IAFeatDialog, TheImportedBodyIsReplacedWithTheBodyNotDrawnAndAsItStandsWhileAFeatureIsEdited) {
+    CIAFeat* dialog = OpenDialog(L"Imported");
+    ASSERT_NE(dialog, nullptr);
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    const double imported = testsupport::HostPartVolume(m_host.ActiveDocument());
+    ASSERT_TRUE(PickBossTop());
+    m_host.ClearCallLog();
+    ASSERT_EQ(dialog->OnRecognize(), 1);
+    EXPECT_GE(m_host.CallCount("IBody2::Display"), 1u) << "the temporary body is not drawn once handed over";
+    EXPECT_GE(m_host.CallCount("IFeature::SetBody"), 1u);
+    EXPECT_EQ(m_host.CallCount("IFeature::SetBody2"), 0u);
+    CInteractiveFeature* boss = nullptr;
+    ASSERT_EQ(document->GetInteractiveFeatureManager()->GetCurrent(boss), 0);
+    ASSERT_NE(boss, nullptr);
+    MOD_BODY without = boss->GetBodyWithoutFeature();
+    SHORT shown = 1;
+    ASSERT_EQ(without.data()->IsDisplayed(&shown), S_OK);
+    EXPECT_EQ(shown, 0);
+    // While a feature is edited the body goes over as it stands.
+    CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+    controls->SetDoingEditFeature(1);
+    m_host.ClearCallLog();
+    const int replaced = boss->UpdateImportedBody(without);
+    controls->SetDoingEditFeature(0);
+    EXPECT_NE(replaced, 0);
+    EXPECT_EQ(m_host.CallCount("IFeature::SetBody2"), 1u);
+    EXPECT_EQ(m_host.CallCount("IFeature::SetBody"), 0u);
+    EXPECT_NEAR(testsupport::HostPartVolume(m_host.ActiveDocument()), imported - 0.04 * 0.03 * 0.015, 1e-6 * imported);
+    dialog->OnCancel();
 }
 
 }  // namespace
