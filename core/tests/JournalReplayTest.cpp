@@ -387,7 +387,8 @@ TEST_F(JournalReplay, TheDialogsStepsBackForwardClearAndCancelJournalAndReplay) 
     // A recognition empties the lists and makes the first one take the picks again.
     EXPECT_EQ(commands, (std::vector<std::wstring>{L"IARecogSimilarFeatStatus 0", L"IARecognizeInteractiveFeature 0",
                                                    L"IAFeatActiveListBox 4", L"IAUndo", L"IARedo",
-                                                   L"IARedo", L"IAClearAllSelection", L"IAOnCancel"}));
+                                                   L"IARedo", L"IAFeatActiveListBox 4", L"IAClearAllSelection",
+                                                   L"IAOnCancel"}));
 
     // Replayed, the steps go the same way: up to the step forward the boss is off the part,
     // and the cancel ends the command with the part as it was.

@@ -157,12 +157,13 @@ void JournalSelectedFaces() {
 }
 
 /// The host selection and the dialog's lists are emptied: faces, edges, up-to faces and loops.
-void DropSelection(KVDocument& document) {
+void DropSelection(KVDocument& document, CIAFeat& dialog) {
     document.ClearSelection();
     if (KVSelectionManager* manager = document.GetSelectionManager()) {
         for (int type : {KVSelectionFace, KVSelectionEdge, KVSelectionUpToFace, KVSelectionLoop})
             manager->RemoveSelectionsOfType(type);
     }
+    dialog.ResetListBoxes();
     if (CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr)
         selection->Clear();
 }
@@ -301,7 +302,7 @@ int CIAFeat::OnRecognize() {
                 if (auto* base = dynamic_cast<CIfrFeature*>(document->m_BaseFeatureList.GetTail())) base->SetBaseFlag(1);
             }
             const std::wstring line = RecognitionLine(L"IARecognizeInteractiveFeature", type, m_bChainFaces);
-            DropSelection(*document);
+            DropSelection(*document, *this);
             document->DestroyGraphicsView();
             DestroyWindow();
             document->m_nStageAfterTree = KvStageMapFeatures;
@@ -329,7 +330,7 @@ int CIAFeat::OnRecognize() {
         ShowMessage(m_bDeleteFacesMode == 1 ? kFacesNotDeleted : kNotRecognised);
     }
     if (result == 1) {
-        DropSelection(*document);
+        DropSelection(*document, *this);
         if (KVSelectionManager* manager = document->GetSelectionManager()) manager->ResetDisplayNumbers();
         OnSetFocusFirstList();
     }
@@ -360,7 +361,7 @@ int CIAFeat::OnOK() {
         }
         JournalCommand(RecognitionLine(L"IARecognizeInteractiveFeatureOnFinish", m_nFeatureType, m_bChainFaces).c_str());
     }
-    DropSelection(*document);
+    DropSelection(*document, *this);
     document->DestroyGraphicsView();
     DestroyWindow();
     // The recognised features are kept; the document may be gone once the run has ended.
@@ -471,8 +472,10 @@ int CIAFeat::PlayIntermediateOptionsAddRemoveVolumes(int value) {
 
 int CIAFeat::PlayChainRevolvedFaces(int value) {
     if (value != 0 && value != 1) return 0;
+    Control(1184).checked = value;
     m_bChainFaces = value;
-    if (value == 1) ExpandHostSelectionToChains();
+    if (value == 1 && ExpandChainSelection() == 0) ExpandHostSelectionToChains();
+    DispatchPostedCommands();
     return 1;
 }
 
@@ -481,7 +484,12 @@ int CIAFeat::OnChainFaces(int checked) {
         m_bChainFaces = 0;
     } else if (checked == 1) {
         m_bChainFaces = 1;
-        ExpandHostSelectionToChains();
+        // The lists' faces grow to their chains; picks the lists have not taken yet grow in
+        // the host.
+        const int type = m_nFeatureType;
+        if ((type == 2 || type == 3 || type == 5 || type == 6 || type == 7) && ExpandChainSelection() == 0)
+            ExpandHostSelectionToChains();
+        DispatchPostedCommands();
     }
     KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
     if (journal != nullptr && journal->GetMacroRunStatus() == 0)
@@ -519,7 +527,7 @@ int CIAFeat::OnUndo() {
     KVDocument* document = CurrentDocument();
     if (document == nullptr) return 0;
     document->DisablePartNotifications();
-    DropSelection(*document);
+    DropSelection(*document, *this);
     const int result = document->Undo();
     document->EnablePartNotifications();
     JournalCommand(L"IAUndo");
@@ -530,7 +538,7 @@ int CIAFeat::OnRedo() {
     KVDocument* document = CurrentDocument();
     if (document == nullptr) return 0;
     document->DisablePartNotifications();
-    DropSelection(*document);
+    DropSelection(*document, *this);
     const int result = document->Redo();
     document->EnablePartNotifications();
     JournalCommand(L"IARedo");
@@ -550,6 +558,9 @@ int CIAFeat::OnClearAllSelection() {
         record->m_bLinked = 0;
     }
     manager->ClearProcessedFlags();
+    ResetListBoxes();
+    UpdateUndoRedoButtons();
+    OnSetFocusFirstList();
     if (CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet()) selection->Clear();
     document->DisablePartNotifications();
     document->ClearSelection();
@@ -562,7 +573,7 @@ int CIAFeat::OnCancel() {
     KVDocument* document = CurrentDocument();
     if (document == nullptr) return 0;
     document->DisablePartNotifications();
-    DropSelection(*document);
+    DropSelection(*document, *this);
     DestroyWindow();
     document->DestroyGraphicsView();
     // The document, and this dialog with it, may be gone once the command has ended.
@@ -688,7 +699,7 @@ int CIAFeat::OnLocalRecognition() {
     }
     localFaces.add(sources);
     JournalSelectedFaces();
-    DropSelection(*document);
+    DropSelection(*document, *this);
     DestroyWindow();
     document->m_nStage = KvStageLocalRecognition;
     // The run ends in the document's stages; the dialog may be gone afterwards.
@@ -701,7 +712,7 @@ int CIAFeat::OnShowFeatures() {
     KVDocument* document = CurrentDocument();
     if (document == nullptr) return 0;
     JournalCommand(L"IAShowFeatures");
-    DropSelection(*document);
+    DropSelection(*document, *this);
     DestroyWindow();
     document->DestroyGraphicsView();
     // Accepting the tree comes back to interactive recognition.

@@ -13,7 +13,13 @@
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
 
+#include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
+
+struct MSG;
+class KVSelectedObject;
 
 class CInteractiveSelectionSet;
 class KORVAXFUNC_API CIAFeat {
@@ -187,6 +193,44 @@ public:
     virtual int PlayOnCancel();
     virtual int PlayShowFeatures();
 
+    // ---- the two selection lists and the host selection ----
+
+    /// The host selection changed: a selection emptied in the host clears the lists (journalled
+    /// as a clear block); the single entry picked again within a second of such a clear clears
+    /// it as well; otherwise the picks become the selection manager's records, the lists are
+    /// refreshed and, with the chain box checked, the picks grow to their chains.
+    void OnSelectionChanged();
+    /// The lists refreshed (the command the dialog posts to itself).
+    virtual void OnRefreshLists();
+    /// The host selection into the selection manager's records, linking the record a pick
+    /// changed into its loop.
+    void SyncSelectionManager();
+    /// The records into the two lists, and the host selection put back to the active records.
+    void RefreshSelectionLists();
+    /// With the chain box checked the first list's faces grow to their revolved, fillet or
+    /// chamfer chain: 1 then, or with the box unchecked; 0 with nothing to grow or no chain.
+    int ExpandChainSelection();
+    /// Delete on an entry of the active list that has the keyboard focus takes the entry's
+    /// record off (a loop loses its first edge first): 1 when the key was taken, else 0.
+    int HandleDeleteKey(const MSG& message);
+    /// 1 when the dialog took the message (the Delete key on a list), else 0.
+    int PreTranslateMessage(const MSG& message);
+    /// Both lists emptied.
+    void ResetListBoxes();
+    /// The entries of a list, as they read ("Face <1>").
+    std::vector<std::wstring> GetListLabels(int listId) const;
+    /// The list's selected entry (-1 for none), as a click sets it.
+    void SetListSelection(int listId, int index);
+    int GetListSelection(int listId) const;
+    /// The list that has the keyboard focus; 0 for none.
+    int GetFocusListId() const { return m_nFocusListId; }
+    /// When the host selection was last emptied in the host (seconds).
+    std::int64_t GetLastClearTime() const { return m_tLastClear; }
+    /// Whether the last synchronisation found the manager's snapshot taken, and the record it
+    /// found changed (null between synchronisations).
+    static int s_bSnapshotTaken;
+    static KVSelectedObject* s_pChangedRecord;
+
     int GetFeatureType() const { return m_nFeatureType; }
     /// Appends the face of every active face record of the document's selection manager that
     /// was picked in the first list and that no loop record holds; the count of faces. 0 when
@@ -246,6 +290,27 @@ private:
     void JournalActiveListBox();
 
     std::map<int, ControlState> m_Controls;
+
+    /// One entry of a headless list box: its text and its record.
+    struct ListEntry {
+        std::wstring label;
+        KVSelectedObject* record = nullptr;
+    };
+    struct ListBox {
+        std::vector<ListEntry> entries;
+        int selected = -1;
+    };
+    std::map<int, ListBox> m_Lists;
+    int FindLabel(int listId, const std::wstring& label) const;
+    /// Deletes the entry of the label; false when the list has none.
+    bool DeleteLabel(int listId, const std::wstring& label);
+    void AddLabel(int listId, KVSelectedObject* record);
+    /// Posts the refresh command; the posted commands run once the current handler is done.
+    void PostRefreshLists() { m_bRefreshPosted = 1; }
+    void DispatchPostedCommands();
+    int m_bRefreshPosted = 0;
+    int m_nFocusListId = 0;
+    std::int64_t m_tLastClear = 0;
     CRect m_rcWindow{0, 0, 320, 480};
     int m_bCentred = 0;
     int m_bSkipFirstMove = 1;

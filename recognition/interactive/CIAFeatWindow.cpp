@@ -128,6 +128,8 @@ void CIAFeat::SetListSelectionFilters(int listId) {
 void CIAFeat::OnSetFocusFirstList() {
     CResourceSwitch resources;
     m_nActiveListId = IDC_FIRST_LIST;
+    m_nFocusListId = IDC_FIRST_LIST;
+    SetListSelection(IDC_THIRD_LIST, -1);
     JournalActiveListBox();
     SetListSelectionFilters(IDC_FIRST_LIST);
 }
@@ -135,6 +137,8 @@ void CIAFeat::OnSetFocusFirstList() {
 void CIAFeat::OnSetFocusSecondList() {
     CResourceSwitch resources;
     m_nActiveListId = IDC_THIRD_LIST;
+    m_nFocusListId = IDC_THIRD_LIST;
+    SetListSelection(IDC_FIRST_LIST, -1);
     JournalActiveListBox();
     SetListSelectionFilters(IDC_THIRD_LIST);
 }
@@ -307,6 +311,9 @@ void CIAFeat::OnFeatureType(int id) {
             break;
         default: break;
     }
+    // The picks grow to the new type's chains, unless a pick waits for its second snapshot.
+    if (manager->m_bCaptured != 1 && s_bSnapshotTaken != 1) ExpandChainSelection();
+    DispatchPostedCommands();
 }
 
 void CIAFeat::OnSelChangeHoleKind(int index) {

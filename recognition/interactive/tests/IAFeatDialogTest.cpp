@@ -14,6 +14,13 @@
 #include "features/CIfrFeature.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/com/Bstr.h"
+#include "core/KorvaxFuncEntryPoints.h"
+#include "document/CInteractiveSelectionSet.h"
+#include "document/KVSelectedObject.h"
+#include "document/KVSelectionManager.h"
+#include "platform/classlib/WinUser.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include <cmath>
 #include "platform/host/HostConstants.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/windows/MessageBox.h"
@@ -428,6 +435,174 @@ TEST_F(IAFeatDialog, TheImportedBodyIsReplacedWithTheBodyNotDrawnAndAsItStandsWh
     EXPECT_EQ(m_host.CallCount("IFeature::SetBody2"), 1u);
     EXPECT_EQ(m_host.CallCount("IFeature::SetBody"), 0u);
     EXPECT_NEAR(testsupport::HostPartVolume(m_host.ActiveDocument()), imported - 0.04 * 0.03 * 0.015, 1e-6 * imported);
+    dialog->OnCancel();
+}
+
+}  // namespace
+
+namespace {
+
+/// The dialog's lists while the user picks in the host, each pick reported as the host reports
+/// a change of its selection.
+class IAFeatLists : public IAFeatDialog {
+protected:
+    bool Pick(double x, double y, double z, double dx, double dy, double dz, bool append) {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        m_host.ActiveDocument()->SelectByRay(x, y, z, dx, dy, dz, 0.0001, hostapi::kSelectFace,
+                                             append ? VARIANT_TRUE : VARIANT_FALSE, 0, &selected);
+        OnNewPartSelectionNotify();
+        return selected != VARIANT_FALSE;
+    }
+    /// The boss's top and the block's top, looked at from above.
+    bool PickBossTop(bool append = false) { return Pick(0.05, 0.04, 1, 0, 0, -1, append); }
+    bool PickBlockTop(bool append = false) { return Pick(0.005, 0.005, 1, 0, 0, -1, append); }
+    void ClearInHost() {
+        m_host.ActiveDocument()->ClearSelection(hostapi::kClearWholeSelection);
+        OnNewPartSelectionNotify();
+    }
+    LONG HostCount() {
+        CComPtr<ISelectionMgr> selection;
+        m_host.ActiveDocument()->GetSelectionManager(&selection);
+        LONG count = 0;
+        if (selection) selection->GetSelectedObjectCount(&count);
+        return count;
+    }
+    static std::wstring FaceLabel(int number) { return ResourceText(26006) + L" <" + std::to_wstring(number) + L">"; }
+    static int ActiveRecords() {
+        int active = 0;
+        const CObList& records = g_pKVApp->GetCurrentActiveDocument()->GetSelectionManager()->GetRecords();
+        for (POSITION at = records.GetHeadPosition(); at != nullptr;)
+            active += static_cast<KVSelectedObject*>(records.GetNext(at))->IsActive();
+        return active;
+    }
+    static MSG DeleteKey() {
+        MSG message;
+        message.message = WM_KEYDOWN;
+        message.wParam = VK_DELETE;
+        return message;
+    }
+};
+
+TEST_F(IAFeatLists, PicksBecomeEntriesOfTheFirstListAndTheHostShowsExactlyThem) {
+    CIAFeat* dialog = OpenDialog(L"Picks");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PickBossTop());
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), std::vector<std::wstring>{FaceLabel(1)});
+    // Each click adds its face: the host's selection holds the one face clicked.
+    ASSERT_TRUE(PickBlockTop());
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), (std::vector<std::wstring>{FaceLabel(1), FaceLabel(2)}));
+    EXPECT_TRUE(dialog->GetListLabels(CIAFeat::IDC_THIRD_LIST).empty());
+    MODENT_LIST faces;
+    EXPECT_EQ(dialog->GetSelectedFaces(faces), 2);
+    EXPECT_EQ(HostCount(), 2) << "the host shows the active records";
+    // The boss clicked again: its record goes off, the block's stays.
+    ASSERT_TRUE(PickBossTop());
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), std::vector<std::wstring>{FaceLabel(2)});
+    EXPECT_EQ(ActiveRecords(), 1);
+    EXPECT_EQ(HostCount(), 1);
+    dialog->OnCancel();
+}
+
+TEST_F(IAFeatLists, ASelectionEmptiedInTheHostClearsTheListsInAJournalledBlockAndAQuickRepickClearsToo) {
+    CIAFeat* dialog = OpenDialog(L"Emptied");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PickBossTop());
+    ASSERT_EQ(ActiveRecords(), 1);
+    const std::size_t from = m_host.MacroLines().size();
+    ClearInHost();
+    const std::vector<std::wstring> lines(m_host.MacroLines().begin() + static_cast<long>(from), m_host.MacroLines().end());
+    const std::vector<std::wstring> block{L"'Korvath Block Clear Selection", L"#IF KORVAX_ENABLE_ZQAPI_CALLS THEN",
+                                          L"#END IF", L"'Korvath Block Clear Selection"};
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines.front(), block[0]);
+    EXPECT_EQ(lines[1], block[1]);
+    EXPECT_EQ(lines[lines.size() - 2], block[2]);
+    EXPECT_EQ(lines.back(), block[3]);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IAClearAllSelection\")"),
+              lines.end());
+    EXPECT_EQ(ActiveRecords(), 0);
+    EXPECT_TRUE(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).empty());
+    EXPECT_NE(dialog->GetLastClearTime(), 0);
+    // The host, within the second, selects the entry that was the list's only one: the same
+    // click, which leaves every record off.
+    ASSERT_TRUE(PickBossTop());
+    EXPECT_EQ(ActiveRecords(), 0);
+    EXPECT_TRUE(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).empty());
+    dialog->OnCancel();
+}
+
+TEST_F(IAFeatLists, AFacePickedForTheSecondListReplacesTheOneItShowedAndIsAnEndFace) {
+    CIAFeat* dialog = OpenDialog(L"Second");
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnSetFocusSecondList();
+    ASSERT_TRUE(PickBossTop());
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_THIRD_LIST), std::vector<std::wstring>{FaceLabel(1)});
+    ASSERT_TRUE(PickBlockTop());
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_THIRD_LIST), std::vector<std::wstring>{FaceLabel(2)});
+    EXPECT_TRUE(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).empty());
+    EXPECT_EQ(ActiveRecords(), 1) << "the replaced face is off";
+    MODENT_LIST ends;
+    EXPECT_EQ(dialog->GetSecondSelectionFaces(ends), 1);
+    MODENT_LIST firsts;
+    EXPECT_EQ(dialog->GetSelectedFaces(firsts), 0);
+    // The host shows it as an end face, which the recognisers read as such.
+    CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+    ASSERT_EQ(selection->ReadHostSelection(), 1);
+    MODENT_LIST marked;
+    EXPECT_EQ(selection->GetMarkedFaces(marked), 1);
+    EXPECT_EQ(MOD_FACE(marked[0]), MOD_FACE(ends[0]));
+    dialog->OnCancel();
+}
+
+TEST_F(IAFeatLists, DeleteOnTheFocusedListsSelectedEntryTakesItsRecordOff) {
+    CIAFeat* dialog = OpenDialog(L"Delete");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PickBossTop());
+    ASSERT_TRUE(PickBlockTop());
+    const MSG key = DeleteKey();
+    // No entry selected: the key goes on.
+    EXPECT_EQ(dialog->PreTranslateMessage(key), 0);
+    dialog->SetListSelection(CIAFeat::IDC_FIRST_LIST, 0);
+    // The list that takes the picks has no keyboard focus: the key goes on.
+    dialog->OnSetFocusSecondList();
+    dialog->EnableFaceControl();
+    EXPECT_EQ(dialog->PreTranslateMessage(key), 0);
+    EXPECT_EQ(ActiveRecords(), 2);
+    dialog->OnSetFocusFirstList();
+    dialog->SetListSelection(CIAFeat::IDC_FIRST_LIST, 0);
+    MSG other = key;
+    other.wParam = VK_DELETE + 1;
+    EXPECT_EQ(dialog->PreTranslateMessage(other), 0) << "another key";
+    EXPECT_EQ(dialog->PreTranslateMessage(key), 1);
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), std::vector<std::wstring>{FaceLabel(2)});
+    EXPECT_EQ(ActiveRecords(), 1);
+    EXPECT_EQ(HostCount(), 1) << "the host shows what is left";
+    dialog->OnCancel();
+}
+
+TEST_F(IAFeatLists, WithTheChainOnOneFilletFacePickedBringsInItsWholeChain) {
+    const double l = 0.1, w = 0.08, h = 0.03, r = 0.005;
+    CIAFeat* dialog = OpenDialogOn(testsupport::blockWithFilletedTopEdges(l, w, h, r), L"Chain");
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnFeatureType(1232);
+    dialog->OnChainFaces(1);
+    // A point halfway round the fillet of the edge along x at y = 0, looked at along the
+    // fillet's normal there.
+    const double s = std::sqrt(0.5);
+    const double at[3] = {l / 2, r - r * s, h - r + r * s};
+    ASSERT_TRUE(Pick(at[0], at[1] - 0.05 * s, at[2] + 0.05 * s, 0, s, -s, false));
+    MODENT_LIST picked;
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    MODENT_LIST seed;
+    seed.add(MOD_FACE(static_cast<IUnknown*>(
+        static_cast<KVSelectedObject*>(document->GetSelectionManager()->GetRecords().GetHead())->GetEntity())));
+    MODENT_LIST chain;
+    ASSERT_EQ(ExpandFilletSelection(seed, chain), 1);
+    ASSERT_GE(chain.num_ents(), 2);
+    EXPECT_EQ(dialog->GetSelectedFaces(picked), chain.num_ents());
+    EXPECT_EQ(static_cast<int>(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).size()), chain.num_ents());
+    EXPECT_EQ(HostCount(), chain.num_ents());
     dialog->OnCancel();
 }
 
