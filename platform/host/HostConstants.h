@@ -30,6 +30,9 @@ inline constexpr LONG kSelectSolidBody = 76;
 /// takes the document's picks.
 inline constexpr LONG kDocumentSettingAddinPicking = 1;
 
+/// Sketch trim modes (IModelDoc::SketchTrim): back to the nearest crossings.
+inline constexpr LONG kSketchTrimClosest = 0;
+
 /// Numbered commands (IZanthec::RunCommand).
 /// Shows the web help: the argument is a VT_ARRAY | VT_BSTR of six strings, the result VT_BOOL.
 inline constexpr LONG kCommandShowWebHelp = 99995;

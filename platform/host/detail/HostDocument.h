@@ -109,6 +109,7 @@ public:
     HRESULT CreateSketchSplineFromParameterArrays(VARIANT header, VARIANT knots, VARIANT controls,
                                                   ISketchSegment** segment) override;
     HRESULT GetSketchEntityAt(double x, double y, double z, IDispatch** entity) override;
+    HRESULT SketchTrim(LONG mode, LONG reserved, double x, double y, VARIANT_BOOL* trimmed) override;
     HRESULT AddRelation(BSTR relation, VARIANT_BOOL* added) override;
     HRESULT AddDimension(double x, double y, double z, VARIANT_BOOL* added) override;
     HRESULT InsertBossExtrusion(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection, LONG endCondition1,
