@@ -6,6 +6,7 @@
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
 #include "document/CDisplayManager.h"
+#include "document/CKVIntermediateOption.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
 #include "document/KVSelectedObject.h"
@@ -507,6 +508,31 @@ int CIAFeat::ExpandHostSelectionToChains() {
     MODENT_LIST after;
     selection->GetFaces(after);
     return after.num_ents() > before.num_ents() ? 1 : 0;
+}
+
+void CIAFeat::OnIntermediateOptions() {
+    {
+        CResourceSwitch resources;
+        CKVIntermediateOption options;
+        options.DoModal();
+    }
+    JournalIntermediateOptions();
+}
+
+void CIAFeat::JournalIntermediateOptions() {
+    KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+    if (journal == nullptr || journal->GetMacroRunStatus() != 0) return;
+    const std::pair<const wchar_t*, int> options[] = {{L"IAIntermediateOptionsBasic", s_bBasicFeatures},
+                                                      {L"IAIntermediateOptionsChamfil", s_bChamFil},
+                                                      {L"IAIntermediateOptionsHoles", s_bHoles},
+                                                      {L"IAIntermediateOptionsAddRemoveVolumes", s_bAddRemoveVolumes},
+                                                      {L"IAIntermediateOptionsRib", s_bRibFeatures}};
+    for (const auto& [name, value] : options) {
+        CString line((L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"" + std::wstring(name) + L" " +
+                      std::to_wstring(value) + L"\")\n")
+                         .c_str());
+        journal->RecordLine(line, nullptr);
+    }
 }
 
 int CIAFeat::PlayOnCancel() { return IsReplayedCommandRunning() ? OnCancel() : 1; }

@@ -90,6 +90,13 @@ public:
     /// Closes the dialog ("IAShowFeatures") and shows the features recognised so far in the
     /// feature tree, whose acceptance comes back to interactive recognition.
     int OnShowFeatures();
+    /// The application's intermediate options, asked in their own dialog (which sets the
+    /// document's options), then the dialog's option copies journalled, five lines, for the
+    /// replay of a later automatic run.
+    void OnIntermediateOptions();
+    /// The five option lines: basic features, chamfers and fillets, holes, added and removed
+    /// volumes, ribs (none for sheet metal); nothing while a macro runs.
+    void JournalIntermediateOptions();
     /// Both selection lists and the second list's caption enabled ("IAEnableEdgeNUptoFaceControls").
     void EnableEdgeNUptoFaceControls();
     /// Only the first selection list enabled ("IADisableEdgeNUptoFaceControls").

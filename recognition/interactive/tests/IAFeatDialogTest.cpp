@@ -14,6 +14,9 @@
 #include "features/CIfrFeature.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/com/Bstr.h"
+#include "document/CKVIntermediateOption.h"
+#include "platform/classlib/ModalDriver.h"
+#include "platform/classlib/UserInput.h"
 #include "core/KorvaxFuncEntryPoints.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVSelectedObject.h"
@@ -603,6 +606,49 @@ TEST_F(IAFeatLists, WithTheChainOnOneFilletFacePickedBringsInItsWholeChain) {
     EXPECT_EQ(dialog->GetSelectedFaces(picked), chain.num_ents());
     EXPECT_EQ(static_cast<int>(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).size()), chain.num_ents());
     EXPECT_EQ(HostCount(), chain.num_ents());
+    dialog->OnCancel();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IAFeatDialog, TheIntermediateOptionsAreAskedThenTheDialogsCopiesJournalledInOrder) {
+    CIAFeat* dialog = OpenDialog(L"Options");
+    ASSERT_NE(dialog, nullptr);
+    CIAFeat::s_bBasicFeatures = 1;
+    CIAFeat::s_bChamFil = 0;
+    CIAFeat::s_bHoles = 1;
+    CIAFeat::s_bAddRemoveVolumes = 0;
+    CIAFeat::s_bRibFeatures = 1;
+    const int ribs = KVDocument::m_bRecoginzeRibFeatures;
+    int shown = 0;
+    const std::size_t from = m_host.MacroLines().size();
+    {
+        CModalDriverScope driver([&](CWnd& window) {
+            ++shown;
+            AfxPressButton(window, CKVIntermediateOption::IDC_RIBS);
+            AfxPressButton(window, CKVIntermediateOption::IDC_APPLY);
+            AfxPressButton(window, IDOK);
+            return IDOK;
+        });
+        dialog->OnIntermediateOptions();
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_NE(KVDocument::m_bRecoginzeRibFeatures, ribs) << "the options dialog sets the document's options";
+    std::vector<std::wstring> lines;
+    for (auto at = m_host.MacroLines().begin() + static_cast<long>(from); at != m_host.MacroLines().end(); ++at)
+        if (at->find(L"IAIntermediateOptions") != std::wstring::npos) lines.push_back(*at);
+    const std::vector<std::wstring> expected{L"IAIntermediateOptionsBasic 1", L"IAIntermediateOptionsChamfil 0",
+                                             L"IAIntermediateOptionsHoles 1", L"IAIntermediateOptionsAddRemoveVolumes 0",
+                                             L"IAIntermediateOptionsRib 1"};
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NE(lines[i].find(L"zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"" + expected[i] + L"\")"),
+                  std::wstring::npos)
+            << i;
+    EXPECT_EQ(CIAFeat::s_bRibFeatures, 1) << "the copies are the dialog's own";
+    KVDocument::m_bRecoginzeRibFeatures = ribs;
     dialog->OnCancel();
 }
 
