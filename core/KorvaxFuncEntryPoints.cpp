@@ -213,7 +213,10 @@ int OnNewPartSelectionNotify() {
 }
 
 int OnPartDestroy() {
-    if (KVDocument::m_bArePartNotificationsEnabled) CloseActiveModelessDlg();
+    if (!KVDocument::m_bArePartNotificationsEnabled) return 0;
+    CloseActiveModelessDlg();
+    // The interactive dialog of the part's document ends its command.
+    if (CIAFeat* dialog = GetActiveIAFeatDlg(); dialog != nullptr && dialog->IsOpen() == 1) dialog->CloseDialog();
     return 0;
 }
 

@@ -608,6 +608,27 @@ int CIAFeat::OnCancel() {
     return 1;
 }
 
+int CIAFeat::OnClose() {
+    KVDocument* document = CurrentDocument();
+    if (document == nullptr) return 0;
+    document->DisablePartNotifications();
+    DropSelection(*document, *this);
+    DestroyWindow();
+    document->DestroyGraphicsView();
+    EndCommand(*document, KvStageTerminate, 2);
+    return 1;
+}
+
+int CIAFeat::CloseDialog() {
+    KVDocument* document = CurrentDocument();
+    DestroyWindow();
+    if (document == nullptr) return 0;
+    document->DisablePartNotifications();
+    document->DestroyGraphicsView();
+    EndCommand(*document, KvStageTerminate, 2);
+    return 1;
+}
+
 int CIAFeat::IsControlEnabled(int id) const {
     if (id == IDC_FIRST_LIST) return m_bFirstListEnabled;
     if (id == IDC_THIRD_LIST || id == IDC_THIRD_LIST_CAPTION) return m_bThirdListEnabled;

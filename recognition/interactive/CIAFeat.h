@@ -75,6 +75,11 @@ public:
     /// Ends the command, the part put back as it was ("IAOnCancel"). The document and the
     /// dialog may be gone afterwards.
     int OnCancel();
+    /// The window's close button: as cancel, without its journal line. 1.
+    int OnClose();
+    /// The application closes the dialog (its part goes, say): the command ends with the part
+    /// put back, the selection kept and nothing journalled. 1.
+    int CloseDialog();
     /// 1 while the delete-faces action recognises.
     int GetDeleteFacesMode() const { return m_bDeleteFacesMode; }
 

@@ -653,3 +653,30 @@ TEST_F(IAFeatDialog, TheIntermediateOptionsAreAskedThenTheDialogsCopiesJournalle
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IAFeatDialog, CloseAndTheApplicationsCloseEndTheRunWithoutAJournalLine) {
+    for (const bool application : {false, true}) {
+        SCOPED_TRACE(application ? "the application closes it" : "the close button");
+        CIAFeat* dialog = OpenDialog(application ? L"AppClose" : L"Close");
+        ASSERT_NE(dialog, nullptr);
+        const double imported = testsupport::HostPartVolume(m_host.ActiveDocument());
+        ASSERT_TRUE(PickBossTop());
+        ASSERT_EQ(dialog->OnRecognize(), 1);
+        const std::size_t from = m_host.MacroLines().size();
+        if (application)
+            EXPECT_EQ(OnPartDestroy(), 0);
+        else
+            EXPECT_EQ(dialog->OnClose(), 1);
+        EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the command has ended";
+        EXPECT_NEAR(testsupport::HostPartVolume(m_host.ActiveDocument()), imported, 1e-6 * imported)
+            << "the part as it was";
+        for (auto at = m_host.MacroLines().begin() + static_cast<long>(from); at != m_host.MacroLines().end(); ++at)
+            EXPECT_EQ(at->find(L"KVPlaybackManager"), std::wstring::npos) << winplatform::WideToUtf8(*at);
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
