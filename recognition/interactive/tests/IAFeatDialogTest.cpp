@@ -14,6 +14,7 @@
 #include "features/CIfrFeature.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/CComBSTR.h"
 #include "document/CKVIntermediateOption.h"
 #include "platform/classlib/ModalDriver.h"
 #include "platform/classlib/UserInput.h"
@@ -677,6 +678,37 @@ TEST_F(IAFeatDialog, CloseAndTheApplicationsCloseEndTheRunWithoutAJournalLine) {
         TearDown();
         SetUp();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IAFeatLists, AFaceAndAnEdgeOfItsLoopShowAsOneLoopWhoseEdgesTheRecognisersRead) {
+    CIAFeat* dialog = OpenDialog(L"Loop");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PickBossTop());
+    // An edge of the boss's top, picked at a point of it.
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    m_host.ActiveDocument()->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), 0.05, 0.025, 0.035, VARIANT_FALSE, 0,
+                                        &selected);
+    ASSERT_NE(selected, VARIANT_FALSE);
+    OnNewPartSelectionNotify();
+    const std::vector<std::wstring> labels = dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST);
+    ASSERT_EQ(labels, std::vector<std::wstring>{ResourceText(26007) + L" <1>"}) << "the face and the edge are the loop's";
+    MODENT_LIST edges;
+    EXPECT_EQ(dialog->GetSelectedEdges(edges), 4) << "the loop's four edges";
+    MODENT_LIST faces;
+    EXPECT_EQ(dialog->GetSelectedFaces(faces), 0) << "the loop holds the face";
+    EXPECT_EQ(HostCount(), 2) << "the host shows the face and the edge";
+    // Delete on the loop takes its edge off: what is left is no loop, and the face is listed
+    // again.
+    dialog->OnSetFocusFirstList();
+    dialog->SetListSelection(CIAFeat::IDC_FIRST_LIST, 0);
+    EXPECT_EQ(dialog->PreTranslateMessage(DeleteKey()), 1);
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), std::vector<std::wstring>{FaceLabel(1)});
+    EXPECT_EQ(dialog->GetSelectedFaces(faces), 1);
+    dialog->OnCancel();
 }
 
 }  // namespace
