@@ -691,6 +691,8 @@ int CIAFeat::OnAutomaticRecognition() {
     if (manager != nullptr) {
         for (int type : {KVSelectionEdge, KVSelectionUpToFace, KVSelectionLoop}) manager->RemoveSelectionsOfType(type);
     }
+    // The lists show no record the manager no longer holds.
+    ResetListBoxes();
     if (selection != nullptr && KVDocument::m_bRecognizeSheetMetal == 0) selection->Clear();
     DestroyWindow();
     document->m_nStage = KvStageRecognizeInModeller;

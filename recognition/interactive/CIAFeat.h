@@ -317,6 +317,8 @@ private:
     /// Deletes the entry of the label; false when the list has none.
     bool DeleteLabel(int listId, const std::wstring& label);
     void AddLabel(int listId, KVSelectedObject* record);
+    /// Takes out the entries whose record the selection manager no longer holds.
+    void DropStaleEntries();
     /// Posts the refresh command; the posted commands run once the current handler is done.
     void PostRefreshLists() { m_bRefreshPosted = 1; }
     void DispatchPostedCommands();

@@ -128,6 +128,18 @@ void CIAFeat::AddLabel(int listId, KVSelectedObject* record) {
     m_Lists[listId].entries.push_back({LabelOf(*record), record});
 }
 
+void CIAFeat::DropStaleEntries() {
+    KVSelectionManager* manager = CurrentSelectionManager();
+    for (auto& [id, list] : m_Lists) {
+        const auto stale = [&](const ListEntry& entry) {
+            return manager == nullptr || !ListHolds(manager->GetRecords(), entry.record);
+        };
+        if (std::none_of(list.entries.begin(), list.entries.end(), stale)) continue;
+        list.entries.erase(std::remove_if(list.entries.begin(), list.entries.end(), stale), list.entries.end());
+        list.selected = -1;
+    }
+}
+
 void CIAFeat::ResetListBoxes() {
     m_Lists[IDC_FIRST_LIST] = ListBox();
     m_Lists[IDC_THIRD_LIST] = ListBox();
@@ -276,6 +288,7 @@ void CIAFeat::RefreshSelectionLists() {
     KVSelectionManager* manager = document != nullptr ? document->GetSelectionManager() : nullptr;
     if (manager == nullptr) return;
     CResourceSwitch resources;
+    DropStaleEntries();
     document->DisablePartNotifications();
     document->ClearSelection();
     const int active = m_nActiveListId;
@@ -424,6 +437,8 @@ int CIAFeat::HandleDeleteKey(const MSG& message) {
     if (message.message != WM_KEYDOWN || message.wParam != VK_DELETE || m_nFocusListId != m_nActiveListId) return 0;
     const int listId = m_nActiveListId;
     if (listId != IDC_FIRST_LIST && listId != IDC_THIRD_LIST) return 0;
+    // An entry whose record went with the selection is no entry any more.
+    DropStaleEntries();
     ListBox& list = m_Lists[listId];
     if (list.selected < 0 || list.selected >= static_cast<int>(list.entries.size())) return 0;
     KVSelectedObject* record = list.entries[static_cast<std::size_t>(list.selected)].record;

@@ -712,3 +712,22 @@ TEST_F(IAFeatLists, AFaceAndAnEdgeOfItsLoopShowAsOneLoopWhoseEdgesTheRecognisers
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IAFeatLists, EntriesWhoseRecordsWentWithTheSelectionAreNoEntriesForDelete) {
+    CIAFeat* dialog = OpenDialog(L"Stale");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PickBossTop());
+    ASSERT_TRUE(PickBlockTop());
+    ASSERT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).size(), 2u);
+    // The face records go (as the automatic run's first step takes them) while the list shows them.
+    g_pKVApp->GetCurrentActiveDocument()->GetSelectionManager()->RemoveSelectionsOfType(KVSelectionFace);
+    dialog->OnSetFocusFirstList();
+    dialog->SetListSelection(CIAFeat::IDC_FIRST_LIST, 0);
+    EXPECT_EQ(dialog->PreTranslateMessage(DeleteKey()), 0) << "no entry is selected any more";
+    EXPECT_TRUE(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).empty());
+    dialog->OnCancel();
+}
+
+}  // namespace
