@@ -335,6 +335,9 @@ public:
 
     /// The host feature that the running edit-feature session edits (not counted), or null.
     IFeature* GetEditedHostFeature() const { return m_pEditedFeature; }
+    /// The edited host feature for the session (counted); null lets it go, as when the feature
+    /// tree's deletion took it.
+    void SetEditedHostFeature(IFeature* feature) { m_pEditedFeature = feature; }
 
     // ---- developer operations (diagnostics/) -----------------------------------------------------
     // Each works on the host's active part and answers 1 when done, 0 when what it needs (an

@@ -13,6 +13,7 @@
 #include "platform/host/HostConstants.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IZanthec.h"
+#include "recognition/interactive/CIAFeat.h"
 #include "verification/KVFeatureCopier.h"
 
 #include <cwctype>
@@ -204,12 +205,18 @@ int OnFeatureEditPreNotify(IModelDoc*) {
 }
 
 int OnNewPartSelectionNotify() {
-    if (KVDocument::m_bArePartNotificationsEnabled) NotifyActiveModelessDlgSelection();
+    if (!KVDocument::m_bArePartNotificationsEnabled) return 0;
+    NotifyActiveModelessDlgSelection();
+    // The interactive dialog of the document takes the picks into its lists.
+    if (CIAFeat* dialog = GetActiveIAFeatDlg(); dialog != nullptr && dialog->IsOpen() == 1) dialog->OnSelectionChanged();
     return 0;
 }
 
 int OnPartDestroy() {
-    if (KVDocument::m_bArePartNotificationsEnabled) CloseActiveModelessDlg();
+    if (!KVDocument::m_bArePartNotificationsEnabled) return 0;
+    CloseActiveModelessDlg();
+    // The interactive dialog of the part's document ends its command.
+    if (CIAFeat* dialog = GetActiveIAFeatDlg(); dialog != nullptr && dialog->IsOpen() == 1) dialog->CloseDialog();
     return 0;
 }
 

@@ -701,6 +701,9 @@ public:
     int CheckFullyConstrainedSketchStatus();
     /// The host's edit-delete of the selection; 1 when the host did it.
     int EditDelete();
+    /// The host's trim of the sketch being edited, the four values handed on unchanged (the
+    /// trim mode, a reserved value and the point in sketch coordinates); 1 when it trimmed.
+    int SketchTrim(long mode, long reserved, double x, double y);
     /// Rebuild requests in the journal blocks "ForceRebuild" and "EditRebuild"; 1.
     int ForceRebuild();
     int EditRebuild();

@@ -240,8 +240,12 @@ int KVDocument::DeleteCompleteFeatureTree2() {
         if (interactive == nullptr || interactive->m_bEditBase != 1 || m_bPropertyPageMode != 0) return 1;
     }
     result = DeleteSelected(model) ? 1 : 0;
-    // The base feature is gone for this run: the document's tree deletion does not try again.
-    if (editing && result == 1) CKVFeatureControls::GetInstance()->GetOperationControls()->SetFeatureTreeDeletedForEdit(1);
+    // The base feature is gone for this run: the application lets it go, and the document's
+    // tree deletion does not try again.
+    if (editing && result == 1) {
+        if (g_pKVApp != nullptr) g_pKVApp->SetEditedHostFeature(nullptr);
+        CKVFeatureControls::GetInstance()->GetOperationControls()->SetFeatureTreeDeletedForEdit(1);
+    }
     model->GraphicsRedraw();
     return result;
 }

@@ -62,6 +62,12 @@ int KVDocument::EditDelete() {
     return model != nullptr && model->EditDelete() == S_OK ? 1 : 0;
 }
 
+int KVDocument::SketchTrim(long mode, long reserved, double x, double y) {
+    if (!m_pModelDoc) return 0;
+    VARIANT_BOOL trimmed = VARIANT_FALSE;
+    return m_pModelDoc->SketchTrim(mode, reserved, x, y, &trimmed) == S_OK && trimmed != VARIANT_FALSE ? 1 : 0;
+}
+
 int KVDocument::ForceRebuild() {
     KVJournalBlock block(L"ForceRebuild");
     if (m_pModelDoc) {

@@ -301,6 +301,8 @@ TEST_F(JournalReplay, AnInteractiveRecognitionInTheDialogReplaysToTheSameOptions
     app.SetRecognizeHolesOption(0);
     app.SetCombineHolesAutomatic(0);
     app.SetAutomaticFROption(0);
+    // Finishing ends the recognition; the document stays for the checks.
+    app.SetBodyDiffStatus(0);
     ASSERT_EQ(app.ExtractFeatures(), 1);
     KVDocument* document = app.GetCurrentActiveDocument();
     ASSERT_NE(document, nullptr);
@@ -311,7 +313,7 @@ TEST_F(JournalReplay, AnInteractiveRecognitionInTheDialogReplaysToTheSameOptions
                                          &selected);
     ASSERT_NE(selected, VARIANT_FALSE);
     dialog->SetFeatureType(0);
-    ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
+    ASSERT_NE(dialog->OnOK(), 0);
     const RecordedRun run = RecordRun();
     const std::vector<std::wstring>& journal = run.journal;
     ASSERT_EQ(run.features, std::vector<int>{KVFeatureBossExtrude});
@@ -356,7 +358,7 @@ TEST_F(JournalReplay, TheDialogsStepsBackForwardClearAndCancelJournalAndReplay) 
 
     ASSERT_TRUE(pickBossTop());
     dialog->SetFeatureType(0);
-    ASSERT_NE(dialog->OnRecognizeFeature(), 0);
+    ASSERT_NE(dialog->OnRecognize(), 0);
     EXPECT_NEAR(document->m_WorkingBody.volume(), importedVolume - bossVolume, 1e-6 * importedVolume);
     // Back: the boss is on the part again; forward: it is taken off again.
     EXPECT_EQ(dialog->OnUndo(), 1);
@@ -382,8 +384,11 @@ TEST_F(JournalReplay, TheDialogsStepsBackForwardClearAndCancelJournalAndReplay) 
         const std::wstring prefix = L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IA";
         if (line.rfind(prefix, 0) == 0) commands.push_back(line.substr(prefix.size() - 2, line.size() - prefix.size()));
     }
-    EXPECT_EQ(commands, (std::vector<std::wstring>{L"IARecogSimilarFeatStatus 0", L"IARecognizeInteractiveFeature 0", L"IAUndo", L"IARedo",
-                                                   L"IARedo", L"IAClearAllSelection", L"IAOnCancel"}));
+    // A recognition empties the lists and makes the first one take the picks again.
+    EXPECT_EQ(commands, (std::vector<std::wstring>{L"IARecogSimilarFeatStatus 0", L"IARecognizeInteractiveFeature 0",
+                                                   L"IAFeatActiveListBox 4", L"IAUndo", L"IARedo",
+                                                   L"IARedo", L"IAFeatActiveListBox 4", L"IAClearAllSelection",
+                                                   L"IAOnCancel"}));
 
     // Replayed, the steps go the same way: up to the step forward the boss is off the part,
     // and the cancel ends the command with the part as it was.
@@ -614,6 +619,8 @@ TEST_F(JournalReplay, AWallPickedInAnObliqueViewReplaysFromTheRecordedSelection)
         if (!m_host.OpenPartFromShape(part, L"Bored").ok() || Start() != 1) return nullptr;
         g_pKVApp->SetPageMode(0);
         g_pKVApp->SetAutomaticFROption(0);
+        // Finishing ends the recognition; the document stays for the checks.
+        g_pKVApp->SetBodyDiffStatus(0);
         if (g_pKVApp->ExtractFeatures() != 1) return nullptr;
         CComPtr<IModelView> active;
         if (m_host.ActiveDocument()->GetActiveView(&active) != S_OK || !active || active->SetOrientation(view) != S_OK)
@@ -661,7 +668,7 @@ TEST_F(JournalReplay, AWallPickedInAnObliqueViewReplaysFromTheRecordedSelection)
         } else {
             dialog->SetChainFaces(c.chain);
         }
-        ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
+        ASSERT_NE(dialog->OnOK(), 0);
         const std::vector<double> recorded = cutRevolveVolumes();
         ASSERT_EQ(recorded.size(), 1u);
         EXPECT_NEAR(recorded[0], c.volume, 1e-3 * c.volume);
@@ -953,6 +960,8 @@ TEST_F(JournalReplay, AFaceTheHostGivesNoPickPointIsJournalledAtAPointOfItsOwn) 
     ASSERT_EQ(Start(), 1);
     g_pKVApp->SetPageMode(0);
     g_pKVApp->SetAutomaticFROption(0);
+    // Finishing ends the recognition; the document stays for the checks.
+    g_pKVApp->SetBodyDiffStatus(0);
     ASSERT_EQ(g_pKVApp->ExtractFeatures(), 1);
     CIAFeat* dialog = g_pKVApp->GetCurrentActiveDocument()->GetIAFeatDlg();
     ASSERT_NE(dialog, nullptr);
@@ -981,7 +990,7 @@ TEST_F(JournalReplay, AFaceTheHostGivesNoPickPointIsJournalledAtAPointOfItsOwn) 
 
     const std::size_t from = m_host.MacroLines().size();
     dialog->SetFeatureType(0);
-    ASSERT_NE(dialog->OnRecognizeFeatureOnFinish(), 0);
+    ASSERT_NE(dialog->OnOK(), 0);
     const RecordedRun run = RecordRun();
     ASSERT_EQ(run.features, std::vector<int>{KVFeatureBossExtrude});
     const std::vector<std::wstring>& journal = run.journal;

@@ -3,6 +3,8 @@
 // and all but one feature; and what an edit-feature run leaves.
 #include "document/tests/ServicesTestSupport.h"
 
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+
 namespace {
 
 using servicestest::DocumentServices;
@@ -84,6 +86,43 @@ TEST_F(FeatureTreeDeletion, AllButOneByNameKeepsTheKeptFeature) {
     EXPECT_EQ(m_document->DeleteFeaturesExceptThis(keep), 0);
     // A type without its own selection type is selected as the one before it was.
     EXPECT_EQ(HistoryNames(), With({L"Fillet1"}));
+}
+
+}  // namespace
+
+namespace {
+
+class EditRunTreeDeletion : public FeatureTreeDeletion {
+protected:
+    void TearDown() override {
+        if (g_pKVApp != nullptr) g_pKVApp->SetEditedHostFeature(nullptr);
+        FeatureTreeDeletion::TearDown();
+    }
+};
+
+TEST_F(EditRunTreeDeletion, AnEditRunThatRebuildsTheBaseDeletesTheImportedFeatureAndLetsItGo) {
+    const std::wstring importedName = ImportedName();
+    const CComPtr<IFeature> imported = Feature(importedName);
+    ASSERT_TRUE(imported);
+    CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+    controls->SetDoingEditFeature(1);
+    g_pKVApp->SetEditedHostFeature(imported);
+    CInteractiveRecogMgr* interactive = m_document->GetInteractiveRecogMgr();
+    ASSERT_NE(interactive, nullptr);
+    // Without the base being rebuilt the feature is only selected.
+    interactive->m_bEditBase = 0;
+    EXPECT_EQ(m_document->DeleteCompleteFeatureTree2(), 1);
+    EXPECT_EQ(HistoryNames(), With({importedName}));
+    EXPECT_EQ(g_pKVApp->GetEditedHostFeature(), imported.p);
+    EXPECT_EQ(controls->IsFeatureTreeDeletedForEdit(), 0);
+    // Rebuilt: the imported feature goes, and the session holds it no more.
+    interactive->m_bEditBase = 1;
+    m_document->m_bPropertyPageMode = 0;
+    EXPECT_EQ(m_document->DeleteCompleteFeatureTree2(), 1);
+    EXPECT_EQ(HistoryNames(), kSystemNames);
+    EXPECT_EQ(g_pKVApp->GetEditedHostFeature(), nullptr);
+    EXPECT_EQ(controls->IsFeatureTreeDeletedForEdit(), 1);
+    interactive->m_bEditBase = 0;
 }
 
 }  // namespace

@@ -281,3 +281,36 @@ TEST_F(RibSketch, ARibSketchFromEdgesDrawsTheStraightOnesOnly) {
 }
 
 } // namespace
+
+namespace {
+
+using servicestest::DocumentServices;
+
+class SketchTrimming : public SketchEntities {};
+
+TEST_F(SketchTrimming, TheDocumentTrimsTheOpenSketchAtAPointOfItsPlane) {
+    // A line across two others: picked between them it keeps its two ends.
+    const auto local = [&](double x, double y) { return FRPosition(x, y, kTop) * m_document->m_SketchTransform; };
+    const auto line = [&](double x0, double y0, double x1, double y1) {
+        const FRPosition a = local(x0, y0), b = local(x1, y1);
+        CComPtr<ISketchSegment> segment;
+        return m_model->CreateSketchLine(a.x(), a.y(), 0.0, b.x(), b.y(), 0.0, &segment) == S_OK;
+    };
+    ASSERT_TRUE(line(0.01, 0.02, 0.05, 0.02));
+    ASSERT_TRUE(line(0.02, 0.01, 0.02, 0.03));
+    ASSERT_TRUE(line(0.04, 0.01, 0.04, 0.03));
+    const FRPosition pick = local(0.03, 0.02);
+    EXPECT_EQ(m_document->SketchTrim(1, 0, pick.x(), pick.y()), 0) << "no such trim mode";
+    const FRPosition empty = local(0.03, 0.025);
+    EXPECT_EQ(m_document->SketchTrim(hostapi::kSketchTrimClosest, 0, empty.x(), empty.y()), 0) << "nothing there";
+    ASSERT_EQ(m_document->SketchTrim(hostapi::kSketchTrimClosest, 0, pick.x(), pick.y()), 1);
+    auto record = m_host.SketchOf(m_title, m_sketch);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->segments.size(), 4u) << "the crossing lines and the two ends of the trimmed one";
+    double length = 0.0;
+    for (const auto& s : record->segments)
+        if (std::abs(s.start[1] - 0.02) < 1e-12 && std::abs(s.end[1] - 0.02) < 1e-12) length += std::abs(s.end[0] - s.start[0]);
+    EXPECT_NEAR(length, 0.02, 1e-12);
+}
+
+}  // namespace

@@ -26,6 +26,13 @@ inline constexpr LONG kSelectBodyFeature = 22;
 inline constexpr LONG kSelectReferenceSurface = 24;  ///< a surface feature ("RefSurface")
 inline constexpr LONG kSelectSolidBody = 76;
 
+/// Document integer settings (IModelDoc2::GetDocumentSetting): 1 while an add-in's dialog
+/// takes the document's picks.
+inline constexpr LONG kDocumentSettingAddinPicking = 1;
+
+/// Sketch trim modes (IModelDoc::SketchTrim): back to the nearest crossings.
+inline constexpr LONG kSketchTrimClosest = 0;
+
 /// Numbered commands (IZanthec::RunCommand).
 /// Shows the web help: the argument is a VT_ARRAY | VT_BSTR of six strings, the result VT_BOOL.
 inline constexpr LONG kCommandShowWebHelp = 99995;

@@ -280,6 +280,13 @@ std::vector<long> HostController::DocumentHolds(const std::wstring& title) const
     return document != nullptr ? document->Part()->holds : std::vector<long>{};
 }
 
+long HostController::DocumentSetting(const std::wstring& title, long setting) const {
+    detail::HostDocument* document = Find(title);
+    if (document == nullptr) return 0;
+    const auto found = document->Part()->documentSettings.find(setting);
+    return found != document->Part()->documentSettings.end() ? found->second : 0;
+}
+
 std::vector<FeatureMgrTabRecord> HostController::FeatureMgrTabs(const std::wstring& title) const {
     std::vector<FeatureMgrTabRecord> tabs;
     detail::HostDocument* document = Find(title);

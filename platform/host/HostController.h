@@ -84,6 +84,8 @@ public:
     int UndoListClearCount(const std::wstring& title) const;
     /// The modes of the holds on the document that add-ins have not given back, oldest first.
     std::vector<long> DocumentHolds(const std::wstring& title) const;
+    /// One of the document's integer settings (0 when never set).
+    long DocumentSetting(const std::wstring& title, long setting) const;
     /// The tabs add-ins added to the document's feature-manager pane, oldest first.
     std::vector<FeatureMgrTabRecord> FeatureMgrTabs(const std::wstring& title) const;
     /// How many of the document's faces have their highlight on.

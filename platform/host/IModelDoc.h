@@ -175,6 +175,13 @@ struct IModelDoc : IDispatch {
     /// The point or (when no point is there) segment of the sketch being edited at a point in
     /// its coordinates, within a hundredth of a millimetre; S_FALSE and null when none.
     virtual HRESULT GetSketchEntityAt(double x, double y, double z, IDispatch** entity) = 0;
+    /// Trims the line, arc or circle of the sketch being edited at a point in its coordinates
+    /// (within a hundredth of a millimetre), mode hostapi::kSketchTrimClosest: the piece of the
+    /// segment between the nearest crossings with other segments on either side of the point
+    /// goes (a segment crossing nothing goes whole; a circle needs two crossings). reserved is
+    /// accepted and not needed. trimmed is false, S_FALSE, when no sketch is edited or no such
+    /// segment lies there; E_INVALIDARG for another mode.
+    virtual HRESULT SketchTrim(LONG mode, LONG reserved, double x, double y, VARIANT_BOOL* trimmed) = 0;
 
     /// Puts a relation ("sgFIXED", "sgTANGENT", "sgCONCENTRIC", "sgCOINCIDENT") on the selected
     /// entities of the sketch being edited. added is false when the selection does not suit

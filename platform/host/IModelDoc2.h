@@ -72,4 +72,9 @@ struct IModelDoc2 : IModelDoc {
     /// Removes the view's tab and the tab's window with the view's window in it; S_FALSE for a
     /// view without a tab.
     virtual HRESULT DeleteFeatureMgrView(void* view) = 0;
+
+    // ---- the document's own settings --------------------------------------------
+    /// One of the document's integer settings (hostapi::kDocumentSetting...); 0 for one never set.
+    virtual HRESULT GetDocumentSetting(LONG setting, LONG* value) = 0;
+    virtual HRESULT SetDocumentSetting(LONG setting, LONG value, VARIANT_BOOL* done) = 0;
 };

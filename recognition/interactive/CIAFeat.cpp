@@ -6,6 +6,7 @@
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
 #include "document/CDisplayManager.h"
+#include "document/CKVIntermediateOption.h"
 #include "document/CInteractiveSelectionSet.h"
 #include "document/KVDocument.h"
 #include "document/KVSelectedObject.h"
@@ -26,6 +27,7 @@
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "recognition/automatic/detail/FaceLocator.h"
 #include "recognition/families/RevolveGeometry.h"
+#include "features/CIfrFeature.h"
 
 #include <string>
 #include <utility>
@@ -156,12 +158,13 @@ void JournalSelectedFaces() {
 }
 
 /// The host selection and the dialog's lists are emptied: faces, edges, up-to faces and loops.
-void DropSelection(KVDocument& document) {
+void DropSelection(KVDocument& document, CIAFeat& dialog) {
     document.ClearSelection();
     if (KVSelectionManager* manager = document.GetSelectionManager()) {
         for (int type : {KVSelectionFace, KVSelectionEdge, KVSelectionUpToFace, KVSelectionLoop})
             manager->RemoveSelectionsOfType(type);
     }
+    dialog.ResetListBoxes();
     if (CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr)
         selection->Clear();
 }
@@ -230,33 +233,141 @@ void CIAFeat::TakeRecognitionChoice(int type, int chain) {
     if (TakesChainFlag(type)) m_bChainFaces = chain;
 }
 
-int CIAFeat::Recognize(const wchar_t* command, int finish, int journal) {
-    KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
+namespace {
+
+/// "Select the faces or edges of the feature to recognise."
+constexpr UINT kNothingSelected = 32889;
+/// Faces and edges picked together, or nothing recognisable.
+constexpr UINT kNotRecognised = 25115;
+constexpr UINT kFacesNotDeleted = 26010;
+constexpr int kRecognizeButton = 4;
+
+/// The types whose recognition line carries the chain flag.
+bool JournalsChainFlag(int type) { return type == 2 || type == 3 || type == 5 || type == 6 || type == 7; }
+
+std::wstring RecognitionLine(const wchar_t* command, int type, int chain) {
+    std::wstring line = std::wstring(command) + L" " + std::to_wstring(type);
+    if (JournalsChainFlag(type)) line += L" " + std::to_wstring(chain);
+    return line;
+}
+
+void JournalRecogSimilarFeatStatus(int similar) {
+    JournalCommand((L"IARecogSimilarFeatStatus " + std::to_wstring(similar)).c_str());
+}
+
+/// The faces of the first list and the edges the dialog's lists hold, taken from the host.
+void CountSelection(int& faces, int& edges) {
+    faces = 0;
+    edges = 0;
     CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
-    if (document == nullptr || selection == nullptr || document->GetInteractiveRecogMgr() == nullptr) return 0;
+    if (selection == nullptr) return;
     selection->ReadHostSelection();
-    KVJournalManager* journalManager = g_pKVApp->GetJournalManager();
-    if (journal == 1 && journalManager != nullptr && journalManager->GetMacroRunStatus() == 0) {
-        // Whether similar features are recognised too: the replay asks for the same.
-        journalManager->WriteCommand(CString((L"IARecogSimilarFeatStatus " + std::to_wstring(m_bRecognizeSimilar)).c_str()));
-        JournalSelectedFaces();
-        if (command != nullptr) {
-            std::wstring line = std::wstring(command) + L" " + std::to_wstring(m_nFeatureType);
-            // The replay reads a chain flag for these types only.
-            if (TakesChainFlag(m_nFeatureType) && m_nFeatureType != 9) line += L" " + std::to_wstring(m_bChainFaces);
-            journalManager->WriteCommand(CString(line.c_str()));
+    MODENT_LIST pickedFaces;
+    MODENT_LIST pickedEdges;
+    faces = selection->GetFaces(pickedFaces);
+    edges = selection->GetEdges(pickedEdges);
+}
+
+}  // namespace
+
+int CIAFeat::OnRecognize() {
+    KVDocument* document = CurrentDocument();
+    CInteractiveRecogMgr* interactive = document != nullptr ? document->GetInteractiveRecogMgr() : nullptr;
+    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
+    if (interactive == nullptr || selection == nullptr) return 0;
+    Control(kRecognizeButton).enabled = 0;
+    document->DisablePartNotifications();
+    JournalRecogSimilarFeatStatus(m_bRecognizeSimilar);
+    int faces = 0;
+    int edges = 0;
+    CountSelection(faces, edges);
+    // The replay selects the same faces again before its recognition line.
+    JournalSelectedFaces();
+    int bodyFaces = 0;
+    document->GetMainBodyNoFaces(bodyFaces);
+    const int type = m_nFeatureType;
+    const bool wholeBodyType = type == 0 || type == 5 || type == 13;
+    if (faces == 0 && edges == 0 && !wholeBodyType) {
+        ShowMessage(kNothingSelected);
+        Control(kRecognizeButton).enabled = 1;
+        document->EnablePartNotifications();
+        return 0;
+    }
+    int result = 0;
+    if (m_bDeleteFacesMode != 1 && ((faces == 0 && edges == 0 && wholeBodyType) || (faces == 1 && (type == 0 || type == 13)) ||
+                                    (faces == bodyFaces && wholeBodyType))) {
+        result = document->RecognizeBaseFeatureInModeller();
+        if (result == 1) {
+            // The whole part is the base feature: the run goes on to the feature tree.
+            if (!document->m_BaseFeatureList.IsEmpty()) {
+                if (auto* base = dynamic_cast<CIfrFeature*>(document->m_BaseFeatureList.GetTail())) base->SetBaseFlag(1);
+            }
+            const std::wstring line = RecognitionLine(L"IARecognizeInteractiveFeature", type, m_bChainFaces);
+            DropSelection(*document, *this);
+            document->DestroyGraphicsView();
+            DestroyWindow();
+            document->m_nStageAfterTree = KvStageMapFeatures;
+            document->m_nStage = KvStageShowPFTree;
+            document->m_nInteractiveEndCode = 3;
+            document->RestoreAutoSave();
+            // The document, and this dialog with it, may be gone once the run has ended.
+            document->ProcessNextStage();
+            KVAPP* app = g_pKVApp;
+            if (app != nullptr) app->PostExtractFeatures();
+            JournalCommand(line.c_str());
+            return 1;
         }
     }
-    // With the chain box checked the selected faces grow to their whole chains; the journal
-    // keeps the faces the user picked, and its replay grows them the same way.
-    if (TakesChainFlag(m_nFeatureType) && m_nFeatureType != 9 && m_bChainFaces == 1) ExpandSelectionToChains(*selection);
-    const int result = document->GetInteractiveRecogMgr()->RecognizeInteractiveFeature();
-    if (finish == 1) {
-        DestroyWindow();
-        document->m_nStage = KvStageMapFeatures;
-        document->ProcessNextStage();
+    if ((faces != 0) != (edges != 0)) {
+        // With the chain box checked the selected faces grow to their whole chains; the journal
+        // keeps the faces the user picked, and its replay grows them the same way.
+        if (JournalsChainFlag(type) && m_bChainFaces == 1) ExpandSelectionToChains(*selection);
+        result = interactive->RecognizeInteractiveFeature();
+        if (result == 1 && m_bDeleteFacesMode == 0)
+            JournalCommand(RecognitionLine(L"IARecognizeInteractiveFeature", type, m_bChainFaces).c_str());
+        else if (result == 0)
+            JournalCommand(L"IAClearAllSelection");
+    } else {
+        ShowMessage(m_bDeleteFacesMode == 1 ? kFacesNotDeleted : kNotRecognised);
     }
+    if (result == 1) {
+        DropSelection(*document, *this);
+        if (KVSelectionManager* manager = document->GetSelectionManager()) manager->ResetDisplayNumbers();
+        OnSetFocusFirstList();
+    }
+    document->EnablePartNotifications();
+    UpdateUndoRedoButtons();
+    Control(kRecognizeButton).enabled = 1;
+    // A base feature recognised from the selection completes the run.
+    if (interactive->m_bEditBase == 1) OnOK();
     return result;
+}
+
+int CIAFeat::OnOK() {
+    KVDocument* document = CurrentDocument();
+    CInteractiveRecogMgr* interactive = document != nullptr ? document->GetInteractiveRecogMgr() : nullptr;
+    if (interactive == nullptr) return 0;
+    document->DisablePartNotifications();
+    JournalRecogSimilarFeatStatus(m_bRecognizeSimilar);
+    if (interactive->m_bEditBase == 0) {
+        int faces = 0;
+        int edges = 0;
+        CountSelection(faces, edges);
+        JournalSelectedFaces();
+        if (faces != 0 || edges != 0) {
+            if (CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+                selection != nullptr && JournalsChainFlag(m_nFeatureType) && m_bChainFaces == 1)
+                ExpandSelectionToChains(*selection);
+            interactive->RecognizeInteractiveFeature();
+        }
+        JournalCommand(RecognitionLine(L"IARecognizeInteractiveFeatureOnFinish", m_nFeatureType, m_bChainFaces).c_str());
+    }
+    DropSelection(*document, *this);
+    document->DestroyGraphicsView();
+    DestroyWindow();
+    // The recognised features are kept; the document may be gone once the run has ended.
+    EndCommand(*document, KvStageMapFeatures, 3);
+    return 1;
 }
 
 void CIAFeat::ExpandSelectionToChains(CInteractiveSelectionSet& selection) const {
@@ -278,20 +389,16 @@ void CIAFeat::ExpandSelectionToChains(CInteractiveSelectionSet& selection) const
     selection.CopyFaces(chains);
 }
 
-int CIAFeat::OnRecognizeFeature() { return Recognize(L"IARecognizeInteractiveFeature", 0, 1); }
-
-int CIAFeat::OnRecognizeFeatureOnFinish() { return Recognize(L"IARecognizeInteractiveFeatureOnFinish", 1, 1); }
-
 int CIAFeat::PlayRecognizeInteractiveFeature(int type, int chain) {
     if (!IsReplayedCommandRunning()) return 1;
     TakeRecognitionChoice(type, chain);
-    return Recognize(L"IARecognizeInteractiveFeature", 0, 0);
+    return OnRecognize();
 }
 
 int CIAFeat::PlayRecognizeOnFinish(int type, int chain) {
     if (!IsReplayedCommandRunning()) return 1;
     TakeRecognitionChoice(type, chain);
-    return Recognize(L"IARecognizeInteractiveFeatureOnFinish", 1, 0);
+    return OnOK();
 }
 
 int CIAFeat::PlayDeleteFacesFromUI() { return IsReplayedCommandRunning() ? OnDeleteFaces() : 1; }
@@ -366,8 +473,10 @@ int CIAFeat::PlayIntermediateOptionsAddRemoveVolumes(int value) {
 
 int CIAFeat::PlayChainRevolvedFaces(int value) {
     if (value != 0 && value != 1) return 0;
+    Control(1184).checked = value;
     m_bChainFaces = value;
-    if (value == 1) ExpandHostSelectionToChains();
+    if (value == 1 && ExpandChainSelection() == 0) ExpandHostSelectionToChains();
+    DispatchPostedCommands();
     return 1;
 }
 
@@ -376,7 +485,12 @@ int CIAFeat::OnChainFaces(int checked) {
         m_bChainFaces = 0;
     } else if (checked == 1) {
         m_bChainFaces = 1;
-        ExpandHostSelectionToChains();
+        // The lists' faces grow to their chains; picks the lists have not taken yet grow in
+        // the host.
+        const int type = m_nFeatureType;
+        if ((type == 2 || type == 3 || type == 5 || type == 6 || type == 7) && ExpandChainSelection() == 0)
+            ExpandHostSelectionToChains();
+        DispatchPostedCommands();
     }
     KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
     if (journal != nullptr && journal->GetMacroRunStatus() == 0)
@@ -396,6 +510,31 @@ int CIAFeat::ExpandHostSelectionToChains() {
     return after.num_ents() > before.num_ents() ? 1 : 0;
 }
 
+void CIAFeat::OnIntermediateOptions() {
+    {
+        CResourceSwitch resources;
+        CKVIntermediateOption options;
+        options.DoModal();
+    }
+    JournalIntermediateOptions();
+}
+
+void CIAFeat::JournalIntermediateOptions() {
+    KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+    if (journal == nullptr || journal->GetMacroRunStatus() != 0) return;
+    const std::pair<const wchar_t*, int> options[] = {{L"IAIntermediateOptionsBasic", s_bBasicFeatures},
+                                                      {L"IAIntermediateOptionsChamfil", s_bChamFil},
+                                                      {L"IAIntermediateOptionsHoles", s_bHoles},
+                                                      {L"IAIntermediateOptionsAddRemoveVolumes", s_bAddRemoveVolumes},
+                                                      {L"IAIntermediateOptionsRib", s_bRibFeatures}};
+    for (const auto& [name, value] : options) {
+        CString line((L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"" + std::wstring(name) + L" " +
+                      std::to_wstring(value) + L"\")\n")
+                         .c_str());
+        journal->RecordLine(line, nullptr);
+    }
+}
+
 int CIAFeat::PlayOnCancel() { return IsReplayedCommandRunning() ? OnCancel() : 1; }
 
 int CIAFeat::PlayShowFeatures() { return IsReplayedCommandRunning() ? OnShowFeatures() : 1; }
@@ -403,10 +542,9 @@ int CIAFeat::PlayShowFeatures() { return IsReplayedCommandRunning() ? OnShowFeat
 // ---- the dialog's own actions ---------------------------------------------------------------------
 
 int CIAFeat::OnDeleteFaces() {
-    m_bDeleteFacesMode = 1;
-    // The selection is journalled for the replay; the action's own line follows.
-    const int result = Recognize(nullptr, 0, 1);
-    m_bDeleteFacesMode = 0;
+    SetDeleteFacesMode(1);
+    const int result = OnRecognize();
+    SetDeleteFacesMode(0);
     JournalCommand(L"IADeleteFacesFromUI");
     return result;
 }
@@ -415,7 +553,7 @@ int CIAFeat::OnUndo() {
     KVDocument* document = CurrentDocument();
     if (document == nullptr) return 0;
     document->DisablePartNotifications();
-    DropSelection(*document);
+    DropSelection(*document, *this);
     const int result = document->Undo();
     document->EnablePartNotifications();
     JournalCommand(L"IAUndo");
@@ -426,7 +564,7 @@ int CIAFeat::OnRedo() {
     KVDocument* document = CurrentDocument();
     if (document == nullptr) return 0;
     document->DisablePartNotifications();
-    DropSelection(*document);
+    DropSelection(*document, *this);
     const int result = document->Redo();
     document->EnablePartNotifications();
     JournalCommand(L"IARedo");
@@ -446,6 +584,9 @@ int CIAFeat::OnClearAllSelection() {
         record->m_bLinked = 0;
     }
     manager->ClearProcessedFlags();
+    ResetListBoxes();
+    UpdateUndoRedoButtons();
+    OnSetFocusFirstList();
     if (CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet()) selection->Clear();
     document->DisablePartNotifications();
     document->ClearSelection();
@@ -458,12 +599,33 @@ int CIAFeat::OnCancel() {
     KVDocument* document = CurrentDocument();
     if (document == nullptr) return 0;
     document->DisablePartNotifications();
-    DropSelection(*document);
+    DropSelection(*document, *this);
     DestroyWindow();
     document->DestroyGraphicsView();
     // The document, and this dialog with it, may be gone once the command has ended.
     EndCommand(*document, KvStageTerminate, 2);
     JournalCommand(L"IAOnCancel");
+    return 1;
+}
+
+int CIAFeat::OnClose() {
+    KVDocument* document = CurrentDocument();
+    if (document == nullptr) return 0;
+    document->DisablePartNotifications();
+    DropSelection(*document, *this);
+    DestroyWindow();
+    document->DestroyGraphicsView();
+    EndCommand(*document, KvStageTerminate, 2);
+    return 1;
+}
+
+int CIAFeat::CloseDialog() {
+    KVDocument* document = CurrentDocument();
+    DestroyWindow();
+    if (document == nullptr) return 0;
+    document->DisablePartNotifications();
+    document->DestroyGraphicsView();
+    EndCommand(*document, KvStageTerminate, 2);
     return 1;
 }
 
@@ -529,6 +691,8 @@ int CIAFeat::OnAutomaticRecognition() {
     if (manager != nullptr) {
         for (int type : {KVSelectionEdge, KVSelectionUpToFace, KVSelectionLoop}) manager->RemoveSelectionsOfType(type);
     }
+    // The lists show no record the manager no longer holds.
+    ResetListBoxes();
     if (selection != nullptr && KVDocument::m_bRecognizeSheetMetal == 0) selection->Clear();
     DestroyWindow();
     document->m_nStage = KvStageRecognizeInModeller;
@@ -584,7 +748,7 @@ int CIAFeat::OnLocalRecognition() {
     }
     localFaces.add(sources);
     JournalSelectedFaces();
-    DropSelection(*document);
+    DropSelection(*document, *this);
     DestroyWindow();
     document->m_nStage = KvStageLocalRecognition;
     // The run ends in the document's stages; the dialog may be gone afterwards.
@@ -597,7 +761,7 @@ int CIAFeat::OnShowFeatures() {
     KVDocument* document = CurrentDocument();
     if (document == nullptr) return 0;
     JournalCommand(L"IAShowFeatures");
-    DropSelection(*document);
+    DropSelection(*document, *this);
     DestroyWindow();
     document->DestroyGraphicsView();
     // Accepting the tree comes back to interactive recognition.

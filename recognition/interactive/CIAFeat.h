@@ -13,7 +13,13 @@
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
 
+#include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
+
+struct MSG;
+class KVSelectedObject;
 
 class CInteractiveSelectionSet;
 class KORVAXFUNC_API CIAFeat {
@@ -44,11 +50,16 @@ public:
     // lists, journals the selection and the command (outside a replayed command) and asks the
     // document's interactive recognition manager to recognise. ----
 
-    /// Recognise: the recogniser's result (0 failure).
-    virtual int OnRecognizeFeature();
-    /// Recognise and close: the features recognised so far are created in the host and the
-    /// command ends. The recogniser's result.
-    virtual int OnRecognizeFeatureOnFinish();
+    /// Recognise (button 4). Nothing selected for a type that needs a selection: a message, 0.
+    /// A boss, boss revolve or base flange with nothing, one face (not for the revolve) or
+    /// every face of the part selected is first tried as the part's base feature: found, the
+    /// run goes on to the feature tree and the dialog closes. Otherwise faces or edges (not
+    /// both) are recognised as the chosen type; the result (0 failure, the selection kept).
+    virtual int OnRecognize();
+    /// Finish: the selection still in the lists is recognised (unless a base feature completed
+    /// the run), the dialog closes and the features recognised are kept. 1; the document and
+    /// the dialog may be gone afterwards.
+    virtual int OnOK();
 
     // ---- the dialog's other actions, each journalled outside a replayed command ----
 
@@ -64,6 +75,11 @@ public:
     /// Ends the command, the part put back as it was ("IAOnCancel"). The document and the
     /// dialog may be gone afterwards.
     int OnCancel();
+    /// The window's close button: as cancel, without its journal line. 1.
+    int OnClose();
+    /// The application closes the dialog (its part goes, say): the command ends with the part
+    /// put back, the selection kept and nothing journalled. 1.
+    int CloseDialog();
     /// 1 while the delete-faces action recognises.
     int GetDeleteFacesMode() const { return m_bDeleteFacesMode; }
 
@@ -79,6 +95,13 @@ public:
     /// Closes the dialog ("IAShowFeatures") and shows the features recognised so far in the
     /// feature tree, whose acceptance comes back to interactive recognition.
     int OnShowFeatures();
+    /// The application's intermediate options, asked in their own dialog (which sets the
+    /// document's options), then the dialog's option copies journalled, five lines, for the
+    /// replay of a later automatic run.
+    void OnIntermediateOptions();
+    /// The five option lines: basic features, chamfers and fillets, holes, added and removed
+    /// volumes, ribs (none for sheet metal); nothing while a macro runs.
+    void JournalIntermediateOptions();
     /// Both selection lists and the second list's caption enabled ("IAEnableEdgeNUptoFaceControls").
     void EnableEdgeNUptoFaceControls();
     /// Only the first selection list enabled ("IADisableEdgeNUptoFaceControls").
@@ -182,6 +205,44 @@ public:
     virtual int PlayOnCancel();
     virtual int PlayShowFeatures();
 
+    // ---- the two selection lists and the host selection ----
+
+    /// The host selection changed: a selection emptied in the host clears the lists (journalled
+    /// as a clear block); the single entry picked again within a second of such a clear clears
+    /// it as well; otherwise the picks become the selection manager's records, the lists are
+    /// refreshed and, with the chain box checked, the picks grow to their chains.
+    void OnSelectionChanged();
+    /// The lists refreshed (the command the dialog posts to itself).
+    virtual void OnRefreshLists();
+    /// The host selection into the selection manager's records, linking the record a pick
+    /// changed into its loop.
+    void SyncSelectionManager();
+    /// The records into the two lists, and the host selection put back to the active records.
+    void RefreshSelectionLists();
+    /// With the chain box checked the first list's faces grow to their revolved, fillet or
+    /// chamfer chain: 1 then, or with the box unchecked; 0 with nothing to grow or no chain.
+    int ExpandChainSelection();
+    /// Delete on an entry of the active list that has the keyboard focus takes the entry's
+    /// record off (a loop loses its first edge first): 1 when the key was taken, else 0.
+    int HandleDeleteKey(const MSG& message);
+    /// 1 when the dialog took the message (the Delete key on a list), else 0.
+    int PreTranslateMessage(const MSG& message);
+    /// Both lists emptied.
+    void ResetListBoxes();
+    /// The entries of a list, as they read ("Face <1>").
+    std::vector<std::wstring> GetListLabels(int listId) const;
+    /// The list's selected entry (-1 for none), as a click sets it.
+    void SetListSelection(int listId, int index);
+    int GetListSelection(int listId) const;
+    /// The list that has the keyboard focus; 0 for none.
+    int GetFocusListId() const { return m_nFocusListId; }
+    /// When the host selection was last emptied in the host (seconds).
+    std::int64_t GetLastClearTime() const { return m_tLastClear; }
+    /// Whether the last synchronisation found the manager's snapshot taken, and the record it
+    /// found changed (null between synchronisations).
+    static int s_bSnapshotTaken;
+    static KVSelectedObject* s_pChangedRecord;
+
     int GetFeatureType() const { return m_nFeatureType; }
     /// Appends the face of every active face record of the document's selection manager that
     /// was picked in the first list and that no loop record holds; the count of faces. 0 when
@@ -217,9 +278,6 @@ public:
 private:
     /// The type and chain choice of a replayed recognition.
     void TakeRecognitionChoice(int type, int chain);
-    /// Journals the selection and the command (none for a null command), then recognises;
-    /// finish 1 also creates the features and ends the command.
-    int Recognize(const wchar_t* command, int finish, int journal);
     /// The selection grown to the whole fillet or chamfer chains (types 2 and 3) or revolved
     /// chain (types 5 to 7) of its faces; unchanged when there is none.
     void ExpandSelectionToChains(CInteractiveSelectionSet& selection) const;
@@ -244,6 +302,29 @@ private:
     void JournalActiveListBox();
 
     std::map<int, ControlState> m_Controls;
+
+    /// One entry of a headless list box: its text and its record.
+    struct ListEntry {
+        std::wstring label;
+        KVSelectedObject* record = nullptr;
+    };
+    struct ListBox {
+        std::vector<ListEntry> entries;
+        int selected = -1;
+    };
+    std::map<int, ListBox> m_Lists;
+    int FindLabel(int listId, const std::wstring& label) const;
+    /// Deletes the entry of the label; false when the list has none.
+    bool DeleteLabel(int listId, const std::wstring& label);
+    void AddLabel(int listId, KVSelectedObject* record);
+    /// Takes out the entries whose record the selection manager no longer holds.
+    void DropStaleEntries();
+    /// Posts the refresh command; the posted commands run once the current handler is done.
+    void PostRefreshLists() { m_bRefreshPosted = 1; }
+    void DispatchPostedCommands();
+    int m_bRefreshPosted = 0;
+    int m_nFocusListId = 0;
+    std::int64_t m_tLastClear = 0;
     CRect m_rcWindow{0, 0, 320, 480};
     int m_bCentred = 0;
     int m_bSkipFirstMove = 1;
@@ -256,6 +337,11 @@ private:
     int m_nHoleKind = -1;
     /// 1 while the filters the opening saved wait to be restored.
     int m_bFiltersSaved = 0;
+    /// The holds the opening put on the host's model document, taken off as the window closes.
+    int m_nDocumentHolds = 0;
+    /// The host document setting the opening changed, and 1 while it waits to be put back.
+    int m_nSavedDocSetting = 0;
+    int m_bDocSettingSaved = 0;
     int m_bRecognizeSimilar = 0;
     int m_nSelectionType = 0;
     int m_bOpen = 1;

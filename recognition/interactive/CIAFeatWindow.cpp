@@ -11,6 +11,8 @@
 #include "document/KVDocument.h"
 #include "document/KVSelectionManager.h"
 #include "environment/KVHelpSystem.h"
+#include "platform/host/HostConstants.h"
+#include "platform/host/IModelDoc2.h"
 
 #include <string>
 
@@ -126,6 +128,8 @@ void CIAFeat::SetListSelectionFilters(int listId) {
 void CIAFeat::OnSetFocusFirstList() {
     CResourceSwitch resources;
     m_nActiveListId = IDC_FIRST_LIST;
+    m_nFocusListId = IDC_FIRST_LIST;
+    SetListSelection(IDC_THIRD_LIST, -1);
     JournalActiveListBox();
     SetListSelectionFilters(IDC_FIRST_LIST);
 }
@@ -133,6 +137,8 @@ void CIAFeat::OnSetFocusFirstList() {
 void CIAFeat::OnSetFocusSecondList() {
     CResourceSwitch resources;
     m_nActiveListId = IDC_THIRD_LIST;
+    m_nFocusListId = IDC_THIRD_LIST;
+    SetListSelection(IDC_FIRST_LIST, -1);
     JournalActiveListBox();
     SetListSelectionFilters(IDC_THIRD_LIST);
 }
@@ -195,6 +201,11 @@ int CIAFeat::OnInitDialog() {
     m_bInitializing = 0;
     KVDocument* document = CurrentDocument();
     if (document != nullptr) document->SaveAndDisableAutoSave();
+    // The host's model document is held while the dialog is open: one hold with the mode of a
+    // window that takes selections from it, given back by two releases as the window closes.
+    if (IModelDoc2* model = document != nullptr ? document->GetModelDoc2() : nullptr) {
+        if (model->HoldDocument(2) == S_OK) m_nDocumentHolds = 2;
+    }
     UpdateUndoRedoButtons();
     // Where the dialog last was; with no such place it opens centred and remembers its place.
     const CPoint corner(m_rcSavedPosition.left, m_rcSavedPosition.top);
@@ -213,6 +224,17 @@ int CIAFeat::OnInitDialog() {
     m_bRecognizeSimilar = 0;
     Control(kChainBox).checked = 0;
     Control(kChainBox).enabled = 0;
+    // The document takes the dialog's picks while it is open; its own setting comes back when
+    // the window closes.
+    if (IModelDoc2* model = document != nullptr ? document->GetModelDoc2() : nullptr) {
+        LONG saved = 0;
+        VARIANT_BOOL done = VARIANT_FALSE;
+        if (model->GetDocumentSetting(hostapi::kDocumentSettingAddinPicking, &saved) == S_OK &&
+            model->SetDocumentSetting(hostapi::kDocumentSettingAddinPicking, 1, &done) == S_OK && done != VARIANT_FALSE) {
+            m_nSavedDocSetting = static_cast<int>(saved);
+            m_bDocSettingSaved = 1;
+        }
+    }
     Control(kPartGroup).checked = 1;
     HideSheetMetalFeatureTypes();
     ShowPartFeatureTypes();
@@ -222,11 +244,21 @@ int CIAFeat::OnInitDialog() {
 void CIAFeat::DestroyWindow() {
     if (m_bOpen == 0) return;
     m_bOpen = 0;
-    if (m_bFiltersSaved == 0) return;
-    m_bFiltersSaved = 0;
-    if (KVSelectionManager* manager = CurrentSelectionManager()) {
-        manager->SetSelectionFilter(kFilterOther, 0);
-        manager->RestoreSelectionFilters();
+    KVDocument* document = CurrentDocument();
+    IModelDoc2* model = document != nullptr ? document->GetModelDoc2() : nullptr;
+    for (; m_nDocumentHolds > 0; --m_nDocumentHolds)
+        if (model != nullptr) model->ReleaseDocument();
+    if (m_bFiltersSaved == 1) {
+        m_bFiltersSaved = 0;
+        if (KVSelectionManager* manager = CurrentSelectionManager()) {
+            manager->SetSelectionFilter(kFilterOther, 0);
+            manager->RestoreSelectionFilters();
+        }
+    }
+    if (m_bDocSettingSaved == 1 && model != nullptr) {
+        VARIANT_BOOL done = VARIANT_FALSE;
+        model->SetDocumentSetting(hostapi::kDocumentSettingAddinPicking, m_nSavedDocSetting, &done);
+        m_bDocSettingSaved = 0;
     }
 }
 
@@ -279,6 +311,9 @@ void CIAFeat::OnFeatureType(int id) {
             break;
         default: break;
     }
+    // The picks grow to the new type's chains, unless a pick waits for its second snapshot.
+    if (manager->m_bCaptured != 1 && s_bSnapshotTaken != 1) ExpandChainSelection();
+    DispatchPostedCommands();
 }
 
 void CIAFeat::OnSelChangeHoleKind(int index) {

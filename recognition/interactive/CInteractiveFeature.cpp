@@ -218,8 +218,15 @@ int CInteractiveFeature::UpdateImportedBody(MOD_BODY& body) {
         RecordJournalLine(L"'Korvath Block ForceRebuild");
         RecordJournalLine(L"#IF KORVAX_ENABLE_ZQAPI_CALLS THEN");
     }
+    // The host draws the feature's copy of the body, not the temporary body handed over.
+    IBody2* hostBody = body.data();
+    if (hostBody != nullptr) hostBody->Display(0);
     SHORT replaced = 0;
-    imported->SetBody(body.data(), &replaced);
+    // While a feature is edited the edited feature takes the body as it stands.
+    if (CKVFeatureControls::GetInstance()->GetOperationControls()->IsDoingEditFeature() == 1)
+        imported->SetBody2(hostBody, VARIANT_TRUE, &replaced);
+    else
+        imported->SetBody(hostBody, &replaced);
     if (journalled) {
         RecordJournalLine(L"#END IF");
         RecordJournalLine(L"'Korvath Block ForceRebuild");

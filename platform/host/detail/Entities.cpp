@@ -535,6 +535,19 @@ public:
             return Hand(MakeTemporaryBody(m_state, *copied), copy);
         });
     }
+    HRESULT Display(SHORT shown) override {
+        HOSTSTANDIN_ENTER(*m_state, "IBody2::Display");
+        if (FAILED(Resolve())) return E_FAIL;
+        Context()->displayed = shown != 0;
+        return S_OK;
+    }
+    HRESULT IsDisplayed(SHORT* shown) override {
+        HOSTSTANDIN_ENTER(*m_state, "IBody2::IsDisplayed");
+        if (shown == nullptr) return E_POINTER;
+        if (FAILED(Resolve())) return E_FAIL;
+        *shown = Context()->displayed ? 1 : 0;
+        return S_OK;
+    }
     HRESULT IsTemporary(SHORT* temporary) override {
         HOSTSTANDIN_ENTER(*m_state, "IBody::IsTemporary");
         if (temporary == nullptr) return E_POINTER;

@@ -93,6 +93,8 @@ public:
     std::unordered_map<kernel::Shape, std::array<double, 9>> faceMaterials;
     /// The identifiers that faces were given, by face; a face a rebuild replaced loses its own.
     std::unordered_map<kernel::Shape, LONG> faceIds;
+    /// Whether a temporary body is drawn (IBody2::Display).
+    bool displayed = true;
 
 private:
     struct Key {

@@ -109,6 +109,7 @@ public:
     HRESULT CreateSketchSplineFromParameterArrays(VARIANT header, VARIANT knots, VARIANT controls,
                                                   ISketchSegment** segment) override;
     HRESULT GetSketchEntityAt(double x, double y, double z, IDispatch** entity) override;
+    HRESULT SketchTrim(LONG mode, LONG reserved, double x, double y, VARIANT_BOOL* trimmed) override;
     HRESULT AddRelation(BSTR relation, VARIANT_BOOL* added) override;
     HRESULT AddDimension(double x, double y, double z, VARIANT_BOOL* added) override;
     HRESULT InsertBossExtrusion(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection, LONG endCondition1,
@@ -186,6 +187,9 @@ public:
     // The feature-manager pane's tabs (FeatureManagerTab.cpp).
     HRESULT AddFeatureMgrView(void* bitmap, void* view, BSTR title, VARIANT_BOOL* added) override;
     HRESULT ActivateFeatureMgrView(void* view, VARIANT_BOOL* shown) override;
+    // Holds and the document's integer settings (HostDocumentEditing.cpp).
+    HRESULT GetDocumentSetting(LONG setting, LONG* value) override;
+    HRESULT SetDocumentSetting(LONG setting, LONG value, VARIANT_BOOL* done) override;
     HRESULT DeActivateFeatureMgrView(void* view, VARIANT_BOOL* hidden) override;
     HRESULT DeleteFeatureMgrView(void* view) override;
 

@@ -35,4 +35,22 @@ HRESULT HostDocument::EndUndoRecord(BSTR name, VARIANT_BOOL* ended) {
     return S_OK;
 }
 
+HRESULT HostDocument::GetDocumentSetting(LONG setting, LONG* value) {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc2::GetDocumentSetting");
+    if (value == nullptr) return E_POINTER;
+    if (FAILED(Live())) return E_FAIL;
+    const auto found = m_part->documentSettings.find(setting);
+    *value = found == m_part->documentSettings.end() ? 0 : found->second;
+    return S_OK;
+}
+
+HRESULT HostDocument::SetDocumentSetting(LONG setting, LONG value, VARIANT_BOOL* done) {
+    if (done != nullptr) *done = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc2::SetDocumentSetting");
+    if (FAILED(Live())) return E_FAIL;
+    m_part->documentSettings[setting] = value;
+    if (done != nullptr) *done = VARIANT_TRUE;
+    return S_OK;
+}
+
 }  // namespace hoststandin::detail

@@ -1103,6 +1103,21 @@ HRESULT HostDocument::GetSketchEntityAt(double x, double y, double z, IDispatch*
     });
 }
 
+HRESULT HostDocument::SketchTrim(LONG mode, LONG /*reserved*/, double x, double y, VARIANT_BOOL* trimmed) {
+    if (trimmed != nullptr) *trimmed = VARIANT_FALSE;
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc::SketchTrim");
+    if (FAILED(Live())) return E_FAIL;
+    if (mode != hostapi::kSketchTrimClosest) return E_INVALIDARG;
+    SketchDefinition* sketch = EditedSketch();
+    if (sketch == nullptr) return S_FALSE;
+    const double local[3] = {x, y, 0.0};
+    return GuardedCall([&]() -> HRESULT {
+        if (!sketch->TrimAt(sketch->Frame().ToModel(local))) return S_FALSE;
+        if (trimmed != nullptr) *trimmed = VARIANT_TRUE;
+        return S_OK;
+    });
+}
+
 HRESULT HostDocument::AddRelation(BSTR relation, VARIANT_BOOL* added) {
     if (added != nullptr) *added = VARIANT_FALSE;
     HOSTSTANDIN_ENTER(*m_state, "IModelDoc::AddRelation");

@@ -343,6 +343,8 @@ public:
     /// The holds of add-ins' modeless windows not yet given back, by the mode each was taken
     /// with, oldest first.
     std::vector<long> holds;
+    /// The document's integer settings that were set.
+    std::map<LONG, LONG> documentSettings;
     /// The tabs add-ins added to the feature-manager pane, oldest first, with the view
     /// object (the add-in's window object) each shows.
     std::vector<std::pair<void*, FeatureMgrTabRecord>> featureMgrTabs;

@@ -18,6 +18,8 @@ namespace hoststandin::detail {
 
 /// How far apart two points of a sketch may lie and still be one point (metres).
 inline constexpr double kSketchPointTolerance = 1e-7;
+/// How near a segment a point that picks it for trimming must lie: a hundredth of a millimetre.
+inline constexpr double kSketchTrimPickTolerance = 1e-5;
 
 /// A right-handed frame: model point = origin + x·xAxis + y·yAxis + z·normal.
 struct SketchFrame {
@@ -150,6 +152,13 @@ public:
     /// Makes gone the point keep is: every segment, relation and dimension of gone takes keep,
     /// and gone leaves the sketch. False when either point is not there or they are one.
     bool JoinPoints(int keep, int gone);
+    /// Trims the line, arc or circle nearest the point (model coordinates, within
+    /// kSketchTrimPickTolerance) back to its nearest crossings with the other segments on either
+    /// side of the point: the piece the point lies on goes, a segment that crosses nothing goes
+    /// whole (a circle needs two crossings). Relations and dimensions of the trimmed segment go
+    /// with it. False, the sketch unchanged, when no such segment is near the point or the
+    /// sketch is a 3-D one.
+    bool TrimAt(const kernel::Point& pick);
 
 private:
     void ReplacePoint(int gone, int keep);

@@ -3,7 +3,9 @@
 // through the region they close), splines given point by point, and the merge of two points.
 #include "platform/host/tests/KindTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 using hosttest::Extrusion;
 using hosttest::SelectNamed;
@@ -158,6 +160,114 @@ TEST_F(SketchEntityTest, MergeOfTwoPointsJoinsThemIntoTheFirst) {
     EXPECT_FALSE(merge({0.03, 0.02, z}, {0.03, 0.03, z}));
     ActiveSketch()->GetPointCount(&before);
     EXPECT_EQ(before, after);
+}
+
+}  // namespace
+
+namespace {
+
+class SketchTrimTest : public SketchEntityTest {
+protected:
+    /// Trims at a model point of the open sketch; the host's answer, with trimmed.
+    HRESULT Trim(const Point3& at, VARIANT_BOOL& trimmed, LONG mode = hostapi::kSketchTrimClosest) {
+        const Point3 p = Local(at);
+        return document->SketchTrim(mode, 0, p[0], p[1], &trimmed);
+    }
+    std::vector<hoststandin::SketchSegmentRecord> Segments() {
+        auto record = host.SketchOf(Title(), L"Sketch1");
+        return record ? record->segments : std::vector<hoststandin::SketchSegmentRecord>{};
+    }
+    /// The segment records whose ends are a and b, either way round.
+    int CountLines(const Point3& a, const Point3& b) {
+        const auto near = [](const Point3& p, const Point3& q) {
+            return std::abs(p[0] - q[0]) < 1e-12 && std::abs(p[1] - q[1]) < 1e-12 && std::abs(p[2] - q[2]) < 1e-12;
+        };
+        int n = 0;
+        for (const auto& s : Segments())
+            if (s.kind == L"line" && ((near(s.start, a) && near(s.end, b)) || (near(s.start, b) && near(s.end, a)))) ++n;
+        return n;
+    }
+};
+
+TEST_F(SketchTrimTest, ALineLosesThePieceBetweenItsNearestCrossingsOnEitherSideOfThePick) {
+    struct Case {
+        const char* name;
+        double pickX;
+        std::vector<std::pair<double, double>> kept;  ///< x ranges of the horizontal line left
+    };
+    const double z = kThickness;
+    for (const Case& c : {Case{"between the two crossings", 0.03, {{0.01, 0.02}, {0.04, 0.05}}},
+                          Case{"before the first crossing", 0.015, {{0.02, 0.05}}},
+                          Case{"after the last crossing", 0.045, {{0.01, 0.04}}}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        SketchOnTop();
+        Line({0.01, 0.02, z}, {0.05, 0.02, z});
+        Line({0.02, 0.01, z}, {0.02, 0.03, z});
+        Line({0.04, 0.01, z}, {0.04, 0.03, z});
+        VARIANT_BOOL trimmed = VARIANT_FALSE;
+        ASSERT_EQ(Trim({c.pickX, 0.02, z}, trimmed), S_OK) << Failure();
+        EXPECT_NE(trimmed, VARIANT_FALSE);
+        EXPECT_EQ(Segments().size(), 2 + c.kept.size());
+        for (const auto& [from, to] : c.kept) EXPECT_EQ(CountLines({from, 0.02, z}, {to, 0.02, z}), 1) << from << " " << to;
+        EXPECT_EQ(CountLines({0.02, 0.01, z}, {0.02, 0.03, z}), 1) << "the crossing lines stay whole";
+    }
+}
+
+TEST_F(SketchTrimTest, ACircleTrimmedAndItsDiameterLineTrimmedBoundAHalfDiscThatExtrudes) {
+    const double z = kThickness, r = 0.005, depth = 0.004;
+    SketchOnTop();
+    Circle({0.03, 0.03, z}, r);
+    Line({0.02, 0.03, z}, {0.04, 0.03, z});
+    VARIANT_BOOL trimmed = VARIANT_FALSE;
+    // The upper half goes; then the line's ends beyond the circle.
+    ASSERT_EQ(Trim({0.03, 0.03 + r, z}, trimmed), S_OK) << Failure();
+    ASSERT_NE(trimmed, VARIANT_FALSE);
+    ASSERT_EQ(Trim({0.022, 0.03, z}, trimmed), S_OK);
+    ASSERT_EQ(Trim({0.038, 0.03, z}, trimmed), S_OK);
+    const std::vector<hoststandin::SketchSegmentRecord> segments = Segments();
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(CountLines({0.03 - r, 0.03, z}, {0.03 + r, 0.03, z}), 1);
+    const auto arc = std::find_if(segments.begin(), segments.end(), [](const auto& s) { return s.kind == L"arc"; });
+    ASSERT_NE(arc, segments.end());
+    EXPECT_NEAR(arc->radius, r, 1e-12);
+    // The half disc below the line, extruded.
+    Extrusion boss;
+    boss.depth1 = depth;
+    ASSERT_EQ(Boss(boss), S_OK) << Failure();
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), PlateVolume() + std::numbers::pi * r * r / 2 * depth, 1e-9));
+    // The half disc lies below the line: a point there is inside the solid.
+    CComQIPtr<IPartDoc> part(document.p);
+    CComPtr<IBody2> body;
+    ASSERT_EQ(part->GetBody(&body), S_OK);
+    LONG below = -1, above = -1;
+    body->ClassifyPoint(0.03, 0.03 - r / 2, z + depth / 2, &below);
+    body->ClassifyPoint(0.03, 0.03 + r / 2, z + depth / 2, &above);
+    EXPECT_NE(below, above);
+}
+
+TEST_F(SketchTrimTest, ASegmentCrossingNothingGoesWholeAndAMissedPickOrAnotherModeTrimsNothing) {
+    const double z = kThickness;
+    SketchOnTop();
+    Line({0.01, 0.01, z}, {0.03, 0.01, z});
+    Circle({0.06, 0.03, z}, 0.005);
+    Line({0.058, 0.02, z}, {0.058, 0.04, z});
+    VARIANT_BOOL trimmed = VARIANT_FALSE;
+    EXPECT_EQ(Trim({0.02, 0.02, z}, trimmed), S_FALSE) << "nothing there";
+    EXPECT_EQ(trimmed, VARIANT_FALSE);
+    EXPECT_EQ(Trim({0.02, 0.01, z}, trimmed, 1), E_INVALIDARG);
+    EXPECT_EQ(Segments().size(), 3u);
+    ASSERT_EQ(Trim({0.02, 0.01, z}, trimmed), S_OK);
+    EXPECT_NE(trimmed, VARIANT_FALSE);
+    ASSERT_EQ(Segments().size(), 2u) << "the lone line is gone";
+    // A circle the line crosses twice: trimmed at its right, the arc on the left stays.
+    ASSERT_EQ(Trim({0.065, 0.03, z}, trimmed), S_OK);
+    bool arc = false;
+    for (const auto& s : Segments()) arc = arc || s.kind == L"arc";
+    EXPECT_TRUE(arc);
+    // With no sketch open nothing is trimmed.
+    ASSERT_EQ(document->InsertSketch(), S_OK);
+    EXPECT_EQ(document->SketchTrim(hostapi::kSketchTrimClosest, 0, 0.0, 0.0, &trimmed), S_FALSE);
 }
 
 }  // namespace

@@ -9,7 +9,29 @@
 #include "core/SettingOperations.h"
 #include "document/KVDocument.h"
 #include "recognition/interactive/CIAFeat.h"
+#include "core/CKVFeatureControls.h"
+#include "core/CResourceSwitch.h"
+#include "features/CIfrFeature.h"
+#include "platform/host/ISelectionMgr.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/CComBSTR.h"
+#include "document/CKVIntermediateOption.h"
+#include "platform/classlib/ModalDriver.h"
+#include "platform/classlib/UserInput.h"
+#include "core/KorvaxFuncEntryPoints.h"
+#include "document/CInteractiveSelectionSet.h"
+#include "document/KVSelectedObject.h"
+#include "document/KVSelectionManager.h"
+#include "platform/classlib/WinUser.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include <cmath>
+#include "platform/host/HostConstants.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/windows/MessageBox.h"
+#include "recognition/interactive/CInteractiveFeature.h"
+#include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HostSessionSupport.h"
 
 #include <algorithm>
 #include <string>
@@ -29,10 +51,17 @@ protected:
     }
     /// The part opened and recognised up to the interactive stage, which opens the dialog.
     CIAFeat* OpenDialog(const std::wstring& title, const CRect& place = CRect(0, 0, 0, 0)) {
-        if (!m_host.OpenPartFromShape(testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015), title)
-                 .ok() ||
-            Start() != 1)
-            return nullptr;
+        return OpenDialogOn(testsupport::blockWithRectangularBoss(0.1, 0.08, 0.02, 0.04, 0.03, 0.015), title, place);
+    }
+    CIAFeat* OpenDialogOn(const kernel::Shape& part, const std::wstring& title, const CRect& place = CRect(0, 0, 0, 0),
+                          long pickingSetting = 0) {
+        if (!m_host.OpenPartFromShape(part, title).ok() || Start() != 1) return nullptr;
+        if (pickingSetting != 0) {
+            CComQIPtr<IModelDoc2> model(m_host.ActiveDocument().p);
+            VARIANT_BOOL done = VARIANT_FALSE;
+            if (!model || model->SetDocumentSetting(hostapi::kDocumentSettingAddinPicking, pickingSetting, &done) != S_OK)
+                return nullptr;
+        }
         // Where start-up found the dialog last.
         CIAFeat::m_rcSavedPosition = place;
         g_pKVApp->SetPageMode(0);
@@ -46,6 +75,13 @@ protected:
         const std::vector<std::wstring> lines = m_host.MacroLines();
         return std::any_of(lines.begin(), lines.end(),
                            [&](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+    }
+    /// Picks the top face of the fixture's boss in the host.
+    bool PickBossTop() {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        m_host.ActiveDocument()->SelectByRay(0.05, 0.04, 0.1, 0, 0, -1, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0,
+                                             &selected);
+        return selected != VARIANT_FALSE;
     }
     CRect m_saved;
 };
@@ -212,8 +248,9 @@ TEST_F(IAFeatDialog, ARecognitionJournalsWhetherSimilarFeaturesAreRecognisedAndT
     CIAFeat* dialog = OpenDialog(L"Similar");
     ASSERT_NE(dialog, nullptr);
     dialog->OnRecognizeSimilar(1);
+    ASSERT_TRUE(PickBossTop());
     const std::size_t from = m_host.MacroLines().size();
-    dialog->OnRecognizeFeature();
+    ASSERT_EQ(dialog->OnRecognize(), 1);
     const std::vector<std::wstring> lines(m_host.MacroLines().begin() + static_cast<long>(from),
                                           m_host.MacroLines().end());
     const auto at = [&](const std::wstring& text) {
@@ -229,6 +266,468 @@ TEST_F(IAFeatDialog, ARecognitionJournalsWhetherSimilarFeaturesAreRecognisedAndT
     EXPECT_EQ(dialog->GetRecognizeSimilar(), 1);
     EXPECT_EQ(dialog->PlayRecogSimilarFeatStatus(2), 0);
     EXPECT_EQ(dialog->GetRecognizeSimilar(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+/// The text of a string of the resource library.
+std::wstring ResourceText(UINT id) {
+    CResourceSwitch resources;
+    CString text;
+    text.LoadString(id);
+    return text.str();
+}
+
+TEST_F(IAFeatDialog, TheRecogniseActionAsksForASelectionOrTriesTheWholePartFirst) {
+    struct Case {
+        const char* name;
+        int typeButton;
+        int deleteFaces;
+        UINT message;
+    };
+    const Case cases[] = {
+        {"a cut needs a selection", 1231, 0, 32889},
+        {"a boss with nothing picked is tried as the whole part: a block with a boss is none", 1230, 0, 25115},
+        {"deleting faces with nothing picked", 1230, 1, 26010},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CIAFeat* dialog = OpenDialog(L"Nothing" + std::to_wstring(n++));
+        ASSERT_NE(dialog, nullptr);
+        dialog->OnFeatureType(c.typeButton);
+        winplatform::ClearMessageBoxRecords();
+        const std::size_t from = m_host.MacroLines().size();
+        EXPECT_EQ(c.deleteFaces == 1 ? dialog->OnDeleteFaces() : dialog->OnRecognize(), 0);
+        const std::vector<std::wstring> messages = MessageTexts();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front(), ResourceText(c.message));
+        EXPECT_EQ(dialog->IsOpen(), 1) << "the dialog stays as it was";
+        EXPECT_EQ(dialog->IsControlEnabled(4), 1) << "the recognise button is enabled again";
+        const std::vector<std::wstring> lines(m_host.MacroLines().begin() + static_cast<long>(from),
+                                              m_host.MacroLines().end());
+        const auto has = [&](const std::wstring& text) {
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+        };
+        EXPECT_TRUE(has(L"IARecogSimilarFeatStatus 0"));
+        EXPECT_FALSE(has(L"IARecognizeInteractiveFeature"));
+        EXPECT_FALSE(has(L"IAClearAllSelection")) << "no recognition ran";
+        EXPECT_EQ(has(L"IADeleteFacesFromUI"), c.deleteFaces == 1);
+        EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument()->GetInteractiveFeatureManager()->GetCount(), 0);
+        dialog->OnCancel();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(IAFeatDialog, ABoxPickedByOneFaceIsThePartsBaseFeatureAndTheRunGoesOnToTheTree) {
+    CIAFeat* dialog = OpenDialogOn(testsupport::cube(0.05), L"Cube");
+    ASSERT_NE(dialog, nullptr);
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    m_host.ActiveDocument()->SelectByRay(0.025, 0.025, 1, 0, 0, -1, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0,
+                                         &selected);
+    ASSERT_NE(selected, VARIANT_FALSE);
+    const std::size_t from = m_host.MacroLines().size();
+    ASSERT_EQ(dialog->OnRecognize(), 1);
+    ASSERT_EQ(g_pKVApp->GetCurrentActiveDocument(), document) << "the run waits in the feature tree";
+    EXPECT_EQ(dialog->IsOpen(), 0);
+    ASSERT_EQ(document->m_BaseFeatureList.GetCount(), 1);
+    auto* base = dynamic_cast<CIfrFeature*>(document->m_BaseFeatureList.GetHead());
+    ASSERT_NE(base, nullptr);
+    int flag = 0;
+    base->GetBaseFlag(flag);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(document->m_nInteractiveEndCode, 3) << "the recognised features are kept";
+    EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), 0) << "nothing was recognised interactively";
+    const std::vector<std::wstring> lines(m_host.MacroLines().begin() + static_cast<long>(from), m_host.MacroLines().end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IARecognizeInteractiveFeature 0\")"),
+              lines.end());
+}
+
+TEST_F(IAFeatDialog, ARecognisedBossEmptiesTheListsAndFinishingWithNothingLeftStillJournalsTheFinish) {
+    CIAFeat* dialog = OpenDialog(L"Finish");
+    ASSERT_NE(dialog, nullptr);
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    const double imported = testsupport::HostPartVolume(m_host.ActiveDocument());
+    ASSERT_TRUE(PickBossTop());
+    const std::size_t from = m_host.MacroLines().size();
+    ASSERT_EQ(dialog->OnRecognize(), 1);
+    EXPECT_NEAR(document->m_WorkingBody.volume(), imported - 0.04 * 0.03 * 0.015, 1e-6 * imported);
+    EXPECT_EQ(document->GetInteractiveFeatureManager()->GetCount(), 1);
+    EXPECT_EQ(dialog->IsOpen(), 1);
+    EXPECT_EQ(dialog->GetActiveListId(), CIAFeat::IDC_FIRST_LIST);
+    CComPtr<ISelectionMgr> selection;
+    m_host.ActiveDocument()->GetSelectionManager(&selection);
+    LONG count = -1;
+    selection->GetSelectedObjectCount(&count);
+    EXPECT_EQ(count, 0) << "the recognised selection is dropped";
+    EXPECT_EQ(dialog->IsControlEnabled(1139), 1) << "the recognition can be undone";
+    ASSERT_EQ(dialog->OnOK(), 1);
+    const std::vector<std::wstring> lines(m_host.MacroLines().begin() + static_cast<long>(from), m_host.MacroLines().end());
+    const auto at = [&](const std::wstring& text) {
+        return std::find(lines.begin(), lines.end(),
+                         L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"" + text + L"\")");
+    };
+    ASSERT_NE(at(L"IARecognizeInteractiveFeature 0"), lines.end());
+    ASSERT_NE(at(L"IARecognizeInteractiveFeatureOnFinish 0"), lines.end());
+    EXPECT_LT(at(L"IARecognizeInteractiveFeature 0"), at(L"IARecognizeInteractiveFeatureOnFinish 0"));
+    // The finished run created the boss again: the part is what was imported.
+    EXPECT_NEAR(testsupport::HostPartVolume(m_host.ActiveDocument()), imported, 1e-6 * imported);
+}
+
+TEST_F(IAFeatDialog, WhileOpenTheDialogHoldsTheHostDocumentAndTakesItsPickingSetting) {
+    CIAFeat* dialog = OpenDialog(L"Held");
+    ASSERT_NE(dialog, nullptr);
+    CComPtr<IModelDoc2> model(g_pKVApp->GetCurrentActiveDocument()->GetModelDoc2());
+    ASSERT_TRUE(model);
+    BSTR name = nullptr;
+    model->GetTitle(&name);
+    const std::wstring title = korvath::com::BstrToWString(name);
+    SysFreeString(name);
+    const auto setting = [&] {
+        LONG value = -1;
+        model->GetDocumentSetting(hostapi::kDocumentSettingAddinPicking, &value);
+        return value;
+    };
+    EXPECT_EQ(m_host.DocumentHolds(title), std::vector<long>{2}) << "one hold, with the mode of a window that takes selections";
+    EXPECT_EQ(setting(), 1);
+    dialog->DestroyWindow();
+    EXPECT_TRUE(m_host.DocumentHolds(title).empty()) << "the hold is given back as the window closes";
+    EXPECT_EQ(setting(), 0) << "the setting it found";
+    // Opened again on a document whose setting is 7: 1 while open, 7 again once closed.
+    VARIANT_BOOL done = VARIANT_FALSE;
+    ASSERT_EQ(model->SetDocumentSetting(hostapi::kDocumentSettingAddinPicking, 7, &done), S_OK);
+    ASSERT_EQ(dialog->OnInitDialog(), 1);
+    EXPECT_EQ(setting(), 1);
+    EXPECT_EQ(m_host.DocumentHolds(title), std::vector<long>{2}) << "one hold, with the mode of a window that takes selections";
+    dialog->DestroyWindow();
+    EXPECT_EQ(setting(), 7);
+    EXPECT_TRUE(m_host.DocumentHolds(title).empty());
+    ASSERT_EQ(dialog->OnCancel(), 1);
+}
+
+TEST_F(IAFeatDialog, TheImportedBodyIsReplacedWithTheBodyNotDrawnAndAsItStandsWhileAFeatureIsEdited) {
+    CIAFeat* dialog = OpenDialog(L"Imported");
+    ASSERT_NE(dialog, nullptr);
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    const double imported = testsupport::HostPartVolume(m_host.ActiveDocument());
+    ASSERT_TRUE(PickBossTop());
+    m_host.ClearCallLog();
+    ASSERT_EQ(dialog->OnRecognize(), 1);
+    EXPECT_GE(m_host.CallCount("IBody2::Display"), 1u) << "the temporary body is not drawn once handed over";
+    EXPECT_GE(m_host.CallCount("IFeature::SetBody"), 1u);
+    EXPECT_EQ(m_host.CallCount("IFeature::SetBody2"), 0u);
+    CInteractiveFeature* boss = nullptr;
+    ASSERT_EQ(document->GetInteractiveFeatureManager()->GetCurrent(boss), 0);
+    ASSERT_NE(boss, nullptr);
+    MOD_BODY without = boss->GetBodyWithoutFeature();
+    SHORT shown = 1;
+    ASSERT_EQ(without.data()->IsDisplayed(&shown), S_OK);
+    EXPECT_EQ(shown, 0);
+    // While a feature is edited the body goes over as it stands.
+    CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+    controls->SetDoingEditFeature(1);
+    m_host.ClearCallLog();
+    const int replaced = boss->UpdateImportedBody(without);
+    controls->SetDoingEditFeature(0);
+    EXPECT_NE(replaced, 0);
+    EXPECT_EQ(m_host.CallCount("IFeature::SetBody2"), 1u);
+    EXPECT_EQ(m_host.CallCount("IFeature::SetBody"), 0u);
+    EXPECT_NEAR(testsupport::HostPartVolume(m_host.ActiveDocument()), imported - 0.04 * 0.03 * 0.015, 1e-6 * imported);
+    dialog->OnCancel();
+}
+
+}  // namespace
+
+namespace {
+
+/// The dialog's lists while the user picks in the host, each pick reported as the host reports
+/// a change of its selection.
+class IAFeatLists : public IAFeatDialog {
+protected:
+    bool Pick(double x, double y, double z, double dx, double dy, double dz, bool append) {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        m_host.ActiveDocument()->SelectByRay(x, y, z, dx, dy, dz, 0.0001, hostapi::kSelectFace,
+                                             append ? VARIANT_TRUE : VARIANT_FALSE, 0, &selected);
+        OnNewPartSelectionNotify();
+        return selected != VARIANT_FALSE;
+    }
+    /// The boss's top and the block's top, looked at from above.
+    bool PickBossTop(bool append = false) { return Pick(0.05, 0.04, 1, 0, 0, -1, append); }
+    bool PickBlockTop(bool append = false) { return Pick(0.005, 0.005, 1, 0, 0, -1, append); }
+    void ClearInHost() {
+        m_host.ActiveDocument()->ClearSelection(hostapi::kClearWholeSelection);
+        OnNewPartSelectionNotify();
+    }
+    LONG HostCount() {
+        CComPtr<ISelectionMgr> selection;
+        m_host.ActiveDocument()->GetSelectionManager(&selection);
+        LONG count = 0;
+        if (selection) selection->GetSelectedObjectCount(&count);
+        return count;
+    }
+    static std::wstring FaceLabel(int number) { return ResourceText(26006) + L" <" + std::to_wstring(number) + L">"; }
+    static int ActiveRecords() {
+        int active = 0;
+        const CObList& records = g_pKVApp->GetCurrentActiveDocument()->GetSelectionManager()->GetRecords();
+        for (POSITION at = records.GetHeadPosition(); at != nullptr;)
+            active += static_cast<KVSelectedObject*>(records.GetNext(at))->IsActive();
+        return active;
+    }
+    static MSG DeleteKey() {
+        MSG message;
+        message.message = WM_KEYDOWN;
+        message.wParam = VK_DELETE;
+        return message;
+    }
+};
+
+TEST_F(IAFeatLists, PicksBecomeEntriesOfTheFirstListAndTheHostShowsExactlyThem) {
+    CIAFeat* dialog = OpenDialog(L"Picks");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PickBossTop());
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), std::vector<std::wstring>{FaceLabel(1)});
+    // Each click adds its face: the host's selection holds the one face clicked.
+    ASSERT_TRUE(PickBlockTop());
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), (std::vector<std::wstring>{FaceLabel(1), FaceLabel(2)}));
+    EXPECT_TRUE(dialog->GetListLabels(CIAFeat::IDC_THIRD_LIST).empty());
+    MODENT_LIST faces;
+    EXPECT_EQ(dialog->GetSelectedFaces(faces), 2);
+    EXPECT_EQ(HostCount(), 2) << "the host shows the active records";
+    // The boss clicked again: its record goes off, the block's stays.
+    ASSERT_TRUE(PickBossTop());
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), std::vector<std::wstring>{FaceLabel(2)});
+    EXPECT_EQ(ActiveRecords(), 1);
+    EXPECT_EQ(HostCount(), 1);
+    dialog->OnCancel();
+}
+
+TEST_F(IAFeatLists, ASelectionEmptiedInTheHostClearsTheListsInAJournalledBlockAndAQuickRepickClearsToo) {
+    CIAFeat* dialog = OpenDialog(L"Emptied");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PickBossTop());
+    ASSERT_EQ(ActiveRecords(), 1);
+    const std::size_t from = m_host.MacroLines().size();
+    ClearInHost();
+    const std::vector<std::wstring> lines(m_host.MacroLines().begin() + static_cast<long>(from), m_host.MacroLines().end());
+    const std::vector<std::wstring> block{L"'Korvath Block Clear Selection", L"#IF KORVAX_ENABLE_ZQAPI_CALLS THEN",
+                                          L"#END IF", L"'Korvath Block Clear Selection"};
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines.front(), block[0]);
+    EXPECT_EQ(lines[1], block[1]);
+    EXPECT_EQ(lines[lines.size() - 2], block[2]);
+    EXPECT_EQ(lines.back(), block[3]);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"IAClearAllSelection\")"),
+              lines.end());
+    EXPECT_EQ(ActiveRecords(), 0);
+    EXPECT_TRUE(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).empty());
+    EXPECT_NE(dialog->GetLastClearTime(), 0);
+    // The host, within the second, selects the entry that was the list's only one: the same
+    // click, which leaves every record off.
+    ASSERT_TRUE(PickBossTop());
+    EXPECT_EQ(ActiveRecords(), 0);
+    EXPECT_TRUE(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).empty());
+    dialog->OnCancel();
+}
+
+TEST_F(IAFeatLists, AFacePickedForTheSecondListReplacesTheOneItShowedAndIsAnEndFace) {
+    CIAFeat* dialog = OpenDialog(L"Second");
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnSetFocusSecondList();
+    ASSERT_TRUE(PickBossTop());
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_THIRD_LIST), std::vector<std::wstring>{FaceLabel(1)});
+    ASSERT_TRUE(PickBlockTop());
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_THIRD_LIST), std::vector<std::wstring>{FaceLabel(2)});
+    EXPECT_TRUE(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).empty());
+    EXPECT_EQ(ActiveRecords(), 1) << "the replaced face is off";
+    MODENT_LIST ends;
+    EXPECT_EQ(dialog->GetSecondSelectionFaces(ends), 1);
+    MODENT_LIST firsts;
+    EXPECT_EQ(dialog->GetSelectedFaces(firsts), 0);
+    // The host shows it as an end face, which the recognisers read as such.
+    CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+    ASSERT_EQ(selection->ReadHostSelection(), 1);
+    MODENT_LIST marked;
+    EXPECT_EQ(selection->GetMarkedFaces(marked), 1);
+    EXPECT_EQ(MOD_FACE(marked[0]), MOD_FACE(ends[0]));
+    dialog->OnCancel();
+}
+
+TEST_F(IAFeatLists, DeleteOnTheFocusedListsSelectedEntryTakesItsRecordOff) {
+    CIAFeat* dialog = OpenDialog(L"Delete");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PickBossTop());
+    ASSERT_TRUE(PickBlockTop());
+    const MSG key = DeleteKey();
+    // No entry selected: the key goes on.
+    EXPECT_EQ(dialog->PreTranslateMessage(key), 0);
+    dialog->SetListSelection(CIAFeat::IDC_FIRST_LIST, 0);
+    // The list that takes the picks has no keyboard focus: the key goes on.
+    dialog->OnSetFocusSecondList();
+    dialog->EnableFaceControl();
+    EXPECT_EQ(dialog->PreTranslateMessage(key), 0);
+    EXPECT_EQ(ActiveRecords(), 2);
+    dialog->OnSetFocusFirstList();
+    dialog->SetListSelection(CIAFeat::IDC_FIRST_LIST, 0);
+    MSG other = key;
+    other.wParam = VK_DELETE + 1;
+    EXPECT_EQ(dialog->PreTranslateMessage(other), 0) << "another key";
+    EXPECT_EQ(dialog->PreTranslateMessage(key), 1);
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), std::vector<std::wstring>{FaceLabel(2)});
+    EXPECT_EQ(ActiveRecords(), 1);
+    EXPECT_EQ(HostCount(), 1) << "the host shows what is left";
+    dialog->OnCancel();
+}
+
+TEST_F(IAFeatLists, WithTheChainOnOneFilletFacePickedBringsInItsWholeChain) {
+    const double l = 0.1, w = 0.08, h = 0.03, r = 0.005;
+    CIAFeat* dialog = OpenDialogOn(testsupport::blockWithFilletedTopEdges(l, w, h, r), L"Chain");
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnFeatureType(1232);
+    dialog->OnChainFaces(1);
+    // A point halfway round the fillet of the edge along x at y = 0, looked at along the
+    // fillet's normal there.
+    const double s = std::sqrt(0.5);
+    const double at[3] = {l / 2, r - r * s, h - r + r * s};
+    ASSERT_TRUE(Pick(at[0], at[1] - 0.05 * s, at[2] + 0.05 * s, 0, s, -s, false));
+    MODENT_LIST picked;
+    KVDocument* document = g_pKVApp->GetCurrentActiveDocument();
+    MODENT_LIST seed;
+    seed.add(MOD_FACE(static_cast<IUnknown*>(
+        static_cast<KVSelectedObject*>(document->GetSelectionManager()->GetRecords().GetHead())->GetEntity())));
+    MODENT_LIST chain;
+    ASSERT_EQ(ExpandFilletSelection(seed, chain), 1);
+    ASSERT_GE(chain.num_ents(), 2);
+    EXPECT_EQ(dialog->GetSelectedFaces(picked), chain.num_ents());
+    EXPECT_EQ(static_cast<int>(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).size()), chain.num_ents());
+    EXPECT_EQ(HostCount(), chain.num_ents());
+    dialog->OnCancel();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IAFeatDialog, TheIntermediateOptionsAreAskedThenTheDialogsCopiesJournalledInOrder) {
+    CIAFeat* dialog = OpenDialog(L"Options");
+    ASSERT_NE(dialog, nullptr);
+    CIAFeat::s_bBasicFeatures = 1;
+    CIAFeat::s_bChamFil = 0;
+    CIAFeat::s_bHoles = 1;
+    CIAFeat::s_bAddRemoveVolumes = 0;
+    CIAFeat::s_bRibFeatures = 1;
+    const int ribs = KVDocument::m_bRecoginzeRibFeatures;
+    int shown = 0;
+    const std::size_t from = m_host.MacroLines().size();
+    {
+        CModalDriverScope driver([&](CWnd& window) {
+            ++shown;
+            AfxPressButton(window, CKVIntermediateOption::IDC_RIBS);
+            AfxPressButton(window, CKVIntermediateOption::IDC_APPLY);
+            AfxPressButton(window, IDOK);
+            return IDOK;
+        });
+        dialog->OnIntermediateOptions();
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_NE(KVDocument::m_bRecoginzeRibFeatures, ribs) << "the options dialog sets the document's options";
+    std::vector<std::wstring> lines;
+    for (auto at = m_host.MacroLines().begin() + static_cast<long>(from); at != m_host.MacroLines().end(); ++at)
+        if (at->find(L"IAIntermediateOptions") != std::wstring::npos) lines.push_back(*at);
+    const std::vector<std::wstring> expected{L"IAIntermediateOptionsBasic 1", L"IAIntermediateOptionsChamfil 0",
+                                             L"IAIntermediateOptionsHoles 1", L"IAIntermediateOptionsAddRemoveVolumes 0",
+                                             L"IAIntermediateOptionsRib 1"};
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NE(lines[i].find(L"zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"" + expected[i] + L"\")"),
+                  std::wstring::npos)
+            << i;
+    EXPECT_EQ(CIAFeat::s_bRibFeatures, 1) << "the copies are the dialog's own";
+    KVDocument::m_bRecoginzeRibFeatures = ribs;
+    dialog->OnCancel();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IAFeatDialog, CloseAndTheApplicationsCloseEndTheRunWithoutAJournalLine) {
+    for (const bool application : {false, true}) {
+        SCOPED_TRACE(application ? "the application closes it" : "the close button");
+        CIAFeat* dialog = OpenDialog(application ? L"AppClose" : L"Close");
+        ASSERT_NE(dialog, nullptr);
+        const double imported = testsupport::HostPartVolume(m_host.ActiveDocument());
+        ASSERT_TRUE(PickBossTop());
+        ASSERT_EQ(dialog->OnRecognize(), 1);
+        const std::size_t from = m_host.MacroLines().size();
+        if (application)
+            EXPECT_EQ(OnPartDestroy(), 0);
+        else
+            EXPECT_EQ(dialog->OnClose(), 1);
+        EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the command has ended";
+        EXPECT_NEAR(testsupport::HostPartVolume(m_host.ActiveDocument()), imported, 1e-6 * imported)
+            << "the part as it was";
+        for (auto at = m_host.MacroLines().begin() + static_cast<long>(from); at != m_host.MacroLines().end(); ++at)
+            EXPECT_EQ(at->find(L"KVPlaybackManager"), std::wstring::npos) << winplatform::WideToUtf8(*at);
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IAFeatLists, AFaceAndAnEdgeOfItsLoopShowAsOneLoopWhoseEdgesTheRecognisersRead) {
+    CIAFeat* dialog = OpenDialog(L"Loop");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PickBossTop());
+    // An edge of the boss's top, picked at a point of it.
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    m_host.ActiveDocument()->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), 0.05, 0.025, 0.035, VARIANT_FALSE, 0,
+                                        &selected);
+    ASSERT_NE(selected, VARIANT_FALSE);
+    OnNewPartSelectionNotify();
+    const std::vector<std::wstring> labels = dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST);
+    ASSERT_EQ(labels, std::vector<std::wstring>{ResourceText(26007) + L" <1>"}) << "the face and the edge are the loop's";
+    MODENT_LIST edges;
+    EXPECT_EQ(dialog->GetSelectedEdges(edges), 4) << "the loop's four edges";
+    MODENT_LIST faces;
+    EXPECT_EQ(dialog->GetSelectedFaces(faces), 0) << "the loop holds the face";
+    EXPECT_EQ(HostCount(), 2) << "the host shows the face and the edge";
+    // Delete on the loop takes its edge off: what is left is no loop, and the face is listed
+    // again.
+    dialog->OnSetFocusFirstList();
+    dialog->SetListSelection(CIAFeat::IDC_FIRST_LIST, 0);
+    EXPECT_EQ(dialog->PreTranslateMessage(DeleteKey()), 1);
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), std::vector<std::wstring>{FaceLabel(1)});
+    EXPECT_EQ(dialog->GetSelectedFaces(faces), 1);
+    dialog->OnCancel();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IAFeatLists, EntriesWhoseRecordsWentWithTheSelectionAreNoEntriesForDelete) {
+    CIAFeat* dialog = OpenDialog(L"Stale");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PickBossTop());
+    ASSERT_TRUE(PickBlockTop());
+    ASSERT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).size(), 2u);
+    // The face records go (as the automatic run's first step takes them) while the list shows them.
+    g_pKVApp->GetCurrentActiveDocument()->GetSelectionManager()->RemoveSelectionsOfType(KVSelectionFace);
+    dialog->OnSetFocusFirstList();
+    dialog->SetListSelection(CIAFeat::IDC_FIRST_LIST, 0);
+    EXPECT_EQ(dialog->PreTranslateMessage(DeleteKey()), 0) << "no entry is selected any more";
+    EXPECT_TRUE(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).empty());
+    dialog->OnCancel();
 }
 
 }  // namespace
