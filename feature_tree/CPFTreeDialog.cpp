@@ -307,21 +307,27 @@ void CPFTreeDialog::EndWithoutFeatures(bool journal, bool closeBox) {
     // nothing of the dialog is touched after it.
     if (g_pKVApp == nullptr) return;
     g_pKVApp->PostExtractFeatures();
-    if (record) g_pKVApp->GetJournalManager()->WriteCommand(CString(L"PFTreeOnCancel"));
+    if (record) JournalCancel();
     if (document != nullptr && g_pKVApp->GetCurrentActiveDocument() == document) m_bResuming = false;
 }
 
-int CPFTreeDialog::PlayMapFeatures() {
+void CPFTreeDialog::JournalMapFeatures() { JournalButton(L"PFTreeMapFeatures"); }
+
+void CPFTreeDialog::JournalCancel() { JournalButton(L"PFTreeOnCancel"); }
+
+void CPFTreeDialog::JournalContinue() { JournalButton(L"PFTreeOnContinueRecognition"); }
+
+int CPFTreeDialog::PlaybackMapFeatures() {
     if (IsReplayedCommandRunning()) OnMapFeatures();
     return 1;
 }
 
-int CPFTreeDialog::PlayOnCancel() {
+int CPFTreeDialog::PlaybackCancel() {
     if (IsReplayedCommandRunning()) OnCancel();
     return 1;
 }
 
-int CPFTreeDialog::PlayOnContinueRecognition() {
+int CPFTreeDialog::PlaybackContinue() {
     if (IsReplayedCommandRunning()) OnContinue();
     return 1;
 }
@@ -367,7 +373,7 @@ void CPFTreeDialog::ContinueTo() {
         }
         document->ForceRebuild();
     } else {
-        JournalButton(L"PFTreeOnContinueRecognition");
+        JournalContinue();
     }
     // The tree's session already is a step of the undo list: the page adds none of its own.
     document->m_bSkipPageUndo = 1;
@@ -384,7 +390,7 @@ void CPFTreeDialog::OnMapFeatures() {
     KVDocument* document = m_pDocument;
     ClearHighlight(document);
     KVDocument::m_bKVTreeEnabled = 0;
-    JournalButton(L"PFTreeMapFeatures");
+    JournalMapFeatures();
     if (document != nullptr) {
         document->DestroyGraphicsView();
         document->RestoreAutoSave();

@@ -4,7 +4,7 @@
 // recognition without creating anything. Its undo and redo buttons work on the tree's session,
 // four buttons run automatic pattern recognition over the tree. It remembers where it was in
 // the dialog setting "uiCPFTreeDialog_c". A replayed macro presses its map, cancel and continue
-// buttons through the Play operations.
+// buttons through the playback operations.
 #pragma once
 
 #include "core/KVModelessDlg.h"
@@ -57,11 +57,14 @@ public:
     /// True while the dialog's OK or Cancel runs the stage machine.
     bool IsResuming() const { return m_bResuming; }
 
-    // While a replayed command runs, each runs the button's action and answers its result;
-    // otherwise each does nothing and answers 1.
-    virtual int PlayMapFeatures();
-    virtual int PlayOnCancel();
-    virtual int PlayOnContinueRecognition();
+    // While a replayed command runs, each runs the button's action; either way each answers 1.
+    virtual int PlaybackMapFeatures();
+    virtual int PlaybackCancel();
+    virtual int PlaybackContinue();
+    // The journal lines of Map, Cancel and Continue; nothing is written while a macro replays.
+    void JournalMapFeatures();
+    void JournalCancel();
+    void JournalContinue();
 
     /// Continue: leaves the tree stage for the stage it was given and closes the tree's view;
     /// journalled. Not offered (nothing happens) when that stage is the map stage or the
