@@ -17,6 +17,8 @@
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/com/CComBSTR.h"
+#include "platform/classlib/CDC.h"
+#include "platform/classlib/CDataExchange.h"
 #include "platform/classlib/CEdit.h"
 #include "platform/classlib/CWinApp.h"
 #include "platform/classlib/DialogTemplate.h"
@@ -68,6 +70,7 @@ BEGIN_MESSAGE_MAP(CPFTreeDialog, KVModelessDlg)
     ON_COMMAND(CPFTreeDialog::IDC_REDO, &CPFTreeDialog::OnRedo)
     ON_WM_CLOSE()
     ON_WM_MOVE()
+    ON_WM_CTLCOLOR()
     ON_COMMAND(IDHELP, &CPFTreeDialog::OnHelpButton)
     ON_WM_HELPINFO()
 END_MESSAGE_MAP()
@@ -97,6 +100,7 @@ void CPFTreeDialog::RegisterTemplate() {
 
 CPFTreeDialog::CPFTreeDialog(KVDocument* document) : KVModelessDlg(IDD, nullptr), m_pDocument(document) {
     RegisterTemplate();
+    m_WhiteBrush.CreateSolidBrush(kWhite);
     // The dialogs buried while their handlers ran are done by now.
     std::vector<CPFTreeDialog*> buried;
     buried.swap(Graveyard());
@@ -150,7 +154,21 @@ BOOL CPFTreeDialog::OnInitDialog() {
     return TRUE;
 }
 
+void CPFTreeDialog::DoDataExchange(CDataExchange* pDX) {
+    KVModelessDlg::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_MESSAGE, m_Message);
+}
+
+HBRUSH CPFTreeDialog::OnCtlColor(CDC* dc, CWnd* window, UINT kind) {
+    const HBRUSH standard = CDialog::OnCtlColor(dc, window, kind);
+    if (window == nullptr || window->GetDlgCtrlID() != IDC_MESSAGE) return standard;
+    if (m_WhiteBrush.GetSafeHandle() == nullptr) m_WhiteBrush.CreateSolidBrush(kWhite);
+    if (dc != nullptr) dc->SetBkColor(kWhite);
+    return m_WhiteBrush;
+}
+
 BOOL CPFTreeDialog::DestroyWindow() {
+    m_WhiteBrush.DeleteObject();
     KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
     if (KVSelectionManager* filters = document != nullptr ? document->GetSelectionManager() : nullptr)
         filters->RestoreSelectionFilters();
@@ -364,7 +382,7 @@ void CPFTreeDialog::ContinueTo() {
             const std::wstring name = type.ToWString();
             if (name == L"Imported" || name == L"BaseBody") {
                 SHORT replaced = 0;
-                if (false && document->m_WorkingBody.notNULL()) feature->SetBody(document->m_WorkingBody.data(), &replaced);
+                if (document->m_WorkingBody.notNULL()) feature->SetBody(document->m_WorkingBody.data(), &replaced);
                 break;
             }
             CComPtr<IFeature> next;

@@ -9,6 +9,8 @@
 
 #include "core/KVModelessDlg.h"
 #include "core/KorvaxFuncExport.h"
+#include "platform/classlib/CEdit.h"
+#include "platform/classlib/CGdiObject.h"
 #include "platform/classlib/CRect.h"
 
 class KVDocument;
@@ -94,7 +96,12 @@ public:
     int UpdateUndoRedoButtons();
 
     BOOL OnInitDialog() override;
-    /// Gives the host its selection filters back, then the window goes.
+    /// Binds the message box (1227).
+    void DoDataExchange(CDataExchange* pDX) override;
+    /// The message box is drawn on white; the other controls as the base draws them.
+    HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT kind);
+    /// Gives the host its selection filters back and deletes the white brush, then the window
+    /// goes.
     BOOL DestroyWindow() override;
     /// Faces selected in the host select the shown nodes that own them in the tree; a second
     /// empty host selection in a row (or the first after opening, or one after the tree's
@@ -121,6 +128,10 @@ private:
     /// Cancel and close: the recognition ends without creating features.
     void EndWithoutFeatures(bool journal, bool closeBox);
 
+    static constexpr COLORREF kWhite = 0xFFFFFF;
+
+    CEdit m_Message;
+    CBrush m_WhiteBrush;
     KVDocument* m_pDocument = nullptr;
     int m_nStageOnAccept = 0;
     int m_StageValues[kStageValueCount] = {};

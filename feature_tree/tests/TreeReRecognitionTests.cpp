@@ -10,6 +10,8 @@
 #include "feature_tree/CPFTreeMgr.h"
 #include "feature_tree/CPFTreeView.h"
 #include "features/KVFeature.h"
+#include "platform/classlib/CDC.h"
+#include "platform/classlib/Gdi.h"
 #include "platform/classlib/UserInput.h"
 #include "platform/host/LoaderMacroReplay.h"
 #include "tests/support/TreeNodeSummary.h"
@@ -250,6 +252,20 @@ TEST_F(TreeReRecognition, MapCreatesTheTreesFeaturesOnTheRebuiltPartEndsTheRecog
     EXPECT_EQ(KVDocument::m_bKVTreeEnabled, 1) << "the tree is enabled while its dialog is open";
     ASSERT_NE(dialog->GetDlgItem(CPFTreeDialog::IDC_CONTINUE), nullptr);
     EXPECT_FALSE(dialog->GetDlgItem(CPFTreeDialog::IDC_CONTINUE)->IsWindowEnabled()) << "the tree leads to the map";
+    {
+        // The message box is drawn on white, with one brush; the buttons as the base draws them.
+        CDC dc;
+        CWnd* message = dialog->GetDlgItem(CPFTreeDialog::IDC_MESSAGE);
+        ASSERT_NE(message, nullptr);
+        const HBRUSH brush = dialog->OnCtlColor(&dc, message, CTLCOLOR_EDIT);
+        COLORREF colour = 0;
+        EXPECT_TRUE(classlib::GetBrushColor(brush, colour));
+        EXPECT_EQ(colour, 0xFFFFFFu);
+        EXPECT_EQ(dc.GetBkColor(), 0xFFFFFFu);
+        EXPECT_EQ(dialog->OnCtlColor(&dc, message, CTLCOLOR_EDIT), brush);
+        CDC other;
+        EXPECT_NE(dialog->OnCtlColor(&other, dialog->GetDlgItem(CPFTreeDialog::IDC_MAP), CTLCOLOR_BTN), brush);
+    }
     CPFTreeFeat* hole = nullptr;
     ASSERT_EQ(tree->FindNodeByName(L"Hole-1", hole), 1);
     ASSERT_EQ(tree->ReRecognize(hole, KVFeatureCutRevolve), 1);
