@@ -354,33 +354,33 @@ const PlaybackCommand kCommands[] = {
     {L"IAShowFeatures", DialogOperation<&CIAFeat::PlayShowFeatures>},
 
     // The parallel feature tree.
-    {L"PFTreeMapFeatures", TreeDialogOperation<&CPFTreeDialog::PlayMapFeatures>},
-    {L"PFTreeOnCancel", TreeDialogOperation<&CPFTreeDialog::PlayOnCancel>},
-    {L"PFTreeOnContinueRecognition", TreeDialogOperation<&CPFTreeDialog::PlayOnContinueRecognition>},
+    {L"PFTreeMapFeatures", TreeDialogOperation<&CPFTreeDialog::PlaybackMapFeatures>},
+    {L"PFTreeOnCancel", TreeDialogOperation<&CPFTreeDialog::PlaybackCancel>},
+    {L"PFTreeOnContinueRecognition", TreeDialogOperation<&CPFTreeDialog::PlaybackContinue>},
     {L"PFTreeReRecognize",
      [](KVAPP& app, const KVPlaybackFields& f) {
          const CString name = NameField(f.argument);
          const int value = RestIntegerOrMinusOne(f.rest);
-         return OnTreeManager(app, [&](CPFTreeMgr& tree) { tree.PlayReRecognize(name, value); });
+         return OnTreeManager(app, [&](CPFTreeMgr& tree) { tree.PlaybackReRecognize(name, value); });
      }},
     {L"PFTreeSelection",
      [](KVAPP& app, const KVPlaybackFields& f) {
          const CString names = NameField(f.argument);
-         return OnTreeManager(app, [&](CPFTreeMgr& tree) { tree.PlaySelection(names); });
+         return OnTreeManager(app, [&](CPFTreeMgr& tree) { tree.PlaybackSelection(names); });
      }},
     {L"PFTreePatternRecognition",
      [](KVAPP& app, const KVPlaybackFields& f) {
          int value = ReadPlaybackInteger(f.argument);
-         return OnTreeManager(app, [&](CPFTreeMgr& tree) { tree.PlayPatternRecognition(value); });
+         return OnTreeManager(app, [&](CPFTreeMgr& tree) { tree.PlaybackPatternRecognition(value); });
      }},
     {L"PFTreeAutoPatternRecognition",
      [](KVAPP& app, const KVPlaybackFields& f) {
          int value = ReadPlaybackInteger(f.argument);
-         return OnTreeManager(app, [&](CPFTreeMgr& tree) { tree.PlayAutoPatternRecognition(value); });
+         return OnTreeManager(app, [&](CPFTreeMgr& tree) { tree.PlaybackAutoPatternRecognition(value); });
      }},
     {L"PFTreeCombineRecognition",
      [](KVAPP& app, const KVPlaybackFields&) {
-         return OnTreeManager(app, [](CPFTreeMgr& tree) { tree.PlayCombineRecognition(); });
+         return OnTreeManager(app, [](CPFTreeMgr& tree) { tree.PlaybackCombine(); });
      }},
 
     // The older recognition page.

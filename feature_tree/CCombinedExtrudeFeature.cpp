@@ -259,6 +259,7 @@ int CCombinedCutExtrFeature::BuildCombinedFeature(KVFeature* source) {
     clone->SetFeatureSolid(tool);
     if (m_bReversed == 1) clone->SwapStartAndEndFaces();
     clone->SetExtrudeDepth(m_dDepth);
+    clone->MarkCombinedCut();
     m_pCombinedFeature = clone;
     return 1;
 }

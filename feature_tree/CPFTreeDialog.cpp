@@ -17,6 +17,8 @@
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/com/CComBSTR.h"
+#include "platform/classlib/CDC.h"
+#include "platform/classlib/CDataExchange.h"
 #include "platform/classlib/CEdit.h"
 #include "platform/classlib/CWinApp.h"
 #include "platform/classlib/DialogTemplate.h"
@@ -68,6 +70,7 @@ BEGIN_MESSAGE_MAP(CPFTreeDialog, KVModelessDlg)
     ON_COMMAND(CPFTreeDialog::IDC_REDO, &CPFTreeDialog::OnRedo)
     ON_WM_CLOSE()
     ON_WM_MOVE()
+    ON_WM_CTLCOLOR()
     ON_COMMAND(IDHELP, &CPFTreeDialog::OnHelpButton)
     ON_WM_HELPINFO()
 END_MESSAGE_MAP()
@@ -97,6 +100,7 @@ void CPFTreeDialog::RegisterTemplate() {
 
 CPFTreeDialog::CPFTreeDialog(KVDocument* document) : KVModelessDlg(IDD, nullptr), m_pDocument(document) {
     RegisterTemplate();
+    m_WhiteBrush.CreateSolidBrush(kWhite);
     // The dialogs buried while their handlers ran are done by now.
     std::vector<CPFTreeDialog*> buried;
     buried.swap(Graveyard());
@@ -150,7 +154,21 @@ BOOL CPFTreeDialog::OnInitDialog() {
     return TRUE;
 }
 
+void CPFTreeDialog::DoDataExchange(CDataExchange* pDX) {
+    KVModelessDlg::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_MESSAGE, m_Message);
+}
+
+HBRUSH CPFTreeDialog::OnCtlColor(CDC* dc, CWnd* window, UINT kind) {
+    const HBRUSH standard = CDialog::OnCtlColor(dc, window, kind);
+    if (window == nullptr || window->GetDlgCtrlID() != IDC_MESSAGE) return standard;
+    if (m_WhiteBrush.GetSafeHandle() == nullptr) m_WhiteBrush.CreateSolidBrush(kWhite);
+    if (dc != nullptr) dc->SetBkColor(kWhite);
+    return m_WhiteBrush;
+}
+
 BOOL CPFTreeDialog::DestroyWindow() {
+    m_WhiteBrush.DeleteObject();
     KVDocument* document = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
     if (KVSelectionManager* filters = document != nullptr ? document->GetSelectionManager() : nullptr)
         filters->RestoreSelectionFilters();
@@ -307,21 +325,27 @@ void CPFTreeDialog::EndWithoutFeatures(bool journal, bool closeBox) {
     // nothing of the dialog is touched after it.
     if (g_pKVApp == nullptr) return;
     g_pKVApp->PostExtractFeatures();
-    if (record) g_pKVApp->GetJournalManager()->WriteCommand(CString(L"PFTreeOnCancel"));
+    if (record) JournalCancel();
     if (document != nullptr && g_pKVApp->GetCurrentActiveDocument() == document) m_bResuming = false;
 }
 
-int CPFTreeDialog::PlayMapFeatures() {
+void CPFTreeDialog::JournalMapFeatures() { JournalButton(L"PFTreeMapFeatures"); }
+
+void CPFTreeDialog::JournalCancel() { JournalButton(L"PFTreeOnCancel"); }
+
+void CPFTreeDialog::JournalContinue() { JournalButton(L"PFTreeOnContinueRecognition"); }
+
+int CPFTreeDialog::PlaybackMapFeatures() {
     if (IsReplayedCommandRunning()) OnMapFeatures();
     return 1;
 }
 
-int CPFTreeDialog::PlayOnCancel() {
+int CPFTreeDialog::PlaybackCancel() {
     if (IsReplayedCommandRunning()) OnCancel();
     return 1;
 }
 
-int CPFTreeDialog::PlayOnContinueRecognition() {
+int CPFTreeDialog::PlaybackContinue() {
     if (IsReplayedCommandRunning()) OnContinue();
     return 1;
 }
@@ -358,7 +382,7 @@ void CPFTreeDialog::ContinueTo() {
             const std::wstring name = type.ToWString();
             if (name == L"Imported" || name == L"BaseBody") {
                 SHORT replaced = 0;
-                if (false && document->m_WorkingBody.notNULL()) feature->SetBody(document->m_WorkingBody.data(), &replaced);
+                if (document->m_WorkingBody.notNULL()) feature->SetBody(document->m_WorkingBody.data(), &replaced);
                 break;
             }
             CComPtr<IFeature> next;
@@ -367,7 +391,7 @@ void CPFTreeDialog::ContinueTo() {
         }
         document->ForceRebuild();
     } else {
-        JournalButton(L"PFTreeOnContinueRecognition");
+        JournalContinue();
     }
     // The tree's session already is a step of the undo list: the page adds none of its own.
     document->m_bSkipPageUndo = 1;
@@ -384,7 +408,7 @@ void CPFTreeDialog::OnMapFeatures() {
     KVDocument* document = m_pDocument;
     ClearHighlight(document);
     KVDocument::m_bKVTreeEnabled = 0;
-    JournalButton(L"PFTreeMapFeatures");
+    JournalMapFeatures();
     if (document != nullptr) {
         document->DestroyGraphicsView();
         document->RestoreAutoSave();

@@ -4,11 +4,13 @@
 // recognition without creating anything. Its undo and redo buttons work on the tree's session,
 // four buttons run automatic pattern recognition over the tree. It remembers where it was in
 // the dialog setting "uiCPFTreeDialog_c". A replayed macro presses its map, cancel and continue
-// buttons through the Play operations.
+// buttons through the playback operations.
 #pragma once
 
 #include "core/KVModelessDlg.h"
 #include "core/KorvaxFuncExport.h"
+#include "platform/classlib/CEdit.h"
+#include "platform/classlib/CGdiObject.h"
 #include "platform/classlib/CRect.h"
 
 class KVDocument;
@@ -57,11 +59,14 @@ public:
     /// True while the dialog's OK or Cancel runs the stage machine.
     bool IsResuming() const { return m_bResuming; }
 
-    // While a replayed command runs, each runs the button's action and answers its result;
-    // otherwise each does nothing and answers 1.
-    virtual int PlayMapFeatures();
-    virtual int PlayOnCancel();
-    virtual int PlayOnContinueRecognition();
+    // While a replayed command runs, each runs the button's action; either way each answers 1.
+    virtual int PlaybackMapFeatures();
+    virtual int PlaybackCancel();
+    virtual int PlaybackContinue();
+    // The journal lines of Map, Cancel and Continue; nothing is written while a macro replays.
+    void JournalMapFeatures();
+    void JournalCancel();
+    void JournalContinue();
 
     /// Continue: leaves the tree stage for the stage it was given and closes the tree's view;
     /// journalled. Not offered (nothing happens) when that stage is the map stage or the
@@ -91,7 +96,12 @@ public:
     int UpdateUndoRedoButtons();
 
     BOOL OnInitDialog() override;
-    /// Gives the host its selection filters back, then the window goes.
+    /// Binds the message box (1227).
+    void DoDataExchange(CDataExchange* pDX) override;
+    /// The message box is drawn on white; the other controls as the base draws them.
+    HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT kind);
+    /// Gives the host its selection filters back and deletes the white brush, then the window
+    /// goes.
     BOOL DestroyWindow() override;
     /// Faces selected in the host select the shown nodes that own them in the tree; a second
     /// empty host selection in a row (or the first after opening, or one after the tree's
@@ -118,6 +128,10 @@ private:
     /// Cancel and close: the recognition ends without creating features.
     void EndWithoutFeatures(bool journal, bool closeBox);
 
+    static constexpr COLORREF kWhite = 0xFFFFFF;
+
+    CEdit m_Message;
+    CBrush m_WhiteBrush;
     KVDocument* m_pDocument = nullptr;
     int m_nStageOnAccept = 0;
     int m_StageValues[kStageValueCount] = {};

@@ -242,16 +242,26 @@ public:
     // (feature_tree/CPFTreeMgrPlayback.cpp). Each replay operation acts only while a replayed
     // command runs, and answers 1 without doing anything otherwise. ----
 
+    // The tree's journal lines; nothing is written while a recorded macro replays.
+    /// "PFTreeReRecognize" with the node's name (empty for an object that is no tree node) and
+    /// the target type.
+    void JournalReRecognize(CObject* node, int target);
+    void JournalPatternRecognition(int kind);
+    void JournalAutoPatternRecognition(int kind);
+    /// "PFTreeSelection" with the names of the listed nodes, each followed by ">".
+    void JournalSelection(const CObList& nodes);
+    void JournalCombine();
+
     /// Re-recognises the node of that name with the value; 0 when no node has that name.
-    virtual int PlayReRecognize(const CString& name, int value);
+    virtual int PlaybackReRecognize(const CString& name, int value);
     /// Selects the nodes named in the text (each name followed by ">"), in that order.
-    virtual int PlaySelection(const CString& names);
+    virtual int PlaybackSelection(const CString& names);
     /// Pattern recognition over the selected nodes with the value.
-    virtual int PlayPatternRecognition(int& value);
+    virtual int PlaybackPatternRecognition(int& value);
     /// Automatic pattern recognition over the flagged nodes with the value, quietly.
-    virtual int PlayAutoPatternRecognition(int& value);
+    virtual int PlaybackAutoPatternRecognition(int& value);
     /// Combines the selected nodes.
-    virtual int PlayCombineRecognition();
+    virtual int PlaybackCombine();
 
     /// 1 when the user gave several selected nodes as the candidates of a pattern recognition
     /// outside macro playback: a pattern of fewer instances is then put to the user.

@@ -62,21 +62,6 @@ void Journal(const CString& command) {
     if (journal != nullptr && journal->GetMacroRunStatus() == 0) journal->WriteCommand(command);
 }
 
-void JournalSelection(const CObList& nodes) {
-    CString names;
-    for (POSITION position = nodes.GetHeadPosition(); position != nullptr;) {
-        auto* node = dynamic_cast<CPFTreeFeat*>(nodes.GetNext(position));
-        if (node == nullptr) continue;
-        CString name;
-        node->GetNodeName(name);
-        names += name;
-        names += L">";
-    }
-    CString line;
-    line.Format(L"PFTreeSelection %s", static_cast<const wchar_t*>(names));
-    Journal(line);
-}
-
 KVFeature* ResultOf(CPFTreeFeat* node) {
     KVFeature* feature = nullptr;
     if (node != nullptr) node->GetResultFeature(feature);
@@ -168,6 +153,43 @@ int ReRecognizeBaseNode(CPFTreeFeat* node, int target, CIfrFeature*& description
 }
 
 }  // namespace
+
+void CPFTreeMgr::JournalReRecognize(CObject* object, int target) {
+    CString name;
+    if (auto* node = dynamic_cast<CPFTreeFeat*>(object)) node->GetNodeName(name);
+    CString line;
+    line.Format(L"PFTreeReRecognize %s %d", static_cast<const wchar_t*>(name), target);
+    Journal(line);
+}
+
+void CPFTreeMgr::JournalPatternRecognition(int kind) {
+    CString line;
+    line.Format(L"PFTreePatternRecognition %d", kind);
+    Journal(line);
+}
+
+void CPFTreeMgr::JournalAutoPatternRecognition(int kind) {
+    CString line;
+    line.Format(L"PFTreeAutoPatternRecognition %d", kind);
+    Journal(line);
+}
+
+void CPFTreeMgr::JournalSelection(const CObList& nodes) {
+    CString names;
+    for (POSITION position = nodes.GetHeadPosition(); position != nullptr;) {
+        auto* node = dynamic_cast<CPFTreeFeat*>(nodes.GetNext(position));
+        if (node == nullptr) continue;
+        CString name;
+        node->GetNodeName(name);
+        names += name;
+        names += L">";
+    }
+    CString line;
+    line.Format(L"PFTreeSelection %s", static_cast<const wchar_t*>(names));
+    Journal(line);
+}
+
+void CPFTreeMgr::JournalCombine() { Journal(CString(L"PFTreeCombineRecognition")); }
 
 int CPFTreeMgr::FindNodeByName(const CString& name, CPFTreeFeat*& node) const {
     node = nullptr;
@@ -293,11 +315,7 @@ int CPFTreeMgr::ReRecognize(CObject* object, int target) {
         if (wrapped != nullptr) wrapped->SetSuperseded(1);
         replacement->GetEntities().add(node->GetEntities());
         InsertNodeAfter(node, replacement);
-        CString name;
-        node->GetNodeName(name);
-        CString line;
-        line.Format(L"PFTreeReRecognize %s %d", static_cast<const wchar_t*>(name), target);
-        Journal(line);
+        JournalReRecognize(node, target);
         return 1;
     } catch (...) {
         return 0;
@@ -338,9 +356,7 @@ int CPFTreeMgr::RecognizePatternFromSelection(int kind) {
         m_bExplicitPatternCandidates = 0;
         if (pattern == nullptr) return answer == -1 ? -1 : 0;
         JournalSelection(selection);
-        CString line;
-        line.Format(L"PFTreePatternRecognition %d", kind);
-        Journal(line);
+        JournalPatternRecognition(kind);
         InsertNodeAfter(seed, pattern);
         return 1;
     } catch (...) {
@@ -402,9 +418,7 @@ int CPFTreeMgr::AutoRecognizePatterns(int kind, int quiet, int flaggedOnly) {
         caption.LoadString(32983);
         MessageBoxW(nullptr, text, caption, MB_ICONINFORMATION | MB_SETFOREGROUND);
     }
-    CString line;
-    line.Format(L"PFTreeAutoPatternRecognition %d", kind);
-    Journal(line);
+    JournalAutoPatternRecognition(kind);
     return flaggedOnly != 0 ? 1 : (ordered.IsEmpty() ? 0 : 1);
 }
 
@@ -1022,7 +1036,7 @@ int CPFTreeMgr::Combine(CObList* selected, CObList* others) {
         seed->SetOwner(combined);
         seed->SetState(PFTreeHidden);
         if (selected == nullptr) JournalSelection(selection);
-        Journal(CString(L"PFTreeCombineRecognition"));
+        JournalCombine();
         InsertNodeAfter(seed, combined);
         return 1;
     } catch (...) {

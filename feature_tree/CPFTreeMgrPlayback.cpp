@@ -7,7 +7,7 @@
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
 
-int CPFTreeMgr::PlayReRecognize(const CString& name, int value) {
+int CPFTreeMgr::PlaybackReRecognize(const CString& name, int value) {
     if (!IsReplayedCommandRunning()) return 1;
     CPFTreeFeat* node = nullptr;
     if (FindNodeByName(name, node) == 0) return 0;
@@ -15,7 +15,7 @@ int CPFTreeMgr::PlayReRecognize(const CString& name, int value) {
     return 1;
 }
 
-int CPFTreeMgr::PlaySelection(const CString& names) {
+int CPFTreeMgr::PlaybackSelection(const CString& names) {
     if (!IsReplayedCommandRunning() || m_bTreeView == 0) return 1;
     CString name;
     const int length = names.GetLength();
@@ -32,16 +32,16 @@ int CPFTreeMgr::PlaySelection(const CString& names) {
     return 1;
 }
 
-int CPFTreeMgr::PlayPatternRecognition(int& value) {
+int CPFTreeMgr::PlaybackPatternRecognition(int& value) {
     if (!IsReplayedCommandRunning()) return 0;
     const int result = RecognizePatternFromSelection(value);
     return result == -1 ? 0 : result;
 }
 
-int CPFTreeMgr::PlayAutoPatternRecognition(int& value) {
+int CPFTreeMgr::PlaybackAutoPatternRecognition(int& value) {
     if (!IsReplayedCommandRunning()) return 0;
     const int result = AutoRecognizePatterns(value, 1, 0);
     return result == -1 ? 0 : result;
 }
 
-int CPFTreeMgr::PlayCombineRecognition() { return IsReplayedCommandRunning() ? Combine(nullptr, nullptr) : 0; }
+int CPFTreeMgr::PlaybackCombine() { return IsReplayedCommandRunning() ? Combine(nullptr, nullptr) : 0; }

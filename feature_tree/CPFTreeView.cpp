@@ -8,6 +8,7 @@
 #include "document/KVDocument.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
+#include "recognition/interactive/CInteractiveFeature.h"
 #include "platform/classlib/CGdiObject.h"
 #include "platform/classlib/CImageList.h"
 #include "platform/windows/MessageBox.h"
@@ -295,8 +296,12 @@ int CPFTreeView::CanReRecognizeAsExtrude() {
     if (node == nullptr) return 0;
     KVFeature* result = nullptr;
     node->GetResultFeature(result);
+    if (result == nullptr) return 0;
     const int type = node->GetType();
-    return result != nullptr && (type == 5 || type == 6 || type == 10 || type == 14) ? 1 : 0;
+    if (type == 5 || type == 6 || type == 10 || type == 14) return 1;
+    // A hole is offered as an extrude only when one extrusion can make it.
+    auto* interactive = dynamic_cast<CInteractiveFeature*>(result);
+    return type == KVFeatureHole && interactive != nullptr && interactive->GetFirstHoleFlag() == 1 ? 1 : 0;
 }
 
 int CPFTreeView::GetFirstSelectedNode(CPFTreeFeat*& node) {

@@ -492,7 +492,7 @@ TEST_F(JournalReplay, QuotedCommandTextArrivesAsItWasWritten) {
     ASSERT_EQ(journal.size(), 2u) << "a command holding a line break is not written";
     hoststandin::ReplayJournal(m_host, MainLibrary(), journal);
     EXPECT_EQ(playbacktest::Reached(),
-              (std::vector<std::wstring>{L"Tree.PlaySelection(\"Top\",Rim>\"\">)", L"Tree.PlayReRecognize(Cut\"1,2)"}));
+              (std::vector<std::wstring>{L"Tree.PlaybackSelection(\"Top\",Rim>\"\">)", L"Tree.PlaybackReRecognize(Cut\"1,2)"}));
 }
 
 TEST_F(JournalReplay, OnlyTheLoadersPlaybackFunctionReachesTheDispatcher) {

@@ -232,14 +232,14 @@ std::vector<Row> CommandTable() {
         Reaches(L"IAShowFeatures", 1, {L"IA.PlayShowFeatures()"}),
 
         // The parallel feature tree: the node commands answer 1 whatever the tree answers.
-        Reaches(L"PFTreeMapFeatures", 1, {L"TreeDialog.PlayMapFeatures()"}),
-        Reaches(L"PFTreeOnCancel", 1, {L"TreeDialog.PlayOnCancel()"}),
-        Reaches(L"PFTreeOnContinueRecognition", 1, {L"TreeDialog.PlayOnContinueRecognition()"}),
-        Reaches(L"PFTreeReRecognize Boss1 2", 1, {L"Tree.PlayReRecognize(Boss1,2)"}),
-        Reaches(L"PFTreeSelection Boss1>Cut2>", 1, {L"Tree.PlaySelection(Boss1>Cut2>)"}),
-        Reaches(L"PFTreePatternRecognition 3", 1, {L"Tree.PlayPatternRecognition(3)"}),
-        Reaches(L"PFTreeAutoPatternRecognition 1", 1, {L"Tree.PlayAutoPatternRecognition(1)"}),
-        Reaches(L"PFTreeCombineRecognition", 1, {L"Tree.PlayCombineRecognition()"}),
+        Reaches(L"PFTreeMapFeatures", 1, {L"TreeDialog.PlaybackMapFeatures()"}),
+        Reaches(L"PFTreeOnCancel", 1, {L"TreeDialog.PlaybackCancel()"}),
+        Reaches(L"PFTreeOnContinueRecognition", 1, {L"TreeDialog.PlaybackContinue()"}),
+        Reaches(L"PFTreeReRecognize Boss1 2", 1, {L"Tree.PlaybackReRecognize(Boss1,2)"}),
+        Reaches(L"PFTreeSelection Boss1>Cut2>", 1, {L"Tree.PlaybackSelection(Boss1>Cut2>)"}),
+        Reaches(L"PFTreePatternRecognition 3", 1, {L"Tree.PlaybackPatternRecognition(3)"}),
+        Reaches(L"PFTreeAutoPatternRecognition 1", 1, {L"Tree.PlaybackAutoPatternRecognition(1)"}),
+        Reaches(L"PFTreeCombineRecognition", 1, {L"Tree.PlaybackCombine()"}),
 
         // The older recognition page: the result stays 0.
         Reaches(L"CPropertyPageDialog::OnAutomaticRecognition", 0, {L"Page.OnAutomaticRecognition()"}),
@@ -361,10 +361,10 @@ TEST_F(PlaybackCommands, ArgumentsAreReadAsEachCommandReadsThem) {
         {L"IARecognizeInteractiveFeature 4 1", 1, {L"IA.PlayRecognizeInteractiveFeature(4,-1)"}},
         {L"IARecognizeInteractiveFeature 9 1", 1, {L"IA.PlayRecognizeInteractiveFeature(9,-1)"}},
         // A tree name ends at its first white space; the tree's value stays -1 without a number.
-        {L"PFTreeReRecognize Cut 1 2", 1, {L"Tree.PlayReRecognize(Cut,1)"}},
-        {L"PFTreeReRecognize Boss1\tx 2", 1, {L"Tree.PlayReRecognize(Boss1,2)"}},
-        {L"PFTreeReRecognize Boss1", 1, {L"Tree.PlayReRecognize(Boss1,-1)"}},
-        {L"PFTreeReRecognize Boss1 x", 1, {L"Tree.PlayReRecognize(Boss1,-1)"}},
+        {L"PFTreeReRecognize Cut 1 2", 1, {L"Tree.PlaybackReRecognize(Cut,1)"}},
+        {L"PFTreeReRecognize Boss1\tx 2", 1, {L"Tree.PlaybackReRecognize(Boss1,2)"}},
+        {L"PFTreeReRecognize Boss1", 1, {L"Tree.PlaybackReRecognize(Boss1,-1)"}},
+        {L"PFTreeReRecognize Boss1 x", 1, {L"Tree.PlaybackReRecognize(Boss1,-1)"}},
         // Feature types other than 0 to 9, 11 and 13 to 18 select nothing.
         {L"CPropertyPageDialog::m_FeatureType 10", 0, {}},
         {L"CPropertyPageDialog::m_FeatureType 12", 0, {}},
@@ -528,14 +528,14 @@ TEST_F(PlaybackCommands, TheTreeTheOlderPageAndTheRestoreDialogAnswerZeroForActi
     EXPECT_EQ(KVPlaybackManager(L"RestoreAndExitBodyDiffDlg"), 0);
     g_pKVApp->GetJournalManager()->SetMacroRunStatus();
     int value = 1;
-    EXPECT_EQ(tree->PlayReRecognize(L"Boss1", 1), 0) << "no node has that name";
-    EXPECT_EQ(tree->PlayPatternRecognition(value), 0) << "without the tree's view nothing is selected";
+    EXPECT_EQ(tree->PlaybackReRecognize(L"Boss1", 1), 0) << "no node has that name";
+    EXPECT_EQ(tree->PlaybackPatternRecognition(value), 0) << "without the tree's view nothing is selected";
     CPropertyPageDialog* page = Document().GetInteractiveRecogMgr()->GetOldPage();
     EXPECT_EQ(page->OnMapFeatures(), 0);
     EXPECT_EQ(page->SelectFeatureType(15), 0);
     EXPECT_EQ(page->GetFeatureType(), 15);
     g_pKVApp->GetJournalManager()->ResetMacroRunStatus();
-    EXPECT_EQ(tree->PlayReRecognize(L"Boss1", 1), 1) << "outside a replay nothing is asked";
+    EXPECT_EQ(tree->PlaybackReRecognize(L"Boss1", 1), 1) << "outside a replay nothing is asked";
     EXPECT_EQ(page->OnMapFeatures(), 0) << "outside a replay the page answers 0";
 }
 

@@ -77,9 +77,9 @@ public:
 
 class RecordingTreeDialog : public CPFTreeDialog {
 public:
-    int PlayMapFeatures() override { return Note(L"TreeDialog.PlayMapFeatures()"); }
-    int PlayOnCancel() override { return Note(L"TreeDialog.PlayOnCancel()"); }
-    int PlayOnContinueRecognition() override { return Note(L"TreeDialog.PlayOnContinueRecognition()"); }
+    int PlaybackMapFeatures() override { return Note(L"TreeDialog.PlaybackMapFeatures()"); }
+    int PlaybackCancel() override { return Note(L"TreeDialog.PlaybackCancel()"); }
+    int PlaybackContinue() override { return Note(L"TreeDialog.PlaybackContinue()"); }
 };
 
 /// Answers 0 to every node operation, as a tree without the node asked for does: the commands
@@ -87,15 +87,15 @@ public:
 class RecordingTree : public CPFTreeMgr {
 public:
     using CPFTreeMgr::CPFTreeMgr;
-    int PlayReRecognize(const CString& name, int value) override {
-        return Note(L"Tree.PlayReRecognize(" + name.str() + L"," + std::to_wstring(value) + L")", 0);
+    int PlaybackReRecognize(const CString& name, int value) override {
+        return Note(L"Tree.PlaybackReRecognize(" + name.str() + L"," + std::to_wstring(value) + L")", 0);
     }
-    int PlaySelection(const CString& names) override { return Note(L"Tree.PlaySelection(" + names.str() + L")", 0); }
-    int PlayPatternRecognition(int& value) override { return Note(L"Tree.PlayPatternRecognition" + Args(value), 0); }
-    int PlayAutoPatternRecognition(int& value) override {
-        return Note(L"Tree.PlayAutoPatternRecognition" + Args(value), 0);
+    int PlaybackSelection(const CString& names) override { return Note(L"Tree.PlaybackSelection(" + names.str() + L")", 0); }
+    int PlaybackPatternRecognition(int& value) override { return Note(L"Tree.PlaybackPatternRecognition" + Args(value), 0); }
+    int PlaybackAutoPatternRecognition(int& value) override {
+        return Note(L"Tree.PlaybackAutoPatternRecognition" + Args(value), 0);
     }
-    int PlayCombineRecognition() override { return Note(L"Tree.PlayCombineRecognition()", 0); }
+    int PlaybackCombine() override { return Note(L"Tree.PlaybackCombine()", 0); }
 };
 
 class RecordingPage : public CPropertyPageDialog {

@@ -213,8 +213,8 @@ TEST_F(TreeExtrudes, CoplanarPocketsOfOneDepthBecomeOneCutOfTwoProfilesThatRebui
     OpenPocketRow();
     KVJournalManager* journal = g_pKVApp->GetJournalManager();
     journal->SetMacroRunStatus();
-    EXPECT_EQ(Tree().PlaySelection(L"Cut-Extrude1>Cut-Extrude2>"), 1);
-    EXPECT_EQ(Tree().PlayCombineRecognition(), 1);
+    EXPECT_EQ(Tree().PlaybackSelection(L"Cut-Extrude1>Cut-Extrude2>"), 1);
+    EXPECT_EQ(Tree().PlaybackCombine(), 1);
     journal->ResetMacroRunStatus();
     ASSERT_EQ(Nodes(), recorded);
 
@@ -702,6 +702,14 @@ TEST_F(TreeStackedBosses, PocketsStackedOnOneAxisBecomeOnePocketThatRebuildsTheP
     auto* combined = dynamic_cast<CCombinedCutExtrFeature*>(Node(L"Cut-Extrude3"));
     ASSERT_NE(combined, nullptr);
     EXPECT_NEAR(combined->m_dDepth, 0.006, 1e-9);
+    // The rebuilt cut keeps the stack's depth when it is created.
+    KVFeature* merged = nullptr;
+    combined->GetResultFeature(merged);
+    auto* rebuilt = dynamic_cast<CInteractiveFeature*>(merged);
+    ASSERT_NE(rebuilt, nullptr);
+    auto* cut = dynamic_cast<CIfrCutExtrudeFeature*>(rebuilt->GetFirstFeature());
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->m_bFixedDepth, 1);
     const std::vector<std::wstring> tree = Nodes();
     const std::vector<std::wstring> lines = TreeLines();
     ASSERT_EQ(lines.size(), 2u);
@@ -720,8 +728,8 @@ TEST_F(TreeStackedBosses, PocketsStackedOnOneAxisBecomeOnePocketThatRebuildsTheP
     ASSERT_EQ(Tree().CreateTreeView(), 1);
     KVJournalManager* journal = g_pKVApp->GetJournalManager();
     journal->SetMacroRunStatus();
-    EXPECT_EQ(Tree().PlaySelection(L"Cut-Extrude1>Cut-Extrude2>"), 1);
-    EXPECT_EQ(Tree().PlayCombineRecognition(), 1);
+    EXPECT_EQ(Tree().PlaybackSelection(L"Cut-Extrude1>Cut-Extrude2>"), 1);
+    EXPECT_EQ(Tree().PlaybackCombine(), 1);
     journal->ResetMacroRunStatus();
     EXPECT_EQ(Nodes(), tree);
     ASSERT_EQ(Tree().PrepareActiveNodesForCreation(document->GetFeatureList()), 1);

@@ -212,10 +212,10 @@ TEST_F(TreeNodes, APatternOfTheSelectionJournalsTheSelectionAndReplaysOnAFreshTr
     Tree().CreateTreeView();
     KVJournalManager* journal = g_pKVApp->GetJournalManager();
     journal->SetMacroRunStatus();
-    EXPECT_EQ(Tree().PlaySelection(L"Nothing>Cut-Extrude1>Cut-Extrude2>Cut-Extrude3>trailing"), 1);
+    EXPECT_EQ(Tree().PlaybackSelection(L"Nothing>Cut-Extrude1>Cut-Extrude2>Cut-Extrude3>trailing"), 1);
     EXPECT_EQ(Tree().GetSelectionList().GetCount(), 3) << "an unknown name is skipped, the rest still found";
     int kind = 0;
-    EXPECT_EQ(Tree().PlayPatternRecognition(kind), 1);
+    EXPECT_EQ(Tree().PlaybackPatternRecognition(kind), 1);
     journal->ResetMacroRunStatus();
     EXPECT_EQ(Nodes(), recorded);
 }
@@ -267,8 +267,8 @@ TEST_F(TreeNodes, EqualHolesCombineIntoOneHoleAtEveryPlacementAndTheCombinationR
     open();
     KVJournalManager* journal = g_pKVApp->GetJournalManager();
     journal->SetMacroRunStatus();
-    EXPECT_EQ(Tree().PlaySelection(L"Hole-1>Hole-2>Hole-3>Hole-4>"), 1);
-    EXPECT_EQ(Tree().PlayCombineRecognition(), 1);
+    EXPECT_EQ(Tree().PlaybackSelection(L"Hole-1>Hole-2>Hole-3>Hole-4>"), 1);
+    EXPECT_EQ(Tree().PlaybackCombine(), 1);
     journal->ResetMacroRunStatus();
     EXPECT_EQ(Nodes(), recorded);
 }
@@ -567,9 +567,9 @@ TEST_F(TreeNodes, ReRecognitionTakesOnlyTheTargetsOfItsTable) {
 
     KVJournalManager* journal = g_pKVApp->GetJournalManager();
     journal->SetMacroRunStatus();
-    EXPECT_EQ(Tree().PlayReRecognize(L"Cut-Extrude9", 2), 0) << "no node has that name";
+    EXPECT_EQ(Tree().PlaybackReRecognize(L"Cut-Extrude9", 2), 0) << "no node has that name";
     journal->ResetMacroRunStatus();
-    EXPECT_EQ(Tree().PlayReRecognize(L"Cut-Extrude9", 2), 1) << "outside a replay nothing is asked";
+    EXPECT_EQ(Tree().PlaybackReRecognize(L"Cut-Extrude9", 2), 1) << "outside a replay nothing is asked";
 }
 
 TEST_F(TreeNodes, NodesFollowTheDocumentsUndoAndLeaveWithATailClear) {

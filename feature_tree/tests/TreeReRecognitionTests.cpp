@@ -8,7 +8,10 @@
 #include "feature_tree/CPFTreeDialog.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
+#include "feature_tree/CPFTreeView.h"
 #include "features/KVFeature.h"
+#include "platform/classlib/CDC.h"
+#include "platform/classlib/Gdi.h"
 #include "platform/classlib/UserInput.h"
 #include "platform/host/LoaderMacroReplay.h"
 #include "tests/support/TreeNodeSummary.h"
@@ -106,6 +109,9 @@ TEST_F(TreeReRecognition, AFeatureOrTheBaseRecognisedAgainIsCreatedInItsPlaceAnd
         {"a hole as a cut revolve", [] { return plateWithBlindHole(0.08, 0.06, 0.02, 0.01, 0.01); }, 1, L"Hole-1",
          KVFeatureCutRevolve, {L"Base-Extrude:11:0", L"Hole-1:7:2", L"Cut-Revolve1:6:0"},
          {L"Extrusion", L"RevCut"}},
+        {"a simple hole as a cut extrude", [] { return plateWithBlindHole(0.08, 0.06, 0.02, 0.00937, 0.01); }, 1,
+         L"Hole-1", KVFeatureCutExtrude, {L"Base-Extrude:11:0", L"Hole-1:7:2", L"Cut-Extrude1:2:0"},
+         {L"Extrusion", L"Cut"}},
         {"a round cut as a hole", [] { return plateWithBlindHole(0.08, 0.06, 0.02, 0.01, 0.01); }, 0, L"Cut-Extrude1",
          KVFeatureHole, {L"Base-Extrude:11:0", L"Cut-Extrude1:2:2", L"Hole-1:7:0"},
          {L"Extrusion", L"HoleWzd"}},
@@ -160,6 +166,45 @@ TEST_F(TreeReRecognition, AFeatureOrTheBaseRecognisedAgainIsCreatedInItsPlaceAnd
     }
 }
 
+TEST_F(TreeReRecognition, AHoleIsOfferedAsAnExtrudeOnlyWhenOneExtrusionMakesIt) {
+    struct Case {
+        const char* what;
+        kernel::Shape part;
+        int offered;
+    };
+    const Case cases[] = {
+        // A diameter of no standard drill size: a plain simple hole.
+        {"a simple blind hole", testsupport::plateWithBlindHole(0.08, 0.06, 0.02, 0.00937, 0.01), 1},
+        // A standard drill size: the standard hole-wizard hole, which is no simple hole.
+        {"a standard drilled hole", testsupport::plateWithBlindHole(0.08, 0.06, 0.02, 0.01, 0.01), 0},
+        {"a counterbored hole", testsupport::plateWithBlindCounterboredHole(0.08, 0.06, 0.02, 0.006, 0.014, 0.012, 0.004),
+         0},
+    };
+    int opened = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring title = L"Offered hole " + std::to_wstring(++opened);
+        ASSERT_TRUE(m_host.OpenPartFromShape(c.part, title).ok());
+        ASSERT_EQ(Start(), 1);
+        CPFTreeMgr* tree = Recognise(1);
+        ASSERT_NE(tree, nullptr);
+        CPFTreeFeat* hole = nullptr;
+        ASSERT_EQ(tree->FindNodeByName(L"Hole-1", hole), 1) << testing::PrintToString(NodesOf(*tree));
+        CPFTreeView* view = tree->GetTreeView();
+        ASSERT_NE(view, nullptr);
+        view->GetSelectionList().RemoveAll();
+        view->GetSelectionList().AddTail(hole);
+        EXPECT_EQ(view->CanReRecognizeAsExtrude(), c.offered);
+        EXPECT_EQ(view->CanReRecognizeAsRevolve(), 1) << "every hole is offered as a revolve";
+        view->GetSelectionList().RemoveAll();
+        ASSERT_NE(tree->GetTreeDialog(), nullptr);
+        AfxPressButton(*tree->GetTreeDialog(), IDCANCEL);
+        UnInitializeApp();
+        CKVFeatureControls::DiscardInstance();
+        ASSERT_TRUE(m_host.CloseDocument(title));
+    }
+}
+
 TEST_F(TreeReRecognition, TargetsOutsideTheTableAndKindsThatTheFacesDoNotMakeAreRefused) {
     ASSERT_TRUE(m_host.OpenPartFromShape(testsupport::blockWithCylindricalBoss(0.08, 0.06, 0.02, 0.01, 0.015), L"Boss")
                     .ok());
@@ -207,6 +252,20 @@ TEST_F(TreeReRecognition, MapCreatesTheTreesFeaturesOnTheRebuiltPartEndsTheRecog
     EXPECT_EQ(KVDocument::m_bKVTreeEnabled, 1) << "the tree is enabled while its dialog is open";
     ASSERT_NE(dialog->GetDlgItem(CPFTreeDialog::IDC_CONTINUE), nullptr);
     EXPECT_FALSE(dialog->GetDlgItem(CPFTreeDialog::IDC_CONTINUE)->IsWindowEnabled()) << "the tree leads to the map";
+    {
+        // The message box is drawn on white, with one brush; the buttons as the base draws them.
+        CDC dc;
+        CWnd* message = dialog->GetDlgItem(CPFTreeDialog::IDC_MESSAGE);
+        ASSERT_NE(message, nullptr);
+        const HBRUSH brush = dialog->OnCtlColor(&dc, message, CTLCOLOR_EDIT);
+        COLORREF colour = 0;
+        EXPECT_TRUE(classlib::GetBrushColor(brush, colour));
+        EXPECT_EQ(colour, 0xFFFFFFu);
+        EXPECT_EQ(dc.GetBkColor(), 0xFFFFFFu);
+        EXPECT_EQ(dialog->OnCtlColor(&dc, message, CTLCOLOR_EDIT), brush);
+        CDC other;
+        EXPECT_NE(dialog->OnCtlColor(&other, dialog->GetDlgItem(CPFTreeDialog::IDC_MAP), CTLCOLOR_BTN), brush);
+    }
     CPFTreeFeat* hole = nullptr;
     ASSERT_EQ(tree->FindNodeByName(L"Hole-1", hole), 1);
     ASSERT_EQ(tree->ReRecognize(hole, KVFeatureCutRevolve), 1);

@@ -466,8 +466,8 @@ TEST_F(TreeView, TheCommandsReachTheTreeAndTheCombinationJournalledReplaysToTheS
     ASSERT_NO_FATAL_FAILURE(OpenPocketRow());
     KVJournalManager* journal = g_pKVApp->GetJournalManager();
     journal->SetMacroRunStatus();
-    EXPECT_EQ(Tree().PlaySelection(L"Cut-Extrude1>Cut-Extrude2>"), 1);
-    EXPECT_EQ(Tree().PlayCombineRecognition(), 1);
+    EXPECT_EQ(Tree().PlaybackSelection(L"Cut-Extrude1>Cut-Extrude2>"), 1);
+    EXPECT_EQ(Tree().PlaybackCombine(), 1);
     journal->ResetMacroRunStatus();
     EXPECT_EQ(testsupport::TreeNodeSummaries(Tree()), combined);
 }

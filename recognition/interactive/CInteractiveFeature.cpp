@@ -292,6 +292,13 @@ int CInteractiveFeature::IsSimpleHoleFeature() const {
     return dynamic_cast<CIfrSimpleHole*>(first) != nullptr || dynamic_cast<CIfrTaperedHole*>(first) != nullptr ? 1 : 0;
 }
 
+int CInteractiveFeature::GetFirstHoleFlag() const { return IsSimpleHoleFeature(); }
+
+void CInteractiveFeature::MarkCombinedCut() {
+    if (m_iType != KVFeatureCutExtrude) return;
+    if (auto* cut = dynamic_cast<CIfrCutExtrudeFeature*>(GetFirstFeature())) cut->m_bFixedDepth = 1;
+}
+
 void CInteractiveFeature::MarkCutExtrudeEndCheck(int) {
     if (m_iType != KVFeatureCutExtrude) return;
     if (auto* cut = dynamic_cast<CIfrCutExtrudeFeature*>(GetFirstFeature())) cut->m_bCheckOppositeEnd = 1;

@@ -276,6 +276,14 @@ public:
     /// For a cut extrude (type 2), makes its end-condition test look at the opposite side too.
     /// The argument is not used.
     void MarkCutExtrudeEndCheck(int unused);
+    /// For a hole (type 7), the simple-hole flag of the first hole object of its list: 1 for a
+    /// simple or tapered hole, which one extrusion can make. 0 for any other feature or without
+    /// a hole object.
+    int GetFirstHoleFlag() const;
+    /// For a cut extrude (type 2) whose depth the parallel tree set when it rebuilt it, marks the
+    /// first cut description so that its creation keeps that depth (the end condition is
+    /// probed at the depth). Nothing for other types or without a cut description.
+    void MarkCombinedCut();
     CInteractiveFeatureManager* GetManager() const { return m_pManager; }
     int GetInteractiveType() const { return m_iInteractiveType; }
     const MOD_BODY& GetWorkingBody() const { return m_WorkingBody; }

@@ -330,6 +330,7 @@ TEST(InteractiveFeatureQueries, HoleKindsAnswerOnlyForAHoleWithAHoleObject) {
         feature.SetType(c.type);
         if (c.hole != nullptr) feature.GetFeatureList().AddTail(c.hole);
         EXPECT_EQ(feature.IsSimpleHoleFeature(), c.simple);
+        EXPECT_EQ(feature.GetFirstHoleFlag(), c.simple);
         EXPECT_EQ(feature.GetHoleGenericType(), c.generic ? c.hole->GetGenericType() : -1);
     }
 }
@@ -347,6 +348,26 @@ TEST(InteractiveFeatureQueries, TheOppositeEndCheckIsMarkedOnlyOnACut) {
     CInteractiveFeature empty(nullptr);
     empty.SetType(KVFeatureCutExtrude);
     empty.MarkCutExtrudeEndCheck(0);  // nothing to mark, nothing happens
+}
+
+TEST(InteractiveFeatureQueries, TheCombinedDepthIsMarkedOnlyOnACutsCutDescription) {
+    CInteractiveFeature cut(nullptr);
+    auto* description = new CIfrCutExtrudeFeature;
+    cut.GetFeatureList().AddTail(description);
+    cut.SetType(KVFeatureBossExtrude);
+    cut.MarkCombinedCut();
+    EXPECT_EQ(description->m_bFixedDepth, 0) << "the object is no cut";
+    cut.SetType(KVFeatureCutExtrude);
+    cut.MarkCombinedCut();
+    EXPECT_EQ(description->m_bFixedDepth, 1);
+    EXPECT_EQ(description->m_bCheckOppositeEnd, 0) << "only the depth is marked";
+    CInteractiveFeature boss(nullptr);
+    boss.GetFeatureList().AddTail(new CIfrBossExtrudeFeature);
+    boss.SetType(KVFeatureCutExtrude);
+    boss.MarkCombinedCut();  // a boss description under a cut's code has no such mark
+    CInteractiveFeature empty(nullptr);
+    empty.SetType(KVFeatureCutExtrude);
+    empty.MarkCombinedCut();
 }
 
 TEST_F(InteractiveSources, ToolFaceArraysComeFromTheDescriptionsProfileAndEndFaces) {
