@@ -15,7 +15,9 @@
 #include "platform/host/IEntity.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/IFeature.h"
+#include "platform/host/HostConstants.h"
 #include "platform/host/IModelDoc.h"
+#include "platform/host/IModelDoc2.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/classlib/CDC.h"
 #include "platform/classlib/CDataExchange.h"
@@ -138,12 +140,23 @@ int CPFTreeDialog::GetStageValue(int index) const {
 
 BOOL CPFTreeDialog::OnInitDialog() {
     KVModelessDlg::OnInitDialog();
+    // The host document is held while the tree takes picks from it; every way out gives it back.
+    if (IModelDoc2* model = m_pDocument != nullptr ? m_pDocument->GetModelDoc2() : nullptr) model->HoldDocument(2);
     PlaceDialogAtSavedPosition(*this, m_rcSavedPosition, m_bIgnoreNextMove);
     CPFTreeMgr* tree = nullptr;
     if (m_pDocument != nullptr) m_pDocument->GetParallelFeatureTreeMgr(tree);
     SetUndoRedoButtons(tree != nullptr ? tree->CanUndo() : 0, tree != nullptr ? tree->CanRedo() : 0);
     if (CWnd* proceed = GetDlgItem(IDC_CONTINUE)) proceed->EnableWindow(CanContinue() != 0);
     if (m_pDocument != nullptr) m_pDocument->EnablePartNotifications();
+    if (IModelDoc2* model = m_pDocument != nullptr ? m_pDocument->GetModelDoc2() : nullptr) {
+        LONG saved = 0;
+        VARIANT_BOOL done = VARIANT_FALSE;
+        if (model->GetDocumentSetting(hostapi::kDocumentSettingAddinPicking, &saved) == S_OK &&
+            model->SetDocumentSetting(hostapi::kDocumentSettingAddinPicking, 1, &done) == S_OK && done != VARIANT_FALSE) {
+            m_nSavedHostValue = saved;
+            m_bHostValueSaved = 1;
+        }
+    }
     // Only faces are picked while the tree is open.
     if (KVSelectionManager* filters = m_pDocument != nullptr ? m_pDocument->GetSelectionManager() : nullptr) {
         filters->SaveSelectionFilters();
@@ -302,12 +315,26 @@ void CPFTreeDialog::OnCancel() { EndWithoutFeatures(true, false); }
 
 void CPFTreeDialog::OnClose() { EndWithoutFeatures(false, true); }
 
+void CPFTreeDialog::ReleaseHostDocument(KVDocument* document) {
+    if (IModelDoc2* model = document != nullptr ? document->GetModelDoc2() : nullptr) model->ReleaseDocument();
+}
+
 void CPFTreeDialog::EndWithoutFeatures(bool journal, bool closeBox) {
     // Decided now: ending the recognition resets the macro state.
     const bool record = journal && Journalling();
     KVDocument* document = m_pDocument;
+    if (closeBox) ReleaseHostDocument(document);
     ClearHighlight(document);
     if (document != nullptr) document->DisablePartNotifications();
+    if (m_bHostValueSaved == 1 && document != nullptr) {
+        if (IModelDoc2* model = document->GetModelDoc2()) {
+            LONG current = 0;
+            VARIANT_BOOL done = VARIANT_FALSE;
+            model->GetDocumentSetting(hostapi::kDocumentSettingAddinPicking, &current);
+            model->SetDocumentSetting(hostapi::kDocumentSettingAddinPicking, m_nSavedHostValue, &done);
+        }
+        m_bHostValueSaved = 0;
+    }
     if (!closeBox) KVDocument::m_bKVTreeEnabled = 0;
     m_bResuming = true;
     if (closeBox)
@@ -318,6 +345,7 @@ void CPFTreeDialog::EndWithoutFeatures(bool journal, bool closeBox) {
         document->DestroyGraphicsView();
         document->m_nStage = KvStageTerminate;
         document->RestoreAutoSave();
+        if (!closeBox) ReleaseHostDocument(document);
         document->ProcessNextStage();
     }
     KVDocument::m_bKVTreeEnabled = 0;
@@ -369,6 +397,7 @@ void CPFTreeDialog::ContinueTo() {
         m_bResuming = false;
         return;
     }
+    ReleaseHostDocument(document);
     ClearHighlight(document);
     if (stage == KvStageMapFeatures) {
         document->DisablePartNotifications();

@@ -127,6 +127,8 @@ private:
     void ContinueTo();
     /// Cancel and close: the recognition ends without creating features.
     void EndWithoutFeatures(bool journal, bool closeBox);
+    /// The host model document's counterpart of the hold the dialog took as it opened.
+    static void ReleaseHostDocument(KVDocument* document);
 
     static constexpr COLORREF kWhite = 0xFFFFFF;
 
@@ -138,4 +140,7 @@ private:
     int m_bIgnoreNextMove = 1;
     bool m_bResuming = false;
     int m_bEmptySelection = 1;
+    /// The host document value the dialog set to 1 as it opened, and whether it is kept.
+    long m_nSavedHostValue = 0;
+    int m_bHostValueSaved = 0;
 };

@@ -11,6 +11,9 @@
 #include "feature_tree/CPFTreeSession.h"
 #include "features/KVFeature.h"
 #include "platform/classlib/UserInput.h"
+#include "platform/com/Bstr.h"
+#include "platform/host/HostConstants.h"
+#include "platform/host/IModelDoc2.h"
 #include "tests/support/TreeNodeSummary.h"
 #include "tests/support/HoleFixtures.h"
 #include "tests/support/HostSessionSupport.h"
@@ -241,5 +244,55 @@ TEST_F(TreeSessionOnAPart, TwoChangesUndoneAndOneRedoneInTheDialogAreWhatIsCreat
     EXPECT_EQ(types, (std::vector<int>{KVFeatureCutExtrude, KVFeatureHole}));
     EXPECT_NEAR(Volume(), imported, 1e-6 * imported) << "the rebuilt part is the imported part";
 }
+
+/// The ways out of the tree dialog: each gives the host document back.
+enum class TreeWayOut { Map, Cancel, CloseBox };
+
+class TreeDialogHold : public TreeSessionOnAPart, public ::testing::WithParamInterface<TreeWayOut> {};
+
+TEST_P(TreeDialogHold, TheDialogHoldsTheHostDocumentAndItsPickingValueUntilItIsLeft) {
+    ASSERT_TRUE(m_host.OpenPartFromShape(testsupport::plateWithBlindHolesAt(0.08, 0.04, 0.02, 0.01, {{0.025, 0.02, 0.004}}),
+                                         L"Held")
+                    .ok());
+    ASSERT_EQ(Start(), 1);
+    CComQIPtr<IModelDoc2> model(m_host.ActiveDocument().p);
+    ASSERT_TRUE(model);
+    BSTR name = nullptr;
+    model->GetTitle(&name);
+    const std::wstring title = korvath::com::BstrToWString(name);
+    SysFreeString(name);
+    VARIANT_BOOL done = VARIANT_FALSE;
+    ASSERT_EQ(model->SetDocumentSetting(hostapi::kDocumentSettingAddinPicking, 7, &done), S_OK);
+    const auto setting = [&] {
+        LONG value = -1;
+        model->GetDocumentSetting(hostapi::kDocumentSettingAddinPicking, &value);
+        return value;
+    };
+    KVAPP& app = *g_pKVApp;
+    app.SetRecognizeHolesOption(1);
+    app.SetInteractiveFROption(0);
+    app.SetBodyDiffStatus(0);
+    ASSERT_EQ(app.ExtractFeatures(), 1);
+    CPFTreeMgr* tree = nullptr;
+    app.GetCurrentActiveDocument()->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    CPFTreeDialog* dialog = tree->GetTreeDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(m_host.DocumentHolds(title), std::vector<long>{2}) << "one hold, of a window that takes picks";
+    EXPECT_EQ(setting(), 1);
+    switch (GetParam()) {
+        case TreeWayOut::Map: dialog->OnMapFeatures(); break;
+        case TreeWayOut::Cancel: dialog->OnCancel(); break;
+        case TreeWayOut::CloseBox: dialog->SendMessage(WM_CLOSE); break;
+    }
+    EXPECT_TRUE(m_host.DocumentHolds(title).empty()) << "the hold is given back";
+    if (GetParam() != TreeWayOut::Map) EXPECT_EQ(setting(), 7) << "the value it found is written back";
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, TreeDialogHold,
+                         ::testing::Values(TreeWayOut::Map, TreeWayOut::Cancel, TreeWayOut::CloseBox),
+                         [](const ::testing::TestParamInfo<TreeWayOut>& info) {
+                             return info.param == TreeWayOut::Map ? "Map" : info.param == TreeWayOut::Cancel ? "Cancel" : "CloseBox";
+                         });
 
 }  // namespace
