@@ -1092,7 +1092,7 @@ KV_REPLAYED(OnRedo, RunUndo(true))
 KV_REPLAYED(SetAutomaticStandardFeaturesControls, ArrangeMode(0, 0))
 KV_REPLAYED(SetAutomaticSheetMetalFeaturesControls, ArrangeMode(0, 1))
 KV_REPLAYED(SetInteractiveStandardFeaturesControls, ArrangeMode(1, 0))
-KV_REPLAYED(SetInteractiveSheetMetalFeaturesControls, ArrangeMode(1, 1))
+KV_REPLAYED(SetInteractiveSheetMetalMode, ArrangeMode(1, 1))
 
 #undef KV_REPLAYED
 

@@ -74,8 +74,8 @@ public:
     virtual int SetAutomaticStandardFeaturesControls();
     virtual int SetAutomaticSheetMetalFeaturesControls();
     virtual int SetInteractiveStandardFeaturesControls();
-    virtual int SetInteractiveSheetMetalFeaturesControls();
-    int SetInteractiveSheetMetalMode() { return SetInteractiveSheetMetalFeaturesControls(); }
+    virtual int SetInteractiveSheetMetalMode();
+    int SetInteractiveSheetMetalFeaturesControls() { return SetInteractiveSheetMetalMode(); }
 
     /// The type handler of the interactive type code (0 to 9, 11, 13 to 17, 19): 1; 0 and
     /// nothing chosen for any other code.

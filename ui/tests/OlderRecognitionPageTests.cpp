@@ -1,0 +1,289 @@
+// The older recognition page driven on the host page as a user drives it: its build, its four
+// modes and the feature types, interactive recognition from picked faces mapped into a rebuilt
+// part, automatic recognition refused without a kind, closing and the saved options.
+#include "core/tests/AppCoreTestSupport.h"
+
+#include "core/CResourceSwitch.h"
+#include "core/KVAPP.h"
+#include "core/KVDebugVariables.h"
+#include "core/SettingOperations.h"
+#include "document/KVDocument.h"
+#include "features/KVFeature.h"
+#include "platform/host/HostConstants.h"
+#include "platform/host/PropertyManagerPage.h"
+#include "platform/windows/MessageBox.h"
+#include "recognition/automatic/CInteractiveRecogMgr.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/HostSessionSupport.h"
+#include "tests/support/PatternFixtures.h"
+#include "ui/CPropertyPageDialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using hoststandin::PropertyManagerPageUser;
+
+// Three equal pockets in a row, 30 mm apart, centred at x = 20, 50 and 80 mm, 5 mm deep.
+kernel::Shape PocketRow() { return testsupport::plateWithPocketGrid(0.1, 0.06, 0.01, 1, 3, 0.03, 0.01, 0.005); }
+constexpr double kPocketX[] = {0.02, 0.05, 0.08};
+
+bool SameVolume(double expected, double actual) { return expected > 0.0 && std::fabs(expected - actual) <= 1e-6 * expected; }
+
+std::wstring StringText(int id) {
+    CResourceSwitch resources;
+    CString text;
+    text.LoadString(static_cast<UINT>(id));
+    return std::wstring(static_cast<const wchar_t*>(text));
+}
+
+int StoredSetting(const wchar_t* key) {
+    int value = -1;
+    LoadIntegerSetting(CString(key), value);
+    return value;
+}
+
+class OlderRecognitionPage : public appcoretest::AppCoreEnvironment {
+protected:
+    void SetUp() override {
+        appcoretest::AppCoreEnvironment::SetUp();
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
+    }
+    void TearDown() override {
+        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
+        appcoretest::AppCoreEnvironment::TearDown();
+    }
+
+    /// Opens the part, starts the add-in and runs the command with the older page; its user.
+    PropertyManagerPageUser OpenWithPage(const kernel::Shape& shape, const std::wstring& title) {
+        const auto opened = m_host.OpenPartFromShape(shape, title);
+        EXPECT_TRUE(opened.ok()) << opened.error().message;
+        m_model = m_host.FindDocument(title);
+        m_imported = testsupport::HostPartVolume(m_model);
+        EXPECT_EQ(Start(), 1);
+        KVAPP& app = *g_pKVApp;
+        app.SetPageMode(1);
+        app.SetRecognizeHolesOption(0);
+        app.SetCombineHolesAutomatic(0);
+        app.SetAutomaticFROption(0);
+        EXPECT_EQ(app.ExtractFeatures(), 1);
+        return PropertyManagerPageUser::Current();
+    }
+
+    static KVDocument* Document() { return g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr; }
+    static CPropertyPageDialog* Page() {
+        KVDocument* document = Document();
+        CInteractiveRecogMgr* manager = document != nullptr ? document->GetInteractiveRecogMgr() : nullptr;
+        return manager != nullptr ? manager->GetOldPage() : nullptr;
+    }
+
+    /// Picks the floor of the pocket into the box.
+    static bool PickPocketFloor(PropertyManagerPageUser& user, int pocket, LONG box) {
+        return user.PickFaceByRay(kPocketX[pocket], 0.03, 0.05, 0, 0, -1, box);
+    }
+
+    /// The text of the last message box shown, empty for none.
+    static std::wstring LastMessage() {
+        const auto records = winplatform::MessageBoxRecords();
+        return records.empty() ? std::wstring() : records.back().text;
+    }
+
+    long RebuiltCount(const std::wstring& type) const {
+        long count = 0;
+        for (const auto& feature : m_host.FeatureHistory(L"Part1")) count += feature.typeName == type ? 1 : 0;
+        return count;
+    }
+
+    CComPtr<IModelDoc> m_model;
+    double m_imported = 0.0;
+};
+
+TEST_F(OlderRecognitionPage, ThePageIsBuiltWithItsGroupsControlsAndBoxesAndOpensInAutomaticStandardMode) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Built");
+    ASSERT_TRUE(user.IsOpen()) << "the older page shows on the interactive stage";
+    ASSERT_NE(Page(), nullptr);
+    EXPECT_EQ(KVDocument::m_bPropertyPageActive, 1);
+    EXPECT_EQ(user.Title(), StringText(32890));
+    // First use: automatic standard mode with the default kinds.
+    EXPECT_TRUE(user.IsChecked(101));
+    EXPECT_FALSE(user.IsChecked(102));
+    EXPECT_TRUE(user.IsChecked(201));
+    EXPECT_TRUE(user.IsGroupVisible(300));
+    EXPECT_FALSE(user.IsGroupVisible(401));
+    EXPECT_FALSE(user.IsVisible(504));
+    EXPECT_TRUE(user.IsChecked(302));
+    EXPECT_TRUE(user.IsChecked(305));
+    // The other kinds show what the settings hold (the fixture turned holes off).
+    EXPECT_FALSE(user.IsChecked(303));
+    EXPECT_EQ(user.IsChecked(304), StoredSetting(L"AddRemoveVolumes") == 1);
+    EXPECT_EQ(user.IsChecked(306), StoredSetting(L"RecognizeRibFeatures") == 1);
+    for (LONG id : {316, 312, 313, 602, 603}) EXPECT_FALSE(user.IsChecked(id)) << id;
+    EXPECT_TRUE(user.IsVisible(309));
+    EXPECT_FALSE(user.IsVisible(314)) << "the fixed face belongs to sheet metal";
+    EXPECT_FALSE(user.IsVisible(312));
+    EXPECT_EQ(user.FocusedBox(), 309);
+    // The combos, the boxes' filters and single-entity switches.
+    EXPECT_EQ(user.Items(403).size(), 12u);
+    EXPECT_EQ(user.Items(404).size(), 5u);
+    EXPECT_EQ(user.Items(403)[10], StringText(32946)) << "sweep is the eleventh standard type";
+    EXPECT_EQ(user.BoxFilters(406), (std::vector<LONG>{2, 1}));
+    EXPECT_EQ(user.BoxFilters(309), (std::vector<LONG>{2}));
+    EXPECT_TRUE(user.IsSingleEntityBox(314));
+    EXPECT_TRUE(user.IsSingleEntityBox(408));
+    EXPECT_FALSE(user.IsSingleEntityBox(406));
+    // Nothing recognised yet: no undo, redo, map or tree.
+    for (LONG id : {500, 501, 503, 505}) EXPECT_FALSE(user.IsVisible(id)) << id;
+    EXPECT_EQ(user.Tip(503), StringText(32936));
+    // Unchecking the basic features disables the volumes.
+    ASSERT_TRUE(user.Check(302, false));
+    EXPECT_FALSE(user.IsEnabled(304));
+    ASSERT_TRUE(user.Check(302, true));
+    EXPECT_TRUE(user.IsEnabled(304));
+}
+
+TEST_F(OlderRecognitionPage, TheModeAndTypeSwitchesShowTheirControlsAndCarryTheFacesOver) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Modes");
+    ASSERT_TRUE(user.IsOpen());
+    // Three faces for local recognition; the sheet-metal kind keeps only the first as fixed face.
+    for (int pocket = 0; pocket < 3; ++pocket) ASSERT_TRUE(PickPocketFloor(user, pocket, 309)) << pocket;
+    EXPECT_EQ(user.BoxCount(309), 3);
+    ASSERT_TRUE(user.ChooseOption(202));
+    EXPECT_TRUE(user.IsChecked(202));
+    EXPECT_FALSE(user.IsChecked(201));
+    EXPECT_TRUE(user.IsVisible(314));
+    EXPECT_FALSE(user.IsVisible(309));
+    EXPECT_TRUE(user.IsVisible(312));
+    EXPECT_FALSE(user.IsVisible(305)) << "chamfers and fillets are not offered for sheet metal";
+    EXPECT_EQ(user.BoxCount(314), 1);
+    EXPECT_EQ(user.BoxCount(309), 0);
+    EXPECT_EQ(user.FocusedBox(), 314);
+    // Interactive sheet metal: the sheet-metal combo and the base flange; the face goes to 406.
+    ASSERT_TRUE(user.ChooseOption(102));
+    EXPECT_TRUE(user.IsGroupVisible(401));
+    EXPECT_FALSE(user.IsGroupVisible(300));
+    EXPECT_TRUE(user.IsVisible(504));
+    EXPECT_TRUE(user.IsVisible(404));
+    EXPECT_FALSE(user.IsVisible(403));
+    EXPECT_EQ(Page()->GetFeatureType(), 13);
+    EXPECT_EQ(user.BoxCount(406), 1);
+    EXPECT_EQ(user.FocusedBox(), 406);
+    // Interactive standard: the standard combo; its types show their own controls.
+    ASSERT_TRUE(user.ChooseOption(201));
+    EXPECT_TRUE(user.IsVisible(403));
+    EXPECT_FALSE(user.IsVisible(404));
+    struct Case {
+        LONG item;
+        int code;
+        std::vector<LONG> shown;
+    };
+    const Case cases[] = {{0, 0, {413, 407, 408}}, {4, 2, {409}},       {5, 3, {410}}, {7, 4, {414, 408}},
+                          {2, 5, {411, 413}},      {6, 9, {412, 413}}, {11, 8, {}}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(user.ChooseItem(403, c.item)) << c.item;
+        EXPECT_EQ(Page()->GetFeatureType(), c.code) << c.item;
+        for (LONG id : {407L, 408L, 409L, 410L, 411L, 412L, 413L, 414L, 416L}) {
+            const bool shown = std::find(c.shown.begin(), c.shown.end(), id) != c.shown.end();
+            EXPECT_EQ(user.IsVisible(id), shown) << "item " << c.item << " control " << id;
+        }
+    }
+    EXPECT_EQ(user.BoxFilters(406), (std::vector<LONG>{2})) << "a thicken takes faces only";
+    // A sweep makes box 406 take one entity, and a later boss extrude leaves it so.
+    ASSERT_TRUE(user.ChooseItem(403, 10));
+    EXPECT_EQ(Page()->GetFeatureType(), 17);
+    EXPECT_TRUE(user.IsSingleEntityBox(406));
+    ASSERT_TRUE(user.ChooseItem(403, 0));
+    EXPECT_TRUE(user.IsSingleEntityBox(406));
+    EXPECT_EQ(user.BoxFilters(406), (std::vector<LONG>{2, 1}));
+}
+
+TEST_F(OlderRecognitionPage, AFeatureRecognisedFromPickedFacesIsMappedIntoTheRebuiltPart) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Pockets");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(102));
+    ASSERT_TRUE(user.ChooseItem(403, 1));
+    EXPECT_EQ(Page()->GetFeatureType(), 1) << "cut extrude";
+    ASSERT_TRUE(PickPocketFloor(user, 0, 406));
+    ASSERT_TRUE(user.PressButton(502));
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
+    EXPECT_EQ(static_cast<KVFeature*>(document->GetFeatureList().GetHead())->GetType(), KVFeatureCutExtrude);
+    ASSERT_TRUE(user.IsOpen()) << "an interactive recognition keeps the page for the next feature";
+    EXPECT_TRUE(user.IsVisible(505)) << "a recognised feature can be mapped";
+    EXPECT_TRUE(user.IsVisible(503));
+    EXPECT_TRUE(user.IsVisible(500)) << "and undone";
+    ASSERT_TRUE(user.PressButton(505));
+    EXPECT_FALSE(user.IsOpen());
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the run ended";
+    EXPECT_EQ(KVDocument::m_bPropertyPageActive, 0);
+    // The rebuilt part: the imported body, its pocket cut again.
+    ASSERT_TRUE(m_host.FindDocument(L"Part1"));
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(m_host.FindDocument(L"Part1"))));
+    EXPECT_EQ(RebuiltCount(L"Cut"), 1);
+    // A page command closed the page: the options were saved, the interactive mode with them.
+    EXPECT_EQ(StoredSetting(L"IsInteractiveRadioChecked"), 1);
+    EXPECT_EQ(StoredSetting(L"IsSheetMetalRadioChecked"), 0);
+}
+
+TEST_F(OlderRecognitionPage, RecognitionWithoutWhatItNeedsShowsItsMessageAndKeepsThePage) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Refused");
+    ASSERT_TRUE(user.IsOpen());
+    // Automatic standard with every kind unchecked.
+    for (LONG id : {302, 303, 305, 306}) ASSERT_TRUE(user.Check(id, false)) << id;
+    ASSERT_TRUE(user.PressButton(502));
+    EXPECT_EQ(LastMessage(), StringText(32998));
+    EXPECT_TRUE(user.IsOpen());
+    // Sheet metal does not count chamfers and fillets; without a fixed face it refuses too.
+    ASSERT_TRUE(user.ChooseOption(202));
+    ASSERT_TRUE(user.Check(302, true));
+    winplatform::ClearMessageBoxRecords();
+    ASSERT_TRUE(user.PressButton(502));
+    EXPECT_EQ(LastMessage(), StringText(32887)) << "no fixed face";
+    EXPECT_TRUE(user.IsOpen());
+    // Interactive fillet with nothing picked, then the same as deleted faces.
+    ASSERT_TRUE(user.ChooseOption(201));
+    ASSERT_TRUE(user.ChooseOption(102));
+    ASSERT_TRUE(user.ChooseItem(403, 4));
+    winplatform::ClearMessageBoxRecords();
+    ASSERT_TRUE(user.PressButton(502));
+    EXPECT_EQ(LastMessage(), StringText(32889));
+    ASSERT_TRUE(user.PressButton(504));
+    EXPECT_EQ(LastMessage(), StringText(32963));
+    EXPECT_EQ(Page()->IsDeleteFacesMode(), 0) << "the delete-faces mode lasts one recognition";
+    // A draft wants exactly one further face.
+    ASSERT_TRUE(user.ChooseItem(403, 7));
+    ASSERT_TRUE(PickPocketFloor(user, 1, 406));
+    ASSERT_TRUE(user.PressButton(502));
+    EXPECT_EQ(LastMessage(), StringText(32981));
+    EXPECT_TRUE(user.IsOpen());
+    ASSERT_NE(Document(), nullptr);
+    EXPECT_EQ(Document()->GetFeatureList().GetCount(), 0);
+}
+
+TEST_F(OlderRecognitionPage, ClosingThePageByTheHostEndsTheRunWithoutSavingTheOptions) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Cancelled");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(102));
+    ASSERT_TRUE(user.PressCancel());
+    EXPECT_FALSE(user.IsOpen());
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the run ended";
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(m_model))) << "the part is given back";
+    EXPECT_EQ(RebuiltCount(L"Cut"), 0);
+    EXPECT_NE(StoredSetting(L"IsInteractiveRadioChecked"), 1) << "the host's close saves nothing";
+}
+
+TEST_F(OlderRecognitionPage, WithoutAHostThereIsNoPageAndShowingItFails) {
+    ASSERT_EQ(g_pKVApp, nullptr);
+    CPropertyPageDialog page;
+    EXPECT_EQ(page.ShowPage(), 0);
+    EXPECT_EQ(page.IsShown(), 0);
+    EXPECT_EQ(page.OnMapFeatures(), 0) << "a replay entry point outside a replay does nothing";
+    EXPECT_EQ(page.SelectFeatureType(10), 0) << "delete faces is no type of the page";
+    EXPECT_EQ(page.SelectFeatureType(19), 1);
+    EXPECT_EQ(page.GetFeatureType(), 19);
+}
+
+}  // namespace
