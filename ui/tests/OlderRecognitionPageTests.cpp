@@ -263,6 +263,24 @@ TEST_F(OlderRecognitionPage, RecognitionWithoutWhatItNeedsShowsItsMessageAndKeep
     EXPECT_EQ(Document()->GetFeatureList().GetCount(), 0);
 }
 
+TEST_F(OlderRecognitionPage, TheTreeButtonClosesThePageAndSendsTheDocumentToTheTreeStage) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Tree");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(102));
+    ASSERT_TRUE(user.ChooseItem(403, 1));
+    ASSERT_TRUE(PickPocketFloor(user, 2, 406));
+    ASSERT_TRUE(user.PressButton(502));
+    ASSERT_NE(Document(), nullptr);
+    ASSERT_EQ(Document()->GetFeatureList().GetCount(), 1);
+    ASSERT_TRUE(user.PressButton(503));
+    EXPECT_FALSE(user.IsOpen());
+    EXPECT_EQ(KVDocument::m_bPropertyPageActive, 0);
+    EXPECT_EQ(StoredSetting(L"IsInteractiveRadioChecked"), 1) << "a page command saves the options";
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr) << "the tree waits for the user";
+    EXPECT_EQ(document->m_nStageAfterTree, static_cast<KvStage_e>(5));
+}
+
 TEST_F(OlderRecognitionPage, ClosingThePageByTheHostEndsTheRunWithoutSavingTheOptions) {
     PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Cancelled");
     ASSERT_TRUE(user.IsOpen());
