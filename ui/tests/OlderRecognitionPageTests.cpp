@@ -212,6 +212,23 @@ TEST_F(OlderRecognitionPage, AFeatureRecognisedFromPickedFacesIsMappedIntoTheReb
     ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
     EXPECT_EQ(static_cast<KVFeature*>(document->GetFeatureList().GetHead())->GetType(), KVFeatureCutExtrude);
     ASSERT_TRUE(user.IsOpen()) << "an interactive recognition keeps the page for the next feature";
+    // The recognition's journal: the box's face by its mark, the type, the options, the command.
+    {
+        const std::vector<std::wstring> lines = m_host.MacroLines();
+        const auto at = [&](const std::wstring& start) {
+            return std::find_if(lines.begin(), lines.end(), [&](const std::wstring& l) { return l.rfind(start, 0) == 0; });
+        };
+        const std::wstring callback = L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"";
+        const auto clear = at(L"Part.ClearSelection");
+        const auto face = at(L"Part.AndSelectByMark \"\", \"FACE\", ");
+        const auto type = at(callback + L"CPropertyPageDialog::m_FeatureType 1\")");
+        const auto similar = at(callback + L"CPropertyPageOptions::m_bRecognizeSimilarIAFeats 0\")");
+        const auto command = at(callback + L"CPropertyPageDialog::OnRecognizeFeature\")");
+        ASSERT_NE(command, lines.end());
+        EXPECT_TRUE(clear < face && face < type && type < similar && similar < command);
+        EXPECT_EQ(at(callback + L"CPropertyPageOptions::m_bRecogBasicFeatures"), lines.end())
+            << "an interactive recognition journals only the interactive options";
+    }
     EXPECT_TRUE(user.IsVisible(505)) << "a recognised feature can be mapped";
     EXPECT_TRUE(user.IsVisible(503));
     EXPECT_TRUE(user.IsVisible(500)) << "and undone";
