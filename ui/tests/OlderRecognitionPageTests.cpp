@@ -6,6 +6,8 @@
 #include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
 #include "core/KVDebugVariables.h"
+#include "core/KVJournalManager.h"
+#include "core/KVPlaybackManager.h"
 #include "core/SettingOperations.h"
 #include "document/KVDocument.h"
 #include "features/KVFeature.h"
@@ -296,6 +298,45 @@ TEST_F(OlderRecognitionPage, TheTreeButtonClosesThePageAndSendsTheDocumentToTheT
     KVDocument* document = Document();
     ASSERT_NE(document, nullptr) << "the tree waits for the user";
     EXPECT_EQ(document->m_nStageAfterTree, static_cast<KvStage_e>(5));
+}
+
+TEST_F(OlderRecognitionPage, ReplayedModeTypeAndOptionLinesSetThePageAsTheUserDid) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Replayed");
+    ASSERT_TRUE(user.IsOpen());
+    const std::size_t recorded = m_host.MacroLines().size();
+    // Outside a replay the page's replay entry points do nothing.
+    EXPECT_EQ(Page()->SetInteractiveStandardFeaturesControls(), 0);
+    EXPECT_TRUE(user.IsGroupVisible(300));
+    KVJournalManager* journal = g_pKVApp->GetJournalManager();
+    journal->SetMacroRunStatus();
+    KVPlaybackManager(L"CPropertyPageDialog::SetInteractiveStandardFeaturesControls");
+    KVPlaybackManager(L"CPropertyPageDialog::m_FeatureType 2");
+    KVPlaybackManager(L"CPropertyPageOptions::m_bChainfillets 1");
+    KVPlaybackManager(L"CPropertyPageOptions::m_bRecogHoles 1");
+    journal->ResetMacroRunStatus();
+    EXPECT_TRUE(user.IsGroupVisible(401));
+    EXPECT_FALSE(user.IsGroupVisible(300));
+    EXPECT_TRUE(user.IsChecked(102));
+    EXPECT_EQ(Page()->GetFeatureType(), 2) << "fillet";
+    EXPECT_TRUE(user.IsVisible(409));
+    EXPECT_FALSE(user.IsVisible(408));
+    EXPECT_TRUE(user.IsChecked(409)) << "the replayed chain option shows on its check box";
+    EXPECT_EQ(Page()->GetOptions().m_bChainfillets, 1);
+    EXPECT_EQ(Page()->GetOptions().m_bRecogHoles, 1);
+    EXPECT_EQ(KVDocument::m_bRecognizeHoles, 1);
+    EXPECT_EQ(m_host.MacroLines().size(), recorded) << "a replay records no line of its own";
+    // A replayed map runs the map itself and closes the page; the close does not map again.
+    ASSERT_TRUE(user.ChooseItem(403, 1));
+    ASSERT_TRUE(PickPocketFloor(user, 0, 406));
+    ASSERT_TRUE(user.PressButton(502));
+    ASSERT_EQ(Document()->GetFeatureList().GetCount(), 1);
+    journal->SetMacroRunStatus();
+    KVPlaybackManager(L"CPropertyPageDialog::OnMapFeatures");
+    journal->ResetMacroRunStatus();
+    EXPECT_FALSE(user.IsOpen());
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
+    EXPECT_EQ(RebuiltCount(L"Cut"), 1) << "mapped once";
+    EXPECT_EQ(m_host.FindDocument(L"Part2"), nullptr) << "no second rebuilt part";
 }
 
 TEST_F(OlderRecognitionPage, ClosingThePageByTheHostEndsTheRunWithoutSavingTheOptions) {
