@@ -339,6 +339,32 @@ TEST_F(OlderRecognitionPage, ReplayedModeTypeAndOptionLinesSetThePageAsTheUserDi
     EXPECT_EQ(m_host.FindDocument(L"Part2"), nullptr) << "no second rebuilt part";
 }
 
+TEST_F(OlderRecognitionPage, AWallPickedWithTheChainCheckedGrowsToItsRevolvedChain) {
+    PropertyManagerPageUser user =
+        OpenWithPage(testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008), L"Bored");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(102));
+    ASSERT_TRUE(user.ChooseItem(403, 3));
+    ASSERT_EQ(Page()->GetFeatureType(), 6) << "cut revolve";
+    ASSERT_TRUE(user.IsVisible(411));
+    ASSERT_TRUE(user.Check(411, true));
+    EXPECT_EQ(Page()->IsExpandSelection(), 1);
+    EXPECT_EQ(user.BoxCount(406), 0) << "an empty box grows to nothing";
+    // The counterbore's wall, met from the hole's axis.
+    ASSERT_TRUE(user.PickFaceByRay(0.04, 0.03, 0.016, 1, 0, 0, 406));
+    const LONG grown = user.BoxCount(406);
+    EXPECT_GT(grown, 1) << "the counterbore's floor and the hole below join the wall";
+    // A click into the box grows it again; the faces there already are not selected twice.
+    ASSERT_TRUE(user.FocusBox(406));
+    EXPECT_EQ(user.BoxCount(406), grown);
+    // Unchecked, a new pick stays as it is picked.
+    ASSERT_TRUE(user.Check(411, false));
+    EXPECT_EQ(Page()->IsExpandSelection(), 0);
+    ASSERT_TRUE(user.ClearBox(406));
+    ASSERT_TRUE(user.PickFaceByRay(0.04, 0.03, 0.016, 1, 0, 0, 406));
+    EXPECT_EQ(user.BoxCount(406), 1);
+}
+
 TEST_F(OlderRecognitionPage, ClosingThePageByTheHostEndsTheRunWithoutSavingTheOptions) {
     PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Cancelled");
     ASSERT_TRUE(user.IsOpen());
