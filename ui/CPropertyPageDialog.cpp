@@ -389,10 +389,12 @@ int CPropertyPageDialog::Show() {
     UpdateUndoRedoButtons();
     UpdateTreeButtons();
     ApplyOptionsToControls();
-    if (m_pModelDoc) {
+    if (m_pDocument != nullptr) {
         CComQIPtr<IPartDoc> part(m_pModelDoc.p);
-        LONG bodies = 0;
-        if (part && part->GetBodyCount(&bodies) == S_OK && bodies > 1) {
+        LONG bodies = m_pDocument->m_nBodyCount;
+        LONG hostBodies = 0;
+        if (part && part->GetBodyCount(&hostBodies) == S_OK) bodies = std::max(bodies, hostBodies);
+        if (bodies > 1) {
             if (IPropertyManagerPageControl* sheetMetal = Find(202)) {
                 sheetMetal->SetEnabled(VARIANT_FALSE);
                 m_Options.m_bIsSheetMetalRadioChecked = 0;

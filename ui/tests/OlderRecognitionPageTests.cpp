@@ -12,6 +12,8 @@
 #include "document/KVDocument.h"
 #include "features/KVFeature.h"
 #include "platform/host/HostConstants.h"
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/Primitives.h"
 #include "platform/host/PropertyManagerPage.h"
 #include "platform/windows/MessageBox.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
@@ -66,6 +68,7 @@ protected:
         m_model = m_host.FindDocument(title);
         m_imported = testsupport::HostPartVolume(m_model);
         EXPECT_EQ(Start(), 1);
+        for (const auto& [key, value] : m_settingsBeforeRun) EXPECT_EQ(StoreIntegerSetting(CString(key), value), 1) << key;
         KVAPP& app = *g_pKVApp;
         app.SetPageMode(1);
         app.SetRecognizeHolesOption(0);
@@ -101,6 +104,8 @@ protected:
 
     CComPtr<IModelDoc> m_model;
     double m_imported = 0.0;
+    /// Settings stored once the add-in has started, before the run.
+    std::vector<std::pair<const wchar_t*, int>> m_settingsBeforeRun;
 };
 
 TEST_F(OlderRecognitionPage, ThePageIsBuiltWithItsGroupsControlsAndBoxesAndOpensInAutomaticStandardMode) {
@@ -375,6 +380,21 @@ TEST_F(OlderRecognitionPage, ClosingThePageByTheHostEndsTheRunWithoutSavingTheOp
     EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(m_model))) << "the part is given back";
     EXPECT_EQ(RebuiltCount(L"Cut"), 0);
     EXPECT_NE(StoredSetting(L"IsInteractiveRadioChecked"), 1) << "the host's close saves nothing";
+}
+
+TEST_F(OlderRecognitionPage, APartOfTwoBodiesOffersNoSheetMetalEvenWhenTheSettingHoldsIt) {
+    m_settingsBeforeRun = {{L"IsSheetMetalRadioChecked", 1}};
+    const auto left = kernel::makeBox({0, 0, 0}, 0.02, 0.02, 0.02);
+    const auto right = kernel::makeBox({0.05, 0, 0}, 0.02, 0.02, 0.02);
+    ASSERT_TRUE(left.ok() && right.ok());
+    const auto both = kernel::fuse(left.value(), right.value());
+    ASSERT_TRUE(both.ok());
+    PropertyManagerPageUser user = OpenWithPage(both.value(), L"TwoBodies");
+    ASSERT_TRUE(user.IsOpen());
+    EXPECT_FALSE(user.IsEnabled(202));
+    EXPECT_TRUE(user.IsChecked(201)) << "the page starts in the standard kind";
+    EXPECT_EQ(Page()->IsSheetMetalMode(), 0);
+    EXPECT_FALSE(user.ChooseOption(202)) << "a disabled option cannot be chosen";
 }
 
 TEST_F(OlderRecognitionPage, WithoutAHostThereIsNoPageAndShowingItFails) {
