@@ -370,6 +370,24 @@ TEST_F(OlderRecognitionPage, AWallPickedWithTheChainCheckedGrowsToItsRevolvedCha
     EXPECT_EQ(user.BoxCount(406), 1);
 }
 
+TEST_F(OlderRecognitionPage, AnAutomaticRunRecognisesTheWholePartAndClosesThePageForTheTree) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Automatic");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.PressButton(502));
+    EXPECT_FALSE(user.IsOpen()) << "a whole-body run closes the page";
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr) << "the tree waits for the user";
+    EXPECT_EQ(document->m_nStageAfterTree, static_cast<KvStage_e>(5));
+    EXPECT_EQ(KVDocument::m_bRecognizeAutomaticFeatures, 1);
+    long cuts = 0;
+    for (POSITION at = document->GetFeatureList().GetHeadPosition(); at != nullptr;) {
+        auto* feature = dynamic_cast<KVFeature*>(document->GetFeatureList().GetNext(at));
+        if (feature != nullptr && feature->GetType() == KVFeatureCutExtrude) ++cuts;
+    }
+    EXPECT_GE(cuts, 1) << "the pockets are recognised";
+    EXPECT_EQ(StoredSetting(L"ExtractBasicFeatures"), 1) << "the command's close saved the options";
+}
+
 TEST_F(OlderRecognitionPage, ClosingThePageByTheHostEndsTheRunWithoutSavingTheOptions) {
     PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Cancelled");
     ASSERT_TRUE(user.IsOpen());
