@@ -388,6 +388,22 @@ TEST_F(OlderRecognitionPage, AnAutomaticRunRecognisesTheWholePartAndClosesThePag
     EXPECT_EQ(StoredSetting(L"ExtractBasicFeatures"), 1) << "the command's close saved the options";
 }
 
+TEST_F(OlderRecognitionPage, FacesInTheLocalBoxRecogniseOnlyTheirFeature) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Local");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(PickPocketFloor(user, 1, 309));
+    ASSERT_TRUE(user.PressButton(502));
+    EXPECT_FALSE(user.IsOpen()) << "a local run closes the page too";
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    long cuts = 0;
+    for (POSITION at = document->GetFeatureList().GetHeadPosition(); at != nullptr;) {
+        auto* feature = dynamic_cast<KVFeature*>(document->GetFeatureList().GetNext(at));
+        if (feature != nullptr && feature->GetType() == KVFeatureCutExtrude) ++cuts;
+    }
+    EXPECT_EQ(cuts, 1) << "only the picked pocket";
+}
+
 TEST_F(OlderRecognitionPage, ClosingThePageByTheHostEndsTheRunWithoutSavingTheOptions) {
     PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Cancelled");
     ASSERT_TRUE(user.IsOpen());
