@@ -389,10 +389,12 @@ int CPropertyPageDialog::Show() {
     UpdateUndoRedoButtons();
     UpdateTreeButtons();
     ApplyOptionsToControls();
-    if (m_pModelDoc) {
+    if (m_pDocument != nullptr) {
         CComQIPtr<IPartDoc> part(m_pModelDoc.p);
-        LONG bodies = 0;
-        if (part && part->GetBodyCount(&bodies) == S_OK && bodies > 1) {
+        LONG bodies = m_pDocument->m_nBodyCount;
+        LONG hostBodies = 0;
+        if (part && part->GetBodyCount(&hostBodies) == S_OK) bodies = std::max(bodies, hostBodies);
+        if (bodies > 1) {
             if (IPropertyManagerPageControl* sheetMetal = Find(202)) {
                 sheetMetal->SetEnabled(VARIANT_FALSE);
                 m_Options.m_bIsSheetMetalRadioChecked = 0;
@@ -1092,7 +1094,7 @@ KV_REPLAYED(OnRedo, RunUndo(true))
 KV_REPLAYED(SetAutomaticStandardFeaturesControls, ArrangeMode(0, 0))
 KV_REPLAYED(SetAutomaticSheetMetalFeaturesControls, ArrangeMode(0, 1))
 KV_REPLAYED(SetInteractiveStandardFeaturesControls, ArrangeMode(1, 0))
-KV_REPLAYED(SetInteractiveSheetMetalFeaturesControls, ArrangeMode(1, 1))
+KV_REPLAYED(SetInteractiveSheetMetalMode, ArrangeMode(1, 1))
 
 #undef KV_REPLAYED
 

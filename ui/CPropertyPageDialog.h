@@ -53,6 +53,9 @@ struct KORVAXFUNC_API CPropertyPageOptions {
 
 class KORVAXFUNC_API CPropertyPageDialog {
 public:
+    /// The marks of boxes 406, 408, 309 and 314 until the host's own are read at the first show.
+    enum { kFirstBoxMark = 1, kSecondBoxMark = 2, kThirdBoxMark = 4, kFourthBoxMark = 8 };
+
     CPropertyPageDialog();
     virtual ~CPropertyPageDialog();
     CPropertyPageDialog(const CPropertyPageDialog&) = delete;
@@ -74,8 +77,8 @@ public:
     virtual int SetAutomaticStandardFeaturesControls();
     virtual int SetAutomaticSheetMetalFeaturesControls();
     virtual int SetInteractiveStandardFeaturesControls();
-    virtual int SetInteractiveSheetMetalFeaturesControls();
-    int SetInteractiveSheetMetalMode() { return SetInteractiveSheetMetalFeaturesControls(); }
+    virtual int SetInteractiveSheetMetalMode();
+    int SetInteractiveSheetMetalFeaturesControls() { return SetInteractiveSheetMetalMode(); }
 
     /// The type handler of the interactive type code (0 to 9, 11, 13 to 17, 19): 1; 0 and
     /// nothing chosen for any other code.
@@ -109,7 +112,7 @@ public:
     int IsExpandSelection() const { return m_bExpandSelection; }
 
     /// Append the host's selected faces (edges) that carry the box's mark (every one of the
-    /// type while the box has no mark yet); the list's count afterwards.
+    /// type for a mark of -1); the list's count afterwards.
     int GetSelectedFaces(MODENT_LIST& faces) const;
     int GetSelectedEdges(MODENT_LIST& edges) const;
     int GetSecondSelectionFaces(MODENT_LIST& faces) const;
@@ -208,10 +211,10 @@ private:
 
     CPropertyPageOptions m_Options;
     int m_FeatureType = 12;
-    long m_nFirstSelectionMark = -1;
-    long m_nSecondSelectionMark = -1;
-    long m_nThirdSelectionMark = -1;
-    long m_nFourthSelectionMark = -1;
+    long m_nFirstSelectionMark = kFirstBoxMark;
+    long m_nSecondSelectionMark = kSecondBoxMark;
+    long m_nThirdSelectionMark = kThirdBoxMark;
+    long m_nFourthSelectionMark = kFourthBoxMark;
     int m_bExpandSelection = 0;
     int m_bAcceptSelectionChange = 1;
     int m_nFirstBoxCount = 0;

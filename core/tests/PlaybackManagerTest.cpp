@@ -513,7 +513,7 @@ TEST_F(PlaybackCommands, TheInteractiveDialogKeepsReplayedChoicesAndItsActionsAn
     EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
 }
 
-TEST_F(PlaybackCommands, TheTreeTheOlderPageAndTheRestoreDialogAnswerZeroForActionsNotBuilt) {
+TEST_F(PlaybackCommands, TheTreeTheOlderPageAndTheRestoreDialogAnswerForWhatTheirReplayedActionsDid) {
     CPFTreeMgr* tree = nullptr;
     Document().GetParallelFeatureTreeMgr(tree);
     ASSERT_NE(tree, nullptr);
@@ -531,12 +531,16 @@ TEST_F(PlaybackCommands, TheTreeTheOlderPageAndTheRestoreDialogAnswerZeroForActi
     EXPECT_EQ(tree->PlaybackReRecognize(L"Boss1", 1), 0) << "no node has that name";
     EXPECT_EQ(tree->PlaybackPatternRecognition(value), 0) << "without the tree's view nothing is selected";
     CPropertyPageDialog* page = Document().GetInteractiveRecogMgr()->GetOldPage();
-    EXPECT_EQ(page->OnMapFeatures(), 0);
-    EXPECT_EQ(page->SelectFeatureType(15), 0);
+    EXPECT_EQ(page->SelectFeatureType(15), 1) << "edge flange";
     EXPECT_EQ(page->GetFeatureType(), 15);
     g_pKVApp->GetJournalManager()->ResetMacroRunStatus();
     EXPECT_EQ(tree->PlaybackReRecognize(L"Boss1", 1), 1) << "outside a replay nothing is asked";
     EXPECT_EQ(page->OnMapFeatures(), 0) << "outside a replay the page answers 0";
+    // A replayed map sends the document on to its map stage, which ends the run.
+    g_pKVApp->GetJournalManager()->SetMacroRunStatus();
+    EXPECT_EQ(page->OnMapFeatures(), 1);
+    g_pKVApp->GetJournalManager()->ResetMacroRunStatus();
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
 }
 
 TEST_F(PlaybackCommands, TheOlderPagesOptionsKeepTheDocumentFlagsOfTheFirstSix) {

@@ -199,3 +199,118 @@ TEST_F(PropertyManagerPage, AnUnknownProgIdCreatesNoHostedControl) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A handler that asks the host to close the page from inside its button notification.
+class ClosingHandler : public RecordingHandler {
+public:
+    IPropertyManagerPage2* page = nullptr;
+    LONG OnButton(LONG id) override {
+        RecordingHandler::OnButton(id);
+        if (page != nullptr) page->Close(VARIANT_TRUE);
+        heard.push_back(L"button returns");
+        return 0;
+    }
+};
+
+/// An older handler that writes down what it hears; every answer is E_FAIL.
+class OlderHandler : public korvath::com::ComObject<IPropertyManagerPage2Handler> {
+public:
+    std::vector<std::wstring> heard;
+
+    HRESULT OnPageClose(LONG reason) override { return Hear(L"close " + std::to_wstring(reason)); }
+    HRESULT AfterPageClose() override { return Hear(L"after close"); }
+    HRESULT OnPageHelp(VARIANT_BOOL* handled) override {
+        *handled = VARIANT_TRUE;
+        return Hear(L"help");
+    }
+    HRESULT OnPreview(LONG, SHORT) override { return E_FAIL; }
+    HRESULT OnWhatsNew(LONG, SHORT) override { return E_FAIL; }
+    HRESULT OnCheckBox(LONG id, VARIANT_BOOL) override { return Hear(L"check " + std::to_wstring(id)); }
+    HRESULT OnOption(LONG id) override { return Hear(L"option " + std::to_wstring(id)); }
+    HRESULT OnButton(LONG id) override { return Hear(L"button " + std::to_wstring(id)); }
+    HRESULT OnTextboxChanged(LONG, BSTR) override { return E_FAIL; }
+    HRESULT OnNumberboxChanged(LONG, double) override { return E_FAIL; }
+    HRESULT OnComboSelection(LONG id, LONG item) override {
+        return Hear(L"combo " + std::to_wstring(id) + L" " + std::to_wstring(item));
+    }
+    HRESULT OnListboxSelection(LONG, LONG) override { return E_FAIL; }
+    HRESULT OnControlActivated(LONG) override { return E_FAIL; }
+    HRESULT OnSelectionListChanged(LONG id, LONG count) override {
+        return Hear(L"box " + std::to_wstring(id) + L" " + std::to_wstring(count));
+    }
+    HRESULT OnGroupExpand(LONG, SHORT) override { return E_FAIL; }
+    HRESULT OnGroupCheck(LONG, SHORT) override { return E_FAIL; }
+    HRESULT OnSelectionBoxFocus(LONG id) override { return Hear(L"focus " + std::to_wstring(id)); }
+
+private:
+    HRESULT Hear(std::wstring what) {
+        heard.push_back(std::move(what));
+        return E_FAIL;
+    }
+};
+
+class OlderHandlerPage : public hosttest::FeatureTest {};
+
+}  // namespace
+
+TEST_F(PropertyManagerPage, ACloseAskedForInsideANotificationFollowsIt) {
+    auto closing = korvath::com::MakeComObject<ClosingHandler>();
+    CComPtr<IPropertyManagerPage2> own;
+    LONG error = -1;
+    ASSERT_EQ(hoststandin::CreatePropertyManagerPage(host.Application(), CComBSTR(L"Own"), 0, closing.p, &own, &error), S_OK);
+    CComPtr<IPropertyManagerPageControl> control;
+    ASSERT_EQ(own->AddControl(505, hostapi::kPageControlButton, CComBSTR(L"Map"), 2, 3, CComBSTR(L"tip"), &control), S_OK);
+    EXPECT_EQ(own->Close(VARIANT_TRUE), E_FAIL) << "a page not shown cannot be closed";
+    closing->page = own.p;
+    ASSERT_EQ(own->Show(), S_OK);
+    hoststandin::PropertyManagerPageUser ownUser = hoststandin::PropertyManagerPageUser::Current();
+    EXPECT_EQ(ownUser.Tip(505), L"tip") << "a control of the page itself";
+    ASSERT_TRUE(ownUser.PressButton(505));
+    EXPECT_FALSE(ownUser.IsOpen());
+    EXPECT_EQ(closing->heard,
+              (std::vector<std::wstring>{L"button 505", L"button returns", L"close 1", L"after close"}));
+    closing->page = nullptr;
+}
+
+TEST_F(OlderHandlerPage, AnOlderHandlersPageMarksItsBoxesTellsOfFocusAndShowsAgainAfterAClose) {
+    auto handler = korvath::com::MakeComObject<OlderHandler>();
+    CComPtr<IPropertyManagerPage2> page;
+    LONG error = -1;
+    ASSERT_EQ(hoststandin::CreatePropertyManagerPage(host.Application(), CComBSTR(L"Older"), 6, handler.p, &page, &error),
+              S_OK);
+    ASSERT_EQ(error, 0);
+    CComPtr<IPropertyManagerPageGroup> group;
+    ASSERT_EQ(page->AddGroupBox(300, CComBSTR(L"Faces"), 12, &group), S_OK);
+    CComPtr<IPropertyManagerPageControl> first, second, button;
+    group->AddControl(309, hostapi::kPageControlSelectionbox, nullptr, 2, 7, nullptr, &first);
+    group->AddControl(314, hostapi::kPageControlSelectionbox, nullptr, 2, 6, nullptr, &second);
+    page->AddControl(502, hostapi::kPageControlButton, CComBSTR(L"Recognise"), 2, 3, nullptr, &button);
+    CComQIPtr<IPropertyManagerPageSelectionbox> firstBox(first.p), secondBox(second.p);
+    ASSERT_TRUE(firstBox && secondBox);
+    ASSERT_EQ(page->Show(), S_OK);
+    LONG firstMark = 0, secondMark = 0;
+    firstBox->GetMark(&firstMark);
+    secondBox->GetMark(&secondMark);
+    EXPECT_EQ(firstMark, 1) << "the host gives each box a mark of its own";
+    EXPECT_EQ(secondMark, 2);
+    hoststandin::PropertyManagerPageUser user = hoststandin::PropertyManagerPageUser::Current();
+    ASSERT_TRUE(user.FocusBox(314));
+    ASSERT_TRUE(user.PickFaceByRay(0.01, 0.01, 1.0, 0, 0, -1, 314)) << "an older handler accepts every pick";
+    EXPECT_EQ(user.BoxCount(314), 1);
+    EXPECT_EQ(user.BoxCount(309), 0);
+    ASSERT_TRUE(user.PressButton(502));
+    ASSERT_TRUE(user.PressCancel());
+    EXPECT_FALSE(user.IsOpen());
+    EXPECT_EQ(handler->heard, (std::vector<std::wstring>{L"focus 314", L"box 314 1", L"button 502", L"close 2",
+                                                          L"after close"}));
+    // Shown again, the page hears its handler again.
+    handler->heard.clear();
+    ASSERT_EQ(page->Show(), S_OK);
+    user = hoststandin::PropertyManagerPageUser::Current();
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.PressButton(502));
+    ASSERT_EQ(page->Close(VARIANT_TRUE), S_OK);
+    EXPECT_EQ(handler->heard, (std::vector<std::wstring>{L"button 502", L"close 1", L"after close"}));
+}
