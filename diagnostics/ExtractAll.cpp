@@ -30,7 +30,9 @@
 #include "platform/host/IUserProgressBar.h"
 #include "platform/modeler/MOD_CURVE.h"
 #include "recognition/automatic/ProfileSketchFunctions.h"
+#include "platform/host/HostConstants.h"
 #include "platform/host/ICoEdge.h"
+#include "platform/host/IFace2.h"
 #include "platform/host/ILinearPatternFeatureData.h"
 #include "platform/host/ILoop2.h"
 #include "platform/host/IModelDoc2.h"
@@ -639,6 +641,32 @@ int TestDeleteFaceAndFillet(IZanthec* application, Document document) {
     return 0;
 }
 
+/// Bodies made from the part body and left to go: the picked face on its own, and one copy of
+/// the body less another; the part is not touched.
+int TestBodyFaceOperation(Document document) {
+    CComPtr<IFace> face;
+    face.Attach(PickSelectedFace(document));
+    if (!face) return 0;
+    CComPtr<IBody2> body = PartBody(document);
+    if (!body) return 0;
+    CComPtr<IBody2> first;
+    if (body->Copy(&first) != S_OK || !first) return 0;
+    CComQIPtr<IFace2> picked(face);
+    if (!picked) return 0;
+    IDispatch* const faces[1] = {picked.p};
+    VARIANT packed = MakeDispatchArrayVariant(faces, 1);
+    CComPtr<IBody2> ofFace;
+    body->CreateBodyFromFaces(1, packed, &ofFace);
+    DestroyVariantArray(packed);
+    CComPtr<IBody2> second;
+    CComPtr<IBody2> third;
+    if (first->Copy(&second) != S_OK || !second || body->Copy(&third) != S_OK || !third) return 0;
+    LONG error = 10;
+    CComVariant bodies;
+    second->Operations(hostapi::kBodyOperationSubtract, third, &error, &bodies);
+    return 1;
+}
+
 int TestFaceIds(Document document) {
     CComPtr<IBody2> body = PartBody(document);
     if (!body) return 0;
@@ -750,7 +778,7 @@ const Routine kRoutines[kExtractAllSwitchCount] = {
     NotAvailable,                                                    // 30 TestEdgeChainCurves
     NotAvailable,                                                    // 31 TestSetDimensionValues
     TestFaceLinkAttribute,                                           // 32
-    NotAvailable,                                                    // 33 TestBodyFaceOperation
+    TestBodyFaceOperation,                                           // 33
     TestDeleteFace,                                                  // 34
     ShowImportedFeature,                                             // 35
     DeleteAllFeatures,                                               // 36

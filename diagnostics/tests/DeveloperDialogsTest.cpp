@@ -1108,3 +1108,47 @@ TEST_F(FilletChainColouring, APlanarFacePaintsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+double PlateVolume(IModelDoc* part) {
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(part)->GetBody(&body);
+    return body ? MOD_BODY(body.p).volume() : -1.0;
+}
+
+TEST_F(ExtractAllDispatcher, TheBodyFaceTestMakesItsBodiesFromThePickedFaceAndCopiesOnly) {
+    CComBSTR none(L"");
+    CComBSTR face(L"FACE");
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    ASSERT_EQ(Part()->SelectByID(none, face, 0.02, 0.02, 0.01, VARIANT_FALSE, 0, &selected), S_OK);
+    ASSERT_TRUE(selected == VARIANT_TRUE);
+    const double volume = PlateVolume(Part());
+    const auto history = m_host.FeatureHistory(L"Plate");
+    gExtractAllSwitches[32] = 1;
+    m_host.ClearCallLog();
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    const auto& log = m_host.CallLog();
+    // The face's own body is asked of the part body, the subtraction of a copy of a copy.
+    const std::vector<std::string> expected = {"IBody::Copy", "IBody::CreateBodyFromFaces", "IBody::Copy",
+                                               "IBody::Copy", "IBody::Operations"};
+    auto at = log.begin();
+    for (const std::string& call : expected) {
+        at = std::find(at, log.end(), call);
+        ASSERT_NE(at, log.end()) << call << " in this order";
+        ++at;
+    }
+    EXPECT_NEAR(PlateVolume(Part()), volume, 1e-12);
+    EXPECT_EQ(m_host.FeatureHistory(L"Plate").size(), history.size());
+    EXPECT_TRUE(MessageTexts().empty());
+
+    // Without a picked face nothing is made.
+    Part()->ClearSelection(0);
+    m_host.ClearCallLog();
+    winplatform::ClearMessageBoxRecords();
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    EXPECT_EQ(m_host.CallCount("IBody::CreateBodyFromFaces"), 0u);
+    EXPECT_EQ(m_host.CallCount("IBody::Operations"), 0u);
+}
+
+}  // namespace
