@@ -247,6 +247,21 @@ int ShowHostText(IZanthec* application) {
     return 1;
 }
 
+/// A message box while the active document is held as the modeless dialogs hold it when they
+/// open; the hold is given back as they give it back when they close.
+int ShowMessageInDialogMode(IZanthec* application) {
+    if (application == nullptr) return 0;
+    CComPtr<IModelDoc> active;
+    active.Attach(GetHostActiveDoc(application));
+    CComQIPtr<IModelDoc2> model(active);
+    if (!model) return 0;
+    model->HoldDocument(2);
+    Say(L"A message box shown while the document is held for a modeless dialog.");
+    model->ReleaseDocument();
+    model->ReleaseDocument();
+    return 1;
+}
+
 int EmptyTest(Document) { return 1; }
 
 /// The document's request that takes an out flag alone: an edit rebuild.
@@ -767,7 +782,7 @@ const Routine kRoutines[kExtractAllSwitchCount] = {
     ColorFilletChain,                                                // 19
     ShowEdgeMidPoint,                                                // 20
     ShowClosestPointOnFace,                                          // 21
-    NotAvailable,                                                    // 22 ShowMessageInDialogMode
+    [](Document) { return ShowMessageInDialogMode(g_pKVApp->GetZanthec()); },  // 22
     [](Document d) { return TestDeleteFaceAndFillet(g_pKVApp->GetZanthec(), d); },  // 23
     ColorEdgeFaces,                                                  // 24
     NotAvailable,                                                    // 25 SingleHostCallTest1

@@ -1152,3 +1152,37 @@ TEST_F(ExtractAllDispatcher, TheBodyFaceTestMakesItsBodiesFromThePickedFaceAndCo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelectionManagerDialog, TheDialogHoldsTheDocumentWhileOpenAndGivesItBackOnEveryWayOut) {
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+        KVTestSelMgr dialog(nullptr);
+        {
+            CTestResourceSwitch resources;
+            ASSERT_EQ(dialog.Open(), 1);
+        }
+        EXPECT_EQ(m_host.DocumentHolds(L"Plate"), std::vector<long>{2}) << "the modeless dialogs' hold";
+        if (closeBox)
+            dialog.SendMessage(WM_CLOSE, 0, 0);
+        else
+            dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(m_host.DocumentHolds(L"Plate").empty());
+        EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
+    }
+}
+
+TEST_F(ExtractAllDispatcher, TheDialogModeMessageIsShownWhileTheDocumentIsHeld) {
+    gExtractAllSwitches[21] = 1;
+    m_host.ClearCallLog();
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    EXPECT_EQ(MessageTexts().size(), 1u);
+    const auto& log = m_host.CallLog();
+    const auto held = std::find(log.begin(), log.end(), std::string("IModelDoc2::HoldDocument"));
+    ASSERT_NE(held, log.end());
+    EXPECT_EQ(std::count(held, log.end(), std::string("IModelDoc2::ReleaseDocument")), 2);
+    EXPECT_TRUE(m_host.DocumentHolds(L"Plate").empty());
+}
+
+}  // namespace

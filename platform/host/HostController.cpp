@@ -275,6 +275,11 @@ int HostController::UndoListClearCount(const std::wstring& title) const {
     return document != nullptr ? document->Part()->undoListClears : 0;
 }
 
+std::vector<long> HostController::DocumentHolds(const std::wstring& title) const {
+    detail::HostDocument* document = Find(title);
+    return document != nullptr ? document->Part()->holds : std::vector<long>{};
+}
+
 std::vector<FeatureMgrTabRecord> HostController::FeatureMgrTabs(const std::wstring& title) const {
     std::vector<FeatureMgrTabRecord> tabs;
     detail::HostDocument* document = Find(title);

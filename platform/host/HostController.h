@@ -82,6 +82,8 @@ public:
     bool HasSectionView(const std::wstring& title) const;
     /// How many times the document's undo history was cleared.
     int UndoListClearCount(const std::wstring& title) const;
+    /// The modes of the holds on the document that add-ins have not given back, oldest first.
+    std::vector<long> DocumentHolds(const std::wstring& title) const;
     /// The tabs add-ins added to the document's feature-manager pane, oldest first.
     std::vector<FeatureMgrTabRecord> FeatureMgrTabs(const std::wstring& title) const;
     /// How many of the document's faces have their highlight on.

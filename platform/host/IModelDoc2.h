@@ -50,6 +50,13 @@ struct IModelDoc2 : IModelDoc {
     /// Ends the open undo record under the name; ended is false when none is open.
     virtual HRESULT EndUndoRecord(BSTR name, VARIANT_BOOL* ended) = 0;
 
+    // ---- holding the document while an add-in's modeless window is open ------------------
+    /// Holds the document for an add-in's modeless window; mode 2 is the hold of a window that
+    /// takes selections from the document. Each hold is counted.
+    virtual HRESULT HoldDocument(LONG mode) = 0;
+    /// Gives back one hold; S_FALSE when the document is not held.
+    virtual HRESULT ReleaseDocument() = 0;
+
     // ---- the feature-manager pane's tabs ------------------------------------------------------
     /// Adds a tab to the document's feature-manager pane showing an add-in's view. bitmap is the
     /// class-library bitmap (CBitmap*) shown on the tab, view the class-library window object

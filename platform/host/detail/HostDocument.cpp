@@ -564,6 +564,21 @@ HRESULT HostDocument::RemoveSectionView(VARIANT_BOOL* removed) {
     return S_OK;
 }
 
+HRESULT HostDocument::HoldDocument(LONG mode) {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc2::HoldDocument");
+    if (FAILED(Live())) return E_FAIL;
+    m_part->holds.push_back(mode);
+    return S_OK;
+}
+
+HRESULT HostDocument::ReleaseDocument() {
+    HOSTSTANDIN_ENTER(*m_state, "IModelDoc2::ReleaseDocument");
+    if (FAILED(Live())) return E_FAIL;
+    if (m_part->holds.empty()) return S_FALSE;
+    m_part->holds.pop_back();
+    return S_OK;
+}
+
 HRESULT HostDocument::SetFaceMap(LONG count, VARIANT originalFaces, VARIANT faces, IPartDoc*, VARIANT_BOOL* applied) {
     if (applied != nullptr) *applied = VARIANT_FALSE;
     HOSTSTANDIN_ENTER(*m_state, "IPartDoc::SetFaceMap");

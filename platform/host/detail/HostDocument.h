@@ -172,6 +172,8 @@ public:
     HRESULT EditRebuild(VARIANT_BOOL* succeeded) override;
     HRESULT EditDelete() override;
     HRESULT RemoveSectionView(VARIANT_BOOL* removed) override;
+    HRESULT HoldDocument(LONG mode) override;
+    HRESULT ReleaseDocument() override;
     HRESULT FeatureFillet2(LONG options, double radius, LONG type, LONG overflow, LONG count, const double* radii,
                            LONG reserved, const double* reservedValues, LONG controlPoints,
                            const double* controlRadii, LONG* status) override;

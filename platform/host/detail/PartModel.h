@@ -340,6 +340,9 @@ public:
     std::array<double, 9> material{0.792, 0.82, 0.933, 1.0, 1.0, 0.5, 0.3125, 0.0, 0.0};
     /// How many times the undo history was cleared.
     int undoListClears = 0;
+    /// The holds of add-ins' modeless windows not yet given back, by the mode each was taken
+    /// with, oldest first.
+    std::vector<long> holds;
     /// The tabs add-ins added to the feature-manager pane, oldest first, with the view
     /// object (the add-in's window object) each shows.
     std::vector<std::pair<void*, FeatureMgrTabRecord>> featureMgrTabs;
