@@ -36,6 +36,8 @@
 #include "platform/host/ILinearPatternFeatureData.h"
 #include "platform/host/ILoop2.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/IModeler.h"
+#include "platform/host/IZanthec.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/ISketchSegment.h"
 #include "platform/modeler/MOD_BODY.h"
@@ -533,6 +535,20 @@ int DumpPartBody(Document document) {
     return 1;
 }
 
+/// Two temporary bodies of the host's modeler, a pointed cone 1 mm high on a 1 mm circle and a
+/// pin 0.5 mm round and 9 mm long, written pin first.
+int TestModelerBodies(IZanthec* application, Document) {
+    CComPtr<IModeler> modeler;
+    if (application == nullptr || application->GetModeler(&modeler) != S_OK || !modeler) return 0;
+    CComPtr<IBody2> cone;
+    if (modeler->CreateCone(0, 0, 0, 0, 0, 1, 0.001, 0.001, 0, &cone) != S_OK || !cone) return 0;
+    CComPtr<IBody2> pin;
+    if (modeler->CreateCylinder(0, 0, 0, 0, 0, 1, 0.0005, 0.009, &pin) != S_OK || !pin) return 0;
+    DebugDumpSolid(MOD_BODY(pin.p), 1);
+    DebugDumpSolid(MOD_BODY(cone.p), 1);
+    return 1;
+}
+
 int DumpFeatureBody(Document document) {
     CComPtr<IFeature> feature = FifthStep(document);
     if (!feature) return 0;
@@ -778,7 +794,7 @@ const Routine kRoutines[kExtractAllSwitchCount] = {
     DumpPartBody,                                                    // 15
     TestInsertRib,                                                   // 16
     ShowFaceEdgeLoopCount,                                           // 17
-    NotAvailable,                                                    // 18 TestModelerBodies
+    [](Document d) { return TestModelerBodies(g_pKVApp->GetZanthec(), d); },  // 18
     ColorFilletChain,                                                // 19
     ShowEdgeMidPoint,                                                // 20
     ShowClosestPointOnFace,                                          // 21

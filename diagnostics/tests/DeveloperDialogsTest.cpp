@@ -41,6 +41,7 @@
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_SURFACE.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/IModeler.h"
 #include "platform/host/ISurface.h"
 #include "platform/host/IFace.h"
 #include "platform/host/IEntity.h"
@@ -1183,6 +1184,65 @@ TEST_F(ExtractAllDispatcher, TheDialogModeMessageIsShownWhileTheDocumentIsHeld) 
     ASSERT_NE(held, log.end());
     EXPECT_EQ(std::count(held, log.end(), std::string("IModelDoc2::ReleaseDocument")), 2);
     EXPECT_TRUE(m_host.DocumentHolds(L"Plate").empty());
+}
+
+}  // namespace
+
+namespace {
+
+/// The numbered part dumps in the folder, in the order they were written.
+std::vector<fs::path> PartDumps(const fs::path& folder) {
+    std::vector<fs::path> dumps;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("DUMPZQT#", 0) == 0) dumps.push_back(entry.path());
+    std::sort(dumps.begin(), dumps.end());
+    return dumps;
+}
+
+TEST_F(ExtractAllDispatcher, TheModelerBodiesTestWritesThePinAndThenTheCone) {
+    const fs::path former = fs::current_path();
+    fs::current_path(m_scratch.Path());
+    gExtractAllSwitches[17] = 1;
+    const int ran = g_pKVApp->ExtractAll();
+    fs::current_path(former);
+    ASSERT_EQ(ran, 1);
+    const std::vector<fs::path> dumps = PartDumps(m_scratch.Path());
+    ASSERT_EQ(dumps.size(), 2u);
+    const double pi = std::numbers::pi;
+    const double volumes[2] = {pi * 0.0005 * 0.0005 * 0.009, pi * 0.001 * 0.001 * 0.001 / 3.0};
+    const LONG faces[2] = {3, 2};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        CComBSTR path(dumps[i].wstring().c_str());
+        LONG error = 0;
+        CComPtr<IModelDoc> dump;
+        ASSERT_EQ(m_host.Application()->OpenDocument(path, hostapi::kDocumentPart, 0, &error, &dump), S_OK);
+        CComPtr<IBody2> body;
+        ASSERT_EQ(CComQIPtr<IPartDoc>(dump)->GetBody(&body), S_OK);
+        EXPECT_NEAR(MOD_BODY(body.p).volume(), volumes[i], volumes[i] * 1e-6);
+        LONG count = 0;
+        body->GetFaceCount(&count);
+        EXPECT_EQ(count, faces[i]);
+    }
+}
+
+TEST(ModelerCone, AFlatConeOrOneOfEqualRadiiIsRefused) {
+    hoststandin::HostController host;
+    CComPtr<IModeler> modeler;
+    ASSERT_EQ(host.Application()->GetModeler(&modeler), S_OK);
+    struct Case {
+        double base, height, top;
+        HRESULT status;
+    };
+    const Case cases[] = {{0.001, 0.001, 0.0, S_OK},    {0.0, 0.001, 0.002, S_OK}, {0.001, 0.001, 0.0005, S_OK},
+                          {0.001, 0.0, 0.0, E_INVALIDARG}, {0.001, 0.001, 0.001, E_INVALIDARG},
+                          {0.0, 0.001, 0.0, E_INVALIDARG}, {-0.001, 0.001, 0.0, E_INVALIDARG}};
+    for (const Case& c : cases) {
+        CComPtr<IBody2> cone;
+        EXPECT_EQ(modeler->CreateCone(0, 0, 0, 0, 0, 1, c.base, c.height, c.top, &cone), c.status)
+            << c.base << " " << c.height << " " << c.top;
+        EXPECT_EQ(cone != nullptr, c.status == S_OK);
+    }
 }
 
 }  // namespace
