@@ -549,6 +549,24 @@ int TestModelerBodies(IZanthec* application, Document) {
     return 1;
 }
 
+/// The solid the picked face sweeps in a full turn about the Y axis, as its surface gives it;
+/// a copy of it is written.
+int TestRevolvedSurfaceBody(Document document) {
+    CComPtr<IFace> face;
+    face.Attach(PickSelectedFace(document));
+    if (!face) return 0;
+    CComPtr<ISurface> surface;
+    if (face->GetSurface(&surface) != S_OK || !surface) return 0;
+    const double origin[3] = {0, 0, 0};
+    const double alongY[3] = {0, 1, 0};
+    CComPtr<IBody2> revolved;
+    if (surface->CreateRevolvedBody(origin, alongY, 6.2831853071796, &revolved) != S_OK || !revolved) return 0;
+    CComPtr<IBody2> copy;
+    if (revolved->Copy(&copy) != S_OK || !copy) return 0;
+    DebugDumpSolid(MOD_BODY(copy.p), 1);
+    return 1;
+}
+
 int DumpFeatureBody(Document document) {
     CComPtr<IFeature> feature = FifthStep(document);
     if (!feature) return 0;
@@ -804,7 +822,7 @@ const Routine kRoutines[kExtractAllSwitchCount] = {
     NotAvailable,                                                    // 25 SingleHostCallTest1
     TestSplineFromEdge,                                              // 26
     NotAvailable,                                                    // 27 TestSurfaceCall
-    NotAvailable,                                                    // 28 TestRevolvedSurfaceBody
+    TestRevolvedSurfaceBody,                                         // 28
     CreateBodyFromSelectedFaces,                                     // 29
     NotAvailable,                                                    // 30 TestEdgeChainCurves
     NotAvailable,                                                    // 31 TestSetDimensionValues

@@ -1246,3 +1246,68 @@ TEST(ModelerCone, AFlatConeOrOneOfEqualRadiiIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Selects the plate's face through the point, as the developer picks it.
+void PickFaceThrough(IModelDoc* part, const double* point) {
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(part)->GetBody(&body);
+    ASSERT_TRUE(body);
+    CComPtr<IFace2> face;
+    for (body->GetFirstFace(&face); face;) {
+        double closest[3] = {};
+        if (face->GetClosestPoint(point[0], point[1], point[2], closest) == S_OK &&
+            std::hypot(closest[0] - point[0], closest[1] - point[1], closest[2] - point[2]) < 1e-9)
+            break;
+        CComPtr<IFace2> next;
+        face->GetNextFace(&next);
+        face = next;
+    }
+    ASSERT_TRUE(face);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    CComQIPtr<IEntity>(face)->Select(VARIANT_FALSE, 0, &selected);
+    ASSERT_TRUE(selected == VARIANT_TRUE);
+}
+
+TEST_F(ExtractAllDispatcher, TheRevolvedSurfaceTestWritesTheSolidThePickedFaceSweepsAboutY) {
+    // A face parallel to the Y axis sweeps 2 pi times its first moment about the axis's plane
+    // square to it: the top (z = 0.01) its moment about x = 0, the end (x = 0.1) its moment
+    // about z = 0. The side at y = 0 lies square to the axis and sweeps nothing.
+    struct Case {
+        const char* name;
+        double point[3];
+        std::size_t dumps;
+        double volume;
+    };
+    const double pi = std::numbers::pi;
+    const double topArea = 0.1 * 0.06 - pi * 0.005 * 0.005;
+    const Case cases[] = {{"the top", {0.02, 0.02, 0.01}, 1, 2 * pi * 0.05 * topArea},
+                          {"the end", {0.1, 0.03, 0.005}, 1, 2 * pi * 0.06 * 0.01 * 0.01 / 2},
+                          {"the side", {0.05, 0.0, 0.005}, 0, 0.0}};
+    gExtractAllSwitches[27] = 1;
+    const double volume = PlateVolume(Part());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& dump : PartDumps(m_scratch.Path())) fs::remove(dump);
+        PickFaceThrough(Part(), c.point);
+        const fs::path former = fs::current_path();
+        fs::current_path(m_scratch.Path());
+        const int ran = g_pKVApp->ExtractAll();
+        fs::current_path(former);
+        ASSERT_EQ(ran, 1);
+        const std::vector<fs::path> dumps = PartDumps(m_scratch.Path());
+        ASSERT_EQ(dumps.size(), c.dumps);
+        EXPECT_NEAR(PlateVolume(Part()), volume, 1e-12) << "the part is not touched";
+        if (c.dumps == 0) continue;
+        CComBSTR path(dumps[0].wstring().c_str());
+        LONG error = 0;
+        CComPtr<IModelDoc> dump;
+        ASSERT_EQ(m_host.Application()->OpenDocument(path, hostapi::kDocumentPart, 0, &error, &dump), S_OK);
+        EXPECT_NEAR(PlateVolume(dump), c.volume, c.volume * 1e-6);
+        m_host.CloseDocument(dumps[0].wstring());
+        ASSERT_TRUE(m_host.ActivateDocument(L"Plate"));
+    }
+}
+
+}  // namespace
