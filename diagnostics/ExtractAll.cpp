@@ -30,10 +30,14 @@
 #include "platform/host/IUserProgressBar.h"
 #include "platform/modeler/MOD_CURVE.h"
 #include "recognition/automatic/ProfileSketchFunctions.h"
+#include "platform/host/HostConstants.h"
 #include "platform/host/ICoEdge.h"
+#include "platform/host/IFace2.h"
 #include "platform/host/ILinearPatternFeatureData.h"
 #include "platform/host/ILoop2.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/IModeler.h"
+#include "platform/host/IZanthec.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/ISketchSegment.h"
 #include "platform/modeler/MOD_BODY.h"
@@ -242,6 +246,21 @@ int ShowHostText(IZanthec* application) {
     CComBSTR text;
     if (application == nullptr || application->GetRevisionText(&text) != S_OK) return 0;
     Say(Text(text).c_str());
+    return 1;
+}
+
+/// A message box while the active document is held as the modeless dialogs hold it when they
+/// open; the hold is given back as they give it back when they close.
+int ShowMessageInDialogMode(IZanthec* application) {
+    if (application == nullptr) return 0;
+    CComPtr<IModelDoc> active;
+    active.Attach(GetHostActiveDoc(application));
+    CComQIPtr<IModelDoc2> model(active);
+    if (!model) return 0;
+    model->HoldDocument(2);
+    Say(L"A message box shown while the document is held for a modeless dialog.");
+    model->ReleaseDocument();
+    model->ReleaseDocument();
     return 1;
 }
 
@@ -516,6 +535,38 @@ int DumpPartBody(Document document) {
     return 1;
 }
 
+/// Two temporary bodies of the host's modeler, a pointed cone 1 mm high on a 1 mm circle and a
+/// pin 0.5 mm round and 9 mm long, written pin first.
+int TestModelerBodies(IZanthec* application, Document) {
+    CComPtr<IModeler> modeler;
+    if (application == nullptr || application->GetModeler(&modeler) != S_OK || !modeler) return 0;
+    CComPtr<IBody2> cone;
+    if (modeler->CreateCone(0, 0, 0, 0, 0, 1, 0.001, 0.001, 0, &cone) != S_OK || !cone) return 0;
+    CComPtr<IBody2> pin;
+    if (modeler->CreateCylinder(0, 0, 0, 0, 0, 1, 0.0005, 0.009, &pin) != S_OK || !pin) return 0;
+    DebugDumpSolid(MOD_BODY(pin.p), 1);
+    DebugDumpSolid(MOD_BODY(cone.p), 1);
+    return 1;
+}
+
+/// The solid the picked face sweeps in a full turn about the Y axis, as its surface gives it;
+/// a copy of it is written.
+int TestRevolvedSurfaceBody(Document document) {
+    CComPtr<IFace> face;
+    face.Attach(PickSelectedFace(document));
+    if (!face) return 0;
+    CComPtr<ISurface> surface;
+    if (face->GetSurface(&surface) != S_OK || !surface) return 0;
+    const double origin[3] = {0, 0, 0};
+    const double alongY[3] = {0, 1, 0};
+    CComPtr<IBody2> revolved;
+    if (surface->CreateRevolvedBody(origin, alongY, 6.2831853071796, &revolved) != S_OK || !revolved) return 0;
+    CComPtr<IBody2> copy;
+    if (revolved->Copy(&copy) != S_OK || !copy) return 0;
+    DebugDumpSolid(MOD_BODY(copy.p), 1);
+    return 1;
+}
+
 int DumpFeatureBody(Document document) {
     CComPtr<IFeature> feature = FifthStep(document);
     if (!feature) return 0;
@@ -639,6 +690,32 @@ int TestDeleteFaceAndFillet(IZanthec* application, Document document) {
     return 0;
 }
 
+/// Bodies made from the part body and left to go: the picked face on its own, and one copy of
+/// the body less another; the part is not touched.
+int TestBodyFaceOperation(Document document) {
+    CComPtr<IFace> face;
+    face.Attach(PickSelectedFace(document));
+    if (!face) return 0;
+    CComPtr<IBody2> body = PartBody(document);
+    if (!body) return 0;
+    CComPtr<IBody2> first;
+    if (body->Copy(&first) != S_OK || !first) return 0;
+    CComQIPtr<IFace2> picked(face);
+    if (!picked) return 0;
+    IDispatch* const faces[1] = {picked.p};
+    VARIANT packed = MakeDispatchArrayVariant(faces, 1);
+    CComPtr<IBody2> ofFace;
+    body->CreateBodyFromFaces(1, packed, &ofFace);
+    DestroyVariantArray(packed);
+    CComPtr<IBody2> second;
+    CComPtr<IBody2> third;
+    if (first->Copy(&second) != S_OK || !second || body->Copy(&third) != S_OK || !third) return 0;
+    LONG error = 10;
+    CComVariant bodies;
+    second->Operations(hostapi::kBodyOperationSubtract, third, &error, &bodies);
+    return 1;
+}
+
 int TestFaceIds(Document document) {
     CComPtr<IBody2> body = PartBody(document);
     if (!body) return 0;
@@ -735,22 +812,22 @@ const Routine kRoutines[kExtractAllSwitchCount] = {
     DumpPartBody,                                                    // 15
     TestInsertRib,                                                   // 16
     ShowFaceEdgeLoopCount,                                           // 17
-    NotAvailable,                                                    // 18 TestModelerBodies
+    [](Document d) { return TestModelerBodies(g_pKVApp->GetZanthec(), d); },  // 18
     ColorFilletChain,                                                // 19
     ShowEdgeMidPoint,                                                // 20
     ShowClosestPointOnFace,                                          // 21
-    NotAvailable,                                                    // 22 ShowMessageInDialogMode
+    [](Document) { return ShowMessageInDialogMode(g_pKVApp->GetZanthec()); },  // 22
     [](Document d) { return TestDeleteFaceAndFillet(g_pKVApp->GetZanthec(), d); },  // 23
     ColorEdgeFaces,                                                  // 24
     NotAvailable,                                                    // 25 SingleHostCallTest1
     TestSplineFromEdge,                                              // 26
     NotAvailable,                                                    // 27 TestSurfaceCall
-    NotAvailable,                                                    // 28 TestRevolvedSurfaceBody
+    TestRevolvedSurfaceBody,                                         // 28
     CreateBodyFromSelectedFaces,                                     // 29
     NotAvailable,                                                    // 30 TestEdgeChainCurves
     NotAvailable,                                                    // 31 TestSetDimensionValues
     TestFaceLinkAttribute,                                           // 32
-    NotAvailable,                                                    // 33 TestBodyFaceOperation
+    TestBodyFaceOperation,                                           // 33
     TestDeleteFace,                                                  // 34
     ShowImportedFeature,                                             // 35
     DeleteAllFeatures,                                               // 36

@@ -10,12 +10,16 @@
 #include "platform/host/HostConstants.h"
 #include "platform/host/IEntity.h"
 #include "platform/host/IModelDoc.h"
+#include "platform/host/IModelDoc2.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/IZanthec.h"
 
 #include <cwchar>
 
 namespace {
+
+/// The hold a modeless dialog takes on the host document it picks from.
+constexpr LONG kModelessDialogHold = 2;
 
 DialogItemTemplate Placed(DialogItemTemplate item, RECT rect) {
     item.rect = rect;
@@ -77,6 +81,9 @@ BOOL KVTestSelMgr::OnInitDialog() {
     KVModelessDlg::OnInitDialog();
     CenterWindow();
     m_pDocument = g_pKVApp != nullptr ? g_pKVApp->createDoc() : nullptr;
+    // The host document takes the hold of a modeless window that picks from it.
+    if (m_pDocument != nullptr) m_pHeldDocument = CComQIPtr<IModelDoc2>(m_pDocument->GetModelDoc());
+    if (m_pHeldDocument) m_pHeldDocument->HoldDocument(kModelessDialogHold);
     OnSelectionChanged();
     return TRUE;
 }
@@ -182,10 +189,21 @@ void KVTestSelMgr::ListRecords() {
 KVTestSelMgr::~KVTestSelMgr() { End(); }
 
 void KVTestSelMgr::End() {
+    // The hold ends as the modeless dialogs end theirs: given back twice.
+    if (m_pHeldDocument) {
+        m_pHeldDocument->ReleaseDocument();
+        m_pHeldDocument->ReleaseDocument();
+        m_pHeldDocument.Release();
+    }
     // Only the document this dialog made; another made since is not this dialog's to remove.
     if (m_pDocument != nullptr && g_pKVApp != nullptr && g_pKVApp->GetCurrentActiveDocument() == m_pDocument)
         g_pKVApp->removeDoc();
     m_pDocument = nullptr;
+}
+
+BOOL KVTestSelMgr::DestroyWindow() {
+    End();
+    return KVModelessDlg::DestroyWindow();
 }
 
 void KVTestSelMgr::OnOK() {

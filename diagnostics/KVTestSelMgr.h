@@ -9,6 +9,7 @@
 #include "core/KorvaxFuncExport.h"
 #include "platform/classlib/CListBox.h"
 #include "platform/com/CComPtr.h"
+#include "platform/host/IModelDoc2.h"
 
 #include <utility>
 #include <vector>
@@ -39,6 +40,8 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
+    /// The close box ends the dialog as Cancel does: hold given back, document removed.
+    BOOL DestroyWindow() override;
     /// Selects the entities of the active loop, face and edge records again and lists them.
     void OnReselect();
     DECLARE_MESSAGE_MAP()
@@ -48,6 +51,8 @@ private:
     void ListRecords();
 
     KVDocument* m_pDocument = nullptr;
+    /// The host document held in the modeless dialogs' mode while the dialog is open.
+    CComPtr<IModelDoc2> m_pHeldDocument;
     /// Set while the dialog itself selects, whose selection changes it does not feed back.
     bool m_bSelecting = false;
 };

@@ -170,6 +170,9 @@ public:
     HRESULT CreateCylinder(double, double, double, double, double, double, double, double, IBody2**) override {
         return E_NOTIMPL;
     }
+    HRESULT CreateCone(double, double, double, double, double, double, double, double, double, IBody2**) override {
+        return E_NOTIMPL;
+    }
     HRESULT CreateSheetFromFaces(VARIANT, IBody2**) override { return E_NOTIMPL; }
     HRESULT CreateSheetFromSurface(IFace2*, double, double, double, double, IBody2**) override { return E_NOTIMPL; }
     HRESULT CreateExtrudedBody(IBody2*, const double*, double, IBody2**) override { return E_NOTIMPL; }

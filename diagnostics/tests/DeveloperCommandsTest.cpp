@@ -359,17 +359,34 @@ TEST_F(CommandTable, TheFilletTestAsksThreeTimesWhereverTheEdgesAre) {
     EXPECT_EQ(m_host.FeatureHistory(L"Plate").size(), history.size());
 }
 
-TEST_F(CommandTable, TheBoxBodyTestMakesTheHostsBoxAndGivesTheImportedFeatureThePartsBody) {
-    m_host.ClearCallLog();
+TEST_F(CommandTable, TheBoxBodyTestBuildsTheBoxAsTheImportedBodyOfAFreshPart) {
+    // The preparation for mapping moves the work into a fresh part: the plate keeps its own
+    // history, and the fresh part, now the active document, holds the 100 x 100 x 100 box as
+    // its imported body.
+    const auto plate = m_host.FeatureHistory(L"Plate");
+    const std::size_t documents = m_host.DocumentCount();
     Run({"UI_OnCreateBoxBody", {}, {}, nullptr});
-    const auto& log = m_host.CallLog();
-    const std::vector<std::string> expected = {"IModeler::CreateBox", "IPartDoc::CreateFeatureFromBody",
-                                               "IPartDoc::GetBody", "IFeature::SetBody", "IModelDoc::ForceRebuild"};
-    auto at = log.begin();
-    for (const std::string& call : expected) {
-        at = std::find(at, log.end(), call);
-        EXPECT_NE(at, log.end()) << call << " in this order";
-    }
+    ASSERT_EQ(m_host.DocumentCount(), documents + 1);
+    ASSERT_EQ(m_host.FeatureHistory(L"Plate").size(), plate.size());
+    EXPECT_EQ(m_host.FeatureHistory(L"Plate").back().faceCount, plate.back().faceCount);
+    CComPtr<IModelDoc> fresh = m_host.ActiveDocument();
+    ASSERT_TRUE(fresh);
+    CComBSTR title;
+    ASSERT_EQ(fresh->GetTitle(&title), S_OK);
+    const std::wstring name = korvath::com::BstrToWString(title.m_str);
+    ASSERT_NE(name, L"Plate");
+    const auto history = m_host.FeatureHistory(name);
+    const auto imported = std::find_if(history.begin(), history.end(),
+                                       [](const hoststandin::FeatureRecord& f) { return f.typeName == L"Imported"; });
+    ASSERT_NE(imported, history.end()) << winplatform::WideToUtf8(m_host.DescribeHistory(name));
+    EXPECT_EQ(imported->faceCount, 6);
+    CComQIPtr<IPartDoc> part(fresh);
+    CComPtr<IBody2> body;
+    ASSERT_TRUE(part && part->GetBody(&body) == S_OK && body);
+    double box[6] = {};
+    ASSERT_EQ(body->GetBox(box), S_OK);
+    const double expected[6] = {0, 0, 0, 100, 100, 100};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[i], expected[i], 1e-6) << i;
 }
 
 TEST_F(CommandTable, ThePatternTestShowsItsDialogOnce) {

@@ -41,6 +41,7 @@
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_SURFACE.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/IModeler.h"
 #include "platform/host/ISurface.h"
 #include "platform/host/IFace.h"
 #include "platform/host/IEntity.h"
@@ -1105,6 +1106,208 @@ TEST_F(FilletChainColouring, APlanarFacePaintsNothing) {
     EXPECT_FALSE(IsRed(0.5 * kLength, 0.5 * kWidth, kHeight));
     const double inset = kRadius * (1.0 - std::sqrt(0.5));
     EXPECT_FALSE(IsRed(0.5 * kLength, inset, kHeight - inset));
+}
+
+}  // namespace
+
+namespace {
+
+double PlateVolume(IModelDoc* part) {
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(part)->GetBody(&body);
+    return body ? MOD_BODY(body.p).volume() : -1.0;
+}
+
+TEST_F(ExtractAllDispatcher, TheBodyFaceTestMakesItsBodiesFromThePickedFaceAndCopiesOnly) {
+    CComBSTR none(L"");
+    CComBSTR face(L"FACE");
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    ASSERT_EQ(Part()->SelectByID(none, face, 0.02, 0.02, 0.01, VARIANT_FALSE, 0, &selected), S_OK);
+    ASSERT_TRUE(selected == VARIANT_TRUE);
+    const double volume = PlateVolume(Part());
+    const auto history = m_host.FeatureHistory(L"Plate");
+    gExtractAllSwitches[32] = 1;
+    m_host.ClearCallLog();
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    const auto& log = m_host.CallLog();
+    // The face's own body is asked of the part body, the subtraction of a copy of a copy.
+    const std::vector<std::string> expected = {"IBody::Copy", "IBody::CreateBodyFromFaces", "IBody::Copy",
+                                               "IBody::Copy", "IBody::Operations"};
+    auto at = log.begin();
+    for (const std::string& call : expected) {
+        at = std::find(at, log.end(), call);
+        ASSERT_NE(at, log.end()) << call << " in this order";
+        ++at;
+    }
+    EXPECT_NEAR(PlateVolume(Part()), volume, 1e-12);
+    EXPECT_EQ(m_host.FeatureHistory(L"Plate").size(), history.size());
+    EXPECT_TRUE(MessageTexts().empty());
+
+    // Without a picked face nothing is made.
+    Part()->ClearSelection(0);
+    m_host.ClearCallLog();
+    winplatform::ClearMessageBoxRecords();
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    EXPECT_EQ(m_host.CallCount("IBody::CreateBodyFromFaces"), 0u);
+    EXPECT_EQ(m_host.CallCount("IBody::Operations"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SelectionManagerDialog, TheDialogHoldsTheDocumentWhileOpenAndGivesItBackOnEveryWayOut) {
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+        KVTestSelMgr dialog(nullptr);
+        {
+            CTestResourceSwitch resources;
+            ASSERT_EQ(dialog.Open(), 1);
+        }
+        EXPECT_EQ(m_host.DocumentHolds(L"Plate"), std::vector<long>{2}) << "the modeless dialogs' hold";
+        if (closeBox)
+            dialog.SendMessage(WM_CLOSE, 0, 0);
+        else
+            dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(m_host.DocumentHolds(L"Plate").empty());
+        EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
+    }
+}
+
+TEST_F(ExtractAllDispatcher, TheDialogModeMessageIsShownWhileTheDocumentIsHeld) {
+    gExtractAllSwitches[21] = 1;
+    m_host.ClearCallLog();
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    EXPECT_EQ(MessageTexts().size(), 1u);
+    const auto& log = m_host.CallLog();
+    const auto held = std::find(log.begin(), log.end(), std::string("IModelDoc2::HoldDocument"));
+    ASSERT_NE(held, log.end());
+    EXPECT_EQ(std::count(held, log.end(), std::string("IModelDoc2::ReleaseDocument")), 2);
+    EXPECT_TRUE(m_host.DocumentHolds(L"Plate").empty());
+}
+
+}  // namespace
+
+namespace {
+
+/// The numbered part dumps in the folder, in the order they were written.
+std::vector<fs::path> PartDumps(const fs::path& folder) {
+    std::vector<fs::path> dumps;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("DUMPZQT#", 0) == 0) dumps.push_back(entry.path());
+    std::sort(dumps.begin(), dumps.end());
+    return dumps;
+}
+
+TEST_F(ExtractAllDispatcher, TheModelerBodiesTestWritesThePinAndThenTheCone) {
+    const fs::path former = fs::current_path();
+    fs::current_path(m_scratch.Path());
+    gExtractAllSwitches[17] = 1;
+    const int ran = g_pKVApp->ExtractAll();
+    fs::current_path(former);
+    ASSERT_EQ(ran, 1);
+    const std::vector<fs::path> dumps = PartDumps(m_scratch.Path());
+    ASSERT_EQ(dumps.size(), 2u);
+    const double pi = std::numbers::pi;
+    const double volumes[2] = {pi * 0.0005 * 0.0005 * 0.009, pi * 0.001 * 0.001 * 0.001 / 3.0};
+    const LONG faces[2] = {3, 2};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        CComBSTR path(dumps[i].wstring().c_str());
+        LONG error = 0;
+        CComPtr<IModelDoc> dump;
+        ASSERT_EQ(m_host.Application()->OpenDocument(path, hostapi::kDocumentPart, 0, &error, &dump), S_OK);
+        CComPtr<IBody2> body;
+        ASSERT_EQ(CComQIPtr<IPartDoc>(dump)->GetBody(&body), S_OK);
+        EXPECT_NEAR(MOD_BODY(body.p).volume(), volumes[i], volumes[i] * 1e-6);
+        LONG count = 0;
+        body->GetFaceCount(&count);
+        EXPECT_EQ(count, faces[i]);
+    }
+}
+
+TEST(ModelerCone, AFlatConeOrOneOfEqualRadiiIsRefused) {
+    hoststandin::HostController host;
+    CComPtr<IModeler> modeler;
+    ASSERT_EQ(host.Application()->GetModeler(&modeler), S_OK);
+    struct Case {
+        double base, height, top;
+        HRESULT status;
+    };
+    const Case cases[] = {{0.001, 0.001, 0.0, S_OK},    {0.0, 0.001, 0.002, S_OK}, {0.001, 0.001, 0.0005, S_OK},
+                          {0.001, 0.0, 0.0, E_INVALIDARG}, {0.001, 0.001, 0.001, E_INVALIDARG},
+                          {0.0, 0.001, 0.0, E_INVALIDARG}, {-0.001, 0.001, 0.0, E_INVALIDARG}};
+    for (const Case& c : cases) {
+        CComPtr<IBody2> cone;
+        EXPECT_EQ(modeler->CreateCone(0, 0, 0, 0, 0, 1, c.base, c.height, c.top, &cone), c.status)
+            << c.base << " " << c.height << " " << c.top;
+        EXPECT_EQ(cone != nullptr, c.status == S_OK);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// Selects the plate's face through the point, as the developer picks it.
+void PickFaceThrough(IModelDoc* part, const double* point) {
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(part)->GetBody(&body);
+    ASSERT_TRUE(body);
+    CComPtr<IFace2> face;
+    for (body->GetFirstFace(&face); face;) {
+        double closest[3] = {};
+        if (face->GetClosestPoint(point[0], point[1], point[2], closest) == S_OK &&
+            std::hypot(closest[0] - point[0], closest[1] - point[1], closest[2] - point[2]) < 1e-9)
+            break;
+        CComPtr<IFace2> next;
+        face->GetNextFace(&next);
+        face = next;
+    }
+    ASSERT_TRUE(face);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    CComQIPtr<IEntity>(face)->Select(VARIANT_FALSE, 0, &selected);
+    ASSERT_TRUE(selected == VARIANT_TRUE);
+}
+
+TEST_F(ExtractAllDispatcher, TheRevolvedSurfaceTestWritesTheSolidThePickedFaceSweepsAboutY) {
+    // A face parallel to the Y axis sweeps 2 pi times its first moment about the axis's plane
+    // square to it: the top (z = 0.01) its moment about x = 0, the end (x = 0.1) its moment
+    // about z = 0. The side at y = 0 lies square to the axis and sweeps nothing.
+    struct Case {
+        const char* name;
+        double point[3];
+        std::size_t dumps;
+        double volume;
+    };
+    const double pi = std::numbers::pi;
+    const double topArea = 0.1 * 0.06 - pi * 0.005 * 0.005;
+    const Case cases[] = {{"the top", {0.02, 0.02, 0.01}, 1, 2 * pi * 0.05 * topArea},
+                          {"the end", {0.1, 0.03, 0.005}, 1, 2 * pi * 0.06 * 0.01 * 0.01 / 2},
+                          {"the side", {0.05, 0.0, 0.005}, 0, 0.0}};
+    gExtractAllSwitches[27] = 1;
+    const double volume = PlateVolume(Part());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& dump : PartDumps(m_scratch.Path())) fs::remove(dump);
+        PickFaceThrough(Part(), c.point);
+        const fs::path former = fs::current_path();
+        fs::current_path(m_scratch.Path());
+        const int ran = g_pKVApp->ExtractAll();
+        fs::current_path(former);
+        ASSERT_EQ(ran, 1);
+        const std::vector<fs::path> dumps = PartDumps(m_scratch.Path());
+        ASSERT_EQ(dumps.size(), c.dumps);
+        EXPECT_NEAR(PlateVolume(Part()), volume, 1e-12) << "the part is not touched";
+        if (c.dumps == 0) continue;
+        CComBSTR path(dumps[0].wstring().c_str());
+        LONG error = 0;
+        CComPtr<IModelDoc> dump;
+        ASSERT_EQ(m_host.Application()->OpenDocument(path, hostapi::kDocumentPart, 0, &error, &dump), S_OK);
+        EXPECT_NEAR(PlateVolume(dump), c.volume, c.volume * 1e-6);
+        m_host.CloseDocument(dumps[0].wstring());
+        ASSERT_TRUE(m_host.ActivateDocument(L"Plate"));
+    }
 }
 
 }  // namespace

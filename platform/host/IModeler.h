@@ -15,6 +15,11 @@ struct IModeler : IDispatch {
     /// A temporary cylinder whose base circle is centred at (x, y, z), rising height along the axis.
     virtual HRESULT CreateCylinder(double x, double y, double z, double axisX, double axisY, double axisZ,
                                    double radius, double height, IBody2** body) = 0;
+    /// A temporary cone whose base circle of baseRadius is centred at (x, y, z), rising height
+    /// along the axis to a circle of topRadius (0: the apex); E_INVALIDARG for a flat cone or
+    /// two equal radii.
+    virtual HRESULT CreateCone(double x, double y, double z, double axisX, double axisY, double axisZ,
+                               double baseRadius, double height, double topRadius, IBody2** body) = 0;
 
     // ---- sheets and the bodies made from them -------------------------------------------------
 

@@ -5,6 +5,8 @@
 #include "platform/com/ComInterfaces.h"
 #include "platform/windows/WinTypes.h"
 
+struct IBody2;
+
 struct ISurface : IDispatch {
     KORVATH_DECLARE_IID(ISurface, IDispatch, "{D09739FD-0A5C-46E8-9C16-FF55B897AB37}");
 
@@ -40,4 +42,9 @@ struct ISurface : IDispatch {
     /// offered; other counts give E_INVALIDARG.
     virtual HRESULT EvaluateWithDerivatives(double u, double v, LONG uDerivatives, LONG vDerivatives,
                                             double* values) = 0;
+    /// The temporary solid the face this surface was taken from sweeps turning by angle
+    /// (radians, up to a full turn) about the axis through axisPoint along axisDirection (three
+    /// values each); S_FALSE and null when the face cannot sweep a solid (it crosses the axis).
+    virtual HRESULT CreateRevolvedBody(const double* axisPoint, const double* axisDirection, double angle,
+                                       IBody2** body) = 0;
 };

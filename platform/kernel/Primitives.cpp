@@ -2,6 +2,7 @@
 #include "platform/kernel/Primitives.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <gp_Ax2.hxx>
 
@@ -40,6 +41,23 @@ Result<Shape> makeCylinder(const Axis& axis, double radius, double height) {
   });
   if (!cylinder) return cylinder;
   return detail::checkedSolidResult(*cylinder, "cylinder");
+}
+
+Result<Shape> makeCone(const Axis& axis, double baseRadius, double height, double topRadius) {
+  const bool radiiValid = std::isfinite(baseRadius) && std::isfinite(topRadius) && baseRadius >= 0.0 &&
+                          topRadius >= 0.0 && (positive(baseRadius) || positive(topRadius)) &&
+                          std::abs(baseRadius - topRadius) > kLinearTolerance;
+  if (!radiiValid || !positive(height))
+    return makeError(ErrorCode::InvalidArgument, "a cone needs a positive height and two different radii, not both 0");
+  if (!(axis.direction.length() > 0.0)) return makeError(ErrorCode::InvalidArgument, "a cone needs an axis direction");
+  auto cone = detail::guarded<Shape>("cone", [&]() -> Result<Shape> {
+    const Vector d = axis.direction.normalized();
+    BRepPrimAPI_MakeCone make(gp_Ax2(gp_Pnt(axis.origin.x, axis.origin.y, axis.origin.z), gp_Dir(d.x, d.y, d.z)),
+                              baseRadius, topRadius, height);
+    return Shape::fromOcc(make.Shape());
+  });
+  if (!cone) return cone;
+  return detail::checkedSolidResult(*cone, "cone");
 }
 
 }  // namespace kernel

@@ -872,6 +872,25 @@ public:
         });
     }
 
+    HRESULT CreateRevolvedBody(const double* axisPoint, const double* axisDirection, double angle,
+                               IBody2** body) override {
+        if (body == nullptr || axisPoint == nullptr || axisDirection == nullptr) return E_POINTER;
+        *body = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "ISurface::CreateRevolvedBody");
+        if (FAILED(m_entity.Resolve())) return E_FAIL;
+        for (int i = 0; i < 3; ++i)
+            if (!std::isfinite(axisPoint[i]) || !std::isfinite(axisDirection[i])) return E_INVALIDARG;
+        const kernel::Axis axis{{axisPoint[0], axisPoint[1], axisPoint[2]},
+                                {axisDirection[0], axisDirection[1], axisDirection[2]}};
+        return GuardedCall([&]() -> HRESULT {
+            // A new solid: it shares no entity with the part.
+            auto revolved = kernel::revolveSheet(m_entity.Shape(), axis, angle);
+            if (!revolved) return S_FALSE;
+            *body = MakeTemporaryBody(m_state, *revolved).Detach();
+            return *body != nullptr ? S_OK : E_FAIL;
+        });
+    }
+
     static LONG KindOf(kernel::SurfaceKind kind) {
         switch (kind) {
             case kernel::SurfaceKind::Plane: return hostapi::kSurfacePlane;

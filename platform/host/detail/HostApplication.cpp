@@ -108,6 +108,19 @@ public:
         });
     }
 
+    HRESULT CreateCone(double x, double y, double z, double axisX, double axisY, double axisZ, double baseRadius,
+                       double height, double topRadius, IBody2** body) override {
+        if (body == nullptr) return E_POINTER;
+        *body = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "IModeler::CreateCone");
+        return GuardedCall([&]() -> HRESULT {
+            auto cone = kernel::makeCone(kernel::Axis{{x, y, z}, {axisX, axisY, axisZ}}, baseRadius, height, topRadius);
+            if (!cone) return E_INVALIDARG;
+            *body = MakeTemporaryBody(m_state, *cone).Detach();
+            return *body != nullptr ? S_OK : E_FAIL;
+        });
+    }
+
     // Sheets and the bodies made from them (ModelerBodies.cpp).
     HRESULT CreateSheetFromFaces(VARIANT faces, IBody2** sheet) override {
         HOSTSTANDIN_ENTER(*m_state, "IModeler::CreateSheetFromFaces");
