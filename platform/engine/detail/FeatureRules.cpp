@@ -907,6 +907,149 @@ bool GrooveCandidate(const FaceGraph& graph, int seed, const std::vector<char>& 
     return false;
 }
 
+/// A cylinder or a cone of the stock, the material inside it, whose axis is square to n: the
+/// side a cut along n runs across.
+bool IsCrossedSide(const FaceGraph& graph, int face, const kernel::Vector& n) {
+    if (face < 0 || !graph.node(face).known) return false;
+    const kernel::SurfaceInfo& surface = graph.node(face).surface;
+    if (surface.kind != kernel::SurfaceKind::Cylinder && surface.kind != kernel::SurfaceKind::Cone) return false;
+    return surface.outward && std::fabs(kernel::dot(surface.axis.normalized(), n.normalized())) < kAngularTolerance;
+}
+
+/// A notch cut into the side of a turned stock across its axis, that ends at a wall of its
+/// own, the planar face seed: planar walls square to the seed, each meeting the next along a
+/// concave edge (a V, or any polygon), run from the seed out through the stock's side (a
+/// cylinder or a cone whose axis is square to the seed, and planes square to it). The seed's
+/// outer loop meets the walls along concave edges and the side along convex ones. The side
+/// curves across the notch, so no face holds its section: the profile is the walls' run on
+/// the seed's plane carried on along its end walls past the part and closed there, and the
+/// prism runs from the seed past the part.
+bool SideNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
+    const FaceNode& node = graph.node(seed);
+    if (!graph.isPlane(seed) || node.loops.size() != 1) return false;
+    const std::vector<LoopEdge>& edges = node.loops.front().edges;
+    const int count = static_cast<int>(edges.size());
+    if (count < 3) return false;
+    const kernel::Vector n = graph.planeNormal(seed);
+    const kernel::Point origin = node.surface.origin;
+    auto edgeAt = [&](int k) -> const LoopEdge& { return edges[static_cast<std::size_t>(((k % count) + count) % count)]; };
+    auto isWall = [&](int k) {
+        const LoopEdge& edge = edgeAt(k);
+        return edge.across >= 0 && edge.across != seed && edge.convexity == Convexity::Concave &&
+               graph.isPlane(edge.across) && graph.isSquareTo(edge.across, n) &&
+               !claimed[static_cast<std::size_t>(edge.across)];
+    };
+    // A face the notch opens onto: the side it crosses, or a cap of the stock (a plane square
+    // to the side's axis). A slanted plane is another feature's face.
+    std::vector<kernel::Vector> axes;
+    for (const LoopEdge& edge : edges)
+        if (edge.convexity == Convexity::Convex && IsCrossedSide(graph, edge.across, n))
+            axes.push_back(graph.node(edge.across).surface.axis);
+    if (axes.empty()) return false;
+    auto isOpening = [&](int face, Convexity convexity) {
+        if (face < 0 || face == seed || convexity != Convexity::Convex) return false;
+        if (IsCrossedSide(graph, face, n)) return true;
+        return graph.isPlane(face) && std::any_of(axes.begin(), axes.end(), [&](const kernel::Vector& axis) {
+                   return Parallel(graph.planeNormal(face), axis);
+               });
+    };
+    int first = -1;
+    for (int k = 0; k < count; ++k) {
+        if (isWall(k)) {
+            if (!isWall(k - 1)) {
+                if (first >= 0) return false;  // two runs of walls
+                first = k;
+            }
+        } else if (!isOpening(edgeAt(k).across, edgeAt(k).convexity)) {
+            return false;
+        }
+    }
+    if (first < 0) return false;
+    int last = first;
+    while (isWall(last + 1)) ++last;
+    // The walls in order, each once; the corners where each meets the next.
+    std::vector<int> walls;
+    std::vector<kernel::Point> inner;
+    for (int k = first; k <= last; ++k) {
+        if (k > first && edgeAt(k).across == edgeAt(k - 1).across) continue;
+        if (Contains(walls, edgeAt(k).across)) return false;
+        walls.push_back(edgeAt(k).across);
+        if (k == first) continue;
+        kernel::Point corner;
+        if (!SharedVertex(graph, edgeAt(k - 1).edge, edgeAt(k).edge, corner)) return false;
+        inner.push_back(corner);
+    }
+    if (walls.size() < 2) return false;
+    kernel::Point start;
+    kernel::Point end;
+    if (!SharedVertex(graph, edgeAt(first - 1).edge, edgeAt(first).edge, start) ||
+        !SharedVertex(graph, edgeAt(last).edge, edgeAt(last + 1).edge, end))
+        return false;
+    // Each wall runs from the seed out through the side: what it meets besides the seed and
+    // the other walls is a face the notch opens onto.
+    std::vector<int> sides;
+    for (int wall : walls)
+        for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+            for (const LoopEdge& edge : wallLoop->edges) {
+                if (edge.across == seed || Contains(walls, edge.across)) continue;
+                if (!isOpening(edge.across, edge.convexity)) return false;
+                AddUnique(sides, edge.across);
+            }
+    for (const LoopEdge& edge : edges)
+        if (!Contains(walls, edge.across)) AddUnique(sides, edge.across);
+
+    Bnd_Box box;
+    BRepBndLib::Add(graph.topology().root().occ(), box);
+    if (box.IsVoid()) return false;
+    double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    double length = 0.0;
+    for (const double x : {x0, x1})
+        for (const double y : {y0, y1})
+            for (const double z : {z0, z1}) length = std::max(length, kernel::dot(kernel::Point{x, y, z} - origin, n));
+    if (!(length > kDistance)) return false;
+    // The end walls carried on past the part, far enough that the profile closes outside it.
+    const double reach = 4.0 * std::sqrt(box.SquareExtent());
+    const kernel::Vector outFirst = start - inner.front();
+    const kernel::Vector outLast = end - inner.back();
+    if (!(outFirst.length() > kDistance) || !(outLast.length() > kDistance)) return false;
+    const kernel::Point farFirst = inner.front() + outFirst.normalized() * reach;
+    const kernel::Point farLast = inner.back() + outLast.normalized() * reach;
+    // The carried-on walls must not cross (a dovetail closes in past its opening).
+    if (inner.size() > 1) {
+        const kernel::Vector a = farFirst - inner.front();
+        const kernel::Vector b = farLast - inner.back();
+        const kernel::Vector gap = inner.back() - inner.front();
+        const double denominator = kernel::dot(kernel::cross(a, b), n);
+        if (std::fabs(denominator) > kDistance * kDistance) {
+            const double s = kernel::dot(kernel::cross(gap, b), n) / denominator;
+            const double t = kernel::dot(kernel::cross(gap, a), n) / denominator;
+            if (s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0) return false;
+        }
+    }
+    std::vector<kernel::Point> corners{farFirst};
+    corners.insert(corners.end(), inner.begin(), inner.end());
+    corners.push_back(farLast);
+
+    Candidate candidate;
+    candidate.volume = VOLUME_DEPRESSION;
+    candidate.type = FEA_SLOT;
+    candidate.subType = FEA_BLIND;
+    candidate.profileFace = seed;
+    candidate.profileCorners = std::move(corners);
+    candidate.acrossSide = true;
+    candidate.direction = n;
+    candidate.length = length;
+    candidate.walls = walls;
+    candidate.startFaces = {seed};
+    candidate.startCreated = true;
+    candidate.endCreated = false;
+    candidate.sideFaces = sides;
+    candidate.firstIsEnd = true;
+    out = std::move(candidate);
+    return true;
+}
+
 kernel::Point CentreOf(const TopoDS_Shape& face) {
     GProp_GProps properties;
     BRepGProp::SurfaceProperties(face, properties);
@@ -1076,7 +1219,7 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
         BRepBuilderAPI_MakeFace made(TopoDS::Wire(loop.wire.occ()), Standard_True);
         if (!made.IsDone()) return std::nullopt;
         start = kernel::Shape::fromOcc(made.Face());
-    } else if (!candidate.profileCorners.empty()) {
+    } else if (!candidate.profileCorners.empty() && !candidate.acrossSide) {
         BRepBuilderAPI_MakePolygon polygon;
         for (const kernel::Point& p : candidate.profileCorners) polygon.Add(gp_Pnt(p.x, p.y, p.z));
         polygon.Close();
@@ -1255,7 +1398,8 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
     for (int face = 0; face < graph.size(); ++face) {
         if (claimed[static_cast<std::size_t>(face)]) continue;
         Candidate candidate;
-        if (FloorCandidate(graph, face, candidate)) floors.push_back(std::move(candidate));
+        if (FloorCandidate(graph, face, candidate) || SideNotchCandidate(graph, face, claimed, candidate))
+            floors.push_back(std::move(candidate));
     }
     std::stable_sort(floors.begin(), floors.end(), [&](const Candidate& a, const Candidate& b) {
         if (a.walls.size() != b.walls.size()) return a.walls.size() > b.walls.size();
@@ -1279,7 +1423,13 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
     try {
         kernel::Shape solid;
         std::optional<TopoDS_Shape> fill;
-        if (!candidate.revolved && HasLeaningSide(graph, candidate)) {
+        if (candidate.acrossSide) {
+            // The prism reaches past the part; what the cut took off is its piece inside the
+            // side, over the notch's own wall.
+            if (!BuildPrism(graph, candidate, solid) || OverhangsMaterial(graph, solid)) return false;
+            fill = FillAcrossSides(graph, candidate);
+            if (!fill) return false;
+        } else if (!candidate.revolved && HasLeaningSide(graph, candidate)) {
             // The prism of the floor overhangs sides that close in, and falls short of sides
             // that spread out: the feature is the prism of what the cut took off seen from
             // its wider end.
