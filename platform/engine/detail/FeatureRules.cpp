@@ -1008,13 +1008,32 @@ bool SideNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char
         for (const double y : {y0, y1})
             for (const double z : {z0, z1}) length = std::max(length, kernel::dot(kernel::Point{x, y, z} - origin, n));
     if (!(length > kDistance)) return false;
-    // The end walls carried on past the part, far enough that the profile closes outside it.
-    const double reach = 4.0 * std::sqrt(box.SquareExtent());
+    // The prism ends clear of the part: a cap that only just misses the side (a cylinder's
+    // outermost line) leaves the cut nearly tangent to it there.
+    const double size = std::sqrt(box.SquareExtent());
+    length += 0.1 * size;
+    // The end walls carried on past the part, so that the profile closes outside it, and no
+    // further: the profile's corners far away would turn a small error in them into walls
+    // that lean off the notch's.
     const kernel::Vector outFirst = start - inner.front();
     const kernel::Vector outLast = end - inner.back();
     if (!(outFirst.length() > kDistance) || !(outLast.length() > kDistance)) return false;
-    const kernel::Point farFirst = inner.front() + outFirst.normalized() * reach;
-    const kernel::Point farLast = inner.back() + outLast.normalized() * reach;
+    const auto beyond = [&](const kernel::Point& from, const kernel::Vector& direction) {
+        const kernel::Vector d = direction.normalized();
+        const double low[3] = {x0, y0, z0};
+        const double high[3] = {x1, y1, z1};
+        const double at[3] = {from.x, from.y, from.z};
+        const double along[3] = {d.x, d.y, d.z};
+        double exit = std::numeric_limits<double>::max();
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::fabs(along[axis]) < 1e-12) continue;
+            const double bound = along[axis] > 0.0 ? high[axis] : low[axis];
+            exit = std::min(exit, (bound - at[axis]) / along[axis]);
+        }
+        return from + d * (std::max(exit, 0.0) + 0.1 * size);
+    };
+    const kernel::Point farFirst = beyond(inner.front(), outFirst);
+    const kernel::Point farLast = beyond(inner.back(), outLast);
     // The carried-on walls must not cross (a dovetail closes in past its opening).
     if (inner.size() > 1) {
         const kernel::Vector a = farFirst - inner.front();
