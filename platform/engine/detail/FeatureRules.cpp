@@ -907,6 +907,20 @@ bool GrooveCandidate(const FaceGraph& graph, int seed, const std::vector<char>& 
     return false;
 }
 
+std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candidate& candidate);
+bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid);
+bool OverhangsMaterial(const FaceGraph& graph, const kernel::Shape& prism);
+
+/// Whether the prism holds all of the fill (of volume filled): nothing of it is left outside.
+bool HoldsAll(const kernel::Shape& prism, const TopoDS_Shape& fill, double filled) {
+    BRepAlgoAPI_Cut outside(fill, prism.occ());
+    outside.SetRunParallel(Standard_False);
+    if (!outside.IsDone() || outside.HasErrors()) return false;
+    if (!TopExp_Explorer(outside.Shape(), TopAbs_SOLID).More()) return true;
+    const auto left = kernel::volume(kernel::Shape::fromOcc(outside.Shape()));
+    return left && *left < 1e-9 * filled;
+}
+
 /// A cylinder or a cone of the stock, the material inside it, whose axis is square to n: the
 /// side a cut along n runs across.
 bool IsCrossedSide(const FaceGraph& graph, int face, const kernel::Vector& n) {
@@ -998,42 +1012,29 @@ bool SideNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char
     for (const LoopEdge& edge : edges)
         if (!Contains(walls, edge.across)) AddUnique(sides, edge.across);
 
+    // What the cut took off is looked for over the part's whole extent along n.
     Bnd_Box box;
     BRepBndLib::Add(graph.topology().root().occ(), box);
     if (box.IsVoid()) return false;
-    double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
-    box.Get(x0, y0, z0, x1, y1, z1);
     double length = 0.0;
-    for (const double x : {x0, x1})
-        for (const double y : {y0, y1})
-            for (const double z : {z0, z1}) length = std::max(length, kernel::dot(kernel::Point{x, y, z} - origin, n));
+    {
+        double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        for (const double x : {x0, x1})
+            for (const double y : {y0, y1})
+                for (const double z : {z0, z1})
+                    length = std::max(length, kernel::dot(kernel::Point{x, y, z} - origin, n));
+    }
     if (!(length > kDistance)) return false;
-    // The prism ends clear of the part: a cap that only just misses the side (a cylinder's
-    // outermost line) leaves the cut nearly tangent to it there.
-    const double size = std::sqrt(box.SquareExtent());
-    length += 0.1 * size;
-    // The end walls carried on past the part, so that the profile closes outside it, and no
-    // further: the profile's corners far away would turn a small error in them into walls
-    // that lean off the notch's.
     const kernel::Vector outFirst = start - inner.front();
     const kernel::Vector outLast = end - inner.back();
     if (!(outFirst.length() > kDistance) || !(outLast.length() > kDistance)) return false;
-    const auto beyond = [&](const kernel::Point& from, const kernel::Vector& direction) {
+    const auto beyond = [&](int wall, const kernel::Point& from, const kernel::Vector& direction) {
         const kernel::Vector d = direction.normalized();
-        const double low[3] = {x0, y0, z0};
-        const double high[3] = {x1, y1, z1};
-        const double at[3] = {from.x, from.y, from.z};
-        const double along[3] = {d.x, d.y, d.z};
-        double exit = std::numeric_limits<double>::max();
-        for (int axis = 0; axis < 3; ++axis) {
-            if (std::fabs(along[axis]) < 1e-12) continue;
-            const double bound = along[axis] > 0.0 ? high[axis] : low[axis];
-            exit = std::min(exit, (bound - at[axis]) / along[axis]);
-        }
-        return from + d * (std::max(exit, 0.0) + 0.1 * size);
+        return from + d * (1.1 * TopAlong(graph, wall, from, d));
     };
-    const kernel::Point farFirst = beyond(inner.front(), outFirst);
-    const kernel::Point farLast = beyond(inner.back(), outLast);
+    const kernel::Point farFirst = beyond(walls.front(), inner.front(), outFirst);
+    const kernel::Point farLast = beyond(walls.back(), inner.back(), outLast);
     // The carried-on walls must not cross (a dovetail closes in past its opening).
     if (inner.size() > 1) {
         const kernel::Vector a = farFirst - inner.front();
@@ -1064,9 +1065,44 @@ bool SideNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char
     candidate.startCreated = true;
     candidate.endCreated = false;
     candidate.sideFaces = sides;
+    // The prism's caps and its closing side lie in air: the notch opens onto the side it
+    // crosses and the caps it reaches, and comes after the features that made them.
+    candidate.openingFaces = sides;
     candidate.firstIsEnd = true;
-    out = std::move(candidate);
-    return true;
+
+    // The prism runs a tenth past what the cut took off, and out from the inner corners a
+    // tenth past the end walls, further where the side bulges beyond them (a notch that opens
+    // through a cap as well): it holds all of what the cut took off and nothing of the body,
+    // and, kept near the notch, nothing of what a later feature adds beside it.
+    const std::optional<TopoDS_Shape> fill = FillAcrossSides(graph, candidate);
+    if (!fill) return false;
+    const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
+    if (!filled || !(*filled > 0.0)) return false;
+    Bnd_Box fillBox;
+    BRepBndLib::Add(*fill, fillBox);
+    if (fillBox.IsVoid()) return false;
+    double reach = 0.0;
+    {
+        double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+        fillBox.Get(x0, y0, z0, x1, y1, z1);
+        for (const double x : {x0, x1})
+            for (const double y : {y0, y1})
+                for (const double z : {z0, z1}) reach = std::max(reach, kernel::dot(kernel::Point{x, y, z} - origin, n));
+    }
+    candidate.length = std::min(length, 1.1 * reach);
+    const std::vector<kernel::Point> nearest = candidate.profileCorners;
+    const std::size_t ends = nearest.size() - 2;
+    for (const double scale : {1.0, 2.0, 4.0, 8.0}) {
+        std::vector<kernel::Point>& corners = candidate.profileCorners;
+        corners.front() = nearest[1] + (nearest.front() - nearest[1]) * scale;
+        corners.back() = nearest[ends] + (nearest.back() - nearest[ends]) * scale;
+        kernel::Shape prism;
+        if (!BuildPrism(graph, candidate, prism) || OverhangsMaterial(graph, prism)) return false;
+        if (!HoldsAll(prism, *fill, *filled)) continue;
+        out = std::move(candidate);
+        return true;
+    }
+    return false;
 }
 
 kernel::Point CentreOf(const TopoDS_Shape& face) {
@@ -1448,6 +1484,8 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
             if (!BuildPrism(graph, candidate, solid) || OverhangsMaterial(graph, solid)) return false;
             fill = FillAcrossSides(graph, candidate);
             if (!fill) return false;
+            const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
+            if (!filled || !HoldsAll(solid, *fill, *filled)) return false;
         } else if (!candidate.revolved && HasLeaningSide(graph, candidate)) {
             // The prism of the floor overhangs sides that close in, and falls short of sides
             // that spread out: the feature is the prism of what the cut took off seen from
