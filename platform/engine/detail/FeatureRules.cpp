@@ -14,7 +14,9 @@
 // bottom of a bore; the bore they meet stops where it meets them. A passage that another one
 // crosses runs from its inner loop to the same loop on the face where it leaves the part. A
 // groove of walls alone (a V through the part) is seen from the face it leaves through, where
-// its walls make a notch in the outer loop.
+// its walls make a notch in the outer loop. A notch cut across the side of a turned stock,
+// that ends at a wall of its own, is seen from that wall: its walls carried on past the part
+// close its profile.
 #include "platform/engine/detail/FeatureRules.h"
 
 #include "platform/kernel/Extrude.h"
@@ -1266,7 +1268,8 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
     taken.SetRunParallel(Standard_False);
     if (!taken.IsDone() || taken.HasErrors()) return std::nullopt;
 
-    // A groove's profile closed across its opening lies in the cut; a floor lies under it.
+    // A groove's profile closed across its opening lies in the cut; a floor lies under it, and
+    // so does a notch's own wall (its profile reaches past the part).
     kernel::Shape start = floor.face;
     if (candidate.profileLoop > 0) {
         // An inner loop bounds the cut, not the face.
