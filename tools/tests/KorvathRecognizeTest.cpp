@@ -228,6 +228,9 @@ TEST_F(KorvathRecognize, ANotchAcrossATurnedStocksSideIsACut) {
         {"V through the side and the top",
          testsupport::turnedStockWithSideNotch(0.02, 0.02, 0.03, {{-0.05, 0.02}, {-0.01, 0.026}, {-0.05, 0.04}},
                                                -0.004)},
+        {"shallow V through the top of a disc",
+         testsupport::turnedStockWithSideNotch(0.04158, 0.04158, 0.01106, {{-0.08, 0.0264}, {-0.0205, 0.004}, {0.03, 0.023}},
+                                               -0.0296)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -510,6 +510,10 @@ TEST_F(Recognition, ANotchAcrossATurnedStocksSideIsFilledUpToTheSide) {
         {"three walls into a cylinder short of its axis", 0.02, 0.02, 0.03,
          {{-0.05, 0.005}, {-0.014, 0.01}, {-0.014, 0.02}, {-0.05, 0.025}}, -0.003},
         {"V through the side and the top", 0.02, 0.02, 0.03, {{-0.05, 0.02}, {-0.01, 0.026}, {-0.05, 0.04}}, -0.004},
+        // One wall leaves through the top, the other through the side, which bulges past the
+        // line between where they leave: the prism reaches further out to hold it.
+        {"shallow V through the top of a disc", 0.04158, 0.04158, 0.01106,
+         {{-0.08, 0.0264}, {-0.0205, 0.004}, {0.03, 0.023}}, -0.0296},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
