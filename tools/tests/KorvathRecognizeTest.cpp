@@ -8,6 +8,7 @@
 #include "platform/kernel/Measure.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/StepTextFixtures.h"
+#include "tests/support/NotchFixtures.h"
 #include "tests/support/TaperFixtures.h"
 #include "tools/tests/KorvathProgram.h"
 
@@ -202,6 +203,42 @@ TEST_F(KorvathRecognize, AFrustumTrimmedAlongItsAxisIsADraftedBossAndACut) {
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("deg inward"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("[Cut]"), std::string::npos) << run.out;
+    }
+}
+
+// A notch cut into the side of a turned stock across its axis, that ends at a wall of its own
+// (a V, a notch of three walls, one that opens through the stock's top as well): no face holds
+// its section, which the stock's side curves across. It is a cut on the turned stock, nothing
+// left in an imported body.
+TEST_F(KorvathRecognize, ANotchAcrossATurnedStocksSideIsACut) {
+    const struct {
+        const char* name;
+        kernel::Shape part;
+    } cases[] = {
+        {"V into a frustum past its axis",
+         testsupport::turnedStockWithSideNotch(0.014, 0.0098, 0.085, {{-0.03, 0.036}, {-0.006, 0.048}, {-0.03, 0.06}},
+                                               0.004)},
+        {"V into a cylinder",
+         testsupport::turnedStockWithSideNotch(0.02, 0.02, 0.03, {{-0.05, 0.008}, {-0.012, 0.015}, {-0.05, 0.022}},
+                                               -0.005)},
+        {"three walls into a cylinder",
+         testsupport::turnedStockWithSideNotch(0.02, 0.02, 0.03,
+                                               {{-0.05, 0.005}, {-0.014, 0.01}, {-0.014, 0.02}, {-0.05, 0.025}}, 0.0)},
+        {"V through the side and the top",
+         testsupport::turnedStockWithSideNotch(0.02, 0.02, 0.03, {{-0.05, 0.02}, {-0.01, 0.026}, {-0.05, 0.04}},
+                                               -0.004)},
+        {"shallow V through the top of a disc",
+         testsupport::turnedStockWithSideNotch(0.04158, 0.04158, 0.01106, {{-0.08, 0.0264}, {-0.0205, 0.004}, {0.03, 0.023}},
+                                               -0.0296)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = testsupport::writeStepFile(m_folder, c.part, std::string(c.name) + ".step");
+        const ProgramRun run =
+            Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(std::string(c.name) + "-rebuilt.step")));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("[Cut]"), std::string::npos) << run.out;
     }
 }

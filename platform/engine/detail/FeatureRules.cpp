@@ -14,7 +14,9 @@
 // bottom of a bore; the bore they meet stops where it meets them. A passage that another one
 // crosses runs from its inner loop to the same loop on the face where it leaves the part. A
 // groove of walls alone (a V through the part) is seen from the face it leaves through, where
-// its walls make a notch in the outer loop.
+// its walls make a notch in the outer loop. A notch cut across the side of a turned stock,
+// that ends at a wall of its own, is seen from that wall: its walls carried on past the part
+// close its profile.
 #include "platform/engine/detail/FeatureRules.h"
 
 #include "platform/kernel/Extrude.h"
@@ -907,6 +909,204 @@ bool GrooveCandidate(const FaceGraph& graph, int seed, const std::vector<char>& 
     return false;
 }
 
+std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candidate& candidate);
+bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid);
+bool OverhangsMaterial(const FaceGraph& graph, const kernel::Shape& prism);
+
+/// Whether the prism holds all of the fill (of volume filled): nothing of it is left outside.
+bool HoldsAll(const kernel::Shape& prism, const TopoDS_Shape& fill, double filled) {
+    BRepAlgoAPI_Cut outside(fill, prism.occ());
+    outside.SetRunParallel(Standard_False);
+    if (!outside.IsDone() || outside.HasErrors()) return false;
+    if (!TopExp_Explorer(outside.Shape(), TopAbs_SOLID).More()) return true;
+    const auto left = kernel::volume(kernel::Shape::fromOcc(outside.Shape()));
+    return left && *left < 1e-9 * filled;
+}
+
+/// A cylinder or a cone of the stock, the material inside it, whose axis is square to n: the
+/// side a cut along n runs across.
+bool IsCrossedSide(const FaceGraph& graph, int face, const kernel::Vector& n) {
+    if (face < 0 || !graph.node(face).known) return false;
+    const kernel::SurfaceInfo& surface = graph.node(face).surface;
+    if (surface.kind != kernel::SurfaceKind::Cylinder && surface.kind != kernel::SurfaceKind::Cone) return false;
+    return surface.outward && std::fabs(kernel::dot(surface.axis.normalized(), n.normalized())) < kAngularTolerance;
+}
+
+/// A notch cut into the side of a turned stock across its axis, that ends at a wall of its
+/// own, the planar face seed: planar walls square to the seed, each meeting the next along a
+/// concave edge (a V, or any polygon), run from the seed out through the stock's side (a
+/// cylinder or a cone whose axis is square to the seed, and planes square to it). The seed's
+/// outer loop meets the walls along concave edges and the side along convex ones. The side
+/// curves across the notch, so no face holds its section: the profile is the walls' run on
+/// the seed's plane carried on along its end walls past the part and closed there, and the
+/// prism runs from the seed past the part.
+bool SideNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
+    const FaceNode& node = graph.node(seed);
+    if (!graph.isPlane(seed) || node.loops.size() != 1) return false;
+    const std::vector<LoopEdge>& edges = node.loops.front().edges;
+    const int count = static_cast<int>(edges.size());
+    if (count < 3) return false;
+    const kernel::Vector n = graph.planeNormal(seed);
+    const kernel::Point origin = node.surface.origin;
+    auto edgeAt = [&](int k) -> const LoopEdge& { return edges[static_cast<std::size_t>(((k % count) + count) % count)]; };
+    auto isWall = [&](int k) {
+        const LoopEdge& edge = edgeAt(k);
+        return edge.across >= 0 && edge.across != seed && edge.convexity == Convexity::Concave &&
+               graph.isPlane(edge.across) && graph.isSquareTo(edge.across, n) &&
+               !claimed[static_cast<std::size_t>(edge.across)];
+    };
+    // A face the notch opens onto: the side it crosses, or a cap of the stock (a plane square
+    // to the side's axis). A slanted plane is another feature's face.
+    std::vector<kernel::Vector> axes;
+    for (const LoopEdge& edge : edges)
+        if (edge.convexity == Convexity::Convex && IsCrossedSide(graph, edge.across, n))
+            axes.push_back(graph.node(edge.across).surface.axis);
+    if (axes.empty()) return false;
+    auto isOpening = [&](int face, Convexity convexity) {
+        if (face < 0 || face == seed || convexity != Convexity::Convex) return false;
+        if (IsCrossedSide(graph, face, n)) return true;
+        return graph.isPlane(face) && std::any_of(axes.begin(), axes.end(), [&](const kernel::Vector& axis) {
+                   return Parallel(graph.planeNormal(face), axis);
+               });
+    };
+    int first = -1;
+    for (int k = 0; k < count; ++k) {
+        if (isWall(k)) {
+            if (!isWall(k - 1)) {
+                if (first >= 0) return false;  // two runs of walls
+                first = k;
+            }
+        } else if (!isOpening(edgeAt(k).across, edgeAt(k).convexity)) {
+            return false;
+        }
+    }
+    if (first < 0) return false;
+    int last = first;
+    while (isWall(last + 1)) ++last;
+    // The walls in order, each once; the corners where each meets the next.
+    std::vector<int> walls;
+    std::vector<kernel::Point> inner;
+    for (int k = first; k <= last; ++k) {
+        if (k > first && edgeAt(k).across == edgeAt(k - 1).across) continue;
+        if (Contains(walls, edgeAt(k).across)) return false;
+        walls.push_back(edgeAt(k).across);
+        if (k == first) continue;
+        kernel::Point corner;
+        if (!SharedVertex(graph, edgeAt(k - 1).edge, edgeAt(k).edge, corner)) return false;
+        inner.push_back(corner);
+    }
+    if (walls.size() < 2) return false;
+    kernel::Point start;
+    kernel::Point end;
+    if (!SharedVertex(graph, edgeAt(first - 1).edge, edgeAt(first).edge, start) ||
+        !SharedVertex(graph, edgeAt(last).edge, edgeAt(last + 1).edge, end))
+        return false;
+    // Each wall runs from the seed out through the side: what it meets besides the seed and
+    // the other walls is a face the notch opens onto.
+    std::vector<int> sides;
+    for (int wall : walls)
+        for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+            for (const LoopEdge& edge : wallLoop->edges) {
+                if (edge.across == seed || Contains(walls, edge.across)) continue;
+                if (!isOpening(edge.across, edge.convexity)) return false;
+                AddUnique(sides, edge.across);
+            }
+    for (const LoopEdge& edge : edges)
+        if (!Contains(walls, edge.across)) AddUnique(sides, edge.across);
+
+    // What the cut took off is looked for over the part's whole extent along n.
+    Bnd_Box box;
+    BRepBndLib::Add(graph.topology().root().occ(), box);
+    if (box.IsVoid()) return false;
+    double length = 0.0;
+    {
+        double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        for (const double x : {x0, x1})
+            for (const double y : {y0, y1})
+                for (const double z : {z0, z1})
+                    length = std::max(length, kernel::dot(kernel::Point{x, y, z} - origin, n));
+    }
+    if (!(length > kDistance)) return false;
+    const kernel::Vector outFirst = start - inner.front();
+    const kernel::Vector outLast = end - inner.back();
+    if (!(outFirst.length() > kDistance) || !(outLast.length() > kDistance)) return false;
+    const auto beyond = [&](int wall, const kernel::Point& from, const kernel::Vector& direction) {
+        const kernel::Vector d = direction.normalized();
+        return from + d * (1.1 * TopAlong(graph, wall, from, d));
+    };
+    const kernel::Point farFirst = beyond(walls.front(), inner.front(), outFirst);
+    const kernel::Point farLast = beyond(walls.back(), inner.back(), outLast);
+    // The carried-on walls must not cross (a dovetail closes in past its opening).
+    if (inner.size() > 1) {
+        const kernel::Vector a = farFirst - inner.front();
+        const kernel::Vector b = farLast - inner.back();
+        const kernel::Vector gap = inner.back() - inner.front();
+        const double denominator = kernel::dot(kernel::cross(a, b), n);
+        if (std::fabs(denominator) > kDistance * kDistance) {
+            const double s = kernel::dot(kernel::cross(gap, b), n) / denominator;
+            const double t = kernel::dot(kernel::cross(gap, a), n) / denominator;
+            if (s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0) return false;
+        }
+    }
+    std::vector<kernel::Point> corners{farFirst};
+    corners.insert(corners.end(), inner.begin(), inner.end());
+    corners.push_back(farLast);
+
+    Candidate candidate;
+    candidate.volume = VOLUME_DEPRESSION;
+    candidate.type = FEA_SLOT;
+    candidate.subType = FEA_BLIND;
+    candidate.profileFace = seed;
+    candidate.profileCorners = std::move(corners);
+    candidate.acrossSide = true;
+    candidate.direction = n;
+    candidate.length = length;
+    candidate.walls = walls;
+    candidate.startFaces = {seed};
+    candidate.startCreated = true;
+    candidate.endCreated = false;
+    candidate.sideFaces = sides;
+    // The prism's caps and its closing side lie in air: the notch opens onto the side it
+    // crosses and the caps it reaches, and comes after the features that made them.
+    candidate.openingFaces = sides;
+    candidate.firstIsEnd = true;
+
+    // The prism runs a tenth past what the cut took off, and out from the inner corners a
+    // tenth past the end walls, further where the side bulges beyond them (a notch that opens
+    // through a cap as well): it holds all of what the cut took off and nothing of the body,
+    // and, kept near the notch, nothing of what a later feature adds beside it.
+    const std::optional<TopoDS_Shape> fill = FillAcrossSides(graph, candidate);
+    if (!fill) return false;
+    const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
+    if (!filled || !(*filled > 0.0)) return false;
+    Bnd_Box fillBox;
+    BRepBndLib::Add(*fill, fillBox);
+    if (fillBox.IsVoid()) return false;
+    double reach = 0.0;
+    {
+        double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+        fillBox.Get(x0, y0, z0, x1, y1, z1);
+        for (const double x : {x0, x1})
+            for (const double y : {y0, y1})
+                for (const double z : {z0, z1}) reach = std::max(reach, kernel::dot(kernel::Point{x, y, z} - origin, n));
+    }
+    candidate.length = std::min(length, 1.1 * reach);
+    const std::vector<kernel::Point> nearest = candidate.profileCorners;
+    const std::size_t ends = nearest.size() - 2;
+    for (const double scale : {1.0, 2.0, 4.0, 8.0}) {
+        std::vector<kernel::Point>& corners = candidate.profileCorners;
+        corners.front() = nearest[1] + (nearest.front() - nearest[1]) * scale;
+        corners.back() = nearest[ends] + (nearest.back() - nearest[ends]) * scale;
+        kernel::Shape prism;
+        if (!BuildPrism(graph, candidate, prism) || OverhangsMaterial(graph, prism)) return false;
+        if (!HoldsAll(prism, *fill, *filled)) continue;
+        out = std::move(candidate);
+        return true;
+    }
+    return false;
+}
+
 kernel::Point CentreOf(const TopoDS_Shape& face) {
     GProp_GProps properties;
     BRepGProp::SurfaceProperties(face, properties);
@@ -1068,7 +1268,8 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
     taken.SetRunParallel(Standard_False);
     if (!taken.IsDone() || taken.HasErrors()) return std::nullopt;
 
-    // A groove's profile closed across its opening lies in the cut; a floor lies under it.
+    // A groove's profile closed across its opening lies in the cut; a floor lies under it, and
+    // so does a notch's own wall (its profile reaches past the part).
     kernel::Shape start = floor.face;
     if (candidate.profileLoop > 0) {
         // An inner loop bounds the cut, not the face.
@@ -1076,7 +1277,7 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
         BRepBuilderAPI_MakeFace made(TopoDS::Wire(loop.wire.occ()), Standard_True);
         if (!made.IsDone()) return std::nullopt;
         start = kernel::Shape::fromOcc(made.Face());
-    } else if (!candidate.profileCorners.empty()) {
+    } else if (!candidate.profileCorners.empty() && !candidate.acrossSide) {
         BRepBuilderAPI_MakePolygon polygon;
         for (const kernel::Point& p : candidate.profileCorners) polygon.Add(gp_Pnt(p.x, p.y, p.z));
         polygon.Close();
@@ -1255,7 +1456,8 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
     for (int face = 0; face < graph.size(); ++face) {
         if (claimed[static_cast<std::size_t>(face)]) continue;
         Candidate candidate;
-        if (FloorCandidate(graph, face, candidate)) floors.push_back(std::move(candidate));
+        if (FloorCandidate(graph, face, candidate) || SideNotchCandidate(graph, face, claimed, candidate))
+            floors.push_back(std::move(candidate));
     }
     std::stable_sort(floors.begin(), floors.end(), [&](const Candidate& a, const Candidate& b) {
         if (a.walls.size() != b.walls.size()) return a.walls.size() > b.walls.size();
@@ -1279,7 +1481,15 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
     try {
         kernel::Shape solid;
         std::optional<TopoDS_Shape> fill;
-        if (!candidate.revolved && HasLeaningSide(graph, candidate)) {
+        if (candidate.acrossSide) {
+            // The prism reaches past the part; what the cut took off is its piece inside the
+            // side, over the notch's own wall.
+            if (!BuildPrism(graph, candidate, solid) || OverhangsMaterial(graph, solid)) return false;
+            fill = FillAcrossSides(graph, candidate);
+            if (!fill) return false;
+            const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
+            if (!filled || !HoldsAll(solid, *fill, *filled)) return false;
+        } else if (!candidate.revolved && HasLeaningSide(graph, candidate)) {
             // The prism of the floor overhangs sides that close in, and falls short of sides
             // that spread out: the feature is the prism of what the cut took off seen from
             // its wider end.

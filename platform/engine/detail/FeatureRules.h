@@ -27,6 +27,10 @@ struct Candidate {
     /// Corners of a profile that no loop holds whole, in order, on the profile face's plane:
     /// a groove's, closed across its opening. Empty for a profile loop.
     std::vector<kernel::Point> profileCorners;
+    /// A notch cut into the stock's side across its run: its corners reach past the part, the
+    /// prism holds no material of the body, and what the cut took off is the piece of the
+    /// prism inside the open sides carried on.
+    bool acrossSide = false;
     kernel::Vector direction;  ///< unit; the profile is swept this way
     double length = 0.0;
 

@@ -13,6 +13,7 @@
 #include "tests/support/DraftFixtures.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HoleFixtures.h"
+#include "tests/support/NotchFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -490,6 +491,45 @@ TEST_F(Recognition, CutsRisingFromAFrustumsBaseLeaveThroughTheCone) {
         EXPECT_EQ(result.check(), 1);
         EXPECT_NEAR(result.volume(), frustum, 1e-9 * frustum) << "what is left is the whole frustum";
         EXPECT_EQ(result.num_faces(), 3);
+    }
+}
+
+// A notch cut into the side of a turned stock across its axis, that ends at a wall of its own:
+// the side curves across the notch, so no face holds its section. The notch is a slot whose
+// prism, its walls carried on past the part, holds no material of the body; the body is filled
+// with what the cut took off, and what is left is the whole turned stock.
+TEST_F(Recognition, ANotchAcrossATurnedStocksSideIsFilledUpToTheSide) {
+    const double pi = 3.14159265358979;
+    const struct {
+        const char* name;
+        double bottomRadius, topRadius, height;
+        std::vector<std::pair<double, double>> section;
+        double endAt;
+    } cases[] = {
+        {"V into a frustum past its axis", 0.014, 0.0098, 0.085, {{-0.03, 0.036}, {-0.006, 0.048}, {-0.03, 0.06}}, 0.004},
+        {"three walls into a cylinder short of its axis", 0.02, 0.02, 0.03,
+         {{-0.05, 0.005}, {-0.014, 0.01}, {-0.014, 0.02}, {-0.05, 0.025}}, -0.003},
+        {"V through the side and the top", 0.02, 0.02, 0.03, {{-0.05, 0.02}, {-0.01, 0.026}, {-0.05, 0.04}}, -0.004},
+        // One wall leaves through the top, the other through the side, which bulges past the
+        // line between where they leave: the prism reaches further out to hold it.
+        {"shallow V through the top of a disc", 0.04158, 0.04158, 0.01106,
+         {{-0.08, 0.0264}, {-0.0205, 0.004}, {0.03, 0.023}}, -0.0296},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const double r0 = c.bottomRadius, r1 = c.topRadius;
+        const double stock = pi * c.height / 3.0 * (r0 * r0 + r0 * r1 + r1 * r1);
+        ASSERT_EQ(Recognise(testsupport::turnedStockWithSideNotch(r0, r1, c.height, c.section, c.endAt)), 1);
+        EXPECT_EQ(Feature(0)->get_feature_type(), FEA_SLOT);
+        EXPECT_EQ(Feature(0)->get_volume_type(), VOLUME_DEPRESSION);
+        ASSERT_TRUE(result.notNULL());
+        EXPECT_EQ(result.check(), 1);
+        EXPECT_NEAR(result.volume(), stock, 1e-9 * stock) << "what is left is the whole turned stock";
+        EXPECT_EQ(result.num_faces(), 3);
+        // The prism reaches past the part: it holds what the cut took off, and air beside it.
+        EXPECT_GT(Feature(0)->get_solid().volume(), stock - work.volume());
     }
 }
 

@@ -1,0 +1,49 @@
+// Turned stocks with notches cut into their sides across the axis.
+#include "tests/support/NotchFixtures.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace testsupport {
+
+kernel::Shape turnedStockWithSideNotch(double bottomRadius, double topRadius, double height,
+                                       const std::vector<std::pair<double, double>>& section, double endAt) {
+  const std::string name = "turnedStockWithSideNotch";
+  if (section.size() < 3) throw std::runtime_error(name + ": the section needs three corners");
+  const gp_Ax2 axis(gp_Pnt(0, 0, 0), gp::DZ());
+  const TopoDS_Shape stock = bottomRadius == topRadius
+                                 ? BRepPrimAPI_MakeCylinder(axis, bottomRadius, height).Shape()
+                                 : BRepPrimAPI_MakeCone(axis, bottomRadius, topRadius, height).Shape();
+  const double from = -2.0 * std::max(bottomRadius, topRadius);
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const auto& [x, z] : section) polygon.Add(gp_Pnt(x, from, z));
+  polygon.Close();
+  if (!polygon.IsDone()) throw std::runtime_error(name + ": the section is no polygon");
+  const TopoDS_Shape notch =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(), gp_Vec(0, endAt - from, 0)).Shape();
+  BRepAlgoAPI_Cut cut(stock, notch);
+  if (!cut.IsDone()) throw std::runtime_error(name + ": the cut failed");
+  TopExp_Explorer it(cut.Shape(), TopAbs_SOLID);
+  if (!it.More()) throw std::runtime_error(name + ": no solid");
+  const TopoDS_Shape solid = it.Current();
+  it.Next();
+  if (it.More()) throw std::runtime_error(name + ": more than one solid");
+  if (!BRepCheck_Analyzer(solid).IsValid()) throw std::runtime_error(name + ": the solid is not valid");
+  return kernel::Shape::fromOcc(solid);
+}
+
+}  // namespace testsupport
