@@ -3,8 +3,14 @@
 
 #include "modeler/detail/AttributeOwnership.h"
 #include "platform/modeler/MOD_ENT.h"
+#include "platform/modeler/detail/AttributeStore.h"
+#include "platform/modeler/detail/HostBridge.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 using kvattrib::detail::DestroyUnreachable;
@@ -40,12 +46,113 @@ MOD_EDGE LinkedEdge(const MOD_EDGE& edge, MOD_ATTRIB_DEF* definition) {
 }
 
 template <class Link>
-MOD_FACE BodyFaceLinkedTo(const MOD_BODY& body, const MOD_FACE& face, MOD_ATTRIB_DEF* definition) {
-    if (face.isNULL()) return {};
+MOD_FACE BodyFaceLinkedToByWalk(const MOD_BODY& body, const MOD_FACE& face, MOD_ATTRIB_DEF* definition) {
     MODENT_LIST faces;
     body.all_faces(faces);
     for (int i = 0; i < faces.num_ents(); ++i) {
         const MOD_FACE candidate(faces[i]);
+        if (LinkedFace<Link>(candidate, definition) == face) return candidate;
+    }
+    return {};
+}
+
+// The faces of a body by the face their link names, for one state of the body and of the
+// links: the faces in the body's order whose linked face hashes alike, by the linked face's
+// family of entities and hash. A face linked to the one looked for is among those filed under
+// its hash (two wrappers of one entity resolve alike); each is still compared as the walk
+// compares, so a hash shared by other faces changes nothing. The index holds no entity: a
+// face is fetched by its place in the body when asked for.
+struct LinkKey {
+    const void* family;
+    int kind;
+    std::size_t hash;
+    bool operator==(const LinkKey& other) const = default;
+};
+struct LinkKeyHash {
+    std::size_t operator()(const LinkKey& key) const {
+        return key.hash ^ (std::hash<const void*>()(key.family) * 31u) ^ static_cast<std::size_t>(key.kind);
+    }
+};
+struct BodyLinkIndex {
+    const MOD_ATTRIB_DEF* definition = nullptr;
+    mil::detail::EntityState body;
+    int faces = 0;
+    std::uint64_t changes = 0;
+    // The families of the linked faces, as they were when the index was made.
+    std::vector<mil::detail::EntityState> families;
+    std::unordered_map<LinkKey, std::vector<int>, LinkKeyHash> byLink;
+};
+
+bool SameBody(const mil::detail::EntityState& a, const mil::detail::EntityState& b) {
+    return a.family == b.family && a.generation == b.generation && a.kind == b.kind && a.hash == b.hash &&
+           a.topology == b.topology;
+}
+
+// The few last bodies indexed: a stage looks faces up on one body or two at a time.
+constexpr std::size_t kIndexedBodies = 4;
+// Below this many faces the walk is as quick.
+constexpr int kFewFaces = 32;
+
+std::vector<BodyLinkIndex>& Indexes() {
+    static auto* indexes = new std::vector<BodyLinkIndex>();
+    return *indexes;
+}
+
+/// The index of the body in its state now, made when there is none that is still current.
+template <class Link>
+const BodyLinkIndex* IndexOf(IBody2* body, const mil::detail::EntityState& state, MOD_ATTRIB_DEF* definition) {
+    const std::uint64_t changes = mil::detail::AttributeChanges(definition);
+    auto& indexes = Indexes();
+    for (auto it = indexes.begin(); it != indexes.end(); ++it) {
+        if (it->definition != definition || !SameBody(it->body, state)) continue;
+        bool current = it->changes == changes && mil::detail::StillCurrent(it->body);
+        for (const auto& family : it->families) current = current && mil::detail::StillCurrent(family);
+        if (current) {
+            std::rotate(indexes.begin(), it, it + 1);
+            return &indexes.front();
+        }
+        indexes.erase(it);
+        break;
+    }
+    BodyLinkIndex index;
+    index.definition = definition;
+    index.body = state;
+    index.changes = changes;
+    index.faces = mil::detail::BodyFaceCount(body);
+    for (int i = 0; i < index.faces; ++i) {
+        const MOD_FACE candidate(mil::detail::BodyFaceAt(body, i).p);
+        const MOD_FACE linked = LinkedFace<Link>(candidate, definition);
+        if (linked.isNULL()) continue;
+        mil::detail::EntityState of;
+        // A linked face that is gone equals no face that is not (the same object would be gone
+        // too), and one gone stays gone: it is left out, and a face looked for that is gone is
+        // looked for by the walk.
+        if (!mil::detail::StateOf(linked.data(), of)) continue;
+        if (std::none_of(index.families.begin(), index.families.end(),
+                         [&](const mil::detail::EntityState& f) { return f.family == of.family; }))
+            index.families.push_back(of);
+        index.byLink[LinkKey{of.family, of.kind, of.hash}].push_back(i);
+    }
+    // Making the index resolved entities, which changes no attribute: the count is as before.
+    if (mil::detail::AttributeChanges(definition) != changes) return nullptr;
+    indexes.insert(indexes.begin(), std::move(index));
+    if (indexes.size() > kIndexedBodies) indexes.pop_back();
+    return &indexes.front();
+}
+
+template <class Link>
+MOD_FACE BodyFaceLinkedTo(const MOD_BODY& body, const MOD_FACE& face, MOD_ATTRIB_DEF* definition) {
+    if (face.isNULL()) return {};
+    mil::detail::EntityState bodyState, faceState;
+    if (definition == nullptr || !mil::detail::StateOf(body.data(), bodyState) ||
+        !mil::detail::StateOf(face.data(), faceState) || mil::detail::BodyFaceCount(body.data()) < kFewFaces)
+        return BodyFaceLinkedToByWalk<Link>(body, face, definition);
+    const BodyLinkIndex* index = IndexOf<Link>(body.data(), bodyState, definition);
+    if (index == nullptr) return BodyFaceLinkedToByWalk<Link>(body, face, definition);
+    const auto found = index->byLink.find(LinkKey{faceState.family, faceState.kind, faceState.hash});
+    if (found == index->byLink.end()) return {};
+    for (int i : found->second) {
+        const MOD_FACE candidate(mil::detail::BodyFaceAt(body.data(), i).p);
         if (LinkedFace<Link>(candidate, definition) == face) return candidate;
     }
     return {};

@@ -10,6 +10,9 @@
 #include "platform/host/HostController.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/Primitives.h"
+#include "platform/modeler/detail/HostBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,38 @@ int FacesCarryingCounted(const MOD_BODY& body) {
     for (const MOD_FACE& face : FacesOf(body))
         carrying += MOD_ATTRIB::find_attrib(face.entity(), CountedAttribute::Definition()) != nullptr ? 1 : 0;
     return carrying;
+}
+
+/// A plate of count x count through holes of 3 mm, 10 mm apart: a body of many faces.
+kernel::Shape PlateOfHoles(int count) {
+    const double pitch = 0.01, thickness = 0.005;
+    auto plate = kernel::makeBox({0, 0, 0}, pitch * (count + 1), pitch * (count + 1), thickness);
+    std::vector<kernel::Shape> drills;
+    for (int k = 0; k < count * count; ++k)
+        drills.push_back(*kernel::makeCylinder(
+            {{pitch * (k % count + 1), pitch * (k / count + 1), -thickness}, {0, 0, 1}}, 0.003, 3 * thickness));
+    return *kernel::cut(*plate, *kernel::fuseAll(drills));
+}
+
+/// The first face of the body, in its order, whose part link is source: the look-up by walk.
+MOD_FACE WalkFor(const MOD_BODY& body, const MOD_FACE& source) {
+    for (const MOD_FACE& face : FacesOf(body))
+        if (GetPartLinkFace(face) == source) return face;
+    return {};
+}
+
+/// The look-up finds for every face of the sources (and every face of the body itself) what
+/// the walk finds.
+::testing::AssertionResult LookUpsAgreeWithTheWalk(const MOD_BODY& body, const std::vector<MOD_FACE>& sources) {
+    std::vector<MOD_FACE> asked = sources;
+    for (const MOD_FACE& face : FacesOf(body)) asked.push_back(face);
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const MOD_FACE found = FindBodyFaceLinkedTo(body, asked[i]);
+        if (!(found == WalkFor(body, asked[i]))) return ::testing::AssertionFailure() << "face " << i << " found otherwise";
+        if (FindBodyFaceLocallyLinkedTo(body, asked[i]).notNULL())
+            return ::testing::AssertionFailure() << "face " << i << " found by a local link";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 class EntityAttributesTest : public PartFixture {
@@ -406,6 +441,41 @@ TEST_F(EntityAttributesTest, FixedFaceMarkerRemovedFromACopyStaysOnItsSource) {
     EXPECT_NE(onEdge, nullptr);
     MOD_ATTRIB::cleanup_attrib(edge.entity(), kvattrib::detail::SheetMetalFixedFaceDefinition());
     delete onEdge;
+}
+
+// On a body of many faces the look-up goes through an index of the body's links; what it finds
+// is what the walk finds, through links added and removed and the body's faces replaced.
+TEST_F(EntityAttributesTest, LookUpOnABodyOfManyFacesFindsWhatTheWalkFinds) {
+    Open(PlateOfHoles(6));
+    Define();
+    MOD_BODY copy = CopyBodyWithPartLinks(body);
+    const std::vector<MOD_FACE> sources = FacesOf(body);
+    ASSERT_GT(sources.size(), 40u);
+    EXPECT_TRUE(PartLinksBackTo(copy, body));
+    EXPECT_TRUE(LookUpsAgreeWithTheWalk(copy, sources));
+    for (const MOD_FACE& source : sources) EXPECT_TRUE(FindBodyFaceLinkedTo(copy, source).notNULL());
+
+    // A later link on the first face makes it the one for sources[10] (two faces of the copy
+    // link there now, and the first in order is found); the source it linked to has none.
+    const std::vector<MOD_FACE> faces = FacesOf(copy);
+    const MOD_FACE firstSource = GetPartLinkFace(faces[0]);
+    ASSERT_FALSE(firstSource == sources[10]);
+    ASSERT_NE(AttachPartLink(faces[0], sources[10]), nullptr);
+    EXPECT_EQ(FindBodyFaceLinkedTo(copy, sources[10]), faces[0]);
+    EXPECT_TRUE(FindBodyFaceLinkedTo(copy, firstSource).isNULL());
+    EXPECT_TRUE(LookUpsAgreeWithTheWalk(copy, sources));
+
+    // A link removed: its source has no face any more.
+    const MOD_FACE fifthSource = GetPartLinkFace(faces[5]);
+    RemovePartLink(faces[5]);
+    EXPECT_TRUE(FindBodyFaceLinkedTo(copy, fifthSource).isNULL());
+    EXPECT_TRUE(LookUpsAgreeWithTheWalk(copy, sources));
+
+    // The same body given new solids (faces without links): nothing is found.
+    ASSERT_TRUE(mil::detail::ReplaceTemporaryBody(copy.data(), PlateOfHoles(7)));
+    for (const MOD_FACE& source : sources) EXPECT_TRUE(FindBodyFaceLinkedTo(copy, source).isNULL());
+    EXPECT_TRUE(LookUpsAgreeWithTheWalk(copy, sources));
+    RemovePartLinks(copy);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/engine/FRHoleControls.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
+#include "recognition/holes/HoleBoxGrid.h"
 
 #include <map>
 #include <vector>
@@ -145,7 +146,8 @@ public:
     /// Fills the intersecting-hole list with the positions of the wizard-hole entries that meet
     /// another one (or, of exactly three, that the three-hole rule puts together).
     void findIntersectingHoles();
-    /// 1 when the solid meets the hole solid of another wizard-hole entry than the one at position.
+    /// 1 when the solid meets the hole solid of another wizard-hole entry than the one at position
+    /// (or another entry has no hole solid).
     int checkHoleIntersection(int& position, MOD_BODY& solid);
     /// The host's body of the faces; null when it makes none.
     MOD_BODY getHoleSolid(MODENT_LIST& faces);
@@ -229,6 +231,9 @@ private:
     /// The hole solids of the wizard-hole entries by position, while findIntersectingHoles runs.
     std::map<int, MOD_BODY> m_HoleSolids;
     std::map<int, FRBox> m_HoleBoxes;
+    /// While findIntersectingHoles runs: the boxes of the wizard-hole entries filed by position
+    /// in a grid, so that a hole is checked only against those whose boxes may meet.
+    HoleBoxGrid m_HoleGrid;
     int m_bSupportFaceFailure = 0;
     MOD_BODY m_StageBody;
     double m_dStageVolume = -1.0;

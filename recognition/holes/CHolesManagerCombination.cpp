@@ -114,10 +114,13 @@ int CHolesManager::checkHoleIntersection(int& position, MOD_BODY& solid) {
     CObList& list = automaticdetail::CommonFeatureList(*m_pDocument);
     const std::vector<FRPosition> mine = VerticesOf(solid);
     // Solids whose boxes lie apart by more than the vertex tolerance share no vertex and no
-    // edge: the box is looked at first, so that a hole costs no boolean against far ones.
+    // edge: the box is looked at first, so that a hole costs no boolean against far ones. While
+    // findIntersectingHoles runs, the grid of the holes' boxes gives those whose boxes may meet
+    // (and every hole without a box); the others would fail the box test below.
     FRBox box = solid.get_box();
     box.expand(FR_RESABS);
-    for (int other : WizardHolePositions(list)) {
+    const std::vector<int> others = m_HoleGrid.built() ? m_HoleGrid.near(box) : WizardHolePositions(list);
+    for (int other : others) {
         if (other == position) continue;
         MOD_BODY theirs;
         FRBox theirBox;
@@ -147,22 +150,37 @@ void CHolesManager::findIntersectingHoles() {
     m_IntersectingHoles.clear();
     if (m_pDocument == nullptr) return;
     CObList& list = automaticdetail::CommonFeatureList(*m_pDocument);
-    std::vector<int> positions = WizardHolePositions(list);
-    // Each hole's solid is made once for all the pairs it takes part in.
+    // The wizard-hole entries and their positions, in one walk of the list.
+    std::vector<int> positions;
+    std::vector<CInteractiveFeature*> entries;
+    int index = 0;
+    for (POSITION at = list.GetHeadPosition(); at != nullptr; ++index) {
+        auto* entry = dynamic_cast<CInteractiveFeature*>(list.GetNext(at));
+        if (HoleOf(entry) == nullptr) continue;
+        positions.push_back(index);
+        entries.push_back(entry);
+    }
+    // Each hole's solid is made once for all the pairs it takes part in, and its box filed.
     m_HoleSolids.clear();
     m_HoleBoxes.clear();
-    for (int position : positions) {
+    std::vector<std::pair<int, FRBox>> boxes;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const int position = positions[i];
         MODENT_LIST faces;
-        EntryAt(list, position)->GetFeatureFaces(faces);
+        entries[i]->GetFeatureFaces(faces);
         m_HoleSolids[position] = getHoleSolid(faces);
-        if (m_HoleSolids[position].notNULL()) m_HoleBoxes[position] = m_HoleSolids[position].get_box();
+        FRBox box;
+        if (m_HoleSolids[position].notNULL()) box = m_HoleBoxes[position] = m_HoleSolids[position].get_box();
+        boxes.emplace_back(position, box);
     }
+    m_HoleGrid.build(boxes);
     for (int position : positions) {
         MOD_BODY solid = m_HoleSolids[position];
         if (solid.notNULL() && checkHoleIntersection(position, solid) == 1) m_IntersectingHoles.push_back(position);
     }
     m_HoleSolids.clear();
     m_HoleBoxes.clear();
+    m_HoleGrid.clear();
     if (!m_IntersectingHoles.empty() || positions.size() != 3) return;
 
     // Two holes on one axis with a gap the third, square to them, bridges.

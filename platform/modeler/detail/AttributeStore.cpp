@@ -28,6 +28,15 @@ std::unordered_map<const MILAttrib*, int>& Counts() {
     return *counts;
 }
 
+// The changes by attribute type, and those that may touch every type (a carry).
+std::unordered_map<const MOD_ATTRIB_DEF*, std::uint64_t>& Changes() {
+    static auto* changes = new std::unordered_map<const MOD_ATTRIB_DEF*, std::uint64_t>();
+    return *changes;
+}
+std::uint64_t g_changesOfEveryType = 0;
+
+void Changed(const MILAttrib* attribute) { ++Changes()[attribute->definition()]; }
+
 /// One attachment of the attribute less; true when it was its last.
 bool Uncount(const MILAttrib* attribute) {
     auto& counts = Counts();
@@ -114,6 +123,7 @@ void Carry(const std::vector<kernel::Shape>& entities, const kernel::ShapeHistor
                 if (std::find(target.begin(), target.end(), attribute) != target.end()) continue;
                 target.push_back(attribute);
                 ++Counts()[attribute];
+                ++g_changesOfEveryType;
             }
         }
     }
@@ -125,6 +135,7 @@ void AttachAttribute(const kernel::Shape& entity, MILAttrib* attribute) {
     if (entity.isNull() || attribute == nullptr) return;
     Store()[entity].push_back(attribute);
     ++Counts()[attribute];
+    Changed(attribute);
 }
 
 std::vector<MILAttrib*> AttributesOf(const kernel::Shape& entity, const MOD_ATTRIB_DEF* definition) {
@@ -144,7 +155,10 @@ int DetachAttributes(const kernel::Shape& entity, const MOD_ATTRIB_DEF* definiti
     const auto kept = std::stable_partition(
         list.begin(), list.end(), [&](const MILAttrib* attribute) { return attribute->definition() != definition; });
     const int detached = static_cast<int>(list.end() - kept);
-    for (auto it = kept; it != list.end(); ++it) (void)Uncount(*it);
+    for (auto it = kept; it != list.end(); ++it) {
+        Changed(*it);
+        (void)Uncount(*it);
+    }
     list.erase(kept, list.end());
     if (list.empty()) store.erase(found);
     return detached;
@@ -153,12 +167,18 @@ int DetachAttributes(const kernel::Shape& entity, const MOD_ATTRIB_DEF* definiti
 void ForgetAttribute(const MILAttrib* attribute) {
     // Carried by no entity (as is every object its last entity's end destroys): nothing to find.
     if (Counts().erase(attribute) == 0) return;
+    Changed(attribute);
     auto& store = Store();
     for (auto it = store.begin(); it != store.end();) {
         auto& list = it->second;
         list.erase(std::remove(list.begin(), list.end(), attribute), list.end());
         it = list.empty() ? store.erase(it) : std::next(it);
     }
+}
+
+std::uint64_t AttributeChanges(const MOD_ATTRIB_DEF* definition) {
+    const auto found = Changes().find(definition);
+    return g_changesOfEveryType + (found != Changes().end() ? found->second : 0);
 }
 
 int AttachmentCount(const MILAttrib* attribute) {

@@ -6,6 +6,7 @@
 #include "platform/kernel/Shape.h"
 #include "platform/kernel/ShapeHistory.h"
 
+#include <cstdint>
 #include <vector>
 
 class MILAttrib;
@@ -22,6 +23,10 @@ int DetachAttributes(const kernel::Shape& entity, const MOD_ATTRIB_DEF* definiti
 void ForgetAttribute(const MILAttrib* attribute);
 /// The number of entities that carry the attribute.
 int AttachmentCount(const MILAttrib* attribute);
+/// A count that grows with every change of which entities carry attributes of the type
+/// (attached, detached, destroyed, carried to what an entity became), so that what was read of
+/// them can be known to be still true.
+std::uint64_t AttributeChanges(const MOD_ATTRIB_DEF* definition);
 /// Attaches the attributes of every face and edge of source also to what it became in a
 /// shape made from it (the images the history records).
 void CarryAttributes(const kernel::Shape& source, const kernel::ShapeHistory& history);

@@ -49,6 +49,41 @@ CComPtr<IFace2> FaceOfBody(IBody2* body, const kernel::Shape& face) {
     return hoststandin::detail::MakeFace(entity->Context(), face);
 }
 
+bool StateOf(IUnknown* object, EntityState& state) {
+    hoststandin::detail::EntityBase* entity = Resolved(object);
+    if (entity == nullptr) return false;
+    const auto& context = entity->Context();
+    state.context = context;
+    state.family = context.get();
+    state.generation = context->Generation();
+    state.kind = static_cast<int>(entity->GetKind());
+    state.hash = entity->Shape().hash();
+    state.topology = entity->GetKind() == hoststandin::detail::EntityBase::kBody ? context->TopologyOf(entity->Shape())
+                                                                              : nullptr;
+    return true;
+}
+
+bool StillCurrent(const EntityState& state) {
+    const auto context = state.context.lock();
+    return context != nullptr && context.get() == state.family && !context->IsClosed() &&
+           context->Generation() == state.generation;
+}
+
+int BodyFaceCount(IBody2* body) {
+    hoststandin::detail::EntityBase* entity = Resolved(body);
+    if (entity == nullptr || entity->GetKind() != hoststandin::detail::EntityBase::kBody) return 0;
+    const kernel::Topology* topology = entity->Context()->TopologyOf(entity->Shape());
+    return topology != nullptr ? static_cast<int>(topology->faces().size()) : 0;
+}
+
+CComPtr<IFace2> BodyFaceAt(IBody2* body, int index) {
+    hoststandin::detail::EntityBase* entity = Resolved(body);
+    if (entity == nullptr || entity->GetKind() != hoststandin::detail::EntityBase::kBody || index < 0) return nullptr;
+    const kernel::Topology* topology = entity->Context()->TopologyOf(entity->Shape());
+    if (topology == nullptr || static_cast<std::size_t>(index) >= topology->faces().size()) return nullptr;
+    return hoststandin::detail::MakeFace(entity->Context(), topology->faces()[static_cast<std::size_t>(index)]);
+}
+
 CComPtr<IEdge> EdgeOfBody(IBody2* body, const kernel::Shape& edge) {
     hoststandin::detail::EntityBase* entity = Resolved(body);
     if (entity == nullptr || edge.isNull() || entity->Context()->SolidIndexOf(edge) < 0) return nullptr;

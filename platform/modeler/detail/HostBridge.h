@@ -11,7 +11,13 @@
 #include "platform/kernel/ShapeHistory.h"
 #include "platform/kernel/Topology.h"
 
+#include <cstddef>
+#include <memory>
 #include <vector>
+
+namespace hoststandin::detail {
+class EntityContext;
+}
 
 namespace mil::detail {
 
@@ -34,6 +40,27 @@ bool ReplaceTemporaryBody(IUnknown* body, const kernel::Shape& shape);
 bool ReplaceTemporaryBody(IUnknown* body, const kernel::Shape& shape, const kernel::ShapeHistory& history);
 /// The host coedge of a kernel coedge of the body; null when the body has no such coedge.
 CComPtr<ICoEdge> CoEdgeOfBody(IBody2* body, const kernel::Coedge& coedge);
+
+/// What a host body or entity is now, to tell later whether it is still that: its family of
+/// entities (held weakly), the generation of the family's solids, and the entity resolved in
+/// it (its topology for a body, the hash of its kernel entity otherwise). Equal states of one
+/// entity mean the same kernel entity; two entities the same host entity have equal states.
+struct EntityState {
+    std::weak_ptr<hoststandin::detail::EntityContext> context;
+    const void* family = nullptr;
+    unsigned generation = 0;
+    int kind = -1;
+    std::size_t hash = 0;
+    const void* topology = nullptr;
+};
+/// The state of the body, face or edge now; false for anything else or an entity that is gone.
+bool StateOf(IUnknown* entity, EntityState& state);
+/// true while the family is alive and open and its solids are still of the state's generation.
+bool StillCurrent(const EntityState& state);
+/// The body's faces in its stable order (as IBody2::GetFaces gives them): the count, and the
+/// face at an index; null past the end or for a body that is gone.
+int BodyFaceCount(IBody2* body);
+CComPtr<IFace2> BodyFaceAt(IBody2* body, int index);
 
 /// The interfaces of a VT_ARRAY | VT_DISPATCH variant, queried for T; the variant is cleared.
 template <class T>

@@ -2,7 +2,8 @@
 // from real plates: a simple hole continuing a counterbored one on its axis becomes one
 // counterbored hole and the entry merged away leaves the list (the pass separator stays), two
 // crossing holes are found intersecting and both stay, three holes that the three-hole rule
-// puts together, and the pairs that may and may not merge.
+// puts together, and the pairs that may and may not merge; the holes that meet others found,
+// through the grid of their boxes, as walking every pair finds them.
 #include "recognition/automatic/tests/AutomaticTestSupport.h"
 
 #include "recognition/holes/CHolesManager.h"
@@ -10,11 +11,14 @@
 #include "recognition/holes/CIfrSimpleDrilledHole.h"
 #include "recognition/holes/CIfrSimpleHole.h"
 #include "recognition/holes/CIfrTaperedHole.h"
+#include "recognition/holes/HoleBoxGrid.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HoleFixtures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -81,6 +85,21 @@ protected:
         Holes().findIntersectingHoles();
         Holes().connectIntersectingHoles();
         Holes().cleanCommonList();
+    }
+    /// The positions whose hole meets another, each checked by walking every other hole.
+    std::vector<int> IntersectingByPlainWalk() {
+        std::vector<int> found;
+        int position = 0;
+        for (KVFeature* entry : Entries()) {
+            if (HoleOf(entry) != nullptr) {
+                MODENT_LIST faces;
+                dynamic_cast<CInteractiveFeature*>(entry)->GetFeatureFaces(faces);
+                MOD_BODY solid = Holes().getHoleSolid(faces);
+                if (solid.notNULL() && Holes().checkHoleIntersection(position, solid) == 1) found.push_back(position);
+            }
+            ++position;
+        }
+        return found;
     }
     static CIfrWizardHole* HoleOf(KVFeature* entry) {
         auto* feature = dynamic_cast<CInteractiveFeature*>(entry);
@@ -197,6 +216,90 @@ TEST_F(HoleCombination, PairsThatMayAndMayNotMerge) {
     merged->GetDrillAngle(angle);
     EXPECT_EQ(angle, 2.0);
     EXPECT_EQ(Holes().SetParentHoleParameters(&simple, &below), nullptr) << "same kind: no new object";
+}
+
+TEST_F(HoleCombination, ManyHolesSomeSharingFacesAreFoundAsByThePlainWalk) {
+    // A grid of 5 x 5 holes, each an entry of its own, and entries that take faces of holes
+    // already listed (one of them two neighbours at once): those meet the holes they share a
+    // face with, the others meet none.
+    const double r = 0.003, pitch = 0.008;
+    Open(testsupport::plateWithHoleGrid(kLength, kWidth, kThickness, r, 5, pitch));
+    const MODENT_LIST all = CylindersOfRadius(r);
+    ASSERT_EQ(all.num_ents(), 25);
+    const auto faces = [&](std::vector<int> which) {
+        MODENT_LIST list;
+        for (int i : which) list.add(all[i]);
+        return list;
+    };
+    const auto hole = [&](int i) {
+        FRPosition point;
+        FRUnitVector axis;
+        double radius = 0.0;
+        MOD_FACE(all[i]).get_analytic_cyl_params(point, axis, radius);
+        return new CIfrSimpleHole(FRPosition(point.x(), point.y(), kThickness), kDown, 1, 2 * r, kThickness);
+    };
+    AppendSeparator();
+    for (int i = 0; i < 25; ++i) Append(hole(i), faces({i}));
+    Append(hole(0), faces({0}));
+    Append(hole(12), faces({12, 13}));
+    Append(hole(24), faces({24}));
+    const std::vector<int> plain = IntersectingByPlainWalk();
+    EXPECT_EQ(plain, (std::vector<int>{1, 13, 14, 25, 26, 27, 28}));
+    Holes().findIntersectingHoles();
+    EXPECT_EQ(Holes().GetIntersectingHoles(), plain);
+}
+
+TEST_F(HoleCombination, CrossingHolesBesideSeparateOnesAreFoundAsByThePlainWalk) {
+    const double r = 0.004, cross = 0.002;
+    Open(testsupport::plateWithCrossedHoles(kLength, kWidth, kThickness, r, cross));
+    Append(new CIfrSimpleHole(FRPosition(kLength / 2, kWidth / 2, kThickness), kDown, 1, 2 * r, kThickness),
+           CylindersOfRadius(r));
+    AppendSeparator();
+    Append(new CIfrSimpleHole(FRPosition(0, kWidth / 2, kThickness / 2), FRUnitVector(1, 0, 0), 1, 2 * cross, kLength),
+           CylindersOfRadius(cross));
+    const std::vector<int> plain = IntersectingByPlainWalk();
+    EXPECT_EQ(plain, (std::vector<int>{0, 2}));
+    Holes().findIntersectingHoles();
+    EXPECT_EQ(Holes().GetIntersectingHoles(), plain);
+}
+
+TEST(HoleBoxGridTest, GivesEveryBoxThatMeetsTheQueryByTheBoxTest) {
+    // Boxes of mixed sizes, some touching, some within the interval tolerance of each other,
+    // one very long, one empty: near() holds every number whose box meets the query.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> at(0.0, 0.1), size(0.0005, 0.006);
+    std::vector<std::pair<int, FRBox>> boxes;
+    for (int i = 0; i < 300; ++i) {
+        const FRPosition low(at(random), at(random), at(random) / 10);
+        boxes.emplace_back(3 * i, FRBox(low, low + FRVector(size(random), size(random), size(random))));
+    }
+    boxes.emplace_back(1, FRBox(FRPosition(0, 0.05, 0), FRPosition(0.1, 0.0501, 0.01)));
+    boxes.emplace_back(2, FRBox());
+    const FRBox& first = boxes[0].second;
+    // One touching the first box, one 5e-7 beyond its corner.
+    boxes.emplace_back(4, FRBox(first.high(), first.high() + FRVector(0.001, 0.001, 0.001)));
+    boxes.emplace_back(5, FRBox(first.high() + FRVector(5e-7, 5e-7, 5e-7), first.high() + FRVector(0.002, 0.002, 0.002)));
+    HoleBoxGrid grid;
+    grid.build(boxes);
+    ASSERT_TRUE(grid.built());
+    for (const auto& [number, query] : boxes) {
+        const std::vector<int> near = grid.near(query);
+        EXPECT_TRUE(std::is_sorted(near.begin(), near.end()));
+        EXPECT_EQ(std::adjacent_find(near.begin(), near.end()), near.end());
+        EXPECT_TRUE(std::binary_search(near.begin(), near.end(), 2)) << "the empty box comes with every answer";
+        for (const auto& [other, box] : boxes) {
+            if ((query && box) == 0) continue;
+            EXPECT_TRUE(std::binary_search(near.begin(), near.end(), other)) << number << " meets " << other;
+        }
+        if (number == 0) {
+            EXPECT_TRUE(std::binary_search(near.begin(), near.end(), 4));
+            EXPECT_TRUE(std::binary_search(near.begin(), near.end(), 5));
+        }
+    }
+    EXPECT_EQ(grid.near(FRBox()).size(), boxes.size()) << "an empty query gets every number";
+    EXPECT_LT(grid.near(boxes[10].second).size(), 30u) << "a small box sees only its neighbours";
+    grid.clear();
+    EXPECT_FALSE(grid.built());
 }
 
 }  // namespace
