@@ -91,6 +91,9 @@ SFeature* SEdgeFlange::Capture(IFeature* feature) {
         CComQIPtr<IEdge> edge(edgeObject.p);
         if (!edge) return nullptr;
         record->edgePoint = GetEdgeMidPoint(edge);
+        SHORT defaultAllowance = 1;
+        data->GetUseDefaultBendAllowance(&defaultAllowance);
+        if (defaultAllowance == 0 && data->GetCustomBendAllowance(&record->allowance) != S_OK) return nullptr;
     }
     if (ReadFlangeProfile(feature, record->profile) == 0) return nullptr;
     return record.release();
@@ -139,7 +142,7 @@ int SEdgeFlange::Create() {
     CComPtr<IFeature> made;
     const HRESULT status = model->InsertSheetMetalEdgeFlange(
         edge, sketch, OptionBits(), angle, bendRadius, positionType, lengthDistance, reliefType, reliefRatio,
-        reliefWidth, reliefDepth, &made);
+        reliefWidth, reliefDepth, allowance.p, &made);
     const int outcome = traxel::FeatureOutcome(status, made, before, allowFailed);
     if (outcome == 0) return fail();
     const int result = traxel::FinishCreation(*this, outcome, checkpoint, m_nCreated);

@@ -6,6 +6,8 @@
 #include "copyaddin/records/SFeature.h"
 #include "copyaddin/records/SSketch.h"
 #include "geometry/FRPosition.h"
+#include "platform/com/CComPtr.h"
+#include "platform/host/ICustomBendAllowance.h"
 
 struct IFeature;
 
@@ -40,4 +42,6 @@ public:
     int tearType = -1;
     FRPosition edgePoint;
     SSketch profile;
+    /// The feature's own bend allowance; null for the sheet's default.
+    CComPtr<ICustomBendAllowance> allowance;
 };

@@ -42,6 +42,9 @@ SFeature* SHemFlange::Capture(IFeature* feature) {
     data->GetAngle(&record->angle);
     data->GetRadius(&record->radius);
     data->GetMiterGap(&record->miterGap);
+    SHORT defaultAllowance = 1;
+    data->GetUseDefaultBendAllowance(&defaultAllowance);
+    if (defaultAllowance == 0 && data->GetCustomBendAllowance(&record->allowance) != S_OK) return nullptr;
     record->reverse = reverse != VARIANT_FALSE ? 1 : 0;
     record->position = position;
     record->kind = kind;
@@ -68,8 +71,9 @@ int SHemFlange::Create() {
     // The host's call gives an open hem's radius before its angle, every other kind's after it.
     const double firstValue = kind == 0 ? radius : angle;
     const double secondValue = kind == 0 ? angle : radius;
+    CComPtr<IFeature> made;
     const HRESULT status = model->InsertSheetMetalHem(kind, position, static_cast<SHORT>(reverse), length, gap,
-                                                      firstValue, secondValue, miterGap);
+                                                      firstValue, secondValue, miterGap, allowance.p, &made);
     const int outcome = traxel::CountOutcome(status, before, allowFailed);
     const int result = traxel::FinishCreation(*this, outcome, checkpoint, m_nCreated);
     if (result == 0) ForgetCreation();

@@ -4,6 +4,8 @@
 
 #include "copyaddin/records/SFeature.h"
 #include "geometry/FRPosition.h"
+#include "platform/com/CComPtr.h"
+#include "platform/host/ICustomBendAllowance.h"
 
 #include <vector>
 
@@ -27,4 +29,6 @@ public:
     double angle = 0.0;
     double radius = 0.0;
     double miterGap = 0.0;
+    /// The feature's own bend allowance; null for the sheet's default.
+    CComPtr<ICustomBendAllowance> allowance;
 };

@@ -72,6 +72,16 @@ int ReadSeeds(Data* data, SPattern& record) {
         int error = 0;
         record.seedPoints[static_cast<std::size_t>(i)] = GetPointOnFace(faceArray.front(), error);
         if (error != 0) return 0;
+        // A point on each further face as well: in the target the first face may have merged
+        // into a neighbour's face or gone inside the solid against it.
+        std::vector<FRPosition> further;
+        for (std::size_t f = 1; f < faceArray.size(); ++f) {
+            if (!faceArray[f]) continue;
+            int missed = 0;
+            const FRPosition point = GetPointOnFace(faceArray[f], missed);
+            if (missed == 0) further.push_back(point);
+        }
+        record.seedFacePoints.push_back(std::move(further));
     }
     return 1;
 }
@@ -147,6 +157,20 @@ int SelectDirection(PatternDirection& direction, int mark) {
     return 1;
 }
 
+/// How far from the start of the history the feature lies (larger is newer); -1 when it is not there.
+long HistoryPosition(IModelDoc* document, IFeature* feature) {
+    if (document == nullptr || feature == nullptr) return -1;
+    std::vector<CComPtr<IFeature>> fromEnd;
+    for (LONG k = 0;; ++k) {
+        CComPtr<IFeature> next;
+        if (document->GetFeatureFromEnd(k, &next) != S_OK || !next) break;
+        fromEnd.push_back(next);
+    }
+    for (std::size_t k = 0; k < fromEnd.size(); ++k)
+        if (fromEnd[k].IsEqualObject(feature)) return static_cast<long>(fromEnd.size() - 1 - k);
+    return -1;
+}
+
 CComPtr<IFeatureManager> FeatureManager() {
     CComPtr<IModelDoc> active = traxel::HostActiveDocument();
     CComPtr<IFeatureManager> manager;
@@ -169,8 +193,9 @@ int SPattern::FindSeedFeatures(std::vector<CComPtr<IFeature>>& features) {
     if (!document) return 0;
     int found = 0;
     SSelMgr selection;
-    for (int i = 0; i < featCount; ++i) {
-        selection.SelectFaceAtPointChecked(document, seedPoints[static_cast<std::size_t>(i)], 1, 4);
+    // The owner of the face at a point of the target; null when none is found there.
+    const auto ownerAt = [&](const FRPosition& point) {
+        selection.SelectFaceAtPointChecked(document, point, 1, 4);
         CComPtr<ISelectionMgr> manager;
         CComPtr<IDispatch> object;
         LONG count = 0;
@@ -180,8 +205,39 @@ int SPattern::FindSeedFeatures(std::vector<CComPtr<IFeature>>& features) {
         active->ClearSelection(hostapi::kClearWholeSelection);
         CComQIPtr<IFace2> face(object);
         CComPtr<IFeature> feature;
-        if (face && face->GetFeature(&feature) == S_OK && feature) {
-            features[static_cast<std::size_t>(i)] = feature;
+        if (face) face->GetFeature(&feature);
+        return feature;
+    };
+    for (int i = 0; i < featCount; ++i) {
+        CComPtr<IFeature> first = ownerAt(seedPoints[static_cast<std::size_t>(i)]);
+        const std::vector<FRPosition>* further =
+            static_cast<std::size_t>(i) < seedFacePoints.size() ? &seedFacePoints[static_cast<std::size_t>(i)] : nullptr;
+        if (further != nullptr && !further->empty()) {
+            // The seed is the feature that owns the faces at most of its points: a neighbour of
+            // the target may own the face at the first point alone (where the seed's first face
+            // merged into its face or went inside the solid against it). On a tie, the newer
+            // feature of the two, which owns the faces they share.
+            std::vector<std::pair<CComPtr<IFeature>, int>> votes;
+            const auto vote = [&](const CComPtr<IFeature>& owner) {
+                if (!owner) return;
+                for (auto& [feature, n] : votes)
+                    if (feature.IsEqualObject(owner)) return void(++n);
+                votes.emplace_back(owner, 1);
+            };
+            vote(first);
+            for (const FRPosition& point : *further) vote(ownerAt(point));
+            const auto position = [&](IFeature* feature) { return HistoryPosition(active, feature); };
+            CComPtr<IFeature> best;
+            int bestVotes = 0;
+            for (const auto& [feature, n] : votes)
+                if (n > bestVotes || (n == bestVotes && position(feature) > position(best))) {
+                    best = feature;
+                    bestVotes = n;
+                }
+            first = best;
+        }
+        if (first) {
+            features[static_cast<std::size_t>(i)] = first;
             ++found;
         }
     }

@@ -34,6 +34,8 @@ public:
 
     int featCount = 0;
     std::vector<FRPosition> seedPoints;
+    /// For each seed, a point on each of its faces after the first (those a point was found on).
+    std::vector<std::vector<FRPosition>> seedFacePoints;
 };
 
 /// The direction of a linear pattern: a reference axis, or an edge by its mid-point and sense.

@@ -1,8 +1,10 @@
 // The pattern records: linear (two directions along edges), circular (about a reference axis),
 // mirror and sketch-driven patterns of holes copied from a plate into a second plate, where the
 // solid and the pattern's definition must come out as the source's, skipped instances included;
-// a pattern whose seeds are not all in the target is refused.
+// a pattern whose seeds are not all in the target is refused, and a seed is told apart from a
+// neighbour of the target that shares its faces.
 #include "copyaddin/frame/FeatureQueries.h"
+#include "copyaddin/frame/HostArrays.h"
 #include "copyaddin/records/SPattern.h"
 #include "copyaddin/tests/TraxelTestSupport.h"
 #include "platform/com/SafeArray.h"
@@ -12,6 +14,10 @@
 #include "platform/host/IFeatureManager.h"
 #include "platform/host/ILinearPatternFeatureData.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/ISketch.h"
+#include "platform/host/ISketchSegment.h"
+
+#include <array>
 #include "tests/support/ReferenceSolids.h"
 
 using namespace traxeltest;
@@ -115,6 +121,49 @@ protected:
         std::string text = std::to_string(n) + "x" + std::to_string(s) + " equal " + std::to_string(equal != 0) + " skip";
         for (LONG item : Skipped(data)) text += " " + std::to_string(item);
         return text;
+    }
+    /// A square-based boss of height h standing on the plate's top over [x0, x1] x [y0, y1]; its name.
+    std::wstring BossOnTop(IModelDoc* document, double x0, double y0, double x1, double y1, double h) {
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        document->SelectByRay(0.005, 0.005, 1.0, 0, 0, -1, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
+        if (selected != VARIANT_TRUE || document->InsertSketch() != S_OK) return {};
+        CComPtr<ISketch> sketch;
+        document->GetActiveSketch(&sketch);
+        double t[13] = {};
+        if (sketch) sketch->GetTransform(t);
+        const auto local = [&](double x, double y) {
+            std::array<double, 3> out{};
+            for (int j = 0; j < 3; ++j) out[j] = (x * t[j] + y * t[3 + j] + kT * t[6 + j]) * t[12] + t[9 + j];
+            return out;
+        };
+        const double corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+        for (int i = 0; i < 4; ++i) {
+            const auto a = local(corners[i][0], corners[i][1]), b = local(corners[i + 1][0], corners[i + 1][1]);
+            CComPtr<ISketchSegment> segment;
+            if (document->CreateSketchLine(a[0], a[1], a[2], b[0], b[1], b[2], &segment) != S_OK) return {};
+        }
+        if (document->InsertSketch() != S_OK) return {};
+        CComPtr<IFeature> made;
+        Manager(document)->CreateBossExtrusionFromStart(1, 0, 0, hostapi::kEndBlind, 0, h, 0.0, 0, 0, 0, 0, 0.0, 0.0,
+                                                        0, 0, 0, 0, 1, 1, 1, hostapi::kStartFromSketchPlane, 0.0, 0,
+                                                        &made);
+        return made ? FeatureName(made) : std::wstring();
+    }
+    /// The names of the seeds of a pattern.
+    template <class Data>
+    static std::vector<std::wstring> SeedNames(IModelDoc* document, IFeature* pattern) {
+        std::vector<std::wstring> names;
+        CComPtr<Data> data = DataOf<Data>(pattern);
+        if (!data) return names;
+        SHORT granted = 0;
+        data->AccessSelections(document, nullptr, &granted);
+        CComVariant list;
+        const HRESULT read = data->GetPatternFeatureArray(&list);
+        data->ReleaseSelectionAccess();
+        if (read != S_OK) return names;
+        for (const auto& seed : traxel::DispatchArray<IFeature>(list)) names.push_back(seed ? FeatureName(seed) : L"-");
+        return names;
     }
     /// Copies the named features of the source and pastes them into a new plate.
     CComPtr<IModelDoc> CopyIntoPlate(IModelDoc* source, const std::vector<std::wstring>& names,
@@ -285,6 +334,57 @@ TEST_F(PatternRecordTest, ASketchDrivenPatternBringsItsSketch) {
     CComPtr<IModelDoc> copy = CopyIntoPlate(part, {seed, FeatureName(pattern)}, L"Target");
     EXPECT_EQ(Named(L"Target", hostapi::kTypeSketchPattern).size(), 1u);
     EXPECT_NEAR(Volume(copy), volume, 1e-6 * volume);
+}
+
+TEST_F(PatternRecordTest, ASeedIsToldApartFromANeighbourOfTheTargetThatSharesItsFaces) {
+    // The seed, a small boss, patterned along the plate's long edge.
+    CComPtr<IModelDoc> part = Plate(L"Source");
+    const std::wstring seed = BossOnTop(part, 0.03, 0.02, 0.04, 0.03, 0.01);
+    ASSERT_FALSE(seed.empty()) << host.LastCreationFailure(L"Source");
+    part->ClearSelection(hostapi::kClearWholeSelection);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    CComQIPtr<IEntity>(FeatureNamed(part, seed))->Select(VARIANT_TRUE, 4, &selected);
+    part->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), 0.07, 0.0, 0.0, VARIANT_TRUE, 1, &selected);
+    ASSERT_EQ(selected, VARIANT_TRUE);
+    CComPtr<IFeature> pattern;
+    ASSERT_EQ(Manager(part)->FeatureLinearPattern(3, 0.025, 1, 0.0, VARIANT_FALSE, VARIANT_FALSE, nullptr, nullptr,
+                                                  &pattern),
+              S_OK)
+        << host.LastCreationFailure(L"Source");
+    const double seedVolume = 0.01 * 0.01 * 0.01;
+
+    // Each target holds a boss of its own against the seed's place, sharing its top and some
+    // of its sides: on its left, on its right, in front of it.
+    struct Neighbour {
+        const wchar_t* title;
+        double x0, y0, x1, y1;
+    };
+    const Neighbour neighbours[] = {{L"Left", 0.015, 0.02, 0.03, 0.03},
+                                    {L"Right", 0.04, 0.02, 0.05, 0.03},
+                                    {L"Front", 0.03, 0.005, 0.04, 0.02},
+                                    {L"Wide front", 0.02, 0.005, 0.05, 0.02}};
+    for (const Neighbour& n : neighbours) {
+        SCOPED_TRACE(Narrow(n.title));
+        CComPtr<IModelDoc> target = Plate(n.title);
+        const std::wstring neighbour = BossOnTop(target, n.x0, n.y0, n.x1, n.y1, 0.01);
+        ASSERT_FALSE(neighbour.empty()) << host.LastCreationFailure(n.title);
+        const double before = Volume(target);
+        ASSERT_TRUE(host.ActivateDocument(L"Source"));
+        SelectFeatures(part, {seed, FeatureName(pattern)});
+        Copy();
+        ASSERT_EQ(Clipboard().GetRecordCount(), 2) << Narrow(Clipboard().GetLastCaptureFailure());
+        ASSERT_TRUE(host.ActivateDocument(n.title));
+        Paste();
+        EXPECT_EQ(Clipboard().GetRecordCount(), 0)
+            << Narrow(Clipboard().GetLastPasteFailure()) << " " << host.LastCreationFailure(n.title);
+        const auto patterns = Named(n.title, hostapi::kTypeLinearPattern);
+        ASSERT_EQ(patterns.size(), 1u);
+        // The pattern repeats the pasted seed, not the neighbour.
+        const auto seeds = SeedNames<ILinearPatternFeatureData>(target, FeatureNamed(target, patterns.front()));
+        ASSERT_EQ(seeds.size(), 1u);
+        EXPECT_NE(seeds.front(), neighbour);
+        EXPECT_NEAR(Volume(target), before + 3 * seedVolume, 1e-6 * before);
+    }
 }
 
 TEST_F(PatternRecordTest, APatternWhoseSeedIsNotInTheTargetIsRefused) {

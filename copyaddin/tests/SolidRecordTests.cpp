@@ -30,6 +30,8 @@
 #include "copyaddin/tests/TraxelTestSupport.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/ICustomBendAllowance.h"
+#include "platform/host/IEdgeFlangeFeatureData.h"
+#include "platform/host/IHemFeatureData.h"
 #include "platform/host/IMiterFlangeFeatureData.h"
 #include "platform/host/IMoveFaceFeatureData.h"
 #include "platform/host/ISketchedBendFeatureData.h"
@@ -1567,6 +1569,27 @@ public:
         EXPECT_EQ(converted, 1);
         return part;
     }
+    CComPtr<ICustomBendAllowance> Allowance(double factor) {
+        CComPtr<ICustomBendAllowance> allowance;
+        EXPECT_EQ(Manager()->CreateCustomBendAllowance(&allowance), S_OK);
+        if (allowance) EXPECT_EQ(allowance->SetKFactor(factor), S_OK);
+        return allowance;
+    }
+    /// The k-factor of the feature's own bend allowance; -1 when it uses the sheet's default.
+    template <class Data>
+    static double OwnFactor(IFeature* feature) {
+        CComPtr<IDispatch> definition;
+        if (feature == nullptr || feature->GetDefinition(&definition) != S_OK) return -2;
+        CComQIPtr<Data> data(definition.p);
+        SHORT useDefault = -1;
+        if (!data || data->GetUseDefaultBendAllowance(&useDefault) != S_OK) return -2;
+        if (useDefault == 1) return -1;
+        CComPtr<ICustomBendAllowance> own;
+        double factor = -3;
+        if (data->GetCustomBendAllowance(&own) != S_OK || !own) return -2;
+        own->GetKFactor(&factor);
+        return factor;
+    }
 };
 
 TEST_F(SolidRecordEdgeFlange, AFlangeOnTheTopEdgeIsCopiedOntoTheSameEdgeOfAnotherSheet) {
@@ -1590,10 +1613,19 @@ TEST_F(SolidRecordEdgeFlange, AFlangeOnTheTopEdgeIsCopiedOntoTheSameEdgeOfAnothe
     Line({x0, kSheetHeight, kSheetDepth}, {x0, kSheetHeight, 0.0});
     ASSERT_EQ(doc->InsertSketch2(VARIANT_TRUE), S_OK);
     CComPtr<IFeature> made;
+    // An allowance the host did not make is refused, and the flange is not made.
+    const std::size_t features = host.FeatureHistory(L"Source").size();
+    EXPECT_EQ(doc->InsertSheetMetalEdgeFlange(edge, sketch, 16, std::numbers::pi / 2, 0.001, 2, 0.0, 2, 0.5, 0.01,
+                                              0.01, edge, &made),
+              S_FALSE);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(host.FeatureHistory(L"Source").size(), features);
+    // With a bend allowance of its own.
     ASSERT_EQ(doc->InsertSheetMetalEdgeFlange(edge, sketch, 16, std::numbers::pi / 2, 0.001, 2, 0.0, 2, 0.5, 0.01,
-                                              0.01, &made),
+                                              0.01, Allowance(0.35), &made),
               S_OK)
         << Failure();
+    EXPECT_DOUBLE_EQ(OwnFactor<IEdgeFlangeFeatureData>(made), 0.35);
     const std::wstring flange = NameOf(made);
     made.Release();
     const Solid source = SolidOf(doc);
@@ -1605,6 +1637,7 @@ TEST_F(SolidRecordEdgeFlange, AFlangeOnTheTopEdgeIsCopiedOntoTheSameEdgeOfAnothe
     ASSERT_TRUE(record) << Narrow(Clipboard().GetLastCaptureFailure());
     EXPECT_EQ(record->GetType(), 22);
     EXPECT_EQ(static_cast<SEdgeFlange*>(record.get())->OptionBits(), 16);
+    EXPECT_TRUE(static_cast<SEdgeFlange*>(record.get())->allowance);
     record.reset();
 
     // Not into a part that is no sheet metal: the target is left as it was.
@@ -1630,6 +1663,7 @@ TEST_F(SolidRecordEdgeFlange, AFlangeOnTheTopEdgeIsCopiedOntoTheSameEdgeOfAnothe
     CComPtr<IFeature> last;
     target->GetFeatureFromEnd(0, &last);
     EXPECT_EQ(TypeOf(last), std::wstring(hostapi::kTypeEdgeFlange));
+    EXPECT_DOUBLE_EQ(OwnFactor<IEdgeFlangeFeatureData>(last), 0.35);
 }
 
 }  // namespace
@@ -1642,9 +1676,14 @@ TEST_F(SolidRecordEdgeFlange, AnOpenHemOnTheTopEdgeIsCopiedOntoTheSameEdgeOfAnot
     const double volume = SolidOf(doc).volume;
     doc->ClearSelection(hostapi::kClearWholeSelection);
     ASSERT_TRUE(SelectAt(L"EDGE", {kSheetLength, kSheetHeight, kSheetDepth / 2}));
-    // An open hem: radius 0.001 first, then the angle.
-    ASSERT_EQ(doc->InsertSheetMetalHem(0, 1, 0, 0.01, 0.002, 0.001, std::numbers::pi, 0.05), S_OK) << Failure();
+    // An open hem: radius 0.001 first, then the angle; with a bend allowance of its own.
+    CComPtr<IFeature> made;
+    ASSERT_EQ(doc->InsertSheetMetalHem(0, 1, 0, 0.01, 0.002, 0.001, std::numbers::pi, 0.05, Allowance(0.25), &made),
+              S_OK)
+        << Failure();
     const std::wstring hem = Newest();
+    EXPECT_EQ(NameOf(made), hem);
+    EXPECT_DOUBLE_EQ(OwnFactor<IHemFeatureData>(made), 0.25);
     const Solid source = SolidOf(doc);
     ASSERT_TRUE(source.valid);
     ASSERT_GT(source.volume, volume * (1 + 1e-6));
@@ -1657,6 +1696,7 @@ TEST_F(SolidRecordEdgeFlange, AnOpenHemOnTheTopEdgeIsCopiedOntoTheSameEdgeOfAnot
     ASSERT_EQ(captured->edgePoints.size(), 1u);
     EXPECT_DOUBLE_EQ(captured->radius, 0.001);
     EXPECT_DOUBLE_EQ(captured->angle, std::numbers::pi);
+    EXPECT_TRUE(captured->allowance);
     record.reset();
 
     CComPtr<IModelDoc> target = SheetPart(L"Target");
@@ -1669,6 +1709,21 @@ TEST_F(SolidRecordEdgeFlange, AnOpenHemOnTheTopEdgeIsCopiedOntoTheSameEdgeOfAnot
     CComPtr<IFeature> last;
     target->GetFeatureFromEnd(0, &last);
     EXPECT_EQ(TypeOf(last), std::wstring(hostapi::kTypeHem));
+    EXPECT_DOUBLE_EQ(OwnFactor<IHemFeatureData>(last), 0.25);
+
+    // A hem of the sheet's default allowance is copied with the default.
+    CComPtr<IModelDoc> plainSource = SheetPart(L"Default source");
+    doc = plainSource;
+    ASSERT_TRUE(SelectAt(L"EDGE", {kSheetLength, kSheetHeight, kSheetDepth / 2}));
+    ASSERT_EQ(doc->InsertSheetMetalHem(0, 1, 0, 0.01, 0.002, 0.001, std::numbers::pi, 0.05), S_OK) << Failure();
+    const std::wstring plainHem = Newest();
+    CComPtr<IModelDoc> plainTarget = SheetPart(L"Default target");
+    CopyInto(doc, plainHem, L"Default target");
+    if (HasFatalFailure()) return;
+    last.Release();
+    plainTarget->GetFeatureFromEnd(0, &last);
+    EXPECT_EQ(TypeOf(last), std::wstring(hostapi::kTypeHem));
+    EXPECT_DOUBLE_EQ(OwnFactor<IHemFeatureData>(last), -1);
 }
 
 }  // namespace

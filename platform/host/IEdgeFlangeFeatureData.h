@@ -4,6 +4,7 @@
 #include "platform/com/ComInterfaces.h"
 #include "platform/windows/WinTypes.h"
 
+struct ICustomBendAllowance;
 struct IModelDoc;
 
 struct IEdgeFlangeFeatureData : IDispatch {
@@ -46,4 +47,8 @@ struct IEdgeFlangeFeatureData : IDispatch {
     virtual HRESULT GetReliefRatio(double* value) = 0;
     virtual HRESULT GetReliefWidth(double* value) = 0;
     virtual HRESULT GetReliefDepth(double* value) = 0;
+    /// 1 when the feature was given no bend allowance of its own.
+    virtual HRESULT GetUseDefaultBendAllowance(SHORT* value) = 0;
+    /// A new allowance with the feature's own values; S_FALSE and null when it uses the default.
+    virtual HRESULT GetCustomBendAllowance(ICustomBendAllowance** allowance) = 0;
 };

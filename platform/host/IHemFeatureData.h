@@ -4,6 +4,7 @@
 #include "platform/com/ComInterfaces.h"
 #include "platform/windows/WinTypes.h"
 
+struct ICustomBendAllowance;
 struct IModelDoc;
 
 struct IHemFeatureData : IDispatch {
@@ -36,4 +37,8 @@ struct IHemFeatureData : IDispatch {
     /// The bend position and the miter gap the hem was made with.
     virtual HRESULT GetPosition(LONG* value) = 0;
     virtual HRESULT GetMiterGap(double* value) = 0;
+    /// 1 when the feature was given no bend allowance of its own.
+    virtual HRESULT GetUseDefaultBendAllowance(SHORT* value) = 0;
+    /// A new allowance with the feature's own values; S_FALSE and null when it uses the default.
+    virtual HRESULT GetCustomBendAllowance(ICustomBendAllowance** allowance) = 0;
 };

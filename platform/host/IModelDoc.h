@@ -311,6 +311,13 @@ struct IModelDoc : IDispatch {
                                                double radius, LONG position, double offset, LONG reliefType,
                                                double reliefRatio, double reliefWidth, double reliefDepth,
                                                IFeature** feature) = 0;
+    /// As above, the flange given its own bend allowance (from IFeatureManager::
+    /// CreateCustomBendAllowance; null for the sheet's default). S_FALSE for an allowance of
+    /// another host.
+    virtual HRESULT InsertSheetMetalEdgeFlange(IDispatch* edge, ISketch* sketch, LONG options, double angle,
+                                               double radius, LONG position, double offset, LONG reliefType,
+                                               double reliefRatio, double reliefWidth, double reliefDepth,
+                                               IDispatch* allowance, IFeature** feature) = 0;
     /// A hem ("Hem", "Hem1", ...) on the selected straight edges: kind (0 to 4), position, reverse,
     /// length, gap, then for kind 0 the radius and the angle, for the others the angle and the
     /// radius, and miterGap; kept in its definition. Along each edge the sheet's end is folded
@@ -322,6 +329,11 @@ struct IModelDoc : IDispatch {
     /// formed.
     virtual HRESULT InsertSheetMetalHem(LONG kind, LONG position, SHORT reverse, double length, double gap,
                                         double first, double second, double miterGap) = 0;
+    /// As above, the hem given its own bend allowance (null for the sheet's default) and made
+    /// known by the out parameter. S_FALSE for an allowance of another host.
+    virtual HRESULT InsertSheetMetalHem(LONG kind, LONG position, SHORT reverse, double length, double gap,
+                                        double first, double second, double miterGap, IDispatch* allowance,
+                                        IFeature** feature) = 0;
     /// Closes the sketch being edited as InsertSketch does; rebuild is accepted.
     virtual HRESULT InsertSketch2(VARIANT_BOOL rebuild) = 0;
 

@@ -707,15 +707,21 @@ kernel::Result<kernel::Shape> HoleWizardDefinition::HoleTools(const std::vector<
 
 // ---- the feature manager's hole-wizard calls -------------------------------------------------------------
 
-HRESULT HostDocument::CreateSimpleHole(const SimpleHoleValues& values, IFeature** feature) {
+std::string RefusalOf(const SimpleHoleValues& values) {
     if (!std::isfinite(values.diameter) || values.diameter <= 0 || !std::isfinite(values.depth) ||
         !(values.depth > 0 || values.type == 1) || !std::isfinite(values.draftAngle) || values.draftAngle < 0 ||
         values.draftAngle >= kPi / 2 || (values.type != 0 && values.type != 1) ||
-        (values.draftAngle > 0 && values.type != 0) || SimpleHoleArguments(values).values[0] <= 0) {
+        (values.draftAngle > 0 && values.type != 0) || SimpleHoleArguments(values).values[0] <= 0)
+        return "a simple hole's diameter and depth are positive, its draft less than a right angle, "
+               "and only a blind hole is drafted";
+    return {};
+}
+
+HRESULT HostDocument::CreateSimpleHole(const SimpleHoleValues& values, IFeature** feature) {
+    if (const std::string why = RefusalOf(values); !why.empty()) {
         if (feature != nullptr) *feature = nullptr;
         if (FAILED(Live())) return E_FAIL;
-        m_part->lastFailure = "a simple hole's diameter and depth are positive, its draft less than a right angle, "
-                              "and only a blind hole is drafted";
+        m_part->lastFailure = why;
         return S_FALSE;
     }
     return CreateHoleWizard(SimpleHoleArguments(values), feature, &values);

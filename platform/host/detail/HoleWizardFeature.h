@@ -82,6 +82,9 @@ struct SimpleHoleValues {
     LONG type = 0;
 };
 
+/// Why the values cannot make a simple hole; empty when they can.
+std::string RefusalOf(const SimpleHoleValues& values);
+
 /// The hole arguments that cut a simple hole: a legacy plain hole, or a tapered one for a draft.
 HoleArguments SimpleHoleArguments(const SimpleHoleValues& values);
 

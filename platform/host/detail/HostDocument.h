@@ -162,8 +162,14 @@ public:
     HRESULT InsertSheetMetalEdgeFlange(IDispatch* edge, ISketch* sketch, LONG options, double angle, double radius,
                                        LONG position, double offset, LONG reliefType, double reliefRatio,
                                        double reliefWidth, double reliefDepth, IFeature** feature) override;
+    HRESULT InsertSheetMetalEdgeFlange(IDispatch* edge, ISketch* sketch, LONG options, double angle, double radius,
+                                       LONG position, double offset, LONG reliefType, double reliefRatio,
+                                       double reliefWidth, double reliefDepth, IDispatch* allowance,
+                                       IFeature** feature) override;
     HRESULT InsertSheetMetalHem(LONG kind, LONG position, SHORT reverse, double length, double gap, double first,
                                 double second, double miterGap) override;
+    HRESULT InsertSheetMetalHem(LONG kind, LONG position, SHORT reverse, double length, double gap, double first,
+                                double second, double miterGap, IDispatch* allowance, IFeature** feature) override;
     HRESULT InsertSketch2(VARIANT_BOOL rebuild) override;
     HRESULT Insert3DSketch() override;
     HRESULT Insert3DSketch2(SHORT rebuild) override;

@@ -278,6 +278,8 @@ private:
             kind = "revolve";
         else if (type == typeid(HoleWizardDefinition))
             kind = "hole";
+        else if (type == typeid(SimpleHoleDefinition))
+            kind = "simple-hole";
         else if (type == typeid(FilletDefinition))
             kind = "fillet";
         else if (type == typeid(ChamferDefinition))
@@ -321,7 +323,8 @@ private:
         else if (type == typeid(OffsetSurfaceDefinition))
             kind = "offset-surface";
         if (kind == nullptr) Refuse(feature, "is of a kind the part file cannot hold yet");
-        if (type != typeid(HoleWizardDefinition) && type != typeid(ConversionStepDefinition) &&
+        if (type != typeid(HoleWizardDefinition) && type != typeid(SimpleHoleDefinition) &&
+            type != typeid(ConversionStepDefinition) &&
             !feature.subFeatures.empty())
             Refuse(feature, "has sub-features, which the part file holds only for holes and sheet-metal conversions");
 
@@ -650,11 +653,18 @@ private:
     }
 
     void WriteHole(const HoleWizardDefinition& hole, const HostFeature& feature) {
-        const HoleArguments& a = hole.Arguments();
-        m_out << "values " << a.genericType << ' ' << a.standard << ' ' << a.fastenerType << ' ' << Text(a.size) << ' '
-              << a.endCondition << ' ' << Flag(a.reverse);
-        for (double v : a.values) m_out << ' ' << Number(v);
-        m_out << '\n';
+        if (const auto* simple = dynamic_cast<const SimpleHoleDefinition*>(&hole)) {
+            // A simple hole keeps the values it was made from; its hole arguments follow from them.
+            const SimpleHoleValues& v = simple->Values();
+            m_out << "values " << Number(v.diameter) << ' ' << Number(v.depth) << ' ' << Number(v.draftAngle) << ' '
+                  << Flag(v.draftOutward) << ' ' << Flag(v.reverse) << ' ' << v.type << '\n';
+        } else {
+            const HoleArguments& a = hole.Arguments();
+            m_out << "values " << a.genericType << ' ' << a.standard << ' ' << a.fastenerType << ' ' << Text(a.size)
+                  << ' ' << a.endCondition << ' ' << Flag(a.reverse);
+            for (double v : a.values) m_out << ' ' << Number(v);
+            m_out << '\n';
+        }
         m_out << "direction " << V(hole.PlacementDirection()) << '\n';
         m_out << "placement " << (hole.PlacementFace() ? Entity(*hole.PlacementFace(), feature) : std::string("none"))
               << '\n';
@@ -1149,6 +1159,8 @@ private:
                 definition = ReadRevolve();
             } else if (kind == "hole") {
                 definition = ReadHole(subSketch, threadName);
+            } else if (kind == "simple-hole") {
+                definition = ReadSimpleHole(subSketch);
             } else if (kind == "fillet") {
                 definition = ReadFillet();
             } else if (kind == "chamfer") {
@@ -1585,6 +1597,53 @@ private:
                                                    std::move(axis), a);
     }
 
+    /// A simple hole: the values it was made from, then its placement and its sketch, which
+    /// must hold the circle it is cut from.
+    std::unique_ptr<FeatureDefinition> ReadSimpleHole(CComPtr<HostFeature>& subSketch) {
+        Row values = Line("values");
+        SimpleHoleValues v;
+        v.diameter = values.Number();
+        v.depth = values.Number();
+        v.draftAngle = values.Number();
+        v.draftOutward = values.Flag();
+        v.reverse = values.Flag();
+        v.type = values.Long();
+        values.End();
+        if (const std::string why = RefusalOf(v); !why.empty()) values.Fail("the simple hole's values are refused: " + why);
+        kernel::Vector direction;
+        std::optional<EntityReference> face;
+        ReadHolePlacement(direction, face);
+        Row thread = Line("thread");
+        if (thread.Word() != "none") thread.Fail("a simple hole has no thread");
+        thread.End();
+        Row sub = Line("sub-sketch");
+        const std::wstring sketchName = sub.Text();
+        sub.End();
+        if (sketchName.empty()) sub.Fail("a placement sketch without a name");
+        if (m_part->FindFeature(sketchName) != nullptr) sub.Fail("two features are named " + Utf8(sketchName));
+        std::unique_ptr<SketchDefinition> sketch = ReadSketch();
+        bool circle = false;
+        for (const SketchSegmentData& segment : sketch->Segments())
+            if (segment.kind == SegmentKind::Circle && sketch->FindPoint(segment.centre) != nullptr) circle = true;
+        if (!circle) sub.Fail("a simple hole's sketch holds no circle");
+        subSketch = CComPtr<HostFeature>(new HostFeature(m_state, m_part, std::move(sketch), sketchName));
+        return std::make_unique<SimpleHoleDefinition>(v, subSketch, direction, face);
+    }
+
+    /// The direction and placement lines of a hole.
+    void ReadHolePlacement(kernel::Vector& direction, std::optional<EntityReference>& face) {
+        Row directionRow = Line("direction");
+        direction = directionRow.NonNullVector();
+        directionRow.End();
+        Row placement = Line("placement");
+        EntityReference found = Entity(placement, true);
+        if (!found.shape.isNull()) {
+            if (found.shape.type() != kernel::ShapeType::Face) placement.Fail("a hole is placed on a face");
+            face = found;
+        }
+        placement.End();
+    }
+
     std::unique_ptr<FeatureDefinition> ReadHole(CComPtr<HostFeature>& subSketch, std::wstring& threadName) {
         Row values = Line("values");
         HoleArguments a;
@@ -1597,17 +1656,9 @@ private:
         for (double& v : a.values) v = values.Number();
         values.End();
         if (const std::string why = RefusalOf(a); !why.empty()) values.Fail("the hole's values are refused: " + why);
-        Row directionRow = Line("direction");
-        const kernel::Vector direction = directionRow.NonNullVector();
-        directionRow.End();
-        Row placement = Line("placement");
+        kernel::Vector direction;
         std::optional<EntityReference> face;
-        EntityReference found = Entity(placement, true);
-        if (!found.shape.isNull()) {
-            if (found.shape.type() != kernel::ShapeType::Face) placement.Fail("a hole is placed on a face");
-            face = found;
-        }
-        placement.End();
+        ReadHolePlacement(direction, face);
         Row thread = Line("thread");
         if (thread.AtEnd()) thread.Fail("the line ends before all its values");
         {

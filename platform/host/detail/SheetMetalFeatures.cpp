@@ -233,6 +233,69 @@ public:
         return S_OK;                                                                    \
     }
 
+class CustomBendAllowance final : public HostObject<ICustomBendAllowance> {
+public:
+    explicit CustomBendAllowance(std::shared_ptr<HostState> state) : HostObject(std::move(state)) {}
+
+    HRESULT GetType(LONG* type) override {
+        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::GetType");
+        if (type == nullptr) return E_POINTER;
+        *type = hostapi::kBendAllowanceKFactor;
+        return S_OK;
+    }
+    HRESULT SetType(LONG type) override {
+        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::SetType");
+        return type == hostapi::kBendAllowanceKFactor ? S_OK : E_INVALIDARG;
+    }
+    HRESULT GetKFactor(double* factor) override {
+        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::GetKFactor");
+        if (factor == nullptr) return E_POINTER;
+        *factor = kFactor;
+        return S_OK;
+    }
+    HRESULT SetKFactor(double factor) override {
+        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::SetKFactor");
+        if (!(factor >= 0.0 && factor <= 1.0)) return E_INVALIDARG;
+        kFactor = factor;
+        return S_OK;
+    }
+
+    double kFactor = 0.5;
+};
+
+
+/// The bend allowance a feature was given: keeps its factor in the values; false for an
+/// allowance this host did not make.
+bool KeepAllowance(IDispatch* allowance, RecordedValues& values) {
+    if (allowance == nullptr) return true;
+    auto* own = dynamic_cast<CustomBendAllowance*>(static_cast<IUnknown*>(allowance));
+    if (own == nullptr) return false;
+    values.Set("customAllowance", 1.0);
+    values.Set("kFactor", own->kFactor);
+    return true;
+}
+
+// The allowance a recorded feature keeps: the default, or its own factor.
+#define HOSTSTANDIN_OWN_ALLOWANCE                                                        \
+    HRESULT GetUseDefaultBendAllowance(SHORT* value) override {                         \
+        HOSTSTANDIN_DATA_ENTER("GetUseDefaultBendAllowance");                           \
+        if (value == nullptr) return E_POINTER;                                         \
+        *value = m_definition->Values().Get("customAllowance") != 0.0 ? 0 : 1;          \
+        return S_OK;                                                                    \
+    }                                                                                   \
+    HRESULT GetCustomBendAllowance(ICustomBendAllowance** allowance) override {         \
+        if (allowance == nullptr) return E_POINTER;                                     \
+        *allowance = nullptr;                                                           \
+        HOSTSTANDIN_DATA_ENTER("GetCustomBendAllowance");                               \
+        if (m_definition->Values().Get("customAllowance") == 0.0) return S_FALSE;       \
+        return GuardedCall([&]() -> HRESULT {                                           \
+            CComPtr<CustomBendAllowance> own(new CustomBendAllowance(this->m_state));    \
+            own->kFactor = m_definition->Values().Get("kFactor");                       \
+            *allowance = own.Detach();                                                  \
+            return S_OK;                                                                \
+        });                                                                             \
+    }
+
 class EdgeFlangeData final : public FeatureData<IEdgeFlangeFeatureData, RecordedSheetMetalDefinition> {
 public:
     EdgeFlangeData(std::shared_ptr<HostState> state, HostFeature& feature,
@@ -275,6 +338,7 @@ public:
     HRESULT GetReliefDepth(double* value) override {
         return Fixed("GetReliefDepth", value, m_definition->Values().Get("reliefDepth"));
     }
+    HOSTSTANDIN_OWN_ALLOWANCE
     HRESULT GetEdge(IDispatch** edge) override {
         if (edge != nullptr) *edge = nullptr;
         HOSTSTANDIN_DATA_ENTER("GetEdge");
@@ -345,41 +409,12 @@ public:
         *value = m_definition->Values().Get("miterGap");
         return S_OK;
     }
+    HOSTSTANDIN_OWN_ALLOWANCE
 
 private:
     bool OpenHem() const { return m_definition->Values().Get("kind") == 0.0; }
 };
 
-
-class CustomBendAllowance final : public HostObject<ICustomBendAllowance> {
-public:
-    explicit CustomBendAllowance(std::shared_ptr<HostState> state) : HostObject(std::move(state)) {}
-
-    HRESULT GetType(LONG* type) override {
-        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::GetType");
-        if (type == nullptr) return E_POINTER;
-        *type = hostapi::kBendAllowanceKFactor;
-        return S_OK;
-    }
-    HRESULT SetType(LONG type) override {
-        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::SetType");
-        return type == hostapi::kBendAllowanceKFactor ? S_OK : E_INVALIDARG;
-    }
-    HRESULT GetKFactor(double* factor) override {
-        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::GetKFactor");
-        if (factor == nullptr) return E_POINTER;
-        *factor = kFactor;
-        return S_OK;
-    }
-    HRESULT SetKFactor(double factor) override {
-        HOSTSTANDIN_ENTER(*m_state, "ICustomBendAllowance::SetKFactor");
-        if (!(factor >= 0.0 && factor <= 1.0)) return E_INVALIDARG;
-        kFactor = factor;
-        return S_OK;
-    }
-
-    double kFactor = 0.5;
-};
 
 class MiterFlangeData final : public FeatureData<IMiterFlangeFeatureData, RecordedSheetMetalDefinition> {
 public:
@@ -413,24 +448,7 @@ public:
     HRESULT GetReliefDepth(double* value) override { return Kept("GetReliefDepth", "reliefDepth", value); }
     HRESULT GetReliefKind(LONG* value) override { return Kept("GetReliefKind", "reliefKind", value); }
 
-    HRESULT GetUseDefaultBendAllowance(SHORT* value) override {
-        HOSTSTANDIN_DATA_ENTER("GetUseDefaultBendAllowance");
-        if (value == nullptr) return E_POINTER;
-        *value = m_definition->Values().Get("customAllowance") != 0.0 ? 0 : 1;
-        return S_OK;
-    }
-    HRESULT GetCustomBendAllowance(ICustomBendAllowance** allowance) override {
-        if (allowance == nullptr) return E_POINTER;
-        *allowance = nullptr;
-        HOSTSTANDIN_DATA_ENTER("GetCustomBendAllowance");
-        if (m_definition->Values().Get("customAllowance") == 0.0) return S_FALSE;
-        return GuardedCall([&]() -> HRESULT {
-            CComPtr<CustomBendAllowance> own(new CustomBendAllowance(this->m_state));
-            own->kFactor = m_definition->Values().Get("kFactor");
-            *allowance = own.Detach();
-            return S_OK;
-        });
-    }
+    HOSTSTANDIN_OWN_ALLOWANCE
 
 private:
     template <class T>
@@ -488,24 +506,7 @@ public:
         *value = m_definition->Values().Get("useDefaultRadius") != 0.0 ? -1 : 0;
         return S_OK;
     }
-    HRESULT GetUseDefaultBendAllowance(SHORT* value) override {
-        HOSTSTANDIN_DATA_ENTER("GetUseDefaultBendAllowance");
-        if (value == nullptr) return E_POINTER;
-        *value = m_definition->Values().Get("customAllowance") != 0.0 ? 0 : 1;
-        return S_OK;
-    }
-    HRESULT GetCustomBendAllowance(ICustomBendAllowance** allowance) override {
-        if (allowance == nullptr) return E_POINTER;
-        *allowance = nullptr;
-        HOSTSTANDIN_DATA_ENTER("GetCustomBendAllowance");
-        if (m_definition->Values().Get("customAllowance") == 0.0) return S_FALSE;
-        return GuardedCall([&]() -> HRESULT {
-            CComPtr<CustomBendAllowance> own(new CustomBendAllowance(this->m_state));
-            own->kFactor = m_definition->Values().Get("kFactor");
-            *allowance = own.Detach();
-            return S_OK;
-        });
-    }
+    HOSTSTANDIN_OWN_ALLOWANCE
 };
 
 
@@ -1163,11 +1164,24 @@ HRESULT HostDocument::InsertSheetMetalEdgeFlange(IDispatch* edge, ISketch* sketc
                                                  double radius, LONG position, double offset, LONG reliefType,
                                                  double reliefRatio, double reliefWidth, double reliefDepth,
                                                  IFeature** feature) {
+    return InsertSheetMetalEdgeFlange(edge, sketch, options, angle, radius, position, offset, reliefType, reliefRatio,
+                                      reliefWidth, reliefDepth, nullptr, feature);
+}
+
+HRESULT HostDocument::InsertSheetMetalEdgeFlange(IDispatch* edge, ISketch* sketch, LONG options, double angle,
+                                                 double radius, LONG position, double offset, LONG reliefType,
+                                                 double reliefRatio, double reliefWidth, double reliefDepth,
+                                                 IDispatch* allowance, IFeature** feature) {
     if (feature != nullptr) *feature = nullptr;
     HOSTSTANDIN_ENTER(*m_state, "IModelDoc::InsertSheetMetalEdgeFlange");
     if (FAILED(Live())) return E_FAIL;
     return GuardedCall([&]() -> HRESULT {
         m_part->lastFailure.clear();
+        RecordedValues values;
+        if (!KeepAllowance(allowance, values)) {
+            m_part->lastFailure = "the bend allowance is not one this host made";
+            return S_FALSE;
+        }
         const kernel::Shape edgeShape = SelectedEntityShape(edge, EntityBase::kEdge);
         auto* sketchFeature = dynamic_cast<HostFeature*>(static_cast<IUnknown*>(sketch));
         if (edgeShape.isNull() || sketchFeature == nullptr || sketchFeature->Sketch() == nullptr ||
@@ -1181,7 +1195,6 @@ HRESULT HostDocument::InsertSheetMetalEdgeFlange(IDispatch* edge, ISketch* sketc
             return S_FALSE;
         }
         if (m_part->openSketch == sketchFeature) CloseSketch();
-        RecordedValues values;
         for (const auto& [key, value] :
              std::initializer_list<std::pair<const char*, double>>{{"options", static_cast<double>(options)},
                                                                    {"angle", angle},
@@ -1207,10 +1220,22 @@ HRESULT HostDocument::InsertSheetMetalEdgeFlange(IDispatch* edge, ISketch* sketc
 
 HRESULT HostDocument::InsertSheetMetalHem(LONG kind, LONG position, SHORT reverse, double length, double gap,
                                           double first, double second, double miterGap) {
+    return InsertSheetMetalHem(kind, position, reverse, length, gap, first, second, miterGap, nullptr, nullptr);
+}
+
+HRESULT HostDocument::InsertSheetMetalHem(LONG kind, LONG position, SHORT reverse, double length, double gap,
+                                          double first, double second, double miterGap, IDispatch* allowance,
+                                          IFeature** feature) {
+    if (feature != nullptr) *feature = nullptr;
     HOSTSTANDIN_ENTER(*m_state, "IModelDoc::InsertSheetMetalHem");
     if (FAILED(Live())) return E_FAIL;
     return GuardedCall([&]() -> HRESULT {
         m_part->lastFailure.clear();
+        RecordedValues values;
+        if (!KeepAllowance(allowance, values)) {
+            m_part->lastFailure = "the bend allowance is not one this host made";
+            return S_FALSE;
+        }
         const std::vector<kernel::Shape> edges = SelectedStraightEdges(m_part->selection);
         if (edges.empty()) {
             m_part->lastFailure = "a hem runs along selected straight edges";
@@ -1221,7 +1246,6 @@ HRESULT HostDocument::InsertSheetMetalHem(LONG kind, LONG position, SHORT revers
             m_part->lastFailure = "a hem needs a sheet-metal part";
             return S_FALSE;
         }
-        RecordedValues values;
         values.Set("kind", static_cast<double>(kind));
         values.Set("position", static_cast<double>(position));
         values.Set("reverse", reverse != 0 ? 1.0 : 0.0);
@@ -1234,6 +1258,10 @@ HRESULT HostDocument::InsertSheetMetalHem(LONG kind, LONG position, SHORT revers
             hostapi::kTypeHem, L"Hem", sheetMetal, nullptr, ReferencesOf(edges), values));
         if (made == nullptr) return S_FALSE;
         m_part->selection.clear();
+        if (feature != nullptr) {
+            *feature = made;
+            made->AddRef();
+        }
         return S_OK;
     });
 }

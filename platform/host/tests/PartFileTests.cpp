@@ -474,6 +474,29 @@ public:
         ASSERT_EQ(changed, VARIANT_TRUE) << Failure();
     }
 
+    /// Simple holes in the plate's top: a blind one, one drafted narrowing, one drafted widening
+    /// and one through all.
+    void BuildSimpleHoles() {
+        OpenPlate(L"simple holes");
+        struct Simple {
+            double x, y, diameter;
+            LONG type;
+            double depth, draft;
+            SHORT outward;
+        };
+        const Simple holes[] = {{0.015, 0.015, 0.006, 0, 0.004, 0.0, 0},
+                                {0.085, 0.015, 0.006, 0, 0.005, 0.1, 0},
+                                {0.015, 0.045, 0.004, 0, 0.006, 0.08, 1},
+                                {0.085, 0.045, 0.005, 1, 0.0, 0.0, 0}};
+        for (const Simple& h : holes) {
+            ASSERT_TRUE(SelectFaceAt({h.x, h.y, kThickness}));
+            CComPtr<IFeature> hole;
+            ASSERT_EQ(Manager()->SimpleHole(h.diameter, h.type, h.depth, h.draft, h.outward, 0, &hole), S_OK)
+                << Failure();
+            ASSERT_TRUE(hole);
+        }
+    }
+
     /// On a block: holes in rows along two of its edges repeating only the seed along the
     /// second, holes shared out over a quarter turn about an axis, and a boss mirrored about
     /// the block's side.
@@ -712,6 +735,12 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
           {"linear-pattern", "values", "values 3 2 0.01 0.02 0 0 0 1", "the line ends before all its values"},
           {"circular-pattern", "values", "values 3 1.5707963267948966 0 0 2 0", "2 is out of range"},
           {"mirror-pattern", "plane", "plane - 0.1 0 0 1 0 0 edge 0.1 0.03 0.01", "a mirror's plane entity is no face"}}},
+        {"simple holes", &PartFileTest::BuildSimpleHoles,
+         {{"simple-hole", "values", "values 0.006 0.004 0 0 0 2", "the simple hole's values are refused"},
+          {"simple-hole", "values", "values 0.006 -0.004 0 0 0 0", "the simple hole's values are refused"},
+          {"simple-hole", "thread", "thread 'Thread1", "a simple hole has no thread"},
+          {"simple-hole", "placement", "placement edge 0.015 0 0.01", "a hole is placed on a face"},
+          {"simple-hole", "values", "values 0.006 0 0.1 0 0 1", "only a blind hole is drafted"}}},
         {"miter flange", &PartFileTest::BuildMiterFlange,
          {{"sheet-metal-feature", "entities", "entities 1\nentity edge 7 7 7", "no edge of the part lies at"}}},
     };
