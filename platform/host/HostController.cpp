@@ -998,10 +998,9 @@ std::optional<LONG> HostController::ReplayMacroLine(const std::wstring& line) {
     detail::HostDocument* document = m_application->ActiveDocument();
     const std::size_t blank = text.find(L' ');
     const std::wstring verb = text.substr(0, blank);
-    if (verb == L"Part.ClearSelection") {
-        if (document == nullptr) return 0;
-        return SUCCEEDED(document->ClearSelection(hostapi::kClearWholeSelection)) ? 1 : 0;
-    }
+    // The macro's selection lines select as the user did when it was recorded, and the host
+    // tells the add-in as it did then.
+    if (verb == L"Part.ClearSelection") return UserClearSelection() ? 1 : 0;
     const bool append = verb == L"Part.AndSelectByID" || verb == L"Part.AndSelectByMark";
     if (!append && verb != L"Part.SelectByID") return std::nullopt;
     if (blank == std::wstring::npos) return 0;
@@ -1017,7 +1016,9 @@ std::optional<LONG> HostController::ReplayMacroLine(const std::wstring& line) {
     VARIANT_BOOL selected = VARIANT_FALSE;
     const HRESULT hr = document->SelectByID(CComBSTR(fields[0]), CComBSTR(fields[1]), x, y, z,
                                             append ? VARIANT_TRUE : VARIANT_FALSE, static_cast<LONG>(mark), &selected);
-    return SUCCEEDED(hr) && selected != VARIANT_FALSE ? 1 : 0;
+    if (FAILED(hr) || selected == VARIANT_FALSE) return 0;
+    NotifySelectionChanged();
+    return 1;
 }
 
 long HostController::LiveObjectCount() { return detail::LiveObject::Count(); }

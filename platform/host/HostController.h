@@ -265,7 +265,8 @@ public:
     void SetMacroCallback(MacroCallback callback);
     /// Replays one macro line: a callback line calls the macro callback and gives its answer;
     /// "Part.ClearSelection", "Part.SelectByID" and "Part.AndSelectByID" act on the active
-    /// document and give 1 when they succeeded, else 0; comment and block lines give nullopt,
+    /// document as the user's picks do (the selection notification included) and give 1 when
+    /// they succeeded, else 0; comment and block lines give nullopt,
     /// as does a line the host does not understand.
     std::optional<LONG> ReplayMacroLine(const std::wstring& line);
 
