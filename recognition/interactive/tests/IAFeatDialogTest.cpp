@@ -27,6 +27,7 @@
 #include <cmath>
 #include "platform/host/HostConstants.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/windows/HtmlHelp.h"
 #include "platform/windows/MessageBox.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -213,7 +214,15 @@ TEST_F(IAFeatDialog, TheActiveListIsJournalledAndTheWindowsPlaceRemembered) {
     CRect stored;
     ASSERT_EQ(GetDialogSettingValue(CString(L"uiCIAFeatDlg_c"), stored), 1);
     EXPECT_EQ(stored, CIAFeat::m_rcSavedPosition);
+    // The help button and the help key open the dialog's topic.
+    winplatform::ClearHelpRequests();
     EXPECT_EQ(dialog->OnHelp(), 1);
+    EXPECT_EQ(dialog->OnHelpInfo(), 1);
+    const std::vector<winplatform::HelpRequest> help = winplatform::HelpRequests();
+    ASSERT_EQ(help.size(), 2u);
+    EXPECT_EQ(help[0].data, 1001u);
+    EXPECT_EQ(help[1].data, 1001u);
+    winplatform::ClearHelpRequests();
 }
 
 }  // namespace
