@@ -13,6 +13,7 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/IZanthec.h"
+#include "platform/host/LoaderMacroReplay.h"
 #include "platform/com/SafeArray.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/Paths.h"
@@ -142,6 +143,8 @@ int Run(const EditRequest& request) {
         FreeLibrary(library);
         return kStartUpFailed;
     }
+    // The host tells the add-in of the user's picks, as the loader asks it to.
+    host.SetSelectionNotification(hoststandin::LoaderSelectionNotification(library));
 
     int result = kDone;
     {
@@ -194,6 +197,7 @@ int Run(const EditRequest& request) {
         }
     }
     uninitialize();
+    host.SetSelectionNotification({});
     FreeLibrary(library);
     return result;
 }

@@ -9,6 +9,7 @@
 #include "diagnostics/DeveloperCommandOrdinals.h"
 #include "environment/CQBEnvApp.h"
 #include "platform/com/Bstr.h"
+#include "platform/host/HostController.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/Paths.h"
@@ -64,6 +65,7 @@ struct KorvaxFuncEntries {
     decltype(&SetProgressHook) setProgressHook = nullptr;
     decltype(&GetBodyPreparationProblem) bodyPreparationProblem = nullptr;
     decltype(&GetUnmadeFeatures) unmadeFeatures = nullptr;
+    decltype(&OnNewPartSelectionNotify) onNewPartSelectionNotify = nullptr;
 
     /// Looks every entry point up; the name of the first one missing, or null when all are there.
     const char* Find(HMODULE library) {
@@ -85,6 +87,7 @@ struct KorvaxFuncEntries {
         find(setProgressHook, "SetProgressHook");
         find(bodyPreparationProblem, "GetBodyPreparationProblem");
         find(unmadeFeatures, "GetUnmadeFeatures");
+        find(onNewPartSelectionNotify, "OnNewPartSelectionNotify");
         return missing;
     }
 };
@@ -98,6 +101,14 @@ inline FARPROC GetDeveloperCommandByOrdinal(HMODULE library, int ordinal) {
         return nullptr;
     }
     return GetProcAddress(library, name);
+}
+
+/// What the loader asks the host to tell the add-in: a change of a part's selection by the
+/// user goes to KorvaxFunc's selection entry point.
+inline void RegisterHostNotifications(hoststandin::HostController& host, const KorvaxFuncEntries& entry) {
+    host.SetSelectionNotification([notify = entry.onNewPartSelectionNotify] {
+        if (notify != nullptr) notify();
+    });
 }
 
 /// The kinds the recognize command asks for: the extrude-type basic features (holes, pockets,

@@ -290,6 +290,7 @@ int RunStart(const std::optional<std::filesystem::path>& part, bool regression) 
     IZanthec* application = host.Application();
     application->AddRef();  // the loader's reference, which InitializeApp releases
     const int started = entry.initializeApp(application, kLoaderCookie);
+    if (started) korvathtools::RegisterHostNotifications(host, entry);
     EndStep(host.CallLog(), started ? "started (1)" : "stopped (0)");
     if (!started) {
         std::fprintf(stderr, "korvath: the add-in did not start\n");
@@ -842,6 +843,7 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
         std::fprintf(stderr, "korvath: the add-in did not start\n");
         return kStartUpFailed;
     }
+    korvathtools::RegisterHostNotifications(host, entry);
 
     int result = kDone;
     auto fail = [&](int code, const std::string& message) {

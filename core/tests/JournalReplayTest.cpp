@@ -308,10 +308,11 @@ TEST_F(JournalReplay, AnInteractiveRecognitionInTheDialogReplaysToTheSameOptions
     ASSERT_NE(document, nullptr);
     CIAFeat* dialog = document->GetIAFeatDlg();
     ASSERT_NE(dialog, nullptr) << "the interactive stage opens the dialog";
-    VARIANT_BOOL selected = VARIANT_FALSE;
-    m_host.ActiveDocument()->SelectByRay(0.05, 0.04, 0.1, 0, 0, -1, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0,
-                                         &selected);
-    ASSERT_NE(selected, VARIANT_FALSE);
+    // The loader has the host tell the add-in of the user's picks, here and in the replaying
+    // session, whose replayed selection lines the host reports as the picks they record.
+    m_host.SetSelectionNotification(hoststandin::LoaderSelectionNotification(MainLibrary()));
+    ASSERT_TRUE(m_host.UserSelectByRay(0.05, 0.04, 0.1, 0, 0, -1, 0.0001, hostapi::kSelectFace));
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).size(), 1u) << "the pick is in the dialog's list";
     dialog->SetFeatureType(0);
     ASSERT_NE(dialog->OnOK(), 0);
     const RecordedRun run = RecordRun();
@@ -325,6 +326,7 @@ TEST_F(JournalReplay, AnInteractiveRecognitionInTheDialogReplaysToTheSameOptions
     EXPECT_NEAR(run.volume, importedVolume, 1e-6 * importedVolume) << "the rebuilt part is the imported part";
 
     ReplayInAFreshSession(part, L"Boss", run, {.dialog = true, .optionsDifferFirst = true});
+    m_host.SetSelectionNotification({});
 }
 
 TEST_F(JournalReplay, TheDialogsStepsBackForwardClearAndCancelJournalAndReplay) {

@@ -831,6 +831,58 @@ std::size_t HostController::MouseSinkCount(const std::wstring& title) const {
 
 void HostController::SetMacroCallback(MacroCallback callback) { m_macroCallback = std::move(callback); }
 
+void HostController::SetSelectionNotification(SelectionNotification notification) {
+    m_selectionNotification = std::move(notification);
+}
+
+void HostController::NotifySelectionChanged() {
+    // The add-in's answer may select through the document again; the host does not nest its
+    // notifications.
+    if (!m_selectionNotification || m_notifyingSelection) return;
+    m_notifyingSelection = true;
+    ++m_selectionNotificationCount;
+    try {
+        m_selectionNotification();
+    } catch (...) {
+        m_notifyingSelection = false;
+        throw;
+    }
+    m_notifyingSelection = false;
+}
+
+bool HostController::UserSelectByID(const std::wstring& name, const std::wstring& type, double x, double y, double z,
+                                    bool append) {
+    detail::HostDocument* document = m_application->ActiveDocument();
+    if (document == nullptr) return false;
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    const HRESULT hr = document->SelectByID(CComBSTR(name), CComBSTR(type), x, y, z,
+                                            append ? VARIANT_TRUE : VARIANT_FALSE, 0, &selected);
+    if (FAILED(hr) || selected == VARIANT_FALSE) return false;
+    NotifySelectionChanged();
+    return true;
+}
+
+bool HostController::UserSelectByRay(double x, double y, double z, double directionX, double directionY,
+                                     double directionZ, double radius, LONG type, bool append) {
+    detail::HostDocument* document = m_application->ActiveDocument();
+    if (document == nullptr) return false;
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    const HRESULT hr = document->SelectByRay(x, y, z, directionX, directionY, directionZ, radius, type,
+                                             append ? VARIANT_TRUE : VARIANT_FALSE, 0, &selected);
+    if (FAILED(hr) || selected == VARIANT_FALSE) return false;
+    NotifySelectionChanged();
+    return true;
+}
+
+bool HostController::UserClearSelection() {
+    detail::HostDocument* document = m_application->ActiveDocument();
+    if (document == nullptr) return false;
+    const bool held = !document->Part()->selection.empty();
+    if (FAILED(document->ClearSelection(hostapi::kClearWholeSelection))) return false;
+    if (held) NotifySelectionChanged();
+    return true;
+}
+
 namespace {
 
 // A module as the callbacks name it: "Traxel", "Traxel.dll" or a full path all name one module.
@@ -946,10 +998,9 @@ std::optional<LONG> HostController::ReplayMacroLine(const std::wstring& line) {
     detail::HostDocument* document = m_application->ActiveDocument();
     const std::size_t blank = text.find(L' ');
     const std::wstring verb = text.substr(0, blank);
-    if (verb == L"Part.ClearSelection") {
-        if (document == nullptr) return 0;
-        return SUCCEEDED(document->ClearSelection(hostapi::kClearWholeSelection)) ? 1 : 0;
-    }
+    // The macro's selection lines select as the user did when it was recorded, and the host
+    // tells the add-in as it did then.
+    if (verb == L"Part.ClearSelection") return UserClearSelection() ? 1 : 0;
     const bool append = verb == L"Part.AndSelectByID" || verb == L"Part.AndSelectByMark";
     if (!append && verb != L"Part.SelectByID") return std::nullopt;
     if (blank == std::wstring::npos) return 0;
@@ -965,7 +1016,9 @@ std::optional<LONG> HostController::ReplayMacroLine(const std::wstring& line) {
     VARIANT_BOOL selected = VARIANT_FALSE;
     const HRESULT hr = document->SelectByID(CComBSTR(fields[0]), CComBSTR(fields[1]), x, y, z,
                                             append ? VARIANT_TRUE : VARIANT_FALSE, static_cast<LONG>(mark), &selected);
-    return SUCCEEDED(hr) && selected != VARIANT_FALSE ? 1 : 0;
+    if (FAILED(hr) || selected == VARIANT_FALSE) return 0;
+    NotifySelectionChanged();
+    return 1;
 }
 
 long HostController::LiveObjectCount() { return detail::LiveObject::Count(); }

@@ -237,6 +237,27 @@ public:
     std::size_t ViewSinkCount(const std::wstring& title) const;
     std::size_t MouseSinkCount(const std::wstring& title) const;
 
+    // ---- the user's picks -------------------------------------------------------------------------
+
+    /// What the host calls when the user changes the selection of the active document: the
+    /// notification the add-in's loader registers with the host (none by default).
+    using SelectionNotification = std::function<void()>;
+    void SetSelectionNotification(SelectionNotification notification);
+    /// The user picks in the active document as a click does: the entity of a kind ("FACE",
+    /// "EDGE", "VERTEX") at a point or a named one, the face that a ray through the view meets
+    /// first, or the whole selection cleared. When the selection changed, the host then calls
+    /// the registered notification; a pick that finds nothing, or clearing an empty selection,
+    /// changes nothing and notifies no one. Selections that add-ins make through the document's own calls, inside a
+    /// notification or not, notify no one, and a pick while a notification runs notifies
+    /// nothing further. False when there is no active document or nothing was picked.
+    bool UserSelectByID(const std::wstring& name, const std::wstring& type, double x, double y, double z,
+                        bool append = false);
+    bool UserSelectByRay(double x, double y, double z, double directionX, double directionY, double directionZ,
+                         double radius, LONG type, bool append = false);
+    bool UserClearSelection();
+    /// How many times the host has called the selection notification.
+    std::size_t SelectionNotificationCount() const { return m_selectionNotificationCount; }
+
     // ---- macro playback ---------------------------------------------------------------------------
 
     /// Receives the callback lines the host replays: the target ("module@function"), the
@@ -245,7 +266,8 @@ public:
     void SetMacroCallback(MacroCallback callback);
     /// Replays one macro line: a callback line calls the macro callback and gives its answer;
     /// "Part.ClearSelection", "Part.SelectByID" and "Part.AndSelectByID" act on the active
-    /// document and give 1 when they succeeded, else 0; comment and block lines give nullopt,
+    /// document as the user's picks do (the selection notification included) and give 1 when
+    /// they succeeded, else 0; comment and block lines give nullopt,
     /// as does a line the host does not understand.
     std::optional<LONG> ReplayMacroLine(const std::wstring& line);
 
@@ -254,11 +276,15 @@ public:
 
 private:
     detail::HostDocument* Find(const std::wstring& title) const;
+    void NotifySelectionChanged();
     kernel::Status RunCallback(const std::wstring& module, const std::wstring& command);
 
     std::shared_ptr<detail::HostState> m_state;
     CComPtr<detail::HostApplication> m_application;
     MacroCallback m_macroCallback;
+    SelectionNotification m_selectionNotification;
+    bool m_notifyingSelection = false;
+    std::size_t m_selectionNotificationCount = 0;
     std::map<std::pair<std::wstring, std::wstring>, CommandFunction> m_commands;
     bool m_detached = false;
 };

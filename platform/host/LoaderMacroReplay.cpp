@@ -31,6 +31,14 @@ HostController::MacroCallback LoaderMacroCallback(HMODULE mainLibrary) {
     };
 }
 
+HostController::SelectionNotification LoaderSelectionNotification(HMODULE mainLibrary) {
+    return [mainLibrary] {
+        using NotifyEntry = int (*)();
+        auto entry = reinterpret_cast<NotifyEntry>(GetProcAddress(mainLibrary, "OnNewPartSelectionNotify"));
+        if (entry != nullptr) entry();
+    };
+}
+
 std::vector<std::optional<LONG>> ReplayJournal(HostController& host, HMODULE mainLibrary,
                                                const std::vector<std::wstring>& lines) {
     host.SetMacroCallback(LoaderMacroCallback(mainLibrary));

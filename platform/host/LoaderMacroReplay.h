@@ -19,6 +19,11 @@ namespace hoststandin {
 /// the command text; any other target, or a library without that export, answers 0.
 HostController::MacroCallback LoaderMacroCallback(HMODULE mainLibrary);
 
+/// The loader's selection notification for the main library (loaded by the caller, who keeps
+/// it loaded while the notification lives): the library's "OnNewPartSelectionNotify" export,
+/// when it has one.
+HostController::SelectionNotification LoaderSelectionNotification(HMODULE mainLibrary);
+
 /// Replays the journal's lines in order through the host, its callback lines through the
 /// loader into the main library. The value of each line: the callback's answer, 1 or 0 for a
 /// selection line, nullopt for comment and block lines and lines the host does not understand.

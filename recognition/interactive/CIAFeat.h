@@ -152,6 +152,8 @@ public:
     void UpdateUndoRedoButtons();
     /// The help topic of the dialog. 1.
     int OnHelp();
+    /// The help key pressed in the dialog: its help topic. 1.
+    int OnHelpInfo();
     /// How a list is painted: 1 as the active list, 2 greyed (the second list for the types
     /// that take faces only), 0 as the platform paints it.
     int GetListBackground(int listId) const;

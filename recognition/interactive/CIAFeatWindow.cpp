@@ -362,6 +362,11 @@ int CIAFeat::OnHelp() {
     return 1;
 }
 
+int CIAFeat::OnHelpInfo() {
+    KVHelpSystem::Instance()->ShowHelp(kDialogHelpTopic, 1);
+    return 1;
+}
+
 int CIAFeat::GetListBackground(int listId) const {
     if (listId == m_nActiveListId) return 1;
     const int type = m_nFeatureType;

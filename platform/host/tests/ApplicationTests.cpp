@@ -230,8 +230,10 @@ TEST_F(ApplicationTest, MacroPlaybackKeepsEveryBlankOfAQuotedCommand) {
     EXPECT_EQ(command, L" SetBodyCheck  1 ");
 }
 
-TEST_F(ApplicationTest, MacroPlaybackSelectsAtTheRecordedPoint) {
+TEST_F(ApplicationTest, MacroPlaybackSelectsAtTheRecordedPointAndTellsTheAddInAsTheUsersPicksDo) {
     ASSERT_TRUE(host.OpenPartFromShape(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.01), L"plate"));
+    int notified = 0;
+    host.SetSelectionNotification([&] { ++notified; });
     // A point of the top face, away from the hole.
     EXPECT_EQ(host.ReplayMacroLine(L"Part.SelectByID \"\", \"FACE\",0.01000000000000, 0.01000000000000, 0.01000000000000"),
               1);
@@ -242,10 +244,13 @@ TEST_F(ApplicationTest, MacroPlaybackSelectsAtTheRecordedPoint) {
     LONG count = 0;
     selection->GetSelectedObjectCount(&count);
     EXPECT_EQ(count, 2);
+    EXPECT_EQ(notified, 2);
     EXPECT_EQ(host.ReplayMacroLine(L"Part.SelectByID \"\", \"FACE\",5.0, 5.0, 5.0"), 0);
+    EXPECT_EQ(notified, 2) << "nothing picked, nothing told";
     EXPECT_EQ(host.ReplayMacroLine(L"Part.ClearSelection"), 1);
     selection->GetSelectedObjectCount(&count);
     EXPECT_EQ(count, 0);
+    EXPECT_EQ(notified, 3);
 }
 
 TEST_F(ApplicationTest, PopupMenuItemsAreAddedThroughTheMenuObjectAndRemovedThroughTheApplication) {

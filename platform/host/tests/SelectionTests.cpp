@@ -178,3 +178,69 @@ TEST_F(SelectionTest, FeaturesCountFromTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The user's picks and the notification the add-in's loader registers with the host.
+TEST_F(SelectionTest, TheUsersPicksAndClearsNotifyTheRegisteredNotificationOnlyWhenTheSelectionChanged) {
+    // Nothing registered: the picks still select.
+    EXPECT_TRUE(host.UserSelectByRay(0.01, 0.01, 1.0, 0, 0, -1, 0.0, hostapi::kSelectFace));
+    EXPECT_EQ(host.SelectionNotificationCount(), 0u);
+    std::vector<LONG> seen;
+    host.SetSelectionNotification([&] { seen.push_back(Count()); });
+    struct Case {
+        const char* what;
+        std::function<bool()> pick;
+        bool picked;
+        bool notified;
+        LONG count;
+    };
+    const Case cases[] = {
+        {"a face by ray", [&] { return host.UserSelectByRay(0.01, 0.01, 1.0, 0, 0, -1, 0.0, hostapi::kSelectFace); },
+         true, true, 1},
+        {"a plane appended by name", [&] { return host.UserSelectByID(L"Top Plane", L"PLANE", 0, 0, 0, true); },
+         true, true, 2},
+        {"a ray that misses",
+         [&] { return host.UserSelectByRay(0.05, 1.0, 1.0, 0, 0, -1, 0.0, hostapi::kSelectFace); }, false, false, 2},
+        {"a name that is not there", [&] { return host.UserSelectByID(L"Sketch9", L"SKETCH", 0, 0, 0); }, false, false,
+         2},
+        {"clear", [&] { return host.UserClearSelection(); }, true, true, 0},
+        {"clear of nothing", [&] { return host.UserClearSelection(); }, true, false, 0},
+        {"a face by point", [&] { return host.UserSelectByID(L"", L"FACE", 0.09, 0.05, kThickness); }, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = seen.size();
+        EXPECT_EQ(c.pick(), c.picked);
+        ASSERT_EQ(seen.size(), before + (c.notified ? 1u : 0u));
+        if (c.notified) {
+            EXPECT_EQ(seen.back(), c.count) << "the notification sees the new selection";
+        }
+        EXPECT_EQ(Count(), c.count);
+    }
+    // The document's own selection calls, which add-ins make, notify no one.
+    const std::size_t before = seen.size();
+    ASSERT_TRUE(SelectFromAbove(0.01, 0.01));
+    document->ClearSelection(hostapi::kClearWholeSelection);
+    EXPECT_EQ(seen.size(), before);
+    EXPECT_EQ(host.SelectionNotificationCount(), seen.size());
+}
+
+TEST_F(SelectionTest, APickMadeWhileTheNotificationRunsNotifiesNothingFurther) {
+    int calls = 0;
+    host.SetSelectionNotification([&] {
+        ++calls;
+        // The add-in puts its own selection back, by the document and as a click would.
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        SelectFromAbove(0.01, 0.01);
+        EXPECT_TRUE(host.UserSelectByRay(0.01, 0.01, -1.0, 0, 0, 1, 0.0, hostapi::kSelectFace, true));
+    });
+    ASSERT_TRUE(host.UserSelectByRay(0.09, 0.05, 1.0, 0, 0, -1, 0.0, hostapi::kSelectFace));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Count(), 2);
+    // Once it has returned, the next pick notifies again.
+    ASSERT_TRUE(host.UserClearSelection());
+    EXPECT_EQ(calls, 2);
+}
+
+}  // namespace

@@ -27,6 +27,7 @@
 #include <cmath>
 #include "platform/host/HostConstants.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/windows/HtmlHelp.h"
 #include "platform/windows/MessageBox.h"
 #include "recognition/interactive/CInteractiveFeature.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -213,7 +214,15 @@ TEST_F(IAFeatDialog, TheActiveListIsJournalledAndTheWindowsPlaceRemembered) {
     CRect stored;
     ASSERT_EQ(GetDialogSettingValue(CString(L"uiCIAFeatDlg_c"), stored), 1);
     EXPECT_EQ(stored, CIAFeat::m_rcSavedPosition);
+    // The help button and the help key open the dialog's topic.
+    winplatform::ClearHelpRequests();
     EXPECT_EQ(dialog->OnHelp(), 1);
+    EXPECT_EQ(dialog->OnHelpInfo(), 1);
+    const std::vector<winplatform::HelpRequest> help = winplatform::HelpRequests();
+    ASSERT_EQ(help.size(), 2u);
+    EXPECT_EQ(help[0].data, 1001u);
+    EXPECT_EQ(help[1].data, 1001u);
+    winplatform::ClearHelpRequests();
 }
 
 }  // namespace
@@ -446,24 +455,25 @@ TEST_F(IAFeatDialog, TheImportedBodyIsReplacedWithTheBodyNotDrawnAndAsItStandsWh
 
 namespace {
 
-/// The dialog's lists while the user picks in the host, each pick reported as the host reports
-/// a change of its selection.
+/// The dialog's lists while the user picks in the host, which tells the add-in of each change of
+/// its selection through the notification the loader registered.
 class IAFeatLists : public IAFeatDialog {
 protected:
+    void SetUp() override {
+        IAFeatDialog::SetUp();
+        m_host.SetSelectionNotification([] { OnNewPartSelectionNotify(); });
+    }
+    void TearDown() override {
+        m_host.SetSelectionNotification({});
+        IAFeatDialog::TearDown();
+    }
     bool Pick(double x, double y, double z, double dx, double dy, double dz, bool append) {
-        VARIANT_BOOL selected = VARIANT_FALSE;
-        m_host.ActiveDocument()->SelectByRay(x, y, z, dx, dy, dz, 0.0001, hostapi::kSelectFace,
-                                             append ? VARIANT_TRUE : VARIANT_FALSE, 0, &selected);
-        OnNewPartSelectionNotify();
-        return selected != VARIANT_FALSE;
+        return m_host.UserSelectByRay(x, y, z, dx, dy, dz, 0.0001, hostapi::kSelectFace, append);
     }
     /// The boss's top and the block's top, looked at from above.
     bool PickBossTop(bool append = false) { return Pick(0.05, 0.04, 1, 0, 0, -1, append); }
     bool PickBlockTop(bool append = false) { return Pick(0.005, 0.005, 1, 0, 0, -1, append); }
-    void ClearInHost() {
-        m_host.ActiveDocument()->ClearSelection(hostapi::kClearWholeSelection);
-        OnNewPartSelectionNotify();
-    }
+    void ClearInHost() { m_host.UserClearSelection(); }
     LONG HostCount() {
         CComPtr<ISelectionMgr> selection;
         m_host.ActiveDocument()->GetSelectionManager(&selection);
@@ -504,6 +514,9 @@ TEST_F(IAFeatLists, PicksBecomeEntriesOfTheFirstListAndTheHostShowsExactlyThem) 
     EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), std::vector<std::wstring>{FaceLabel(2)});
     EXPECT_EQ(ActiveRecords(), 1);
     EXPECT_EQ(HostCount(), 1);
+    // The host told the add-in once per click: the selection the dialog puts back while it
+    // takes a pick is no click of the user's.
+    EXPECT_EQ(m_host.SelectionNotificationCount(), 3u);
     dialog->OnCancel();
 }
 
@@ -689,11 +702,7 @@ TEST_F(IAFeatLists, AFaceAndAnEdgeOfItsLoopShowAsOneLoopWhoseEdgesTheRecognisers
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(PickBossTop());
     // An edge of the boss's top, picked at a point of it.
-    VARIANT_BOOL selected = VARIANT_FALSE;
-    m_host.ActiveDocument()->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), 0.05, 0.025, 0.035, VARIANT_FALSE, 0,
-                                        &selected);
-    ASSERT_NE(selected, VARIANT_FALSE);
-    OnNewPartSelectionNotify();
+    ASSERT_TRUE(m_host.UserSelectByID(L"", L"EDGE", 0.05, 0.025, 0.035));
     const std::vector<std::wstring> labels = dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST);
     ASSERT_EQ(labels, std::vector<std::wstring>{ResourceText(26007) + L" <1>"}) << "the face and the edge are the loop's";
     MODENT_LIST edges;
