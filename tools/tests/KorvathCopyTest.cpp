@@ -8,6 +8,7 @@
 #include "platform/kernel/StepIO.h"
 #include "platform/kernel/Validity.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/PatternFixtures.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -217,6 +218,31 @@ TEST_F(KorvathCopy, EveryFeatureOfARebuiltSampleExportedMakesTheSameSolid) {
         EXPECT_NEAR(VolumeOfStep(step), expected, 1e-6 * expected);
     }
     EXPECT_GE(parts, 4);
+}
+
+// Holes made as hole-wizard holes of their standard size, and patterns of features, copied
+// whole through the command line: the exported part is the rebuilt one.
+TEST_F(KorvathCopy, ARebuiltPartWithHoleWizardHolesAndPatternsIsExportedWhole) {
+    const auto source = testsupport::writeStepFile(m_folder, testsupport::plateWithHoleGridBoltCircleAndMirroredPockets(), "holes.step");
+    const auto rebuilt = m_folder.file("holes-rebuilt.step");
+    const auto part = m_folder.file("holes.zqtprt");
+    const ProgramRun recognized =
+        Korvath("recognize " + Quoted(source) + " -o " + Quoted(rebuilt) + " --part " + Quoted(part));
+    ASSERT_EQ(recognized.exitCode, 0) << recognized.err;
+    ASSERT_THAT(recognized.out, HasSubstr("[HoleWzd]"));
+    ASSERT_THAT(recognized.out, testing::ContainsRegex("Pattern|Mirror"));
+    const std::vector<std::string> features = RebuiltFeatures(recognized.out);
+    ASSERT_FALSE(features.empty()) << recognized.out;
+    std::string list;
+    for (const std::string& feature : features) list += " " + Quoted(feature);
+    const auto out = m_folder.file("holes-copy.zqtprt");
+    const auto step = m_folder.file("holes-copy.step");
+    const ProgramRun exported = Korvath("export " + Quoted(part) + list + " -o " + Quoted(out) + " --step " + Quoted(step));
+    ASSERT_EQ(exported.exitCode, 0) << exported.out << exported.err;
+    for (const std::string& feature : features) EXPECT_THAT(exported.out, HasSubstr(feature + " ["));
+    const double expected = VolumeOfStep(rebuilt);
+    ASSERT_GT(expected, 0.0);
+    EXPECT_NEAR(VolumeOfStep(step), expected, 1e-6 * expected);
 }
 
 TEST_F(KorvathCopy, TheHelpNamesTheCopyVerbs) {
