@@ -995,11 +995,17 @@ void CPropertyPageDialog::RunRecognizeFeature() {
     }
     CInteractiveRecogMgr* manager = m_pDocument != nullptr ? m_pDocument->GetInteractiveRecogMgr() : nullptr;
     if (manager == nullptr) return;
-    if (m_bDeleteFacesMode == 1 && faces.num_ents() == 0) return Message(32963);
-    if (nothing) return Message(32889);
-    {
+    if (manager->m_bEditBase == 0) {
+        if (m_bDeleteFacesMode == 1 && faces.num_ents() == 0) return Message(32963);
+        if (nothing) return Message(32889);
         CWaitCursor wait;
         manager->RecognizeInteractiveFeature();
+    }
+    // A base feature recognised from the selection (now or by an earlier request) ends the
+    // interactive run: the page closes and the feature tree follows.
+    if (manager->m_bEditBase == 1) {
+        CloseByCommand(AfterClose::ShowFeatureTree);
+        return;
     }
     UpdateUndoRedoButtons();
     UpdateTreeButtons();

@@ -305,6 +305,44 @@ TEST_F(OlderRecognitionPage, TheTreeButtonClosesThePageAndSendsTheDocumentToTheT
     EXPECT_EQ(document->m_nStageAfterTree, static_cast<KvStage_e>(5));
 }
 
+TEST_F(OlderRecognitionPage, ABaseFeatureRecognisedFromTheSelectionEndsTheRunAndClosesThePage) {
+    PropertyManagerPageUser user = OpenWithPage(testsupport::cube(0.02), L"Block");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(102));
+    ASSERT_TRUE(user.ChooseItem(403, 0));
+    ASSERT_EQ(Page()->GetFeatureType(), 0) << "boss extrude";
+    ASSERT_TRUE(user.PickFaceByRay(0.01, 0.01, 0.05, 0, 0, -1, 406));
+    ASSERT_TRUE(user.PressButton(502));
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetInteractiveRecogMgr()->m_bEditBase, 1) << "the whole block is the base extrude";
+    EXPECT_EQ(document->m_BaseFeatureList.GetCount(), 1);
+    EXPECT_FALSE(user.IsOpen()) << "the run has ended: the page closed itself";
+    EXPECT_EQ(KVDocument::m_bPropertyPageActive, 0);
+    EXPECT_EQ(StoredSetting(L"IsInteractiveRadioChecked"), 1) << "a page command saves the options";
+    EXPECT_EQ(document->m_nStageAfterTree, static_cast<KvStage_e>(5)) << "the tree follows";
+}
+
+TEST_F(OlderRecognitionPage, AfterTheRunEndedABaseKindWithNothingPickedStillClosesThePage) {
+    PropertyManagerPageUser user = OpenWithPage(testsupport::cube(0.02), L"Ended");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(102));
+    ASSERT_TRUE(user.ChooseItem(403, 0));
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    // Nothing picked before the run ended: the message, and the page stays.
+    ASSERT_TRUE(user.PressButton(502));
+    EXPECT_EQ(LastMessage(), StringText(32889));
+    EXPECT_TRUE(user.IsOpen());
+    // Once it has ended, the same empty request closes the page without a message.
+    document->GetInteractiveRecogMgr()->m_bEditBase = 1;
+    winplatform::ClearMessageBoxRecords();
+    ASSERT_TRUE(user.PressButton(502));
+    EXPECT_EQ(LastMessage(), std::wstring());
+    EXPECT_FALSE(user.IsOpen());
+    EXPECT_EQ(document->m_BaseFeatureList.GetCount(), 0) << "nothing was recognised again";
+}
+
 TEST_F(OlderRecognitionPage, ReplayedModeTypeAndOptionLinesSetThePageAsTheUserDid) {
     PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Replayed");
     ASSERT_TRUE(user.IsOpen());
