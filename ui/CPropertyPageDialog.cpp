@@ -487,6 +487,7 @@ void CPropertyPageDialog::OnPageClose(long reason) {
         m_Options.Save();
         return;
     }
+    if (reason == 3 || reason == 4) m_pDocument->m_bRestoreOnClose = 0;
     m_pfnAfterClose = AfterClose::EndRecognition;
 }
 
@@ -918,6 +919,11 @@ void CPropertyPageDialog::RunAutomaticRecognition() {
         Message(32887);
         return;
     }
+    if (sheetMetal && KVDocument::m_bRecognizeBaseFlange == 1 && document->m_nFeaturesBeforeEdited > 0) {
+        // A base flange must be the part's first feature.
+        Message(32956);
+        return;
+    }
     if (sheetMetal && fixedFaces.num_ents() > 0 && !IsPlanarFace(MOD_FACE(fixedFaces[0]))) {
         Message(32887);
         return;
@@ -934,6 +940,7 @@ void CPropertyPageDialog::RunAutomaticRecognition() {
     }
     CWaitCursor wait;
     if (document->m_pAutomaticRecogMgr != nullptr) document->m_pAutomaticRecogMgr->ReInitAutomaticRecogMgr();
+    document->m_bRepeatRun = 1;
     document->NotifyPFTreeMgrOnTailClearUndo();
     document->TailClearUndo();
     document->DestroyGraphicsView();
