@@ -111,7 +111,7 @@ bool CInteractiveSelectionSet::SelectBaseFacesInHost() {
     GetBaseFaces(baseFaces);
     for (int i = 0; i < baseFaces.num_ents(); ++i) {
         const MOD_FACE base(baseFaces[i]);
-        if (base.notNULL()) SelectHostFaceAtPoint(hostFaces, base.getPointOnFace(), base);
+        if (base.notNULL()) SelectBodyFaceAtPoint(hostFaces, base.getPointOnFace(), base);
     }
     return true;
 }

@@ -476,6 +476,11 @@ public:
     int m_nRecognitionMessageId = 0;
     /// 1 once the document made a fresh part document for the result.
     int m_bFreshPartCreated = 0;
+    /// 1 once a page has run the whole-body recognition again: the stage then journals no
+    /// recognition of its own, and a cancelled pass takes the body back from the undo list.
+    int m_bRepeatRun = 0;
+    /// The number of host features that precede the feature being edited (0 outside an edit).
+    long m_nFeaturesBeforeEdited = 0;
     /// Features recognised from the whole working body; owned.
     CObList m_BaseFeatureList{10};
     /// Recognition is driven from the host property-manager page.

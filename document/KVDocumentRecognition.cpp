@@ -141,7 +141,7 @@ int KVDocument::RecognizeFeaturesInModeller() {
             m_nStage = KvStagePropertyManagerUI;
         else
             m_nStage = KvStageInteractive;
-        if (passNumber() == 0 && m_bFreshPartCreated == 0 && !MacroPlaysBack())
+        if (passNumber() == 0 && m_bFreshPartCreated == 0 && m_bRepeatRun == 0 && !MacroPlaysBack())
             WriteJournalCommand(L"RecognizeFeatures");
         if (!IsDoingEditFeature() && !MacroPlaysBack()) {
             CKVFeatureControls* options = CKVFeatureControls::GetInstance();
@@ -187,7 +187,7 @@ int KVDocument::RecognizeFeaturesInModeller() {
         }
 
         if (!stopped) {
-            const bool journalRun = passNumber() == 1 && m_bFreshPartCreated == 0 && !MacroPlaysBack();
+            const bool journalRun = passNumber() == 1 && m_bFreshPartCreated == 0 && m_bRepeatRun == 0 && !MacroPlaysBack();
             if (result == 1) {
                 AddtoUndoRedoList(m_WorkingBody.data());
                 m_nStageAfterTree = KvStageMapFeatures;
@@ -210,7 +210,7 @@ int KVDocument::RecognizeFeaturesInModeller() {
             if (m_bCancelled == 1) {
                 const bool fallBack = m_bFreshPartCreated == 1 ||
                                       (passNumber() > 1 && m_bCreateFreshPartDocument == 0) ||
-                                      m_bLocalRecognition == 1;
+                                      m_bLocalRecognition == 1 || m_bRepeatRun == 1;
                 if (fallBack) {
                     GetLastBodyFromUndoList(m_WorkingBody);
                     if (chamFilStageRan) ClearExtraFeaturesFromCommonList();

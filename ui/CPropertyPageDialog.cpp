@@ -487,6 +487,7 @@ void CPropertyPageDialog::OnPageClose(long reason) {
         m_Options.Save();
         return;
     }
+    if (reason == 3 || reason == 4) m_pDocument->m_bRestoreOnClose = 0;
     m_pfnAfterClose = AfterClose::EndRecognition;
 }
 
@@ -918,6 +919,11 @@ void CPropertyPageDialog::RunAutomaticRecognition() {
         Message(32887);
         return;
     }
+    if (sheetMetal && KVDocument::m_bRecognizeBaseFlange == 1 && document->m_nFeaturesBeforeEdited > 0) {
+        // A base flange must be the part's first feature.
+        Message(32956);
+        return;
+    }
     if (sheetMetal && fixedFaces.num_ents() > 0 && !IsPlanarFace(MOD_FACE(fixedFaces[0]))) {
         Message(32887);
         return;
@@ -934,6 +940,7 @@ void CPropertyPageDialog::RunAutomaticRecognition() {
     }
     CWaitCursor wait;
     if (document->m_pAutomaticRecogMgr != nullptr) document->m_pAutomaticRecogMgr->ReInitAutomaticRecogMgr();
+    document->m_bRepeatRun = 1;
     document->NotifyPFTreeMgrOnTailClearUndo();
     document->TailClearUndo();
     document->DestroyGraphicsView();
@@ -995,11 +1002,17 @@ void CPropertyPageDialog::RunRecognizeFeature() {
     }
     CInteractiveRecogMgr* manager = m_pDocument != nullptr ? m_pDocument->GetInteractiveRecogMgr() : nullptr;
     if (manager == nullptr) return;
-    if (m_bDeleteFacesMode == 1 && faces.num_ents() == 0) return Message(32963);
-    if (nothing) return Message(32889);
-    {
+    if (manager->m_bEditBase == 0) {
+        if (m_bDeleteFacesMode == 1 && faces.num_ents() == 0) return Message(32963);
+        if (nothing) return Message(32889);
         CWaitCursor wait;
         manager->RecognizeInteractiveFeature();
+    }
+    // A base feature recognised from the selection (now or by an earlier request) ends the
+    // interactive run: the page closes and the feature tree follows.
+    if (manager->m_bEditBase == 1) {
+        CloseByCommand(AfterClose::ShowFeatureTree);
+        return;
     }
     UpdateUndoRedoButtons();
     UpdateTreeButtons();

@@ -1,10 +1,10 @@
-// SelectHostFaceAtPoint.
+// SelectBodyFaceAtPoint.
 #include "ui/HostFaceSelection.h"
 
 #include "platform/com/CComPtr.h"
 #include "platform/host/IEntity.h"
 
-int SelectHostFaceAtPoint(const MODENT_LIST& hostFaces, const FRPosition& point, const MOD_FACE& face) {
+int SelectBodyFaceAtPoint(const MODENT_LIST& hostFaces, const FRPosition& point, const MOD_FACE& face) {
     for (int i = 0; i < hostFaces.num_ents(); ++i) {
         const MOD_FACE candidate(hostFaces[i]);
         if (candidate.isNULL() || candidate.isOnFace(point, 0) != 1 || candidate.geometry_is_same(face) != 1) continue;

@@ -183,8 +183,9 @@ public:
     void SetOldPage(CPropertyPageDialog* page);
     KVDocument* GetDocument() const { return m_pDocument; }
     MOD_BODY& GetWorkingBody() { return m_WorkingBody; }
-    /// 1 after the base feature was recognised from the selection; the driver then registers
-    /// its results without appending them to the common list.
+    /// 1 after the base feature was recognised from the selection: the interactive run has
+    /// ended (the dialog and the pages finish and the feature tree follows), and the driver
+    /// registers its results without appending them to the common list.
     int m_bEditBase = 0;
     /// 1 at each new request until a face-iteration sequence took its fresh start.
     int m_bNewRequest = 0;

@@ -305,6 +305,44 @@ TEST_F(OlderRecognitionPage, TheTreeButtonClosesThePageAndSendsTheDocumentToTheT
     EXPECT_EQ(document->m_nStageAfterTree, static_cast<KvStage_e>(5));
 }
 
+TEST_F(OlderRecognitionPage, ABaseFeatureRecognisedFromTheSelectionEndsTheRunAndClosesThePage) {
+    PropertyManagerPageUser user = OpenWithPage(testsupport::cube(0.02), L"Block");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(102));
+    ASSERT_TRUE(user.ChooseItem(403, 0));
+    ASSERT_EQ(Page()->GetFeatureType(), 0) << "boss extrude";
+    ASSERT_TRUE(user.PickFaceByRay(0.01, 0.01, 0.05, 0, 0, -1, 406));
+    ASSERT_TRUE(user.PressButton(502));
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetInteractiveRecogMgr()->m_bEditBase, 1) << "the whole block is the base extrude";
+    EXPECT_EQ(document->m_BaseFeatureList.GetCount(), 1);
+    EXPECT_FALSE(user.IsOpen()) << "the run has ended: the page closed itself";
+    EXPECT_EQ(KVDocument::m_bPropertyPageActive, 0);
+    EXPECT_EQ(StoredSetting(L"IsInteractiveRadioChecked"), 1) << "a page command saves the options";
+    EXPECT_EQ(document->m_nStageAfterTree, static_cast<KvStage_e>(5)) << "the tree follows";
+}
+
+TEST_F(OlderRecognitionPage, AfterTheRunEndedABaseKindWithNothingPickedStillClosesThePage) {
+    PropertyManagerPageUser user = OpenWithPage(testsupport::cube(0.02), L"Ended");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(102));
+    ASSERT_TRUE(user.ChooseItem(403, 0));
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    // Nothing picked before the run ended: the message, and the page stays.
+    ASSERT_TRUE(user.PressButton(502));
+    EXPECT_EQ(LastMessage(), StringText(32889));
+    EXPECT_TRUE(user.IsOpen());
+    // Once it has ended, the same empty request closes the page without a message.
+    document->GetInteractiveRecogMgr()->m_bEditBase = 1;
+    winplatform::ClearMessageBoxRecords();
+    ASSERT_TRUE(user.PressButton(502));
+    EXPECT_EQ(LastMessage(), std::wstring());
+    EXPECT_FALSE(user.IsOpen());
+    EXPECT_EQ(document->m_BaseFeatureList.GetCount(), 0) << "nothing was recognised again";
+}
+
 TEST_F(OlderRecognitionPage, ReplayedModeTypeAndOptionLinesSetThePageAsTheUserDid) {
     PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Replayed");
     ASSERT_TRUE(user.IsOpen());
@@ -386,6 +424,53 @@ TEST_F(OlderRecognitionPage, AnAutomaticRunRecognisesTheWholePartAndClosesThePag
     }
     EXPECT_GE(cuts, 1) << "the pockets are recognised";
     EXPECT_EQ(StoredSetting(L"ExtractBasicFeatures"), 1) << "the command's close saved the options";
+    // The page's run repeats the recognition: the journal keeps the one line that started the
+    // extraction, whose replay would start a whole new extraction.
+    EXPECT_EQ(document->m_bRepeatRun, 1);
+    const std::vector<std::wstring> lines = m_host.MacroLines();
+    const long starts = std::count_if(lines.begin(), lines.end(), [](const std::wstring& l) {
+        return l.find(L"\"RecognizeFeatures\")") != std::wstring::npos;
+    });
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(OlderRecognitionPage, ASheetMetalBaseFlangeIsRefusedWhenHostFeaturesPrecedeTheEditedOne) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Flange");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(202));
+    ASSERT_TRUE(user.Check(312, true));
+    ASSERT_TRUE(user.PickFaceByRay(0.005, 0.005, 0.05, 0, 0, -1, 314)) << "the top as the fixed face";
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    document->m_nFeaturesBeforeEdited = 2;
+    winplatform::ClearMessageBoxRecords();
+    ASSERT_TRUE(user.PressButton(502));
+    EXPECT_EQ(LastMessage(), StringText(32956));
+    EXPECT_TRUE(user.IsOpen());
+    EXPECT_EQ(document->m_bRepeatRun, 0) << "nothing was recognised";
+    // Without the base flange the same run is not refused for it.
+    ASSERT_TRUE(user.Check(312, false));
+    winplatform::ClearMessageBoxRecords();
+    ASSERT_TRUE(user.PressButton(502));
+    EXPECT_NE(LastMessage(), StringText(32956));
+}
+
+TEST_F(OlderRecognitionPage, TheHostsClosesForItsDocumentClearTheCopyPartFlag) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Closed");
+    ASSERT_TRUE(user.IsOpen());
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    // The host's close notifications as it sends them, reason by reason.
+    const std::pair<long, int> cases[] = {{2, 1}, {5, 1}, {4, 0}, {3, 0}};
+    for (const auto& [reason, kept] : cases) {
+        SCOPED_TRACE(reason);
+        document->m_bRestoreOnClose = 1;
+        Page()->OnPageClose(reason);
+        EXPECT_EQ(document->m_bRestoreOnClose, kept);
+    }
+    ASSERT_TRUE(user.Close(3));
+    EXPECT_FALSE(user.IsOpen());
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the run ended";
 }
 
 TEST_F(OlderRecognitionPage, FacesInTheLocalBoxRecogniseOnlyTheirFeature) {
