@@ -21,6 +21,7 @@
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IDimension.h"
 #include "platform/host/IAttribute.h"
 #include "platform/host/IAttributeDef.h"
 #include "platform/host/ICurve.h"
@@ -787,6 +788,23 @@ int JournalTest(Document) {
     return 1;
 }
 
+/// Sets the first dimension of the base revolve and of the first revolved cut to 234, then
+/// force-rebuilds the part; 0 when a dimension or the part interface is missing.
+int TestSetDimensionValues(Document document) {
+    CComQIPtr<IModelDoc2> model(document);
+    if (!model) return 0;
+    for (const wchar_t* name : {L"d1@Base-Revolve", L"d1@Cut-Revolve1"}) {
+        CComPtr<IDimension> dimension;
+        if (model->Parameter(CComBSTR(name), &dimension) != S_OK || !dimension) return 0;
+        LONG status = 0;
+        dimension->SetSystemValue(234, document, &status);
+    }
+    CComQIPtr<IPartDoc> part(document);
+    if (!part) return 0;
+    ForceRebuild(document);
+    return 1;
+}
+
 /// A routine of the table whose host requests the host does not offer: it does nothing.
 int NotAvailable(Document) { return 0; }
 
@@ -825,7 +843,7 @@ const Routine kRoutines[kExtractAllSwitchCount] = {
     TestRevolvedSurfaceBody,                                         // 28
     CreateBodyFromSelectedFaces,                                     // 29
     NotAvailable,                                                    // 30 TestEdgeChainCurves
-    NotAvailable,                                                    // 31 TestSetDimensionValues
+    TestSetDimensionValues,                                          // 31
     TestFaceLinkAttribute,                                           // 32
     TestBodyFaceOperation,                                           // 33
     TestDeleteFace,                                                  // 34

@@ -35,7 +35,11 @@
 #include "platform/com/CComBSTR.h"
 #include "platform/com/SafeArray.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IDimension.h"
+#include "platform/host/IModelDoc2.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/ISketch.h"
+#include "platform/host/ISketchSegment.h"
 #include "platform/engine/AFREngine.h"
 #include "platform/engine/FEAT_SET.h"
 #include "platform/modeler/MOD_BODY.h"
@@ -52,6 +56,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <cwchar>
 #include <cmath>
@@ -450,6 +455,125 @@ TEST_F(ExtractAllDispatcher, TheSingleRequestTestsAskTheHostWhatTheySay) {
         ASSERT_EQ(after.size(), history.size());
         for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].name, history[i].name);
     }
+}
+
+namespace {
+
+/// A counterbore of the given radius and depth cut by a full turn about the plate's hole; the
+/// name of the revolved cut, or in brackets the step that failed.
+std::wstring CutCounterbore(IModelDoc* document, double radius, double depth) {
+    const double first[3] = {0.05, 0.03, 0.0};
+    const double second[3] = {0.06, 0.03, 0.0};
+    const double third[3] = {0.05, 0.03, 0.01};
+    CComPtr<IFeature> plane;
+    if (document->CreatePlaneThroughPoints(first, second, third, 0, &plane) != S_OK) return L"(no plane)";
+    if (document->InsertSketch() != S_OK) return L"(no sketch)";
+    CComPtr<ISketch> sketch;
+    double t[13] = {};
+    if (document->GetActiveSketch(&sketch) != S_OK || !sketch || sketch->GetTransform(t) != S_OK) return L"(no sketch transform)";
+    // Model points in the sketch's own coordinates.
+    const auto local = [&](double x, double y, double z) {
+        std::array<double, 3> out{};
+        for (int j = 0; j < 3; ++j) out[j] = (x * t[j] + y * t[3 + j] + z * t[6 + j]) * t[12] + t[9 + j];
+        return out;
+    };
+    const double top = 0.01;
+    const double corners[4][2] = {{0.052, top - depth}, {0.05 + radius, top - depth}, {0.05 + radius, top}, {0.052, top}};
+    for (int i = 0; i < 4; ++i) {
+        CComPtr<ISketchSegment> line;
+        const auto a = local(corners[i][0], 0.03, corners[i][1]);
+        const auto b = local(corners[(i + 1) % 4][0], 0.03, corners[(i + 1) % 4][1]);
+        if (document->CreateSketchLine(a[0], a[1], a[2], b[0], b[1], b[2], &line) != S_OK) return L"(no line)";
+    }
+    const auto from = local(0.05, 0.03, 0.0);
+    const auto to = local(0.05, 0.03, top);
+    if (document->CreateSketchCentreLine(from[0], from[1], from[2], to[0], to[1], to[2]) != S_OK) return L"(no centre line)";
+    CComQIPtr<IPartDoc> part(document);
+    if (!part || part->FeatureRevolveCut(2 * std::numbers::pi, 1, 0.0, hostapi::kRevolveOneDirection) != S_OK)
+        return L"(no revolved cut)";
+    CComPtr<IFeature> feature;
+    CComBSTR name;
+    if (document->GetFirstFeature(&feature) != S_OK) return L"(no feature)";
+    for (CComPtr<IFeature> next = feature; next;) {
+        feature = next;
+        next.Release();
+        feature->GetNextFeature(&next);
+    }
+    feature->GetName(&name);
+    return korvath::com::BstrToWString(name);
+}
+
+double FirstAngle(IModelDoc* document, const wchar_t* dimensionName) {
+    CComPtr<IDimension> dimension;
+    double value = 0.0;
+    if (CComQIPtr<IModelDoc2>(document)->Parameter(CComBSTR(dimensionName), &dimension) != S_OK ||
+        dimension->GetSystemValue(&value) != S_OK)
+        return -1.0;
+    return value;
+}
+
+}  // namespace
+
+TEST_F(ExtractAllDispatcher, TheDimensionTestSetsBothRevolvesAndRebuildsOnlyWhenItFoundBoth) {
+    // 234 is no angle a revolve can turn by: the host refuses it and both cuts keep their full
+    // turn, whatever the test asks.
+    const std::wstring first = CutCounterbore(Part(), 0.012, 0.003);
+    ASSERT_EQ(first, L"Cut-Revolve1");
+    CComPtr<IFeature> base;
+    ASSERT_EQ(Part()->GetFeatureByName(CComBSTR(first.c_str()), &base), S_OK);
+    VARIANT_BOOL renamed = VARIANT_FALSE;
+    ASSERT_EQ(base->SetName(CComBSTR(L"Base-Revolve"), &renamed), S_OK);
+    ASSERT_TRUE(renamed == VARIANT_TRUE);
+
+    struct Expected {
+        std::size_t lookUps, settings, rebuilds;
+    };
+    const auto run = [&](const Expected& expected) {
+        std::fill(std::begin(gExtractAllSwitches), std::end(gExtractAllSwitches), 0);
+        gExtractAllSwitches[30] = 1;
+        m_host.ClearCallLog();
+        ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+        const auto& log = m_host.CallLog();
+        const auto count = [&](const char* call) {
+            return static_cast<std::size_t>(std::count(log.begin(), log.end(), std::string(call)));
+        };
+        EXPECT_EQ(count("IModelDoc2::Parameter"), expected.lookUps);
+        EXPECT_EQ(count("IDimension::SetSystemValue"), expected.settings);
+        EXPECT_EQ(count("IModelDoc::ForceRebuild"), expected.rebuilds);
+        EXPECT_TRUE(MessageTexts().empty());
+    };
+    {
+        SCOPED_TRACE("the base revolve alone: it is set, and with no revolved cut no rebuild follows");
+        run({2, 1, 0});
+    }
+    const std::wstring second = CutCounterbore(Part(), 0.009, 0.005);
+    ASSERT_EQ(second, L"Cut-Revolve1");
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(Part())->GetBody(&body);
+    double before[12] = {};
+    ASSERT_TRUE(body && body->GetMassProperties(1.0, before) == S_OK);
+    {
+        SCOPED_TRACE("both: both are set and the part is rebuilt");
+        run({2, 2, 1});
+    }
+    EXPECT_NEAR(FirstAngle(Part(), L"d1@Base-Revolve"), 2 * std::numbers::pi, 1e-12);
+    EXPECT_NEAR(FirstAngle(Part(), L"d1@Cut-Revolve1"), 2 * std::numbers::pi, 1e-12);
+    body.Release();
+    CComQIPtr<IPartDoc>(Part())->GetBody(&body);
+    double after[12] = {};
+    ASSERT_TRUE(body && body->GetMassProperties(1.0, after) == S_OK);
+    EXPECT_NEAR(after[3], before[3], before[3] * 1e-9);
+}
+
+TEST_F(ExtractAllDispatcher, TheDimensionTestOnAPartWithoutRevolvesStopsAtTheFirstLookUp) {
+    const auto history = m_host.FeatureHistory(L"Plate");
+    gExtractAllSwitches[30] = 1;
+    m_host.ClearCallLog();
+    ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+    const auto& log = m_host.CallLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("IModelDoc2::Parameter")), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("IModelDoc::ForceRebuild")), 0);
+    EXPECT_EQ(m_host.FeatureHistory(L"Plate").size(), history.size());
 }
 
 TEST_F(ExtractAllDispatcher, TheSplineTestNeedsTheCurrentDocument) {

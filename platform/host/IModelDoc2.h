@@ -5,6 +5,7 @@
 
 #include "platform/host/IModelDoc.h"
 
+struct IDimension;
 struct IModelDocExtension;
 
 struct IModelDoc2 : IModelDoc {
@@ -77,4 +78,9 @@ struct IModelDoc2 : IModelDoc {
     /// One of the document's integer settings (hostapi::kDocumentSetting...); 0 for one never set.
     virtual HRESULT GetDocumentSetting(LONG setting, LONG* value) = 0;
     virtual HRESULT SetDocumentSetting(LONG setting, LONG value, VARIANT_BOOL* done) = 0;
+
+    // ---- dimensions ---------------------------------------------------------------------------
+    /// The dimension named "d<n>@<feature>": the n-th dimension of the named feature ; a revolve or a
+    /// revolved cut has one, d1, its first angle. S_FALSE and null when there is no such dimension.
+    virtual HRESULT Parameter(BSTR name, IDimension** dimension) = 0;
 };

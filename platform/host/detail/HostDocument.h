@@ -196,6 +196,7 @@ public:
     // Holds and the document's integer settings (HostDocumentEditing.cpp).
     HRESULT GetDocumentSetting(LONG setting, LONG* value) override;
     HRESULT SetDocumentSetting(LONG setting, LONG value, VARIANT_BOOL* done) override;
+    HRESULT Parameter(BSTR name, IDimension** dimension) override;
     HRESULT DeActivateFeatureMgrView(void* view, VARIANT_BOOL* hidden) override;
     HRESULT DeleteFeatureMgrView(void* view) override;
 

@@ -1,9 +1,12 @@
 // Revolves and revolved cuts: the four ways of sweeping (one direction either way, mid-plane,
 // two directions) and the full turn checked against OpenCASCADE's own revolutions, a
 // counterbore cut about the plate's hole, an edge of the part as the axis, the definition
-// changed and suppressed, and the values the host refuses.
+// changed and suppressed, its angle set through its named dimension, and the values the host
+// refuses.
 #include "platform/host/tests/SolidTestSupport.h"
 
+#include "platform/host/IDimension.h"
+#include "platform/host/IModelDoc2.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/IRevolveFeatureData.h"
 #include "platform/host/ISketchSegment.h"
@@ -190,6 +193,49 @@ TEST_F(RevolveTest, ValuesThatMakeNoRevolveAreRefusedAndLeaveTheHistory) {
     EXPECT_EQ(Part()->FeatureRevolve(kPi, 0, 0.0, hostapi::kRevolveOneDirection), S_FALSE);
     EXPECT_NE(Failure().find("crosses"), std::string::npos) << Failure();
     EXPECT_FALSE(hosttest::BodyOf(document));
+}
+
+TEST_F(RevolveTest, TheNamedDimensionIsTheFirstAngleAndTakesOnlyAnAngleTheRevolveCanTurn) {
+    ProfileBesideTheYAxis();
+    ASSERT_EQ(Part()->FeatureRevolve(2 * kPi, 0, 0.0, hostapi::kRevolveOneDirection), S_OK) << Failure();
+    const double fullTurn = Volume();
+    CComQIPtr<IModelDoc2> model(document.p);
+    ASSERT_TRUE(model);
+    CComPtr<IDimension> angle;
+    ASSERT_EQ(model->Parameter(CComBSTR(L"d1@Revolve1"), &angle), S_OK);
+    ASSERT_TRUE(angle);
+    double value = 0.0;
+    ASSERT_EQ(angle->GetSystemValue(&value), S_OK);
+    EXPECT_NEAR(value, 2 * kPi, 1e-12);
+
+    LONG status = -1;
+    EXPECT_EQ(angle->SetSystemValue(kPi / 2, document, &status), S_OK);
+    EXPECT_EQ(status, 0);
+    VARIANT_BOOL rebuilt = VARIANT_FALSE;
+    ASSERT_EQ(document->ForceRebuild(0, &rebuilt), S_OK);
+    EXPECT_TRUE(rebuilt == VARIANT_TRUE);
+    EXPECT_NEAR(Volume(), fullTurn / 4, fullTurn * 1e-6);
+
+    // An angle past a full turn (or none) is refused and the revolve keeps its quarter turn.
+    for (const double refused : {234.0, 0.0, 7.0}) {
+        SCOPED_TRACE(refused);
+        status = 0;
+        EXPECT_EQ(angle->SetSystemValue(refused, document, &status), S_FALSE);
+        EXPECT_EQ(status, 1);
+        ASSERT_EQ(angle->GetSystemValue(&value), S_OK);
+        EXPECT_NEAR(value, kPi / 2, 1e-12);
+    }
+    ASSERT_EQ(document->ForceRebuild(0, &rebuilt), S_OK);
+    EXPECT_TRUE(rebuilt == VARIANT_TRUE);
+    EXPECT_NEAR(Volume(), fullTurn / 4, fullTurn * 1e-6);
+
+    for (const wchar_t* none : {L"d2@Revolve1", L"d1@Revolve2", L"d1@Front Plane", L"d1", L"x1@Revolve1",
+                                L"d@Revolve1", L"d1x@Revolve1", L""}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(none)));
+        CComPtr<IDimension> missing;
+        EXPECT_EQ(model->Parameter(CComBSTR(none), &missing), S_FALSE);
+        EXPECT_FALSE(missing);
+    }
 }
 
 }  // namespace
