@@ -1,5 +1,5 @@
-// CWnd: a class-library window over a headless window handle. Windows never draw; they
-// keep text, geometry, visibility, enabling and family in memory, and messages run through
+// CWnd: a class-library window over a headless window handle. Nothing reaches a screen;
+// windows keep text, geometry, visibility, enabling, family and paints in memory, and messages run through
 // the message maps as they would on screen. The ON_WM_ message-map entries live here.
 #pragma once
 
