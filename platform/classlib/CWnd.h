@@ -1,6 +1,6 @@
 // CWnd: a class-library window over a headless window handle. Nothing reaches a screen;
-// windows keep text, geometry, visibility, enabling, family and paints in memory, and messages run through
-// the message maps as they would on screen. The ON_WM_ message-map entries live here.
+// windows keep text, geometry, visibility, enabling, family and paints in memory, and
+// messages run through the message maps as on screen. The ON_WM_ message-map entries live here.
 #pragma once
 
 #include "platform/classlib/CCmdTarget.h"
