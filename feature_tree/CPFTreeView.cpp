@@ -15,9 +15,9 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNAMIC(CPFTreeView, CWnd)
+IMPLEMENT_DYNAMIC(CPFTreeView, CView)
 
-BEGIN_MESSAGE_MAP(CPFTreeView, CWnd)
+BEGIN_MESSAGE_MAP(CPFTreeView, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_ENABLE()
@@ -159,6 +159,10 @@ int CPFTreeView::SyncSelectionList() {
     return 1;
 }
 
+void CPFTreeView::OnDraw(CDC*) {
+    if (m_TreeCtrl.GetSafeHwnd() != nullptr) m_TreeCtrl.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
 BOOL CPFTreeView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header != nullptr && header->idFrom != 0 && (header->code == TVN_SELCHANGED || header->code == TVN_KEYDOWN)) {
@@ -179,7 +183,7 @@ BOOL CPFTreeView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
             m_TreeCtrl.m_bClickSelection = 0;
         }
     }
-    return CWnd::OnNotify(wParam, lParam, result);
+    return CView::OnNotify(wParam, lParam, result);
 }
 
 CPFTreeFeat* CPFTreeView::HeadNode() {

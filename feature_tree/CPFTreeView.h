@@ -8,14 +8,14 @@
 #include "core/KorvaxFuncExport.h"
 #include "feature_tree/CNewPFTreeCtrl.h"
 #include "platform/classlib/CObList.h"
-#include "platform/classlib/CWnd.h"
+#include "platform/classlib/CView.h"
 
 class CImageList;
 class CPFTreeMgr;
 class CPFTreeFeat;
 class KVDocument;
 
-class KORVAXFUNC_API CPFTreeView : public CWnd {
+class KORVAXFUNC_API CPFTreeView : public CView {
     DECLARE_DYNAMIC(CPFTreeView)
 public:
     enum { IDC_TREE = 245 };
@@ -67,6 +67,8 @@ public:
     int GetNodeOriginText(CObject* node, CString& text);
 
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    /// Redraws the tree control at once, its background erased first.
+    void OnDraw(CDC* pDC) override;
 
 protected:
     int OnCreate(LPCREATESTRUCT create);

@@ -3,6 +3,7 @@
 #include "treecontrol/CkvactvTreeCtrlCtrl.h"
 
 #include "platform/classlib/AfxResource.h"
+#include "platform/classlib/CDC.h"
 #include "platform/classlib/CDialog.h"
 #include "platform/classlib/DialogTemplate.h"
 #include "platform/com/Bstr.h"
@@ -225,14 +226,27 @@ void CkvactvTreeCtrlCtrl::FireSelectButtonPressed() { m_Events.Fire(kvactivexlib
 
 void CkvactvTreeCtrlCtrl::FireDeSelectButtonPressed() { m_Events.Fire(kvactivexlib::kEventDeSelectButtonPressed); }
 
+BEGIN_MESSAGE_MAP(CkvactvControlWindow, CWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CkvactvControlWindow::OnPaint() {
+    CPaintDC dc(this);
+    if (m_pControl != nullptr) m_pControl->OnDraw(&dc);
+}
+
 void CkvactvTreeCtrlCtrl::Redraw() {
     if (m_Window.GetSafeHwnd() == nullptr) return;
-    if (m_pTree != nullptr && m_pTree->GetSafeHwnd() != nullptr) {
-        CRect client;
-        m_Window.GetClientRect(&client);
-        m_pTree->MoveWindow(0, 0, client.Width(), client.Height(), TRUE);
-    }
-    m_Window.RedrawWindow(nullptr, nullptr, 0);
+    m_Window.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void CkvactvTreeCtrlCtrl::OnDraw(CDC*) {
+    if (m_Window.GetSafeHwnd() == nullptr || m_pTree == nullptr || m_pTree->GetSafeHwnd() == nullptr) return;
+    CRect client;
+    m_Window.GetClientRect(&client);
+    m_pTree->MoveWindow(0, 0, client.Width(), client.Height(), TRUE);
+    m_pTree->Invalidate(TRUE);
+    m_pTree->UpdateWindow();
 }
 
 HRESULT CkvactvTreeCtrlCtrl::EnumConnectionPoints(IEnumConnectionPoints** points) {

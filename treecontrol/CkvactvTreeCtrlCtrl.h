@@ -13,8 +13,23 @@
 
 #include <memory>
 
+class CDC;
 class CSelectButton;
+class CkvactvTreeCtrlCtrl;
 class kvTreeControl;
+
+/// The control's own window: each paint of it has the control draw.
+class CkvactvControlWindow : public CWnd {
+public:
+    explicit CkvactvControlWindow(CkvactvTreeCtrlCtrl* control) : m_pControl(control) {}
+
+protected:
+    void OnPaint();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CkvactvTreeCtrlCtrl* m_pControl;
+};
 
 class CkvactvTreeCtrlCtrl
     : public korvath::com::DispatchObject<_Dkvactivexlib, IConnectionPointContainer, IProvideClassInfo2, IOleObject,
@@ -52,8 +67,12 @@ public:
     void FireSelectButtonPressed();
     void FireDeSelectButtonPressed();
 
-    /// Places the tree over the whole control window.
+    /// Redraws the control window at once (invalidated, erased and updated), which draws the
+    /// control.
     void Redraw();
+    /// The control's drawing: the tree is placed over the whole control window and
+    /// repainted; the control draws nothing itself.
+    void OnDraw(CDC* pDC);
 
     kvTreeControl* GetTree() const { return m_pTree.get(); }
     CSelectButton* GetSelectButton() const { return m_pSelectButton.get(); }
@@ -75,7 +94,7 @@ public:
 private:
     void RegisterMethods();
 
-    CWnd m_Window;
+    CkvactvControlWindow m_Window{this};
     std::unique_ptr<kvTreeControl> m_pTree;
     std::unique_ptr<CSelectButton> m_pSelectButton;
     std::unique_ptr<CSelectButton> m_pDeselectButton;

@@ -12,6 +12,7 @@
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "feature_tree/CPFTreeView.h"
+#include "platform/classlib/CDC.h"
 #include "platform/classlib/CImageList.h"
 #include "platform/classlib/CMenu.h"
 #include "platform/kernel/Primitives.h"
@@ -157,6 +158,26 @@ protected:
     CPFTreeMgr* m_tree = nullptr;
     int m_menusBefore = 0;
 };
+
+TEST_F(TreeView, PaintingTheViewRedrawsTheTreeControlErasedFirstAndAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(OpenPocketRow());
+    const HWND view = View()->GetSafeHwnd();
+    const HWND tree = Ctrl().GetSafeHwnd();
+    classlib::ClearPaintLog(view);
+    classlib::ClearPaintLog(tree);
+    // The host asks the view to paint; the tree control is repainted within that paint.
+    View()->Invalidate(FALSE);
+    View()->UpdateWindow();
+    EXPECT_EQ(classlib::GetPaintLog(view), (std::vector<UINT>{WM_PAINT}));
+    EXPECT_EQ(classlib::GetPaintLog(tree), (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT}));
+    EXPECT_FALSE(classlib::NeedsPaint(tree));
+    EXPECT_FALSE(classlib::NeedsPaint(view));
+    // Each paint of the view redraws the control again; the tree itself is unchanged.
+    ::SendMessageW(view, WM_PAINT, 0, 0);
+    EXPECT_EQ(classlib::GetPaintLog(tree).size(), 4u);
+    EXPECT_EQ(Ctrl().GetCount(), 5u);
+    EXPECT_TRUE(SelectedRows().empty());
+}
 
 TEST_F(TreeView, TheViewShowsTheDocumentAsRootAndAnItemPerShownNodeWithTheNodeAsData) {
     ASSERT_NO_FATAL_FAILURE(OpenPocketRow());

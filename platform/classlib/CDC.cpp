@@ -99,6 +99,70 @@ int CBitmap::GetBitmap(BITMAP* pBitMap) const {
     return m_hObject != nullptr ? GetObjectW(m_hObject, static_cast<int>(sizeof(BITMAP)), pBitMap) : 0;
 }
 
+namespace {
+struct PaintState {
+    bool invalid = false;
+    bool erase = false;
+    std::vector<UINT> log;
+};
+
+std::map<HWND, PaintState>& Paints() {
+    static auto* table = new std::map<HWND, PaintState>;
+    return *table;
+}
+} // namespace
+
+CPaintDC::CPaintDC(CWnd* pWnd) {
+    m_hWnd = pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr;
+    if (m_hWnd == nullptr || !IsWindow(m_hWnd)) return;
+    PaintState& state = Paints()[m_hWnd];
+    const bool erase = state.erase;
+    state.invalid = false;
+    state.erase = false;
+    if (erase) {
+        state.log.push_back(WM_ERASEBKGND);
+        m_bErased = TRUE;
+        ::SendMessageW(m_hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(m_hDC), 0);
+    }
+    // The erase handler may have destroyed the window.
+    if (IsWindow(m_hWnd)) Paints()[m_hWnd].log.push_back(WM_PAINT);
+}
+
+CPaintDC::~CPaintDC() = default;
+
+namespace classlib {
+std::vector<UINT> GetPaintLog(HWND window) {
+    const auto found = Paints().find(window);
+    return found != Paints().end() ? found->second.log : std::vector<UINT>{};
+}
+
+void ClearPaintLog(HWND window) {
+    const auto found = Paints().find(window);
+    if (found != Paints().end()) found->second.log.clear();
+}
+
+bool NeedsPaint(HWND window) {
+    if (!IsWindow(window)) return false;
+    const auto found = Paints().find(window);
+    return found != Paints().end() && found->second.invalid;
+}
+} // namespace classlib
+
+namespace classlib::detail {
+void InvalidateWindow(HWND window, bool erase) {
+    if (!IsWindow(window)) return;
+    PaintState& state = Paints()[window];
+    state.invalid = true;
+    state.erase = state.erase || erase;
+}
+
+void PaintWindowDefault(HWND window) {
+    CWnd* object = CWnd::FromHandle(window);
+    if (object == nullptr) return;
+    CPaintDC dc(object);
+}
+} // namespace classlib::detail
+
 CDC* CWnd::GetDC() {
     if (m_hWnd == nullptr) return nullptr;
     auto* dc = new CDC;

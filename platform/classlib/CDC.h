@@ -5,6 +5,8 @@
 #include "platform/classlib/CObject.h"
 #include "platform/classlib/Gdi.h"
 
+#include <vector>
+
 class CWnd;
 
 class CDC : public CObject {
@@ -32,9 +34,37 @@ public:
 
 private:
     friend class CWnd;
+    friend class CPaintDC;
     HWND m_hWnd = nullptr;
     COLORREF m_background = RGB(255, 255, 255);
     COLORREF m_text = RGB(0, 0, 0);
     COLORREF m_lastFill = RGB(255, 255, 255);
     int m_backgroundMode = OPAQUE;
 };
+
+/// The context of a window's paint, made in answer to WM_PAINT: it first has the window
+/// erased (WM_ERASEBKGND with this context) when an erase was asked for, and leaves the
+/// window with nothing left to paint.
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CWnd* pWnd);
+    ~CPaintDC() override;
+    /// Whether the window was sent WM_ERASEBKGND as the paint began.
+    BOOL m_bErased = FALSE;
+};
+
+namespace classlib {
+/// What the window was sent as its paints began since it was created or last cleared, in
+/// order: WM_ERASEBKGND when an erase was asked for, then WM_PAINT.
+std::vector<UINT> GetPaintLog(HWND window);
+void ClearPaintLog(HWND window);
+/// Whether the window was invalidated and has not been painted since.
+bool NeedsPaint(HWND window);
+} // namespace classlib
+
+namespace classlib::detail {
+/// Marks the window for painting, and for erasing first when erase is true.
+void InvalidateWindow(HWND window, bool erase);
+/// The default handling of WM_PAINT: the paint begins and ends with nothing drawn.
+void PaintWindowDefault(HWND window);
+} // namespace classlib::detail

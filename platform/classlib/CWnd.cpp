@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/classlib/CButton.h"
+#include "platform/classlib/CDC.h"
 #include "platform/classlib/CDataExchange.h"
 #include "platform/classlib/CException.h"
 #include "platform/classlib/CWinApp.h"
@@ -260,9 +261,18 @@ void CWnd::ClientToScreen(LPRECT lpRect) const {
     lpRect->bottom += origin.y;
 }
 
-void CWnd::Invalidate(BOOL) {}
-void CWnd::UpdateWindow() {}
-BOOL CWnd::RedrawWindow(LPCRECT, void*, UINT) { return m_hWnd != nullptr ? TRUE : FALSE; }
+void CWnd::Invalidate(BOOL bErase) { classlib::detail::InvalidateWindow(m_hWnd, bErase != FALSE); }
+
+void CWnd::UpdateWindow() {
+    if (classlib::NeedsPaint(m_hWnd)) SendMessage(WM_PAINT);
+}
+
+BOOL CWnd::RedrawWindow(LPCRECT, void*, UINT flags) {
+    if (m_hWnd == nullptr) return FALSE;
+    if ((flags & RDW_INVALIDATE) != 0) Invalidate((flags & RDW_ERASE) != 0 ? TRUE : FALSE);
+    if ((flags & RDW_UPDATENOW) != 0) UpdateWindow();
+    return TRUE;
+}
 void CWnd::SetRedraw(BOOL) {}
 
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
@@ -609,6 +619,7 @@ void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
 BOOL CWnd::OnHelpInfo(HELPINFO*) { return static_cast<BOOL>(Default()); }
 BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+void CWnd::OnPaint() { Default(); }
 HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
 void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }

@@ -1,6 +1,6 @@
-// CWnd: a class-library window over a headless window handle. Windows never draw; they
-// keep text, geometry, visibility, enabling and family in memory, and messages run through
-// the message maps as they would on screen. The ON_WM_ message-map entries live here.
+// CWnd: a class-library window over a headless window handle. Nothing reaches a screen;
+// windows keep text, geometry, visibility, enabling, family and paints in memory, and
+// messages run through the message maps as on screen. The ON_WM_ message-map entries live here.
 #pragma once
 
 #include "platform/classlib/CCmdTarget.h"
@@ -77,7 +77,10 @@ public:
     void ScreenToClient(LPRECT lpRect) const;
     void ClientToScreen(LPPOINT lpPoint) const;
     void ClientToScreen(LPRECT lpRect) const;
-    /// Drawing requests are accepted and do nothing: headless windows never paint.
+    /// Painting: Invalidate marks the whole window for painting (and erasing); UpdateWindow
+    /// sends WM_PAINT to a window so marked. RedrawWindow does either or both by its RDW_
+    /// flags (RDW_INVALIDATE, RDW_ERASE, RDW_UPDATENOW); the rectangle and region are unused.
+    /// What the paints did is kept (classlib::GetPaintLog, CDC.h).
     void Invalidate(BOOL bErase = TRUE);
     void UpdateWindow();
     BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, void* prgnUpdate = nullptr, UINT flags = 0);
@@ -171,6 +174,7 @@ public:
     void OnKillFocus(CWnd* pNewWnd);
     BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     BOOL OnEraseBkgnd(CDC* pDC);
+    void OnPaint();
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
@@ -300,6 +304,7 @@ BOOL ThunkMouse(CCmdTarget* t, UINT, WPARAM w, LPARAM l, LRESULT*) {
 #define ON_WM_SETFOCUS() AFX_WM_ENTRY(WM_SETFOCUS, ThunkFocus, void (ThisClass::*)(CWnd*), OnSetFocus)
 #define ON_WM_KILLFOCUS() AFX_WM_ENTRY(WM_KILLFOCUS, ThunkFocus, void (ThisClass::*)(CWnd*), OnKillFocus)
 #define ON_WM_HELPINFO() AFX_WM_ENTRY(WM_HELP, ThunkHelpInfo, BOOL (ThisClass::*)(HELPINFO*), OnHelpInfo)
+#define ON_WM_PAINT() AFX_WM_ENTRY(WM_PAINT, ThunkVoid, void (ThisClass::*)(), OnPaint)
 #define ON_WM_ERASEBKGND() AFX_WM_ENTRY(WM_ERASEBKGND, ThunkEraseBkgnd, BOOL (ThisClass::*)(CDC*), OnEraseBkgnd)
 #define ON_WM_CTLCOLOR() AFX_WM_ENTRY(WM_CTLCOLOR, ThunkCtlColor, HBRUSH (ThisClass::*)(CDC*, CWnd*, UINT), OnCtlColor)
 #define ON_WM_KEYDOWN() AFX_WM_ENTRY(WM_KEYDOWN, ThunkKey, void (ThisClass::*)(UINT, UINT, UINT), OnKeyDown)

@@ -1,6 +1,7 @@
 // The tree control from the container's side: the library is loaded from the program folder and
 // registered, the control is created by its ProgID, activated in a parent window, called by
 // dispatch id and clicked through its tree window; a sink records its events.
+#include "platform/classlib/CDC.h"
 #include "platform/classlib/CButton.h"
 #include "platform/classlib/CTreeCtrl.h"
 #include "platform/classlib/CWnd.h"
@@ -15,6 +16,8 @@
 #include "treecontrol/kvactivexlibIds.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <string>
 #include <utility>
@@ -341,6 +344,40 @@ TEST_F(TreeControl, SettingItemsMarksThemAndKeepsTheOtherMarks) {
     list.plVal = &three;
     EXPECT_EQ(Call(kvactivexlib::kDispTreeControlSetSelItems, {CComVariant(LONG{-1}), list}), S_OK);
     EXPECT_TRUE(Marked().empty()) << "a negative count matches nothing";
+}
+
+TEST_F(TreeControl, MarkingItemsAndCaretMovesRedrawTheControlWithItsTreeOverTheWholeWindow) {
+    FiveItems();
+    Click(1);
+    const HWND window = ControlWindow();
+    const HWND tree = Tree()->GetSafeHwnd();
+    CWnd::FromHandle(window)->MoveWindow(10, 40, 150, 90, FALSE);  // the container resizes the control
+    const std::vector<UINT> erasedAndPainted{WM_ERASEBKGND, WM_PAINT};
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"marking items", [&] { SetSel({2, 4}); }},
+        {"a caret move by key", [&] { Key(VK_DOWN); }},
+        {"the focus", [&] { ASSERT_EQ(Call(kvactivexlib::kDispTreeControlSetFocus, {}), S_OK); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        classlib::ClearPaintLog(window);
+        classlib::ClearPaintLog(tree);
+        c.act();
+        EXPECT_EQ(classlib::GetPaintLog(window), erasedAndPainted);
+        EXPECT_EQ(classlib::GetPaintLog(tree), erasedAndPainted);
+        CRect placed;  // the tree's whole window, its border included
+        Tree()->GetWindowRect(&placed);
+        EXPECT_EQ(placed.Width(), 150);
+        EXPECT_EQ(placed.Height(), 90);
+        CWnd::FromHandle(window)->MoveWindow(10, 40, 160, 100, FALSE);
+        CWnd::FromHandle(window)->MoveWindow(10, 40, 150, 90, FALSE);
+        Tree()->MoveWindow(0, 0, 20, 20, FALSE);  // the next redraw must place it again
+    }
+    EXPECT_FALSE(classlib::NeedsPaint(window));
 }
 
 TEST_F(TreeControl, KeysFireClicksOnlyAfterTheFirstMouseClickAndOtherButtonsNothing) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <unordered_map>
 
+#include "platform/classlib/CDC.h"
 #include "platform/classlib/CWnd.h"
 
 namespace classlib::detail {
@@ -216,6 +217,7 @@ LRESULT DefaultWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
             return static_cast<LRESULT>(count);
         }
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(window->text.size());
+        case WM_PAINT: PaintWindowDefault(hWnd); return 0;
         case WM_CLOSE: DestroyWindow(hWnd); return 0;
         case WM_HELP:
             // Help goes up to the window that can answer it.

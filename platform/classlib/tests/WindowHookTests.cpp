@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/classlib/CDC.h"
+#include "platform/classlib/CView.h"
 #include "platform/classlib/CWnd.h"
 #include "platform/classlib/Gdi.h"
 
@@ -140,3 +142,63 @@ TEST_F(ClasslibWindowHook, XorLinesDrawnTwiceLeaveNothingShown) {
 }
 
 } // namespace
+
+namespace {
+
+class DrawnView : public CView {
+public:
+    std::vector<CWnd*> drawnOn;  // the window of each context drawn on
+    int erasedBeforeDraw = 0;
+    void OnDraw(CDC* pDC) override {
+        drawnOn.push_back(pDC != nullptr ? pDC->GetWindow() : nullptr);
+        erasedBeforeDraw = static_cast<int>(classlib::GetPaintLog(GetSafeHwnd()).size());
+    }
+};
+
+} // namespace
+
+TEST(ClasslibPaint, AViewIsDrawnOnThePaintContextOnlyWhenInvalidAndAskedToUpdate) {
+    DrawnView view;
+    ASSERT_TRUE(view.CreateEx(0, L"View", L"view", WS_POPUP, 0, 0, 50, 40, nullptr, nullptr));
+    const HWND hWnd = view.GetSafeHwnd();
+    view.UpdateWindow();  // nothing to paint yet
+    EXPECT_TRUE(view.drawnOn.empty());
+
+    view.Invalidate(FALSE);
+    EXPECT_TRUE(classlib::NeedsPaint(hWnd));
+    view.UpdateWindow();
+    ASSERT_EQ(view.drawnOn.size(), 1u);
+    EXPECT_EQ(view.drawnOn[0], &view);
+    EXPECT_EQ(classlib::GetPaintLog(hWnd), (std::vector<UINT>{WM_PAINT}));
+    EXPECT_FALSE(classlib::NeedsPaint(hWnd));
+    view.UpdateWindow();  // painted: nothing more
+    EXPECT_EQ(view.drawnOn.size(), 1u);
+
+    classlib::ClearPaintLog(hWnd);
+    EXPECT_TRUE(view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW));
+    EXPECT_EQ(view.drawnOn.size(), 2u);
+    EXPECT_EQ(view.erasedBeforeDraw, 2);  // erased, and the paint begun, before drawing
+    EXPECT_EQ(classlib::GetPaintLog(hWnd), (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT}));
+
+    classlib::ClearPaintLog(hWnd);
+    EXPECT_TRUE(view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE));  // marked, not painted
+    EXPECT_EQ(view.drawnOn.size(), 2u);
+    EXPECT_TRUE(classlib::GetPaintLog(hWnd).empty());
+    view.SendMessage(WM_PAINT);
+    EXPECT_EQ(view.drawnOn.size(), 3u);
+}
+
+TEST(ClasslibPaint, AWindowWithoutAPaintHandlerIsPaintedByDefaultAndUnknownOnesNever) {
+    CWnd plain;
+    ASSERT_TRUE(plain.CreateEx(0, L"Plain", L"plain", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    plain.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(classlib::GetPaintLog(plain.GetSafeHwnd()), (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT}));
+    EXPECT_FALSE(classlib::NeedsPaint(plain.GetSafeHwnd()));
+
+    CWnd unattached;
+    EXPECT_FALSE(unattached.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW));
+    const HWND unknown = reinterpret_cast<HWND>(0x4321);
+    classlib::detail::InvalidateWindow(unknown, true);
+    EXPECT_FALSE(classlib::NeedsPaint(unknown));
+    EXPECT_TRUE(classlib::GetPaintLog(unknown).empty());
+}
