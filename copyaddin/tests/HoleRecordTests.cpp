@@ -694,15 +694,6 @@ TEST_F(HoleRecordTest, AHoleOnA3DSketchIsCopiedWithItsPositionsAndDefinition) {
     const double volume = Volume(part);
     const std::string definition = Describe(HoleData(part, FeatureName(hole)));
 
-    // The same three holes placed one by one from the face give the same solid.
-    CComPtr<IModelDoc> single = Plate(L"Single");
-    ASSERT_TRUE(SelectTop(single, 0.02, 0.02));
-    CComPtr<IFeature> one;
-    ASSERT_EQ(Manager(single)->HoleWizard(0, 1, 33, CComBSTR(L"M5"), 0, 0.0055, 0.012, 0.0095, 0.0055, 0, 1, kD, 0,
-                                          0, 0, 0, 0, 0, 0, &one),
-              S_OK);
-    EXPECT_LT(volume, Volume(single) - 1e-9);
-
     SelectFeatures(part, {FeatureName(hole)});
     Copy();
     ASSERT_EQ(Clipboard().GetRecordCount(), 1) << Narrow(Clipboard().GetLastCaptureFailure());
@@ -723,6 +714,15 @@ TEST_F(HoleRecordTest, AHoleOnA3DSketchIsCopiedWithItsPositionsAndDefinition) {
     LONG count = 0;
     HoleData(copy, holes.front())->GetSketchPointCount(&count);
     EXPECT_EQ(count, 3);
+    // Three holes: each cuts what one hole placed on the face cuts.
+    CComPtr<IModelDoc> single = Plate(L"Single");
+    ASSERT_TRUE(SelectTop(single, 0.02, 0.02));
+    CComPtr<IFeature> one;
+    ASSERT_EQ(Manager(single)->HoleWizard(0, 1, 33, CComBSTR(L"M5"), 0, 0.0055, 0.012, 0.0095, 0.0055, 0, 1, kD, 0,
+                                          0, 0, 0, 0, 0, 0, &one),
+              S_OK);
+    const double bare = Volume(Plate(L"Bare"));
+    EXPECT_NEAR(bare - volume, 3 * (bare - Volume(single)), 1e-6 * bare);
 }
 
 TEST_F(HoleRecordTest, TheHostPlacesA3DSketchsHolesAlongTheNormalOfEachPointsFace) {
