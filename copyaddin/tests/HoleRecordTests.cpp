@@ -666,6 +666,96 @@ TEST_F(HoleRecordTest, AHoleAtSeveralPositionsIsMadeAtEachOfThem) {
     EXPECT_EQ(count, 3);
 }
 
+/// Draws a 3-D sketch of the given points (model coordinates) and closes it.
+bool PointSketch(IModelDoc* part, const std::vector<std::array<double, 3>>& points) {
+    if (part->Insert3DSketch() != S_OK) return false;
+    for (const auto& p : points) {
+        CComPtr<ISketchPoint> point;
+        if (part->CreateSketchPoint(p[0], p[1], p[2], &point) != S_OK) return false;
+    }
+    return part->Insert3DSketch() == S_OK;
+}
+
+TEST_F(HoleRecordTest, AHoleOnA3DSketchIsCopiedWithItsPositionsAndDefinition) {
+    CComPtr<IModelDoc> part = Plate(L"Source");
+    ASSERT_TRUE(PointSketch(part, {{0.02, 0.02, kT}, {0.05, 0.03, kT}, {0.07, 0.015, kT}}));
+    ASSERT_EQ(Named(L"Source", hostapi::kType3DSketch).size(), 1u);
+    const std::wstring sketchName = Named(L"Source", hostapi::kType3DSketch).front();
+    SelectFeatures(part, {sketchName});
+    CComPtr<IFeature> hole;
+    ASSERT_EQ(Manager(part)->HoleWizard(0, 1, 33, CComBSTR(L"M5"), 0, 0.0055, 0.012, 0.0095, 0.0055, 0, 1, kD, 0, 0,
+                                        0, 0, 0, 0, 0, &hole),
+              S_OK)
+        << host.LastCreationFailure(L"Source");
+    CComPtr<IFeature> sub;
+    ASSERT_EQ(hole->GetFirstSubFeature(&sub), S_OK);
+    EXPECT_EQ(FeatureName(sub), sketchName);
+    EXPECT_EQ(FeatureTypeName(sub), hostapi::kType3DSketch);
+    const double volume = Volume(part);
+    const std::string definition = Describe(HoleData(part, FeatureName(hole)));
+
+    SelectFeatures(part, {FeatureName(hole)});
+    Copy();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1) << Narrow(Clipboard().GetLastCaptureFailure());
+    auto* record = dynamic_cast<SWizardHole*>(Clipboard().RecordsInCreationOrder().front());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->is3DProfileFeature, 1);
+    EXPECT_EQ(record->nSketchPoints, 3);
+    EXPECT_TRUE(Untouched(L"Source"));
+    EXPECT_NEAR(Volume(part), volume, 1e-12);
+
+    CComPtr<IModelDoc> copy = Plate(L"Target");
+    Paste();
+    EXPECT_EQ(Clipboard().GetRecordCount(), 0) << host.LastCreationFailure(L"Target");
+    const auto holes = Named(L"Target", hostapi::kTypeHoleWizard);
+    ASSERT_EQ(holes.size(), 1u);
+    EXPECT_NEAR(Volume(copy), volume, 1e-6 * volume);
+    EXPECT_EQ(Describe(HoleData(copy, holes.front())), definition);
+    LONG count = 0;
+    HoleData(copy, holes.front())->GetSketchPointCount(&count);
+    EXPECT_EQ(count, 3);
+    // Three holes: each cuts what one hole placed on the face cuts.
+    CComPtr<IModelDoc> single = Plate(L"Single");
+    ASSERT_TRUE(SelectTop(single, 0.02, 0.02));
+    CComPtr<IFeature> one;
+    ASSERT_EQ(Manager(single)->HoleWizard(0, 1, 33, CComBSTR(L"M5"), 0, 0.0055, 0.012, 0.0095, 0.0055, 0, 1, kD, 0,
+                                          0, 0, 0, 0, 0, 0, &one),
+              S_OK);
+    const double bare = Volume(Plate(L"Bare"));
+    EXPECT_NEAR(bare - volume, 3 * (bare - Volume(single)), 1e-6 * bare);
+}
+
+TEST_F(HoleRecordTest, TheHostPlacesA3DSketchsHolesAlongTheNormalOfEachPointsFace) {
+    // One point on the top, one on the side face at x = kL: each hole runs into its own face.
+    CComPtr<IModelDoc> part = Plate(L"Both");
+    ASSERT_TRUE(PointSketch(part, {{0.03, 0.03, kT}, {kL, 0.03, kT / 2}}));
+    ASSERT_EQ(Named(L"Both", hostapi::kType3DSketch).size(), 1u);
+    const std::wstring sketchName = Named(L"Both", hostapi::kType3DSketch).front();
+    SelectFeatures(part, {sketchName});
+    CComPtr<IFeature> hole;
+    ASSERT_EQ(Manager(part)->HoleWizard(5, -1, -1, CComBSTR(L""), 0, 0.006, 0.01, 0, -1, -1, -1, -1, -1, -1, -1, -1,
+                                        -1, -1, -1, &hole),
+              S_OK)
+        << host.LastCreationFailure(L"Both");
+    const double bare = Volume(Plate(L"Bare"));
+    const double each = kPi * 0.003 * 0.003 * 0.01;
+    EXPECT_NEAR(Volume(part), bare - 2 * each, 1e-6 * bare);
+
+    // A point off the part places no hole, and the part is left as it was.
+    CComPtr<IModelDoc> off = Plate(L"Off");
+    ASSERT_TRUE(PointSketch(off, {{0.03, 0.03, kT}, {0.03, 0.03, kT + 0.01}}));
+    ASSERT_EQ(Named(L"Off", hostapi::kType3DSketch).size(), 1u);
+    const std::wstring offName = Named(L"Off", hostapi::kType3DSketch).front();
+    SelectFeatures(off, {offName});
+    CComPtr<IFeature> none;
+    EXPECT_EQ(Manager(off)->HoleWizard(5, -1, -1, CComBSTR(L""), 0, 0.006, 0.01, 0, -1, -1, -1, -1, -1, -1, -1, -1,
+                                       -1, -1, -1, &none),
+              S_FALSE);
+    EXPECT_FALSE(none);
+    EXPECT_TRUE(Named(L"Off", hostapi::kTypeHoleWizard).empty());
+    EXPECT_NEAR(Volume(off), bare, 1e-12);
+}
+
 TEST_F(HoleRecordTest, TheEndConditionByFamilyHoleTypeAndBodies) {
     CComPtr<IModelDoc> part = Plate(L"Source");
     ASSERT_TRUE(SelectTop(part, 0.03, 0.03));

@@ -245,6 +245,32 @@ kernel::Result<std::vector<Station>> WallOf(const HoleArguments& arguments, cons
     return wall;
 }
 
+/// The face of the solids a point of a 3-D position sketch lies on, and the direction into the
+/// material there (against the face's normal at the point).
+struct FaceUnder {
+    kernel::Shape face;
+    kernel::Vector inward;
+};
+kernel::Result<FaceUnder> FaceUnderPoint(const std::vector<kernel::Shape>& solids, const kernel::Point& position) {
+    constexpr double kOnFace = 1e-7;
+    std::optional<FaceUnder> best;
+    double nearest = kOnFace;
+    for (const kernel::Shape& solid : solids) {
+        for (const kernel::Shape& face : kernel::facesOf(solid)) {
+            auto near = kernel::closestPointOnFace(face, position);
+            if (!near || near->distance > nearest) continue;
+            auto there = kernel::evaluateFace(face, near->u, near->v);
+            if (!there || !(there->normal.length() > 0.5)) continue;
+            nearest = near->distance;
+            best = FaceUnder{face, -there->normal.normalized()};
+        }
+    }
+    if (!best)
+        return kernel::makeError(kernel::ErrorCode::InvalidArgument,
+                                 "a point of the hole's 3-D sketch lies on no face of the part");
+    return *best;
+}
+
 /// How far behind the plane through position square to axis (unit) a curved placement face
 /// reaches within radius of the axis: a hole in a face that curves away behind its placement
 /// (the wall of a bore it is drilled from) starts that much earlier, or it leaves a crescent
@@ -607,6 +633,12 @@ CComPtr<IDispatch> HoleWizardDefinition::DefinitionObject(HostFeature& feature) 
     return MakeFeatureData<HoleWizardData>(feature, *this);
 }
 
+bool HoleWizardDefinition::OnSpatialSketch() const {
+    return m_sketch && m_sketch->Sketch() != nullptr && m_sketch->Sketch()->Frame().spatial;
+}
+
+HostFeature* HoleWizardDefinition::ProfileSketch() const { return OnSpatialSketch() ? m_sketch.p : nullptr; }
+
 std::vector<HostFeature*> HoleWizardDefinition::ReferencedFeatures() const {
     std::vector<HostFeature*> features;
     if (m_sketch) {
@@ -668,10 +700,19 @@ kernel::Result<FeatureTool> HoleWizardDefinition::PatternTool(const std::vector<
 kernel::Result<kernel::Shape> HoleWizardDefinition::HoleTools(const std::vector<kernel::Shape>& solids) const {
     const std::vector<kernel::Point> positions = Positions();
     if (positions.empty()) return Refused("the hole's placement sketch has no point");
-    const kernel::Vector axis = Direction();
+    const bool spatial = OnSpatialSketch();
     const kernel::Shape root = CompoundOf(solids);
     std::vector<kernel::Shape> holes;
     for (const kernel::Point& position : positions) {
+        kernel::Vector axis = Direction();
+        kernel::Shape placedOn = m_usedFace;
+        if (spatial) {
+            // Each point of a 3-D sketch takes the normal of the face it lies on.
+            auto under = FaceUnderPoint(solids, position);
+            if (!under) return under.error();
+            axis = m_arguments.reverse ? -under->inward : under->inward;
+            placedOn = under->face;
+        }
         std::optional<Exit> exit;
         if (m_arguments.endCondition != hostapi::kHoleEndBlind) {
             // The deepest exit and the least room beyond it of rays along the axis and round it:
@@ -697,7 +738,7 @@ kernel::Result<kernel::Shape> HoleWizardDefinition::HoleTools(const std::vector<
         double drillAngle = 0.0;
         auto wall = WallOf(m_arguments, exit, drillAngle);
         if (!wall) return wall.error();
-        const double sag = SagBehind(m_usedFace, position, axis, wall->front().radius);
+        const double sag = SagBehind(placedOn, position, axis, wall->front().radius);
         auto hole = HoleSolid(*wall, drillAngle, position, axis, sag);
         if (!hole) return hole.error();
         holes.push_back(*hole);
@@ -741,10 +782,17 @@ HRESULT HostDocument::CreateHoleWizard(const HoleArguments& arguments, IFeature*
         // The placement: the first selected planar face or reference plane, where it was picked.
         std::optional<SketchFrame> frame;
         CComPtr<HostFeature> plane;
+        CComPtr<HostFeature> spatialSketch;
         kernel::Shape face;
         kernel::Vector direction;
         for (const SelectedObject& selected : m_part->selection) {
             if (auto* feature = dynamic_cast<HostFeature*>(selected.object.p)) {
+                // A selected 3-D sketch of the history places a hole at each of its points.
+                if (simple == nullptr && feature->Sketch() != nullptr && feature->Sketch()->Frame().spatial &&
+                    feature->owner == nullptr && !feature->deleted) {
+                    spatialSketch = feature;
+                    break;
+                }
                 auto* definition = dynamic_cast<ReferencePlaneDefinition*>(&feature->Definition());
                 if (definition == nullptr) continue;
                 const kernel::Vector normal = definition->Normal();
@@ -796,6 +844,7 @@ HRESULT HostDocument::CreateHoleWizard(const HoleArguments& arguments, IFeature*
             direction = -normal;
             break;
         }
+        if (spatialSketch) return PlaceOnSpatialSketch(arguments, spatialSketch, feature);
         if (!frame) return refuse("there is nowhere to place the hole: no planar face or reference plane is selected");
         // The placement sketch, the hole's first sub-feature, holding the placement point.
         auto sketchDefinition = std::make_unique<SketchDefinition>(*frame, plane, face);
@@ -849,6 +898,42 @@ HRESULT HostDocument::CreateHoleWizard(const HoleArguments& arguments, IFeature*
         }
         return S_OK;
     });
+}
+
+HRESULT HostDocument::PlaceOnSpatialSketch(const HoleArguments& arguments, HostFeature* sketch, IFeature** feature) {
+    // The sketch stays where it is in the history; the hole after it lists it as its first
+    // sub-feature. Each point must lie on a face of the part as it stands.
+    auto probe = std::make_unique<HoleWizardDefinition>(arguments, CComPtr<HostFeature>(sketch), kernel::Vector{},
+                                                        std::nullopt);
+    const std::vector<kernel::Point> positions = probe->Positions();
+    if (positions.empty()) {
+        m_part->lastFailure = "the 3-D sketch holds no single point to place a hole at";
+        return S_FALSE;
+    }
+    const kernel::Shape root = m_part->Context()->Root();
+    if (root.isNull()) {
+        m_part->lastFailure = "a hole needs a body to cut";
+        return S_FALSE;
+    }
+    std::vector<kernel::Vector> inward;
+    for (const kernel::Point& position : positions) {
+        auto under = FaceUnderPoint({root}, position);
+        if (!under) {
+            m_part->lastFailure = under.error().message;
+            return S_FALSE;
+        }
+        inward.push_back(under->inward);
+    }
+    auto definition = std::make_unique<HoleWizardDefinition>(arguments, CComPtr<HostFeature>(sketch), inward.front(),
+                                                             std::nullopt);
+    HostFeature* made = m_part->AddGeometryFeature(std::move(definition));
+    if (made == nullptr) return S_FALSE;
+    m_part->selection.clear();
+    if (feature != nullptr) {
+        *feature = made;
+        made->AddRef();
+    }
+    return S_OK;
 }
 
 }  // namespace hoststandin::detail

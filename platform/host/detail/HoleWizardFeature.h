@@ -46,6 +46,8 @@ public:
     std::vector<HostFeature*> ReferencedFeatures() const override;
     std::vector<HostFeature*> AbsorbedFeatures() const override { return {}; }
     std::vector<kernel::Shape> ReferencedEntities() const override;
+    /// A 3-D position sketch stays in the history and is listed as the hole's sub-feature.
+    HostFeature* ProfileSketch() const override;
 
     HoleArguments& Arguments() { return m_arguments; }
     const HoleArguments& Arguments() const { return m_arguments; }
@@ -58,6 +60,9 @@ public:
     virtual std::vector<kernel::Point> Positions() const;
     /// The direction the holes run, the reverse flag applied.
     kernel::Vector Direction() const { return m_arguments.reverse ? -m_direction : m_direction; }
+    /// Whether the position sketch is a 3-D sketch: each hole then runs against the normal of
+    /// the part's face under its point.
+    bool OnSpatialSketch() const;
 
 private:
     /// The hole solids at the placement points, cut through the given solids as far as the

@@ -270,6 +270,8 @@ public:
     HRESULT CreateHoleWizard(const HoleArguments& arguments, IFeature** feature,
                              const SimpleHoleValues* simple = nullptr);
     HRESULT CreateSimpleHole(const SimpleHoleValues& values, IFeature** feature);
+    /// A hole-wizard hole at every single point of a 3-D sketch of the history.
+    HRESULT PlaceOnSpatialSketch(const HoleArguments& arguments, HostFeature* sketch, IFeature** feature);
     HRESULT CreateCosmeticThread(const CosmeticThreadValues& values, IFeature** feature);
 
     // ---- revolves (RevolveFeature.cpp) ----

@@ -680,6 +680,11 @@ private:
             Refuse(feature, "has a sub-feature " + Utf8(sub->Name()) + " the part file cannot hold");
         }
         m_out << "thread " << (thread != nullptr ? Text(thread->Name()) : std::string("none")) << '\n';
+        if (hole.OnSpatialSketch()) {
+            // A 3-D position sketch is a feature of the history before the hole.
+            m_out << "position-sketch " << FeatureRef(sketch, feature) << '\n';
+            return;
+        }
         const SketchDefinition* placement = sketch != nullptr ? sketch->Sketch() : nullptr;
         if (placement == nullptr || sketch->owner != &feature) Refuse(feature, "has no placement sketch of its own");
         m_out << "sub-sketch " << Text(sketch->Name()) << '\n';
@@ -1671,6 +1676,16 @@ private:
             }
         }
         thread.End();
+        if (NextLineIs("position-sketch")) {
+            Row spatial = Line("position-sketch");
+            CComPtr<HostFeature> sketch = SketchFeature(spatial);
+            if (!sketch->Sketch()->Frame().spatial) spatial.Fail("feature " + Utf8(sketch->Name()) + " is no 3-D sketch");
+            if (sketch->owner != nullptr) spatial.Fail("feature " + Utf8(sketch->Name()) + " belongs to another feature");
+            spatial.End();
+            if (!threadName.empty()) thread.Fail("a hole on a 3-D sketch has no thread");
+            if (face) spatial.Fail("a hole on a 3-D sketch has no placement face");
+            return std::make_unique<HoleWizardDefinition>(a, sketch, direction, std::nullopt);
+        }
         Row sub = Line("sub-sketch");
         const std::wstring sketchName = sub.Text();
         sub.End();

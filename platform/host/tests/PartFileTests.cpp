@@ -497,6 +497,25 @@ public:
         }
     }
 
+    /// Counterbores at the points of a 3-D sketch on the plate's top.
+    void BuildSpatialSketchHoles() {
+        OpenPlate(L"holes on a 3-D sketch");
+        ASSERT_EQ(document->Insert3DSketch(), S_OK);
+        for (const auto& p : {std::array<double, 3>{0.015, 0.015, kThickness}, std::array<double, 3>{0.085, 0.045, kThickness}}) {
+            CComPtr<ISketchPoint> point;
+            ASSERT_EQ(document->CreateSketchPoint(p[0], p[1], p[2], &point), S_OK);
+        }
+        ASSERT_EQ(document->Insert3DSketch(), S_OK);
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectNamed(document, L"3DSketch1", hostapi::kSelectNameSketch, 0, false));
+        CComPtr<IFeature> hole;
+        ASSERT_EQ(Manager()->HoleWizard(hostapi::kHoleCounterBore, 1, 33, CComBSTR(L"M5"), hostapi::kHoleEndBlind,
+                                        0.0055, 0.006, 0.0095, 0.003, 0, 1, 2.0, 0, 0, 0, 0, 0, 0, 0, &hole),
+                  S_OK)
+            << Failure();
+        ASSERT_TRUE(hole);
+    }
+
     /// On a block: holes in rows along two of its edges repeating only the seed along the
     /// second, holes shared out over a quarter turn about an axis, and a boss mirrored about
     /// the block's side.
@@ -741,6 +760,11 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
           {"simple-hole", "thread", "thread 'Thread1", "a simple hole has no thread"},
           {"simple-hole", "placement", "placement edge 0.015 0 0.01", "a hole is placed on a face"},
           {"simple-hole", "values", "values 0.006 0 0.1 0 0 1", "only a blind hole is drafted"}}},
+        {"holes on a 3-D sketch", &PartFileTest::BuildSpatialSketchHoles,
+         {{"hole", "position-sketch", "position-sketch #0", "is no sketch"},
+          {"hole", "position-sketch", "position-sketch #9", "which does not come before it"},
+          {"hole", "thread", "thread 'Thread1", "a hole on a 3-D sketch has no thread"},
+          {"hole", "placement", "placement face 0.015 0.015 0.01", "a hole on a 3-D sketch has no placement face"}}},
         {"miter flange", &PartFileTest::BuildMiterFlange,
          {{"sheet-metal-feature", "entities", "entities 1\nentity edge 7 7 7", "no edge of the part lies at"}}},
     };
