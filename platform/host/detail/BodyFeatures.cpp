@@ -150,13 +150,7 @@ public:
                 part->lastFailure = "delete option " + std::to_string(option) + " is not offered";
                 return S_OK;
             }
-            std::vector<EntityReference> faces;
-            for (const SelectedObject& selected : part->selection) {
-                const kernel::Shape face = SelectedEntityShape(selected.object, EntityBase::kFace);
-                if (face.isNull()) continue;
-                auto reference = EntityReference::Of(face);
-                if (reference) faces.push_back(*reference);
-            }
+            std::vector<EntityReference> faces = SelectedFaceReferences(part->selection);
             if (faces.empty()) {
                 part->lastFailure = "there is no face to delete: none is selected";
                 return S_OK;

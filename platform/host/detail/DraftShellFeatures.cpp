@@ -416,13 +416,7 @@ HRESULT HostDocument::InsertFeatureShell(double thickness, SHORT outward) {
     if (FAILED(Live())) return E_FAIL;
     return GuardedCall([&]() -> HRESULT {
         m_part->lastFailure.clear();
-        std::vector<EntityReference> removed;
-        for (const SelectedObject& selected : m_part->selection) {
-            const kernel::Shape face = SelectedEntityShape(selected.object, EntityBase::kFace);
-            if (face.isNull()) continue;
-            auto reference = EntityReference::Of(face);
-            if (reference) removed.push_back(*reference);
-        }
+        std::vector<EntityReference> removed = SelectedFaceReferences(m_part->selection);
         if (removed.empty()) {
             m_part->lastFailure = "a shell needs the faces it removes selected";
             return S_FALSE;

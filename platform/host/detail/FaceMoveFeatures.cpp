@@ -399,13 +399,7 @@ HRESULT HostDocument::InsertOffsetSurface(double distance, SHORT flip) {
             m_part->lastFailure = "an offset surface's distance must be a number";
             return S_FALSE;
         }
-        std::vector<EntityReference> faces;
-        for (const SelectedObject& selected : m_part->selection) {
-            const kernel::Shape face = SelectedEntityShape(selected.object, EntityBase::kFace);
-            if (face.isNull()) continue;
-            auto entity = EntityReference::Of(face);
-            if (entity) faces.push_back(*entity);
-        }
+        std::vector<EntityReference> faces = SelectedFaceReferences(m_part->selection);
         if (faces.empty()) {
             m_part->lastFailure = "an offset surface needs the faces it is made from selected";
             return S_FALSE;

@@ -132,6 +132,17 @@ kernel::Shape SelectedEntityShape(IUnknown* object, int kind) {
     return entity->Shape();
 }
 
+std::vector<EntityReference> SelectedFaceReferences(const std::vector<SelectedObject>& selection) {
+    std::vector<EntityReference> faces;
+    for (const SelectedObject& selected : selection) {
+        const kernel::Shape face = SelectedEntityShape(selected.object, EntityBase::kFace);
+        if (face.isNull()) continue;
+        auto reference = EntityReference::Of(face);
+        if (reference) faces.push_back(*reference);
+    }
+    return faces;
+}
+
 kernel::Status CombineWithPart(const kernel::Shape& tool, bool cut, bool merge, std::vector<kernel::Shape>& solids,
                                kernel::ShapeHistory& history) {
     if (!cut) {

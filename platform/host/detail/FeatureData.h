@@ -41,6 +41,9 @@ kernel::Result<std::vector<kernel::Shape>> ResolveAll(const std::vector<EntityRe
 /// The shape behind a selected object when it is a face, edge or vertex of the part, found now.
 kernel::Shape SelectedEntityShape(IUnknown* object, int kind);
 
+/// References of the faces of the part among the selected objects, in selection order.
+std::vector<EntityReference> SelectedFaceReferences(const std::vector<SelectedObject>& selection);
+
 /// Unites tool with the part's solids (kept a body of its own when the part has none or merge
 /// is false), or cuts it from them, which must then lose material; history receives what
 /// became of their faces.
