@@ -31,6 +31,8 @@
 #include "platform/host/IZanthec.h"
 #include "platform/com/SafeArray.h"
 
+#include <cmath>
+
 namespace {
 
 BSTR AllocSize(const CString& size) {
@@ -159,11 +161,21 @@ int SWizardHole::UpdateCosmeticThread(IFeature* feature) {
     return 0;
 }
 
+namespace {
+/// How far a position of a 3-D sketch may lie off the plane of the hole's first position (m).
+constexpr double kPositionOffPlane = 1e-7;
+}  // namespace
+
 int SWizardHole::Create() {
     if (m_nCreated == 1) return 1;
     SDocument* clipboard = TRXApp::GetDocument();
     const int allowFailed = clipboard != nullptr ? clipboard->GetAllowFailedFeatureCreation() : 0;
     const bool planeRoad = lEntityType == hostapi::kSelectReferencePlane && is3DProfileFeature == 0;
+    // The positions of a 3-D sketch are made again in the 2-D sketch of a hole on the first
+    // position's face: positions off that face's plane would be holes in other places.
+    if (is3DProfileFeature != 0)
+        for (const FRPosition& q : sketchPoints)
+            if (std::fabs((q - holePos) % holeDir) > kPositionOffPlane) return 0;
     if ((planeRoad ? SelectPlacementPlane() : SelectPlacementFace()) == 0) return 0;
     IModelDoc2* document = GetTargetDocument();
     CComPtr<IFeatureManager> manager;

@@ -725,6 +725,28 @@ TEST_F(HoleRecordTest, AHoleOnA3DSketchIsCopiedWithItsPositionsAndDefinition) {
     EXPECT_NEAR(bare - volume, 3 * (bare - Volume(single)), 1e-6 * bare);
 }
 
+TEST_F(HoleRecordTest, AHoleOnA3DSketchWhosePointsLieOnSeveralFacesIsRefusedWithTheTargetLeftAlone) {
+    // One point on the top, one on the side face at x = kL: a copy on the top's plane would
+    // put the second hole elsewhere.
+    CComPtr<IModelDoc> part = Plate(L"Source");
+    ASSERT_TRUE(PointSketch(part, {{0.03, 0.03, kT}, {kL, 0.03, kT / 2}}));
+    SelectFeatures(part, {Named(L"Source", hostapi::kType3DSketch).front()});
+    CComPtr<IFeature> hole;
+    ASSERT_EQ(Manager(part)->HoleWizard(0, 1, 33, CComBSTR(L"M5"), 0, 0.0055, 0.012, 0.0095, 0.0055, 0, 1, kD, 0, 0,
+                                        0, 0, 0, 0, 0, &hole),
+              S_OK)
+        << host.LastCreationFailure(L"Source");
+    SelectFeatures(part, {FeatureName(hole)});
+    Copy();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1) << Narrow(Clipboard().GetLastCaptureFailure());
+    CComPtr<IModelDoc> copy = Plate(L"Target");
+    const double before = Volume(copy);
+    Paste();
+    EXPECT_EQ(Clipboard().GetRecordCount(), 1) << "the record is not made";
+    EXPECT_TRUE(Named(L"Target", hostapi::kTypeHoleWizard).empty());
+    EXPECT_NEAR(Volume(copy), before, 1e-12);
+}
+
 TEST_F(HoleRecordTest, TheHostPlacesA3DSketchsHolesAlongTheNormalOfEachPointsFace) {
     // One point on the top, one on the side face at x = kL: each hole runs into its own face.
     CComPtr<IModelDoc> part = Plate(L"Both");
