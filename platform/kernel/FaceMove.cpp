@@ -182,13 +182,18 @@ Result<Shape> rotateFacesOfSolid(const Shape& solid, const std::vector<Shape>& f
     }
     draft.Build(range);
     if (!draft.IsDone()) return makeError(ErrorCode::OperationFailed, "the turned faces do not close up");
-    TopTools_ListOfShape arguments;
-    arguments.Append(solid.occ());
-    opencascade::handle<BRepTools_History> made = new BRepTools_History(arguments, draft);
-    for (const Tilt& tilt : tilts) {
-      const TopoDS_Shape image = draft.ModifiedShape(tilt.face);
-      if (!image.IsNull() && !image.IsSame(tilt.face) && made->Modified(tilt.face).IsEmpty())
-        made->AddModified(tilt.face, image);
+    // What the turn only grew or trimmed keeps what it stood for; the turned faces are new.
+    TopTools_IndexedMapOfShape turned;
+    for (const Tilt& tilt : tilts) turned.Add(tilt.face);
+    opencascade::handle<BRepTools_History> made = new BRepTools_History();
+    for (const TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+      TopTools_IndexedMapOfShape before;
+      TopExp::MapShapes(solid.occ(), type, before);
+      for (int i = 1; i <= before.Extent(); ++i) {
+        if (turned.Contains(before(i))) continue;
+        for (const TopoDS_Shape& image : draft.Modified(before(i)))
+          if (!image.IsSame(before(i))) made->AddModified(before(i), image);
+      }
     }
     recorded = ShapeHistory::fromOcc(made);
     return Shape::fromOcc(draft.Shape());

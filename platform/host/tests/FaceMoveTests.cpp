@@ -349,6 +349,23 @@ INSTANTIATE_TEST_SUITE_P(
                      0, hostapi::kSelectFace, kL / 2, kW / 2, 0.0}),
     [](const testing::TestParamInfo<RotationCase>& info) { return info.param.name; });
 
+TEST_F(FaceMoveTest, TwoFacesTurnedTogetherKeepTheirCornerAndTurnAsOne) {
+    // The right end and the back turned about the upright line of the corner they share: the
+    // end swings out behind it, the back swings in.
+    ASSERT_TRUE(SelectFaceByRay({kL + 1.0, kW / 2, kH / 2}, {-1, 0, 0}, VARIANT_FALSE, 1));
+    ASSERT_TRUE(SelectFaceByRay({kL / 2, kW + 1.0, kH / 2}, {0, -1, 0}, VARIANT_TRUE, 1));
+    const double triad[6] = {kL, kW, 0.0, 0.0, 0.0, kTurn};
+    ASSERT_EQ(Move(hostapi::kMoveFaceRotate, 0, 0.0, nullptr, triad), S_OK) << Failure();
+    EXPECT_EQ(FaceCount(), 6);
+    const double t = std::tan(kTurn);
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), kL * kW * kH + kH * t * (kW * kW - kL * kL) / 2, 1e-9));
+    // The turned faces are the move's; the faces that only grew or shrank keep their owners.
+    EXPECT_EQ(OwnerTypeAlong({kL + 1.0, kW / 2, kH / 2}, {-1, 0, 0}), hostapi::kTypeMoveFace);
+    EXPECT_EQ(OwnerTypeAlong({kL / 2, kW + 1.0, kH / 2}, {0, -1, 0}), hostapi::kTypeMoveFace);
+    EXPECT_EQ(OwnerTypeAlong({kL / 2, kW / 2, 1.0}, {0, 0, -1}), hostapi::kTypeImported);
+    EXPECT_EQ(OwnerTypeAlong({-1.0, kW / 2, kH / 2}, {1, 0, 0}), hostapi::kTypeImported);
+}
+
 TEST_F(FaceMoveTest, ARotationIsEditedSuppressedAndKeptByAPartFile) {
     // The left end tilted about its foot along y: it leans in as it rises.
     ASSERT_TRUE(SelectFaceByRay({-1.0, kW / 2, kH / 2}, {1, 0, 0}, VARIANT_FALSE, 1));
