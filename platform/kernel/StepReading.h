@@ -38,7 +38,14 @@ Status checkStepFile(const std::filesystem::path& path);
 /// unless no shape comes out of the file at all, which they are then taken to have caused.
 /// Errors as checkStepFile, and BadStepData, NoSolid. With
 /// faceNames, the names of the solids' faces go there as readStepSolids gives them.
+///
+/// The translator's repair of what it read checks every wire of a face against itself and
+/// against the others, at a cost that grows as the square of the face's wires (14 s for a
+/// plate of 2,025 holes). Text this program wrote from a valid solid needs neither check:
+/// with ownText the read leaves them out (korvath compares what it reads back with the
+/// imported solid, which finds any wire such a check would have mended).
 Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& path,
-                                                   StepFaceNames* faceNames = nullptr, StepReadNotes* notes = nullptr);
+                                                   StepFaceNames* faceNames = nullptr, StepReadNotes* notes = nullptr,
+                                                   bool ownText = false);
 
 }  // namespace kernel

@@ -1,6 +1,7 @@
 // Where STEP writing may put its file: only in place of nothing or of a regular file of the
 // user's own, through a new file of its own, keeping the mode of what it replaces; and the
 // text a write gave, read back as that write's part.
+#include "platform/kernel/ShapeComparison.h"
 #include "platform/kernel/StepIO.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,12 @@ TEST(StepWriteTest, TextThisProgramWroteReadsBackInItsOwnProcessAsTheReaderProgr
   EXPECT_EQ(kernel::Topology(own->front()).faces().size(), kernel::Topology(spawned->front()).faces().size());
   EXPECT_DOUBLE_EQ(kernel::preciseVolume(own->front()).value(), kernel::preciseVolume(spawned->front()).value());
   EXPECT_NEAR(kernel::preciseVolume(own->front()).value(), kernel::preciseVolume(plate).value(), 1e-15);
+  // Read without the repair's checks of crossing wires, the plate of holes is still the one
+  // the full repair gives, face for face.
+  const auto compared = kernel::compareShapes(spawned->front(), own->front());
+  ASSERT_TRUE(compared.ok()) << compared.error().message;
+  EXPECT_TRUE(compared->same());
+  EXPECT_TRUE(compared->boundariesMatched);
   const auto notStep = kernel::readOwnStepText("no STEP here", "the text");
   ASSERT_FALSE(notStep.ok());
   EXPECT_EQ(notStep.error().code, kernel::ErrorCode::NotStepFile);
