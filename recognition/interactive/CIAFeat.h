@@ -5,9 +5,12 @@
 // which a replayed macro repeats what the user did in the dialog. The dialog is headless: its
 // actions (recognise, finish, delete faces, undo, redo, clear, cancel, the chain box, the
 // automatic and local runs, show features) run and journal their lines, and its controls hold
-// their enabled states.
+// their enabled states. Its window is the application's active modeless dialog while it is open:
+// the host's selection changes reach it as the private command 2002 and the application's close
+// request as 2001, and the clicks on its buttons arrive through its message map.
 #pragma once
 
+#include "core/KVModelessDlg.h"
 #include "core/KorvaxFuncExport.h"
 #include "platform/classlib/CRect.h"
 #include "platform/modeler/MOD_EDGE.h"
@@ -22,15 +25,24 @@ struct MSG;
 class KVSelectedObject;
 
 class CInteractiveSelectionSet;
-class KORVAXFUNC_API CIAFeat {
+class KORVAXFUNC_API CIAFeat : public KVModelessDlg {
+    DECLARE_DYNAMIC(CIAFeat)
 public:
-    /// The control ids of the dialog's two selection lists and of the second list's caption.
-    enum { IDC_FIRST_LIST = 1167, IDC_THIRD_LIST = 1143, IDC_THIRD_LIST_CAPTION = 1211 };
+    /// The dialog's template, the control ids of its two selection lists and of the second
+    /// list's caption, and the command the dialog posts to itself to refresh its lists.
+    enum { IDD = 219, IDC_FIRST_LIST = 1167, IDC_THIRD_LIST = 1143, IDC_THIRD_LIST_CAPTION = 1211,
+           IDC_REFRESH_LISTS = 33000 };
 
     CIAFeat();
-    virtual ~CIAFeat();
+    ~CIAFeat() override;
     CIAFeat(const CIAFeat&) = delete;
     CIAFeat& operator=(const CIAFeat&) = delete;
+
+    /// Registers a layout for template 219 when none is registered for it.
+    static void RegisterTemplate();
+    /// Makes the window from template 219 without an owner (its opening runs OnInitDialog) and
+    /// shows it unless a recorded macro is replayed; 0 when the window cannot be made.
+    int CreateModeless();
 
     /// Where the dialog last was; (0, 0, 0, 0) until start-up loads it. While its top-left
     /// corner is (0, 0) the dialog centres itself when it opens.
@@ -56,10 +68,11 @@ public:
     /// run goes on to the feature tree and the dialog closes. Otherwise faces or edges (not
     /// both) are recognised as the chosen type; the result (0 failure, the selection kept).
     virtual int OnRecognize();
-    /// Finish: the selection still in the lists is recognised (unless a base feature completed
-    /// the run), the dialog closes and the features recognised are kept. 1; the document and
-    /// the dialog may be gone afterwards.
-    virtual int OnOK();
+    /// Finish (the dialog's OK command): the selection still in the lists is recognised (unless
+    /// a base feature completed the run), the dialog closes and the features recognised are
+    /// kept. Without a document or interactive manager nothing happens. The document and the
+    /// dialog may be gone afterwards.
+    void OnOK() override;
 
     // ---- the dialog's other actions, each journalled outside a replayed command ----
 
@@ -72,14 +85,14 @@ public:
     /// Every selection record inactive and the host selection empty ("IAClearAllSelection");
     /// 0 without a document or selection manager.
     int OnClearAllSelection();
-    /// Ends the command, the part put back as it was ("IAOnCancel"). The document and the
-    /// dialog may be gone afterwards.
-    int OnCancel();
-    /// The window's close button: as cancel, without its journal line. 1.
-    int OnClose();
-    /// The application closes the dialog (its part goes, say): the command ends with the part
-    /// put back, the selection kept and nothing journalled. 1.
-    int CloseDialog();
+    /// The cancel command: ends the command, the part put back as it was ("IAOnCancel"). The
+    /// document and the dialog may be gone afterwards.
+    void OnCancel() override;
+    /// The window's close button: as cancel, without its journal line.
+    void OnClose();
+    /// The application closes the dialog (command 2001: its part goes, say): the command ends
+    /// with the part put back, the selection kept and nothing journalled.
+    void CloseDialog() override;
     /// 1 while the delete-faces action recognises.
     int GetDeleteFacesMode() const { return m_bDeleteFacesMode; }
 
@@ -125,10 +138,12 @@ public:
     /// the first list active, hole kind 0, recognise-similar enabled and off, the chain box
     /// unchecked and disabled, the option copies taken from the document's options, the undo
     /// and redo buttons as the document allows, and the window put where it last was (or the
-    /// window's rectangle remembered when there is no such place). 1.
-    int OnInitDialog();
-    /// Closes the window: the selection filters the opening changed go back to what they were.
-    void DestroyWindow();
+    /// window's rectangle remembered when there is no such place). The dialog becomes the active
+    /// modeless dialog. 1.
+    BOOL OnInitDialog() override;
+    /// Closes the window: the selection filters the opening changed go back to what they were,
+    /// and the dialog is no longer the active modeless dialog.
+    BOOL DestroyWindow() override;
     /// A feature-type radio button (or another button of 1230 to 1290 without its own handler):
     /// the type of the radio table, the second list's caption, which of the recognise-similar
     /// and chain boxes serve the type (with the chain box's caption), and the picks and lists
@@ -212,8 +227,8 @@ public:
     /// The host selection changed: a selection emptied in the host clears the lists (journalled
     /// as a clear block); the single entry picked again within a second of such a clear clears
     /// it as well; otherwise the picks become the selection manager's records, the lists are
-    /// refreshed and, with the chain box checked, the picks grow to their chains.
-    void OnSelectionChanged();
+    /// refreshed and, with the chain box checked, the picks grow to their chains (command 2002).
+    void OnSelectionChanged() override;
     /// The lists refreshed (the command the dialog posts to itself).
     virtual void OnRefreshLists();
     /// The host selection into the selection manager's records, linking the record a pick
@@ -229,6 +244,8 @@ public:
     int HandleDeleteKey(const MSG& message);
     /// 1 when the dialog took the message (the Delete key on a list), else 0.
     int PreTranslateMessage(const MSG& message);
+    /// The message loop's hook: the Delete key on a list, else the dialog's own handling.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     /// Both lists emptied.
     void ResetListBoxes();
     /// The entries of a list, as they read ("Face <1>").
@@ -277,7 +294,33 @@ public:
     void SetHoleKind(int kind) { m_nHoleKind = kind; }
     int GetSelectionType() const { return m_nSelectionType; }
 
+protected:
+    DECLARE_MESSAGE_MAP()
+
 private:
+    // The message map's handlers of the buttons whose operations answer a value or take the
+    // state of their control.
+    void OnRecognizeClicked() { OnRecognize(); }
+    void OnAutomaticRecognitionClicked() { OnAutomaticRecognition(); }
+    void OnRedoClicked() { OnRedo(); }
+    void OnUndoClicked() { OnUndo(); }
+    void OnClearAllSelectionClicked() { OnClearAllSelection(); }
+    void OnDeleteFacesClicked() { OnDeleteFaces(); }
+    void OnShowFeaturesClicked() { OnShowFeatures(); }
+    void OnLocalRecognitionClicked() { OnLocalRecognition(); }
+    void OnHelpClicked() { OnHelp(); }
+    /// A click on the chain box or the recognise-similar box turns its check over (a disabled
+    /// box takes no click), then the box's operation takes the new state.
+    void OnChainFacesClicked();
+    void OnRecognizeSimilarClicked();
+    /// A type button clicked becomes the checked one of its group (a hidden or disabled button
+    /// takes no click), then the type follows it.
+    void OnFeatureTypeClicked(UINT id);
+    /// Hides the window, then leaves with result 1 (the window goes).
+    void LeaveWithResultOne();
+    void OnRefreshListsCommand() { OnRefreshLists(); }
+    BOOL OnHelpInfo(HELPINFO*) { return OnHelpInfo(); }
+
     /// The type and chain choice of a replayed recognition.
     void TakeRecognitionChoice(int type, int chain);
     /// The selection grown to the whole fillet or chamfer chains (types 2 and 3) or revolved
