@@ -12,6 +12,7 @@
 
 #include "core/KVModelessDlg.h"
 #include "core/KorvaxFuncExport.h"
+#include "platform/classlib/CGdiObject.h"
 #include "platform/classlib/CRect.h"
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
@@ -174,6 +175,10 @@ public:
     int GetListBackground(int listId) const;
     /// The colour of the active list: red 255, green 130, blue 130.
     static constexpr unsigned long kActiveListColour = 0x8282FF;
+    /// The colours of a control as it is painted: the active list on the active colour, the
+    /// second list greyed for the types that take faces only (as GetListBackground tells),
+    /// anything else as the platform paints it.
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     /// The window's rectangle; where the window sits.
     const CRect& GetWindowRect() const { return m_rcWindow; }
     /// 1 when the window opened centred on the application's window.
@@ -347,6 +352,9 @@ private:
     void JournalActiveListBox();
 
     std::map<int, ControlState> m_Controls;
+    /// The brushes of the active list and of the greyed list.
+    CBrush m_ActiveListBrush;
+    CBrush m_GrayListBrush;
 
     /// One entry of a headless list box: its text and its record.
     struct ListEntry {

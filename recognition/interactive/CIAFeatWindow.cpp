@@ -15,6 +15,8 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/classlib/DialogTemplate.h"
 #include "platform/classlib/WinUser.h"
+#include "platform/classlib/CDC.h"
+#include "platform/classlib/Gdi.h"
 
 #include <string>
 
@@ -96,6 +98,7 @@ BEGIN_MESSAGE_MAP(CIAFeat, KVModelessDlg)
     ON_BN_CLICKED(kRedoButton, &CIAFeat::OnRedoClicked)
     ON_BN_CLICKED(kUndoButton, &CIAFeat::OnUndoClicked)
     ON_BN_CLICKED(1144, &CIAFeat::OnClearAllSelectionClicked)
+    ON_WM_CTLCOLOR()
     ON_LBN_SETFOCUS(IDC_FIRST_LIST, &CIAFeat::OnSetFocusFirstList)
     ON_LBN_SETFOCUS(IDC_THIRD_LIST, &CIAFeat::OnSetFocusSecondList)
     ON_WM_MOVE()
@@ -143,6 +146,25 @@ int CIAFeat::CreateModeless() {
 BOOL CIAFeat::PreTranslateMessage(MSG* pMsg) {
     if (pMsg != nullptr && HandleDeleteKey(*pMsg) == 1) return TRUE;
     return KVModelessDlg::PreTranslateMessage(pMsg);
+}
+
+HBRUSH CIAFeat::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    const HBRUSH standard = KVModelessDlg::OnCtlColor(pDC, pWnd, nCtlColor);
+    if (nCtlColor != CTLCOLOR_LISTBOX) return standard;
+    // The list is the window the context paints.
+    CWnd* list = pDC != nullptr && pDC->GetWindow() != nullptr ? pDC->GetWindow() : pWnd;
+    if (list == nullptr) return standard;
+    switch (GetListBackground(list->GetDlgCtrlID())) {
+        case 1:
+            if (m_ActiveListBrush.GetSafeHandle() == nullptr) m_ActiveListBrush.CreateSolidBrush(kActiveListColour);
+            if (pDC != nullptr) pDC->SetBkColor(kActiveListColour);
+            return m_ActiveListBrush;
+        case 2:
+            if (m_GrayListBrush.GetSafeHandle() == nullptr) m_GrayListBrush.CreateSolidBrush(GetSysColor(COLOR_GRAYTEXT));
+            if (pDC != nullptr) pDC->SetBkColor(GetSysColor(COLOR_GRAYTEXT));
+            return m_GrayListBrush;
+        default: return standard;
+    }
 }
 
 void CIAFeat::OnChainFacesClicked() {

@@ -24,6 +24,8 @@
 #include "document/KVSelectionManager.h"
 #include "platform/classlib/WinUser.h"
 #include "platform/classlib/DialogTemplate.h"
+#include "platform/classlib/CDC.h"
+#include "platform/classlib/Gdi.h"
 #include "core/KVModelessDlg.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include <cmath>
@@ -851,6 +853,48 @@ TEST_F(IAFeatLists, TheUserDrivesTheDialogThroughItsWindowsCommands) {
     EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the command has ended";
     EXPECT_EQ(HasActiveModelessDlg(), 0);
     EXPECT_NEAR(testsupport::HostPartVolume(m_host.ActiveDocument()), imported, 1e-6 * imported) << "the part as it was";
+}
+
+TEST_F(IAFeatLists, TheListsArePaintedOnTheActiveColourOrGreyedByTheType) {
+    CIAFeat* dialog = OpenDialog(L"Colours");
+    ASSERT_NE(dialog, nullptr);
+    // The colour and brush a list is painted with, as the list asks its dialog.
+    const auto paint = [&](int id, COLORREF& background, COLORREF& brush) {
+        CWnd* list = dialog->GetDlgItem(id);
+        ASSERT_NE(list, nullptr);
+        CDC* dc = list->GetDC();
+        ASSERT_NE(dc, nullptr);
+        dc->SetBkColor(RGB(1, 2, 3));
+        const auto handle = reinterpret_cast<HBRUSH>(::SendMessageW(
+            dialog->GetSafeHwnd(), WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc->GetSafeHdc()),
+            reinterpret_cast<LPARAM>(list->GetSafeHwnd())));
+        background = dc->GetBkColor();
+        brush = 0;
+        if (handle != nullptr) classlib::GetBrushColor(handle, brush);
+        list->ReleaseDC(dc);
+    };
+    struct Case {
+        int typeButton;
+        int list;
+        COLORREF colour;
+    };
+    const COLORREF active = CIAFeat::kActiveListColour;
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    const COLORREF untouched = RGB(1, 2, 3);
+    const Case cases[] = {
+        {1230, CIAFeat::IDC_FIRST_LIST, active}, {1230, CIAFeat::IDC_THIRD_LIST, untouched},
+        {1232, CIAFeat::IDC_THIRD_LIST, grey},   {1285, CIAFeat::IDC_THIRD_LIST, grey},
+        {1235, CIAFeat::IDC_THIRD_LIST, untouched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typeButton * 10000 + c.list);
+        Click(*dialog, c.typeButton);
+        COLORREF background = 0, brush = 0;
+        paint(c.list, background, brush);
+        EXPECT_EQ(background, c.colour);
+        if (c.colour != untouched) EXPECT_EQ(brush, c.colour);
+    }
+    dialog->OnCancel();
 }
 
 TEST_F(IAFeatLists, TheApplicationsCloseCommandEndsTheRunAndLaterPicksReachNoDialog) {
