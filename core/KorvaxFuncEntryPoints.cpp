@@ -13,7 +13,6 @@
 #include "platform/host/HostConstants.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IZanthec.h"
-#include "recognition/interactive/CIAFeat.h"
 #include "verification/KVFeatureCopier.h"
 
 #include <cwctype>

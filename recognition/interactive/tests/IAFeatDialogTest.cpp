@@ -686,7 +686,7 @@ TEST_F(IAFeatDialog, CloseAndTheApplicationsCloseEndTheRunWithoutAJournalLine) {
         if (application)
             EXPECT_EQ(OnPartDestroy(), 0);
         else
-            dialog->OnClose();
+            ::SendMessageW(dialog->GetSafeHwnd(), WM_CLOSE, 0, 0);
         EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the command has ended";
         EXPECT_NEAR(testsupport::HostPartVolume(m_host.ActiveDocument()), imported, 1e-6 * imported)
             << "the part as it was";
