@@ -186,7 +186,7 @@ public:
     /// The code of the active list the journal carries: 1 for 1138, 2 for 1142, 3 for 1143,
     /// 4 for 1167.
     int GetActiveListCode() const { return m_nActiveListCode; }
-    /// The active list's id and its window (none in the headless dialog). 1.
+    /// The active list's id and its window (null while the dialog has no window). 1.
     int GetActiveListBox(int& id, void*& window) const;
     void SetDeleteFacesMode(int mode) { m_bDeleteFacesMode = mode; }
 

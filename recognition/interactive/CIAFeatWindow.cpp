@@ -213,7 +213,7 @@ unsigned CIAFeat::GetControlCaption(int id) const {
 
 int CIAFeat::GetActiveListBox(int& id, void*& window) const {
     id = m_nActiveListId;
-    window = nullptr;
+    window = m_hWnd != nullptr ? static_cast<void*>(GetDlgItem(m_nActiveListId)) : nullptr;
     return 1;
 }
 

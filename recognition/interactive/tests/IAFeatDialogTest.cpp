@@ -117,7 +117,8 @@ TEST_F(IAFeatDialog, ItOpensOnABossWithThePartTypesAndTheFirstListActive) {
     void* window = reinterpret_cast<void*>(1);
     EXPECT_EQ(dialog->GetActiveListBox(id, window), 1);
     EXPECT_EQ(id, CIAFeat::IDC_FIRST_LIST);
-    EXPECT_EQ(window, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window, static_cast<void*>(dialog->GetDlgItem(CIAFeat::IDC_FIRST_LIST))) << "the list's own window";
     // A dialog never opened has no hole kind.
     CIAFeat fresh;
     EXPECT_EQ(fresh.GetHoleKind(), -1);
