@@ -2,12 +2,13 @@
 // takes the picks and its current edge and face (what the selection manager reads and sets of
 // it), the dialog's saved window rectangle, which start-up fills from the setting
 // "uiCIAFeatDlg_c" and the dialog stores again whenever it moves, and the operations through
-// which a replayed macro repeats what the user did in the dialog. The dialog is headless: its
-// actions (recognise, finish, delete faces, undo, redo, clear, cancel, the chain box, the
-// automatic and local runs, show features) run and journal their lines, and its controls hold
-// their enabled states. Its window is the application's active modeless dialog while it is open:
-// the host's selection changes reach it as the private command 2002 and the application's close
-// request as 2001, and the clicks on its buttons arrive through its message map.
+// which a replayed macro repeats what the user did in the dialog. Its actions (recognise,
+// finish, delete faces, undo, redo, clear, cancel, the chain box, the automatic and local runs,
+// show features) run and journal their lines. Its window is the application's active modeless
+// dialog while it is open: the host's selection changes reach it as the private command 2002 and
+// the application's close request as 2001, and the clicks on its buttons arrive through its
+// message map. Its two selection lists are windows of their own; its other controls are states
+// (enabled, checked, shown, caption) that its handlers set.
 #pragma once
 
 #include "core/KVModelessDlg.h"
