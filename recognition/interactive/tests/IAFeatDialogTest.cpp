@@ -766,6 +766,7 @@ TEST_F(IAFeatLists, TheOpenDialogIsTheActiveModelessDialogThatTheUsersPicksReach
     CIAFeat* dialog = OpenDialog(L"Routed");
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->GetSafeHwnd(), nullptr) << "the dialog has its window";
+    EXPECT_TRUE(dialog->IsWindowVisible()) << "shown to the user, no macro replaying";
     EXPECT_EQ(GetActiveModelessDlg()->m_pDialog, dialog);
     // A pick by the user goes to the open modeless dialog as its selection-changed command.
     ASSERT_TRUE(m_host.UserSelectByID(L"", L"FACE", 0.05, 0.04, 0.1));
