@@ -14,8 +14,57 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IZanthec.h"
 #include "platform/windows/LibraryLoader.h"
+#include "modeler/HostToggles.h"
 
 namespace {
+
+/// The document preference and the application preference a copy or a paste runs without.
+constexpr unsigned kCopyDocumentToggle = 229;
+constexpr unsigned kCopyApplicationToggle = 11;
+
+/// The model document a copy or a paste works in: the active document of the recognition when
+/// there is one, else the host's active document.
+CComPtr<IModelDoc2> CopyDocument(IZanthec* host) {
+    KVDocument* document = GetActiveKVDocument();
+    if (document != nullptr && document->GetModelDoc2() != nullptr) return document->GetModelDoc2();
+    CComPtr<IModelDoc> active;
+    if (host == nullptr || host->GetActiveDocument(&active) != S_OK || !active) return nullptr;
+    return CComQIPtr<IModelDoc2>(active.p);
+}
+
+/// Switches the two preferences off for one copy or paste and puts them back as they were.
+class PreferencesOff {
+public:
+    /// false when the document's preference cannot be read or switched off: then nothing was
+    /// changed and nothing is put back.
+    bool SwitchOff(IModelDoc2* model) {
+        m_model = model;
+        IModelDoc2* document = m_model;
+        if (SwitchOffDocToggle(document, kCopyDocumentToggle, 0, m_documentOld) != 1) return false;
+        SwitchOffAppToggle(kCopyApplicationToggle, m_applicationOld);
+        m_switched = true;
+        return true;
+    }
+    /// Puts both back; 0 when the document's preference was on and could not be set on again.
+    int Restore() {
+        if (!m_switched) return 1;
+        m_switched = false;
+        int restored = 1;
+        if (m_documentOld == 1) {
+            IModelDoc2* document = m_model;
+            restored = SetDocToggle(document, kCopyDocumentToggle, 1);
+        }
+        SetAppToggle(kCopyApplicationToggle, m_applicationOld);
+        return restored;
+    }
+    ~PreferencesOff() { Restore(); }
+
+private:
+    CComPtr<IModelDoc2> m_model;
+    short m_documentOld = 0;
+    short m_applicationOld = 0;
+    bool m_switched = false;
+};
 
 using InitUserDLL3Function = int (*)(IZanthec* host);
 using GetAddInObjectFunction = LONG (*)(IDispatch** object);
@@ -82,8 +131,12 @@ int KVFeatureCopier::PasteFeatures() {
         if (document != nullptr) document->ClearSelection();
         return 0;
     }
+    const CComPtr<IModelDoc2> target = CopyDocument(m_pHost);
+    if (!target) return 0;
     CKVFeatureControls* options = CKVFeatureControls::GetInstance();
     const bool editing = options->GetOperationControls()->IsDoingEditFeature() == 1;
+    PreferencesOff preferences;
+    if (!preferences.SwitchOff(target)) return 0;
     VARIANT_BOOL pasted = VARIANT_FALSE;
     int result = 1;
     if (!editing) {
@@ -107,6 +160,7 @@ int KVFeatureCopier::PasteFeatures() {
     // A paste that could not re-create every record is no success.
     if (m_nLastPasteResult == 0) result = 0;
     if (g_pKVApp != nullptr) g_pKVApp->SetAPICallValue(1);
+    if (preferences.Restore() == 0) result = 0;
     if (document != nullptr) document->ClearSelection();
     return result;
 }
@@ -155,8 +209,13 @@ int KVFeatureCopier::CopyFeature(IFeature* feature, int mode) {
     if (!m_pTraxel || m_pHost == nullptr || feature == nullptr) return 0;
     CComQIPtr<IDispatch> dispatch(feature);
     if (!dispatch) return 0;
+    const CComPtr<IModelDoc2> source = CopyDocument(m_pHost);
+    if (!source) return 0;
     CKVFeatureControls* options = CKVFeatureControls::GetInstance();
     const bool editing = options->GetOperationControls()->IsDoingEditFeature() == 1;
+    // A preference that cannot be switched off stops the copy before the add-in is asked.
+    PreferencesOff preferences;
+    if (!preferences.SwitchOff(source)) return 0;
     VARIANT_BOOL copied = VARIANT_FALSE;
     VARIANT_BOOL ignored = VARIANT_FALSE;
     switch (mode) {
@@ -176,9 +235,10 @@ int KVFeatureCopier::CopyFeature(IFeature* feature, int mode) {
         }
         break;
     case 2: m_pTraxel->Copy(dispatch, 1, &copied); break;
-    default: return 0;
+    default: break;
     }
-    return copied != 0 ? 1 : 0;
+    const int result = copied != 0 ? 1 : 0;
+    return preferences.Restore() == 1 ? result : 0;
 }
 
 int KVFeatureCopier::Clear() {

@@ -9,6 +9,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using appcoretest::AppCoreEnvironment;
@@ -119,6 +124,95 @@ TEST_F(FeatureCopierTest, TheOptionsAreHandedToTheAddIn) {
     EXPECT_EQ(copier->SetUnsupportedFeaturesOption(0), 0);
     EXPECT_EQ(copier->GetUnsupportedFeaturesOption(), 0);
     EXPECT_EQ(copier->SetAllowFailedFeatureCreation(1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+/// Where the first and the last call of the name stand in the log; -1 when it is not there.
+std::pair<long, long> FirstAndLast(const std::vector<std::string>& log, const std::string& call) {
+    long first = -1, last = -1;
+    for (std::size_t i = 0; i < log.size(); ++i)
+        if (log[i] == call) {
+            if (first < 0) first = static_cast<long>(i);
+            last = static_cast<long>(i);
+        }
+    return {first, last};
+}
+
+TEST_F(FeatureCopierTest, ACopyAndAPasteRunWithTheTwoPreferencesOffAndPutThemBackAsTheyWere) {
+    struct Case {
+        const char* name;
+        SHORT document;     ///< the part's preference 229 before
+        SHORT application;  ///< the application's preference 11 before
+    };
+    const Case cases[] = {{"both on", 1, 1}, {"both off", 0, 0}, {"the document's on", 1, 0}, {"the application's on", 0, 1}};
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VARIANT_BOOL set = VARIANT_FALSE;
+        ASSERT_EQ(source->SetToggle(229, c.document, &set), S_OK);
+        m_host.SetToggle(11, c.application);
+        m_host.ClearCallLog();
+        EXPECT_EQ(copier->CopyFeature(Feature(L"Plane1"), 3), 1);
+        std::vector<std::string> log = m_host.CallLog();
+        // What is on is switched off before the add-in reads the features and back after it.
+        const auto document = FirstAndLast(log, "IModelDoc::SetToggle");
+        const auto application = FirstAndLast(log, "IZanthec::SetToggle");
+        const auto read = FirstAndLast(log, "IFeature::GetTypeName");
+        ASSERT_GE(read.first, 0);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "IModelDoc::SetToggle"), c.document != 0 ? 2 : 0);
+        // The application's preference is set back to its old value in every case.
+        EXPECT_EQ(std::count(log.begin(), log.end(), "IZanthec::SetToggle"), c.application != 0 ? 2 : 1);
+        EXPECT_GT(application.second, read.second);
+        if (c.document != 0) {
+            EXPECT_LT(document.first, read.first);
+            EXPECT_GT(document.second, read.second);
+        }
+        if (c.application != 0) EXPECT_LT(application.first, read.first);
+        SHORT value = -1;
+        source->GetToggle(229, &value);
+        EXPECT_EQ(value, c.document);
+        EXPECT_EQ(m_host.Toggle(11), c.application);
+
+        const std::wstring title = L"Toggled" + std::to_wstring(++run);
+        CComPtr<IModelDoc> target = m_host.NewDocument(hostapi::kDocumentPart, title);
+        ASSERT_EQ(target->SetToggle(229, c.document, &set), S_OK);
+        m_host.ClearCallLog();
+        EXPECT_EQ(copier->PasteFeatures(), 1);
+        log = m_host.CallLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "IModelDoc::SetToggle"), c.document != 0 ? 2 : 0);
+        value = -1;
+        target->GetToggle(229, &value);
+        EXPECT_EQ(value, c.document);
+        EXPECT_EQ(m_host.Toggle(11), c.application);
+        m_host.ActivateDocument(L"Source");
+    }
+}
+
+TEST_F(FeatureCopierTest, APreferenceThatCannotBeReadStopsACopyOrAPasteBeforeTheAddInIsAsked) {
+    VARIANT_BOOL set = VARIANT_FALSE;
+    ASSERT_EQ(source->SetToggle(229, 1, &set), S_OK);
+    m_host.SetToggle(11, 1);
+    m_host.FailCall("IModelDoc::GetToggle", E_FAIL);
+    EXPECT_EQ(copier->CopyFeature(Feature(L"Plane1"), 3), 0);
+    m_host.ClearFailures();
+    // Nothing was copied, and nothing was switched.
+    EXPECT_TRUE(PastedPlaneHeights(L"NothingCopied").empty());
+    EXPECT_EQ(m_host.Toggle(11), 1);
+
+    EXPECT_EQ(copier->CopyFeature(Feature(L"Plane1"), 3), 1);
+    m_host.NewDocument(hostapi::kDocumentPart, L"Refused");
+    const std::size_t features = m_host.FeatureHistory(L"Refused").size();
+    m_host.FailCall("IModelDoc::GetToggle", E_FAIL);
+    EXPECT_EQ(copier->PasteFeatures(), 0);
+    m_host.ClearFailures();
+    EXPECT_EQ(m_host.FeatureHistory(L"Refused").size(), features);
+    EXPECT_EQ(m_host.Toggle(11), 1);
+    // The clipboard still holds what the refused paste did not take.
+    m_host.ActivateDocument(L"Source");
+    EXPECT_EQ(PastedPlaneHeights(L"PastedLater"), (std::vector<double>{0.02, 0.03}));
 }
 
 }  // namespace
