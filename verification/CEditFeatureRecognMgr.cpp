@@ -338,7 +338,13 @@ int CEditFeatureRecognMgr::RunModule(Module module, RunState& run) {
         LoadSelection(run.work);
         const int deletion =
             CoversFeatureBody(run.work, feature) == 1 ? 0 : OperationControls()->GetHostDeleteFacesFlag();
-        const int result = WithHostFaceDeletion(deletion, [&] { return feature.RecognizeCutRevolve(); });
+        int result = WithHostFaceDeletion(deletion, [&] { return feature.RecognizeCutRevolve(); });
+        if (result == 0) {
+            // The chain's end faces are the faces it stops at (a hole's opening face among
+            // them), which no cut takes away: as for a boss, the selection alone is tried.
+            LoadSelection(run.selection);
+            result = WithHostFaceDeletion(deletion, [&] { return feature.RecognizeCutRevolve(); });
+        }
         run.Restore();
         if (result != 0) run.editUndo = 0;
         return result;
