@@ -9,6 +9,7 @@
 #include "platform/windows/WinTypes.h"
 
 struct IFeature;
+struct IModelDoc2;
 struct IZanthec;
 
 class KORVAXFUNC_API KVFeatureCopier {
@@ -61,6 +62,13 @@ public:
     /// Captures the host's selection through Traxel: direction 0 the selected features, 1 the
     /// unselected ones (any other direction asks nothing). 1 when Traxel's error state is 0.
     int CopySelectedFeatures(int direction);
+    /// 1 when, walking back from the end of the history, a suppressed feature comes before the
+    /// last flat pattern; 0 otherwise (also without a flat pattern).
+    static int HasSuppressedFeatureAfterFlatPattern(IModelDoc2* document);
+    /// Moves the features after the last flat pattern before it, one at a time, unsuppressing
+    /// each, while a suppressed one stands after it; the number moved (a feature the host will
+    /// not move ends the moves).
+    static int MoveFeaturesBeforeFlatPattern(IModelDoc2* document);
 
 private:
     IZanthec* m_pHost;

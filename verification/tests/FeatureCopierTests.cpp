@@ -4,12 +4,17 @@
 // options handed on.
 #include "core/tests/AppCoreTestSupport.h"
 
+#include "core/CKVFeatureControls.h"
+#include "core/KVDebugVariables.h"
+#include "core/CKVKorvathModelDocOperationControls.h"
+#include "platform/host/IModelDoc2.h"
 #include "platform/host/IRefPlane.h"
 #include "verification/KVFeatureCopier.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -213,6 +218,126 @@ TEST_F(FeatureCopierTest, APreferenceThatCannotBeReadStopsACopyOrAPasteBeforeThe
     // The clipboard still holds what the refused paste did not take.
     m_host.ActivateDocument(L"Source");
     EXPECT_EQ(PastedPlaneHeights(L"PastedLater"), (std::vector<double>{0.02, 0.03}));
+}
+
+}  // namespace
+
+namespace {
+
+/// A sheet-metal history of features without geometry: the sheet, its bends (two, as
+/// sub-features of the flatten step), their processing and the flat pattern, suppressed.
+class FlatPatternTest : public FeatureCopierTest {
+protected:
+    void SetUp() override {
+        FeatureCopierTest::SetUp();
+        MakeSheet(L"Sheet");
+    }
+    void MakeSheet(const std::wstring& title) {
+        kSheet = title;
+        sheet = m_host.NewDocument(hostapi::kDocumentPart, kSheet);
+        for (const auto& [owner, type, name] :
+             std::vector<std::tuple<std::wstring, std::wstring, std::wstring>>{{L"", L"SheetMetal", L"Sheet-Metal1"},
+                                                                              {L"", L"FlattenBends", L"Flatten-Bends1"},
+                                                                              {L"Flatten-Bends1", L"OneBend", L"Bend1"},
+                                                                              {L"Flatten-Bends1", L"OneBend", L"Bend2"},
+                                                                              {L"", L"ProcessBends", L"Process-Bends1"},
+                                                                              {L"", L"FlatPattern", L"Flat-Pattern1"}})
+            ASSERT_TRUE(m_host.AddMarkerFeature(kSheet, owner, type, name));
+        ASSERT_TRUE(Suppress(L"Flat-Pattern1"));
+    }
+    void TearDown() override {
+        CKVFeatureControls::GetInstance()->GetOperationControls()->Reset();
+        sheet.Release();
+        FeatureCopierTest::TearDown();
+    }
+    bool Suppress(const wchar_t* name) {
+        CComPtr<IFeature> feature;
+        sheet->GetFeatureByName(CComBSTR(name), &feature);
+        SHORT done = 0;
+        return feature && feature->SetSuppression(hostapi::kSuppress, &done) == S_OK && done != 0;
+    }
+    /// The history as "name" or "name (suppressed)", in order.
+    std::vector<std::wstring> History() const {
+        std::vector<std::wstring> names;
+        for (const auto& record : m_host.FeatureHistory(kSheet))
+            if (record.typeName != L"OriginProfileFeature" && record.typeName != L"RefPlane" &&
+                record.typeName != L"MaterialFolder" && record.name.find(L"Origin") == std::wstring::npos)
+                names.push_back(record.name + (record.suppressed ? L" (suppressed)" : L""));
+        return names;
+    }
+    IModelDoc2* Model() {
+        model = CComQIPtr<IModelDoc2>(sheet.p);
+        return model;
+    }
+    std::wstring kSheet;
+    CComPtr<IModelDoc> sheet;
+    CComPtr<IModelDoc2> model;
+};
+
+TEST_F(FlatPatternTest, SuppressedFeaturesAfterTheFlatPatternAreMovedBeforeItAndUnsuppressed) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const wchar_t*, bool>> after;  ///< features added after it, suppressed or not
+        int found;
+        std::vector<std::wstring> moved;  ///< the history after the moves, from the flat pattern's neighbours on
+    };
+    const Case cases[] = {
+        {"nothing after it", {}, 0, {L"Process-Bends1", L"Flat-Pattern1 (suppressed)"}},
+        {"one feature, not suppressed", {{L"Fillet1", false}}, 0,
+         {L"Process-Bends1", L"Flat-Pattern1 (suppressed)", L"Fillet1"}},
+        {"two features, the last suppressed", {{L"Fillet1", false}, {L"Chamfer1", true}}, 1,
+         {L"Process-Bends1", L"Fillet1", L"Chamfer1", L"Flat-Pattern1 (suppressed)"}},
+        {"two features, both suppressed", {{L"Fillet1", true}, {L"Chamfer1", true}}, 1,
+         {L"Process-Bends1", L"Fillet1", L"Chamfer1", L"Flat-Pattern1 (suppressed)"}},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (run++ > 0) MakeSheet(L"Sheet" + std::to_wstring(run));
+        for (const auto& [name, suppressed] : c.after) {
+            ASSERT_TRUE(m_host.AddMarkerFeature(kSheet, L"", std::wstring(name).substr(0, std::wstring(name).size() - 1), name));
+            if (suppressed) ASSERT_TRUE(Suppress(name));
+        }
+        EXPECT_EQ(KVFeatureCopier::HasSuppressedFeatureAfterFlatPattern(Model()), c.found);
+        KVFeatureCopier::MoveFeaturesBeforeFlatPattern(Model());
+        std::vector<std::wstring> history = History();
+        const auto from = std::find(history.begin(), history.end(), L"Process-Bends1");
+        ASSERT_NE(from, history.end());
+        EXPECT_EQ(std::vector<std::wstring>(from, history.end()), c.moved);
+        EXPECT_EQ(KVFeatureCopier::HasSuppressedFeatureAfterFlatPattern(Model()), 0);
+    }
+}
+
+// An edit's paste ends with the sheet metal mended: what stands suppressed after the flat pattern
+// goes before it, and the first flatten step loses the bends that no longer build. The older
+// edit path leaves both alone.
+TEST_F(FlatPatternTest, AnEditsPasteMovesFeaturesBeforeTheFlatPatternAndTakesOutFailedBends) {
+    ASSERT_TRUE(m_host.AddMarkerFeature(kSheet, L"", L"Fillet", L"Fillet1"));
+    ASSERT_TRUE(Suppress(L"Fillet1"));
+    ASSERT_TRUE(m_host.SetFeatureErrorCode(kSheet, L"Bend2", hostapi::kFeatureRebuildFailed));
+    CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+    const auto bends = [&] {
+        for (const auto& record : m_host.FeatureHistory(kSheet))
+            if (record.name == L"Flatten-Bends1") return record.subFeatures;
+        return std::vector<std::wstring>{};
+    };
+    const std::vector<std::wstring> before = History();
+
+    SetDebugVariable(L"OLD_FEATURE_EDIT", 1);
+    controls->SetDoingEditFeature(1);
+    copier->PasteFeatures();
+    SetDebugVariable(L"OLD_FEATURE_EDIT", 0);
+    EXPECT_EQ(History(), before);
+    EXPECT_EQ(bends(), (std::vector<std::wstring>{L"Bend1", L"Bend2"}));
+
+    copier->PasteFeatures();
+    controls->SetDoingEditFeature(0);
+    const std::vector<std::wstring> history = History();
+    const auto from = std::find(history.begin(), history.end(), L"Process-Bends1");
+    ASSERT_NE(from, history.end());
+    EXPECT_EQ(std::vector<std::wstring>(from, history.end()),
+              (std::vector<std::wstring>{L"Process-Bends1", L"Fillet1", L"Flat-Pattern1 (suppressed)"}));
+    EXPECT_EQ(bends(), (std::vector<std::wstring>{L"Bend1"}));
 }
 
 }  // namespace
