@@ -175,7 +175,9 @@ TEST_F(FeatureCopierTest, ACopyAndAPasteRunWithTheTwoPreferencesOffAndPutThemBac
             EXPECT_LT(document.first, read.first);
             EXPECT_GT(document.second, read.second);
         }
-        if (c.application != 0) EXPECT_LT(application.first, read.first);
+        if (c.application != 0) {
+            EXPECT_LT(application.first, read.first);
+        }
         SHORT value = -1;
         source->GetToggle(229, &value);
         EXPECT_EQ(value, c.document);
@@ -296,7 +298,9 @@ TEST_F(FlatPatternTest, SuppressedFeaturesAfterTheFlatPatternAreMovedBeforeItAnd
         if (run++ > 0) MakeSheet(L"Sheet" + std::to_wstring(run));
         for (const auto& [name, suppressed] : c.after) {
             ASSERT_TRUE(m_host.AddMarkerFeature(kSheet, L"", std::wstring(name).substr(0, std::wstring(name).size() - 1), name));
-            if (suppressed) ASSERT_TRUE(Suppress(name));
+            if (suppressed) {
+                ASSERT_TRUE(Suppress(name));
+            }
         }
         EXPECT_EQ(KVFeatureCopier::HasSuppressedFeatureAfterFlatPattern(Model()), c.found);
         KVFeatureCopier::MoveFeaturesBeforeFlatPattern(Model());
