@@ -208,9 +208,8 @@ int KVFeatureCopier::PasteFeatures() {
             m_pTraxel->Clear(&cleared);
         }
         // The followers were rolled back for the edit: the history runs to its end again.
-        IModelDoc2* model = document != nullptr ? document->GetModelDoc2() : nullptr;
         CComPtr<IFeatureManager> manager;
-        if (model != nullptr && model->GetFeatureManager(&manager) == S_OK && manager) {
+        if (target->GetFeatureManager(&manager) == S_OK && manager) {
             SHORT done = 0;
             manager->EditRollback(hostapi::kRollToEnd, CComBSTR(L""), &done);
         }

@@ -345,3 +345,40 @@ TEST_F(FlatPatternTest, AnEditsPasteMovesFeaturesBeforeTheFlatPatternAndTakesOut
 }
 
 }  // namespace
+
+namespace {
+
+// While an edit that copied nothing runs, a copy only rolls the features after the given one
+// back (on sheet metal, everything after the bends are processed), and the edit's paste rolls
+// them forward again.
+TEST_F(FlatPatternTest, AnEditThatCopiedNothingRollsTheFollowersBackAndItsPasteForwardAgain) {
+    struct Case {
+        const char* name;
+        const wchar_t* document;
+        const wchar_t* feature;
+        std::vector<std::wstring> rolledBack;
+    };
+    const Case cases[] = {
+        {"planes", L"Source", L"Plane1", {L"Plane2", L"Plane3"}},
+        {"sheet metal", L"Sheet", L"Sheet-Metal1", {L"Flat-Pattern1"}},
+    };
+    CKVKorvathModelDocOperationControls* controls = CKVFeatureControls::GetInstance()->GetOperationControls();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_host.ActivateDocument(c.document);
+        CComPtr<IModelDoc> part = m_host.FindDocument(c.document);
+        CComPtr<IFeature> feature;
+        ASSERT_EQ(part->GetFeatureByName(CComBSTR(c.feature), &feature), S_OK);
+        controls->SetDoingEditFeature(1);
+        EXPECT_EQ(copier->CopyFeature(feature, 3), 1);
+        std::vector<std::wstring> rolledBack;
+        for (const auto& record : m_host.FeatureHistory(c.document))
+            if (record.rolledBack) rolledBack.push_back(record.name);
+        EXPECT_EQ(rolledBack, c.rolledBack);
+        copier->PasteFeatures();
+        controls->SetDoingEditFeature(0);
+        for (const auto& record : m_host.FeatureHistory(c.document)) EXPECT_FALSE(record.rolledBack) << record.name;
+    }
+}
+
+}  // namespace
