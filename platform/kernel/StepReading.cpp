@@ -812,6 +812,17 @@ Status checkPlacements(const Handle(StepData_StepModel)& model, const SolidEntit
   return {};
 }
 
+/// The most bounds (wires) one face of the solid has.
+int mostBoundsOfAFace(const Handle(StepData_StepModel)& model, const SolidEntities& solid) {
+  int most = 0;
+  for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
+    if (!solid.contains(i)) continue;
+    const auto face = Handle(StepShape_FaceSurface)::DownCast(model->Value(i));
+    if (!face.IsNull()) most = std::max(most, static_cast<int>(face->NbBounds()));
+  }
+  return most;
+}
+
 /// No vertex of the translated part may lie farther from the origin than kLargestCoordinate,
 /// nor may its box reach that far along any axis (which its faces then do as well).
 Status checkExtent(const TopoDS_Shape& shape) {
@@ -905,6 +916,11 @@ std::vector<Shape> solidsOf(const TopoDS_Shape& all, StepFaceNames* names) {
   }
   return solids;
 }
+
+/// From how many wires on one face the translator's repair of a stranger's file leaves out its
+/// checks of crossing wires, which cost about the square of a face's wires: the faces of real
+/// parts have a few, a plate of many holes has one wire for each.
+constexpr int kManyWiresOfAFace = 64;
 
 /// The translator's repair without its checks of wires crossing themselves or each other.
 class RepairWithoutWireCrossings : public ShapeAlgo_ToolContainer {
@@ -1019,7 +1035,7 @@ Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& 
 
     Standard_Integer roots = 0;
     {
-      const WireChecksLeftOut leftOut(ownText);
+      const WireChecksLeftOut leftOut(ownText || mostBoundsOfAFace(model, solid) >= kManyWiresOfAFace);
       roots = reader.TransferRoots();
     }
     if (const Handle(XSControl_TransferReader) transfer = reader.WS()->TransferReader(); !transfer.IsNull())

@@ -41,9 +41,10 @@ Status checkStepFile(const std::filesystem::path& path);
 ///
 /// The translator's repair of what it read checks every wire of a face against itself and
 /// against the others, at a cost that grows as the square of the face's wires (14 s for a
-/// plate of 2,025 holes). Text this program wrote from a valid solid needs neither check:
-/// with ownText the read leaves them out (korvath compares what it reads back with the
-/// imported solid, which finds any wire such a check would have mended).
+/// plate of 2,025 holes). The read leaves both checks out for a file with a face of 64 wires
+/// or more, whose crossing wires the validity check after the read then finds and names in
+/// parts, and for text this program wrote from a valid solid (ownText), which korvath compares
+/// with the imported solid. The faces of real parts have a few wires and keep the full repair.
 Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& path,
                                                    StepFaceNames* faceNames = nullptr, StepReadNotes* notes = nullptr,
                                                    bool ownText = false);
