@@ -190,6 +190,8 @@ public:
 private:
     /// Edge flanges and hems give the part their bend and wall.
     bool FormsWall() const;
+    /// A sketched bend bends the sheet along its sketch's line (SketchedBendGeometry.h).
+    kernel::Status BendAlongSketch(std::vector<kernel::Shape>& solids) const;
     /// The bend and wall along the edge: the sheet's end at the edge turned about a line the
     /// inner radius away on the side of the sheet's face, then swept on by the wall's length.
     /// The bend and wall of the flange along the edge. An edge flange of position 2 stands with
