@@ -100,7 +100,8 @@ kernel::Status BendSheetAlongLine(std::vector<kernel::Shape>& solids, const Sket
     if (!(r >= 0.0) || !std::isfinite(r)) return Refused("a sketched bend's radius cannot be negative");
     if (!(angle > 1e-9) || !(angle <= kPi + 1e-9)) return Refused("a sketched bend turns by more than 0 and up to a half-turn");
     if (!(values.kFactor >= 0.0 && values.kFactor <= 1.0)) return Refused("a bend's k-factor lies from 0 to 1");
-    const double position = values.position;
+    const double position =
+        values.position == kSketchedBendCentreLineOfDefinition ? kSketchedBendCentreLine : values.position;
     if (position != kSketchedBendCentreLine && position != kSketchedBendMaterialInside &&
         position != kSketchedBendMaterialOutside && position != kSketchedBendOutside)
         return Refused("a sketched bend lies on its line's centre, with its material inside or outside, or outside it");

@@ -13,8 +13,10 @@ namespace hoststandin::detail {
 
 /// Where the bend lies against its line: centred on it (0), the flange's outer face through it
 /// (1, material inside), the flange's inner face through it (2, material outside), or the bend
-/// starting at it (3, bend outside).
+/// starting at it (3, bend outside). 4 is the definition's other number for the centre line,
+/// which a copy hands back to the creation as 0.
 inline constexpr double kSketchedBendCentreLine = 0;
+inline constexpr double kSketchedBendCentreLineOfDefinition = 4;
 inline constexpr double kSketchedBendMaterialInside = 1;
 inline constexpr double kSketchedBendMaterialOutside = 2;
 inline constexpr double kSketchedBendOutside = 3;
