@@ -442,13 +442,14 @@ private:
                   << ' ' << v.alignment << ' ' << v.keepTangency << ' ' << v.advancedSmoothing << ' ' << v.startMatching
                   << ' ' << v.endMatching << ' ' << v.pathAlignment << ' ' << Number(v.twistAngle) << '\n';
         } else if (const auto* loft = dynamic_cast<const LoftDefinition*>(&definition)) {
-            const std::vector<HostFeature*> profiles = loft->SubFeatureList();
+            const auto& profiles = loft->Profiles();
             m_out << "profiles " << profiles.size();
-            for (const HostFeature* profile : profiles) m_out << ' ' << FeatureRef(profile, feature);
+            for (const CComPtr<HostFeature>& profile : profiles) m_out << ' ' << FeatureRef(profile.p, feature);
             m_out << '\n';
             const LoftValues& v = loft->Values();
             m_out << "values " << Flag(v.closed) << ' ' << Flag(v.merge) << ' ' << Flag(v.ruled) << ' ' << v.keepTangency
                   << ' ' << v.startMatching << ' ' << v.endMatching << '\n';
+            if (loft->GuideSketch() != nullptr) m_out << "guide " << FeatureRef(loft->GuideSketch(), feature) << '\n';
         } else if (const auto* surface = dynamic_cast<const SurfaceBodyDefinition*>(&definition)) {
             Shape(surface->Surface(), feature);
         } else if (const auto* thicken = dynamic_cast<const ThickenDefinition*>(&definition)) {
@@ -2057,7 +2058,16 @@ private:
         v.startMatching = small();
         v.endMatching = small();
         values.End();
-        return std::make_unique<LoftDefinition>(std::move(profiles), v);
+        CComPtr<HostFeature> guide;
+        if (NextLineIs("guide")) {
+            Row guideRow = Line("guide");
+            guide = SketchFeature(guideRow);
+            guideRow.End();
+            for (const CComPtr<HostFeature>& profile : profiles)
+                if (profile.p == guide.p) guideRow.Fail("a loft's guide curve is one of its profiles");
+            if (v.closed || v.ruled) guideRow.Fail("a loft along a guide curve is open and smooth");
+        }
+        return std::make_unique<LoftDefinition>(std::move(profiles), v, guide);
     }
 
     std::unique_ptr<FeatureDefinition> ReadThicken() {
