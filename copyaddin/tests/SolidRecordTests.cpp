@@ -45,6 +45,8 @@
 #include "platform/host/ISheetMetalFeatureData.h"
 #include "tests/support/Fixtures.h"
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <numbers>
 
@@ -1935,6 +1937,19 @@ TEST_F(SolidRecordTest, ASketchedBendIsCopiedWithItsLineItsFixedFaceAndItsOwnAll
     const Solid copy = SolidOf(target);
     EXPECT_TRUE(copy.valid);
     EXPECT_NEAR(copy.volume, source.volume, 1e-6 * source.volume);
+    // The source is bent (an allowance factor below a half lengthens the sheet), and the copy
+    // is bent the same way: the same centre of mass, moments and reach.
+    EXPECT_GT(source.volume, kL * kW * kT * (1 + 1e-6));
+    auto massOf = [](IModelDoc* part) {
+        std::array<double, 12> values{};
+        CComQIPtr<IPartDoc> asPart(part);
+        CComPtr<IBody2> body;
+        if (asPart && asPart->GetBody(&body) == S_OK && body) body->GetMassProperties(1.0, values.data());
+        return values;
+    };
+    const std::array<double, 12> sourceMass = massOf(doc), copyMass = massOf(target);
+    for (int k : {0, 1, 2}) EXPECT_NEAR(copyMass[k], sourceMass[k], 1e-9) << "centroid " << k;
+    for (int k : {4, 6, 7, 8}) EXPECT_NEAR(copyMass[k], sourceMass[k], 1e-6 * std::fabs(sourceMass[k])) << "value " << k;
     // Read back from the copy: the same values, position 4 passed as 0, the same fixed face and allowance.
     ASSERT_TRUE(host.ActivateDocument(L"Target"));
     std::unique_ptr<SFeature> again(Clipboard().CaptureHostFeature(made, unsupported));
