@@ -801,6 +801,70 @@ TEST_F(SolidRecordBodies, ABossScopedToOneBodyOfTwoUnitesWithThatBodyInTheCopy) 
     }
 }
 
+// A cut revolved round a line along x over the plate's front edge, scoped to the block: the
+// ring reaches into the plate and the block, but takes material from the block alone, in the
+// source and in the copy.
+TEST_F(SolidRecordBodies, ACutRevolveScopedToTheBlockCutsOnlyTheBlockInTheCopy) {
+    doc->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_TRUE(SelectNamed(L"Top Plane", L"PLANE", 0, false));
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    CentreLine({0.06, 0.0, 0.03}, {0.1, 0.0, 0.03});
+    Line({0.072, 0.0, 0.0}, {0.088, 0.0, 0.0});
+    Line({0.088, 0.0, 0.0}, {0.088, 0.0, 0.01});
+    Line({0.088, 0.0, 0.01}, {0.072, 0.0, 0.01});
+    Line({0.072, 0.0, 0.01}, {0.072, 0.0, 0.0});
+    const double before = SolidOf(doc).volume;
+    ASSERT_TRUE(SelectAt(L"SOLIDBODY", kInBlock, 1));
+    CComPtr<IFeature> cut;
+    ASSERT_EQ(Manager()->FeatureRevolveCut(2 * std::numbers::pi, 0, 0.0, hostapi::kRevolveOneDirection, 0, 1, 0, &cut),
+              S_OK)
+        << Failure();
+    const Solid source = SolidOf(doc);
+    ASSERT_EQ(source.bodies, 2);
+    ASSERT_LT(source.volume, before * (1 - 1e-6));
+    // The plate keeps its hole-drilled volume: only the block lost material.
+    std::vector<CComPtr<IBody2>> mine;
+    ASSERT_EQ(GetPartBodies(doc, mine), 1);
+    double plate = 0.0;
+    for (const CComPtr<IBody2>& body : mine) {
+        double values[12] = {};
+        body->GetMassProperties(1.0, values);
+        plate = std::max(plate, values[3]);
+    }
+    EXPECT_NEAR(plate, kLength * kWidth * kThickness - std::numbers::pi * kHoleRadius * kHoleRadius * kThickness,
+                1e-9 * plate);
+
+    CComPtr<IModelDoc> target = Plate(L"Target");
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+    SelectFeatures(doc, {block, NameOf(cut)});
+    Copy();
+    ASSERT_EQ(Clipboard().GetErrorState(), 0) << Narrow(Clipboard().GetLastCaptureFailure());
+    ASSERT_TRUE(host.ActivateDocument(L"Target"));
+    Paste();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 0)
+        << Narrow(Clipboard().GetLastPasteFailure()) << "; " << host.LastCreationFailure(L"Target");
+    const Solid copy = SolidOf(target);
+    EXPECT_TRUE(copy.valid);
+    EXPECT_EQ(copy.bodies, 2);
+    EXPECT_NEAR(copy.volume, source.volume, 1e-6 * source.volume);
+    std::vector<CComPtr<IBody2>> copied;
+    ASSERT_EQ(GetPartBodies(target, copied), 1);
+    for (const CComPtr<IBody2>& body : copied) {
+        double values[12] = {};
+        body->GetMassProperties(1.0, values);
+        bool matched = false;
+        for (const CComPtr<IBody2>& other : mine) {
+            double otherValues[12] = {};
+            other->GetMassProperties(1.0, otherValues);
+            bool same = true;
+            for (int i : {0, 1, 2, 3}) same = same && std::abs(values[i] - otherValues[i]) < 1e-9;
+            matched = matched || same;
+        }
+        EXPECT_TRUE(matched) << "a body of volume " << values[3];
+    }
+}
+
 /// A plane built on entities of the plate.
 struct PlaneCase {
     const char* name;
