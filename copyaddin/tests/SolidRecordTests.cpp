@@ -865,6 +865,36 @@ TEST_F(SolidRecordBodies, ACutRevolveScopedToTheBlockCutsOnlyTheBlockInTheCopy) 
     }
 }
 
+// A filled box across the plate's top and the block's foot, cut as a thicken scoped to the
+// block (picked with the thicken's mark 2): the plate keeps its material, in the copy too.
+TEST_F(SolidRecordBodies, ACutThickenScopedToTheBlockCutsOnlyTheBlockInTheCopy) {
+    const double plateVolume =
+        kLength * kWidth * kThickness - std::numbers::pi * kHoleRadius * kHoleRadius * kThickness;
+    Surface(Box({0.075, 0.025, 0.005}, {0.085, 0.035, 0.015}));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(SelectAt(L"SOLIDBODY", kInBlock, 2));
+    CComPtr<IFeature> cut;
+    ASSERT_EQ(Manager()->FeatureCutThicken(0.001, 0, 0, 1, 1, 0, &cut), S_OK) << Failure();
+    const Solid source = SolidOf(doc);
+    ASSERT_EQ(source.bodies, 2);
+    EXPECT_NEAR(source.volume, plateVolume + 0.02 * 0.02 * 0.01 - 0.01 * 0.01 * 0.005, 1e-9 * source.volume);
+
+    CComPtr<IModelDoc> target = Plate(L"Target");
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+    SelectFeatures(doc, {block, NameOf(cut)});
+    Copy();
+    ASSERT_EQ(Clipboard().GetErrorState(), 0) << Narrow(Clipboard().GetLastCaptureFailure());
+    ASSERT_TRUE(host.ActivateDocument(L"Target"));
+    Paste();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 0)
+        << Narrow(Clipboard().GetLastPasteFailure()) << "; " << host.LastCreationFailure(L"Target");
+    const Solid copy = SolidOf(target);
+    EXPECT_TRUE(copy.valid);
+    EXPECT_EQ(copy.bodies, 2);
+    EXPECT_NEAR(copy.volume, source.volume, 1e-9 * source.volume);
+}
+
 /// A plane built on entities of the plate.
 struct PlaneCase {
     const char* name;
