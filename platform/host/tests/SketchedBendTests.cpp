@@ -83,7 +83,7 @@ protected:
 /// The plate bent by a right angle, built from its pieces: the fixed part up to start, the
 /// quarter ring round the axis kR beyond the inner face, the flange of length free standing
 /// up (up) or hanging down from the axis.
-kernel::Shape RightAngleBend(double L, double W, double T, double R, double start, double free, bool up) {
+kernel::Shape RightAngleBend(double W, double T, double R, double start, double free, bool up) {
     const double axisZ = up ? T + R : -R;
     const kernel::Shape fixed = kernel::makeBox({0, 0, 0}, start, W, T).value();
     const kernel::Axis axis{{start, 0, axisZ}, {0, 1, 0}};
@@ -93,7 +93,6 @@ kernel::Shape RightAngleBend(double L, double W, double T, double R, double star
         kernel::makeBox({start, 0, up ? axisZ - (R + T) : axisZ}, R + T, W, R + T).value();
     const kernel::Shape bend = kernel::common(ring, quadrant).value();
     const kernel::Shape flange = kernel::makeBox({start + R, 0, up ? axisZ : axisZ - free}, T, W, free).value();
-    (void)L;
     return kernel::fuseAll({fixed, bend, flange}).value();
 }
 
@@ -124,7 +123,7 @@ TEST_F(SketchedBendTest, RightAngleBendsMatchTheSolidBuiltFromItsPieces) {
                              : c.position == 2 ? kLineX - kR
                                                : kLineX;
         const kernel::Shape expected =
-            RightAngleBend(kL, kW, kT, kR, start, kL - start - allowance, c.direction != 0);
+            RightAngleBend(kW, kT, kR, start, kL - start - allowance, c.direction != 0);
         const kernel::MassProperties want = kernel::massProperties(expected).value();
         const std::array<double, 12> got = Mass();
         EXPECT_NEAR(got[0], want.centroid.x, 1e-9);
