@@ -371,6 +371,7 @@ private:
             m_out << "values " << a.type << ' ' << Flag(a.reverse) << ' ' << Number(a.firstAngle) << ' '
                   << Number(a.secondAngle) << ' ' << Flag(a.merge) << ' ' << Flag(a.featureScope) << ' '
                   << Flag(a.autoSelect) << '\n';
+            WriteScopeBodies(a.scopeBodies, feature);
         } else if (const auto* hole = dynamic_cast<const HoleWizardDefinition*>(&definition)) {
             WriteHole(*hole, feature);
         } else if (const auto* fillet = dynamic_cast<const FilletDefinition*>(&definition)) {
@@ -441,13 +442,14 @@ private:
                   << ' ' << v.alignment << ' ' << v.keepTangency << ' ' << v.advancedSmoothing << ' ' << v.startMatching
                   << ' ' << v.endMatching << ' ' << v.pathAlignment << ' ' << Number(v.twistAngle) << '\n';
         } else if (const auto* loft = dynamic_cast<const LoftDefinition*>(&definition)) {
-            const std::vector<HostFeature*> profiles = loft->SubFeatureList();
+            const auto& profiles = loft->Profiles();
             m_out << "profiles " << profiles.size();
-            for (const HostFeature* profile : profiles) m_out << ' ' << FeatureRef(profile, feature);
+            for (const CComPtr<HostFeature>& profile : profiles) m_out << ' ' << FeatureRef(profile.p, feature);
             m_out << '\n';
             const LoftValues& v = loft->Values();
             m_out << "values " << Flag(v.closed) << ' ' << Flag(v.merge) << ' ' << Flag(v.ruled) << ' ' << v.keepTangency
                   << ' ' << v.startMatching << ' ' << v.endMatching << '\n';
+            if (loft->GuideSketch() != nullptr) m_out << "guide " << FeatureRef(loft->GuideSketch(), feature) << '\n';
         } else if (const auto* surface = dynamic_cast<const SurfaceBodyDefinition*>(&definition)) {
             Shape(surface->Surface(), feature);
         } else if (const auto* thicken = dynamic_cast<const ThickenDefinition*>(&definition)) {
@@ -456,6 +458,7 @@ private:
             m_out << "surface " << FeatureRef(thicken->Surface(), feature) << '\n';
             m_out << "values " << Number(a.thickness) << ' ' << a.side << ' ' << Flag(a.fill) << ' ' << Flag(a.merge)
                   << ' ' << Flag(a.featureScope) << ' ' << Flag(a.autoSelect) << '\n';
+            WriteScopeBodies(a.scopeBodies, feature);
         } else if (const auto* sheet = dynamic_cast<const SheetMetalDefinition*>(&definition)) {
             WriteSheetMetal(*sheet, feature);
         } else if (const auto* step = dynamic_cast<const ConversionStepDefinition*>(&definition)) {
@@ -650,6 +653,13 @@ private:
         m_out << "bound " << Bound(extrusion.SecondBound(), feature) << '\n';
         m_out << "scope " << Flag(a.featureScope) << ' ' << Flag(a.autoSelect) << ' ' << a.scopeBodies.size() << '\n';
         for (const EntityReference& body : a.scopeBodies) m_out << "entity " << Entity(body, feature) << '\n';
+    }
+
+    /// The chosen bodies of a revolve's or thicken's scope, when it has any.
+    void WriteScopeBodies(const std::vector<EntityReference>& bodies, const HostFeature& feature) {
+        if (bodies.empty()) return;
+        m_out << "scope-bodies " << bodies.size() << '\n';
+        for (const EntityReference& body : bodies) m_out << "entity " << Entity(body, feature) << '\n';
     }
 
     void WriteHole(const HoleWizardDefinition& hole, const HostFeature& feature) {
@@ -1561,6 +1571,27 @@ private:
         return std::make_unique<ExtrusionDefinition>(extrusionKind, sketch, a, std::move(first), std::move(second), merge);
     }
 
+    /// The chosen bodies of a revolve's or thicken's scope that follow its values: none unless
+    /// chosen is set, and then at least one.
+    std::vector<EntityReference> ScopeBodies(Row& values, bool chosen) {
+        std::vector<EntityReference> bodies;
+        if (NextLineIs("scope-bodies")) {
+            Row scope = Line("scope-bodies");
+            const std::size_t count = scope.Count();
+            scope.End();
+            if (!chosen) scope.Fail("a feature scope that is not of chosen bodies names bodies");
+            for (std::size_t k = 0; k < count; ++k) {
+                Row row = Line("entity");
+                EntityReference body = Entity(row);
+                row.End();
+                if (body.shape.type() != kernel::ShapeType::Face) row.Fail("a body of a feature scope is named by a face");
+                bodies.push_back(body);
+            }
+        }
+        if (chosen && bodies.empty()) values.Fail("a feature scope of chosen bodies names none");
+        return bodies;
+    }
+
     std::unique_ptr<FeatureDefinition> ReadRevolve() {
         Row kindRow = Line("kind");
         const std::string kind = kindRow.Word();
@@ -1597,6 +1628,7 @@ private:
         a.featureScope = values.Flag();
         a.autoSelect = values.Flag();
         values.End();
+        a.scopeBodies = ScopeBodies(values, a.featureScope && !a.autoSelect);
         if (const std::string why = RefusalOf(a); !why.empty()) values.Fail("the revolve's values are refused: " + why);
         return std::make_unique<RevolveDefinition>(kind == "boss" ? RevolveKind::Boss : RevolveKind::Cut, sketch,
                                                    std::move(axis), a);
@@ -2026,7 +2058,16 @@ private:
         v.startMatching = small();
         v.endMatching = small();
         values.End();
-        return std::make_unique<LoftDefinition>(std::move(profiles), v);
+        CComPtr<HostFeature> guide;
+        if (NextLineIs("guide")) {
+            Row guideRow = Line("guide");
+            guide = SketchFeature(guideRow);
+            guideRow.End();
+            for (const CComPtr<HostFeature>& profile : profiles)
+                if (profile.p == guide.p) guideRow.Fail("a loft's guide curve is one of its profiles");
+            if (v.closed || v.ruled) guideRow.Fail("a loft along a guide curve is open and smooth");
+        }
+        return std::make_unique<LoftDefinition>(std::move(profiles), v, guide);
     }
 
     std::unique_ptr<FeatureDefinition> ReadThicken() {
@@ -2047,6 +2088,7 @@ private:
         a.featureScope = values.Flag();
         a.autoSelect = values.Flag();
         values.End();
+        a.scopeBodies = ScopeBodies(values, a.featureScope && !a.autoSelect);
         if (!a.fill && !(a.thickness > 0.0)) values.Fail("a thicken's thickness is not positive");
         return std::make_unique<ThickenDefinition>(kind == "cut", surface, a);
     }

@@ -9,6 +9,7 @@
 #include "platform/host/detail/PartModel.h"
 
 #include <string>
+#include <vector>
 
 namespace hoststandin::detail {
 
@@ -23,6 +24,9 @@ struct RevolveArguments {
     bool merge = true;
     bool featureScope = true;
     bool autoSelect = true;
+    /// With a scope of chosen bodies (featureScope, not autoSelect): the bodies it acts on, each
+    /// by a face of it.
+    std::vector<EntityReference> scopeBodies = {};
 };
 
 /// Why the values cannot make a revolve; empty when they can.
