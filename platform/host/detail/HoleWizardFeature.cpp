@@ -549,6 +549,27 @@ private:
     }
 };
 
+/// A tap or pipe tap gets its cosmetic thread as a sub-feature after whatever it owns already;
+/// the thread follows the hole, its values come from the hole's.
+void AddHoleThread(const std::shared_ptr<HostState>& state, const std::shared_ptr<PartModel>& part, HostFeature& made,
+                   const HoleArguments& arguments) {
+    if (arguments.genericType != hostapi::kHoleTap && arguments.genericType != hostapi::kHolePipeTap) return;
+    CosmeticThreadValues values;
+    values.diameter = arguments.values[0];
+    values.length = arguments.values[2];
+    values.applyThread = std::max<LONG>(0, std::lround(arguments.values[8]));
+    values.endCondition = arguments.genericType == hostapi::kHoleTap && std::lround(arguments.values[9]) > 0 &&
+                                  std::lround(arguments.values[9]) <= 2
+                              ? std::lround(arguments.values[9])
+                              : 0;
+    values.standard = HoleStandardName(arguments.standard);
+    values.size = arguments.size;
+    CComPtr<HostFeature> thread(new HostFeature(state, part, std::make_unique<CosmeticThreadDefinition>(values, std::nullopt),
+                                                part->UniqueName(L"Cosmetic Thread")));
+    thread->owner = &made;
+    made.subFeatures.push_back(thread);
+}
+
 }  // namespace
 
 HoleArguments SimpleHoleArguments(const SimpleHoleValues& values) {
@@ -872,25 +893,7 @@ HRESULT HostDocument::CreateHoleWizard(const HoleArguments& arguments, IFeature*
         if (made == nullptr) return S_FALSE;
         sketch->owner = made;
         made->subFeatures.push_back(sketch);
-        if (simple == nullptr &&
-            (arguments.genericType == hostapi::kHoleTap || arguments.genericType == hostapi::kHolePipeTap)) {
-            // The hole's thread follows the hole: its values come from the hole's.
-            CosmeticThreadValues values;
-            values.diameter = arguments.values[0];
-            values.length = arguments.values[2];
-            values.applyThread = std::max<LONG>(0, std::lround(arguments.values[8]));
-            values.endCondition = arguments.genericType == hostapi::kHoleTap && std::lround(arguments.values[9]) > 0 &&
-                                          std::lround(arguments.values[9]) <= 2
-                                      ? std::lround(arguments.values[9])
-                                      : 0;
-            values.standard = HoleStandardName(arguments.standard);
-            values.size = arguments.size;
-            CComPtr<HostFeature> thread(new HostFeature(m_state, m_part,
-                                                        std::make_unique<CosmeticThreadDefinition>(values, std::nullopt),
-                                                        m_part->UniqueName(L"Cosmetic Thread")));
-            thread->owner = made;
-            made->subFeatures.push_back(thread);
-        }
+        if (simple == nullptr) AddHoleThread(m_state, m_part, *made, arguments);
         m_part->selection.clear();
         if (feature != nullptr) {
             *feature = made;
@@ -928,6 +931,8 @@ HRESULT HostDocument::PlaceOnSpatialSketch(const HoleArguments& arguments, HostF
                                                              std::nullopt);
     HostFeature* made = m_part->AddGeometryFeature(std::move(definition));
     if (made == nullptr) return S_FALSE;
+    // The 3-D sketch stays the hole's first sub-feature; a tap's thread comes after it.
+    AddHoleThread(m_state, m_part, *made, arguments);
     m_part->selection.clear();
     if (feature != nullptr) {
         *feature = made;

@@ -1676,13 +1676,14 @@ private:
             }
         }
         thread.End();
+        if (!threadName.empty() && a.genericType != hostapi::kHoleTap && a.genericType != hostapi::kHolePipeTap)
+            thread.Fail("only a tap or a pipe tap has a cosmetic thread");
         if (NextLineIs("position-sketch")) {
             Row spatial = Line("position-sketch");
             CComPtr<HostFeature> sketch = SketchFeature(spatial);
             if (!sketch->Sketch()->Frame().spatial) spatial.Fail("feature " + Utf8(sketch->Name()) + " is no 3-D sketch");
             if (sketch->owner != nullptr) spatial.Fail("feature " + Utf8(sketch->Name()) + " belongs to another feature");
             spatial.End();
-            if (!threadName.empty()) thread.Fail("a hole on a 3-D sketch has no thread");
             if (face) spatial.Fail("a hole on a 3-D sketch has no placement face");
             return std::make_unique<HoleWizardDefinition>(a, sketch, direction, std::nullopt);
         }
