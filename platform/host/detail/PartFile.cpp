@@ -1230,11 +1230,9 @@ private:
             }
             if (!threadName.empty()) {
                 if (m_part->FindFeature(threadName) != nullptr) head.Fail("two features are named " + Utf8(threadName));
-                CComPtr<HostFeature> thread(new HostFeature(m_state, m_part,
-                                                            std::make_unique<MarkerDefinition>(hostapi::kTypeCosmeticThread),
-                                                            threadName));
-                thread->owner = made;
-                made->subFeatures.push_back(thread);
+                // The thread follows the hole it was made with, its edge found on the body again.
+                if (AddHoleThread(m_state, m_part, *made, threadName) == nullptr)
+                    head.Fail("feature " + Utf8(made->Name()) + " takes no cosmetic thread");
             }
             for (const CComPtr<HostFeature>& sub : conversionSubs) {
                 sub->owner = made;

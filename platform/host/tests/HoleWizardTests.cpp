@@ -5,6 +5,8 @@
 #include "platform/host/tests/SolidTestSupport.h"
 
 #include "platform/host/ICosmeticThreadFeatureData.h"
+#include "platform/host/ICurve.h"
+#include "platform/host/IEdge.h"
 #include "platform/host/IEntity.h"
 #include "platform/host/IHoleWizardFeatureData.h"
 #include "platform/host/ISketch.h"
@@ -196,6 +198,22 @@ TEST_F(HoleWizardTest, ATapOnA3DSketchCarriesItsThreadAfterTheSketch) {
     EXPECT_DOUBLE_EQ(length, 0.006);
     EXPECT_EQ(apply, 1);
     EXPECT_EQ(size.ToWString(), L"M8");
+    // The thread lies on the circle where the hole enters the top.
+    SHORT granted = 0;
+    ASSERT_EQ(data->AccessSelections(document, nullptr, &granted), S_OK);
+    CComPtr<IDispatch> edgeObject;
+    EXPECT_EQ(data->GetEdge(&edgeObject), S_OK);
+    data->ReleaseSelectionAccess();
+    CComQIPtr<IEdge> edge(edgeObject);
+    ASSERT_TRUE(edge);
+    CComPtr<ICurve> curve;
+    ASSERT_EQ(edge->GetCurve(&curve), S_OK);
+    double circle[7] = {};
+    ASSERT_EQ(curve->GetCircleParameters(circle), S_OK);
+    EXPECT_NEAR(circle[0], kX, 1e-9);
+    EXPECT_NEAR(circle[1], kY, 1e-9);
+    EXPECT_NEAR(circle[2], kT, 1e-9);
+    EXPECT_NEAR(circle[6], 0.0034, 1e-9);
 }
 
 TEST_F(HoleWizardTest, UpToNextStopsWhereTheHoleComesOutAndThroughAllGoesOn) {
