@@ -237,8 +237,25 @@ int SSketch::AddSegmentEntity(ISketchSegment* segment) {
             points.push_back(ToModelCoordinates(FRPosition(coordinates[i], coordinates[i + 1], coordinates[i + 2])));
         if (points.size() < 2) return 0;
         entity = new SSketchSpline(std::move(points));
+    } else if (type == hostapi::kSegmentEllipse) {
+        double axes[9] = {};
+        if (segment->GetEllipseAxes(axes) != S_OK) return 0;
+        const FRPosition centre = ToModelCoordinates(PointOf(axes));
+        const FRPosition major = ToModelCoordinates(PointOf(axes + 3));
+        const FRPosition minor = ToModelCoordinates(PointOf(axes + 6));
+        const bool full = a == b;
+        // A full ellipse needs no side; an elliptic arc keeps the side that gives it sense 1,
+        // the counter-clockwise run from start to end in which the host gives it.
+        auto* ellipse = new SSketchEllipse(centre, major, minor, a, b, ToModelCoordinates(FRPosition()), full);
+        ellipse->SetSketch(this);
+        if (!full) {
+            const FRVector across = normalise(GetPlaneNormal() * normalise(b - a)) * 0.1;
+            ellipse->SetSide(a + across);
+            if (ellipse->GetDirection() != 1) ellipse->SetSide(a - across);
+        }
+        entity = ellipse;
     } else {
-        // Ellipses and parabolas: the host does not give what would draw them again.
+        // Parabolas: the host does not give what would draw them again.
         return 0;
     }
     AddEntity(entity);
@@ -393,6 +410,12 @@ int SSketch::GetEntityEndPoints(const SSketchEntity* entity, FRPosition& start, 
         start = arc->GetStart();
         end = arc->GetEnd();
         return 3;
+    }
+    case 4: {
+        const auto* ellipse = static_cast<const SSketchEllipse*>(entity);
+        start = ellipse->GetStart();
+        end = ellipse->GetEnd();
+        return 4;
     }
     case 5: {
         const auto* spline = static_cast<const SSketchSpline*>(entity);

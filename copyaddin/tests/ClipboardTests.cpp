@@ -14,6 +14,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 using testing::ElementsAre;
 using testing::HasSubstr;
 using namespace traxeltest;
@@ -112,6 +114,64 @@ TEST_F(ClipboardTest, CopiedReferenceGeometryAndSketchesArePastedInSelectionOrde
     ASSERT_EQ(sketch->segments.size(), 2u);
     EXPECT_EQ(sketch->segments[1].kind, L"circle");
     EXPECT_NEAR(sketch->segments[1].radius, 0.02, 1e-12);
+}
+
+TEST_F(ClipboardTest, ASketchOfEveryEntityKindIsDrawnAgainWithItsGeometry) {
+    CComPtr<IModelDoc> source = NewPart(L"Source");
+    AddPlane(source, {0, 0, 0.01}, {1, 0, 0.01}, {0, 1, 0.01});
+    ASSERT_EQ(source->InsertSketch(), S_OK);
+    const double z = 0.01;
+    const auto drawn = [](HRESULT status, const CComPtr<ISketchSegment>& segment) {
+        return status == S_OK && segment;
+    };
+    {
+        CComPtr<ISketchSegment> line, ccw, cw, circle, ellipse, half, spline;
+        EXPECT_TRUE(drawn(source->CreateSketchLine(0.0, 0.0, z, 0.03, 0.0, z, &line), line));
+        EXPECT_EQ(source->CreateSketchCentreLine(0.0, -0.01, z, 0.0, 0.04, z), S_OK);
+        EXPECT_TRUE(drawn(source->CreateSketchArc(0.05, 0.0, z, 0.06, 0.0, z, 0.05, 0.01, z, 1, &ccw), ccw));
+        EXPECT_TRUE(drawn(source->CreateSketchArc(0.08, 0.0, z, 0.09, 0.0, z, 0.08, 0.01, z, -1, &cw), cw));
+        EXPECT_TRUE(drawn(source->CreateSketchCircle(0.0, 0.0, z, 0.02, 0.0, z, &circle), circle));
+        EXPECT_TRUE(drawn(source->CreateSketchEllipse(0.05, 0.05, z, 0.07, 0.05, z, 0.05, 0.06, z, &ellipse), ellipse));
+        EXPECT_TRUE(drawn(source->CreateSketchEllipticArc(0.1, 0.05, z, 0.12, 0.05, z, 0.1, 0.06, z, 0.1, 0.06, z, 0.12,
+                                                         0.05, z, &half),
+                          half));
+        const double through[] = {0.0, 0.06, z, 0.02, 0.07, z, 0.04, 0.065, z, 0.06, 0.08, z};
+        EXPECT_TRUE(drawn(source->CreateSketchSpline(4, through, &spline), spline));
+    }
+    ASSERT_EQ(source->InsertSketch(), S_OK);
+    const auto before = host.SketchOf(L"Source", L"Sketch1");
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->segments.size(), 8u);
+
+    SelectFeatures(source, {L"Sketch1"});
+    Copy();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1) << Narrow(Clipboard().GetLastCaptureFailure());
+    NewPart(L"Target");
+    Paste();
+    EXPECT_EQ(Clipboard().GetRecordCount(), 0);
+    const auto after = host.SketchOf(L"Target", L"Sketch1");
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->segments.size(), before->segments.size());
+    const auto near = [](const hoststandin::Point3& a, const hoststandin::Point3& b) {
+        return std::abs(a[0] - b[0]) < 1e-9 && std::abs(a[1] - b[1]) < 1e-9 && std::abs(a[2] - b[2]) < 1e-9;
+    };
+    for (std::size_t i = 0; i < before->segments.size(); ++i) {
+        const auto& was = before->segments[i];
+        const auto& is = after->segments[i];
+        SCOPED_TRACE(Narrow(was.kind) + " " + std::to_string(i));
+        EXPECT_EQ(is.kind, was.kind);
+        EXPECT_EQ(is.construction, was.construction);
+        EXPECT_TRUE(near(is.start, was.start));
+        EXPECT_TRUE(near(is.end, was.end));
+        EXPECT_TRUE(near(is.centre, was.centre));
+        EXPECT_NEAR(is.radius, was.radius, 1e-9);
+        EXPECT_NEAR(is.majorRadius, was.majorRadius, 1e-9);
+        EXPECT_NEAR(is.minorRadius, was.minorRadius, 1e-9);
+        EXPECT_EQ(is.direction, was.direction);
+        ASSERT_EQ(is.points.size(), was.points.size());
+        for (std::size_t k = 0; k < was.points.size(); ++k) EXPECT_TRUE(near(is.points[k], was.points[k]));
+    }
+    EXPECT_EQ(after->points.size(), before->points.size());
 }
 
 TEST_F(ClipboardTest, CutDeletesOnlyWhenEveryFeatureWasCaptured) {
