@@ -236,7 +236,35 @@ int SSketch::AddSegmentEntity(ISketchSegment* segment) {
         for (std::size_t i = 0; i + 2 < coordinates.size(); i += 3)
             points.push_back(ToModelCoordinates(FRPosition(coordinates[i], coordinates[i + 1], coordinates[i + 2])));
         if (points.size() < 2) return 0;
-        entity = new SSketchSpline(std::move(points));
+        auto* spline = new SSketchSpline(std::move(points));
+        // A spline given by its poles passes through no points of its own but its ends: its
+        // block is what draws it again.
+        CComVariant header, knots, controls;
+        const HRESULT block = segment->GetSplineParameters(&header, &knots, &controls);
+        if (block == S_OK) {
+            const std::vector<LONG> head = traxel::LongArray(header);
+            const std::vector<double> knotValues = traxel::DoubleArray(knots);
+            std::vector<double> controlValues = traxel::DoubleArray(controls);
+            const long dimension = head.size() == 4 ? head[0] : 0;
+            const long order = head.size() == 4 ? head[1] : 0;
+            const long count = head.size() == 4 ? head[2] : 0;
+            if ((dimension != 3 && dimension != 4) || order < 2 || count < order ||
+                knotValues.size() != static_cast<std::size_t>(count + order) ||
+                controlValues.size() != static_cast<std::size_t>(count * dimension)) {
+                delete spline;
+                return 0;
+            }
+            for (std::size_t i = 0; i < controlValues.size(); i += static_cast<std::size_t>(dimension)) {
+                const FRPosition p =
+                    ToModelCoordinates(FRPosition(controlValues[i], controlValues[i + 1], controlValues[i + 2]));
+                controlValues[i] = p.x(), controlValues[i + 1] = p.y(), controlValues[i + 2] = p.z();
+            }
+            spline->SetBlock(std::vector<long>(head.begin(), head.end()), knotValues, std::move(controlValues));
+        } else if (FAILED(block)) {
+            delete spline;
+            return 0;
+        }
+        entity = spline;
     } else if (type == hostapi::kSegmentEllipse) {
         double axes[9] = {};
         if (segment->GetEllipseAxes(axes) != S_OK) return 0;

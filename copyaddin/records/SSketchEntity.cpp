@@ -235,7 +235,26 @@ SSketchEntity* SSketchEllipse::Clone() const {
 
 int SSketchSpline::Create() {
     IModelDoc* model = ModelOf(m_pSketch);
-    if (model == nullptr || m_points.size() < 2) return 0;
+    if (model == nullptr) return 0;
+    if (HasBlock()) {
+        // The control points' x, y and z go into the sketch; a weight goes as it is.
+        const long dimension = m_header[0];
+        std::vector<double> controls = m_controls;
+        if (dimension >= 3)
+            for (std::size_t i = 0; i + static_cast<std::size_t>(dimension) <= controls.size();
+                 i += static_cast<std::size_t>(dimension)) {
+                const FRPosition p = ToSketchCoordinates(FRPosition(controls[i], controls[i + 1], controls[i + 2]));
+                controls[i] = p.x(), controls[i + 1] = p.y(), controls[i + 2] = p.z();
+            }
+        const LONG header[4] = {static_cast<LONG>(m_header[0]), static_cast<LONG>(m_header[1]),
+                                static_cast<LONG>(m_header[2]), static_cast<LONG>(m_header[3])};
+        CComPtr<ISketchSegment> made;
+        if (model->CreateSketchSplineFromParameters(header, m_knots.data(), controls.data(), &made) == S_OK && made) {
+            ApplyFixedRelations(made);
+            return 1;
+        }
+    }
+    if (m_points.size() < 2) return 0;
     std::vector<double> coordinates;
     coordinates.reserve(m_points.size() * 3);
     for (const FRPosition& point : m_points) {
@@ -252,6 +271,7 @@ int SSketchSpline::Create() {
 
 SSketchEntity* SSketchSpline::Clone() const {
     auto* copy = new SSketchSpline(m_points);
+    copy->SetBlock(m_header, m_knots, m_controls);
     copy->CopyRelations(m_nRelationCount, m_relationNames);
     return copy;
 }

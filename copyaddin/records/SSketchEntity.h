@@ -1,5 +1,6 @@
 // The entities of a 2-D sketch record, each in model coordinates: points, lines, centre lines,
-// arcs and circles, ellipses and elliptic arcs, and splines held by the points they pass through. Each draws itself into
+// arcs and circles, ellipses and elliptic arcs, and splines held by their B-spline block and the
+// points they pass through. Each draws itself into
 // the open host sketch of the paste target, its points first taken into the sketch's
 // coordinates by the owning record's transform; a segment keeps the names of its relations and
 // gives a fixed one back after it is drawn.
@@ -158,7 +159,8 @@ private:
     unsigned char m_full;
 };
 
-/// A spline held by the points it passes through.
+/// A spline held by its B-spline block, when the host gave one, and by the points it passes
+/// through; it is drawn again from the block, else through the points.
 class SSketchSpline : public SSketchEntity {
 public:
     explicit SSketchSpline(std::vector<FRPosition> points, SSketch* sketch = nullptr)
@@ -167,7 +169,19 @@ public:
     int GetKind() const override { return 5; }
     SSketchEntity* Clone() const override;
     const std::vector<FRPosition>& GetPoints() const { return m_points; }
+    /// The block: header (values per control point, order, control point count, periodic
+    /// flag), knots, and control values whose x, y and z are model coordinates.
+    void SetBlock(std::vector<long> header, std::vector<double> knots, std::vector<double> controls) {
+        m_header = std::move(header);
+        m_knots = std::move(knots);
+        m_controls = std::move(controls);
+    }
+    bool HasBlock() const { return m_header.size() == 4; }
+    const std::vector<double>& GetControls() const { return m_controls; }
 
 private:
     std::vector<FRPosition> m_points;
+    std::vector<long> m_header;
+    std::vector<double> m_knots;
+    std::vector<double> m_controls;
 };

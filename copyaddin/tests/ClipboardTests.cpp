@@ -10,6 +10,8 @@
 #include "platform/host/HostFeatureTypes.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/ISketch.h"
+#include "platform/host/ISketchSegment.h"
 #include "tests/support/Fixtures.h"
 
 #include <gmock/gmock.h>
@@ -137,11 +139,40 @@ TEST_F(ClipboardTest, ASketchOfEveryEntityKindIsDrawnAgainWithItsGeometry) {
                           half));
         const double through[] = {0.0, 0.06, z, 0.02, 0.07, z, 0.04, 0.065, z, 0.06, 0.08, z};
         EXPECT_TRUE(drawn(source->CreateSketchSpline(4, through, &spline), spline));
+        // A rational spline given by its poles, which passes through none of them but its ends.
+        CComPtr<ISketchSegment> poles;
+        const LONG header[4] = {4, 4, 5, 0};
+        const double knots[] = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+        const double controls[] = {0.0,  0.09, z, 1, 0.02, 0.12, z, 0.5, 0.04, 0.09, z, 1,
+                                   0.06, 0.12, z, 2, 0.08, 0.09, z, 1};
+        EXPECT_TRUE(drawn(source->CreateSketchSplineFromParameters(header, knots, controls, &poles), poles));
     }
     ASSERT_EQ(source->InsertSketch(), S_OK);
     const auto before = host.SketchOf(L"Source", L"Sketch1");
     ASSERT_TRUE(before);
-    ASSERT_EQ(before->segments.size(), 8u);
+    ASSERT_EQ(before->segments.size(), 9u);
+    // The B-spline blocks of the sketch's splines given by poles, in segment order.
+    const auto blocks = [](IModelDoc* document) {
+        std::vector<std::vector<double>> found;
+        CComPtr<IFeature> feature = FeatureNamed(document, L"Sketch1");
+        CComPtr<IDispatch> object;
+        if (!feature || feature->GetFeatureObject(&object) != S_OK) return found;
+        CComQIPtr<ISketch> sketch(object);
+        CComVariant segments;
+        if (!sketch || sketch->GetSegments(&segments) != S_OK) return found;
+        for (const CComPtr<ISketchSegment>& segment : traxel::DispatchArray<ISketchSegment>(segments)) {
+            CComVariant header, knots, controls;
+            if (segment->GetSplineParameters(&header, &knots, &controls) != S_OK) continue;
+            std::vector<double> block;
+            for (LONG v : traxel::LongArray(header)) block.push_back(static_cast<double>(v));
+            for (double v : traxel::DoubleArray(knots)) block.push_back(v);
+            for (double v : traxel::DoubleArray(controls)) block.push_back(v);
+            found.push_back(block);
+        }
+        return found;
+    };
+    const auto sourceBlocks = blocks(source);
+    ASSERT_EQ(sourceBlocks.size(), 1u);
 
     SelectFeatures(source, {L"Sketch1"});
     Copy();
@@ -172,6 +203,10 @@ TEST_F(ClipboardTest, ASketchOfEveryEntityKindIsDrawnAgainWithItsGeometry) {
         for (std::size_t k = 0; k < was.points.size(); ++k) EXPECT_TRUE(near(is.points[k], was.points[k]));
     }
     EXPECT_EQ(after->points.size(), before->points.size());
+    const auto targetBlocks = blocks(host.ActiveDocument());
+    ASSERT_EQ(targetBlocks.size(), 1u);
+    ASSERT_EQ(targetBlocks[0].size(), sourceBlocks[0].size());
+    for (std::size_t i = 0; i < sourceBlocks[0].size(); ++i) EXPECT_NEAR(targetBlocks[0][i], sourceBlocks[0][i], 1e-9);
 }
 
 TEST_F(ClipboardTest, CutDeletesOnlyWhenEveryFeatureWasCaptured) {
