@@ -86,6 +86,15 @@ SSketch::SSketch(IFace2* face) {
                 double circle[7] = {};
                 curve->GetCircleParameters(circle);
                 AddEntity(new SSketchCircle(PointOf(circle), PointOf(start), PointOf(end), PointOf(mid)));
+            } else if (double axes[11] = {}; kind == hostapi::kCurveEllipse && curve->GetEllipseAxes(axes) == S_OK) {
+                // The ends of both axes; the mid point gives an arc's sense, and the record
+                // draws it from whichever end makes it run counter-clockwise.
+                const FRPosition centre = PointOf(axes);
+                const FRPosition major = centre + FRVector(axes[4], axes[5], axes[6]) * axes[3];
+                const FRPosition minor = centre + FRVector(axes[8], axes[9], axes[10]) * axes[7];
+                const FRPosition a = PointOf(start);
+                const FRPosition b = PointOf(end);
+                AddEntity(new SSketchEllipse(centre, major, minor, a, b, PointOf(mid), a == b));
             } else {
                 std::vector<FRPosition> samples;
                 for (int i = 0; i <= 8; ++i) {

@@ -13,6 +13,7 @@
 #include "platform/host/ISketch.h"
 #include "platform/host/ISketchSegment.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/ReferenceSolids.h"
 
 #include <gmock/gmock.h>
 
@@ -207,6 +208,61 @@ TEST_F(ClipboardTest, ASketchOfEveryEntityKindIsDrawnAgainWithItsGeometry) {
     ASSERT_EQ(targetBlocks.size(), 1u);
     ASSERT_EQ(targetBlocks[0].size(), sourceBlocks[0].size());
     for (std::size_t i = 0; i < sourceBlocks[0].size(); ++i) EXPECT_NEAR(targetBlocks[0][i], sourceBlocks[0][i], 1e-9);
+}
+
+TEST_F(ClipboardTest, AFacesEllipticLoopsBecomeEllipsesOfTheSketch) {
+    // A plate with an elliptic hole through it and an elliptic notch cut into its front edge:
+    // the top's loops hold a full ellipse and an elliptic arc.
+    const auto opened = host.OpenPartFromShape(testsupport::referenceBox({0, 0, 0}, {0.1, 0.06, 0.01}), L"Plate");
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    CComPtr<IModelDoc> plate = *opened;
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    // Sketched on a plane in the top whose axes are the model's.
+    AddPlane(plate, {0, 0, 0.01}, {1, 0, 0.01}, {0, 1, 0.01});
+    ASSERT_EQ(plate->InsertSketch(), S_OK);
+    CComPtr<ISketchSegment> hole, notch;
+    ASSERT_EQ(plate->CreateSketchEllipse(0.03, 0.03, 0.01, 0.045, 0.03, 0.01, 0.03, 0.038, 0.01, &hole), S_OK);
+    ASSERT_EQ(plate->CreateSketchEllipse(0.07, 0.0, 0.01, 0.085, 0.0, 0.01, 0.07, 0.01, 0.01, &notch), S_OK);
+    ASSERT_EQ(plate->InsertSketch(), S_OK);
+    ASSERT_EQ(plate->InsertCutExtrusion(1, 0, 0, hostapi::kEndThroughAll, 0, 0.0, 0.0, 0, 0, 0, 0, 0, 0, 0, 0, 0), S_OK)
+        << host.LastCreationFailure(L"Plate");
+    plate->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_EQ(plate->SelectByID(CComBSTR(L""), CComBSTR(hostapi::kSelectNameFace), 0.01, 0.05, 0.01, VARIANT_FALSE, 0,
+                                &selected),
+              S_OK);
+    CComPtr<IFace2> top = SSelMgr().GetSelectedFace(plate);
+    ASSERT_TRUE(top);
+    CComPtr<ITraxel> traxel = Automation();
+    VARIANT_BOOL answer = 0;
+    ASSERT_EQ(traxel->AddSketch(top, &answer), S_OK);
+    ASSERT_EQ(answer, 1);
+    NewPart(L"Target");
+    traxel->Paste(&answer);
+    EXPECT_EQ(answer, 1);
+    const auto sketch = host.SketchOf(L"Target", L"Sketch1");
+    ASSERT_TRUE(sketch);
+    std::vector<hoststandin::SketchSegmentRecord> ellipses;
+    for (const auto& segment : sketch->segments)
+        if (segment.kind == L"ellipse" || segment.kind == L"elliptic arc") ellipses.push_back(segment);
+    ASSERT_EQ(ellipses.size(), 2u);
+    // The arc of the notch runs round the part's side of its centre: through (0.07, 0.01).
+    const auto& full = ellipses[0].kind == L"ellipse" ? ellipses[0] : ellipses[1];
+    const auto& arc = ellipses[0].kind == L"ellipse" ? ellipses[1] : ellipses[0];
+    EXPECT_EQ(full.kind, L"ellipse");
+    EXPECT_NEAR(full.centre[0], 0.03, 1e-9);
+    EXPECT_NEAR(full.majorRadius, 0.015, 1e-9);
+    EXPECT_NEAR(full.minorRadius, 0.008, 1e-9);
+    EXPECT_EQ(arc.kind, L"elliptic arc");
+    EXPECT_NEAR(arc.centre[0], 0.07, 1e-9);
+    EXPECT_NEAR(arc.majorRadius, 0.015, 1e-9);
+    EXPECT_NEAR(arc.minorRadius, 0.01, 1e-9);
+    // Its ends are where the notch meets the front edge, and it runs into the plate: drawn
+    // counter-clockwise about the top's normal, from the right end over to the left one.
+    EXPECT_EQ(arc.direction, 1);
+    EXPECT_NEAR(arc.start[0], 0.085, 1e-9);
+    EXPECT_NEAR(arc.end[0], 0.055, 1e-9);
+    EXPECT_NEAR(arc.start[1], 0.0, 1e-9);
+    EXPECT_NEAR(arc.end[1], 0.0, 1e-9);
 }
 
 TEST_F(ClipboardTest, CutDeletesOnlyWhenEveryFeatureWasCaptured) {
