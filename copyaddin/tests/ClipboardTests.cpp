@@ -4,6 +4,7 @@
 #include "copyaddin/ITraxel.h"
 #include "copyaddin/frame/SPlane.h"
 #include "copyaddin/frame/auTraxel_c.h"
+#include "copyaddin/records/S3DSketch.h"
 #include "copyaddin/tests/TraxelTestSupport.h"
 #include "platform/com/ComObject.h"
 #include "copyaddin/frame/HostArrays.h"
@@ -263,6 +264,52 @@ TEST_F(ClipboardTest, AFacesEllipticLoopsBecomeEllipsesOfTheSketch) {
     EXPECT_NEAR(arc.end[0], 0.055, 1e-9);
     EXPECT_NEAR(arc.start[1], 0.0, 1e-9);
     EXPECT_NEAR(arc.end[1], 0.0, 1e-9);
+}
+
+TEST_F(ClipboardTest, A3DSketchComesWithItsLinesAndSplinesButNotWithASplineGivenByPoles) {
+    CComPtr<IModelDoc> source = NewPart(L"Source");
+    ASSERT_EQ(source->Insert3DSketch(), S_OK);
+    CComPtr<ISketchSegment> line, construction, spline;
+    ASSERT_EQ(source->CreateSketchLine(0, 0, 0, 0.01, 0.02, 0.03, &line), S_OK);
+    const double through[] = {0.01, 0.02, 0.03, 0.02, 0.0, 0.04, 0.04, 0.01, 0.02, 0.05, 0.03, 0.0};
+    ASSERT_EQ(source->CreateSketchSpline(4, through, &spline), S_OK);
+    ASSERT_EQ(source->Insert3DSketch(), S_OK);
+    const auto before = host.SketchOf(L"Source", L"3DSketch1");
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->segments.size(), 2u);
+    SelectFeatures(source, {L"3DSketch1"});
+    Copy();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+    NewPart(L"Target");
+    Paste();
+    EXPECT_EQ(Clipboard().GetRecordCount(), 0);
+    const auto after = host.SketchOf(L"Target", L"3DSketch1");
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->segments.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(after->segments[i].kind, before->segments[i].kind);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(after->segments[i].start[k], before->segments[i].start[k], 1e-12);
+            EXPECT_NEAR(after->segments[i].end[k], before->segments[i].end[k], 1e-12);
+        }
+        EXPECT_EQ(after->segments[i].points.size(), before->segments[i].points.size());
+    }
+
+    // Drawn through its two ends, a spline given by poles would be another curve: the sketch
+    // is not copied.
+    ASSERT_EQ(source->Insert3DSketch(), S_OK);
+    CComPtr<ISketchSegment> poles;
+    const LONG header[4] = {3, 3, 4, 0};
+    const double knots[] = {0, 0, 0, 0.5, 1, 1, 1};
+    const double controls[] = {0, 0, 0, 0.01, 0.03, 0.01, 0.03, 0.03, 0.02, 0.04, 0.0, 0.03};
+    ASSERT_EQ(source->CreateSketchSplineFromParameters(header, knots, controls, &poles), S_OK)
+        << host.LastCreationFailure(L"Source");
+    ASSERT_EQ(source->Insert3DSketch(), S_OK);
+    CComPtr<IFeature> polesSketch = FeatureNamed(source, L"3DSketch2");
+    ASSERT_TRUE(polesSketch);
+    int dependent = 0;
+    EXPECT_EQ(S3DSketch::Capture(polesSketch, dependent), nullptr);
+    EXPECT_EQ(dependent, 0);
 }
 
 TEST_F(ClipboardTest, CutDeletesOnlyWhenEveryFeatureWasCaptured) {
