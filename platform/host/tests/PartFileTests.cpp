@@ -4,6 +4,7 @@
 #include "platform/host/tests/KindTestSupport.h"
 #include "platform/host/tests/SolidTestSupport.h"
 
+#include "platform/host/ICosmeticThreadFeatureData.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IModelDocExtension.h"
 #include "platform/host/IModeler.h"
@@ -527,6 +528,21 @@ public:
                   S_OK)
             << Failure();
         ASSERT_TRUE(tap);
+        // Its thread made shorter than the hole gave it: the file keeps what the thread says.
+        CComPtr<IFeature> sketch, thread;
+        ASSERT_EQ(tap->GetFirstSubFeature(&sketch), S_OK);
+        ASSERT_EQ(sketch->GetNextSubFeature(&thread), S_OK);
+        CComPtr<IDispatch> definition;
+        ASSERT_EQ(thread->GetDefinition(&definition), S_OK);
+        CComQIPtr<ICosmeticThreadFeatureData> data(definition.p);
+        ASSERT_TRUE(data);
+        SHORT granted = 0;
+        ASSERT_EQ(data->AccessSelections(document, nullptr, &granted), S_OK);
+        ASSERT_EQ(data->SetLength(0.003), S_OK);
+        ASSERT_EQ(data->SetCallout(CComBSTR(L"M6x1.0 short")), S_OK);
+        VARIANT_BOOL changed = VARIANT_FALSE;
+        ASSERT_EQ(thread->ModifyDefinition(definition, document, nullptr, &changed), S_OK);
+        ASSERT_EQ(changed, VARIANT_TRUE);
     }
 
     /// On a block: holes in rows along two of its edges repeating only the seed along the
