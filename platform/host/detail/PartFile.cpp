@@ -690,6 +690,15 @@ private:
             Refuse(feature, "has a sub-feature " + Utf8(sub->Name()) + " the part file cannot hold");
         }
         m_out << "thread " << (thread != nullptr ? Text(thread->Name()) : std::string("none")) << '\n';
+        if (const auto* threadDefinition =
+                thread != nullptr ? dynamic_cast<const CosmeticThreadDefinition*>(&thread->Definition()) : nullptr) {
+            // What the thread says now, which may differ from what the hole first gave it.
+            const CosmeticThreadValues& v = threadDefinition->Values();
+            m_out << "thread-values " << v.applyThread << ' ' << v.diameterType << ' ' << v.endCondition << ' '
+                  << v.threadClass << ' ' << v.allConfigurations << ' ' << Number(v.diameter) << ' '
+                  << Number(v.length) << ' ' << Text(v.standard) << ' ' << Text(v.size) << ' ' << Text(v.callout)
+                  << '\n';
+        }
         if (hole.OnSpatialSketch()) {
             // A 3-D position sketch is a feature of the history before the hole.
             m_out << "position-sketch " << FeatureRef(sketch, feature) << '\n';
@@ -1112,6 +1121,7 @@ private:
             std::unique_ptr<FeatureDefinition> definition;
             CComPtr<HostFeature> subSketch;
             std::wstring threadName;
+            std::optional<CosmeticThreadValues> threadValues;
             std::vector<CComPtr<HostFeature>> conversionSubs;
             if (kind == "plane") {
                 Row origin = Line("origin");
@@ -1173,7 +1183,7 @@ private:
             } else if (kind == "revolve") {
                 definition = ReadRevolve();
             } else if (kind == "hole") {
-                definition = ReadHole(subSketch, threadName);
+                definition = ReadHole(subSketch, threadName, threadValues);
             } else if (kind == "simple-hole") {
                 definition = ReadSimpleHole(subSketch);
             } else if (kind == "fillet") {
@@ -1240,11 +1250,13 @@ private:
             }
             if (!threadName.empty()) {
                 if (m_part->FindFeature(threadName) != nullptr) head.Fail("two features are named " + Utf8(threadName));
-                CComPtr<HostFeature> thread(new HostFeature(m_state, m_part,
-                                                            std::make_unique<MarkerDefinition>(hostapi::kTypeCosmeticThread),
-                                                            threadName));
-                thread->owner = made;
-                made->subFeatures.push_back(thread);
+                // The thread follows the hole it was made with, its edge found on the body again,
+                // with the values it had when the part was saved.
+                HostFeature* thread = AddHoleThread(m_state, m_part, *made, threadName);
+                if (thread == nullptr) head.Fail("feature " + Utf8(made->Name()) + " takes no cosmetic thread");
+                if (threadValues)
+                    if (auto* values = dynamic_cast<CosmeticThreadDefinition*>(&thread->Definition()))
+                        values->Values() = *threadValues;
             }
             for (const CComPtr<HostFeature>& sub : conversionSubs) {
                 sub->owner = made;
@@ -1681,7 +1693,8 @@ private:
         placement.End();
     }
 
-    std::unique_ptr<FeatureDefinition> ReadHole(CComPtr<HostFeature>& subSketch, std::wstring& threadName) {
+    std::unique_ptr<FeatureDefinition> ReadHole(CComPtr<HostFeature>& subSketch, std::wstring& threadName,
+                                                std::optional<CosmeticThreadValues>& threadValues) {
         Row values = Line("values");
         HoleArguments a;
         a.genericType = values.Long();
@@ -1708,13 +1721,33 @@ private:
             }
         }
         thread.End();
+        if (!threadName.empty() && a.genericType != hostapi::kHoleTap && a.genericType != hostapi::kHolePipeTap)
+            thread.Fail("only a tap or a pipe tap has a cosmetic thread");
+        if (NextLineIs("thread-values")) {
+            Row row = Line("thread-values");
+            if (threadName.empty()) row.Fail("values of a thread the hole does not have");
+            CosmeticThreadValues v;
+            v.applyThread = row.Long();
+            v.diameterType = row.Long();
+            v.endCondition = row.Long();
+            v.threadClass = row.Long();
+            v.allConfigurations = row.Long();
+            v.diameter = row.Number();
+            v.length = row.Number();
+            v.standard = row.Text();
+            v.size = row.Text();
+            v.callout = row.Text();
+            row.End();
+            if (v.endCondition < 0 || v.endCondition > 2 || v.diameter < 0 || v.length < 0)
+                row.Fail("a thread's diameter and length are not negative, its end condition 0 to 2");
+            threadValues = v;
+        }
         if (NextLineIs("position-sketch")) {
             Row spatial = Line("position-sketch");
             CComPtr<HostFeature> sketch = SketchFeature(spatial);
             if (!sketch->Sketch()->Frame().spatial) spatial.Fail("feature " + Utf8(sketch->Name()) + " is no 3-D sketch");
             if (sketch->owner != nullptr) spatial.Fail("feature " + Utf8(sketch->Name()) + " belongs to another feature");
             spatial.End();
-            if (!threadName.empty()) thread.Fail("a hole on a 3-D sketch has no thread");
             if (face) spatial.Fail("a hole on a 3-D sketch has no placement face");
             return std::make_unique<HoleWizardDefinition>(a, sketch, direction, std::nullopt);
         }
