@@ -11,6 +11,8 @@
 #include "feature_tree/CCombinedFeature.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
+#include "feature_tree/CPatternTreeFeat.h"
+#include "recognition/patterns/CMirrorPatternFeature.h"
 #include "platform/classlib/CTreeCtrl.h"
 #include "platform/classlib/CWnd.h"
 #include "platform/com/OleControl.h"
@@ -313,6 +315,55 @@ TEST_F(RecognitionPage, AnAutomaticMirrorOnThePatternStageRebuildsAsOneMirrorPat
         << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
     EXPECT_EQ(RebuiltCount(L"Cut"), 1) << "the seed";
     EXPECT_EQ(RebuiltCount(L"MirrorPattern"), 1) << "its image";
+}
+
+TEST_F(RecognitionPage, AnAutomaticMirrorTakesItsPlaneFromTheTwoFeaturesTheUserGave) {
+    // A pocket with one image across x = 60 mm and another across y = 40 mm; the user gives the
+    // pocket and its image across y, so the pattern mirrors in y = 40 mm and the image across x
+    // stays a feature of its own.
+    constexpr double kLength = 0.12, kWidth = 0.08;
+    PropertyManagerPageUser user = OpenWithPage(
+        testsupport::plateWithPocketMirroredTwice(kLength, kWidth, 0.01, 0.02, 0.008, 0.004, std::numbers::pi / 6),
+        L"MirroredTwice");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 1);
+    const double centres[3][2] = {{kLength / 4, kWidth / 4}, {3 * kLength / 4, kWidth / 4}, {kLength / 4, 3 * kWidth / 4}};
+    for (const auto& centre : centres) {
+        ASSERT_TRUE(user.PickFaceByRay(centre[0], centre[1], 0.05, 0, 0, -1, 406));
+        ASSERT_TRUE(user.PressButton(502));
+    }
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
+    ASSERT_NE(page, nullptr);
+    if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
+    ASSERT_TRUE(user.PressButton(2002));
+    ASSERT_TRUE(user.ChooseOption(901)) << "automatic";
+    ASSERT_TRUE(user.ChooseOption(1004)) << "mirror";
+    ASSERT_TRUE(user.PickFaceByRay(centres[0][0], centres[0][1], 0.05, 0, 0, -1, 3001));
+    ASSERT_TRUE(user.PickFaceByRay(centres[2][0], centres[2][1], 0.05, 0, 0, -1, 3002));
+    const std::size_t shownBefore = MessageTexts().size();
+    ASSERT_TRUE(user.PressNext());
+    ASSERT_GT(MessageTexts().size(), shownBefore);
+    EXPECT_EQ(MessageTexts().back(), L"1 mirror pattern(s) recognised.");
+    CPFTreeMgr* tree = nullptr;
+    document->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    std::vector<CMirrorPatternFeature*> mirrors;
+    for (POSITION at = tree->GetFeatureList().GetHeadPosition(); at != nullptr;) {
+        auto* node = dynamic_cast<CPatternTreeFeat*>(tree->GetFeatureList().GetNext(at));
+        if (node == nullptr || node->GetState() != 0) continue;
+        if (auto* mirror = dynamic_cast<CMirrorPatternFeature*>(node->GetPatternFeature())) mirrors.push_back(mirror);
+    }
+    ASSERT_EQ(mirrors.size(), 1u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(mirrors[0]->GetPoint(i).y(), kWidth / 2, 1e-9) << "plane point " << i << " lies in y = 40 mm";
+    ASSERT_TRUE(user.PressOk());
+    ASSERT_TRUE(Rebuilt());
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
+        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    EXPECT_EQ(RebuiltCount(L"Cut"), 2) << "the seed and the image across x";
+    EXPECT_EQ(RebuiltCount(L"MirrorPattern"), 1) << "the image across y";
 }
 
 TEST_F(RecognitionPage, TheBaseFallbackExtrudesThePartFromItsLargestSquarePlanarFace) {
