@@ -408,6 +408,21 @@ TEST_F(OlderRecognitionPage, AWallPickedWithTheChainCheckedGrowsToItsRevolvedCha
     EXPECT_EQ(user.BoxCount(406), 1);
 }
 
+TEST_F(OlderRecognitionPage, TheFacesThePageAddsToAPickedWallReachItsBoxHandlerWithoutGrowingAgain) {
+    PropertyManagerPageUser user =
+        OpenWithPage(testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008), L"BoredNotices");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(102));
+    ASSERT_TRUE(user.ChooseItem(403, 3));
+    ASSERT_TRUE(user.Check(411, true));
+    ASSERT_TRUE(user.PickFaceByRay(0.04, 0.03, 0.016, 1, 0, 0, 406));
+    const LONG grown = user.BoxCount(406);
+    ASSERT_GT(grown, 1);
+    std::vector<LONG> expected;
+    for (LONG count = 1; count <= grown; ++count) expected.push_back(count);
+    EXPECT_EQ(user.BoxChanges(406), expected);
+}
+
 TEST_F(OlderRecognitionPage, AnAutomaticRunRecognisesTheWholePartAndClosesThePageForTheTree) {
     PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Automatic");
     ASSERT_TRUE(user.IsOpen());

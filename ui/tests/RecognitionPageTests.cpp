@@ -224,6 +224,25 @@ TEST_F(RecognitionPage, TheChainBoxGrowsAPickedWallToItsRevolvedChain) {
         << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
 }
 
+TEST_F(RecognitionPage, TheFacesThePageAddsToAPickedWallReachItsBoxHandlerWithoutGrowingAgain) {
+    PropertyManagerPageUser user = OpenWithPage(testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008),
+                                                L"BoredNotices");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 3);
+    ASSERT_TRUE(user.Check(411, true));
+    ASSERT_TRUE(user.BoxChanges(406).empty());
+    // The user's pick of the wall grows to its chain; each face the page adds is told to the
+    // box's handler, which does not grow the chain again for it.
+    ASSERT_TRUE(user.PickFaceByRay(0.04, 0.03, 0.016, 1, 0, 0, 406));
+    const LONG grown = user.BoxCount(406);
+    ASSERT_GT(grown, 1);
+    std::vector<LONG> expected;
+    for (LONG count = 1; count <= grown; ++count) expected.push_back(count);
+    EXPECT_EQ(user.BoxChanges(406), expected);
+    EXPECT_EQ(user.FocusedBox(), 406);
+    EXPECT_TRUE(user.IsButtonEnabled(hostapi::kPageButtonOkay));
+}
+
 TEST_F(RecognitionPage, OkWithNothingRecognisedKeepsThePageOpen) {
     PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Nothing");
     ASSERT_TRUE(user.IsOpen());
