@@ -851,9 +851,12 @@ int CKVNewPropertyPage::RecognizeOnPage(int finishing, KVDocument& document) {
     CKVPropertyPageControls* page = PageControls();
     CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
     if (selection == nullptr) return -1;
-    m_RecordedFaces.clear();
-    m_RecordedMarkedFaces.clear();
-    m_bRecorded = 0;
+    // What an earlier recognition kept belongs to a body that this one replaces.
+    m_SavedFaces.clear();
+    m_SavedEdges.clear();
+    m_SavedSecondFaces.clear();
+    m_SavedThirdFaces.clear();
+    m_SavedBaseFaces.clear();
     *selection = CInteractiveSelectionSet();
     int result = 1;
     if (page->GetRecognitionMode() == 0) {

@@ -224,6 +224,29 @@ TEST_F(RecognitionPage, TheChainBoxGrowsAPickedWallToItsRevolvedChain) {
         << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
 }
 
+TEST_F(RecognitionPage, AFailedRecognitionGivesThePickedFaceBackToItsBox) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Failed");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 1);
+    // The plate's top is no pocket's face: nothing is recognised from it.
+    ASSERT_TRUE(user.PickFaceByRay(0.005, 0.005, 0.05, 0, 0, -1, 406));
+    const std::vector<LONG> picked = user.BoxChanges(406);
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    const int listed = static_cast<int>(document->GetFeatureList().GetCount());
+    ASSERT_TRUE(user.PressButton(502));
+    ASSERT_EQ(static_cast<int>(document->GetFeatureList().GetCount()), listed) << "nothing was recognised";
+    EXPECT_EQ(user.BoxCount(406), 1) << "the user's face is selected again on the part's body";
+    const std::vector<LONG> changes = user.BoxChanges(406);
+    ASSERT_GT(changes.size(), picked.size());
+    EXPECT_EQ(changes.back(), 1) << "the box's handler heard of it";
+    EXPECT_EQ(user.FocusedBox(), 406);
+    // The face given back is the top again: recognising a pocket from the box still works.
+    ASSERT_TRUE(user.ClearBox(406));
+    RecognisePocket(user, 0);
+    EXPECT_EQ(static_cast<int>(document->GetFeatureList().GetCount()), listed + 1);
+}
+
 TEST_F(RecognitionPage, TheFacesThePageAddsToAPickedWallReachItsBoxHandlerWithoutGrowingAgain) {
     PropertyManagerPageUser user = OpenWithPage(testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008),
                                                 L"BoredNotices");
