@@ -59,6 +59,10 @@ public:
     /// part body.
     virtual int RestoreSelection();
 
+    /// For a linear, circular or sketch pattern: " - (" with its seed's listed name and ")"
+    /// after the text, when the seed is listed.
+    static void AppendSeedName(CPFTreeFeat* feature, CString& text);
+
     // ---- the view's mouse and the feature list ----
     /// A left button went down in the view (flag 1 from the mouse sink).
     virtual void OnViewMouseSelect(int flag);

@@ -5,6 +5,7 @@
 
 #include "core/CKVFeatureControls.h"
 #include "core/CKVPropertyPageControls.h"
+#include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
 #include "features/KVFeature.h"
@@ -357,6 +358,40 @@ TEST_F(RecognitionPage, AnAutomaticMirrorOnThePatternStageRebuildsAsOneMirrorPat
         << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
     EXPECT_EQ(RebuiltCount(L"Cut"), 1) << "the seed";
     EXPECT_EQ(RebuiltCount(L"MirrorPattern"), 1) << "its image";
+}
+
+TEST_F(RecognitionPage, ALinearPatternFromTheFirstPocketIsListedWithItsSeedsName) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Row");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 1);
+    for (int pocket = 0; pocket < 3; ++pocket) RecognisePocket(user, pocket);
+    CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
+    ASSERT_NE(page, nullptr);
+    if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
+    ASSERT_TRUE(user.PressButton(2002));
+    ASSERT_TRUE(user.ChooseOption(902)) << "interactive";
+    ASSERT_TRUE(user.ChooseOption(1001)) << "linear";
+    ASSERT_TRUE(user.PickFaceByRay(kPocketX[0], 0.03, 0.05, 0, 0, -1, 3003));
+    ASSERT_TRUE(user.PressNext());
+    ASSERT_FALSE(MessageTexts().empty());
+    EXPECT_NE(MessageTexts().back().find(L"pattern(s) recognised."), std::wstring::npos) << MessageTexts().back();
+    CString linear, cut;
+    {
+        CResourceSwitch resources;
+        GetPFTreeTypeName(17, linear);
+        GetPFTreeTypeName(KVFeatureCutExtrude, cut);
+    }
+    const std::wstring seedPart = L" - (" + std::wstring(static_cast<const wchar_t*>(cut));
+    int patterns = 0;
+    for (const std::wstring& item : user.Items(2000)) {
+        if (item.rfind(static_cast<const wchar_t*>(linear), 0) != 0) continue;
+        ++patterns;
+        const std::size_t at = item.find(seedPart);
+        ASSERT_NE(at, std::wstring::npos) << "the pattern names its seed: " << testing::PrintToString(item);
+        EXPECT_EQ(item.back(), L')');
+        EXPECT_GT(item.size(), at + seedPart.size() + 1) << "the seed's number follows its name";
+    }
+    EXPECT_EQ(patterns, 1);
 }
 
 TEST_F(RecognitionPage, AnAutomaticMirrorTakesItsPlaneFromTheTwoFeaturesTheUserGave) {
