@@ -566,6 +566,11 @@ void CKVNewPropertyPage::UpdateInteractiveGroup() {
     };
     for (LONG id : {420L, 421L, 422L}) Show(id, i == 11);
     for (LONG id : {424L, 417L, 425L, 423L}) Show(id, in({10, 11, 12}));
+    if (in({10, 11, 12}))
+        if (auto label = As<IPropertyManagerPageLabel>(425, 0)) {
+            CResourceSwitch resources;
+            label->SetCaption(HostText(LoadText(i == 10 ? 33344 : 33316)));
+        }
     Show(405, !in({10, 11, 12}));
     Show(406, !in({10, 11, 12}));
     Show(407, in({0, 1}));

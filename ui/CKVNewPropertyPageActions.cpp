@@ -12,6 +12,9 @@
 #include "document/KVDocument.h"
 #include "environment/KVHelpSystem.h"
 #include "environment/Outcome.h"
+#include "platform/host/IFrame.h"
+#include "platform/host/IZanthec.h"
+#include "platform/com/CComBSTR.h"
 #include "feature_tree/CCombinedFeature.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
@@ -485,7 +488,16 @@ LONG CKVNewPropertyPage::OnSubmitSelection(LONG id, IDispatch* selection, LONG, 
         CComQIPtr<IFace2> face(selection);
         FRPosition point;
         FRUnitVector normal;
-        if (face && MOD_FACE(face.p).get_analytic_plane_params(point, normal) != 1) return refuse();
+        if (face && MOD_FACE(face.p).get_analytic_plane_params(point, normal) != 1) {
+            // The host's status bar says why the face is not taken.
+            IZanthec* host = g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr;
+            CComPtr<IFrame> frame;
+            if (host != nullptr && host->GetFrame(&frame) == S_OK && frame) {
+                CComBSTR why(static_cast<const wchar_t*>(Text(33335)));
+                frame->SetStatusBarText(why);
+            }
+            return refuse();
+        }
     }
     if (m_iStage == 2) {
         if (page->GetPatternRecognitionMode() == 0 && page->GetPatternFeatureGroup() != 4) return refuse();

@@ -225,6 +225,46 @@ TEST_F(RecognitionPage, TheChainBoxGrowsAPickedWallToItsRevolvedChain) {
         << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
 }
 
+TEST_F(RecognitionPage, ABaseFaceBoxTakesOnlyAPlanarFaceAndTheStatusBarSaysWhy) {
+    PropertyManagerPageUser user = OpenWithPage(testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008),
+                                                L"BaseFaces");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(101)) << "automatic";
+    ASSERT_TRUE(user.ChooseOption(202)) << "sheet metal";
+    ASSERT_TRUE(user.IsVisible(314));
+    const std::size_t shownBefore = MessageTexts().size();
+    // The counterbore's wall is curved: refused, with the reason in the status bar only.
+    EXPECT_FALSE(user.PickFaceByRay(0.04, 0.03, 0.016, 1, 0, 0, 314));
+    EXPECT_EQ(user.BoxCount(314), 0);
+    CString why;
+    {
+        CResourceSwitch resources;
+        why.LoadString(33335);
+    }
+    ASSERT_FALSE(why.IsEmpty());
+    EXPECT_EQ(m_host.StatusBarText(), std::wstring(static_cast<const wchar_t*>(why)));
+    EXPECT_EQ(MessageTexts().size(), shownBefore) << "no message box";
+    // The plate's top is planar: taken.
+    EXPECT_TRUE(user.PickFaceByRay(0.005, 0.005, 0.05, 0, 0, -1, 314));
+    EXPECT_EQ(user.BoxCount(314), 1);
+}
+
+TEST_F(RecognitionPage, TheSecondFacesLabelNamesWhatTheSweepOrLoftTakes) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Sweeps");
+    ASSERT_TRUE(user.IsOpen());
+    const UINT expected[][2] = {{10, 33344}, {11, 33316}, {12, 33316}};
+    for (const auto& [index, text] : expected) {
+        ChooseInteractiveType(user, static_cast<LONG>(index));
+        ASSERT_TRUE(user.IsVisible(425)) << index;
+        CString caption;
+        {
+            CResourceSwitch resources;
+            caption.LoadString(text);
+        }
+        EXPECT_EQ(user.Caption(425), std::wstring(static_cast<const wchar_t*>(caption))) << "combo index " << index;
+    }
+}
+
 TEST_F(RecognitionPage, AFailedRecognitionGivesThePickedFaceBackToItsBox) {
     PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Failed");
     ASSERT_TRUE(user.IsOpen());
