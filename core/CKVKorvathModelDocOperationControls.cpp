@@ -28,6 +28,7 @@ void CKVKorvathModelDocOperationControls::Reset() {
     m_bCutRevolveFromLoopRunning = 0;
     m_bLoftProfileRunning = 0;
     m_bRecognizeOtherRunning = 0;
+    m_bInteractivePatternRunning = 0;
     m_bTreeClickRunning = 0;
     m_bChildFeatureCheckDone = 0;
     m_nEditedFeatureType = 21;

@@ -65,6 +65,9 @@ public:
     void SetTreeClickRunning(int value) { m_bTreeClickRunning = value; }
     int IsRecognizeOtherRunning() const { return m_bRecognizeOtherRunning; }
     void SetRecognizeOtherRunning(int value) { m_bRecognizeOtherRunning = value; }
+    /// 1 while the page looks for patterns among the features it has just recognised.
+    int IsInteractivePatternRunning() const { return m_bInteractivePatternRunning; }
+    void SetInteractivePatternRunning(int value) { m_bInteractivePatternRunning = value; }
     int IsChildFeatureCheckDone() const { return m_bChildFeatureCheckDone; }
     void SetChildFeatureCheckDone(int value) { m_bChildFeatureCheckDone = value; }
     /// The interactive type the edit's recognition gave the edited feature; 21 before one did.
@@ -90,6 +93,7 @@ private:
     int m_bCutRevolveFromLoopRunning = 0;
     int m_bLoftProfileRunning = 0;
     int m_bRecognizeOtherRunning = 0;
+    int m_bInteractivePatternRunning = 0;
     int m_bTreeClickRunning = 0;
     int m_bChildFeatureCheckDone = 0;
     int m_nEditedFeatureType = 21;

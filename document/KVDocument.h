@@ -479,7 +479,8 @@ public:
     /// 1 once a page has run the whole-body recognition again: the stage then journals no
     /// recognition of its own, and a cancelled pass takes the body back from the undo list.
     int m_bRepeatRun = 0;
-    /// The number of host features that precede the feature being edited (0 outside an edit).
+    /// The number of host features that make or change material ahead of the base feature the
+    /// run recognises or edits (body initialisation counts them); a base flange cannot come first then.
     long m_nFeaturesBeforeEdited = 0;
     /// Features recognised from the whole working body; owned.
     CObList m_BaseFeatureList{10};

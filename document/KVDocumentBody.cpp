@@ -31,6 +31,9 @@
 #include "ui/ui_GraphicsView.h"
 #include "verification/KVFeatureCopier.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,6 +93,33 @@ struct BodyChoiceArrays {
         features = nullptr;
     }
 };
+
+/// The host features ahead of the base feature that the run works on, after the origin
+/// sketch: what makes or changes material there, so that nothing recognised can come first.
+/// Sketches, reference geometry and folders do not count; 0 when the base is not met.
+long HostFeaturesBefore(IModelDoc* model, IFeature* base) {
+    if (model == nullptr || base == nullptr) return 0;
+    static const wchar_t* const kNotCounted[] = {L"ProfileFeature", L"3DProfileFeature", L"RefPlane", L"RefAxis",
+                                                 L"ReferenceCurve", L"FtrFolder"};
+    const CComPtr<IUnknown> wanted(base);
+    CComPtr<IFeature> current;
+    model->GetFirstFeature(&current);
+    bool pastOrigin = false;
+    long count = 0;
+    while (current) {
+        if (CComPtr<IUnknown>(current.p).IsEqualObject(wanted)) return count;
+        CComBSTR type;
+        current->GetTypeName(&type);
+        const std::wstring name = type.ToWString();
+        if (pastOrigin && std::find(std::begin(kNotCounted), std::end(kNotCounted), name) == std::end(kNotCounted))
+            ++count;
+        if (name == L"OriginProfileFeature") pastOrigin = true;
+        CComPtr<IFeature> next;
+        if (current->GetNextFeature(&next) != S_OK) break;
+        current = next;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -243,6 +273,7 @@ int KVDocument::InitBody() {
 
     choice.Free();
     if (feature) m_pImportedFeature = feature;
+    m_nFeaturesBeforeEdited = HostFeaturesBefore(m_pModelDoc, m_pImportedFeature);
     m_OriginalBody = MOD_BODY(static_cast<IBody*>(body));
 
     CComPtr<IBody2> keptBody(body);

@@ -374,9 +374,23 @@ int CPFTreeMgr::AutoRecognizePatterns(int kind, int quiet, int flaggedOnly) {
         if (node != nullptr && (flaggedOnly == 0 || node->GetPatternCandidateFlag() != 0)) candidates.AddTail(node);
     }
     CWaitCursor wait;
+    // A mirror takes its plane from the two features the user gave: their traits lead the
+    // pattern manager's list and live until the recognition has returned.
+    std::vector<std::unique_ptr<CPatternInstanceTrait>> references;
+    if (kind == PatternMirror) {
+        patterns->m_mirrorTraitList.clear();
+        for (POSITION position = patterns->m_autoMirrorNodeList.GetHeadPosition(); position != nullptr;) {
+            KVFeature* result = ResultOf(dynamic_cast<CPFTreeFeat*>(patterns->m_autoMirrorNodeList.GetNext(position)));
+            if (result == nullptr) continue;
+            references.push_back(std::make_unique<CPatternInstanceTrait>(result, 1));
+            patterns->m_mirrorTraitList.push(references.back().get());
+        }
+    }
     int found = 0;
     CObList newNodes;
     patterns->AutoRecognizePattern(kind, candidates, found, newNodes);
+    if (kind == PatternMirror) patterns->m_mirrorTraitList.clear();
+    references.clear();
     // In tree order: the node of each pattern's first seed decides where it goes.
     CObList ordered;
     for (POSITION position = m_TreeList.GetHeadPosition(); position != nullptr;) {
@@ -419,7 +433,7 @@ int CPFTreeMgr::AutoRecognizePatterns(int kind, int quiet, int flaggedOnly) {
         MessageBoxW(nullptr, text, caption, MB_ICONINFORMATION | MB_SETFOREGROUND);
     }
     JournalAutoPatternRecognition(kind);
-    return flaggedOnly != 0 ? 1 : (ordered.IsEmpty() ? 0 : 1);
+    return flaggedOnly != 0 ? 1 : static_cast<int>(ordered.GetCount());
 }
 
 int CPFTreeMgr::HasPatternCandidates() const {

@@ -13,6 +13,10 @@
 #include "document/KVDocument.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "platform/com/Bstr.h"
+#include "modeler/PartLinks.h"
+#include "platform/host/IEntity.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/host/IBody2.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelView.h"
 #include "platform/host/IMouse.h"
@@ -28,26 +32,6 @@ constexpr wchar_t kTreeControlProgId[] = L"KVACTIVEXLIB.kvactvTreeCtrlCtrl.28";
 CKVPropertyPageControls* PageControls() { return CKVFeatureControls::GetInstance()->GetPropertyPageControls(); }
 CKVKorvathModelDocOperationControls* Operations() { return CKVFeatureControls::GetInstance()->GetOperationControls(); }
 KVDocument* ActiveDocument() { return g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr; }
-
-/// The faces of the body at a point of each face with the same geometry.
-MODENT_LIST FacesOnBody(const MODENT_LIST& faces, const MOD_BODY& body) {
-    MODENT_LIST bodyFaces;
-    body.all_faces(bodyFaces);
-    MODENT_LIST result;
-    for (int i = 0; i < faces.num_ents(); ++i) {
-        const MOD_FACE face(faces[i]);
-        if (face.isNULL()) continue;
-        const FRPosition point = face.get_point_on_face();
-        for (int j = 0; j < bodyFaces.num_ents(); ++j) {
-            const MOD_FACE candidate(bodyFaces[j]);
-            if (candidate.isOnFace(point, 0) == 1 && candidate.geometry_is_same(face) == 1) {
-                result.push(candidate);
-                break;
-            }
-        }
-    }
-    return result;
-}
 
 /// A host string for one call.
 class HostText {
@@ -582,6 +566,11 @@ void CKVNewPropertyPage::UpdateInteractiveGroup() {
     };
     for (LONG id : {420L, 421L, 422L}) Show(id, i == 11);
     for (LONG id : {424L, 417L, 425L, 423L}) Show(id, in({10, 11, 12}));
+    if (in({10, 11, 12}))
+        if (auto label = As<IPropertyManagerPageLabel>(425, 0)) {
+            CResourceSwitch resources;
+            label->SetCaption(HostText(LoadText(i == 10 ? 33344 : 33316)));
+        }
     Show(405, !in({10, 11, 12}));
     Show(406, !in({10, 11, 12}));
     Show(407, in({0, 1}));
@@ -829,28 +818,80 @@ void CKVNewPropertyPage::SetSelectionFocus(int focus) {
 
 // ---- selection keeping ---------------------------------------------------------------------------
 
-int CKVNewPropertyPage::RecordSelectionOnBody(const MOD_BODY& body) {
+void CKVNewPropertyPage::SaveSelection(const MOD_BODY& body) {
+    m_SavedFaces.clear();
+    m_SavedEdges.clear();
+    m_SavedSecondFaces.clear();
+    m_SavedBaseFaces.clear();
+    m_SavedThirdFaces.clear();
     CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
-    m_RecordedFaces.clear();
-    m_RecordedMarkedFaces.clear();
-    m_bRecorded = 0;
-    if (selection == nullptr || body.isNULL()) return 1;
-    MODENT_LIST faces;
-    MODENT_LIST marked;
+    if (selection == nullptr) return;
+    const auto keepFaces = [&](const MODENT_LIST& from, std::vector<MOD_FACE>& kept) {
+        for (int i = 0; i < from.num_ents(); ++i) kept.push_back(FindBodyFaceLocallyLinkedTo(body, MOD_FACE(from[i])));
+    };
+    MODENT_LIST faces, edges, second, base, third;
     selection->GetFaces(faces);
-    selection->GetMarkedFaces(marked);
-    m_RecordedFaces = FacesOnBody(faces, body);
-    m_RecordedMarkedFaces = FacesOnBody(marked, body);
-    m_bRecorded = 1;
+    selection->GetEdges(edges);
+    selection->GetMarkedFaces(second);
+    selection->GetBaseFaces(base);
+    selection->GetThirdFaces(third);
+    keepFaces(faces, m_SavedFaces);
+    for (int i = 0; i < edges.num_ents(); ++i)
+        m_SavedEdges.push_back(FindBodyEdgeLocallyLinkedTo(body, MOD_EDGE(edges[i])));
+    keepFaces(second, m_SavedSecondFaces);
+    keepFaces(base, m_SavedBaseFaces);
+    keepFaces(third, m_SavedThirdFaces);
+}
+
+int CKVNewPropertyPage::RecordSelectionOnBody(const MOD_BODY& body) {
+    SaveSelection(body);
     return 1;
 }
 
 int CKVNewPropertyPage::RestoreSelection() {
-    CInteractiveSelectionSet* selection = g_pKVApp != nullptr ? g_pKVApp->GetSelectionSet() : nullptr;
-    if (selection == nullptr || m_bRecorded == 0) return 0;
-    selection->CopyFaces(m_RecordedFaces);
-    selection->ClearMarkedFaces();
-    selection->AddMarkedFaces(m_RecordedMarkedFaces);
+    KVDocument* document = ActiveDocument();
+    IPartDoc* part = document != nullptr ? document->GetPartDoc() : nullptr;
+    CComPtr<IBody2> partBody;
+    if (part == nullptr || part->GetBody(&partBody) != S_OK || !partBody) return 0;
+    const MOD_BODY body(partBody.p);
+    CKVPropertyPageControls* page = PageControls();
+    const int type = page->GetFeatureType();
+    const long firstMark = type == 17 || type == 20 ? 1024 : type == 18 ? (page->GetTypeSpecificOption() == 1 ? 4 : 1024) : 4;
+    const long secondMark = type == 4 ? 32 : 8;
+    const long baseMark = page->GetRecognitionMode() == 1 ? 16 : 2;
+    // Each entity is selected on its own, apart from the user's picks: the box's handler does
+    // not grow it as it grows what the user picks.
+    const auto select = [&](IUnknown* entity, long mark) {
+        CComQIPtr<IEntity> selectable(entity);
+        if (!selectable) return;
+        m_bUserSelection = 0;
+        VARIANT_BOOL done = VARIANT_FALSE;
+        selectable->Select(VARIANT_TRUE, mark, &done);
+        m_bUserSelection = 1;
+    };
+    const auto again = [&](const std::vector<MOD_FACE>& kept, long mark) {
+        for (const MOD_FACE& face : kept) {
+            if (face.isNULL()) continue;
+            const MOD_FACE source = GetLocalPartLinkFace(face);
+            const MOD_FACE now = source.notNULL() ? FindBodyFaceLocallyLinkedTo(body, source) : MOD_FACE();
+            if (now.notNULL()) select(static_cast<IUnknown*>(now.data()), mark);
+        }
+    };
+    again(m_SavedFaces, firstMark);
+    for (const MOD_EDGE& edge : m_SavedEdges) {
+        if (edge.isNULL()) continue;
+        const MOD_EDGE source = GetLocalPartLinkEdge(edge);
+        const MOD_EDGE now = source.notNULL() ? FindBodyEdgeLocallyLinkedTo(body, source) : MOD_EDGE();
+        if (now.notNULL()) select(static_cast<IUnknown*>(now.data()), 4);
+    }
+    again(m_SavedSecondFaces, secondMark);
+    again(m_SavedThirdFaces, 1);
+    again(m_SavedBaseFaces, baseMark);
+    m_SavedFaces.clear();
+    m_SavedEdges.clear();
+    m_SavedSecondFaces.clear();
+    m_SavedBaseFaces.clear();
+    m_SavedThirdFaces.clear();
     return 1;
 }
 

@@ -15,6 +15,8 @@
 #include "platform/host/IPropertyManagerPage2.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_BODY.h"
+#include "platform/modeler/MOD_EDGE.h"
+#include "platform/modeler/MOD_FACE.h"
 #include "ui/_Dkvactivexlib.h"
 
 #include <map>
@@ -47,11 +49,19 @@ public:
     void UpdatePage(int show, int focus);
 
     // ---- selection keeping ----
-    /// Keeps the faces of the shared selection set as the faces of the body at the same
-    /// places, so that a failed recognition can give the user's selection back. 1.
+    /// Keeps the five lists of the shared selection set as the entities of the body copy that
+    /// the recognition works on (locally linked to them), replacing what was kept before.
+    virtual void SaveSelection(const MOD_BODY& body);
+    /// SaveSelection under the name the recognition driver calls; 1.
     virtual int RecordSelectionOnBody(const MOD_BODY& body);
-    /// Puts the kept faces back into the shared selection set; 0 when none were kept.
+    /// Selects again in the host, each under its box's mark, the entities of the part's body
+    /// linked to the same source as the kept ones, then forgets what was kept; 0 without a
+    /// part body.
     virtual int RestoreSelection();
+
+    /// For a linear, circular or sketch pattern: " - (" with its seed's listed name and ")"
+    /// after the text, when the seed is listed.
+    static void AppendSeedName(CPFTreeFeat* feature, CString& text);
 
     // ---- the view's mouse and the feature list ----
     /// A left button went down in the view (flag 1 from the mouse sink).
@@ -226,9 +236,13 @@ private:
 
     static CKVNewPropertyPage* s_pInstance;
     int m_bShown = 0;
-    MODENT_LIST m_RecordedFaces;
-    MODENT_LIST m_RecordedMarkedFaces;
-    int m_bRecorded = 0;
+    /// The selection kept across a recognition that replaces the part's body: entities of the
+    /// body copy the recognition works on, null where the copy has none.
+    std::vector<MOD_FACE> m_SavedFaces;
+    std::vector<MOD_EDGE> m_SavedEdges;
+    std::vector<MOD_FACE> m_SavedSecondFaces;
+    std::vector<MOD_FACE> m_SavedThirdFaces;
+    std::vector<MOD_FACE> m_SavedBaseFaces;
 
     CComPtr<IPropertyManagerPage2> m_pPage;
     std::vector<Group> m_Groups;

@@ -12,10 +12,14 @@
 #include "document/KVDocument.h"
 #include "environment/KVHelpSystem.h"
 #include "environment/Outcome.h"
+#include "platform/host/IFrame.h"
+#include "platform/host/IZanthec.h"
+#include "platform/com/CComBSTR.h"
 #include "feature_tree/CCombinedFeature.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
 #include "feature_tree/CPatternTreeFeat.h"
+#include "recognition/patterns/CPatternFeature.h"
 #include "features/KVFeature.h"
 #include "platform/com/Bstr.h"
 #include "platform/host/IEdge.h"
@@ -484,7 +488,16 @@ LONG CKVNewPropertyPage::OnSubmitSelection(LONG id, IDispatch* selection, LONG, 
         CComQIPtr<IFace2> face(selection);
         FRPosition point;
         FRUnitVector normal;
-        if (face && MOD_FACE(face.p).get_analytic_plane_params(point, normal) != 1) return refuse();
+        if (face && MOD_FACE(face.p).get_analytic_plane_params(point, normal) != 1) {
+            // The host's status bar says why the face is not taken.
+            IZanthec* host = g_pKVApp != nullptr ? g_pKVApp->GetZanthec() : nullptr;
+            CComPtr<IFrame> frame;
+            if (host != nullptr && host->GetFrame(&frame) == S_OK && frame) {
+                CComBSTR why(static_cast<const wchar_t*>(Text(33335)));
+                frame->SetStatusBarText(why);
+            }
+            return refuse();
+        }
     }
     if (m_iStage == 2) {
         if (page->GetPatternRecognitionMode() == 0 && page->GetPatternFeatureGroup() != 4) return refuse();
@@ -692,6 +705,33 @@ int CKVNewPropertyPage::NextTypeNumber(int type, int reset) {
     return -1;
 }
 
+void CKVNewPropertyPage::AppendSeedName(CPFTreeFeat* feature, CString& text) {
+    if (feature == nullptr) return;
+    const int type = feature->GetType();
+    if (type != 17 && type != 18 && type != 20) return;
+    auto* pattern = dynamic_cast<CPatternTreeFeat*>(feature);
+    if (pattern == nullptr || pattern->GetPatternFeature() == nullptr) return;
+    CObList seeds;
+    pattern->GetPatternFeature()->GetSeedFeatures(seeds);
+    auto* seed = seeds.IsEmpty() ? nullptr : dynamic_cast<KVFeature*>(seeds.GetHead());
+    const auto listed = seed != nullptr ? g_ResultListFeatures.find(seed) : g_ResultListFeatures.end();
+    if (listed == g_ResultListFeatures.end() || listed->second == nullptr) return;
+    CString typeName;
+    GetPFTreeTypeName(listed->second->GetType(), typeName);
+    if (typeName.IsEmpty()) return;
+    CString digits;
+    for (const auto& [node, number] : g_FeatureListItems)
+        if (node != nullptr && ResultOf(node) == seed) {
+            digits.Format(L"%d", number);
+            break;
+        }
+    if (digits.IsEmpty()) return;
+    text += L" - (";
+    text += typeName;
+    text += digits;
+    text += L")";
+}
+
 void CKVNewPropertyPage::FillFeatureList() {
     CResourceSwitch resources;
     g_ListItemFeatures.clear();
@@ -722,7 +762,8 @@ void CKVNewPropertyPage::FillFeatureList() {
         auto* node = dynamic_cast<CPFTreeFeat*>(nodes.GetNext(at));
         if (node == nullptr || node->GetType() == 16 || node->GetState() != 0) continue;
         const int type = node->GetType();
-        const CString text = textOf(node);
+        CString text = textOf(node);
+        AppendSeedName(node, text);
         int item = -1;
         if (m_pListTree) {
             item = m_pListTree.TreeControlAddItem(text, 0);
@@ -851,9 +892,12 @@ int CKVNewPropertyPage::RecognizeOnPage(int finishing, KVDocument& document) {
     CKVPropertyPageControls* page = PageControls();
     CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
     if (selection == nullptr) return -1;
-    m_RecordedFaces.clear();
-    m_RecordedMarkedFaces.clear();
-    m_bRecorded = 0;
+    // What an earlier recognition kept belongs to a body that this one replaces.
+    m_SavedFaces.clear();
+    m_SavedEdges.clear();
+    m_SavedSecondFaces.clear();
+    m_SavedThirdFaces.clear();
+    m_SavedBaseFaces.clear();
     *selection = CInteractiveSelectionSet();
     int result = 1;
     if (page->GetRecognitionMode() == 0) {
@@ -1051,7 +1095,9 @@ int CKVNewPropertyPage::RecognizePatternsOfNewFeatures(CObList& added, KVDocumen
     if (tree == nullptr) return 0;
     for (POSITION at = added.GetHeadPosition(); at != nullptr;)
         if (auto* node = dynamic_cast<CPFTreeFeat*>(added.GetNext(at))) node->SetPatternCandidateFlag(1);
+    Operations()->SetInteractivePatternRunning(1);
     const int found = tree->AutoRecognizePatterns(PageControls()->GetInteractivePatternFeatureGroup(), 0, 1);
+    Operations()->SetInteractivePatternRunning(0);
     if (found == 0 && Box(33039, MB_YESNO | MB_ICONWARNING) == IDNO) document.Undo();
     for (POSITION at = added.GetHeadPosition(); at != nullptr;)
         if (auto* node = dynamic_cast<CPFTreeFeat*>(added.GetNext(at))) node->SetPatternCandidateFlag(0);

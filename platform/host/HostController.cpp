@@ -764,6 +764,8 @@ const std::vector<MenuItem>& HostController::MenuItems() const { return m_state-
 
 const std::vector<PopupMenuItem>& HostController::PopupMenuItems() const { return m_state->popupMenuItems; }
 
+const std::wstring& HostController::StatusBarText() const { return m_state->statusBarText; }
+
 const std::vector<Toolbar>& HostController::Toolbars() const { return m_state->toolbars; }
 
 const UserProgressBarRecord& HostController::UserProgressBar() const { return m_state->progressBar; }

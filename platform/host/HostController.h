@@ -195,6 +195,8 @@ public:
     const std::vector<std::wstring>& UsageLogRecords() const;
     const std::vector<MenuItem>& MenuItems() const;
     const std::vector<PopupMenuItem>& PopupMenuItems() const;
+    /// The text of the main window's status bar.
+    const std::wstring& StatusBarText() const;
     const std::vector<Toolbar>& Toolbars() const;
     const UserProgressBarRecord& UserProgressBar() const;
     /// The registered attribute definitions' names.

@@ -15,4 +15,6 @@ struct IFrame : IDispatch {
     /// An item of the main menu named menu, at position (-1: the end), for every document type;
     /// the host lists it as "item@menu", under which IZanthec::RemoveMenuItem takes it away.
     virtual HRESULT AddMenu(BSTR menu, BSTR item, LONG position, BSTR callback, LONG* itemId) = 0;
+    /// Shows the text in the main window's status bar until other text replaces it.
+    virtual HRESULT SetStatusBarText(BSTR text) = 0;
 };

@@ -14,6 +14,7 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/IZanthec.h"
+#include "platform/host/detail/HostDocument.h"
 
 #include <algorithm>
 #include <memory>
@@ -41,6 +42,8 @@ struct ControlData {
     LONG boxFirst = 0;
     LONG boxSecond = 0;
     std::vector<std::wstring> boxTexts;
+    /// The counts the handler was told for this box, in order.
+    std::vector<LONG> toldCounts;
     CComPtr<IUnknown> object;
     bool created = false;
     class GroupImpl* group = nullptr;
@@ -244,6 +247,12 @@ public:
         --m_notifying;
         if (m_notifying == 0) RunPendingClose();
     }
+    /// Tells the handler the box's new count.
+    void TellBoxChanged(ControlData* box, LONG count) {
+        box->toldCounts.push_back(count);
+        const LONG id = box->id;
+        Notify([&](IPropertyManagerPage2Handler6& h) { h.OnSelectionListChanged(id, count); });
+    }
     void RunPendingClose() {
         const LONG reason = m_pendingClose;
         m_pendingClose = 0;
@@ -270,6 +279,10 @@ public:
 
     /// The older handler's box-focus notification; nothing for a current handler.
     void NotifyBoxFocus(LONG id);
+
+    /// An entity joined a document's selection with a mark: the box of the shown page that
+    /// holds that mark tells its handler, as it does when the user picks into it.
+    static void SelectedWithMark(const detail::PartModel& part, LONG mark);
 
     static PageImpl* s_pShown;
 
@@ -371,6 +384,17 @@ public:
     }
 };
 
+/// Above 0 while the page itself writes the document's selection: a box it fills for a pick
+/// tells its handler itself, and a selection it only puts back tells nothing.
+int g_pageSelecting = 0;
+
+struct PageSelecting {
+    PageSelecting() { ++g_pageSelecting; }
+    ~PageSelecting() { --g_pageSelecting; }
+    PageSelecting(const PageSelecting&) = delete;
+    PageSelecting& operator=(const PageSelecting&) = delete;
+};
+
 /// The entities of the document's selection, with their marks.
 struct SelectedEntity {
     CComPtr<IDispatch> object;
@@ -395,6 +419,7 @@ std::vector<SelectedEntity> ReadSelection(IModelDoc* model) {
 /// Makes the document's selection the entities given, in order.
 void WriteSelection(IModelDoc* model, const std::vector<SelectedEntity>& entities) {
     if (model == nullptr) return;
+    const PageSelecting quiet;
     model->ClearSelection(hostapi::kClearWholeSelection);
     for (const SelectedEntity& entity : entities) {
         CComQIPtr<IEntity> selectable(entity.object.p);
@@ -563,6 +588,7 @@ HRESULT PageImpl::Show() {
     CComPtr<IPropertyManagerPage2> keep(this);
     m_bShown = true;
     s_pShown = this;
+    detail::SetMarkedSelectionHook(&PageImpl::SelectedWithMark);
     // The host gives each selection box without a mark one of its own, one bit per box.
     LONG nextMark = 1;
     for (ControlData* control : Controls()) {
@@ -585,6 +611,30 @@ HRESULT PageImpl::Show() {
         if (m_handler) m_handler->OnActiveXControlCreated(control->id, active ? VARIANT_TRUE : VARIANT_FALSE);
     }
     return S_OK;
+}
+
+void PageImpl::SelectedWithMark(const detail::PartModel& part, LONG mark) {
+    PageImpl* page = s_pShown;
+    if (page == nullptr || g_pageSelecting > 0 || !page->m_bShown || page->m_bClosed || !page->m_handler) return;
+    CComPtr<IModelDoc> model = page->Document();
+    const auto* document = dynamic_cast<const detail::HostDocument*>(model.p);
+    if (document == nullptr || document->Part().get() != &part) return;
+    // Boxes may share a mark: the one with the focus, else the first one shown, takes it.
+    ControlData* target = nullptr;
+    for (ControlData* control : page->Controls()) {
+        if (control->kind != hostapi::kPageControlSelectionbox || control->mark != mark) continue;
+        if (control == page->m_pFocus) {
+            target = control;
+            break;
+        }
+        if (target == nullptr || (!target->visible && control->visible)) target = control;
+    }
+    if (target == nullptr) return;
+    CComPtr<IPropertyManagerPage2> keep(page);
+    LONG count = 0;
+    CComQIPtr<IPropertyManagerPageSelectionbox> box(target->self);
+    if (box) box->GetItemCount(&count);
+    page->TellBoxChanged(target, count);
 }
 
 bool PageImpl::Close(LONG reason) {
@@ -809,6 +859,12 @@ LONG PropertyManagerPageUser::BoxCount(LONG id) const {
     return count;
 }
 
+std::vector<LONG> PropertyManagerPageUser::BoxChanges(LONG id) const {
+    ControlData* box = Find(id, 0);
+    if (box == nullptr || box->kind != hostapi::kPageControlSelectionbox) return {};
+    return box->toldCounts;
+}
+
 std::vector<std::wstring> PropertyManagerPageUser::BoxTexts(LONG id) const {
     ControlData* box = Find(id, 0);
     return box != nullptr ? box->boxTexts : std::vector<std::wstring>();
@@ -891,14 +947,17 @@ bool PropertyManagerPageUser::SubmitInto(ControlData* box, IDispatch* entity, LO
     }
     CComQIPtr<IEntity> selectable(entity);
     VARIANT_BOOL selected = VARIANT_FALSE;
-    if (!selectable || selectable->Select(VARIANT_TRUE, box->mark, &selected) != S_OK || selected == VARIANT_FALSE)
-        return false;
+    {
+        const PageSelecting quiet;
+        if (!selectable || selectable->Select(VARIANT_TRUE, box->mark, &selected) != S_OK || selected == VARIANT_FALSE)
+            return false;
+    }
     box->boxTexts.push_back(itemText);
     m_pPage->m_pFocus = box;
     LONG count = 0;
     CComQIPtr<IPropertyManagerPageSelectionbox> selection(box->self);
     selection->GetItemCount(&count);
-    m_pPage->Notify([&](IPropertyManagerPage2Handler6& h) { h.OnSelectionListChanged(box->id, count); });
+    m_pPage->TellBoxChanged(box, count);
     return true;
 }
 
@@ -934,7 +993,7 @@ bool PropertyManagerPageUser::ClearBox(LONG id) {
                kept.end());
     WriteSelection(model, kept);
     box->boxTexts.clear();
-    m_pPage->Notify([&](IPropertyManagerPage2Handler6& h) { h.OnSelectionListChanged(id, 0); });
+    m_pPage->TellBoxChanged(box, 0);
     return true;
 }
 

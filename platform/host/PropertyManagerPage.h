@@ -57,6 +57,9 @@ public:
     LONG FocusedBox() const;
     /// The number of entities of the document's selection under the box's mark.
     LONG BoxCount(LONG id) const;
+    /// The counts the page's handler was told for the box, in order: after the user's picks
+    /// and clears, and after whatever else put an entity under the box's mark.
+    std::vector<LONG> BoxChanges(LONG id) const;
     /// The text the page gave back for the box's entities, in the order picked.
     std::vector<std::wstring> BoxTexts(LONG id) const;
     /// The hosted object of an ActiveX control; null when none.

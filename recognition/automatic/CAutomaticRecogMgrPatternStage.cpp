@@ -3,6 +3,7 @@
 #include "recognition/automatic/CAutomaticRecogMgr.h"
 
 #include "document/KVDocument.h"
+#include "feature_tree/CPFTreeMgr.h"
 #include "recognition/automatic/detail/DocumentAccess.h"
 #include "recognition/patterns/CPatternMgr.h"
 
@@ -25,10 +26,15 @@ int GuardedPatterns(KVDocument* document, Body&& body) {
 }  // namespace
 
 int CAutomaticRecogMgr::RecognizePatternsAutomatic(int kind, int* result) {
-    // Without nodes of a parallel feature tree, the recognised features of the document's list
-    // are the candidates, and what is found takes their place at once.
     const int found = GuardedPatterns(m_pDocument, [&] {
-        if (m_pPatternMgr == nullptr || kind < PatternLinear || kind > PatternMirror || kind == PatternSketch) return 0;
+        if (m_pPatternMgr == nullptr || kind < PatternLinear || kind > PatternMirror) return 0;
+        // The tree's own automatic pattern command, which reports when nothing was found.
+        CPFTreeMgr* tree = nullptr;
+        if (m_pDocument != nullptr) m_pDocument->GetParallelFeatureTreeMgr(tree);
+        if (tree != nullptr && !tree->GetFeatureList().IsEmpty()) return tree->AutoRecognizePatterns(kind, 0, 0);
+        if (kind == PatternSketch) return 0;
+        // Without nodes of a parallel feature tree, the recognised features of the document's
+        // list are the candidates, and what is found takes their place at once.
         return m_pPatternMgr->RecognizePatternsOfFeatureList({kind}) +
                m_pPatternMgr->RecognizePatternsOfFeatureList({kind}, true);
     });

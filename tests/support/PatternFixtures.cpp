@@ -109,6 +109,16 @@ kernel::Shape plateWithMirroredPockets(double length, double width, double thick
   return cutAll(length, width, thickness, tools, "plateWithMirroredPockets");
 }
 
+kernel::Shape plateWithPocketMirroredTwice(double length, double width, double thickness, double pocketLength,
+                                           double pocketWidth, double pocketDepth, double angle) {
+  const TopoDS_Shape first = pocketTool(length / 4, width / 4, thickness, pocketLength, pocketWidth, pocketDepth, angle);
+  TopTools_ListOfShape tools;
+  tools.Append(first);
+  tools.Append(mirrored(first, gp_Pnt(length / 2, 0, 0), gp_Dir(1, 0, 0)));
+  tools.Append(mirrored(first, gp_Pnt(0, width / 2, 0), gp_Dir(0, 1, 0)));
+  return cutAll(length, width, thickness, tools, "plateWithPocketMirroredTwice");
+}
+
 kernel::Shape plateWithHoleGridBoltCircleAndMirroredPockets() {
   constexpr double length = 0.2, width = 0.12, thickness = 0.01;
   TopTools_ListOfShape tools;

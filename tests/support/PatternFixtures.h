@@ -30,6 +30,12 @@ kernel::Shape plateWithPocketCircle(double length, double width, double thicknes
 kernel::Shape plateWithMirroredPockets(double length, double width, double thickness, double pocketLength,
                                        double pocketWidth, double pocketDepth, double angle);
 
+/// Three rectangular pockets turned by angle about z: one centred at (length / 4, width / 4),
+/// its mirror image in the plane x = length / 2 and its mirror image in the plane y = width / 2.
+/// Each of the two images mirrors the first pocket, each in its own plane.
+kernel::Shape plateWithPocketMirroredTwice(double length, double width, double thickness, double pocketLength,
+                                           double pocketWidth, double pocketDepth, double angle);
+
 /// A 0.2 x 0.12 x 0.01 plate with three sets of repeated blind features cut from the top: a
 /// 4 x 3 grid of round holes (radius 0.003, depth 0.005, pitch 0.015, lower left centre at
 /// (0.02, 0.02)) without the cell (row 1, column 2); a bolt circle of six round holes (radius

@@ -12,6 +12,8 @@
 #include "document/KVDocument.h"
 #include "features/KVFeature.h"
 #include "platform/host/HostConstants.h"
+#include "platform/host/ISketch.h"
+#include "platform/host/ISketchSegment.h"
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/host/PropertyManagerPage.h"
@@ -23,6 +25,7 @@
 #include "ui/CPropertyPageDialog.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -65,6 +68,47 @@ protected:
     PropertyManagerPageUser OpenWithPage(const kernel::Shape& shape, const std::wstring& title) {
         const auto opened = m_host.OpenPartFromShape(shape, title);
         EXPECT_TRUE(opened.ok()) << opened.error().message;
+        return RunWithPage(title);
+    }
+
+    /// A part that makes a 100 x 60 x 10 mm plate with an extrusion of its own and then takes
+    /// the shape from an imported piece, as a part left by a run that could not make every
+    /// feature: the imported body that a run works on comes after a feature of the part's.
+    void MakePartWithAFeatureAheadOfItsImportedBody(const kernel::Shape& shape, const std::wstring& title) {
+        CComPtr<IModelDoc> model = m_host.NewDocument(hostapi::kDocumentPart, title);
+        ASSERT_TRUE(model);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        ASSERT_EQ(model->SelectByID(CComBSTR(L"Front Plane"), CComBSTR(L"PLANE"), 0, 0, 0, VARIANT_FALSE, 0, &selected), S_OK);
+        ASSERT_NE(selected, VARIANT_FALSE);
+        ASSERT_EQ(model->InsertSketch(), S_OK);
+        CComPtr<ISketch> sketch;
+        ASSERT_EQ(model->GetActiveSketch(&sketch), S_OK);
+        ASSERT_TRUE(sketch);
+        double t[13] = {};
+        sketch->GetTransform(t);
+        const auto local = [&](double x, double y) {
+            std::array<double, 3> out{};
+            for (int j = 0; j < 3; ++j) out[j] = (x * t[j] + y * t[3 + j]) * t[12] + t[9 + j];
+            return out;
+        };
+        const double corners[5][2] = {{0, 0}, {0.1, 0}, {0.1, 0.06}, {0, 0.06}, {0, 0}};
+        for (int i = 0; i < 4; ++i) {
+            const auto a = local(corners[i][0], corners[i][1]);
+            const auto b = local(corners[i + 1][0], corners[i + 1][1]);
+            CComPtr<ISketchSegment> line;
+            ASSERT_EQ(model->CreateSketchLine(a[0], a[1], a[2], b[0], b[1], b[2], &line), S_OK);
+        }
+        ASSERT_EQ(model->InsertBossExtrusion(1, 0, 0, hostapi::kEndBlind, hostapi::kEndBlind, 0.01, 0.0, 0, 0, 0, 0, 0.0,
+                                             0.0, 0, 0),
+                  S_OK)
+            << m_host.LastCreationFailure(title);
+        const auto kept = m_host.KeepUnmadeAsImported(title, shape);
+        ASSERT_TRUE(kept.ok()) << kept.error().message;
+        ASSERT_FALSE(kept->empty());
+    }
+
+    /// Starts the add-in and runs the command with the older page on the open part; its user.
+    PropertyManagerPageUser RunWithPage(const std::wstring& title) {
         m_model = m_host.FindDocument(title);
         m_imported = testsupport::HostPartVolume(m_model);
         EXPECT_EQ(Start(), 1);
@@ -408,6 +452,21 @@ TEST_F(OlderRecognitionPage, AWallPickedWithTheChainCheckedGrowsToItsRevolvedCha
     EXPECT_EQ(user.BoxCount(406), 1);
 }
 
+TEST_F(OlderRecognitionPage, TheFacesThePageAddsToAPickedWallReachItsBoxHandlerWithoutGrowingAgain) {
+    PropertyManagerPageUser user =
+        OpenWithPage(testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008), L"BoredNotices");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(102));
+    ASSERT_TRUE(user.ChooseItem(403, 3));
+    ASSERT_TRUE(user.Check(411, true));
+    ASSERT_TRUE(user.PickFaceByRay(0.04, 0.03, 0.016, 1, 0, 0, 406));
+    const LONG grown = user.BoxCount(406);
+    ASSERT_GT(grown, 1);
+    std::vector<LONG> expected;
+    for (LONG count = 1; count <= grown; ++count) expected.push_back(count);
+    EXPECT_EQ(user.BoxChanges(406), expected);
+}
+
 TEST_F(OlderRecognitionPage, AnAutomaticRunRecognisesTheWholePartAndClosesThePageForTheTree) {
     PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Automatic");
     ASSERT_TRUE(user.IsOpen());
@@ -442,6 +501,7 @@ TEST_F(OlderRecognitionPage, ASheetMetalBaseFlangeIsRefusedWhenHostFeaturesPrece
     ASSERT_TRUE(user.PickFaceByRay(0.005, 0.005, 0.05, 0, 0, -1, 314)) << "the top as the fixed face";
     KVDocument* document = Document();
     ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->m_nFeaturesBeforeEdited, 0) << "the imported body is the part's first feature";
     document->m_nFeaturesBeforeEdited = 2;
     winplatform::ClearMessageBoxRecords();
     ASSERT_TRUE(user.PressButton(502));
@@ -453,6 +513,23 @@ TEST_F(OlderRecognitionPage, ASheetMetalBaseFlangeIsRefusedWhenHostFeaturesPrece
     winplatform::ClearMessageBoxRecords();
     ASSERT_TRUE(user.PressButton(502));
     EXPECT_NE(LastMessage(), StringText(32956));
+}
+
+TEST_F(OlderRecognitionPage, ABaseFlangeIsRefusedOnAPartWhoseImportedBodyComesAfterAFeatureOfItsOwn) {
+    MakePartWithAFeatureAheadOfItsImportedBody(PocketRow(), L"Ahead");
+    PropertyManagerPageUser user = RunWithPage(L"Ahead");
+    ASSERT_TRUE(user.IsOpen());
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->m_nFeaturesBeforeEdited, 1) << "the extrusion; its sketch does not count";
+    ASSERT_TRUE(user.ChooseOption(202));
+    ASSERT_TRUE(user.Check(312, true));
+    ASSERT_TRUE(user.PickFaceByRay(0.005, 0.005, 0.05, 0, 0, -1, 314)) << "the top as the fixed face";
+    winplatform::ClearMessageBoxRecords();
+    ASSERT_TRUE(user.PressButton(502));
+    EXPECT_EQ(LastMessage(), StringText(32956));
+    EXPECT_TRUE(user.IsOpen());
+    EXPECT_EQ(document->m_bRepeatRun, 0) << "nothing was recognised";
 }
 
 TEST_F(OlderRecognitionPage, TheHostsClosesForItsDocumentClearTheCopyPartFlag) {

@@ -5,12 +5,15 @@
 
 #include "core/CKVFeatureControls.h"
 #include "core/CKVPropertyPageControls.h"
+#include "core/CResourceSwitch.h"
 #include "core/KVAPP.h"
 #include "document/KVDocument.h"
 #include "features/KVFeature.h"
 #include "feature_tree/CCombinedFeature.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "feature_tree/CPFTreeMgr.h"
+#include "feature_tree/CPatternTreeFeat.h"
+#include "recognition/patterns/CMirrorPatternFeature.h"
 #include "platform/classlib/CTreeCtrl.h"
 #include "platform/classlib/CWnd.h"
 #include "platform/com/OleControl.h"
@@ -222,6 +225,88 @@ TEST_F(RecognitionPage, TheChainBoxGrowsAPickedWallToItsRevolvedChain) {
         << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
 }
 
+TEST_F(RecognitionPage, ABaseFaceBoxTakesOnlyAPlanarFaceAndTheStatusBarSaysWhy) {
+    PropertyManagerPageUser user = OpenWithPage(testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008),
+                                                L"BaseFaces");
+    ASSERT_TRUE(user.IsOpen());
+    ASSERT_TRUE(user.ChooseOption(101)) << "automatic";
+    ASSERT_TRUE(user.ChooseOption(202)) << "sheet metal";
+    ASSERT_TRUE(user.IsVisible(314));
+    const std::size_t shownBefore = MessageTexts().size();
+    // The counterbore's wall is curved: refused, with the reason in the status bar only.
+    EXPECT_FALSE(user.PickFaceByRay(0.04, 0.03, 0.016, 1, 0, 0, 314));
+    EXPECT_EQ(user.BoxCount(314), 0);
+    CString why;
+    {
+        CResourceSwitch resources;
+        why.LoadString(33335);
+    }
+    ASSERT_FALSE(why.IsEmpty());
+    EXPECT_EQ(m_host.StatusBarText(), std::wstring(static_cast<const wchar_t*>(why)));
+    EXPECT_EQ(MessageTexts().size(), shownBefore) << "no message box";
+    // The plate's top is planar: taken.
+    EXPECT_TRUE(user.PickFaceByRay(0.005, 0.005, 0.05, 0, 0, -1, 314));
+    EXPECT_EQ(user.BoxCount(314), 1);
+}
+
+TEST_F(RecognitionPage, TheSecondFacesLabelNamesWhatTheSweepOrLoftTakes) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Sweeps");
+    ASSERT_TRUE(user.IsOpen());
+    const UINT expected[][2] = {{10, 33344}, {11, 33316}, {12, 33316}};
+    for (const auto& [index, text] : expected) {
+        ChooseInteractiveType(user, static_cast<LONG>(index));
+        ASSERT_TRUE(user.IsVisible(425)) << index;
+        CString caption;
+        {
+            CResourceSwitch resources;
+            caption.LoadString(text);
+        }
+        EXPECT_EQ(user.Caption(425), std::wstring(static_cast<const wchar_t*>(caption))) << "combo index " << index;
+    }
+}
+
+TEST_F(RecognitionPage, AFailedRecognitionGivesThePickedFaceBackToItsBox) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Failed");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 1);
+    // The plate's top is no pocket's face: nothing is recognised from it.
+    ASSERT_TRUE(user.PickFaceByRay(0.005, 0.005, 0.05, 0, 0, -1, 406));
+    const std::vector<LONG> picked = user.BoxChanges(406);
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    const int listed = static_cast<int>(document->GetFeatureList().GetCount());
+    ASSERT_TRUE(user.PressButton(502));
+    ASSERT_EQ(static_cast<int>(document->GetFeatureList().GetCount()), listed) << "nothing was recognised";
+    EXPECT_EQ(user.BoxCount(406), 1) << "the user's face is selected again on the part's body";
+    const std::vector<LONG> changes = user.BoxChanges(406);
+    ASSERT_GT(changes.size(), picked.size());
+    EXPECT_EQ(changes.back(), 1) << "the box's handler heard of it";
+    EXPECT_EQ(user.FocusedBox(), 406);
+    // The face given back is the top again: recognising a pocket from the box still works.
+    ASSERT_TRUE(user.ClearBox(406));
+    RecognisePocket(user, 0);
+    EXPECT_EQ(static_cast<int>(document->GetFeatureList().GetCount()), listed + 1);
+}
+
+TEST_F(RecognitionPage, TheFacesThePageAddsToAPickedWallReachItsBoxHandlerWithoutGrowingAgain) {
+    PropertyManagerPageUser user = OpenWithPage(testsupport::plateWithCounterboredHole(0.08, 0.06, 0.02, 0.005, 0.009, 0.008),
+                                                L"BoredNotices");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 3);
+    ASSERT_TRUE(user.Check(411, true));
+    ASSERT_TRUE(user.BoxChanges(406).empty());
+    // The user's pick of the wall grows to its chain; each face the page adds is told to the
+    // box's handler, which does not grow the chain again for it.
+    ASSERT_TRUE(user.PickFaceByRay(0.04, 0.03, 0.016, 1, 0, 0, 406));
+    const LONG grown = user.BoxCount(406);
+    ASSERT_GT(grown, 1);
+    std::vector<LONG> expected;
+    for (LONG count = 1; count <= grown; ++count) expected.push_back(count);
+    EXPECT_EQ(user.BoxChanges(406), expected);
+    EXPECT_EQ(user.FocusedBox(), 406);
+    EXPECT_TRUE(user.IsButtonEnabled(hostapi::kPageButtonOkay));
+}
+
 TEST_F(RecognitionPage, OkWithNothingRecognisedKeepsThePageOpen) {
     PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Nothing");
     ASSERT_TRUE(user.IsOpen());
@@ -313,6 +398,89 @@ TEST_F(RecognitionPage, AnAutomaticMirrorOnThePatternStageRebuildsAsOneMirrorPat
         << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
     EXPECT_EQ(RebuiltCount(L"Cut"), 1) << "the seed";
     EXPECT_EQ(RebuiltCount(L"MirrorPattern"), 1) << "its image";
+}
+
+TEST_F(RecognitionPage, ALinearPatternFromTheFirstPocketIsListedWithItsSeedsName) {
+    PropertyManagerPageUser user = OpenWithPage(PocketRow(), L"Row");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 1);
+    for (int pocket = 0; pocket < 3; ++pocket) RecognisePocket(user, pocket);
+    CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
+    ASSERT_NE(page, nullptr);
+    if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
+    ASSERT_TRUE(user.PressButton(2002));
+    ASSERT_TRUE(user.ChooseOption(902)) << "interactive";
+    ASSERT_TRUE(user.ChooseOption(1001)) << "linear";
+    ASSERT_TRUE(user.PickFaceByRay(kPocketX[0], 0.03, 0.05, 0, 0, -1, 3003));
+    ASSERT_TRUE(user.PressNext());
+    ASSERT_FALSE(MessageTexts().empty());
+    EXPECT_NE(MessageTexts().back().find(L"pattern(s) recognised."), std::wstring::npos) << MessageTexts().back();
+    CString linear, cut;
+    {
+        CResourceSwitch resources;
+        GetPFTreeTypeName(17, linear);
+        GetPFTreeTypeName(KVFeatureCutExtrude, cut);
+    }
+    const std::wstring seedPart = L" - (" + std::wstring(static_cast<const wchar_t*>(cut));
+    int patterns = 0;
+    for (const std::wstring& item : user.Items(2000)) {
+        if (item.rfind(static_cast<const wchar_t*>(linear), 0) != 0) continue;
+        ++patterns;
+        const std::size_t at = item.find(seedPart);
+        ASSERT_NE(at, std::wstring::npos) << "the pattern names its seed: " << testing::PrintToString(item);
+        EXPECT_EQ(item.back(), L')');
+        EXPECT_GT(item.size(), at + seedPart.size() + 1) << "the seed's number follows its name";
+    }
+    EXPECT_EQ(patterns, 1);
+}
+
+TEST_F(RecognitionPage, AnAutomaticMirrorTakesItsPlaneFromTheTwoFeaturesTheUserGave) {
+    // A pocket with one image across x = 60 mm and another across y = 40 mm; the user gives the
+    // pocket and its image across y, so the pattern mirrors in y = 40 mm and the image across x
+    // stays a feature of its own.
+    constexpr double kLength = 0.12, kWidth = 0.08;
+    PropertyManagerPageUser user = OpenWithPage(
+        testsupport::plateWithPocketMirroredTwice(kLength, kWidth, 0.01, 0.02, 0.008, 0.004, std::numbers::pi / 6),
+        L"MirroredTwice");
+    ASSERT_TRUE(user.IsOpen());
+    ChooseInteractiveType(user, 1);
+    const double centres[3][2] = {{kLength / 4, kWidth / 4}, {3 * kLength / 4, kWidth / 4}, {kLength / 4, 3 * kWidth / 4}};
+    for (const auto& centre : centres) {
+        ASSERT_TRUE(user.PickFaceByRay(centre[0], centre[1], 0.05, 0, 0, -1, 406));
+        ASSERT_TRUE(user.PressButton(502));
+    }
+    KVDocument* document = Document();
+    ASSERT_NE(document, nullptr);
+    CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
+    ASSERT_NE(page, nullptr);
+    if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
+    ASSERT_TRUE(user.PressButton(2002));
+    ASSERT_TRUE(user.ChooseOption(901)) << "automatic";
+    ASSERT_TRUE(user.ChooseOption(1004)) << "mirror";
+    ASSERT_TRUE(user.PickFaceByRay(centres[0][0], centres[0][1], 0.05, 0, 0, -1, 3001));
+    ASSERT_TRUE(user.PickFaceByRay(centres[2][0], centres[2][1], 0.05, 0, 0, -1, 3002));
+    const std::size_t shownBefore = MessageTexts().size();
+    ASSERT_TRUE(user.PressNext());
+    ASSERT_GT(MessageTexts().size(), shownBefore);
+    EXPECT_EQ(MessageTexts().back(), L"1 mirror pattern(s) recognised.");
+    CPFTreeMgr* tree = nullptr;
+    document->GetParallelFeatureTreeMgr(tree);
+    ASSERT_NE(tree, nullptr);
+    std::vector<CMirrorPatternFeature*> mirrors;
+    for (POSITION at = tree->GetFeatureList().GetHeadPosition(); at != nullptr;) {
+        auto* node = dynamic_cast<CPatternTreeFeat*>(tree->GetFeatureList().GetNext(at));
+        if (node == nullptr || node->GetState() != 0) continue;
+        if (auto* mirror = dynamic_cast<CMirrorPatternFeature*>(node->GetPatternFeature())) mirrors.push_back(mirror);
+    }
+    ASSERT_EQ(mirrors.size(), 1u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(mirrors[0]->GetPoint(i).y(), kWidth / 2, 1e-9) << "plane point " << i << " lies in y = 40 mm";
+    ASSERT_TRUE(user.PressOk());
+    ASSERT_TRUE(Rebuilt());
+    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
+        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    EXPECT_EQ(RebuiltCount(L"Cut"), 2) << "the seed and the image across x";
+    EXPECT_EQ(RebuiltCount(L"MirrorPattern"), 1) << "the image across y";
 }
 
 TEST_F(RecognitionPage, TheBaseFallbackExtrudesThePartFromItsLargestSquarePlanarFace) {

@@ -76,6 +76,12 @@ public:
         if (itemId != nullptr) *itemId = id;
         return S_OK;
     }
+
+    HRESULT SetStatusBarText(BSTR text) override {
+        HOSTSTANDIN_ENTER(*m_state, "IFrame::SetStatusBarText");
+        m_state->statusBarText = ToWString(text);
+        return S_OK;
+    }
 };
 
 class Modeler final : public HostObject<IModeler> {

@@ -61,6 +61,8 @@ public:
     std::vector<std::wstring> macroLines;
     std::vector<MenuItem> menuItems;
     std::vector<PopupMenuItem> popupMenuItems;
+    /// What the main window's status bar shows.
+    std::wstring statusBarText;
     std::vector<Toolbar> toolbars;
     UserProgressBarRecord progressBar;
     LONG nextMenuItemId = 1;

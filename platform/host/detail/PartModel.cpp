@@ -961,6 +961,10 @@ std::vector<kernel::Shape> PartModel::FacesMadeBy(const HostFeature* feature) co
     return faces;
 }
 
+namespace {
+void (*g_markedSelection)(const PartModel& part, LONG mark) = nullptr;
+}  // namespace
+
 bool PartModel::Select(CComPtr<IDispatch> object, LONG selectionType, LONG mark, const kernel::Point& point,
                        bool append) {
     if (!object || closed) return false;
@@ -968,8 +972,11 @@ bool PartModel::Select(CComPtr<IDispatch> object, LONG selectionType, LONG mark,
     for (const SelectedObject& selected : selection)
         if (SameEntity(selected.object, object)) return true;
     selection.push_back(SelectedObject{std::move(object), selectionType, mark, point});
+    if (mark != 0 && g_markedSelection != nullptr) g_markedSelection(*this, mark);
     return true;
 }
+
+void SetMarkedSelectionHook(void (*hook)(const PartModel& part, LONG mark)) { g_markedSelection = hook; }
 
 HostAttribute* PartModel::FindAttribute(IUnknown* definition, IUnknown* owner, LONG instance) const {
     LONG seen = 0;

@@ -510,4 +510,10 @@ private:
 /// True when both interfaces stand for the same entity or feature.
 bool SameEntity(IUnknown* a, IUnknown* b);
 
+/// Sets the function the host calls each time an entity joins a document's selection with a
+/// mark other than 0, after it joined, with the document's open part and that mark; null for
+/// none. A property-manager page learns so of what goes into its selection boxes, whoever
+/// selects it.
+void SetMarkedSelectionHook(void (*hook)(const PartModel& part, LONG mark));
+
 }  // namespace hoststandin::detail

@@ -164,6 +164,43 @@ TEST_F(PropertyManagerPage, APickedFaceIsSubmittedSelectedUnderTheBoxMarkAndCoun
     EXPECT_EQ(user.BoxCount(408), 1);
 }
 
+TEST_F(PropertyManagerPage, AnEntitySelectedByCodeUnderABoxMarkReachesTheHandlerWithTheBoxCount) {
+    struct Case {
+        double x, y, z, dx, dz;
+        LONG mark;
+        std::vector<std::wstring> heard;
+    };
+    const Case cases[] = {
+        {0.01, 0.01, 1.0, 0, -1, 4, {L"box 406 1"}},   // the top into the faces box
+        {0.01, 0.01, 1.0, 0, -1, 4, {}},               // the same face again changes nothing
+        {0.01, 0.01, -1.0, 0, 1, 4, {L"box 406 2"}},   // the bottom joins it
+        {-1.0, 0.03, 0.005, 1, 0, 8, {L"box 408 1"}},  // a side, with another box's mark
+        {1.0, 0.03, 0.005, -1, 0, 16, {}},             // a mark no box holds
+        {0.03, -1.0, 0.005, 0, 0, 0, {}},              // no mark at all
+    };
+    for (const Case& c : cases) {
+        handler->heard.clear();
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        const double dy = c.dx == 0 && c.dz == 0 ? 1.0 : 0.0;
+        ASSERT_EQ(document->SelectByRay(c.x, c.y, c.z, c.dx, dy, c.dz, 0.0001, hostapi::kSelectFace, VARIANT_TRUE, c.mark,
+                                        &selected),
+                  S_OK);
+        ASSERT_EQ(selected, VARIANT_TRUE) << "mark " << c.mark;
+        EXPECT_EQ(handler->heard, c.heard) << "mark " << c.mark;
+    }
+    EXPECT_EQ(user.BoxCount(406), 2);
+    // The user's own pick is told once, and a closed page hears nothing more.
+    handler->heard.clear();
+    ASSERT_TRUE(user.ClearBox(406));
+    ASSERT_TRUE(user.PickFaceByRay(0.01, 0.01, 1.0, 0, 0, -1, 406));
+    EXPECT_EQ(handler->heard, (std::vector<std::wstring>{L"box 406 0", L"submit 406 2", L"box 406 1"}));
+    ASSERT_TRUE(user.PressCancel());
+    handler->heard.clear();
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    document->SelectByRay(0.01, 0.01, -1.0, 0, 0, 1, 0.0001, hostapi::kSelectFace, VARIANT_TRUE, 4, &selected);
+    EXPECT_EQ(handler->heard, std::vector<std::wstring>{});
+}
+
 TEST_F(PropertyManagerPage, OkClosesUnlessTheHandlerKeepsThePageOpen) {
     handler->closeAnswer = 1;
     EXPECT_FALSE(user.PressOk());
