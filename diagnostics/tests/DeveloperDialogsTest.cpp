@@ -23,6 +23,7 @@
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/IAssemblyDoc.h"
 #include "platform/host/HostConstants.h"
+#include "platform/host/HostFeatureTypes.h"
 #include "platform/windows/Paths.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/com/Bstr.h"
@@ -1432,6 +1433,67 @@ TEST_F(ExtractAllDispatcher, TheRevolvedSurfaceTestWritesTheSolidThePickedFaceSw
         m_host.CloseDocument(dumps[0].wstring());
         ASSERT_TRUE(m_host.ActivateDocument(L"Plate"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+/// Runs ExtractAll with the current folder in the scratch folder, where the part dumps go.
+int ExtractAllIn(const fs::path& folder) {
+    const fs::path former = fs::current_path();
+    fs::current_path(folder);
+    const int ran = g_pKVApp->ExtractAll();
+    fs::current_path(former);
+    return ran;
+}
+
+/// The one body of the part file, opened in the host; null when it cannot be read.
+CComPtr<IBody2> BodyOfFile(hoststandin::HostController& host, const fs::path& path) {
+    CComBSTR name(path.wstring().c_str());
+    LONG error = 0;
+    CComPtr<IModelDoc> dump;
+    CComPtr<IBody2> body;
+    if (host.Application()->OpenDocument(name, hostapi::kDocumentPart, 0, &error, &dump) == S_OK && dump)
+        CComQIPtr<IPartDoc>(dump)->GetBody(&body);
+    return body;
+}
+
+/// The lowest and highest corners of a body's box.
+std::array<double, 6> BoxOf(IBody2* body) {
+    std::array<double, 6> box{};
+    const FRBox bounds = MOD_BODY(body).get_box();
+    box = {bounds.low().x(), bounds.low().y(), bounds.low().z(), bounds.high().x(), bounds.high().y(), bounds.high().z()};
+    return box;
+}
+
+TEST_F(ExtractAllDispatcher, TheScaleTestWritesTheBodyAtTwiceItsSizeAndHalvesThePart) {
+    CComPtr<IBody2> before;
+    CComQIPtr<IPartDoc>(Part())->GetBody(&before);
+    ASSERT_TRUE(before);
+    const double volume = MOD_BODY(before.p).volume();
+    const std::array<double, 6> box = BoxOf(before);
+    const std::size_t features = m_host.FeatureHistory(L"Plate").size();
+    gExtractAllSwitches[3] = 1;
+    ASSERT_EQ(ExtractAllIn(m_scratch.Path()), 1);
+    const std::vector<fs::path> dumps = PartDumps(m_scratch.Path());
+    ASSERT_EQ(dumps.size(), 1u);
+    CComPtr<IBody2> doubled = BodyOfFile(m_host, dumps[0]);
+    ASSERT_TRUE(doubled);
+    EXPECT_NEAR(MOD_BODY(doubled.p).volume(), 8.0 * volume, 8.0 * volume * 1e-9);
+    const std::array<double, 6> twice = BoxOf(doubled);
+    for (int j = 0; j < 6; ++j) EXPECT_NEAR(twice[j], 2.0 * box[j], 1e-9) << j;
+    // The part itself is scaled to half its size about the origin by a feature of its own.
+    ASSERT_TRUE(m_host.ActivateDocument(L"Plate"));
+    const auto history = m_host.FeatureHistory(L"Plate");
+    ASSERT_EQ(history.size(), features + 1);
+    EXPECT_EQ(history.back().typeName, hostapi::kTypeScale);
+    CComPtr<IBody2> after;
+    CComQIPtr<IPartDoc>(Part())->GetBody(&after);
+    ASSERT_TRUE(after);
+    EXPECT_NEAR(MOD_BODY(after.p).volume(), volume / 8.0, volume * 1e-9);
+    const std::array<double, 6> half = BoxOf(after);
+    for (int j = 0; j < 6; ++j) EXPECT_NEAR(half[j], 0.5 * box[j], 1e-9) << j;
 }
 
 }  // namespace

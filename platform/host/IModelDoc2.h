@@ -83,4 +83,12 @@ struct IModelDoc2 : IModelDoc {
     /// The dimension named "d<n>@<feature>": the n-th dimension of the named feature ; a revolve or a
     /// revolved cut has one, d1, its first angle. S_FALSE and null when there is no such dimension.
     virtual HRESULT Parameter(BSTR name, IDimension** dimension) = 0;
+    // ---- scales ------------------------------------------------------------------------------
+    /// A scale ("Scale", "Scale1", ...) of every solid of the part: with uniform 1 by factorX
+    /// along every axis, with 0 by the three factors (which must then be alike: only uniform
+    /// scales are offered); about the solids' centroid with aboutCentroid 1, else about the
+    /// origin. S_FALSE, the history unchanged, for a factor that is not positive, factors that
+    /// differ, or a part without a solid.
+    virtual HRESULT InsertScale(double factorX, double factorY, double factorZ, SHORT uniform,
+                                SHORT aboutCentroid) = 0;
 };

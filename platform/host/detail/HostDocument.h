@@ -197,6 +197,8 @@ public:
     HRESULT GetDocumentSetting(LONG setting, LONG* value) override;
     HRESULT SetDocumentSetting(LONG setting, LONG value, VARIANT_BOOL* done) override;
     HRESULT Parameter(BSTR name, IDimension** dimension) override;
+    // Scales (ScaleFeature.cpp).
+    HRESULT InsertScale(double factorX, double factorY, double factorZ, SHORT uniform, SHORT aboutCentroid) override;
     HRESULT DeActivateFeatureMgrView(void* view, VARIANT_BOOL* hidden) override;
     HRESULT DeleteFeatureMgrView(void* view) override;
 
