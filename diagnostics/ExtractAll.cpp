@@ -5,6 +5,7 @@
 
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
+#include "diagnostics/EdgeChainCurves.h"
 #include "diagnostics/TestPickers.h"
 #include "geometry/FRPosition.h"
 #include "geometry/FRTransf.h"
@@ -41,6 +42,7 @@
 #include "platform/host/IModeler.h"
 #include "platform/host/IZanthec.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/ISelectionMgr.h"
 #include "platform/host/ISketchSegment.h"
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_EDGE.h"
@@ -836,6 +838,70 @@ int TestSetDimensionValues(Document document) {
     return 1;
 }
 
+/// A linear pattern of the selected features: two instances 0.02 apart along the first
+/// direction, one (the seed alone) 0.01 apart along the second, neither reversed.
+int SingleHostCallTest1(Document document) {
+    CComQIPtr<IModelDoc2> model(document);
+    if (!model) return 0;
+    model->FeatureLinearPattern2(2, 0.02, 0, 1, 0.01, 0, 0, 0);
+    return 1;
+}
+
+/// A forced rebuild of every feature that clears the selection and does not redraw.
+int SingleHostCallTest2(Document document) {
+    CComQIPtr<IModelDoc2> model(document);
+    if (!model) return 0;
+    VARIANT_BOOL rebuilt = VARIANT_FALSE;
+    model->ForceRebuild2(0, 0, 0, &rebuilt);
+    return 1;
+}
+
+/// The two parameter curves of the picked face's surface through (0, -0.00953), each over the
+/// face's own range; both are let go.
+int TestSurfaceCall(Document document) {
+    CComPtr<IFace> face;
+    face.Attach(PickSelectedFace(document));
+    if (!face) return 0;
+    CComPtr<ISurface> surface;
+    if (face->GetSurface(&surface) != S_OK || !surface) return 0;
+    CComPtr<ICurve> alongV;
+    CComPtr<ICurve> alongU;
+    surface->CreateIsoCurves(0, -0.00953, 0, 0, &alongV, &alongU);
+    return 1;
+}
+
+/// The curves through the chain of the selected edges on the planar face they share.
+int TestEdgeChainCurves(Document document) {
+    CComPtr<ISelectionMgr> selection;
+    LONG count = 0;
+    if (document->GetSelectionManager(&selection) != S_OK || !selection ||
+        selection->GetSelectedObjectCount(&count) != S_OK)
+        return 0;
+    std::vector<CComPtr<IEdge>> kept;
+    for (LONG i = 1; i <= count; ++i) {
+        CComPtr<IDispatch> object;
+        if (selection->GetSelectedObject(i, &object) != S_OK || !object) return 0;
+        if (CComQIPtr<IEdge> edge(object); edge) kept.push_back(CComPtr<IEdge>(edge));
+    }
+    if (kept.empty()) return 0;
+    std::vector<IEdge*> edges;
+    for (const auto& edge : kept) edges.push_back(edge.p);
+    const int n = static_cast<int>(edges.size());
+    std::vector<CComPtr<ICoEdge>> coedges(edges.size());
+    CComPtr<IFace2> common;
+    if (GetCoEdgesOnCommonFace(n, edges.data(), coedges.data(), common) == 0) return 0;
+    CComQIPtr<IPartDoc> part(document);
+    if (!part) return 1;
+    std::vector<ICoEdge*> chain;
+    for (const auto& coedge : coedges) chain.push_back(coedge.p);
+    LONGLONG planes[2] = {};
+    std::vector<CComPtr<ICurve>> curves(256);
+    std::vector<double> coordinates(512);
+    if (n + 1 <= static_cast<int>(curves.size()) && 3 * (n + 1) <= static_cast<int>(coordinates.size()))
+        BuildChainCurves(n, chain.data(), part, planes, curves.data(), coordinates.data());
+    return 1;
+}
+
 /// A routine of the table whose host requests the host does not offer: it does nothing.
 int NotAvailable(Document) { return 0; }
 
@@ -845,7 +911,7 @@ using Routine = int (*)(Document);
 /// host application through the application object.
 const Routine kRoutines[kExtractAllSwitchCount] = {
     TestModifyPatternDefinition,                                     // 1
-    NotAvailable,                                                    // 2 SingleHostCallTest2
+    SingleHostCallTest2,                                             // 2
     SingleHostCallTest3,                                             // 3
     [](Document d) { return TestScaleBody(g_pKVApp->GetZanthec(), d); },  // 4
     [](Document) { return ShowHostText(g_pKVApp->GetZanthec()); },  // 5
@@ -868,12 +934,12 @@ const Routine kRoutines[kExtractAllSwitchCount] = {
     [](Document) { return ShowMessageInDialogMode(g_pKVApp->GetZanthec()); },  // 22
     [](Document d) { return TestDeleteFaceAndFillet(g_pKVApp->GetZanthec(), d); },  // 23
     ColorEdgeFaces,                                                  // 24
-    NotAvailable,                                                    // 25 SingleHostCallTest1
+    SingleHostCallTest1,                                             // 25
     TestSplineFromEdge,                                              // 26
-    NotAvailable,                                                    // 27 TestSurfaceCall
+    TestSurfaceCall,                                                 // 27
     TestRevolvedSurfaceBody,                                         // 28
     CreateBodyFromSelectedFaces,                                     // 29
-    NotAvailable,                                                    // 30 TestEdgeChainCurves
+    TestEdgeChainCurves,                                             // 30
     TestSetDimensionValues,                                          // 31
     TestFaceLinkAttribute,                                           // 32
     TestBodyFaceOperation,                                           // 33

@@ -91,4 +91,17 @@ struct IModelDoc2 : IModelDoc {
     /// differ, or a part without a solid.
     virtual HRESULT InsertScale(double factorX, double factorY, double factorZ, SHORT uniform,
                                 SHORT aboutCentroid) = 0;
+    // ---- patterns and rebuilds with options ---------------------------------------------------
+    /// The linear pattern of IModelDoc::FeatureLinearPattern with each direction's values
+    /// together: count1 instances spacing1 apart along the reference of mark 1 (reversed with
+    /// reverse1), count2 spacing2 apart along the one of mark 2 (needed only when count2 > 1).
+    /// geometryPattern and varySketch are kept by no definition and change nothing.
+    virtual HRESULT FeatureLinearPattern2(LONG count1, double spacing1, SHORT reverse1, LONG count2,
+                                          double spacing2, SHORT reverse2, SHORT geometryPattern,
+                                          SHORT varySketch) = 0;
+    /// A rebuild: of what changed with changedOnly 1 (as EditRebuild), else of every feature
+    /// (as ForceRebuild); the selection is cleared unless keepSelection is 1, and the view
+    /// redrawn with redraw 1. succeeded is false when a feature failed.
+    virtual HRESULT ForceRebuild2(SHORT changedOnly, SHORT keepSelection, SHORT redraw,
+                                  VARIANT_BOOL* succeeded) = 0;
 };

@@ -7,6 +7,7 @@
 
 struct IBody2;
 struct IFeature;
+struct IModeler;
 
 struct IPartDoc : IDispatch {
     KORVATH_DECLARE_IID(IPartDoc, IDispatch, "{83A33D32-27C5-11CE-BFD4-00400513BB57}");
@@ -71,4 +72,7 @@ struct IPartDoc : IDispatch {
     virtual HRESULT InsertConvertToSheetMetal(double radius, IDispatch* fixedFace, double kFactor, double gap,
                                               SHORT reliefs, double reliefRatio, SHORT keepBody,
                                               SHORT* converted) = 0;
+    // ---- geometry ---------------------------------------------------------------------------
+    /// The host's modeler, as the application gives it.
+    virtual HRESULT GetModeler(IModeler** modeler) = 0;
 };

@@ -199,6 +199,10 @@ public:
     HRESULT Parameter(BSTR name, IDimension** dimension) override;
     // Scales (ScaleFeature.cpp).
     HRESULT InsertScale(double factorX, double factorY, double factorZ, SHORT uniform, SHORT aboutCentroid) override;
+    // The linear pattern and the rebuild with options (HostDocumentRequests.cpp).
+    HRESULT FeatureLinearPattern2(LONG count1, double spacing1, SHORT reverse1, LONG count2, double spacing2,
+                                  SHORT reverse2, SHORT geometryPattern, SHORT varySketch) override;
+    HRESULT ForceRebuild2(SHORT changedOnly, SHORT keepSelection, SHORT redraw, VARIANT_BOOL* succeeded) override;
     HRESULT DeActivateFeatureMgrView(void* view, VARIANT_BOOL* hidden) override;
     HRESULT DeleteFeatureMgrView(void* view) override;
 
@@ -225,6 +229,8 @@ public:
     HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type) override;
     // IPartDoc: bodies as features (BodyFeatures.cpp)
     HRESULT CreateFeatureFromBody2(IBody2* body, SHORT asSurface, IFeature** feature) override;
+    // IPartDoc: the modeler (ModelerGeometry.cpp)
+    HRESULT GetModeler(IModeler** modeler) override;
 
     /// Selects the entity of the kind ("FACE", "EDGE", "VERTEX") picked at point.
     bool PickAt(const std::wstring& type, const kernel::Point& point, bool append, LONG mark);
