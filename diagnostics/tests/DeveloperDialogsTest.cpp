@@ -16,6 +16,7 @@
 #include "platform/windows/TextConversion.h"
 #include "diagnostics/CSelectByIDTest.h"
 #include "diagnostics/DeveloperCommands.h"
+#include "diagnostics/EdgeChainCurves.h"
 #include "diagnostics/MassPropertyCheck.h"
 #include "diagnostics/TestPickers.h"
 #include "feature_tree/CPFTreeFeat.h"
@@ -1494,6 +1495,215 @@ TEST_F(ExtractAllDispatcher, TheScaleTestWritesTheBodyAtTwiceItsSizeAndHalvesThe
     EXPECT_NEAR(MOD_BODY(after.p).volume(), volume / 8.0, volume * 1e-9);
     const std::array<double, 6> half = BoxOf(after);
     for (int j = 0; j < 6; ++j) EXPECT_NEAR(half[j], 0.5 * box[j], 1e-9) << j;
+}
+
+}  // namespace
+
+namespace {
+
+/// A block 0.06 x 0.04 x 0.02 whose upright edges are rounded: the top's outer
+/// loop runs along y = 0, round the arc and up x = 0.
+class EdgeChain : public ExtractAllDispatcher {
+protected:
+    static constexpr double kR = 0.005;
+    static constexpr double kTop = 0.02;
+    void SetUp() override {
+        ExtractAllDispatcher::SetUp();
+        auto rounded = m_host.OpenPartFromShape(testsupport::filletedBlock(0.06, 0.04, kTop, kR), L"Rounded");
+        ASSERT_TRUE(rounded.ok());
+        m_part = *rounded;
+    }
+    /// Selects the edges nearest to the points, in order.
+    void SelectEdges(const std::vector<std::array<double, 3>>& points) {
+        m_part->ClearSelection(hostapi::kClearWholeSelection);
+        for (const auto& p : points) {
+            VARIANT_BOOL selected = VARIANT_FALSE;
+            m_part->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), p[0], p[1], p[2], VARIANT_TRUE, 0, &selected);
+            ASSERT_EQ(selected, VARIANT_TRUE) << p[0] << " " << p[1] << " " << p[2];
+        }
+    }
+    std::vector<CComPtr<IEdge>> SelectedEdges() {
+        CComPtr<ISelectionMgr> selection;
+        m_part->GetSelectionManager(&selection);
+        LONG count = 0;
+        selection->GetSelectedObjectCount(&count);
+        std::vector<CComPtr<IEdge>> edges;
+        for (LONG i = 1; i <= count; ++i) {
+            CComPtr<IDispatch> object;
+            selection->GetSelectedObject(i, &object);
+            edges.push_back(CComPtr<IEdge>(CComQIPtr<IEdge>(object)));
+        }
+        return edges;
+    }
+    /// The arc's middle.
+    static std::array<double, 3> ArcMiddle() {
+        const double inset = kR * (1.0 - std::sqrt(0.5));
+        return {inset, inset, kTop};
+    }
+    CComPtr<IModelDoc> m_part;
+};
+
+std::array<double, 3> CurveEnd(ICurve* curve, bool end) {
+    double first = 0.0, last = 0.0, tangent[3] = {};
+    SHORT closed = 0, periodic = 0, reversed = 0;
+    std::array<double, 3> point{};
+    curve->GetEndParams(&first, &last, &closed, &periodic, &reversed);
+    curve->Evaluate(end ? last : first, point.data(), tangent);
+    return point;
+}
+
+double Apart(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+TEST_F(EdgeChain, TwoLinesAndAnArcOfTheTopGiveFourCurvesClosingBackToTheFirstPoint) {
+    SelectEdges({{0.03, 0.0, kTop}, ArcMiddle(), {0.0, 0.02, kTop}});
+    std::vector<CComPtr<IEdge>> held = SelectedEdges();
+    ASSERT_EQ(held.size(), 3u);
+    std::vector<IEdge*> edges;
+    for (const auto& edge : held) edges.push_back(edge.p);
+    CComPtr<ICoEdge> coedges[3];
+    CComPtr<IFace2> face;
+    ASSERT_EQ(GetCoEdgesOnCommonFace(3, edges.data(), coedges, face), 1);
+    FRUnitVector normal;
+    ASSERT_EQ(GetFaceNormal(face, normal), 1);
+    EXPECT_NEAR(normal.z(), 1.0, 1e-12) << "the chain's common face is the top";
+
+    ICoEdge* chain[3] = {coedges[0], coedges[1], coedges[2]};
+    LONGLONG planes[2] = {};
+    CComPtr<ICurve> curves[4];
+    double coordinates[12] = {};
+    ASSERT_EQ(BuildChainCurves(3, chain, CComQIPtr<IPartDoc>(m_part), planes, curves, coordinates), 1);
+    EXPECT_NE(planes[0], 0);
+    EXPECT_NE(planes[1], 0);
+    EXPECT_NE(planes[0], planes[1]);
+    // The chain's points: the far end of the line along y = 0, the arc's ends, the far end of x = 0.
+    const std::array<double, 3> expected[4] = {{0.06 - kR, 0, kTop}, {kR, 0, kTop}, {0, kR, kTop}, {0, 0.04 - kR, kTop}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(Apart({coordinates[3 * i], coordinates[3 * i + 1], coordinates[3 * i + 2]}, expected[i]), 1e-9);
+        ASSERT_TRUE(curves[i]);
+        // Curve i runs from point i to the next; the last closes the chain with a line.
+        EXPECT_LT(Apart(CurveEnd(curves[i], false), expected[i]), 1e-9);
+        EXPECT_LT(Apart(CurveEnd(curves[i], true), expected[(i + 1) % 4]), 1e-9);
+        SHORT isCircle = 0;
+        curves[i]->IsCircle(&isCircle);
+        EXPECT_EQ(isCircle, i == 1 ? 1 : 0);
+    }
+    double circle[7] = {};
+    ASSERT_EQ(curves[1]->GetCircleParameters(circle), S_OK);
+    EXPECT_LT(Apart({circle[0], circle[1], circle[2]}, {kR, kR, kTop}), 1e-9);
+    EXPECT_NEAR(circle[6], kR, 1e-12);
+    // The arc keeps the round's side: its middle is the edge's.
+    double closest[3] = {}, t = 0.0;
+    const auto middle = ArcMiddle();
+    ASSERT_EQ(curves[1]->GetClosestPoint(middle[0], middle[1], middle[2], closest, &t), S_OK);
+    EXPECT_LT(Apart({closest[0], closest[1], closest[2]}, middle), 1e-9);
+}
+
+TEST_F(EdgeChain, AChainNeedsOnePlanarFaceItsEdgesShare) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 3>> points;
+        int found;
+        double normalZ;  ///< of the common face, when found
+    };
+    const Case cases[] = {
+        {"one line between two planes", {{0.03, 0.0, kTop}}, 0, 0.0},
+        {"the arc between the top and the round", {ArcMiddle()}, 1, 1.0},
+        {"two lines of the side y = 0", {{0.03, 0.0, kTop}, {0.03, 0.0, 0.0}}, 1, 0.0},
+        {"two lines sharing no face", {{0.03, 0.0, kTop}, {0.0, 0.02, 0.0}}, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectEdges(c.points);
+        std::vector<CComPtr<IEdge>> held = SelectedEdges();
+        std::vector<IEdge*> edges;
+        for (const auto& edge : held) edges.push_back(edge.p);
+        std::vector<CComPtr<ICoEdge>> coedges(edges.size());
+        CComPtr<IFace2> face;
+        ASSERT_EQ(GetCoEdgesOnCommonFace(static_cast<int>(edges.size()), edges.data(), coedges.data(), face), c.found);
+        if (c.found == 0) continue;
+        FRUnitVector normal;
+        ASSERT_EQ(GetFaceNormal(face, normal), 1);
+        EXPECT_NEAR(normal.z(), c.normalZ, 1e-12);
+        for (const auto& coedge : coedges) {
+            CComPtr<IFace2> own;
+            ASSERT_EQ(GetCoEdgeFace(coedge, own), 1);
+            EXPECT_TRUE(own == face) << "each coedge lies on the common face";
+        }
+    }
+    EXPECT_EQ(GetCoEdgesOnCommonFace(0, nullptr, nullptr, *std::make_unique<CComPtr<IFace2>>()), 0);
+}
+
+TEST_F(EdgeChain, TheChainTestAsksTheGeometryObjectsForItsPlanesAndCurves) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 3>> points;
+        std::size_t planes, lines, arcs;
+    };
+    const Case cases[] = {{"the top's chain", {{0.03, 0.0, kTop}, ArcMiddle(), {0.0, 0.02, kTop}}, 2, 3, 1},
+                          {"an edge between two planes", {{0.03, 0.0, kTop}}, 0, 0, 0}};
+    gExtractAllSwitches[29] = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectEdges(c.points);
+        m_host.ClearCallLog();
+        ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+        const auto& log = m_host.CallLog();
+        const auto count = [&](const char* call) {
+            return static_cast<std::size_t>(std::count(log.begin(), log.end(), std::string(call)));
+        };
+        EXPECT_EQ(count("IModeler::CreatePlanarSurface"), c.planes);
+        EXPECT_EQ(count("ISurface::GetHandle"), c.planes);
+        EXPECT_EQ(count("IModeler::CreateLine"), c.lines);
+        EXPECT_EQ(count("IModeler::CreateArc"), c.arcs);
+    }
+}
+
+TEST_F(ExtractAllDispatcher, TheSurfaceTestAsksThePickedFacesSurfaceForItsParameterCurves) {
+    gExtractAllSwitches[26] = 1;
+    for (const bool picked : {true, false}) {
+        SCOPED_TRACE(picked ? "a face picked" : "nothing picked");
+        Part()->ClearSelection(hostapi::kClearWholeSelection);
+        if (picked) {
+            const double top[3] = {0.02, 0.02, 0.01};
+            PickFaceThrough(Part(), top);
+        }
+        m_host.ClearCallLog();
+        ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+        const auto& log = m_host.CallLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string("ISurface::CreateIsoCurves")), picked ? 1 : 0);
+    }
+}
+
+TEST_F(ExtractAllDispatcher, TheFirstTwoSingleRequestTestsPatternAndRebuild) {
+    // Nothing is selected to pattern, so the pattern request changes nothing; the rebuild
+    // clears the selection.
+    struct Case {
+        int switchNumber;
+        const char* call;
+        bool selectionCleared;
+    };
+    const Case cases[] = {{25, "IModelDoc2::FeatureLinearPattern2", false}, {2, "IModelDoc2::ForceRebuild2", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::fill(std::begin(gExtractAllSwitches), std::end(gExtractAllSwitches), 0);
+        gExtractAllSwitches[c.switchNumber - 1] = 1;
+        const double top[3] = {0.02, 0.02, 0.01};
+        PickFaceThrough(Part(), top);
+        const auto history = m_host.FeatureHistory(L"Plate");
+        m_host.ClearCallLog();
+        ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+        const auto& log = m_host.CallLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string(c.call)), 1);
+        EXPECT_EQ(m_host.FeatureHistory(L"Plate").size(), history.size());
+        CComPtr<ISelectionMgr> selection;
+        Part()->GetSelectionManager(&selection);
+        LONG count = -1;
+        selection->GetSelectedObjectCount(&count);
+        EXPECT_EQ(count, c.selectionCleared ? 0 : 1);
+    }
 }
 
 }  // namespace
