@@ -104,4 +104,31 @@ struct IModelDoc2 : IModelDoc {
     /// redrawn with redraw 1. succeeded is false when a feature failed.
     virtual HRESULT ForceRebuild2(SHORT changedOnly, SHORT keepSelection, SHORT redraw,
                                   VARIANT_BOOL* succeeded) = 0;
+    // ---- thin extrusions and revolves with their feature ---------------------------------------
+    /// A thin boss: the fifteen values of IModelDoc::InsertBossExtrusion, then the wall. Of each
+    /// region the sketch bounds, the boundary grows into a wall (type hostapi::kThinWall...:
+    /// thickness1 outside the region, inside it, half to each side, or thickness1 outside and
+    /// thickness2 inside), swept as the region would be. With capEnds 1 the walls are closed by
+    /// plates of the region capStart thick at the sketch and capEnd thick at the far end (only
+    /// for one direction by a depth from the sketch, undrafted). option is kept. An open
+    /// profile is refused. S_FALSE, the history unchanged, when it cannot be made.
+    virtual HRESULT InsertBossExtrusionThin(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
+                                            LONG endCondition1, LONG endCondition2, double depth1, double depth2,
+                                            SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
+                                            double draftAngle1, double draftAngle2, SHORT option14, SHORT option15,
+                                            double thickness1, double thickness2, double capStart, LONG type,
+                                            LONG option, SHORT capEnds, double capEnd) = 0;
+    /// A thin cut from the same values: the walls taken out of the part.
+    virtual HRESULT InsertCutExtrusionThin(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
+                                           LONG endCondition1, LONG endCondition2, double depth1, double depth2,
+                                           SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
+                                           double draftAngle1, double draftAngle2, SHORT option14, SHORT option15,
+                                           double thickness1, double thickness2, double capStart, LONG type,
+                                           LONG option, SHORT capEnds, double capEnd) = 0;
+    /// The revolve and revolved cut of IPartDoc::FeatureRevolve and FeatureRevolveCut, handing
+    /// out the feature; merge must be 1 (the part's one body), else S_FALSE.
+    virtual HRESULT InsertRevolve(double angle, SHORT reverse, double secondAngle, LONG type, LONG merge,
+                                  IFeature** feature) = 0;
+    virtual HRESULT InsertRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type, LONG merge,
+                                     IFeature** feature) = 0;
 };

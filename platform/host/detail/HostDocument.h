@@ -203,6 +203,21 @@ public:
     HRESULT FeatureLinearPattern2(LONG count1, double spacing1, SHORT reverse1, LONG count2, double spacing2,
                                   SHORT reverse2, SHORT geometryPattern, SHORT varySketch) override;
     HRESULT ForceRebuild2(SHORT changedOnly, SHORT keepSelection, SHORT redraw, VARIANT_BOOL* succeeded) override;
+    // Thin extrusions and revolves with their feature (ThinExtrusion.cpp).
+    HRESULT InsertBossExtrusionThin(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection, LONG endCondition1,
+                                    LONG endCondition2, double depth1, double depth2, SHORT draft1, SHORT draft2,
+                                    SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
+                                    SHORT option14, SHORT option15, double thickness1, double thickness2,
+                                    double capStart, LONG type, LONG option, SHORT capEnds, double capEnd) override;
+    HRESULT InsertCutExtrusionThin(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection, LONG endCondition1,
+                                   LONG endCondition2, double depth1, double depth2, SHORT draft1, SHORT draft2,
+                                   SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
+                                   SHORT option14, SHORT option15, double thickness1, double thickness2,
+                                   double capStart, LONG type, LONG option, SHORT capEnds, double capEnd) override;
+    HRESULT InsertRevolve(double angle, SHORT reverse, double secondAngle, LONG type, LONG merge,
+                          IFeature** feature) override;
+    HRESULT InsertRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type, LONG merge,
+                             IFeature** feature) override;
     HRESULT DeActivateFeatureMgrView(void* view, VARIANT_BOOL* hidden) override;
     HRESULT DeleteFeatureMgrView(void* view) override;
 
