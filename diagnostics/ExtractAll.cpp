@@ -56,6 +56,7 @@
 #include <vector>
 
 int gExtractAllSwitches[kExtractAllSwitchCount] = {1};
+int gCreateFeatureModeSwitch = 2;
 
 namespace {
 
@@ -902,8 +903,44 @@ int TestEdgeChainCurves(Document document) {
     return 1;
 }
 
-/// A routine of the table whose host requests the host does not offer: it does nothing.
-int NotAvailable(Document) { return 0; }
+/// One feature from the sketch being edited or the selected sketch, by the mode switch: a boss
+/// extrusion 0.01 deep (1), the same thin, its wall 0.01 outside the profile and its ends capped
+/// 0.005 thick (2), a cut and a thin cut of the same values (3, 4), a quarter-turn revolve and
+/// revolved cut about the sketch's centre line (5, 7). The thin revolves (6, 8) are not offered
+/// by the host: those modes answer 0.
+int TestCreateFeatureByMode(Document document) {
+    constexpr double kHalfPi = 1.5707963267949;
+    constexpr double kQuarterPi = 0.78539816339745;
+    CComQIPtr<IPartDoc> part(document);
+    CComQIPtr<IModelDoc2> model(document);
+    if (!part || !model) return 0;
+    switch (gCreateFeatureModeSwitch) {
+        case 1: document->InsertBossExtrusion(1, 0, 0, 0, 0, 0.01, 0.01, 0, 0, 0, 0, 0, 0, 0, 0); break;
+        case 2:
+            model->InsertBossExtrusionThin(1, 0, 0, 0, 0, 0.01, 0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0.01, 0.01, 0.005, 0, 0,
+                                           1, 0.005);
+            break;
+        case 3: document->InsertCutExtrusion(1, 0, 0, 0, 0, 0.01, 0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0); break;
+        case 4:
+            model->InsertCutExtrusionThin(1, 0, 0, 0, 0, 0.01, 0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0.01, 0.01, 0.005, 0, 0,
+                                          1, 0.005);
+            break;
+        case 5:
+        case 7: {
+            CComPtr<IFeature> made;
+            if (gCreateFeatureModeSwitch == 5)
+                model->InsertRevolve(kHalfPi, 0, kQuarterPi, 0, 1, &made);
+            else
+                model->InsertRevolveCut(kHalfPi, 0, kQuarterPi, 0, 1, &made);
+            break;
+        }
+        case 6:
+        case 8: return 0;
+        default: break;
+    }
+    return 1;
+}
+
 
 using Routine = int (*)(Document);
 
@@ -916,7 +953,7 @@ const Routine kRoutines[kExtractAllSwitchCount] = {
     [](Document d) { return TestScaleBody(g_pKVApp->GetZanthec(), d); },  // 4
     [](Document) { return ShowHostText(g_pKVApp->GetZanthec()); },  // 5
     TestTwoHostCalls,                                                // 6
-    NotAvailable,                                                    // 7 TestCreateFeatureByMode
+    TestCreateFeatureByMode,                                         // 7
     EmptyTest,                                                       // 8
     ShowLastHoleFeature,                                             // 9
     ShowFeatureCount,                                                // 10

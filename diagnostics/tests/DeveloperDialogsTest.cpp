@@ -1707,3 +1707,95 @@ TEST_F(ExtractAllDispatcher, TheFirstTwoSingleRequestTestsPatternAndRebuild) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The feature-creation test by its mode, on a fresh plate with a rectangle sketched on its top.
+class CreateFeatureByMode : public ExtractAllDispatcher {
+protected:
+    void SetUp() override {
+        ExtractAllDispatcher::SetUp();
+        m_savedMode = gCreateFeatureModeSwitch;
+        gExtractAllSwitches[6] = 1;
+    }
+    void TearDown() override {
+        gCreateFeatureModeSwitch = m_savedMode;
+        ExtractAllDispatcher::TearDown();
+    }
+    /// A plate 0.1 x 0.06 x 0.01 (hole of radius 0.005 in its middle) with the rectangle from
+    /// (x0, y0) to (x1, y1) sketched on its top; the sketch is left open.
+    CComPtr<IModelDoc> PlateWithRectangle(const wchar_t* title, double x0, double y0, double x1, double y1) {
+        auto opened = m_host.OpenPartFromShape(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), title);
+        EXPECT_TRUE(opened.ok());
+        if (!opened.ok()) return nullptr;
+        CComPtr<IModelDoc> part = *opened;
+        const double top[3] = {0.02, 0.02, 0.01};
+        PickFaceThrough(part, top);
+        EXPECT_EQ(part->InsertSketch(), S_OK);
+        CComPtr<ISketch> sketch;
+        double t[13] = {};
+        EXPECT_EQ(part->GetActiveSketch(&sketch), S_OK);
+        if (!sketch || sketch->GetTransform(t) != S_OK) return nullptr;
+        const auto local = [&](double x, double y) {
+            std::array<double, 3> out{};
+            for (int j = 0; j < 3; ++j) out[j] = (x * t[j] + y * t[3 + j] + 0.01 * t[6 + j]) * t[12] + t[9 + j];
+            return out;
+        };
+        const double corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        for (int i = 0; i < 4; ++i) {
+            const auto a = local(corners[i][0], corners[i][1]);
+            const auto b = local(corners[(i + 1) % 4][0], corners[(i + 1) % 4][1]);
+            CComPtr<ISketchSegment> line;
+            EXPECT_EQ(part->CreateSketchLine(a[0], a[1], a[2], b[0], b[1], b[2], &line), S_OK);
+        }
+        return part;
+    }
+    int m_savedMode = 2;
+};
+
+TEST_F(CreateFeatureByMode, EachModeMakesItsFeatureFromTheSketch) {
+    // The rectangle 0.015 x 0.01 at (0.015, 0.015): its wall 0.01 outside stays on the plate.
+    const double a = 0.015, b = 0.01, wall = 0.01, depth = 0.01;
+    struct Case {
+        int mode;
+        const char* call;
+        const wchar_t* type;   ///< of the feature made; null for none
+        double change;        ///< in the plate's volume
+    };
+    const Case cases[] = {
+        {1, "IModelDoc::InsertBossExtrusion", hostapi::kTypeBoss, a * b * depth},
+        // The caps meet half way: the walls and the region make one block.
+        {2, "IModelDoc2::InsertBossExtrusionThin", hostapi::kTypeBoss, (a + 2 * wall) * (b + 2 * wall) * depth},
+        {3, "IModelDoc::InsertCutExtrusion", hostapi::kTypeCut, -a * b * depth},
+        {4, "IModelDoc2::InsertCutExtrusionThin", hostapi::kTypeCut, -(a + 2 * wall) * (b + 2 * wall) * depth},
+        // No centre line: the revolves are asked for and refused.
+        {5, "IModelDoc2::InsertRevolve", nullptr, 0.0},
+        {7, "IModelDoc2::InsertRevolveCut", nullptr, 0.0},
+        {6, nullptr, nullptr, 0.0},
+        {9, nullptr, nullptr, 0.0},
+    };
+    int opened = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::wstring title = L"Modes" + std::to_wstring(++opened);
+        CComPtr<IModelDoc> part = PlateWithRectangle(title.c_str(), 0.015, 0.015, 0.015 + a, 0.015 + b);
+        ASSERT_TRUE(part);
+        const double before = PlateVolume(part);
+        const std::size_t features = m_host.FeatureHistory(title).size();
+        gCreateFeatureModeSwitch = c.mode;
+        m_host.ClearCallLog();
+        ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+        const auto& log = m_host.CallLog();
+        if (c.call != nullptr) EXPECT_EQ(std::count(log.begin(), log.end(), std::string(c.call)), 1);
+        const auto history = m_host.FeatureHistory(title);
+        if (c.type == nullptr) {
+            EXPECT_EQ(history.size(), features);
+        } else {
+            ASSERT_FALSE(history.empty());
+            EXPECT_EQ(history.back().typeName, c.type);
+        }
+        EXPECT_NEAR(PlateVolume(part), before + c.change, 1e-12);
+    }
+}
+
+}  // namespace

@@ -90,7 +90,7 @@ kernel::Result<kernel::Shape> ThinWallOf(const kernel::Shape& swept, const kerne
     }
     if (!walls) return walls.error();
     if (!wall.capEnds) return walls;
-    if (wall.capStart + wall.capEnd >= depth) return Refused("a thin extrusion's end caps fill it whole");
+    if (wall.capStart + wall.capEnd > depth * (1.0 + 1e-12)) return Refused("a thin extrusion's end caps are deeper than it");
     // Plates of the region at the start and at the far end close the walls.
     auto start = kernel::extrudeBlind(region, d, wall.capStart);
     if (!start) return start.error();

@@ -76,6 +76,8 @@ TEST_F(ThinExtrusionTest, TheWallLiesWhereItsTypeSaysAndCapsCloseItsEnds) {
          {hostapi::kThinWallInside, t, 0, 1, c1, c2},
          Ring(0, t) * kDepth + (kA - 2 * t) * (kB - 2 * t) * (c1 + c2)},
         {"both directions", {hostapi::kThinWallOutside, t, 0, 0, 0, 0, 0}, Ring(t, 0) * 2 * kDepth},
+        {"caps meeting half way", {hostapi::kThinWallOutside, t, 0, 1, kDepth / 2, kDepth / 2},
+         (kA + 2 * t) * (kB + 2 * t) * kDepth},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,7 +122,7 @@ TEST_F(ThinExtrusionTest, WallsAndCapsThatCannotBeAreRefused) {
         {"an unknown type", {7, 0.002}},
         {"no second thickness", {hostapi::kThinWallTwoSides, 0.002, 0.0}},
         {"a cap of nothing", {hostapi::kThinWallOutside, 0.002, 0, 1, 0.0, 0.003}},
-        {"caps that fill it", {hostapi::kThinWallOutside, 0.002, 0, 1, 0.01, 0.01}},
+        {"caps deeper than it", {hostapi::kThinWallOutside, 0.002, 0, 1, 0.01, 0.011}},
         {"caps both ways", {hostapi::kThinWallOutside, 0.002, 0, 1, 0.003, 0.003, 0}},
         {"walls that meet inside", {hostapi::kThinWallInside, 0.02}},
     };
