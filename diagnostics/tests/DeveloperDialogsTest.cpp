@@ -17,6 +17,7 @@
 #include "diagnostics/CSelectByIDTest.h"
 #include "diagnostics/DeveloperCommands.h"
 #include "diagnostics/EdgeChainCurves.h"
+#include "diagnostics/FurtherDeveloperTests.h"
 #include "diagnostics/MassPropertyCheck.h"
 #include "diagnostics/TestPickers.h"
 #include "feature_tree/CPFTreeFeat.h"
@@ -45,6 +46,12 @@
 #include "platform/engine/AFREngine.h"
 #include "platform/engine/FEAT_SET.h"
 #include "platform/modeler/MOD_BODY.h"
+#include "platform/modeler/MOD_CURVE.h"
+#include "platform/modeler/MOD_EDGE.h"
+#include "platform/modeler/MODENT_LIST.h"
+#include "platform/host/IAttribute.h"
+#include "platform/host/IAttributeDef.h"
+#include "platform/host/IVertex.h"
 #include "platform/modeler/MOD_SURFACE.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IModeler.h"
@@ -1796,6 +1803,145 @@ TEST_F(CreateFeatureByMode, EachModeMakesItsFeatureFromTheSketch) {
         }
         EXPECT_NEAR(PlateVolume(part), before + c.change, 1e-12);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EdgeChain, DeletingTheMarkedRoundFromACopyWritesTheCopyWithASharpCorner) {
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(m_part)->GetBody(&body);
+    ASSERT_TRUE(body);
+    const double volume = MOD_BODY(body.p).volume();
+    // The round of the upright edge at the origin, picked half way up.
+    const double inset = kR * (1.0 - std::sqrt(0.5));
+    const double through[3] = {inset, inset, kTop / 2};
+    PickFaceThrough(m_part, through);
+    ASSERT_EQ(ExtractAllIn(m_scratch.Path()), 1);  // every switch off: nothing is written
+    const fs::path former = fs::current_path();
+    fs::current_path(m_scratch.Path());
+    const int ran = TestDeleteMarkedFaces(m_part);
+    fs::current_path(former);
+    ASSERT_EQ(ran, 1);
+    const std::vector<fs::path> dumps = PartDumps(m_scratch.Path());
+    ASSERT_EQ(dumps.size(), 1u);
+    CComPtr<IBody2> sharp = BodyOfFile(m_host, dumps[0]);
+    ASSERT_TRUE(sharp);
+    // The corner the round took away is back: a square of the radius less a quarter disc, full height.
+    const double corner = (kR * kR - std::numbers::pi * kR * kR / 4) * kTop;
+    EXPECT_NEAR(MOD_BODY(sharp.p).volume(), volume + corner, volume * 1e-9);
+    CComPtr<IBody2> same;
+    CComQIPtr<IPartDoc>(m_part)->GetBody(&same);
+    EXPECT_NEAR(MOD_BODY(same.p).volume(), volume, 1e-15) << "only the copy lost its face";
+}
+
+TEST_F(EdgeChain, TheCommonVertexOfThreeEdgesIsTheCornerTheyMeetAt) {
+    // The top's edge along y = 0, the round's top arc and the round's upright edge meet at (kR, 0, kTop).
+    SelectEdges({{0.03, 0.0, kTop}, ArcMiddle(), {kR, 0.0, kTop / 2}});
+    std::vector<CComPtr<IEdge>> edges = SelectedEdges();
+    ASSERT_EQ(edges.size(), 3u);
+    CComPtr<IVertex> vertex = GetCommonVertexOfThreeEdges(edges);
+    ASSERT_TRUE(vertex);
+    double point[3] = {};
+    vertex->GetPoint(point);
+    EXPECT_LT(Apart({point[0], point[1], point[2]}, {kR, 0.0, kTop}), 1e-9);
+    edges.pop_back();
+    EXPECT_FALSE(GetCommonVertexOfThreeEdges(edges)) << "two edges are not three";
+}
+
+TEST_F(ExtractAllDispatcher, TheRaySelectionsTakeTheFaceTheRayMeets) {
+    struct Case {
+        const char* name;
+        FRPosition point;
+        FRUnitVector direction;
+        int selected;
+    };
+    const Case cases[] = {{"up through the top from just below it", FRPosition(0.02, 0.02, 0.01), FRUnitVector(0, 0, 1), 1},
+                          {"up from above the plate", FRPosition(0.02, 0.02, 0.05), FRUnitVector(0, 0, 1), 0},
+                          {"down onto the bottom", FRPosition(0.02, 0.02, 0.0), FRUnitVector(0, 0, -1), 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Part()->ClearSelection(hostapi::kClearWholeSelection);
+        EXPECT_EQ(SelectByRayBehindPoint(Part(), c.point, c.direction), c.selected);
+        CComPtr<ISelectionMgr> selection;
+        Part()->GetSelectionManager(&selection);
+        LONG count = -1;
+        selection->GetSelectedObjectCount(&count);
+        EXPECT_EQ(count, c.selected);
+    }
+    // From the middle of the picked top along its normal the ray starts on the top itself.
+    const double top[3] = {0.02, 0.02, 0.01};
+    PickFaceThrough(Part(), top);
+    m_host.ClearCallLog();
+    ASSERT_EQ(TestSelectFaceByRay(), 1);
+    const auto& log = m_host.CallLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("IModelDoc::SelectByRay")), 1);
+    Part()->ClearSelection(hostapi::kClearWholeSelection);
+    EXPECT_EQ(TestSelectFaceByRay(), 0) << "without a face picked";
+}
+
+TEST_F(ExtractAllDispatcher, TheEdgeAttributeTestPutsOneInstanceOnThePickedEdge) {
+    const auto pickEdge = [&] {
+        Part()->ClearSelection(hostapi::kClearWholeSelection);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        Part()->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), 0.05, 0.0, 0.01, VARIANT_FALSE, 0, &selected);
+        ASSERT_EQ(selected, VARIANT_TRUE);
+    };
+    // The first run makes the instance; the second finds it and makes none.
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        pickEdge();
+        m_host.ClearCallLog();
+        EXPECT_EQ(TestChamFilAttribute(g_pKVApp->GetZanthec(), Part()), 1);
+        const auto& log = m_host.CallLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string("IAttributeDef::CreateInstance")), run == 0 ? 1 : 0);
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string("IAttributeDef::Register")), run == 0 ? 1 : 0)
+            << "the definition is registered once";
+    }
+    EXPECT_EQ(TestChamFilAttribute(nullptr, Part()), 0);
+}
+
+TEST_F(ExtractAllDispatcher, TheBodyAttributeTestAsksTheBodyTwice) {
+    m_host.ClearCallLog();
+    const int ran = TestFaceLinkAttributeOnBody(Part());
+    const auto& log = m_host.CallLog();
+    const auto asked = std::count(log.begin(), log.end(), std::string("IEntity::FindAttribute"));
+    EXPECT_EQ(ran == 1 ? 2 : 0, asked);
+    EXPECT_EQ(TestPickVertex(), 0);
+}
+
+TEST_F(ExtractAllDispatcher, TheSplineDataOfAnEdgeComesInTheActiveSketchsFrame) {
+    const double top[3] = {0.02, 0.02, 0.01};
+    PickFaceThrough(Part(), top);
+    ASSERT_EQ(Part()->InsertSketch(), S_OK);
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(Part())->GetBody(&body);
+    MODENT_LIST edges;
+    MOD_BODY(body.p).all_edges(edges);
+    int read = 0;
+    for (int i = 0; i < edges.num_ents(); ++i) {
+        const MOD_EDGE edge(edges[i]);
+        const FRPosition middle = edge.mid_pos();
+        if (std::abs(middle.z() - 0.01) > 1e-9) continue;  // edges of the top only
+        std::vector<int> header;
+        std::vector<double> knots, controls;
+        ASSERT_EQ(ReadCurveSplineData(Part(), edge.curve(), header, knots, controls), 1);
+        ASSERT_EQ(header.size(), 4u);
+        const int dimension = header[0];
+        ASSERT_GE(dimension, 3);
+        EXPECT_EQ(knots.size(), static_cast<std::size_t>(header[1] + header[2]));
+        ASSERT_EQ(controls.size(), static_cast<std::size_t>(header[2] * dimension));
+        // In the sketch's frame the top's edges lie in its plane.
+        for (int k = 0; k < header[2]; ++k) EXPECT_NEAR(controls[k * dimension + 2], 0.0, 1e-9);
+        ++read;
+    }
+    EXPECT_GE(read, 5) << "the top's four sides and its hole";
+    std::vector<int> header;
+    std::vector<double> knots, controls;
+    EXPECT_EQ(ReadCurveSplineData(Part(), MOD_CURVE(), header, knots, controls), -1);
+    EXPECT_TRUE(header.empty());
+    Part()->InsertSketch();
 }
 
 }  // namespace
