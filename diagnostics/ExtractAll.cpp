@@ -6,6 +6,7 @@
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
 #include "diagnostics/EdgeChainCurves.h"
+#include "diagnostics/FurtherDeveloperTests.h"
 #include "diagnostics/TestPickers.h"
 #include "geometry/FRPosition.h"
 #include "geometry/FRTransf.h"
@@ -481,6 +482,74 @@ int ColorFilletChain(Document document) {
     return 1;
 }
 
+bool InSet(const std::vector<MOD_FACE>& set, const MOD_FACE& face) { return InChain(set, face); }
+
+}  // namespace
+
+/// A corner where rounds meet: a sphere to the modeler layer, or one its fit finds.
+int IsChainCandidateFace(const MOD_FACE& face) {
+    if (face.isNULL()) return 0;
+    const MOD_SURFACE surface = face.geometry();
+    if (surface.isNULL()) return 0;
+    if (surface.type() == MIL_SPHERE) return 1;
+    CSimGeomSurface* fitted = nullptr;
+    const int code = RecognizeFaceGeometry(face, 1, fitted);
+    delete fitted;
+    return code == 4 ? 1 : 0;
+}
+
+int ListContainsEntity(const std::vector<MOD_FACE>& list, const MOD_FACE& face) { return InChain(list, face) ? 1 : 0; }
+
+int ColorFilletFaceSet() {
+    if (g_pKVApp == nullptr) return 0;
+    KVDocument* current = g_pKVApp->createDoc();
+    if (current == nullptr) return 0;
+    const auto finish = [&](int result) {
+        g_pKVApp->removeDoc();
+        return result;
+    };
+    MODENT_LIST selected;
+    if (current->GetAllSelFaces(selected) == 0 || selected.num_ents() == 0) return finish(0);
+    double radius = 0.0;
+    if (GetFaceRadius(MOD_FACE(selected[0]), radius) == 0) return finish(0);
+    const auto sameRadius = [&](const MOD_FACE& face) {
+        double own = 0.0;
+        return GetFaceRadius(face, own) == 1 && std::abs(own - radius) <= 1e-9 * radius;
+    };
+    std::vector<MOD_FACE> set;
+    for (int i = 0; i < selected.num_ents(); ++i) {
+        const MOD_FACE face(selected[i]);
+        if (!sameRadius(face)) return finish(0);
+        if (ListContainsEntity(set, face) == 0) set.push_back(face);
+    }
+    // Grow by neighbours of the radius whose corners (the chain candidates beside them) are of
+    // the radius too: the set runs on along rounds and through corners of the same rounds only.
+    for (std::size_t k = 0; k < set.size(); ++k) {
+        MODENT_LIST around;
+        set[k].get_adjacent_faces(around, nullptr, nullptr);
+        for (int i = 0; i < around.num_ents(); ++i) {
+            const MOD_FACE candidate(around[i]);
+            if (ListContainsEntity(set, candidate) == 1 || !sameRadius(candidate)) continue;
+            MODENT_LIST beside;
+            candidate.get_adjacent_faces(beside, nullptr, nullptr);
+            bool cornersFit = true;
+            for (int j = 0; j < beside.num_ents() && cornersFit; ++j) {
+                const MOD_FACE corner(beside[j]);
+                if (IsChainCandidateFace(corner) == 1 && !sameRadius(corner)) cornersFit = false;
+            }
+            if (cornersFit) set.push_back(candidate);
+        }
+    }
+    IModelDoc* model = current->GetModelDoc();
+    CComQIPtr<IPartDoc> part(model);
+    if (!part) return finish(0);
+    for (const MOD_FACE& face : set) SetEntityColor(part, face.data(), 1.0, 0.0, 0.0);
+    model->GraphicsRedraw();
+    return finish(1);
+}
+
+namespace {
+
 int ColorEdgeFaces(Document document) {
     CComPtr<IEdge> edge;
     edge.Attach(PickSelectedEdge(document));
@@ -906,8 +975,8 @@ int TestEdgeChainCurves(Document document) {
 /// One feature from the sketch being edited or the selected sketch, by the mode switch: a boss
 /// extrusion 0.01 deep (1), the same thin, its wall 0.01 outside the profile and its ends capped
 /// 0.005 thick (2), a cut and a thin cut of the same values (3, 4), a quarter-turn revolve and
-/// revolved cut about the sketch's centre line (5, 7). The thin revolves (6, 8) are not offered
-/// by the host: those modes answer 0.
+/// revolved cut about the sketch's centre line (5, 7), and the same turns thin, their walls 0.01
+/// outside the profile (6, 8).
 int TestCreateFeatureByMode(Document document) {
     constexpr double kHalfPi = 1.5707963267949;
     constexpr double kQuarterPi = 0.78539816339745;
@@ -934,8 +1003,8 @@ int TestCreateFeatureByMode(Document document) {
                 model->InsertRevolveCut(kHalfPi, 0, kQuarterPi, 0, 1, &made);
             break;
         }
-        case 6:
-        case 8: return 0;
+        case 6: part->FeatureRevolveThin(kHalfPi, 0, kQuarterPi, 0, 0.01, 0.01, 0); break;
+        case 8: part->FeatureRevolveThinCut(kHalfPi, 0, kQuarterPi, 0, 0.01, 0.01, 0); break;
         default: break;
     }
     return 1;

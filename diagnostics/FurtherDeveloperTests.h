@@ -1,7 +1,8 @@
 // The developer tests that no command or switch runs, kept for a developer to call from a
 // debugger or a test: picking a vertex, selecting by ray from a face, the common vertex of three
 // edges, deleting marked faces from a copy of the body, the attribute look-ups on the body and
-// on a picked edge, and the B-spline data of a curve in the active sketch's frame.
+// on a picked edge, the B-spline data of a curve in the active sketch's frame, and the
+// colouring of a set of equal rounds.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
@@ -13,6 +14,7 @@
 #include "platform/host/IVertex.h"
 #include "platform/host/IZanthec.h"
 #include "platform/modeler/MOD_CURVE.h"
+#include "platform/modeler/MOD_FACE.h"
 
 #include <vector>
 
@@ -40,3 +42,11 @@ KORVAXFUNC_API int TestChamFilAttribute(IZanthec* application, IModelDoc* docume
 /// outputs are the caller's.
 KORVAXFUNC_API int ReadCurveSplineData(IModelDoc* document, const MOD_CURVE& curve, std::vector<int>& header,
                                        std::vector<double>& knots, std::vector<double>& controls);
+
+/// 1 for a face where rounds meet at a corner: a sphere to the modeler layer or its fit.
+KORVAXFUNC_API int IsChainCandidateFace(const MOD_FACE& face);
+KORVAXFUNC_API int ListContainsEntity(const std::vector<MOD_FACE>& list, const MOD_FACE& face);
+/// Paints red the selected rounds of the active part (all of the first one's radius: 0 for
+/// another or a flat face) and every round of that radius they reach across their edges whose
+/// corners are of that radius too. 1, or 0 without a document, a selection or a round.
+KORVAXFUNC_API int ColorFilletFaceSet();

@@ -1233,6 +1233,41 @@ TEST_F(FilletChainColouring, TheRingOfEqualRoundsIsPaintedOnceRound) {
     EXPECT_FALSE(IsRed(0.5 * kLength, 0.0, 0.5 * kHeight)) << "a side";
 }
 
+TEST_F(FilletChainColouring, TheSetOfEqualRoundsGrowsFromTheSelectedOnesAndAFlatOneStopsIt) {
+    const double inset = kRadius * (1.0 - std::sqrt(0.5));
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 3>> picks;
+        int result;
+    };
+    const Case cases[] = {{"one round", {{0.5 * kLength, inset, kHeight - inset}}, 1},
+                          {"a round and the flat top", {{0.5 * kLength, inset, kHeight - inset},
+                                                         {0.5 * kLength, 0.5 * kWidth, kHeight}}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rounded = m_host.OpenPartFromShape(
+            testsupport::blockWithFilletedTopEdges(kLength, kWidth, kHeight, kRadius), std::wstring(L"Set") + (c.result == 1 ? L"1" : L"0"));
+        ASSERT_TRUE(rounded.ok());
+        m_part = *rounded;
+        for (std::size_t i = 0; i < c.picks.size(); ++i) {
+            CComPtr<IFace2> face = FaceThrough(c.picks[i][0], c.picks[i][1], c.picks[i][2]);
+            ASSERT_TRUE(face);
+            VARIANT_BOOL selected = VARIANT_FALSE;
+            CComQIPtr<IEntity>(face)->Select(i == 0 ? VARIANT_FALSE : VARIANT_TRUE, 0, &selected);
+            ASSERT_TRUE(selected == VARIANT_TRUE);
+        }
+        EXPECT_EQ(ColorFilletFaceSet(), c.result);
+        EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the document goes at the end";
+        const bool painted = c.result == 1;
+        EXPECT_EQ(IsRed(0.5 * kLength, inset, kHeight - inset), painted);
+        EXPECT_EQ(IsRed(0.5 * kLength, kWidth - inset, kHeight - inset), painted);
+        EXPECT_EQ(IsRed(inset, 0.5 * kWidth, kHeight - inset), painted);
+        EXPECT_EQ(IsRed(kLength - inset, 0.5 * kWidth, kHeight - inset), painted);
+        EXPECT_FALSE(IsRed(0.5 * kLength, 0.5 * kWidth, kHeight)) << "the flat top";
+        EXPECT_FALSE(IsRed(0.5 * kLength, 0.0, 0.5 * kHeight)) << "a side";
+    }
+}
+
 TEST_F(FilletChainColouring, APlanarFacePaintsNothing) {
     Pick(0.5 * kLength, 0.5 * kWidth, kHeight);
     ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
@@ -1778,7 +1813,8 @@ TEST_F(CreateFeatureByMode, EachModeMakesItsFeatureFromTheSketch) {
         // No centre line: the revolves are asked for and refused.
         {5, "IModelDoc2::InsertRevolve", nullptr, 0.0},
         {7, "IModelDoc2::InsertRevolveCut", nullptr, 0.0},
-        {6, nullptr, nullptr, 0.0},
+        {6, "IPartDoc::FeatureRevolveThin", nullptr, 0.0},
+        {8, "IPartDoc::FeatureRevolveThinCut", nullptr, 0.0},
         {9, nullptr, nullptr, 0.0},
     };
     int opened = 0;

@@ -7,6 +7,7 @@
 #include "platform/host/HostFeatureTypes.h"
 #include "platform/host/detail/FeatureData.h"
 #include "platform/host/detail/PartModel.h"
+#include "platform/host/detail/ThinWall.h"
 
 #include <string>
 
@@ -30,28 +31,6 @@ struct ExtrusionBound {
     std::wstring description;  ///< the plane's name, "face", "vertex"
     CComPtr<HostFeature> feature;  ///< the reference plane of a plane bound, when there is one
 };
-
-/// The wall of a thin extrusion (see IModelDoc2::InsertBossExtrusionThin): the regions'
-/// boundaries grown into walls instead of the regions swept whole.
-struct ThinWall {
-    bool thin = false;
-    double thickness1 = 0.0;
-    double thickness2 = 0.0;
-    LONG type = 0;  ///< hostapi::kThinWall...
-    bool capEnds = false;
-    double capStart = 0.0;
-    double capEnd = 0.0;
-    LONG option = 0;  ///< kept as it came
-};
-
-/// Why the wall cannot be made; empty when it can (or the extrusion is not thin).
-std::string RefusalOf(const ThinWall& wall);
-
-/// The solid swept walls that the boundary of region makes out of swept (region swept along d,
-/// both directions together), by the wall's thickness and type; with capped ends, closed
-/// by plates at the start (the region's plane) and at depth along d.
-kernel::Result<kernel::Shape> ThinWallOf(const kernel::Shape& swept, const kernel::Shape& region, const kernel::Vector& d,
-                                         double depth, const ThinWall& wall);
 
 /// The fifteen values every extrusion call takes (see IModelDoc::InsertBossExtrusion).
 struct ExtrusionArguments {

@@ -246,6 +246,11 @@ public:
     HRESULT CreateFeatureFromBody2(IBody2* body, SHORT asSurface, IFeature** feature) override;
     // IPartDoc: the modeler (ModelerGeometry.cpp)
     HRESULT GetModeler(IModeler** modeler) override;
+    // IPartDoc: thin revolves (ThinExtrusion.cpp)
+    HRESULT FeatureRevolveThin(double angle, SHORT reverse, double secondAngle, LONG type, double thickness1,
+                               double thickness2, LONG thinType) override;
+    HRESULT FeatureRevolveThinCut(double angle, SHORT reverse, double secondAngle, LONG type, double thickness1,
+                                  double thickness2, LONG thinType) override;
 
     /// Selects the entity of the kind ("FACE", "EDGE", "VERTEX") picked at point.
     bool PickAt(const std::wstring& type, const kernel::Point& point, bool append, LONG mark);

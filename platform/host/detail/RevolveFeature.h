@@ -7,6 +7,7 @@
 #include "platform/host/HostFeatureTypes.h"
 #include "platform/host/detail/FeatureData.h"
 #include "platform/host/detail/PartModel.h"
+#include "platform/host/detail/ThinWall.h"
 
 #include <string>
 
@@ -23,6 +24,8 @@ struct RevolveArguments {
     bool merge = true;
     bool featureScope = true;
     bool autoSelect = true;
+    /// The wall of a thin revolve.
+    ThinWall thinWall;
 };
 
 /// Why the values cannot make a revolve; empty when they can.

@@ -3,6 +3,8 @@
 // the document's thin boss and thin cut calls.
 #include "platform/host/HostConstants.h"
 #include "platform/host/detail/Extrusion.h"
+#include "platform/host/detail/RevolveFeature.h"
+#include "platform/host/detail/ThinWall.h"
 #include "platform/host/detail/HostDocument.h"
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/Extrude.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace hoststandin::detail {
 
@@ -37,27 +40,62 @@ std::vector<kernel::Shape> EndFaces(const kernel::Shape& swept, const kernel::Ve
     return ends;
 }
 
-/// The swept solid hollowed to a wall of thickness on one side of its sides, open at its ends;
-/// each wall is made from a copy of its own, so that one shell leaves nothing on the next.
-kernel::Result<kernel::Shape> Wall(const kernel::Shape& swept, const kernel::Vector& d, double thickness,
+/// The faces a turn about the axis starts and ends with: planar, through the axis.
+std::vector<kernel::Shape> TurnEnds(const kernel::Shape& turned, const kernel::Axis& axis) {
+    std::vector<kernel::Shape> ends;
+    const kernel::Vector along = axis.direction.normalized();
+    for (const kernel::Shape& face : kernel::Topology(turned).faces()) {
+        auto info = kernel::surfaceInfo(face);
+        if (!info || info->kind != kernel::SurfaceKind::Plane) continue;
+        if (std::abs(kernel::dot(info->faceNormal, along)) < 1e-9 &&
+            std::abs(kernel::dot(axis.origin - info->origin, info->faceNormal)) < 1e-9)
+            ends.push_back(face);
+    }
+    return ends;
+}
+
+using EndFinder = std::function<std::vector<kernel::Shape>(const kernel::Shape&)>;
+
+/// The solid hollowed to a wall of thickness on one side of its sides, open at its ends; each
+/// wall is made from a copy of its own, so that one shell leaves nothing on the next.
+kernel::Result<kernel::Shape> Wall(const kernel::Shape& solid, const EndFinder& endsOf, double thickness,
                                    kernel::ShellSide side) {
-    kernel::ShapeHistory history;
-    auto copy = kernel::copyShape(swept, &history);
+    auto copy = kernel::copyShape(solid);
     if (!copy) return copy.error();
-    std::vector<kernel::Shape> ends = EndFaces(*copy, d);
-    if (ends.size() != 2) return Refused("a thin extrusion needs a sweep closed by two flat ends");
+    const std::vector<kernel::Shape> ends = endsOf(*copy);
+    if (ends.size() != 2) return Refused("a thin feature needs a sweep with two flat ends to open");
     return kernel::shellSolid(*copy, ends, thickness, side);
+}
+
+/// The walls of the type: one shell, or the solid grown outward by the outside thickness and
+/// hollowed inward by both together.
+kernel::Result<kernel::Shape> Walls(const kernel::Shape& solid, const EndFinder& endsOf, const ThinWall& wall) {
+    switch (wall.type) {
+        case hostapi::kThinWallOutside: return Wall(solid, endsOf, wall.thickness1, kernel::ShellSide::Outward);
+        case hostapi::kThinWallInside: return Wall(solid, endsOf, wall.thickness1, kernel::ShellSide::Inward);
+        default: break;
+    }
+    const bool mid = wall.type == hostapi::kThinWallMidPlane;
+    const double out = mid ? wall.thickness1 / 2 : wall.thickness1;
+    const double in = mid ? wall.thickness1 / 2 : wall.thickness2;
+    const std::vector<kernel::Shape> ends = endsOf(solid);
+    std::vector<kernel::Shape> sides;
+    for (const kernel::Shape& face : kernel::Topology(solid).faces())
+        if (std::find(ends.begin(), ends.end(), face) == ends.end()) sides.push_back(face);
+    auto grown = kernel::offsetFacesOfSolid(solid, sides, std::vector<double>(sides.size(), out));
+    if (!grown) return grown.error();
+    return Wall(*grown, endsOf, out + in, kernel::ShellSide::Inward);
 }
 
 }  // namespace
 
 std::string RefusalOf(const ThinWall& wall) {
     if (!wall.thin) return {};
-    if (!Positive(wall.thickness1)) return "a thin extrusion's wall must be thicker than nothing";
+    if (!Positive(wall.thickness1)) return "a thin feature's wall must be thicker than nothing";
     if (wall.type < hostapi::kThinWallOutside || wall.type > hostapi::kThinWallTwoSides)
-        return "a thin extrusion's wall lies outside, inside, about or on both sides of its profile";
+        return "a thin feature's wall lies outside, inside, about or on both sides of its profile";
     if (wall.type == hostapi::kThinWallTwoSides && !Positive(wall.thickness2))
-        return "a thin extrusion's second wall must be thicker than nothing";
+        return "a thin feature's second wall must be thicker than nothing";
     if (wall.capEnds && (!Positive(wall.capStart) || !Positive(wall.capEnd)))
         return "a thin extrusion's end caps must be thicker than nothing";
     return {};
@@ -67,27 +105,9 @@ kernel::Result<kernel::Shape> ThinWallOf(const kernel::Shape& swept, const kerne
                                          double depth, const ThinWall& wall) {
     if (const std::string refusal = RefusalOf(wall); !refusal.empty()) return Refused(refusal);
     // A sweep both ways comes in two pieces: their sides are made one face each first.
-    auto whole = kernel::unifySameDomain(swept);
-    if (!whole) return whole.error();
-    const kernel::Shape& sweep = *whole;
-    kernel::Result<kernel::Shape> walls = kernel::makeError(kernel::ErrorCode::OperationFailed, "no wall");
-    switch (wall.type) {
-        case hostapi::kThinWallOutside: walls = Wall(sweep, d, wall.thickness1, kernel::ShellSide::Outward); break;
-        case hostapi::kThinWallInside: walls = Wall(sweep, d, wall.thickness1, kernel::ShellSide::Inward); break;
-        default: {
-            // The sweep grown outward by the outside thickness, hollowed inward by both together.
-            const bool mid = wall.type == hostapi::kThinWallMidPlane;
-            const double out = mid ? wall.thickness1 / 2 : wall.thickness1;
-            const double in = mid ? wall.thickness1 / 2 : wall.thickness2;
-            const std::vector<kernel::Shape> ends = EndFaces(sweep, d);
-            std::vector<kernel::Shape> sides;
-            for (const kernel::Shape& face : kernel::Topology(sweep).faces())
-                if (std::find(ends.begin(), ends.end(), face) == ends.end()) sides.push_back(face);
-            auto grown = kernel::offsetFacesOfSolid(sweep, sides, std::vector<double>(sides.size(), out));
-            if (!grown) return grown.error();
-            walls = Wall(*grown, d, out + in, kernel::ShellSide::Inward);
-        }
-    }
+    auto sweep = kernel::unifySameDomain(swept);
+    if (!sweep) return sweep.error();
+    auto walls = Walls(*sweep, [&](const kernel::Shape& solid) { return EndFaces(solid, d); }, wall);
     if (!walls) return walls.error();
     if (!wall.capEnds) return walls;
     if (wall.capStart + wall.capEnd > depth * (1.0 + 1e-12)) return Refused("a thin extrusion's end caps are deeper than it");
@@ -99,6 +119,16 @@ kernel::Result<kernel::Shape> ThinWallOf(const kernel::Shape& swept, const kerne
     auto end = kernel::extrudeBlind(*moved, d, wall.capEnd);
     if (!end) return end.error();
     return kernel::fuseAll({*walls, *start, *end});
+}
+
+kernel::Result<kernel::Shape> RevolvedThinWallOf(const kernel::Shape& turned, const kernel::Axis& axis,
+                                                 const ThinWall& wall) {
+    if (const std::string refusal = RefusalOf(wall); !refusal.empty()) return Refused(refusal);
+    if (wall.capEnds) return Refused("a thin revolve has no end caps");
+    auto solid = kernel::unifySameDomain(turned);
+    if (!solid) return solid.error();
+    if (TurnEnds(*solid, axis).size() != 2) return Refused("a thin revolve needs a turn short of a full one, to open its ends");
+    return Walls(*solid, [&](const kernel::Shape& shape) { return TurnEnds(shape, axis); }, wall);
 }
 
 // ---- the document's thin extrusion calls -------------------------------------------------------------
@@ -171,6 +201,22 @@ HRESULT HostDocument::InsertRevolveCut(double angle, SHORT reverse, double secon
         return S_FALSE;
     }
     return CreateRevolve(RevolveKind::Cut, RevolveArguments{type, reverse != 0, angle, secondAngle}, feature);
+}
+
+HRESULT HostDocument::FeatureRevolveThin(double angle, SHORT reverse, double secondAngle, LONG type,
+                                         double thickness1, double thickness2, LONG thinType) {
+    HOSTSTANDIN_ENTER(*m_state, "IPartDoc::FeatureRevolveThin");
+    RevolveArguments arguments{type, reverse != 0, angle, secondAngle};
+    arguments.thinWall = ReadThinWall(thickness1, thickness2, 0.0, thinType, 0, 0, 0.0);
+    return CreateRevolve(RevolveKind::Boss, arguments, nullptr);
+}
+
+HRESULT HostDocument::FeatureRevolveThinCut(double angle, SHORT reverse, double secondAngle, LONG type,
+                                            double thickness1, double thickness2, LONG thinType) {
+    HOSTSTANDIN_ENTER(*m_state, "IPartDoc::FeatureRevolveThinCut");
+    RevolveArguments arguments{type, reverse != 0, angle, secondAngle};
+    arguments.thinWall = ReadThinWall(thickness1, thickness2, 0.0, thinType, 0, 0, 0.0);
+    return CreateRevolve(RevolveKind::Cut, arguments, nullptr);
 }
 
 }  // namespace hoststandin::detail

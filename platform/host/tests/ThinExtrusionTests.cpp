@@ -167,4 +167,43 @@ TEST_F(ThinExtrusionTest, TheRevolveCallsHandOutTheirFeature) {
     }
 }
 
+TEST_F(ThinExtrusionTest, AThinRevolveTurnsTheWallOfItsProfileAndAFullTurnIsRefused) {
+    // The square 0.01 beside the y axis of the front plane, its middle 0.015 from the axis:
+    // by Pappus the wall's area in the profile's plane times the path of its middle.
+    const double pi = std::numbers::pi;
+    const double t = 0.001, side = 0.01, middle = 0.015;
+    struct Case {
+        const char* name;
+        double angle;
+        LONG type;
+        HRESULT status;
+        double volume;
+    };
+    const Case cases[] = {
+        {"outside, a quarter turn", pi / 2, hostapi::kThinWallOutside, S_OK,
+         ((side + 2 * t) * (side + 2 * t) - side * side) * middle * pi / 2},
+        {"inside, half a turn", pi, hostapi::kThinWallInside, S_OK,
+         (side * side - (side - 2 * t) * (side - 2 * t)) * middle * pi},
+        {"a full turn", 2 * pi, hostapi::kThinWallOutside, S_FALSE, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        SketchOn(L"Front Plane");
+        Rectangle(0.01, 0.0, 0.02, 0.01, 0);
+        CentreLine({0, 0, 0}, {0, 1, 0});
+        CComQIPtr<IPartDoc> part(document);
+        ASSERT_TRUE(part);
+        const LONG before = FeatureCount();
+        ASSERT_EQ(part->FeatureRevolveThin(c.angle, 0, 0, hostapi::kRevolveOneDirection, t, 0, c.type), c.status)
+            << Failure();
+        if (c.status != S_OK) {
+            EXPECT_EQ(FeatureCount(), before);
+            continue;
+        }
+        EXPECT_EQ(LastFeatureType(), hostapi::kTypeRevolution);
+        EXPECT_TRUE(VolumeIs(c.volume));
+    }
+}
+
 }  // namespace
