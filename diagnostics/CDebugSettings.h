@@ -88,3 +88,6 @@ inline constexpr int kExtractAllSwitchCount = 43;
 /// The ExtractAll switches, in the order the dispatcher tests them. Switch 1 is on and every
 /// other off; only a build with other values changes them.
 KORVAXFUNC_API extern int gExtractAllSwitches[kExtractAllSwitchCount];
+/// The creation request of the feature-creation test of ExtractAll (1 to 8, 2 as built: the
+/// thin boss); any other value makes it do nothing.
+KORVAXFUNC_API extern int gCreateFeatureModeSwitch;

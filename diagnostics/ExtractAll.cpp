@@ -5,8 +5,11 @@
 
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
+#include "diagnostics/EdgeChainCurves.h"
+#include "diagnostics/FurtherDeveloperTests.h"
 #include "diagnostics/TestPickers.h"
 #include "geometry/FRPosition.h"
+#include "geometry/FRTransf.h"
 #include "modeler/AttributeMarkers.h"
 #include "modeler/DebugDumpSolid.h"
 #include "document/KVDocument.h"
@@ -40,6 +43,7 @@
 #include "platform/host/IModeler.h"
 #include "platform/host/IZanthec.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/ISelectionMgr.h"
 #include "platform/host/ISketchSegment.h"
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_EDGE.h"
@@ -53,6 +57,7 @@
 #include <vector>
 
 int gExtractAllSwitches[kExtractAllSwitchCount] = {1};
+int gCreateFeatureModeSwitch = 2;
 
 namespace {
 
@@ -477,6 +482,74 @@ int ColorFilletChain(Document document) {
     return 1;
 }
 
+bool InSet(const std::vector<MOD_FACE>& set, const MOD_FACE& face) { return InChain(set, face); }
+
+}  // namespace
+
+/// A corner where rounds meet: a sphere to the modeler layer, or one its fit finds.
+int IsChainCandidateFace(const MOD_FACE& face) {
+    if (face.isNULL()) return 0;
+    const MOD_SURFACE surface = face.geometry();
+    if (surface.isNULL()) return 0;
+    if (surface.type() == MIL_SPHERE) return 1;
+    CSimGeomSurface* fitted = nullptr;
+    const int code = RecognizeFaceGeometry(face, 1, fitted);
+    delete fitted;
+    return code == 4 ? 1 : 0;
+}
+
+int ListContainsEntity(const std::vector<MOD_FACE>& list, const MOD_FACE& face) { return InChain(list, face) ? 1 : 0; }
+
+int ColorFilletFaceSet() {
+    if (g_pKVApp == nullptr) return 0;
+    KVDocument* current = g_pKVApp->createDoc();
+    if (current == nullptr) return 0;
+    const auto finish = [&](int result) {
+        g_pKVApp->removeDoc();
+        return result;
+    };
+    MODENT_LIST selected;
+    if (current->GetAllSelFaces(selected) == 0 || selected.num_ents() == 0) return finish(0);
+    double radius = 0.0;
+    if (GetFaceRadius(MOD_FACE(selected[0]), radius) == 0) return finish(0);
+    const auto sameRadius = [&](const MOD_FACE& face) {
+        double own = 0.0;
+        return GetFaceRadius(face, own) == 1 && std::abs(own - radius) <= 1e-9 * radius;
+    };
+    std::vector<MOD_FACE> set;
+    for (int i = 0; i < selected.num_ents(); ++i) {
+        const MOD_FACE face(selected[i]);
+        if (!sameRadius(face)) return finish(0);
+        if (ListContainsEntity(set, face) == 0) set.push_back(face);
+    }
+    // Grow by neighbours of the radius whose corners (the chain candidates beside them) are of
+    // the radius too: the set runs on along rounds and through corners of the same rounds only.
+    for (std::size_t k = 0; k < set.size(); ++k) {
+        MODENT_LIST around;
+        set[k].get_adjacent_faces(around, nullptr, nullptr);
+        for (int i = 0; i < around.num_ents(); ++i) {
+            const MOD_FACE candidate(around[i]);
+            if (ListContainsEntity(set, candidate) == 1 || !sameRadius(candidate)) continue;
+            MODENT_LIST beside;
+            candidate.get_adjacent_faces(beside, nullptr, nullptr);
+            bool cornersFit = true;
+            for (int j = 0; j < beside.num_ents() && cornersFit; ++j) {
+                const MOD_FACE corner(beside[j]);
+                if (IsChainCandidateFace(corner) == 1 && !sameRadius(corner)) cornersFit = false;
+            }
+            if (cornersFit) set.push_back(candidate);
+        }
+    }
+    IModelDoc* model = current->GetModelDoc();
+    CComQIPtr<IPartDoc> part(model);
+    if (!part) return finish(0);
+    for (const MOD_FACE& face : set) SetEntityColor(part, face.data(), 1.0, 0.0, 0.0);
+    model->GraphicsRedraw();
+    return finish(1);
+}
+
+namespace {
+
 int ColorEdgeFaces(Document document) {
     CComPtr<IEdge> edge;
     edge.Attach(PickSelectedEdge(document));
@@ -547,6 +620,36 @@ int TestModelerBodies(IZanthec* application, Document) {
     if (modeler->CreateCylinder(0, 0, 0, 0, 0, 1, 0.0005, 0.009, &pin) != S_OK || !pin) return 0;
     DebugDumpSolid(MOD_BODY(pin.p), 1);
     DebugDumpSolid(MOD_BODY(cone.p), 1);
+    return 1;
+}
+
+/// Moves the modeler body by the transform (p maps to (p M) s + t).
+int MoveBody(MOD_BODY& body, const FRTransf& transform) {
+    const FRMatrix& m = transform.get_affine_part();
+    const FRVector& t = transform.get_translation_part();
+    double record[16] = {};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) record[row * 4 + column] = m.element(row, column);
+    record[3] = t.x();
+    record[7] = t.y();
+    record[11] = t.z();
+    record[15] = transform.get_scaling_part();
+    return body.transform(record);
+}
+
+/// A copy of the part body twice its size (about the origin) written as a part dump; then the
+/// active part is scaled to half its size about the origin by a scale feature.
+int TestScaleBody(IZanthec* application, Document document) {
+    CComPtr<IBody2> body = PartBody(document);
+    if (!body || application == nullptr) return 0;
+    MOD_BODY copy = MOD_BODY(body.p).copy();
+    if (copy.isNULL() || MoveBody(copy, GetScaleTransf(2.0)) == 0) return 0;
+    DebugDumpSolid(copy, 1);
+    CComPtr<IModelDoc> active;
+    active.Attach(GetHostActiveDoc(application));
+    CComQIPtr<IModelDoc2> model(active);
+    if (!model) return 0;
+    model->InsertScale(1.0 / 2.0, 1.0 / 2.0, 1.0 / 2.0, 1, 0);
     return 1;
 }
 
@@ -805,8 +908,108 @@ int TestSetDimensionValues(Document document) {
     return 1;
 }
 
-/// A routine of the table whose host requests the host does not offer: it does nothing.
-int NotAvailable(Document) { return 0; }
+/// A linear pattern of the selected features: two instances 0.02 apart along the first
+/// direction, one (the seed alone) 0.01 apart along the second, neither reversed.
+int SingleHostCallTest1(Document document) {
+    CComQIPtr<IModelDoc2> model(document);
+    if (!model) return 0;
+    model->FeatureLinearPattern2(2, 0.02, 0, 1, 0.01, 0, 0, 0);
+    return 1;
+}
+
+/// A forced rebuild of every feature that clears the selection and does not redraw.
+int SingleHostCallTest2(Document document) {
+    CComQIPtr<IModelDoc2> model(document);
+    if (!model) return 0;
+    VARIANT_BOOL rebuilt = VARIANT_FALSE;
+    model->ForceRebuild2(0, 0, 0, &rebuilt);
+    return 1;
+}
+
+/// The two parameter curves of the picked face's surface through (0, -0.00953), each over the
+/// face's own range; both are let go.
+int TestSurfaceCall(Document document) {
+    CComPtr<IFace> face;
+    face.Attach(PickSelectedFace(document));
+    if (!face) return 0;
+    CComPtr<ISurface> surface;
+    if (face->GetSurface(&surface) != S_OK || !surface) return 0;
+    CComPtr<ICurve> alongV;
+    CComPtr<ICurve> alongU;
+    surface->CreateIsoCurves(0, -0.00953, 0, 0, &alongV, &alongU);
+    return 1;
+}
+
+/// The curves through the chain of the selected edges on the planar face they share.
+int TestEdgeChainCurves(Document document) {
+    CComPtr<ISelectionMgr> selection;
+    LONG count = 0;
+    if (document->GetSelectionManager(&selection) != S_OK || !selection ||
+        selection->GetSelectedObjectCount(&count) != S_OK)
+        return 0;
+    std::vector<CComPtr<IEdge>> kept;
+    for (LONG i = 1; i <= count; ++i) {
+        CComPtr<IDispatch> object;
+        if (selection->GetSelectedObject(i, &object) != S_OK || !object) return 0;
+        if (CComQIPtr<IEdge> edge(object); edge) kept.push_back(CComPtr<IEdge>(edge));
+    }
+    if (kept.empty()) return 0;
+    std::vector<IEdge*> edges;
+    for (const auto& edge : kept) edges.push_back(edge.p);
+    const int n = static_cast<int>(edges.size());
+    std::vector<CComPtr<ICoEdge>> coedges(edges.size());
+    CComPtr<IFace2> common;
+    if (GetCoEdgesOnCommonFace(n, edges.data(), coedges.data(), common) == 0) return 0;
+    CComQIPtr<IPartDoc> part(document);
+    if (!part) return 1;
+    std::vector<ICoEdge*> chain;
+    for (const auto& coedge : coedges) chain.push_back(coedge.p);
+    LONGLONG planes[2] = {};
+    std::vector<CComPtr<ICurve>> curves(256);
+    std::vector<double> coordinates(512);
+    if (n + 1 <= static_cast<int>(curves.size()) && 3 * (n + 1) <= static_cast<int>(coordinates.size()))
+        BuildChainCurves(n, chain.data(), part, planes, curves.data(), coordinates.data());
+    return 1;
+}
+
+/// One feature from the sketch being edited or the selected sketch, by the mode switch: a boss
+/// extrusion 0.01 deep (1), the same thin, its wall 0.01 outside the profile and its ends capped
+/// 0.005 thick (2), a cut and a thin cut of the same values (3, 4), a quarter-turn revolve and
+/// revolved cut about the sketch's centre line (5, 7), and the same turns thin, their walls 0.01
+/// outside the profile (6, 8).
+int TestCreateFeatureByMode(Document document) {
+    constexpr double kHalfPi = 1.5707963267949;
+    constexpr double kQuarterPi = 0.78539816339745;
+    CComQIPtr<IPartDoc> part(document);
+    CComQIPtr<IModelDoc2> model(document);
+    if (!part || !model) return 0;
+    switch (gCreateFeatureModeSwitch) {
+        case 1: document->InsertBossExtrusion(1, 0, 0, 0, 0, 0.01, 0.01, 0, 0, 0, 0, 0, 0, 0, 0); break;
+        case 2:
+            model->InsertBossExtrusionThin(1, 0, 0, 0, 0, 0.01, 0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0.01, 0.01, 0.005, 0, 0,
+                                           1, 0.005);
+            break;
+        case 3: document->InsertCutExtrusion(1, 0, 0, 0, 0, 0.01, 0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0); break;
+        case 4:
+            model->InsertCutExtrusionThin(1, 0, 0, 0, 0, 0.01, 0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0.01, 0.01, 0.005, 0, 0,
+                                          1, 0.005);
+            break;
+        case 5:
+        case 7: {
+            CComPtr<IFeature> made;
+            if (gCreateFeatureModeSwitch == 5)
+                model->InsertRevolve(kHalfPi, 0, kQuarterPi, 0, 1, &made);
+            else
+                model->InsertRevolveCut(kHalfPi, 0, kQuarterPi, 0, 1, &made);
+            break;
+        }
+        case 6: part->FeatureRevolveThin(kHalfPi, 0, kQuarterPi, 0, 0.01, 0.01, 0); break;
+        case 8: part->FeatureRevolveThinCut(kHalfPi, 0, kQuarterPi, 0, 0.01, 0.01, 0); break;
+        default: break;
+    }
+    return 1;
+}
+
 
 using Routine = int (*)(Document);
 
@@ -814,12 +1017,12 @@ using Routine = int (*)(Document);
 /// host application through the application object.
 const Routine kRoutines[kExtractAllSwitchCount] = {
     TestModifyPatternDefinition,                                     // 1
-    NotAvailable,                                                    // 2 SingleHostCallTest2
+    SingleHostCallTest2,                                             // 2
     SingleHostCallTest3,                                             // 3
-    NotAvailable,                                                    // 4 TestScaleBody
+    [](Document d) { return TestScaleBody(g_pKVApp->GetZanthec(), d); },  // 4
     [](Document) { return ShowHostText(g_pKVApp->GetZanthec()); },  // 5
     TestTwoHostCalls,                                                // 6
-    NotAvailable,                                                    // 7 TestCreateFeatureByMode
+    TestCreateFeatureByMode,                                         // 7
     EmptyTest,                                                       // 8
     ShowLastHoleFeature,                                             // 9
     ShowFeatureCount,                                                // 10
@@ -837,12 +1040,12 @@ const Routine kRoutines[kExtractAllSwitchCount] = {
     [](Document) { return ShowMessageInDialogMode(g_pKVApp->GetZanthec()); },  // 22
     [](Document d) { return TestDeleteFaceAndFillet(g_pKVApp->GetZanthec(), d); },  // 23
     ColorEdgeFaces,                                                  // 24
-    NotAvailable,                                                    // 25 SingleHostCallTest1
+    SingleHostCallTest1,                                             // 25
     TestSplineFromEdge,                                              // 26
-    NotAvailable,                                                    // 27 TestSurfaceCall
+    TestSurfaceCall,                                                 // 27
     TestRevolvedSurfaceBody,                                         // 28
     CreateBodyFromSelectedFaces,                                     // 29
-    NotAvailable,                                                    // 30 TestEdgeChainCurves
+    TestEdgeChainCurves,                                             // 30
     TestSetDimensionValues,                                          // 31
     TestFaceLinkAttribute,                                           // 32
     TestBodyFaceOperation,                                           // 33

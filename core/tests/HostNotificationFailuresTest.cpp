@@ -184,6 +184,11 @@ public:
                                    const double*, LONG, const LONG*, const LONG*, const LONG*, IBody2**) override {
         return E_NOTIMPL;
     }
+    HRESULT CreatePlanarSurface(const double*, const double*, ISurface**) override { return E_NOTIMPL; }
+    HRESULT CreateLine(const double*, const double*, ICurve**) override { return E_NOTIMPL; }
+    HRESULT CreateArc(const double*, const double*, double, const double*, const double*, ICurve**) override {
+        return E_NOTIMPL;
+    }
 
 private:
     ULONG m_references = 0;

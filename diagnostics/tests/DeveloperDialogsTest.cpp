@@ -16,6 +16,8 @@
 #include "platform/windows/TextConversion.h"
 #include "diagnostics/CSelectByIDTest.h"
 #include "diagnostics/DeveloperCommands.h"
+#include "diagnostics/EdgeChainCurves.h"
+#include "diagnostics/FurtherDeveloperTests.h"
 #include "diagnostics/MassPropertyCheck.h"
 #include "diagnostics/TestPickers.h"
 #include "feature_tree/CPFTreeFeat.h"
@@ -23,6 +25,7 @@
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/IAssemblyDoc.h"
 #include "platform/host/HostConstants.h"
+#include "platform/host/HostFeatureTypes.h"
 #include "platform/windows/Paths.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/com/Bstr.h"
@@ -43,6 +46,12 @@
 #include "platform/engine/AFREngine.h"
 #include "platform/engine/FEAT_SET.h"
 #include "platform/modeler/MOD_BODY.h"
+#include "platform/modeler/MOD_CURVE.h"
+#include "platform/modeler/MOD_EDGE.h"
+#include "platform/modeler/MODENT_LIST.h"
+#include "platform/host/IAttribute.h"
+#include "platform/host/IAttributeDef.h"
+#include "platform/host/IVertex.h"
 #include "platform/modeler/MOD_SURFACE.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IModeler.h"
@@ -1224,6 +1233,41 @@ TEST_F(FilletChainColouring, TheRingOfEqualRoundsIsPaintedOnceRound) {
     EXPECT_FALSE(IsRed(0.5 * kLength, 0.0, 0.5 * kHeight)) << "a side";
 }
 
+TEST_F(FilletChainColouring, TheSetOfEqualRoundsGrowsFromTheSelectedOnesAndAFlatOneStopsIt) {
+    const double inset = kRadius * (1.0 - std::sqrt(0.5));
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 3>> picks;
+        int result;
+    };
+    const Case cases[] = {{"one round", {{0.5 * kLength, inset, kHeight - inset}}, 1},
+                          {"a round and the flat top", {{0.5 * kLength, inset, kHeight - inset},
+                                                         {0.5 * kLength, 0.5 * kWidth, kHeight}}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rounded = m_host.OpenPartFromShape(
+            testsupport::blockWithFilletedTopEdges(kLength, kWidth, kHeight, kRadius), std::wstring(L"Set") + (c.result == 1 ? L"1" : L"0"));
+        ASSERT_TRUE(rounded.ok());
+        m_part = *rounded;
+        for (std::size_t i = 0; i < c.picks.size(); ++i) {
+            CComPtr<IFace2> face = FaceThrough(c.picks[i][0], c.picks[i][1], c.picks[i][2]);
+            ASSERT_TRUE(face);
+            VARIANT_BOOL selected = VARIANT_FALSE;
+            CComQIPtr<IEntity>(face)->Select(i == 0 ? VARIANT_FALSE : VARIANT_TRUE, 0, &selected);
+            ASSERT_TRUE(selected == VARIANT_TRUE);
+        }
+        EXPECT_EQ(ColorFilletFaceSet(), c.result);
+        EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the document goes at the end";
+        const bool painted = c.result == 1;
+        EXPECT_EQ(IsRed(0.5 * kLength, inset, kHeight - inset), painted);
+        EXPECT_EQ(IsRed(0.5 * kLength, kWidth - inset, kHeight - inset), painted);
+        EXPECT_EQ(IsRed(inset, 0.5 * kWidth, kHeight - inset), painted);
+        EXPECT_EQ(IsRed(kLength - inset, 0.5 * kWidth, kHeight - inset), painted);
+        EXPECT_FALSE(IsRed(0.5 * kLength, 0.5 * kWidth, kHeight)) << "the flat top";
+        EXPECT_FALSE(IsRed(0.5 * kLength, 0.0, 0.5 * kHeight)) << "a side";
+    }
+}
+
 TEST_F(FilletChainColouring, APlanarFacePaintsNothing) {
     Pick(0.5 * kLength, 0.5 * kWidth, kHeight);
     ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
@@ -1432,6 +1476,508 @@ TEST_F(ExtractAllDispatcher, TheRevolvedSurfaceTestWritesTheSolidThePickedFaceSw
         m_host.CloseDocument(dumps[0].wstring());
         ASSERT_TRUE(m_host.ActivateDocument(L"Plate"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+/// Runs ExtractAll with the current folder in the scratch folder, where the part dumps go.
+int ExtractAllIn(const fs::path& folder) {
+    const fs::path former = fs::current_path();
+    fs::current_path(folder);
+    const int ran = g_pKVApp->ExtractAll();
+    fs::current_path(former);
+    return ran;
+}
+
+/// The one body of the part file, opened in the host; null when it cannot be read.
+CComPtr<IBody2> BodyOfFile(hoststandin::HostController& host, const fs::path& path) {
+    CComBSTR name(path.wstring().c_str());
+    LONG error = 0;
+    CComPtr<IModelDoc> dump;
+    CComPtr<IBody2> body;
+    if (host.Application()->OpenDocument(name, hostapi::kDocumentPart, 0, &error, &dump) == S_OK && dump)
+        CComQIPtr<IPartDoc>(dump)->GetBody(&body);
+    return body;
+}
+
+/// The lowest and highest corners of a body's box.
+std::array<double, 6> BoxOf(IBody2* body) {
+    std::array<double, 6> box{};
+    const FRBox bounds = MOD_BODY(body).get_box();
+    box = {bounds.low().x(), bounds.low().y(), bounds.low().z(), bounds.high().x(), bounds.high().y(), bounds.high().z()};
+    return box;
+}
+
+TEST_F(ExtractAllDispatcher, TheScaleTestWritesTheBodyAtTwiceItsSizeAndHalvesThePart) {
+    CComPtr<IBody2> before;
+    CComQIPtr<IPartDoc>(Part())->GetBody(&before);
+    ASSERT_TRUE(before);
+    const double volume = MOD_BODY(before.p).volume();
+    const std::array<double, 6> box = BoxOf(before);
+    const std::size_t features = m_host.FeatureHistory(L"Plate").size();
+    gExtractAllSwitches[3] = 1;
+    ASSERT_EQ(ExtractAllIn(m_scratch.Path()), 1);
+    const std::vector<fs::path> dumps = PartDumps(m_scratch.Path());
+    ASSERT_EQ(dumps.size(), 1u);
+    CComPtr<IBody2> doubled = BodyOfFile(m_host, dumps[0]);
+    ASSERT_TRUE(doubled);
+    EXPECT_NEAR(MOD_BODY(doubled.p).volume(), 8.0 * volume, 8.0 * volume * 1e-9);
+    const std::array<double, 6> twice = BoxOf(doubled);
+    for (int j = 0; j < 6; ++j) EXPECT_NEAR(twice[j], 2.0 * box[j], 1e-9) << j;
+    // The part itself is scaled to half its size about the origin by a feature of its own.
+    ASSERT_TRUE(m_host.ActivateDocument(L"Plate"));
+    const auto history = m_host.FeatureHistory(L"Plate");
+    ASSERT_EQ(history.size(), features + 1);
+    EXPECT_EQ(history.back().typeName, hostapi::kTypeScale);
+    CComPtr<IBody2> after;
+    CComQIPtr<IPartDoc>(Part())->GetBody(&after);
+    ASSERT_TRUE(after);
+    EXPECT_NEAR(MOD_BODY(after.p).volume(), volume / 8.0, volume * 1e-9);
+    const std::array<double, 6> half = BoxOf(after);
+    for (int j = 0; j < 6; ++j) EXPECT_NEAR(half[j], 0.5 * box[j], 1e-9) << j;
+}
+
+}  // namespace
+
+namespace {
+
+/// A block 0.06 x 0.04 x 0.02 whose upright edges are rounded: the top's outer
+/// loop runs along y = 0, round the arc and up x = 0.
+class EdgeChain : public ExtractAllDispatcher {
+protected:
+    static constexpr double kR = 0.005;
+    static constexpr double kTop = 0.02;
+    void SetUp() override {
+        ExtractAllDispatcher::SetUp();
+        auto rounded = m_host.OpenPartFromShape(testsupport::filletedBlock(0.06, 0.04, kTop, kR), L"Rounded");
+        ASSERT_TRUE(rounded.ok());
+        m_part = *rounded;
+    }
+    /// Selects the edges nearest to the points, in order.
+    void SelectEdges(const std::vector<std::array<double, 3>>& points) {
+        m_part->ClearSelection(hostapi::kClearWholeSelection);
+        for (const auto& p : points) {
+            VARIANT_BOOL selected = VARIANT_FALSE;
+            m_part->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), p[0], p[1], p[2], VARIANT_TRUE, 0, &selected);
+            ASSERT_EQ(selected, VARIANT_TRUE) << p[0] << " " << p[1] << " " << p[2];
+        }
+    }
+    std::vector<CComPtr<IEdge>> SelectedEdges() {
+        CComPtr<ISelectionMgr> selection;
+        m_part->GetSelectionManager(&selection);
+        LONG count = 0;
+        selection->GetSelectedObjectCount(&count);
+        std::vector<CComPtr<IEdge>> edges;
+        for (LONG i = 1; i <= count; ++i) {
+            CComPtr<IDispatch> object;
+            selection->GetSelectedObject(i, &object);
+            edges.push_back(CComPtr<IEdge>(CComQIPtr<IEdge>(object)));
+        }
+        return edges;
+    }
+    /// The arc's middle.
+    static std::array<double, 3> ArcMiddle() {
+        const double inset = kR * (1.0 - std::sqrt(0.5));
+        return {inset, inset, kTop};
+    }
+    CComPtr<IModelDoc> m_part;
+};
+
+std::array<double, 3> CurveEnd(ICurve* curve, bool end) {
+    double first = 0.0, last = 0.0, tangent[3] = {};
+    SHORT closed = 0, periodic = 0, reversed = 0;
+    std::array<double, 3> point{};
+    curve->GetEndParams(&first, &last, &closed, &periodic, &reversed);
+    curve->Evaluate(end ? last : first, point.data(), tangent);
+    return point;
+}
+
+double Apart(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+TEST_F(EdgeChain, TwoLinesAndAnArcOfTheTopGiveFourCurvesClosingBackToTheFirstPoint) {
+    SelectEdges({{0.03, 0.0, kTop}, ArcMiddle(), {0.0, 0.02, kTop}});
+    std::vector<CComPtr<IEdge>> held = SelectedEdges();
+    ASSERT_EQ(held.size(), 3u);
+    std::vector<IEdge*> edges;
+    for (const auto& edge : held) edges.push_back(edge.p);
+    CComPtr<ICoEdge> coedges[3];
+    CComPtr<IFace2> face;
+    ASSERT_EQ(GetCoEdgesOnCommonFace(3, edges.data(), coedges, face), 1);
+    FRUnitVector normal;
+    ASSERT_EQ(GetFaceNormal(face, normal), 1);
+    EXPECT_NEAR(normal.z(), 1.0, 1e-12) << "the chain's common face is the top";
+
+    ICoEdge* chain[3] = {coedges[0], coedges[1], coedges[2]};
+    LONGLONG planes[2] = {};
+    CComPtr<ICurve> curves[4];
+    double coordinates[12] = {};
+    ASSERT_EQ(BuildChainCurves(3, chain, CComQIPtr<IPartDoc>(m_part), planes, curves, coordinates), 1);
+    EXPECT_NE(planes[0], 0);
+    EXPECT_NE(planes[1], 0);
+    EXPECT_NE(planes[0], planes[1]);
+    // The chain's points: the far end of the line along y = 0, the arc's ends, the far end of x = 0.
+    const std::array<double, 3> expected[4] = {{0.06 - kR, 0, kTop}, {kR, 0, kTop}, {0, kR, kTop}, {0, 0.04 - kR, kTop}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(Apart({coordinates[3 * i], coordinates[3 * i + 1], coordinates[3 * i + 2]}, expected[i]), 1e-9);
+        ASSERT_TRUE(curves[i]);
+        // Curve i runs from point i to the next; the last closes the chain with a line.
+        EXPECT_LT(Apart(CurveEnd(curves[i], false), expected[i]), 1e-9);
+        EXPECT_LT(Apart(CurveEnd(curves[i], true), expected[(i + 1) % 4]), 1e-9);
+        SHORT isCircle = 0;
+        curves[i]->IsCircle(&isCircle);
+        EXPECT_EQ(isCircle, i == 1 ? 1 : 0);
+    }
+    double circle[7] = {};
+    ASSERT_EQ(curves[1]->GetCircleParameters(circle), S_OK);
+    EXPECT_LT(Apart({circle[0], circle[1], circle[2]}, {kR, kR, kTop}), 1e-9);
+    EXPECT_NEAR(circle[6], kR, 1e-12);
+    // The arc keeps the round's side: its middle is the edge's.
+    double closest[3] = {}, t = 0.0;
+    const auto middle = ArcMiddle();
+    ASSERT_EQ(curves[1]->GetClosestPoint(middle[0], middle[1], middle[2], closest, &t), S_OK);
+    EXPECT_LT(Apart({closest[0], closest[1], closest[2]}, middle), 1e-9);
+}
+
+TEST_F(EdgeChain, AChainNeedsOnePlanarFaceItsEdgesShare) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 3>> points;
+        int found;
+        double normalZ;  ///< of the common face, when found
+    };
+    const Case cases[] = {
+        {"one line between two planes", {{0.03, 0.0, kTop}}, 0, 0.0},
+        {"the arc between the top and the round", {ArcMiddle()}, 1, 1.0},
+        {"two lines of the side y = 0", {{0.03, 0.0, kTop}, {0.03, 0.0, 0.0}}, 1, 0.0},
+        {"two lines sharing no face", {{0.03, 0.0, kTop}, {0.0, 0.02, 0.0}}, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectEdges(c.points);
+        std::vector<CComPtr<IEdge>> held = SelectedEdges();
+        std::vector<IEdge*> edges;
+        for (const auto& edge : held) edges.push_back(edge.p);
+        std::vector<CComPtr<ICoEdge>> coedges(edges.size());
+        CComPtr<IFace2> face;
+        ASSERT_EQ(GetCoEdgesOnCommonFace(static_cast<int>(edges.size()), edges.data(), coedges.data(), face), c.found);
+        if (c.found == 0) continue;
+        FRUnitVector normal;
+        ASSERT_EQ(GetFaceNormal(face, normal), 1);
+        EXPECT_NEAR(normal.z(), c.normalZ, 1e-12);
+        for (const auto& coedge : coedges) {
+            CComPtr<IFace2> own;
+            ASSERT_EQ(GetCoEdgeFace(coedge, own), 1);
+            EXPECT_TRUE(own == face) << "each coedge lies on the common face";
+        }
+    }
+    EXPECT_EQ(GetCoEdgesOnCommonFace(0, nullptr, nullptr, *std::make_unique<CComPtr<IFace2>>()), 0);
+}
+
+TEST_F(EdgeChain, TheChainTestAsksTheGeometryObjectsForItsPlanesAndCurves) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 3>> points;
+        std::size_t planes, lines, arcs;
+    };
+    const Case cases[] = {{"the top's chain", {{0.03, 0.0, kTop}, ArcMiddle(), {0.0, 0.02, kTop}}, 2, 3, 1},
+                          {"an edge between two planes", {{0.03, 0.0, kTop}}, 0, 0, 0}};
+    gExtractAllSwitches[29] = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectEdges(c.points);
+        m_host.ClearCallLog();
+        ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+        const auto& log = m_host.CallLog();
+        const auto count = [&](const char* call) {
+            return static_cast<std::size_t>(std::count(log.begin(), log.end(), std::string(call)));
+        };
+        EXPECT_EQ(count("IModeler::CreatePlanarSurface"), c.planes);
+        EXPECT_EQ(count("ISurface::GetHandle"), c.planes);
+        EXPECT_EQ(count("IModeler::CreateLine"), c.lines);
+        EXPECT_EQ(count("IModeler::CreateArc"), c.arcs);
+    }
+}
+
+TEST_F(ExtractAllDispatcher, TheSurfaceTestAsksThePickedFacesSurfaceForItsParameterCurves) {
+    gExtractAllSwitches[26] = 1;
+    for (const bool picked : {true, false}) {
+        SCOPED_TRACE(picked ? "a face picked" : "nothing picked");
+        Part()->ClearSelection(hostapi::kClearWholeSelection);
+        if (picked) {
+            const double top[3] = {0.02, 0.02, 0.01};
+            PickFaceThrough(Part(), top);
+        }
+        m_host.ClearCallLog();
+        ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+        const auto& log = m_host.CallLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string("ISurface::CreateIsoCurves")), picked ? 1 : 0);
+    }
+}
+
+TEST_F(ExtractAllDispatcher, TheFirstTwoSingleRequestTestsPatternAndRebuild) {
+    // Nothing is selected to pattern, so the pattern request changes nothing; the rebuild
+    // clears the selection.
+    struct Case {
+        int switchNumber;
+        const char* call;
+        bool selectionCleared;
+    };
+    const Case cases[] = {{25, "IModelDoc2::FeatureLinearPattern2", false}, {2, "IModelDoc2::ForceRebuild2", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::fill(std::begin(gExtractAllSwitches), std::end(gExtractAllSwitches), 0);
+        gExtractAllSwitches[c.switchNumber - 1] = 1;
+        const double top[3] = {0.02, 0.02, 0.01};
+        PickFaceThrough(Part(), top);
+        const auto history = m_host.FeatureHistory(L"Plate");
+        m_host.ClearCallLog();
+        ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+        const auto& log = m_host.CallLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string(c.call)), 1);
+        EXPECT_EQ(m_host.FeatureHistory(L"Plate").size(), history.size());
+        CComPtr<ISelectionMgr> selection;
+        Part()->GetSelectionManager(&selection);
+        LONG count = -1;
+        selection->GetSelectedObjectCount(&count);
+        EXPECT_EQ(count, c.selectionCleared ? 0 : 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// The feature-creation test by its mode, on a fresh plate with a rectangle sketched on its top.
+class CreateFeatureByMode : public ExtractAllDispatcher {
+protected:
+    void SetUp() override {
+        ExtractAllDispatcher::SetUp();
+        m_savedMode = gCreateFeatureModeSwitch;
+        gExtractAllSwitches[6] = 1;
+    }
+    void TearDown() override {
+        gCreateFeatureModeSwitch = m_savedMode;
+        ExtractAllDispatcher::TearDown();
+    }
+    /// A plate 0.1 x 0.06 x 0.01 (hole of radius 0.005 in its middle) with the rectangle from
+    /// (x0, y0) to (x1, y1) sketched on its top; the sketch is left open.
+    CComPtr<IModelDoc> PlateWithRectangle(const wchar_t* title, double x0, double y0, double x1, double y1) {
+        auto opened = m_host.OpenPartFromShape(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), title);
+        EXPECT_TRUE(opened.ok());
+        if (!opened.ok()) return nullptr;
+        CComPtr<IModelDoc> part = *opened;
+        const double top[3] = {0.02, 0.02, 0.01};
+        PickFaceThrough(part, top);
+        EXPECT_EQ(part->InsertSketch(), S_OK);
+        CComPtr<ISketch> sketch;
+        double t[13] = {};
+        EXPECT_EQ(part->GetActiveSketch(&sketch), S_OK);
+        if (!sketch || sketch->GetTransform(t) != S_OK) return nullptr;
+        const auto local = [&](double x, double y) {
+            std::array<double, 3> out{};
+            for (int j = 0; j < 3; ++j) out[j] = (x * t[j] + y * t[3 + j] + 0.01 * t[6 + j]) * t[12] + t[9 + j];
+            return out;
+        };
+        const double corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        for (int i = 0; i < 4; ++i) {
+            const auto a = local(corners[i][0], corners[i][1]);
+            const auto b = local(corners[(i + 1) % 4][0], corners[(i + 1) % 4][1]);
+            CComPtr<ISketchSegment> line;
+            EXPECT_EQ(part->CreateSketchLine(a[0], a[1], a[2], b[0], b[1], b[2], &line), S_OK);
+        }
+        return part;
+    }
+    int m_savedMode = 2;
+};
+
+TEST_F(CreateFeatureByMode, EachModeMakesItsFeatureFromTheSketch) {
+    // The rectangle 0.015 x 0.01 at (0.015, 0.015): its wall 0.01 outside stays on the plate.
+    const double a = 0.015, b = 0.01, wall = 0.01, depth = 0.01;
+    struct Case {
+        int mode;
+        const char* call;
+        const wchar_t* type;   ///< of the feature made; null for none
+        double change;        ///< in the plate's volume
+    };
+    const Case cases[] = {
+        {1, "IModelDoc::InsertBossExtrusion", hostapi::kTypeBoss, a * b * depth},
+        // The caps meet half way: the walls and the region make one block.
+        {2, "IModelDoc2::InsertBossExtrusionThin", hostapi::kTypeBoss, (a + 2 * wall) * (b + 2 * wall) * depth},
+        {3, "IModelDoc::InsertCutExtrusion", hostapi::kTypeCut, -a * b * depth},
+        {4, "IModelDoc2::InsertCutExtrusionThin", hostapi::kTypeCut, -(a + 2 * wall) * (b + 2 * wall) * depth},
+        // No centre line: the revolves are asked for and refused.
+        {5, "IModelDoc2::InsertRevolve", nullptr, 0.0},
+        {7, "IModelDoc2::InsertRevolveCut", nullptr, 0.0},
+        {6, "IPartDoc::FeatureRevolveThin", nullptr, 0.0},
+        {8, "IPartDoc::FeatureRevolveThinCut", nullptr, 0.0},
+        {9, nullptr, nullptr, 0.0},
+    };
+    int opened = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::wstring title = L"Modes" + std::to_wstring(++opened);
+        CComPtr<IModelDoc> part = PlateWithRectangle(title.c_str(), 0.015, 0.015, 0.015 + a, 0.015 + b);
+        ASSERT_TRUE(part);
+        const double before = PlateVolume(part);
+        const std::size_t features = m_host.FeatureHistory(title).size();
+        gCreateFeatureModeSwitch = c.mode;
+        m_host.ClearCallLog();
+        ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
+        const auto& log = m_host.CallLog();
+        if (c.call != nullptr) EXPECT_EQ(std::count(log.begin(), log.end(), std::string(c.call)), 1);
+        const auto history = m_host.FeatureHistory(title);
+        if (c.type == nullptr) {
+            EXPECT_EQ(history.size(), features);
+        } else {
+            ASSERT_FALSE(history.empty());
+            EXPECT_EQ(history.back().typeName, c.type);
+        }
+        EXPECT_NEAR(PlateVolume(part), before + c.change, 1e-12);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EdgeChain, DeletingTheMarkedRoundFromACopyWritesTheCopyWithASharpCorner) {
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(m_part)->GetBody(&body);
+    ASSERT_TRUE(body);
+    const double volume = MOD_BODY(body.p).volume();
+    // The round of the upright edge at the origin, picked half way up.
+    const double inset = kR * (1.0 - std::sqrt(0.5));
+    const double through[3] = {inset, inset, kTop / 2};
+    PickFaceThrough(m_part, through);
+    ASSERT_EQ(ExtractAllIn(m_scratch.Path()), 1);  // every switch off: nothing is written
+    const fs::path former = fs::current_path();
+    fs::current_path(m_scratch.Path());
+    const int ran = TestDeleteMarkedFaces(m_part);
+    fs::current_path(former);
+    ASSERT_EQ(ran, 1);
+    const std::vector<fs::path> dumps = PartDumps(m_scratch.Path());
+    ASSERT_EQ(dumps.size(), 1u);
+    CComPtr<IBody2> sharp = BodyOfFile(m_host, dumps[0]);
+    ASSERT_TRUE(sharp);
+    // The corner the round took away is back: a square of the radius less a quarter disc, full height.
+    const double corner = (kR * kR - std::numbers::pi * kR * kR / 4) * kTop;
+    EXPECT_NEAR(MOD_BODY(sharp.p).volume(), volume + corner, volume * 1e-9);
+    CComPtr<IBody2> same;
+    CComQIPtr<IPartDoc>(m_part)->GetBody(&same);
+    EXPECT_NEAR(MOD_BODY(same.p).volume(), volume, 1e-15) << "only the copy lost its face";
+}
+
+TEST_F(EdgeChain, TheCommonVertexOfThreeEdgesIsTheCornerTheyMeetAt) {
+    // The top's edge along y = 0, the round's top arc and the round's upright edge meet at (kR, 0, kTop).
+    SelectEdges({{0.03, 0.0, kTop}, ArcMiddle(), {kR, 0.0, kTop / 2}});
+    std::vector<CComPtr<IEdge>> edges = SelectedEdges();
+    ASSERT_EQ(edges.size(), 3u);
+    CComPtr<IVertex> vertex = GetCommonVertexOfThreeEdges(edges);
+    ASSERT_TRUE(vertex);
+    double point[3] = {};
+    vertex->GetPoint(point);
+    EXPECT_LT(Apart({point[0], point[1], point[2]}, {kR, 0.0, kTop}), 1e-9);
+    edges.pop_back();
+    EXPECT_FALSE(GetCommonVertexOfThreeEdges(edges)) << "two edges are not three";
+}
+
+TEST_F(ExtractAllDispatcher, TheRaySelectionsTakeTheFaceTheRayMeets) {
+    struct Case {
+        const char* name;
+        FRPosition point;
+        FRUnitVector direction;
+        int selected;
+    };
+    const Case cases[] = {{"up through the top from just below it", FRPosition(0.02, 0.02, 0.01), FRUnitVector(0, 0, 1), 1},
+                          {"up from above the plate", FRPosition(0.02, 0.02, 0.05), FRUnitVector(0, 0, 1), 0},
+                          {"down onto the bottom", FRPosition(0.02, 0.02, 0.0), FRUnitVector(0, 0, -1), 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Part()->ClearSelection(hostapi::kClearWholeSelection);
+        EXPECT_EQ(SelectByRayBehindPoint(Part(), c.point, c.direction), c.selected);
+        CComPtr<ISelectionMgr> selection;
+        Part()->GetSelectionManager(&selection);
+        LONG count = -1;
+        selection->GetSelectedObjectCount(&count);
+        EXPECT_EQ(count, c.selected);
+    }
+    // From the middle of the picked top along its normal the ray starts on the top itself.
+    const double top[3] = {0.02, 0.02, 0.01};
+    PickFaceThrough(Part(), top);
+    m_host.ClearCallLog();
+    ASSERT_EQ(TestSelectFaceByRay(), 1);
+    const auto& log = m_host.CallLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("IModelDoc::SelectByRay")), 1);
+    Part()->ClearSelection(hostapi::kClearWholeSelection);
+    EXPECT_EQ(TestSelectFaceByRay(), 0) << "without a face picked";
+}
+
+TEST_F(ExtractAllDispatcher, TheEdgeAttributeTestPutsOneInstanceOnThePickedEdge) {
+    const auto pickEdge = [&] {
+        Part()->ClearSelection(hostapi::kClearWholeSelection);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        Part()->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), 0.05, 0.0, 0.01, VARIANT_FALSE, 0, &selected);
+        ASSERT_EQ(selected, VARIANT_TRUE);
+    };
+    // The first run makes the instance; the second finds it and makes none.
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        pickEdge();
+        m_host.ClearCallLog();
+        EXPECT_EQ(TestChamFilAttribute(g_pKVApp->GetZanthec(), Part()), 1);
+        const auto& log = m_host.CallLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string("IAttributeDef::CreateInstance")), run == 0 ? 1 : 0);
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string("IAttributeDef::Register")), run == 0 ? 1 : 0)
+            << "the definition is registered once";
+    }
+    EXPECT_EQ(TestChamFilAttribute(nullptr, Part()), 0);
+}
+
+TEST_F(ExtractAllDispatcher, TheBodyAttributeTestAsksTheBodyTwice) {
+    m_host.ClearCallLog();
+    const int ran = TestFaceLinkAttributeOnBody(Part());
+    const auto& log = m_host.CallLog();
+    const auto asked = std::count(log.begin(), log.end(), std::string("IEntity::FindAttribute"));
+    EXPECT_EQ(ran == 1 ? 2 : 0, asked);
+    EXPECT_EQ(TestPickVertex(), 0);
+}
+
+TEST_F(ExtractAllDispatcher, TheSplineDataOfAnEdgeComesInTheActiveSketchsFrame) {
+    const double top[3] = {0.02, 0.02, 0.01};
+    PickFaceThrough(Part(), top);
+    ASSERT_EQ(Part()->InsertSketch(), S_OK);
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(Part())->GetBody(&body);
+    MODENT_LIST edges;
+    MOD_BODY(body.p).all_edges(edges);
+    int read = 0;
+    for (int i = 0; i < edges.num_ents(); ++i) {
+        const MOD_EDGE edge(edges[i]);
+        const FRPosition middle = edge.mid_pos();
+        if (std::abs(middle.z() - 0.01) > 1e-9) continue;  // edges of the top only
+        std::vector<int> header;
+        std::vector<double> knots, controls;
+        ASSERT_EQ(ReadCurveSplineData(Part(), edge.curve(), header, knots, controls), 1);
+        ASSERT_EQ(header.size(), 4u);
+        const int dimension = header[0];
+        ASSERT_GE(dimension, 3);
+        EXPECT_EQ(knots.size(), static_cast<std::size_t>(header[1] + header[2]));
+        ASSERT_EQ(controls.size(), static_cast<std::size_t>(header[2] * dimension));
+        // In the sketch's frame the top's edges lie in its plane.
+        for (int k = 0; k < header[2]; ++k) EXPECT_NEAR(controls[k * dimension + 2], 0.0, 1e-9);
+        ++read;
+    }
+    EXPECT_GE(read, 5) << "the top's four sides and its hole";
+    std::vector<int> header;
+    std::vector<double> knots, controls;
+    EXPECT_EQ(ReadCurveSplineData(Part(), MOD_CURVE(), header, knots, controls), -1);
+    EXPECT_TRUE(header.empty());
+    Part()->InsertSketch();
 }
 
 }  // namespace

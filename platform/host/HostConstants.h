@@ -123,6 +123,11 @@ inline constexpr LONG kEndMidPlane = 6;         ///< the depth split evenly to b
 inline constexpr LONG kStartFromSketchPlane = 0;
 inline constexpr LONG kStartFromSurface = 1;  ///< from the first selected face or reference plane
 inline constexpr LONG kStartFromOffset = 3;   ///< from the sketch plane moved by the start offset
+// Where the wall of a thin extrusion lies against its profile.
+inline constexpr LONG kThinWallOutside = 0;       ///< thickness1 outside the regions
+inline constexpr LONG kThinWallInside = 1;        ///< thickness1 inside them
+inline constexpr LONG kThinWallMidPlane = 2;      ///< thickness1, half to each side
+inline constexpr LONG kThinWallTwoSides = 3;      ///< thickness1 outside, thickness2 inside
 
 /// What an extrusion's end runs up to or its start starts from (IExtrudeFeatureData::GetEndReference).
 inline constexpr LONG kExtrudeReferenceNone = -1;

@@ -28,6 +28,7 @@ inline constexpr const wchar_t* kTypeChamfer = L"Chamfer";
 inline constexpr const wchar_t* kTypeDraft = L"Draft";
 inline constexpr const wchar_t* kTypeShell = L"Shell";
 inline constexpr const wchar_t* kTypeRib = L"Rib";
+inline constexpr const wchar_t* kTypeScale = L"Scale";
 inline constexpr const wchar_t* kTypeSweep = L"Sweep";
 inline constexpr const wchar_t* kTypeSweepCut = L"SweepCut";
 inline constexpr const wchar_t* kTypeLoft = L"Blend";

@@ -83,4 +83,52 @@ struct IModelDoc2 : IModelDoc {
     /// The dimension named "d<n>@<feature>": the n-th dimension of the named feature ; a revolve or a
     /// revolved cut has one, d1, its first angle. S_FALSE and null when there is no such dimension.
     virtual HRESULT Parameter(BSTR name, IDimension** dimension) = 0;
+    // ---- scales ------------------------------------------------------------------------------
+    /// A scale ("Scale", "Scale1", ...) of every solid of the part: with uniform 1 by factorX
+    /// along every axis, with 0 by the three factors (which must then be alike: only uniform
+    /// scales are offered); about the solids' centroid with aboutCentroid 1, else about the
+    /// origin. S_FALSE, the history unchanged, for a factor that is not positive, factors that
+    /// differ, or a part without a solid.
+    virtual HRESULT InsertScale(double factorX, double factorY, double factorZ, SHORT uniform,
+                                SHORT aboutCentroid) = 0;
+    // ---- patterns and rebuilds with options ---------------------------------------------------
+    /// The linear pattern of IModelDoc::FeatureLinearPattern with each direction's values
+    /// together: count1 instances spacing1 apart along the reference of mark 1 (reversed with
+    /// reverse1), count2 spacing2 apart along the one of mark 2 (needed only when count2 > 1).
+    /// geometryPattern and varySketch are kept by no definition and change nothing.
+    virtual HRESULT FeatureLinearPattern2(LONG count1, double spacing1, SHORT reverse1, LONG count2,
+                                          double spacing2, SHORT reverse2, SHORT geometryPattern,
+                                          SHORT varySketch) = 0;
+    /// A rebuild: of what changed with changedOnly 1 (as EditRebuild), else of every feature
+    /// (as ForceRebuild); the selection is cleared unless keepSelection is 1, and the view
+    /// redrawn with redraw 1. succeeded is false when a feature failed.
+    virtual HRESULT ForceRebuild2(SHORT changedOnly, SHORT keepSelection, SHORT redraw,
+                                  VARIANT_BOOL* succeeded) = 0;
+    // ---- thin extrusions and revolves with their feature ---------------------------------------
+    /// A thin boss: the fifteen values of IModelDoc::InsertBossExtrusion, then the wall. Of each
+    /// region the sketch bounds, the boundary grows into a wall (type hostapi::kThinWall...:
+    /// thickness1 outside the region, inside it, half to each side, or thickness1 outside and
+    /// thickness2 inside), swept as the region would be. With capEnds 1 the walls are closed by
+    /// plates of the region capStart thick at the sketch and capEnd thick at the far end (only
+    /// for one direction by a depth from the sketch, undrafted). option is kept. An open
+    /// profile is refused. S_FALSE, the history unchanged, when it cannot be made.
+    virtual HRESULT InsertBossExtrusionThin(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
+                                            LONG endCondition1, LONG endCondition2, double depth1, double depth2,
+                                            SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
+                                            double draftAngle1, double draftAngle2, SHORT option14, SHORT option15,
+                                            double thickness1, double thickness2, double capStart, LONG type,
+                                            LONG option, SHORT capEnds, double capEnd) = 0;
+    /// A thin cut from the same values: the walls taken out of the part.
+    virtual HRESULT InsertCutExtrusionThin(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,
+                                           LONG endCondition1, LONG endCondition2, double depth1, double depth2,
+                                           SHORT draft1, SHORT draft2, SHORT draftOutward1, SHORT draftOutward2,
+                                           double draftAngle1, double draftAngle2, SHORT option14, SHORT option15,
+                                           double thickness1, double thickness2, double capStart, LONG type,
+                                           LONG option, SHORT capEnds, double capEnd) = 0;
+    /// The revolve and revolved cut of IPartDoc::FeatureRevolve and FeatureRevolveCut, handing
+    /// out the feature; merge must be 1 (the part's one body), else S_FALSE.
+    virtual HRESULT InsertRevolve(double angle, SHORT reverse, double secondAngle, LONG type, LONG merge,
+                                  IFeature** feature) = 0;
+    virtual HRESULT InsertRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type, LONG merge,
+                                     IFeature** feature) = 0;
 };

@@ -6,6 +6,8 @@
 struct IBody2;
 struct IFace2;
 struct ILoop2;
+struct ICurve;
+struct ISurface;
 
 struct IModeler : IDispatch {
     KORVATH_DECLARE_IID(IModeler, IDispatch, "{FD379FFD-45F2-4196-B1E7-EFBC955EA580}");
@@ -55,4 +57,19 @@ struct IModeler : IDispatch {
                                            const double* points, const double* lines, const double* planes,
                                            LONG relationCount, const LONG* parents, const LONG* children,
                                            const LONG* senses, IBody2** body) = 0;
+
+    // ---- free geometry ----------------------------------------------------------------------
+    /// The plane through the point with the normal (three values each; the normal need not be
+    /// a unit vector), as a surface whose handle and parameters can be asked for.
+    /// E_INVALIDARG, null, for a normal of no length.
+    virtual HRESULT CreatePlanarSurface(const double* point, const double* normal, ISurface** surface) = 0;
+    /// The straight curve from the point along the vector, as long as the vector.
+    /// E_INVALIDARG, null, for a vector of no length.
+    virtual HRESULT CreateLine(const double* point, const double* direction, ICurve** curve) = 0;
+    /// The arc of the circle round the centre with the normal and the radius from start to end,
+    /// counter-clockwise about the normal; a full circle when end is start. E_INVALIDARG, null,
+    /// for a normal of no length, a radius that is not positive, or a start or end that lies
+    /// off that circle by more than a micrometre.
+    virtual HRESULT CreateArc(const double* centre, const double* normal, double radius, const double* start,
+                              const double* end, ICurve** curve) = 0;
 };

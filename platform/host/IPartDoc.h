@@ -7,6 +7,7 @@
 
 struct IBody2;
 struct IFeature;
+struct IModeler;
 
 struct IPartDoc : IDispatch {
     KORVATH_DECLARE_IID(IPartDoc, IDispatch, "{83A33D32-27C5-11CE-BFD4-00400513BB57}");
@@ -78,4 +79,19 @@ struct IPartDoc : IDispatch {
     /// false, the history as it was, for a name not found, a system or frozen feature, a history
     /// rolled back, or an order in which the part no longer rebuilds.
     virtual HRESULT ReorderFeature(BSTR feature, BSTR after, VARIANT_BOOL* moved) = 0;
+
+    // ---- geometry ---------------------------------------------------------------------------
+    /// The host's modeler, as the application gives it.
+    virtual HRESULT GetModeler(IModeler** modeler) = 0;
+    // ---- thin revolves -------------------------------------------------------------------------
+    /// A thin revolve ("Revolution"): the values of FeatureRevolve, then the wall (see
+    /// IModelDoc2::InsertBossExtrusionThin: thickness1, thickness2 and its type) that each
+    /// region's boundary grows into, turned as the region would be and open where the turn
+    /// starts and ends. A full turn is refused (it has no ends to open). S_FALSE when it cannot
+    /// be made; the history is then as it was.
+    virtual HRESULT FeatureRevolveThin(double angle, SHORT reverse, double secondAngle, LONG type,
+                                       double thickness1, double thickness2, LONG thinType) = 0;
+    /// A thin revolved cut ("RevCut") from the same values.
+    virtual HRESULT FeatureRevolveThinCut(double angle, SHORT reverse, double secondAngle, LONG type,
+                                          double thickness1, double thickness2, LONG thinType) = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/windows/WinTypes.h"
 
 struct IBody2;
+struct ICurve;
 
 struct ISurface : IDispatch {
     KORVATH_DECLARE_IID(ISurface, IDispatch, "{D09739FD-0A5C-46E8-9C16-FF55B897AB37}");
@@ -47,4 +48,14 @@ struct ISurface : IDispatch {
     /// values each); S_FALSE and null when the face cannot sweep a solid (it crosses the axis).
     virtual HRESULT CreateRevolvedBody(const double* axisPoint, const double* axisDirection, double angle,
                                        IBody2** body) = 0;
+    /// A value that stands for the surface while its face lives: two surface objects of one
+    /// face give the same value, never 0.
+    virtual HRESULT GetHandle(LONGLONG* handle) = 0;
+    /// The two parameter curves of the surface through (u, v): constantU the curve along which
+    /// u keeps its value (it runs in v), constantV the one along which v does; each over
+    /// [first, last] of the parameter it runs in, or over the face's own range of it when
+    /// first equals last. E_INVALIDARG, both null, for a parameter outside the surface or a
+    /// range of no length.
+    virtual HRESULT CreateIsoCurves(double u, double v, double first, double last, ICurve** constantU,
+                                    ICurve** constantV) = 0;
 };

@@ -2,6 +2,7 @@
 // live in.
 #include "platform/host/detail/SurfaceSplineData.h"
 #include "platform/host/detail/Entities.h"
+#include "platform/kernel/IsoCurves.h"
 
 #include "platform/host/HostConstants.h"
 #include "platform/host/ICurve.h"
@@ -902,6 +903,31 @@ public:
             case kernel::SurfaceKind::Extrusion: return hostapi::kSurfaceExtrusion;
             default: return hostapi::kSurfaceFreeForm;
         }
+    }
+
+    HRESULT GetHandle(LONGLONG* handle) override {
+        HOSTSTANDIN_ENTER(*m_state, "ISurface::GetHandle");
+        if (handle == nullptr) return E_POINTER;
+        *handle = 0;
+        if (FAILED(m_entity.Resolve())) return E_FAIL;
+        *handle = static_cast<LONGLONG>(m_entity.Shape().hash() | 1u);
+        return S_OK;
+    }
+    HRESULT CreateIsoCurves(double u, double v, double first, double last, ICurve** constantU,
+                            ICurve** constantV) override {
+        if (constantU == nullptr || constantV == nullptr) return E_POINTER;
+        *constantU = nullptr;
+        *constantV = nullptr;
+        HOSTSTANDIN_ENTER(*m_state, "ISurface::CreateIsoCurves");
+        return GuardedCall([&]() -> HRESULT {
+            if (FAILED(m_entity.Resolve())) return E_FAIL;
+            auto alongV = kernel::isoCurveOfFace(m_entity.Shape(), true, u, first, last);
+            auto alongU = kernel::isoCurveOfFace(m_entity.Shape(), false, v, first, last);
+            if (!alongV || !alongU) return E_INVALIDARG;
+            *constantU = MakeFreeCurve(m_state, *alongV).Detach();
+            *constantV = MakeFreeCurve(m_state, *alongU).Detach();
+            return S_OK;
+        });
     }
 
 private:

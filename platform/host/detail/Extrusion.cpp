@@ -516,6 +516,11 @@ std::string RefusalOf(const ExtrusionArguments& arguments) {
         if (!arguments.oneDirection || arguments.first.endCondition != hostapi::kEndBlind || arguments.first.draft)
             return "from a surface only one direction by a depth, without draft, is offered";
     }
+    if (std::string wall = RefusalOf(arguments.thinWall); !wall.empty()) return wall;
+    if (arguments.thinWall.thin && arguments.thinWall.capEnds &&
+        (!arguments.oneDirection || arguments.first.endCondition != hostapi::kEndBlind || arguments.first.draft ||
+         arguments.startCondition != hostapi::kStartFromSketchPlane || arguments.flipSide))
+        return "a thin extrusion's ends are capped only when it runs one way by a depth from its sketch, undrafted";
     std::string refusal = RefusalOf(arguments.first, "first");
     if (refusal.empty() && !arguments.oneDirection && arguments.first.endCondition != hostapi::kEndMidPlane) {
         if (arguments.second.endCondition == hostapi::kEndMidPlane)
@@ -591,10 +596,24 @@ kernel::Result<kernel::Shape> ExtrusionDefinition::SweepRegions(const std::vecto
     if (m_arguments.reverse) d = -d;
     std::vector<kernel::Shape> pieces;
     for (const kernel::Shape& region : *regionsToSweep) {
+        const std::size_t before = pieces.size();
+        // A thin extrusion grows walls out of the region's boundary, swept as the region is.
+        const auto thinned = [&]() -> kernel::Status {
+            if (!m_arguments.thinWall.thin) return {};
+            std::vector<kernel::Shape> own(pieces.begin() + static_cast<std::ptrdiff_t>(before), pieces.end());
+            auto swept = own.size() == 1 ? kernel::Result<kernel::Shape>(own.front()) : kernel::fuseAll(own);
+            if (!swept) return swept.error();
+            auto wall = ThinWallOf(*swept, region, d, m_arguments.first.depth, m_arguments.thinWall);
+            if (!wall) return wall.error();
+            pieces.resize(before);
+            pieces.push_back(*wall);
+            return {};
+        };
         if (m_arguments.startCondition == hostapi::kStartFromSurface) {
             auto band = StartFromSurface(region, d, m_arguments.start, m_arguments.first.depth, solids, cut);
             if (!band) return band.error();
             pieces.push_back(*band);
+            if (auto made = thinned(); !made) return made.error();
             continue;
         }
         auto first = m_arguments.startCondition == hostapi::kStartFromOffset
@@ -602,10 +621,12 @@ kernel::Result<kernel::Shape> ExtrusionDefinition::SweepRegions(const std::vecto
                          : Sweep(region, d, normal, m_arguments.first, m_firstBound, solids, cut);
         if (!first) return first.error();
         pieces.push_back(*first);
-        if (m_arguments.oneDirection || m_arguments.first.endCondition == hostapi::kEndMidPlane) continue;
-        auto second = Sweep(region, -d, normal, m_arguments.second, m_secondBound, solids, cut);
-        if (!second) return second.error();
-        pieces.push_back(*second);
+        if (!m_arguments.oneDirection && m_arguments.first.endCondition != hostapi::kEndMidPlane) {
+            auto second = Sweep(region, -d, normal, m_arguments.second, m_secondBound, solids, cut);
+            if (!second) return second.error();
+            pieces.push_back(*second);
+        }
+        if (auto made = thinned(); !made) return made.error();
     }
     if (pieces.size() == 1) return pieces.front();
     return kernel::fuseAll(pieces);

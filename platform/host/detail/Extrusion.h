@@ -7,6 +7,7 @@
 #include "platform/host/HostFeatureTypes.h"
 #include "platform/host/detail/FeatureData.h"
 #include "platform/host/detail/PartModel.h"
+#include "platform/host/detail/ThinWall.h"
 
 #include <string>
 
@@ -51,6 +52,8 @@ struct ExtrusionArguments {
     bool featureScope = true;
     bool autoSelect = true;
     std::vector<EntityReference> scopeBodies;
+    /// The wall of a thin extrusion.
+    ThinWall thinWall;
 };
 
 ExtrusionArguments ReadExtrusionArguments(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection,

@@ -1,5 +1,6 @@
 // The host application object, its menu object and its modeler.
 #include "platform/host/detail/HostApplication.h"
+#include "platform/host/detail/ModelerGeometry.h"
 
 #include "platform/host/PropertyManagerPage.h"
 
@@ -159,6 +160,20 @@ public:
         return BodyFromTopology(m_state, bodyKind, entityCount, kinds, points, lines, planes, relationCount, parents,
                                 children, senses, body);
     }
+    // Free geometry (ModelerGeometry.cpp).
+    HRESULT CreatePlanarSurface(const double* point, const double* normal, ISurface** surface) override {
+        HOSTSTANDIN_ENTER(*m_state, "IModeler::CreatePlanarSurface");
+        return PlanarSurface(m_state, point, normal, surface);
+    }
+    HRESULT CreateLine(const double* point, const double* direction, ICurve** curve) override {
+        HOSTSTANDIN_ENTER(*m_state, "IModeler::CreateLine");
+        return LineCurve(m_state, point, direction, curve);
+    }
+    HRESULT CreateArc(const double* centre, const double* normal, double radius, const double* start,
+                      const double* end, ICurve** curve) override {
+        HOSTSTANDIN_ENTER(*m_state, "IModeler::CreateArc");
+        return ArcCurve(m_state, centre, normal, radius, start, end, curve);
+    }
 };
 
 HRESULT HandDocument(HostDocument* document, IModelDoc** out) {
@@ -295,12 +310,15 @@ HRESULT HostApplication::GetOpenStateFlags(LONGLONG* value, LONG* flags) {
     return S_OK;
 }
 
+CComPtr<IModeler> MakeModeler(std::shared_ptr<HostState> state) {
+    return CComPtr<IModeler>(new Modeler(std::move(state)));
+}
+
 HRESULT HostApplication::GetModeler(IModeler** modeler) {
     if (modeler == nullptr) return E_POINTER;
     *modeler = nullptr;
     HOSTSTANDIN_ENTER(*m_state, "IZanthec::GetModeler");
-    *modeler = new Modeler(m_state);
-    (*modeler)->AddRef();
+    *modeler = MakeModeler(m_state).Detach();
     return S_OK;
 }
 

@@ -197,6 +197,27 @@ public:
     HRESULT GetDocumentSetting(LONG setting, LONG* value) override;
     HRESULT SetDocumentSetting(LONG setting, LONG value, VARIANT_BOOL* done) override;
     HRESULT Parameter(BSTR name, IDimension** dimension) override;
+    // Scales (ScaleFeature.cpp).
+    HRESULT InsertScale(double factorX, double factorY, double factorZ, SHORT uniform, SHORT aboutCentroid) override;
+    // The linear pattern and the rebuild with options (HostDocumentRequests.cpp).
+    HRESULT FeatureLinearPattern2(LONG count1, double spacing1, SHORT reverse1, LONG count2, double spacing2,
+                                  SHORT reverse2, SHORT geometryPattern, SHORT varySketch) override;
+    HRESULT ForceRebuild2(SHORT changedOnly, SHORT keepSelection, SHORT redraw, VARIANT_BOOL* succeeded) override;
+    // Thin extrusions and revolves with their feature (ThinExtrusion.cpp).
+    HRESULT InsertBossExtrusionThin(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection, LONG endCondition1,
+                                    LONG endCondition2, double depth1, double depth2, SHORT draft1, SHORT draft2,
+                                    SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
+                                    SHORT option14, SHORT option15, double thickness1, double thickness2,
+                                    double capStart, LONG type, LONG option, SHORT capEnds, double capEnd) override;
+    HRESULT InsertCutExtrusionThin(SHORT oneDirection, SHORT flipSide, SHORT reverseDirection, LONG endCondition1,
+                                   LONG endCondition2, double depth1, double depth2, SHORT draft1, SHORT draft2,
+                                   SHORT draftOutward1, SHORT draftOutward2, double draftAngle1, double draftAngle2,
+                                   SHORT option14, SHORT option15, double thickness1, double thickness2,
+                                   double capStart, LONG type, LONG option, SHORT capEnds, double capEnd) override;
+    HRESULT InsertRevolve(double angle, SHORT reverse, double secondAngle, LONG type, LONG merge,
+                          IFeature** feature) override;
+    HRESULT InsertRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type, LONG merge,
+                             IFeature** feature) override;
     HRESULT DeActivateFeatureMgrView(void* view, VARIANT_BOOL* hidden) override;
     HRESULT DeleteFeatureMgrView(void* view) override;
 
@@ -225,6 +246,13 @@ public:
     HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type) override;
     // IPartDoc: bodies as features (BodyFeatures.cpp)
     HRESULT CreateFeatureFromBody2(IBody2* body, SHORT asSurface, IFeature** feature) override;
+    // IPartDoc: the modeler (ModelerGeometry.cpp)
+    HRESULT GetModeler(IModeler** modeler) override;
+    // IPartDoc: thin revolves (ThinExtrusion.cpp)
+    HRESULT FeatureRevolveThin(double angle, SHORT reverse, double secondAngle, LONG type, double thickness1,
+                               double thickness2, LONG thinType) override;
+    HRESULT FeatureRevolveThinCut(double angle, SHORT reverse, double secondAngle, LONG type, double thickness1,
+                                  double thickness2, LONG thinType) override;
 
     /// Selects the entity of the kind ("FACE", "EDGE", "VERTEX") picked at point.
     bool PickAt(const std::wstring& type, const kernel::Point& point, bool append, LONG mark);

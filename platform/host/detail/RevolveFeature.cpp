@@ -297,6 +297,10 @@ kernel::Result<kernel::Shape> RevolveDefinition::Tool(const std::vector<kernel::
         }
         auto piece = kernel::revolve(profile, axis, total);
         if (!piece) return piece.error();
+        if (m_arguments.thinWall.thin) {
+            piece = RevolvedThinWallOf(*piece, axis, m_arguments.thinWall);
+            if (!piece) return piece.error();
+        }
         pieces.push_back(*piece);
     }
     if (pieces.size() == 1) return pieces.front();

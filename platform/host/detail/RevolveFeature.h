@@ -7,6 +7,7 @@
 #include "platform/host/HostFeatureTypes.h"
 #include "platform/host/detail/FeatureData.h"
 #include "platform/host/detail/PartModel.h"
+#include "platform/host/detail/ThinWall.h"
 
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct RevolveArguments {
     /// With a scope of chosen bodies (featureScope, not autoSelect): the bodies it acts on, each
     /// by a face of it.
     std::vector<EntityReference> scopeBodies = {};
+    /// The wall of a thin revolve.
+    ThinWall thinWall;
 };
 
 /// Why the values cannot make a revolve; empty when they can.

@@ -5,6 +5,9 @@
 // selections that do not fit, and what the feature walk shows of them.
 #include "platform/host/tests/KindTestSupport.h"
 
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/ISelectionMgr.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -434,6 +437,70 @@ TEST_F(PatternTest, PatternsRefuseSelectionsAndValuesThatDoNotFit) {
     EXPECT_NE(Failure().find("plane"), std::string::npos);
     EXPECT_EQ(Manager()->InsertMirrorFeature(1, 0, 0, VARIANT_FALSE, &made), S_FALSE);
     EXPECT_EQ(FeatureCount(), before);
+}
+
+TEST_F(PatternTest, TheLinearPatternWithEachDirectionsValuesTogetherRepeatsTheHoleAsTheOlderCall) {
+    // count1, spacing1, reverse1, count2, spacing2: the values of the older call in another order.
+    struct Case {
+        const char* name;
+        LONG count1;
+        double spacing1;
+        SHORT reverse1;
+        LONG count2;
+        double spacing2;
+        std::vector<std::array<double, 2>> holes;
+    };
+    const Case cases[] = {{"two along x", 2, 0.02, 0, 1, 0.01, {{0.025, 0.015}, {0.045, 0.015}}},
+                          {"two against x", 2, 0.02, 1, 1, 0.01, {{0.025, 0.015}, {0.005, 0.015}}},
+                          {"a grid of two by two", 2, 0.02, 0, 2, 0.03,
+                           {{0.025, 0.015}, {0.045, 0.015}, {0.025, 0.045}, {0.045, 0.045}}}};
+    CComQIPtr<IModelDoc2> model(document);
+    ASSERT_TRUE(model);
+    HoleAt(0.025, 0.015);
+    const std::wstring alongX = AxisThrough({0, 0, 0}, {1, 0, 0});
+    const std::wstring alongY = AxisThrough({0, 0, 0}, {0, 1, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectNamed(document, L"Cut-Extrude1", hostapi::kSelectNameBodyFeature, 4, false));
+        ASSERT_TRUE(SelectNamed(document, alongX, hostapi::kSelectNameAxis, 1));
+        ASSERT_TRUE(SelectNamed(document, alongY, hostapi::kSelectNameAxis, 2));
+        ASSERT_EQ(model->FeatureLinearPattern2(c.count1, c.spacing1, c.reverse1, c.count2, c.spacing2, 0, 0, 0), S_OK)
+            << Failure();
+        EXPECT_TRUE(sameSolid(BodyFacts(document), factsOf(PlateWithHoles(c.holes))));
+        ASSERT_TRUE(host.DeleteFeature(L"plate", LastFeatureName()));
+    }
+    // Nothing selected to repeat: refused, the history as it was.
+    document->ClearSelection(hostapi::kClearWholeSelection);
+    const LONG before = FeatureCount();
+    EXPECT_EQ(model->FeatureLinearPattern2(2, 0.02, 0, 1, 0.01, 0, 0, 0), S_FALSE);
+    EXPECT_EQ(FeatureCount(), before);
+}
+
+TEST_F(PatternTest, TheRebuildWithOptionsRebuildsAndClearsOrKeepsTheSelection) {
+    CComQIPtr<IModelDoc2> model(document);
+    ASSERT_TRUE(model);
+    HoleAt(0.045, 0.015);
+    const double volume = Volume();
+    struct Case {
+        SHORT changedOnly;
+        SHORT keepSelection;
+        LONG selectedAfter;
+    };
+    const Case cases[] = {{0, 0, 0}, {0, 1, 1}, {1, 0, 0}, {1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.changedOnly << c.keepSelection);
+        ASSERT_TRUE(SelectNamed(document, L"Cut-Extrude1", hostapi::kSelectNameBodyFeature, 0, false));
+        VARIANT_BOOL rebuilt = VARIANT_FALSE;
+        ASSERT_EQ(model->ForceRebuild2(c.changedOnly, c.keepSelection, 0, &rebuilt), S_OK);
+        EXPECT_EQ(rebuilt, VARIANT_TRUE);
+        CComPtr<ISelectionMgr> selection;
+        document->GetSelectionManager(&selection);
+        LONG count = -1;
+        selection->GetSelectedObjectCount(&count);
+        EXPECT_EQ(count, c.selectedAfter);
+        EXPECT_DOUBLE_EQ(Volume(), volume);
+    }
 }
 
 }  // namespace
