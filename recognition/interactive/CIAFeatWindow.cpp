@@ -4,6 +4,7 @@
 #include "recognition/interactive/CIAFeat.h"
 
 #include "core/CResourceSwitch.h"
+#include "platform/classlib/AfxResource.h"
 #include "platform/classlib/CPoint.h"
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
@@ -118,7 +119,9 @@ BEGIN_MESSAGE_MAP(CIAFeat, KVModelessDlg)
 END_MESSAGE_MAP()
 
 void CIAFeat::RegisterTemplate() {
-    if (AfxFindDialogTemplate(IDD) != nullptr) return;
+    // The template is the resource library's: its layout is registered for that module.
+    CResourceSwitch resources;
+    if (AfxIsDialogTemplateRegistered(AfxGetResourceHandle(), IDD)) return;
     // The controls are the dialog's own states; the window carries its commands, and the two
     // selection lists are windows of their own that tell the dialog when they take the focus.
     DialogTemplate layout;
@@ -136,7 +139,11 @@ void CIAFeat::RegisterTemplate() {
 
 int CIAFeat::CreateModeless() {
     RegisterTemplate();
-    if (!Create(IDD, nullptr)) return 0;
+    {
+        // The window is built from the resource library's template.
+        CResourceSwitch resources;
+        if (!Create(IDD, nullptr)) return 0;
+    }
     // While a recorded macro replays the dialog is there but not shown.
     KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
     if (journal == nullptr || journal->GetMacroRunStatus() == 0) ShowWindow(SW_SHOW);

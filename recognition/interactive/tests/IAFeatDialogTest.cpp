@@ -23,6 +23,7 @@
 #include "document/KVSelectedObject.h"
 #include "document/KVSelectionManager.h"
 #include "platform/classlib/WinUser.h"
+#include "platform/classlib/AfxResource.h"
 #include "platform/classlib/DialogTemplate.h"
 #include "platform/classlib/CDC.h"
 #include "platform/classlib/Gdi.h"
@@ -39,6 +40,7 @@
 #include "tests/support/HostSessionSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -61,6 +63,7 @@ protected:
     CIAFeat* OpenDialogOn(const kernel::Shape& part, const std::wstring& title, const CRect& place = CRect(0, 0, 0, 0),
                           long pickingSetting = 0) {
         if (!m_host.OpenPartFromShape(part, title).ok() || Start() != 1) return nullptr;
+        if (m_beforeExtract) m_beforeExtract();
         if (pickingSetting != 0) {
             CComQIPtr<IModelDoc2> model(m_host.ActiveDocument().p);
             VARIANT_BOOL done = VARIANT_FALSE;
@@ -89,6 +92,8 @@ protected:
         return selected != VARIANT_FALSE;
     }
     CRect m_saved;
+    /// Run once the application has started, before the recognition opens the dialog.
+    std::function<void()> m_beforeExtract;
 };
 
 TEST_F(IAFeatDialog, ItOpensOnABossWithThePartTypesAndTheFirstListActive) {
@@ -793,6 +798,56 @@ TEST_F(IAFeatLists, TheOpenDialogIsTheActiveModelessDialogThatTheUsersPicksReach
     AfxUnregisterDialogTemplate(kOtherDialogTemplate);
     dialog->OnCancel();
 }
+
+/// The developer library holds a settings dialog of its own under this dialog's template id;
+/// the parameter says whether its layout is registered before this dialog's or after.
+class IAFeatTemplateOwners : public IAFeatLists, public ::testing::WithParamInterface<bool> {
+protected:
+    static void RegisterSettings() {
+        DialogTemplate settings;
+        settings.items = {classlib::CheckBox(1301, L"Dump statistics")};
+        CTestResourceSwitch resources;
+        AfxRegisterDialogTemplate(CIAFeat::IDD, std::move(settings));
+    }
+    static void ForgetLayouts() {
+        {
+            CTestResourceSwitch resources;
+            AfxUnregisterDialogTemplate(AfxGetResourceHandle(), CIAFeat::IDD);
+        }
+        CResourceSwitch resources;
+        AfxUnregisterDialogTemplate(AfxGetResourceHandle(), CIAFeat::IDD);
+    }
+};
+
+TEST_P(IAFeatTemplateOwners, EachLibraryKeepsItsOwnLayoutOfTheSharedIdAndThisWindowHasItsLists) {
+    const bool settingsFirst = GetParam();
+    m_beforeExtract = [&] {
+        if (g_pKVApp->GetTestResourceHandle() == nullptr) g_pKVApp->loadTestResources();
+        ASSERT_NE(g_pKVApp->GetTestResourceHandle(), nullptr);
+        ASSERT_NE(g_pKVApp->GetTestResourceHandle(), g_pKVApp->GetResourceHandle());
+        ForgetLayouts();
+        if (settingsFirst) RegisterSettings();
+        CIAFeat::RegisterTemplate();
+        if (!settingsFirst) RegisterSettings();
+    };
+    CIAFeat* dialog = OpenDialog(L"Two libraries");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->GetSafeHwnd(), nullptr);
+    EXPECT_NE(dialog->GetDlgItem(CIAFeat::IDC_FIRST_LIST), nullptr);
+    EXPECT_NE(dialog->GetDlgItem(CIAFeat::IDC_THIRD_LIST), nullptr);
+    EXPECT_EQ(dialog->GetDlgItem(1301), nullptr) << "none of the settings dialog's controls";
+    {
+        CTestResourceSwitch resources;
+        const DialogTemplate* settings = AfxFindDialogTemplate(CIAFeat::IDD);
+        ASSERT_NE(settings, nullptr);
+        ASSERT_EQ(settings->items.size(), 1u);
+        EXPECT_EQ(settings->items.front().id, 1301u) << "the settings dialog keeps its layout";
+        AfxUnregisterDialogTemplate(AfxGetResourceHandle(), CIAFeat::IDD);
+    }
+    dialog->OnCancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(RegistrationOrder, IAFeatTemplateOwners, ::testing::Bool());
 
 TEST_F(IAFeatLists, TheUserDrivesTheDialogThroughItsWindowsCommands) {
     CIAFeat* dialog = OpenDialog(L"Clicks");
