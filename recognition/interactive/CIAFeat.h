@@ -373,10 +373,9 @@ private:
     void AddLabel(int listId, KVSelectedObject* record);
     /// Takes out the entries whose record the selection manager no longer holds.
     void DropStaleEntries();
-    /// Posts the refresh command; the posted commands run once the current handler is done.
-    void PostRefreshLists() { m_bRefreshPosted = 1; }
-    void DispatchPostedCommands();
-    int m_bRefreshPosted = 0;
+    /// Posts the refresh command to the window; the message queue delivers it once the current
+    /// message has been handled. Without a window there is nothing to refresh.
+    void PostRefreshLists();
     int m_nFocusListId = 0;
     std::int64_t m_tLastClear = 0;
     CRect m_rcWindow{0, 0, 320, 480};

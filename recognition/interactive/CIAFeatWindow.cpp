@@ -436,7 +436,6 @@ void CIAFeat::OnFeatureType(int id) {
     }
     // The picks grow to the new type's chains, unless a pick waits for its second snapshot.
     if (manager->m_bCaptured != 1 && s_bSnapshotTaken != 1) ExpandChainSelection();
-    DispatchPostedCommands();
 }
 
 void CIAFeat::OnSelChangeHoleKind(int index) {

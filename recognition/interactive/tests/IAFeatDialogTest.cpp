@@ -602,6 +602,8 @@ TEST_F(IAFeatLists, DeleteOnTheFocusedListsSelectedEntryTakesItsRecordOff) {
     other.wParam = VK_DELETE + 1;
     EXPECT_EQ(dialog->PreTranslateMessage(other), 0) << "another key";
     EXPECT_EQ(dialog->PreTranslateMessage(key), 1);
+    // The lists are refreshed by the command the key posted, once the queue delivers it.
+    EXPECT_GE(AfxPumpMessages(), 1);
     EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), std::vector<std::wstring>{FaceLabel(2)});
     EXPECT_EQ(ActiveRecords(), 1);
     EXPECT_EQ(HostCount(), 1) << "the host shows what is left";
@@ -725,6 +727,7 @@ TEST_F(IAFeatLists, AFaceAndAnEdgeOfItsLoopShowAsOneLoopWhoseEdgesTheRecognisers
     dialog->OnSetFocusFirstList();
     dialog->SetListSelection(CIAFeat::IDC_FIRST_LIST, 0);
     EXPECT_EQ(dialog->PreTranslateMessage(DeleteKey()), 1);
+    AfxPumpMessages();
     EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), std::vector<std::wstring>{FaceLabel(1)});
     EXPECT_EQ(dialog->GetSelectedFaces(faces), 1);
     dialog->OnCancel();
@@ -781,6 +784,12 @@ TEST_F(IAFeatLists, TheOpenDialogIsTheActiveModelessDialogThatTheUsersPicksReach
     ASSERT_TRUE(PickBlockTop());
     EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).size(), 1u) << "nobody told the dialog yet";
     ::SendMessageW(dialog->GetSafeHwnd(), WM_COMMAND, KVModelessCmdSelectionChanged, 0);
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).size(), 1u)
+        << "the lists' refresh waits in the queue until the command has been handled";
+    MSG posted{};
+    ASSERT_TRUE(::PeekMessageW(&posted, dialog->GetSafeHwnd(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
+    EXPECT_EQ(LOWORD(posted.wParam), CIAFeat::IDC_REFRESH_LISTS);
+    EXPECT_GE(AfxPumpMessages(), 1);
     EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), (std::vector<std::wstring>{FaceLabel(1), FaceLabel(2)}));
     m_host.SetSelectionNotification([] { OnNewPartSelectionNotify(); });
 
