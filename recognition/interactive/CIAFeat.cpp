@@ -34,6 +34,7 @@
 #include <vector>
 
 CRect CIAFeat::m_rcSavedPosition(0, 0, 0, 0);
+CPoint CIAFeat::m_ptSavedOrigin(0, 0);
 
 int CIAFeat::s_bBasicFeatures = 0;
 int CIAFeat::s_bChamFil = 0;

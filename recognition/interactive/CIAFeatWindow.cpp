@@ -17,6 +17,7 @@
 #include "platform/classlib/DialogTemplate.h"
 #include "platform/classlib/WinUser.h"
 #include "platform/classlib/CDC.h"
+#include "platform/classlib/CWinApp.h"
 #include "platform/classlib/Gdi.h"
 
 #include <string>
@@ -329,16 +330,19 @@ BOOL CIAFeat::OnInitDialog() {
         if (model->HoldDocument(2) == S_OK) m_nDocumentHolds = 2;
     }
     UpdateUndoRedoButtons();
-    // Where the dialog last was; with no such place it opens centred and remembers its place.
-    const CPoint corner(m_rcSavedPosition.left, m_rcSavedPosition.top);
-    if (corner.x != 0 || corner.y != 0) {
-        const int width = m_rcWindow.Width();
-        const int height = m_rcWindow.Height();
-        m_rcWindow = CRect(corner.x, corner.y, corner.x + width, corner.y + height);
-        m_bCentred = 0;
+    // Where the dialog last was: the remembered corner is the client-area origin a move
+    // reported, so the window goes that far out by its frame and caption. With no such place it
+    // opens centred on the application's window and remembers its rectangle.
+    CRect window;
+    CWnd::GetWindowRect(&window);
+    m_ptSavedOrigin = CPoint(m_rcSavedPosition.left, m_rcSavedPosition.top);
+    if (m_ptSavedOrigin.x != 0 || m_ptSavedOrigin.y != 0) {
+        MoveWindow(m_ptSavedOrigin.x - GetSystemMetrics(SM_CXDLGFRAME),
+                   m_ptSavedOrigin.y - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYDLGFRAME),
+                   window.Width(), window.Height(), TRUE);
     } else {
-        m_rcSavedPosition = m_rcWindow;
-        m_bCentred = 1;
+        m_rcSavedPosition = window;
+        CenterWindow(AfxGetMainWnd());
     }
     m_nHoleKind = 0;
     Control(kRecognizeSimilarBox).enabled = 1;
@@ -473,9 +477,8 @@ void CIAFeat::OnMove(int x, int y) {
         m_bSkipFirstMove = 0;
         return;
     }
-    const int width = m_rcWindow.Width();
-    const int height = m_rcWindow.Height();
-    m_rcWindow = CRect(x, y, x + width, y + height);
+    // x and y are the client area's origin: what the next opening places back.
+    m_ptSavedOrigin = CPoint(x, y);
     m_rcSavedPosition = CRect(x, y, m_rcSavedPosition.right, m_rcSavedPosition.bottom);
     StoreDialogSetting(CString(L"uiCIAFeatDlg_c"), m_rcSavedPosition);
 }

@@ -25,6 +25,7 @@
 #include "platform/classlib/WinUser.h"
 #include "platform/classlib/AfxResource.h"
 #include "platform/classlib/DialogTemplate.h"
+#include "platform/classlib/CWinApp.h"
 #include "platform/classlib/CDC.h"
 #include "platform/classlib/Gdi.h"
 #include "core/KVModelessDlg.h"
@@ -115,9 +116,21 @@ TEST_F(IAFeatDialog, ItOpensOnABossWithThePartTypesAndTheFirstListActive) {
     EXPECT_EQ(dialog->GetControlCaption(CIAFeat::IDC_THIRD_LIST_CAPTION), 26012u);
     EXPECT_EQ(dialog->IsControlEnabled(1139), 0) << "nothing to undo yet";
     EXPECT_EQ(dialog->IsControlEnabled(1140), 0);
-    // No remembered place: centred, and the place is remembered.
-    EXPECT_EQ(dialog->IsCentred(), 1);
-    EXPECT_EQ(CIAFeat::m_rcSavedPosition, dialog->GetWindowRect());
+    // No remembered place: the window is centred on the application's window (the screen
+    // without one), and the centring move is the first one remembered.
+    CRect placed;
+    dialog->CWnd::GetWindowRect(&placed);
+    EXPECT_EQ(placed.Width(), 320);
+    EXPECT_EQ(placed.Height(), 480);
+    CRect area(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->IsWindowVisible()) main->GetWindowRect(&area);
+    EXPECT_LE(std::abs((placed.left + placed.right) - (area.left + area.right)), 1);
+    EXPECT_LE(std::abs((placed.top + placed.bottom) - (area.top + area.bottom)), 1);
+    CPoint origin(0, 0);
+    dialog->ClientToScreen(&origin);
+    // The remembered rectangle was the window's as it opened, before the centring; the move
+    // gave it its new corner.
+    EXPECT_EQ(CIAFeat::m_rcSavedPosition, CRect(origin.x, origin.y, 320, 480));
     int id = 0;
     void* window = reinterpret_cast<void*>(1);
     EXPECT_EQ(dialog->GetActiveListBox(id, window), 1);
@@ -201,9 +214,18 @@ TEST_F(IAFeatDialog, HoleKindsSimilarFeaturesAndTypeGroupsFollowTheirControls) {
 TEST_F(IAFeatDialog, TheActiveListIsJournalledAndTheWindowsPlaceRemembered) {
     CIAFeat* dialog = OpenDialog(L"Place", CRect(40, 50, 360, 530));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->IsCentred(), 0);
-    EXPECT_EQ(dialog->GetWindowRect().left, 40);
-    EXPECT_EQ(dialog->GetWindowRect().top, 50);
+    ASSERT_NE(dialog->GetSafeHwnd(), nullptr);
+    // The remembered corner is the client area's origin: the window's frame and caption lie
+    // outside it.
+    const CPoint frame(GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYDLGFRAME));
+    CRect window;
+    dialog->CWnd::GetWindowRect(&window);
+    EXPECT_EQ(window.TopLeft(), CPoint(40 - frame.x, 50 - frame.y));
+    EXPECT_EQ(window.Width(), 320) << "the window keeps its own size";
+    CPoint origin(0, 0);
+    dialog->ClientToScreen(&origin);
+    EXPECT_EQ(origin, CPoint(40, 50));
+    EXPECT_EQ(CIAFeat::m_ptSavedOrigin, CPoint(40, 50));
 
     dialog->OnSetFocusSecondList();
     EXPECT_EQ(dialog->GetActiveListId(), CIAFeat::IDC_THIRD_LIST);
@@ -214,13 +236,15 @@ TEST_F(IAFeatDialog, TheActiveListIsJournalledAndTheWindowsPlaceRemembered) {
     dialog->OnSetFocusFirstList();
     EXPECT_EQ(dialog->GetActiveListCode(), 4);
 
-    // The move of the window's making is not remembered; the user's moves are, and stored.
+    // The user's moves are remembered and stored as the client area's origin, which the next
+    // opening puts back where it was.
     EXPECT_EQ(CIAFeat::m_rcSavedPosition.left, 40);
-    ASSERT_NE(dialog->GetSafeHwnd(), nullptr);
-    ::SendMessageW(dialog->GetSafeHwnd(), WM_MOVE, 0, MAKELPARAM(100, 120));
-    EXPECT_EQ(CIAFeat::m_rcSavedPosition.left, 100);
-    EXPECT_EQ(CIAFeat::m_rcSavedPosition.top, 120);
-    EXPECT_EQ(CIAFeat::m_rcSavedPosition.right, 360);
+    dialog->MoveWindow(100, 120, window.Width(), window.Height());
+    origin = CPoint(0, 0);
+    dialog->ClientToScreen(&origin);
+    EXPECT_EQ(origin, CPoint(100 + frame.x, 120 + frame.y));
+    EXPECT_EQ(CIAFeat::m_rcSavedPosition, CRect(origin.x, origin.y, 360, 530));
+    EXPECT_EQ(CIAFeat::m_ptSavedOrigin, origin);
     CRect stored;
     ASSERT_EQ(GetDialogSettingValue(CString(L"uiCIAFeatDlg_c"), stored), 1);
     EXPECT_EQ(stored, CIAFeat::m_rcSavedPosition);
