@@ -148,6 +148,9 @@ public:
     /// window's rectangle remembered when there is no such place). The dialog becomes the active
     /// modeless dialog. 1.
     BOOL OnInitDialog() override;
+    /// The base exchange, then the chain check box with the chain option (m_bChainFaces). The
+    /// platform runs it as the window opens; the dialog itself never asks for it.
+    void DoDataExchange(CDataExchange* pDX) override;
     /// Closes the window: the selection filters the opening changed go back to what they were,
     /// and the dialog is no longer the active modeless dialog.
     BOOL DestroyWindow() override;

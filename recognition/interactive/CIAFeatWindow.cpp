@@ -17,6 +17,7 @@
 #include "platform/classlib/DialogTemplate.h"
 #include "platform/classlib/WinUser.h"
 #include "platform/classlib/CDC.h"
+#include "platform/classlib/CDataExchange.h"
 #include "platform/classlib/CWinApp.h"
 #include "platform/classlib/Gdi.h"
 
@@ -365,6 +366,18 @@ BOOL CIAFeat::OnInitDialog() {
     HideSheetMetalFeatureTypes();
     ShowPartFeatureTypes();
     return 1;
+}
+
+void CIAFeat::DoDataExchange(CDataExchange* pDX) {
+    KVModelessDlg::DoDataExchange(pDX);
+    if (pDX == nullptr) return;
+    // The chain box is one of the window's headless controls.
+    ControlState& box = Control(kChainBox);
+    if (pDX->m_bSaveAndValidate) {
+        m_bChainFaces = box.checked != 0 ? 1 : 0;
+    } else {
+        box.checked = m_bChainFaces != 0 ? 1 : 0;
+    }
 }
 
 BOOL CIAFeat::DestroyWindow() {

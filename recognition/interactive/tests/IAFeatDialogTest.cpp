@@ -211,6 +211,27 @@ TEST_F(IAFeatDialog, HoleKindsSimilarFeaturesAndTypeGroupsFollowTheirControls) {
     EXPECT_EQ(dialog->IsControlChecked(1230), 1);
 }
 
+TEST_F(IAFeatDialog, TheDataExchangeMovesTheChainOptionIntoItsBoxAndBack) {
+    CIAFeat* dialog = OpenDialog(L"Exchange");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->GetSafeHwnd(), nullptr);
+    dialog->OnFeatureType(1232);
+    ASSERT_EQ(dialog->IsControlEnabled(1184), 1);
+    dialog->SetChainFaces(1);
+    EXPECT_EQ(dialog->IsControlChecked(1184), 0) << "only the exchange moves the option into the box";
+    ASSERT_TRUE(dialog->UpdateData(FALSE));
+    EXPECT_EQ(dialog->IsControlChecked(1184), 1);
+    dialog->SetChainFaces(0);
+    ASSERT_TRUE(dialog->UpdateData(TRUE));
+    EXPECT_EQ(dialog->GetChainFaces(), 1) << "the box's check is read back into the option";
+    // A click on the box unchecks it; the exchange then reads 0.
+    ::SendMessageW(dialog->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(1184, BN_CLICKED), 0);
+    dialog->SetChainFaces(1);
+    ASSERT_TRUE(dialog->UpdateData(TRUE));
+    EXPECT_EQ(dialog->GetChainFaces(), 0);
+    dialog->OnCancel();
+}
+
 TEST_F(IAFeatDialog, TheActiveListIsJournalledAndTheWindowsPlaceRemembered) {
     CIAFeat* dialog = OpenDialog(L"Place", CRect(40, 50, 360, 530));
     ASSERT_NE(dialog, nullptr);
