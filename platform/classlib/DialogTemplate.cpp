@@ -52,7 +52,13 @@ const DialogTemplate* AfxFindDialogTemplate(HINSTANCE module, UINT nIDTemplate) 
     auto& layouts = Layouts();
     auto it = layouts.find(LayoutKey(module, nIDTemplate));
     if (it == layouts.end() && module != nullptr) it = layouts.find(LayoutKey(nullptr, nIDTemplate));
-    return it != layouts.end() ? &it->second : nullptr;
+    if (it != layouts.end()) return &it->second;
+    if (module != nullptr) return nullptr;
+    // No module is current: any module's layout of the id serves, the earliest loaded first.
+    for (const auto& [key, layout] : layouts) {
+        if (key.second == nIDTemplate) return &layout;
+    }
+    return nullptr;
 }
 
 const DialogTemplate* AfxFindDialogTemplate(UINT nIDTemplate) {

@@ -41,7 +41,9 @@ BOOL AfxUnregisterDialogTemplate(HINSTANCE module, UINT nIDTemplate);
 BOOL AfxUnregisterDialogTemplate(UINT nIDTemplate);
 /// The layout a dialog of this id is built from when the module is current: the module must
 /// declare the id (as Windows looks the template up there); then its own layout, else the
-/// one registered for no module. Null otherwise, and the dialog then fails to open.
+/// one registered for no module. With no module current (null) the layout registered for no
+/// module serves, else the layout of the earliest loaded module that has one. Null otherwise,
+/// and the dialog then fails to open.
 const DialogTemplate* AfxFindDialogTemplate(HINSTANCE module, UINT nIDTemplate);
 /// The same through the current resource module.
 const DialogTemplate* AfxFindDialogTemplate(UINT nIDTemplate);

@@ -288,7 +288,9 @@ TEST_F(ClasslibDialog, EachModuleBuildsItsOwnLayoutOfASharedTemplateIdInEitherRe
             dialog.DestroyWindow();
         }
         AfxSetResourceHandle(nullptr);
-        EXPECT_EQ(AfxFindDialogTemplate(kShared), nullptr) << "no layout was registered for no module";
+        const DialogTemplate* anyModule = AfxFindDialogTemplate(kShared);
+        ASSERT_NE(anyModule, nullptr) << "with no module current a module's layout serves";
+        EXPECT_EQ(anyModule->items.front().id, 1167u) << "the earliest loaded module's";
         // Registering under the current module is the same as naming it.
         AfxSetResourceHandle(boxes.Module());
         AfxRegisterDialogTemplate(kShared, listsLayout);
