@@ -5,7 +5,9 @@
 #include "modeler/KVAttributes.h"
 #include "platform/classlib/CDataExchange.h"
 #include "platform/classlib/CEdit.h"
+#include "platform/classlib/AfxResource.h"
 #include "platform/classlib/DialogTemplate.h"
+#include "core/CResourceSwitch.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/com/CComPtr.h"
@@ -64,7 +66,9 @@ END_MESSAGE_MAP()
 CBodyDiffTestAppInput::CBodyDiffTestAppInput(CWnd* parent) : CDialog(IDD, parent) { RegisterTemplate(); }
 
 void CBodyDiffTestAppInput::RegisterTemplate() {
-    if (AfxFindDialogTemplate(IDD) != nullptr) return;
+    // The template is the resource library's: its layout is registered for that module.
+    CTestResourceSwitch resources;
+    if (AfxIsDialogTemplateRegistered(AfxGetResourceHandle(), IDD)) return;
     DialogTemplate layout;
     layout.caption = L"Body Difference Test";
     layout.rect = {0, 0, 420, 130};

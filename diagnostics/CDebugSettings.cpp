@@ -2,6 +2,7 @@
 #include "diagnostics/CDebugSettings.h"
 
 #include "core/CResourceSwitch.h"
+#include "platform/classlib/AfxResource.h"
 #include "core/KVAPP.h"
 #include "core/KVEngineNotifications.h"
 #include "document/KVDocument.h"
@@ -50,7 +51,9 @@ CDebugSettings::CDebugSettings() : CDialog(IDD, nullptr) { RegisterTemplate(); }
 CDebugSettings::~CDebugSettings() = default;
 
 void CDebugSettings::RegisterTemplate() {
-    if (AfxFindDialogTemplate(IDD) != nullptr) return;
+    // The template is the resource library's: its layout is registered for that module.
+    CTestResourceSwitch resources;
+    if (AfxIsDialogTemplateRegistered(AfxGetResourceHandle(), IDD)) return;
     DialogTemplate layout;
     layout.caption = L"Debug Settings";
     layout.rect = {0, 0, 300, 330};

@@ -6,7 +6,9 @@
 #include "modeler/SurfaceClassification.h"
 #include "platform/classlib/CButton.h"
 #include "platform/classlib/CDataExchange.h"
+#include "platform/classlib/AfxResource.h"
 #include "platform/classlib/DialogTemplate.h"
+#include "core/CResourceSwitch.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/com/CComPtr.h"
 #include "platform/host/IModelDoc.h"
@@ -33,7 +35,9 @@ END_MESSAGE_MAP()
 CSelectByIDTest::CSelectByIDTest(CWnd* parent) : CDialog(IDD, parent) { RegisterTemplate(); }
 
 void CSelectByIDTest::RegisterTemplate() {
-    if (AfxFindDialogTemplate(IDD) != nullptr) return;
+    // The template is the resource library's: its layout is registered for that module.
+    CTestResourceSwitch resources;
+    if (AfxIsDialogTemplateRegistered(AfxGetResourceHandle(), IDD)) return;
     DialogTemplate layout;
     layout.caption = L"Select By ID";
     layout.rect = {0, 0, 260, 170};

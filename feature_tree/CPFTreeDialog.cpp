@@ -23,7 +23,9 @@
 #include "platform/classlib/CDataExchange.h"
 #include "platform/classlib/CEdit.h"
 #include "platform/classlib/CWinApp.h"
+#include "platform/classlib/AfxResource.h"
 #include "platform/classlib/DialogTemplate.h"
+#include "core/CResourceSwitch.h"
 
 #include <algorithm>
 #include <vector>
@@ -80,7 +82,9 @@ END_MESSAGE_MAP()
 CRect CPFTreeDialog::m_rcSavedPosition(0, 0, 0, 0);
 
 void CPFTreeDialog::RegisterTemplate() {
-    if (AfxFindDialogTemplate(IDD) != nullptr) return;
+    // The template is the resource library's: its layout is registered for that module.
+    CResourceSwitch resources;
+    if (AfxIsDialogTemplateRegistered(AfxGetResourceHandle(), IDD)) return;
     DialogTemplate layout;
     layout.caption = L"Recognised Feature Tree";
     layout.rect = {0, 0, 300, 200};
@@ -125,7 +129,11 @@ void CPFTreeDialog::Bury(CPFTreeDialog* dialog) {
 }
 
 int CPFTreeDialog::CreateModeless(bool hidden) {
-    if (!Create(IDD, nullptr)) return 0;
+    {
+        // The window is built from the resource library's template.
+        CResourceSwitch resources;
+        if (!Create(IDD, nullptr)) return 0;
+    }
     ShowWindow(hidden ? SW_HIDE : SW_SHOW);
     return 1;
 }

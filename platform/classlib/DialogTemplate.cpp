@@ -2,6 +2,7 @@
 #include "platform/classlib/DialogTemplate.h"
 
 #include <map>
+#include <utility>
 
 #include "platform/classlib/AfxResource.h"
 #include "platform/classlib/CButton.h"
@@ -11,8 +12,11 @@
 #include "platform/windows/ResourceModule.h"
 
 namespace {
-std::map<UINT, DialogTemplate>& Layouts() {
-    static auto* layouts = new std::map<UINT, DialogTemplate>;
+/// Layouts by the module that holds them and the template id; a null module is a layout
+/// registered while no module was current.
+using LayoutKey = std::pair<HINSTANCE, UINT>;
+std::map<LayoutKey, DialogTemplate>& Layouts() {
+    static auto* layouts = new std::map<LayoutKey, DialogTemplate>;
     return *layouts;
 }
 
@@ -26,16 +30,43 @@ DialogItemTemplate Item(LPCWSTR className, UINT id, LPCWSTR text, DWORD style) {
 }
 } // namespace
 
-void AfxRegisterDialogTemplate(UINT nIDTemplate, DialogTemplate layout) { Layouts()[nIDTemplate] = std::move(layout); }
+void AfxRegisterDialogTemplate(HINSTANCE module, UINT nIDTemplate, DialogTemplate layout) {
+    Layouts()[LayoutKey(module, nIDTemplate)] = std::move(layout);
+}
 
-BOOL AfxUnregisterDialogTemplate(UINT nIDTemplate) { return Layouts().erase(nIDTemplate) > 0 ? TRUE : FALSE; }
+void AfxRegisterDialogTemplate(UINT nIDTemplate, DialogTemplate layout) {
+    AfxRegisterDialogTemplate(AfxGetResourceHandle(), nIDTemplate, std::move(layout));
+}
+
+BOOL AfxUnregisterDialogTemplate(HINSTANCE module, UINT nIDTemplate) {
+    return Layouts().erase(LayoutKey(module, nIDTemplate)) > 0 ? TRUE : FALSE;
+}
+
+BOOL AfxUnregisterDialogTemplate(UINT nIDTemplate) {
+    if (AfxUnregisterDialogTemplate(AfxGetResourceHandle(), nIDTemplate)) return TRUE;
+    return AfxUnregisterDialogTemplate(nullptr, nIDTemplate);
+}
+
+const DialogTemplate* AfxFindDialogTemplate(HINSTANCE module, UINT nIDTemplate) {
+    if (module != nullptr && !winplatform::ModuleHasDialog(module, nIDTemplate)) return nullptr;
+    auto& layouts = Layouts();
+    auto it = layouts.find(LayoutKey(module, nIDTemplate));
+    if (it == layouts.end() && module != nullptr) it = layouts.find(LayoutKey(nullptr, nIDTemplate));
+    if (it != layouts.end()) return &it->second;
+    if (module != nullptr) return nullptr;
+    // No module is current: any module's layout of the id serves, the earliest loaded first.
+    for (const auto& [key, layout] : layouts) {
+        if (key.second == nIDTemplate) return &layout;
+    }
+    return nullptr;
+}
 
 const DialogTemplate* AfxFindDialogTemplate(UINT nIDTemplate) {
-    auto it = Layouts().find(nIDTemplate);
-    if (it == Layouts().end()) return nullptr;
-    HINSTANCE module = AfxGetResourceHandle();
-    if (module != nullptr && !winplatform::ModuleHasDialog(module, nIDTemplate)) return nullptr;
-    return &it->second;
+    return AfxFindDialogTemplate(AfxGetResourceHandle(), nIDTemplate);
+}
+
+BOOL AfxIsDialogTemplateRegistered(HINSTANCE module, UINT nIDTemplate) {
+    return Layouts().count(LayoutKey(module, nIDTemplate)) > 0 ? TRUE : FALSE;
 }
 
 namespace classlib {

@@ -29,13 +29,26 @@ struct DialogTemplate {
     std::vector<DialogItemTemplate> items;
 };
 
-/// Registers (or replaces) the layout of a dialog template id.
+/// Registers (or replaces) the layout of a dialog template id held by a resource module.
+/// Templates belong to their module: two modules may hold different dialogs under one id.
+/// A layout registered for no module (null) serves every module that declares the id and
+/// has no layout of its own for it.
+void AfxRegisterDialogTemplate(HINSTANCE module, UINT nIDTemplate, DialogTemplate layout);
+/// The same for the current resource module (AfxGetResourceHandle).
 void AfxRegisterDialogTemplate(UINT nIDTemplate, DialogTemplate layout);
+BOOL AfxUnregisterDialogTemplate(HINSTANCE module, UINT nIDTemplate);
+/// Takes off the current module's layout of the id, or else the one registered for no module.
 BOOL AfxUnregisterDialogTemplate(UINT nIDTemplate);
-/// The layout a dialog of this id is built from: registered, and declared by the current
-/// resource module when one is current (as Windows looks the template up there). Null
-/// otherwise, and the dialog then fails to open.
+/// The layout a dialog of this id is built from when the module is current: the module must
+/// declare the id (as Windows looks the template up there); then its own layout, else the
+/// one registered for no module. With no module current (null) the layout registered for no
+/// module serves, else the layout of the earliest loaded module that has one. Null otherwise,
+/// and the dialog then fails to open.
+const DialogTemplate* AfxFindDialogTemplate(HINSTANCE module, UINT nIDTemplate);
+/// The same through the current resource module.
 const DialogTemplate* AfxFindDialogTemplate(UINT nIDTemplate);
+/// Whether a layout of the id is registered for exactly this module (null: for no module).
+BOOL AfxIsDialogTemplateRegistered(HINSTANCE module, UINT nIDTemplate);
 
 namespace classlib {
 

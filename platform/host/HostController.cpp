@@ -9,6 +9,7 @@
 #include <TopoDS_Compound.hxx>
 #include <unordered_map>
 
+#include "platform/classlib/CWnd.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/HostFeatureTypes.h"
@@ -850,6 +851,8 @@ void HostController::NotifySelectionChanged() {
         throw;
     }
     m_notifyingSelection = false;
+    // The click is done: the host's message loop delivers what was posted while it was handled.
+    AfxPumpMessages();
 }
 
 bool HostController::UserSelectByID(const std::wstring& name, const std::wstring& type, double x, double y, double z,
@@ -994,7 +997,10 @@ std::optional<LONG> HostController::ReplayMacroLine(const std::wstring& line) {
         if (fields.size() != 3 || !m_macroCallback) return std::nullopt;
         double option = 0.0;
         if (!ReadDouble(fields[1], option)) return std::nullopt;
-        return m_macroCallback(fields[0], static_cast<LONG>(option), fields[2]);
+        const LONG answer = m_macroCallback(fields[0], static_cast<LONG>(option), fields[2]);
+        // Between two lines the host's message loop runs: what the line posted is delivered.
+        AfxPumpMessages();
+        return answer;
     }
 
     detail::HostDocument* document = m_application->ActiveDocument();

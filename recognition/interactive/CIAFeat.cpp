@@ -34,6 +34,7 @@
 #include <vector>
 
 CRect CIAFeat::m_rcSavedPosition(0, 0, 0, 0);
+CPoint CIAFeat::m_ptSavedOrigin(0, 0);
 
 int CIAFeat::s_bBasicFeatures = 0;
 int CIAFeat::s_bChamFil = 0;
@@ -486,7 +487,6 @@ int CIAFeat::PlayChainRevolvedFaces(int value) {
     Control(1184).checked = value;
     m_bChainFaces = value;
     if (value == 1 && ExpandChainSelection() == 0) ExpandHostSelectionToChains();
-    DispatchPostedCommands();
     return 1;
 }
 
@@ -500,7 +500,6 @@ int CIAFeat::OnChainFaces(int checked) {
         const int type = m_nFeatureType;
         if ((type == 2 || type == 3 || type == 5 || type == 6 || type == 7) && ExpandChainSelection() == 0)
             ExpandHostSelectionToChains();
-        DispatchPostedCommands();
     }
     KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
     if (journal != nullptr && journal->GetMacroRunStatus() == 0)

@@ -14,6 +14,7 @@
 #include "core/KVModelessDlg.h"
 #include "core/KorvaxFuncExport.h"
 #include "platform/classlib/CGdiObject.h"
+#include "platform/classlib/CPoint.h"
 #include "platform/classlib/CRect.h"
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
@@ -46,9 +47,13 @@ public:
     /// shows it unless a recorded macro is replayed; 0 when the window cannot be made.
     int CreateModeless();
 
-    /// Where the dialog last was; (0, 0, 0, 0) until start-up loads it. While its top-left
-    /// corner is (0, 0) the dialog centres itself when it opens.
+    /// Where the dialog last was: its top-left corner is the client-area origin a move reported,
+    /// the rest the window's rectangle when it opened centred; (0, 0, 0, 0) until start-up loads
+    /// it. While its top-left corner is (0, 0) the dialog centres itself when it opens.
     static CRect m_rcSavedPosition;
+    /// The client-area origin the dialog last opened at (the corner of m_rcSavedPosition) or
+    /// was moved to.
+    static CPoint m_ptSavedOrigin;
 
     // The option copies of the intermediate-options step, set by the step or by replay.
     static int s_bBasicFeatures;
@@ -143,6 +148,9 @@ public:
     /// window's rectangle remembered when there is no such place). The dialog becomes the active
     /// modeless dialog. 1.
     BOOL OnInitDialog() override;
+    /// The base exchange, then the chain check box with the chain option (m_bChainFaces). The
+    /// platform runs it as the window opens; the dialog itself never asks for it.
+    void DoDataExchange(CDataExchange* pDX) override;
     /// Closes the window: the selection filters the opening changed go back to what they were,
     /// and the dialog is no longer the active modeless dialog.
     BOOL DestroyWindow() override;
@@ -180,10 +188,6 @@ public:
     /// second list greyed for the types that take faces only (as GetListBackground tells),
     /// anything else as the platform paints it.
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
-    /// The window's rectangle; where the window sits.
-    const CRect& GetWindowRect() const { return m_rcWindow; }
-    /// 1 when the window opened centred on the application's window.
-    int IsCentred() const { return m_bCentred; }
     /// The code of the active list the journal carries: 1 for 1138, 2 for 1142, 3 for 1143,
     /// 4 for 1167.
     int GetActiveListCode() const { return m_nActiveListCode; }
@@ -373,14 +377,11 @@ private:
     void AddLabel(int listId, KVSelectedObject* record);
     /// Takes out the entries whose record the selection manager no longer holds.
     void DropStaleEntries();
-    /// Posts the refresh command; the posted commands run once the current handler is done.
-    void PostRefreshLists() { m_bRefreshPosted = 1; }
-    void DispatchPostedCommands();
-    int m_bRefreshPosted = 0;
+    /// Posts the refresh command to the window; the message queue delivers it once the current
+    /// message has been handled. Without a window there is nothing to refresh.
+    void PostRefreshLists();
     int m_nFocusListId = 0;
     std::int64_t m_tLastClear = 0;
-    CRect m_rcWindow{0, 0, 320, 480};
-    int m_bCentred = 0;
     int m_bSkipFirstMove = 1;
     int m_nActiveListCode = 4;
     int m_bInitializing = 0;

@@ -163,10 +163,9 @@ int CIAFeat::GetListSelection(int listId) const {
     return found != m_Lists.end() ? found->second.selected : -1;
 }
 
-void CIAFeat::DispatchPostedCommands() {
-    if (m_bRefreshPosted == 0) return;
-    m_bRefreshPosted = 0;
-    OnRefreshLists();
+void CIAFeat::PostRefreshLists() {
+    // Through the queue: the lists are refreshed once the message being handled is done.
+    if (m_hWnd != nullptr) ::PostMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_REFRESH_LISTS, BN_CLICKED), 0);
 }
 
 void CIAFeat::OnRefreshLists() { RefreshSelectionLists(); }
@@ -225,7 +224,6 @@ void CIAFeat::OnSelectionChanged() {
     const bool snapshot = manager->m_bCaptured == 1;
     PostRefreshLists();
     if (!snapshot && s_bSnapshotTaken == 0) ExpandChainSelection();
-    DispatchPostedCommands();
 }
 
 void CIAFeat::SyncSelectionManager() {
@@ -471,7 +469,6 @@ int CIAFeat::HandleDeleteKey(const MSG& message) {
         }
     }
     PostRefreshLists();
-    DispatchPostedCommands();
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "recognition/interactive/CIAFeat.h"
 
 #include "core/CResourceSwitch.h"
+#include "platform/classlib/AfxResource.h"
 #include "platform/classlib/CPoint.h"
 #include "core/KVAPP.h"
 #include "core/KVJournalManager.h"
@@ -16,6 +17,8 @@
 #include "platform/classlib/DialogTemplate.h"
 #include "platform/classlib/WinUser.h"
 #include "platform/classlib/CDC.h"
+#include "platform/classlib/CDataExchange.h"
+#include "platform/classlib/CWinApp.h"
 #include "platform/classlib/Gdi.h"
 
 #include <string>
@@ -118,7 +121,9 @@ BEGIN_MESSAGE_MAP(CIAFeat, KVModelessDlg)
 END_MESSAGE_MAP()
 
 void CIAFeat::RegisterTemplate() {
-    if (AfxFindDialogTemplate(IDD) != nullptr) return;
+    // The template is the resource library's: its layout is registered for that module.
+    CResourceSwitch resources;
+    if (AfxIsDialogTemplateRegistered(AfxGetResourceHandle(), IDD)) return;
     // The controls are the dialog's own states; the window carries its commands, and the two
     // selection lists are windows of their own that tell the dialog when they take the focus.
     DialogTemplate layout;
@@ -136,7 +141,11 @@ void CIAFeat::RegisterTemplate() {
 
 int CIAFeat::CreateModeless() {
     RegisterTemplate();
-    if (!Create(IDD, nullptr)) return 0;
+    {
+        // The window is built from the resource library's template.
+        CResourceSwitch resources;
+        if (!Create(IDD, nullptr)) return 0;
+    }
     // While a recorded macro replays the dialog is there but not shown.
     KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
     if (journal == nullptr || journal->GetMacroRunStatus() == 0) ShowWindow(SW_SHOW);
@@ -322,16 +331,19 @@ BOOL CIAFeat::OnInitDialog() {
         if (model->HoldDocument(2) == S_OK) m_nDocumentHolds = 2;
     }
     UpdateUndoRedoButtons();
-    // Where the dialog last was; with no such place it opens centred and remembers its place.
-    const CPoint corner(m_rcSavedPosition.left, m_rcSavedPosition.top);
-    if (corner.x != 0 || corner.y != 0) {
-        const int width = m_rcWindow.Width();
-        const int height = m_rcWindow.Height();
-        m_rcWindow = CRect(corner.x, corner.y, corner.x + width, corner.y + height);
-        m_bCentred = 0;
+    // Where the dialog last was: the remembered corner is the client-area origin a move
+    // reported, so the window goes that far out by its frame and caption. With no such place it
+    // opens centred on the application's window and remembers its rectangle.
+    CRect window;
+    CWnd::GetWindowRect(&window);
+    m_ptSavedOrigin = CPoint(m_rcSavedPosition.left, m_rcSavedPosition.top);
+    if (m_ptSavedOrigin.x != 0 || m_ptSavedOrigin.y != 0) {
+        MoveWindow(m_ptSavedOrigin.x - GetSystemMetrics(SM_CXDLGFRAME),
+                   m_ptSavedOrigin.y - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYDLGFRAME),
+                   window.Width(), window.Height(), TRUE);
     } else {
-        m_rcSavedPosition = m_rcWindow;
-        m_bCentred = 1;
+        m_rcSavedPosition = window;
+        CenterWindow(AfxGetMainWnd());
     }
     m_nHoleKind = 0;
     Control(kRecognizeSimilarBox).enabled = 1;
@@ -354,6 +366,18 @@ BOOL CIAFeat::OnInitDialog() {
     HideSheetMetalFeatureTypes();
     ShowPartFeatureTypes();
     return 1;
+}
+
+void CIAFeat::DoDataExchange(CDataExchange* pDX) {
+    KVModelessDlg::DoDataExchange(pDX);
+    if (pDX == nullptr) return;
+    // The chain box is one of the window's headless controls.
+    ControlState& box = Control(kChainBox);
+    if (pDX->m_bSaveAndValidate) {
+        m_bChainFaces = box.checked != 0 ? 1 : 0;
+    } else {
+        box.checked = m_bChainFaces != 0 ? 1 : 0;
+    }
 }
 
 BOOL CIAFeat::DestroyWindow() {
@@ -429,7 +453,6 @@ void CIAFeat::OnFeatureType(int id) {
     }
     // The picks grow to the new type's chains, unless a pick waits for its second snapshot.
     if (manager->m_bCaptured != 1 && s_bSnapshotTaken != 1) ExpandChainSelection();
-    DispatchPostedCommands();
 }
 
 void CIAFeat::OnSelChangeHoleKind(int index) {
@@ -467,9 +490,8 @@ void CIAFeat::OnMove(int x, int y) {
         m_bSkipFirstMove = 0;
         return;
     }
-    const int width = m_rcWindow.Width();
-    const int height = m_rcWindow.Height();
-    m_rcWindow = CRect(x, y, x + width, y + height);
+    // x and y are the client area's origin: what the next opening places back.
+    m_ptSavedOrigin = CPoint(x, y);
     m_rcSavedPosition = CRect(x, y, m_rcSavedPosition.right, m_rcSavedPosition.bottom);
     StoreDialogSetting(CString(L"uiCIAFeatDlg_c"), m_rcSavedPosition);
 }

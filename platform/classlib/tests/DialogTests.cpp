@@ -255,6 +255,54 @@ TEST_F(ClasslibDialog, TemplatesAreLookedUpInTheCurrentResourceModule) {
     EXPECT_EQ(anyModule.DoModal(), IDOK) << "without a current resource module the registered layout serves";
 }
 
+TEST_F(ClasslibDialog, EachModuleBuildsItsOwnLayoutOfASharedTemplateIdInEitherRegistrationOrder) {
+    constexpr UINT kShared = 8013;
+    DialogTemplate listsLayout;
+    listsLayout.items = {classlib::ListBoxControl(1167), classlib::ListBoxControl(1143)};
+    DialogTemplate boxesLayout;
+    boxesLayout.items = {classlib::CheckBox(1301, L"Statistics"), classlib::CheckBox(1302, L"Mass check")};
+    for (const bool listsFirst : {true, false}) {
+        SCOPED_TRACE(listsFirst ? "the lists' module registers first" : "the boxes' module registers first");
+        ScopedResourceModule lists("dialog\t8013\n");
+        ScopedResourceModule boxes("dialog\t8013\n");
+        ASSERT_NE(lists.Module(), nullptr);
+        ASSERT_NE(boxes.Module(), nullptr);
+        if (listsFirst) {
+            AfxRegisterDialogTemplate(lists.Module(), kShared, listsLayout);
+            AfxRegisterDialogTemplate(boxes.Module(), kShared, boxesLayout);
+        } else {
+            AfxRegisterDialogTemplate(boxes.Module(), kShared, boxesLayout);
+            AfxRegisterDialogTemplate(lists.Module(), kShared, listsLayout);
+        }
+        const struct {
+            HMODULE module;
+            UINT present;
+            UINT absent;
+        } cases[] = {{lists.Module(), 1167, 1301}, {boxes.Module(), 1301, 1167}};
+        for (const auto& c : cases) {
+            AfxSetResourceHandle(c.module);
+            CDialog dialog(kShared);
+            ASSERT_TRUE(dialog.Create(kShared));
+            EXPECT_NE(dialog.GetDlgItem(static_cast<int>(c.present)), nullptr);
+            EXPECT_EQ(dialog.GetDlgItem(static_cast<int>(c.absent)), nullptr);
+            dialog.DestroyWindow();
+        }
+        AfxSetResourceHandle(nullptr);
+        const DialogTemplate* anyModule = AfxFindDialogTemplate(kShared);
+        ASSERT_NE(anyModule, nullptr) << "with no module current a module's layout serves";
+        EXPECT_EQ(anyModule->items.front().id, 1167u) << "the earliest loaded module's";
+        // Registering under the current module is the same as naming it.
+        AfxSetResourceHandle(boxes.Module());
+        AfxRegisterDialogTemplate(kShared, listsLayout);
+        EXPECT_EQ(AfxFindDialogTemplate(boxes.Module(), kShared)->items.front().id, 1167u);
+        EXPECT_TRUE(AfxUnregisterDialogTemplate(kShared));
+        EXPECT_EQ(AfxFindDialogTemplate(kShared), nullptr);
+        AfxSetResourceHandle(nullptr);
+        EXPECT_TRUE(AfxUnregisterDialogTemplate(lists.Module(), kShared));
+        EXPECT_FALSE(AfxIsDialogTemplateRegistered(lists.Module(), kShared));
+    }
+}
+
 TEST_F(ClasslibDialog, TheOwnerIsDisabledWhileTheDialogRuns) {
     CWnd mainWindow;
     ASSERT_TRUE(mainWindow.CreateEx(0, L"Main", nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));

@@ -23,7 +23,9 @@
 #include "document/KVSelectedObject.h"
 #include "document/KVSelectionManager.h"
 #include "platform/classlib/WinUser.h"
+#include "platform/classlib/AfxResource.h"
 #include "platform/classlib/DialogTemplate.h"
+#include "platform/classlib/CWinApp.h"
 #include "platform/classlib/CDC.h"
 #include "platform/classlib/Gdi.h"
 #include "core/KVModelessDlg.h"
@@ -39,6 +41,7 @@
 #include "tests/support/HostSessionSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -61,6 +64,7 @@ protected:
     CIAFeat* OpenDialogOn(const kernel::Shape& part, const std::wstring& title, const CRect& place = CRect(0, 0, 0, 0),
                           long pickingSetting = 0) {
         if (!m_host.OpenPartFromShape(part, title).ok() || Start() != 1) return nullptr;
+        if (m_beforeExtract) m_beforeExtract();
         if (pickingSetting != 0) {
             CComQIPtr<IModelDoc2> model(m_host.ActiveDocument().p);
             VARIANT_BOOL done = VARIANT_FALSE;
@@ -89,6 +93,8 @@ protected:
         return selected != VARIANT_FALSE;
     }
     CRect m_saved;
+    /// Run once the application has started, before the recognition opens the dialog.
+    std::function<void()> m_beforeExtract;
 };
 
 TEST_F(IAFeatDialog, ItOpensOnABossWithThePartTypesAndTheFirstListActive) {
@@ -110,9 +116,21 @@ TEST_F(IAFeatDialog, ItOpensOnABossWithThePartTypesAndTheFirstListActive) {
     EXPECT_EQ(dialog->GetControlCaption(CIAFeat::IDC_THIRD_LIST_CAPTION), 26012u);
     EXPECT_EQ(dialog->IsControlEnabled(1139), 0) << "nothing to undo yet";
     EXPECT_EQ(dialog->IsControlEnabled(1140), 0);
-    // No remembered place: centred, and the place is remembered.
-    EXPECT_EQ(dialog->IsCentred(), 1);
-    EXPECT_EQ(CIAFeat::m_rcSavedPosition, dialog->GetWindowRect());
+    // No remembered place: the window is centred on the application's window (the screen
+    // without one), and the centring move is the first one remembered.
+    CRect placed;
+    dialog->CWnd::GetWindowRect(&placed);
+    EXPECT_EQ(placed.Width(), 320);
+    EXPECT_EQ(placed.Height(), 480);
+    CRect area(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->IsWindowVisible()) main->GetWindowRect(&area);
+    EXPECT_LE(std::abs((placed.left + placed.right) - (area.left + area.right)), 1);
+    EXPECT_LE(std::abs((placed.top + placed.bottom) - (area.top + area.bottom)), 1);
+    CPoint origin(0, 0);
+    dialog->ClientToScreen(&origin);
+    // The remembered rectangle was the window's as it opened, before the centring; the move
+    // gave it its new corner.
+    EXPECT_EQ(CIAFeat::m_rcSavedPosition, CRect(origin.x, origin.y, 320, 480));
     int id = 0;
     void* window = reinterpret_cast<void*>(1);
     EXPECT_EQ(dialog->GetActiveListBox(id, window), 1);
@@ -193,12 +211,42 @@ TEST_F(IAFeatDialog, HoleKindsSimilarFeaturesAndTypeGroupsFollowTheirControls) {
     EXPECT_EQ(dialog->IsControlChecked(1230), 1);
 }
 
+TEST_F(IAFeatDialog, TheDataExchangeMovesTheChainOptionIntoItsBoxAndBack) {
+    CIAFeat* dialog = OpenDialog(L"Exchange");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->GetSafeHwnd(), nullptr);
+    dialog->OnFeatureType(1232);
+    ASSERT_EQ(dialog->IsControlEnabled(1184), 1);
+    dialog->SetChainFaces(1);
+    EXPECT_EQ(dialog->IsControlChecked(1184), 0) << "only the exchange moves the option into the box";
+    ASSERT_TRUE(dialog->UpdateData(FALSE));
+    EXPECT_EQ(dialog->IsControlChecked(1184), 1);
+    dialog->SetChainFaces(0);
+    ASSERT_TRUE(dialog->UpdateData(TRUE));
+    EXPECT_EQ(dialog->GetChainFaces(), 1) << "the box's check is read back into the option";
+    // A click on the box unchecks it; the exchange then reads 0.
+    ::SendMessageW(dialog->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(1184, BN_CLICKED), 0);
+    dialog->SetChainFaces(1);
+    ASSERT_TRUE(dialog->UpdateData(TRUE));
+    EXPECT_EQ(dialog->GetChainFaces(), 0);
+    dialog->OnCancel();
+}
+
 TEST_F(IAFeatDialog, TheActiveListIsJournalledAndTheWindowsPlaceRemembered) {
     CIAFeat* dialog = OpenDialog(L"Place", CRect(40, 50, 360, 530));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->IsCentred(), 0);
-    EXPECT_EQ(dialog->GetWindowRect().left, 40);
-    EXPECT_EQ(dialog->GetWindowRect().top, 50);
+    ASSERT_NE(dialog->GetSafeHwnd(), nullptr);
+    // The remembered corner is the client area's origin: the window's frame and caption lie
+    // outside it.
+    const CPoint frame(GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYDLGFRAME));
+    CRect window;
+    dialog->CWnd::GetWindowRect(&window);
+    EXPECT_EQ(window.TopLeft(), CPoint(40 - frame.x, 50 - frame.y));
+    EXPECT_EQ(window.Width(), 320) << "the window keeps its own size";
+    CPoint origin(0, 0);
+    dialog->ClientToScreen(&origin);
+    EXPECT_EQ(origin, CPoint(40, 50));
+    EXPECT_EQ(CIAFeat::m_ptSavedOrigin, CPoint(40, 50));
 
     dialog->OnSetFocusSecondList();
     EXPECT_EQ(dialog->GetActiveListId(), CIAFeat::IDC_THIRD_LIST);
@@ -209,13 +257,15 @@ TEST_F(IAFeatDialog, TheActiveListIsJournalledAndTheWindowsPlaceRemembered) {
     dialog->OnSetFocusFirstList();
     EXPECT_EQ(dialog->GetActiveListCode(), 4);
 
-    // The move of the window's making is not remembered; the user's moves are, and stored.
+    // The user's moves are remembered and stored as the client area's origin, which the next
+    // opening puts back where it was.
     EXPECT_EQ(CIAFeat::m_rcSavedPosition.left, 40);
-    ASSERT_NE(dialog->GetSafeHwnd(), nullptr);
-    ::SendMessageW(dialog->GetSafeHwnd(), WM_MOVE, 0, MAKELPARAM(100, 120));
-    EXPECT_EQ(CIAFeat::m_rcSavedPosition.left, 100);
-    EXPECT_EQ(CIAFeat::m_rcSavedPosition.top, 120);
-    EXPECT_EQ(CIAFeat::m_rcSavedPosition.right, 360);
+    dialog->MoveWindow(100, 120, window.Width(), window.Height());
+    origin = CPoint(0, 0);
+    dialog->ClientToScreen(&origin);
+    EXPECT_EQ(origin, CPoint(100 + frame.x, 120 + frame.y));
+    EXPECT_EQ(CIAFeat::m_rcSavedPosition, CRect(origin.x, origin.y, 360, 530));
+    EXPECT_EQ(CIAFeat::m_ptSavedOrigin, origin);
     CRect stored;
     ASSERT_EQ(GetDialogSettingValue(CString(L"uiCIAFeatDlg_c"), stored), 1);
     EXPECT_EQ(stored, CIAFeat::m_rcSavedPosition);
@@ -597,6 +647,8 @@ TEST_F(IAFeatLists, DeleteOnTheFocusedListsSelectedEntryTakesItsRecordOff) {
     other.wParam = VK_DELETE + 1;
     EXPECT_EQ(dialog->PreTranslateMessage(other), 0) << "another key";
     EXPECT_EQ(dialog->PreTranslateMessage(key), 1);
+    // The lists are refreshed by the command the key posted, once the queue delivers it.
+    EXPECT_GE(AfxPumpMessages(), 1);
     EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), std::vector<std::wstring>{FaceLabel(2)});
     EXPECT_EQ(ActiveRecords(), 1);
     EXPECT_EQ(HostCount(), 1) << "the host shows what is left";
@@ -720,6 +772,7 @@ TEST_F(IAFeatLists, AFaceAndAnEdgeOfItsLoopShowAsOneLoopWhoseEdgesTheRecognisers
     dialog->OnSetFocusFirstList();
     dialog->SetListSelection(CIAFeat::IDC_FIRST_LIST, 0);
     EXPECT_EQ(dialog->PreTranslateMessage(DeleteKey()), 1);
+    AfxPumpMessages();
     EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), std::vector<std::wstring>{FaceLabel(1)});
     EXPECT_EQ(dialog->GetSelectedFaces(faces), 1);
     dialog->OnCancel();
@@ -776,6 +829,12 @@ TEST_F(IAFeatLists, TheOpenDialogIsTheActiveModelessDialogThatTheUsersPicksReach
     ASSERT_TRUE(PickBlockTop());
     EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).size(), 1u) << "nobody told the dialog yet";
     ::SendMessageW(dialog->GetSafeHwnd(), WM_COMMAND, KVModelessCmdSelectionChanged, 0);
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).size(), 1u)
+        << "the lists' refresh waits in the queue until the command has been handled";
+    MSG posted{};
+    ASSERT_TRUE(::PeekMessageW(&posted, dialog->GetSafeHwnd(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
+    EXPECT_EQ(LOWORD(posted.wParam), CIAFeat::IDC_REFRESH_LISTS);
+    EXPECT_GE(AfxPumpMessages(), 1);
     EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), (std::vector<std::wstring>{FaceLabel(1), FaceLabel(2)}));
     m_host.SetSelectionNotification([] { OnNewPartSelectionNotify(); });
 
@@ -793,6 +852,56 @@ TEST_F(IAFeatLists, TheOpenDialogIsTheActiveModelessDialogThatTheUsersPicksReach
     AfxUnregisterDialogTemplate(kOtherDialogTemplate);
     dialog->OnCancel();
 }
+
+/// The developer library holds a settings dialog of its own under this dialog's template id;
+/// the parameter says whether its layout is registered before this dialog's or after.
+class IAFeatTemplateOwners : public IAFeatLists, public ::testing::WithParamInterface<bool> {
+protected:
+    static void RegisterSettings() {
+        DialogTemplate settings;
+        settings.items = {classlib::CheckBox(1301, L"Dump statistics")};
+        CTestResourceSwitch resources;
+        AfxRegisterDialogTemplate(CIAFeat::IDD, std::move(settings));
+    }
+    static void ForgetLayouts() {
+        {
+            CTestResourceSwitch resources;
+            AfxUnregisterDialogTemplate(AfxGetResourceHandle(), CIAFeat::IDD);
+        }
+        CResourceSwitch resources;
+        AfxUnregisterDialogTemplate(AfxGetResourceHandle(), CIAFeat::IDD);
+    }
+};
+
+TEST_P(IAFeatTemplateOwners, EachLibraryKeepsItsOwnLayoutOfTheSharedIdAndThisWindowHasItsLists) {
+    const bool settingsFirst = GetParam();
+    m_beforeExtract = [&] {
+        if (g_pKVApp->GetTestResourceHandle() == nullptr) g_pKVApp->loadTestResources();
+        ASSERT_NE(g_pKVApp->GetTestResourceHandle(), nullptr);
+        ASSERT_NE(g_pKVApp->GetTestResourceHandle(), g_pKVApp->GetResourceHandle());
+        ForgetLayouts();
+        if (settingsFirst) RegisterSettings();
+        CIAFeat::RegisterTemplate();
+        if (!settingsFirst) RegisterSettings();
+    };
+    CIAFeat* dialog = OpenDialog(L"Two libraries");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->GetSafeHwnd(), nullptr);
+    EXPECT_NE(dialog->GetDlgItem(CIAFeat::IDC_FIRST_LIST), nullptr);
+    EXPECT_NE(dialog->GetDlgItem(CIAFeat::IDC_THIRD_LIST), nullptr);
+    EXPECT_EQ(dialog->GetDlgItem(1301), nullptr) << "none of the settings dialog's controls";
+    {
+        CTestResourceSwitch resources;
+        const DialogTemplate* settings = AfxFindDialogTemplate(CIAFeat::IDD);
+        ASSERT_NE(settings, nullptr);
+        ASSERT_EQ(settings->items.size(), 1u);
+        EXPECT_EQ(settings->items.front().id, 1301u) << "the settings dialog keeps its layout";
+        AfxUnregisterDialogTemplate(AfxGetResourceHandle(), CIAFeat::IDD);
+    }
+    dialog->OnCancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(RegistrationOrder, IAFeatTemplateOwners, ::testing::Bool());
 
 TEST_F(IAFeatLists, TheUserDrivesTheDialogThroughItsWindowsCommands) {
     CIAFeat* dialog = OpenDialog(L"Clicks");
