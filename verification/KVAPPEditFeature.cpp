@@ -24,6 +24,7 @@
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
 #include "verification/KVFeatureCopier.h"
+#include "verification/KVReplacedHostFeature.h"
 
 #include <algorithm>
 #include <array>
@@ -113,10 +114,17 @@ PartBeforeEdit TakePartBeforeEdit(IModelDoc* model, IFeature* editedBody) {
 }
 
 /// Puts the part back as it was: the history at its end, every feature the edit made deleted,
-/// and the edited body feature's solid as it was.
+/// the feature the edit replaces built again, and the edited body feature's solid as it was.
 void RestorePartBeforeEdit(IModelDoc* model, IFeature* editedBody, const PartBeforeEdit& before) {
     if (model == nullptr) return;
     Roll(model, hostapi::kRollToEnd, L"");
+    if (IFeature* replaced = KVReplacedHostFeature()) {
+        SHORT suppressed = 0;
+        if (replaced->IsSuppressed(&suppressed) == S_OK && suppressed != 0) {
+            SHORT done = 0;
+            replaced->SetSuppression(hostapi::kUnsuppressWithChildren, &done);
+        }
+    }
     for (int pass = 0; pass < 2; ++pass) {
         model->ClearSelection(hostapi::kClearWholeSelection);
         int selected = 0;
@@ -141,6 +149,48 @@ void RestorePartBeforeEdit(IModelDoc* model, IFeature* editedBody, const PartBef
         SHORT replaced = 0;
         editedBody->SetBody(before.editedBody, &replaced);
     }
+}
+
+bool HoldsImportedBody(IModelDoc* model) {
+    CComPtr<IFeature> feature;
+    if (model == nullptr) return false;
+    model->GetFirstFeature(&feature);
+    while (feature) {
+        const std::wstring type = TypeNameOf(feature);
+        if (type == L"Imported" || type == L"BaseBody") return true;
+        CComPtr<IFeature> next;
+        if (feature->GetNextFeature(&next) != S_OK) break;
+        feature = next;
+    }
+    return false;
+}
+
+/// The features after the given one, counted from the end of the history as the deletion
+/// after an edit counts them (sheet-metal kinds left out).
+int FeaturesAfter(IModelDoc* model, IFeature* feature) {
+    const std::wstring name = NameOf(feature);
+    int count = 0;
+    for (LONG position = 0; model != nullptr; ++position) {
+        CComPtr<IFeature> current;
+        if (model->GetFeatureFromEnd(position, &current) != S_OK || !current) break;
+        if (NameOf(current) == name) break;
+        if (std::find(kSheetMetalKinds.begin(), kSheetMetalKinds.end(), TypeNameOf(current)) == kSheetMetalKinds.end())
+            ++count;
+    }
+    return count;
+}
+
+/// Deletes the feature (with the sketch it is built on) that the recognised one replaced.
+void DeleteReplacedFeature(IModelDoc* model, IFeature* replaced) {
+    CComQIPtr<IEntity> entity(replaced);
+    if (model == nullptr || !entity) return;
+    model->ClearSelection(hostapi::kClearWholeSelection);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    if (entity->Select(VARIANT_FALSE, 0, &selected) == S_OK && selected != 0) {
+        VARIANT_BOOL deleted = VARIANT_FALSE;
+        model->DeleteSelection(hostapi::kDeleteAbsorbed, &deleted);
+    }
+    model->ClearSelection(hostapi::kClearWholeSelection);
 }
 
 bool HoldsSheetMetal(IModelDoc* model) {
@@ -207,6 +257,7 @@ int KVAPP::EditFeature() {
         controls->SetDoingEditFeature(1);
     };
     const auto finish = [&](int result) {
+        KVSetReplacedHostFeature(nullptr);
         options->SetFeaturesCopiedForEdit(0);
         if (ownOperation) controls->Reset();
         return result;
@@ -268,6 +319,13 @@ int KVAPP::EditFeature() {
             followers = getNumberOfFeatsAfterSelectedBody(body);
         }
     }
+    // A part rebuilt from recognised features holds no imported body: the edit recognises on the
+    // body the edited faces' own feature makes, and the feature it finds takes that one's place,
+    // the followers after it.
+    if (copied && !m_pEditedFeature && !HoldsImportedBody(active)) {
+        KVSetReplacedHostFeature(owner);
+        followers = FeaturesAfter(active, owner);
+    }
 
     // The edit recognises on the document's working body: the faces are found there again at
     // points inside them.
@@ -328,6 +386,7 @@ int KVAPP::EditFeature() {
             CComPtr<IFeature> last;
             if (model && model->GetFeatureFromEnd(followers, &last) == S_OK && last && m_pFeatureCopier != nullptr)
                 m_pFeatureCopier->DeleteFeaturesAfter(last);
+            if (IFeature* replaced = KVReplacedHostFeature()) DeleteReplacedFeature(active, replaced);
             if (m_pEditedFeature) {
                 IFeature* body = m_pEditedFeature;
                 if (CheckIfSubFeaturePresent(body) == 1) {

@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,35 @@ protected:
         model->CreateSketchPoint(0.001, 0.001, 0, &point);
         EXPECT_EQ(model->InsertSketch(), S_OK);
         const auto file = m_folder.file("plate.zqtprt");
+        VARIANT_BOOL saved = VARIANT_FALSE;
+        model->SaveAs(CComBSTR(winplatform::ToWindowsPath(file.string()).c_str()), &saved);
+        EXPECT_NE(saved, VARIANT_FALSE);
+        return file;
+    }
+
+    /// plateWithHoleAndPocket rebuilt by the recognition and saved as a part file (its
+    /// history holds the recognised features, no imported one), with a sketch on the pocket's
+    /// floor added in the host after them.
+    std::filesystem::path RebuiltPocketedPart() {
+        const auto source = testsupport::writeStepFile(
+            m_folder, testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), "plate.step");
+        const auto recognised = m_folder.file("recognised.zqtprt");
+        const ProgramRun run = Korvath("recognize " + Quoted(source) + " -o " + Quoted(m_folder.file("rebuilt.step")) +
+                                       " --part " + Quoted(recognised));
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        hoststandin::HostController host;
+        const auto opened = host.OpenPart(recognised);
+        EXPECT_TRUE(opened.ok());
+        if (!opened.ok()) return recognised;
+        CComPtr<IModelDoc> model = *opened;
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        model->SelectByRay(0.075, 0.03, 0.05, 0, 0, -1, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
+        EXPECT_NE(selected, VARIANT_FALSE);
+        EXPECT_EQ(model->InsertSketch(), S_OK);
+        CComPtr<ISketchPoint> point;
+        model->CreateSketchPoint(0.001, 0.001, 0, &point);
+        EXPECT_EQ(model->InsertSketch(), S_OK);
+        const auto file = m_folder.file("rebuilt.zqtprt");
         VARIANT_BOOL saved = VARIANT_FALSE;
         model->SaveAs(CComBSTR(winplatform::ToWindowsPath(file.string()).c_str()), &saved);
         EXPECT_NE(saved, VARIANT_FALSE);
@@ -123,6 +153,18 @@ TEST_F(KorvathEdit, ThePocketIsRecognisedAgainAndTheSketchOnItComesBackAfterIt) 
     const auto edited = host.OpenPart(out);
     ASSERT_TRUE(edited.ok()) << edited.error().message;
     EXPECT_NEAR(PartVolume(*edited), volume, 1e-12);
+}
+
+TEST_F(KorvathEdit, ThePocketOfARebuiltPlateIsRecognisedAgainInPlaceOfItsCut) {
+    const auto part = RebuiltPocketedPart();
+    std::vector<std::array<double, 3>> pocket = kPocketFloor;
+    pocket.insert(pocket.end(), kPocketWalls.begin(), kPocketWalls.end());
+    const std::string faces = FaceArguments(part, pocket);
+    ASSERT_EQ(std::count(faces.begin(), faces.end(), ' '), 5) << faces;
+    const auto out = m_folder.file("edited.zqtprt");
+    const ProgramRun run = Korvath("edit " + Quoted(part) + " --face" + faces + " -o " + Quoted(out));
+    std::cout << run.out << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 }
 
 TEST_F(KorvathEdit, AnEditThatIsNotMadeWritesNothing) {
