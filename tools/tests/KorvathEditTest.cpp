@@ -19,7 +19,6 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +36,28 @@ double PartVolume(IModelDoc* model) {
     double values[12] = {};
     if (!part || part->GetBody(&body) != S_OK || !body || body->GetMassProperties(1.0, values) != S_OK) return 0.0;
     return values[3];
+}
+
+/// The twelve mass properties of the part's body (centroid, volume, area, mass, moments).
+std::vector<double> MassProperties(IModelDoc* model) {
+    CComQIPtr<IPartDoc> part(model);
+    CComPtr<IBody2> body;
+    double values[12] = {};
+    if (!part || part->GetBody(&body) != S_OK || !body || body->GetMassProperties(1.0, values) != S_OK) return {};
+    return std::vector<double>(values, values + 12);
+}
+
+/// The lines of a printed history that name a feature (its details are indented).
+std::vector<std::string> FeatureLines(const std::string& history) {
+    std::vector<std::string> lines;
+    std::size_t start = history.find('\n');
+    while (start != std::string::npos && start + 1 < history.size()) {
+        const std::size_t end = history.find('\n', start + 1);
+        const std::string line = history.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+        if (!line.empty() && line[0] != ' ' && line.find(" [") != std::string::npos) lines.push_back(line);
+        start = end;
+    }
+    return lines;
 }
 
 class KorvathEdit : public KorvathProgramTest {
@@ -155,6 +176,9 @@ TEST_F(KorvathEdit, ThePocketIsRecognisedAgainAndTheSketchOnItComesBackAfterIt) 
     EXPECT_NEAR(PartVolume(*edited), volume, 1e-12);
 }
 
+// A part rebuilt by the recognition holds no imported body: the pocket's cut is replaced by
+// the cut recognised again, in its place before the hole, and the hole and the sketch on the
+// pocket's floor come back after it; the solid is the one before the edit.
 TEST_F(KorvathEdit, ThePocketOfARebuiltPlateIsRecognisedAgainInPlaceOfItsCut) {
     const auto part = RebuiltPocketedPart();
     std::vector<std::array<double, 3>> pocket = kPocketFloor;
@@ -163,8 +187,44 @@ TEST_F(KorvathEdit, ThePocketOfARebuiltPlateIsRecognisedAgainInPlaceOfItsCut) {
     ASSERT_EQ(std::count(faces.begin(), faces.end(), ' '), 5) << faces;
     const auto out = m_folder.file("edited.zqtprt");
     const ProgramRun run = Korvath("edit " + Quoted(part) + " --face" + faces + " -o " + Quoted(out));
-    std::cout << run.out << run.err;
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string before = run.out.substr(0, run.out.find("Feature history after the edit:"));
+    ASSERT_THAT(before, HasSubstr("Cut-Extrude1 [Cut]"));
+    ASSERT_THAT(before, HasSubstr("[ProfileFeature] faces 0 on Cut-Extrude1"));
+    ASSERT_EQ(before.find("[Imported]"), std::string::npos) << before;
+    const std::string after = run.out.substr(run.out.find("Feature history after the edit:"));
+    const std::vector<std::string> lines = FeatureLines(after);
+    // One cut, one hole and one sketch on the cut's floor, in that order; the old ones are gone.
+    std::vector<std::string> cuts, holes, floorSketches;
+    for (const std::string& line : lines) {
+        if (line.find(" [Cut]") != std::string::npos) cuts.push_back(line);
+        if (line.find(" [HoleWzd]") != std::string::npos) holes.push_back(line);
+    }
+    ASSERT_EQ(cuts.size(), 1u) << after;
+    ASSERT_EQ(holes.size(), 1u) << after;
+    const std::string cut = cuts.front().substr(0, cuts.front().find(" ["));
+    EXPECT_NE(cut, "Cut-Extrude1");
+    const auto position = [&](const std::string& text) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
+               lines.begin();
+    };
+    const auto sketchOnCut = position("[ProfileFeature] faces 0 on " + cut);
+    ASSERT_LT(sketchOnCut, static_cast<long>(lines.size())) << after;
+    EXPECT_LT(position(" [Extrusion]"), position(" [Cut]"));
+    EXPECT_LT(position(" [Cut]"), position(" [HoleWzd]"));
+    EXPECT_LT(position(" [HoleWzd]"), sketchOnCut);
+    EXPECT_EQ(sketchOnCut, static_cast<long>(lines.size()) - 1) << after;
+    for (const char* gone : {"Cut-Extrude1", "Hole1 ", "Sketch4 "}) EXPECT_EQ(after.find(gone), std::string::npos) << gone;
+
+    hoststandin::HostController host;
+    const auto original = host.OpenPart(part);
+    ASSERT_TRUE(original.ok());
+    const auto edited = host.OpenPart(out);
+    ASSERT_TRUE(edited.ok()) << edited.error().message;
+    const std::vector<double> was = MassProperties(*original), is = MassProperties(*edited);
+    ASSERT_EQ(is.size(), was.size());
+    ASSERT_GT(was[3], 0.0);
+    for (std::size_t i = 0; i < was.size(); ++i) EXPECT_NEAR(is[i], was[i], 1e-9 * (1 + std::abs(was[i]))) << i;
 }
 
 TEST_F(KorvathEdit, AnEditThatIsNotMadeWritesNothing) {
