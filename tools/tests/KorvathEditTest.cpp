@@ -85,8 +85,8 @@ protected:
 
     /// plateWithHoleAndPocket rebuilt by the recognition and saved as a part file (its
     /// history holds the recognised features, no imported one), with a sketch on the pocket's
-    /// floor added in the host after them.
-    std::filesystem::path RebuiltPocketedPart() {
+    /// floor added in the host after them, and when asked a linear pattern of the pocket.
+    std::filesystem::path RebuiltPocketedPart(bool patterned = false) {
         const auto source = testsupport::writeStepFile(
             m_folder, testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), "plate.step");
         const auto recognised = m_folder.file("recognised.zqtprt");
@@ -105,6 +105,14 @@ protected:
         CComPtr<ISketchPoint> point;
         model->CreateSketchPoint(0.001, 0.001, 0, &point);
         EXPECT_EQ(model->InsertSketch(), S_OK);
+        if (patterned) {
+            model->ClearSelection(hostapi::kClearWholeSelection);
+            model->SelectByID(CComBSTR(L"Cut-Extrude1"), CComBSTR(L"BODYFEATURE"), 0, 0, 0, VARIANT_FALSE, 4, &selected);
+            EXPECT_NE(selected, VARIANT_FALSE);
+            model->SelectByID(CComBSTR(L""), CComBSTR(L"EDGE"), 0.05, 0, 0.01, VARIANT_TRUE, 1, &selected);
+            EXPECT_NE(selected, VARIANT_FALSE);
+            EXPECT_EQ(model->FeatureLinearPattern(2, 0.03, 1, 0, VARIANT_TRUE, VARIANT_FALSE, CComBSTR(L""), CComBSTR(L"")), S_OK);
+        }
         const auto file = m_folder.file("rebuilt.zqtprt");
         VARIANT_BOOL saved = VARIANT_FALSE;
         model->SaveAs(CComBSTR(winplatform::ToWindowsPath(file.string()).c_str()), &saved);
@@ -177,54 +185,60 @@ TEST_F(KorvathEdit, ThePocketIsRecognisedAgainAndTheSketchOnItComesBackAfterIt) 
 }
 
 // A part rebuilt by the recognition holds no imported body: the pocket's cut is replaced by
-// the cut recognised again, in its place before the hole, and the hole and the sketch on the
-// pocket's floor come back after it; the solid is the one before the edit.
+// the cut recognised again, in its place before the hole, and the hole, the sketch on the
+// pocket's floor and a pattern of the pocket come back after it, the pattern of the new cut;
+// the solid is the one before the edit.
 TEST_F(KorvathEdit, ThePocketOfARebuiltPlateIsRecognisedAgainInPlaceOfItsCut) {
-    const auto part = RebuiltPocketedPart();
-    std::vector<std::array<double, 3>> pocket = kPocketFloor;
-    pocket.insert(pocket.end(), kPocketWalls.begin(), kPocketWalls.end());
-    const std::string faces = FaceArguments(part, pocket);
-    ASSERT_EQ(std::count(faces.begin(), faces.end(), ' '), 5) << faces;
-    const auto out = m_folder.file("edited.zqtprt");
-    const ProgramRun run = Korvath("edit " + Quoted(part) + " --face" + faces + " -o " + Quoted(out));
-    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    const std::string before = run.out.substr(0, run.out.find("Feature history after the edit:"));
-    ASSERT_THAT(before, HasSubstr("Cut-Extrude1 [Cut]"));
-    ASSERT_THAT(before, HasSubstr("[ProfileFeature] faces 0 on Cut-Extrude1"));
-    ASSERT_EQ(before.find("[Imported]"), std::string::npos) << before;
-    const std::string after = run.out.substr(run.out.find("Feature history after the edit:"));
-    const std::vector<std::string> lines = FeatureLines(after);
-    // One cut, one hole and one sketch on the cut's floor, in that order; the old ones are gone.
-    std::vector<std::string> cuts, holes, floorSketches;
-    for (const std::string& line : lines) {
-        if (line.find(" [Cut]") != std::string::npos) cuts.push_back(line);
-        if (line.find(" [HoleWzd]") != std::string::npos) holes.push_back(line);
-    }
-    ASSERT_EQ(cuts.size(), 1u) << after;
-    ASSERT_EQ(holes.size(), 1u) << after;
-    const std::string cut = cuts.front().substr(0, cuts.front().find(" ["));
-    EXPECT_NE(cut, "Cut-Extrude1");
-    const auto position = [&](const std::string& text) {
-        return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
-               lines.begin();
-    };
-    const auto sketchOnCut = position("[ProfileFeature] faces 0 on " + cut);
-    ASSERT_LT(sketchOnCut, static_cast<long>(lines.size())) << after;
-    EXPECT_LT(position(" [Extrusion]"), position(" [Cut]"));
-    EXPECT_LT(position(" [Cut]"), position(" [HoleWzd]"));
-    EXPECT_LT(position(" [HoleWzd]"), sketchOnCut);
-    EXPECT_EQ(sketchOnCut, static_cast<long>(lines.size()) - 1) << after;
-    for (const char* gone : {"Cut-Extrude1", "Hole1 ", "Sketch4 "}) EXPECT_EQ(after.find(gone), std::string::npos) << gone;
+    for (const bool patterned : {false, true}) {
+        SCOPED_TRACE(patterned ? "with a pattern of the pocket" : "with a sketch on the pocket");
+        const auto part = RebuiltPocketedPart(patterned);
+        std::vector<std::array<double, 3>> pocket = kPocketFloor;
+        pocket.insert(pocket.end(), kPocketWalls.begin(), kPocketWalls.end());
+        const std::string faces = FaceArguments(part, pocket);
+        ASSERT_EQ(std::count(faces.begin(), faces.end(), ' '), 5) << faces;
+        const auto out = m_folder.file("edited.zqtprt");
+        std::filesystem::remove(out);
+        const ProgramRun run = Korvath("edit " + Quoted(part) + " --face" + faces + " -o " + Quoted(out));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const std::string before = run.out.substr(0, run.out.find("Feature history after the edit:"));
+        ASSERT_THAT(before, HasSubstr("Cut-Extrude1 [Cut]"));
+        ASSERT_THAT(before, HasSubstr("[ProfileFeature] faces 0 on Cut-Extrude1"));
+        ASSERT_EQ(before.find("[Imported]"), std::string::npos) << before;
+        const std::string after = run.out.substr(run.out.find("Feature history after the edit:"));
+        const std::vector<std::string> lines = FeatureLines(after);
+        // One cut and one hole, and the followers after them; the old features are gone.
+        const auto count = [&](const std::string& text) {
+            return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        };
+        const auto position = [&](const std::string& text) {
+            return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
+                   lines.begin();
+        };
+        ASSERT_EQ(count(" [Cut]"), 1) << after;
+        ASSERT_EQ(count(" [HoleWzd]"), 1) << after;
+        EXPECT_EQ(count(" [LPattern]"), patterned ? 1 : 0) << after;
+        const std::string& cutLine = lines[position(" [Cut]")];
+        const std::string cut = cutLine.substr(0, cutLine.find(" ["));
+        EXPECT_NE(cut, "Cut-Extrude1");
+        const auto sketchOnCut = position("[ProfileFeature] faces 0 on " + cut);
+        ASSERT_LT(sketchOnCut, static_cast<long>(lines.size())) << after;
+        EXPECT_LT(position(" [Extrusion]"), position(" [Cut]"));
+        EXPECT_LT(position(" [Cut]"), position(" [HoleWzd]"));
+        EXPECT_LT(position(" [HoleWzd]"), sketchOnCut);
+        if (patterned) EXPECT_LT(sketchOnCut, position("[LPattern] faces 4 on " + cut)) << after;
+        for (const char* gone : {"Cut-Extrude1", "Hole1 ", "Sketch4 ", "LPattern1 "})
+            EXPECT_EQ(after.find(gone), std::string::npos) << gone;
 
-    hoststandin::HostController host;
-    const auto original = host.OpenPart(part);
-    ASSERT_TRUE(original.ok());
-    const auto edited = host.OpenPart(out);
-    ASSERT_TRUE(edited.ok()) << edited.error().message;
-    const std::vector<double> was = MassProperties(*original), is = MassProperties(*edited);
-    ASSERT_EQ(is.size(), was.size());
-    ASSERT_GT(was[3], 0.0);
-    for (std::size_t i = 0; i < was.size(); ++i) EXPECT_NEAR(is[i], was[i], 1e-9 * (1 + std::abs(was[i]))) << i;
+        hoststandin::HostController host;
+        const auto original = host.OpenPart(part);
+        ASSERT_TRUE(original.ok());
+        const auto edited = host.OpenPart(out);
+        ASSERT_TRUE(edited.ok()) << edited.error().message;
+        const std::vector<double> was = MassProperties(*original), is = MassProperties(*edited);
+        ASSERT_EQ(is.size(), was.size());
+        ASSERT_GT(was[3], 0.0);
+        for (std::size_t i = 0; i < was.size(); ++i) EXPECT_NEAR(is[i], was[i], 1e-9 * (1 + std::abs(was[i]))) << i;
+    }
 }
 
 TEST_F(KorvathEdit, AnEditThatIsNotMadeWritesNothing) {
