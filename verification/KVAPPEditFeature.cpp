@@ -322,9 +322,9 @@ int KVAPP::EditFeature() {
     // A part rebuilt from recognised features holds no imported body: the edit recognises on the
     // body the edited faces' own feature makes, and the feature it finds takes that one's place,
     // the followers after it.
-    if (copied && !m_pEditedFeature && !HoldsImportedBody(active)) {
+    if (owner && !m_pEditedFeature && !HoldsImportedBody(active)) {
         KVSetReplacedHostFeature(owner);
-        followers = FeaturesAfter(active, owner);
+        if (copied) followers = FeaturesAfter(active, owner);
     }
 
     // The edit recognises on the document's working body: the faces are found there again at
@@ -409,6 +409,12 @@ int KVAPP::EditFeature() {
             RestorePartBeforeEdit(active, m_pEditedFeature, before);
             edited = false;
         }
+    }
+    // Without followers to paste, the replaced feature goes once its successor stands; an edit
+    // not made builds it again.
+    if (!copied && KVReplacedHostFeature() != nullptr) {
+        if (recognised) DeleteReplacedFeature(active, KVReplacedHostFeature());
+        else RestorePartBeforeEdit(active, nullptr, before);
     }
     // The body's preparation may have copied the features after the body: nothing pastes them.
     if (!copied) clearClipboard();

@@ -85,8 +85,8 @@ protected:
 
     /// plateWithHoleAndPocket rebuilt by the recognition and saved as a part file (its
     /// history holds the recognised features, no imported one), with a sketch on the pocket's
-    /// floor added in the host after them, and when asked a linear pattern of the pocket.
-    std::filesystem::path RebuiltPocketedPart(bool patterned = false) {
+    /// floor added in the host after them and a linear pattern of the pocket, as asked.
+    std::filesystem::path RebuiltPocketedPart(bool sketched, bool patterned) {
         const auto source = testsupport::writeStepFile(
             m_folder, testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), "plate.step");
         const auto recognised = m_folder.file("recognised.zqtprt");
@@ -99,12 +99,14 @@ protected:
         if (!opened.ok()) return recognised;
         CComPtr<IModelDoc> model = *opened;
         VARIANT_BOOL selected = VARIANT_FALSE;
-        model->SelectByRay(0.075, 0.03, 0.05, 0, 0, -1, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
-        EXPECT_NE(selected, VARIANT_FALSE);
-        EXPECT_EQ(model->InsertSketch(), S_OK);
-        CComPtr<ISketchPoint> point;
-        model->CreateSketchPoint(0.001, 0.001, 0, &point);
-        EXPECT_EQ(model->InsertSketch(), S_OK);
+        if (sketched) {
+            model->SelectByRay(0.075, 0.03, 0.05, 0, 0, -1, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
+            EXPECT_NE(selected, VARIANT_FALSE);
+            EXPECT_EQ(model->InsertSketch(), S_OK);
+            CComPtr<ISketchPoint> point;
+            model->CreateSketchPoint(0.001, 0.001, 0, &point);
+            EXPECT_EQ(model->InsertSketch(), S_OK);
+        }
         if (patterned) {
             model->ClearSelection(hostapi::kClearWholeSelection);
             model->SelectByID(CComBSTR(L"Cut-Extrude1"), CComBSTR(L"BODYFEATURE"), 0, 0, 0, VARIANT_FALSE, 4, &selected);
@@ -189,9 +191,15 @@ TEST_F(KorvathEdit, ThePocketIsRecognisedAgainAndTheSketchOnItComesBackAfterIt) 
 // pocket's floor and a pattern of the pocket come back after it, the pattern of the new cut;
 // the solid is the one before the edit.
 TEST_F(KorvathEdit, ThePocketOfARebuiltPlateIsRecognisedAgainInPlaceOfItsCut) {
-    for (const bool patterned : {false, true}) {
-        SCOPED_TRACE(patterned ? "with a pattern of the pocket" : "with a sketch on the pocket");
-        const auto part = RebuiltPocketedPart(patterned);
+    struct Case {
+        const char* name;
+        bool sketched, patterned;
+    };
+    for (const Case& c : {Case{"a sketch on the pocket", true, false}, Case{"a sketch and a pattern", true, true},
+                          Case{"nothing built on the pocket", false, false}}) {
+        SCOPED_TRACE(c.name);
+        const bool patterned = c.patterned;
+        const auto part = RebuiltPocketedPart(c.sketched, c.patterned);
         std::vector<std::array<double, 3>> pocket = kPocketFloor;
         pocket.insert(pocket.end(), kPocketWalls.begin(), kPocketWalls.end());
         const std::string faces = FaceArguments(part, pocket);
@@ -202,7 +210,7 @@ TEST_F(KorvathEdit, ThePocketOfARebuiltPlateIsRecognisedAgainInPlaceOfItsCut) {
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         const std::string before = run.out.substr(0, run.out.find("Feature history after the edit:"));
         ASSERT_THAT(before, HasSubstr("Cut-Extrude1 [Cut]"));
-        ASSERT_THAT(before, HasSubstr("[ProfileFeature] faces 0 on Cut-Extrude1"));
+        if (c.sketched) ASSERT_THAT(before, HasSubstr("[ProfileFeature] faces 0 on Cut-Extrude1"));
         ASSERT_EQ(before.find("[Imported]"), std::string::npos) << before;
         const std::string after = run.out.substr(run.out.find("Feature history after the edit:"));
         const std::vector<std::string> lines = FeatureLines(after);
@@ -220,14 +228,14 @@ TEST_F(KorvathEdit, ThePocketOfARebuiltPlateIsRecognisedAgainInPlaceOfItsCut) {
         const std::string& cutLine = lines[position(" [Cut]")];
         const std::string cut = cutLine.substr(0, cutLine.find(" ["));
         EXPECT_NE(cut, "Cut-Extrude1");
-        const auto sketchOnCut = position("[ProfileFeature] faces 0 on " + cut);
-        ASSERT_LT(sketchOnCut, static_cast<long>(lines.size())) << after;
         EXPECT_LT(position(" [Extrusion]"), position(" [Cut]"));
         EXPECT_LT(position(" [Cut]"), position(" [HoleWzd]"));
-        EXPECT_LT(position(" [HoleWzd]"), sketchOnCut);
+        const auto sketchOnCut = position("[ProfileFeature] faces 0 on " + cut);
+        EXPECT_EQ(count("[ProfileFeature] faces 0 on " + cut), c.sketched ? 1 : 0) << after;
+        if (c.sketched) EXPECT_LT(position(" [HoleWzd]"), sketchOnCut);
         if (patterned) EXPECT_LT(sketchOnCut, position("[LPattern] faces 4 on " + cut)) << after;
-        for (const char* gone : {"Cut-Extrude1", "Hole1 ", "Sketch4 ", "LPattern1 "})
-            EXPECT_EQ(after.find(gone), std::string::npos) << gone;
+        EXPECT_EQ(after.find("Cut-Extrude1"), std::string::npos);
+        EXPECT_EQ(after.find("LPattern1 "), std::string::npos);
 
         hoststandin::HostController host;
         const auto original = host.OpenPart(part);
