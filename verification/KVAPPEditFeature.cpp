@@ -27,6 +27,7 @@
 #include "verification/KVReplacedHostFeature.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <set>
 #include <string>
@@ -180,6 +181,21 @@ int FeaturesAfter(IModelDoc* model, IFeature* feature) {
     return count;
 }
 
+/// The volume of the part's solid as the host builds it now; 0 without one.
+double PartVolume(IModelDoc* model) {
+    CComQIPtr<IPartDoc> part(model);
+    CComPtr<IBody2> body;
+    double values[12] = {};
+    if (!part || part->GetBody(&body) != S_OK || !body || body->GetMassProperties(1.0, values) != S_OK) return 0.0;
+    return values[3];
+}
+
+/// Whether the recognised feature makes the solid the replaced one made.
+bool StandsInPlaceOfReplaced(IModelDoc* model, double volumeBefore) {
+    const double now = PartVolume(model);
+    return volumeBefore > 0.0 && std::abs(now - volumeBefore) <= 1e-6 * volumeBefore;
+}
+
 /// Deletes the feature (with the sketch it is built on) that the recognised one replaced.
 void DeleteReplacedFeature(IModelDoc* model, IFeature* replaced) {
     CComQIPtr<IEntity> entity(replaced);
@@ -322,6 +338,7 @@ int KVAPP::EditFeature() {
     // A part rebuilt from recognised features holds no imported body: the edit recognises on the
     // body the edited faces' own feature makes, and the feature it finds takes that one's place,
     // the followers after it.
+    const double volumeBefore = PartVolume(active);
     if (owner && !m_pEditedFeature && !HoldsImportedBody(active)) {
         KVSetReplacedHostFeature(owner);
         if (copied) followers = FeaturesAfter(active, owner);
@@ -377,7 +394,9 @@ int KVAPP::EditFeature() {
     bool edited = recognised;
     if (copied) {
         const int pasted = m_pFeatureCopier != nullptr ? m_pFeatureCopier->GetLastPasteResult() : 0;
-        if (recognised && pasted == 1) {
+        // A replaced feature goes only when what stands in its place makes the same solid.
+        const bool inPlace = KVReplacedHostFeature() == nullptr || StandsInPlaceOfReplaced(active, volumeBefore);
+        if (recognised && pasted == 1 && inPlace) {
             CComQIPtr<IModelDoc2> model(active.p);
             if (model && HoldsSheetMetal(model)) {
                 IModelDoc2* asked = model;
@@ -413,8 +432,12 @@ int KVAPP::EditFeature() {
     // Without followers to paste, the replaced feature goes once its successor stands; an edit
     // not made builds it again.
     if (!copied && KVReplacedHostFeature() != nullptr) {
-        if (recognised) DeleteReplacedFeature(active, KVReplacedHostFeature());
-        else RestorePartBeforeEdit(active, nullptr, before);
+        if (recognised && StandsInPlaceOfReplaced(active, volumeBefore)) {
+            DeleteReplacedFeature(active, KVReplacedHostFeature());
+        } else {
+            RestorePartBeforeEdit(active, nullptr, before);
+            edited = false;
+        }
     }
     // The body's preparation may have copied the features after the body: nothing pastes them.
     if (!copied) clearClipboard();
