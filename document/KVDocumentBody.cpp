@@ -13,6 +13,7 @@
 #include "core/SettingsRegistry.h"
 #include "document/CDisplayManager.h"
 #include "document/KVBodyPreparation.h"
+#include "verification/KVReplacedHostFeature.h"
 #include "document/KVDocumentRunMode.h"
 #include "environment/Outcome.h"
 #include "feature_tree/CPFTreeMgr.h"
@@ -187,6 +188,8 @@ int KVDocument::InitBody() {
         m_nBodyCount = 1;
         IFeature* imported = nullptr;
         multiBody->GetSingleImportedFeature(imported);
+        // An edit on a part without an imported body starts from the feature it replaces.
+        if (imported == nullptr && (imported = KVReplacedHostFeature()) != nullptr) imported->AddRef();
         if (imported == nullptr) return refused("the part's body is no imported body");
         feature.Attach(imported);
         body = partBody;
@@ -272,7 +275,7 @@ int KVDocument::InitBody() {
     }
 
     choice.Free();
-    if (feature) m_pImportedFeature = feature;
+    if (feature && feature.p != KVReplacedHostFeature()) m_pImportedFeature = feature;
     m_nFeaturesBeforeEdited = HostFeaturesBefore(m_pModelDoc, m_pImportedFeature);
     m_OriginalBody = MOD_BODY(static_cast<IBody*>(body));
 

@@ -27,6 +27,7 @@
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "ui/CUnsupportedFeaturesDlg.h"
 #include "verification/KVFeatureCopier.h"
+#include "verification/KVReplacedHostFeature.h"
 
 #include <string>
 #include <vector>
@@ -232,8 +233,10 @@ int KVDocument::ExtractSheetmetalData() {
 }
 
 int KVDocument::CopyExistingFeatsNGetFeatSuppressedBody(IFeature* baseFeature, IBody*& body) {
-    if (!IsImportedType(TypeOf(baseFeature))) return 0;
-    ExtractSheetmetalData();
+    // An edit on a part without an imported body starts from the feature it replaces.
+    const bool replaced = baseFeature != nullptr && baseFeature == KVReplacedHostFeature();
+    if (!IsImportedType(TypeOf(baseFeature)) && !replaced) return 0;
+    if (!replaced) ExtractSheetmetalData();
 
     KVDocument* current = g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr;
     const auto currentModel = [current]() -> IModelDoc2* { return current != nullptr ? current->GetModelDoc2() : nullptr; };

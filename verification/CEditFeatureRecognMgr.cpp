@@ -38,6 +38,7 @@
 #include "recognition/interactive/CInteractiveFeatureManager.h"
 #include "verification/CEFPromptHandler.h"
 #include "verification/CEditRunProgress.h"
+#include "verification/KVReplacedHostFeature.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -536,7 +537,14 @@ void CEditFeatureRecognMgr::FinishEdit(CInteractiveFeature* feature, int editUnd
         }
     }
     MOD_BODY body = feature->GetBodyWithoutFeature();
-    feature->UpdateImportedBody(body);
+    if (IFeature* replaced = KVReplacedHostFeature()) {
+        // Without an imported body the history before the replaced feature already makes the
+        // body without the feature: the replaced one stops building until the edit is done.
+        SHORT done = 0;
+        replaced->SetSuppression(hostapi::kSuppress, &done);
+    } else {
+        feature->UpdateImportedBody(body);
+    }
 }
 
 void CEditFeatureRecognMgr::AskForLocalRecognition(const MODENT_LIST& faces) {

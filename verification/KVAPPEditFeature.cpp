@@ -24,8 +24,10 @@
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
 #include "verification/KVFeatureCopier.h"
+#include "verification/KVReplacedHostFeature.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <set>
 #include <string>
@@ -113,10 +115,17 @@ PartBeforeEdit TakePartBeforeEdit(IModelDoc* model, IFeature* editedBody) {
 }
 
 /// Puts the part back as it was: the history at its end, every feature the edit made deleted,
-/// and the edited body feature's solid as it was.
+/// the feature the edit replaces built again, and the edited body feature's solid as it was.
 void RestorePartBeforeEdit(IModelDoc* model, IFeature* editedBody, const PartBeforeEdit& before) {
     if (model == nullptr) return;
     Roll(model, hostapi::kRollToEnd, L"");
+    if (IFeature* replaced = KVReplacedHostFeature()) {
+        SHORT suppressed = 0;
+        if (replaced->IsSuppressed(&suppressed) == S_OK && suppressed != 0) {
+            SHORT done = 0;
+            replaced->SetSuppression(hostapi::kUnsuppressWithChildren, &done);
+        }
+    }
     for (int pass = 0; pass < 2; ++pass) {
         model->ClearSelection(hostapi::kClearWholeSelection);
         int selected = 0;
@@ -141,6 +150,63 @@ void RestorePartBeforeEdit(IModelDoc* model, IFeature* editedBody, const PartBef
         SHORT replaced = 0;
         editedBody->SetBody(before.editedBody, &replaced);
     }
+}
+
+bool HoldsImportedBody(IModelDoc* model) {
+    CComPtr<IFeature> feature;
+    if (model == nullptr) return false;
+    model->GetFirstFeature(&feature);
+    while (feature) {
+        const std::wstring type = TypeNameOf(feature);
+        if (type == L"Imported" || type == L"BaseBody") return true;
+        CComPtr<IFeature> next;
+        if (feature->GetNextFeature(&next) != S_OK) break;
+        feature = next;
+    }
+    return false;
+}
+
+/// The features after the given one, counted from the end of the history as the deletion
+/// after an edit counts them (sheet-metal kinds left out).
+int FeaturesAfter(IModelDoc* model, IFeature* feature) {
+    const std::wstring name = NameOf(feature);
+    int count = 0;
+    for (LONG position = 0; model != nullptr; ++position) {
+        CComPtr<IFeature> current;
+        if (model->GetFeatureFromEnd(position, &current) != S_OK || !current) break;
+        if (NameOf(current) == name) break;
+        if (std::find(kSheetMetalKinds.begin(), kSheetMetalKinds.end(), TypeNameOf(current)) == kSheetMetalKinds.end())
+            ++count;
+    }
+    return count;
+}
+
+/// The volume of the part's solid as the host builds it now; 0 without one.
+double PartVolume(IModelDoc* model) {
+    CComQIPtr<IPartDoc> part(model);
+    CComPtr<IBody2> body;
+    double values[12] = {};
+    if (!part || part->GetBody(&body) != S_OK || !body || body->GetMassProperties(1.0, values) != S_OK) return 0.0;
+    return values[3];
+}
+
+/// Whether the recognised feature makes the solid the replaced one made.
+bool StandsInPlaceOfReplaced(IModelDoc* model, double volumeBefore) {
+    const double now = PartVolume(model);
+    return volumeBefore > 0.0 && std::abs(now - volumeBefore) <= 1e-6 * volumeBefore;
+}
+
+/// Deletes the feature (with the sketch it is built on) that the recognised one replaced.
+void DeleteReplacedFeature(IModelDoc* model, IFeature* replaced) {
+    CComQIPtr<IEntity> entity(replaced);
+    if (model == nullptr || !entity) return;
+    model->ClearSelection(hostapi::kClearWholeSelection);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    if (entity->Select(VARIANT_FALSE, 0, &selected) == S_OK && selected != 0) {
+        VARIANT_BOOL deleted = VARIANT_FALSE;
+        model->DeleteSelection(hostapi::kDeleteAbsorbed, &deleted);
+    }
+    model->ClearSelection(hostapi::kClearWholeSelection);
 }
 
 bool HoldsSheetMetal(IModelDoc* model) {
@@ -207,6 +273,7 @@ int KVAPP::EditFeature() {
         controls->SetDoingEditFeature(1);
     };
     const auto finish = [&](int result) {
+        KVSetReplacedHostFeature(nullptr);
         options->SetFeaturesCopiedForEdit(0);
         if (ownOperation) controls->Reset();
         return result;
@@ -268,6 +335,14 @@ int KVAPP::EditFeature() {
             followers = getNumberOfFeatsAfterSelectedBody(body);
         }
     }
+    // A part rebuilt from recognised features holds no imported body: the edit recognises on the
+    // body the edited faces' own feature makes, and the feature it finds takes that one's place,
+    // the followers after it.
+    const double volumeBefore = PartVolume(active);
+    if (owner && !m_pEditedFeature && !HoldsImportedBody(active)) {
+        KVSetReplacedHostFeature(owner);
+        if (copied) followers = FeaturesAfter(active, owner);
+    }
 
     // The edit recognises on the document's working body: the faces are found there again at
     // points inside them.
@@ -319,7 +394,9 @@ int KVAPP::EditFeature() {
     bool edited = recognised;
     if (copied) {
         const int pasted = m_pFeatureCopier != nullptr ? m_pFeatureCopier->GetLastPasteResult() : 0;
-        if (recognised && pasted == 1) {
+        // A replaced feature goes only when what stands in its place makes the same solid.
+        const bool inPlace = KVReplacedHostFeature() == nullptr || StandsInPlaceOfReplaced(active, volumeBefore);
+        if (recognised && pasted == 1 && inPlace) {
             CComQIPtr<IModelDoc2> model(active.p);
             if (model && HoldsSheetMetal(model)) {
                 IModelDoc2* asked = model;
@@ -328,6 +405,7 @@ int KVAPP::EditFeature() {
             CComPtr<IFeature> last;
             if (model && model->GetFeatureFromEnd(followers, &last) == S_OK && last && m_pFeatureCopier != nullptr)
                 m_pFeatureCopier->DeleteFeaturesAfter(last);
+            if (IFeature* replaced = KVReplacedHostFeature()) DeleteReplacedFeature(active, replaced);
             if (m_pEditedFeature) {
                 IFeature* body = m_pEditedFeature;
                 if (CheckIfSubFeaturePresent(body) == 1) {
@@ -348,6 +426,16 @@ int KVAPP::EditFeature() {
             if (recognised) Say(kFollowersNotRecreatedTextId);
             clearClipboard();
             RestorePartBeforeEdit(active, m_pEditedFeature, before);
+            edited = false;
+        }
+    }
+    // Without followers to paste, the replaced feature goes once its successor stands; an edit
+    // not made builds it again.
+    if (!copied && KVReplacedHostFeature() != nullptr) {
+        if (recognised && StandsInPlaceOfReplaced(active, volumeBefore)) {
+            DeleteReplacedFeature(active, KVReplacedHostFeature());
+        } else {
+            RestorePartBeforeEdit(active, nullptr, before);
             edited = false;
         }
     }

@@ -13,6 +13,7 @@
 #include "platform/host/ISketch.h"
 #include "platform/com/CComBSTR.h"
 #include "platform/host/ISketchPoint.h"
+#include "platform/host/ISketchSegment.h"
 #include "platform/modeler/MODENT_LIST.h"
 #include "platform/modeler/MOD_FACE.h"
 #include "platform/windows/MessageBox.h"
@@ -317,6 +318,120 @@ TEST_F(EditCommandTest, ProcessBendsCountOnlyAfterTheNewestBaseBody) {
     EXPECT_EQ(IsProcessBendsAfterBaseBody(), 1);
     ASSERT_TRUE(m_host.AddMarkerFeature(kTitle, L"", L"FlatPattern", L"Flat-Pattern1"));
     EXPECT_EQ(IsProcessBendsAfterBaseBody(), 0);
+}
+
+// A part built feature by feature, as the recognition rebuilds one: the plate's extrude, a
+// pocket cut up into it from its bottom face and a sketch on the pocket's floor; no imported
+// body in its history.
+class RebuiltPartEditTest : public EditCommandTest {
+protected:
+    void SetUp() override {
+        EditCommandTest::SetUp();
+        m_model = m_host.NewDocument(hostapi::kDocumentPart, kRebuilt);
+        ASSERT_TRUE(m_model);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        ASSERT_EQ(m_model->SelectByID(CComBSTR(L"Front Plane"), CComBSTR(L"PLANE"), 0, 0, 0, VARIANT_FALSE, 0, &selected), S_OK);
+        ASSERT_NE(selected, VARIANT_FALSE);
+        Rectangle(0.0, 0.0, 0.1, 0.06);
+        ASSERT_EQ(m_model->InsertBossExtrusion(1, 0, 0, hostapi::kEndBlind, hostapi::kEndBlind, 0.01, 0.0, 0, 0, 0, 0, 0.0,
+                                               0.0, 0, 0),
+                  S_OK);
+        ASSERT_EQ(m_model->SelectByID(CComBSTR(L"Front Plane"), CComBSTR(L"PLANE"), 0, 0, 0, VARIANT_FALSE, 0, &selected), S_OK);
+        Rectangle(0.065, 0.02, 0.085, 0.04);
+        ASSERT_EQ(m_model->InsertCutExtrusion(1, 0, 1, hostapi::kEndBlind, hostapi::kEndBlind, 0.005, 0.0, 0, 0, 0, 0, 0.0,
+                                              0.0, 0, 0, 0),
+                  S_OK);
+        m_model->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_EQ(m_model->SelectByRay(0.075, 0.03, -0.05, 0, 0, 1, 0.0001, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected),
+                  S_OK);
+        ASSERT_NE(selected, VARIANT_FALSE);
+        ASSERT_EQ(m_model->InsertSketch(), S_OK);
+        CComPtr<ISketchPoint> point;
+        ASSERT_EQ(m_model->CreateSketchPoint(0.001, 0.001, 0, &point), S_OK);
+        ASSERT_EQ(m_model->InsertSketch(), S_OK);
+        m_model->ClearSelection(hostapi::kClearWholeSelection);
+        g_pKVApp->initLoadActiveDoc();
+        m_volume = testsupport::HostPartVolume(m_model);
+        ASSERT_NEAR(m_volume, 0.1 * 0.06 * 0.01 - 0.02 * 0.02 * 0.005, 1e-12);
+    }
+    void Rectangle(double x0, double y0, double x1, double y1) {
+        ASSERT_EQ(m_model->InsertSketch(), S_OK);
+        const double corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+        for (int i = 0; i < 4; ++i) {
+            CComPtr<ISketchSegment> line;
+            ASSERT_EQ(m_model->CreateSketchLine(corners[i][0], corners[i][1], 0, corners[i + 1][0], corners[i + 1][1], 0, &line),
+                      S_OK);
+        }
+    }
+    std::vector<std::wstring> RebuiltNames() const {
+        std::vector<std::wstring> names;
+        for (const auto& record : m_host.FeatureHistory(kRebuilt)) names.push_back(record.name);
+        return names;
+    }
+    std::vector<std::wstring> RebuiltTypes() const {
+        std::vector<std::wstring> types;
+        for (const auto& record : m_host.FeatureHistory(kRebuilt)) types.push_back(record.typeName);
+        return types;
+    }
+
+    static constexpr const wchar_t* kRebuilt = L"Rebuilt";
+    /// The pocket's floor seen from below, then its four walls seen from inside it.
+    const std::vector<FacePick> kPicks = {
+        {0.075, 0.03, -0.02, 0, 0, 1},   {0.075, 0.03, 0.0025, -1, 0, 0}, {0.075, 0.03, 0.0025, 1, 0, 0},
+        {0.075, 0.03, 0.0025, 0, -1, 0}, {0.075, 0.03, 0.0025, 0, 1, 0},
+    };
+};
+
+// The pocket is made again by a cut in place of the old one, and the sketch on its floor after
+// it; a follower that cannot be made again, or a cut that cannot be made, undoes the edit: the
+// old cut builds again with its follower after it, and nothing the edit made is left.
+TEST_F(RebuiltPartEditTest, ThePocketReplacesItsCutOrThePartStaysAsItWas) {
+    const std::vector<std::wstring> before = RebuiltNames();
+    ASSERT_EQ(std::count(before.begin(), before.end(), L"Cut-Extrude1"), 1);
+    struct Case {
+        const char* name;
+        std::vector<const char*> failingCalls;  ///< none: every host call answers
+        HRESULT answer;
+        int pasteResult;
+    };
+    const Case cases[] = {
+        {"a follower that cannot come back", {"ISketch::GetTransform"}, E_FAIL, 0},
+        {"a cut that cannot be made",
+         {"IFeatureManager::CreateCutExtrusion", "IFeatureManager::CreateCutExtrusionFromStart", "IModelDoc::InsertCutExtrusion"},
+         E_FAIL, 1},
+        {"every follower back", {}, S_OK, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool failing = !c.failingCalls.empty();
+        Select(kPicks);
+        winplatform::ClearMessageBoxRecords();
+        for (const char* call : c.failingCalls) m_host.FailCall(call, c.answer);
+        const int result = g_pKVApp->EditFeature();
+        m_host.ClearFailures();
+        CKVFeatureControls::GetInstance()->GetOperationControls()->Reset();
+        g_pKVApp->removeDoc();
+        EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        for (const auto& record : m_host.FeatureHistory(kRebuilt)) {
+            EXPECT_FALSE(record.rolledBack) << record.name;
+            EXPECT_FALSE(record.suppressed) << record.name;
+        }
+        if (failing) {
+            // The pocket was recognised; its cut or the paste of its follower failed.
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(g_pKVApp->GetFeatureCopier()->GetLastPasteResult(), c.pasteResult);
+            EXPECT_EQ(RebuiltNames(), before);
+            continue;
+        }
+        EXPECT_EQ(result, 1);
+        const std::vector<std::wstring> names = RebuiltNames();
+        const std::vector<std::wstring> types = RebuiltTypes();
+        EXPECT_EQ(std::count(names.begin(), names.end(), L"Cut-Extrude1"), 0);
+        ASSERT_EQ(std::count(types.begin(), types.end(), L"Cut"), 1);
+        EXPECT_EQ(types.back(), L"ProfileFeature");
+        // The cut stands where the old one stood: after the plate's boss, before the sketch on its floor.
+        EXPECT_LT(std::find(types.begin(), types.end(), L"Boss"), std::find(types.begin(), types.end(), L"Cut"));
+    }
 }
 
 // The host's application toggle 97 is off while the edit runs and has its old value again
