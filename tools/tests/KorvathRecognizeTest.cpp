@@ -7,6 +7,7 @@
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Measure.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HoleFixtures.h"
 #include "tests/support/StepTextFixtures.h"
 #include "tests/support/NotchFixtures.h"
 #include "tests/support/TaperFixtures.h"
@@ -178,6 +179,34 @@ TEST_F(KorvathRecognize, ACutOpeningThroughAFrustumsConeIsACutOnTheFrustum) {
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find(c.cut), std::string::npos) << run.out;
+    }
+}
+
+// A hole drilled into the round of a shaft or a disc (on its axis or off it, where the rim rises
+// and falls), or one that leaves a flat through the round: no plane holds its opening, which
+// the round cuts off. The shaft is an extrude and the hole a feature on it, nothing imported.
+TEST_F(KorvathRecognize, AHoleIntoOrOutThroughTheRoundOfAShaftIsAFeatureOnTheExtrudedShaft) {
+    const struct {
+        const char* name;
+        kernel::Shape part;
+        const char* hole;
+    } cases[] = {
+        {"radial hole in a shaft", testsupport::shaftWithRadialHole(0.015, 0.04, 0.003, 0.008),
+         "[Cut]: blind, depth 0.008 m"},
+        // The deepest point of the rim lies between the hole's edge vertices: 40 - sqrt(40^2 - 8^2) mm.
+        {"hole off the axis of a disc", testsupport::discWithOffsetRadialHole(0.04, 0.012, 0.002, 0.01, -0.015),
+         "[Cut]: blind, depth 0.0241918 m"},
+        {"hole from a flat out through the round",
+         testsupport::halfShaftWithHoleThroughRound(0.015, 0.04, 0.005, 0.003, 0.004), "hole 6.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = testsupport::writeStepFile(m_folder, c.part, std::string(c.name) + ".step");
+        const ProgramRun run =
+            Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(std::string(c.name) + "-rebuilt.step")));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(c.hole), std::string::npos) << run.out;
     }
 }
 

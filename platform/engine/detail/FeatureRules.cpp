@@ -44,6 +44,7 @@
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Precision.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
@@ -301,6 +302,38 @@ bool WallsLeanAlike(const FaceGraph& graph, const std::vector<int>& walls, const
 bool IsLeaningSide(const FaceGraph& graph, int face, const kernel::Vector& n);
 double TopAlong(const FaceGraph& graph, int face, const kernel::Point& origin, const kernel::Vector& n);
 
+/// The faces the walls meet at their far end, away from the face seed, when the feature opens
+/// through each of them with its end cut off by it: a plane that slants from d (facing along
+/// it, not square to it) or a cylinder or cone with the material inside it, met along convex
+/// edges. Empty when the walls meet anything else there.
+std::vector<int> SlantedOpening(const FaceGraph& graph, int seed, const std::vector<int>& walls, const kernel::Vector& d) {
+    std::vector<int> faces;
+    for (int wall : walls)
+        for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+            for (const LoopEdge& edge : wallLoop->edges) {
+                if (edge.across == seed || Contains(walls, edge.across)) continue;
+                // The seam of a wall of revolution joins it to itself.
+                if (edge.across < 0 && BRep_Tool::IsClosed(TopoDS::Edge(edge.edge.occ()),
+                                                           TopoDS::Face(graph.node(wall).face.occ())))
+                    continue;
+                if (edge.across < 0 || edge.convexity != Convexity::Convex) return {};
+                const int face = edge.across;
+                const FaceNode& node = graph.node(face);
+                if (!node.known) return {};
+                if (graph.isPlane(face)) {
+                    const double along = kernel::dot(graph.planeNormal(face).normalized(), d.normalized());
+                    if (!(along > kAngularTolerance) || along > 1.0 - kAngularTolerance) return {};
+                } else if (node.surface.kind == kernel::SurfaceKind::Cylinder ||
+                           node.surface.kind == kernel::SurfaceKind::Cone) {
+                    if (!node.surface.outward) return {};
+                } else {
+                    return {};
+                }
+                AddUnique(faces, face);
+            }
+    return faces;
+}
+
 /// A feature seeded by an inner loop of the planar face seed.
 bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const std::vector<char>& claimed,
                         Candidate& out) {
@@ -348,7 +381,13 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     const bool throughCone = lean == 0.0 && convex && farConvex && !far.empty() &&
                              std::all_of(far.begin(), far.end(), [&](int face) { return face == far.front(); }) &&
                              IsLeaningSide(graph, far.front(), -n);
-    if (!intoCone && !throughCone)
+    // A passage that leaves the part through faces that slant or curve away from it (the round
+    // of a shaft, a slanted face) runs up to the highest point of its walls.
+    const std::vector<int> slanted = lean == 0.0 && convex && farConvex && !intoCone && !throughCone
+                                         ? SlantedOpening(graph, seed, walls, -n)
+                                         : std::vector<int>();
+    const bool throughSlant = !slanted.empty() && slanted.size() == far.size();
+    if (!intoCone && !throughCone && !throughSlant)
         for (int face : far)
             if (!graph.isPlane(face)) return false;
 
@@ -359,7 +398,17 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     candidate.draft = lean;
     candidate.startFaces = {seed};
     candidate.startCreated = false;
-    if (throughCone) {
+    if (throughSlant) {
+        candidate.volume = VOLUME_DEPRESSION;
+        candidate.direction = -n;
+        for (int wall : walls) candidate.length = std::max(candidate.length, TopAlong(graph, wall, origin, -n));
+        candidate.subType = FEA_THROUGH;
+        candidate.endCreated = false;
+        candidate.openingFaces = slanted;
+        candidate.openingTrimmed = true;
+        SetCircular(graph, candidate);
+        candidate.type = FEA_HOLE;
+    } else if (throughCone) {
         candidate.volume = VOLUME_DEPRESSION;
         candidate.direction = -n;
         for (int wall : walls) candidate.length = std::max(candidate.length, TopAlong(graph, wall, origin, -n));
@@ -678,6 +727,20 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
                     std::fabs(graph.planeOffset(face, origin, n) - height) < kDistance)
                     candidate.endFaces = {face};
             }
+
+    // A floor whose walls open through faces that slant or curve away from it (a hole drilled
+    // into the round of a shaft): no plane holds the opening, and the cut runs up to the
+    // highest point of the walls.
+    if (candidate.endFaces.empty() && floorSides == 0 && !leaning) {
+        const std::vector<int> opening = SlantedOpening(graph, seed, walls, n);
+        if (!opening.empty()) {
+            double top = 0.0;
+            for (int wall : walls) top = std::max(top, TopAlong(graph, wall, origin, n));
+            candidate.length = top;
+            candidate.openingFaces = opening;
+            candidate.openingTrimmed = true;
+        }
+    }
 
     SetCircular(graph, candidate);
     std::vector<int> planar;
@@ -1157,8 +1220,11 @@ std::optional<TopoDS_Shape> ExtendedSide(const FaceGraph& graph, int side, const
     if (box.IsVoid()) return std::nullopt;
     const TopoDS_Face face = TopoDS::Face(graph.node(side).face.occ());
     TopLoc_Location location;
-    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
     if (surface.IsNull()) return std::nullopt;
+    // A face merged from pieces may lie on a trimmed copy of its surface.
+    while (const Handle(Geom_RectangularTrimmedSurface) trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
+        surface = trimmed->BasisSurface();
     const double size = std::sqrt(box.SquareExtent());
     double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
     box.Get(x0, y0, z0, x1, y1, z1);
@@ -1243,7 +1309,10 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
     BRepBuilderAPI_MakeFace base(gp_Pln(ElSLib::Value(u, v, plane), dir), -2.0 * size, 2.0 * size, -2.0 * size,
                                  2.0 * size);
     if (!base.IsDone()) return std::nullopt;
-    BRepPrimAPI_MakePrism layer(base.Face(), gp_Vec(dir) * candidate.length, Standard_True);
+    // An opening cut off by faces that slant away is looked for in a layer a little deeper
+    // than the feature: what the cut took off must end at those faces, not at the layer's top.
+    const double thickness = candidate.openingTrimmed ? candidate.length * 1.05 : candidate.length;
+    BRepPrimAPI_MakePrism layer(base.Face(), gp_Vec(dir) * thickness, Standard_True);
     if (!layer.IsDone()) return std::nullopt;
     // The layer split by the sides carried on, less the body: the pieces are what lies
     // between the body and the sides, and outside the sides.
@@ -1256,6 +1325,12 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
         if (!extended) return std::nullopt;
         tools.Append(*extended);
     }
+    if (candidate.openingTrimmed)
+        for (int face : candidate.openingFaces) {
+            const auto extended = ExtendedSide(graph, face, box);
+            if (!extended) return std::nullopt;
+            tools.Append(*extended);
+        }
     TopTools_ListOfShape arguments;
     arguments.Append(layer.Shape());
     BRepAlgoAPI_Splitter split;
@@ -1289,8 +1364,9 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
     const auto inside = kernel::pointInsideFace(start);
     if (!inside) return std::nullopt;
     // Just above a groove's opening: the cone closes in on the groove as it rises.
-    const double rise =
-        candidate.profileCorners.empty() && candidate.profileLoop == 0 ? candidate.length / 2.0 : candidate.length * 1e-3;
+    const double rise = candidate.profileCorners.empty() && candidate.profileLoop == 0 && !candidate.openingTrimmed
+                            ? candidate.length / 2.0
+                            : candidate.length * 1e-3;
     const kernel::Point above = inside->point + n * rise;
     for (TopExp_Explorer it(taken.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
         BRepClass3d_SolidClassifier classifier(it.Current(), gp_Pnt(above.x, above.y, above.z), kDistance);
@@ -1300,10 +1376,12 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
             if (!info) return std::nullopt;
             if (info->kind == kernel::SurfaceKind::Plane && Parallel(info->faceNormal, n)) {
                 const double along = kernel::dot(info->origin - origin, n);
-                if (std::fabs(along) < kDistance || std::fabs(along - candidate.length) < kDistance) continue;
+                if (std::fabs(along) < kDistance ||
+                    (!candidate.openingTrimmed && std::fabs(along - candidate.length) < kDistance))
+                    continue;
             }
             bool known = false;
-            for (const std::vector<int>* list : {&candidate.walls, &candidate.sideFaces})
+            for (const std::vector<int>* list : {&candidate.walls, &candidate.sideFaces, &candidate.openingFaces})
                 for (int face : *list)
                     known = known || (graph.node(face).known && SameSurface(*info, graph.node(face).surface));
             if (!known) return std::nullopt;
@@ -1311,6 +1389,28 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
         return it.Current();
     }
     return std::nullopt;
+}
+
+/// Whether the faces of the fill on the walls' surfaces cover the walls whole: what the cut
+/// took off reaches every part of them.
+bool CoversWalls(const FaceGraph& graph, const Candidate& candidate, const TopoDS_Shape& fill) {
+    double walls = 0.0;
+    for (int wall : candidate.walls) {
+        if (!graph.node(wall).known) return false;
+        walls += graph.node(wall).area;
+    }
+    double covered = 0.0;
+    for (TopExp_Explorer it(fill, TopAbs_FACE); it.More(); it.Next()) {
+        const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(it.Current()));
+        if (!info) return false;
+        bool onWall = false;
+        for (int wall : candidate.walls) onWall = onWall || SameSurface(*info, graph.node(wall).surface);
+        if (!onWall) continue;
+        GProp_GProps area;
+        BRepGProp::SurfaceProperties(it.Current(), area);
+        covered += std::fabs(area.Mass());
+    }
+    return std::fabs(covered - walls) <= 1e-6 * walls;
 }
 
 /// An open side of the candidate leans from its direction.
@@ -1489,6 +1589,14 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
             if (!fill) return false;
             const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
             if (!filled || !HoldsAll(solid, *fill, *filled)) return false;
+        } else if (candidate.openingTrimmed) {
+            // The prism reaches the walls' highest point; what the cut took off stops at the
+            // faces it opens through, and takes all of the walls.
+            if (!BuildPrism(graph, candidate, solid)) return false;
+            fill = FillAcrossSides(graph, candidate);
+            if (!fill) return false;
+            const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
+            if (!filled || !HoldsAll(solid, *fill, *filled) || !CoversWalls(graph, candidate, *fill)) return false;
         } else if (!candidate.revolved && HasLeaningSide(graph, candidate)) {
             // The prism of the floor overhangs sides that close in, and falls short of sides
             // that spread out: the feature is the prism of what the cut took off seen from

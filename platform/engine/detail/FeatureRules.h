@@ -60,6 +60,11 @@ struct Candidate {
     /// Faces an opening lies across that no planar face of the body holds: a countersink
     /// opens into the bore below it, a drill point into the hole above it.
     std::vector<int> openingFaces;
+    /// The far end of the walls lies across faces that slant or curve away from the end cap
+    /// (a hole drilled into the round of a shaft or into a slanted face): the prism runs to
+    /// the walls' highest point, and what the feature took off stops at those faces, which
+    /// openingFaces lists.
+    bool openingTrimmed = false;
     /// Faces the feature made beside its walls and caps: the underside of a boss where it
     /// overhangs the faces it stands on.
     std::vector<int> madeFaces;
