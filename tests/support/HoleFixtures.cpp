@@ -355,4 +355,14 @@ kernel::Shape halfShaftWithHoleThroughRound(double radius, double height, double
   return done(cut(cut(shaft, beyond, name), drill, name), name);
 }
 
+kernel::Shape shaftWithRadialRingAroundPin(double radius, double height, double outerRadius, double pinRadius,
+                                           double holeDepth) {
+  const char* name = "shaftWithRadialRingAroundPin";
+  const TopoDS_Shape shaft = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), radius, height).Shape();
+  const gp_Ax2 axis(gp_Pnt(2 * radius, 0, height / 2), gp_Dir(-1, 0, 0));
+  const TopoDS_Shape ring = cut(BRepPrimAPI_MakeCylinder(axis, outerRadius, radius + holeDepth).Shape(),
+                                BRepPrimAPI_MakeCylinder(axis, pinRadius, radius + holeDepth).Shape(), name);
+  return done(cut(shaft, ring, name), name);
+}
+
 }  // namespace testsupport

@@ -88,6 +88,12 @@ kernel::Shape shaftWithRadialHole(double radius, double height, double holeRadiu
 /// flat there: off the disc's axis, the hole's rim on the round rises and falls on both sides.
 kernel::Shape discWithOffsetRadialHole(double radius, double thickness, double holeRadius, double offset, double holeEnd);
 
+/// A cylinder of radius and height standing on the origin, with a ring of outerRadius round a
+/// pin of pinRadius cut holeDepth deep into its side along -x at half its height: the pin's top
+/// is left on the cylinder's round.
+kernel::Shape shaftWithRadialRingAroundPin(double radius, double height, double outerRadius, double pinRadius,
+                                           double holeDepth);
+
 /// The half of a shaft of radius and height (about z) with y <= flat, and a hole of holeRadius
 /// along -y at x = offset and half the height, from the flat face out through the round.
 kernel::Shape halfShaftWithHoleThroughRound(double radius, double height, double flat, double holeRadius, double offset);

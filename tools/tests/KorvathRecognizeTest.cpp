@@ -183,8 +183,8 @@ TEST_F(KorvathRecognize, ACutOpeningThroughAFrustumsConeIsACutOnTheFrustum) {
 }
 
 // A hole drilled into the round of a shaft or a disc (on its axis or off it, where the rim rises
-// and falls), or one that leaves a flat through the round: no plane holds its opening, which
-// the round cuts off. The shaft is an extrude and the hole a feature on it, nothing imported.
+// and falls), a ring cut round a pin there, or a hole that leaves a flat through the round: no
+// plane holds the opening, which the round cuts off. The shaft is an extrude and the hole a feature on it, nothing imported.
 TEST_F(KorvathRecognize, AHoleIntoOrOutThroughTheRoundOfAShaftIsAFeatureOnTheExtrudedShaft) {
     const struct {
         const char* name;
@@ -196,6 +196,9 @@ TEST_F(KorvathRecognize, AHoleIntoOrOutThroughTheRoundOfAShaftIsAFeatureOnTheExt
         // The deepest point of the rim lies between the hole's edge vertices: 40 - sqrt(40^2 - 8^2) mm.
         {"hole off the axis of a disc", testsupport::discWithOffsetRadialHole(0.04, 0.012, 0.002, 0.01, -0.015),
          "[Cut]: blind, depth 0.0241918 m"},
+        // The cut runs round the pin, whose top stays on the round.
+        {"ring round a pin", testsupport::shaftWithRadialRingAroundPin(0.015, 0.04, 0.003, 0.0015, 0.008),
+         "[Cut]: blind, depth 0.008 m, no draft, radius 0.003 0.0015 m"},
         {"hole from a flat out through the round",
          testsupport::halfShaftWithHoleThroughRound(0.015, 0.04, 0.005, 0.003, 0.004), "hole 6.0"},
     };

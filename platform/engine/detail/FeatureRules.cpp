@@ -732,7 +732,24 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
     // into the round of a shaft): no plane holds the opening, and the cut runs up to the
     // highest point of the walls.
     if (candidate.endFaces.empty() && floorSides == 0 && !leaning) {
-        const std::vector<int> opening = SlantedOpening(graph, seed, walls, n);
+        std::vector<int> opening = SlantedOpening(graph, seed, walls, n);
+        // Islands that stand on the floor, square to it, and rise to faces the cut opens
+        // through: the cut runs round them (the fill shows they reach no further).
+        std::vector<int> islands;
+        for (std::size_t l = 1; l < node.loops.size() && !opening.empty(); ++l)
+            for (const LoopEdge& edge : node.loops[l].edges) {
+                if (edge.across < 0 || edge.across == seed || edge.convexity != Convexity::Concave ||
+                    !graph.isSquareTo(edge.across, n) || Contains(walls, edge.across)) {
+                    opening.clear();
+                    break;
+                }
+                AddUnique(islands, edge.across);
+            }
+        if (!islands.empty() && !opening.empty()) {
+            walls.insert(walls.end(), islands.begin(), islands.end());
+            candidate.walls = walls;
+            candidate.wholeFace = true;
+        }
         if (!opening.empty()) {
             double top = 0.0;
             for (int wall : walls) top = std::max(top, TopAlong(graph, wall, origin, n));
@@ -1420,6 +1437,14 @@ bool HasLeaningSide(const FaceGraph& graph, const Candidate& candidate) {
 }
 
 bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid) {
+    if (candidate.wholeFace) {
+        const TopoDS_Face face = TopoDS::Face(graph.node(candidate.profileFace).face.occ().Oriented(TopAbs_FORWARD));
+        const kernel::Vector sweep = candidate.direction * candidate.length;
+        BRepPrimAPI_MakePrism prism(face, gp_Vec(sweep.x, sweep.y, sweep.z), Standard_True);
+        if (!prism.IsDone()) return false;
+        solid = kernel::Shape::fromOcc(prism.Shape());
+        return true;
+    }
     TopoDS_Wire wire;
     if (!candidate.profileCorners.empty()) {
         BRepBuilderAPI_MakePolygon polygon;

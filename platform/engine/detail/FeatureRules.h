@@ -65,6 +65,9 @@ struct Candidate {
     /// the walls' highest point, and what the feature took off stops at those faces, which
     /// openingFaces lists.
     bool openingTrimmed = false;
+    /// The profile is the whole profile face, inner loops and all: a cut round islands that
+    /// stand on its floor and rise to the faces it opens through (a ring round a pin).
+    bool wholeFace = false;
     /// Faces the feature made beside its walls and caps: the underside of a boss where it
     /// overhangs the faces it stands on.
     std::vector<int> madeFaces;
