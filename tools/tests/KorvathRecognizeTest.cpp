@@ -240,8 +240,8 @@ TEST_F(KorvathRecognize, AFrustumTrimmedAlongItsAxisIsADraftedBossAndACut) {
 }
 
 // A notch cut into the side of a turned stock across its axis, that ends at a wall of its own
-// (a V, a notch of three walls, one that opens through the stock's top as well): no face holds
-// its section, which the stock's side curves across. It is a cut on the turned stock, nothing
+// (a V, a notch of three walls, one that opens through the stock's top as well) or runs right
+// across the stock: no face holds its section, which the stock's side curves across. It is a cut on the turned stock, nothing
 // left in an imported body.
 TEST_F(KorvathRecognize, ANotchAcrossATurnedStocksSideIsACut) {
     const struct {
@@ -260,6 +260,12 @@ TEST_F(KorvathRecognize, ANotchAcrossATurnedStocksSideIsACut) {
         {"V through the side and the top",
          testsupport::turnedStockWithSideNotch(0.02, 0.02, 0.03, {{-0.05, 0.02}, {-0.01, 0.026}, {-0.05, 0.04}},
                                                -0.004)},
+        // Right across the stock: no wall of its own ends the notch.
+        {"V right across a cylinder",
+         testsupport::turnedStockWithSideNotch(0.02, 0.02, 0.03, {{-0.05, 0.008}, {-0.012, 0.015}, {-0.05, 0.022}}, 0.05)},
+        {"three walls right across a frustum",
+         testsupport::turnedStockWithSideNotch(0.02, 0.016, 0.03,
+                                               {{-0.05, 0.005}, {-0.014, 0.01}, {-0.014, 0.02}, {-0.05, 0.025}}, 0.05)},
         {"shallow V through the top of a disc",
          testsupport::turnedStockWithSideNotch(0.04158, 0.04158, 0.01106, {{-0.08, 0.0264}, {-0.0205, 0.004}, {0.03, 0.023}},
                                                -0.0296)},

@@ -992,6 +992,8 @@ bool GrooveCandidate(const FaceGraph& graph, int seed, const std::vector<char>& 
 std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candidate& candidate);
 bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid);
 bool OverhangsMaterial(const FaceGraph& graph, const kernel::Shape& prism);
+bool CoversWalls(const FaceGraph& graph, const Candidate& candidate, const TopoDS_Shape& fill);
+kernel::Point CentreOf(const TopoDS_Shape& face);
 
 /// Whether the prism holds all of the fill (of volume filled): nothing of it is left outside.
 bool HoldsAll(const kernel::Shape& prism, const TopoDS_Shape& fill, double filled) {
@@ -1187,6 +1189,182 @@ bool SideNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char
     return false;
 }
 
+/// A groove cut right across the side of a turned stock (a V, a notch of several walls) that no
+/// wall of its own ends: its walls, planes square to one direction, run in a chain from one side
+/// of the stock out through the other, meeting only each other (along concave edges) and the
+/// faces they open onto (the sides they cross, the stock's caps). No face holds its section: it
+/// is seen along its run from a plane beyond the part, its end walls carried on past the part
+/// close its profile. The seed is the chain's first wall.
+bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out);
+bool ThroughNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
+    try {
+        return ThroughNotchCandidateOf(graph, seed, claimed, out);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
+    if (!graph.isPlane(seed) || claimed[static_cast<std::size_t>(seed)] || graph.node(seed).loops.size() != 1)
+        return false;
+    // The walls next to a wall: planes across its concave edges.
+    const auto concaveNeighbours = [&](int wall, std::vector<int>& next) {
+        for (const FaceLoop& loop : graph.node(wall).loops)
+            for (const LoopEdge& edge : loop.edges)
+                if (edge.convexity == Convexity::Concave) {
+                    if (edge.across < 0 || !graph.isPlane(edge.across)) return false;
+                    AddUnique(next, edge.across);
+                }
+        return true;
+    };
+    std::vector<int> next;
+    if (!concaveNeighbours(seed, next) || next.size() != 1) return false;
+    kernel::Vector d = kernel::cross(graph.planeNormal(seed), graph.planeNormal(next.front()));
+    if (!(d.length() > kAngularTolerance)) return false;
+    d = d.normalized();
+
+    std::vector<int> walls{seed};
+    for (int previous = seed, current = next.front();;) {
+        if (Contains(walls, current) || claimed[static_cast<std::size_t>(current)] ||
+            graph.node(current).loops.size() != 1 || !graph.isSquareTo(current, d))
+            return false;
+        walls.push_back(current);
+        std::vector<int> around;
+        if (!concaveNeighbours(current, around)) return false;
+        std::vector<int> onward;
+        for (int face : around)
+            if (face != previous) onward.push_back(face);
+        if (onward.empty()) break;
+        if (onward.size() != 1) return false;
+        previous = current;
+        current = onward.front();
+    }
+    // Each groove is found once, from the end of lower index.
+    if (walls.size() < 2 || walls.back() < seed) return false;
+
+    // What the walls open onto: the sides the groove crosses, and caps square to their axes.
+    std::vector<int> sides;
+    std::vector<kernel::Vector> axes;
+    for (int wall : walls)
+        for (const LoopEdge& edge : graph.node(wall).loops.front().edges) {
+            if (Contains(walls, edge.across)) continue;
+            if (edge.across < 0 || edge.convexity != Convexity::Convex) return false;
+            AddUnique(sides, edge.across);
+            if (IsCrossedSide(graph, edge.across, d)) axes.push_back(graph.node(edge.across).surface.axis);
+        }
+    if (axes.empty()) return false;
+    for (int side : sides)
+        if (!IsCrossedSide(graph, side, d) &&
+            !(graph.isPlane(side) && std::any_of(axes.begin(), axes.end(), [&](const kernel::Vector& axis) {
+                  return Parallel(graph.planeNormal(side), axis);
+              })))
+            return false;
+
+    // The profile lies on a plane square to d a little before the part.
+    Bnd_Box box;
+    BRepBndLib::Add(graph.topology().root().occ(), box);
+    if (box.IsVoid()) return false;
+    double low = std::numeric_limits<double>::max();
+    double high = -std::numeric_limits<double>::max();
+    {
+        double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        for (const double x : {x0, x1})
+            for (const double y : {y0, y1})
+                for (const double z : {z0, z1}) {
+                    const double along = kernel::dot(kernel::Point{x, y, z} - kernel::Point{}, d);
+                    low = std::min(low, along);
+                    high = std::max(high, along);
+                }
+    }
+    const double margin = 0.05 * (high - low);
+    const kernel::Point start = kernel::Point{} + d * (low - margin);
+    const auto onStart = [&](const kernel::Point& p) { return p - d * kernel::dot(p - start, d); };
+
+    // The inner corners, where each wall meets the next, and a point of the groove beside the
+    // first of them.
+    std::vector<kernel::Point> inner;
+    kernel::Point firstEdgeMiddle;
+    for (std::size_t k = 0; k + 1 < walls.size(); ++k) {
+        const kernel::Shape* shared = nullptr;
+        for (const LoopEdge& edge : graph.node(walls[k]).loops.front().edges)
+            if (edge.across == walls[k + 1]) shared = &edge.edge;
+        if (shared == nullptr) return false;
+        const std::vector<kernel::Shape> vertices = graph.topology().verticesOfEdge(*shared);
+        if (vertices.size() != 2) return false;
+        const kernel::Point a = PointOfVertex(vertices.front());
+        const kernel::Point b = PointOfVertex(vertices.back());
+        if (k == 0) firstEdgeMiddle = a + (b - a) * 0.5;
+        inner.push_back(onStart(a));
+    }
+    // Along each end wall away from its inner corner.
+    const auto outward = [&](int wall, const kernel::Point& corner) {
+        const kernel::Point centre = CentreOf(graph.node(wall).face.occ());
+        const kernel::Vector t = onStart(centre) - corner;
+        return t.length() > kDistance ? t.normalized() : kernel::Vector{};
+    };
+    const kernel::Vector outFirst = outward(walls.front(), inner.front());
+    const kernel::Vector outLast = outward(walls.back(), inner.back());
+    if (!(outFirst.length() > 0.5) || !(outLast.length() > 0.5)) return false;
+    const kernel::Point farFirst = inner.front() + outFirst * (1.1 * TopAlong(graph, walls.front(), inner.front(), outFirst));
+    const kernel::Point farLast = inner.back() + outLast * (1.1 * TopAlong(graph, walls.back(), inner.back(), outLast));
+    // The carried-on walls must not cross (a dovetail closes in past its opening).
+    if (inner.size() > 1) {
+        const kernel::Vector a = farFirst - inner.front();
+        const kernel::Vector b = farLast - inner.back();
+        const kernel::Vector gap = inner.back() - inner.front();
+        const double denominator = kernel::dot(kernel::cross(a, b), d);
+        if (std::fabs(denominator) > kDistance * kDistance) {
+            const double s = kernel::dot(kernel::cross(gap, b), d) / denominator;
+            const double t = kernel::dot(kernel::cross(gap, a), d) / denominator;
+            if (s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0) return false;
+        }
+    }
+
+    Candidate candidate;
+    candidate.volume = VOLUME_DEPRESSION;
+    candidate.type = FEA_SLOT;
+    candidate.subType = FEA_THROUGH;
+    candidate.profileFace = seed;
+    candidate.profileCorners = {farFirst};
+    candidate.profileCorners.insert(candidate.profileCorners.end(), inner.begin(), inner.end());
+    candidate.profileCorners.push_back(farLast);
+    candidate.acrossSide = true;
+    candidate.startBeyond = true;
+    candidate.startPoint = start;
+    // Just off the first inner corner, between the walls that meet there.
+    const kernel::Vector along0 = outFirst;
+    const kernel::Vector along1 = inner.size() > 1 ? (inner[1] - inner[0]).normalized() : outLast;
+    candidate.insidePoint = firstEdgeMiddle + (along0 + along1).normalized() * (1e-3 * (high - low));
+    candidate.direction = d;
+    candidate.length = high - low + 2.0 * margin;
+    candidate.walls = walls;
+    candidate.startCreated = false;
+    candidate.endCreated = false;
+    candidate.sideFaces = sides;
+    // The prism's caps and its closing side lie in air: the groove opens onto the sides it
+    // crosses and the caps it reaches, and comes after the features that made them.
+    candidate.openingFaces = sides;
+
+    const std::optional<TopoDS_Shape> fill = FillAcrossSides(graph, candidate);
+    if (!fill) return false;
+    const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
+    if (!filled || !(*filled > 0.0) || !CoversWalls(graph, candidate, *fill)) return false;
+    const std::vector<kernel::Point> nearest = candidate.profileCorners;
+    const std::size_t ends = nearest.size() - 2;
+    for (const double scale : {1.0, 2.0, 4.0, 8.0}) {
+        std::vector<kernel::Point>& corners = candidate.profileCorners;
+        corners.front() = nearest[1] + (nearest.front() - nearest[1]) * scale;
+        corners.back() = nearest[ends] + (nearest.back() - nearest[ends]) * scale;
+        kernel::Shape prism;
+        if (!BuildPrism(graph, candidate, prism) || OverhangsMaterial(graph, prism)) return false;
+        if (!HoldsAll(prism, *fill, *filled)) continue;
+        out = std::move(candidate);
+        return true;
+    }
+    return false;
+}
+
 kernel::Point CentreOf(const TopoDS_Shape& face) {
     GProp_GProps properties;
     BRepGProp::SurfaceProperties(face, properties);
@@ -1317,7 +1495,7 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
     double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
     box.Get(x0, y0, z0, x1, y1, z1);
     const FaceNode& floor = graph.node(candidate.profileFace);
-    const kernel::Point origin = floor.surface.origin;
+    const kernel::Point origin = candidate.startBeyond ? candidate.startPoint : floor.surface.origin;
     const kernel::Vector n = candidate.direction.normalized();
     const gp_Dir dir(n.x, n.y, n.z);
     const gp_Pln plane(gp_Pnt(origin.x, origin.y, origin.z), dir);
@@ -1356,8 +1534,19 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
     split.SetRunParallel(Standard_False);
     split.Build();
     if (!split.IsDone() || split.HasErrors()) return std::nullopt;
-    BRepAlgoAPI_Cut taken(split.Shape(), body.occ());
-    taken.SetRunParallel(Standard_False);
+    // The body is an argument: the boolean must leave its tolerances as they are.
+    BRepAlgoAPI_Cut taken;
+    {
+        TopTools_ListOfShape pieces;
+        pieces.Append(split.Shape());
+        TopTools_ListOfShape solid;
+        solid.Append(body.occ());
+        taken.SetArguments(pieces);
+        taken.SetTools(solid);
+        taken.SetNonDestructive(Standard_True);
+        taken.SetRunParallel(Standard_False);
+        taken.Build();
+    }
     if (!taken.IsDone() || taken.HasErrors()) return std::nullopt;
 
     // A groove's profile closed across its opening lies in the cut; a floor lies under it, and
@@ -1378,13 +1567,16 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
         if (!corners.IsDone()) return std::nullopt;
         start = kernel::Shape::fromOcc(corners.Face());
     }
-    const auto inside = kernel::pointInsideFace(start);
-    if (!inside) return std::nullopt;
-    // Just above a groove's opening: the cone closes in on the groove as it rises.
-    const double rise = candidate.profileCorners.empty() && candidate.profileLoop == 0 && !candidate.openingTrimmed
-                            ? candidate.length / 2.0
-                            : candidate.length * 1e-3;
-    const kernel::Point above = inside->point + n * rise;
+    kernel::Point above = candidate.insidePoint;
+    if (!candidate.startBeyond) {
+        const auto inside = kernel::pointInsideFace(start);
+        if (!inside) return std::nullopt;
+        // Just above a groove's opening: the cone closes in on the groove as it rises.
+        const double rise = candidate.profileCorners.empty() && candidate.profileLoop == 0 && !candidate.openingTrimmed
+                                ? candidate.length / 2.0
+                                : candidate.length * 1e-3;
+        above = inside->point + n * rise;
+    }
     for (TopExp_Explorer it(taken.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
         BRepClass3d_SolidClassifier classifier(it.Current(), gp_Pnt(above.x, above.y, above.z), kDistance);
         if (classifier.State() != TopAbs_IN) continue;
@@ -1520,8 +1712,19 @@ bool PrismOfFloor(const FaceGraph& graph, const Candidate& candidate, const Topo
 /// the cut it makes would take off more than the part lost there (a slanted face that is
 /// another feature's, not the stock's side).
 bool OverhangsMaterial(const FaceGraph& graph, const kernel::Shape& prism) {
-    BRepAlgoAPI_Common common(prism.occ(), graph.topology().root().occ());
-    common.SetRunParallel(Standard_False);
+    // The body is an argument: the boolean must leave its tolerances as they are.
+    BRepAlgoAPI_Common common;
+    {
+        TopTools_ListOfShape arguments;
+        arguments.Append(prism.occ());
+        TopTools_ListOfShape tools;
+        tools.Append(graph.topology().root().occ());
+        common.SetArguments(arguments);
+        common.SetTools(tools);
+        common.SetNonDestructive(Standard_True);
+        common.SetRunParallel(Standard_False);
+        common.Build();
+    }
     if (!common.IsDone() || common.HasErrors()) return true;
     if (!TopExp_Explorer(common.Shape(), TopAbs_SOLID).More()) return false;
     const auto inside = kernel::volume(kernel::Shape::fromOcc(common.Shape()));
@@ -1595,6 +1798,12 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
     }
     for (int face = 0; face < graph.size(); ++face) {
         Candidate candidate;
+        if (claimed[static_cast<std::size_t>(face)] || !ThroughNotchCandidate(graph, face, claimed, candidate)) continue;
+        Claim(claimed, candidate);
+        found.push_back(std::move(candidate));
+    }
+    for (int face = 0; face < graph.size(); ++face) {
+        Candidate candidate;
         if (claimed[static_cast<std::size_t>(face)] || !GrooveCandidate(graph, face, claimed, candidate)) continue;
         Claim(claimed, candidate);
         found.push_back(std::move(candidate));
@@ -1614,6 +1823,8 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
             if (!fill) return false;
             const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
             if (!filled || !HoldsAll(solid, *fill, *filled)) return false;
+            // A groove right across the stock: what the cut took off reaches all of its walls.
+            if (candidate.startBeyond && !CoversWalls(graph, candidate, *fill)) return false;
         } else if (candidate.openingTrimmed) {
             // The prism reaches the walls' highest point; what the cut took off stops at the
             // faces it opens through, and takes all of the walls.
@@ -1646,8 +1857,9 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
             if (!kernel::checkValidity(built.fill) || !filled || !(*filled > 0.0) || !(*filled < *volume)) return false;
             built.fillVolume = *filled;
         }
-        const kernel::Point origin =
-            candidate.revolved ? candidate.startCentre : graph.node(candidate.profileFace).surface.origin;
+        const kernel::Point origin = candidate.revolved      ? candidate.startCentre
+                                     : candidate.startBeyond ? candidate.startPoint
+                                                             : graph.node(candidate.profileFace).surface.origin;
         const kernel::Vector d = candidate.direction;
         int startCap = -1;
         int endCap = -1;
