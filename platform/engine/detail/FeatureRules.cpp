@@ -28,10 +28,12 @@
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
@@ -334,6 +336,26 @@ std::vector<int> SlantedOpening(const FaceGraph& graph, int seed, const std::vec
     return faces;
 }
 
+bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid);
+std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candidate& candidate);
+bool HoldsAll(const kernel::Shape& prism, const TopoDS_Shape& fill, double filled);
+bool CoversWalls(const FaceGraph& graph, const Candidate& candidate, const TopoDS_Shape& fill);
+
+/// Whether what a candidate that opens through faces that slant away took off can be told: its
+/// prism holds all of it, and it takes all of the walls. A candidate that fails claims no face.
+bool TrimmedFillHolds(const FaceGraph& graph, const Candidate& candidate) {
+    try {
+        kernel::Shape prism;
+        if (!BuildPrism(graph, candidate, prism)) return false;
+        const std::optional<TopoDS_Shape> fill = FillAcrossSides(graph, candidate);
+        if (!fill) return false;
+        const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
+        return filled && *filled > 0.0 && HoldsAll(prism, *fill, *filled) && CoversWalls(graph, candidate, *fill);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
 /// A feature seeded by an inner loop of the planar face seed.
 bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const std::vector<char>& claimed,
                         Candidate& out) {
@@ -381,12 +403,14 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     const bool throughCone = lean == 0.0 && convex && farConvex && !far.empty() &&
                              std::all_of(far.begin(), far.end(), [&](int face) { return face == far.front(); }) &&
                              IsLeaningSide(graph, far.front(), -n);
-    // A passage that leaves the part through faces that slant or curve away from it (the round
-    // of a shaft, a slanted face) runs up to the highest point of its walls.
+    // A passage that leaves the part through faces that curve away from it (the round of a
+    // shaft, with slanted planes beside it) runs up to the highest point of its walls. One that
+    // leaves through slanted planes alone is seen from where it leaves, square to its walls.
     const std::vector<int> slanted = lean == 0.0 && convex && farConvex && !intoCone && !throughCone
                                          ? SlantedOpening(graph, seed, walls, -n)
                                          : std::vector<int>();
-    const bool throughSlant = !slanted.empty() && slanted.size() == far.size();
+    const bool throughSlant = !slanted.empty() && slanted.size() == far.size() &&
+                              std::any_of(slanted.begin(), slanted.end(), [&](int face) { return !graph.isPlane(face); });
     if (!intoCone && !throughCone && !throughSlant)
         for (int face : far)
             if (!graph.isPlane(face)) return false;
@@ -408,6 +432,7 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
         candidate.openingTrimmed = true;
         SetCircular(graph, candidate);
         candidate.type = FEA_HOLE;
+        if (!TrimmedFillHolds(graph, candidate)) return false;
     } else if (throughCone) {
         candidate.volume = VOLUME_DEPRESSION;
         candidate.direction = -n;
@@ -745,17 +770,22 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
                 }
                 AddUnique(islands, edge.across);
             }
-        if (!islands.empty() && !opening.empty()) {
-            walls.insert(walls.end(), islands.begin(), islands.end());
-            candidate.walls = walls;
-            candidate.wholeFace = true;
-        }
         if (!opening.empty()) {
+            // Else the floor stays the feature it was: the prism of its outline.
+            Candidate trimmed = candidate;
+            if (!islands.empty()) {
+                trimmed.walls.insert(trimmed.walls.end(), islands.begin(), islands.end());
+                trimmed.wholeFace = true;
+            }
             double top = 0.0;
-            for (int wall : walls) top = std::max(top, TopAlong(graph, wall, origin, n));
-            candidate.length = top;
-            candidate.openingFaces = opening;
-            candidate.openingTrimmed = true;
+            for (int wall : trimmed.walls) top = std::max(top, TopAlong(graph, wall, origin, n));
+            trimmed.length = top;
+            trimmed.openingFaces = opening;
+            trimmed.openingTrimmed = true;
+            if (TrimmedFillHolds(graph, trimmed)) {
+                candidate = std::move(trimmed);
+                walls = candidate.walls;
+            }
         }
     }
 
@@ -997,8 +1027,19 @@ kernel::Point CentreOf(const TopoDS_Shape& face);
 
 /// Whether the prism holds all of the fill (of volume filled): nothing of it is left outside.
 bool HoldsAll(const kernel::Shape& prism, const TopoDS_Shape& fill, double filled) {
-    BRepAlgoAPI_Cut outside(fill, prism.occ());
-    outside.SetRunParallel(Standard_False);
+    // The prism's profile may be a loop of the body: the boolean must leave its edges as they are.
+    BRepAlgoAPI_Cut outside;
+    {
+        TopTools_ListOfShape arguments;
+        arguments.Append(fill);
+        TopTools_ListOfShape tools;
+        tools.Append(prism.occ());
+        outside.SetArguments(arguments);
+        outside.SetTools(tools);
+        outside.SetNonDestructive(Standard_True);
+        outside.SetRunParallel(Standard_False);
+        outside.Build();
+    }
     if (!outside.IsDone() || outside.HasErrors()) return false;
     if (!TopExp_Explorer(outside.Shape(), TopAbs_SOLID).More()) return true;
     const auto left = kernel::volume(kernel::Shape::fromOcc(outside.Shape()));
@@ -1281,10 +1322,8 @@ bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector
     const kernel::Point start = kernel::Point{} + d * (low - margin);
     const auto onStart = [&](const kernel::Point& p) { return p - d * kernel::dot(p - start, d); };
 
-    // The inner corners, where each wall meets the next, and a point of the groove beside the
-    // first of them.
+    // The inner corners, where each wall meets the next.
     std::vector<kernel::Point> inner;
-    kernel::Point firstEdgeMiddle;
     for (std::size_t k = 0; k + 1 < walls.size(); ++k) {
         const kernel::Shape* shared = nullptr;
         for (const LoopEdge& edge : graph.node(walls[k]).loops.front().edges)
@@ -1292,10 +1331,7 @@ bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector
         if (shared == nullptr) return false;
         const std::vector<kernel::Shape> vertices = graph.topology().verticesOfEdge(*shared);
         if (vertices.size() != 2) return false;
-        const kernel::Point a = PointOfVertex(vertices.front());
-        const kernel::Point b = PointOfVertex(vertices.back());
-        if (k == 0) firstEdgeMiddle = a + (b - a) * 0.5;
-        inner.push_back(onStart(a));
+        inner.push_back(onStart(PointOfVertex(vertices.front())));
     }
     // Along each end wall away from its inner corner.
     const auto outward = [&](int wall, const kernel::Point& corner) {
@@ -1332,10 +1368,6 @@ bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector
     candidate.acrossSide = true;
     candidate.startBeyond = true;
     candidate.startPoint = start;
-    // Just off the first inner corner, between the walls that meet there.
-    const kernel::Vector along0 = outFirst;
-    const kernel::Vector along1 = inner.size() > 1 ? (inner[1] - inner[0]).normalized() : outLast;
-    candidate.insidePoint = firstEdgeMiddle + (along0 + along1).normalized() * (1e-3 * (high - low));
     candidate.direction = d;
     candidate.length = high - low + 2.0 * margin;
     candidate.walls = walls;
@@ -1567,22 +1599,12 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
         if (!corners.IsDone()) return std::nullopt;
         start = kernel::Shape::fromOcc(corners.Face());
     }
-    kernel::Point above = candidate.insidePoint;
-    if (!candidate.startBeyond) {
-        const auto inside = kernel::pointInsideFace(start);
-        if (!inside) return std::nullopt;
-        // Just above a groove's opening: the cone closes in on the groove as it rises.
-        const double rise = candidate.profileCorners.empty() && candidate.profileLoop == 0 && !candidate.openingTrimmed
-                                ? candidate.length / 2.0
-                                : candidate.length * 1e-3;
-        above = inside->point + n * rise;
-    }
-    for (TopExp_Explorer it(taken.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
-        BRepClass3d_SolidClassifier classifier(it.Current(), gp_Pnt(above.x, above.y, above.z), kDistance);
-        if (classifier.State() != TopAbs_IN) continue;
-        for (TopExp_Explorer faces(it.Current(), TopAbs_FACE); faces.More(); faces.Next()) {
+    // Every face of a piece lies on the floor, the layer's far end, a wall or an open side.
+    const auto knownFaces = [&](const TopoDS_Shape& piece, bool& onWall) {
+        onWall = false;
+        for (TopExp_Explorer faces(piece, TopAbs_FACE); faces.More(); faces.Next()) {
             const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(faces.Current()));
-            if (!info) return std::nullopt;
+            if (!info) return false;
             if (info->kind == kernel::SurfaceKind::Plane && Parallel(info->faceNormal, n)) {
                 const double along = kernel::dot(info->origin - origin, n);
                 if (std::fabs(along) < kDistance ||
@@ -1591,10 +1613,58 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
             }
             bool known = false;
             for (const std::vector<int>* list : {&candidate.walls, &candidate.sideFaces, &candidate.openingFaces})
-                for (int face : *list)
-                    known = known || (graph.node(face).known && SameSurface(*info, graph.node(face).surface));
-            if (!known) return std::nullopt;
+                for (int face : *list) {
+                    const bool same = graph.node(face).known && SameSurface(*info, graph.node(face).surface);
+                    known = known || same;
+                    onWall = onWall || (same && list == &candidate.walls);
+                }
+            if (!known) return false;
         }
+        return true;
+    };
+    if (candidate.startBeyond) {
+        // A groove right across the stock: the sides carried on may part what the cut took off
+        // (a stock stepped along the groove's walls); it is every piece that lies on a wall.
+        TopTools_ListOfShape pieces;
+        for (TopExp_Explorer it(taken.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
+            bool onWall = false;
+            const bool known = knownFaces(it.Current(), onWall);
+            if (!onWall) continue;
+            if (!known) return std::nullopt;
+            pieces.Append(it.Current());
+        }
+        if (pieces.IsEmpty()) return std::nullopt;
+        if (pieces.Extent() == 1) return pieces.First();
+        TopTools_ListOfShape first;
+        first.Append(pieces.First());
+        pieces.RemoveFirst();
+        BRepAlgoAPI_Fuse fused;
+        fused.SetArguments(first);
+        fused.SetTools(pieces);
+        fused.SetRunParallel(Standard_False);
+        fused.Build();
+        if (!fused.IsDone() || fused.HasErrors()) return std::nullopt;
+        const auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(fused.Shape()));
+        if (!merged) return std::nullopt;
+        TopExp_Explorer solids(merged->occ(), TopAbs_SOLID);
+        if (!solids.More()) return std::nullopt;
+        const TopoDS_Shape solid = solids.Current();
+        solids.Next();
+        if (solids.More()) return std::nullopt;
+        return solid;
+    }
+    const auto inside = kernel::pointInsideFace(start);
+    if (!inside) return std::nullopt;
+    // Just above a groove's opening: the cone closes in on the groove as it rises.
+    const double rise = candidate.profileCorners.empty() && candidate.profileLoop == 0 && !candidate.openingTrimmed
+                            ? candidate.length / 2.0
+                            : candidate.length * 1e-3;
+    const kernel::Point above = inside->point + n * rise;
+    for (TopExp_Explorer it(taken.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
+        BRepClass3d_SolidClassifier classifier(it.Current(), gp_Pnt(above.x, above.y, above.z), kDistance);
+        if (classifier.State() != TopAbs_IN) continue;
+        bool onWall = false;
+        if (!knownFaces(it.Current(), onWall)) return std::nullopt;
         return it.Current();
     }
     return std::nullopt;
@@ -1629,8 +1699,12 @@ bool HasLeaningSide(const FaceGraph& graph, const Candidate& candidate) {
 }
 
 bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid) {
+    // The profile is a copy of the body's loop or face: a face made on the body's own edges
+    // would give them curves on its plane and change their tolerances.
     if (candidate.wholeFace) {
-        const TopoDS_Face face = TopoDS::Face(graph.node(candidate.profileFace).face.occ().Oriented(TopAbs_FORWARD));
+        BRepBuilderAPI_Copy copy(graph.node(candidate.profileFace).face.occ().Oriented(TopAbs_FORWARD));
+        if (!copy.IsDone()) return false;
+        const TopoDS_Face face = TopoDS::Face(copy.Shape());
         const kernel::Vector sweep = candidate.direction * candidate.length;
         BRepPrimAPI_MakePrism prism(face, gp_Vec(sweep.x, sweep.y, sweep.z), Standard_True);
         if (!prism.IsDone()) return false;
@@ -1647,7 +1721,9 @@ bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shap
     } else {
         const FaceLoop& loop =
             graph.node(candidate.profileFace).loops[static_cast<std::size_t>(candidate.profileLoop)];
-        wire = TopoDS::Wire(loop.wire.occ());
+        BRepBuilderAPI_Copy copy(loop.wire.occ());
+        if (!copy.IsDone()) return false;
+        wire = TopoDS::Wire(copy.Shape());
     }
     BRepBuilderAPI_MakeFace make(wire, Standard_True);
     if (!make.IsDone()) return false;

@@ -47,10 +47,9 @@ struct Candidate {
     bool endCreated = false;
     /// A groove right across the stock, seen along its run from a plane beyond the part: the
     /// start cap lies on the plane through startPoint square to the direction (not on the
-    /// profile face, a wall of the groove), and insidePoint lies in what the cut took off.
+    /// profile face, a wall of the groove).
     bool startBeyond = false;
     kernel::Point startPoint;
-    kernel::Point insidePoint;
     /// The faces whose surfaces the open sides continue.
     std::vector<int> sideFaces;
     /// The first end of the record is the end cap (a floor seen from its opening).
