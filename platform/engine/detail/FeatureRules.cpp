@@ -336,7 +336,7 @@ std::vector<int> SlantedOpening(const FaceGraph& graph, int seed, const std::vec
     return faces;
 }
 
-bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid);
+bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid, bool trial = false);
 std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candidate& candidate);
 bool HoldsAll(const kernel::Shape& prism, const TopoDS_Shape& fill, double filled);
 bool CoversWalls(const FaceGraph& graph, const Candidate& candidate, const TopoDS_Shape& fill);
@@ -346,7 +346,7 @@ bool CoversWalls(const FaceGraph& graph, const Candidate& candidate, const TopoD
 bool TrimmedFillHolds(const FaceGraph& graph, const Candidate& candidate) {
     try {
         kernel::Shape prism;
-        if (!BuildPrism(graph, candidate, prism)) return false;
+        if (!BuildPrism(graph, candidate, prism, true)) return false;
         const std::optional<TopoDS_Shape> fill = FillAcrossSides(graph, candidate);
         if (!fill) return false;
         const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
@@ -1020,7 +1020,7 @@ bool GrooveCandidate(const FaceGraph& graph, int seed, const std::vector<char>& 
 }
 
 std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candidate& candidate);
-bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid);
+
 bool OverhangsMaterial(const FaceGraph& graph, const kernel::Shape& prism);
 bool CoversWalls(const FaceGraph& graph, const Candidate& candidate, const TopoDS_Shape& fill);
 kernel::Point CentreOf(const TopoDS_Shape& face);
@@ -1698,13 +1698,15 @@ bool HasLeaningSide(const FaceGraph& graph, const Candidate& candidate) {
                        [&](int side) { return IsLeaningSide(graph, side, candidate.direction); });
 }
 
-bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid) {
-    // The profile is a copy of the body's loop or face: a face made on the body's own edges
-    // would give them curves on its plane and change their tolerances.
+bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid, bool trial) {
+    // A trial's profile is a copy of the body's loop or face: a face made on the body's own
+    // edges gives them curves on its plane and may change their tolerances. The feature's own
+    // prism shares them, which lets it be put back on the body quickly and cleanly.
     if (candidate.wholeFace) {
-        BRepBuilderAPI_Copy copy(graph.node(candidate.profileFace).face.occ().Oriented(TopAbs_FORWARD));
-        if (!copy.IsDone()) return false;
-        const TopoDS_Face face = TopoDS::Face(copy.Shape());
+        const TopoDS_Shape whole = graph.node(candidate.profileFace).face.occ().Oriented(TopAbs_FORWARD);
+        BRepBuilderAPI_Copy copy(whole);
+        if (trial && !copy.IsDone()) return false;
+        const TopoDS_Face face = TopoDS::Face(trial ? copy.Shape() : whole);
         const kernel::Vector sweep = candidate.direction * candidate.length;
         BRepPrimAPI_MakePrism prism(face, gp_Vec(sweep.x, sweep.y, sweep.z), Standard_True);
         if (!prism.IsDone()) return false;
@@ -1721,9 +1723,12 @@ bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shap
     } else {
         const FaceLoop& loop =
             graph.node(candidate.profileFace).loops[static_cast<std::size_t>(candidate.profileLoop)];
-        BRepBuilderAPI_Copy copy(loop.wire.occ());
-        if (!copy.IsDone()) return false;
-        wire = TopoDS::Wire(copy.Shape());
+        wire = TopoDS::Wire(loop.wire.occ());
+        if (trial) {
+            BRepBuilderAPI_Copy copy(wire);
+            if (!copy.IsDone()) return false;
+            wire = TopoDS::Wire(copy.Shape());
+        }
     }
     BRepBuilderAPI_MakeFace make(wire, Standard_True);
     if (!make.IsDone()) return false;
