@@ -334,4 +334,35 @@ kernel::Shape shaftWithRadialHole(double radius, double height, double holeRadiu
   return done(cut(shaft, drill, name), name);
 }
 
+kernel::Shape discWithOffsetRadialHole(double radius, double thickness, double holeRadius, double offset, double holeEnd) {
+  const char* name = "discWithOffsetRadialHole";
+  const TopoDS_Shape disc = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), radius, thickness).Shape();
+  // The drill starts outside the disc, so that its end is the only face it leaves.
+  const TopoDS_Shape drill = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-2 * radius, offset, thickness / 2), gp_Dir(1, 0, 0)),
+                                                      holeRadius, holeEnd + 2 * radius)
+                                 .Shape();
+  return done(cut(disc, drill, name), name);
+}
+
+kernel::Shape halfShaftWithHoleThroughRound(double radius, double height, double flat, double holeRadius, double offset) {
+  const char* name = "halfShaftWithHoleThroughRound";
+  const TopoDS_Shape shaft = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), radius, height).Shape();
+  const TopoDS_Shape beyond =
+      BRepPrimAPI_MakeBox(gp_Pnt(-2 * radius, flat, -height), 4 * radius, 2 * radius, 3 * height).Shape();
+  const TopoDS_Shape drill = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(offset, flat + radius, height / 2), gp_Dir(0, -1, 0)),
+                                                      holeRadius, 4 * radius)
+                                 .Shape();
+  return done(cut(cut(shaft, beyond, name), drill, name), name);
+}
+
+kernel::Shape shaftWithRadialRingAroundPin(double radius, double height, double outerRadius, double pinRadius,
+                                           double holeDepth) {
+  const char* name = "shaftWithRadialRingAroundPin";
+  const TopoDS_Shape shaft = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), radius, height).Shape();
+  const gp_Ax2 axis(gp_Pnt(2 * radius, 0, height / 2), gp_Dir(-1, 0, 0));
+  const TopoDS_Shape ring = cut(BRepPrimAPI_MakeCylinder(axis, outerRadius, radius + holeDepth).Shape(),
+                                BRepPrimAPI_MakeCylinder(axis, pinRadius, radius + holeDepth).Shape(), name);
+  return done(cut(shaft, ring, name), name);
+}
+
 }  // namespace testsupport

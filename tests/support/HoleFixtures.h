@@ -83,6 +83,21 @@ kernel::Shape plateWithBlindHoleRow(double length, double width, double thicknes
 /// that opens on a cylindrical face.
 kernel::Shape shaftWithRadialHole(double radius, double height, double holeRadius, double holeDepth);
 
+/// A disc of radius and thickness standing on the origin about z, with a blind hole of
+/// holeRadius along +x at y = offset and z = thickness / 2, from the disc's round to x = holeEnd,
+/// flat there: off the disc's axis, the hole's rim on the round rises and falls on both sides.
+kernel::Shape discWithOffsetRadialHole(double radius, double thickness, double holeRadius, double offset, double holeEnd);
+
+/// A cylinder of radius and height standing on the origin, with a ring of outerRadius round a
+/// pin of pinRadius cut holeDepth deep into its side along -x at half its height: the pin's top
+/// is left on the cylinder's round.
+kernel::Shape shaftWithRadialRingAroundPin(double radius, double height, double outerRadius, double pinRadius,
+                                           double holeDepth);
+
+/// The half of a shaft of radius and height (about z) with y <= flat, and a hole of holeRadius
+/// along -y at x = offset and half the height, from the flat face out through the round.
+kernel::Shape halfShaftWithHoleThroughRound(double radius, double height, double flat, double holeRadius, double offset);
+
 /// A block [0, length] x [0, width] x [0, height] with a bore of boreRadius along x at
 /// y = width / 2, z = boreHeight, from the face x = length to x = boreStart (flat there; through
 /// the block when boreStart is 0), and drillings of drillRadius at y = width / 2 and each x of

@@ -7,6 +7,7 @@
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Measure.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HoleFixtures.h"
 #include "tests/support/StepTextFixtures.h"
 #include "tests/support/NotchFixtures.h"
 #include "tests/support/TaperFixtures.h"
@@ -181,6 +182,37 @@ TEST_F(KorvathRecognize, ACutOpeningThroughAFrustumsConeIsACutOnTheFrustum) {
     }
 }
 
+// A hole drilled into the round of a shaft or a disc (on its axis or off it, where the rim rises
+// and falls), a ring cut round a pin there, or a hole that leaves a flat through the round: no
+// plane holds the opening, which the round cuts off. The shaft is an extrude and the hole a feature on it, nothing imported.
+TEST_F(KorvathRecognize, AHoleIntoOrOutThroughTheRoundOfAShaftIsAFeatureOnTheExtrudedShaft) {
+    const struct {
+        const char* name;
+        kernel::Shape part;
+        const char* hole;
+    } cases[] = {
+        {"radial hole in a shaft", testsupport::shaftWithRadialHole(0.015, 0.04, 0.003, 0.008),
+         "[Cut]: blind, depth 0.008 m"},
+        // The deepest point of the rim lies between the hole's edge vertices: 40 - sqrt(40^2 - 8^2) mm.
+        {"hole off the axis of a disc", testsupport::discWithOffsetRadialHole(0.04, 0.012, 0.002, 0.01, -0.015),
+         "[Cut]: blind, depth 0.0241918 m"},
+        // The cut runs round the pin, whose top stays on the round.
+        {"ring round a pin", testsupport::shaftWithRadialRingAroundPin(0.015, 0.04, 0.003, 0.0015, 0.008),
+         "[Cut]: blind, depth 0.008 m, no draft, radius 0.003 0.0015 m"},
+        {"hole from a flat out through the round",
+         testsupport::halfShaftWithHoleThroughRound(0.015, 0.04, 0.005, 0.003, 0.004), "hole 6.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = testsupport::writeStepFile(m_folder, c.part, std::string(c.name) + ".step");
+        const ProgramRun run =
+            Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(std::string(c.name) + "-rebuilt.step")));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(c.hole), std::string::npos) << run.out;
+    }
+}
+
 // A turned stock of a disc and frustums, trimmed by cuts whose walls run along its axis (a flat
 // across the rim of both, a passage through the lower frustum that rises into the upper one's
 // cone): each frustum is a drafted boss and the cuts that trim it a cut through its layer,
@@ -208,8 +240,8 @@ TEST_F(KorvathRecognize, AFrustumTrimmedAlongItsAxisIsADraftedBossAndACut) {
 }
 
 // A notch cut into the side of a turned stock across its axis, that ends at a wall of its own
-// (a V, a notch of three walls, one that opens through the stock's top as well): no face holds
-// its section, which the stock's side curves across. It is a cut on the turned stock, nothing
+// (a V, a notch of three walls, one that opens through the stock's top as well) or runs right
+// across the stock: no face holds its section, which the stock's side curves across. It is a cut on the turned stock, nothing
 // left in an imported body.
 TEST_F(KorvathRecognize, ANotchAcrossATurnedStocksSideIsACut) {
     const struct {
@@ -228,6 +260,12 @@ TEST_F(KorvathRecognize, ANotchAcrossATurnedStocksSideIsACut) {
         {"V through the side and the top",
          testsupport::turnedStockWithSideNotch(0.02, 0.02, 0.03, {{-0.05, 0.02}, {-0.01, 0.026}, {-0.05, 0.04}},
                                                -0.004)},
+        // Right across the stock: no wall of its own ends the notch.
+        {"V right across a cylinder",
+         testsupport::turnedStockWithSideNotch(0.02, 0.02, 0.03, {{-0.05, 0.008}, {-0.012, 0.015}, {-0.05, 0.022}}, 0.05)},
+        {"three walls right across a frustum",
+         testsupport::turnedStockWithSideNotch(0.02, 0.016, 0.03,
+                                               {{-0.05, 0.005}, {-0.014, 0.01}, {-0.014, 0.02}, {-0.05, 0.025}}, 0.05)},
         {"shallow V through the top of a disc",
          testsupport::turnedStockWithSideNotch(0.04158, 0.04158, 0.01106, {{-0.08, 0.0264}, {-0.0205, 0.004}, {0.03, 0.023}},
                                                -0.0296)},

@@ -40,7 +40,7 @@ TEST_F(KorvathUnmade, PartsWhoseFeaturesOnceFailedComeBackExactWithNothingLeftUn
          [] { return testsupport::blockWithDrilledDraftedEnd(0.06, 0.04, 0.02, 0.15, 0.004, 0.01); }, "", "[Draft]"},
         // A radial hole on a cylindrical face.
         {"a radial hole in a shaft", [] { return testsupport::shaftWithRadialHole(0.015, 0.04, 0.003, 0.008); }, "",
-         nullptr},
+         "[Cut]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,6 +32,7 @@
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
@@ -44,6 +45,7 @@
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Precision.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
@@ -301,6 +303,58 @@ bool WallsLeanAlike(const FaceGraph& graph, const std::vector<int>& walls, const
 bool IsLeaningSide(const FaceGraph& graph, int face, const kernel::Vector& n);
 double TopAlong(const FaceGraph& graph, int face, const kernel::Point& origin, const kernel::Vector& n);
 
+/// The faces the walls meet at their far end, away from the face seed, when the feature opens
+/// through each of them with its end cut off by it: a plane that slants from d (facing along
+/// it, not square to it) or a cylinder or cone with the material inside it, met along convex
+/// edges. Empty when the walls meet anything else there.
+std::vector<int> SlantedOpening(const FaceGraph& graph, int seed, const std::vector<int>& walls, const kernel::Vector& d) {
+    std::vector<int> faces;
+    for (int wall : walls)
+        for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+            for (const LoopEdge& edge : wallLoop->edges) {
+                if (edge.across == seed || Contains(walls, edge.across)) continue;
+                // The seam of a wall of revolution joins it to itself.
+                if (edge.across < 0 && BRep_Tool::IsClosed(TopoDS::Edge(edge.edge.occ()),
+                                                           TopoDS::Face(graph.node(wall).face.occ())))
+                    continue;
+                if (edge.across < 0 || edge.convexity != Convexity::Convex) return {};
+                const int face = edge.across;
+                const FaceNode& node = graph.node(face);
+                if (!node.known) return {};
+                if (graph.isPlane(face)) {
+                    const double along = kernel::dot(graph.planeNormal(face).normalized(), d.normalized());
+                    if (!(along > kAngularTolerance) || along > 1.0 - kAngularTolerance) return {};
+                } else if (node.surface.kind == kernel::SurfaceKind::Cylinder ||
+                           node.surface.kind == kernel::SurfaceKind::Cone) {
+                    if (!node.surface.outward) return {};
+                } else {
+                    return {};
+                }
+                AddUnique(faces, face);
+            }
+    return faces;
+}
+
+bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid, bool trial = false);
+std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candidate& candidate);
+bool HoldsAll(const kernel::Shape& prism, const TopoDS_Shape& fill, double filled);
+bool CoversWalls(const FaceGraph& graph, const Candidate& candidate, const TopoDS_Shape& fill);
+
+/// Whether what a candidate that opens through faces that slant away took off can be told: its
+/// prism holds all of it, and it takes all of the walls. A candidate that fails claims no face.
+bool TrimmedFillHolds(const FaceGraph& graph, const Candidate& candidate) {
+    try {
+        kernel::Shape prism;
+        if (!BuildPrism(graph, candidate, prism, true)) return false;
+        const std::optional<TopoDS_Shape> fill = FillAcrossSides(graph, candidate);
+        if (!fill) return false;
+        const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
+        return filled && *filled > 0.0 && HoldsAll(prism, *fill, *filled) && CoversWalls(graph, candidate, *fill);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
 /// A feature seeded by an inner loop of the planar face seed.
 bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const std::vector<char>& claimed,
                         Candidate& out) {
@@ -348,7 +402,15 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     const bool throughCone = lean == 0.0 && convex && farConvex && !far.empty() &&
                              std::all_of(far.begin(), far.end(), [&](int face) { return face == far.front(); }) &&
                              IsLeaningSide(graph, far.front(), -n);
-    if (!intoCone && !throughCone)
+    // A passage that leaves the part through faces that curve away from it (the round of a
+    // shaft, with slanted planes beside it) runs up to the highest point of its walls. One that
+    // leaves through slanted planes alone is seen from where it leaves, square to its walls.
+    const std::vector<int> slanted = lean == 0.0 && convex && farConvex && !intoCone && !throughCone
+                                         ? SlantedOpening(graph, seed, walls, -n)
+                                         : std::vector<int>();
+    const bool throughSlant = !slanted.empty() && slanted.size() == far.size() &&
+                              std::any_of(slanted.begin(), slanted.end(), [&](int face) { return !graph.isPlane(face); });
+    if (!intoCone && !throughCone && !throughSlant)
         for (int face : far)
             if (!graph.isPlane(face)) return false;
 
@@ -359,7 +421,18 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     candidate.draft = lean;
     candidate.startFaces = {seed};
     candidate.startCreated = false;
-    if (throughCone) {
+    if (throughSlant) {
+        candidate.volume = VOLUME_DEPRESSION;
+        candidate.direction = -n;
+        for (int wall : walls) candidate.length = std::max(candidate.length, TopAlong(graph, wall, origin, -n));
+        candidate.subType = FEA_THROUGH;
+        candidate.endCreated = false;
+        candidate.openingFaces = slanted;
+        candidate.openingTrimmed = true;
+        SetCircular(graph, candidate);
+        candidate.type = FEA_HOLE;
+        if (!TrimmedFillHolds(graph, candidate)) return false;
+    } else if (throughCone) {
         candidate.volume = VOLUME_DEPRESSION;
         candidate.direction = -n;
         for (int wall : walls) candidate.length = std::max(candidate.length, TopAlong(graph, wall, origin, -n));
@@ -679,6 +752,42 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
                     candidate.endFaces = {face};
             }
 
+    // A floor whose walls open through faces that slant or curve away from it (a hole drilled
+    // into the round of a shaft): no plane holds the opening, and the cut runs up to the
+    // highest point of the walls.
+    if (candidate.endFaces.empty() && floorSides == 0 && !leaning) {
+        std::vector<int> opening = SlantedOpening(graph, seed, walls, n);
+        // Islands that stand on the floor, square to it, and rise to faces the cut opens
+        // through: the cut runs round them (the fill shows they reach no further).
+        std::vector<int> islands;
+        for (std::size_t l = 1; l < node.loops.size() && !opening.empty(); ++l)
+            for (const LoopEdge& edge : node.loops[l].edges) {
+                if (edge.across < 0 || edge.across == seed || edge.convexity != Convexity::Concave ||
+                    !graph.isSquareTo(edge.across, n) || Contains(walls, edge.across)) {
+                    opening.clear();
+                    break;
+                }
+                AddUnique(islands, edge.across);
+            }
+        if (!opening.empty()) {
+            // Else the floor stays the feature it was: the prism of its outline.
+            Candidate trimmed = candidate;
+            if (!islands.empty()) {
+                trimmed.walls.insert(trimmed.walls.end(), islands.begin(), islands.end());
+                trimmed.wholeFace = true;
+            }
+            double top = 0.0;
+            for (int wall : trimmed.walls) top = std::max(top, TopAlong(graph, wall, origin, n));
+            trimmed.length = top;
+            trimmed.openingFaces = opening;
+            trimmed.openingTrimmed = true;
+            if (TrimmedFillHolds(graph, trimmed)) {
+                candidate = std::move(trimmed);
+                walls = candidate.walls;
+            }
+        }
+    }
+
     SetCircular(graph, candidate);
     std::vector<int> planar;
     for (int wall : walls)
@@ -910,13 +1019,26 @@ bool GrooveCandidate(const FaceGraph& graph, int seed, const std::vector<char>& 
 }
 
 std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candidate& candidate);
-bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid);
+
 bool OverhangsMaterial(const FaceGraph& graph, const kernel::Shape& prism);
+bool CoversWalls(const FaceGraph& graph, const Candidate& candidate, const TopoDS_Shape& fill);
+kernel::Point CentreOf(const TopoDS_Shape& face);
 
 /// Whether the prism holds all of the fill (of volume filled): nothing of it is left outside.
 bool HoldsAll(const kernel::Shape& prism, const TopoDS_Shape& fill, double filled) {
-    BRepAlgoAPI_Cut outside(fill, prism.occ());
-    outside.SetRunParallel(Standard_False);
+    // The prism's profile may be a loop of the body: the boolean must leave its edges as they are.
+    BRepAlgoAPI_Cut outside;
+    {
+        TopTools_ListOfShape arguments;
+        arguments.Append(fill);
+        TopTools_ListOfShape tools;
+        tools.Append(prism.occ());
+        outside.SetArguments(arguments);
+        outside.SetTools(tools);
+        outside.SetNonDestructive(Standard_True);
+        outside.SetRunParallel(Standard_False);
+        outside.Build();
+    }
     if (!outside.IsDone() || outside.HasErrors()) return false;
     if (!TopExp_Explorer(outside.Shape(), TopAbs_SOLID).More()) return true;
     const auto left = kernel::volume(kernel::Shape::fromOcc(outside.Shape()));
@@ -1107,6 +1229,173 @@ bool SideNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char
     return false;
 }
 
+/// A groove cut right across the side of a turned stock (a V, a notch of several walls) that no
+/// wall of its own ends: its walls, planes square to one direction, run in a chain from one side
+/// of the stock out through the other, meeting only each other (along concave edges) and the
+/// faces they open onto (the sides they cross, the stock's caps). No face holds its section: it
+/// is seen along its run from a plane beyond the part, its end walls carried on past the part
+/// close its profile. The seed is the chain's first wall.
+bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out);
+bool ThroughNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
+    try {
+        return ThroughNotchCandidateOf(graph, seed, claimed, out);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
+    if (!graph.isPlane(seed) || claimed[static_cast<std::size_t>(seed)] || graph.node(seed).loops.size() != 1)
+        return false;
+    // The walls next to a wall: planes across its concave edges.
+    const auto concaveNeighbours = [&](int wall, std::vector<int>& next) {
+        for (const FaceLoop& loop : graph.node(wall).loops)
+            for (const LoopEdge& edge : loop.edges)
+                if (edge.convexity == Convexity::Concave) {
+                    if (edge.across < 0 || !graph.isPlane(edge.across)) return false;
+                    AddUnique(next, edge.across);
+                }
+        return true;
+    };
+    std::vector<int> next;
+    if (!concaveNeighbours(seed, next) || next.size() != 1) return false;
+    kernel::Vector d = kernel::cross(graph.planeNormal(seed), graph.planeNormal(next.front()));
+    if (!(d.length() > kAngularTolerance)) return false;
+    d = d.normalized();
+
+    std::vector<int> walls{seed};
+    for (int previous = seed, current = next.front();;) {
+        if (Contains(walls, current) || claimed[static_cast<std::size_t>(current)] ||
+            graph.node(current).loops.size() != 1 || !graph.isSquareTo(current, d))
+            return false;
+        walls.push_back(current);
+        std::vector<int> around;
+        if (!concaveNeighbours(current, around)) return false;
+        std::vector<int> onward;
+        for (int face : around)
+            if (face != previous) onward.push_back(face);
+        if (onward.empty()) break;
+        if (onward.size() != 1) return false;
+        previous = current;
+        current = onward.front();
+    }
+    // Each groove is found once, from the end of lower index.
+    if (walls.size() < 2 || walls.back() < seed) return false;
+
+    // What the walls open onto: the sides the groove crosses, and caps square to their axes.
+    std::vector<int> sides;
+    std::vector<kernel::Vector> axes;
+    for (int wall : walls)
+        for (const LoopEdge& edge : graph.node(wall).loops.front().edges) {
+            if (Contains(walls, edge.across)) continue;
+            if (edge.across < 0 || edge.convexity != Convexity::Convex) return false;
+            AddUnique(sides, edge.across);
+            if (IsCrossedSide(graph, edge.across, d)) axes.push_back(graph.node(edge.across).surface.axis);
+        }
+    if (axes.empty()) return false;
+    for (int side : sides)
+        if (!IsCrossedSide(graph, side, d) &&
+            !(graph.isPlane(side) && std::any_of(axes.begin(), axes.end(), [&](const kernel::Vector& axis) {
+                  return Parallel(graph.planeNormal(side), axis);
+              })))
+            return false;
+
+    // The profile lies on a plane square to d a little before the part.
+    Bnd_Box box;
+    BRepBndLib::Add(graph.topology().root().occ(), box);
+    if (box.IsVoid()) return false;
+    double low = std::numeric_limits<double>::max();
+    double high = -std::numeric_limits<double>::max();
+    {
+        double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        for (const double x : {x0, x1})
+            for (const double y : {y0, y1})
+                for (const double z : {z0, z1}) {
+                    const double along = kernel::dot(kernel::Point{x, y, z} - kernel::Point{}, d);
+                    low = std::min(low, along);
+                    high = std::max(high, along);
+                }
+    }
+    const double margin = 0.05 * (high - low);
+    const kernel::Point start = kernel::Point{} + d * (low - margin);
+    const auto onStart = [&](const kernel::Point& p) { return p - d * kernel::dot(p - start, d); };
+
+    // The inner corners, where each wall meets the next.
+    std::vector<kernel::Point> inner;
+    for (std::size_t k = 0; k + 1 < walls.size(); ++k) {
+        const kernel::Shape* shared = nullptr;
+        for (const LoopEdge& edge : graph.node(walls[k]).loops.front().edges)
+            if (edge.across == walls[k + 1]) shared = &edge.edge;
+        if (shared == nullptr) return false;
+        const std::vector<kernel::Shape> vertices = graph.topology().verticesOfEdge(*shared);
+        if (vertices.size() != 2) return false;
+        inner.push_back(onStart(PointOfVertex(vertices.front())));
+    }
+    // Along each end wall away from its inner corner.
+    const auto outward = [&](int wall, const kernel::Point& corner) {
+        const kernel::Point centre = CentreOf(graph.node(wall).face.occ());
+        const kernel::Vector t = onStart(centre) - corner;
+        return t.length() > kDistance ? t.normalized() : kernel::Vector{};
+    };
+    const kernel::Vector outFirst = outward(walls.front(), inner.front());
+    const kernel::Vector outLast = outward(walls.back(), inner.back());
+    if (!(outFirst.length() > 0.5) || !(outLast.length() > 0.5)) return false;
+    const kernel::Point farFirst = inner.front() + outFirst * (1.1 * TopAlong(graph, walls.front(), inner.front(), outFirst));
+    const kernel::Point farLast = inner.back() + outLast * (1.1 * TopAlong(graph, walls.back(), inner.back(), outLast));
+    // The carried-on walls must not cross (a dovetail closes in past its opening).
+    if (inner.size() > 1) {
+        const kernel::Vector a = farFirst - inner.front();
+        const kernel::Vector b = farLast - inner.back();
+        const kernel::Vector gap = inner.back() - inner.front();
+        const double denominator = kernel::dot(kernel::cross(a, b), d);
+        if (std::fabs(denominator) > kDistance * kDistance) {
+            const double s = kernel::dot(kernel::cross(gap, b), d) / denominator;
+            const double t = kernel::dot(kernel::cross(gap, a), d) / denominator;
+            if (s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0) return false;
+        }
+    }
+
+    Candidate candidate;
+    candidate.volume = VOLUME_DEPRESSION;
+    candidate.type = FEA_SLOT;
+    candidate.subType = FEA_THROUGH;
+    candidate.profileFace = seed;
+    candidate.profileCorners = {farFirst};
+    candidate.profileCorners.insert(candidate.profileCorners.end(), inner.begin(), inner.end());
+    candidate.profileCorners.push_back(farLast);
+    candidate.acrossSide = true;
+    candidate.startBeyond = true;
+    candidate.startPoint = start;
+    candidate.direction = d;
+    candidate.length = high - low + 2.0 * margin;
+    candidate.walls = walls;
+    candidate.startCreated = false;
+    candidate.endCreated = false;
+    candidate.sideFaces = sides;
+    // The prism's caps and its closing side lie in air: the groove opens onto the sides it
+    // crosses and the caps it reaches, and comes after the features that made them.
+    candidate.openingFaces = sides;
+
+    const std::optional<TopoDS_Shape> fill = FillAcrossSides(graph, candidate);
+    if (!fill) return false;
+    const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
+    if (!filled || !(*filled > 0.0) || !CoversWalls(graph, candidate, *fill)) return false;
+    const std::vector<kernel::Point> nearest = candidate.profileCorners;
+    const std::size_t ends = nearest.size() - 2;
+    for (const double scale : {1.0, 2.0, 4.0, 8.0}) {
+        std::vector<kernel::Point>& corners = candidate.profileCorners;
+        corners.front() = nearest[1] + (nearest.front() - nearest[1]) * scale;
+        corners.back() = nearest[ends] + (nearest.back() - nearest[ends]) * scale;
+        kernel::Shape prism;
+        if (!BuildPrism(graph, candidate, prism) || OverhangsMaterial(graph, prism)) return false;
+        if (!HoldsAll(prism, *fill, *filled)) continue;
+        out = std::move(candidate);
+        return true;
+    }
+    return false;
+}
+
 kernel::Point CentreOf(const TopoDS_Shape& face) {
     GProp_GProps properties;
     BRepGProp::SurfaceProperties(face, properties);
@@ -1157,8 +1446,11 @@ std::optional<TopoDS_Shape> ExtendedSide(const FaceGraph& graph, int side, const
     if (box.IsVoid()) return std::nullopt;
     const TopoDS_Face face = TopoDS::Face(graph.node(side).face.occ());
     TopLoc_Location location;
-    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
     if (surface.IsNull()) return std::nullopt;
+    // A face merged from pieces may lie on a trimmed copy of its surface.
+    while (const Handle(Geom_RectangularTrimmedSurface) trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
+        surface = trimmed->BasisSurface();
     const double size = std::sqrt(box.SquareExtent());
     double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
     box.Get(x0, y0, z0, x1, y1, z1);
@@ -1234,7 +1526,7 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
     double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
     box.Get(x0, y0, z0, x1, y1, z1);
     const FaceNode& floor = graph.node(candidate.profileFace);
-    const kernel::Point origin = floor.surface.origin;
+    const kernel::Point origin = candidate.startBeyond ? candidate.startPoint : floor.surface.origin;
     const kernel::Vector n = candidate.direction.normalized();
     const gp_Dir dir(n.x, n.y, n.z);
     const gp_Pln plane(gp_Pnt(origin.x, origin.y, origin.z), dir);
@@ -1243,7 +1535,10 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
     BRepBuilderAPI_MakeFace base(gp_Pln(ElSLib::Value(u, v, plane), dir), -2.0 * size, 2.0 * size, -2.0 * size,
                                  2.0 * size);
     if (!base.IsDone()) return std::nullopt;
-    BRepPrimAPI_MakePrism layer(base.Face(), gp_Vec(dir) * candidate.length, Standard_True);
+    // An opening cut off by faces that slant away is looked for in a layer a little deeper
+    // than the feature: what the cut took off must end at those faces, not at the layer's top.
+    const double thickness = candidate.openingTrimmed ? candidate.length * 1.05 : candidate.length;
+    BRepPrimAPI_MakePrism layer(base.Face(), gp_Vec(dir) * thickness, Standard_True);
     if (!layer.IsDone()) return std::nullopt;
     // The layer split by the sides carried on, less the body: the pieces are what lies
     // between the body and the sides, and outside the sides.
@@ -1256,6 +1551,12 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
         if (!extended) return std::nullopt;
         tools.Append(*extended);
     }
+    if (candidate.openingTrimmed)
+        for (int face : candidate.openingFaces) {
+            const auto extended = ExtendedSide(graph, face, box);
+            if (!extended) return std::nullopt;
+            tools.Append(*extended);
+        }
     TopTools_ListOfShape arguments;
     arguments.Append(layer.Shape());
     BRepAlgoAPI_Splitter split;
@@ -1264,8 +1565,19 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
     split.SetRunParallel(Standard_False);
     split.Build();
     if (!split.IsDone() || split.HasErrors()) return std::nullopt;
-    BRepAlgoAPI_Cut taken(split.Shape(), body.occ());
-    taken.SetRunParallel(Standard_False);
+    // The body is an argument: the boolean must leave its tolerances as they are.
+    BRepAlgoAPI_Cut taken;
+    {
+        TopTools_ListOfShape pieces;
+        pieces.Append(split.Shape());
+        TopTools_ListOfShape solid;
+        solid.Append(body.occ());
+        taken.SetArguments(pieces);
+        taken.SetTools(solid);
+        taken.SetNonDestructive(Standard_True);
+        taken.SetRunParallel(Standard_False);
+        taken.Build();
+    }
     if (!taken.IsDone() || taken.HasErrors()) return std::nullopt;
 
     // A groove's profile closed across its opening lies in the cut; a floor lies under it, and
@@ -1286,31 +1598,80 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
         if (!corners.IsDone()) return std::nullopt;
         start = kernel::Shape::fromOcc(corners.Face());
     }
+    // Every face of a piece lies on the floor, the layer's far end, a wall or an open side.
+    const auto knownFaces = [&](const TopoDS_Shape& piece, bool& onWall) {
+        onWall = false;
+        for (TopExp_Explorer faces(piece, TopAbs_FACE); faces.More(); faces.Next()) {
+            const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(faces.Current()));
+            if (!info) return false;
+            if (info->kind == kernel::SurfaceKind::Plane && Parallel(info->faceNormal, n)) {
+                const double along = kernel::dot(info->origin - origin, n);
+                if (std::fabs(along) < kDistance ||
+                    (!candidate.openingTrimmed && std::fabs(along - candidate.length) < kDistance))
+                    continue;
+            }
+            bool known = false;
+            for (const std::vector<int>* list : {&candidate.walls, &candidate.sideFaces, &candidate.openingFaces})
+                for (int face : *list) {
+                    const bool same = graph.node(face).known && SameSurface(*info, graph.node(face).surface);
+                    known = known || same;
+                    onWall = onWall || (same && list == &candidate.walls);
+                }
+            if (!known) return false;
+        }
+        return true;
+    };
+    if (candidate.startBeyond) {
+        // A groove right across the stock: what the cut took off is the one piece that lies on
+        // its walls. (Where the sides carried on part it, the stock steps along the walls, and
+        // the groove is not told.)
+        std::optional<TopoDS_Shape> found;
+        for (TopExp_Explorer it(taken.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
+            bool onWall = false;
+            const bool known = knownFaces(it.Current(), onWall);
+            if (!onWall) continue;
+            if (!known || found) return std::nullopt;
+            found = it.Current();
+        }
+        return found;
+    }
     const auto inside = kernel::pointInsideFace(start);
     if (!inside) return std::nullopt;
     // Just above a groove's opening: the cone closes in on the groove as it rises.
-    const double rise =
-        candidate.profileCorners.empty() && candidate.profileLoop == 0 ? candidate.length / 2.0 : candidate.length * 1e-3;
+    const double rise = candidate.profileCorners.empty() && candidate.profileLoop == 0 && !candidate.openingTrimmed
+                            ? candidate.length / 2.0
+                            : candidate.length * 1e-3;
     const kernel::Point above = inside->point + n * rise;
     for (TopExp_Explorer it(taken.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
         BRepClass3d_SolidClassifier classifier(it.Current(), gp_Pnt(above.x, above.y, above.z), kDistance);
         if (classifier.State() != TopAbs_IN) continue;
-        for (TopExp_Explorer faces(it.Current(), TopAbs_FACE); faces.More(); faces.Next()) {
-            const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(faces.Current()));
-            if (!info) return std::nullopt;
-            if (info->kind == kernel::SurfaceKind::Plane && Parallel(info->faceNormal, n)) {
-                const double along = kernel::dot(info->origin - origin, n);
-                if (std::fabs(along) < kDistance || std::fabs(along - candidate.length) < kDistance) continue;
-            }
-            bool known = false;
-            for (const std::vector<int>* list : {&candidate.walls, &candidate.sideFaces})
-                for (int face : *list)
-                    known = known || (graph.node(face).known && SameSurface(*info, graph.node(face).surface));
-            if (!known) return std::nullopt;
-        }
+        bool onWall = false;
+        if (!knownFaces(it.Current(), onWall)) return std::nullopt;
         return it.Current();
     }
     return std::nullopt;
+}
+
+/// Whether the faces of the fill on the walls' surfaces cover the walls whole: what the cut
+/// took off reaches every part of them.
+bool CoversWalls(const FaceGraph& graph, const Candidate& candidate, const TopoDS_Shape& fill) {
+    double walls = 0.0;
+    for (int wall : candidate.walls) {
+        if (!graph.node(wall).known) return false;
+        walls += graph.node(wall).area;
+    }
+    double covered = 0.0;
+    for (TopExp_Explorer it(fill, TopAbs_FACE); it.More(); it.Next()) {
+        const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(it.Current()));
+        if (!info) return false;
+        bool onWall = false;
+        for (int wall : candidate.walls) onWall = onWall || SameSurface(*info, graph.node(wall).surface);
+        if (!onWall) continue;
+        GProp_GProps area;
+        BRepGProp::SurfaceProperties(it.Current(), area);
+        covered += std::fabs(area.Mass());
+    }
+    return std::fabs(covered - walls) <= 1e-6 * walls;
 }
 
 /// An open side of the candidate leans from its direction.
@@ -1319,7 +1680,21 @@ bool HasLeaningSide(const FaceGraph& graph, const Candidate& candidate) {
                        [&](int side) { return IsLeaningSide(graph, side, candidate.direction); });
 }
 
-bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid) {
+bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shape& solid, bool trial) {
+    // A trial's profile is a copy of the body's loop or face: a face made on the body's own
+    // edges gives them curves on its plane and may change their tolerances. The feature's own
+    // prism shares them, which lets it be put back on the body quickly and cleanly.
+    if (candidate.wholeFace) {
+        const TopoDS_Shape whole = graph.node(candidate.profileFace).face.occ().Oriented(TopAbs_FORWARD);
+        BRepBuilderAPI_Copy copy(whole);
+        if (trial && !copy.IsDone()) return false;
+        const TopoDS_Face face = TopoDS::Face(trial ? copy.Shape() : whole);
+        const kernel::Vector sweep = candidate.direction * candidate.length;
+        BRepPrimAPI_MakePrism prism(face, gp_Vec(sweep.x, sweep.y, sweep.z), Standard_True);
+        if (!prism.IsDone()) return false;
+        solid = kernel::Shape::fromOcc(prism.Shape());
+        return true;
+    }
     TopoDS_Wire wire;
     if (!candidate.profileCorners.empty()) {
         BRepBuilderAPI_MakePolygon polygon;
@@ -1331,6 +1706,11 @@ bool BuildPrism(const FaceGraph& graph, const Candidate& candidate, kernel::Shap
         const FaceLoop& loop =
             graph.node(candidate.profileFace).loops[static_cast<std::size_t>(candidate.profileLoop)];
         wire = TopoDS::Wire(loop.wire.occ());
+        if (trial) {
+            BRepBuilderAPI_Copy copy(wire);
+            if (!copy.IsDone()) return false;
+            wire = TopoDS::Wire(copy.Shape());
+        }
     }
     BRepBuilderAPI_MakeFace make(wire, Standard_True);
     if (!make.IsDone()) return false;
@@ -1395,8 +1775,19 @@ bool PrismOfFloor(const FaceGraph& graph, const Candidate& candidate, const Topo
 /// the cut it makes would take off more than the part lost there (a slanted face that is
 /// another feature's, not the stock's side).
 bool OverhangsMaterial(const FaceGraph& graph, const kernel::Shape& prism) {
-    BRepAlgoAPI_Common common(prism.occ(), graph.topology().root().occ());
-    common.SetRunParallel(Standard_False);
+    // The body is an argument: the boolean must leave its tolerances as they are.
+    BRepAlgoAPI_Common common;
+    {
+        TopTools_ListOfShape arguments;
+        arguments.Append(prism.occ());
+        TopTools_ListOfShape tools;
+        tools.Append(graph.topology().root().occ());
+        common.SetArguments(arguments);
+        common.SetTools(tools);
+        common.SetNonDestructive(Standard_True);
+        common.SetRunParallel(Standard_False);
+        common.Build();
+    }
     if (!common.IsDone() || common.HasErrors()) return true;
     if (!TopExp_Explorer(common.Shape(), TopAbs_SOLID).More()) return false;
     const auto inside = kernel::volume(kernel::Shape::fromOcc(common.Shape()));
@@ -1470,6 +1861,12 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
     }
     for (int face = 0; face < graph.size(); ++face) {
         Candidate candidate;
+        if (claimed[static_cast<std::size_t>(face)] || !ThroughNotchCandidate(graph, face, claimed, candidate)) continue;
+        Claim(claimed, candidate);
+        found.push_back(std::move(candidate));
+    }
+    for (int face = 0; face < graph.size(); ++face) {
+        Candidate candidate;
         if (claimed[static_cast<std::size_t>(face)] || !GrooveCandidate(graph, face, claimed, candidate)) continue;
         Claim(claimed, candidate);
         found.push_back(std::move(candidate));
@@ -1489,6 +1886,16 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
             if (!fill) return false;
             const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
             if (!filled || !HoldsAll(solid, *fill, *filled)) return false;
+            // A groove right across the stock: what the cut took off reaches all of its walls.
+            if (candidate.startBeyond && !CoversWalls(graph, candidate, *fill)) return false;
+        } else if (candidate.openingTrimmed) {
+            // The prism reaches the walls' highest point; what the cut took off stops at the
+            // faces it opens through, and takes all of the walls.
+            if (!BuildPrism(graph, candidate, solid)) return false;
+            fill = FillAcrossSides(graph, candidate);
+            if (!fill) return false;
+            const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
+            if (!filled || !HoldsAll(solid, *fill, *filled) || !CoversWalls(graph, candidate, *fill)) return false;
         } else if (!candidate.revolved && HasLeaningSide(graph, candidate)) {
             // The prism of the floor overhangs sides that close in, and falls short of sides
             // that spread out: the feature is the prism of what the cut took off seen from
@@ -1513,8 +1920,9 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
             if (!kernel::checkValidity(built.fill) || !filled || !(*filled > 0.0) || !(*filled < *volume)) return false;
             built.fillVolume = *filled;
         }
-        const kernel::Point origin =
-            candidate.revolved ? candidate.startCentre : graph.node(candidate.profileFace).surface.origin;
+        const kernel::Point origin = candidate.revolved      ? candidate.startCentre
+                                     : candidate.startBeyond ? candidate.startPoint
+                                                             : graph.node(candidate.profileFace).surface.origin;
         const kernel::Vector d = candidate.direction;
         int startCap = -1;
         int endCap = -1;

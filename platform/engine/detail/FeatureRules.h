@@ -45,6 +45,11 @@ struct Candidate {
     bool startCreated = false;
     std::vector<int> endFaces;
     bool endCreated = false;
+    /// A groove right across the stock, seen along its run from a plane beyond the part: the
+    /// start cap lies on the plane through startPoint square to the direction (not on the
+    /// profile face, a wall of the groove).
+    bool startBeyond = false;
+    kernel::Point startPoint;
     /// The faces whose surfaces the open sides continue.
     std::vector<int> sideFaces;
     /// The first end of the record is the end cap (a floor seen from its opening).
@@ -60,6 +65,14 @@ struct Candidate {
     /// Faces an opening lies across that no planar face of the body holds: a countersink
     /// opens into the bore below it, a drill point into the hole above it.
     std::vector<int> openingFaces;
+    /// The far end of the walls lies across faces that slant or curve away from the end cap
+    /// (a hole drilled into the round of a shaft or into a slanted face): the prism runs to
+    /// the walls' highest point, and what the feature took off stops at those faces, which
+    /// openingFaces lists.
+    bool openingTrimmed = false;
+    /// The profile is the whole profile face, inner loops and all: a cut round islands that
+    /// stand on its floor and rise to the faces it opens through (a ring round a pin).
+    bool wholeFace = false;
     /// Faces the feature made beside its walls and caps: the underside of a boss where it
     /// overhangs the faces it stands on.
     std::vector<int> madeFaces;
