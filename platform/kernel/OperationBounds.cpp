@@ -5,6 +5,15 @@
 #include "platform/kernel/KernelGuard.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <BRep_CurveRepresentation.hxx>
+#include <BRep_GCurve.hxx>
+#include <BRep_TEdge.hxx>
+#include <BRep_TFace.hxx>
+#include <BRep_TVertex.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <BRepTools_History.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -23,6 +32,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -147,17 +157,87 @@ void writeAll(int fd, const std::string& text) {
 /// What marks a child's report as a result handed back, not a failure.
 constexpr char kHandedBack[] = "R";
 
+/// What an operation could change in place in a shape it keeps: the tolerances, points,
+/// curves, surfaces and ranges its TShape holds, and the number of its children.
+std::vector<std::uint64_t> fingerprintOf(const TopoDS_Shape& shape) {
+    std::vector<std::uint64_t> out;
+    const auto add = [&](const void* pointer) { out.push_back(reinterpret_cast<std::uintptr_t>(pointer)); };
+    const auto real = [&](double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        out.push_back(bits);
+    };
+    const Handle(TopoDS_TShape)& tshape = shape.TShape();
+    add(tshape.get());
+    out.push_back(static_cast<std::uint64_t>(tshape->NbChildren()));
+    out.push_back(static_cast<std::uint64_t>(tshape->Closed()) | (static_cast<std::uint64_t>(tshape->Orientable()) << 1) |
+                  (static_cast<std::uint64_t>(tshape->Convex()) << 2) | (static_cast<std::uint64_t>(tshape->Infinite()) << 3));
+    if (const Handle(BRep_TVertex) vertex = Handle(BRep_TVertex)::DownCast(tshape); !vertex.IsNull()) {
+        real(vertex->Tolerance());
+        real(vertex->Pnt().X());
+        real(vertex->Pnt().Y());
+        real(vertex->Pnt().Z());
+        out.push_back(static_cast<std::uint64_t>(vertex->Points().Extent()));
+    } else if (const Handle(BRep_TEdge) edge = Handle(BRep_TEdge)::DownCast(tshape); !edge.IsNull()) {
+        real(edge->Tolerance());
+        out.push_back(static_cast<std::uint64_t>(edge->SameParameter()) | (static_cast<std::uint64_t>(edge->SameRange()) << 1) |
+                      (static_cast<std::uint64_t>(edge->Degenerated()) << 2));
+        for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->Curves()); it.More(); it.Next()) {
+            const Handle(BRep_CurveRepresentation)& representation = it.Value();
+            add(representation.get());
+            if (const Handle(BRep_GCurve) curve = Handle(BRep_GCurve)::DownCast(representation); !curve.IsNull()) {
+                real(curve->First());
+                real(curve->Last());
+            }
+            if (representation->IsCurve3D()) add(representation->Curve3D().get());
+            if (representation->IsCurveOnSurface()) add(representation->PCurve().get());
+            if (representation->IsCurveOnClosedSurface()) add(representation->PCurve2().get());
+        }
+    } else if (const Handle(BRep_TFace) face = Handle(BRep_TFace)::DownCast(tshape); !face.IsNull()) {
+        real(face->Tolerance());
+        add(face->Surface().get());
+        out.push_back(static_cast<std::uint64_t>(face->NaturalRestriction()));
+    }
+    return out;
+}
+
+/// The fingerprints of the input's shapes, in the order of inputs.
+std::vector<std::vector<std::uint64_t>> fingerprintsOf(const TopTools_IndexedMapOfShape& inputs) {
+    std::vector<std::vector<std::uint64_t>> out;
+    out.reserve(static_cast<std::size_t>(inputs.Extent()));
+    for (int i = 1; i <= inputs.Extent(); ++i) out.push_back(fingerprintOf(inputs(i)));
+    return out;
+}
+
+/// Whether every shape of the result and of the input sits where its parent puts it (no
+/// location of its own): the shapes the result keeps can then be put back by their TShapes.
+bool unlocated(const TopTools_IndexedMapOfShape& shapes) {
+    for (int i = 1; i <= shapes.Extent(); ++i)
+        if (!shapes(i).Location().IsIdentity()) return false;
+    return true;
+}
+
 /// The child's report of the result back.take() gives: the history of each of the input's
 /// shapes (its index in inputs; whether it was removed; the indices and orientations of its
-/// modified and generated shapes among the result's), then the result in the binary format.
-/// None when the result shares a shape with the input or its history names a shape outside it.
-std::optional<std::string> handedBack(const detail::HandBack& back, const TopTools_IndexedMapOfShape& inputs) {
+/// modified and generated shapes among the result's), the shapes the result keeps of the input
+/// (the index of each among the result's and among the input's), then the result in the binary
+/// format. None when the operation changed a shape it keeps in place (the parent's own shape
+/// would not hold the change), when some shape has a location of its own, or when the history
+/// names a shape outside the result.
+std::optional<std::string> handedBack(const detail::HandBack& back, const TopTools_IndexedMapOfShape& inputs,
+                                      const std::vector<std::vector<std::uint64_t>>& fingerprints) {
     const auto [shape, history] = back.take();
     if (shape.isNull()) return std::nullopt;
     TopTools_IndexedMapOfShape made;
     TopExp::MapShapes(shape.occ(), made);
-    for (int j = 1; j <= made.Extent(); ++j)
-        if (inputs.Contains(made(j))) return std::nullopt;
+    std::vector<std::pair<int, int>> kept;
+    for (int j = 1; j <= made.Extent(); ++j) {
+        const int i = inputs.FindIndex(made(j));
+        if (i == 0) continue;
+        if (fingerprintOf(inputs(i)) != fingerprints[static_cast<std::size_t>(i - 1)]) return std::nullopt;
+        kept.emplace_back(j, i);
+    }
+    if (!kept.empty() && (!unlocated(made) || !unlocated(inputs))) return std::nullopt;
     std::vector<std::string> lines;
     const auto add = [&](const std::vector<Shape>& images, std::string& line) {
         line += " " + std::to_string(images.size());
@@ -182,9 +262,56 @@ std::optional<std::string> handedBack(const detail::HandBack& back, const TopToo
     std::ostringstream report;
     report << kHandedBack << "\n" << lines.size() << "\n";
     for (const std::string& line : lines) report << line << "\n";
+    report << kept.size() << "\n";
+    for (const auto& [j, i] : kept) report << j << " " << i << "\n";
     if (!writeBinaryShapes({shape}, report)) return std::nullopt;
     return report.str();
 }
+
+/// A copy of a shape with some of its shapes replaced by the ones they copy: each shape that
+/// holds a replaced one is made anew with the same geometry, tolerance and flags around the
+/// replacements. Every shape is taken to have no location of its own.
+class KeptShapes {
+public:
+    void keep(const TopoDS_Shape& copy, const TopoDS_Shape& original) {
+        m_done.Bind(copy.Oriented(TopAbs_FORWARD), original.Oriented(TopAbs_FORWARD));
+    }
+
+    TopoDS_Shape of(const TopoDS_Shape& shape) {
+        const TopoDS_Shape key = shape.Oriented(TopAbs_FORWARD);
+        if (const TopoDS_Shape* done = m_done.Seek(key)) return done->Oriented(shape.Orientation());
+        std::vector<TopoDS_Shape> children;
+        bool changed = false;
+        for (TopoDS_Iterator it(key, Standard_False, Standard_False); it.More(); it.Next()) {
+            children.push_back(of(it.Value()));
+            changed = changed || !children.back().IsEqual(it.Value());
+        }
+        TopoDS_Shape made = key;
+        if (changed) {
+            made = key.EmptyCopied();
+            made.Closed(key.Closed());
+            made.Orientable(key.Orientable());
+            made.Convex(key.Convex());
+            made.Infinite(key.Infinite());
+            BRep_Builder builder;
+            if (key.ShapeType() == TopAbs_FACE)
+                builder.NaturalRestriction(TopoDS::Face(made), BRep_Tool::NaturalRestriction(TopoDS::Face(key)));
+            if (key.ShapeType() == TopAbs_EDGE) {
+                const TopoDS_Edge& from = TopoDS::Edge(key);
+                const TopoDS_Edge& to = TopoDS::Edge(made);
+                builder.SameParameter(to, BRep_Tool::SameParameter(from));
+                builder.SameRange(to, BRep_Tool::SameRange(from));
+                builder.Degenerated(to, BRep_Tool::Degenerated(from));
+            }
+            for (const TopoDS_Shape& child : children) builder.Add(made, child);
+        }
+        m_done.Bind(key, made);
+        return made.Oriented(shape.Orientation());
+    }
+
+private:
+    TopTools_DataMapOfShapeShape m_done;
+};
 
 /// Gives back.give() the result and history of the child's report; false (and nothing given)
 /// when the report does not hold them whole.
@@ -222,26 +349,39 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
                 return false;
             if (!readImages(entry.modified) || !readImages(entry.generated)) return false;
         }
+        std::size_t keptCount = 0;
+        if (!(in >> keptCount) || keptCount > report.size()) return false;
+        std::vector<std::pair<int, int>> kept(keptCount);
+        for (auto& [j, i] : kept)
+            if (!(in >> j >> i) || i < 1 || i > inputs.Extent()) return false;
         if (in.get() != '\n') return false;
         auto shapes = readBinaryShapes(in);
         if (!shapes || shapes->size() != 1) return false;
-        const Shape shape = shapes->front();
         TopTools_IndexedMapOfShape made;
-        TopExp::MapShapes(shape.occ(), made);
+        TopExp::MapShapes(shapes->front().occ(), made);
+        // The shapes the result keeps are the input's own here, and every shape that holds one
+        // of them is made again around it.
+        KeptShapes rebuilt;
+        for (const auto& [j, i] : kept) {
+            if (j < 1 || j > made.Extent() || made(j).ShapeType() != inputs(i).ShapeType()) return false;
+            rebuilt.keep(made(j), inputs(i));
+        }
+        if (!kept.empty() && !made(1).Location().IsIdentity()) return false;
+        const TopoDS_Shape shape = kept.empty() ? shapes->front().occ() : rebuilt.of(shapes->front().occ());
         Handle(BRepTools_History) history = new BRepTools_History;
         for (const Entry& entry : entries) {
             const TopoDS_Shape& original = inputs(entry.original);
             if (entry.removed != 0) history->Remove(original);
             for (const Image& image : entry.modified) {
                 if (image.index < 1 || image.index > made.Extent()) return false;
-                history->AddModified(original, made(image.index).Oriented(static_cast<TopAbs_Orientation>(image.orientation)));
+                history->AddModified(original, rebuilt.of(made(image.index)).Oriented(static_cast<TopAbs_Orientation>(image.orientation)));
             }
             for (const Image& image : entry.generated) {
                 if (image.index < 1 || image.index > made.Extent()) return false;
-                history->AddGenerated(original, made(image.index).Oriented(static_cast<TopAbs_Orientation>(image.orientation)));
+                history->AddGenerated(original, rebuilt.of(made(image.index)).Oriented(static_cast<TopAbs_Orientation>(image.orientation)));
             }
         }
-        back.give(shape, ShapeHistory::fromOcc(history));
+        back.give(Shape::fromOcc(shape), ShapeHistory::fromOcc(history));
         return true;
     } catch (const Standard_Failure&) {
         return false;
@@ -259,8 +399,12 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
     // The input's shapes are indexed before the operation runs: the index here is the one the
     // parent, which never ran it, finds.
     TopTools_IndexedMapOfShape inputs;
+    std::vector<std::vector<std::uint64_t>> fingerprints;
     try {
-        if (handBack != nullptr) TopExp::MapShapes(handBack->input.occ(), inputs);
+        if (handBack != nullptr) {
+            TopExp::MapShapes(handBack->input.occ(), inputs);
+            fingerprints = fingerprintsOf(inputs);
+        }
         failure = runWithin(operation, window, body);
     } catch (const detail::RehearsalFailed& failed) {
         failure = failed.error;
@@ -270,7 +414,7 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
     // A result that cannot be handed back is made again in the parent.
     if (!failure && handBack != nullptr) {
         try {
-            result = handedBack(*handBack, inputs);
+            result = handedBack(*handBack, inputs, fingerprints);
         } catch (...) {
             result.reset();
         }
