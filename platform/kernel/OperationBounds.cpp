@@ -7,11 +7,17 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <BRep_CurveOn2Surfaces.hxx>
+#include <BRep_CurveOnClosedSurface.hxx>
+#include <BRep_CurveOnSurface.hxx>
 #include <BRep_CurveRepresentation.hxx>
 #include <BRep_GCurve.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_TFace.hxx>
 #include <BRep_TVertex.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <BRepTools_History.hxx>
@@ -39,6 +45,8 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kernel {
@@ -209,6 +217,57 @@ std::vector<std::vector<std::uint64_t>> fingerprintsOf(const TopTools_IndexedMap
     return out;
 }
 
+/// The geometry a face or an edge refers to: its surface, or its curves and the surfaces of its
+/// curves on surfaces.
+template <class Visit>
+void geometryOf(const TopoDS_Shape& shape, Visit&& visit) {
+    // Every geometry is passed as what it is, a transient of the kernel.
+    const auto seen = [&](const Standard_Transient* g) { visit(g); };
+    const Handle(TopoDS_TShape)& tshape = shape.TShape();
+    if (const Handle(BRep_TFace) face = Handle(BRep_TFace)::DownCast(tshape); !face.IsNull()) {
+        seen(face->Surface().get());
+    } else if (const Handle(BRep_TEdge) edge = Handle(BRep_TEdge)::DownCast(tshape); !edge.IsNull()) {
+        for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->Curves()); it.More(); it.Next()) {
+            const Handle(BRep_CurveRepresentation)& representation = it.Value();
+            if (representation->IsCurve3D()) seen(representation->Curve3D().get());
+            if (representation->IsCurveOnSurface()) {
+                seen(representation->PCurve().get());
+                seen(representation->Surface().get());
+            }
+            if (representation->IsCurveOnClosedSurface()) seen(representation->PCurve2().get());
+            if (representation->IsRegularity()) {
+                seen(representation->Surface().get());
+                seen(representation->Surface2().get());
+            }
+        }
+    }
+}
+
+/// The distinct geometry of the shapes in the order they and their references come.
+std::vector<const Standard_Transient*> distinctGeometry(const TopTools_IndexedMapOfShape& shapes) {
+    std::vector<const Standard_Transient*> out;
+    std::unordered_set<const Standard_Transient*> seen;
+    for (int j = 1; j <= shapes.Extent(); ++j)
+        geometryOf(shapes(j), [&](const Standard_Transient* g) {
+            if (g != nullptr && seen.insert(g).second) out.push_back(g);
+        });
+    return out;
+}
+
+/// The result's geometry that is the input's own: the position of each among the result's
+/// distinct geometry and among the input's.
+std::vector<std::pair<std::size_t, std::size_t>> sharedGeometry(const TopTools_IndexedMapOfShape& made,
+                                                                const TopTools_IndexedMapOfShape& inputs) {
+    const std::vector<const Standard_Transient*> own = distinctGeometry(inputs);
+    std::unordered_map<const Standard_Transient*, std::size_t> position;
+    for (std::size_t k = 0; k < own.size(); ++k) position.emplace(own[k], k);
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    const std::vector<const Standard_Transient*> theirs = distinctGeometry(made);
+    for (std::size_t m = 0; m < theirs.size(); ++m)
+        if (auto at = position.find(theirs[m]); at != position.end()) out.emplace_back(m, at->second);
+    return out;
+}
+
 /// Whether every shape of the result and of the input sits where its parent puts it (no
 /// location of its own): the shapes the result keeps can then be put back by their TShapes.
 bool unlocated(const TopTools_IndexedMapOfShape& shapes) {
@@ -221,9 +280,9 @@ bool unlocated(const TopTools_IndexedMapOfShape& shapes) {
 /// shapes (its index in inputs; whether it was removed; the indices and orientations of its
 /// modified and generated shapes among the result's), the shapes the result keeps of the input
 /// (the index of each among the result's and among the input's), then the result in the binary
-/// format. None when the operation changed a shape it keeps in place (the parent's own shape
-/// would not hold the change), when some shape has a location of its own, or when the history
-/// names a shape outside the result.
+/// format. None, for a result that keeps some of the input, when the operation changed a shape
+/// of the input in place (the parent's own shapes would not hold the change) or some shape has a
+/// location of its own; and whenever the history names a shape outside the result.
 std::optional<std::string> handedBack(const detail::HandBack& back, const TopTools_IndexedMapOfShape& inputs,
                                       const std::vector<std::vector<std::uint64_t>>& fingerprints) {
     const auto [shape, history] = back.take();
@@ -231,13 +290,15 @@ std::optional<std::string> handedBack(const detail::HandBack& back, const TopToo
     TopTools_IndexedMapOfShape made;
     TopExp::MapShapes(shape.occ(), made);
     std::vector<std::pair<int, int>> kept;
-    for (int j = 1; j <= made.Extent(); ++j) {
-        const int i = inputs.FindIndex(made(j));
-        if (i == 0) continue;
-        if (fingerprintOf(inputs(i)) != fingerprints[static_cast<std::size_t>(i - 1)]) return std::nullopt;
-        kept.emplace_back(j, i);
+    for (int j = 1; j <= made.Extent(); ++j)
+        if (const int i = inputs.FindIndex(made(j)); i != 0) kept.emplace_back(j, i);
+    if (!kept.empty()) {
+        if (!unlocated(made) || !unlocated(inputs)) return std::nullopt;
+        // The input stays the parent's: had the operation changed any of its shapes in place,
+        // the run here would change them too, and whatever is made from the input later with them.
+        for (int i = 1; i <= inputs.Extent(); ++i)
+            if (fingerprintOf(inputs(i)) != fingerprints[static_cast<std::size_t>(i - 1)]) return std::nullopt;
     }
-    if (!kept.empty() && (!unlocated(made) || !unlocated(inputs))) return std::nullopt;
     std::vector<std::string> lines;
     const auto add = [&](const std::vector<Shape>& images, std::string& line) {
         line += " " + std::to_string(images.size());
@@ -264,8 +325,85 @@ std::optional<std::string> handedBack(const detail::HandBack& back, const TopToo
     for (const std::string& line : lines) report << line << "\n";
     report << kept.size() << "\n";
     for (const auto& [j, i] : kept) report << j << " " << i << "\n";
+    // The geometry the new shapes share with the input is the input's own here too.
+    const auto geometry = kept.empty() ? std::vector<std::pair<std::size_t, std::size_t>>() : sharedGeometry(made, inputs);
+    report << (kept.empty() ? 0 : distinctGeometry(made).size()) << " " << geometry.size() << "\n";
+    for (const auto& [m, k] : geometry) report << m << " " << k << "\n";
     if (!writeBinaryShapes({shape}, report)) return std::nullopt;
     return report.str();
+}
+
+/// Puts the input's own geometry back into the copy of a result wherever the result shared it
+/// (a face kept on its surface, an edge on a kept face): the copy's shapes then refer to the
+/// same surfaces and curves as the shapes kept beside them. False when the copy's geometry is
+/// not the one the child counted.
+bool restoreSharedGeometry(const TopTools_IndexedMapOfShape& made, const TopTools_IndexedMapOfShape& inputs,
+                           std::size_t geometryCount, const std::vector<std::pair<std::size_t, std::size_t>>& shared) {
+    const std::vector<const Standard_Transient*> theirs = distinctGeometry(made);
+    const std::vector<const Standard_Transient*> own = distinctGeometry(inputs);
+    if (theirs.size() != geometryCount) return false;
+    std::unordered_map<const Standard_Transient*, Standard_Transient*> swap;
+    for (const auto& [m, k] : shared) {
+        if (m >= theirs.size() || k >= own.size() || theirs[m]->DynamicType() != own[k]->DynamicType()) return false;
+        swap.emplace(theirs[m], const_cast<Standard_Transient*>(own[k]));
+    }
+    if (swap.empty()) return true;
+    const auto surface = [&](const Handle(Geom_Surface)& g) {
+        auto at = swap.find(g.get());
+        return at == swap.end() ? g : Handle(Geom_Surface)(static_cast<Geom_Surface*>(at->second));
+    };
+    const auto curve = [&](const Handle(Geom_Curve)& g) {
+        auto at = swap.find(g.get());
+        return at == swap.end() ? g : Handle(Geom_Curve)(static_cast<Geom_Curve*>(at->second));
+    };
+    const auto pcurve = [&](const Handle(Geom2d_Curve)& g) {
+        auto at = swap.find(g.get());
+        return at == swap.end() ? g : Handle(Geom2d_Curve)(static_cast<Geom2d_Curve*>(at->second));
+    };
+    for (int j = 1; j <= made.Extent(); ++j) {
+        const Handle(TopoDS_TShape)& tshape = made(j).TShape();
+        if (const Handle(BRep_TFace) face = Handle(BRep_TFace)::DownCast(tshape); !face.IsNull()) {
+            face->Surface(surface(face->Surface()));
+            continue;
+        }
+        const Handle(BRep_TEdge) edge = Handle(BRep_TEdge)::DownCast(tshape);
+        if (edge.IsNull()) continue;
+        for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->ChangeCurves()); it.More(); it.Next()) {
+            Handle(BRep_CurveRepresentation)& representation = it.ChangeValue();
+            if (representation->IsCurve3D()) representation->Curve3D(curve(representation->Curve3D()));
+            if (representation->IsCurveOnClosedSurface()) {
+                const Handle(BRep_CurveOnClosedSurface) closed = Handle(BRep_CurveOnClosedSurface)::DownCast(representation);
+                if (closed.IsNull()) return false;
+                Handle(BRep_CurveOnClosedSurface) made2 = new BRep_CurveOnClosedSurface(
+                    pcurve(closed->PCurve()), pcurve(closed->PCurve2()), surface(closed->Surface()), closed->Location(),
+                    closed->Continuity());
+                made2->SetRange(closed->First(), closed->Last());
+                gp_Pnt2d a, b;
+                closed->UVPoints(a, b);
+                made2->SetUVPoints(a, b);
+                closed->UVPoints2(a, b);
+                made2->SetUVPoints2(a, b);
+                representation = made2;
+            } else if (representation->IsCurveOnSurface()) {
+                const Handle(BRep_CurveOnSurface) on = Handle(BRep_CurveOnSurface)::DownCast(representation);
+                if (on.IsNull()) return false;
+                Handle(BRep_CurveOnSurface) made1 = new BRep_CurveOnSurface(pcurve(on->PCurve()), surface(on->Surface()), on->Location());
+                made1->SetRange(on->First(), on->Last());
+                gp_Pnt2d a, b;
+                on->UVPoints(a, b);
+                made1->SetUVPoints(a, b);
+                representation = made1;
+            } else if (representation->IsRegularity()) {
+                representation = new BRep_CurveOn2Surfaces(surface(representation->Surface()), surface(representation->Surface2()),
+                                                           representation->Location(), representation->Location2(),
+                                                           representation->Continuity());
+            }
+        }
+    }
+    // Nothing of the copy may still hold a copy of the input's geometry.
+    for (const Standard_Transient* g : distinctGeometry(made))
+        if (swap.count(g) != 0) return false;
+    return true;
 }
 
 /// A copy of a shape with some of its shapes replaced by the ones they copy: each shape that
@@ -354,11 +492,18 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
         std::vector<std::pair<int, int>> kept(keptCount);
         for (auto& [j, i] : kept)
             if (!(in >> j >> i) || i < 1 || i > inputs.Extent()) return false;
+        std::size_t geometryCount = 0;
+        std::size_t sharedCount = 0;
+        if (!(in >> geometryCount >> sharedCount) || sharedCount > report.size()) return false;
+        std::vector<std::pair<std::size_t, std::size_t>> shared(sharedCount);
+        for (auto& [m, k] : shared)
+            if (!(in >> m >> k)) return false;
         if (in.get() != '\n') return false;
         auto shapes = readBinaryShapes(in);
         if (!shapes || shapes->size() != 1) return false;
         TopTools_IndexedMapOfShape made;
         TopExp::MapShapes(shapes->front().occ(), made);
+        if (!kept.empty() && !restoreSharedGeometry(made, inputs, geometryCount, shared)) return false;
         // The shapes the result keeps are the input's own here, and every shape that holds one
         // of them is made again around it.
         KeptShapes rebuilt;

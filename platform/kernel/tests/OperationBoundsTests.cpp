@@ -380,6 +380,28 @@ TEST(OperationBoundsTest, AResultThatKeepsSomeOfTheInputComesBackHoldingTheInput
   const std::vector<kernel::Shape> keptThere = sharedWith(*handed, inputShapes);
   EXPECT_FALSE(keptThere.empty());
   EXPECT_EQ(keptThere, keptHere);
+  // The new faces lie on the input's own surfaces where the plain run's do, and their edges
+  // keep their curves on those surfaces.
+  const auto onInputSurfaces = [&](const kernel::Topology& result) {
+    int count = 0;
+    for (const kernel::Shape& face : result.faces())
+      for (const kernel::Shape& old : before.faces())
+        count += BRep_Tool::Surface(TopoDS::Face(face.occ())) == BRep_Tool::Surface(TopoDS::Face(old.occ())) ? 1 : 0;
+    return count;
+  };
+  const auto storedCurves = [](const kernel::Topology& result) {
+    int count = 0;
+    for (const kernel::Shape& face : result.faces())
+      for (const kernel::Shape& edge : kernel::Topology(face).edges()) {
+        double first = 0.0, last = 0.0;
+        bool stored = false;
+        BRep_Tool::CurveOnSurface(TopoDS::Edge(edge.occ()), TopoDS::Face(face.occ()), first, last, &stored);
+        count += stored ? 1 : 0;
+      }
+    return count;
+  };
+  EXPECT_EQ(onInputSurfaces(got), onInputSurfaces(want));
+  EXPECT_EQ(storedCurves(got), storedCurves(want));
   // Every face of the input has the same fate, and its images lie in the result.
   for (const kernel::Shape& face : before.faces()) {
     EXPECT_EQ(history.isRemoved(face), plainHistory.isRemoved(face));
