@@ -333,6 +333,33 @@ std::optional<std::string> handedBack(const detail::HandBack& back, const TopToo
     return report.str();
 }
 
+/// Whether a copy of geometry is the same as the original: of the same type, and at the same
+/// points at a few parameters.
+bool sameGeometry(const Standard_Transient* copy, const Standard_Transient* original) {
+    if (copy->DynamicType() != original->DynamicType()) return false;
+    constexpr double kAt[] = {0.0, 0.37, 1.3};
+    if (const auto* a = dynamic_cast<const Geom_Surface*>(copy)) {
+        const auto* b = static_cast<const Geom_Surface*>(original);
+        for (double u : kAt)
+            for (double v : kAt)
+                if (!a->Value(u, v).IsEqual(b->Value(u, v), 0.0)) return false;
+        return true;
+    }
+    if (const auto* a = dynamic_cast<const Geom_Curve*>(copy)) {
+        const auto* b = static_cast<const Geom_Curve*>(original);
+        for (double t : kAt)
+            if (!a->Value(t).IsEqual(b->Value(t), 0.0)) return false;
+        return true;
+    }
+    if (const auto* a = dynamic_cast<const Geom2d_Curve*>(copy)) {
+        const auto* b = static_cast<const Geom2d_Curve*>(original);
+        for (double t : kAt)
+            if (!a->Value(t).IsEqual(b->Value(t), 0.0)) return false;
+        return true;
+    }
+    return false;
+}
+
 /// Puts the input's own geometry back into the copy of a result wherever the result shared it
 /// (a face kept on its surface, an edge on a kept face): the copy's shapes then refer to the
 /// same surfaces and curves as the shapes kept beside them. False when the copy's geometry is
@@ -344,7 +371,7 @@ bool restoreSharedGeometry(const TopTools_IndexedMapOfShape& made, const TopTool
     if (theirs.size() != geometryCount) return false;
     std::unordered_map<const Standard_Transient*, Standard_Transient*> swap;
     for (const auto& [m, k] : shared) {
-        if (m >= theirs.size() || k >= own.size() || theirs[m]->DynamicType() != own[k]->DynamicType()) return false;
+        if (m >= theirs.size() || k >= own.size() || !sameGeometry(theirs[m], own[k])) return false;
         swap.emplace(theirs[m], const_cast<Standard_Transient*>(own[k]));
     }
     if (swap.empty()) return true;
