@@ -227,17 +227,20 @@ void geometryOf(const TopoDS_Shape& shape, Visit&& visit) {
     if (const Handle(BRep_TFace) face = Handle(BRep_TFace)::DownCast(tshape); !face.IsNull()) {
         seen(face->Surface().get());
     } else if (const Handle(BRep_TEdge) edge = Handle(BRep_TEdge)::DownCast(tshape); !edge.IsNull()) {
-        for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->Curves()); it.More(); it.Next()) {
-            const Handle(BRep_CurveRepresentation)& representation = it.Value();
-            if (representation->IsCurve3D()) seen(representation->Curve3D().get());
-            if (representation->IsCurveOnSurface()) {
-                seen(representation->PCurve().get());
-                seen(representation->Surface().get());
-            }
-            if (representation->IsCurveOnClosedSurface()) seen(representation->PCurve2().get());
-            if (representation->IsRegularity()) {
-                seen(representation->Surface().get());
-                seen(representation->Surface2().get());
+        // Kind by kind, so that the order does not hang on where a copy puts its 3-D curve.
+        for (int pass = 0; pass < 3; ++pass) {
+            for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->Curves()); it.More(); it.Next()) {
+                const Handle(BRep_CurveRepresentation)& representation = it.Value();
+                if (pass == 0 && representation->IsCurve3D()) seen(representation->Curve3D().get());
+                if (pass == 1 && representation->IsCurveOnSurface()) {
+                    seen(representation->PCurve().get());
+                    if (representation->IsCurveOnClosedSurface()) seen(representation->PCurve2().get());
+                    seen(representation->Surface().get());
+                }
+                if (pass == 2 && representation->IsRegularity() && !representation->IsCurveOnSurface()) {
+                    seen(representation->Surface().get());
+                    seen(representation->Surface2().get());
+                }
             }
         }
     }
@@ -334,27 +337,29 @@ std::optional<std::string> handedBack(const detail::HandBack& back, const TopToo
 }
 
 /// Whether a copy of geometry is the same as the original: of the same type, and at the same
-/// points at a few parameters.
+/// points at a few parameters (to the last bits that a copy's normalised directions change).
 bool sameGeometry(const Standard_Transient* copy, const Standard_Transient* original) {
     if (copy->DynamicType() != original->DynamicType()) return false;
+    const auto same3 = [](const gp_Pnt& p, const gp_Pnt& q) { return p.Distance(q) <= 1e-12 * (1.0 + p.XYZ().Modulus()); };
+    const auto same2 = [](const gp_Pnt2d& p, const gp_Pnt2d& q) { return p.Distance(q) <= 1e-12 * (1.0 + p.XY().Modulus()); };
     constexpr double kAt[] = {0.0, 0.37, 1.3};
     if (const auto* a = dynamic_cast<const Geom_Surface*>(copy)) {
         const auto* b = static_cast<const Geom_Surface*>(original);
         for (double u : kAt)
             for (double v : kAt)
-                if (!a->Value(u, v).IsEqual(b->Value(u, v), 0.0)) return false;
+                if (!same3(a->Value(u, v), b->Value(u, v))) return false;
         return true;
     }
     if (const auto* a = dynamic_cast<const Geom_Curve*>(copy)) {
         const auto* b = static_cast<const Geom_Curve*>(original);
         for (double t : kAt)
-            if (!a->Value(t).IsEqual(b->Value(t), 0.0)) return false;
+            if (!same3(a->Value(t), b->Value(t))) return false;
         return true;
     }
     if (const auto* a = dynamic_cast<const Geom2d_Curve*>(copy)) {
         const auto* b = static_cast<const Geom2d_Curve*>(original);
         for (double t : kAt)
-            if (!a->Value(t).IsEqual(b->Value(t), 0.0)) return false;
+            if (!same2(a->Value(t), b->Value(t))) return false;
         return true;
     }
     return false;
