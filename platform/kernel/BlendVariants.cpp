@@ -60,7 +60,7 @@ Result<Shape> filletEdgesWithRadii(const Shape& solid, const std::vector<Shape>&
     if (!allPositive) return makeError(ErrorCode::InvalidArgument, "fillet: the radii must be positive");
   }
   ShapeHistory recorded;
-  auto raw = detail::rehearsed<Shape>("fillet", [&](const Message_ProgressRange& range) -> Result<Shape> {
+  auto raw = detail::rehearsedHandingBack("fillet", solid, recorded, [&](const Message_ProgressRange& range) -> Result<Shape> {
     TopTools_IndexedMapOfShape own;
     TopExp::MapShapes(solid.occ(), TopAbs_EDGE, own);
     BRepFilletAPI_MakeFillet fillet(solid.occ());
@@ -134,7 +134,7 @@ Result<Shape> chamferEdgesDistanceAngle(const Shape& solid, const std::vector<Ch
   if (!std::isfinite(angle) || angle <= 1e-9 || angle >= kRightAngle)
     return makeError(ErrorCode::InvalidArgument, "chamfer: the angle lies between 0 and a right angle");
   ShapeHistory recorded;
-  auto raw = detail::rehearsedUnlessPlanar<Shape>("chamfer", solid, [&](const Message_ProgressRange& range) -> Result<Shape> {
+  auto raw = detail::rehearsedHandingBackUnlessPlanar("chamfer", solid, recorded, [&](const Message_ProgressRange& range) -> Result<Shape> {
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
     TopExp::MapShapesAndUniqueAncestors(solid.occ(), TopAbs_EDGE, TopAbs_FACE, edgeFaces);
     BRepFilletAPI_MakeChamfer make(solid.occ());

@@ -26,7 +26,7 @@ Result<Shape> chamfer(const Shape& solid, const std::vector<ChamferEdge>& edges,
       distance2 <= kLinearTolerance)
     return makeError(ErrorCode::InvalidArgument, "chamfer: the distances must be positive");
   ShapeHistory recorded;
-  auto raw = detail::rehearsedUnlessPlanar<Shape>("chamfer", solid, [&](const Message_ProgressRange& range) -> Result<Shape> {
+  auto raw = detail::rehearsedHandingBackUnlessPlanar("chamfer", solid, recorded, [&](const Message_ProgressRange& range) -> Result<Shape> {
     TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
     TopExp::MapShapesAndUniqueAncestors(solid.occ(), TopAbs_EDGE, TopAbs_FACE, edgeFaces);
     BRepFilletAPI_MakeChamfer make(solid.occ());

@@ -23,7 +23,7 @@ Result<Shape> filletEdges(const Shape& solid, const std::vector<Shape>& edges, d
   if (!std::isfinite(radius) || radius <= kLinearTolerance)
     return makeError(ErrorCode::InvalidArgument, "fillet: the radius must be positive");
   ShapeHistory recorded;
-  auto raw = detail::rehearsed<Shape>("fillet", [&](const Message_ProgressRange& range) -> Result<Shape> {
+  auto raw = detail::rehearsedHandingBack("fillet", solid, recorded, [&](const Message_ProgressRange& range) -> Result<Shape> {
     TopTools_IndexedMapOfShape own;
     TopExp::MapShapes(solid.occ(), TopAbs_EDGE, own);
     BRepFilletAPI_MakeFillet fillet(solid.occ());

@@ -5,6 +5,21 @@
 #include "platform/kernel/KernelGuard.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <BRep_CurveOn2Surfaces.hxx>
+#include <BRep_CurveOnClosedSurface.hxx>
+#include <BRep_CurveOnSurface.hxx>
+#include <BRep_CurveRepresentation.hxx>
+#include <BRep_GCurve.hxx>
+#include <BRep_TEdge.hxx>
+#include <BRep_TFace.hxx>
+#include <BRep_TVertex.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <BRepTools_History.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -23,12 +38,15 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kernel {
@@ -147,17 +165,143 @@ void writeAll(int fd, const std::string& text) {
 /// What marks a child's report as a result handed back, not a failure.
 constexpr char kHandedBack[] = "R";
 
+/// What an operation could change in place in a shape it keeps: the tolerances, points,
+/// curves, surfaces and ranges its TShape holds, and the number of its children.
+std::vector<std::uint64_t> fingerprintOf(const TopoDS_Shape& shape) {
+    std::vector<std::uint64_t> out;
+    const auto add = [&](const void* pointer) { out.push_back(reinterpret_cast<std::uintptr_t>(pointer)); };
+    const auto real = [&](double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        out.push_back(bits);
+    };
+    const Handle(TopoDS_TShape)& tshape = shape.TShape();
+    add(tshape.get());
+    out.push_back(static_cast<std::uint64_t>(tshape->NbChildren()));
+    out.push_back(static_cast<std::uint64_t>(tshape->Closed()) | (static_cast<std::uint64_t>(tshape->Orientable()) << 1) |
+                  (static_cast<std::uint64_t>(tshape->Convex()) << 2) | (static_cast<std::uint64_t>(tshape->Infinite()) << 3));
+    if (const Handle(BRep_TVertex) vertex = Handle(BRep_TVertex)::DownCast(tshape); !vertex.IsNull()) {
+        real(vertex->Tolerance());
+        real(vertex->Pnt().X());
+        real(vertex->Pnt().Y());
+        real(vertex->Pnt().Z());
+        out.push_back(static_cast<std::uint64_t>(vertex->Points().Extent()));
+    } else if (const Handle(BRep_TEdge) edge = Handle(BRep_TEdge)::DownCast(tshape); !edge.IsNull()) {
+        real(edge->Tolerance());
+        out.push_back(static_cast<std::uint64_t>(edge->SameParameter()) | (static_cast<std::uint64_t>(edge->SameRange()) << 1) |
+                      (static_cast<std::uint64_t>(edge->Degenerated()) << 2));
+        for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->Curves()); it.More(); it.Next()) {
+            const Handle(BRep_CurveRepresentation)& representation = it.Value();
+            add(representation.get());
+            if (const Handle(BRep_GCurve) curve = Handle(BRep_GCurve)::DownCast(representation); !curve.IsNull()) {
+                real(curve->First());
+                real(curve->Last());
+            }
+            if (representation->IsCurve3D()) add(representation->Curve3D().get());
+            if (representation->IsCurveOnSurface()) add(representation->PCurve().get());
+            if (representation->IsCurveOnClosedSurface()) add(representation->PCurve2().get());
+        }
+    } else if (const Handle(BRep_TFace) face = Handle(BRep_TFace)::DownCast(tshape); !face.IsNull()) {
+        real(face->Tolerance());
+        add(face->Surface().get());
+        out.push_back(static_cast<std::uint64_t>(face->NaturalRestriction()));
+    }
+    return out;
+}
+
+/// The fingerprints of the input's shapes, in the order of inputs.
+std::vector<std::vector<std::uint64_t>> fingerprintsOf(const TopTools_IndexedMapOfShape& inputs) {
+    std::vector<std::vector<std::uint64_t>> out;
+    out.reserve(static_cast<std::size_t>(inputs.Extent()));
+    for (int i = 1; i <= inputs.Extent(); ++i) out.push_back(fingerprintOf(inputs(i)));
+    return out;
+}
+
+/// The geometry a face or an edge refers to: its surface, or its curves and the surfaces of its
+/// curves on surfaces.
+template <class Visit>
+void geometryOf(const TopoDS_Shape& shape, Visit&& visit) {
+    // Every geometry is passed as what it is, a transient of the kernel.
+    const auto seen = [&](const Standard_Transient* g) { visit(g); };
+    const Handle(TopoDS_TShape)& tshape = shape.TShape();
+    if (const Handle(BRep_TFace) face = Handle(BRep_TFace)::DownCast(tshape); !face.IsNull()) {
+        seen(face->Surface().get());
+    } else if (const Handle(BRep_TEdge) edge = Handle(BRep_TEdge)::DownCast(tshape); !edge.IsNull()) {
+        // Kind by kind, so that the order does not hang on where a copy puts its 3-D curve.
+        for (int pass = 0; pass < 3; ++pass) {
+            for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->Curves()); it.More(); it.Next()) {
+                const Handle(BRep_CurveRepresentation)& representation = it.Value();
+                if (pass == 0 && representation->IsCurve3D()) seen(representation->Curve3D().get());
+                if (pass == 1 && representation->IsCurveOnSurface()) {
+                    seen(representation->PCurve().get());
+                    if (representation->IsCurveOnClosedSurface()) seen(representation->PCurve2().get());
+                    seen(representation->Surface().get());
+                }
+                if (pass == 2 && representation->IsRegularity() && !representation->IsCurveOnSurface()) {
+                    seen(representation->Surface().get());
+                    seen(representation->Surface2().get());
+                }
+            }
+        }
+    }
+}
+
+/// The distinct geometry of the shapes in the order they and their references come.
+std::vector<const Standard_Transient*> distinctGeometry(const TopTools_IndexedMapOfShape& shapes) {
+    std::vector<const Standard_Transient*> out;
+    std::unordered_set<const Standard_Transient*> seen;
+    for (int j = 1; j <= shapes.Extent(); ++j)
+        geometryOf(shapes(j), [&](const Standard_Transient* g) {
+            if (g != nullptr && seen.insert(g).second) out.push_back(g);
+        });
+    return out;
+}
+
+/// The result's geometry that is the input's own: the position of each among the result's
+/// distinct geometry and among the input's.
+std::vector<std::pair<std::size_t, std::size_t>> sharedGeometry(const TopTools_IndexedMapOfShape& made,
+                                                                const TopTools_IndexedMapOfShape& inputs) {
+    const std::vector<const Standard_Transient*> own = distinctGeometry(inputs);
+    std::unordered_map<const Standard_Transient*, std::size_t> position;
+    for (std::size_t k = 0; k < own.size(); ++k) position.emplace(own[k], k);
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    const std::vector<const Standard_Transient*> theirs = distinctGeometry(made);
+    for (std::size_t m = 0; m < theirs.size(); ++m)
+        if (auto at = position.find(theirs[m]); at != position.end()) out.emplace_back(m, at->second);
+    return out;
+}
+
+/// Whether every shape of the result and of the input sits where its parent puts it (no
+/// location of its own): the shapes the result keeps can then be put back by their TShapes.
+bool unlocated(const TopTools_IndexedMapOfShape& shapes) {
+    for (int i = 1; i <= shapes.Extent(); ++i)
+        if (!shapes(i).Location().IsIdentity()) return false;
+    return true;
+}
+
 /// The child's report of the result back.take() gives: the history of each of the input's
 /// shapes (its index in inputs; whether it was removed; the indices and orientations of its
-/// modified and generated shapes among the result's), then the result in the binary format.
-/// None when the result shares a shape with the input or its history names a shape outside it.
-std::optional<std::string> handedBack(const detail::HandBack& back, const TopTools_IndexedMapOfShape& inputs) {
+/// modified and generated shapes among the result's), the shapes the result keeps of the input
+/// (the index of each among the result's and among the input's), then the result in the binary
+/// format. None, for a result that keeps some of the input, when the operation changed a shape
+/// of the input in place (the parent's own shapes would not hold the change) or some shape has a
+/// location of its own; and whenever the history names a shape outside the result.
+std::optional<std::string> handedBack(const detail::HandBack& back, const TopTools_IndexedMapOfShape& inputs,
+                                      const std::vector<std::vector<std::uint64_t>>& fingerprints) {
     const auto [shape, history] = back.take();
     if (shape.isNull()) return std::nullopt;
     TopTools_IndexedMapOfShape made;
     TopExp::MapShapes(shape.occ(), made);
+    std::vector<std::pair<int, int>> kept;
     for (int j = 1; j <= made.Extent(); ++j)
-        if (inputs.Contains(made(j))) return std::nullopt;
+        if (const int i = inputs.FindIndex(made(j)); i != 0) kept.emplace_back(j, i);
+    if (!kept.empty()) {
+        if (!unlocated(made) || !unlocated(inputs)) return std::nullopt;
+        // The input stays the parent's: had the operation changed any of its shapes in place,
+        // the run here would change them too, and whatever is made from the input later with them.
+        for (int i = 1; i <= inputs.Extent(); ++i)
+            if (fingerprintOf(inputs(i)) != fingerprints[static_cast<std::size_t>(i - 1)]) return std::nullopt;
+    }
     std::vector<std::string> lines;
     const auto add = [&](const std::vector<Shape>& images, std::string& line) {
         line += " " + std::to_string(images.size());
@@ -182,9 +326,162 @@ std::optional<std::string> handedBack(const detail::HandBack& back, const TopToo
     std::ostringstream report;
     report << kHandedBack << "\n" << lines.size() << "\n";
     for (const std::string& line : lines) report << line << "\n";
+    report << kept.size() << "\n";
+    for (const auto& [j, i] : kept) report << j << " " << i << "\n";
+    // The geometry the new shapes share with the input is the input's own here too.
+    const auto geometry = kept.empty() ? std::vector<std::pair<std::size_t, std::size_t>>() : sharedGeometry(made, inputs);
+    report << (kept.empty() ? 0 : distinctGeometry(made).size()) << " " << geometry.size() << "\n";
+    for (const auto& [m, k] : geometry) report << m << " " << k << "\n";
     if (!writeBinaryShapes({shape}, report)) return std::nullopt;
     return report.str();
 }
+
+/// Whether a copy of geometry is the same as the original: of the same type, and at the same
+/// points at a few parameters (to the last bits that a copy's normalised directions change).
+bool sameGeometry(const Standard_Transient* copy, const Standard_Transient* original) {
+    if (copy->DynamicType() != original->DynamicType()) return false;
+    const auto same3 = [](const gp_Pnt& p, const gp_Pnt& q) { return p.Distance(q) <= 1e-12 * (1.0 + p.XYZ().Modulus()); };
+    const auto same2 = [](const gp_Pnt2d& p, const gp_Pnt2d& q) { return p.Distance(q) <= 1e-12 * (1.0 + p.XY().Modulus()); };
+    constexpr double kAt[] = {0.0, 0.37, 1.3};
+    if (const auto* a = dynamic_cast<const Geom_Surface*>(copy)) {
+        const auto* b = static_cast<const Geom_Surface*>(original);
+        for (double u : kAt)
+            for (double v : kAt)
+                if (!same3(a->Value(u, v), b->Value(u, v))) return false;
+        return true;
+    }
+    if (const auto* a = dynamic_cast<const Geom_Curve*>(copy)) {
+        const auto* b = static_cast<const Geom_Curve*>(original);
+        for (double t : kAt)
+            if (!same3(a->Value(t), b->Value(t))) return false;
+        return true;
+    }
+    if (const auto* a = dynamic_cast<const Geom2d_Curve*>(copy)) {
+        const auto* b = static_cast<const Geom2d_Curve*>(original);
+        for (double t : kAt)
+            if (!same2(a->Value(t), b->Value(t))) return false;
+        return true;
+    }
+    return false;
+}
+
+/// Puts the input's own geometry back into the copy of a result wherever the result shared it
+/// (a face kept on its surface, an edge on a kept face): the copy's shapes then refer to the
+/// same surfaces and curves as the shapes kept beside them. False when the copy's geometry is
+/// not the one the child counted.
+bool restoreSharedGeometry(const TopTools_IndexedMapOfShape& made, const TopTools_IndexedMapOfShape& inputs,
+                           std::size_t geometryCount, const std::vector<std::pair<std::size_t, std::size_t>>& shared) {
+    const std::vector<const Standard_Transient*> theirs = distinctGeometry(made);
+    const std::vector<const Standard_Transient*> own = distinctGeometry(inputs);
+    if (theirs.size() != geometryCount) return false;
+    std::unordered_map<const Standard_Transient*, Standard_Transient*> swap;
+    for (const auto& [m, k] : shared) {
+        if (m >= theirs.size() || k >= own.size() || !sameGeometry(theirs[m], own[k])) return false;
+        swap.emplace(theirs[m], const_cast<Standard_Transient*>(own[k]));
+    }
+    if (swap.empty()) return true;
+    const auto surface = [&](const Handle(Geom_Surface)& g) {
+        auto at = swap.find(g.get());
+        return at == swap.end() ? g : Handle(Geom_Surface)(static_cast<Geom_Surface*>(at->second));
+    };
+    const auto curve = [&](const Handle(Geom_Curve)& g) {
+        auto at = swap.find(g.get());
+        return at == swap.end() ? g : Handle(Geom_Curve)(static_cast<Geom_Curve*>(at->second));
+    };
+    const auto pcurve = [&](const Handle(Geom2d_Curve)& g) {
+        auto at = swap.find(g.get());
+        return at == swap.end() ? g : Handle(Geom2d_Curve)(static_cast<Geom2d_Curve*>(at->second));
+    };
+    for (int j = 1; j <= made.Extent(); ++j) {
+        const Handle(TopoDS_TShape)& tshape = made(j).TShape();
+        if (const Handle(BRep_TFace) face = Handle(BRep_TFace)::DownCast(tshape); !face.IsNull()) {
+            face->Surface(surface(face->Surface()));
+            continue;
+        }
+        const Handle(BRep_TEdge) edge = Handle(BRep_TEdge)::DownCast(tshape);
+        if (edge.IsNull()) continue;
+        for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->ChangeCurves()); it.More(); it.Next()) {
+            Handle(BRep_CurveRepresentation)& representation = it.ChangeValue();
+            if (representation->IsCurve3D()) representation->Curve3D(curve(representation->Curve3D()));
+            if (representation->IsCurveOnClosedSurface()) {
+                const Handle(BRep_CurveOnClosedSurface) closed = Handle(BRep_CurveOnClosedSurface)::DownCast(representation);
+                if (closed.IsNull()) return false;
+                Handle(BRep_CurveOnClosedSurface) made2 = new BRep_CurveOnClosedSurface(
+                    pcurve(closed->PCurve()), pcurve(closed->PCurve2()), surface(closed->Surface()), closed->Location(),
+                    closed->Continuity());
+                made2->SetRange(closed->First(), closed->Last());
+                gp_Pnt2d a, b;
+                closed->UVPoints(a, b);
+                made2->SetUVPoints(a, b);
+                closed->UVPoints2(a, b);
+                made2->SetUVPoints2(a, b);
+                representation = made2;
+            } else if (representation->IsCurveOnSurface()) {
+                const Handle(BRep_CurveOnSurface) on = Handle(BRep_CurveOnSurface)::DownCast(representation);
+                if (on.IsNull()) return false;
+                Handle(BRep_CurveOnSurface) made1 = new BRep_CurveOnSurface(pcurve(on->PCurve()), surface(on->Surface()), on->Location());
+                made1->SetRange(on->First(), on->Last());
+                gp_Pnt2d a, b;
+                on->UVPoints(a, b);
+                made1->SetUVPoints(a, b);
+                representation = made1;
+            } else if (representation->IsRegularity()) {
+                representation = new BRep_CurveOn2Surfaces(surface(representation->Surface()), surface(representation->Surface2()),
+                                                           representation->Location(), representation->Location2(),
+                                                           representation->Continuity());
+            }
+        }
+    }
+    // Nothing of the copy may still hold a copy of the input's geometry.
+    for (const Standard_Transient* g : distinctGeometry(made))
+        if (swap.count(g) != 0) return false;
+    return true;
+}
+
+/// A copy of a shape with some of its shapes replaced by the ones they copy: each shape that
+/// holds a replaced one is made anew with the same geometry, tolerance and flags around the
+/// replacements. Every shape is taken to have no location of its own.
+class KeptShapes {
+public:
+    void keep(const TopoDS_Shape& copy, const TopoDS_Shape& original) {
+        m_done.Bind(copy.Oriented(TopAbs_FORWARD), original.Oriented(TopAbs_FORWARD));
+    }
+
+    TopoDS_Shape of(const TopoDS_Shape& shape) {
+        const TopoDS_Shape key = shape.Oriented(TopAbs_FORWARD);
+        if (const TopoDS_Shape* done = m_done.Seek(key)) return done->Oriented(shape.Orientation());
+        std::vector<TopoDS_Shape> children;
+        bool changed = false;
+        for (TopoDS_Iterator it(key, Standard_False, Standard_False); it.More(); it.Next()) {
+            children.push_back(of(it.Value()));
+            changed = changed || !children.back().IsEqual(it.Value());
+        }
+        TopoDS_Shape made = key;
+        if (changed) {
+            made = key.EmptyCopied();
+            made.Closed(key.Closed());
+            made.Orientable(key.Orientable());
+            made.Convex(key.Convex());
+            made.Infinite(key.Infinite());
+            BRep_Builder builder;
+            if (key.ShapeType() == TopAbs_FACE)
+                builder.NaturalRestriction(TopoDS::Face(made), BRep_Tool::NaturalRestriction(TopoDS::Face(key)));
+            if (key.ShapeType() == TopAbs_EDGE) {
+                const TopoDS_Edge& from = TopoDS::Edge(key);
+                const TopoDS_Edge& to = TopoDS::Edge(made);
+                builder.SameParameter(to, BRep_Tool::SameParameter(from));
+                builder.SameRange(to, BRep_Tool::SameRange(from));
+                builder.Degenerated(to, BRep_Tool::Degenerated(from));
+            }
+            for (const TopoDS_Shape& child : children) builder.Add(made, child);
+        }
+        m_done.Bind(key, made);
+        return made.Oriented(shape.Orientation());
+    }
+
+private:
+    TopTools_DataMapOfShapeShape m_done;
+};
 
 /// Gives back.give() the result and history of the child's report; false (and nothing given)
 /// when the report does not hold them whole.
@@ -222,26 +519,46 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
                 return false;
             if (!readImages(entry.modified) || !readImages(entry.generated)) return false;
         }
+        std::size_t keptCount = 0;
+        if (!(in >> keptCount) || keptCount > report.size()) return false;
+        std::vector<std::pair<int, int>> kept(keptCount);
+        for (auto& [j, i] : kept)
+            if (!(in >> j >> i) || i < 1 || i > inputs.Extent()) return false;
+        std::size_t geometryCount = 0;
+        std::size_t sharedCount = 0;
+        if (!(in >> geometryCount >> sharedCount) || sharedCount > report.size()) return false;
+        std::vector<std::pair<std::size_t, std::size_t>> shared(sharedCount);
+        for (auto& [m, k] : shared)
+            if (!(in >> m >> k)) return false;
         if (in.get() != '\n') return false;
         auto shapes = readBinaryShapes(in);
         if (!shapes || shapes->size() != 1) return false;
-        const Shape shape = shapes->front();
         TopTools_IndexedMapOfShape made;
-        TopExp::MapShapes(shape.occ(), made);
+        TopExp::MapShapes(shapes->front().occ(), made);
+        if (!kept.empty() && !restoreSharedGeometry(made, inputs, geometryCount, shared)) return false;
+        // The shapes the result keeps are the input's own here, and every shape that holds one
+        // of them is made again around it.
+        KeptShapes rebuilt;
+        for (const auto& [j, i] : kept) {
+            if (j < 1 || j > made.Extent() || made(j).ShapeType() != inputs(i).ShapeType()) return false;
+            rebuilt.keep(made(j), inputs(i));
+        }
+        if (!kept.empty() && !made(1).Location().IsIdentity()) return false;
+        const TopoDS_Shape shape = kept.empty() ? shapes->front().occ() : rebuilt.of(shapes->front().occ());
         Handle(BRepTools_History) history = new BRepTools_History;
         for (const Entry& entry : entries) {
             const TopoDS_Shape& original = inputs(entry.original);
             if (entry.removed != 0) history->Remove(original);
             for (const Image& image : entry.modified) {
                 if (image.index < 1 || image.index > made.Extent()) return false;
-                history->AddModified(original, made(image.index).Oriented(static_cast<TopAbs_Orientation>(image.orientation)));
+                history->AddModified(original, rebuilt.of(made(image.index)).Oriented(static_cast<TopAbs_Orientation>(image.orientation)));
             }
             for (const Image& image : entry.generated) {
                 if (image.index < 1 || image.index > made.Extent()) return false;
-                history->AddGenerated(original, made(image.index).Oriented(static_cast<TopAbs_Orientation>(image.orientation)));
+                history->AddGenerated(original, rebuilt.of(made(image.index)).Oriented(static_cast<TopAbs_Orientation>(image.orientation)));
             }
         }
-        back.give(shape, ShapeHistory::fromOcc(history));
+        back.give(Shape::fromOcc(shape), ShapeHistory::fromOcc(history));
         return true;
     } catch (const Standard_Failure&) {
         return false;
@@ -259,8 +576,12 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
     // The input's shapes are indexed before the operation runs: the index here is the one the
     // parent, which never ran it, finds.
     TopTools_IndexedMapOfShape inputs;
+    std::vector<std::vector<std::uint64_t>> fingerprints;
     try {
-        if (handBack != nullptr) TopExp::MapShapes(handBack->input.occ(), inputs);
+        if (handBack != nullptr) {
+            TopExp::MapShapes(handBack->input.occ(), inputs);
+            fingerprints = fingerprintsOf(inputs);
+        }
         failure = runWithin(operation, window, body);
     } catch (const detail::RehearsalFailed& failed) {
         failure = failed.error;
@@ -270,7 +591,7 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
     // A result that cannot be handed back is made again in the parent.
     if (!failure && handBack != nullptr) {
         try {
-            result = handedBack(*handBack, inputs);
+            result = handedBack(*handBack, inputs, fingerprints);
         } catch (...) {
             result.reset();
         }

@@ -141,7 +141,7 @@ Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) {
   TopExp::MapShapes(shape.occ(), TopAbs_FACE, faces);
   auto merged = [&] {
     const OperationTimeLimitWithin limit(mergingLimit(faces.Extent()));
-    return detail::rehearsedUnlessPlanar<Shape>("face merging", shape, [&](const Message_ProgressRange&) -> Result<Shape> {
+    return detail::rehearsedHandingBackUnlessPlanar("face merging", shape, recorded, [&](const Message_ProgressRange&) -> Result<Shape> {
       ShapeUpgrade_UnifySameDomain unify(shape.occ(), /*UnifyEdges=*/Standard_True, /*UnifyFaces=*/Standard_True,
                                          /*ConcatBSplines=*/Standard_False);
       unify.Build();

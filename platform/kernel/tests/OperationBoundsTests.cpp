@@ -3,6 +3,7 @@
 #include "platform/kernel/OperationBounds.h"
 
 #include "platform/kernel/Boolean.h"
+#include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/FaceRemoval.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
@@ -10,10 +11,16 @@
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/TransformShape.h"
 #include "platform/kernel/Unify.h"
+#include "platform/kernel/Validity.h"
 
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepTools_History.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
 #include <Message_ProgressRange.hxx>
 
 #include <chrono>
@@ -295,7 +302,7 @@ TEST(OperationBoundsTest, AResultThatSharesNothingWithTheInputComesBackFromTheRe
   EXPECT_TRUE(history.isRemoved(inputFaces[1]));
   EXPECT_FALSE(history.isRemoved(inputFaces[0]));
 
-  // A result that keeps some of the input is made here again, with the input's own shapes.
+  // A result that is the input comes back as the input itself, not as a copy.
   auto kept = kernel::detail::rehearsedHandingBack(
       "face deletion", input, history, [&](const Message_ProgressRange&) -> kernel::Result<kernel::Shape> {
         ++ranHere;
@@ -303,9 +310,122 @@ TEST(OperationBoundsTest, AResultThatSharesNothingWithTheInputComesBackFromTheRe
         return input;
       });
   ASSERT_TRUE(kept) << kept.error().message;
-  EXPECT_EQ(ranHere, 1);
+  EXPECT_EQ(ranHere, 0);
   EXPECT_TRUE(kept->isSame(input));
   EXPECT_TRUE(history.isEmpty());
+}
+
+/// The solid without the given faces, by defeaturing, and its history.
+kernel::Result<kernel::Shape> withoutFaces(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces,
+                                           kernel::ShapeHistory& history) {
+  BRepAlgoAPI_Defeaturing defeaturing;
+  defeaturing.SetShape(solid.occ());
+  TopTools_ListOfShape list;
+  for (const kernel::Shape& face : faces) list.Append(face.occ());
+  defeaturing.AddFacesToRemove(list);
+  defeaturing.SetRunParallel(Standard_False);
+  defeaturing.SetToFillHistory(Standard_True);
+  defeaturing.Build();
+  if (!defeaturing.IsDone() || defeaturing.HasErrors())
+    return kernel::Error{kernel::ErrorCode::OperationFailed, "no defeaturing"};
+  history = kernel::ShapeHistory::fromOcc(defeaturing.History());
+  return kernel::Shape::fromOcc(defeaturing.Shape());
+}
+
+std::vector<kernel::Shape> sharedWith(const kernel::Shape& result, const std::vector<kernel::Shape>& shapes) {
+  std::vector<kernel::Shape> out;
+  const kernel::Topology topology(result);
+  std::vector<kernel::Shape> all = topology.faces();
+  for (const kernel::Shape& edge : topology.edges()) all.push_back(edge);
+  for (const kernel::Shape& shape : shapes)
+    if (holds(all, shape)) out.push_back(shape);
+  return out;
+}
+
+TEST(OperationBoundsTest, AResultThatKeepsSomeOfTheInputComesBackHoldingTheInputsOwnShapes) {
+  // A plate with a round hole and a slot: taking the hole out keeps most faces and edges.
+  const kernel::Shape plate = kernel::makeBox({0, 0, 0}, 0.04, 0.03, 0.01).value();
+  const kernel::Shape slotted = kernel::cut(plate, kernel::makeBox({0.03, -0.01, 0.005}, 0.005, 0.05, 0.01).value()).value();
+  const kernel::Shape drilled =
+      kernel::cut(slotted, kernel::makeCylinder({{0.015, 0.015, -0.01}, {0, 0, 1}}, 0.004, 0.03).value()).value();
+  std::vector<kernel::Shape> walls;
+  const kernel::Topology before(drilled);
+  for (const kernel::Shape& face : before.faces())
+    if (kernel::surfaceInfo(face).value().kind == kernel::SurfaceKind::Cylinder) walls.push_back(face);
+  ASSERT_FALSE(walls.empty());
+  std::vector<kernel::Shape> inputShapes = before.faces();
+  for (const kernel::Shape& edge : before.edges()) inputShapes.push_back(edge);
+
+  // The plain run, here, is what the handed-back result must equal.
+  kernel::ShapeHistory plainHistory;
+  const kernel::Shape plain = withoutFaces(drilled, walls, plainHistory).value();
+
+  int ranHere = 0;
+  kernel::ShapeHistory history;
+  auto handed = kernel::detail::rehearsedHandingBack(
+      "blend suppression", drilled, history, [&](const Message_ProgressRange&) -> kernel::Result<kernel::Shape> {
+        ++ranHere;
+        return withoutFaces(drilled, walls, history);
+      });
+  ASSERT_TRUE(handed) << handed.error().message;
+  EXPECT_EQ(ranHere, 0) << "the rehearsal's result stands for the run here";
+  EXPECT_TRUE(kernel::checkValidity(*handed)) << kernel::checkValidity(*handed).error().message;
+  EXPECT_NEAR(kernel::volume(*handed).value(), kernel::volume(plain).value(), 1e-15);
+  const kernel::Topology got(*handed), want(plain);
+  EXPECT_EQ(got.faces().size(), want.faces().size());
+  EXPECT_EQ(got.edges().size(), want.edges().size());
+  EXPECT_EQ(got.vertices().size(), want.vertices().size());
+  // The same shapes of the input are kept, as themselves.
+  const std::vector<kernel::Shape> keptHere = sharedWith(plain, inputShapes);
+  const std::vector<kernel::Shape> keptThere = sharedWith(*handed, inputShapes);
+  EXPECT_FALSE(keptThere.empty());
+  EXPECT_EQ(keptThere, keptHere);
+  // The new faces lie on the input's own surfaces where the plain run's do, and their edges
+  // keep their curves on those surfaces.
+  const auto onInputSurfaces = [&](const kernel::Topology& result) {
+    int count = 0;
+    for (const kernel::Shape& face : result.faces())
+      for (const kernel::Shape& old : before.faces())
+        count += BRep_Tool::Surface(TopoDS::Face(face.occ())) == BRep_Tool::Surface(TopoDS::Face(old.occ())) ? 1 : 0;
+    return count;
+  };
+  const auto storedCurves = [](const kernel::Topology& result) {
+    int count = 0;
+    for (const kernel::Shape& face : result.faces())
+      for (const kernel::Shape& edge : kernel::Topology(face).edges()) {
+        double first = 0.0, last = 0.0;
+        bool stored = false;
+        BRep_Tool::CurveOnSurface(TopoDS::Edge(edge.occ()), TopoDS::Face(face.occ()), first, last, &stored);
+        count += stored ? 1 : 0;
+      }
+    return count;
+  };
+  EXPECT_EQ(onInputSurfaces(got), onInputSurfaces(want));
+  EXPECT_EQ(storedCurves(got), storedCurves(want));
+  // Every face of the input has the same fate, and its images lie in the result.
+  for (const kernel::Shape& face : before.faces()) {
+    EXPECT_EQ(history.isRemoved(face), plainHistory.isRemoved(face));
+    EXPECT_EQ(history.modified(face).size(), plainHistory.modified(face).size());
+    for (const kernel::Shape& image : history.modified(face)) EXPECT_TRUE(holds(got.faces(), image));
+  }
+}
+
+TEST(OperationBoundsTest, AResultWhoseKeptShapesTheOperationChangedInPlaceIsMadeHereAgain) {
+  const kernel::Shape input = kernel::makeCylinder({{0, 0, 0}, {0, 0, 1}}, 1, 1).value();
+  int ranHere = 0;
+  kernel::ShapeHistory history;
+  auto made = kernel::detail::rehearsedHandingBack(
+      "face deletion", input, history, [&](const Message_ProgressRange&) -> kernel::Result<kernel::Shape> {
+        ++ranHere;
+        // The kernel's algorithms may widen the tolerance of a shape they keep.
+        BRep_Builder().UpdateVertex(TopoDS::Vertex(kernel::Topology(input).vertices().front().occ()), 1e-3);
+        history = kernel::ShapeHistory();
+        return input;
+      });
+  ASSERT_TRUE(made) << made.error().message;
+  EXPECT_EQ(ranHere, 1);
+  EXPECT_TRUE(made->isSame(input));
+  EXPECT_NEAR(BRep_Tool::Tolerance(TopoDS::Vertex(kernel::Topology(*made).vertices().front().occ())), 1e-3, 1e-12);
 }
 
 TEST(OperationBoundsTest, AFaceDeletionHandedBackHoldsTheHistoryOfEveryFace) {
