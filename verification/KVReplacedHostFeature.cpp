@@ -40,5 +40,10 @@ KVMassProperties WithoutRoundOff(const KVMassProperties& mass) {
 }  // namespace
 
 bool KVRebuiltPartIsUnchanged(const KVMassProperties& before, const KVMassProperties& after) {
-    return before.GetVolume() > 0.0 && WithoutRoundOff(before).Compare(WithoutRoundOff(after)) == 0;
+    // The volume is held closer than the shared tolerances: a cut made a little too deep or too
+    // wide is another part even where the comparison of a run would let it pass.
+    constexpr double kVolumePrecision = 1e-6;
+    return before.GetVolume() > 0.0 &&
+           KVMassProperties::PropComparator(before.GetVolume(), after.GetVolume(), kVolumePrecision) == 1 &&
+           WithoutRoundOff(before).Compare(WithoutRoundOff(after)) == 0;
 }

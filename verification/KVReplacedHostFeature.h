@@ -14,5 +14,6 @@ IFeature* KVReplacedHostFeature();
 void KVSetReplacedHostFeature(IFeature* feature);
 /// Whether the part built with the feature recognised in the replaced one's place is the part
 /// the replaced one made: every mass property measured now agrees with the one measured before
-/// the edit under the shared tolerances. A part with no volume before agrees with nothing.
+/// the edit under the shared tolerances, and the volume to a relative 1e-6. A part with no
+/// volume before agrees with nothing.
 KORVAXFUNC_API bool KVRebuiltPartIsUnchanged(const KVMassProperties& before, const KVMassProperties& after);

@@ -463,7 +463,8 @@ TEST_F(RebuiltPartEditTest, ThePocketReplacesItsCutOrThePartStaysAsItWas) {
 // The guard that lets an edit delete the replaced cut: the part must come out as the same part,
 // not only at the same volume. The host's own measures of the fixture's part against the same
 // pocket built again, and against the pocket moved along the plate at equal volume; then
-// figures that are 0 on the exact solid, whose round-off differs between two builds.
+// figures that are 0 on the exact solid, whose round-off differs between two builds, and a
+// volume held closer than the shared tolerances.
 TEST_F(RebuiltPartEditTest, OnlyTheSamePartLetsTheReplacedCutGo) {
     const KVMassProperties fixture(m_model.p);
     CComPtr<IModelDoc> again;
@@ -492,6 +493,9 @@ TEST_F(RebuiltPartEditTest, OnlyTheSamePartLetsTheReplacedCutGo) {
     double tilted[12];
     std::copy(std::begin(symmetric), std::end(symmetric), tilted);
     tilted[KVMassProperties::MomXY] = 1e-10;
+    double deeper[12];
+    std::copy(std::begin(symmetric), std::end(symmetric), deeper);
+    deeper[KVMassProperties::Volume] *= 1.005;  // inside the shared 1 % tolerance
     struct Case {
         const char* name;
         const double* before;
@@ -503,6 +507,7 @@ TEST_F(RebuiltPartEditTest, OnlyTheSamePartLetsTheReplacedCutGo) {
         {"a centre on an axis, round-off of 0", onAxis, onAxisNoisy, true},
         {"a product of inertia that is real", symmetric, tilted, false},
         {"a real product that went", tilted, symmetric, false},
+        {"a volume 0.5 % off", symmetric, deeper, false},
         {"a part with no solid before", nullptr, nullptr, false},
     };
     for (const Case& c : cases) {
