@@ -24,10 +24,10 @@
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
 #include "verification/KVFeatureCopier.h"
+#include "verification/KVMassProperties.h"
 #include "verification/KVReplacedHostFeature.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
 #include <set>
 #include <string>
@@ -181,19 +181,10 @@ int FeaturesAfter(IModelDoc* model, IFeature* feature) {
     return count;
 }
 
-/// The volume of the part's solid as the host builds it now; 0 without one.
-double PartVolume(IModelDoc* model) {
-    CComQIPtr<IPartDoc> part(model);
-    CComPtr<IBody2> body;
-    double values[12] = {};
-    if (!part || part->GetBody(&body) != S_OK || !body || body->GetMassProperties(1.0, values) != S_OK) return 0.0;
-    return values[3];
-}
-
-/// Whether the recognised feature makes the solid the replaced one made.
-bool StandsInPlaceOfReplaced(IModelDoc* model, double volumeBefore) {
-    const double now = PartVolume(model);
-    return volumeBefore > 0.0 && std::abs(now - volumeBefore) <= 1e-6 * volumeBefore;
+/// Whether the recognised feature makes the part the replaced one made: the same mass
+/// properties as before the edit, not only the same volume.
+bool StandsInPlaceOfReplaced(IModelDoc* model, const KVMassProperties& before) {
+    return KVRebuiltPartIsUnchanged(before, KVMassProperties(model));
 }
 
 /// Deletes the feature (with the sketch it is built on) that the recognised one replaced.
@@ -338,7 +329,7 @@ int KVAPP::EditFeature() {
     // A part rebuilt from recognised features holds no imported body: the edit recognises on the
     // body the edited faces' own feature makes, and the feature it finds takes that one's place,
     // the followers after it.
-    const double volumeBefore = PartVolume(active);
+    const KVMassProperties massBefore(active.p);
     if (owner && !m_pEditedFeature && !HoldsImportedBody(active)) {
         KVSetReplacedHostFeature(owner);
         if (copied) followers = FeaturesAfter(active, owner);
@@ -395,7 +386,7 @@ int KVAPP::EditFeature() {
     if (copied) {
         const int pasted = m_pFeatureCopier != nullptr ? m_pFeatureCopier->GetLastPasteResult() : 0;
         // A replaced feature goes only when what stands in its place makes the same solid.
-        const bool inPlace = KVReplacedHostFeature() == nullptr || StandsInPlaceOfReplaced(active, volumeBefore);
+        const bool inPlace = KVReplacedHostFeature() == nullptr || StandsInPlaceOfReplaced(active, massBefore);
         if (recognised && pasted == 1 && inPlace) {
             CComQIPtr<IModelDoc2> model(active.p);
             if (model && HoldsSheetMetal(model)) {
@@ -432,7 +423,7 @@ int KVAPP::EditFeature() {
     // Without followers to paste, the replaced feature goes once its successor stands; an edit
     // not made builds it again.
     if (!copied && KVReplacedHostFeature() != nullptr) {
-        if (recognised && StandsInPlaceOfReplaced(active, volumeBefore)) {
+        if (recognised && StandsInPlaceOfReplaced(active, massBefore)) {
             DeleteReplacedFeature(active, KVReplacedHostFeature());
         } else {
             RestorePartBeforeEdit(active, nullptr, before);

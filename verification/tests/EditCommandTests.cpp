@@ -21,12 +21,15 @@
 #include "tests/support/Fixtures.h"
 #include "verification/FaceUtilities.h"
 #include "verification/KVFeatureCopier.h"
+#include "verification/KVMassProperties.h"
+#include "verification/KVReplacedHostFeature.h"
 #include "verification/ReferenceFeatureCheck.h"
 #include "platform/host/IFeatureManager.h"
 #include "platform/host/IMoveFaceFeatureData.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -354,14 +357,37 @@ protected:
         m_volume = testsupport::HostPartVolume(m_model);
         ASSERT_NEAR(m_volume, 0.1 * 0.06 * 0.01 - 0.02 * 0.02 * 0.005, 1e-12);
     }
-    void Rectangle(double x0, double y0, double x1, double y1) {
-        ASSERT_EQ(m_model->InsertSketch(), S_OK);
+    void Rectangle(double x0, double y0, double x1, double y1) { Rectangle(m_model, x0, y0, x1, y1); }
+    static void Rectangle(IModelDoc* model, double x0, double y0, double x1, double y1) {
+        ASSERT_EQ(model->InsertSketch(), S_OK);
         const double corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
         for (int i = 0; i < 4; ++i) {
             CComPtr<ISketchSegment> line;
-            ASSERT_EQ(m_model->CreateSketchLine(corners[i][0], corners[i][1], 0, corners[i + 1][0], corners[i + 1][1], 0, &line),
+            ASSERT_EQ(model->CreateSketchLine(corners[i][0], corners[i][1], 0, corners[i + 1][0], corners[i + 1][1], 0, &line),
                       S_OK);
         }
+    }
+    /// A part of its own: the same plate with the same pocket, its near corner at x0 (the
+    /// fixture's pocket is at 0.065).
+    void PlateWithPocketAt(const std::wstring& title, double x0, CComPtr<IModelDoc>& model) {
+        model = m_host.NewDocument(hostapi::kDocumentPart, title);
+        ASSERT_TRUE(model);
+        for (const bool cut : {false, true}) {
+            VARIANT_BOOL selected = VARIANT_FALSE;
+            ASSERT_EQ(model->SelectByID(CComBSTR(L"Front Plane"), CComBSTR(L"PLANE"), 0, 0, 0, VARIANT_FALSE, 0, &selected), S_OK);
+            if (!cut) {
+                Rectangle(model, 0.0, 0.0, 0.1, 0.06);
+                ASSERT_EQ(model->InsertBossExtrusion(1, 0, 0, hostapi::kEndBlind, hostapi::kEndBlind, 0.01, 0.0, 0, 0, 0, 0,
+                                                     0.0, 0.0, 0, 0),
+                          S_OK);
+                continue;
+            }
+            Rectangle(model, x0, 0.02, x0 + 0.02, 0.04);
+            ASSERT_EQ(model->InsertCutExtrusion(1, 0, 1, hostapi::kEndBlind, hostapi::kEndBlind, 0.005, 0.0, 0, 0, 0, 0, 0.0,
+                                                0.0, 0, 0, 0),
+                      S_OK);
+        }
+        model->ClearSelection(hostapi::kClearWholeSelection);
     }
     std::vector<std::wstring> RebuiltNames() const {
         std::vector<std::wstring> names;
@@ -432,6 +458,64 @@ TEST_F(RebuiltPartEditTest, ThePocketReplacesItsCutOrThePartStaysAsItWas) {
         // The cut stands where the old one stood: after the plate's boss, before the sketch on its floor.
         EXPECT_LT(std::find(types.begin(), types.end(), L"Boss"), std::find(types.begin(), types.end(), L"Cut"));
     }
+}
+
+// The guard that lets an edit delete the replaced cut: the part must come out as the same part,
+// not only at the same volume. The host's own measures of the fixture's part against the same
+// pocket built again, and against the pocket moved along the plate at equal volume; then
+// figures that are 0 on the exact solid, whose round-off differs between two builds, and a
+// volume held closer than the shared tolerances.
+TEST_F(RebuiltPartEditTest, OnlyTheSamePartLetsTheReplacedCutGo) {
+    const KVMassProperties fixture(m_model.p);
+    CComPtr<IModelDoc> again;
+    CComPtr<IModelDoc> moved;
+    ASSERT_NO_FATAL_FAILURE(PlateWithPocketAt(L"Again", 0.065, again));
+    ASSERT_NO_FATAL_FAILURE(PlateWithPocketAt(L"Moved", 0.015, moved));
+    const KVMassProperties sameAgain(again.p);
+    const KVMassProperties elsewhere(moved.p);
+    ASSERT_TRUE(SameVolume(fixture.GetVolume(), elsewhere.GetVolume()));
+    EXPECT_TRUE(KVRebuiltPartIsUnchanged(fixture, sameAgain));
+    EXPECT_FALSE(KVRebuiltPartIsUnchanged(fixture, elsewhere));
+    EXPECT_FALSE(KVRebuiltPartIsUnchanged(elsewhere, fixture));
+
+    // Centre x, y, z, volume, area, mass, XX, YY, ZZ, XY, ZX, YZ.
+    const double symmetric[12] = {0.05, 0.03, 0.005, 6e-5, 0.0152, 6e-5, 1.85e-8, 5.05e-8, 6.8e-8, 1.3e-23, -3e-24, 0.0};
+    double noisy[12];
+    std::copy(std::begin(symmetric), std::end(symmetric), noisy);
+    noisy[KVMassProperties::MomXY] = -4e-23;
+    noisy[KVMassProperties::MomYZ] = 5e-24;
+    double onAxis[12];
+    std::copy(std::begin(symmetric), std::end(symmetric), onAxis);
+    onAxis[KVMassProperties::CenterOfMassX] = 1e-18;
+    double onAxisNoisy[12];
+    std::copy(std::begin(onAxis), std::end(onAxis), onAxisNoisy);
+    onAxisNoisy[KVMassProperties::CenterOfMassX] = -2e-18;
+    double tilted[12];
+    std::copy(std::begin(symmetric), std::end(symmetric), tilted);
+    tilted[KVMassProperties::MomXY] = 1e-10;
+    double deeper[12];
+    std::copy(std::begin(symmetric), std::end(symmetric), deeper);
+    deeper[KVMassProperties::Volume] *= 1.005;  // inside the shared 1 % tolerance
+    struct Case {
+        const char* name;
+        const double* before;
+        const double* after;
+        bool unchanged;
+    };
+    const Case cases[] = {
+        {"products of inertia that are round-off of 0", symmetric, noisy, true},
+        {"a centre on an axis, round-off of 0", onAxis, onAxisNoisy, true},
+        {"a product of inertia that is real", symmetric, tilted, false},
+        {"a real product that went", tilted, symmetric, false},
+        {"a volume 0.5 % off", symmetric, deeper, false},
+        {"a part with no solid before", nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KVRebuiltPartIsUnchanged(KVMassProperties(c.before), KVMassProperties(c.after)), c.unchanged);
+    }
+    m_host.CloseDocument(L"Again");
+    m_host.CloseDocument(L"Moved");
 }
 
 // The host's application toggle 97 is off while the edit runs and has its old value again
