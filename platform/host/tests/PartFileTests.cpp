@@ -5,6 +5,9 @@
 #include "platform/host/tests/SolidTestSupport.h"
 
 #include "platform/host/ICosmeticThreadFeatureData.h"
+#include "platform/host/IEdge.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/ISelectionMgr.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IModelDocExtension.h"
 #include "platform/host/IModeler.h"
@@ -540,9 +543,81 @@ public:
         ASSERT_EQ(data->AccessSelections(document, nullptr, &granted), S_OK);
         ASSERT_EQ(data->SetLength(0.003), S_OK);
         ASSERT_EQ(data->SetCallout(CComBSTR(L"M6x1.0 short")), S_OK);
+        // It starts from the plate's top, a face the hole has changed.
+        ASSERT_TRUE(SelectFaceAt({0.05, 0.005, kThickness}));
+        ASSERT_EQ(data->SetStartFace(SelectedObject(1)), S_OK);
+        data->ReleaseSelectionAccess();
         VARIANT_BOOL changed = VARIANT_FALSE;
         ASSERT_EQ(thread->ModifyDefinition(definition, document, nullptr, &changed), S_OK);
         ASSERT_EQ(changed, VARIANT_TRUE);
+
+        // A thread of its own on the top edge of the plate's bore, starting from the bore's wall.
+        ASSERT_TRUE(SelectEdgeAt({kLength / 2 + kHoleRadius, kWidth / 2, kThickness}));
+        CComPtr<IFeature> onEdge;
+        ASSERT_EQ(Manager()->InsertCosmeticThread(0, CComBSTR(L"ISO"), CComBSTR(L"M20"), 0.008, 2, 0.02,
+                                                  CComBSTR(L"M20 on the bore"), &onEdge),
+                  S_OK)
+            << Failure();
+        ASSERT_TRUE(onEdge);
+        CComPtr<IDispatch> own;
+        ASSERT_EQ(onEdge->GetDefinition(&own), S_OK);
+        CComQIPtr<ICosmeticThreadFeatureData> ownData(own.p);
+        ASSERT_TRUE(ownData);
+        ASSERT_EQ(ownData->AccessSelections(document, nullptr, &granted), S_OK);
+        ASSERT_TRUE(SelectFaceAt({kLength / 2 - kHoleRadius, kWidth / 2, kThickness / 2}));
+        ASSERT_EQ(ownData->SetStartFace(SelectedObject(1)), S_OK);
+        ownData->ReleaseSelectionAccess();
+        changed = VARIANT_FALSE;
+        ASSERT_EQ(onEdge->ModifyDefinition(own, document, nullptr, &changed), S_OK);
+        ASSERT_EQ(changed, VARIANT_TRUE);
+    }
+    CComPtr<IDispatch> SelectedObject(LONG index) {
+        CComPtr<ISelectionMgr> selection;
+        document->GetSelectionManager(&selection);
+        CComPtr<IDispatch> object;
+        if (selection) selection->GetSelectedObject(index, &object);
+        return object;
+    }
+
+    /// Where each cosmetic thread of the part lies, by name: the length and middle of its edge,
+    /// the area and box of its start face, as its data object hands them out on the part now.
+    std::vector<std::pair<std::wstring, std::vector<double>>> ThreadPlaces() {
+        std::vector<std::pair<std::wstring, std::vector<double>>> places;
+        for (const auto& record : host.FeatureHistory(Title())) {
+            std::vector<std::wstring> names = record.subFeatures;
+            names.insert(names.begin(), record.name);
+            for (const std::wstring& name : names) {
+                CComPtr<IFeature> feature = hosttest::FeatureNamed(document, name);
+                if (!feature || hosttest::FeatureTypeName(feature) != hostapi::kTypeCosmeticThread) continue;
+                CComPtr<IDispatch> definition;
+                feature->GetDefinition(&definition);
+                CComQIPtr<ICosmeticThreadFeatureData> data(definition.p);
+                std::vector<double> place;
+                SHORT granted = 0;
+                if (data && data->AccessSelections(document, nullptr, &granted) == S_OK) {
+                    CComPtr<IDispatch> edgeObject, faceObject;
+                    data->GetEdge(&edgeObject);
+                    data->GetStartFace(&faceObject);
+                    if (CComQIPtr<IEdge> edge(edgeObject.p); edge) {
+                        double length = 0, start = 0, end = 0, point[3] = {}, tangent[3] = {};
+                        edge->GetLength(&length);
+                        edge->GetParameterRange(&start, &end);
+                        edge->Evaluate((start + end) / 2, point, tangent);
+                        place.insert(place.end(), {length, point[0], point[1], point[2]});
+                    }
+                    if (CComQIPtr<IFace2> face(faceObject.p); face) {
+                        double area = 0, box[6] = {};
+                        face->GetArea(&area);
+                        face->GetBox(box);
+                        place.push_back(area);
+                        place.insert(place.end(), box, box + 6);
+                    }
+                    data->ReleaseSelectionAccess();
+                }
+                places.emplace_back(name, std::move(place));
+            }
+        }
+        return places;
     }
 
     /// On a block: holes in rows along two of its edges repeating only the seed along the
@@ -711,8 +786,8 @@ TEST_F(PartFileTest, FeatureTheFileCannotHoldFailsTheSaveByNameAndWritesNothing)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 0);
 }
 
-/// A change of one line of a part file: in the record of the first feature of the kind, the
-/// first line that starts with the keyword becomes the line given.
+/// A change of one line of a part file: in the first record of a feature of the kind that has a
+/// line starting with the keyword, the first such line becomes the line given.
 struct RecordDamage {
     const char* kind;
     const char* keyword;
@@ -722,15 +797,17 @@ struct RecordDamage {
 
 /// The text with the damage done; empty when the file has no such line.
 std::string Damaged(const std::string& text, const RecordDamage& damage) {
-    const std::size_t record = text.find(std::string("\nfeature ") + damage.kind + " ");
-    if (record == std::string::npos) return {};
-    const std::size_t at = text.find(std::string("\n") + damage.keyword + " ", record + 1);
-    const std::size_t end = text.find("\nend-feature\n", record);
-    if (at == std::string::npos || at > end) return {};
-    const std::size_t lineEnd = text.find('\n', at + 1);
-    std::string changed = text;
-    changed.replace(at + 1, lineEnd - at - 1, damage.line);
-    return changed;
+    const std::string head = std::string("\nfeature ") + damage.kind + " ";
+    for (std::size_t record = text.find(head); record != std::string::npos; record = text.find(head, record + 1)) {
+        const std::size_t at = text.find(std::string("\n") + damage.keyword + " ", record + 1);
+        const std::size_t end = text.find("\nend-feature\n", record);
+        if (at == std::string::npos || at > end) continue;
+        const std::size_t lineEnd = text.find('\n', at + 1);
+        std::string changed = text;
+        changed.replace(at + 1, lineEnd - at - 1, damage.line);
+        return changed;
+    }
+    return {};
 }
 
 /// A part of a kind or a few, built through the host calls, and damages its file must be refused for.
@@ -738,6 +815,7 @@ struct KindPart {
     const char* name;
     void (PartFileTest::*build)();
     std::vector<RecordDamage> damages;
+    std::size_t threads = 0;  ///< the cosmetic threads the part holds
 };
 
 TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
@@ -793,7 +871,18 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
          {{"hole", "position-sketch", "position-sketch #0", "is no sketch"},
           {"hole", "position-sketch", "position-sketch #9", "which does not come before it"},
           {"hole", "thread", "thread 'Thread1", "only a tap or a pipe tap has a cosmetic thread"},
-          {"hole", "placement", "placement face 0.015 0.015 0.01", "a hole on a 3-D sketch has no placement face"}}},
+          {"hole", "placement", "placement face 0.015 0.015 0.01", "a hole on a 3-D sketch has no placement face"},
+          {"hole", "thread-start", "thread-start face 7 7 7", "no face of the part lies at"},
+          {"hole", "thread-start", "thread-start edge 0.05 0 0", "a thread starts on a face"},
+          {"hole", "thread-start", "thread-start face 0.05 0.005 0.01 9", "unexpected '9' after the line's values"},
+          {"cosmetic-thread", "values", "values 0 0 3 2 1 0.02 0.008 'ISO 'M20 'M", "its end condition 0 to 2"},
+          {"cosmetic-thread", "values", "values 0 0 0 2 1 0.02 -0.008 'ISO 'M20 'M", "are not negative"},
+          {"cosmetic-thread", "edge", "edge none", "an entity is needed here"},
+          {"cosmetic-thread", "edge", "edge face 0.05 0.005 0.01", "a cosmetic thread lies on an edge"},
+          {"cosmetic-thread", "edge", "edge edge 7 7 7", "no edge of the part lies at"},
+          {"cosmetic-thread", "start-face", "start-face edge 0.05 0 0", "a thread starts on a face"},
+          {"cosmetic-thread", "start-face", "start-face", "the line ends before all its values"}},
+         2},
         {"miter flange", &PartFileTest::BuildMiterFlange,
          {{"sheet-metal-feature", "entities", "entities 1\nentity edge 7 7 7", "no edge of the part lies at"}}},
     };
@@ -805,6 +894,8 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
         const double volume = Volume();
         const LONG faces = FaceCount();
         const std::vector<HistoryLine> history = HistoryOf(host, title);
+        const auto threads = ThreadPlaces();
+        EXPECT_EQ(part.threads, threads.size());
         const auto path = folder.file(std::string(part.name) + ".zqtprt");
         ASSERT_EQ(SaveAsPartFile(path), "");
 
@@ -819,6 +910,16 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
         EXPECT_EQ(rebuilt, VARIANT_TRUE);
         EXPECT_TRUE(testsupport::relativelyNear(Volume(), volume, 1e-9));
         EXPECT_EQ(FaceCount(), faces);
+        // Each cosmetic thread's edge and start face are found again on the part rebuilt.
+        const auto reopened = ThreadPlaces();
+        ASSERT_EQ(reopened.size(), threads.size());
+        for (std::size_t i = 0; i < threads.size(); ++i) {
+            SCOPED_TRACE(winplatform::WideToUtf8(threads[i].first));
+            EXPECT_EQ(reopened[i].first, threads[i].first);
+            ASSERT_EQ(reopened[i].second.size(), threads[i].second.size());
+            for (std::size_t k = 0; k < threads[i].second.size(); ++k)
+                EXPECT_NEAR(reopened[i].second[k], threads[i].second[k], 1e-9) << "value " << k;
+        }
         // Every value of every definition came back: saved again, the part gives the same text
         // but for the bytes of its shapes.
         const std::string text = ReadText(path);
