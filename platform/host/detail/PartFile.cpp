@@ -1586,6 +1586,9 @@ private:
         a.startOffset = start.Number();
         a.flipStartOffset = start.Flag();
         start.End();
+        if (a.startCondition != hostapi::kStartFromSketchPlane && a.startCondition != hostapi::kStartFromSurface &&
+            a.startCondition != hostapi::kStartFromOffset)
+            start.Fail("start condition " + std::to_string(a.startCondition) + " is not offered");
         a.start = Bound();
         ExtrusionBound first = Bound();
         ExtrusionBound second = Bound();

@@ -9,6 +9,7 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/IMoveFaceFeatureData.h"
 #include "platform/host/IModelDocExtension.h"
 #include "platform/host/IModeler.h"
 #include "platform/host/IPartDoc.h"
@@ -663,6 +664,56 @@ public:
         ASSERT_EQ(Manager()->InsertMirrorFeature(0, 0, 0, VARIANT_FALSE, &mirror), S_OK) << Failure();
     }
 
+    /// On a block: its top moved up along its normal, its right side translated along a bottom
+    /// edge, and a sheet offset from its front.
+    void BuildMovedFacesAndOffsetSurface() {
+        OpenShape(hosttest::box(0, 0, 0, kLength, kWidth, kThickness), L"moved");
+        ASSERT_TRUE(SelectFaceByRay({0.03, 0.02, 1.0}, {0, 0, -1}, VARIANT_FALSE, 1));
+        CComPtr<IFeature> raised;
+        ASSERT_EQ(Manager()->InsertMoveFace(hostapi::kMoveFaceOffset, 0, 0.0, 0.003, nullptr, nullptr, &raised), S_OK)
+            << Failure();
+        ASSERT_TRUE(SelectFaceByRay({1.0, kWidth / 2, kThickness / 2}, {-1, 0, 0}, VARIANT_FALSE, 1));
+        ASSERT_TRUE(SelectEdgeAt({kLength / 2, 0, 0}, VARIANT_TRUE, 2));
+        CComPtr<IFeature> widened;
+        ASSERT_EQ(Manager()->InsertMoveFace(hostapi::kMoveFaceTranslate, 0, 0.0, 0.004, nullptr, nullptr, &widened), S_OK)
+            << Failure();
+        ASSERT_TRUE(SelectFaceByRay({kLength / 2, -1.0, kThickness / 2}, {0, 1, 0}));
+        ASSERT_EQ(document->InsertOffsetSurface(0.002, 0), S_OK) << Failure();
+    }
+
+    /// On the plate: a boss up to a plane above it, a cut from that plane down to the plate's
+    /// bottom face, and a boss that starts from its sketch plane moved by an offset.
+    void BuildExtrusionStartsAndBounds() {
+        OpenPlate(L"bounded");
+        ASSERT_TRUE(SelectFromAbove(0.005, 0.005));
+        CComPtr<IFeature> plane;
+        ASSERT_EQ(document->CreatePlaneAtOffset(0.02, 0, &plane), S_OK);
+        const std::wstring planeName = hosttest::FeatureName(plane);
+        SketchOnTop();
+        Rectangle(0.0, 0.0, 0.02, 0.02, kThickness);
+        ASSERT_TRUE(SelectByName(planeName.c_str(), L"PLANE"));
+        Extrusion upTo;
+        upTo.end1 = hostapi::kEndUpToSurface;
+        ASSERT_EQ(Boss(upTo), S_OK) << Failure();
+
+        ASSERT_TRUE(SelectByName(planeName.c_str(), L"PLANE"));
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        Rectangle(0.005, 0.005, 0.015, 0.015, kThickness + 0.02);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        document->SelectByRay(0.01, 0.01, -1.0, 0, 0, 1, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
+        ASSERT_EQ(selected, VARIANT_TRUE);
+        ASSERT_EQ(Cut(upTo), S_OK) << Failure();
+
+        SketchOnTop();
+        Rectangle(0.07, 0.04, 0.09, 0.055, kThickness);
+        CComPtr<IFeature> offsetStart;
+        ASSERT_EQ(Manager()->CreateBossExtrusionFromStart(1, 0, 0, hostapi::kEndBlind, 0, 0.005, 0.0, 0, 0, 0, 0, 0.0, 0.0,
+                                                          0, 0, 0, 0, 1, 0, 0, hostapi::kStartFromOffset, 0.002, 1,
+                                                          &offsetStart),
+                  S_OK)
+            << Failure();
+    }
+
 protected:
     /// Saves the document as a part file in the test's folder; the host's reason when it did not.
     std::string SaveAsPartFile(const std::filesystem::path& path) {
@@ -883,6 +934,20 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
           {"cosmetic-thread", "start-face", "start-face edge 0.05 0 0", "a thread starts on a face"},
           {"cosmetic-thread", "start-face", "start-face", "the line ends before all its values"}},
          2},
+        {"moved faces and an offset surface", &PartFileTest::BuildMovedFacesAndOffsetSurface,
+         {{"move-face", "values", "values 9 0 0 0.003 0 0 0 0 0 0", "9 is out of range"},
+          {"move-face", "reference", "reference 7 none -", "a move face's reference is of an unknown kind"},
+          {"move-face", "reference", "reference 1 face 0.05 0.03 0.01 -", "a move face's reference is not of its kind"},
+          {"move-face", "reference", "reference -1 face 0.05 0.03 0.01 -", "has an entity it does not use"},
+          {"move-face", "faces", "faces 0", "a move face of no face"},
+          {"offset-surface", "values", "values nan 0", "'nan' is not a finite number"},
+          {"offset-surface", "faces", "faces 0", "an offset surface of no face"}}},
+        {"extrusion starts and bounds", &PartFileTest::BuildExtrusionStartsAndBounds,
+         {{"extrusion", "start", "start 7 0.002 1", "start condition 7 is not offered"},
+          {"extrusion", "start", "start 3 nan 1", "'nan' is not a finite number"},
+          {"extrusion", "bound plane", "bound plane 0.05 0.042 0.03 0 0 1 'Plane1 #4", "is no reference plane"},
+          {"extrusion", "bound face", "bound face edge 0.05 0 0 'face", "a face bound names no face"},
+          {"extrusion", "bound face", "bound face face 7 7 7 'face", "no face of the part lies at"}}},
         {"miter flange", &PartFileTest::BuildMiterFlange,
          {{"sheet-metal-feature", "entities", "entities 1\nentity edge 7 7 7", "no edge of the part lies at"}}},
     };
