@@ -714,6 +714,40 @@ public:
             << Failure();
     }
 
+    /// On the plate: a ring revolved onto its top about a vertical axis, then, as a recognition
+    /// keeps what its features did not make, the plate as it was imported kept over a cut and a
+    /// boss made since (a piece the cut took and one the boss added).
+    void BuildRevolvedBossAndImportedPieces() {
+        OpenPlate(L"revolved and kept");
+        const double x = 0.02, y = 0.03, inner = 0.004, outer = 0.007, height = 0.003;
+        const double first[3] = {x, y, 0.0}, second[3] = {x + 0.01, y, 0.0}, third[3] = {x, y, kThickness};
+        CComPtr<IFeature> plane;
+        ASSERT_EQ(document->CreatePlaneThroughPoints(first, second, third, 0, &plane), S_OK);
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        Line({x + inner, y, kThickness}, {x + outer, y, kThickness});
+        Line({x + outer, y, kThickness}, {x + outer, y, kThickness + height});
+        Line({x + outer, y, kThickness + height}, {x + inner, y, kThickness + height});
+        Line({x + inner, y, kThickness + height}, {x + inner, y, kThickness});
+        CentreLine({x, y, 0.0}, {x, y, kThickness});
+        CComPtr<IFeature> ring;
+        ASSERT_EQ(Manager()->FeatureRevolve(2 * kPi, 0, 0.0, hostapi::kRevolveOneDirection, 0, 1, 0, 0, &ring), S_OK)
+            << Failure();
+        const double withRing = PlateVolume() + kPi * (outer * outer - inner * inner) * height;
+        EXPECT_TRUE(testsupport::relativelyNear(Volume(), withRing, 1e-9));
+
+        const kernel::Shape imported = testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kHoleRadius);
+        HoleAt(0.085, 0.045, 0.003);
+        SketchOnTop();
+        Rectangle(0.07, 0.005, 0.09, 0.015, kThickness);
+        Extrusion boss;
+        boss.depth1 = 0.004;
+        ASSERT_EQ(Boss(boss), S_OK) << Failure();
+        auto kept = host.KeepUnmadeAsImported(Title(), imported);
+        ASSERT_TRUE(kept) << kept.error().message;
+        ASSERT_FALSE(kept->empty());
+        EXPECT_TRUE(testsupport::relativelyNear(Volume(), kernel::volume(imported).value(), 1e-9));
+    }
+
 protected:
     /// Saves the document as a part file in the test's folder; the host's reason when it did not.
     std::string SaveAsPartFile(const std::filesystem::path& path) {
@@ -948,6 +982,9 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
           {"extrusion", "bound plane", "bound plane 0.05 0.042 0.03 0 0 1 'Plane1 #4", "is no reference plane"},
           {"extrusion", "bound face", "bound face edge 0.05 0 0 'face", "a face bound names no face"},
           {"extrusion", "bound face", "bound face face 7 7 7 'face", "no face of the part lies at"}}},
+        {"revolved boss and imported pieces", &PartFileTest::BuildRevolvedBossAndImportedPieces,
+         {{"revolve", "kind", "kind ring", "'ring' is no revolve kind (boss, cut)"},
+          {"imported-piece", "shape", "shape 4 0123456789abcdef", "more shape data than its 4 bytes"}}},
         {"miter flange", &PartFileTest::BuildMiterFlange,
          {{"sheet-metal-feature", "entities", "entities 1\nentity edge 7 7 7", "no edge of the part lies at"}}},
     };
