@@ -748,6 +748,47 @@ public:
         EXPECT_TRUE(testsupport::relativelyNear(Volume(), kernel::volume(imported).value(), 1e-9));
     }
 
+    /// In a part of its own, on the front plane: a boss of an ellipse, a boss of a spline given by
+    /// its poles closed by a dimensioned line, and a sketch of an elliptic arc, a spline through
+    /// points and a parabola that no feature uses.
+    void BuildSketchCurves() {
+        document = host.NewDocument(hostapi::kDocumentPart, L"sketch curves");
+        ASSERT_TRUE(document);
+        SketchOnPlane(L"Front Plane");
+        CComPtr<ISketchSegment> ellipse;
+        ASSERT_EQ(document->CreateSketchEllipse(0.02, 0.02, 0, 0.03, 0.02, 0, 0.02, 0.025, 0, &ellipse), S_OK);
+        Extrusion boss;
+        boss.depth1 = 0.005;
+        ASSERT_EQ(Boss(boss), S_OK) << Failure();
+
+        SketchOnPlane(L"Front Plane");
+        const LONG header[] = {3, 3, 3, 0};
+        const double knots[] = {0, 0, 0, 1, 1, 1};
+        const double controls[] = {0.05, 0, 0, 0.06, 0.02, 0, 0.07, 0, 0};
+        CComPtr<ISketchSegment> poles;
+        ASSERT_EQ(document->CreateSketchSplineFromParameters(header, knots, controls, &poles), S_OK);
+        CComPtr<ISketchSegment> chord = Line({0.07, 0, 0}, {0.05, 0, 0});
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        VARIANT_BOOL done = VARIANT_FALSE;
+        ASSERT_EQ(chord->Select(VARIANT_FALSE, 0, &done), S_OK);
+        ASSERT_EQ(document->AddDimension(0.06, -0.005, 0, &done), S_OK);
+        ASSERT_EQ(done, VARIANT_TRUE);
+        boss.depth1 = 0.004;
+        ASSERT_EQ(Boss(boss), S_OK) << Failure();
+
+        SketchOnPlane(L"Front Plane");
+        CComPtr<ISketchSegment> arc, through, parabola;
+        ASSERT_EQ(document->CreateSketchEllipticArc(0.02, 0.06, 0, 0.03, 0.06, 0, 0.02, 0.065, 0, 0.03, 0.06, 0, 0.02,
+                                                    0.065, 0, &arc),
+                  S_OK);
+        const double points[] = {0.035, 0.05, 0, 0.04, 0.055, 0, 0.045, 0.05, 0};
+        ASSERT_EQ(document->CreateSketchSpline(3, points, &through), S_OK);
+        ASSERT_EQ(document->CreateSketchParabola(0.06, 0.061, 0, 0.06, 0.06, 0, 0.056, 0.064, 0, 0.064, 0.064, 0,
+                                                 &parabola),
+                  S_OK);
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+    }
+
 protected:
     /// Saves the document as a part file in the test's folder; the host's reason when it did not.
     std::string SaveAsPartFile(const std::filesystem::path& path) {
@@ -985,6 +1026,15 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
         {"revolved boss and imported pieces", &PartFileTest::BuildRevolvedBossAndImportedPieces,
          {{"revolve", "kind", "kind ring", "'ring' is no revolve kind (boss, cut)"},
           {"imported-piece", "shape", "shape 4 0123456789abcdef", "more shape data than its 4 bytes"}}},
+        {"sketch curves", &PartFileTest::BuildSketchCurves,
+         {{"sketch", "curve ellipse", "curve ellipse 0.02 0.02 0 0 0 1 1 0 0 0.01 -0.005",
+           "an ellipse without a positive minor radius at most its major radius"},
+          {"sketch", "curve spline", "curve spline 2 0 3 0.05 0 0 0.06 0.02 0 0.07 0 0 0 2 0 1 2 3 2",
+           "the curve of sketch segment 3 cannot be made"},
+          {"sketch", "curve interpolated", "curve interpolated 1 0.035 0.05 0", "a spline through fewer than two points"},
+          {"sketch", "curve parabola", "curve parabola 0.06 0.061 0 0.06 0.06 0 0.056 0.064 0 0.064 0.07 0 0 0 1",
+           "a parabolic arc whose ends are not on its parabola"},
+          {"sketch", "dimension", "dimension 0 1 0.02 0.06 -0.005 0 1 s9", "a sketch dimension names an item the sketch does not hold"}}},
         {"miter flange", &PartFileTest::BuildMiterFlange,
          {{"sheet-metal-feature", "entities", "entities 1\nentity edge 7 7 7", "no edge of the part lies at"}}},
     };
