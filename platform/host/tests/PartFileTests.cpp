@@ -748,7 +748,7 @@ public:
         EXPECT_TRUE(testsupport::relativelyNear(Volume(), kernel::volume(imported).value(), 1e-9));
     }
 
-    /// In a part of its own, on the front plane: a boss of an ellipse, a boss of a spline given by
+    /// In a part of its own, on the front plane: a base extrusion of an ellipse, a boss of a spline given by
     /// its poles closed by a dimensioned line, and a sketch of an elliptic arc, a spline through
     /// points and a parabola that no feature uses.
     void BuildSketchCurves() {
@@ -757,9 +757,11 @@ public:
         SketchOnPlane(L"Front Plane");
         CComPtr<ISketchSegment> ellipse;
         ASSERT_EQ(document->CreateSketchEllipse(0.02, 0.02, 0, 0.03, 0.02, 0, 0.02, 0.025, 0, &ellipse), S_OK);
+        CComQIPtr<IPartDoc> part(document.p);
+        ASSERT_EQ(part->CreateBaseExtrusion(1, 0, 0, hostapi::kEndBlind, 0, 0.005, 0, 0, 0, 0, 0, 0, 0, 0, 0), S_OK)
+            << Failure();
+        ASSERT_EQ(LastFeatureType(), hostapi::kTypeExtrusion);
         Extrusion boss;
-        boss.depth1 = 0.005;
-        ASSERT_EQ(Boss(boss), S_OK) << Failure();
 
         SketchOnPlane(L"Front Plane");
         const LONG header[] = {3, 3, 3, 0};
@@ -1027,7 +1029,8 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
          {{"revolve", "kind", "kind ring", "'ring' is no revolve kind (boss, cut)"},
           {"imported-piece", "shape", "shape 4 0123456789abcdef", "more shape data than its 4 bytes"}}},
         {"sketch curves", &PartFileTest::BuildSketchCurves,
-         {{"sketch", "curve ellipse", "curve ellipse 0.02 0.02 0 0 0 1 1 0 0 0.01 -0.005",
+         {{"extrusion", "kind", "kind pillar", "'pillar' is no extrusion kind (base, boss, cut)"},
+          {"sketch", "curve ellipse", "curve ellipse 0.02 0.02 0 0 0 1 1 0 0 0.01 -0.005",
            "an ellipse without a positive minor radius at most its major radius"},
           {"sketch", "curve spline", "curve spline 2 0 3 0.05 0 0 0.06 0.02 0 0.07 0 0 0 2 0 1 2 3 2",
            "the curve of sketch segment 3 cannot be made"},
