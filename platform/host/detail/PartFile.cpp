@@ -1259,8 +1259,8 @@ private:
             // What changes no solid is added as it was made, without running it; the rebuild at
             // the end runs the whole history.
             const bool geometry = !suppressed && !failed && kind != "plane" && kind != "axis" && kind != "sketch" &&
-                                  kind != "marker" && kind != "cosmetic-thread" && kind != "surface" && kind != "sheet-metal" &&
-                                  kind != "conversion-step";
+                                  kind != "marker" && kind != "cosmetic-thread" && kind != "surface" &&
+                                  kind != "sheet-metal" && kind != "conversion-step";
             if (geometry) {
                 made = m_part->AddGeometryFeature(std::move(definition), name);
                 if (made == nullptr)
