@@ -219,6 +219,26 @@ private:
         }
         return std::string(kind) + ' ' + P(point);
     }
+    /// The entity as found now among the solids the feature at position leaves, a point of it:
+    /// what a sub-feature that looks at the part after its owner refers to.
+    std::string EntityAfter(const EntityReference& reference, int position, const HostFeature& by) const {
+        if (reference.shape.isNull()) return "none";
+        const char* kind = EntityKindName(reference.shape.type());
+        if (kind == nullptr) Refuse(by, "refers to an entity that is no face, edge or vertex");
+        kernel::Point point = reference.point;
+        std::vector<kernel::Shape> after;
+        for (std::size_t i = static_cast<std::size_t>(position) + 1; i < m_part.features.size() && after.empty(); ++i)
+            after = m_part.SolidsBefore(m_part.features[i].p);
+        if (after.empty() && m_part.Context() != nullptr) after = m_part.Context()->Solids();
+        if (!after.empty()) {
+            auto found = reference.Resolve(after);
+            if (found) {
+                auto fresh = EntityReference::Of(*found);
+                if (fresh) point = fresh->point;
+            }
+        }
+        return std::string(kind) + ' ' + P(point);
+    }
     std::string EntityOfShape(const kernel::Shape& shape, const HostFeature& by) const {
         if (shape.isNull()) return "none";
         auto reference = EntityReference::Of(shape);
@@ -296,8 +316,10 @@ private:
             kind = "mirror-pattern";
         else if (type == typeid(SketchPatternDefinition))
             kind = "sketch-pattern";
-        else if (type == typeid(MarkerDefinition) || type == typeid(CosmeticThreadDefinition))
+        else if (type == typeid(MarkerDefinition))
             kind = "marker";
+        else if (type == typeid(CosmeticThreadDefinition))
+            kind = "cosmetic-thread";
         else if (type == typeid(RibDefinition))
             kind = "rib";
         else if (type == typeid(DeleteFaceDefinition))
@@ -421,6 +443,11 @@ private:
             EntityList("removed", shell->Removed(), feature);
         } else if (const auto* pattern = dynamic_cast<const PatternDefinition*>(&definition)) {
             WritePattern(*pattern, feature);
+        } else if (const auto* thread = dynamic_cast<const CosmeticThreadDefinition*>(&definition)) {
+            m_out << "values " << ThreadValues(thread->Values()) << '\n';
+            m_out << "edge " << (thread->Edge() ? Entity(*thread->Edge(), feature) : std::string("none")) << '\n';
+            m_out << "start-face " << (thread->StartFace() ? Entity(*thread->StartFace(), feature) : std::string("none"))
+                  << '\n';
         } else if (const auto* marker = dynamic_cast<const MarkerDefinition*>(&definition)) {
             m_out << "type " << Text(marker->TypeName()) << '\n';
         } else if (const auto* rib = dynamic_cast<const RibDefinition*>(&definition)) {
@@ -662,6 +689,13 @@ private:
         for (const EntityReference& body : bodies) m_out << "entity " << Entity(body, feature) << '\n';
     }
 
+    static std::string ThreadValues(const CosmeticThreadValues& v) {
+        return std::to_string(v.applyThread) + ' ' + std::to_string(v.diameterType) + ' ' +
+               std::to_string(v.endCondition) + ' ' + std::to_string(v.threadClass) + ' ' +
+               std::to_string(v.allConfigurations) + ' ' + Number(v.diameter) + ' ' + Number(v.length) + ' ' +
+               Text(v.standard) + ' ' + Text(v.size) + ' ' + Text(v.callout);
+    }
+
     void WriteHole(const HoleWizardDefinition& hole, const HostFeature& feature) {
         if (const auto* simple = dynamic_cast<const SimpleHoleDefinition*>(&hole)) {
             // A simple hole keeps the values it was made from; its hole arguments follow from them.
@@ -693,11 +727,10 @@ private:
         if (const auto* threadDefinition =
                 thread != nullptr ? dynamic_cast<const CosmeticThreadDefinition*>(&thread->Definition()) : nullptr) {
             // What the thread says now, which may differ from what the hole first gave it.
-            const CosmeticThreadValues& v = threadDefinition->Values();
-            m_out << "thread-values " << v.applyThread << ' ' << v.diameterType << ' ' << v.endCondition << ' '
-                  << v.threadClass << ' ' << v.allConfigurations << ' ' << Number(v.diameter) << ' '
-                  << Number(v.length) << ' ' << Text(v.standard) << ' ' << Text(v.size) << ' ' << Text(v.callout)
-                  << '\n';
+            m_out << "thread-values " << ThreadValues(threadDefinition->Values()) << '\n';
+            // The thread sees the part after its hole, and so does its start face.
+            if (threadDefinition->StartFace())
+                m_out << "thread-start " << EntityAfter(*threadDefinition->StartFace(), m_current, *thread) << '\n';
         }
         if (hole.OnSpatialSketch()) {
             // A 3-D position sketch is a feature of the history before the hole.
@@ -1122,6 +1155,7 @@ private:
             CComPtr<HostFeature> subSketch;
             std::wstring threadName;
             std::optional<CosmeticThreadValues> threadValues;
+            std::optional<Row> threadStart;
             std::vector<CComPtr<HostFeature>> conversionSubs;
             if (kind == "plane") {
                 Row origin = Line("origin");
@@ -1183,7 +1217,7 @@ private:
             } else if (kind == "revolve") {
                 definition = ReadRevolve();
             } else if (kind == "hole") {
-                definition = ReadHole(subSketch, threadName, threadValues);
+                definition = ReadHole(subSketch, threadName, threadValues, threadStart);
             } else if (kind == "simple-hole") {
                 definition = ReadSimpleHole(subSketch);
             } else if (kind == "fillet") {
@@ -1207,6 +1241,8 @@ private:
                 type.End();
                 if (typeName.empty()) type.Fail("a marker feature without a type");
                 definition = std::make_unique<MarkerDefinition>(typeName);
+            } else if (kind == "cosmetic-thread") {
+                definition = ReadCosmeticThread();
             } else if (kind == "rib") {
                 definition = ReadRib();
             } else if (kind == "delete-face") {
@@ -1233,8 +1269,8 @@ private:
             // What changes no solid is added as it was made, without running it; the rebuild at
             // the end runs the whole history.
             const bool geometry = !suppressed && !failed && kind != "plane" && kind != "axis" && kind != "sketch" &&
-                                  kind != "marker" && kind != "surface" && kind != "sheet-metal" &&
-                                  kind != "conversion-step";
+                                  kind != "marker" && kind != "cosmetic-thread" && kind != "surface" &&
+                                  kind != "sheet-metal" && kind != "conversion-step";
             if (geometry) {
                 made = m_part->AddGeometryFeature(std::move(definition), name);
                 if (made == nullptr)
@@ -1254,9 +1290,10 @@ private:
                 // with the values it had when the part was saved.
                 HostFeature* thread = AddHoleThread(m_state, m_part, *made, threadName);
                 if (thread == nullptr) head.Fail("feature " + Utf8(made->Name()) + " takes no cosmetic thread");
-                if (threadValues)
-                    if (auto* values = dynamic_cast<CosmeticThreadDefinition*>(&thread->Definition()))
-                        values->Values() = *threadValues;
+                if (auto* values = dynamic_cast<CosmeticThreadDefinition*>(&thread->Definition())) {
+                    if (threadValues) values->Values() = *threadValues;
+                    if (threadStart) values->StartFace() = ThreadStartFace(*threadStart);
+                }
             }
             for (const CComPtr<HostFeature>& sub : conversionSubs) {
                 sub->owner = made;
@@ -1559,6 +1596,9 @@ private:
         a.startOffset = start.Number();
         a.flipStartOffset = start.Flag();
         start.End();
+        if (a.startCondition != hostapi::kStartFromSketchPlane && a.startCondition != hostapi::kStartFromSurface &&
+            a.startCondition != hostapi::kStartFromOffset)
+            start.Fail("start condition " + std::to_string(a.startCondition) + " is not offered");
         a.start = Bound();
         ExtrusionBound first = Bound();
         ExtrusionBound second = Bound();
@@ -1693,8 +1733,52 @@ private:
         placement.End();
     }
 
+    /// The values of a cosmetic thread, the rest of the row.
+    static CosmeticThreadValues ThreadValues(Row& row) {
+        CosmeticThreadValues v;
+        v.applyThread = row.Long();
+        v.diameterType = row.Long();
+        v.endCondition = row.Long();
+        v.threadClass = row.Long();
+        v.allConfigurations = row.Long();
+        v.diameter = row.Number();
+        v.length = row.Number();
+        v.standard = row.Text();
+        v.size = row.Text();
+        v.callout = row.Text();
+        row.End();
+        if (v.endCondition < 0 || v.endCondition > 2 || v.diameter < 0 || v.length < 0)
+            row.Fail("a thread's diameter and length are not negative, its end condition 0 to 2");
+        return v;
+    }
+
+    /// A thread's start face on the row: a face of the part as it stands now, or none.
+    std::optional<EntityReference> ThreadStartFace(Row& row) {
+        EntityReference face = Entity(row, true);
+        row.End();
+        if (face.shape.isNull()) return std::nullopt;
+        if (face.shape.type() != kernel::ShapeType::Face) row.Fail("a thread starts on a face");
+        return face;
+    }
+
+    /// A cosmetic thread on an edge of the part, with its values and the face it starts from.
+    std::unique_ptr<FeatureDefinition> ReadCosmeticThread() {
+        Row values = Line("values");
+        const CosmeticThreadValues v = ThreadValues(values);
+        Row edgeRow = Line("edge");
+        EntityReference edge = Entity(edgeRow);
+        edgeRow.End();
+        if (edge.shape.type() != kernel::ShapeType::Edge) edgeRow.Fail("a cosmetic thread lies on an edge");
+        Row start = Line("start-face");
+        std::optional<EntityReference> face = ThreadStartFace(start);
+        auto thread = std::make_unique<CosmeticThreadDefinition>(v, std::move(edge));
+        thread->StartFace() = std::move(face);
+        return thread;
+    }
+
     std::unique_ptr<FeatureDefinition> ReadHole(CComPtr<HostFeature>& subSketch, std::wstring& threadName,
-                                                std::optional<CosmeticThreadValues>& threadValues) {
+                                                std::optional<CosmeticThreadValues>& threadValues,
+                                                std::optional<Row>& threadStart) {
         Row values = Line("values");
         HoleArguments a;
         a.genericType = values.Long();
@@ -1726,21 +1810,13 @@ private:
         if (NextLineIs("thread-values")) {
             Row row = Line("thread-values");
             if (threadName.empty()) row.Fail("values of a thread the hole does not have");
-            CosmeticThreadValues v;
-            v.applyThread = row.Long();
-            v.diameterType = row.Long();
-            v.endCondition = row.Long();
-            v.threadClass = row.Long();
-            v.allConfigurations = row.Long();
-            v.diameter = row.Number();
-            v.length = row.Number();
-            v.standard = row.Text();
-            v.size = row.Text();
-            v.callout = row.Text();
-            row.End();
-            if (v.endCondition < 0 || v.endCondition > 2 || v.diameter < 0 || v.length < 0)
-                row.Fail("a thread's diameter and length are not negative, its end condition 0 to 2");
-            threadValues = v;
+            threadValues = ThreadValues(row);
+        }
+        if (NextLineIs("thread-start")) {
+            // Found once the hole is made: the thread's start face is one of the part after it.
+            Row row = Line("thread-start");
+            if (!threadValues) row.Fail("a start face of a thread the hole does not have");
+            threadStart = row;
         }
         if (NextLineIs("position-sketch")) {
             Row spatial = Line("position-sketch");

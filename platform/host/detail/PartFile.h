@@ -59,7 +59,9 @@
 //   revolve    kind boss|cut, sketch FEATURE, axis TYPE FEATURE SEGMENT, axis-edge ENTITY,
 //              values TYPE REVERSE ANGLE1 ANGLE2 MERGE SCOPE AUTO-SELECT
 //   hole       values GENERIC STANDARD FASTENER TEXT END REVERSE and 14 numbers, direction V,
-//              placement ENTITY, thread TEXT|none, then "sub-sketch TEXT" and the sketch lines
+//              placement ENTITY, thread TEXT|none, for a thread "thread-values THREAD-VALUES" and
+//              (when it has one) "thread-start ENTITY", its start face found on the part after the
+//              hole, then "sub-sketch TEXT" and the sketch lines
 //   fillet     values TYPE OPTIONS OVERFLOW RADIUS MULTIPLE, items COUNT then "item RADIUS
 //              ENTITY" and "control-radii COUNT R...", vertex-radii COUNT then "vertex-radius
 //              RADIUS ENTITY"
@@ -77,7 +79,10 @@
 //              COUNT SPACING REVERSE GEOMETRY EQUAL-SPACING VARY-SKETCH, skipped COUNT N...;
 //              mirror "plane FEATURE P V ENTITY" (the face selected or none), values GEOMETRY;
 //              sketch "sketch FEATURE", values CENTROID GEOMETRY
-//   marker     type TEXT: a feature without geometry (a cosmetic thread, ...)
+//   marker     type TEXT: a feature without geometry
+//   cosmetic-thread  values THREAD-VALUES, edge ENTITY (the edge threaded), start-face ENTITY|none;
+//              THREAD-VALUES are APPLY DIAMETER-TYPE END CLASS ALL-CONFIGURATIONS DIAMETER LENGTH
+//              STANDARD SIZE CALLOUT (the last three TEXT)
 //   rib        sketch FEATURE, values TWO-SIDED REVERSE-SIDE THICKNESS REFERENCE-EDGE FLIP DRAFTED
 //              DRAFT-OUTWARD DRAFT-ANGLE NORMAL-TO-SKETCH
 //   delete-face  option OPTION (0 to 2), faces COUNT then "entity ENTITY"
@@ -105,9 +110,11 @@
 // the kernel's binary shape format in base64 on lines of at most 76 characters, "end-shape".
 //
 // Sub-features are held for holes (their placement sketch and thread) and conversion steps only.
-// Planes, axes, sketches, markers, surfaces, sheet-metal features and conversion steps change no
-// solid: the reader adds them without running them, and the rebuild at the end runs everything.
-// The kinds from rib on came after the first files of version 1; those files open as before.
+// Planes, axes, sketches, markers, cosmetic threads, surfaces, sheet-metal features and conversion
+// steps change no solid: the reader adds them without running them, and the rebuild at the end
+// runs everything.
+// The cosmetic-thread kind and the kinds from rib on came after the first files of version 1
+// (which kept a cosmetic thread as a marker of its type); those files open as before.
 //
 // Writing refuses a part holding a kind the format does not cover (naming it), a definition
 // that names a feature not before it, and any part that would not read back into the same

@@ -5,7 +5,11 @@
 #include "platform/host/tests/SolidTestSupport.h"
 
 #include "platform/host/ICosmeticThreadFeatureData.h"
+#include "platform/host/IEdge.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/ISelectionMgr.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/IMoveFaceFeatureData.h"
 #include "platform/host/IModelDocExtension.h"
 #include "platform/host/IModeler.h"
 #include "platform/host/IPartDoc.h"
@@ -540,9 +544,81 @@ public:
         ASSERT_EQ(data->AccessSelections(document, nullptr, &granted), S_OK);
         ASSERT_EQ(data->SetLength(0.003), S_OK);
         ASSERT_EQ(data->SetCallout(CComBSTR(L"M6x1.0 short")), S_OK);
+        // It starts from the plate's top, a face the hole has changed.
+        ASSERT_TRUE(SelectFaceAt({0.05, 0.005, kThickness}));
+        ASSERT_EQ(data->SetStartFace(SelectedObject(1)), S_OK);
+        data->ReleaseSelectionAccess();
         VARIANT_BOOL changed = VARIANT_FALSE;
         ASSERT_EQ(thread->ModifyDefinition(definition, document, nullptr, &changed), S_OK);
         ASSERT_EQ(changed, VARIANT_TRUE);
+
+        // A thread of its own on the top edge of the plate's bore, starting from the bore's wall.
+        ASSERT_TRUE(SelectEdgeAt({kLength / 2 + kHoleRadius, kWidth / 2, kThickness}));
+        CComPtr<IFeature> onEdge;
+        ASSERT_EQ(Manager()->InsertCosmeticThread(0, CComBSTR(L"ISO"), CComBSTR(L"M20"), 0.008, 2, 0.02,
+                                                  CComBSTR(L"M20 on the bore"), &onEdge),
+                  S_OK)
+            << Failure();
+        ASSERT_TRUE(onEdge);
+        CComPtr<IDispatch> own;
+        ASSERT_EQ(onEdge->GetDefinition(&own), S_OK);
+        CComQIPtr<ICosmeticThreadFeatureData> ownData(own.p);
+        ASSERT_TRUE(ownData);
+        ASSERT_EQ(ownData->AccessSelections(document, nullptr, &granted), S_OK);
+        ASSERT_TRUE(SelectFaceAt({kLength / 2 - kHoleRadius, kWidth / 2, kThickness / 2}));
+        ASSERT_EQ(ownData->SetStartFace(SelectedObject(1)), S_OK);
+        ownData->ReleaseSelectionAccess();
+        changed = VARIANT_FALSE;
+        ASSERT_EQ(onEdge->ModifyDefinition(own, document, nullptr, &changed), S_OK);
+        ASSERT_EQ(changed, VARIANT_TRUE);
+    }
+    CComPtr<IDispatch> SelectedObject(LONG index) {
+        CComPtr<ISelectionMgr> selection;
+        document->GetSelectionManager(&selection);
+        CComPtr<IDispatch> object;
+        if (selection) selection->GetSelectedObject(index, &object);
+        return object;
+    }
+
+    /// Where each cosmetic thread of the part lies, by name: the length and middle of its edge,
+    /// the area and box of its start face, as its data object hands them out on the part now.
+    std::vector<std::pair<std::wstring, std::vector<double>>> ThreadPlaces() {
+        std::vector<std::pair<std::wstring, std::vector<double>>> places;
+        for (const auto& record : host.FeatureHistory(Title())) {
+            std::vector<std::wstring> names = record.subFeatures;
+            names.insert(names.begin(), record.name);
+            for (const std::wstring& name : names) {
+                CComPtr<IFeature> feature = hosttest::FeatureNamed(document, name);
+                if (!feature || hosttest::FeatureTypeName(feature) != hostapi::kTypeCosmeticThread) continue;
+                CComPtr<IDispatch> definition;
+                feature->GetDefinition(&definition);
+                CComQIPtr<ICosmeticThreadFeatureData> data(definition.p);
+                std::vector<double> place;
+                SHORT granted = 0;
+                if (data && data->AccessSelections(document, nullptr, &granted) == S_OK) {
+                    CComPtr<IDispatch> edgeObject, faceObject;
+                    data->GetEdge(&edgeObject);
+                    data->GetStartFace(&faceObject);
+                    if (CComQIPtr<IEdge> edge(edgeObject.p); edge) {
+                        double length = 0, start = 0, end = 0, point[3] = {}, tangent[3] = {};
+                        edge->GetLength(&length);
+                        edge->GetParameterRange(&start, &end);
+                        edge->Evaluate((start + end) / 2, point, tangent);
+                        place.insert(place.end(), {length, point[0], point[1], point[2]});
+                    }
+                    if (CComQIPtr<IFace2> face(faceObject.p); face) {
+                        double area = 0, box[6] = {};
+                        face->GetArea(&area);
+                        face->GetBox(box);
+                        place.push_back(area);
+                        place.insert(place.end(), box, box + 6);
+                    }
+                    data->ReleaseSelectionAccess();
+                }
+                places.emplace_back(name, std::move(place));
+            }
+        }
+        return places;
     }
 
     /// On a block: holes in rows along two of its edges repeating only the seed along the
@@ -586,6 +662,133 @@ public:
         ASSERT_TRUE(SelectFaceByRay({1.0, kWidth / 2, kThickness / 2}, {-1, 0, 0}, VARIANT_TRUE, 2));
         CComPtr<IFeature> mirror;
         ASSERT_EQ(Manager()->InsertMirrorFeature(0, 0, 0, VARIANT_FALSE, &mirror), S_OK) << Failure();
+    }
+
+    /// On a block: its top moved up along its normal, its right side translated along a bottom
+    /// edge, and a sheet offset from its front.
+    void BuildMovedFacesAndOffsetSurface() {
+        OpenShape(hosttest::box(0, 0, 0, kLength, kWidth, kThickness), L"moved");
+        ASSERT_TRUE(SelectFaceByRay({0.03, 0.02, 1.0}, {0, 0, -1}, VARIANT_FALSE, 1));
+        CComPtr<IFeature> raised;
+        ASSERT_EQ(Manager()->InsertMoveFace(hostapi::kMoveFaceOffset, 0, 0.0, 0.003, nullptr, nullptr, &raised), S_OK)
+            << Failure();
+        ASSERT_TRUE(SelectFaceByRay({1.0, kWidth / 2, kThickness / 2}, {-1, 0, 0}, VARIANT_FALSE, 1));
+        ASSERT_TRUE(SelectEdgeAt({kLength / 2, 0, 0}, VARIANT_TRUE, 2));
+        CComPtr<IFeature> widened;
+        ASSERT_EQ(Manager()->InsertMoveFace(hostapi::kMoveFaceTranslate, 0, 0.0, 0.004, nullptr, nullptr, &widened), S_OK)
+            << Failure();
+        ASSERT_TRUE(SelectFaceByRay({kLength / 2, -1.0, kThickness / 2}, {0, 1, 0}));
+        ASSERT_EQ(document->InsertOffsetSurface(0.002, 0), S_OK) << Failure();
+    }
+
+    /// On the plate: a boss up to a plane above it, a cut from that plane down to the plate's
+    /// bottom face, and a boss that starts from its sketch plane moved by an offset.
+    void BuildExtrusionStartsAndBounds() {
+        OpenPlate(L"bounded");
+        ASSERT_TRUE(SelectFromAbove(0.005, 0.005));
+        CComPtr<IFeature> plane;
+        ASSERT_EQ(document->CreatePlaneAtOffset(0.02, 0, &plane), S_OK);
+        const std::wstring planeName = hosttest::FeatureName(plane);
+        SketchOnTop();
+        Rectangle(0.0, 0.0, 0.02, 0.02, kThickness);
+        ASSERT_TRUE(SelectByName(planeName.c_str(), L"PLANE"));
+        Extrusion upTo;
+        upTo.end1 = hostapi::kEndUpToSurface;
+        ASSERT_EQ(Boss(upTo), S_OK) << Failure();
+
+        ASSERT_TRUE(SelectByName(planeName.c_str(), L"PLANE"));
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        Rectangle(0.005, 0.005, 0.015, 0.015, kThickness + 0.02);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        document->SelectByRay(0.01, 0.01, -1.0, 0, 0, 1, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
+        ASSERT_EQ(selected, VARIANT_TRUE);
+        ASSERT_EQ(Cut(upTo), S_OK) << Failure();
+
+        SketchOnTop();
+        Rectangle(0.07, 0.04, 0.09, 0.055, kThickness);
+        CComPtr<IFeature> offsetStart;
+        ASSERT_EQ(Manager()->CreateBossExtrusionFromStart(1, 0, 0, hostapi::kEndBlind, 0, 0.005, 0.0, 0, 0, 0, 0, 0.0, 0.0,
+                                                          0, 0, 0, 0, 1, 0, 0, hostapi::kStartFromOffset, 0.002, 1,
+                                                          &offsetStart),
+                  S_OK)
+            << Failure();
+    }
+
+    /// On the plate: a ring revolved onto its top about a vertical axis, then, as a recognition
+    /// keeps what its features did not make, the plate as it was imported kept over a cut and a
+    /// boss made since (a piece the cut took and one the boss added).
+    void BuildRevolvedBossAndImportedPieces() {
+        OpenPlate(L"revolved and kept");
+        const double x = 0.02, y = 0.03, inner = 0.004, outer = 0.007, height = 0.003;
+        const double first[3] = {x, y, 0.0}, second[3] = {x + 0.01, y, 0.0}, third[3] = {x, y, kThickness};
+        CComPtr<IFeature> plane;
+        ASSERT_EQ(document->CreatePlaneThroughPoints(first, second, third, 0, &plane), S_OK);
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        Line({x + inner, y, kThickness}, {x + outer, y, kThickness});
+        Line({x + outer, y, kThickness}, {x + outer, y, kThickness + height});
+        Line({x + outer, y, kThickness + height}, {x + inner, y, kThickness + height});
+        Line({x + inner, y, kThickness + height}, {x + inner, y, kThickness});
+        CentreLine({x, y, 0.0}, {x, y, kThickness});
+        CComPtr<IFeature> ring;
+        ASSERT_EQ(Manager()->FeatureRevolve(2 * kPi, 0, 0.0, hostapi::kRevolveOneDirection, 0, 1, 0, 0, &ring), S_OK)
+            << Failure();
+        const double withRing = PlateVolume() + kPi * (outer * outer - inner * inner) * height;
+        EXPECT_TRUE(testsupport::relativelyNear(Volume(), withRing, 1e-9));
+
+        const kernel::Shape imported = testsupport::plateWithThroughHole(kLength, kWidth, kThickness, kHoleRadius);
+        HoleAt(0.085, 0.045, 0.003);
+        SketchOnTop();
+        Rectangle(0.07, 0.005, 0.09, 0.015, kThickness);
+        Extrusion boss;
+        boss.depth1 = 0.004;
+        ASSERT_EQ(Boss(boss), S_OK) << Failure();
+        auto kept = host.KeepUnmadeAsImported(Title(), imported);
+        ASSERT_TRUE(kept) << kept.error().message;
+        ASSERT_FALSE(kept->empty());
+        EXPECT_TRUE(testsupport::relativelyNear(Volume(), kernel::volume(imported).value(), 1e-9));
+    }
+
+    /// In a part of its own, on the front plane: a base extrusion of an ellipse, a boss of a spline given by
+    /// its poles closed by a dimensioned line, and a sketch of an elliptic arc, a spline through
+    /// points and a parabola that no feature uses.
+    void BuildSketchCurves() {
+        document = host.NewDocument(hostapi::kDocumentPart, L"sketch curves");
+        ASSERT_TRUE(document);
+        SketchOnPlane(L"Front Plane");
+        CComPtr<ISketchSegment> ellipse;
+        ASSERT_EQ(document->CreateSketchEllipse(0.02, 0.02, 0, 0.03, 0.02, 0, 0.02, 0.025, 0, &ellipse), S_OK);
+        CComQIPtr<IPartDoc> part(document.p);
+        ASSERT_EQ(part->CreateBaseExtrusion(1, 0, 0, hostapi::kEndBlind, 0, 0.005, 0, 0, 0, 0, 0, 0, 0, 0, 0), S_OK)
+            << Failure();
+        ASSERT_EQ(LastFeatureType(), hostapi::kTypeExtrusion);
+        Extrusion boss;
+
+        SketchOnPlane(L"Front Plane");
+        const LONG header[] = {3, 3, 3, 0};
+        const double knots[] = {0, 0, 0, 1, 1, 1};
+        const double controls[] = {0.05, 0, 0, 0.06, 0.02, 0, 0.07, 0, 0};
+        CComPtr<ISketchSegment> poles;
+        ASSERT_EQ(document->CreateSketchSplineFromParameters(header, knots, controls, &poles), S_OK);
+        CComPtr<ISketchSegment> chord = Line({0.07, 0, 0}, {0.05, 0, 0});
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        VARIANT_BOOL done = VARIANT_FALSE;
+        ASSERT_EQ(chord->Select(VARIANT_FALSE, 0, &done), S_OK);
+        ASSERT_EQ(document->AddDimension(0.06, -0.005, 0, &done), S_OK);
+        ASSERT_EQ(done, VARIANT_TRUE);
+        boss.depth1 = 0.004;
+        ASSERT_EQ(Boss(boss), S_OK) << Failure();
+
+        SketchOnPlane(L"Front Plane");
+        CComPtr<ISketchSegment> arc, through, parabola;
+        ASSERT_EQ(document->CreateSketchEllipticArc(0.02, 0.06, 0, 0.03, 0.06, 0, 0.02, 0.065, 0, 0.03, 0.06, 0, 0.02,
+                                                    0.065, 0, &arc),
+                  S_OK);
+        const double points[] = {0.035, 0.05, 0, 0.04, 0.055, 0, 0.045, 0.05, 0};
+        ASSERT_EQ(document->CreateSketchSpline(3, points, &through), S_OK);
+        ASSERT_EQ(document->CreateSketchParabola(0.06, 0.061, 0, 0.06, 0.06, 0, 0.056, 0.064, 0, 0.064, 0.064, 0,
+                                                 &parabola),
+                  S_OK);
+        ASSERT_EQ(document->InsertSketch(), S_OK);
     }
 
 protected:
@@ -711,8 +914,8 @@ TEST_F(PartFileTest, FeatureTheFileCannotHoldFailsTheSaveByNameAndWritesNothing)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 0);
 }
 
-/// A change of one line of a part file: in the record of the first feature of the kind, the
-/// first line that starts with the keyword becomes the line given.
+/// A change of one line of a part file: in the first record of a feature of the kind that has a
+/// line starting with the keyword, the first such line becomes the line given.
 struct RecordDamage {
     const char* kind;
     const char* keyword;
@@ -722,15 +925,17 @@ struct RecordDamage {
 
 /// The text with the damage done; empty when the file has no such line.
 std::string Damaged(const std::string& text, const RecordDamage& damage) {
-    const std::size_t record = text.find(std::string("\nfeature ") + damage.kind + " ");
-    if (record == std::string::npos) return {};
-    const std::size_t at = text.find(std::string("\n") + damage.keyword + " ", record + 1);
-    const std::size_t end = text.find("\nend-feature\n", record);
-    if (at == std::string::npos || at > end) return {};
-    const std::size_t lineEnd = text.find('\n', at + 1);
-    std::string changed = text;
-    changed.replace(at + 1, lineEnd - at - 1, damage.line);
-    return changed;
+    const std::string head = std::string("\nfeature ") + damage.kind + " ";
+    for (std::size_t record = text.find(head); record != std::string::npos; record = text.find(head, record + 1)) {
+        const std::size_t at = text.find(std::string("\n") + damage.keyword + " ", record + 1);
+        const std::size_t end = text.find("\nend-feature\n", record);
+        if (at == std::string::npos || at > end) continue;
+        const std::size_t lineEnd = text.find('\n', at + 1);
+        std::string changed = text;
+        changed.replace(at + 1, lineEnd - at - 1, damage.line);
+        return changed;
+    }
+    return {};
 }
 
 /// A part of a kind or a few, built through the host calls, and damages its file must be refused for.
@@ -738,6 +943,7 @@ struct KindPart {
     const char* name;
     void (PartFileTest::*build)();
     std::vector<RecordDamage> damages;
+    std::size_t threads = 0;  ///< the cosmetic threads the part holds
 };
 
 TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
@@ -793,7 +999,45 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
          {{"hole", "position-sketch", "position-sketch #0", "is no sketch"},
           {"hole", "position-sketch", "position-sketch #9", "which does not come before it"},
           {"hole", "thread", "thread 'Thread1", "only a tap or a pipe tap has a cosmetic thread"},
-          {"hole", "placement", "placement face 0.015 0.015 0.01", "a hole on a 3-D sketch has no placement face"}}},
+          {"hole", "placement", "placement face 0.015 0.015 0.01", "a hole on a 3-D sketch has no placement face"},
+          {"hole", "thread-start", "thread-start face 7 7 7", "no face of the part lies at"},
+          {"hole", "thread-start", "thread-start edge 0.05 0 0", "a thread starts on a face"},
+          {"hole", "thread-start", "thread-start face 0.05 0.005 0.01 9", "unexpected '9' after the line's values"},
+          {"cosmetic-thread", "values", "values 0 0 3 2 1 0.02 0.008 'ISO 'M20 'M", "its end condition 0 to 2"},
+          {"cosmetic-thread", "values", "values 0 0 0 2 1 0.02 -0.008 'ISO 'M20 'M", "are not negative"},
+          {"cosmetic-thread", "edge", "edge none", "an entity is needed here"},
+          {"cosmetic-thread", "edge", "edge face 0.05 0.005 0.01", "a cosmetic thread lies on an edge"},
+          {"cosmetic-thread", "edge", "edge edge 7 7 7", "no edge of the part lies at"},
+          {"cosmetic-thread", "start-face", "start-face edge 0.05 0 0", "a thread starts on a face"},
+          {"cosmetic-thread", "start-face", "start-face", "the line ends before all its values"}},
+         2},
+        {"moved faces and an offset surface", &PartFileTest::BuildMovedFacesAndOffsetSurface,
+         {{"move-face", "values", "values 9 0 0 0.003 0 0 0 0 0 0", "9 is out of range"},
+          {"move-face", "reference", "reference 7 none -", "a move face's reference is of an unknown kind"},
+          {"move-face", "reference", "reference 1 face 0.05 0.03 0.01 -", "a move face's reference is not of its kind"},
+          {"move-face", "reference", "reference -1 face 0.05 0.03 0.01 -", "has an entity it does not use"},
+          {"move-face", "faces", "faces 0", "a move face of no face"},
+          {"offset-surface", "values", "values nan 0", "'nan' is not a finite number"},
+          {"offset-surface", "faces", "faces 0", "an offset surface of no face"}}},
+        {"extrusion starts and bounds", &PartFileTest::BuildExtrusionStartsAndBounds,
+         {{"extrusion", "start", "start 7 0.002 1", "start condition 7 is not offered"},
+          {"extrusion", "start", "start 3 nan 1", "'nan' is not a finite number"},
+          {"extrusion", "bound plane", "bound plane 0.05 0.042 0.03 0 0 1 'Plane1 #4", "is no reference plane"},
+          {"extrusion", "bound face", "bound face edge 0.05 0 0 'face", "a face bound names no face"},
+          {"extrusion", "bound face", "bound face face 7 7 7 'face", "no face of the part lies at"}}},
+        {"revolved boss and imported pieces", &PartFileTest::BuildRevolvedBossAndImportedPieces,
+         {{"revolve", "kind", "kind ring", "'ring' is no revolve kind (boss, cut)"},
+          {"imported-piece", "shape", "shape 4 0123456789abcdef", "more shape data than its 4 bytes"}}},
+        {"sketch curves", &PartFileTest::BuildSketchCurves,
+         {{"extrusion", "kind", "kind pillar", "'pillar' is no extrusion kind (base, boss, cut)"},
+          {"sketch", "curve ellipse", "curve ellipse 0.02 0.02 0 0 0 1 1 0 0 0.01 -0.005",
+           "an ellipse without a positive minor radius at most its major radius"},
+          {"sketch", "curve spline", "curve spline 2 0 3 0.05 0 0 0.06 0.02 0 0.07 0 0 0 2 0 1 2 3 2",
+           "the curve of sketch segment 3 cannot be made"},
+          {"sketch", "curve interpolated", "curve interpolated 1 0.035 0.05 0", "a spline through fewer than two points"},
+          {"sketch", "curve parabola", "curve parabola 0.06 0.061 0 0.06 0.06 0 0.056 0.064 0 0.064 0.07 0 0 0 1",
+           "a parabolic arc whose ends are not on its parabola"},
+          {"sketch", "dimension", "dimension 0 1 0.02 0.06 -0.005 0 1 s9", "a sketch dimension names an item the sketch does not hold"}}},
         {"miter flange", &PartFileTest::BuildMiterFlange,
          {{"sheet-metal-feature", "entities", "entities 1\nentity edge 7 7 7", "no edge of the part lies at"}}},
     };
@@ -805,6 +1049,8 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
         const double volume = Volume();
         const LONG faces = FaceCount();
         const std::vector<HistoryLine> history = HistoryOf(host, title);
+        const auto threads = ThreadPlaces();
+        EXPECT_EQ(part.threads, threads.size());
         const auto path = folder.file(std::string(part.name) + ".zqtprt");
         ASSERT_EQ(SaveAsPartFile(path), "");
 
@@ -819,6 +1065,16 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
         EXPECT_EQ(rebuilt, VARIANT_TRUE);
         EXPECT_TRUE(testsupport::relativelyNear(Volume(), volume, 1e-9));
         EXPECT_EQ(FaceCount(), faces);
+        // Each cosmetic thread's edge and start face are found again on the part rebuilt.
+        const auto reopened = ThreadPlaces();
+        ASSERT_EQ(reopened.size(), threads.size());
+        for (std::size_t i = 0; i < threads.size(); ++i) {
+            SCOPED_TRACE(winplatform::WideToUtf8(threads[i].first));
+            EXPECT_EQ(reopened[i].first, threads[i].first);
+            ASSERT_EQ(reopened[i].second.size(), threads[i].second.size());
+            for (std::size_t k = 0; k < threads[i].second.size(); ++k)
+                EXPECT_NEAR(reopened[i].second[k], threads[i].second[k], 1e-9) << "value " << k;
+        }
         // Every value of every definition came back: saved again, the part gives the same text
         // but for the bytes of its shapes.
         const std::string text = ReadText(path);
