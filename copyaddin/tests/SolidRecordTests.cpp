@@ -323,6 +323,32 @@ void MoveAlongAPlaneOfItsOwn(SolidRecordTest& t) {
     ASSERT_EQ(MoveFace(t, hostapi::kMoveFaceTranslate, 0, 0.002), S_OK) << t.Failure();
 }
 
+/// The right end turned by five degrees: about the upright edge at its front, an axis the move
+/// makes on that edge, the hole's axis, or by the triad.
+constexpr double kEndTurn = 0.0872664625997165;
+HRESULT TurnTheRightEnd(SolidRecordTest& t, SHORT reverse, const double* triad) {
+    CComPtr<IFeature> made;
+    return t.Manager()->InsertMoveFace(hostapi::kMoveFaceRotate, reverse, kEndTurn, 0.0, nullptr, triad, &made);
+}
+bool SelectTheRightEnd(SolidRecordTest& t) { return t.SelectFace({0.1, 0.03, 0.005}, {1, 0, 0}, 1, false); }
+void TurnTheRightEndByTheTriad(SolidRecordTest& t) {
+    ASSERT_TRUE(SelectTheRightEnd(t));
+    // About the upright line at (0.1, 0), then tilted about the line along its foot.
+    const double triad[6] = {0.1, 0.0, 0.0, 0.0, kEndTurn / 2, kEndTurn};
+    ASSERT_EQ(TurnTheRightEnd(t, 0, triad), S_OK) << t.Failure();
+}
+void TurnTheRightEndAboutANewAxis(SolidRecordTest& t) {
+    t.doc->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_TRUE(t.SelectAt(L"EDGE", {0.1, 0.0, kTop / 2}));
+    VARIANT_BOOL inserted = VARIANT_FALSE;
+    ASSERT_EQ(t.doc->InsertAxis(&inserted), S_OK);
+    ASSERT_NE(inserted, VARIANT_FALSE);
+    const std::wstring axis = t.Newest();
+    ASSERT_TRUE(SelectTheRightEnd(t));
+    ASSERT_TRUE(t.SelectNamed(axis, L"AXIS", 4));
+    ASSERT_EQ(TurnTheRightEnd(t, 0, nullptr), S_OK) << t.Failure();
+}
+
 struct KindCase {
     const char* name;
     int recordType;
@@ -601,6 +627,21 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_EQ(MoveFace(t, hostapi::kMoveFaceTranslate, 1, 0.004), S_OK) << t.Failure();
                  }},
         KindCase{"MoveFaceAlongAnAxisTheTargetLacks", 31, MoveAlongAnAxisOfItsOwn},
+        KindCase{"MoveFaceAlongAPlaneTheTargetLacks", 31, MoveAlongAPlaneOfItsOwn},
+        KindCase{"MoveFaceTurnedByTheTriad", 31, TurnTheRightEndByTheTriad},
+        KindCase{"MoveFaceTurnedAboutAnEdge", 31,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(SelectTheRightEnd(t));
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.1, 0.0, kTop / 2}, 4));
+                     ASSERT_EQ(TurnTheRightEnd(t, 1, nullptr), S_OK) << t.Failure();
+                 }},
+        KindCase{"MoveFaceTurnedAboutAnAxisTheTargetLacks", 31, TurnTheRightEndAboutANewAxis},
+        KindCase{"MoveFaceTurnedAboutTheHolesAxis", 31,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(SelectTheRightEnd(t));
+                     ASSERT_TRUE(t.SelectFace({0.04, 0.03, 0.005}, {1, 0, 0}, 4));
+                     ASSERT_EQ(TurnTheRightEnd(t, 0, nullptr), S_OK) << t.Failure();
+                 }},
         KindCase{"BossThickenFillingABoxOnTop", 19,
                  [](SolidRecordTest& t) {
                      t.Surface(t.Box({0.01, 0.01, kTop}, {0.03, 0.05, 2 * kTop}));
@@ -1225,7 +1266,12 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"DeleteOfAHoleThatIsNotThere", DeleteTheHole, kLength, kThickness, 0.005},
                     MissingCase{"ShellOfATopThatIsNotThere", ShellOpenAtTheTop, kLength, 0.02, kHoleRadius},
                     MissingCase{"MoveOfATopThatIsNotThere", MoveTheTopUp, kLength, 0.02, kHoleRadius},
-                    MissingCase{"MoveAlongAPlaneTheTargetLacks", MoveAlongAPlaneOfItsOwn, kLength, kThickness,
+                    // The plane the record makes for itself goes again with the move it cannot make.
+                    MissingCase{"MoveAlongANewPlaneOfATopThatIsNotThere", MoveAlongAPlaneOfItsOwn, kLength, 0.02,
+                                kHoleRadius},
+                    MissingCase{"TurnAboutANewAxisOfAnEndThatIsNotThere", TurnTheRightEndAboutANewAxis, 0.08,
+                                kThickness, kHoleRadius},
+                    MissingCase{"TurnByTheTriadOfAnEndThatIsNotThere", TurnTheRightEndByTheTriad, 0.08, kThickness,
                                 kHoleRadius},
                     // The axis the record makes for itself goes again with the move it cannot make.
                     MissingCase{"MoveAlongANewAxisOfATopThatIsNotThere", MoveAlongAnAxisOfItsOwn, kLength, 0.02,

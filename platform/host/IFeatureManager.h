@@ -239,9 +239,13 @@ struct IFeatureManager : IDispatch {
     /// face by distance along its own normal; the translation moves them by distance along the
     /// direction of the reference selected with mark 2 (an edge's line, a planar face's or a
     /// reference plane's normal, a reference axis), or by translation's x, y and z without one;
-    /// reverse turns the direction round. The neighbouring faces grow or shrink to meet the
-    /// moved ones. Only planar faces can be translated; rotations (the reference with mark 4, or
-    /// rotation's six values) are refused. S_FALSE when the move cannot be made.
+    /// reverse turns the direction round. The rotation turns them by angle (radians, right-handed)
+    /// about the axis of the reference selected with mark 4 (a straight edge, a cylindrical or
+    /// conical face, a reference axis), or without one by rotation's six values (a centre, then
+    /// the angles about x, y and z, applied in that order); reverse turns the other way. The
+    /// neighbouring faces grow or shrink to meet the moved ones. Only planar faces can be
+    /// translated or rotated, and a face by less than a right angle. S_FALSE when the move
+    /// cannot be made.
     virtual HRESULT InsertMoveFace(LONG moveType, SHORT reverse, double angle, double distance,
                                    const double* translation, const double* rotation, IFeature** feature) = 0;
 

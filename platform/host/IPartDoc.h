@@ -71,4 +71,11 @@ struct IPartDoc : IDispatch {
     virtual HRESULT InsertConvertToSheetMetal(double radius, IDispatch* fixedFace, double kFactor, double gap,
                                               SHORT reliefs, double reliefRatio, SHORT keepBody,
                                               SHORT* converted) = 0;
+
+    // ---- history order ------------------------------------------------------------------------
+
+    /// Moves the named feature so that it follows the feature named after, and rebuilds. moved is
+    /// false, the history as it was, for a name not found, a system or frozen feature, a history
+    /// rolled back, or an order in which the part no longer rebuilds.
+    virtual HRESULT ReorderFeature(BSTR feature, BSTR after, VARIANT_BOOL* moved) = 0;
 };

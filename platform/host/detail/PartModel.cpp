@@ -681,6 +681,18 @@ int PartModel::DeleteFeatures(const std::vector<HostFeature*>& doomed, LONG opti
         }
     }
     int removed = 0;
+    // A bend of a flatten step can go on its own, out of its step's bends.
+    for (HostFeature* feature : doomed) {
+        if (feature == nullptr || feature->owner == nullptr || feature->deleted || IsFrozen(feature->owner) ||
+            feature->owner->Definition().TypeName() != hostapi::kTypeFlattenBends)
+            continue;
+        auto& bends = feature->owner->subFeatures;
+        const auto found = std::find_if(bends.begin(), bends.end(), [&](const auto& sub) { return sub.p == feature; });
+        if (found == bends.end()) continue;
+        feature->deleted = true;
+        bends.erase(found);
+        ++removed;
+    }
     for (HostFeature* feature : going) {
         CComPtr<HostFeature> keep = features[static_cast<std::size_t>(PositionOf(feature))];
         Remove(keep);
