@@ -8,6 +8,7 @@
 #include "platform/host/IOffsetSurfaceFeatureData.h"
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/HostDocument.h"
+#include "platform/host/detail/KindDataValues.h"
 #include "platform/host/detail/ReferenceGeometry.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/EdgeGeometry.h"
@@ -68,30 +69,8 @@ public:
         *type = m_definition->Arguments().moveType;
         return S_OK;
     }
-    HRESULT GetDistance(double* distance) override {
-        HOSTSTANDIN_DATA_ENTER("GetDistance");
-        if (distance == nullptr) return E_POINTER;
-        *distance = m_definition->Arguments().distance;
-        return S_OK;
-    }
-    HRESULT SetDistance(double distance) override {
-        HOSTSTANDIN_DATA_ENTER("SetDistance");
-        if (!std::isfinite(distance)) return E_INVALIDARG;
-        m_definition->Arguments().distance = distance;
-        return S_OK;
-    }
-    HRESULT GetAngle(double* angle) override {
-        HOSTSTANDIN_DATA_ENTER("GetAngle");
-        if (angle == nullptr) return E_POINTER;
-        *angle = m_definition->Arguments().angle;
-        return S_OK;
-    }
-    HRESULT SetAngle(double angle) override {
-        HOSTSTANDIN_DATA_ENTER("SetAngle");
-        if (!std::isfinite(angle)) return E_INVALIDARG;
-        m_definition->Arguments().angle = angle;
-        return S_OK;
-    }
+    HOSTSTANDIN_KIND_REAL_OF(Arguments, Distance, distance)
+    HOSTSTANDIN_KIND_REAL_OF(Arguments, Angle, angle)
     HRESULT GetReverseDirection(SHORT* reverse) override {
         HOSTSTANDIN_DATA_ENTER("GetReverseDirection");
         if (reverse == nullptr) return E_POINTER;
@@ -150,29 +129,8 @@ public:
         if (!m_access) return S_FALSE;
         return GuardedCall([&] { return StoreDispatchArray(Wrappers(m_definition->Faces()), faces); });
     }
-    HRESULT GetDistance(double* distance) override {
-        HOSTSTANDIN_DATA_ENTER("GetDistance");
-        if (distance == nullptr) return E_POINTER;
-        *distance = m_definition->Arguments().distance;
-        return S_OK;
-    }
-    HRESULT SetDistance(double distance) override {
-        HOSTSTANDIN_DATA_ENTER("SetDistance");
-        if (!std::isfinite(distance)) return E_INVALIDARG;
-        m_definition->Arguments().distance = distance;
-        return S_OK;
-    }
-    HRESULT GetFlip(SHORT* flip) override {
-        HOSTSTANDIN_DATA_ENTER("GetFlip");
-        if (flip == nullptr) return E_POINTER;
-        *flip = m_definition->Arguments().flip ? 1 : 0;
-        return S_OK;
-    }
-    HRESULT SetFlip(SHORT flip) override {
-        HOSTSTANDIN_DATA_ENTER("SetFlip");
-        m_definition->Arguments().flip = flip != 0;
-        return S_OK;
-    }
+    HOSTSTANDIN_KIND_REAL_OF(Arguments, Distance, distance)
+    HOSTSTANDIN_KIND_SWITCH_OF(Arguments, Flip, SHORT, flip)
 };
 
 }  // namespace
