@@ -44,6 +44,16 @@ const ReferenceAxisDefinition* AxisOf(const HostFeature* feature) {
     return LiveFeature(feature) ? dynamic_cast<const ReferenceAxisDefinition*>(&feature->Definition()) : nullptr;
 }
 
+/// The edge or face a move refers to, found in solids and added to used.
+kernel::Result<kernel::Shape> ReferenceEntity(const MoveFaceReference& reference, const std::vector<kernel::Shape>& solids,
+                                              std::vector<kernel::Shape>& used) {
+    if (!reference.entity) return Refused("the move's reference is gone");
+    auto entity = reference.entity->Resolve(solids);
+    if (!entity) return kernel::makeError(kernel::ErrorCode::NotFound, "the move's reference is gone");
+    used.push_back(*entity);
+    return *entity;
+}
+
 class MoveFaceData final : public FeatureData<IMoveFaceFeatureData, MoveFaceDefinition> {
 public:
     MoveFaceData(std::shared_ptr<HostState> state, HostFeature& feature, std::unique_ptr<MoveFaceDefinition> definition)
@@ -161,10 +171,8 @@ kernel::Result<kernel::Vector> MoveFaceDefinition::ReferenceDirection(const std:
     switch (m_reference.kind) {
         case hostapi::kSelectEdge:
         case hostapi::kSelectFace: {
-            if (!m_reference.entity) return Refused("the move's reference is gone");
-            auto entity = m_reference.entity->Resolve(solids);
-            if (!entity) return kernel::makeError(kernel::ErrorCode::NotFound, "the move's reference is gone");
-            m_used.push_back(*entity);
+            auto entity = ReferenceEntity(m_reference, solids, m_used);
+            if (!entity) return entity.error();
             if (m_reference.kind == hostapi::kSelectFace) {
                 auto info = kernel::surfaceInfo(*entity);
                 if (!info) return info.error();
@@ -190,10 +198,8 @@ kernel::Result<kernel::Axis> MoveFaceDefinition::ReferenceAxis(const std::vector
     switch (m_reference.kind) {
         case hostapi::kSelectEdge:
         case hostapi::kSelectFace: {
-            if (!m_reference.entity) return Refused("the move's reference is gone");
-            auto entity = m_reference.entity->Resolve(solids);
-            if (!entity) return kernel::makeError(kernel::ErrorCode::NotFound, "the move's reference is gone");
-            m_used.push_back(*entity);
+            auto entity = ReferenceEntity(m_reference, solids, m_used);
+            if (!entity) return entity.error();
             if (m_reference.kind == hostapi::kSelectFace) {
                 auto info = kernel::surfaceInfo(*entity);
                 if (!info) return info.error();
