@@ -6,10 +6,9 @@
 #include "platform/host/HostConstants.h"
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/HostObject.h"
+#include "platform/host/detail/HostTearOff.h"
 #include "platform/host/detail/PartModel.h"
 #include "platform/host/detail/Values.h"
-
-#include <atomic>
 
 namespace hoststandin::detail {
 namespace {
@@ -136,27 +135,9 @@ private:
     CComPtr<IModelDoc> m_assembly;
 };
 
-class AssemblyTearOff final : public IAssemblyDoc {
+class AssemblyTearOff final : public HostTearOff<IAssemblyDoc, HostDocument> {
 public:
-    explicit AssemblyTearOff(HostDocument& document) : m_document(&document), m_state(document.State()) {}
-    AssemblyTearOff(const AssemblyTearOff&) = delete;
-    AssemblyTearOff& operator=(const AssemblyTearOff&) = delete;
-
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == korvath::com::uuidof<IAssemblyDoc>()) {
-            *object = static_cast<IAssemblyDoc*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return m_document->QueryInterface(iid, object);
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override {
-        const ULONG left = --m_references;
-        if (left == 0) delete this;
-        return left;
-    }
+    explicit AssemblyTearOff(HostDocument& document) : HostTearOff(&document, document.State()) {}
 
     HRESULT AddComponent(IModelDoc* document, double x, double y, double z, IComponent** component) override {
         if (component != nullptr) *component = nullptr;
@@ -192,7 +173,7 @@ public:
         HOSTSTANDIN_ENTER(*m_state, "IAssemblyDoc::GetActiveConfiguration");
         if (Model().closed) return E_FAIL;
         CComPtr<HostConfiguration> made(
-            new HostConfiguration(m_state, CComPtr<IModelDoc>(static_cast<IModelDoc2*>(m_document.p))));
+            new HostConfiguration(m_state, CComPtr<IModelDoc>(static_cast<IModelDoc2*>(m_owner.p))));
         *configuration = made.Detach();
         return S_OK;
     }
@@ -214,11 +195,7 @@ public:
     }
 
 private:
-    PartModel& Model() const { return *m_document->Part(); }
-
-    CComPtr<HostDocument> m_document;
-    std::shared_ptr<HostState> m_state;
-    std::atomic<ULONG> m_references{1};
+    PartModel& Model() const { return *m_owner->Part(); }
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/host/IPartDoc.h"
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/HostDocument.h"
+#include "platform/host/detail/HostTearOff.h"
 #include "platform/kernel/Shape.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -24,7 +25,6 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 
-#include <atomic>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -79,27 +79,9 @@ struct TrimmedSurface {
     std::vector<Handle(Geom2d_BSplineCurve)> loop;
 };
 
-class BodyBuilder final : public IBodyBuilder {
+class BodyBuilder final : public HostTearOff<IBodyBuilder, HostDocument> {
 public:
-    explicit BodyBuilder(HostDocument& document) : m_document(&document), m_state(document.State()) {}
-    BodyBuilder(const BodyBuilder&) = delete;
-    BodyBuilder& operator=(const BodyBuilder&) = delete;
-
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == korvath::com::uuidof<IBodyBuilder>()) {
-            *object = static_cast<IBodyBuilder*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return m_document->QueryInterface(iid, object);
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override {
-        const ULONG left = --m_references;
-        if (left == 0) delete this;
-        return left;
-    }
+    explicit BodyBuilder(HostDocument& document) : HostTearOff(&document, document.State()) {}
 
     HRESULT CreateBSplineSurface(const LONG* description, const double* uKnots, const double* vKnots,
                                  const double* controlPoints, LONG* surface) override {
@@ -222,18 +204,15 @@ public:
         if (m_sheet.isNull()) return S_FALSE;
         CComPtr<IBody2> body = MakeTemporaryBody(m_state, m_sheet);
         CComPtr<IFeature> feature;
-        const HRESULT made = static_cast<IPartDoc*>(m_document.p)->CreateFeatureFromBody(body, &feature);
+        const HRESULT made = static_cast<IPartDoc*>(m_owner.p)->CreateFeatureFromBody(body, &feature);
         if (made != S_OK || !feature) return S_FALSE;
         *result = 1;
         return S_OK;
     }
 
 private:
-    CComPtr<HostDocument> m_document;
-    std::shared_ptr<HostState> m_state;
     std::vector<TrimmedSurface> m_surfaces;
     kernel::Shape m_sheet;
-    std::atomic<ULONG> m_references{1};
 };
 
 }  // namespace

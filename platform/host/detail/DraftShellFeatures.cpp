@@ -8,6 +8,7 @@
 #include "platform/host/IShellFeatureData.h"
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/HostDocument.h"
+#include "platform/host/detail/KindDataValues.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/FaceDraft.h"
 #include "platform/kernel/EdgeGeometry.h"
@@ -61,29 +62,8 @@ public:
         *type = m_definition->Arguments().partingLine ? hostapi::kDraftPartingLine : hostapi::kDraftNeutralPlane;
         return S_OK;
     }
-    HRESULT GetAngle(double* angle) override {
-        HOSTSTANDIN_DATA_ENTER("GetAngle");
-        if (angle == nullptr) return E_POINTER;
-        *angle = m_definition->Arguments().angle;
-        return S_OK;
-    }
-    HRESULT SetAngle(double angle) override {
-        HOSTSTANDIN_DATA_ENTER("SetAngle");
-        if (!std::isfinite(angle)) return E_INVALIDARG;
-        m_definition->Arguments().angle = angle;
-        return S_OK;
-    }
-    HRESULT GetReverseDirection(SHORT* reverse) override {
-        HOSTSTANDIN_DATA_ENTER("GetReverseDirection");
-        if (reverse == nullptr) return E_POINTER;
-        *reverse = m_definition->Arguments().reverse ? 1 : 0;
-        return S_OK;
-    }
-    HRESULT SetReverseDirection(SHORT reverse) override {
-        HOSTSTANDIN_DATA_ENTER("SetReverseDirection");
-        m_definition->Arguments().reverse = reverse != 0;
-        return S_OK;
-    }
+    HOSTSTANDIN_KIND_REAL_OF(Arguments, Angle, angle)
+    HOSTSTANDIN_KIND_SWITCH_OF(Arguments, ReverseDirection, SHORT, reverse)
     HRESULT GetPropagationType(LONG* propagation) override {
         HOSTSTANDIN_DATA_ENTER("GetPropagationType");
         if (propagation == nullptr) return E_POINTER;
@@ -163,29 +143,8 @@ public:
     ShellData(std::shared_ptr<HostState> state, HostFeature& feature, std::unique_ptr<ShellDefinition> definition)
         : FeatureData(std::move(state), feature, std::move(definition), "IShellFeatureData") {}
 
-    HRESULT GetThickness(double* thickness) override {
-        HOSTSTANDIN_DATA_ENTER("GetThickness");
-        if (thickness == nullptr) return E_POINTER;
-        *thickness = m_definition->Arguments().thickness;
-        return S_OK;
-    }
-    HRESULT SetThickness(double thickness) override {
-        HOSTSTANDIN_DATA_ENTER("SetThickness");
-        if (!std::isfinite(thickness)) return E_INVALIDARG;
-        m_definition->Arguments().thickness = thickness;
-        return S_OK;
-    }
-    HRESULT GetDirection(LONG* outward) override {
-        HOSTSTANDIN_DATA_ENTER("GetDirection");
-        if (outward == nullptr) return E_POINTER;
-        *outward = m_definition->Arguments().outward ? 1 : 0;
-        return S_OK;
-    }
-    HRESULT SetDirection(LONG outward) override {
-        HOSTSTANDIN_DATA_ENTER("SetDirection");
-        m_definition->Arguments().outward = outward != 0;
-        return S_OK;
-    }
+    HOSTSTANDIN_KIND_REAL_OF(Arguments, Thickness, thickness)
+    HOSTSTANDIN_KIND_SWITCH_OF(Arguments, Direction, LONG, outward)
     HRESULT GetRemovedFaceCount(LONG* count) override {
         HOSTSTANDIN_DATA_ENTER("GetRemovedFaceCount");
         if (count == nullptr) return E_POINTER;

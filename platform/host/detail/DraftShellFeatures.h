@@ -35,10 +35,10 @@ public:
     CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
     std::vector<kernel::Shape> ReferencedEntities() const override { return m_used; }
 
-    DraftArguments& Arguments() { return m_arguments; }
+    const DraftArguments& Arguments() const { return m_arguments; }
+    DraftArguments& MutableArguments() { return m_arguments; }
     const EntityReference& Neutral() const { return m_neutral; }
     std::vector<EntityReference>& Faces() { return m_faces; }
-    const DraftArguments& Arguments() const { return m_arguments; }
     const std::vector<EntityReference>& Faces() const { return m_faces; }
 
 private:
@@ -67,8 +67,8 @@ public:
     CComPtr<IDispatch> DefinitionObject(HostFeature& feature) const override;
     std::vector<kernel::Shape> ReferencedEntities() const override { return m_used; }
 
-    ShellArguments& Arguments() { return m_arguments; }
     const ShellArguments& Arguments() const { return m_arguments; }
+    ShellArguments& MutableArguments() { return m_arguments; }
     const std::vector<EntityReference>& Removed() const { return m_removed; }
 
 private:

@@ -8,6 +8,7 @@
 #include "platform/host/IOffsetSurfaceFeatureData.h"
 #include "platform/host/detail/Entities.h"
 #include "platform/host/detail/HostDocument.h"
+#include "platform/host/detail/KindDataValues.h"
 #include "platform/host/detail/ReferenceGeometry.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/EdgeGeometry.h"
@@ -43,6 +44,16 @@ const ReferenceAxisDefinition* AxisOf(const HostFeature* feature) {
     return LiveFeature(feature) ? dynamic_cast<const ReferenceAxisDefinition*>(&feature->Definition()) : nullptr;
 }
 
+/// The edge or face a move refers to, found in solids and added to used.
+kernel::Result<kernel::Shape> ReferenceEntity(const MoveFaceReference& reference, const std::vector<kernel::Shape>& solids,
+                                              std::vector<kernel::Shape>& used) {
+    if (!reference.entity) return Refused("the move's reference is gone");
+    auto entity = reference.entity->Resolve(solids);
+    if (!entity) return kernel::makeError(kernel::ErrorCode::NotFound, "the move's reference is gone");
+    used.push_back(*entity);
+    return *entity;
+}
+
 class MoveFaceData final : public FeatureData<IMoveFaceFeatureData, MoveFaceDefinition> {
 public:
     MoveFaceData(std::shared_ptr<HostState> state, HostFeature& feature, std::unique_ptr<MoveFaceDefinition> definition)
@@ -68,30 +79,8 @@ public:
         *type = m_definition->Arguments().moveType;
         return S_OK;
     }
-    HRESULT GetDistance(double* distance) override {
-        HOSTSTANDIN_DATA_ENTER("GetDistance");
-        if (distance == nullptr) return E_POINTER;
-        *distance = m_definition->Arguments().distance;
-        return S_OK;
-    }
-    HRESULT SetDistance(double distance) override {
-        HOSTSTANDIN_DATA_ENTER("SetDistance");
-        if (!std::isfinite(distance)) return E_INVALIDARG;
-        m_definition->Arguments().distance = distance;
-        return S_OK;
-    }
-    HRESULT GetAngle(double* angle) override {
-        HOSTSTANDIN_DATA_ENTER("GetAngle");
-        if (angle == nullptr) return E_POINTER;
-        *angle = m_definition->Arguments().angle;
-        return S_OK;
-    }
-    HRESULT SetAngle(double angle) override {
-        HOSTSTANDIN_DATA_ENTER("SetAngle");
-        if (!std::isfinite(angle)) return E_INVALIDARG;
-        m_definition->Arguments().angle = angle;
-        return S_OK;
-    }
+    HOSTSTANDIN_KIND_REAL_OF(Arguments, Distance, distance)
+    HOSTSTANDIN_KIND_REAL_OF(Arguments, Angle, angle)
     HRESULT GetReverseDirection(SHORT* reverse) override {
         HOSTSTANDIN_DATA_ENTER("GetReverseDirection");
         if (reverse == nullptr) return E_POINTER;
@@ -150,29 +139,8 @@ public:
         if (!m_access) return S_FALSE;
         return GuardedCall([&] { return StoreDispatchArray(Wrappers(m_definition->Faces()), faces); });
     }
-    HRESULT GetDistance(double* distance) override {
-        HOSTSTANDIN_DATA_ENTER("GetDistance");
-        if (distance == nullptr) return E_POINTER;
-        *distance = m_definition->Arguments().distance;
-        return S_OK;
-    }
-    HRESULT SetDistance(double distance) override {
-        HOSTSTANDIN_DATA_ENTER("SetDistance");
-        if (!std::isfinite(distance)) return E_INVALIDARG;
-        m_definition->Arguments().distance = distance;
-        return S_OK;
-    }
-    HRESULT GetFlip(SHORT* flip) override {
-        HOSTSTANDIN_DATA_ENTER("GetFlip");
-        if (flip == nullptr) return E_POINTER;
-        *flip = m_definition->Arguments().flip ? 1 : 0;
-        return S_OK;
-    }
-    HRESULT SetFlip(SHORT flip) override {
-        HOSTSTANDIN_DATA_ENTER("SetFlip");
-        m_definition->Arguments().flip = flip != 0;
-        return S_OK;
-    }
+    HOSTSTANDIN_KIND_REAL_OF(Arguments, Distance, distance)
+    HOSTSTANDIN_KIND_SWITCH_OF(Arguments, Flip, SHORT, flip)
 };
 
 }  // namespace
@@ -203,10 +171,8 @@ kernel::Result<kernel::Vector> MoveFaceDefinition::ReferenceDirection(const std:
     switch (m_reference.kind) {
         case hostapi::kSelectEdge:
         case hostapi::kSelectFace: {
-            if (!m_reference.entity) return Refused("the move's reference is gone");
-            auto entity = m_reference.entity->Resolve(solids);
-            if (!entity) return kernel::makeError(kernel::ErrorCode::NotFound, "the move's reference is gone");
-            m_used.push_back(*entity);
+            auto entity = ReferenceEntity(m_reference, solids, m_used);
+            if (!entity) return entity.error();
             if (m_reference.kind == hostapi::kSelectFace) {
                 auto info = kernel::surfaceInfo(*entity);
                 if (!info) return info.error();
@@ -232,10 +198,8 @@ kernel::Result<kernel::Axis> MoveFaceDefinition::ReferenceAxis(const std::vector
     switch (m_reference.kind) {
         case hostapi::kSelectEdge:
         case hostapi::kSelectFace: {
-            if (!m_reference.entity) return Refused("the move's reference is gone");
-            auto entity = m_reference.entity->Resolve(solids);
-            if (!entity) return kernel::makeError(kernel::ErrorCode::NotFound, "the move's reference is gone");
-            m_used.push_back(*entity);
+            auto entity = ReferenceEntity(m_reference, solids, m_used);
+            if (!entity) return entity.error();
             if (m_reference.kind == hostapi::kSelectFace) {
                 auto info = kernel::surfaceInfo(*entity);
                 if (!info) return info.error();

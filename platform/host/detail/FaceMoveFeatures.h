@@ -46,8 +46,8 @@ public:
     std::vector<HostFeature*> ReferencedFeatures() const override;
     std::vector<kernel::Shape> ReferencedEntities() const override { return m_used; }
 
-    MoveFaceArguments& Arguments() { return m_arguments; }
     const MoveFaceArguments& Arguments() const { return m_arguments; }
+    MoveFaceArguments& MutableArguments() { return m_arguments; }
     const std::vector<EntityReference>& Faces() const { return m_faces; }
     const MoveFaceReference& Reference() const { return m_reference; }
 
@@ -88,8 +88,8 @@ public:
     /// A temporary body of the surface as the last rebuild made it.
     CComPtr<IDispatch> FeatureObject(const std::shared_ptr<HostState>& state) const override;
 
-    OffsetSurfaceArguments& Arguments() { return m_arguments; }
     const OffsetSurfaceArguments& Arguments() const { return m_arguments; }
+    OffsetSurfaceArguments& MutableArguments() { return m_arguments; }
     const std::vector<EntityReference>& Faces() const { return m_faces; }
     const kernel::Shape& Surface() const { return m_surface; }
 

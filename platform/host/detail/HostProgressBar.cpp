@@ -3,33 +3,15 @@
 #include "platform/host/detail/HostProgressBar.h"
 
 #include "platform/com/Bstr.h"
-
-#include <atomic>
+#include "platform/host/detail/HostTearOff.h"
 
 namespace hoststandin::detail {
 namespace {
 
-class UserProgressBar final : public IUserProgressBar {
+/// The bar belongs to no other object: it stands alone, answering IUnknown itself.
+class UserProgressBar final : public HostTearOff<IUserProgressBar> {
 public:
-    explicit UserProgressBar(std::shared_ptr<HostState> state) : m_state(std::move(state)) {}
-    UserProgressBar(const UserProgressBar&) = delete;
-    UserProgressBar& operator=(const UserProgressBar&) = delete;
-
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        *object = nullptr;
-        if (iid != korvath::com::uuidof<IUserProgressBar>() && iid != korvath::com::uuidof<IUnknown>())
-            return E_NOINTERFACE;
-        *object = static_cast<IUserProgressBar*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override {
-        const ULONG left = --m_references;
-        if (left == 0) delete this;
-        return left;
-    }
+    explicit UserProgressBar(std::shared_ptr<HostState> state) : HostTearOff(nullptr, std::move(state)) {}
 
     HRESULT Start(LONG lower, LONG upper, BSTR title, VARIANT_BOOL* started) override {
         if (started != nullptr) *started = VARIANT_FALSE;
@@ -75,10 +57,6 @@ public:
     }
 
 private:
-    ~UserProgressBar() = default;
-
-    std::shared_ptr<HostState> m_state;
-    std::atomic<ULONG> m_references{1};
     LiveObject m_live;
 };
 

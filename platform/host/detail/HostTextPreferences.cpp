@@ -5,11 +5,10 @@
 #include "platform/host/detail/HostTextPreferences.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/host/detail/HostTearOff.h"
 #include "platform/host/detail/Values.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/Paths.h"
-
-#include <atomic>
 
 namespace hoststandin::detail {
 namespace {
@@ -27,31 +26,10 @@ std::wstring DefaultTextPreference(LONG preference) {
     return folder.substr(0, slash) + L"\\holestandards";
 }
 
-class TextPreferences final : public IZanthecPreferences {
+class TextPreferences final : public HostTearOff<IZanthecPreferences> {
 public:
     TextPreferences(IUnknown* application, std::shared_ptr<HostState> state)
-        : m_application(application), m_state(std::move(state)) {
-        m_application->AddRef();
-    }
-    ~TextPreferences() { m_application->Release(); }
-    TextPreferences(const TextPreferences&) = delete;
-    TextPreferences& operator=(const TextPreferences&) = delete;
-
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == korvath::com::uuidof<IZanthecPreferences>()) {
-            *object = static_cast<IZanthecPreferences*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return m_application->QueryInterface(iid, object);
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override {
-        const ULONG left = --m_references;
-        if (left == 0) delete this;
-        return left;
-    }
+        : HostTearOff(application, std::move(state)) {}
 
     HRESULT GetUserPreferenceStringValue(LONG preference, BSTR* value) override {
         if (value == nullptr) return E_POINTER;
@@ -68,11 +46,6 @@ public:
         if (succeeded != nullptr) *succeeded = VARIANT_TRUE;
         return S_OK;
     }
-
-private:
-    IUnknown* m_application;
-    std::shared_ptr<HostState> m_state;
-    std::atomic<ULONG> m_references{1};
 };
 
 }  // namespace

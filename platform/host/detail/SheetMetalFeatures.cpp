@@ -220,19 +220,10 @@ public:
 };
 
 /// A Get/Set pair over a recorded value of that name.
-#define HOSTSTANDIN_RECORDED(Name, Type, key)                                           \
-    HRESULT Get##Name(Type* out) override {                                             \
-        HOSTSTANDIN_DATA_ENTER("Get" #Name);                                            \
-        if (out == nullptr) return E_POINTER;                                           \
-        *out = static_cast<Type>(m_definition->Values().Get(key));                      \
-        return S_OK;                                                                    \
-    }                                                                                   \
-    HRESULT Set##Name(Type value) override {                                            \
-        HOSTSTANDIN_DATA_ENTER("Set" #Name);                                            \
-        if (!std::isfinite(static_cast<double>(value))) return E_INVALIDARG;            \
-        m_definition->MutableValues().Set(key, static_cast<double>(value));             \
-        return S_OK;                                                                    \
-    }
+#define HOSTSTANDIN_RECORDED(Name, Type, key)                                                         \
+    HOSTSTANDIN_DATA_PAIR(Name, Type, static_cast<Type>(m_definition->Values().Get(key)),             \
+                          std::isfinite(static_cast<double>(value)),                                  \
+                          m_definition->MutableValues().Set(key, static_cast<double>(value)))
 
 class CustomBendAllowance final : public HostObject<ICustomBendAllowance> {
 public:

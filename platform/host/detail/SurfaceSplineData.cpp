@@ -1,6 +1,8 @@
 // The B-spline definition of a face's surface.
 #include "platform/host/detail/SurfaceSplineData.h"
 
+#include "platform/host/detail/HostTearOff.h"
+
 #include <BRep_Tool.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
@@ -8,8 +10,6 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopoDS.hxx>
-
-#include <atomic>
 
 namespace hoststandin::detail {
 namespace {
@@ -25,31 +25,10 @@ Handle(Geom_BSplineSurface) SplineOf(const kernel::Shape& face) {
     }
 }
 
-class SplineData final : public ISurfaceSplineData {
+class SplineData final : public HostTearOff<ISurfaceSplineData> {
 public:
     SplineData(IUnknown* surface, std::shared_ptr<HostState> state, std::function<kernel::Shape()> face)
-        : m_surface(surface), m_state(std::move(state)), m_face(std::move(face)) {
-        m_surface->AddRef();
-    }
-    ~SplineData() { m_surface->Release(); }
-    SplineData(const SplineData&) = delete;
-    SplineData& operator=(const SplineData&) = delete;
-
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == korvath::com::uuidof<ISurfaceSplineData>()) {
-            *object = static_cast<ISurfaceSplineData*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return m_surface->QueryInterface(iid, object);
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override {
-        const ULONG left = --m_references;
-        if (left == 0) delete this;
-        return left;
-    }
+        : HostTearOff(surface, std::move(state)), m_face(std::move(face)) {}
 
     HRESULT GetBSplineSurfaceHeader(LONG* header) override {
         HOSTSTANDIN_ENTER(*m_state, "ISurfaceSplineData::GetBSplineSurfaceHeader");
@@ -99,10 +78,7 @@ public:
     }
 
 private:
-    IUnknown* m_surface;
-    std::shared_ptr<HostState> m_state;
     std::function<kernel::Shape()> m_face;
-    std::atomic<ULONG> m_references{1};
 };
 
 }  // namespace
