@@ -13,7 +13,6 @@
 #include "platform/host/HostConstants.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IZanthec.h"
-#include "recognition/interactive/CIAFeat.h"
 #include "verification/KVFeatureCopier.h"
 
 #include <cwctype>
@@ -206,17 +205,15 @@ int OnFeatureEditPreNotify(IModelDoc*) {
 
 int OnNewPartSelectionNotify() {
     if (!KVDocument::m_bArePartNotificationsEnabled) return 0;
+    // The open modeless dialog (the interactive dialog among them) takes the picks.
     NotifyActiveModelessDlgSelection();
-    // The interactive dialog of the document takes the picks into its lists.
-    if (CIAFeat* dialog = GetActiveIAFeatDlg(); dialog != nullptr && dialog->IsOpen() == 1) dialog->OnSelectionChanged();
     return 0;
 }
 
 int OnPartDestroy() {
     if (!KVDocument::m_bArePartNotificationsEnabled) return 0;
+    // The open modeless dialog goes; the interactive dialog ends its command with it.
     CloseActiveModelessDlg();
-    // The interactive dialog of the part's document ends its command.
-    if (CIAFeat* dialog = GetActiveIAFeatDlg(); dialog != nullptr && dialog->IsOpen() == 1) dialog->CloseDialog();
     return 0;
 }
 

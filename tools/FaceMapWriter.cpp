@@ -7,9 +7,12 @@
 #include "platform/engine/BodyComparison.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/kernel/FileReplace.h"
+#include "platform/kernel/ShapeComparison.h"
 #include "platform/windows/TextConversion.h"
 
 #include <vector>
+
+#include <cstdio>
 
 #include <sstream>
 #include <system_error>
@@ -37,6 +40,16 @@ CComVariant FaceArray(const std::vector<IFace*>& faces) {
     return array;
 }
 
+/// The area the faces cover.
+double AreaOf(IFace** faces, int count) {
+    double total = 0.0;
+    for (int i = 0; i < count; ++i) {
+        double area = 0.0;
+        if (faces[i] != nullptr && faces[i]->GetArea(&area) == S_OK) total += area;
+    }
+    return total;
+}
+
 /// The comparison's tolerances: those the add-in's face map uses.
 constexpr double kDistanceTolerance = 1e-6;
 constexpr double kAngleTolerance = 1e-6;
@@ -44,7 +57,7 @@ constexpr double kAngleTolerance = 1e-6;
 }  // namespace
 
 bool MapFaces(hoststandin::HostController& host, const std::wstring& importedTitle, const std::wstring& rebuiltTitle,
-              std::string& why) {
+              std::string& why, FaceComparison* compared) {
     CComPtr<IBody2> imported = host.ImportedBody(importedTitle);
     CComQIPtr<IPartDoc> part(host.FindDocument(rebuiltTitle).p);
     CComQIPtr<IPartDoc> original(host.FindDocument(importedTitle).p);
@@ -58,6 +71,32 @@ bool MapFaces(hoststandin::HostController& host, const std::wstring& importedTit
     if (CompareBodies(imported, rebuilt, result) != 1) {
         why = "the bodies cannot be compared";
         return false;
+    }
+    if (compared != nullptr) {
+        *compared = FaceComparison();
+        compared->same = result.sameCount;
+        compared->modified = result.changedCount;
+        compared->onlyImported = result.onlyFirstCount;
+        compared->onlyImportedArea = AreaOf(result.onlyFirst, result.onlyFirstCount);
+        compared->onlyRebuilt = result.onlySecondCount;
+        compared->onlyRebuiltArea = AreaOf(result.onlySecond, result.onlySecondCount);
+        VARIANT faces;
+        VariantInit(&faces);
+        if (imported->GetFaces(&faces) == S_OK && (faces.vt & VT_ARRAY) != 0 && faces.parray != nullptr) {
+            LONG low = 0, high = -1;
+            SafeArrayGetLBound(faces.parray, 1, &low);
+            SafeArrayGetUBound(faces.parray, 1, &high);
+            for (LONG i = low; i <= high; ++i) {
+                IDispatch* element = nullptr;
+                if (SafeArrayGetElement(faces.parray, &i, &element) != S_OK || element == nullptr) continue;
+                CComQIPtr<IFace> face(element);
+                element->Release();
+                double area = 0.0;
+                if (face && face->GetArea(&area) == S_OK) compared->importedArea += area;
+                ++compared->importedFaces;
+            }
+        }
+        VariantClear(&faces);
     }
     std::vector<IFace*> first;
     std::vector<IFace*> matching;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/host/HostController.h"
+#include "tools/RebuildVerdict.h"
 
 #include <filesystem>
 #include <string>
@@ -16,9 +17,10 @@
 namespace korvathtools {
 
 /// Hands the host the face map between the imported part and the rebuilt part; false, with the
-/// reason in why, when a body is missing or the host refuses the map.
+/// reason in why, when a body is missing or the host refuses the map. compared, when given,
+/// receives what the comparison found.
 bool MapFaces(hoststandin::HostController& host, const std::wstring& importedTitle, const std::wstring& rebuiltTitle,
-              std::string& why);
+              std::string& why, FaceComparison* compared = nullptr);
 
 /// Writes the host's face map between the imported part and the rebuilt one to file, through a
 /// temporary file; false, with the reason in why, when it cannot be written (the file is then

@@ -171,4 +171,26 @@ RebuildVerdict JudgeRebuild(double importedVolume, double rebuiltVolume, std::si
     return verdict;
 }
 
+std::string DescribeFaceDifferences(const FaceComparison& compared) {
+    const double allowed = kernel::kShapeAreaTolerance * compared.importedArea;
+    std::string text;
+    char line[256];
+    if (compared.onlyImported > 0 && !(compared.onlyImportedArea <= allowed)) {
+        std::snprintf(line, sizeof line,
+                      "%d face%s of the imported part (%.3g m^2) match%s no face of the rebuilt part (tolerance %.3g m^2)",
+                      compared.onlyImported, compared.onlyImported == 1 ? "" : "s", compared.onlyImportedArea,
+                      compared.onlyImported == 1 ? "es" : "", allowed);
+        text = line;
+    }
+    if (compared.onlyRebuilt > 0 && !(compared.onlyRebuiltArea <= allowed)) {
+        std::snprintf(line, sizeof line,
+                      "%d face%s of the rebuilt part (%.3g m^2) match%s no face of the imported part (tolerance %.3g m^2)",
+                      compared.onlyRebuilt, compared.onlyRebuilt == 1 ? "" : "s", compared.onlyRebuiltArea,
+                      compared.onlyRebuilt == 1 ? "es" : "", allowed);
+        if (!text.empty()) text += "; ";
+        text += line;
+    }
+    return text;
+}
+
 }  // namespace korvathtools

@@ -73,4 +73,25 @@ std::string DescribeMassDifferences(const VerdictMassProperties& mass, bool volu
 /// imported 0 against another value).
 double RelativeDifference(const VerdictMassProperties& mass, int quantity);
 
+/// What the body comparison behind the face map found: the pairs of like faces of the two parts
+/// (a region split into several faces on one side gives a pair for each), the pairs of modified
+/// faces, and the faces of either part that share area with no face of the other, with their
+/// areas (m^2).
+struct FaceComparison {
+    int importedFaces = 0;
+    int same = 0;
+    int modified = 0;
+    int onlyImported = 0;
+    double onlyImportedArea = 0.0;
+    int onlyRebuilt = 0;
+    double onlyRebuiltArea = 0.0;
+    /// The imported part's surface area.
+    double importedArea = 0.0;
+};
+
+/// What the face map's comparison finds of the two parts: the faces of either part without a
+/// counterpart, where they cover more than the area tolerance (relative to the imported area),
+/// as the user reads it; empty when every face of both has one.
+std::string DescribeFaceDifferences(const FaceComparison& compared);
+
 }  // namespace korvathtools

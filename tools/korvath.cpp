@@ -895,8 +895,25 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
             }
             if (faceMap) {
                 std::string mapFailure;
-                if (korvathtools::MapFaces(host, importedTitle, rebuiltTitle, mapFailure) &&
-                    korvathtools::WriteFaceMap(host, importedTitle, rebuiltTitle, *faceMap, mapFailure))
+                korvathtools::FaceComparison compared;
+                const bool mapped = korvathtools::MapFaces(host, importedTitle, rebuiltTitle, mapFailure, &compared);
+                if (mapped) {
+                    // The body comparison behind the map, with its figures. Its tolerances are
+                    // the face map's, far finer than the shape's: a chamfer made again from its
+                    // measured sizes may tilt by less than the shape's tolerance and still match
+                    // no face, so what it finds is told, and the shape's verdict stands.
+                    std::printf("Faces of the imported part:   %d (pairs of like faces %d, of modified faces %d; "
+                                "matching nothing %d, %.3g m^2)\n",
+                                compared.importedFaces, compared.same, compared.modified, compared.onlyImported,
+                                compared.onlyImportedArea);
+                    std::printf("Faces of the rebuilt part matching nothing: %d (%.3g m^2; tolerance %.3g m^2)\n",
+                                compared.onlyRebuilt, compared.onlyRebuiltArea,
+                                kernel::kShapeAreaTolerance * compared.importedArea);
+                    const std::string differs = korvathtools::DescribeFaceDifferences(compared);
+                    if (!differs.empty()) std::printf("Face comparison: %s\n", differs.c_str());
+                    std::fflush(stdout);
+                }
+                if (mapped && korvathtools::WriteFaceMap(host, importedTitle, rebuiltTitle, *faceMap, mapFailure))
                     std::printf("Face map written to %s\n", faceMap->c_str());
                 else if (result == kDone)
                     fail(kOutputUnwritable, "cannot write the face map: " + mapFailure);

@@ -32,6 +32,7 @@
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include "recognition/automatic/CLocalFeatureRecogMgr.h"
 #include "recognition/families/RevolveGeometry.h"
+#include "modeler/PartLinks.h"
 #include "recognition/holes/CHolesManager.h"
 #include "recognition/holes/CIfrWizardHole.h"
 #include "recognition/interactive/CInteractiveFeatureManager.h"
@@ -176,7 +177,9 @@ int CEditFeatureRecognMgr::Recognize() {
     // The edited faces lie on the body the edit prepared in the host, the pick body.
     MOD_BODY& edited = document->m_PickBody.notNULL() ? document->m_PickBody : document->m_WorkingBody;
     m_pManager->GetWorkingBody() = edited;
-    run.workingCopy = edited.copy();
+    // The copy's faces keep links to the faces they were copied from, so that the edited faces
+    // can be found on it.
+    run.workingCopy = CopyBodyWithLocalPartLinks(edited);
     run.feature->SetWorkingBody(run.workingCopy);
     if (CInteractiveSelectionSet* selection = SharedSelection()) {
         selection->Clear();
@@ -261,12 +264,19 @@ int CEditFeatureRecognMgr::RunModule(Module module, RunState& run) {
         CHolesManager* holes = document.GetHolesManager();
         CLocalFeatureRecogMgr* local = document.GetLocalRecogMgr();
         if (holes == nullptr || local == nullptr) return 0;
+        // The edited faces as they lie on the run's copy of the body.
+        MODENT_LIST onCopy;
+        for (int i = 0; i < run.selection.num_ents(); ++i) {
+            const MOD_FACE face = FindBodyFaceLocallyLinkedTo(run.workingCopy, MOD_FACE(run.selection[i]));
+            if (face.isNULL()) return 0;
+            onCopy.push(face);
+        }
         local->GetLocalFaceList().clear();
-        local->GetLocalFaceList().add(run.selection);
+        local->GetLocalFaceList().add(onCopy);
         MOD_BODY withoutHoles;
-        // The hole recogniser finds the edited faces through their links to the body they lie on.
-        if (holes->RecognizeAutomatic(m_pManager->GetWorkingBody(), withoutHoles) != 1 || withoutHoles.isNULL())
-            return 0;
+        // The hole recogniser works on the run's copy of the body and finds the edited faces on
+        // it through their links to the body they were picked on.
+        if (holes->RecognizeAutomatic(run.workingCopy, withoutHoles) != 1 || withoutHoles.isNULL()) return 0;
         document.m_WorkingBody = withoutHoles;
         feature.SetBodyWithoutFeature(withoutHoles);
         run.holesResult = 1;
@@ -328,7 +338,13 @@ int CEditFeatureRecognMgr::RunModule(Module module, RunState& run) {
         LoadSelection(run.work);
         const int deletion =
             CoversFeatureBody(run.work, feature) == 1 ? 0 : OperationControls()->GetHostDeleteFacesFlag();
-        const int result = WithHostFaceDeletion(deletion, [&] { return feature.RecognizeCutRevolve(); });
+        int result = WithHostFaceDeletion(deletion, [&] { return feature.RecognizeCutRevolve(); });
+        if (result == 0) {
+            // The chain's end faces are the faces it stops at (a hole's opening face among
+            // them), which no cut takes away: as for a boss, the selection alone is tried.
+            LoadSelection(run.selection);
+            result = WithHostFaceDeletion(deletion, [&] { return feature.RecognizeCutRevolve(); });
+        }
         run.Restore();
         if (result != 0) run.editUndo = 0;
         return result;

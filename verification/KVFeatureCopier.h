@@ -9,6 +9,7 @@
 #include "platform/windows/WinTypes.h"
 
 struct IFeature;
+struct IModelDoc2;
 struct IZanthec;
 
 class KORVAXFUNC_API KVFeatureCopier {
@@ -35,7 +36,9 @@ public:
     /// gate: 1, or 0 when Traxel could not re-create every copied feature; without Traxel it
     /// only clears the current document's selection and answers 0. In an edit it pastes only
     /// after the edit recognised its feature, then empties the clipboard and rolls the history
-    /// forward to its end.
+    /// forward to its end. The paste runs with the document preference 229 and the application
+    /// preference 11 off, both put back afterwards; a document preference that cannot be read
+    /// or switched off stops it with 0 before Traxel is asked.
     int PasteFeatures();
     /// What the last PasteFeatures asked of Traxel: 1 every feature re-created, 0 not, -1 no
     /// paste was asked.
@@ -47,7 +50,7 @@ public:
     /// Copies a feature into Traxel's clipboard: mode 3 (what body initialisation passes) the
     /// feature and every feature after it, with the automatic-dimension option stored first;
     /// mode 2 the feature alone; any other mode asks nothing. 1 when Traxel reports the copy
-    /// done, 0 without Traxel.
+    /// done, 0 without Traxel. The preferences are switched off and back as for a paste.
     int CopyFeature(IFeature* feature, int mode);
     /// The unsupported-features option body initialisation hands the add-in (0 for a
     /// multibody part): kept until changed and passed to Traxel; 1 when Traxel is bound.
@@ -59,6 +62,13 @@ public:
     /// Captures the host's selection through Traxel: direction 0 the selected features, 1 the
     /// unselected ones (any other direction asks nothing). 1 when Traxel's error state is 0.
     int CopySelectedFeatures(int direction);
+    /// 1 when, walking back from the end of the history, a suppressed feature comes before the
+    /// last flat pattern; 0 otherwise (also without a flat pattern).
+    static int HasSuppressedFeatureAfterFlatPattern(IModelDoc2* document);
+    /// Moves the features after the last flat pattern before it, one at a time, unsuppressing
+    /// each, while a suppressed one stands after it; the number moved (a feature the host will
+    /// not move ends the moves).
+    static int MoveFeaturesBeforeFlatPattern(IModelDoc2* document);
 
 private:
     IZanthec* m_pHost;

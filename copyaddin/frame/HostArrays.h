@@ -61,6 +61,22 @@ inline std::vector<double> DoubleArray(const VARIANT& value) {
     return values;
 }
 
+/// The elements of a VT_ARRAY | VT_I4.
+inline std::vector<LONG> LongArray(const VARIANT& value) {
+    std::vector<LONG> values;
+    if (value.vt != (VT_ARRAY | VT_I4) || value.parray == nullptr) return values;
+    LONG low = 0;
+    SafeArrayGetLBound(value.parray, 1, &low);
+    const LONG count = ArrayCount(value);
+    for (LONG i = 0; i < count; ++i) {
+        const LONG index = low + i;
+        LONG element = 0;
+        SafeArrayGetElement(value.parray, &index, &element);
+        values.push_back(element);
+    }
+    return values;
+}
+
 /// The elements of a VT_ARRAY | VT_BSTR.
 inline std::vector<std::wstring> StringArray(const VARIANT& value) {
     std::vector<std::wstring> strings;

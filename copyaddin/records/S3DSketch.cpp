@@ -93,6 +93,10 @@ int S3DSketch::ReadHostSketch(ISketch* sketch) {
                 if (segment->GetStartPoint(start) != S_OK || segment->GetEndPoint(end) != S_OK) return 0;
                 AddEntity(new S3DSketchline(FRPosition(start[0], start[1], start[2]), FRPosition(end[0], end[1], end[2])));
             } else if (type == hostapi::kSegmentSpline) {
+                // A spline given by its poles passes through none of its own points but its
+                // ends, and the 3-D sketch draws splines through points only.
+                CComVariant header, knots, controls;
+                if (segment->GetSplineParameters(&header, &knots, &controls) != S_FALSE) return 0;
                 CComVariant values;
                 if (segment->GetSplinePoints(&values) != S_OK) return 0;
                 const std::vector<double> coordinates = traxel::DoubleArray(values);

@@ -4,6 +4,7 @@
 #include "copyaddin/frame/FeatureQueries.h"
 #include "copyaddin/frame/HostArrays.h"
 #include "copyaddin/frame/SAxis.h"
+#include "copyaddin/frame/SPlane.h"
 #include "copyaddin/frame/StoredPoints.h"
 #include "copyaddin/records/RecordSupport.h"
 #include "geometry/FRConstants.h"
@@ -210,6 +211,13 @@ int SMoveFace::CreateAxis(const FRPosition& first, const FRPosition& second, CSt
     return name.IsEmpty() ? 0 : 1;
 }
 
+int SMoveFace::CreatePlane(const FRPosition& point, const FRUnitVector& normal, CString& name) const {
+    SPlane plane(point, normal, 3, 1);
+    if (plane.Create() == 0) return 0;
+    name = plane.GetName();
+    return name.IsEmpty() ? 0 : 1;
+}
+
 int SMoveFace::SelectEntities() {
     IModelDoc* model = GetTargetModelDoc();
     IModelDoc2* document = GetTargetDocument();
@@ -219,8 +227,12 @@ int SMoveFace::SelectEntities() {
         m_nReferenceKind != hostapi::kMoveFaceNoReference;
     std::vector<CString> names;
     if (referenced && m_nReferenceKind == hostapi::kSelectReferencePlane) {
+        // A target without the plane gets one through the stored point with the stored normal;
+        // a creation that fails later takes it out again with the rest of the record's work.
         CString name;
-        if (FindPlane(m_firstReference, m_referenceNormal, name) == 0) return 0;
+        if (FindPlane(m_firstReference, m_referenceNormal, name) == 0 &&
+            CreatePlane(m_firstReference, m_referenceNormal, name) == 0)
+            return 0;
         names.push_back(name);
     } else if (referenced && m_nReferenceKind == hostapi::kSelectReferenceAxis) {
         if (FindAxes(m_firstReference, m_secondReference, names) == 0) {

@@ -48,6 +48,8 @@ private:
     int FindPlane(const FRPosition& point, const FRUnitVector& normal, CString& name) const;
     /// The names of the target's reference axes through the two points, in that order.
     int FindAxes(const FRPosition& first, const FRPosition& second, std::vector<CString>& names) const;
+    /// A new reference plane through the point with the normal; its name.
+    int CreatePlane(const FRPosition& point, const FRUnitVector& normal, CString& name) const;
     /// A new reference axis through the two points; its name.
     int CreateAxis(const FRPosition& first, const FRPosition& second, CString& name) const;
 

@@ -86,6 +86,15 @@ SSketch::SSketch(IFace2* face) {
                 double circle[7] = {};
                 curve->GetCircleParameters(circle);
                 AddEntity(new SSketchCircle(PointOf(circle), PointOf(start), PointOf(end), PointOf(mid)));
+            } else if (double axes[11] = {}; kind == hostapi::kCurveEllipse && curve->GetEllipseAxes(axes) == S_OK) {
+                // The ends of both axes; the mid point gives an arc's sense, and the record
+                // draws it from whichever end makes it run counter-clockwise.
+                const FRPosition centre = PointOf(axes);
+                const FRPosition major = centre + FRVector(axes[4], axes[5], axes[6]) * axes[3];
+                const FRPosition minor = centre + FRVector(axes[8], axes[9], axes[10]) * axes[7];
+                const FRPosition a = PointOf(start);
+                const FRPosition b = PointOf(end);
+                AddEntity(new SSketchEllipse(centre, major, minor, a, b, PointOf(mid), a == b));
             } else {
                 std::vector<FRPosition> samples;
                 for (int i = 0; i <= 8; ++i) {
@@ -236,9 +245,54 @@ int SSketch::AddSegmentEntity(ISketchSegment* segment) {
         for (std::size_t i = 0; i + 2 < coordinates.size(); i += 3)
             points.push_back(ToModelCoordinates(FRPosition(coordinates[i], coordinates[i + 1], coordinates[i + 2])));
         if (points.size() < 2) return 0;
-        entity = new SSketchSpline(std::move(points));
+        auto* spline = new SSketchSpline(std::move(points));
+        // A spline given by its poles passes through no points of its own but its ends: its
+        // block is what draws it again.
+        CComVariant header, knots, controls;
+        const HRESULT block = segment->GetSplineParameters(&header, &knots, &controls);
+        if (block == S_OK) {
+            const std::vector<LONG> head = traxel::LongArray(header);
+            const std::vector<double> knotValues = traxel::DoubleArray(knots);
+            std::vector<double> controlValues = traxel::DoubleArray(controls);
+            const long dimension = head.size() == 4 ? head[0] : 0;
+            const long order = head.size() == 4 ? head[1] : 0;
+            const long count = head.size() == 4 ? head[2] : 0;
+            if ((dimension != 3 && dimension != 4) || order < 2 || count < order ||
+                knotValues.size() != static_cast<std::size_t>(count + order) ||
+                controlValues.size() != static_cast<std::size_t>(count * dimension)) {
+                delete spline;
+                return 0;
+            }
+            for (std::size_t i = 0; i < controlValues.size(); i += static_cast<std::size_t>(dimension)) {
+                const FRPosition p =
+                    ToModelCoordinates(FRPosition(controlValues[i], controlValues[i + 1], controlValues[i + 2]));
+                controlValues[i] = p.x(), controlValues[i + 1] = p.y(), controlValues[i + 2] = p.z();
+            }
+            spline->SetBlock(std::vector<long>(head.begin(), head.end()), knotValues, std::move(controlValues));
+        } else if (FAILED(block)) {
+            delete spline;
+            return 0;
+        }
+        entity = spline;
+    } else if (type == hostapi::kSegmentEllipse) {
+        double axes[9] = {};
+        if (segment->GetEllipseAxes(axes) != S_OK) return 0;
+        const FRPosition centre = ToModelCoordinates(PointOf(axes));
+        const FRPosition major = ToModelCoordinates(PointOf(axes + 3));
+        const FRPosition minor = ToModelCoordinates(PointOf(axes + 6));
+        const bool full = a == b;
+        // A full ellipse needs no side; an elliptic arc keeps the side that gives it sense 1,
+        // the counter-clockwise run from start to end in which the host gives it.
+        auto* ellipse = new SSketchEllipse(centre, major, minor, a, b, ToModelCoordinates(FRPosition()), full);
+        ellipse->SetSketch(this);
+        if (!full) {
+            const FRVector across = normalise(GetPlaneNormal() * normalise(b - a)) * 0.1;
+            ellipse->SetSide(a + across);
+            if (ellipse->GetDirection() != 1) ellipse->SetSide(a - across);
+        }
+        entity = ellipse;
     } else {
-        // Ellipses and parabolas: the host does not give what would draw them again.
+        // Parabolas: the host does not give what would draw them again.
         return 0;
     }
     AddEntity(entity);
@@ -393,6 +447,12 @@ int SSketch::GetEntityEndPoints(const SSketchEntity* entity, FRPosition& start, 
         start = arc->GetStart();
         end = arc->GetEnd();
         return 3;
+    }
+    case 4: {
+        const auto* ellipse = static_cast<const SSketchEllipse*>(entity);
+        start = ellipse->GetStart();
+        end = ellipse->GetEnd();
+        return 4;
     }
     case 5: {
         const auto* spline = static_cast<const SSketchSpline*>(entity);

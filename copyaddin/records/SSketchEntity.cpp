@@ -13,6 +13,9 @@
 #include "platform/host/ISketchPoint.h"
 #include "platform/host/ISketchSegment.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 int EditFlag() {
@@ -180,11 +183,78 @@ SSketchEntity* SSketchCircle::Clone() const {
     return copy;
 }
 
+// ---- ellipses and elliptic arcs ------------------------------------------------------------------
+
+int SSketchEllipse::GetDirection() const {
+    if (m_pSketch == nullptr) return 1;
+    const FRUnitVector n = m_pSketch->GetPlaneNormal();
+    const FRUnitVector chord = normalise(m_end - m_start);
+    const FRUnitVector toSide = normalise(m_side - m_start);
+    const double d = normalise(chord * toSide) % n;
+    return (1.0 - FR_RESABS < d && d < 1.0 + FR_RESABS) ? -1 : 1;
+}
+
+int SSketchEllipse::Create() {
+    IModelDoc* model = ModelOf(m_pSketch);
+    if (model == nullptr) return 0;
+    // The host draws an elliptic arc counter-clockwise from start to end: an arc of the other
+    // sense is the same arc drawn from its end.
+    if (m_full == 0 && GetDirection() == -1) std::swap(m_start, m_end);
+    const FRPosition c = ToSketchCoordinates(m_centre);
+    const FRPosition major = ToSketchCoordinates(m_major);
+    const FRPosition minor = ToSketchCoordinates(m_minor);
+    const FRPosition a = ToSketchCoordinates(m_start);
+    const FRPosition b = ToSketchCoordinates(m_end);
+    if (m_pSketch->GetPointOption() == 1) {
+        std::vector<FRPosition> points{c, major, minor};
+        if (m_full == 0) points.insert(points.end(), {a, b});
+        for (const FRPosition& p : points) {
+            CComPtr<ISketchPoint> point;
+            model->CreateSketchPoint(p.x(), p.y(), p.z(), &point);
+        }
+    }
+    CComPtr<ISketchSegment> segment;
+    const HRESULT status =
+        m_full != 0 ? model->CreateSketchEllipse(c.x(), c.y(), c.z(), major.x(), major.y(), major.z(), minor.x(),
+                                                 minor.y(), minor.z(), &segment)
+                    : model->CreateSketchEllipticArc(c.x(), c.y(), c.z(), major.x(), major.y(), major.z(), minor.x(),
+                                                     minor.y(), minor.z(), a.x(), a.y(), a.z(), b.x(), b.y(), b.z(),
+                                                     &segment);
+    if (status != S_OK || !segment) return Refused();
+    ApplyFixedRelations(segment);
+    return 1;
+}
+
+SSketchEntity* SSketchEllipse::Clone() const {
+    auto* copy = new SSketchEllipse(m_centre, m_major, m_minor, m_start, m_end, m_side, m_full != 0);
+    copy->CopyRelations(m_nRelationCount, m_relationNames);
+    return copy;
+}
+
 // ---- splines --------------------------------------------------------------------------------------
 
 int SSketchSpline::Create() {
     IModelDoc* model = ModelOf(m_pSketch);
-    if (model == nullptr || m_points.size() < 2) return 0;
+    if (model == nullptr) return 0;
+    if (HasBlock()) {
+        // The control points' x, y and z go into the sketch; a weight goes as it is.
+        const long dimension = m_header[0];
+        std::vector<double> controls = m_controls;
+        if (dimension >= 3)
+            for (std::size_t i = 0; i + static_cast<std::size_t>(dimension) <= controls.size();
+                 i += static_cast<std::size_t>(dimension)) {
+                const FRPosition p = ToSketchCoordinates(FRPosition(controls[i], controls[i + 1], controls[i + 2]));
+                controls[i] = p.x(), controls[i + 1] = p.y(), controls[i + 2] = p.z();
+            }
+        const LONG header[4] = {static_cast<LONG>(m_header[0]), static_cast<LONG>(m_header[1]),
+                                static_cast<LONG>(m_header[2]), static_cast<LONG>(m_header[3])};
+        CComPtr<ISketchSegment> made;
+        if (model->CreateSketchSplineFromParameters(header, m_knots.data(), controls.data(), &made) == S_OK && made) {
+            ApplyFixedRelations(made);
+            return 1;
+        }
+    }
+    if (m_points.size() < 2) return 0;
     std::vector<double> coordinates;
     coordinates.reserve(m_points.size() * 3);
     for (const FRPosition& point : m_points) {
@@ -201,6 +271,7 @@ int SSketchSpline::Create() {
 
 SSketchEntity* SSketchSpline::Clone() const {
     auto* copy = new SSketchSpline(m_points);
+    copy->SetBlock(m_header, m_knots, m_controls);
     copy->CopyRelations(m_nRelationCount, m_relationNames);
     return copy;
 }

@@ -4,15 +4,21 @@
 #include "copyaddin/ITraxel.h"
 #include "copyaddin/frame/SPlane.h"
 #include "copyaddin/frame/auTraxel_c.h"
+#include "copyaddin/records/S3DSketch.h"
 #include "copyaddin/tests/TraxelTestSupport.h"
 #include "platform/com/ComObject.h"
 #include "copyaddin/frame/HostArrays.h"
 #include "platform/host/HostFeatureTypes.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/ISketch.h"
+#include "platform/host/ISketchSegment.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/ReferenceSolids.h"
 
 #include <gmock/gmock.h>
+
+#include <cmath>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -112,6 +118,198 @@ TEST_F(ClipboardTest, CopiedReferenceGeometryAndSketchesArePastedInSelectionOrde
     ASSERT_EQ(sketch->segments.size(), 2u);
     EXPECT_EQ(sketch->segments[1].kind, L"circle");
     EXPECT_NEAR(sketch->segments[1].radius, 0.02, 1e-12);
+}
+
+TEST_F(ClipboardTest, ASketchOfEveryEntityKindIsDrawnAgainWithItsGeometry) {
+    CComPtr<IModelDoc> source = NewPart(L"Source");
+    AddPlane(source, {0, 0, 0.01}, {1, 0, 0.01}, {0, 1, 0.01});
+    ASSERT_EQ(source->InsertSketch(), S_OK);
+    const double z = 0.01;
+    const auto drawn = [](HRESULT status, const CComPtr<ISketchSegment>& segment) {
+        return status == S_OK && segment;
+    };
+    {
+        CComPtr<ISketchSegment> line, ccw, cw, circle, ellipse, half, spline;
+        EXPECT_TRUE(drawn(source->CreateSketchLine(0.0, 0.0, z, 0.03, 0.0, z, &line), line));
+        EXPECT_EQ(source->CreateSketchCentreLine(0.0, -0.01, z, 0.0, 0.04, z), S_OK);
+        EXPECT_TRUE(drawn(source->CreateSketchArc(0.05, 0.0, z, 0.06, 0.0, z, 0.05, 0.01, z, 1, &ccw), ccw));
+        EXPECT_TRUE(drawn(source->CreateSketchArc(0.08, 0.0, z, 0.09, 0.0, z, 0.08, 0.01, z, -1, &cw), cw));
+        EXPECT_TRUE(drawn(source->CreateSketchCircle(0.0, 0.0, z, 0.02, 0.0, z, &circle), circle));
+        EXPECT_TRUE(drawn(source->CreateSketchEllipse(0.05, 0.05, z, 0.07, 0.05, z, 0.05, 0.06, z, &ellipse), ellipse));
+        EXPECT_TRUE(drawn(source->CreateSketchEllipticArc(0.1, 0.05, z, 0.12, 0.05, z, 0.1, 0.06, z, 0.1, 0.06, z, 0.12,
+                                                         0.05, z, &half),
+                          half));
+        const double through[] = {0.0, 0.06, z, 0.02, 0.07, z, 0.04, 0.065, z, 0.06, 0.08, z};
+        EXPECT_TRUE(drawn(source->CreateSketchSpline(4, through, &spline), spline));
+        // A rational spline given by its poles, which passes through none of them but its ends.
+        CComPtr<ISketchSegment> poles;
+        const LONG header[4] = {4, 4, 5, 0};
+        const double knots[] = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+        const double controls[] = {0.0,  0.09, z, 1, 0.02, 0.12, z, 0.5, 0.04, 0.09, z, 1,
+                                   0.06, 0.12, z, 2, 0.08, 0.09, z, 1};
+        EXPECT_TRUE(drawn(source->CreateSketchSplineFromParameters(header, knots, controls, &poles), poles));
+    }
+    ASSERT_EQ(source->InsertSketch(), S_OK);
+    const auto before = host.SketchOf(L"Source", L"Sketch1");
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->segments.size(), 9u);
+    // The B-spline blocks of the sketch's splines given by poles, in segment order.
+    const auto blocks = [](IModelDoc* document) {
+        std::vector<std::vector<double>> found;
+        CComPtr<IFeature> feature = FeatureNamed(document, L"Sketch1");
+        CComPtr<IDispatch> object;
+        if (!feature || feature->GetFeatureObject(&object) != S_OK) return found;
+        CComQIPtr<ISketch> sketch(object);
+        CComVariant segments;
+        if (!sketch || sketch->GetSegments(&segments) != S_OK) return found;
+        for (const CComPtr<ISketchSegment>& segment : traxel::DispatchArray<ISketchSegment>(segments)) {
+            CComVariant header, knots, controls;
+            if (segment->GetSplineParameters(&header, &knots, &controls) != S_OK) continue;
+            std::vector<double> block;
+            for (LONG v : traxel::LongArray(header)) block.push_back(static_cast<double>(v));
+            for (double v : traxel::DoubleArray(knots)) block.push_back(v);
+            for (double v : traxel::DoubleArray(controls)) block.push_back(v);
+            found.push_back(block);
+        }
+        return found;
+    };
+    const auto sourceBlocks = blocks(source);
+    ASSERT_EQ(sourceBlocks.size(), 1u);
+
+    SelectFeatures(source, {L"Sketch1"});
+    Copy();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1) << Narrow(Clipboard().GetLastCaptureFailure());
+    NewPart(L"Target");
+    Paste();
+    EXPECT_EQ(Clipboard().GetRecordCount(), 0);
+    const auto after = host.SketchOf(L"Target", L"Sketch1");
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->segments.size(), before->segments.size());
+    const auto near = [](const hoststandin::Point3& a, const hoststandin::Point3& b) {
+        return std::abs(a[0] - b[0]) < 1e-9 && std::abs(a[1] - b[1]) < 1e-9 && std::abs(a[2] - b[2]) < 1e-9;
+    };
+    for (std::size_t i = 0; i < before->segments.size(); ++i) {
+        const auto& was = before->segments[i];
+        const auto& is = after->segments[i];
+        SCOPED_TRACE(Narrow(was.kind) + " " + std::to_string(i));
+        EXPECT_EQ(is.kind, was.kind);
+        EXPECT_EQ(is.construction, was.construction);
+        EXPECT_TRUE(near(is.start, was.start));
+        EXPECT_TRUE(near(is.end, was.end));
+        EXPECT_TRUE(near(is.centre, was.centre));
+        EXPECT_NEAR(is.radius, was.radius, 1e-9);
+        EXPECT_NEAR(is.majorRadius, was.majorRadius, 1e-9);
+        EXPECT_NEAR(is.minorRadius, was.minorRadius, 1e-9);
+        EXPECT_EQ(is.direction, was.direction);
+        ASSERT_EQ(is.points.size(), was.points.size());
+        for (std::size_t k = 0; k < was.points.size(); ++k) EXPECT_TRUE(near(is.points[k], was.points[k]));
+    }
+    EXPECT_EQ(after->points.size(), before->points.size());
+    const auto targetBlocks = blocks(host.ActiveDocument());
+    ASSERT_EQ(targetBlocks.size(), 1u);
+    ASSERT_EQ(targetBlocks[0].size(), sourceBlocks[0].size());
+    for (std::size_t i = 0; i < sourceBlocks[0].size(); ++i) EXPECT_NEAR(targetBlocks[0][i], sourceBlocks[0][i], 1e-9);
+}
+
+TEST_F(ClipboardTest, AFacesEllipticLoopsBecomeEllipsesOfTheSketch) {
+    // A plate with an elliptic hole through it and an elliptic notch cut into its front edge:
+    // the top's loops hold a full ellipse and an elliptic arc.
+    const auto opened = host.OpenPartFromShape(testsupport::referenceBox({0, 0, 0}, {0.1, 0.06, 0.01}), L"Plate");
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    CComPtr<IModelDoc> plate = *opened;
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    // Sketched on a plane in the top whose axes are the model's.
+    AddPlane(plate, {0, 0, 0.01}, {1, 0, 0.01}, {0, 1, 0.01});
+    ASSERT_EQ(plate->InsertSketch(), S_OK);
+    CComPtr<ISketchSegment> hole, notch;
+    ASSERT_EQ(plate->CreateSketchEllipse(0.03, 0.03, 0.01, 0.045, 0.03, 0.01, 0.03, 0.038, 0.01, &hole), S_OK);
+    ASSERT_EQ(plate->CreateSketchEllipse(0.07, 0.0, 0.01, 0.085, 0.0, 0.01, 0.07, 0.01, 0.01, &notch), S_OK);
+    ASSERT_EQ(plate->InsertSketch(), S_OK);
+    ASSERT_EQ(plate->InsertCutExtrusion(1, 0, 0, hostapi::kEndThroughAll, 0, 0.0, 0.0, 0, 0, 0, 0, 0, 0, 0, 0, 0), S_OK)
+        << host.LastCreationFailure(L"Plate");
+    plate->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_EQ(plate->SelectByID(CComBSTR(L""), CComBSTR(hostapi::kSelectNameFace), 0.01, 0.05, 0.01, VARIANT_FALSE, 0,
+                                &selected),
+              S_OK);
+    CComPtr<IFace2> top = SSelMgr().GetSelectedFace(plate);
+    ASSERT_TRUE(top);
+    CComPtr<ITraxel> traxel = Automation();
+    VARIANT_BOOL answer = 0;
+    ASSERT_EQ(traxel->AddSketch(top, &answer), S_OK);
+    ASSERT_EQ(answer, 1);
+    NewPart(L"Target");
+    traxel->Paste(&answer);
+    EXPECT_EQ(answer, 1);
+    const auto sketch = host.SketchOf(L"Target", L"Sketch1");
+    ASSERT_TRUE(sketch);
+    std::vector<hoststandin::SketchSegmentRecord> ellipses;
+    for (const auto& segment : sketch->segments)
+        if (segment.kind == L"ellipse" || segment.kind == L"elliptic arc") ellipses.push_back(segment);
+    ASSERT_EQ(ellipses.size(), 2u);
+    // The arc of the notch runs round the part's side of its centre: through (0.07, 0.01).
+    const auto& full = ellipses[0].kind == L"ellipse" ? ellipses[0] : ellipses[1];
+    const auto& arc = ellipses[0].kind == L"ellipse" ? ellipses[1] : ellipses[0];
+    EXPECT_EQ(full.kind, L"ellipse");
+    EXPECT_NEAR(full.centre[0], 0.03, 1e-9);
+    EXPECT_NEAR(full.majorRadius, 0.015, 1e-9);
+    EXPECT_NEAR(full.minorRadius, 0.008, 1e-9);
+    EXPECT_EQ(arc.kind, L"elliptic arc");
+    EXPECT_NEAR(arc.centre[0], 0.07, 1e-9);
+    EXPECT_NEAR(arc.majorRadius, 0.015, 1e-9);
+    EXPECT_NEAR(arc.minorRadius, 0.01, 1e-9);
+    // Its ends are where the notch meets the front edge, and it runs into the plate: drawn
+    // counter-clockwise about the top's normal, from the right end over to the left one.
+    EXPECT_EQ(arc.direction, 1);
+    EXPECT_NEAR(arc.start[0], 0.085, 1e-9);
+    EXPECT_NEAR(arc.end[0], 0.055, 1e-9);
+    EXPECT_NEAR(arc.start[1], 0.0, 1e-9);
+    EXPECT_NEAR(arc.end[1], 0.0, 1e-9);
+}
+
+TEST_F(ClipboardTest, A3DSketchComesWithItsLinesAndSplinesButNotWithASplineGivenByPoles) {
+    CComPtr<IModelDoc> source = NewPart(L"Source");
+    ASSERT_EQ(source->Insert3DSketch(), S_OK);
+    CComPtr<ISketchSegment> line, construction, spline;
+    ASSERT_EQ(source->CreateSketchLine(0, 0, 0, 0.01, 0.02, 0.03, &line), S_OK);
+    const double through[] = {0.01, 0.02, 0.03, 0.02, 0.0, 0.04, 0.04, 0.01, 0.02, 0.05, 0.03, 0.0};
+    ASSERT_EQ(source->CreateSketchSpline(4, through, &spline), S_OK);
+    ASSERT_EQ(source->Insert3DSketch(), S_OK);
+    const auto before = host.SketchOf(L"Source", L"3DSketch1");
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->segments.size(), 2u);
+    SelectFeatures(source, {L"3DSketch1"});
+    Copy();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+    NewPart(L"Target");
+    Paste();
+    EXPECT_EQ(Clipboard().GetRecordCount(), 0);
+    const auto after = host.SketchOf(L"Target", L"3DSketch1");
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->segments.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(after->segments[i].kind, before->segments[i].kind);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(after->segments[i].start[k], before->segments[i].start[k], 1e-12);
+            EXPECT_NEAR(after->segments[i].end[k], before->segments[i].end[k], 1e-12);
+        }
+        EXPECT_EQ(after->segments[i].points.size(), before->segments[i].points.size());
+    }
+
+    // Drawn through its two ends, a spline given by poles would be another curve: the sketch
+    // is not copied.
+    ASSERT_EQ(source->Insert3DSketch(), S_OK);
+    CComPtr<ISketchSegment> poles;
+    const LONG header[4] = {3, 3, 4, 0};
+    const double knots[] = {0, 0, 0, 0.5, 1, 1, 1};
+    const double controls[] = {0, 0, 0, 0.01, 0.03, 0.01, 0.03, 0.03, 0.02, 0.04, 0.0, 0.03};
+    ASSERT_EQ(source->CreateSketchSplineFromParameters(header, knots, controls, &poles), S_OK)
+        << host.LastCreationFailure(L"Source");
+    ASSERT_EQ(source->Insert3DSketch(), S_OK);
+    CComPtr<IFeature> polesSketch = FeatureNamed(source, L"3DSketch2");
+    ASSERT_TRUE(polesSketch);
+    int dependent = 0;
+    EXPECT_EQ(S3DSketch::Capture(polesSketch, dependent), nullptr);
+    EXPECT_EQ(dependent, 0);
 }
 
 TEST_F(ClipboardTest, CutDeletesOnlyWhenEveryFeatureWasCaptured) {

@@ -926,6 +926,73 @@ TEST_F(HoleRecordTest, ATapsThreadComesWithItOnceWithTheSameValues) {
     EXPECT_TRUE(Named(L"Target", hostapi::kTypeCosmeticThread).empty());
 }
 
+TEST_F(HoleRecordTest, ATapOnA3DSketchIsCopiedWithItsThreadsValues) {
+    CComPtr<IModelDoc> part = Plate(L"Source");
+    ASSERT_TRUE(PointSketch(part, {{0.02, 0.02, kT}, {0.06, 0.035, kT}}));
+    SelectFeatures(part, {Named(L"Source", hostapi::kType3DSketch).front()});
+    CComPtr<IFeature> hole;
+    ASSERT_EQ(Manager(part)->HoleWizard(4, 1, 43, CComBSTR(L"M6x1.0"), 0, 0.005, 0.012, 0.009, 0, 0, 0, 0, kD, 1, 0,
+                                        0, 0, 0, 0, &hole),
+              S_OK)
+        << host.LastCreationFailure(L"Source");
+    // The source's thread is made shorter than the hole's: the copy must carry what the
+    // thread says, not what the hole would give it.
+    const auto ThreadOf = [](IFeature* feature) {
+        CComPtr<IFeature> sub, found;
+        feature->GetFirstSubFeature(&sub);
+        while (sub && !found) {
+            if (FeatureTypeName(sub) == hostapi::kTypeCosmeticThread) found = sub;
+            CComPtr<IFeature> next;
+            sub->GetNextSubFeature(&next);
+            sub = next;
+        }
+        return found;
+    };
+    CComPtr<IFeature> thread = ThreadOf(hole);
+    ASSERT_TRUE(thread);
+    {
+        CComPtr<IDispatch> definition;
+        ASSERT_EQ(thread->GetDefinition(&definition), S_OK);
+        CComQIPtr<ICosmeticThreadFeatureData> data(definition.p);
+        ASSERT_TRUE(data);
+        SHORT granted = 0;
+        ASSERT_EQ(data->AccessSelections(part, nullptr, &granted), S_OK);
+        ASSERT_EQ(data->SetLength(0.006), S_OK);
+        VARIANT_BOOL changed = VARIANT_FALSE;
+        ASSERT_EQ(thread->ModifyDefinition(definition, part, nullptr, &changed), S_OK);
+        ASSERT_EQ(changed, VARIANT_TRUE);
+    }
+    const double volume = Volume(part);
+    SelectFeatures(part, {FeatureName(hole)});
+    Copy();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 1) << Narrow(Clipboard().GetLastCaptureFailure());
+    auto* record = dynamic_cast<SWizardHole*>(Clipboard().RecordsInCreationOrder().front());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->is3DProfileFeature, 1);
+    ASSERT_NE(record->pCosmeticThread, nullptr);
+    EXPECT_TRUE(Untouched(L"Source"));
+
+    CComPtr<IModelDoc> copy = Plate(L"Target");
+    Paste();
+    EXPECT_EQ(Clipboard().GetRecordCount(), 0) << host.LastCreationFailure(L"Target");
+    const auto holes = Named(L"Target", hostapi::kTypeHoleWizard);
+    ASSERT_EQ(holes.size(), 1u);
+    EXPECT_NEAR(Volume(copy), volume, 1e-6 * volume);
+    CComPtr<IFeature> copiedThread = ThreadOf(FeatureNamed(copy, holes.front()));
+    ASSERT_TRUE(copiedThread);
+    CComPtr<IDispatch> definition;
+    copiedThread->GetDefinition(&definition);
+    CComQIPtr<ICosmeticThreadFeatureData> data(definition.p);
+    ASSERT_TRUE(data);
+    double length = 0, diameter = 0;
+    CComBSTR standard, size;
+    data->GetLength(&length), data->GetDiameter(&diameter), data->GetStandard(&standard), data->GetSize(&size);
+    EXPECT_DOUBLE_EQ(length, 0.006);
+    EXPECT_DOUBLE_EQ(diameter, 0.005);
+    EXPECT_EQ(standard.ToWString(), L"Ansi Metric");
+    EXPECT_EQ(size.ToWString(), L"M6x1.0");
+}
+
 TEST_F(HoleRecordTest, ACosmeticThreadOnAnEdgeIsCopiedWithItsValuesAndName) {
     CComPtr<IModelDoc> part = Plate(L"Source");
     // A thread along the plate's front top edge, of its own.

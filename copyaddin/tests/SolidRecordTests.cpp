@@ -45,6 +45,8 @@
 #include "platform/host/ISheetMetalFeatureData.h"
 #include "tests/support/Fixtures.h"
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <numbers>
 
@@ -319,6 +321,32 @@ void MoveAlongAPlaneOfItsOwn(SolidRecordTest& t) {
     ASSERT_TRUE(t.SelectFace({0.02, 0.02, kTop}, {0, 0, 1}, 1, false));
     ASSERT_TRUE(t.SelectNamed(plane, L"PLANE", 2));
     ASSERT_EQ(MoveFace(t, hostapi::kMoveFaceTranslate, 0, 0.002), S_OK) << t.Failure();
+}
+
+/// The right end turned by five degrees: about the upright edge at its front, an axis the move
+/// makes on that edge, the hole's axis, or by the triad.
+constexpr double kEndTurn = 0.0872664625997165;
+HRESULT TurnTheRightEnd(SolidRecordTest& t, SHORT reverse, const double* triad) {
+    CComPtr<IFeature> made;
+    return t.Manager()->InsertMoveFace(hostapi::kMoveFaceRotate, reverse, kEndTurn, 0.0, nullptr, triad, &made);
+}
+bool SelectTheRightEnd(SolidRecordTest& t) { return t.SelectFace({0.1, 0.03, 0.005}, {1, 0, 0}, 1, false); }
+void TurnTheRightEndByTheTriad(SolidRecordTest& t) {
+    ASSERT_TRUE(SelectTheRightEnd(t));
+    // About the upright line at (0.1, 0), then tilted about the line along its foot.
+    const double triad[6] = {0.1, 0.0, 0.0, 0.0, kEndTurn / 2, kEndTurn};
+    ASSERT_EQ(TurnTheRightEnd(t, 0, triad), S_OK) << t.Failure();
+}
+void TurnTheRightEndAboutANewAxis(SolidRecordTest& t) {
+    t.doc->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_TRUE(t.SelectAt(L"EDGE", {0.1, 0.0, kTop / 2}));
+    VARIANT_BOOL inserted = VARIANT_FALSE;
+    ASSERT_EQ(t.doc->InsertAxis(&inserted), S_OK);
+    ASSERT_NE(inserted, VARIANT_FALSE);
+    const std::wstring axis = t.Newest();
+    ASSERT_TRUE(SelectTheRightEnd(t));
+    ASSERT_TRUE(t.SelectNamed(axis, L"AXIS", 4));
+    ASSERT_EQ(TurnTheRightEnd(t, 0, nullptr), S_OK) << t.Failure();
 }
 
 struct KindCase {
@@ -599,6 +627,21 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_EQ(MoveFace(t, hostapi::kMoveFaceTranslate, 1, 0.004), S_OK) << t.Failure();
                  }},
         KindCase{"MoveFaceAlongAnAxisTheTargetLacks", 31, MoveAlongAnAxisOfItsOwn},
+        KindCase{"MoveFaceAlongAPlaneTheTargetLacks", 31, MoveAlongAPlaneOfItsOwn},
+        KindCase{"MoveFaceTurnedByTheTriad", 31, TurnTheRightEndByTheTriad},
+        KindCase{"MoveFaceTurnedAboutAnEdge", 31,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(SelectTheRightEnd(t));
+                     ASSERT_TRUE(t.SelectAt(L"EDGE", {0.1, 0.0, kTop / 2}, 4));
+                     ASSERT_EQ(TurnTheRightEnd(t, 1, nullptr), S_OK) << t.Failure();
+                 }},
+        KindCase{"MoveFaceTurnedAboutAnAxisTheTargetLacks", 31, TurnTheRightEndAboutANewAxis},
+        KindCase{"MoveFaceTurnedAboutTheHolesAxis", 31,
+                 [](SolidRecordTest& t) {
+                     ASSERT_TRUE(SelectTheRightEnd(t));
+                     ASSERT_TRUE(t.SelectFace({0.04, 0.03, 0.005}, {1, 0, 0}, 4));
+                     ASSERT_EQ(TurnTheRightEnd(t, 0, nullptr), S_OK) << t.Failure();
+                 }},
         KindCase{"BossThickenFillingABoxOnTop", 19,
                  [](SolidRecordTest& t) {
                      t.Surface(t.Box({0.01, 0.01, kTop}, {0.03, 0.05, 2 * kTop}));
@@ -797,6 +840,100 @@ TEST_F(SolidRecordBodies, ABossScopedToOneBodyOfTwoUnitesWithThatBodyInTheCopy) 
         }
         EXPECT_TRUE(matched) << "a body of volume " << values[3];
     }
+}
+
+// A cut revolved round a line along x over the plate's front edge, scoped to the block: the
+// ring reaches into the plate and the block, but takes material from the block alone, in the
+// source and in the copy.
+TEST_F(SolidRecordBodies, ACutRevolveScopedToTheBlockCutsOnlyTheBlockInTheCopy) {
+    doc->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_TRUE(SelectNamed(L"Top Plane", L"PLANE", 0, false));
+    ASSERT_EQ(doc->InsertSketch(), S_OK);
+    CentreLine({0.06, 0.0, 0.03}, {0.1, 0.0, 0.03});
+    Line({0.072, 0.0, 0.0}, {0.088, 0.0, 0.0});
+    Line({0.088, 0.0, 0.0}, {0.088, 0.0, 0.01});
+    Line({0.088, 0.0, 0.01}, {0.072, 0.0, 0.01});
+    Line({0.072, 0.0, 0.01}, {0.072, 0.0, 0.0});
+    const double before = SolidOf(doc).volume;
+    ASSERT_TRUE(SelectAt(L"SOLIDBODY", kInBlock, 1));
+    CComPtr<IFeature> cut;
+    ASSERT_EQ(Manager()->FeatureRevolveCut(2 * std::numbers::pi, 0, 0.0, hostapi::kRevolveOneDirection, 0, 1, 0, &cut),
+              S_OK)
+        << Failure();
+    const Solid source = SolidOf(doc);
+    ASSERT_EQ(source.bodies, 2);
+    ASSERT_LT(source.volume, before * (1 - 1e-6));
+    // The plate keeps its hole-drilled volume: only the block lost material.
+    std::vector<CComPtr<IBody2>> mine;
+    ASSERT_EQ(GetPartBodies(doc, mine), 1);
+    double plate = 0.0;
+    for (const CComPtr<IBody2>& body : mine) {
+        double values[12] = {};
+        body->GetMassProperties(1.0, values);
+        plate = std::max(plate, values[3]);
+    }
+    EXPECT_NEAR(plate, kLength * kWidth * kThickness - std::numbers::pi * kHoleRadius * kHoleRadius * kThickness,
+                1e-9 * plate);
+
+    CComPtr<IModelDoc> target = Plate(L"Target");
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+    SelectFeatures(doc, {block, NameOf(cut)});
+    Copy();
+    ASSERT_EQ(Clipboard().GetErrorState(), 0) << Narrow(Clipboard().GetLastCaptureFailure());
+    ASSERT_TRUE(host.ActivateDocument(L"Target"));
+    Paste();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 0)
+        << Narrow(Clipboard().GetLastPasteFailure()) << "; " << host.LastCreationFailure(L"Target");
+    const Solid copy = SolidOf(target);
+    EXPECT_TRUE(copy.valid);
+    EXPECT_EQ(copy.bodies, 2);
+    EXPECT_NEAR(copy.volume, source.volume, 1e-6 * source.volume);
+    std::vector<CComPtr<IBody2>> copied;
+    ASSERT_EQ(GetPartBodies(target, copied), 1);
+    for (const CComPtr<IBody2>& body : copied) {
+        double values[12] = {};
+        body->GetMassProperties(1.0, values);
+        bool matched = false;
+        for (const CComPtr<IBody2>& other : mine) {
+            double otherValues[12] = {};
+            other->GetMassProperties(1.0, otherValues);
+            bool same = true;
+            for (int i : {0, 1, 2, 3}) same = same && std::abs(values[i] - otherValues[i]) < 1e-9;
+            matched = matched || same;
+        }
+        EXPECT_TRUE(matched) << "a body of volume " << values[3];
+    }
+}
+
+// A filled box across the plate's top and the block's foot, cut as a thicken scoped to the
+// block (picked with the thicken's mark 2): the plate keeps its material, in the copy too.
+TEST_F(SolidRecordBodies, ACutThickenScopedToTheBlockCutsOnlyTheBlockInTheCopy) {
+    const double plateVolume =
+        kLength * kWidth * kThickness - std::numbers::pi * kHoleRadius * kHoleRadius * kThickness;
+    Surface(Box({0.075, 0.025, 0.005}, {0.085, 0.035, 0.015}));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(SelectAt(L"SOLIDBODY", kInBlock, 2));
+    CComPtr<IFeature> cut;
+    ASSERT_EQ(Manager()->FeatureCutThicken(0.001, 0, 0, 1, 1, 0, &cut), S_OK) << Failure();
+    const Solid source = SolidOf(doc);
+    ASSERT_EQ(source.bodies, 2);
+    EXPECT_NEAR(source.volume, plateVolume + 0.02 * 0.02 * 0.01 - 0.01 * 0.01 * 0.005, 1e-9 * source.volume);
+
+    CComPtr<IModelDoc> target = Plate(L"Target");
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(host.ActivateDocument(L"Source"));
+    SelectFeatures(doc, {block, NameOf(cut)});
+    Copy();
+    ASSERT_EQ(Clipboard().GetErrorState(), 0) << Narrow(Clipboard().GetLastCaptureFailure());
+    ASSERT_TRUE(host.ActivateDocument(L"Target"));
+    Paste();
+    ASSERT_EQ(Clipboard().GetRecordCount(), 0)
+        << Narrow(Clipboard().GetLastPasteFailure()) << "; " << host.LastCreationFailure(L"Target");
+    const Solid copy = SolidOf(target);
+    EXPECT_TRUE(copy.valid);
+    EXPECT_EQ(copy.bodies, 2);
+    EXPECT_NEAR(copy.volume, source.volume, 1e-9 * source.volume);
 }
 
 /// A plane built on entities of the plate.
@@ -1129,7 +1266,12 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"DeleteOfAHoleThatIsNotThere", DeleteTheHole, kLength, kThickness, 0.005},
                     MissingCase{"ShellOfATopThatIsNotThere", ShellOpenAtTheTop, kLength, 0.02, kHoleRadius},
                     MissingCase{"MoveOfATopThatIsNotThere", MoveTheTopUp, kLength, 0.02, kHoleRadius},
-                    MissingCase{"MoveAlongAPlaneTheTargetLacks", MoveAlongAPlaneOfItsOwn, kLength, kThickness,
+                    // The plane the record makes for itself goes again with the move it cannot make.
+                    MissingCase{"MoveAlongANewPlaneOfATopThatIsNotThere", MoveAlongAPlaneOfItsOwn, kLength, 0.02,
+                                kHoleRadius},
+                    MissingCase{"TurnAboutANewAxisOfAnEndThatIsNotThere", TurnTheRightEndAboutANewAxis, 0.08,
+                                kThickness, kHoleRadius},
+                    MissingCase{"TurnByTheTriadOfAnEndThatIsNotThere", TurnTheRightEndByTheTriad, 0.08, kThickness,
                                 kHoleRadius},
                     // The axis the record makes for itself goes again with the move it cannot make.
                     MissingCase{"MoveAlongANewAxisOfATopThatIsNotThere", MoveAlongAnAxisOfItsOwn, kLength, 0.02,
@@ -1935,6 +2077,19 @@ TEST_F(SolidRecordTest, ASketchedBendIsCopiedWithItsLineItsFixedFaceAndItsOwnAll
     const Solid copy = SolidOf(target);
     EXPECT_TRUE(copy.valid);
     EXPECT_NEAR(copy.volume, source.volume, 1e-6 * source.volume);
+    // The source is bent (an allowance factor below a half lengthens the sheet), and the copy
+    // is bent the same way: the same centre of mass, moments and reach.
+    EXPECT_GT(source.volume, kL * kW * kT * (1 + 1e-6));
+    auto massOf = [](IModelDoc* part) {
+        std::array<double, 12> values{};
+        CComQIPtr<IPartDoc> asPart(part);
+        CComPtr<IBody2> body;
+        if (asPart && asPart->GetBody(&body) == S_OK && body) body->GetMassProperties(1.0, values.data());
+        return values;
+    };
+    const std::array<double, 12> sourceMass = massOf(doc), copyMass = massOf(target);
+    for (int k : {0, 1, 2}) EXPECT_NEAR(copyMass[k], sourceMass[k], 1e-9) << "centroid " << k;
+    for (int k : {4, 6, 7, 8}) EXPECT_NEAR(copyMass[k], sourceMass[k], 1e-6 * std::fabs(sourceMass[k])) << "value " << k;
     // Read back from the copy: the same values, position 4 passed as 0, the same fixed face and allowance.
     ASSERT_TRUE(host.ActivateDocument(L"Target"));
     std::unique_ptr<SFeature> again(Clipboard().CaptureHostFeature(made, unsupported));

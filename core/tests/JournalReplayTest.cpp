@@ -314,7 +314,7 @@ TEST_F(JournalReplay, AnInteractiveRecognitionInTheDialogReplaysToTheSameOptions
     ASSERT_TRUE(m_host.UserSelectByRay(0.05, 0.04, 0.1, 0, 0, -1, 0.0001, hostapi::kSelectFace));
     EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).size(), 1u) << "the pick is in the dialog's list";
     dialog->SetFeatureType(0);
-    ASSERT_NE(dialog->OnOK(), 0);
+    dialog->OnOK();
     const RecordedRun run = RecordRun();
     const std::vector<std::wstring>& journal = run.journal;
     ASSERT_EQ(run.features, std::vector<int>{KVFeatureBossExtrude});
@@ -376,7 +376,7 @@ TEST_F(JournalReplay, TheDialogsStepsBackForwardClearAndCancelJournalAndReplay) 
     MODENT_LIST listed;
     EXPECT_EQ(dialog->GetSelectedFaces(listed), 0);
     // Cancel ends the command with the part as it was imported.
-    EXPECT_EQ(dialog->OnCancel(), 1);
+    dialog->OnCancel();
     EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
     EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the command has ended";
     const std::vector<std::wstring> journal(m_host.MacroLines().begin() + static_cast<long>(from),
@@ -670,7 +670,7 @@ TEST_F(JournalReplay, AWallPickedInAnObliqueViewReplaysFromTheRecordedSelection)
         } else {
             dialog->SetChainFaces(c.chain);
         }
-        ASSERT_NE(dialog->OnOK(), 0);
+        dialog->OnOK();
         const std::vector<double> recorded = cutRevolveVolumes();
         ASSERT_EQ(recorded.size(), 1u);
         EXPECT_NEAR(recorded[0], c.volume, 1e-3 * c.volume);
@@ -859,12 +859,13 @@ TEST_F(JournalReplay, ShowFeaturesFromTheDialogOpensTheTreeAndComesBackToTheDial
     CIAFeat* again = document->GetIAFeatDlg();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->IsOpen(), 1) << "a new dialog";
-    ASSERT_EQ(again->OnCancel(), 1);
+    again->OnCancel();
     EXPECT_NEAR(ActivePartVolume(m_host), importedVolume, 1e-6 * importedVolume);
     const std::vector<std::wstring> journal = m_host.MacroLines();
     EXPECT_EQ(DialogCommands({journal.begin() + static_cast<long>(from), journal.end()}),
-              (std::vector<std::wstring>{L"IAShowFeatures", L"IAFeatActiveListBox 4", L"IAOnCancel"}))
-        << "the new dialog opens with its first list active";
+              (std::vector<std::wstring>{L"IAShowFeatures", L"IAFeatActiveListBox 4", L"IAFeatActiveListBox 4",
+                                         L"IAClearAllSelection", L"IAOnCancel"}))
+        << "the new dialog opens with its first list active and takes over the host's empty selection";
 
     ScratchFolder freshStore;
     ASSERT_NO_FATAL_FAILURE(ReopenInAFreshSession(freshStore, part, L"Boss"));
@@ -992,7 +993,7 @@ TEST_F(JournalReplay, AFaceTheHostGivesNoPickPointIsJournalledAtAPointOfItsOwn) 
 
     const std::size_t from = m_host.MacroLines().size();
     dialog->SetFeatureType(0);
-    ASSERT_NE(dialog->OnOK(), 0);
+    dialog->OnOK();
     const RecordedRun run = RecordRun();
     ASSERT_EQ(run.features, std::vector<int>{KVFeatureBossExtrude});
     const std::vector<std::wstring>& journal = run.journal;

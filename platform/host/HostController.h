@@ -122,6 +122,9 @@ public:
     /// Adds a feature without geometry (of typeName) under owner; empty owner: at the end of the history.
     bool AddMarkerFeature(const std::wstring& title, const std::wstring& owner, const std::wstring& typeName,
                           const std::wstring& name);
+    /// Gives the feature (a sub-feature too) the error code its rebuild reports, as a feature that
+    /// failed to build; false when there is no such feature.
+    bool SetFeatureErrorCode(const std::wstring& title, const std::wstring& feature, LONG code);
     /// Deletes a feature (not a system feature) and rebuilds.
     bool DeleteFeature(const std::wstring& title, const std::wstring& feature);
 

@@ -26,4 +26,7 @@ struct ICurve : IDispatch {
     /// flags, each 1 or 0: the curve is closed, it is periodic (a circle, an ellipse or a
     /// closed curve), the edge runs against it.
     virtual HRESULT GetEndParams(double* start, double* end, SHORT* closed, SHORT* periodic, SHORT* reversed) = 0;
+    /// Eleven values of an ellipse: the centre, the major radius, the unit major axis, the minor
+    /// radius, the unit minor axis. E_FAIL for another kind.
+    virtual HRESULT GetEllipseAxes(double* values) = 0;
 };

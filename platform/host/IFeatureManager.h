@@ -100,8 +100,9 @@ struct IFeatureManager : IDispatch {
     /// A revolve ("Revolution") of the sketch being edited or the selected sketch, about the
     /// selected sketch line or linear edge (mark 4 by custom) or else the sketch's centre line:
     /// the values of IPartDoc::FeatureRevolve, then an option (accepted, not needed), the merge
-    /// flag (0 keeps the revolve a body of its own) and the feature-scope flags (kept in the
-    /// definition). S_FALSE and null when it cannot be made.
+    /// flag (0 keeps the revolve a body of its own) and the feature-scope flags: with the scope
+    /// on and automatic selection off it acts only on the solid bodies selected with it (any
+    /// mark), and none selected refuses it. S_FALSE and null when it cannot be made.
     virtual HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type, LONG option,
                                    SHORT merge, SHORT useFeatureScope, SHORT autoSelect, IFeature** feature) = 0;
     /// A revolved cut ("RevCut") from the same values, without a merge flag.
@@ -131,8 +132,8 @@ struct IFeatureManager : IDispatch {
     // ---- thickens ------------------------------------------------------------------------------
 
     /// A thicken of the selected surface feature, as IModelDoc::FeatureBossThicken, with the
-    /// merge flag (0 keeps it a body of its own) and the feature-scope flags (kept in the
-    /// definition), handing out the feature.
+    /// merge flag (0 keeps it a body of its own) and the feature-scope flags (chosen bodies as
+    /// for FeatureRevolve), handing out the feature.
     virtual HRESULT FeatureBossThicken(double thickness, LONG side, LONG option, SHORT fill, SHORT merge,
                                        SHORT useFeatureScope, SHORT autoSelect, IFeature** feature) = 0;
     /// A thickened cut, as IModelDoc::FeatureCutThicken.
@@ -238,9 +239,13 @@ struct IFeatureManager : IDispatch {
     /// face by distance along its own normal; the translation moves them by distance along the
     /// direction of the reference selected with mark 2 (an edge's line, a planar face's or a
     /// reference plane's normal, a reference axis), or by translation's x, y and z without one;
-    /// reverse turns the direction round. The neighbouring faces grow or shrink to meet the
-    /// moved ones. Only planar faces can be translated; rotations (the reference with mark 4, or
-    /// rotation's six values) are refused. S_FALSE when the move cannot be made.
+    /// reverse turns the direction round. The rotation turns them by angle (radians, right-handed)
+    /// about the axis of the reference selected with mark 4 (a straight edge, a cylindrical or
+    /// conical face, a reference axis), or without one by rotation's six values (a centre, then
+    /// the angles about x, y and z, applied in that order); reverse turns the other way. The
+    /// neighbouring faces grow or shrink to meet the moved ones. Only planar faces can be
+    /// translated or rotated, and a face by less than a right angle. S_FALSE when the move
+    /// cannot be made.
     virtual HRESULT InsertMoveFace(LONG moveType, SHORT reverse, double angle, double distance,
                                    const double* translation, const double* rotation, IFeature** feature) = 0;
 
@@ -249,10 +254,17 @@ struct IFeatureManager : IDispatch {
     /// A new bend allowance, of the k-factor kind with the factor 0.5.
     virtual HRESULT CreateCustomBendAllowance(ICustomBendAllowance** allowance) = 0;
     /// A sketched bend ("SketchBend", "Sketched Bend1", ...) along the lines of the sketch being
-    /// edited (which it closes) or else the selected sketch, the selected face staying fixed:
-    /// every value is kept in its definition (with the allowance's factor), the solid left as it
-    /// was. S_FALSE without a sketch holding a line, without a sheet-metal feature before it, or
-    /// for an allowance of another host.
+    /// edited (which it closes) or else the selected sketch, the side of the line where the
+    /// selected face was picked staying fixed: the flat sheet is bent along its one line by the
+    /// angle about the inner radius (the sheet's with useDefaultRadius), towards the side the
+    /// sketch's face looks to (direction non-zero) or away, the bend centred on the line
+    /// (position 0 or 4), with its material inside (1) or outside (2) the line, or outside it
+    /// (3), the flat length of angle * (radius + k-factor * thickness) taken into the bend (the
+    /// allowance's factor, else the sheet's). A line on which the sheet is bent already, over a
+    /// bend of that radius, leaves the solid as it is. S_FALSE without a sketch holding a line,
+    /// without a sheet-metal feature before it, for an allowance of another host, or when the
+    /// bend cannot be formed (two lines, no fixed face, the fixed point in the bend, a cut-out or
+    /// wall across the bend, an angle beyond a half-turn).
     virtual HRESULT InsertSheetMetalSketchedBend(double angle, SHORT useDefaultRadius, double radius, SHORT direction,
                                                  SHORT position, IDispatch* allowance, IFeature** feature) = 0;
     /// A miter flange ("SMMiteredFlange", "Miter Flange1", ...) of the selected profile sketch along

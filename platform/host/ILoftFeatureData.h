@@ -28,8 +28,8 @@ struct ILoftFeatureData : IDispatch {
     virtual HRESULT GetProfiles(VARIANT* profiles) = 0;
     /// The centre-line sketch; S_FALSE and null: lofts along a centre line are not offered.
     virtual HRESULT GetCenterLine(IDispatch** centreLine) = 0;
-    /// The bodies the loft was limited to (0: every body it meets) and its guide curves (none:
-    /// guide curves are not offered).
+    /// The bodies the loft was limited to (0: every body it meets) and its guide curves (0 or
+    /// the one it follows).
     virtual HRESULT GetFeatureScopeBodiesCount(LONG* count) = 0;
     virtual HRESULT GetGuideCurvesCount(SHORT* count) = 0;
     /// Always true: a loft adds material.

@@ -367,7 +367,10 @@ struct IModelDoc : IDispatch {
     /// the order they were selected (one region each), fused with the part. closed 1 (back to
     /// the first profile), forceNonRational, toleranceFactor, startMatching and endMatching
     /// are accepted; keepTangency is accepted; a thin loft (thin 1) is refused, as are fewer
-    /// than two profiles. S_FALSE, the history unchanged, when the loft cannot be made.
+    /// than two profiles. A sketch selected with mark 2 is a guide curve (one at most): from the
+    /// first profile's boundary to the last one's, the profiles in parallel planes one after
+    /// another, its cross-sections scaled about the line through the profiles' centres to meet
+    /// it (not closed). S_FALSE, the history unchanged, when the loft cannot be made.
     virtual HRESULT InsertLoft(SHORT closed, SHORT keepTangency, SHORT forceNonRational, double toleranceFactor,
                                SHORT startMatching, SHORT endMatching, SHORT thin, double thickness1,
                                double thickness2, SHORT thinType) = 0;

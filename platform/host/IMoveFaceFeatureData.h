@@ -39,6 +39,6 @@ struct IMoveFaceFeatureData : IDispatch {
     /// hostapi::kMoveFaceNoReference when the move has none.
     virtual HRESULT GetReferenceEntity(LONG* kind, IDispatch** entity) = 0;
     /// The first count (3 or 6) triad values: a translation's x, y and z, or a rotation's centre
-    /// and its angles about x, y and z. E_INVALIDARG for another count.
+    /// and its angles (radians) about x, y and z. E_INVALIDARG for another count.
     virtual HRESULT GetTriadValues(LONG count, double* values) = 0;
 };

@@ -86,4 +86,11 @@ struct IPartDoc : IDispatch {
     /// A thin revolved cut ("RevCut") from the same values.
     virtual HRESULT FeatureRevolveThinCut(double angle, SHORT reverse, double secondAngle, LONG type,
                                           double thickness1, double thickness2, LONG thinType) = 0;
+
+    // ---- history order ------------------------------------------------------------------------
+
+    /// Moves the named feature so that it follows the feature named after, and rebuilds. moved is
+    /// false, the history as it was, for a name not found, a system or frozen feature, a history
+    /// rolled back, or an order in which the part no longer rebuilds.
+    virtual HRESULT ReorderFeature(BSTR feature, BSTR after, VARIANT_BOOL* moved) = 0;
 };

@@ -32,13 +32,14 @@ struct IRevolveFeatureData : IDispatch {
     /// A boss: 1 when it is united with the part's body.
     virtual HRESULT GetMerge(SHORT* merge) = 0;
     virtual HRESULT SetMerge(SHORT merge) = 0;
-    /// The feature-scope flags of the creation call: kept and handed back, the revolve acting
-    /// on every body of the part.
+    /// The feature-scope flags of the creation call: with the scope on and automatic selection
+    /// off the revolve acts on the bodies chosen with the call, else on every body of the part.
     virtual HRESULT GetFeatureScope(SHORT* scope) = 0;
     virtual HRESULT SetFeatureScope(SHORT scope) = 0;
     virtual HRESULT GetAutoSelect(SHORT* automatic) = 0;
     virtual HRESULT SetAutoSelect(SHORT automatic) = 0;
-    /// The bodies of the scope: none are kept (count 0, an empty array).
+    /// The chosen bodies of the scope (none for every body), as IBody2 in an array; a body no
+    /// longer found is a null element.
     virtual HRESULT GetFeatureScopeBodyCount(LONG* count) = 0;
     virtual HRESULT GetFeatureScopeBodies(VARIANT* bodies) = 0;
     /// The contours picked out of the sketch: none, every closed contour is revolved (an empty

@@ -48,4 +48,10 @@ struct ISketchSegment : IDispatch {
 
     /// Selects the segment in its document, adding to the selection when append is true.
     virtual HRESULT Select(VARIANT_BOOL append, LONG mark, VARIANT_BOOL* selected) = 0;
+    /// The B-spline block of a spline given by its poles, in sketch coordinates: the header
+    /// (values per control point, order, control point count n, periodic flag; VT_ARRAY |
+    /// VT_I4), the n + order knots and the n x values-per-point control values (x, y, z, then
+    /// the weight when there are four), both VT_ARRAY | VT_R8. S_FALSE for a spline drawn
+    /// through points, E_FAIL for other segments.
+    virtual HRESULT GetSplineParameters(VARIANT* header, VARIANT* knots, VARIANT* controls) = 0;
 };

@@ -1,4 +1,4 @@
-// ISketchedBendFeatureData: the definition of a sketched bend ("SketchBend"), kept as it was given.
+// ISketchedBendFeatureData: the definition of a sketched bend ("SketchBend"), the sheet bent from it.
 #pragma once
 
 #include "platform/com/ComInterfaces.h"

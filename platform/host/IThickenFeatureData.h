@@ -25,7 +25,8 @@ struct IThickenFeatureData : IDispatch {
     virtual HRESULT GetMerge(SHORT* merge) = 0;
     virtual HRESULT GetFeatureScope(SHORT* scope) = 0;
     virtual HRESULT GetAutoSelect(SHORT* automatic) = 0;
-    /// The bodies of the scope: none are kept.
+    /// The chosen bodies of the scope (none for every body), as IBody2 in an array; a body no
+    /// longer found is a null element.
     virtual HRESULT GetFeatureScopeBodyCount(LONG* count) = 0;
     virtual HRESULT GetFeatureScopeBodies(VARIANT* bodies) = 0;
     /// The surface feature thickened, as an IFeature.

@@ -1,10 +1,14 @@
-// Face moves over BRepOffset_MakeOffset with an offset of its own on each moved face, and offset
-// surfaces over the offset of a sewn sheet, its faces joined by intersection.
+// Face moves over BRepOffset_MakeOffset with an offset of its own on each moved face, face
+// rotations over BRepOffsetAPI_DraftAngle (each face tilted about the line where its plane meets
+// its turned plane), and offset surfaces over the offset of a sewn sheet, its faces joined by
+// intersection.
 #include "platform/kernel/FaceMove.h"
 
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepOffsetAPI_MakeOffsetShape.hxx>
 #include <BRepOffset_MakeOffset.hxx>
+#include <BRepOffsetAPI_DraftAngle.hxx>
+#include <gp_Pln.hxx>
 #include <BRepTools_History.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepGProp_Face.hxx>
@@ -21,6 +25,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/KernelTypes.h"
 #include "platform/kernel/OperationCheck.h"
@@ -108,6 +113,93 @@ Result<Shape> offsetFacesOfSolid(const Shape& solid, const std::vector<Shape>& f
   });
   if (!raw) return raw;
   auto result = detail::checkedSolidResult(*raw, "move face");
+  if (result && history) *history = recorded;
+  return result;
+}
+
+Result<Shape> rotateFacesOfSolid(const Shape& solid, const std::vector<Shape>& faces, const Transform& motion,
+                                 ShapeHistory* history) {
+  if (Status s = detail::requireSolid(solid, "turn faces", "body"); !s) return s.error();
+  if (faces.empty()) return makeError(ErrorCode::InvalidArgument, "turn faces: no faces to turn");
+  if (motion.isMirror() || std::abs(motion.scaleFactor() - 1.0) > 1e-9)
+    return makeError(ErrorCode::InvalidArgument, "turn faces: the motion is not a rotation");
+  for (double value : motion.values())
+    if (!std::isfinite(value)) return makeError(ErrorCode::InvalidArgument, "turn faces: the motion is not a number");
+  // Each face's tilt: the line where its plane meets the turned plane, the pull direction across
+  // that line in the face's plane, and the angle between the two planes.
+  struct Tilt {
+    TopoDS_Face face;
+    gp_Dir pull;
+    gp_Pln neutral;
+    double angle = 0.0;
+  };
+  std::vector<Tilt> tilts;
+  TopTools_IndexedMapOfShape own;
+  TopExp::MapShapes(solid.occ(), TopAbs_FACE, own);
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    const std::string which = "turn faces: face " + std::to_string(i + 1);
+    if (faces[i].type() != ShapeType::Face || !own.Contains(faces[i].occ()))
+      return makeError(ErrorCode::InvalidArgument, which + " is not a face of the body");
+    auto info = surfaceInfo(faces[i]);
+    if (!info) return info.error();
+    if (info->kind != SurfaceKind::Plane) return makeError(ErrorCode::InvalidArgument, which + " is not planar");
+    const Vector n = info->faceNormal.normalized();
+    const Point p = info->origin;
+    const Vector turned = motion.apply(n).normalized();
+    const Point q = motion.apply(p);
+    const Vector axis = cross(n, turned);
+    const double s = axis.length();
+    const double c = dot(n, turned);
+    if (s <= 1e-12 && c > 0.0) {
+      if (std::abs(dot(q - p, n)) <= kLinearTolerance) continue;  // turned about its own normal
+      return makeError(ErrorCode::InvalidArgument, which + " would be moved, not turned");
+    }
+    const double angle = std::atan2(s, c);
+    if (angle >= 1.5707963267948966 - 1e-9)
+      return makeError(ErrorCode::InvalidArgument, which + " cannot be turned by a right angle or more");
+    // The point of the hinge line nearest the face's plane origin.
+    const Vector l = axis * (1.0 / s);
+    const double d1 = dot(p - Point{}, n), d2 = dot(q - Point{}, turned);
+    const double k = 1.0 - c * c;
+    Point hinge = Point{} + (n * ((d1 - d2 * c) / k) + turned * ((d2 - d1 * c) / k));
+    hinge = hinge + l * dot(p - hinge, l);
+    // Along the pull the turned plane runs into the material: the draft narrows the body.
+    const Vector pull = cross(l, n);
+    Tilt tilt;
+    tilt.face = TopoDS::Face(faces[i].occ());
+    tilt.pull = gp_Dir(pull.x, pull.y, pull.z);
+    tilt.neutral = gp_Pln(gp_Pnt(hinge.x, hinge.y, hinge.z), tilt.pull);
+    tilt.angle = angle;
+    tilts.push_back(tilt);
+  }
+  if (tilts.empty()) return makeError(ErrorCode::InvalidArgument, "turn faces: the faces do not move");
+  ShapeHistory recorded;
+  auto raw = detail::bounded<Shape>("turn faces", [&](const Message_ProgressRange& range) -> Result<Shape> {
+    BRepOffsetAPI_DraftAngle draft(solid.occ());
+    for (std::size_t i = 0; i < tilts.size(); ++i) {
+      draft.Add(tilts[i].face, tilts[i].pull, tilts[i].angle, tilts[i].neutral);
+      if (!draft.AddDone()) return makeError(ErrorCode::OperationFailed, "the faces cannot be turned so far");
+    }
+    draft.Build(range);
+    if (!draft.IsDone()) return makeError(ErrorCode::OperationFailed, "the turned faces do not close up");
+    // What the turn only grew or trimmed keeps what it stood for; the turned faces are new.
+    TopTools_IndexedMapOfShape turned;
+    for (const Tilt& tilt : tilts) turned.Add(tilt.face);
+    opencascade::handle<BRepTools_History> made = new BRepTools_History();
+    for (const TopAbs_ShapeEnum type : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+      TopTools_IndexedMapOfShape before;
+      TopExp::MapShapes(solid.occ(), type, before);
+      for (int i = 1; i <= before.Extent(); ++i) {
+        if (turned.Contains(before(i))) continue;
+        for (const TopoDS_Shape& image : draft.Modified(before(i)))
+          if (!image.IsSame(before(i))) made->AddModified(before(i), image);
+      }
+    }
+    recorded = ShapeHistory::fromOcc(made);
+    return Shape::fromOcc(draft.Shape());
+  });
+  if (!raw) return raw;
+  auto result = detail::checkedSolidResult(*raw, "turn faces");
   if (result && history) *history = recorded;
   return result;
 }

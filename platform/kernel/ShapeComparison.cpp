@@ -1,6 +1,6 @@
 // The comparison of two solids over BRepGProp (integrated about a point inside the reference's
 // box, so that a part far from the origin keeps its digits) and BRepAlgoAPI_Cut over one
-// intersection of the two.
+// intersection of the two; the cuts are spared where the two boundaries match face for face.
 #include "platform/kernel/ShapeComparison.h"
 
 #include <BOPAlgo_PaveFiller.hxx>
@@ -12,7 +12,9 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
@@ -21,8 +23,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/MassPropertiesOf.h"
@@ -31,6 +35,9 @@ namespace kernel {
 namespace {
 
 bool hasSolid(const TopoDS_Shape& shape) { return TopExp_Explorer(shape, TopAbs_SOLID).More(); }
+
+/// The largest distance at which two faces' surfaces and edges still count as one.
+constexpr double kBoundaryMatchTolerance = 1e-7;
 
 
 /// Whether the face is one the fixed Gauss integration is exact on (to about 1e-12): an
@@ -124,6 +131,226 @@ Result<std::pair<double, double>> differenceVolumes(const TopoDS_Shape& a, const
   return std::make_pair(volumes[0], volumes[1]);
 }
 
+/// One edge of a face as the boundary match reads it: its kind, its ends and the point at the
+/// middle of its parameter range (which an affine change of parameter, a reversal included,
+/// keeps), and for a circle or an ellipse its centre and radii.
+struct EdgeKey {
+  GeomAbs_CurveType kind = GeomAbs_OtherCurve;
+  gp_Pnt first, last, middle, centre;
+  gp_Dir normal, major;  // a circle's or an ellipse's plane, and an ellipse's major axis
+  double radius = 0.0, minorRadius = 0.0;
+};
+
+/// One face as the boundary match reads it: its surface, its edges sorted along x by their
+/// middles, and, on a sphere or a torus (where one set of edges can bound either of two
+/// regions), its area and centroid.
+struct FaceKey {
+  GeomAbs_SurfaceType kind = GeomAbs_OtherSurface;
+  gp_Pnt location;   // a point of the plane, the cylinder's axis, the cone's apex, the centre
+  gp_Dir direction;  // the plane's normal, or the axis
+  double radius = 0.0, minorRadius = 0.0, angle = 0.0;
+  std::vector<EdgeKey> edges;
+  double area = 0.0;
+  gp_Pnt centroid;
+  gp_Pnt sortPoint;  // the first edge's middle: where faces are looked up
+};
+
+/// The key of edge; nullopt for a curve the match does not read.
+std::optional<EdgeKey> edgeKeyOf(const TopoDS_Edge& edge) {
+  const BRepAdaptor_Curve curve(edge);
+  EdgeKey key;
+  key.kind = curve.GetType();
+  const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+  key.first = curve.Value(t0);
+  key.last = curve.Value(t1);
+  key.middle = curve.Value(0.5 * (t0 + t1));
+  switch (key.kind) {
+    case GeomAbs_Line: break;
+    case GeomAbs_Circle:
+      key.centre = curve.Circle().Location();
+      key.normal = curve.Circle().Axis().Direction();
+      key.radius = curve.Circle().Radius();
+      break;
+    case GeomAbs_Ellipse:
+      key.centre = curve.Ellipse().Location();
+      key.normal = curve.Ellipse().Axis().Direction();
+      key.major = curve.Ellipse().XAxis().Direction();
+      key.radius = curve.Ellipse().MajorRadius();
+      key.minorRadius = curve.Ellipse().MinorRadius();
+      break;
+    default: return std::nullopt;
+  }
+  return key;
+}
+
+/// The key of face; nullopt for a face the match does not read (a surface other than the
+/// elementary ones, or an edge of another curve).
+std::optional<FaceKey> faceKeyOf(const TopoDS_Face& face, const gp_Pnt& origin) {
+  const BRepAdaptor_Surface surface(face, Standard_False);
+  FaceKey key;
+  key.kind = surface.GetType();
+  switch (key.kind) {
+    case GeomAbs_Plane:
+      key.location = surface.Plane().Location();
+      key.direction = surface.Plane().Axis().Direction();
+      break;
+    case GeomAbs_Cylinder:
+      key.location = surface.Cylinder().Location();
+      key.direction = surface.Cylinder().Axis().Direction();
+      key.radius = surface.Cylinder().Radius();
+      break;
+    case GeomAbs_Cone:
+      key.location = surface.Cone().Apex();
+      key.direction = surface.Cone().Axis().Direction();
+      key.angle = std::fabs(surface.Cone().SemiAngle());
+      break;
+    case GeomAbs_Sphere:
+      key.location = surface.Sphere().Location();
+      key.radius = surface.Sphere().Radius();
+      break;
+    case GeomAbs_Torus:
+      key.location = surface.Torus().Location();
+      key.direction = surface.Torus().Axis().Direction();
+      key.radius = surface.Torus().MajorRadius();
+      key.minorRadius = surface.Torus().MinorRadius();
+      break;
+    default: return std::nullopt;
+  }
+  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    if (BRep_Tool::Degenerated(edge)) continue;
+    std::optional<EdgeKey> edgeKey = edgeKeyOf(edge);
+    if (!edgeKey) return std::nullopt;
+    key.edges.push_back(*edgeKey);
+  }
+  if (key.edges.empty()) return std::nullopt;
+  std::sort(key.edges.begin(), key.edges.end(),
+            [](const EdgeKey& a, const EdgeKey& b) { return a.middle.X() < b.middle.X(); });
+  key.sortPoint = key.edges.front().middle;
+  if (key.kind == GeomAbs_Sphere || key.kind == GeomAbs_Torus) {
+    GProp_GProps props(origin);
+    BRepGProp::SurfaceProperties(face, props);
+    key.area = props.Mass();
+    key.centroid = props.CentreOfMass();
+  }
+  return key;
+}
+
+/// The sine of the angle between u and v (either way along).
+double across(const gp_Dir& u, const gp_Dir& v) { return gp_Vec(u).CrossMagnitude(gp_Vec(v)); }
+
+bool sameEdge(const EdgeKey& a, const EdgeKey& b, double tolerance, double angularTolerance) {
+  if (a.kind != b.kind || a.middle.Distance(b.middle) > tolerance) return false;
+  const bool ends = (a.first.Distance(b.first) <= tolerance && a.last.Distance(b.last) <= tolerance) ||
+                    (a.first.Distance(b.last) <= tolerance && a.last.Distance(b.first) <= tolerance);
+  if (!ends) return false;
+  if (a.kind == GeomAbs_Line) return true;
+  // A circle or an ellipse of one centre, plane, axes and radii through the same ends and
+  // middle is the same arc.
+  return a.centre.Distance(b.centre) <= tolerance && std::fabs(a.radius - b.radius) <= tolerance &&
+         std::fabs(a.minorRadius - b.minorRadius) <= tolerance &&
+         across(a.normal, b.normal) <= angularTolerance &&
+         across(a.major, b.major) <= angularTolerance;
+}
+
+bool sameSurface(const FaceKey& a, const FaceKey& b, double tolerance, double angularTolerance) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case GeomAbs_Plane:
+      return across(a.direction, b.direction) <= angularTolerance &&
+             std::fabs(gp_Vec(a.location, b.location).Dot(gp_Vec(a.direction))) <= tolerance;
+    case GeomAbs_Cylinder:
+      return std::fabs(a.radius - b.radius) <= tolerance &&
+             across(a.direction, b.direction) <= angularTolerance &&
+             gp_Vec(a.location, b.location).Crossed(gp_Vec(a.direction)).Magnitude() <= tolerance;
+    case GeomAbs_Cone:
+      return a.location.Distance(b.location) <= tolerance && std::fabs(a.angle - b.angle) <= angularTolerance &&
+             across(a.direction, b.direction) <= angularTolerance;
+    case GeomAbs_Sphere: return a.location.Distance(b.location) <= tolerance && std::fabs(a.radius - b.radius) <= tolerance;
+    case GeomAbs_Torus:
+      return a.location.Distance(b.location) <= tolerance && across(a.direction, b.direction) <= angularTolerance &&
+             std::fabs(a.radius - b.radius) <= tolerance && std::fabs(a.minorRadius - b.minorRadius) <= tolerance;
+    default: return false;
+  }
+}
+
+/// Whether every edge of b is an edge of a, one for one (both sorted along x by their middles).
+bool sameEdges(const FaceKey& a, const FaceKey& b, double tolerance, double angularTolerance) {
+  if (a.edges.size() != b.edges.size()) return false;
+  std::vector<char> taken(a.edges.size(), 0);
+  for (const EdgeKey& edge : b.edges) {
+    auto from = std::lower_bound(a.edges.begin(), a.edges.end(), edge.middle.X() - tolerance,
+                                 [](const EdgeKey& e, double x) { return e.middle.X() < x; });
+    bool found = false;
+    for (auto it = from; it != a.edges.end() && it->middle.X() <= edge.middle.X() + tolerance; ++it) {
+      const std::size_t at = static_cast<std::size_t>(it - a.edges.begin());
+      if (!taken[at] && sameEdge(*it, edge, tolerance, angularTolerance)) {
+        taken[at] = 1;
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool sameFace(const FaceKey& a, const FaceKey& b, double tolerance, double angularTolerance, double size) {
+  if (!sameSurface(a, b, tolerance, angularTolerance) || !sameEdges(a, b, tolerance, angularTolerance)) return false;
+  if (a.kind != GeomAbs_Sphere && a.kind != GeomAbs_Torus) return true;
+  // The two regions one set of edges bounds on a closed surface differ in area or centroid by
+  // far more than these allow.
+  return std::fabs(a.area - b.area) <= 1e-6 * std::max(a.area, b.area) && a.centroid.Distance(b.centroid) <= 1e-6 * size;
+}
+
+/// Whether the boundaries of a and b are one, face for face: each face of b lies on the same
+/// surface as one face of a, bounded by the same edges, and no face is left over on either
+/// side. Two valid solids bounded alike are one solid, so neither difference leaves anything.
+/// Only faces of the elementary surfaces bounded by lines, circles and ellipses are read; a
+/// part with any other face, or whose faces are split otherwise, is not matched (false), and
+/// the differences are left to the booleans.
+bool sameBoundary(const TopoDS_Shape& a, const TopoDS_Shape& b, const gp_Pnt& origin, double tolerance, double size) {
+  TopTools_IndexedMapOfShape facesA, facesB;
+  TopExp::MapShapes(a, TopAbs_FACE, facesA);
+  TopExp::MapShapes(b, TopAbs_FACE, facesB);
+  if (facesA.Extent() != facesB.Extent() || facesA.Extent() == 0) return false;
+  const auto keysOf = [&](const TopTools_IndexedMapOfShape& faces, std::vector<FaceKey>& keys) {
+    keys.reserve(static_cast<std::size_t>(faces.Extent()));
+    for (int i = 1; i <= faces.Extent(); ++i) {
+      std::optional<FaceKey> key = faceKeyOf(TopoDS::Face(faces(i)), origin);
+      if (!key) return false;
+      keys.push_back(std::move(*key));
+    }
+    return true;
+  };
+  std::vector<FaceKey> keysA, keysB;
+  if (!keysOf(facesA, keysA) || !keysOf(facesB, keysB)) return false;
+  // Faces of a sorted along x by the first middle of their sorted edges: a face of b that is
+  // the same face has an edge within tolerance of that point, and so its own first middle lies
+  // no further along x than tolerance below it.
+  std::vector<std::size_t> order(keysA.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t i, std::size_t k) { return keysA[i].sortPoint.X() < keysA[k].sortPoint.X(); });
+  std::vector<char> taken(keysA.size(), 0);
+  constexpr double kAngularTolerance = 1e-9;
+  for (const FaceKey& face : keysB) {
+    const double x = face.sortPoint.X();
+    auto from = std::lower_bound(order.begin(), order.end(), x - tolerance,
+                                 [&](std::size_t i, double value) { return keysA[i].sortPoint.X() < value; });
+    bool found = false;
+    for (auto it = from; it != order.end() && keysA[*it].sortPoint.X() <= x + tolerance; ++it) {
+      if (!taken[*it] && sameFace(keysA[*it], face, tolerance, kAngularTolerance, size)) {
+        taken[*it] = 1;
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
 /// Whether measured lies within allowed; a figure that is no number does not.
 bool within(double measured, double allowed) { return measured <= allowed; }
 
@@ -163,10 +390,18 @@ Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candi
       }
     out.momentDifference = largestChange / largestMoment;
 
-    auto differences = differenceVolumes(reference.occ(), candidate.occ(), origin);
-    if (!differences) return differences.error();
-    out.referenceOnly = differences->first;
-    out.candidateOnly = differences->second;
+    // Two boundaries that lie within d of one another face for face enclose solids whose
+    // differences hold no more than about d times the area: matched that closely, the faces
+    // leave the differences within half their tolerance, and the booleans are not needed.
+    const double area = std::max(r.surfaceArea, c.surfaceArea);
+    const double matchTolerance = std::min(kBoundaryMatchTolerance, 0.5 * kShapeVolumeTolerance * r.volume / area);
+    out.boundariesMatched = area > 0.0 && sameBoundary(reference.occ(), candidate.occ(), origin, matchTolerance, out.size);
+    if (!out.boundariesMatched) {
+      auto differences = differenceVolumes(reference.occ(), candidate.occ(), origin);
+      if (!differences) return differences.error();
+      out.referenceOnly = differences->first;
+      out.candidateOnly = differences->second;
+    }
 
     const double leftAllowed = kShapeVolumeTolerance * r.volume;
     const ShapeDifference checks[] = {

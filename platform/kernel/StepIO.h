@@ -101,7 +101,8 @@ Result<std::vector<Shape>> readStepText(const std::string& text, const std::stri
                                         const StepReadGrowth& growth = kWrittenTextGrowth);
 
 /// The solids of STEP text this program wrote itself (the text writeStep gave), read in this
-/// process, with every check readStepSolids makes: such text is no stranger's input, and a
+/// process, with every check readStepSolids makes (the translator's repair leaves out its
+/// checks of crossing wires, see readStepSolidsInProcess): such text is no stranger's input, and a
 /// reader process costs as much to start as a small part takes to read. name stands for the
 /// text in messages. Errors as readStepSolidsInProcess gives them, and WriteFailed (no
 /// temporary folder for the copy it reads).

@@ -561,7 +561,9 @@ Result<std::vector<Shape>> readStepText(const std::string& text, const std::stri
 }
 
 Result<std::vector<Shape>> readOwnStepText(const std::string& text, const std::string& name) {
-  return readCopyOf(text, name, [](const std::filesystem::path& copy) { return readStepSolidsInProcess(copy); });
+  return readCopyOf(text, name, [](const std::filesystem::path& copy) {
+    return readStepSolidsInProcess(copy, nullptr, nullptr, /*ownText=*/true);
+  });
 }
 
 }  // namespace kernel

@@ -14,6 +14,12 @@
 #include <Interface_EntityIterator.hxx>
 #include <Interface_Graph.hxx>
 #include <Interface_Static.hxx>
+#include <ShapeAlgo.hxx>
+#include <ShapeAlgo_AlgoContainer.hxx>
+#include <ShapeAlgo_ToolContainer.hxx>
+#include <ShapeFix_Face.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <ShapeFix_Wire.hxx>
 #include <STEPConstruct_UnitContext.hxx>
 #include <STEPControl_Reader.hxx>
 #include <StepBasic_NamedUnit.hxx>
@@ -78,6 +84,7 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
+#include <mutex>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -805,6 +812,17 @@ Status checkPlacements(const Handle(StepData_StepModel)& model, const SolidEntit
   return {};
 }
 
+/// The most bounds (wires) one face of the solid has.
+int mostBoundsOfAFace(const Handle(StepData_StepModel)& model, const SolidEntities& solid) {
+  int most = 0;
+  for (Standard_Integer i = 1; i <= model->NbEntities(); ++i) {
+    if (!solid.contains(i)) continue;
+    const auto face = Handle(StepShape_FaceSurface)::DownCast(model->Value(i));
+    if (!face.IsNull()) most = std::max(most, static_cast<int>(face->NbBounds()));
+  }
+  return most;
+}
+
 /// No vertex of the translated part may lie farther from the origin than kLargestCoordinate,
 /// nor may its box reach that far along any axis (which its faces then do as well).
 Status checkExtent(const TopoDS_Shape& shape) {
@@ -899,6 +917,48 @@ std::vector<Shape> solidsOf(const TopoDS_Shape& all, StepFaceNames* names) {
   return solids;
 }
 
+/// From how many wires on one face the translator's repair of a stranger's file leaves out its
+/// checks of crossing wires, which cost about the square of a face's wires: the faces of real
+/// parts have a few, a plate of many holes has one wire for each.
+constexpr int kManyWiresOfAFace = 64;
+
+/// The translator's repair without its checks of wires crossing themselves or each other.
+class RepairWithoutWireCrossings : public ShapeAlgo_ToolContainer {
+public:
+  Handle(ShapeFix_Shape) FixShape() const override {
+    Handle(ShapeFix_Shape) fix = ShapeAlgo_ToolContainer::FixShape();
+    fix->FixFaceTool()->FixWireTool()->FixSelfIntersectionMode() = 0;
+    fix->FixFaceTool()->FixIntersectingWiresMode() = 0;
+    return fix;
+  }
+};
+
+/// While it lives (when asked to), the translator repairs what it reads without the wire
+/// crossing checks; the repair is the kernel's one for the whole process, so the usual one is
+/// put back at the end, and reads that leave the checks out take turns.
+class WireChecksLeftOut {
+public:
+  explicit WireChecksLeftOut(bool leaveOut) {
+    if (!leaveOut) return;
+    m_lock = std::unique_lock<std::mutex>(mutex());
+    m_usual = ShapeAlgo::AlgoContainer()->ToolContainer();
+    ShapeAlgo::AlgoContainer()->SetToolContainer(new RepairWithoutWireCrossings);
+  }
+  ~WireChecksLeftOut() {
+    if (m_lock.owns_lock()) ShapeAlgo::AlgoContainer()->SetToolContainer(m_usual);
+  }
+  WireChecksLeftOut(const WireChecksLeftOut&) = delete;
+  WireChecksLeftOut& operator=(const WireChecksLeftOut&) = delete;
+
+private:
+  static std::mutex& mutex() {
+    static std::mutex shared;
+    return shared;
+  }
+  std::unique_lock<std::mutex> m_lock;
+  Handle(ShapeAlgo_ToolContainer) m_usual;
+};
+
 }  // namespace
 
 Status checkStepFile(const std::filesystem::path& path) {
@@ -916,7 +976,7 @@ Status checkStepFile(const std::filesystem::path& path) {
 }
 
 Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& path, StepFaceNames* faceNames,
-                                                   StepReadNotes* notes) {
+                                                   StepReadNotes* notes, bool ownText) {
   if (faceNames != nullptr) faceNames->clear();
   if (notes != nullptr) *notes = StepReadNotes{};
   if (Status checked = checkStepFile(path); !checked) return checked.error();
@@ -973,7 +1033,11 @@ Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& 
     if (Status sound = SolidGeometryCheck(model, solid, units->largestMetresPerUnit).run(); !sound)
       return makeError(ErrorCode::BadStepData, "the STEP file is refused: " + sound.error().message);
 
-    const Standard_Integer roots = reader.TransferRoots();
+    Standard_Integer roots = 0;
+    {
+      const WireChecksLeftOut leftOut(ownText || mostBoundsOfAFace(model, solid) >= kManyWiresOfAFace);
+      roots = reader.TransferRoots();
+    }
     if (const Handle(XSControl_TransferReader) transfer = reader.WS()->TransferReader(); !transfer.IsNull())
       if (const Handle(Transfer_TransientProcess) process = transfer->TransientProcess(); !process.IsNull()) {
         // The translator may read more than the walk foresaw: a fault in that is the solid's too.

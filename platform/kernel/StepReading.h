@@ -38,7 +38,15 @@ Status checkStepFile(const std::filesystem::path& path);
 /// unless no shape comes out of the file at all, which they are then taken to have caused.
 /// Errors as checkStepFile, and BadStepData, NoSolid. With
 /// faceNames, the names of the solids' faces go there as readStepSolids gives them.
+///
+/// The translator's repair of what it read checks every wire of a face against itself and
+/// against the others, at a cost that grows as the square of the face's wires (14 s for a
+/// plate of 2,025 holes). The read leaves both checks out for a file with a face of 64 wires
+/// or more, whose crossing wires the validity check after the read then finds and names in
+/// parts, and for text this program wrote from a valid solid (ownText), which korvath compares
+/// with the imported solid. The faces of real parts have a few wires and keep the full repair.
 Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& path,
-                                                   StepFaceNames* faceNames = nullptr, StepReadNotes* notes = nullptr);
+                                                   StepFaceNames* faceNames = nullptr, StepReadNotes* notes = nullptr,
+                                                   bool ownText = false);
 
 }  // namespace kernel

@@ -502,7 +502,7 @@ int CInteractiveRecogMgr::StartInteractiveRecognition() {
             // A dialog of an earlier interactive stage gives way to the new one.
             if (!pageMode) {
                 SetIAFeatDlg(new CIAFeat());
-                m_pDialog->OnInitDialog();
+                if (m_pDialog->CreateModeless() != 1) return 0;
             }
             document.CreateGraphicsView();
             if (!MacroRuns() && pageMode) ShowPropertyManagerPage();

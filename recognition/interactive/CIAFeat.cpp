@@ -215,7 +215,7 @@ int CIAFeat::GetSelectedEdges(MODENT_LIST& edges) const {
     return edges.num_ents();
 }
 
-CIAFeat::CIAFeat() {
+CIAFeat::CIAFeat() : KVModelessDlg(IDD, nullptr) {
     // The automatic run and the intermediate-options lines use the options as the dialog
     // found them when it opened, or as a replay sets them.
     s_bBasicFeatures = KVDocument::m_bRecognizeBasicFeatures;
@@ -226,7 +226,15 @@ CIAFeat::CIAFeat() {
     s_bSheetMetal = KVDocument::m_bRecognizeSheetMetal;
 }
 
-CIAFeat::~CIAFeat() = default;
+CIAFeat::~CIAFeat() {
+    // The owner deletes the dialog as its document goes: the window goes without the document.
+    if (m_hWnd != nullptr) KVModelessDlg::DestroyWindow();
+}
+
+void CIAFeat::LeaveWithResultOne() {
+    if (m_hWnd != nullptr) ShowWindow(SW_HIDE);
+    KVModelessDlg::OnOK();
+}
 
 void CIAFeat::TakeRecognitionChoice(int type, int chain) {
     m_nFeatureType = type;
@@ -305,7 +313,7 @@ int CIAFeat::OnRecognize() {
             const std::wstring line = RecognitionLine(L"IARecognizeInteractiveFeature", type, m_bChainFaces);
             DropSelection(*document, *this);
             document->DestroyGraphicsView();
-            DestroyWindow();
+            LeaveWithResultOne();
             document->m_nStageAfterTree = KvStageMapFeatures;
             document->m_nStage = KvStageShowPFTree;
             document->m_nInteractiveEndCode = 3;
@@ -343,10 +351,10 @@ int CIAFeat::OnRecognize() {
     return result;
 }
 
-int CIAFeat::OnOK() {
+void CIAFeat::OnOK() {
     KVDocument* document = CurrentDocument();
     CInteractiveRecogMgr* interactive = document != nullptr ? document->GetInteractiveRecogMgr() : nullptr;
-    if (interactive == nullptr) return 0;
+    if (interactive == nullptr) return;
     document->DisablePartNotifications();
     JournalRecogSimilarFeatStatus(m_bRecognizeSimilar);
     if (interactive->m_bEditBase == 0) {
@@ -364,10 +372,9 @@ int CIAFeat::OnOK() {
     }
     DropSelection(*document, *this);
     document->DestroyGraphicsView();
-    DestroyWindow();
+    LeaveWithResultOne();
     // The recognised features are kept; the document may be gone once the run has ended.
     EndCommand(*document, KvStageMapFeatures, 3);
-    return 1;
 }
 
 void CIAFeat::ExpandSelectionToChains(CInteractiveSelectionSet& selection) const {
@@ -398,7 +405,10 @@ int CIAFeat::PlayRecognizeInteractiveFeature(int type, int chain) {
 int CIAFeat::PlayRecognizeOnFinish(int type, int chain) {
     if (!IsReplayedCommandRunning()) return 1;
     TakeRecognitionChoice(type, chain);
-    return OnOK();
+    KVDocument* document = CurrentDocument();
+    if (document == nullptr || document->GetInteractiveRecogMgr() == nullptr) return 0;
+    OnOK();
+    return 1;
 }
 
 int CIAFeat::PlayDeleteFacesFromUI() { return IsReplayedCommandRunning() ? OnDeleteFaces() : 1; }
@@ -535,7 +545,12 @@ void CIAFeat::JournalIntermediateOptions() {
     }
 }
 
-int CIAFeat::PlayOnCancel() { return IsReplayedCommandRunning() ? OnCancel() : 1; }
+int CIAFeat::PlayOnCancel() {
+    if (!IsReplayedCommandRunning()) return 1;
+    if (CurrentDocument() == nullptr) return 0;
+    OnCancel();
+    return 1;
+}
 
 int CIAFeat::PlayShowFeatures() { return IsReplayedCommandRunning() ? OnShowFeatures() : 1; }
 
@@ -595,38 +610,41 @@ int CIAFeat::OnClearAllSelection() {
     return 1;
 }
 
-int CIAFeat::OnCancel() {
+void CIAFeat::OnCancel() {
     KVDocument* document = CurrentDocument();
-    if (document == nullptr) return 0;
+    if (document == nullptr) {
+        KVModelessDlg::OnCancel();
+        return;
+    }
     document->DisablePartNotifications();
     DropSelection(*document, *this);
-    DestroyWindow();
+    KVModelessDlg::OnCancel();
     document->DestroyGraphicsView();
     // The document, and this dialog with it, may be gone once the command has ended.
     EndCommand(*document, KvStageTerminate, 2);
     JournalCommand(L"IAOnCancel");
-    return 1;
 }
 
-int CIAFeat::OnClose() {
+void CIAFeat::OnClose() {
     KVDocument* document = CurrentDocument();
-    if (document == nullptr) return 0;
+    if (document == nullptr) {
+        KVModelessDlg::OnClose();
+        return;
+    }
     document->DisablePartNotifications();
     DropSelection(*document, *this);
-    DestroyWindow();
+    KVModelessDlg::OnClose();
     document->DestroyGraphicsView();
     EndCommand(*document, KvStageTerminate, 2);
-    return 1;
 }
 
-int CIAFeat::CloseDialog() {
+void CIAFeat::CloseDialog() {
     KVDocument* document = CurrentDocument();
-    DestroyWindow();
-    if (document == nullptr) return 0;
+    KVModelessDlg::CloseDialog();
+    if (document == nullptr) return;
     document->DisablePartNotifications();
     document->DestroyGraphicsView();
     EndCommand(*document, KvStageTerminate, 2);
-    return 1;
 }
 
 int CIAFeat::IsControlEnabled(int id) const {
@@ -694,7 +712,7 @@ int CIAFeat::OnAutomaticRecognition() {
     // The lists show no record the manager no longer holds.
     ResetListBoxes();
     if (selection != nullptr && KVDocument::m_bRecognizeSheetMetal == 0) selection->Clear();
-    DestroyWindow();
+    KVModelessDlg::OnOK();
     document->m_nStage = KvStageRecognizeInModeller;
     // The settings keep the options of the run, and their lines replay it.
     KVAPP& app = *g_pKVApp;
@@ -749,7 +767,7 @@ int CIAFeat::OnLocalRecognition() {
     localFaces.add(sources);
     JournalSelectedFaces();
     DropSelection(*document, *this);
-    DestroyWindow();
+    KVModelessDlg::OnOK();
     document->m_nStage = KvStageLocalRecognition;
     // The run ends in the document's stages; the dialog may be gone afterwards.
     document->ProcessNextStage();
@@ -762,7 +780,7 @@ int CIAFeat::OnShowFeatures() {
     if (document == nullptr) return 0;
     JournalCommand(L"IAShowFeatures");
     DropSelection(*document, *this);
-    DestroyWindow();
+    KVModelessDlg::OnOK();
     document->DestroyGraphicsView();
     // Accepting the tree comes back to interactive recognition.
     document->m_nStageAfterTree = KvStageInteractive;

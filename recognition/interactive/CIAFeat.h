@@ -2,13 +2,18 @@
 // takes the picks and its current edge and face (what the selection manager reads and sets of
 // it), the dialog's saved window rectangle, which start-up fills from the setting
 // "uiCIAFeatDlg_c" and the dialog stores again whenever it moves, and the operations through
-// which a replayed macro repeats what the user did in the dialog. The dialog is headless: its
-// actions (recognise, finish, delete faces, undo, redo, clear, cancel, the chain box, the
-// automatic and local runs, show features) run and journal their lines, and its controls hold
-// their enabled states.
+// which a replayed macro repeats what the user did in the dialog. Its actions (recognise,
+// finish, delete faces, undo, redo, clear, cancel, the chain box, the automatic and local runs,
+// show features) run and journal their lines. Its window is the application's active modeless
+// dialog while it is open: the host's selection changes reach it as the private command 2002 and
+// the application's close request as 2001, and the clicks on its buttons arrive through its
+// message map. Its two selection lists are windows of their own; its other controls are states
+// (enabled, checked, shown, caption) that its handlers set.
 #pragma once
 
+#include "core/KVModelessDlg.h"
 #include "core/KorvaxFuncExport.h"
+#include "platform/classlib/CGdiObject.h"
 #include "platform/classlib/CRect.h"
 #include "platform/modeler/MOD_EDGE.h"
 #include "platform/modeler/MOD_FACE.h"
@@ -22,15 +27,24 @@ struct MSG;
 class KVSelectedObject;
 
 class CInteractiveSelectionSet;
-class KORVAXFUNC_API CIAFeat {
+class KORVAXFUNC_API CIAFeat : public KVModelessDlg {
+    DECLARE_DYNAMIC(CIAFeat)
 public:
-    /// The control ids of the dialog's two selection lists and of the second list's caption.
-    enum { IDC_FIRST_LIST = 1167, IDC_THIRD_LIST = 1143, IDC_THIRD_LIST_CAPTION = 1211 };
+    /// The dialog's template, the control ids of its two selection lists and of the second
+    /// list's caption, and the command the dialog posts to itself to refresh its lists.
+    enum { IDD = 219, IDC_FIRST_LIST = 1167, IDC_THIRD_LIST = 1143, IDC_THIRD_LIST_CAPTION = 1211,
+           IDC_REFRESH_LISTS = 33000 };
 
     CIAFeat();
-    virtual ~CIAFeat();
+    ~CIAFeat() override;
     CIAFeat(const CIAFeat&) = delete;
     CIAFeat& operator=(const CIAFeat&) = delete;
+
+    /// Registers a layout for template 219 when none is registered for it.
+    static void RegisterTemplate();
+    /// Makes the window from template 219 without an owner (its opening runs OnInitDialog) and
+    /// shows it unless a recorded macro is replayed; 0 when the window cannot be made.
+    int CreateModeless();
 
     /// Where the dialog last was; (0, 0, 0, 0) until start-up loads it. While its top-left
     /// corner is (0, 0) the dialog centres itself when it opens.
@@ -56,10 +70,11 @@ public:
     /// run goes on to the feature tree and the dialog closes. Otherwise faces or edges (not
     /// both) are recognised as the chosen type; the result (0 failure, the selection kept).
     virtual int OnRecognize();
-    /// Finish: the selection still in the lists is recognised (unless a base feature completed
-    /// the run), the dialog closes and the features recognised are kept. 1; the document and
-    /// the dialog may be gone afterwards.
-    virtual int OnOK();
+    /// Finish (the dialog's OK command): the selection still in the lists is recognised (unless
+    /// a base feature completed the run), the dialog closes and the features recognised are
+    /// kept. Without a document or interactive manager nothing happens. The document and the
+    /// dialog may be gone afterwards.
+    void OnOK() override;
 
     // ---- the dialog's other actions, each journalled outside a replayed command ----
 
@@ -72,14 +87,14 @@ public:
     /// Every selection record inactive and the host selection empty ("IAClearAllSelection");
     /// 0 without a document or selection manager.
     int OnClearAllSelection();
-    /// Ends the command, the part put back as it was ("IAOnCancel"). The document and the
-    /// dialog may be gone afterwards.
-    int OnCancel();
-    /// The window's close button: as cancel, without its journal line. 1.
-    int OnClose();
-    /// The application closes the dialog (its part goes, say): the command ends with the part
-    /// put back, the selection kept and nothing journalled. 1.
-    int CloseDialog();
+    /// The cancel command: ends the command, the part put back as it was ("IAOnCancel"). The
+    /// document and the dialog may be gone afterwards.
+    void OnCancel() override;
+    /// The window's close button: as cancel, without its journal line.
+    void OnClose();
+    /// The application closes the dialog (command 2001: its part goes, say): the command ends
+    /// with the part put back, the selection kept and nothing journalled.
+    void CloseDialog() override;
     /// 1 while the delete-faces action recognises.
     int GetDeleteFacesMode() const { return m_bDeleteFacesMode; }
 
@@ -125,10 +140,12 @@ public:
     /// the first list active, hole kind 0, recognise-similar enabled and off, the chain box
     /// unchecked and disabled, the option copies taken from the document's options, the undo
     /// and redo buttons as the document allows, and the window put where it last was (or the
-    /// window's rectangle remembered when there is no such place). 1.
-    int OnInitDialog();
-    /// Closes the window: the selection filters the opening changed go back to what they were.
-    void DestroyWindow();
+    /// window's rectangle remembered when there is no such place). The dialog becomes the active
+    /// modeless dialog. 1.
+    BOOL OnInitDialog() override;
+    /// Closes the window: the selection filters the opening changed go back to what they were,
+    /// and the dialog is no longer the active modeless dialog.
+    BOOL DestroyWindow() override;
     /// A feature-type radio button (or another button of 1230 to 1290 without its own handler):
     /// the type of the radio table, the second list's caption, which of the recognise-similar
     /// and chain boxes serve the type (with the chain box's caption), and the picks and lists
@@ -159,6 +176,10 @@ public:
     int GetListBackground(int listId) const;
     /// The colour of the active list: red 255, green 130, blue 130.
     static constexpr unsigned long kActiveListColour = 0x8282FF;
+    /// The colours of a control as it is painted: the active list on the active colour, the
+    /// second list greyed for the types that take faces only (as GetListBackground tells),
+    /// anything else as the platform paints it.
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     /// The window's rectangle; where the window sits.
     const CRect& GetWindowRect() const { return m_rcWindow; }
     /// 1 when the window opened centred on the application's window.
@@ -166,7 +187,7 @@ public:
     /// The code of the active list the journal carries: 1 for 1138, 2 for 1142, 3 for 1143,
     /// 4 for 1167.
     int GetActiveListCode() const { return m_nActiveListCode; }
-    /// The active list's id and its window (none in the headless dialog). 1.
+    /// The active list's id and its window (null while the dialog has no window). 1.
     int GetActiveListBox(int& id, void*& window) const;
     void SetDeleteFacesMode(int mode) { m_bDeleteFacesMode = mode; }
 
@@ -212,8 +233,8 @@ public:
     /// The host selection changed: a selection emptied in the host clears the lists (journalled
     /// as a clear block); the single entry picked again within a second of such a clear clears
     /// it as well; otherwise the picks become the selection manager's records, the lists are
-    /// refreshed and, with the chain box checked, the picks grow to their chains.
-    void OnSelectionChanged();
+    /// refreshed and, with the chain box checked, the picks grow to their chains (command 2002).
+    void OnSelectionChanged() override;
     /// The lists refreshed (the command the dialog posts to itself).
     virtual void OnRefreshLists();
     /// The host selection into the selection manager's records, linking the record a pick
@@ -229,6 +250,8 @@ public:
     int HandleDeleteKey(const MSG& message);
     /// 1 when the dialog took the message (the Delete key on a list), else 0.
     int PreTranslateMessage(const MSG& message);
+    /// The message loop's hook: the Delete key on a list, else the dialog's own handling.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     /// Both lists emptied.
     void ResetListBoxes();
     /// The entries of a list, as they read ("Face <1>").
@@ -277,7 +300,33 @@ public:
     void SetHoleKind(int kind) { m_nHoleKind = kind; }
     int GetSelectionType() const { return m_nSelectionType; }
 
+protected:
+    DECLARE_MESSAGE_MAP()
+
 private:
+    // The message map's handlers of the buttons whose operations answer a value or take the
+    // state of their control.
+    void OnRecognizeClicked() { OnRecognize(); }
+    void OnAutomaticRecognitionClicked() { OnAutomaticRecognition(); }
+    void OnRedoClicked() { OnRedo(); }
+    void OnUndoClicked() { OnUndo(); }
+    void OnClearAllSelectionClicked() { OnClearAllSelection(); }
+    void OnDeleteFacesClicked() { OnDeleteFaces(); }
+    void OnShowFeaturesClicked() { OnShowFeatures(); }
+    void OnLocalRecognitionClicked() { OnLocalRecognition(); }
+    void OnHelpClicked() { OnHelp(); }
+    /// A click on the chain box or the recognise-similar box turns its check over (a disabled
+    /// box takes no click), then the box's operation takes the new state.
+    void OnChainFacesClicked();
+    void OnRecognizeSimilarClicked();
+    /// A type button clicked becomes the checked one of its group (a hidden or disabled button
+    /// takes no click), then the type follows it.
+    void OnFeatureTypeClicked(UINT id);
+    /// Hides the window, then leaves with result 1 (the window goes).
+    void LeaveWithResultOne();
+    void OnRefreshListsCommand() { OnRefreshLists(); }
+    BOOL OnHelpInfo(HELPINFO*) { return OnHelpInfo(); }
+
     /// The type and chain choice of a replayed recognition.
     void TakeRecognitionChoice(int type, int chain);
     /// The selection grown to the whole fillet or chamfer chains (types 2 and 3) or revolved
@@ -304,6 +353,9 @@ private:
     void JournalActiveListBox();
 
     std::map<int, ControlState> m_Controls;
+    /// The brushes of the active list and of the greyed list.
+    CBrush m_ActiveListBrush;
+    CBrush m_GrayListBrush;
 
     /// One entry of a headless list box: its text and its record.
     struct ListEntry {

@@ -13,6 +13,10 @@
 #include "environment/KVHelpSystem.h"
 #include "platform/host/HostConstants.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/classlib/DialogTemplate.h"
+#include "platform/classlib/WinUser.h"
+#include "platform/classlib/CDC.h"
+#include "platform/classlib/Gdi.h"
 
 #include <string>
 
@@ -84,6 +88,114 @@ int ListCode(int id) {
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CIAFeat, KVModelessDlg)
+
+// The buttons with their own handlers come before the range of the type buttons, so that a click
+// on one of them reaches its own handler only.
+BEGIN_MESSAGE_MAP(CIAFeat, KVModelessDlg)
+    ON_BN_CLICKED(4, &CIAFeat::OnRecognizeClicked)
+    ON_BN_CLICKED(1164, &CIAFeat::OnAutomaticRecognitionClicked)
+    ON_BN_CLICKED(kRedoButton, &CIAFeat::OnRedoClicked)
+    ON_BN_CLICKED(kUndoButton, &CIAFeat::OnUndoClicked)
+    ON_BN_CLICKED(1144, &CIAFeat::OnClearAllSelectionClicked)
+    ON_WM_CTLCOLOR()
+    ON_LBN_SETFOCUS(IDC_FIRST_LIST, &CIAFeat::OnSetFocusFirstList)
+    ON_LBN_SETFOCUS(IDC_THIRD_LIST, &CIAFeat::OnSetFocusSecondList)
+    ON_WM_MOVE()
+    ON_BN_CLICKED(1165, &CIAFeat::OnIntermediateOptions)
+    ON_BN_CLICKED(kChainBox, &CIAFeat::OnChainFacesClicked)
+    ON_WM_CLOSE()
+    ON_BN_CLICKED(1187, &CIAFeat::OnDeleteFacesClicked)
+    ON_BN_CLICKED(1224, &CIAFeat::OnShowFeaturesClicked)
+    ON_BN_CLICKED(1166, &CIAFeat::OnLocalRecognitionClicked)
+    ON_BN_CLICKED(kRecognizeSimilarBox, &CIAFeat::OnRecognizeSimilarClicked)
+    ON_BN_CLICKED(kSheetMetalGroup, &CIAFeat::OnSheetMetalFeatures)
+    ON_BN_CLICKED(kPartGroup, &CIAFeat::OnPartFeatures)
+    ON_CONTROL_RANGE(BN_CLICKED, 1230, 1290, &CIAFeat::OnFeatureTypeClicked)
+    ON_BN_CLICKED(IDC_REFRESH_LISTS, &CIAFeat::OnRefreshListsCommand)
+    ON_BN_CLICKED(9, &CIAFeat::OnHelpClicked)
+    ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+void CIAFeat::RegisterTemplate() {
+    if (AfxFindDialogTemplate(IDD) != nullptr) return;
+    // The controls are the dialog's own states; the window carries its commands, and the two
+    // selection lists are windows of their own that tell the dialog when they take the focus.
+    DialogTemplate layout;
+    layout.caption = L"Interactive Feature Recognition";
+    layout.rect = {0, 0, 320, 480};
+    DialogItemTemplate recognise = classlib::PushButton(4, L"Recognise", true);
+    recognise.rect = {10, 440, 100, 465};
+    DialogItemTemplate first = classlib::ListBoxControl(IDC_FIRST_LIST);
+    first.rect = {10, 200, 310, 300};
+    DialogItemTemplate second = classlib::ListBoxControl(IDC_THIRD_LIST);
+    second.rect = {10, 320, 310, 420};
+    layout.items = {recognise, first, second};
+    AfxRegisterDialogTemplate(IDD, std::move(layout));
+}
+
+int CIAFeat::CreateModeless() {
+    RegisterTemplate();
+    if (!Create(IDD, nullptr)) return 0;
+    // While a recorded macro replays the dialog is there but not shown.
+    KVJournalManager* journal = g_pKVApp != nullptr ? g_pKVApp->GetJournalManager() : nullptr;
+    if (journal == nullptr || journal->GetMacroRunStatus() == 0) ShowWindow(SW_SHOW);
+    return 1;
+}
+
+BOOL CIAFeat::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg != nullptr && HandleDeleteKey(*pMsg) == 1) return TRUE;
+    return KVModelessDlg::PreTranslateMessage(pMsg);
+}
+
+HBRUSH CIAFeat::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    const HBRUSH standard = KVModelessDlg::OnCtlColor(pDC, pWnd, nCtlColor);
+    if (nCtlColor != CTLCOLOR_LISTBOX) return standard;
+    // The list is the window the context paints.
+    CWnd* list = pDC != nullptr && pDC->GetWindow() != nullptr ? pDC->GetWindow() : pWnd;
+    if (list == nullptr) return standard;
+    switch (GetListBackground(list->GetDlgCtrlID())) {
+        case 1:
+            if (m_ActiveListBrush.GetSafeHandle() == nullptr) m_ActiveListBrush.CreateSolidBrush(kActiveListColour);
+            if (pDC != nullptr) pDC->SetBkColor(kActiveListColour);
+            return m_ActiveListBrush;
+        case 2:
+            if (m_GrayListBrush.GetSafeHandle() == nullptr) m_GrayListBrush.CreateSolidBrush(GetSysColor(COLOR_GRAYTEXT));
+            if (pDC != nullptr) pDC->SetBkColor(GetSysColor(COLOR_GRAYTEXT));
+            return m_GrayListBrush;
+        default: return standard;
+    }
+}
+
+void CIAFeat::OnChainFacesClicked() {
+    ControlState& box = Control(kChainBox);
+    if (box.enabled == 0 || box.visible == 0) return;
+    box.checked = box.checked != 0 ? 0 : 1;
+    OnChainFaces(box.checked);
+}
+
+void CIAFeat::OnRecognizeSimilarClicked() {
+    ControlState& box = Control(kRecognizeSimilarBox);
+    if (box.enabled == 0 || box.visible == 0) return;
+    OnRecognizeSimilar(box.checked != 0 ? 0 : 1);
+}
+
+void CIAFeat::OnFeatureTypeClicked(UINT id) {
+    const int button = static_cast<int>(id);
+    ControlState& clicked = Control(button);
+    if (clicked.enabled == 0 || clicked.visible == 0) return;
+    // A type button clicked is the one checked of its group.
+    if (TypeOfButton(button) >= 0) {
+        const bool sheetMetal = button == 1286 || button == 1289 || button == 1290;
+        if (sheetMetal) {
+            for (const int other : kSheetMetalTypeButtons) Control(other).checked = other == button ? 1 : 0;
+        } else {
+            for (const int other : kPartTypeButtons) Control(other).checked = other == button ? 1 : 0;
+        }
+    }
+    OnFeatureType(button);
+}
+
 int CIAFeat::IsControlChecked(int id) const {
     const auto found = m_Controls.find(id);
     return found != m_Controls.end() ? found->second.checked : 0;
@@ -101,7 +213,7 @@ unsigned CIAFeat::GetControlCaption(int id) const {
 
 int CIAFeat::GetActiveListBox(int& id, void*& window) const {
     id = m_nActiveListId;
-    window = nullptr;
+    window = m_hWnd != nullptr ? static_cast<void*>(GetDlgItem(m_nActiveListId)) : nullptr;
     return 1;
 }
 
@@ -176,11 +288,12 @@ void CIAFeat::UpdateUndoRedoButtons() {
     Control(kRedoButton).enabled = document->IsRedoPossible() != 0 ? 1 : 0;
 }
 
-int CIAFeat::OnInitDialog() {
+BOOL CIAFeat::OnInitDialog() {
     CResourceSwitch resources;
     m_nActiveListId = IDC_FIRST_LIST;
     m_bInitializing = 1;
     m_bOpen = 1;
+    KVModelessDlg::OnInitDialog();
     s_bBasicFeatures = KVDocument::m_bRecognizeBasicFeatures;
     s_bChamFil = KVDocument::m_bRecognizeChamFil;
     s_bHoles = KVDocument::m_bRecognizeHoles;
@@ -198,6 +311,8 @@ int CIAFeat::OnInitDialog() {
         for (const long filter : {kFilterFaces, kFilterEdges, kFilterOther}) manager->SetSelectionFilter(filter, 1);
     }
     OnSetFocusFirstList();
+    // A selection the host holds already is taken over.
+    OnSelectionChanged();
     m_bInitializing = 0;
     KVDocument* document = CurrentDocument();
     if (document != nullptr) document->SaveAndDisableAutoSave();
@@ -241,8 +356,8 @@ int CIAFeat::OnInitDialog() {
     return 1;
 }
 
-void CIAFeat::DestroyWindow() {
-    if (m_bOpen == 0) return;
+BOOL CIAFeat::DestroyWindow() {
+    if (m_bOpen == 0) return KVModelessDlg::DestroyWindow();
     m_bOpen = 0;
     KVDocument* document = CurrentDocument();
     IModelDoc2* model = document != nullptr ? document->GetModelDoc2() : nullptr;
@@ -260,6 +375,7 @@ void CIAFeat::DestroyWindow() {
         model->SetDocumentSetting(hostapi::kDocumentSettingAddinPicking, m_nSavedDocSetting, &done);
         m_bDocSettingSaved = 0;
     }
+    return KVModelessDlg::DestroyWindow();
 }
 
 void CIAFeat::OnFeatureType(int id) {
@@ -346,6 +462,7 @@ void CIAFeat::OnPartFeatures() {
 }
 
 void CIAFeat::OnMove(int x, int y) {
+    KVModelessDlg::OnMove(x, y);
     if (m_bSkipFirstMove == 1) {
         m_bSkipFirstMove = 0;
         return;

@@ -108,12 +108,20 @@ TEST_F(KorvathFaceMap, EveryImportedFaceIsMappedToTheFeatureThatCarriesIt) {
     const auto part = NamedPlate();
     const auto map = m_folder.file("plate.map");
     std::string err;
+    std::string out;
     ASSERT_EQ(Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file("out.step")) + " --face-map " +
                           Quoted(map),
-                      err),
+                      err, out),
               0)
         << err;
     const std::vector<Row> rows = ReadMap(map);
+    // The comparison behind the map, with its figures: every face of either part has its like.
+    EXPECT_NE(out.find("Faces of the imported part:   12 (pairs of like faces 12, of modified faces 0; matching "
+                       "nothing 0, 0 m^2)"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Faces of the rebuilt part matching nothing: 0 (0 m^2"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Face comparison:"), std::string::npos) << out;
 
     // The imported solid as the file gives it, its faces in OpenCASCADE's order.
     kernel::StepFaceNames names;

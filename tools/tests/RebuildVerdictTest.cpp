@@ -192,4 +192,42 @@ TEST(RebuildVerdict, AWedgeMirroredOrTurnedRoundItsAxisIsNotThePart) {
     }
 }
 
+// The face map's verdict: faces of either part that match nothing of the other differ once
+// they cover more than the area tolerance of the imported part's area.
+TEST(RebuildVerdict, FacesThatMatchNothingDifferBeyondTheAreaTolerance) {
+    struct Case {
+        const char* name;
+        int onlyImported;
+        double onlyImportedArea;
+        int onlyRebuilt;
+        double onlyRebuiltArea;
+        std::vector<std::string> said;  ///< what the verdict names, empty for the same part
+    };
+    // A part of 0.02 m^2: the tolerance is 2e-8 m^2.
+    const Case cases[] = {
+        {"every face matched", 0, 0.0, 0, 0.0, {}},
+        {"slivers within the tolerance", 2, 1e-8, 1, 1.5e-8, {}},
+        {"a face of the imported part matching nothing", 1, 3e-4, 0, 0.0,
+         {"1 face of the imported part (0.0003 m^2) matches no face of the rebuilt part (tolerance 2e-08 m^2)"}},
+        {"faces of both parts", 2, 3e-4, 3, 4e-4,
+         {"2 faces of the imported part (0.0003 m^2) match no face of the rebuilt part",
+          "3 faces of the rebuilt part (0.0004 m^2) match no face of the imported part"}},
+        {"an area that is no number", 1, std::nan(""), 0, 0.0, {"1 face of the imported part (nan m^2)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        korvathtools::FaceComparison compared;
+        compared.importedFaces = 12;
+        compared.same = 12 - c.onlyImported;
+        compared.onlyImported = c.onlyImported;
+        compared.onlyImportedArea = c.onlyImportedArea;
+        compared.onlyRebuilt = c.onlyRebuilt;
+        compared.onlyRebuiltArea = c.onlyRebuiltArea;
+        compared.importedArea = 0.02;
+        const std::string text = korvathtools::DescribeFaceDifferences(compared);
+        EXPECT_EQ(text.empty(), c.said.empty()) << text;
+        for (const std::string& part : c.said) EXPECT_NE(text.find(part), std::string::npos) << text;
+    }
+}
+
 }  // namespace

@@ -403,3 +403,40 @@ TEST_F(EditCommandTest, FacesMatchByTheirPointsOrTheirGeometry) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hole edited by its wall is made again as one step the user can undo, named "KV Resize
+// Feature"; a pocket made again as a cut extrude leaves no step of its own, the host's undo
+// list cleared.
+TEST_F(EditCommandTest, AHoleEditIsOneNamedUndoStepAndAPocketEditLeavesNone) {
+    struct Case {
+        const char* name;
+        std::vector<FacePick> picks;
+        bool named;
+    };
+    const Case cases[] = {
+        {"a hole's wall", {{0.025, 0.03, 0.005, 1, 0, 0}}, true},
+        {"a pocket", kPocketPicks, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring title = L"Undo" + std::to_wstring(&c - cases);
+        const double volume =
+            OpenPart(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005), title);
+        const int clears = m_host.UndoListClearCount(title);
+        Select(c.picks);
+        EXPECT_EQ(g_pKVApp->EditFeature(), 1);
+        const std::vector<std::wstring> steps = m_host.UndoRecords(title);
+        if (c.named) {
+            EXPECT_EQ(steps, (std::vector<std::wstring>{L"KV Resize Feature"}));
+            EXPECT_FALSE(m_host.IsUndoRecordOpen(title));
+        } else {
+            EXPECT_TRUE(steps.empty());
+            EXPECT_GT(m_host.UndoListClearCount(title), clears);
+        }
+        EXPECT_TRUE(SameVolume(volume, testsupport::HostPartVolume(m_model)));
+    }
+}
+
+}  // namespace

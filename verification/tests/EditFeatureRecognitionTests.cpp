@@ -21,12 +21,14 @@
 #include "recognition/sheetmetal/CIfrSheetMetalEdgeFlange.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/FormFixtures.h"
+#include "tests/support/PatternFixtures.h"
 #include "tests/support/HostSessionSupport.h"
 #include "verification/CEFPromptHandler.h"
 #include "verification/CEditFeatureRecognMgr.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -679,3 +681,72 @@ TEST_F(EditFeatureRecognition, OnAPartOfSeveralBodiesTheFlangeModulesAreNotTried
     document->m_nBodyCount = 1;
     g_pKVApp->removeDoc();
 }
+
+namespace {
+
+// The revolve and rib modules: a pin standing on a plate is a boss revolve, a blind hole's
+// wall and floor a cut revolve and a rib's faces a rib, each when its module is the one the order tries;
+// a module that does not fit the faces recognises nothing.
+TEST_F(EditFeatureRecognition, TheRevolveAndRibModulesRecogniseTheirOwnFeaturesOnly) {
+    struct Case {
+        const char* name;
+        kernel::Shape (*shape)();
+        std::vector<FRPosition> faces;
+        std::vector<const wchar_t*> order;
+        int type;         ///< interactive type recorded for the edit, 21 for none
+        int featureType;  ///< the edited feature's kind, -1 when nothing is recognised
+        double removed;   ///< what taking the feature away changes of the part's volume
+    };
+    const auto pin = [] {
+        return testsupport::plateWithStandingForms(0.1, 0.06, 0.01, 0.0, 0.0, 0.004, 0.006, {{0.05, 0.03, 0.0}});
+    };
+    const auto hole = [] { return testsupport::plateWithBlindHole(0.1, 0.06, 0.01, 0.005, 0.006); };
+    const auto rib = [] { return testsupport::plateWithRib(0.1, 0.06, 0.01, 0.06, 0.004, 0.02); };
+    const std::vector<FRPosition> pinFaces = {FRPosition(0.054, 0.03, 0.013), FRPosition(0.05, 0.03, 0.016)};
+    const std::vector<FRPosition> ribFaces = {FRPosition(0.05, 0.03, 0.03), FRPosition(0.05, 0.028, 0.02),
+                                              FRPosition(0.05, 0.032, 0.02), FRPosition(0.02, 0.03, 0.02),
+                                              FRPosition(0.08, 0.03, 0.02)};
+    const Case cases[] = {
+        {"a rib's faces, ribs", rib, ribFaces, {L"Rib"}, 9, KVFeatureRib, -0.06 * 0.004 * 0.02},
+        {"a pin, boss revolves", pin, pinFaces, {L"Boss Revolve"}, 5, KVFeatureBossRevolve,
+         -std::numbers::pi * 0.004 * 0.004 * 0.006},
+        {"a blind hole's wall and floor, cut revolves", hole,
+         {FRPosition(0.055, 0.03, 0.007), FRPosition(0.05, 0.03, 0.004)}, {L"Cut Revolve"}, 6, KVFeatureCutRevolve,
+         std::numbers::pi * 0.005 * 0.005 * 0.006},
+        {"a rib's faces, revolves only", rib, ribFaces, {L"Boss Revolve", L"Cut Revolve"}, 21, -1, 0.0},
+    };
+    CKVFeatureControls* options = CKVFeatureControls::GetInstance();
+    const int prompt = options->GetEFLocalRecognitionPrompt();
+    const int answer = options->GetEFLocalRecognitionPromptOption();
+    options->SetEFLocalRecognitionPrompt(0);
+    options->SetEFLocalRecognitionPromptOption(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVDocument* document = OpenDocument(c.shape(), L"Module" + std::to_wstring(&c - cases));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(SetEditedFaces(*document, c.faces));
+        SetOrder(c.order);
+        RunEditStages(*document);
+        EXPECT_EQ(options->GetEditFeatureRecognized(), c.type != 21 ? 1 : 0)
+            << "message " << document->m_nRecognitionMessageId;
+        EXPECT_EQ(OperationControls()->GetEditedFeatureType(), c.type);
+        CInteractiveFeature* edited = nullptr;
+        document->GetInteractiveFeatureManager()->GetCurrent(edited);
+        if (c.featureType >= 0) {
+            ASSERT_NE(edited, nullptr);
+            EXPECT_EQ(edited->GetType(), c.featureType);
+            // The feature taken away leaves the part without just its volume.
+            EXPECT_TRUE(SameVolume(m_volume + c.removed, edited->GetBodyWithoutFeature().volume()));
+        } else {
+            EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
+            EXPECT_TRUE(SameVolume(m_volume, testsupport::HostPartVolume(m_model)));
+        }
+        CKVFeatureControls::GetInstance()->SetRecognitionOrder(m_defaultOrder);
+        OperationControls()->Reset();
+        g_pKVApp->removeDoc();
+    }
+    options->SetEFLocalRecognitionPrompt(prompt);
+    options->SetEFLocalRecognitionPromptOption(answer);
+}
+
+}  // namespace

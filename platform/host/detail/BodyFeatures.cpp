@@ -1,6 +1,7 @@
 // Surface features, thickens and delete-face features through the kernel, their data objects,
 // the document calls that make them, and the body interface's face deletion and bodies of faces.
 #include "platform/host/detail/BodyFeatures.h"
+#include "platform/host/detail/FeatureScope.h"
 
 #include "platform/host/IDeleteFaceFeatureData.h"
 #include "platform/host/IModelDocExtension.h"
@@ -65,14 +66,22 @@ public:
     HRESULT GetFeatureScopeBodyCount(LONG* count) override {
         HOSTSTANDIN_DATA_ENTER("GetFeatureScopeBodyCount");
         if (count == nullptr) return E_POINTER;
-        *count = 0;
+        *count = static_cast<LONG>(Arguments().scopeBodies.size());
         return S_OK;
     }
     HRESULT GetFeatureScopeBodies(VARIANT* bodies) override {
         if (bodies == nullptr) return E_POINTER;
         VariantInit(bodies);
         HOSTSTANDIN_DATA_ENTER("GetFeatureScopeBodies");
-        return GuardedCall([&] { return StoreDispatchArray({}, bodies); });
+        const std::shared_ptr<PartModel> part = LivePart();
+        if (!part) return E_FAIL;
+        return GuardedCall([&] {
+            const auto& context = part->Context();
+            std::vector<CComPtr<IDispatch>> out;
+            for (int index : ScopeBodyIndices(Arguments().scopeBodies, context->Solids()))
+                out.push_back(index >= 0 ? CComPtr<IDispatch>(MakeBody(context, index).p) : CComPtr<IDispatch>());
+            return StoreDispatchArray(out, bodies);
+        });
     }
     HRESULT GetSurface(IDispatch** surface) override {
         if (surface == nullptr) return E_POINTER;
@@ -221,7 +230,7 @@ kernel::Status ThickenDefinition::ApplyTracked(std::vector<kernel::Shape>& solid
         tool = kernel::thickenSheet(surface->Surface(), m_arguments.thickness, side);
     }
     if (!tool) return tool.error();
-    return CombineWithPart(*tool, m_cut, m_arguments.merge, solids, history);
+    return CombineWithScope(*tool, m_cut, m_arguments.merge, m_arguments.scopeBodies, solids, history);
 }
 
 // ---- delete faces ------------------------------------------------------------------------------------
@@ -401,7 +410,17 @@ HRESULT HostDocument::CreateThicken(bool cut, const ThickenArguments& arguments,
             m_part->lastFailure = "the thickness must be positive";
             return S_FALSE;
         }
-        HostFeature* made = m_part->AddGeometryFeature(std::make_unique<ThickenDefinition>(cut, surface, arguments));
+        // A scope of chosen bodies: the solid bodies selected with the call.
+        ThickenArguments scoped = arguments;
+        scoped.scopeBodies.clear();
+        if (scoped.featureScope && !scoped.autoSelect) {
+            scoped.scopeBodies = SelectedScopeBodies(m_part->selection, m_part->Context());
+            if (scoped.scopeBodies.empty()) {
+                m_part->lastFailure = "a feature scope of chosen bodies: no body is selected";
+                return S_FALSE;
+            }
+        }
+        HostFeature* made = m_part->AddGeometryFeature(std::make_unique<ThickenDefinition>(cut, surface, scoped));
         if (made == nullptr) return S_FALSE;
         m_part->selection.clear();
         if (feature != nullptr) {

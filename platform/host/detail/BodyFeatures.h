@@ -39,6 +39,9 @@ struct ThickenArguments {
     bool merge = true;
     bool featureScope = true;
     bool autoSelect = true;
+    /// With a scope of chosen bodies (featureScope, not autoSelect): the bodies it acts on, each
+    /// by a face of it.
+    std::vector<EntityReference> scopeBodies = {};
 };
 
 class ThickenDefinition : public FeatureDefinition {

@@ -1468,6 +1468,18 @@ public:
             values[7] = info.minorRadius;
         });
     }
+    HRESULT GetEllipseAxes(double* values) override {
+        HOSTSTANDIN_ENTER(*m_state, "ICurve::GetEllipseAxes");
+        return Parameters(values, hostapi::kCurveEllipse, [&](const kernel::CurveInfo& info) {
+            const kernel::Vector major = info.refDirection.normalized();
+            const kernel::Vector minor = kernel::cross(info.direction.normalized(), major).normalized();
+            Store(info.origin, values);
+            values[3] = info.majorRadius;
+            Store(major, values + 4);
+            values[7] = info.minorRadius;
+            Store(minor, values + 8);
+        });
+    }
     HRESULT Evaluate(double parameter, double* point, double* tangent) override {
         HOSTSTANDIN_ENTER(*m_state, "ICurve::Evaluate");
         if (point == nullptr || tangent == nullptr) return E_POINTER;

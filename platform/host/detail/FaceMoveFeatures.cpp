@@ -1,5 +1,5 @@
-// Move faces (each face along its normal, or planar faces by a translation, the neighbours
-// grown or trimmed to meet them) and offset surfaces (a sheet at a distance from faces) through
+// Move faces (each face along its normal, or planar faces by a translation or a rotation, the
+// neighbours grown or trimmed to meet them) and offset surfaces (a sheet at a distance from faces) through
 // the kernel; their data objects; and the feature manager's and document's calls that make them.
 #include "platform/host/detail/FaceMoveFeatures.h"
 
@@ -228,11 +228,63 @@ kernel::Result<kernel::Vector> MoveFaceDefinition::ReferenceDirection(const std:
     }
 }
 
+kernel::Result<kernel::Axis> MoveFaceDefinition::ReferenceAxis(const std::vector<kernel::Shape>& solids) const {
+    switch (m_reference.kind) {
+        case hostapi::kSelectEdge:
+        case hostapi::kSelectFace: {
+            if (!m_reference.entity) return Refused("the move's reference is gone");
+            auto entity = m_reference.entity->Resolve(solids);
+            if (!entity) return kernel::makeError(kernel::ErrorCode::NotFound, "the move's reference is gone");
+            m_used.push_back(*entity);
+            if (m_reference.kind == hostapi::kSelectFace) {
+                auto info = kernel::surfaceInfo(*entity);
+                if (!info) return info.error();
+                if (info->kind != kernel::SurfaceKind::Cylinder && info->kind != kernel::SurfaceKind::Cone)
+                    return Refused("the rotation's reference face is neither a cylinder nor a cone");
+                return kernel::Axis{info->origin, info->axis.normalized()};
+            }
+            auto curve = kernel::curveInfo(*entity);
+            if (!curve) return curve.error();
+            if (curve->kind != kernel::CurveKind::Line) return Refused("the rotation's reference edge is not straight");
+            const kernel::Vector along = curve->direction.normalized();
+            return kernel::Axis{curve->origin, curve->edgeReversed ? -along : along};
+        }
+        case hostapi::kSelectReferenceAxis:
+            if (const ReferenceAxisDefinition* axis = AxisOf(m_reference.feature)) return axis->Axis();
+            return kernel::makeError(kernel::ErrorCode::NotFound, "the move's reference axis is gone");
+        case hostapi::kSelectReferencePlane: return Refused("a plane gives no axis to turn faces about");
+        default: return Refused("the move's reference is of a kind that gives no axis");
+    }
+}
+
+kernel::Result<kernel::Transform> MoveFaceDefinition::Rotation(const std::vector<kernel::Shape>& solids) const {
+    const MoveFaceArguments& a = m_arguments;
+    const double sense = a.reverse ? -1.0 : 1.0;
+    if (m_reference.kind != hostapi::kMoveFaceNoReference) {
+        auto axis = ReferenceAxis(solids);
+        if (!axis) return axis.error();
+        return kernel::Transform::rotation(*axis, sense * a.angle);
+    }
+    // The triad: about x, then y, then z through its centre; reversed, the same turns undone.
+    const kernel::Point centre{a.triad[0], a.triad[1], a.triad[2]};
+    const kernel::Vector axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    kernel::Transform motion;
+    for (int step = 0; step < 3; ++step) {
+        const int i = a.reverse ? 2 - step : step;
+        const double angle = a.triad[static_cast<std::size_t>(3 + i)];
+        if (angle == 0.0) continue;
+        auto turn = kernel::Transform::rotation(kernel::Axis{centre, axes[i]}, sense * angle);
+        if (!turn) return turn.error();
+        motion = motion.then(*turn);
+    }
+    return motion;
+}
+
 kernel::Status MoveFaceDefinition::ApplyTracked(std::vector<kernel::Shape>& solids, kernel::ShapeHistory& history) const {
     m_used.clear();
     const MoveFaceArguments& a = m_arguments;
-    if (a.moveType == hostapi::kMoveFaceRotate) return Refused("faces cannot be rotated");
-    if (a.moveType != hostapi::kMoveFaceOffset && a.moveType != hostapi::kMoveFaceTranslate)
+    if (a.moveType != hostapi::kMoveFaceOffset && a.moveType != hostapi::kMoveFaceTranslate &&
+        a.moveType != hostapi::kMoveFaceRotate)
         return Refused("unknown move type " + std::to_string(a.moveType));
     if (m_faces.empty()) return Refused("the move has no faces to move");
     auto faces = ResolveAll(m_faces, solids);
@@ -241,8 +293,13 @@ kernel::Status MoveFaceDefinition::ApplyTracked(std::vector<kernel::Shape>& soli
     const int s = SolidHolding(solids, *faces);
     if (s < 0) return Refused("the moved faces lie on different bodies");
     const double sense = a.reverse ? -1.0 : 1.0;
+    kernel::Result<kernel::Shape> moved = kernel::Shape();
     std::vector<double> distances;
-    if (a.moveType == hostapi::kMoveFaceOffset) {
+    if (a.moveType == hostapi::kMoveFaceRotate) {
+        auto motion = Rotation(solids);
+        if (!motion) return motion.error();
+        moved = kernel::rotateFacesOfSolid(solids[static_cast<std::size_t>(s)], *faces, *motion, &history);
+    } else if (a.moveType == hostapi::kMoveFaceOffset) {
         distances.assign(faces->size(), sense * a.distance);
     } else {
         kernel::Vector translation;
@@ -260,7 +317,8 @@ kernel::Status MoveFaceDefinition::ApplyTracked(std::vector<kernel::Shape>& soli
             distances.push_back(kernel::dot(translation, info->faceNormal));
         }
     }
-    auto moved = kernel::offsetFacesOfSolid(solids[static_cast<std::size_t>(s)], *faces, distances, &history);
+    if (a.moveType != hostapi::kMoveFaceRotate)
+        moved = kernel::offsetFacesOfSolid(solids[static_cast<std::size_t>(s)], *faces, distances, &history);
     if (!moved) return moved.error();
     std::vector<kernel::Shape> next;
     for (std::size_t i = 0; i < solids.size(); ++i) {
@@ -375,6 +433,9 @@ HRESULT HostDocument::CreateMoveFace(LONG moveType, bool reverse, double angle, 
                 }
             } else if (moveType == hostapi::kMoveFaceTranslate) {
                 m_part->lastFailure = "a translation needs a reference or its three values";
+                return S_FALSE;
+            } else if (moveType == hostapi::kMoveFaceRotate) {
+                m_part->lastFailure = "a rotation needs a reference axis or its six values";
                 return S_FALSE;
             }
         }

@@ -7,6 +7,7 @@
 #include "platform/host/IMoveFaceFeatureData.h"
 #include "platform/host/detail/FeatureData.h"
 #include "platform/host/detail/PartModel.h"
+#include "platform/kernel/Transform.h"
 
 #include <array>
 #include <optional>
@@ -53,6 +54,11 @@ public:
 private:
     /// The unit direction of a translation's reference, found among solids now.
     kernel::Result<kernel::Vector> ReferenceDirection(const std::vector<kernel::Shape>& solids) const;
+    /// The line a rotation turns about: a straight edge, the axis of a cylindrical or conical
+    /// face, or a reference axis.
+    kernel::Result<kernel::Axis> ReferenceAxis(const std::vector<kernel::Shape>& solids) const;
+    /// A rotation's motion: by the angle about the reference's axis, or by the triad's angles.
+    kernel::Result<kernel::Transform> Rotation(const std::vector<kernel::Shape>& solids) const;
 
     MoveFaceArguments m_arguments;
     std::vector<EntityReference> m_faces;

@@ -190,10 +190,15 @@ HRESULT FeatureDataBase::Access(IModelDoc* document, SHORT* granted) {
         return S_OK;
     }
     if (!m_access) {
-        const int position = part->PositionOf(m_feature->owner != nullptr ? m_feature->owner : m_feature.p);
+        int position = part->PositionOf(m_feature->owner != nullptr ? m_feature->owner : m_feature.p);
+        // A hole's thread lies on what the hole made: it sees the part as it is after the hole.
+        if (m_feature->owner != nullptr && position >= 0 &&
+            m_feature->Definition().TypeName() == hostapi::kTypeCosmeticThread)
+            ++position;
         m_rollbackBefore = part->rollbackPosition;
         // A frozen feature's entities stay as they are: nothing is rolled back for it.
-        m_rolled = position >= 0 && position >= part->freezePosition &&
+        m_rolled = position >= 0 && position < static_cast<int>(part->features.size()) &&
+                   position >= part->freezePosition &&
                    (part->rollbackPosition < 0 || position < part->rollbackPosition) && part->RollBackTo(position);
         m_access = true;
     }

@@ -13,12 +13,14 @@
 #include "platform/host/detail/HostDocument.h"
 #include "platform/host/detail/Sketch.h"
 #include "platform/host/detail/Values.h"
+#include "platform/kernel/EdgeGeometry.h"
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/Profile.h"
 #include "platform/kernel/RayCast.h"
 #include "platform/kernel/Revolve.h"
+#include "platform/kernel/Topology.h"
 
 #include <cmath>
 #include <limits>
@@ -746,6 +748,59 @@ kernel::Result<kernel::Shape> HoleWizardDefinition::HoleTools(const std::vector<
     return CompoundOf(holes);
 }
 
+// ---- the thread of a tap ---------------------------------------------------------------------------
+
+namespace {
+
+/// The circular edge of the part where the hole enters at its first position: the circle
+/// centred there, else none.
+std::optional<EntityReference> HoleEntryEdge(const PartModel& part, const HoleWizardDefinition& hole) {
+    const std::vector<kernel::Point> positions = hole.Positions();
+    const kernel::Shape root = part.Context() != nullptr ? part.Context()->Root() : kernel::Shape();
+    if (positions.empty() || root.isNull()) return std::nullopt;
+    const kernel::Point at = positions.front();
+    const double tolerance = 1e-6;
+    std::optional<EntityReference> found;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const kernel::Shape& edge : kernel::Topology(root).edges()) {
+        auto info = kernel::curveInfo(edge);
+        if (!info || info->kind != kernel::CurveKind::Circle) continue;
+        const double off = kernel::distance(info->origin, at);
+        if (off > tolerance || off >= nearest) continue;
+        auto reference = EntityReference::Of(edge);
+        if (!reference) continue;
+        found = *reference;
+        nearest = off;
+    }
+    return found;
+}
+
+}  // namespace
+
+HostFeature* AddHoleThread(const std::shared_ptr<HostState>& state, const std::shared_ptr<PartModel>& part,
+                           HostFeature& hole, const std::wstring& name) {
+    const auto* definition = dynamic_cast<const HoleWizardDefinition*>(&hole.Definition());
+    if (definition == nullptr || dynamic_cast<const SimpleHoleDefinition*>(definition) != nullptr) return nullptr;
+    const HoleArguments& arguments = definition->Arguments();
+    if (arguments.genericType != hostapi::kHoleTap && arguments.genericType != hostapi::kHolePipeTap) return nullptr;
+    CosmeticThreadValues values;
+    values.diameter = arguments.values[0];
+    values.length = arguments.values[2];
+    values.applyThread = std::max<LONG>(0, std::lround(arguments.values[8]));
+    values.endCondition = arguments.genericType == hostapi::kHoleTap && std::lround(arguments.values[9]) > 0 &&
+                                  std::lround(arguments.values[9]) <= 2
+                              ? std::lround(arguments.values[9])
+                              : 0;
+    values.standard = HoleStandardName(arguments.standard);
+    values.size = arguments.size;
+    CComPtr<HostFeature> thread(
+        new HostFeature(state, part, std::make_unique<CosmeticThreadDefinition>(values, HoleEntryEdge(*part, *definition)),
+                        name.empty() ? part->UniqueName(L"Cosmetic Thread") : name));
+    thread->owner = &hole;
+    hole.subFeatures.push_back(thread);
+    return thread;
+}
+
 // ---- the feature manager's hole-wizard calls -------------------------------------------------------------
 
 std::string RefusalOf(const SimpleHoleValues& values) {
@@ -872,25 +927,7 @@ HRESULT HostDocument::CreateHoleWizard(const HoleArguments& arguments, IFeature*
         if (made == nullptr) return S_FALSE;
         sketch->owner = made;
         made->subFeatures.push_back(sketch);
-        if (simple == nullptr &&
-            (arguments.genericType == hostapi::kHoleTap || arguments.genericType == hostapi::kHolePipeTap)) {
-            // The hole's thread follows the hole: its values come from the hole's.
-            CosmeticThreadValues values;
-            values.diameter = arguments.values[0];
-            values.length = arguments.values[2];
-            values.applyThread = std::max<LONG>(0, std::lround(arguments.values[8]));
-            values.endCondition = arguments.genericType == hostapi::kHoleTap && std::lround(arguments.values[9]) > 0 &&
-                                          std::lround(arguments.values[9]) <= 2
-                                      ? std::lround(arguments.values[9])
-                                      : 0;
-            values.standard = HoleStandardName(arguments.standard);
-            values.size = arguments.size;
-            CComPtr<HostFeature> thread(new HostFeature(m_state, m_part,
-                                                        std::make_unique<CosmeticThreadDefinition>(values, std::nullopt),
-                                                        m_part->UniqueName(L"Cosmetic Thread")));
-            thread->owner = made;
-            made->subFeatures.push_back(thread);
-        }
+        (void)AddHoleThread(m_state, m_part, *made);
         m_part->selection.clear();
         if (feature != nullptr) {
             *feature = made;
@@ -928,6 +965,8 @@ HRESULT HostDocument::PlaceOnSpatialSketch(const HoleArguments& arguments, HostF
                                                              std::nullopt);
     HostFeature* made = m_part->AddGeometryFeature(std::move(definition));
     if (made == nullptr) return S_FALSE;
+    // The 3-D sketch stays the hole's first sub-feature; a tap's thread comes after it.
+    (void)AddHoleThread(m_state, m_part, *made);
     m_part->selection.clear();
     if (feature != nullptr) {
         *feature = made;

@@ -112,4 +112,10 @@ private:
     SimpleHoleValues m_values;
 };
 
+/// Gives a tap or pipe tap its cosmetic thread, owned after whatever the hole owns already: the
+/// thread's values come from the hole's, its edge is the circle where the hole enters at its
+/// first position. A new name of the part when name is empty; null for other holes.
+HostFeature* AddHoleThread(const std::shared_ptr<HostState>& state, const std::shared_ptr<PartModel>& part,
+                           HostFeature& hole, const std::wstring& name = {});
+
 }  // namespace hoststandin::detail

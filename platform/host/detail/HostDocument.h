@@ -239,6 +239,8 @@ public:
     HRESULT UpdateFinalBaseBody() override;
     HRESULT InsertConvertToSheetMetal(double radius, IDispatch* fixedFace, double kFactor, double gap, SHORT reliefs,
                                       double reliefRatio, SHORT keepBody, SHORT* converted) override;
+    // IPartDoc: history order (FeatureReorder.cpp)
+    HRESULT ReorderFeature(BSTR feature, BSTR after, VARIANT_BOOL* moved) override;
     // IPartDoc: revolves (RevolveFeature.cpp)
     HRESULT FeatureRevolve(double angle, SHORT reverse, double secondAngle, LONG type) override;
     HRESULT FeatureRevolveCut(double angle, SHORT reverse, double secondAngle, LONG type) override;

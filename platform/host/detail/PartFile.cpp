@@ -371,6 +371,7 @@ private:
             m_out << "values " << a.type << ' ' << Flag(a.reverse) << ' ' << Number(a.firstAngle) << ' '
                   << Number(a.secondAngle) << ' ' << Flag(a.merge) << ' ' << Flag(a.featureScope) << ' '
                   << Flag(a.autoSelect) << '\n';
+            WriteScopeBodies(a.scopeBodies, feature);
         } else if (const auto* hole = dynamic_cast<const HoleWizardDefinition*>(&definition)) {
             WriteHole(*hole, feature);
         } else if (const auto* fillet = dynamic_cast<const FilletDefinition*>(&definition)) {
@@ -441,13 +442,14 @@ private:
                   << ' ' << v.alignment << ' ' << v.keepTangency << ' ' << v.advancedSmoothing << ' ' << v.startMatching
                   << ' ' << v.endMatching << ' ' << v.pathAlignment << ' ' << Number(v.twistAngle) << '\n';
         } else if (const auto* loft = dynamic_cast<const LoftDefinition*>(&definition)) {
-            const std::vector<HostFeature*> profiles = loft->SubFeatureList();
+            const auto& profiles = loft->Profiles();
             m_out << "profiles " << profiles.size();
-            for (const HostFeature* profile : profiles) m_out << ' ' << FeatureRef(profile, feature);
+            for (const CComPtr<HostFeature>& profile : profiles) m_out << ' ' << FeatureRef(profile.p, feature);
             m_out << '\n';
             const LoftValues& v = loft->Values();
             m_out << "values " << Flag(v.closed) << ' ' << Flag(v.merge) << ' ' << Flag(v.ruled) << ' ' << v.keepTangency
                   << ' ' << v.startMatching << ' ' << v.endMatching << '\n';
+            if (loft->GuideSketch() != nullptr) m_out << "guide " << FeatureRef(loft->GuideSketch(), feature) << '\n';
         } else if (const auto* surface = dynamic_cast<const SurfaceBodyDefinition*>(&definition)) {
             Shape(surface->Surface(), feature);
         } else if (const auto* thicken = dynamic_cast<const ThickenDefinition*>(&definition)) {
@@ -456,6 +458,7 @@ private:
             m_out << "surface " << FeatureRef(thicken->Surface(), feature) << '\n';
             m_out << "values " << Number(a.thickness) << ' ' << a.side << ' ' << Flag(a.fill) << ' ' << Flag(a.merge)
                   << ' ' << Flag(a.featureScope) << ' ' << Flag(a.autoSelect) << '\n';
+            WriteScopeBodies(a.scopeBodies, feature);
         } else if (const auto* sheet = dynamic_cast<const SheetMetalDefinition*>(&definition)) {
             WriteSheetMetal(*sheet, feature);
         } else if (const auto* step = dynamic_cast<const ConversionStepDefinition*>(&definition)) {
@@ -652,6 +655,13 @@ private:
         for (const EntityReference& body : a.scopeBodies) m_out << "entity " << Entity(body, feature) << '\n';
     }
 
+    /// The chosen bodies of a revolve's or thicken's scope, when it has any.
+    void WriteScopeBodies(const std::vector<EntityReference>& bodies, const HostFeature& feature) {
+        if (bodies.empty()) return;
+        m_out << "scope-bodies " << bodies.size() << '\n';
+        for (const EntityReference& body : bodies) m_out << "entity " << Entity(body, feature) << '\n';
+    }
+
     void WriteHole(const HoleWizardDefinition& hole, const HostFeature& feature) {
         if (const auto* simple = dynamic_cast<const SimpleHoleDefinition*>(&hole)) {
             // A simple hole keeps the values it was made from; its hole arguments follow from them.
@@ -680,6 +690,15 @@ private:
             Refuse(feature, "has a sub-feature " + Utf8(sub->Name()) + " the part file cannot hold");
         }
         m_out << "thread " << (thread != nullptr ? Text(thread->Name()) : std::string("none")) << '\n';
+        if (const auto* threadDefinition =
+                thread != nullptr ? dynamic_cast<const CosmeticThreadDefinition*>(&thread->Definition()) : nullptr) {
+            // What the thread says now, which may differ from what the hole first gave it.
+            const CosmeticThreadValues& v = threadDefinition->Values();
+            m_out << "thread-values " << v.applyThread << ' ' << v.diameterType << ' ' << v.endCondition << ' '
+                  << v.threadClass << ' ' << v.allConfigurations << ' ' << Number(v.diameter) << ' '
+                  << Number(v.length) << ' ' << Text(v.standard) << ' ' << Text(v.size) << ' ' << Text(v.callout)
+                  << '\n';
+        }
         if (hole.OnSpatialSketch()) {
             // A 3-D position sketch is a feature of the history before the hole.
             m_out << "position-sketch " << FeatureRef(sketch, feature) << '\n';
@@ -1102,6 +1121,7 @@ private:
             std::unique_ptr<FeatureDefinition> definition;
             CComPtr<HostFeature> subSketch;
             std::wstring threadName;
+            std::optional<CosmeticThreadValues> threadValues;
             std::vector<CComPtr<HostFeature>> conversionSubs;
             if (kind == "plane") {
                 Row origin = Line("origin");
@@ -1163,7 +1183,7 @@ private:
             } else if (kind == "revolve") {
                 definition = ReadRevolve();
             } else if (kind == "hole") {
-                definition = ReadHole(subSketch, threadName);
+                definition = ReadHole(subSketch, threadName, threadValues);
             } else if (kind == "simple-hole") {
                 definition = ReadSimpleHole(subSketch);
             } else if (kind == "fillet") {
@@ -1230,11 +1250,13 @@ private:
             }
             if (!threadName.empty()) {
                 if (m_part->FindFeature(threadName) != nullptr) head.Fail("two features are named " + Utf8(threadName));
-                CComPtr<HostFeature> thread(new HostFeature(m_state, m_part,
-                                                            std::make_unique<MarkerDefinition>(hostapi::kTypeCosmeticThread),
-                                                            threadName));
-                thread->owner = made;
-                made->subFeatures.push_back(thread);
+                // The thread follows the hole it was made with, its edge found on the body again,
+                // with the values it had when the part was saved.
+                HostFeature* thread = AddHoleThread(m_state, m_part, *made, threadName);
+                if (thread == nullptr) head.Fail("feature " + Utf8(made->Name()) + " takes no cosmetic thread");
+                if (threadValues)
+                    if (auto* values = dynamic_cast<CosmeticThreadDefinition*>(&thread->Definition()))
+                        values->Values() = *threadValues;
             }
             for (const CComPtr<HostFeature>& sub : conversionSubs) {
                 sub->owner = made;
@@ -1561,6 +1583,27 @@ private:
         return std::make_unique<ExtrusionDefinition>(extrusionKind, sketch, a, std::move(first), std::move(second), merge);
     }
 
+    /// The chosen bodies of a revolve's or thicken's scope that follow its values: none unless
+    /// chosen is set, and then at least one.
+    std::vector<EntityReference> ScopeBodies(Row& values, bool chosen) {
+        std::vector<EntityReference> bodies;
+        if (NextLineIs("scope-bodies")) {
+            Row scope = Line("scope-bodies");
+            const std::size_t count = scope.Count();
+            scope.End();
+            if (!chosen) scope.Fail("a feature scope that is not of chosen bodies names bodies");
+            for (std::size_t k = 0; k < count; ++k) {
+                Row row = Line("entity");
+                EntityReference body = Entity(row);
+                row.End();
+                if (body.shape.type() != kernel::ShapeType::Face) row.Fail("a body of a feature scope is named by a face");
+                bodies.push_back(body);
+            }
+        }
+        if (chosen && bodies.empty()) values.Fail("a feature scope of chosen bodies names none");
+        return bodies;
+    }
+
     std::unique_ptr<FeatureDefinition> ReadRevolve() {
         Row kindRow = Line("kind");
         const std::string kind = kindRow.Word();
@@ -1597,6 +1640,7 @@ private:
         a.featureScope = values.Flag();
         a.autoSelect = values.Flag();
         values.End();
+        a.scopeBodies = ScopeBodies(values, a.featureScope && !a.autoSelect);
         if (const std::string why = RefusalOf(a); !why.empty()) values.Fail("the revolve's values are refused: " + why);
         return std::make_unique<RevolveDefinition>(kind == "boss" ? RevolveKind::Boss : RevolveKind::Cut, sketch,
                                                    std::move(axis), a);
@@ -1649,7 +1693,8 @@ private:
         placement.End();
     }
 
-    std::unique_ptr<FeatureDefinition> ReadHole(CComPtr<HostFeature>& subSketch, std::wstring& threadName) {
+    std::unique_ptr<FeatureDefinition> ReadHole(CComPtr<HostFeature>& subSketch, std::wstring& threadName,
+                                                std::optional<CosmeticThreadValues>& threadValues) {
         Row values = Line("values");
         HoleArguments a;
         a.genericType = values.Long();
@@ -1676,13 +1721,33 @@ private:
             }
         }
         thread.End();
+        if (!threadName.empty() && a.genericType != hostapi::kHoleTap && a.genericType != hostapi::kHolePipeTap)
+            thread.Fail("only a tap or a pipe tap has a cosmetic thread");
+        if (NextLineIs("thread-values")) {
+            Row row = Line("thread-values");
+            if (threadName.empty()) row.Fail("values of a thread the hole does not have");
+            CosmeticThreadValues v;
+            v.applyThread = row.Long();
+            v.diameterType = row.Long();
+            v.endCondition = row.Long();
+            v.threadClass = row.Long();
+            v.allConfigurations = row.Long();
+            v.diameter = row.Number();
+            v.length = row.Number();
+            v.standard = row.Text();
+            v.size = row.Text();
+            v.callout = row.Text();
+            row.End();
+            if (v.endCondition < 0 || v.endCondition > 2 || v.diameter < 0 || v.length < 0)
+                row.Fail("a thread's diameter and length are not negative, its end condition 0 to 2");
+            threadValues = v;
+        }
         if (NextLineIs("position-sketch")) {
             Row spatial = Line("position-sketch");
             CComPtr<HostFeature> sketch = SketchFeature(spatial);
             if (!sketch->Sketch()->Frame().spatial) spatial.Fail("feature " + Utf8(sketch->Name()) + " is no 3-D sketch");
             if (sketch->owner != nullptr) spatial.Fail("feature " + Utf8(sketch->Name()) + " belongs to another feature");
             spatial.End();
-            if (!threadName.empty()) thread.Fail("a hole on a 3-D sketch has no thread");
             if (face) spatial.Fail("a hole on a 3-D sketch has no placement face");
             return std::make_unique<HoleWizardDefinition>(a, sketch, direction, std::nullopt);
         }
@@ -2026,7 +2091,16 @@ private:
         v.startMatching = small();
         v.endMatching = small();
         values.End();
-        return std::make_unique<LoftDefinition>(std::move(profiles), v);
+        CComPtr<HostFeature> guide;
+        if (NextLineIs("guide")) {
+            Row guideRow = Line("guide");
+            guide = SketchFeature(guideRow);
+            guideRow.End();
+            for (const CComPtr<HostFeature>& profile : profiles)
+                if (profile.p == guide.p) guideRow.Fail("a loft's guide curve is one of its profiles");
+            if (v.closed || v.ruled) guideRow.Fail("a loft along a guide curve is open and smooth");
+        }
+        return std::make_unique<LoftDefinition>(std::move(profiles), v, guide);
     }
 
     std::unique_ptr<FeatureDefinition> ReadThicken() {
@@ -2047,6 +2121,7 @@ private:
         a.featureScope = values.Flag();
         a.autoSelect = values.Flag();
         values.End();
+        a.scopeBodies = ScopeBodies(values, a.featureScope && !a.autoSelect);
         if (!a.fill && !(a.thickness > 0.0)) values.Fail("a thicken's thickness is not positive");
         return std::make_unique<ThickenDefinition>(kind == "cut", surface, a);
     }

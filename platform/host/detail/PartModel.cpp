@@ -215,13 +215,13 @@ HRESULT HostFeature::GetFirstSubFeature(IFeature** sub) {
     *sub = nullptr;
     HOSTSTANDIN_ENTER(*m_state, "IFeature::GetFirstSubFeature");
     if (!LivePart()) return E_FAIL;
+    // The sketches of the history that the feature lists come first, then those it owns.
     HostFeature* first = nullptr;
-    if (!subFeatures.empty()) {
+    const std::vector<HostFeature*> listed = m_definition->SubFeatureList();
+    if (!listed.empty())
+        first = listed.front();
+    else if (!subFeatures.empty())
         first = subFeatures.front().p;
-    } else {
-        const std::vector<HostFeature*> listed = m_definition->SubFeatureList();
-        if (!listed.empty()) first = listed.front();
-    }
     if (first == nullptr || first->deleted) return S_FALSE;
     *sub = first;
     (*sub)->AddRef();
@@ -241,8 +241,14 @@ HRESULT HostFeature::GetNextSubFeature(IFeature** next) {
             const std::vector<HostFeature*> listed = feature->Definition().SubFeatureList();
             const auto at = std::find(listed.begin(), listed.end(), this);
             if (at == listed.end()) continue;
-            if (at + 1 == listed.end() || (*(at + 1))->deleted) return S_FALSE;
-            *next = *(at + 1);
+            // After the last one listed, the first the feature owns.
+            HostFeature* following = nullptr;
+            if (at + 1 != listed.end())
+                following = *(at + 1);
+            else if (!feature->subFeatures.empty())
+                following = feature->subFeatures.front().p;
+            if (following == nullptr || following->deleted) return S_FALSE;
+            *next = following;
             (*next)->AddRef();
             return S_OK;
         }
@@ -681,6 +687,18 @@ int PartModel::DeleteFeatures(const std::vector<HostFeature*>& doomed, LONG opti
         }
     }
     int removed = 0;
+    // A bend of a flatten step can go on its own, out of its step's bends.
+    for (HostFeature* feature : doomed) {
+        if (feature == nullptr || feature->owner == nullptr || feature->deleted || IsFrozen(feature->owner) ||
+            feature->owner->Definition().TypeName() != hostapi::kTypeFlattenBends)
+            continue;
+        auto& bends = feature->owner->subFeatures;
+        const auto found = std::find_if(bends.begin(), bends.end(), [&](const auto& sub) { return sub.p == feature; });
+        if (found == bends.end()) continue;
+        feature->deleted = true;
+        bends.erase(found);
+        ++removed;
+    }
     for (HostFeature* feature : going) {
         CComPtr<HostFeature> keep = features[static_cast<std::size_t>(PositionOf(feature))];
         Remove(keep);

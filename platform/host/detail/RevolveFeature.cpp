@@ -3,6 +3,7 @@
 // revolution makes the whole solid), the pieces united, then fused with or cut from the part;
 // their data object; and the document's revolve calls.
 #include "platform/host/detail/RevolveFeature.h"
+#include "platform/host/detail/FeatureScope.h"
 
 #include "platform/host/HostConstants.h"
 #include "platform/host/IRevolveFeatureData.h"
@@ -111,14 +112,22 @@ public:
     HRESULT GetFeatureScopeBodyCount(LONG* count) override {
         HOSTSTANDIN_DATA_ENTER("GetFeatureScopeBodyCount");
         if (count == nullptr) return E_POINTER;
-        *count = 0;
+        *count = static_cast<LONG>(m_definition->Arguments().scopeBodies.size());
         return S_OK;
     }
     HRESULT GetFeatureScopeBodies(VARIANT* bodies) override {
         if (bodies == nullptr) return E_POINTER;
         VariantInit(bodies);
         HOSTSTANDIN_DATA_ENTER("GetFeatureScopeBodies");
-        return GuardedCall([&] { return StoreDispatchArray({}, bodies); });
+        const std::shared_ptr<PartModel> part = LivePart();
+        if (!part) return E_FAIL;
+        return GuardedCall([&] {
+            const auto& context = part->Context();
+            std::vector<CComPtr<IDispatch>> out;
+            for (int index : ScopeBodyIndices(m_definition->Arguments().scopeBodies, context->Solids()))
+                out.push_back(index >= 0 ? CComPtr<IDispatch>(MakeBody(context, index).p) : CComPtr<IDispatch>());
+            return StoreDispatchArray(out, bodies);
+        });
     }
     HRESULT GetContours(VARIANT* contours) override {
         if (contours == nullptr) return E_POINTER;
@@ -307,7 +316,8 @@ kernel::Status RevolveDefinition::ApplyTracked(std::vector<kernel::Shape>& solid
     if (const std::string refusal = RefusalOf(m_arguments); !refusal.empty()) return Refused(refusal);
     auto tool = Tool(solids);
     if (!tool) return tool.error();
-    return CombineWithPart(*tool, m_kind == RevolveKind::Cut, m_arguments.merge, solids, history);
+    return CombineWithScope(*tool, m_kind == RevolveKind::Cut, m_arguments.merge, m_arguments.scopeBodies, solids,
+                            history);
 }
 
 kernel::Result<FeatureTool> RevolveDefinition::PatternTool(const std::vector<kernel::Shape>& solids) const {
@@ -367,8 +377,18 @@ HRESULT HostDocument::CreateRevolve(RevolveKind kind, const RevolveArguments& ar
             m_part->lastFailure = refusal;
             return S_FALSE;
         }
+        // A scope of chosen bodies: the solid bodies selected with the call.
+        RevolveArguments scoped = arguments;
+        scoped.scopeBodies.clear();
+        if (scoped.featureScope && !scoped.autoSelect) {
+            scoped.scopeBodies = SelectedScopeBodies(m_part->selection, m_part->Context());
+            if (scoped.scopeBodies.empty()) {
+                m_part->lastFailure = "a feature scope of chosen bodies: no body is selected";
+                return S_FALSE;
+            }
+        }
         HostFeature* made =
-            m_part->AddGeometryFeature(std::make_unique<RevolveDefinition>(kind, sketch, std::move(axis), arguments));
+            m_part->AddGeometryFeature(std::make_unique<RevolveDefinition>(kind, sketch, std::move(axis), scoped));
         if (made == nullptr) return S_FALSE;
         m_part->selection.clear();
         if (feature != nullptr) {

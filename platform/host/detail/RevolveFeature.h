@@ -10,6 +10,7 @@
 #include "platform/host/detail/ThinWall.h"
 
 #include <string>
+#include <vector>
 
 namespace hoststandin::detail {
 
@@ -26,6 +27,9 @@ struct RevolveArguments {
     bool autoSelect = true;
     /// The wall of a thin revolve.
     ThinWall thinWall;
+    /// With a scope of chosen bodies (featureScope, not autoSelect): the bodies it acts on, each
+    /// by a face of it.
+    std::vector<EntityReference> scopeBodies = {};
 };
 
 /// Why the values cannot make a revolve; empty when they can.

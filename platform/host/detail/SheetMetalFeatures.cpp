@@ -19,6 +19,7 @@
 #include "platform/host/detail/KindDataValues.h"
 #include "platform/host/detail/Values.h"
 #include "platform/host/detail/MiterFlangeGeometry.h"
+#include "platform/host/detail/SketchedBendGeometry.h"
 #include "platform/host/detail/Sketch.h"
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/EdgeGeometry.h"
@@ -792,6 +793,7 @@ kernel::Status RecordedSheetMetalDefinition::ApplyTracked(std::vector<kernel::Sh
         if (!pieces) return pieces.error();
         return AddMiterFlangePieces(*pieces, solids, history);
     }
+    if (m_typeName == hostapi::kTypeSketchBend) return BendAlongSketch(solids);
     if (!FormsWall()) return {};
     for (const kernel::Shape& edge : m_used) {
         kernel::Shape trim;
@@ -813,6 +815,20 @@ constexpr double kHemRolled = 3.0;
 constexpr double kHemDouble = 4.0;
 
 }  // namespace
+
+kernel::Status RecordedSheetMetalDefinition::BendAlongSketch(std::vector<kernel::Shape>& solids) const {
+    const auto* sheet = dynamic_cast<const SheetMetalDefinition*>(&m_sheetMetal->Definition());
+    if (!m_sketch || sheet == nullptr) return Refused("a sketched bend needs its sketch and sheet");
+    if (m_entities.empty()) return Refused("a sketched bend keeps a face of the sheet fixed, and it has none");
+    SketchedBendValues bend;
+    bend.thickness = sheet->Values().thickness;
+    bend.radius = m_values.Get("useDefaultRadius") != 0.0 ? sheet->Values().bendRadius : m_values.Get("radius");
+    bend.angle = m_values.Get("angle");
+    bend.direction = m_values.Get("direction");
+    bend.position = m_values.Get("position");
+    bend.kFactor = m_values.Get("customAllowance") != 0.0 ? m_values.Get("kFactor") : sheet->Values().kFactor;
+    return BendSheetAlongLine(solids, *m_sketch->Sketch(), m_entities.front().point, bend);
+}
 
 bool RecordedSheetMetalDefinition::FormsWall() const {
     return m_typeName == hostapi::kTypeEdgeFlange || m_typeName == hostapi::kTypeHem ||
@@ -1282,9 +1298,18 @@ HRESULT HostDocument::CreateSketchedBend(double angle, SHORT useDefaultRadius, d
         }
         // The face that stays fixed is the one selected; the sketch is taken after it.
         kernel::Shape fixed;
+        std::vector<EntityReference> fixedReference;
         for (const SelectedObject& selected : m_part->selection) {
             fixed = SelectedEntityShape(selected.object, EntityBase::kFace);
-            if (!fixed.isNull()) break;
+            if (fixed.isNull()) continue;
+            // The point it was picked at tells the side that stays, also where the line
+            // crosses the face.
+            auto picked = kernel::classifyPointOnFace(fixed, selected.point, 1e-6);
+            auto reference = picked && *picked != kernel::PointState::Outside
+                                 ? kernel::Result<EntityReference>(EntityReference{fixed, selected.point})
+                                 : EntityReference::Of(fixed);
+            if (reference) fixedReference.push_back(*reference);
+            break;
         }
         CComPtr<HostFeature> sketch = SketchToBuildOn();
         bool hasLine = false;
@@ -1310,7 +1335,7 @@ HRESULT HostDocument::CreateSketchedBend(double angle, SHORT useDefaultRadius, d
         values.Set("customAllowance", allowance != nullptr ? 1.0 : 0.0);
         HostFeature* made = m_part->AddGeometryFeature(std::make_unique<RecordedSheetMetalDefinition>(
             hostapi::kTypeSketchBend, L"Sketched Bend", sheetMetal, sketch,
-            fixed.isNull() ? std::vector<EntityReference>{} : ReferencesOf({fixed}), values));
+            fixedReference, values));
         if (made == nullptr) return S_FALSE;
         m_part->selection.clear();
         if (feature != nullptr) {

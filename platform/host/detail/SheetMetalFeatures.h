@@ -2,7 +2,7 @@
 // solid: a thickened open profile or a plate), the features a conversion to sheet metal makes
 // ("FlattenBends" with its bend-line sketch and "OneBend" sub-features, "ProcessBends"), and the
 // edge flanges, hems and miter flanges, which give the solid their bends and walls, and the
-// sketched bends, which keep their whole definition but leave the solid as it was.
+// sketched bends, which bend the flat sheet along their line (SketchedBendGeometry.h).
 #pragma once
 
 #include "platform/host/HostFeatureTypes.h"
@@ -156,7 +156,7 @@ private:
 /// What an edge flange, hem, miter flange or sketched bend keeps: the values as the call gave
 /// them, by name, with the entities and the sketch it was made on. An edge flange or hem adds
 /// its bend and wall along its edges, a miter flange its profile along its chain of edges
-/// (MiterFlangeGeometry.h); a sketched bend leaves the solid as it was. An edge flange cuts
+/// (MiterFlangeGeometry.h); a sketched bend bends the sheet along its line. An edge flange cuts
 /// the closed loops inside its profile's outline through its wall. Rebuilding fails when what
 /// it was made on is gone, the wall cannot be formed or a loop cannot be cut through it.
 struct RecordedValues {
@@ -190,6 +190,8 @@ public:
 private:
     /// Edge flanges and hems give the part their bend and wall.
     bool FormsWall() const;
+    /// A sketched bend bends the sheet along its sketch's line (SketchedBendGeometry.h).
+    kernel::Status BendAlongSketch(std::vector<kernel::Shape>& solids) const;
     /// The bend and wall along the edge: the sheet's end at the edge turned about a line the
     /// inner radius away on the side of the sheet's face, then swept on by the wall's length.
     /// The bend and wall of the flange along the edge. An edge flange of position 2 stands with

@@ -674,6 +674,44 @@ public:
         }
         return StoreDoubleArray(values, points);
     }
+    HRESULT GetSplineParameters(VARIANT* header, VARIANT* knots, VARIANT* controls) override {
+        if (header == nullptr || knots == nullptr || controls == nullptr) return E_POINTER;
+        VariantInit(header);
+        VariantInit(knots);
+        VariantInit(controls);
+        HOSTSTANDIN_ENTER(*m_state, "ISketchSegment::GetSplineParameters");
+        const SketchSegmentData* segment = Live();
+        if (segment == nullptr || segment->kind != SegmentKind::Spline) return E_FAIL;
+        const auto* spline = std::get_if<kernel::SplineSegment>(&segment->curve);
+        if (spline == nullptr) return S_FALSE;
+        const bool rational = !spline->weights.empty();
+        if (spline->poles.empty() || (rational && spline->weights.size() != spline->poles.size()) ||
+            spline->knots.size() != spline->multiplicities.size())
+            return E_FAIL;
+        const LONG order = spline->degree + 1;
+        const LONG count = static_cast<LONG>(spline->poles.size());
+        std::vector<double> flat;
+        for (std::size_t i = 0; i < spline->knots.size(); ++i)
+            flat.insert(flat.end(), static_cast<std::size_t>(std::max(0, spline->multiplicities[i])), spline->knots[i]);
+        // Only a block of n + order knots draws the same spline again.
+        if (flat.size() != static_cast<std::size_t>(count + order)) return E_FAIL;
+        std::vector<double> values;
+        for (std::size_t i = 0; i < spline->poles.size(); ++i) {
+            const auto local = Sketch()->Frame().ToSketch(spline->poles[i]);
+            values.insert(values.end(), local.begin(), local.end());
+            if (rational) values.push_back(spline->weights[i]);
+        }
+        const std::vector<LONG> head{rational ? 4 : 3, order, count, spline->periodic ? 1 : 0};
+        HRESULT status = StoreLongArray(head, header);
+        if (SUCCEEDED(status)) status = StoreDoubleArray(flat, knots);
+        if (SUCCEEDED(status)) status = StoreDoubleArray(values, controls);
+        if (FAILED(status)) {
+            VariantClear(header);
+            VariantClear(knots);
+            VariantClear(controls);
+        }
+        return status;
+    }
     HRESULT GetRelationCount(LONG* count) override {
         HOSTSTANDIN_ENTER(*m_state, "ISketchSegment::GetRelationCount");
         if (count == nullptr) return E_POINTER;

@@ -12,6 +12,7 @@
 #include "platform/host/detail/Sketch.h"
 #include "platform/host/detail/Values.h"
 #include "platform/kernel/Boolean.h"
+#include "platform/kernel/GuidedLoft.h"
 #include "platform/kernel/Loft.h"
 #include "platform/kernel/SketchRegions.h"
 #include "platform/kernel/Sweep.h"
@@ -143,7 +144,9 @@ public:
         return S_FALSE;
     }
     HRESULT GetFeatureScopeBodiesCount(LONG* count) override { return Give("GetFeatureScopeBodiesCount", count, LONG{0}); }
-    HRESULT GetGuideCurvesCount(SHORT* count) override { return Give("GetGuideCurvesCount", count, SHORT{0}); }
+    HRESULT GetGuideCurvesCount(SHORT* count) override {
+        return Give("GetGuideCurvesCount", count, SHORT{m_definition->GuideSketch() != nullptr ? SHORT{1} : SHORT{0}});
+    }
     HRESULT GetIsBossFeature(VARIANT_BOOL* boss) override { return Give("GetIsBossFeature", boss, VARIANT_TRUE); }
     HRESULT GetStartTangencyType(SHORT* type) override {
         return Give("GetStartTangencyType", type, m_definition->Values().startMatching);
@@ -255,12 +258,14 @@ CComPtr<IDispatch> SweepDefinition::DefinitionObject(HostFeature& feature) const
 
 // ---- lofts ----------------------------------------------------------------------------------------------
 
-LoftDefinition::LoftDefinition(std::vector<CComPtr<HostFeature>> profiles, LoftValues values)
-    : m_profiles(std::move(profiles)), m_values(values) {}
+LoftDefinition::LoftDefinition(std::vector<CComPtr<HostFeature>> profiles, LoftValues values,
+                               CComPtr<HostFeature> guide)
+    : m_profiles(std::move(profiles)), m_values(values), m_guide(std::move(guide)) {}
 
 std::vector<HostFeature*> LoftDefinition::SubFeatureList() const {
     std::vector<HostFeature*> list;
     for (const auto& profile : m_profiles) list.push_back(profile.p);
+    if (m_guide) list.push_back(m_guide.p);
     return list;
 }
 
@@ -275,6 +280,16 @@ kernel::Result<FeatureTool> LoftDefinition::PatternTool(const std::vector<kernel
         if (!regions) return Refused(which + ": " + regions.error().message);
         if (regions->size() != 1) return Refused(which + " bounds more than one region");
         sections.push_back(regions->front());
+    }
+    if (m_guide) {
+        const SketchDefinition* guide = LiveSketchOf(m_guide);
+        if (guide == nullptr) return Refused("the loft's guide curve sketch is gone");
+        if (m_values.closed || m_values.ruled) return Refused("a loft along a guide curve is open and smooth");
+        auto curve = kernel::makeSketchPath(guide->ProfileCurves());
+        if (!curve) return Refused("the loft's guide curve: " + curve.error().message);
+        auto solid = kernel::loftWithGuide(sections, *curve);
+        if (!solid) return solid.error();
+        return FeatureTool{*solid, FeatureTool::Effect::Add};
     }
     if (m_values.closed) {
         if (sections.size() < 3) return Refused("a closed loft runs through three profiles at least");
@@ -362,14 +377,26 @@ HRESULT HostDocument::InsertLoft(SHORT closed, SHORT keepTangency, SHORT, double
             return S_FALSE;
         }
         std::vector<CComPtr<HostFeature>> profiles;
+        CComPtr<HostFeature> guide;
         for (const SelectedObject& selected : m_part->selection) {
             auto* candidate = dynamic_cast<HostFeature*>(selected.object.p);
             if (candidate == nullptr || candidate->Sketch() == nullptr || m_part->PositionOf(candidate) < 0) continue;
             if (selected.mark == 2) {
-                m_part->lastFailure = "guide curves of a loft are not offered";
-                return S_FALSE;
+                // A guide curve.
+                if (guide) {
+                    m_part->lastFailure = "a loft follows one guide curve";
+                    return S_FALSE;
+                }
+                guide = candidate;
+                continue;
             }
             profiles.emplace_back(candidate);
+        }
+        for (const CComPtr<HostFeature>& profile : profiles) {
+            if (guide && profile.p == guide.p) {
+                m_part->lastFailure = "a loft's guide curve is a sketch of its own";
+                return S_FALSE;
+            }
         }
         if (profiles.size() < 2) {
             m_part->lastFailure = "a loft runs through two selected profile sketches at least";
@@ -383,7 +410,8 @@ HRESULT HostDocument::InsertLoft(SHORT closed, SHORT keepTangency, SHORT, double
         values.thickness1 = std::isfinite(thickness1) ? thickness1 : 0.0;
         values.thickness2 = std::isfinite(thickness2) ? thickness2 : 0.0;
         values.thinType = thinType;
-        HostFeature* made = m_part->AddGeometryFeature(std::make_unique<LoftDefinition>(std::move(profiles), values));
+        HostFeature* made =
+            m_part->AddGeometryFeature(std::make_unique<LoftDefinition>(std::move(profiles), values, guide));
         if (made == nullptr) return S_FALSE;
         m_part->selection.clear();
         return S_OK;

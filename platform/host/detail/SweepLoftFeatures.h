@@ -79,7 +79,8 @@ struct LoftValues {
 
 class LoftDefinition : public FeatureDefinition {
 public:
-    LoftDefinition(std::vector<CComPtr<HostFeature>> profiles, LoftValues values);
+    /// guide: a sketch of a guide curve the loft's side follows between its profiles, or null.
+    LoftDefinition(std::vector<CComPtr<HostFeature>> profiles, LoftValues values, CComPtr<HostFeature> guide = nullptr);
 
     std::wstring TypeName() const override { return hostapi::kTypeLoft; }
     std::wstring DefaultBaseName() const override { return L"Loft"; }
@@ -98,10 +99,12 @@ public:
     LoftValues& MutableValues() { return m_values; }
     std::size_t ProfileCount() const { return m_profiles.size(); }
     const std::vector<CComPtr<HostFeature>>& Profiles() const { return m_profiles; }
+    HostFeature* GuideSketch() const { return m_guide; }
 
 private:
     std::vector<CComPtr<HostFeature>> m_profiles;
     LoftValues m_values;
+    CComPtr<HostFeature> m_guide;
 };
 
 }  // namespace hoststandin::detail

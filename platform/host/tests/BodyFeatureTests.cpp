@@ -12,7 +12,10 @@
 #include "platform/host/ISurface.h"
 #include "platform/host/IThickenFeatureData.h"
 #include "platform/host/IVertex.h"
+#include "platform/kernel/Measure.h"
+#include "platform/windows/TextConversion.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -105,6 +108,54 @@ TEST_F(BodyFeatureTest, SurfaceOfABodyFilledByAThickenAddsOrRemovesItsVolume) {
     EXPECT_TRUE(BodyMatches(hosttest::cutFrom(hosttest::united(testsupport::plateWithThroughHole(kL, kW, kT, kR),
                                                                hosttest::box(0.01, 0.01, kT, 0.02, 0.04, kT)),
                                               hosttest::box(0.06, 0.01, 0.004, 0.03, 0.04, 0.02))));
+}
+
+// Two blocks as two bodies of one part, and a filled surface box across both: a cut thicken
+// with a scope of chosen bodies (picked with its mark 2) cuts only those.
+TEST_F(BodyFeatureTest, ThickenWithAScopeActsOnlyOnTheChosenBodies) {
+    const kernel::Shape a = hosttest::box(0, 0, 0, 0.04, 0.02, 0.01);
+    const kernel::Shape b = hosttest::box(0.06, 0, 0, 0.04, 0.02, 0.01);
+    const kernel::Shape across = hosttest::box(0.02, 0.005, 0.005, 0.06, 0.01, 0.01);
+    const double cutA = kernel::volume(hosttest::cutFrom(a, across)).value();
+    const double cutB = kernel::volume(hosttest::cutFrom(b, across)).value();
+    const double whole = kernel::volume(a).value();
+    struct Case {
+        const wchar_t* title;
+        std::vector<std::array<double, 3>> bodies;
+        double volume;
+    };
+    const Case cases[] = {
+        {L"scope first", {{0.01, 0.01, 0.005}}, cutA + whole},
+        {L"scope second", {{0.09, 0.01, 0.005}}, whole + cutB},
+        {L"scope both", {{0.01, 0.01, 0.005}, {0.09, 0.01, 0.005}}, cutA + cutB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(winplatform::WideToUtf8(c.title));
+        auto opened = host.OpenPartFromSolids({a, b}, c.title);
+        ASSERT_TRUE(opened) << opened.error().message;
+        document = *opened;
+        ASSERT_TRUE(SurfaceOf(TemporaryBox(0.02, 0.005, 0.005, 0.08, 0.015, 0.015)));
+        for (const auto& p : c.bodies) {
+            VARIANT_BOOL selected = VARIANT_FALSE;
+            document->SelectByID(CComBSTR(L""), CComBSTR(L"SOLIDBODY"), p[0], p[1], p[2], VARIANT_TRUE, 2, &selected);
+            ASSERT_NE(selected, VARIANT_FALSE);
+        }
+        CComPtr<IFeature> cut;
+        ASSERT_EQ(Manager()->FeatureCutThicken(0.001, 0, 0, 1, 1, 0, &cut), S_OK) << Failure();
+        CComVariant bodies;
+        Part()->GetBodies(&bodies);
+        double total = 0.0;
+        for (const auto& body : hosttest::Elements<IBody2>(bodies)) {
+            double values[12] = {};
+            if (body && body->GetMassProperties(1.0, values) == S_OK) total += values[3];
+        }
+        EXPECT_NEAR(total, c.volume, 1e-9 * c.volume);
+        auto data = DataOf<IThickenFeatureData>(cut);
+        ASSERT_TRUE(data);
+        LONG count = -1;
+        data->GetFeatureScopeBodyCount(&count);
+        EXPECT_EQ(count, static_cast<LONG>(c.bodies.size()));
+    }
 }
 
 TEST_F(BodyFeatureTest, SheetThickenedToASideGrowsOrCutsThePlate) {

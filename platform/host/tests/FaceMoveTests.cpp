@@ -1,5 +1,7 @@
 // Move faces and offset surfaces of a block: the top moved along its normal, translated by the
-// triad or along a reference edge, face, plane or axis, the wall of a hole moved, each checked
+// triad or along a reference edge, face, plane or axis, an end turned about an axis, an edge, a
+// hole's axis or by the triad (checked against the volume worked out by hand and the end's new
+// normal), the wall of a hole moved, each checked
 // against boxes and cylinders made independently; the definitions read and changed, suppression,
 // refusals; offset surfaces checked by where their sheet lies; both kept by a part file.
 #include "platform/host/tests/SolidTestSupport.h"
@@ -204,15 +206,239 @@ INSTANTIATE_TEST_SUITE_P(
                         0.001, 0, hostapi::kSelectReferenceAxis, 0.001}),
     [](const testing::TestParamInfo<TranslationCase>& info) { return info.param.name; });
 
+// ---- rotations ----------------------------------------------------------------------------------
+
+constexpr double kTurn = 0.0872664625997165;  // five degrees
+
+/// The right end (x = kL) of a block, turned about an upright line through (cx, cy) by sense
+/// times kTurn, its neighbours grown or trimmed: the end's new plane holds the turned point
+/// (x0, y0) and the volume follows by integrating across the block's width.
+double TurnedEndVolume(double cx, double cy, double sense, double hole = 0.0) {
+    const double x0 = cx + (kL - cx) * std::cos(kTurn);
+    const double y0 = cy + (kL - cx) * sense * std::sin(kTurn);
+    return kH * (kW * x0 - sense * std::tan(kTurn) * (kW * kW / 2 - y0 * kW)) - hole;
+}
+
+struct RotationCase {
+    const char* name;
+    bool holed;
+    /// Selects the reference with mark 4 (or nothing) and fills the six triad values.
+    std::function<bool(FaceMoveTest&, double*)> reference;
+    SHORT reverse;
+    LONG kind;
+    /// The upright line's point.
+    double cx, cy;
+    /// +1 or -1: which way the end turns about +z; 0 when the reference's own direction says,
+    /// so that the end's new normal tells it.
+    double sense;
+};
+
+class FaceMoveRotations : public FaceMoveTest, public testing::WithParamInterface<RotationCase> {
+public:
+    std::array<double, 3> NormalAlong(const hosttest::Point3& origin, const hosttest::Point3& direction) {
+        std::array<double, 3> normal{};
+        if (!SelectFaceByRay(origin, direction)) return normal;
+        CComPtr<ISelectionMgr> selection;
+        document->GetSelectionManager(&selection);
+        CComPtr<IDispatch> object;
+        if (selection) selection->GetSelectedObject(1, &object);
+        CComQIPtr<IFace> face(object.p);
+        if (face) face->GetNormal(normal.data());
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        return normal;
+    }
+};
+
+TEST_P(FaceMoveRotations, TheEndTurnedAboutAnUprightLineTiltsAndItsNeighboursMeetIt) {
+    const RotationCase& c = GetParam();
+    const double hole = c.holed ? 3.141592653589793 * kR * kR * kH : 0.0;
+    if (c.holed)
+        Open(hosttest::cutFrom(hosttest::box(0, 0, 0, kL, kW, kH), hosttest::cylinderZ(kL / 2, kW / 2, -1.0, kR, 3.0)));
+    ASSERT_TRUE(SelectFaceByRay({kL + 1.0, kW / 2, kH / 2}, {-1, 0, 0}, VARIANT_FALSE, 1));
+    double triad[6] = {};
+    ASSERT_TRUE(c.reference(*this, triad));
+    CComPtr<IFeature> made;
+    ASSERT_EQ(Manager()->InsertMoveFace(hostapi::kMoveFaceRotate, c.reverse, kTurn, 0.0, nullptr,
+                                        c.kind == hostapi::kMoveFaceNoReference ? triad : nullptr, &made),
+              S_OK)
+        << Failure();
+    ASSERT_TRUE(made);
+    const auto normal = NormalAlong({kL + 1.0, kW / 2, kH / 2}, {-1, 0, 0});
+    const double sense = c.sense != 0.0 ? c.sense : (normal[1] > 0 ? 1.0 : -1.0);
+    EXPECT_NEAR(normal[0], std::cos(kTurn), 1e-9);
+    EXPECT_NEAR(normal[1], sense * std::sin(kTurn), 1e-9);
+    EXPECT_NEAR(normal[2], 0.0, 1e-9);
+    // The faces it stood between keep their planes.
+    const auto top = NormalAlong({kL * 0.9, kW / 2, 1.0}, {0, 0, -1});
+    EXPECT_NEAR(top[2], 1.0, 1e-12);
+    CComPtr<IBody2> body = hosttest::BodyOf(document);
+    ASSERT_TRUE(body);
+    LONG faults = -1;
+    body->Check(&faults);
+    EXPECT_EQ(faults, 0);
+    EXPECT_EQ(FaceCount(), c.holed ? 7 : 6);
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), TurnedEndVolume(c.cx, c.cy, sense, hole), 1e-9));
+
+    auto data = DataOf<IMoveFaceFeatureData>(made);
+    ASSERT_TRUE(data);
+    SHORT granted = 0;
+    ASSERT_EQ(data->AccessSelections(document, nullptr, &granted), S_OK);
+    LONG type = 0, kind = 0;
+    double angle = 0.0;
+    data->GetMoveType(&type);
+    data->GetAngle(&angle);
+    CComPtr<IDispatch> entity;
+    data->GetReferenceEntity(&kind, &entity);
+    EXPECT_EQ(type, hostapi::kMoveFaceRotate);
+    EXPECT_DOUBLE_EQ(angle, kTurn);
+    EXPECT_EQ(kind, c.kind);
+    double values[6] = {};
+    EXPECT_EQ(data->GetTriadValues(6, values), S_OK);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(values[i], c.kind == hostapi::kMoveFaceNoReference ? triad[i] : 0.0) << i;
+    data->ReleaseSelectionAccess();
+}
+
+bool UprightAxisAtTheCorner(FaceMoveTest& t, double*) {
+    // An axis up the edge at (kL, 0), then the end again and the axis with mark 4.
+    t.document->ClearSelection(hostapi::kClearWholeSelection);
+    if (!t.SelectEdgeAt({kL, 0.0, kH / 2})) return false;
+    VARIANT_BOOL inserted = VARIANT_FALSE;
+    if (t.document->InsertAxis(&inserted) != S_OK || inserted == VARIANT_FALSE) return false;
+    CComBSTR name;
+    t.LastFeature()->GetName(&name);
+    t.document->ClearSelection(hostapi::kClearWholeSelection);
+    if (!t.SelectFaceByRay({kL + 1.0, kW / 2, kH / 2}, {-1, 0, 0}, VARIANT_FALSE, 1)) return false;
+    return t.SelectNamedWithMark(name.ToWString().c_str(), L"AXIS", 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    References, FaceMoveRotations,
+    testing::Values(
+        RotationCase{"ByTheTriadAboutTheCornerEdge", false,
+                     [](FaceMoveTest&, double* triad) {
+                         triad[0] = kL;
+                         triad[5] = kTurn;
+                         return true;
+                     },
+                     0, hostapi::kMoveFaceNoReference, kL, 0.0, 1.0},
+        RotationCase{"ByTheTriadReversed", false,
+                     [](FaceMoveTest&, double* triad) {
+                         triad[0] = kL;
+                         triad[5] = kTurn;
+                         return true;
+                     },
+                     1, hostapi::kMoveFaceNoReference, kL, 0.0, -1.0},
+        RotationCase{"ByTheTriadAboutTheBlocksMiddle", false,
+                     [](FaceMoveTest&, double* triad) {
+                         triad[0] = kL / 2;
+                         triad[1] = kW / 2;
+                         triad[2] = 0.123;
+                         triad[5] = -kTurn;
+                         return true;
+                     },
+                     0, hostapi::kMoveFaceNoReference, kL / 2, kW / 2, -1.0},
+        RotationCase{"AboutAnAxisOnTheCornerEdge", false, UprightAxisAtTheCorner, 0, hostapi::kSelectReferenceAxis, kL,
+                     0.0, 0.0},
+        RotationCase{"AboutTheCornerEdge", false,
+                     [](FaceMoveTest& t, double*) { return t.SelectEdgeAt({kL, 0.0, kH / 2}, VARIANT_TRUE, 4); }, 1,
+                     hostapi::kSelectEdge, kL, 0.0, 0.0},
+        RotationCase{"AboutTheAxisOfAHole", true,
+                     [](FaceMoveTest& t, double*) {
+                         return t.SelectFaceByRay({kL / 2, kW / 2, kH / 2}, {1, 0, 0}, VARIANT_TRUE, 4);
+                     },
+                     0, hostapi::kSelectFace, kL / 2, kW / 2, 0.0}),
+    [](const testing::TestParamInfo<RotationCase>& info) { return info.param.name; });
+
+TEST_F(FaceMoveTest, TwoFacesTurnedTogetherKeepTheirCornerAndTurnAsOne) {
+    // The right end and the back turned about the upright line of the corner they share: the
+    // end swings out behind it, the back swings in.
+    ASSERT_TRUE(SelectFaceByRay({kL + 1.0, kW / 2, kH / 2}, {-1, 0, 0}, VARIANT_FALSE, 1));
+    ASSERT_TRUE(SelectFaceByRay({kL / 2, kW + 1.0, kH / 2}, {0, -1, 0}, VARIANT_TRUE, 1));
+    const double triad[6] = {kL, kW, 0.0, 0.0, 0.0, kTurn};
+    ASSERT_EQ(Move(hostapi::kMoveFaceRotate, 0, 0.0, nullptr, triad), S_OK) << Failure();
+    EXPECT_EQ(FaceCount(), 6);
+    const double t = std::tan(kTurn);
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), kL * kW * kH + kH * t * (kW * kW - kL * kL) / 2, 1e-9));
+    // The turned faces are the move's; the faces that only grew or shrank keep their owners.
+    EXPECT_EQ(OwnerTypeAlong({kL + 1.0, kW / 2, kH / 2}, {-1, 0, 0}), hostapi::kTypeMoveFace);
+    EXPECT_EQ(OwnerTypeAlong({kL / 2, kW + 1.0, kH / 2}, {0, -1, 0}), hostapi::kTypeMoveFace);
+    EXPECT_EQ(OwnerTypeAlong({kL / 2, kW / 2, 1.0}, {0, 0, -1}), hostapi::kTypeImported);
+    EXPECT_EQ(OwnerTypeAlong({-1.0, kW / 2, kH / 2}, {1, 0, 0}), hostapi::kTypeImported);
+}
+
+TEST_F(FaceMoveTest, ARotationIsEditedSuppressedAndKeptByAPartFile) {
+    // The left end tilted about its foot along y: it leans in as it rises.
+    ASSERT_TRUE(SelectFaceByRay({-1.0, kW / 2, kH / 2}, {1, 0, 0}, VARIANT_FALSE, 1));
+    const double triad[6] = {0.0, 0.0, 0.0, 0.0, kTurn, 0.0};
+    CComPtr<IFeature> move;
+    ASSERT_EQ(Manager()->InsertMoveFace(hostapi::kMoveFaceRotate, 0, 0.0, 0.0, nullptr, triad, &move), S_OK)
+        << Failure();
+    const double leaning = kL * kW * kH - kW * kH * kH * std::tan(kTurn) / 2;
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), leaning, 1e-9));
+    ASSERT_TRUE(Suppress(move, hostapi::kSuppress));
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), kL * kW * kH, 1e-12));
+    ASSERT_TRUE(Suppress(move, hostapi::kUnsuppress));
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), leaning, 1e-9));
+
+    // The right end about an axis up its corner edge, then a new angle through the definition.
+    double unused[6] = {};
+    ASSERT_TRUE(UprightAxisAtTheCorner(*this, unused));
+    CComPtr<IFeature> axis = LastFeature();
+    ASSERT_TRUE(axis);
+    CComPtr<IDispatch> axisObject;
+    axis->GetFeatureObject(&axisObject);
+    CComQIPtr<IRefAxis> refAxis(axisObject.p);
+    ASSERT_TRUE(refAxis);
+    double ends[6] = {};
+    ASSERT_EQ(refAxis->GetRefAxisParams(ends), S_OK);
+    const double up = ends[5] > ends[2] ? 1.0 : -1.0;
+    CComPtr<IFeature> turn;
+    ASSERT_EQ(Manager()->InsertMoveFace(hostapi::kMoveFaceRotate, 0, kTurn, 0.0, nullptr, nullptr, &turn), S_OK)
+        << Failure();
+    auto data = DataOf<IMoveFaceFeatureData>(turn);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->SetAngle(2 * kTurn), S_OK);
+    ASSERT_TRUE(Modify(turn, data));
+    const double afterEdit = Volume();
+    ASSERT_EQ(data->SetAngle(-2 * kTurn), S_OK);
+    ASSERT_TRUE(Modify(turn, data));
+    const double reversed = Volume();
+    // Turned one way the end cuts a wedge off, the other way it adds one of the same size.
+    const double wedge = kW * kW * std::tan(2 * kTurn) / 2 * kH;
+    EXPECT_NEAR(afterEdit - reversed, -up * 2 * wedge, 1e-6 * leaning);
+    const double volume = Volume();
+    const LONG faces = FaceCount();
+
+    testsupport::TemporaryFolder folder;
+    const auto path = folder.file("turned.zqtprt");
+    VARIANT_BOOL saved = VARIANT_FALSE;
+    ASSERT_EQ(document->SaveAs(CComBSTR(winplatform::ToWindowsPath(path.string()).c_str()), &saved), S_OK);
+    ASSERT_NE(saved, VARIANT_FALSE) << host.LastSaveFailure(Title());
+    auto opened = host.OpenPart(path);
+    ASSERT_TRUE(opened) << opened.error().message;
+    document = *opened;
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), volume, 1e-9));
+    EXPECT_EQ(FaceCount(), faces);
+}
+
 TEST_F(FaceMoveTest, MovesTheHostCannotMakeAreRefusedAndChangeNothing) {
     const LONG before = FeatureCount();
     // Nothing selected.
     document->ClearSelection(hostapi::kClearWholeSelection);
     EXPECT_EQ(Move(hostapi::kMoveFaceOffset, 0, 0.001), S_FALSE);
-    // A rotation, an unknown type, a translation without reference or values, a distance that is no number.
-    const double rotation[6] = {0, 0, 0, 0.1, 0, 0};
+    // Rotations: without an axis or values, about a plane, by a right angle, of no turn at all.
     ASSERT_TRUE(SelectTop());
-    EXPECT_EQ(Move(hostapi::kMoveFaceRotate, 0, 0.0, nullptr, rotation), S_FALSE);
+    EXPECT_EQ(Move(hostapi::kMoveFaceRotate, 0, 0.0), S_FALSE);
+    ASSERT_TRUE(SelectTop());
+    ASSERT_TRUE(SelectNamedWithMark(L"Front Plane", L"PLANE", 4));
+    EXPECT_EQ(Manager()->InsertMoveFace(hostapi::kMoveFaceRotate, 0, 0.1, 0.0, nullptr, nullptr, nullptr), S_FALSE);
+    for (const double angle : {1.5707963267948966, 0.0}) {
+        const double rotation[6] = {0, 0, 0, angle, 0, 0};
+        ASSERT_TRUE(SelectTop());
+        EXPECT_EQ(Move(hostapi::kMoveFaceRotate, 0, 0.0, nullptr, rotation), S_FALSE) << angle;
+    }
+    const double rotation[6] = {0, 0, 0, 0.1, 0, 0};
+    // An unknown type, a translation without reference or values, a distance that is no number.
     ASSERT_TRUE(SelectTop());
     EXPECT_EQ(Move(7, 0, 0.001), S_FALSE);
     ASSERT_TRUE(SelectTop());
@@ -225,6 +451,9 @@ TEST_F(FaceMoveTest, MovesTheHostCannotMakeAreRefusedAndChangeNothing) {
     ASSERT_TRUE(SelectFaceByRay({kL / 2, kW / 2, kH / 2}, {1, 0, 0}, VARIANT_FALSE, 1));
     const double across[3] = {0.001, 0, 0};
     EXPECT_EQ(Move(hostapi::kMoveFaceTranslate, 0, 0.0, across), S_FALSE);
+    // Nor turned.
+    ASSERT_TRUE(SelectFaceByRay({kL / 2, kW / 2, kH / 2}, {1, 0, 0}, VARIANT_FALSE, 1));
+    EXPECT_EQ(Move(hostapi::kMoveFaceRotate, 0, 0.0, nullptr, rotation), S_FALSE);
     EXPECT_EQ(FeatureCount(), holed);
     EXPECT_GE(before, 1);
 }

@@ -5,7 +5,9 @@
 
 #include "platform/host/IExtrudeFeatureData.h"
 #include "platform/host/IFeatureManager.h"
+#include "platform/host/IPartDoc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -338,6 +340,48 @@ TEST_F(HistoryTest, FeatureWalkOfTheRebuiltPartShowsTypesParentsAndSubFeatures) 
         L"Extrude1 Boss <Sketch1 [Sketch1]", L"Sketch2 ProfileFeature <Extrude1",
         L"Cut-Extrude1 Cut <Sketch2 [Sketch2]"};
     EXPECT_EQ(walk, expected);
+}
+
+// A feature moved to follow another stays there only where the part still builds in the new
+// order; names not found, a feature moved after itself and a rolled-back history are refused.
+TEST_F(HistoryTest, AFeatureIsMovedAfterAnotherOnlyWhereThePartStillBuilds) {
+    BuildBossWithCut();
+    CComQIPtr<IPartDoc> part(document.p);
+    ASSERT_TRUE(part);
+    CComPtr<IFeature> plane;
+    ASSERT_EQ(part->CreateReferencePlane(0, 0, 0.05, 0, 0, 1, &plane), S_OK);
+    const std::wstring planeName = FeatureName(plane);
+    const auto order = [&] {
+        std::vector<std::wstring> names;
+        for (const auto& record : host.FeatureHistory(Title())) names.push_back(record.name);
+        return names;
+    };
+    const auto positionOf = [&](const std::wstring& name) {
+        const auto names = order();
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    const auto reorder = [&](const std::wstring& feature, const std::wstring& after) {
+        VARIANT_BOOL moved = VARIANT_TRUE;
+        EXPECT_EQ(SUCCEEDED(part->ReorderFeature(CComBSTR(feature.c_str()), CComBSTR(after.c_str()), &moved)), true);
+        return moved != VARIANT_FALSE;
+    };
+    const double volume = Volume();
+
+    EXPECT_TRUE(reorder(planeName, L"Sketch1"));
+    EXPECT_EQ(positionOf(planeName), positionOf(L"Sketch1") + 1);
+    EXPECT_NEAR(Volume(), volume, 1e-12);
+
+    const std::vector<std::wstring> before = order();
+    // The cut would run before the sketch it is made from.
+    EXPECT_FALSE(reorder(L"Cut-Extrude1", L"Sketch1"));
+    EXPECT_FALSE(reorder(L"Nothing", L"Sketch1"));
+    EXPECT_FALSE(reorder(L"Cut-Extrude1", L"Cut-Extrude1"));
+    ASSERT_EQ(Rollback(hostapi::kRollBeforeFeature, L"Cut-Extrude1"), 1);
+    EXPECT_FALSE(reorder(planeName, L"Extrude1"));
+    ASSERT_EQ(Rollback(hostapi::kRollToEnd, L""), 1);
+    EXPECT_EQ(order(), before);
+    EXPECT_NEAR(Volume(), volume, 1e-12);
+    EXPECT_EQ(ErrorOf(L"Cut-Extrude1"), hostapi::kFeatureOk);
 }
 
 }  // namespace

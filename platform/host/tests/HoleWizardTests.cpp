@@ -4,6 +4,9 @@
 // a hole placed on a reference plane, the definition read and changed, and refused values.
 #include "platform/host/tests/SolidTestSupport.h"
 
+#include "platform/host/ICosmeticThreadFeatureData.h"
+#include "platform/host/ICurve.h"
+#include "platform/host/IEdge.h"
 #include "platform/host/IEntity.h"
 #include "platform/host/IHoleWizardFeatureData.h"
 #include "platform/host/ISketch.h"
@@ -160,6 +163,57 @@ TEST_F(HoleWizardTest, TapCutsItsDrillAndCarriesItsThreadAsASubFeature) {
     double bore = -7.0;
     EXPECT_EQ(data->GetCounterBoreDiameter(&bore), S_FALSE);  // a tap has none: the output stays
     EXPECT_DOUBLE_EQ(bore, -7.0);
+}
+
+TEST_F(HoleWizardTest, ATapOnA3DSketchCarriesItsThreadAfterTheSketch) {
+    ASSERT_EQ(document->Insert3DSketch(), S_OK);
+    CComPtr<ISketchPoint> point;
+    ASSERT_EQ(document->CreateSketchPoint(kX, kY, kT, &point), S_OK);
+    ASSERT_EQ(document->Insert3DSketch(), S_OK);
+    ASSERT_TRUE(SelectByName(L"3DSketch1", hostapi::kSelectNameSketch));
+    CComPtr<IFeature> tap;
+    const Values values = Wizard({0.0068, 0.008, 0.006, 0, 0, 0, 0, kDrill, 1});
+    ASSERT_EQ(Hole(hostapi::kHoleTap, hostapi::kHoleEndBlind, values, tap, 33, L"M8"), S_OK) << Failure();
+    EXPECT_TRUE(BodyMatches(testsupport::plateWithDrilledHole(kL, kW, kT, 0.0034, 0.008)));
+    // The 3-D sketch first, then the thread, then nothing.
+    CComPtr<IFeature> sketch;
+    ASSERT_EQ(tap->GetFirstSubFeature(&sketch), S_OK);
+    EXPECT_EQ(hosttest::FeatureName(sketch), L"3DSketch1");
+    CComPtr<IFeature> thread;
+    ASSERT_EQ(sketch->GetNextSubFeature(&thread), S_OK);
+    ASSERT_EQ(hosttest::FeatureTypeName(thread), hostapi::kTypeCosmeticThread);
+    CComPtr<IFeature> after;
+    EXPECT_EQ(thread->GetNextSubFeature(&after), S_FALSE);
+    EXPECT_FALSE(after);
+    auto data = DataOf<ICosmeticThreadFeatureData>(thread);
+    ASSERT_TRUE(data);
+    double diameter = 0, length = 0;
+    LONG apply = -1;
+    CComBSTR size;
+    data->GetDiameter(&diameter);
+    data->GetLength(&length);
+    data->GetApplyThread(&apply);
+    data->GetSize(&size);
+    EXPECT_DOUBLE_EQ(diameter, 0.0068);
+    EXPECT_DOUBLE_EQ(length, 0.006);
+    EXPECT_EQ(apply, 1);
+    EXPECT_EQ(size.ToWString(), L"M8");
+    // The thread lies on the circle where the hole enters the top.
+    SHORT granted = 0;
+    ASSERT_EQ(data->AccessSelections(document, nullptr, &granted), S_OK);
+    CComPtr<IDispatch> edgeObject;
+    EXPECT_EQ(data->GetEdge(&edgeObject), S_OK);
+    data->ReleaseSelectionAccess();
+    CComQIPtr<IEdge> edge(edgeObject);
+    ASSERT_TRUE(edge);
+    CComPtr<ICurve> curve;
+    ASSERT_EQ(edge->GetCurve(&curve), S_OK);
+    double circle[7] = {};
+    ASSERT_EQ(curve->GetCircleParameters(circle), S_OK);
+    EXPECT_NEAR(circle[0], kX, 1e-9);
+    EXPECT_NEAR(circle[1], kY, 1e-9);
+    EXPECT_NEAR(circle[2], kT, 1e-9);
+    EXPECT_NEAR(circle[6], 0.0034, 1e-9);
 }
 
 TEST_F(HoleWizardTest, UpToNextStopsWhereTheHoleComesOutAndThroughAllGoesOn) {

@@ -4,6 +4,7 @@
 #include "platform/host/tests/KindTestSupport.h"
 #include "platform/host/tests/SolidTestSupport.h"
 
+#include "platform/host/ICosmeticThreadFeatureData.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IModelDocExtension.h"
 #include "platform/host/IModeler.h"
@@ -497,7 +498,8 @@ public:
         }
     }
 
-    /// Counterbores at the points of a 3-D sketch on the plate's top.
+    /// Counterbores at the points of a 3-D sketch on the plate's top, and a tap with its
+    /// cosmetic thread at the point of a second 3-D sketch.
     void BuildSpatialSketchHoles() {
         OpenPlate(L"holes on a 3-D sketch");
         ASSERT_EQ(document->Insert3DSketch(), S_OK);
@@ -514,6 +516,33 @@ public:
                   S_OK)
             << Failure();
         ASSERT_TRUE(hole);
+        ASSERT_EQ(document->Insert3DSketch(), S_OK);
+        CComPtr<ISketchPoint> point;
+        ASSERT_EQ(document->CreateSketchPoint(0.02, 0.045, kThickness, &point), S_OK);
+        ASSERT_EQ(document->Insert3DSketch(), S_OK);
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        ASSERT_TRUE(SelectNamed(document, L"3DSketch2", hostapi::kSelectNameSketch, 0, false));
+        CComPtr<IFeature> tap;
+        ASSERT_EQ(Manager()->HoleWizard(hostapi::kHoleTap, 1, 43, CComBSTR(L"M6x1.0"), hostapi::kHoleEndBlind, 0.005,
+                                        0.006, 0.004, 0, 0, 0, 0, 2.0, 1, 0, 0, 0, 0, 0, &tap),
+                  S_OK)
+            << Failure();
+        ASSERT_TRUE(tap);
+        // Its thread made shorter than the hole gave it: the file keeps what the thread says.
+        CComPtr<IFeature> sketch, thread;
+        ASSERT_EQ(tap->GetFirstSubFeature(&sketch), S_OK);
+        ASSERT_EQ(sketch->GetNextSubFeature(&thread), S_OK);
+        CComPtr<IDispatch> definition;
+        ASSERT_EQ(thread->GetDefinition(&definition), S_OK);
+        CComQIPtr<ICosmeticThreadFeatureData> data(definition.p);
+        ASSERT_TRUE(data);
+        SHORT granted = 0;
+        ASSERT_EQ(data->AccessSelections(document, nullptr, &granted), S_OK);
+        ASSERT_EQ(data->SetLength(0.003), S_OK);
+        ASSERT_EQ(data->SetCallout(CComBSTR(L"M6x1.0 short")), S_OK);
+        VARIANT_BOOL changed = VARIANT_FALSE;
+        ASSERT_EQ(thread->ModifyDefinition(definition, document, nullptr, &changed), S_OK);
+        ASSERT_EQ(changed, VARIANT_TRUE);
     }
 
     /// On a block: holes in rows along two of its edges repeating only the seed along the
@@ -763,7 +792,7 @@ TEST_F(PartFileTest, PartsOfEachKindOpenAgainIntoTheSameSolidAndHistory) {
         {"holes on a 3-D sketch", &PartFileTest::BuildSpatialSketchHoles,
          {{"hole", "position-sketch", "position-sketch #0", "is no sketch"},
           {"hole", "position-sketch", "position-sketch #9", "which does not come before it"},
-          {"hole", "thread", "thread 'Thread1", "a hole on a 3-D sketch has no thread"},
+          {"hole", "thread", "thread 'Thread1", "only a tap or a pipe tap has a cosmetic thread"},
           {"hole", "placement", "placement face 0.015 0.015 0.01", "a hole on a 3-D sketch has no placement face"}}},
         {"miter flange", &PartFileTest::BuildMiterFlange,
          {{"sheet-metal-feature", "entities", "entities 1\nentity edge 7 7 7", "no edge of the part lies at"}}},

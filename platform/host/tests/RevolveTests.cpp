@@ -4,12 +4,20 @@
 // changed and suppressed, its angle set through its named dimension, and the values the host
 // refuses.
 #include "platform/host/tests/SolidTestSupport.h"
+#include "platform/host/tests/KindTestSupport.h"
 
 #include "platform/host/IDimension.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/IRevolveFeatureData.h"
 #include "platform/host/ISketchSegment.h"
+#include "platform/kernel/Boolean.h"
+#include "platform/kernel/Measure.h"
+#include "platform/kernel/Primitives.h"
+#include "platform/windows/Paths.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <filesystem>
 
 #include <numbers>
 
@@ -236,6 +244,145 @@ TEST_F(RevolveTest, TheNamedDimensionIsTheFirstAngleAndTakesOnlyAnAngleTheRevolv
         EXPECT_EQ(model->Parameter(CComBSTR(none), &missing), S_FALSE);
         EXPECT_FALSE(missing);
     }
+}
+
+
+// ---- feature scope ----------------------------------------------------------------------------------
+
+// Two blocks side by side, apart, as two bodies of one part, and a ring about an axis along x
+// over their top front edges that reaches into both.
+class ScopedRevolveTest : public hosttest::SolidFeatureTest {
+protected:
+    static constexpr double kAxisY = 0.03;
+    static constexpr double kRingInner = 0.005;
+    static constexpr double kRingOuter = 0.015;
+
+    void SetUp() override {
+        blockA = kernel::makeBox({0, 0, 0}, 0.04, 0.02, 0.01).value();
+        blockB = kernel::makeBox({0.06, 0, 0}, 0.04, 0.02, 0.01).value();
+        // A document of its own each time: a title opened already would be that document.
+        auto opened = host.OpenPartFromSolids({blockA, blockB}, L"blocks" + std::to_wstring(++opening));
+        ASSERT_TRUE(opened) << opened.error().message;
+        document = *opened;
+    }
+    /// The ring's profile in the front plane (z = 0) beside its centre line along x.
+    void RingProfile() {
+        SketchOn(L"Front Plane");
+        Rectangle(0.01, kAxisY - kRingOuter, 0.09, kAxisY - kRingInner, 0.0);
+        CentreLine({0, kAxisY, 0}, {0.1, kAxisY, 0});
+    }
+    /// The solid body through p selected with mark.
+    bool SelectBody(const testsupport::Point3& p, LONG mark) {
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        document->SelectByID(CComBSTR(L""), CComBSTR(L"SOLIDBODY"), p[0], p[1], p[2], VARIANT_TRUE, mark, &selected);
+        return selected != VARIANT_FALSE;
+    }
+    kernel::Shape Ring() const {
+        const kernel::Axis axis{{0.01, kAxisY, 0}, {1, 0, 0}};
+        return kernel::cut(kernel::makeCylinder(axis, kRingOuter, 0.08).value(),
+                           kernel::makeCylinder(axis, kRingInner, 0.08).value())
+            .value();
+    }
+    CComPtr<IFeatureManager> Manager() {
+        CComPtr<IFeatureManager> manager;
+        document->GetFeatureManager(&manager);
+        return manager;
+    }
+    double VolumeOf(const kernel::Shape& shape) const { return kernel::volume(shape).value(); }
+    /// The volumes of the part's bodies together.
+    double Volume() {
+        CComQIPtr<IPartDoc> part(document.p);
+        CComVariant bodies;
+        double total = 0.0;
+        if (!part || part->GetBodies(&bodies) != S_OK) return total;
+        for (const auto& body : hosttest::Elements<IBody2>(bodies)) {
+            double values[12] = {};
+            if (body && body->GetMassProperties(1.0, values) == S_OK) total += values[3];
+        }
+        return total;
+    }
+
+    kernel::Shape blockA, blockB;
+    int opening = 0;
+    testsupport::TemporaryFolder folder;
+};
+
+TEST_F(ScopedRevolveTest, ACutRevolveWithAScopeCutsOnlyTheScopedBodies) {
+    const double cutA = VolumeOf(kernel::cut(blockA, Ring()).value());
+    const double cutB = VolumeOf(kernel::cut(blockB, Ring()).value());
+    const double a = VolumeOf(blockA), b = VolumeOf(blockB);
+    struct Case {
+        const char* name;
+        std::vector<testsupport::Point3> bodies;  // picked with the call; none: every body
+        LONG mark;
+        double volume;
+    };
+    const Case cases[] = {
+        {"the first block, with the cut's mark", {{0.02, 0.01, 0.005}}, 1, cutA + b},
+        {"the second block, with the scope mark", {{0.08, 0.01, 0.005}}, hostapi::kMarkScopeBodies, a + cutB},
+        {"both blocks", {{0.02, 0.01, 0.005}, {0.08, 0.01, 0.005}}, 1, cutA + cutB},
+        {"every body by itself", {}, 0, cutA + cutB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        RingProfile();
+        for (const testsupport::Point3& p : c.bodies) ASSERT_TRUE(SelectBody(p, c.mark));
+        const SHORT autoSelect = c.bodies.empty() ? 1 : 0;
+        CComPtr<IFeature> cut;
+        ASSERT_EQ(Manager()->FeatureRevolveCut(2 * kPi, 0, 0.0, hostapi::kRevolveOneDirection, 0, 1, autoSelect, &cut),
+                  S_OK)
+            << Failure();
+        EXPECT_EQ(hosttest::BodyCount(document), 2);
+        EXPECT_TRUE(testsupport::relativelyNear(Volume(), c.volume, 1e-9)) << Volume() << " against " << c.volume;
+
+        // The definition hands its bodies back.
+        CComPtr<IDispatch> definition;
+        ASSERT_EQ(cut->GetDefinition(&definition), S_OK);
+        CComQIPtr<IRevolveFeatureData> data(definition.p);
+        ASSERT_TRUE(data);
+        SHORT granted = 0;
+        data->AccessSelections(document, nullptr, &granted);
+        LONG count = -1;
+        data->GetFeatureScopeBodyCount(&count);
+        EXPECT_EQ(count, static_cast<LONG>(c.bodies.size()));
+        CComVariant bodies;
+        ASSERT_EQ(data->GetFeatureScopeBodies(&bodies), S_OK);
+        EXPECT_EQ(hosttest::Elements<IDispatch>(bodies).size(), c.bodies.size());
+        data->ReleaseSelectionAccess();
+
+        // Saved and opened again, the scope still holds.
+        const auto path = folder.file("scoped" + std::to_string(opening) + ".zqtprt");
+        VARIANT_BOOL saved = VARIANT_FALSE;
+        ASSERT_EQ(document->SaveAs(CComBSTR(winplatform::ToWindowsPath(path.string()).c_str()), &saved), S_OK);
+        ASSERT_NE(saved, VARIANT_FALSE) << host.LastSaveFailure(Title());
+        auto opened = host.OpenPart(path);
+        ASSERT_TRUE(opened) << opened.error().message;
+        document = *opened;
+        EXPECT_TRUE(testsupport::relativelyNear(Volume(), c.volume, 1e-9));
+    }
+}
+
+TEST_F(ScopedRevolveTest, ABossRevolveWithAScopeJoinsOnlyTheScopedBody) {
+    RingProfile();
+    ASSERT_TRUE(SelectBody({0.02, 0.01, 0.005}, hostapi::kMarkScopeBodies));
+    CComPtr<IFeature> boss;
+    ASSERT_EQ(Manager()->FeatureRevolve(2 * kPi, 0, 0.0, hostapi::kRevolveOneDirection, 0, 1, 1, 0, &boss), S_OK)
+        << Failure();
+    // The ring joins the first block; the second keeps its volume and stays a body of its own,
+    // though the ring runs through it.
+    const double joined = VolumeOf(kernel::fuse(blockA, Ring()).value());
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), joined + VolumeOf(blockB), 1e-9));
+}
+
+TEST_F(ScopedRevolveTest, AScopeOfChosenBodiesWithNoneSelectedIsRefused) {
+    RingProfile();
+    const LONG before = FeatureCount();
+    CComPtr<IFeature> cut;
+    EXPECT_EQ(Manager()->FeatureRevolveCut(2 * kPi, 0, 0.0, hostapi::kRevolveOneDirection, 0, 1, 0, &cut), S_FALSE);
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(FeatureCount(), before);
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), VolumeOf(blockA) + VolumeOf(blockB), 1e-12));
 }
 
 }  // namespace

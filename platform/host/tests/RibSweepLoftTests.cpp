@@ -547,4 +547,98 @@ TEST_F(LoftTest, LoftNeedsTwoProfilesAndOffersNoThinWall) {
     EXPECT_EQ(FeatureCount(), before);
 }
 
+// Two equal squares a height apart and a guide arc bowing out from the middle of one side of
+// the first to the same point of the second: the loft widens to meet the arc, each section a
+// square whose half-width is the arc's reach at its height.
+TEST_F(LoftTest, AGuideCurveWidensTheLoftToMeetIt) {
+    constexpr double kHalf = 0.01, kH = 0.02, kBow = 0.005;
+    document = host.NewDocument(hostapi::kDocumentPart, L"guided loft");
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(SelectNamed(document, L"Front Plane", hostapi::kSelectNamePlane, 0, false));
+    ASSERT_EQ(document->InsertSketch(), S_OK);
+    Rectangle(-kHalf, -kHalf, kHalf, kHalf, 0.0);
+    ASSERT_EQ(document->InsertSketch(), S_OK);
+    ASSERT_TRUE(SelectNamed(document, L"Front Plane", hostapi::kSelectNamePlane, 0, false));
+    CComPtr<IFeature> plane;
+    ASSERT_EQ(document->CreatePlaneAtOffset(kH, 0, &plane), S_OK);
+    ASSERT_EQ(document->InsertSketch(), S_OK);
+    Rectangle(-kHalf, -kHalf, kHalf, kHalf, kH);
+    ASSERT_EQ(document->InsertSketch(), S_OK);
+    ASSERT_EQ(document->Insert3DSketch(), S_OK);
+    CComPtr<ISketchSegment> arc;
+    ASSERT_EQ(document->Create3PointArc(kHalf, 0, 0, kHalf, 0, kH, kHalf + kBow, 0, kH / 2, &arc), S_OK);
+    ASSERT_EQ(document->Insert3DSketch(), S_OK);
+    auto selectProfilesAndGuide = [&] {
+        document->ClearSelection(hostapi::kClearWholeSelection);
+        EXPECT_TRUE(SelectNamed(document, L"Sketch1", hostapi::kSelectNameSketch, 1, false));
+        EXPECT_TRUE(SelectNamed(document, L"Sketch2", hostapi::kSelectNameSketch, 1));
+        EXPECT_TRUE(SelectNamed(document, L"3DSketch1", hostapi::kSelectNameSketch, 2));
+    };
+
+    // A closed loft cannot follow a guide; the history is left as it was.
+    selectProfilesAndGuide();
+    const LONG before = FeatureCount();
+    EXPECT_EQ(document->InsertLoft(1, 1, 0, 1.0, 0, 0, 0, 0.0, 0.0, 0), S_FALSE);
+    EXPECT_EQ(FeatureCount(), before);
+
+    selectProfilesAndGuide();
+    ASSERT_EQ(Loft(), S_OK) << Failure();
+    // The arc's centre and radius in the plane y = 0, and the volume of the squares of its reach.
+    const double centreX = ((kHalf + kBow) * (kHalf + kBow) - kHalf * kHalf - kH * kH / 4) / (2 * kBow);
+    const double radius = kHalf + kBow - centreX;
+    double expected = 0.0;
+    constexpr int kSteps = 2000;
+    for (int k = 0; k < kSteps; ++k) {
+        const double z = (k + 0.5) * kH / kSteps - kH / 2;
+        const double half = centreX + std::sqrt(radius * radius - z * z);
+        expected += 4 * half * half * kH / kSteps;
+    }
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), expected, 5e-4)) << Volume() << " against " << expected;
+    EXPECT_GT(Volume(), 4 * kHalf * kHalf * kH * 1.2);
+    double box[6] = {};
+    hosttest::BodyOf(document)->GetBox(box);
+    EXPECT_NEAR(box[3], kHalf + kBow, 1e-4);
+    EXPECT_NEAR(box[1], -(kHalf + kBow), 1e-4) << "each section scaled whole, across the guide as well";
+    EXPECT_NEAR(box[2], 0.0, 1e-7);
+    EXPECT_NEAR(box[5], kH, 1e-7);
+    EXPECT_TRUE(BodyFacts(document).valid);
+
+    CComPtr<IFeature> loft;
+    document->GetFeatureFromEnd(0, &loft);
+    CComPtr<ILoftFeatureData> data = hosttest::DefinitionOf<ILoftFeatureData>(loft);
+    ASSERT_TRUE(data);
+    SHORT guides = 0;
+    data->GetGuideCurvesCount(&guides);
+    EXPECT_EQ(guides, 1);
+    EXPECT_EQ(hosttest::SubFeatureNames(loft), (std::vector<std::wstring>{L"Sketch1", L"Sketch2", L"3DSketch1"}));
+
+    // Kept by a part file, guide and all.
+    const double made = Volume();
+    testsupport::TemporaryFolder folder;
+    const auto path = folder.file("guided loft.zqtprt");
+    VARIANT_BOOL saved = VARIANT_FALSE;
+    ASSERT_EQ(document->SaveAs(CComBSTR(winplatform::ToWindowsPath(path.string()).c_str()), &saved), S_OK);
+    ASSERT_NE(saved, VARIANT_FALSE) << host.LastSaveFailure(Title());
+    auto opened = host.OpenPart(path);
+    ASSERT_TRUE(opened) << opened.error().message;
+    document = *opened;
+    EXPECT_TRUE(testsupport::relativelyNear(Volume(), made, 1e-9));
+}
+
+TEST_F(LoftTest, AGuideThatMissesTheProfilesIsRefused) {
+    TwoSquares();
+    // A line from beside the first square to the second's corner.
+    ASSERT_EQ(document->Insert3DSketch(), S_OK);
+    Line({0.005, 0.02, kThickness}, {0.015, 0.015, kThickness + kRise});
+    ASSERT_EQ(document->Insert3DSketch(), S_OK);
+    document->ClearSelection(hostapi::kClearWholeSelection);
+    ASSERT_TRUE(SelectNamed(document, L"Sketch1", hostapi::kSelectNameSketch, 1, false));
+    ASSERT_TRUE(SelectNamed(document, L"Sketch2", hostapi::kSelectNameSketch, 1));
+    ASSERT_TRUE(SelectNamed(document, L"3DSketch1", hostapi::kSelectNameSketch, 2));
+    const LONG before = FeatureCount();
+    EXPECT_EQ(Loft(), S_FALSE);
+    EXPECT_NE(Failure().find("guide"), std::string::npos) << Failure();
+    EXPECT_EQ(FeatureCount(), before);
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // Sheet metal: base flanges from open runs of lines (the thickness to either side, the corner
 // bent) and from closed profiles, checked against their volumes and faces; the conversion of a
 // bent sheet with its bends and bend lines as the feature walk reads them; edge flanges, folded
-// and rolled hems, sketched bends that keep their definition and leave the solid alone; miter
+// and rolled hems, a sketched bend that keeps its definition and bends the sheet; miter
 // flanges carried along one edge or round a corner, against the plate they were made from; and
 // the refusals of each.
 #include "platform/host/tests/KindTestSupport.h"
@@ -639,7 +639,7 @@ TEST_F(SheetMetalPartTest, AWallThatCannotBeFormedRefusesTheFeature) {
     }
 }
 
-TEST_F(SheetMetalPartTest, SketchedBendKeepsItsValuesAndLeavesTheSolid) {
+TEST_F(SheetMetalPartTest, SketchedBendKeepsItsValuesAndBendsTheFloorLeg) {
     ASSERT_TRUE(SelectFloor());
     ASSERT_EQ(Convert(), 1);
     // A bend line across the floor leg, drawn on its outer face, which stays fixed.
@@ -661,7 +661,15 @@ TEST_F(SheetMetalPartTest, SketchedBendKeepsItsValuesAndLeavesTheSolid) {
     EXPECT_DOUBLE_EQ(angle, kPi / 4);
     EXPECT_EQ(hosttest::SubFeatureNames(bend).size(), 1u);
 
-    EXPECT_TRUE(testsupport::sameSolid(BodyFacts(document), testsupport::factsOf(sheet)));
+    // The floor leg bent beyond the line, the bend and the upright leg carried round with it:
+    // the floor's two faces in two and the new bend's cylinders; the volume grows by what the
+    // allowance's factor below a half takes off the neutral line's length.
+    const testsupport::SolidFacts facts = BodyFacts(document);
+    EXPECT_EQ(facts.faces, 14);
+    EXPECT_TRUE(facts.valid);
+    EXPECT_TRUE(testsupport::relativelyNear(facts.volume,
+                                            testsupport::factsOf(sheet).volume + kPi / 4 * kT * kT * kDepth * (0.5 - 0.4),
+                                            1e-9));
 }
 
 // ---- miter flanges ----------------------------------------------------------------------------------

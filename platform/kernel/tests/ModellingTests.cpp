@@ -10,6 +10,7 @@
 #include "platform/kernel/Extrude.h"
 #include "platform/kernel/FaceDraft.h"
 #include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/FaceMove.h"
 #include "platform/kernel/FaceRemoval.h"
 #include "platform/kernel/Fillet.h"
 #include "platform/kernel/Loft.h"
@@ -329,6 +330,19 @@ TEST(ModellingTest, InvalidArgumentsAreRefused) {
        kernel::chamferEdgesTwoDistances(b, {{kernel::Topology(b).edges()[0], faceWithNormal(box(3, 3, 3), kUp)}}, 0.1, 0.2)},
       {"shell without faces", kernel::shellSolid(b, {}, 0.1, kernel::ShellSide::Inward)},
       {"draft of a face of another body", kernel::draftFaces(b, {faceWithNormal(box(2, 2, 2), {1, 0, 0})}, kUp, 0.1, {{0, 0, 0}, kUp})},
+      {"faces turned by a mirror",
+       kernel::rotateFacesOfSolid(b, {faceWithNormal(b, {1, 0, 0})}, kernel::Transform::mirror({{0, 0, 0}, {0, 1, 0}}).value())},
+      {"faces slid, not turned",
+       kernel::rotateFacesOfSolid(b, {faceWithNormal(b, {1, 0, 0})}, kernel::Transform::translation({0.1, 0, 0}))},
+      {"a face turned about its own normal only",
+       kernel::rotateFacesOfSolid(b, {faceWithNormal(b, {1, 0, 0})},
+                                  kernel::Transform::rotation({{0, 0.5, 0.5}, {1, 0, 0}}, 0.3).value())},
+      {"a face turned by a right angle",
+       kernel::rotateFacesOfSolid(b, {faceWithNormal(b, {1, 0, 0})},
+                                  kernel::Transform::rotation({{1, 0, 0}, kUp}, kPi / 2).value())},
+      {"a face of another body turned",
+       kernel::rotateFacesOfSolid(b, {faceWithNormal(box(2, 2, 2), {1, 0, 0})},
+                                  kernel::Transform::rotation({{1, 0, 0}, kUp}, 0.1).value())},
       {"loft through one section", kernel::loft({rectangle()})},
       {"sweep of a solid", kernel::sweep(b, kernel::makeWire({LineSegment{{0, 0, 0}, {0, 0, 1}}}).value())},
       {"boolean with a face", kernel::fuse(b, face)},

@@ -122,6 +122,58 @@ TEST(ShapeComparison, GivesTheFiguresOfAMove) {
   EXPECT_NEAR(centre.allowed, kernel::kShapeCentreTolerance * comparison->size, 1e-15);
 }
 
+/// A 60 x 60 x 5 mm plate with a grid of 3 mm holes, one of them moved along x by shift.
+Shape PlateOfHoles(double shift) {
+  Shape plate = Box(0, 0, 0, 0.06, 0.06, 0.005);
+  for (int i = 0; i < 5; ++i)
+    for (int k = 0; k < 5; ++k) {
+      const double x = 0.01 * (i + 1) + (i == 2 && k == 3 ? shift : 0.0);
+      const Shape drill = Shape::fromOcc(
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0.01 * (k + 1), -0.001), gp_Dir(0, 0, 1)), 0.0015, 0.007).Shape());
+      plate = kernel::cut(plate, drill).value();
+    }
+  return plate;
+}
+
+TEST(ShapeComparison, MatchesBoundariesFaceForFaceOnlyWhereTheyAreOne) {
+  struct Case {
+    const char* name;
+    std::function<Shape()> reference;
+    std::function<Shape()> candidate;
+    bool matched;
+    bool same;
+  };
+  gp_Trsf there, back;
+  there.SetTranslation(gp_Vec(0.3, -0.2, 0.1));
+  back.SetTranslation(gp_Vec(-0.3, 0.2, -0.1));
+  const Case cases[] = {
+      {"the same box", [] { return Box(0, 0, 0, 0.04, 0.03, 0.02); }, [] { return Box(0, 0, 0, 0.04, 0.03, 0.02); }, true,
+       true},
+      {"a plate of holes made twice", [] { return PlateOfHoles(0.0); }, [] { return PlateOfHoles(0.0); }, true, true},
+      {"a plate of holes moved away and back", [] { return PlateOfHoles(0.0); },
+       [&] { return Moved(Moved(PlateOfHoles(0.0), there), back); }, true, true},
+      // Split faces are left to the booleans, which find the halves one box.
+      {"the box fused from two halves", [] { return Box(0, 0, 0, 0.04, 0.03, 0.02); },
+       [] { return kernel::fuse(Box(0, 0, 0, 0.02, 0.03, 0.02), Box(0.02, 0, 0, 0.02, 0.03, 0.02)).value(); }, false,
+       true},
+      {"one hole moved by 10 micrometres", [] { return PlateOfHoles(0.0); }, [] { return PlateOfHoles(1e-5); }, false,
+       false},
+      {"one hole moved by a nanometre", [] { return PlateOfHoles(0.0); }, [] { return PlateOfHoles(1e-9); }, false, true},
+      {"the wedge of another angle", [] { return Wedge(kPi / 2); }, [] { return Wedge(kPi / 2 + 1e-5); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto comparison = kernel::compareShapes(c.reference(), c.candidate());
+    ASSERT_TRUE(comparison.ok()) << comparison.error().message;
+    EXPECT_EQ(comparison->boundariesMatched, c.matched);
+    EXPECT_EQ(comparison->same(), c.same);
+    if (c.matched) {
+      EXPECT_EQ(comparison->referenceOnly, 0.0);
+      EXPECT_EQ(comparison->candidateOnly, 0.0);
+    }
+  }
+}
+
 TEST(ShapeComparison, RefusesWhatIsNoSolid) {
   const Shape box = Box(0, 0, 0, 0.01, 0.01, 0.01);
   EXPECT_EQ(kernel::compareShapes(Shape(), box).error().code, kernel::ErrorCode::InvalidArgument);

@@ -1,6 +1,7 @@
 // Where STEP writing may put its file: only in place of nothing or of a regular file of the
 // user's own, through a new file of its own, keeping the mode of what it replaces; and the
 // text a write gave, read back as that write's part.
+#include "platform/kernel/ShapeComparison.h"
 #include "platform/kernel/StepIO.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/Topology.h"
+#include "platform/kernel/Validity.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -200,6 +202,12 @@ TEST(StepWriteTest, TextThisProgramWroteReadsBackInItsOwnProcessAsTheReaderProgr
   EXPECT_EQ(kernel::Topology(own->front()).faces().size(), kernel::Topology(spawned->front()).faces().size());
   EXPECT_DOUBLE_EQ(kernel::preciseVolume(own->front()).value(), kernel::preciseVolume(spawned->front()).value());
   EXPECT_NEAR(kernel::preciseVolume(own->front()).value(), kernel::preciseVolume(plate).value(), 1e-15);
+  // Read without the repair's checks of crossing wires, the plate of holes is still the one
+  // the full repair gives, face for face.
+  const auto compared = kernel::compareShapes(spawned->front(), own->front());
+  ASSERT_TRUE(compared.ok()) << compared.error().message;
+  EXPECT_TRUE(compared->same());
+  EXPECT_TRUE(compared->boundariesMatched);
   const auto notStep = kernel::readOwnStepText("no STEP here", "the text");
   ASSERT_FALSE(notStep.ok());
   EXPECT_EQ(notStep.error().code, kernel::ErrorCode::NotStepFile);
@@ -208,6 +216,28 @@ TEST(StepWriteTest, TextThisProgramWroteReadsBackInItsOwnProcessAsTheReaderProgr
   const auto broken = kernel::readOwnStepText(text.substr(0, text.size() / 2), "the text");
   ASSERT_FALSE(broken.ok());
   EXPECT_EQ(broken.error().message.find("korvath-step-"), std::string::npos) << broken.error().message;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StepWriteTest, APlateWhoseFaceHasManyWiresIsReadAsItWasWritten) {
+  // A face of 64 holes and its outer wire: the reader's repair leaves out its checks of
+  // crossing wires there, and the part read is still the part written, face for face.
+  TemporaryFolder folder;
+  const Shape plate = testsupport::plateWithHoleGrid(0.1, 0.1, 0.005, 0.003, 8, 0.011);
+  std::string text;
+  ASSERT_TRUE(kernel::writeStep({plate}, folder.file("plate.step"), kernel::StepUnit::Millimetre, &text).ok());
+  for (const auto& read : {kernel::readStepText(text, "the plate"), kernel::readOwnStepText(text, "the plate")}) {
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_TRUE(kernel::checkValidity(read->front()).ok());
+    const auto compared = kernel::compareShapes(plate, read->front());
+    ASSERT_TRUE(compared.ok()) << compared.error().message;
+    EXPECT_TRUE(compared->same());
+    EXPECT_TRUE(compared->boundariesMatched);
+  }
 }
 
 }  // namespace

@@ -288,9 +288,12 @@ TEST_F(ExtrudeShapes, SeveralToolBodiesMakeOneExtrudeWhenTheyShareItsPlaneDepthA
         FRUnitVector direction;
         int boss;
         int result;
+        bool endFace = false;  ///< an end face given as well
     };
     const Case cases[] = {
         {"two bosses on one plane", 0.0, 0.01, FRUnitVector(0, 0, 1), 1, 1},
+        // The up-to recogniser takes one body: a set of bodies with an end face is no extrude.
+        {"two bosses up to a face", 0.0, 0.01, FRUnitVector(0, 0, 1), 1, 0, true},
         {"two cuts from one plane", 0.0, 0.01, FRUnitVector(0, 0, -1), 0, 1},
         {"the second raised off the plane", 0.001, 0.01, FRUnitVector(0, 0, 1), 1, 0},
         {"the second deeper", 0.0, 0.012, FRUnitVector(0, 0, 1), 1, 0},
@@ -309,6 +312,10 @@ TEST_F(ExtrudeShapes, SeveralToolBodiesMakeOneExtrudeWhenTheyShareItsPlaneDepthA
         ASSERT_EQ(recognizer.SetBodies(2, bodies), 1);
         recognizer.SetDirection(c.direction);
         ASSERT_EQ(recognizer.SetFaces(2, starts), 1);
+        if (c.endFace) {
+            MOD_FACE end = Faces(bodies[0]).back();
+            ASSERT_EQ(recognizer.SetEndFace(end), 1);
+        }
         OwnedResults results;
         const int codes[] = {c.boss == 1 ? KVFeatureBossExtrude : KVFeatureCutExtrude};
         ASSERT_EQ(recognizer.Recognize(results.list, 1, codes), c.result);

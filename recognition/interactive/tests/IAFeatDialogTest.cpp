@@ -23,6 +23,10 @@
 #include "document/KVSelectedObject.h"
 #include "document/KVSelectionManager.h"
 #include "platform/classlib/WinUser.h"
+#include "platform/classlib/DialogTemplate.h"
+#include "platform/classlib/CDC.h"
+#include "platform/classlib/Gdi.h"
+#include "core/KVModelessDlg.h"
 #include "recognition/automatic/CInteractiveRecogMgr.h"
 #include <cmath>
 #include "platform/host/HostConstants.h"
@@ -113,7 +117,8 @@ TEST_F(IAFeatDialog, ItOpensOnABossWithThePartTypesAndTheFirstListActive) {
     void* window = reinterpret_cast<void*>(1);
     EXPECT_EQ(dialog->GetActiveListBox(id, window), 1);
     EXPECT_EQ(id, CIAFeat::IDC_FIRST_LIST);
-    EXPECT_EQ(window, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window, static_cast<void*>(dialog->GetDlgItem(CIAFeat::IDC_FIRST_LIST))) << "the list's own window";
     // A dialog never opened has no hole kind.
     CIAFeat fresh;
     EXPECT_EQ(fresh.GetHoleKind(), -1);
@@ -204,10 +209,10 @@ TEST_F(IAFeatDialog, TheActiveListIsJournalledAndTheWindowsPlaceRemembered) {
     dialog->OnSetFocusFirstList();
     EXPECT_EQ(dialog->GetActiveListCode(), 4);
 
-    // The first move after the window was made is not remembered; later ones are, and stored.
-    dialog->OnMove(100, 120);
+    // The move of the window's making is not remembered; the user's moves are, and stored.
     EXPECT_EQ(CIAFeat::m_rcSavedPosition.left, 40);
-    dialog->OnMove(100, 120);
+    ASSERT_NE(dialog->GetSafeHwnd(), nullptr);
+    ::SendMessageW(dialog->GetSafeHwnd(), WM_MOVE, 0, MAKELPARAM(100, 120));
     EXPECT_EQ(CIAFeat::m_rcSavedPosition.left, 100);
     EXPECT_EQ(CIAFeat::m_rcSavedPosition.top, 120);
     EXPECT_EQ(CIAFeat::m_rcSavedPosition.right, 360);
@@ -244,7 +249,7 @@ TEST_F(IAFeatDialog, ClosingTheWindowGivesBackTheSelectionFiltersItFound) {
     EXPECT_TRUE(HostFilterOn(1));
     EXPECT_TRUE(HostFilterOn(72));
     EXPECT_FALSE(HostFilterOn(3));
-    ASSERT_EQ(dialog->OnCancel(), 1);
+    dialog->OnCancel();
     EXPECT_TRUE(HostFilterOn(3)) << "the vertices the opening found selectable";
     EXPECT_FALSE(HostFilterOn(72));
 }
@@ -376,7 +381,7 @@ TEST_F(IAFeatDialog, ARecognisedBossEmptiesTheListsAndFinishingWithNothingLeftSt
     selection->GetSelectedObjectCount(&count);
     EXPECT_EQ(count, 0) << "the recognised selection is dropped";
     EXPECT_EQ(dialog->IsControlEnabled(1139), 1) << "the recognition can be undone";
-    ASSERT_EQ(dialog->OnOK(), 1);
+    dialog->OnOK();
     const std::vector<std::wstring> lines(m_host.MacroLines().begin() + static_cast<long>(from), m_host.MacroLines().end());
     const auto at = [&](const std::wstring& text) {
         return std::find(lines.begin(), lines.end(),
@@ -417,7 +422,7 @@ TEST_F(IAFeatDialog, WhileOpenTheDialogHoldsTheHostDocumentAndTakesItsPickingSet
     dialog->DestroyWindow();
     EXPECT_EQ(setting(), 7);
     EXPECT_TRUE(m_host.DocumentHolds(title).empty());
-    ASSERT_EQ(dialog->OnCancel(), 1);
+    dialog->OnCancel();
 }
 
 TEST_F(IAFeatDialog, TheImportedBodyIsReplacedWithTheBodyNotDrawnAndAsItStandsWhileAFeatureIsEdited) {
@@ -682,7 +687,7 @@ TEST_F(IAFeatDialog, CloseAndTheApplicationsCloseEndTheRunWithoutAJournalLine) {
         if (application)
             EXPECT_EQ(OnPartDestroy(), 0);
         else
-            EXPECT_EQ(dialog->OnClose(), 1);
+            ::SendMessageW(dialog->GetSafeHwnd(), WM_CLOSE, 0, 0);
         EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the command has ended";
         EXPECT_NEAR(testsupport::HostPartVolume(m_host.ActiveDocument()), imported, 1e-6 * imported)
             << "the part as it was";
@@ -737,6 +742,172 @@ TEST_F(IAFeatLists, EntriesWhoseRecordsWentWithTheSelectionAreNoEntriesForDelete
     EXPECT_EQ(dialog->PreTranslateMessage(DeleteKey()), 0) << "no entry is selected any more";
     EXPECT_TRUE(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).empty());
     dialog->OnCancel();
+}
+
+}  // namespace
+
+namespace {
+
+constexpr UINT kOtherDialogTemplate = 7141;
+
+/// Another modeless dialog of the application, which counts the selection changes it is told of.
+class OtherModelessDlg : public KVModelessDlg {
+public:
+    OtherModelessDlg() : KVModelessDlg(kOtherDialogTemplate, nullptr) {}
+    void OnSelectionChanged() override { ++changes; }
+    int changes = 0;
+};
+
+void Click(CIAFeat& dialog, int id) {
+    ::SendMessageW(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), 0);
+}
+
+TEST_F(IAFeatLists, TheOpenDialogIsTheActiveModelessDialogThatTheUsersPicksReach) {
+    CIAFeat* dialog = OpenDialog(L"Routed");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->GetSafeHwnd(), nullptr) << "the dialog has its window";
+    EXPECT_TRUE(dialog->IsWindowVisible()) << "shown to the user, no macro replaying";
+    EXPECT_EQ(GetActiveModelessDlg()->m_pDialog, dialog);
+    // A pick by the user goes to the open modeless dialog as its selection-changed command.
+    ASSERT_TRUE(m_host.UserSelectByID(L"", L"FACE", 0.05, 0.04, 0.1));
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), std::vector<std::wstring>{FaceLabel(1)});
+    // The same command sent straight to the window takes the host's selection as well.
+    m_host.SetSelectionNotification({});
+    ASSERT_TRUE(PickBlockTop());
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).size(), 1u) << "nobody told the dialog yet";
+    ::SendMessageW(dialog->GetSafeHwnd(), WM_COMMAND, KVModelessCmdSelectionChanged, 0);
+    EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST), (std::vector<std::wstring>{FaceLabel(1), FaceLabel(2)}));
+    m_host.SetSelectionNotification([] { OnNewPartSelectionNotify(); });
+
+    // While another modeless dialog is the active one, the picks are its own.
+    AfxRegisterDialogTemplate(kOtherDialogTemplate, DialogTemplate{});
+    {
+        OtherModelessDlg other;
+        ASSERT_TRUE(other.Create(kOtherDialogTemplate));
+        ASSERT_EQ(GetActiveModelessDlg()->m_pDialog, &other);
+        ASSERT_TRUE(m_host.UserSelectByID(L"", L"FACE", 0.005, 0.005, 0.04));
+        EXPECT_EQ(other.changes, 1);
+        EXPECT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).size(), 2u) << "the interactive dialog is not told";
+        other.DestroyWindow();
+    }
+    AfxUnregisterDialogTemplate(kOtherDialogTemplate);
+    dialog->OnCancel();
+}
+
+TEST_F(IAFeatLists, TheUserDrivesTheDialogThroughItsWindowsCommands) {
+    CIAFeat* dialog = OpenDialog(L"Clicks");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->GetSafeHwnd(), nullptr);
+    const double imported = testsupport::HostPartVolume(m_host.ActiveDocument());
+    // The fillet's radio button: checked alone, the type follows with its boxes.
+    Click(*dialog, 1232);
+    EXPECT_EQ(dialog->GetFeatureType(), 2);
+    EXPECT_EQ(dialog->IsControlChecked(1232), 1);
+    EXPECT_EQ(dialog->IsControlChecked(1230), 0);
+    EXPECT_EQ(dialog->IsControlEnabled(1184), 1);
+    // The chain box turns over with each click; the recognise-similar box is disabled for a
+    // fillet and takes no click.
+    Click(*dialog, 1184);
+    EXPECT_EQ(dialog->GetChainFaces(), 1);
+    Click(*dialog, 1184);
+    EXPECT_EQ(dialog->GetChainFaces(), 0);
+    Click(*dialog, 1269);
+    EXPECT_EQ(dialog->GetRecognizeSimilar(), 0);
+    EXPECT_EQ(dialog->IsControlChecked(1269), 0);
+    // Back to the boss; the box now follows its clicks.
+    Click(*dialog, 1230);
+    Click(*dialog, 1269);
+    EXPECT_EQ(dialog->GetRecognizeSimilar(), 1);
+    Click(*dialog, 1269);
+    EXPECT_EQ(dialog->GetRecognizeSimilar(), 0);
+    // The sheet-metal group hides the part types; a click on a hidden type button does nothing.
+    Click(*dialog, 1192);
+    EXPECT_EQ(dialog->GetFeatureType(), 13);
+    Click(*dialog, 1232);
+    EXPECT_EQ(dialog->GetFeatureType(), 13);
+    Click(*dialog, 1287);
+    EXPECT_EQ(dialog->GetFeatureType(), 0);
+    // The second list taking the focus makes it the list of the picks, and the first back.
+    const auto focus = [&](int list) {
+        CWnd* control = dialog->GetDlgItem(list);
+        ASSERT_NE(control, nullptr);
+        ::SetFocus(control->GetSafeHwnd());
+    };
+    focus(CIAFeat::IDC_THIRD_LIST);
+    EXPECT_EQ(dialog->GetActiveListId(), CIAFeat::IDC_THIRD_LIST);
+    EXPECT_TRUE(Journalled(L"IAFeatActiveListBox 3"));
+    focus(CIAFeat::IDC_FIRST_LIST);
+    EXPECT_EQ(dialog->GetActiveListId(), CIAFeat::IDC_FIRST_LIST);
+    // The recognise button with the boss picked recognises it.
+    ASSERT_TRUE(PickBossTop());
+    ASSERT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).size(), 1u);
+    Click(*dialog, 4);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument()->GetInteractiveFeatureManager()->GetCount(), 1);
+    EXPECT_EQ(dialog->IsOpen(), 1);
+    // A pick, then the clear button.
+    ASSERT_TRUE(PickBlockTop());
+    ASSERT_EQ(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).size(), 1u);
+    Click(*dialog, 1144);
+    EXPECT_TRUE(dialog->GetListLabels(CIAFeat::IDC_FIRST_LIST).empty());
+    EXPECT_EQ(ActiveRecords(), 0);
+    // Cancel ends the command: the window goes and no modeless dialog is active any more.
+    ::SendMessageW(dialog->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the command has ended";
+    EXPECT_EQ(HasActiveModelessDlg(), 0);
+    EXPECT_NEAR(testsupport::HostPartVolume(m_host.ActiveDocument()), imported, 1e-6 * imported) << "the part as it was";
+}
+
+TEST_F(IAFeatLists, TheListsArePaintedOnTheActiveColourOrGreyedByTheType) {
+    CIAFeat* dialog = OpenDialog(L"Colours");
+    ASSERT_NE(dialog, nullptr);
+    // The colour and brush a list is painted with, as the list asks its dialog.
+    const auto paint = [&](int id, COLORREF& background, COLORREF& brush) {
+        CWnd* list = dialog->GetDlgItem(id);
+        ASSERT_NE(list, nullptr);
+        CDC* dc = list->GetDC();
+        ASSERT_NE(dc, nullptr);
+        dc->SetBkColor(RGB(1, 2, 3));
+        const auto handle = reinterpret_cast<HBRUSH>(::SendMessageW(
+            dialog->GetSafeHwnd(), WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc->GetSafeHdc()),
+            reinterpret_cast<LPARAM>(list->GetSafeHwnd())));
+        background = dc->GetBkColor();
+        brush = 0;
+        if (handle != nullptr) classlib::GetBrushColor(handle, brush);
+        list->ReleaseDC(dc);
+    };
+    struct Case {
+        int typeButton;
+        int list;
+        COLORREF colour;
+    };
+    const COLORREF active = CIAFeat::kActiveListColour;
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    const COLORREF untouched = RGB(1, 2, 3);
+    const Case cases[] = {
+        {1230, CIAFeat::IDC_FIRST_LIST, active}, {1230, CIAFeat::IDC_THIRD_LIST, untouched},
+        {1232, CIAFeat::IDC_THIRD_LIST, grey},   {1285, CIAFeat::IDC_THIRD_LIST, grey},
+        {1235, CIAFeat::IDC_THIRD_LIST, untouched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typeButton * 10000 + c.list);
+        Click(*dialog, c.typeButton);
+        COLORREF background = 0, brush = 0;
+        paint(c.list, background, brush);
+        EXPECT_EQ(background, c.colour);
+        if (c.colour != untouched) EXPECT_EQ(brush, c.colour);
+    }
+    dialog->OnCancel();
+}
+
+TEST_F(IAFeatLists, TheApplicationsCloseCommandEndsTheRunAndLaterPicksReachNoDialog) {
+    CIAFeat* dialog = OpenDialog(L"Closed");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PickBossTop());
+    ::SendMessageW(dialog->GetSafeHwnd(), WM_COMMAND, KVModelessCmdClose, 0);
+    EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the command has ended";
+    EXPECT_EQ(HasActiveModelessDlg(), 0);
+    // The host still tells of picks; nothing is left to take them.
+    EXPECT_TRUE(PickBlockTop());
 }
 
 }  // namespace
