@@ -2,6 +2,7 @@
 
 #include "core/KVAPP.h"
 #include "diagnostics/TestPickers.h"
+#include "document/KVDocument.h"
 #include "geometry/FRTransf.h"
 #include "modeler/AttributeMarkers.h"
 #include "modeler/DebugDumpSolid.h"
@@ -15,13 +16,19 @@
 #include "platform/host/IBody2.h"
 #include "platform/host/IEntity.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/IRefPlane.h"
 #include "platform/host/ISurface.h"
 #include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_FACE.h"
 #include "platform/modeler/MODENT_LIST.h"
+#include "platform/windows/MessageBox.h"
+#include "recognition/families/RevolveGeometry.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -200,5 +207,38 @@ int ReadCurveSplineData(IModelDoc* document, const MOD_CURVE& curve, std::vector
         point[1] = moved.y();
         point[2] = moved.z();
     }
+    return 1;
+}
+
+int TestCoaxialRevolve() {
+    if (g_pKVApp == nullptr) return 0;
+    KVDocument* current = g_pKVApp->createDoc();
+    if (current == nullptr) return 0;
+    MODENT_LIST selected;
+    if (current->GetAllSelFaces(selected) == 0 || selected.num_ents() == 0) {
+        g_pKVApp->removeDoc();
+        return 0;
+    }
+    FRUnitVector axisDir;
+    FRPosition axisPoint;
+    const bool coaxial = CheckFacesCoaxialRevolved(selected, axisDir, axisPoint) == 1;
+    MessageBoxW(nullptr, coaxial ? L"Faces CoAxial and Revolved" : L"Faces not CoAxial Revolved", nullptr, MB_OK);
+    g_pKVApp->removeDoc();
+    return 1;
+}
+
+// The related object of a selected feature is the object behind it; of the kinds the host hands
+// out, a reference plane is the one with values of its own to give.
+int GetSelectedObjectValue(ISelectionMgr* selection, double* values) {
+    if (selection == nullptr || values == nullptr) return 0;
+    CComPtr<IDispatch> object;
+    if (selection->GetSelectedObject(1, &object) != S_OK || !object) return 0;
+    CComQIPtr<IFeature> feature(object);
+    CComPtr<IDispatch> behind;
+    if (!feature || feature->GetFeatureObject(&behind) != S_OK || !behind) return 0;
+    CComQIPtr<IRefPlane> plane(behind);
+    double read[9] = {};
+    if (!plane || plane->GetParameters(read) != S_OK) return 0;
+    std::copy(std::begin(read), std::end(read), values);
     return 1;
 }

@@ -2,7 +2,8 @@
 // debugger or a test: picking a vertex, selecting by ray from a face, the common vertex of three
 // edges, deleting marked faces from a copy of the body, the attribute look-ups on the body and
 // on a picked edge, the B-spline data of a curve in the active sketch's frame, and the
-// colouring of a set of equal rounds.
+// colouring of a set of equal rounds, the coaxial test of the selected faces and the values of
+// a selected reference plane.
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
@@ -11,6 +12,7 @@
 #include "platform/com/CComPtr.h"
 #include "platform/host/IEdge.h"
 #include "platform/host/IModelDoc.h"
+#include "platform/host/ISelectionMgr.h"
 #include "platform/host/IVertex.h"
 #include "platform/host/IZanthec.h"
 #include "platform/modeler/MOD_CURVE.h"
@@ -50,3 +52,12 @@ KORVAXFUNC_API int ListContainsEntity(const std::vector<MOD_FACE>& list, const M
 /// another or a flat face) and every round of that radius they reach across their edges whose
 /// corners are of that radius too. 1, or 0 without a document, a selection or a round.
 KORVAXFUNC_API int ColorFilletFaceSet();
+/// Tells whether the selected faces of the active part are surfaces of revolution about one
+/// common axis: "Faces CoAxial and Revolved" or "Faces not CoAxial Revolved". 1, or 0 without a
+/// document or a selected face.
+KORVAXFUNC_API int TestCoaxialRevolve();
+/// The values behind selected object 1 when it is a reference plane: the feature's object, as a
+/// plane, gives its nine values (origin, unit x direction, unit normal) into values, which holds
+/// nine doubles. 1, or 0 with values untouched for no selection, another kind of object or a
+/// plane that gives nothing.
+KORVAXFUNC_API int GetSelectedObjectValue(ISelectionMgr* selection, double* values);

@@ -29,7 +29,9 @@
 #include "platform/windows/Paths.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/com/Bstr.h"
+#include "tests/support/CompoundHoleFixtures.h"
 #include "tests/support/Fixtures.h"
+#include "recognition/families/RevolveGeometry.h"
 #include "ui/CPatternDlg.h"
 #include "document/KVDocument.h"
 #include "platform/classlib/CButton.h"
@@ -1978,6 +1980,113 @@ TEST_F(ExtractAllDispatcher, TheSplineDataOfAnEdgeComesInTheActiveSketchsFrame) 
     EXPECT_EQ(ReadCurveSplineData(Part(), MOD_CURVE(), header, knots, controls), -1);
     EXPECT_TRUE(header.empty());
     Part()->InsertSketch();
+}
+
+// ---- the coaxial test of the selected faces and the values of a selected plane -------------------
+
+// Surface kinds as the revolve analysis names them: 2 a cylinder, 3 a cone; 0 a plane or
+// anything without an axis.
+int FaceAxisKind(IFace2* face) {
+    FRUnitVector axis;
+    FRPosition point;
+    int kind = 0;
+    return GetFaceAxisFromHostSurface(MOD_FACE(face), axis, point, kind) == 1 ? kind : 0;
+}
+
+// Selects, in body order, up to limit faces of the part of each asked kind (0 a plane).
+int SelectFacesOfKinds(IModelDoc* part, const std::vector<std::pair<int, int>>& kindsAndLimits) {
+    CComPtr<IBody2> body;
+    CComQIPtr<IPartDoc>(part)->GetBody(&body);
+    int selected = 0;
+    for (const auto& [kind, limit] : kindsAndLimits) {
+        int taken = 0;
+        CComPtr<IFace2> face;
+        for (body->GetFirstFace(&face); face && taken < limit;) {
+            const bool planar = MOD_FACE(face.p).planar_normal().len() > 0.5;
+            if (kind == 0 ? planar : FaceAxisKind(face) == kind) {
+                VARIANT_BOOL done = VARIANT_FALSE;
+                CComQIPtr<IEntity>(face)->Select(selected == 0 ? VARIANT_FALSE : VARIANT_TRUE, 0, &done);
+                if (done == VARIANT_TRUE) {
+                    ++selected;
+                    ++taken;
+                }
+            }
+            CComPtr<IFace2> next;
+            face->GetNextFace(&next);
+            face = next;
+        }
+    }
+    return selected;
+}
+
+TEST_F(ExtractAllDispatcher, TheCoaxialTestSaysWhetherTheSelectedFacesTurnAboutOneAxis) {
+    struct Case {
+        const char* name;
+        bool steppedHole;
+        std::vector<std::pair<int, int>> kinds;
+        int selected;
+        int result;
+        std::vector<std::wstring> messages;
+    };
+    const Case cases[] = {
+        {"two coaxial cylinders and a cone", true, {{2, 9}, {3, 1}}, 3, 1, {L"Faces CoAxial and Revolved"}},
+        {"the cylinders of two holes (two halves each)", false, {{2, 9}}, 4, 1, {L"Faces not CoAxial Revolved"}},
+        {"a cylinder and a plane", true, {{2, 1}, {0, 1}}, 2, 1, {L"Faces not CoAxial Revolved"}},
+        {"nothing selected", true, {}, 0, 0, {}},
+    };
+    int opened = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const kernel::Shape shape =
+            c.steppedHole ? testsupport::plateWithRevolvedHole(0.1, 0.06, 0.012,
+                                                               {{0.0, 0.01}, {0.004, 0.01}, {0.004, 0.006},
+                                                                {0.008, 0.006}, {0.012, 0.003}})
+                          : testsupport::plateWithHoleGrid(0.1, 0.06, 0.01, 0.004, 2, 0.03);
+        auto part = m_host.OpenPartFromShape(shape, L"Turned" + std::to_wstring(++opened));
+        ASSERT_TRUE(part.ok());
+        ASSERT_EQ(SelectFacesOfKinds(*part, c.kinds), c.selected);
+        winplatform::ClearMessageBoxRecords();
+        EXPECT_EQ(TestCoaxialRevolve(), c.result);
+        EXPECT_EQ(MessageTexts(), c.messages);
+        EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the document goes at the end";
+    }
+}
+
+TEST_F(ExtractAllDispatcher, TheSelectedObjectValueIsThatOfASelectedReferencePlane) {
+    struct Case {
+        const char* name;
+        const wchar_t* selectName;
+        const wchar_t* selectType;
+        double x;
+        int result;
+    };
+    const Case cases[] = {
+        {"the top plane", L"Top Plane", L"PLANE", 0.0, 1},
+        {"a face", L"", L"FACE", 0.02, 0},
+        {"nothing", nullptr, nullptr, 0.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Part()->ClearSelection(hostapi::kClearWholeSelection);
+        if (c.selectName != nullptr) {
+            VARIANT_BOOL selected = VARIANT_FALSE;
+            ASSERT_EQ(Part()->SelectByID(CComBSTR(c.selectName), CComBSTR(c.selectType), c.x, c.x, 0.01, VARIANT_FALSE,
+                                         0, &selected),
+                      S_OK);
+            ASSERT_TRUE(selected == VARIANT_TRUE);
+        }
+        CComPtr<ISelectionMgr> selection;
+        ASSERT_EQ(Part()->GetSelectionManager(&selection), S_OK);
+        std::array<double, 9> values;
+        values.fill(7.0);
+        EXPECT_EQ(GetSelectedObjectValue(selection, values.data()), c.result);
+        const std::array<double, 9> expected =
+            c.result == 1 ? std::array<double, 9>{0, 0, 0, 1, 0, 0, 0, 1, 0}
+                          : std::array<double, 9>{7, 7, 7, 7, 7, 7, 7, 7, 7};
+        for (std::size_t i = 0; i < 9; ++i) EXPECT_NEAR(values[i], expected[i], 1e-12) << "value " << i;
+    }
+    double values[9] = {};
+    EXPECT_EQ(GetSelectedObjectValue(nullptr, values), 0);
 }
 
 }  // namespace

@@ -339,6 +339,18 @@ int GetCommonAxisOfFaces(const MODENT_LIST& faces, FRUnitVector& axis, FRPositio
     return 1;
 }
 
+int CheckFacesCoaxialRevolved(const MODENT_LIST& faces, FRUnitVector& axisDir, FRPosition& axisPoint) {
+    if (faces.num_ents() == 0) return 0;
+    for (int i = 0; i < faces.num_ents(); ++i)
+        if (MOD_FACE(faces[i]).isNULL()) return 0;
+    FRUnitVector d;
+    FRPosition p;
+    if (GetCommonAxisOfFaces(faces, d, p) != 1) return 0;
+    axisDir = d;
+    axisPoint = p;
+    return 1;
+}
+
 int SectionBodyByPlane(const MOD_BODY& body, const FRPosition& point, const FRUnitVector& normal, MOD_BODY& above,
                        MOD_BODY& below) {
     if (body.isNULL() || normal.len() < 0.5) return 0;

@@ -55,6 +55,10 @@ KORVAXFUNC_API int SplitPlanarFacesByAxis(const MODENT_LIST& planes, MODENT_LIST
                                           const FRUnitVector& axis);
 /// The axis all faces share, each face's own point compared along the axis.
 KORVAXFUNC_API int GetCommonAxisOfFaces(const MODENT_LIST& faces, FRUnitVector& axis, FRPosition& point);
+/// 1 when the list holds faces and every one is a surface of revolution about one common axis,
+/// which it then gives (direction and a point on it); 0, with both left as they were, for an
+/// empty list, a null entry, a face of another kind or two axes that differ.
+KORVAXFUNC_API int CheckFacesCoaxialRevolved(const MODENT_LIST& faces, FRUnitVector& axisDir, FRPosition& axisPoint);
 
 // ---- axis, angle and profile of a revolved body ----------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include "geometry/FRConstants.h"
 #include "recognition/families/RevolveGeometry.h"
+#include "tests/support/CompoundHoleFixtures.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/RevolveFixtures.h"
 
@@ -61,6 +62,72 @@ TEST_F(RevolveGeometry, RevolvedFacesShareOneAxisOnlyWhenTheyAreCoaxial) {
         int onlySpheres = -1;
         EXPECT_EQ(GetCommonRevolveAxis(cylinders, axis, point, onlySpheres), c.result);
         EXPECT_EQ(onlySpheres, 0);
+        if (c.result == 1) {
+            EXPECT_NEAR(std::fabs(axis.z()), 1.0, 1e-9);
+            EXPECT_NEAR(point.x(), 0.05, 1e-9);
+            EXPECT_NEAR(point.y(), 0.03, 1e-9);
+        } else {
+            EXPECT_EQ(point, FRPosition(9, 9, 9)) << "the axis is written only on success";
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+bool IsCone(const MOD_FACE& face) {
+    FRUnitVector axis;
+    FRPosition point;
+    int kind = 0;
+    return GetFaceAxisFromHostSurface(face, axis, point, kind) == 1 && kind == 3;
+}
+
+TEST_F(RevolveGeometry, FacesAreCoaxialRevolvedOnlyWhenEveryOneTurnsAboutTheSameAxis) {
+    // A hole at (0.05, 0.03): a bore of radius 0.01, a step, a cylinder of 0.006 and a taper
+    // to 0.003 at the bottom face.
+    const auto steppedHole = [] {
+        return testsupport::plateWithRevolvedHole(0.1, 0.06, 0.012,
+                                                  {{0.0, 0.01}, {0.004, 0.01}, {0.004, 0.006}, {0.008, 0.006},
+                                                   {0.012, 0.003}});
+    };
+    const auto twoHoles = [] { return testsupport::plateWithHoleGrid(0.1, 0.06, 0.01, 0.004, 2, 0.03); };
+    const auto first = [](const MODENT_LIST& list, MODENT_LIST& into) {
+        if (list.num_ents() > 0) into.add(static_cast<IUnknown*>(list[0]));
+    };
+    struct Case {
+        const char* name;
+        std::function<kernel::Shape()> part;
+        std::function<MODENT_LIST(const MOD_BODY&)> faces;
+        int expectedCount;
+        int result;
+    };
+    const Case cases[] = {
+        {"two coaxial cylinders and a cone", steppedHole,
+         [&](const MOD_BODY& body) {
+             MODENT_LIST faces = FacesWhere(body, IsCylinder);
+             first(FacesWhere(body, IsCone), faces);
+             return faces;
+         },
+         3, 1},
+        {"the cylinders of two holes (two halves each)", twoHoles,
+         [&](const MOD_BODY& body) { return FacesWhere(body, IsCylinder); }, 4, 0},
+        {"a cylinder and a plane", steppedHole,
+         [&](const MOD_BODY& body) {
+             MODENT_LIST faces;
+             first(FacesWhere(body, IsCylinder), faces);
+             first(FacesWhere(body, IsPlane), faces);
+             return faces;
+         },
+         2, 0},
+        {"no face", steppedHole, [](const MOD_BODY&) { return MODENT_LIST(); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.part());
+        const MODENT_LIST faces = c.faces(work);
+        ASSERT_EQ(faces.num_ents(), c.expectedCount);
+        FRUnitVector axis(9, 9, 9);
+        FRPosition point(9, 9, 9);
+        EXPECT_EQ(CheckFacesCoaxialRevolved(faces, axis, point), c.result);
         if (c.result == 1) {
             EXPECT_NEAR(std::fabs(axis.z()), 1.0, 1e-9);
             EXPECT_NEAR(point.x(), 0.05, 1e-9);
