@@ -720,22 +720,13 @@ int TestDeleteFace(Document document) {
 /// neighbours now meet, and asks the part for a fillet of radius 0.01 on that edge. The result
 /// is 0 in every case.
 int TestDeleteFaceAndFillet(IZanthec* application, Document document) {
-    static int defineMarkerType = 1;
     CComPtr<IFace> picked;
     picked.Attach(PickSelectedFace(document));
     if (!picked) return 0;
     CComPtr<IBody2> body = PartBody(document);
     if (!body) return 0;
     const MOD_BODY part(body.p);
-    const MOD_FACE pickedFace(picked.p);
-    if (defineMarkerType == 1) {
-        DefineDelFacesAttribType(pickedFace.entity());
-        defineMarkerType = 0;
-    }
-    SetDelFacesMark(pickedFace);
-    // The copy carries the marker with the face.
-    const MOD_BODY copy = part.copy();
-    ClearDelFacesMarks(part);
+    const MOD_BODY copy = CopyWithFaceMarkedForDeletion(part, MOD_FACE(picked.p));
     if (copy.isNULL()) return 0;
     IBody2* copied = copy.data();
     MODENT_LIST faces;

@@ -109,23 +109,27 @@ CComPtr<IVertex> GetCommonVertexOfThreeEdges(const std::vector<CComPtr<IEdge>>& 
     return {};
 }
 
+MOD_BODY CopyWithFaceMarkedForDeletion(const MOD_BODY& part, const MOD_FACE& face) {
+    static bool markerTypeDefined = false;
+    if (!markerTypeDefined) {
+        DefineDelFacesAttribType(face.entity());
+        markerTypeDefined = true;
+    }
+    SetDelFacesMark(face);
+    // The copy carries the marker with the face.
+    const MOD_BODY copy = part.copy();
+    ClearDelFacesMarks(part);
+    return copy;
+}
+
 int TestDeleteMarkedFaces(IModelDoc* document) {
-    static int defineMarkerType = 1;
     if (document == nullptr) return 0;
     CComPtr<IFace> picked;
     picked.Attach(PickSelectedFace(document));
     if (!picked) return 0;
     CComPtr<IBody2> body = PartBodyOf(document);
     if (!body) return 0;
-    const MOD_BODY part(body.p);
-    const MOD_FACE pickedFace(picked.p);
-    if (defineMarkerType == 1) {
-        DefineDelFacesAttribType(pickedFace.entity());
-        defineMarkerType = 0;
-    }
-    SetDelFacesMark(pickedFace);
-    const MOD_BODY copy = part.copy();
-    ClearDelFacesMarks(part);
+    const MOD_BODY copy = CopyWithFaceMarkedForDeletion(MOD_BODY(body.p), MOD_FACE(picked.p));
     if (copy.isNULL()) return 0;
     MODENT_LIST faces;
     copy.all_faces(faces);

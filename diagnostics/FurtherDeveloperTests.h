@@ -15,6 +15,7 @@
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/IVertex.h"
 #include "platform/host/IZanthec.h"
+#include "platform/modeler/MOD_BODY.h"
 #include "platform/modeler/MOD_CURVE.h"
 #include "platform/modeler/MOD_FACE.h"
 
@@ -30,6 +31,9 @@ KORVAXFUNC_API int SelectByRayBehindPoint(IModelDoc* document, const FRPosition&
 /// The vertex at the end of the first of exactly three edges that one of the others touches;
 /// null for another number of edges or none.
 KORVAXFUNC_API CComPtr<IVertex> GetCommonVertexOfThreeEdges(const std::vector<CComPtr<IEdge>>& edges);
+/// A copy of part whose face carries the delete-faces marker, face itself left unmarked; the
+/// marker's type is defined by the first call. Null when the copy fails.
+MOD_BODY CopyWithFaceMarkedForDeletion(const MOD_BODY& part, const MOD_FACE& face);
 /// Deletes the picked face from a copy of the part body, found by its delete-faces marker, and
 /// writes the copy when it passes its check. 1, or 0 when a step yields nothing.
 KORVAXFUNC_API int TestDeleteMarkedFaces(IModelDoc* document);

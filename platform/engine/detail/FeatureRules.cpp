@@ -1045,6 +1045,27 @@ bool HoldsAll(const kernel::Shape& prism, const TopoDS_Shape& fill, double fille
     return left && *left < 1e-9 * filled;
 }
 
+/// The profile's two open ends carried on along their end walls, 1, 2, 4 and 8 times as far,
+/// until the prism holds all of the fill (of volume filled) without reaching into material:
+/// then the candidate goes to out. False when the prism cannot be built or overhangs material
+/// first, or still leaves some of the fill at 8 times.
+bool WidenUntilItHoldsTheFill(const FaceGraph& graph, Candidate& candidate, const TopoDS_Shape& fill, double filled,
+                              Candidate& out) {
+    const std::vector<kernel::Point> nearest = candidate.profileCorners;
+    const std::size_t ends = nearest.size() - 2;
+    for (const double scale : {1.0, 2.0, 4.0, 8.0}) {
+        std::vector<kernel::Point>& corners = candidate.profileCorners;
+        corners.front() = nearest[1] + (nearest.front() - nearest[1]) * scale;
+        corners.back() = nearest[ends] + (nearest.back() - nearest[ends]) * scale;
+        kernel::Shape prism;
+        if (!BuildPrism(graph, candidate, prism) || OverhangsMaterial(graph, prism)) return false;
+        if (!HoldsAll(prism, fill, filled)) continue;
+        out = std::move(candidate);
+        return true;
+    }
+    return false;
+}
+
 /// A cylinder or a cone of the stock, the material inside it, whose axis is square to n: the
 /// side a cut along n runs across.
 bool IsCrossedSide(const FaceGraph& graph, int face, const kernel::Vector& n) {
@@ -1214,19 +1235,7 @@ bool SideNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char
                 for (const double z : {z0, z1}) reach = std::max(reach, kernel::dot(kernel::Point{x, y, z} - origin, n));
     }
     candidate.length = std::min(length, 1.1 * reach);
-    const std::vector<kernel::Point> nearest = candidate.profileCorners;
-    const std::size_t ends = nearest.size() - 2;
-    for (const double scale : {1.0, 2.0, 4.0, 8.0}) {
-        std::vector<kernel::Point>& corners = candidate.profileCorners;
-        corners.front() = nearest[1] + (nearest.front() - nearest[1]) * scale;
-        corners.back() = nearest[ends] + (nearest.back() - nearest[ends]) * scale;
-        kernel::Shape prism;
-        if (!BuildPrism(graph, candidate, prism) || OverhangsMaterial(graph, prism)) return false;
-        if (!HoldsAll(prism, *fill, *filled)) continue;
-        out = std::move(candidate);
-        return true;
-    }
-    return false;
+    return WidenUntilItHoldsTheFill(graph, candidate, *fill, *filled, out);
 }
 
 /// A groove cut right across the side of a turned stock (a V, a notch of several walls) that no
@@ -1381,19 +1390,7 @@ bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector
     if (!fill) return false;
     const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
     if (!filled || !(*filled > 0.0) || !CoversWalls(graph, candidate, *fill)) return false;
-    const std::vector<kernel::Point> nearest = candidate.profileCorners;
-    const std::size_t ends = nearest.size() - 2;
-    for (const double scale : {1.0, 2.0, 4.0, 8.0}) {
-        std::vector<kernel::Point>& corners = candidate.profileCorners;
-        corners.front() = nearest[1] + (nearest.front() - nearest[1]) * scale;
-        corners.back() = nearest[ends] + (nearest.back() - nearest[ends]) * scale;
-        kernel::Shape prism;
-        if (!BuildPrism(graph, candidate, prism) || OverhangsMaterial(graph, prism)) return false;
-        if (!HoldsAll(prism, *fill, *filled)) continue;
-        out = std::move(candidate);
-        return true;
-    }
-    return false;
+    return WidenUntilItHoldsTheFill(graph, candidate, *fill, *filled, out);
 }
 
 kernel::Point CentreOf(const TopoDS_Shape& face) {
