@@ -10,6 +10,7 @@
 #include "diagnostics/TestPickers.h"
 #include "geometry/FRPosition.h"
 #include "geometry/FRTransf.h"
+#include "modeler/BodyTransform.h"
 #include "modeler/AttributeMarkers.h"
 #include "modeler/DebugDumpSolid.h"
 #include "document/KVDocument.h"
@@ -623,27 +624,13 @@ int TestModelerBodies(IZanthec* application, Document) {
     return 1;
 }
 
-/// Moves the modeler body by the transform (p maps to (p M) s + t).
-int MoveBody(MOD_BODY& body, const FRTransf& transform) {
-    const FRMatrix& m = transform.get_affine_part();
-    const FRVector& t = transform.get_translation_part();
-    double record[16] = {};
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column) record[row * 4 + column] = m.element(row, column);
-    record[3] = t.x();
-    record[7] = t.y();
-    record[11] = t.z();
-    record[15] = transform.get_scaling_part();
-    return body.transform(record);
-}
-
 /// A copy of the part body twice its size (about the origin) written as a part dump; then the
 /// active part is scaled to half its size about the origin by a scale feature.
 int TestScaleBody(IZanthec* application, Document document) {
     CComPtr<IBody2> body = PartBody(document);
     if (!body || application == nullptr) return 0;
     MOD_BODY copy = MOD_BODY(body.p).copy();
-    if (copy.isNULL() || MoveBody(copy, GetScaleTransf(2.0)) == 0) return 0;
+    if (copy.isNULL() || TransformBody(copy, GetScaleTransf(2.0)) == 0) return 0;
     DebugDumpSolid(copy, 1);
     CComPtr<IModelDoc> active;
     active.Attach(GetHostActiveDoc(application));

@@ -9,6 +9,7 @@
 #include "features/CRevolveVolumeFeature.h"
 #include "geometry/FRBox.h"
 #include "geometry/FRTransf.h"
+#include "modeler/BodyTransform.h"
 #include "platform/modeler/MOD_COEDGE.h"
 #include "platform/modeler/MOD_LOOP.h"
 #include "recognition/interactive/CInteractiveFeature.h"
@@ -59,20 +60,6 @@ bool ReadRevolve(KVFeature* feature, Revolve& revolve) {
     return true;
 }
 
-/// Moves the body by the transform (p maps to (p M) s + t).
-int Move(MOD_BODY& body, const FRTransf& transform) {
-    const FRMatrix& m = transform.get_affine_part();
-    const FRVector& t = transform.get_translation_part();
-    double record[16] = {};
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column) record[row * 4 + column] = m.element(row, column);
-    record[3] = t.x();
-    record[7] = t.y();
-    record[11] = t.z();
-    record[15] = transform.get_scaling_part();
-    return body.transform(record);
-}
-
 /// Moves the body so that the axis becomes the X axis: forward does that, back undoes it.
 int AlignToAxis(MOD_BODY& body, const FRPosition& point, const FRUnitVector& direction, FRTransf& forward,
                 FRTransf& back) {
@@ -80,7 +67,7 @@ int AlignToAxis(MOD_BODY& body, const FRPosition& point, const FRUnitVector& dir
     const FRUnitVector across = std::fabs(direction % kX) < 0.9 ? kX : kY;
     back = GetCoordinateTransf(point, direction, across);
     forward = back.inverse();
-    return Move(body, forward);
+    return TransformBody(body, forward);
 }
 
 FRUnitVector PlaneNormal(const MOD_FACE& face) {
@@ -158,7 +145,7 @@ int RotateProfileIntoAxisPlane(MOD_BODY& sheet, const FRUnitVector& xDirection, 
     const bool firstSide = w.len() > 0.0 && std::fabs((normalise(w) % xDirection) - 1.0) < kTolerance;
     const FRVector m = firstSide ? FRVector(n) : -FRVector(n);
     angle = std::atan2((m * FRVector(kY)).len(), m % FRVector(kY));
-    if (std::fabs(angle) > 0.0 && Move(sheet, GetRotateTransf(angle, FRVector(xDirection))) == 0) return 0;
+    if (std::fabs(angle) > 0.0 && TransformBody(sheet, GetRotateTransf(angle, FRVector(xDirection))) == 0) return 0;
     const FRBox box = sheet.get_box();
     const double low = box.low().z();
     const double high = box.high().z();
@@ -181,7 +168,7 @@ int RotateProfilesToOneSide(MODENT_LIST& sheets, const FRUnitVector& xDirection,
         double own = 0.0;
         int side = 0;
         if (RotateProfileIntoAxisPlane(turned[i], xDirection, point, own, side) == 0) return 0;
-        if (side != reference && Move(turned[i], GetRotateTransf(kHalfTurn, FRVector(xDirection))) == 0) return 0;
+        if (side != reference && TransformBody(turned[i], GetRotateTransf(kHalfTurn, FRVector(xDirection))) == 0) return 0;
     }
     sheets.clear();
     for (const MOD_BODY& sheet : turned) sheets.add(sheet);
@@ -201,7 +188,7 @@ int AlignRevolveProfiles(KVFeature* seed, CObList& members, MODENT_LIST& sheets,
         Revolve revolve;
         MOD_BODY sheet;
         if (!ReadRevolve(member, revolve) || member->GetRevolveProfileSheet(sheet) == 0 || sheet.isNULL()) return 0;
-        if (Move(sheet, forward) == 0) return 0;
+        if (TransformBody(sheet, forward) == 0) return 0;
         sheets.add(sheet);
     }
     return RotateProfilesToOneSide(sheets, kX, FRPosition(1.0, 0.0, 0.0), angle);
@@ -295,7 +282,7 @@ int CombineRevolveFeatures(KVFeature* seed, CObList& members, MOD_FACE& profileF
     if (AlignRevolveProfiles(seed, members, sheets, forward, back, angle) == 0) return 0;
     MOD_BODY merged;
     if (MergeRevolveProfiles(seed, sheets, merged) == 0 || merged.isNULL()) return 0;
-    if (Move(merged, GetRotateTransf(-angle, FRVector(kX))) == 0 || Move(merged, back) == 0) return 0;
+    if (TransformBody(merged, GetRotateTransf(-angle, FRVector(kX))) == 0 || TransformBody(merged, back) == 0) return 0;
     profileSheet = merged;
     profileFace = merged.face();
     return profileFace.notNULL() ? 1 : 0;
