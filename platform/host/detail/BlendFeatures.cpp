@@ -247,12 +247,7 @@ private:
         return out;
     }
     HRESULT Entities(const char* method, kernel::ShapeType type, VARIANT* out) {
-        if (out == nullptr) return E_POINTER;
-        VariantInit(out);
-        HOSTSTANDIN_DATA_ENTER(method);
-        if (!LivePart()) return E_FAIL;
-        if (!m_access) return S_FALSE;
-        return GuardedCall([&] { return StoreDispatchArray(Wrappers(OfType(type)), out); });
+        return SelectedEntities(method, OfType(type), out);
     }
     int ItemIndex(IDispatch* item) {
         std::vector<EntityReference> entities;
@@ -444,14 +439,14 @@ public:
         *count = static_cast<LONG>(m_definition->Edges().size());
         return S_OK;
     }
-    HRESULT GetEdges(VARIANT* edges) override { return Entities("GetEdges", m_definition->Edges(), edges); }
+    HRESULT GetEdges(VARIANT* edges) override { return SelectedEntities("GetEdges", m_definition->Edges(), edges); }
     HRESULT GetFaceCount(LONG* count) override {
         HOSTSTANDIN_DATA_ENTER("GetFaceCount");
         if (count == nullptr) return E_POINTER;
         *count = static_cast<LONG>(m_definition->Faces().size());
         return S_OK;
     }
-    HRESULT GetFaces(VARIANT* faces) override { return Entities("GetFaces", m_definition->Faces(), faces); }
+    HRESULT GetFaces(VARIANT* faces) override { return SelectedEntities("GetFaces", m_definition->Faces(), faces); }
     HRESULT GetVertex(IDispatch** vertex) override {
         if (vertex == nullptr) return E_POINTER;
         *vertex = nullptr;
@@ -473,14 +468,6 @@ private:
         if (out == nullptr) return E_POINTER;
         *out = value ? 1 : 0;
         return S_OK;
-    }
-    HRESULT Entities(const char* method, const std::vector<EntityReference>& references, VARIANT* out) {
-        if (out == nullptr) return E_POINTER;
-        VariantInit(out);
-        HOSTSTANDIN_DATA_ENTER(method);
-        if (!LivePart()) return E_FAIL;
-        if (!m_access) return S_FALSE;
-        return GuardedCall([&] { return StoreDispatchArray(Wrappers(references), out); });
     }
 };
 

@@ -111,20 +111,8 @@ public:
     DeleteFaceData(std::shared_ptr<HostState> state, HostFeature& feature, std::unique_ptr<DeleteFaceDefinition> definition)
         : FeatureData(std::move(state), feature, std::move(definition), "IDeleteFaceFeatureData") {}
 
-    HRESULT GetFaceCount(LONG* count) override {
-        HOSTSTANDIN_DATA_ENTER("GetFaceCount");
-        if (count == nullptr) return E_POINTER;
-        *count = static_cast<LONG>(m_definition->Faces().size());
-        return S_OK;
-    }
-    HRESULT GetFaces(VARIANT* faces) override {
-        if (faces == nullptr) return E_POINTER;
-        VariantInit(faces);
-        HOSTSTANDIN_DATA_ENTER("GetFaces");
-        if (!LivePart()) return E_FAIL;
-        if (!m_access) return S_FALSE;
-        return GuardedCall([&] { return StoreDispatchArray(Wrappers(m_definition->Faces()), faces); });
-    }
+    HRESULT GetFaceCount(LONG* count) override { return EntityCount("GetFaceCount", m_definition->Faces(), count); }
+    HRESULT GetFaces(VARIANT* faces) override { return SelectedEntities("GetFaces", m_definition->Faces(), faces); }
     HRESULT GetDeleteOption(LONG* option) override {
         HOSTSTANDIN_DATA_ENTER("GetDeleteOption");
         if (option == nullptr) return E_POINTER;

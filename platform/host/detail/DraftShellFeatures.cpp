@@ -87,35 +87,13 @@ public:
         return Neutral(face);
     }
     HRESULT GetPartingLineCount(LONG* count) override {
-        HOSTSTANDIN_DATA_ENTER("GetPartingLineCount");
-        if (count == nullptr) return E_POINTER;
-        *count = m_definition->Arguments().partingLine ? static_cast<LONG>(m_definition->Faces().size()) : 0;
-        return S_OK;
+        return EntityCount("GetPartingLineCount", PartingLines(), count);
     }
-    HRESULT GetPartingLines(VARIANT* edges) override {
-        if (edges == nullptr) return E_POINTER;
-        VariantInit(edges);
-        HOSTSTANDIN_DATA_ENTER("GetPartingLines");
-        if (!LivePart()) return E_FAIL;
-        if (!m_access) return S_FALSE;
-        if (!m_definition->Arguments().partingLine) return GuardedCall([&] { return StoreDispatchArray({}, edges); });
-        return GuardedCall([&] { return StoreDispatchArray(Wrappers(m_definition->Faces()), edges); });
-    }
+    HRESULT GetPartingLines(VARIANT* edges) override { return SelectedEntities("GetPartingLines", PartingLines(), edges); }
     HRESULT GetFaceCount(LONG* count) override {
-        HOSTSTANDIN_DATA_ENTER("GetFaceCount");
-        if (count == nullptr) return E_POINTER;
-        *count = m_definition->Arguments().partingLine ? 0 : static_cast<LONG>(m_definition->Faces().size());
-        return S_OK;
+        return EntityCount("GetFaceCount", DraftFaces(), count);
     }
-    HRESULT GetFaces(VARIANT* faces) override {
-        if (faces == nullptr) return E_POINTER;
-        VariantInit(faces);
-        HOSTSTANDIN_DATA_ENTER("GetFaces");
-        if (!LivePart()) return E_FAIL;
-        if (!m_access) return S_FALSE;
-        if (m_definition->Arguments().partingLine) return GuardedCall([&] { return StoreDispatchArray({}, faces); });
-        return GuardedCall([&] { return StoreDispatchArray(Wrappers(m_definition->Faces()), faces); });
-    }
+    HRESULT GetFaces(VARIANT* faces) override { return SelectedEntities("GetFaces", DraftFaces(), faces); }
     HRESULT SetFaces(VARIANT faces) override {
         HOSTSTANDIN_DATA_ENTER("SetFaces");
         if (!LivePart() || !m_access || m_definition->Arguments().partingLine) return E_FAIL;
@@ -128,6 +106,17 @@ public:
     }
 
 private:
+    /// The draft's faces: its parting lines when it drafts from them, else its drafted faces.
+    const std::vector<EntityReference>& PartingLines() const {
+        return m_definition->Arguments().partingLine ? m_definition->Faces() : None();
+    }
+    const std::vector<EntityReference>& DraftFaces() const {
+        return m_definition->Arguments().partingLine ? None() : m_definition->Faces();
+    }
+    static const std::vector<EntityReference>& None() {
+        static const std::vector<EntityReference> none;
+        return none;
+    }
     HRESULT Neutral(IDispatch** face) {
         return GuardedCall([&]() -> HRESULT {
             auto wrappers = Wrappers({m_definition->Neutral()});
@@ -145,20 +134,8 @@ public:
 
     HOSTSTANDIN_KIND_REAL_OF(Arguments, Thickness, thickness)
     HOSTSTANDIN_KIND_SWITCH_OF(Arguments, Direction, LONG, outward)
-    HRESULT GetRemovedFaceCount(LONG* count) override {
-        HOSTSTANDIN_DATA_ENTER("GetRemovedFaceCount");
-        if (count == nullptr) return E_POINTER;
-        *count = static_cast<LONG>(m_definition->Removed().size());
-        return S_OK;
-    }
-    HRESULT GetRemovedFaces(VARIANT* faces) override {
-        if (faces == nullptr) return E_POINTER;
-        VariantInit(faces);
-        HOSTSTANDIN_DATA_ENTER("GetRemovedFaces");
-        if (!LivePart()) return E_FAIL;
-        if (!m_access) return S_FALSE;
-        return GuardedCall([&] { return StoreDispatchArray(Wrappers(m_definition->Removed()), faces); });
-    }
+    HRESULT GetRemovedFaceCount(LONG* count) override { return EntityCount("GetRemovedFaceCount", m_definition->Removed(), count); }
+    HRESULT GetRemovedFaces(VARIANT* faces) override { return SelectedEntities("GetRemovedFaces", m_definition->Removed(), faces); }
     HRESULT GetMultiThicknessFaceCount(LONG* count) override {
         HOSTSTANDIN_DATA_ENTER("GetMultiThicknessFaceCount");
         if (count == nullptr) return E_POINTER;

@@ -59,20 +59,8 @@ public:
     MoveFaceData(std::shared_ptr<HostState> state, HostFeature& feature, std::unique_ptr<MoveFaceDefinition> definition)
         : FeatureData(std::move(state), feature, std::move(definition), "IMoveFaceFeatureData") {}
 
-    HRESULT GetFacesCount(LONG* count) override {
-        HOSTSTANDIN_DATA_ENTER("GetFacesCount");
-        if (count == nullptr) return E_POINTER;
-        *count = static_cast<LONG>(m_definition->Faces().size());
-        return S_OK;
-    }
-    HRESULT GetFaces(VARIANT* faces) override {
-        if (faces == nullptr) return E_POINTER;
-        VariantInit(faces);
-        HOSTSTANDIN_DATA_ENTER("GetFaces");
-        if (!LivePart()) return E_FAIL;
-        if (!m_access) return S_FALSE;
-        return GuardedCall([&] { return StoreDispatchArray(Wrappers(m_definition->Faces()), faces); });
-    }
+    HRESULT GetFacesCount(LONG* count) override { return EntityCount("GetFacesCount", m_definition->Faces(), count); }
+    HRESULT GetFaces(VARIANT* faces) override { return SelectedEntities("GetFaces", m_definition->Faces(), faces); }
     HRESULT GetMoveType(LONG* type) override {
         HOSTSTANDIN_DATA_ENTER("GetMoveType");
         if (type == nullptr) return E_POINTER;
@@ -125,20 +113,8 @@ public:
                       std::unique_ptr<OffsetSurfaceDefinition> definition)
         : FeatureData(std::move(state), feature, std::move(definition), "IOffsetSurfaceFeatureData") {}
 
-    HRESULT GetFacesCount(LONG* count) override {
-        HOSTSTANDIN_DATA_ENTER("GetFacesCount");
-        if (count == nullptr) return E_POINTER;
-        *count = static_cast<LONG>(m_definition->Faces().size());
-        return S_OK;
-    }
-    HRESULT GetFaces(VARIANT* faces) override {
-        if (faces == nullptr) return E_POINTER;
-        VariantInit(faces);
-        HOSTSTANDIN_DATA_ENTER("GetFaces");
-        if (!LivePart()) return E_FAIL;
-        if (!m_access) return S_FALSE;
-        return GuardedCall([&] { return StoreDispatchArray(Wrappers(m_definition->Faces()), faces); });
-    }
+    HRESULT GetFacesCount(LONG* count) override { return EntityCount("GetFacesCount", m_definition->Faces(), count); }
+    HRESULT GetFaces(VARIANT* faces) override { return SelectedEntities("GetFaces", m_definition->Faces(), faces); }
     HOSTSTANDIN_KIND_REAL_OF(Arguments, Distance, distance)
     HOSTSTANDIN_KIND_SWITCH_OF(Arguments, Flip, SHORT, flip)
 };

@@ -6,6 +6,7 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/host/detail/HostObject.h"
 #include "platform/host/detail/PartModel.h"
+#include "platform/host/detail/Values.h"
 #include "platform/kernel/KernelTypes.h"
 #include "platform/kernel/Result.h"
 #include "platform/kernel/Shape.h"
@@ -121,6 +122,23 @@ public:
 protected:
     /// Logs a call of the data interface ("IRevolveFeatureData::GetAngle") as HOSTSTANDIN_ENTER does.
     HRESULT Enter(const char* method) { return this->m_state->Enter((m_name + "::" + method).c_str()); }
+    /// The entities of references (faces, edges) as an array of their wrappers, for the call
+    /// method: S_FALSE, and an empty VARIANT, while the selections are not accessed.
+    HRESULT SelectedEntities(const char* method, const std::vector<EntityReference>& references, VARIANT* out) {
+        if (out == nullptr) return E_POINTER;
+        VariantInit(out);
+        if (const HRESULT gate = Enter(method); gate != 0) return gate;
+        if (!LivePart()) return E_FAIL;
+        if (!m_access) return S_FALSE;
+        return GuardedCall([&] { return StoreDispatchArray(Wrappers(references), out); });
+    }
+    /// How many entities references names, for the call method.
+    HRESULT EntityCount(const char* method, const std::vector<EntityReference>& references, LONG* count) {
+        if (const HRESULT gate = Enter(method); gate != 0) return gate;
+        if (count == nullptr) return E_POINTER;
+        *count = static_cast<LONG>(references.size());
+        return S_OK;
+    }
 
     std::unique_ptr<Definition> m_definition;
 
