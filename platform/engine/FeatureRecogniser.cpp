@@ -308,6 +308,30 @@ void TakeOut(Decomposition& body, const std::vector<Pending*>& group, Take& take
     TakeOut(body, std::vector<Pending*>(middle, group.end()), take);
 }
 
+/// Takes out the features not yet done, those nested in others first, in batches.
+template <class Take>
+void TakeReady(Decomposition& body, std::vector<Pending>& pending, Take& take) {
+    while (true) {
+        std::vector<Pending*> ready;
+        for (Pending& entry : pending) {
+            if (entry.done) continue;
+            bool childrenDone = true;
+            for (int child : entry.children) childrenDone = childrenDone && pending[static_cast<std::size_t>(child)].done;
+            if (childrenDone) ready.push_back(&entry);
+        }
+        if (ready.empty()) break;
+        std::vector<Pending*> batch;
+        for (Pending* entry : ready) {
+            entry->done = true;
+            bool childrenTaken = true;
+            for (int child : entry->children) childrenTaken = childrenTaken && pending[static_cast<std::size_t>(child)].taken;
+            // Filling a feature whose nested one stays would bury that one.
+            if (childrenTaken) batch.push_back(entry);
+        }
+        if (!batch.empty()) TakeOut(body, batch, take);
+    }
+}
+
 /// One pass over the current body: its features taken out, those nested in others first;
 /// the number taken.
 int RunPass(Decomposition& body, int pass, std::vector<Taken>& taken) {
@@ -355,6 +379,25 @@ int RunPass(Decomposition& body, int pass, std::vector<Taken>& taken) {
             }
         }
 
+    // A face a feature made that another opening lies in (an inner loop of it) which no
+    // feature of this pass made: taking the feature out would bury that opening, whose
+    // feature may show once the others of this pass are out. Such a feature waits for a
+    // later pass while others are taken.
+    std::vector<char> made(static_cast<std::size_t>(graph.size()), 0);
+    for (const Pending& entry : pending)
+        for (int face : entry.claimed) made[static_cast<std::size_t>(face)] = 1;
+    std::vector<char> buries(pending.size(), 0);
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        for (int face : pending[i].claimed) {
+            const detail::FaceNode& node = graph.node(face);
+            for (std::size_t k = 1; k < node.loops.size() && !buries[i]; ++k)
+                for (const detail::LoopEdge& edge : node.loops[k].edges)
+                    if (edge.across >= 0 && !made[static_cast<std::size_t>(edge.across)]) {
+                        buries[i] = 1;
+                        break;
+                    }
+        }
+
     const std::size_t before = taken.size();
     auto take = [&](Pending& entry) {
         Taken feature;
@@ -374,24 +417,10 @@ int RunPass(Decomposition& body, int pass, std::vector<Taken>& taken) {
         taken.push_back(std::move(feature));
     };
 
-    while (true) {
-        std::vector<Pending*> ready;
-        for (Pending& entry : pending) {
-            if (entry.done) continue;
-            bool childrenDone = true;
-            for (int child : entry.children) childrenDone = childrenDone && pending[static_cast<std::size_t>(child)].done;
-            if (childrenDone) ready.push_back(&entry);
-        }
-        if (ready.empty()) break;
-        std::vector<Pending*> batch;
-        for (Pending* entry : ready) {
-            entry->done = true;
-            bool childrenTaken = true;
-            for (int child : entry->children) childrenTaken = childrenTaken && pending[static_cast<std::size_t>(child)].taken;
-            // Filling a feature whose nested one stays would bury that one.
-            if (childrenTaken) batch.push_back(entry);
-        }
-        if (!batch.empty()) TakeOut(body, batch, take);
+    const bool anyBuries = std::find(buries.begin(), buries.end(), 1) != buries.end();
+    for (int round = anyBuries ? 0 : 1; round < 2 && taken.size() == before; ++round) {
+        for (std::size_t i = 0; i < pending.size(); ++i) pending[i].done = round == 0 && buries[i];
+        TakeReady(body, pending, take);
     }
     for (const Pending& entry : pending) {
         if (!entry.taken) continue;

@@ -402,14 +402,12 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     const bool throughCone = lean == 0.0 && convex && farConvex && !far.empty() &&
                              std::all_of(far.begin(), far.end(), [&](int face) { return face == far.front(); }) &&
                              IsLeaningSide(graph, far.front(), -n);
-    // A passage that leaves the part through faces that curve away from it (the round of a
-    // shaft, with slanted planes beside it) runs up to the highest point of its walls. One that
-    // leaves through slanted planes alone is seen from where it leaves, square to its walls.
+    // A passage that leaves the part through faces that curve or slant away from it (the round
+    // of a shaft, a slanted step's face) runs up to the highest point of its walls.
     const std::vector<int> slanted = lean == 0.0 && convex && farConvex && !intoCone && !throughCone
                                          ? SlantedOpening(graph, seed, walls, -n)
                                          : std::vector<int>();
-    const bool throughSlant = !slanted.empty() && slanted.size() == far.size() &&
-                              std::any_of(slanted.begin(), slanted.end(), [&](int face) { return !graph.isPlane(face); });
+    const bool throughSlant = !slanted.empty() && slanted.size() == far.size();
     if (!intoCone && !throughCone && !throughSlant)
         for (int face : far)
             if (!graph.isPlane(face)) return false;

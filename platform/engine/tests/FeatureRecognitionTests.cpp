@@ -14,6 +14,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/HoleFixtures.h"
 #include "tests/support/NotchFixtures.h"
+#include "tests/support/SlantFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -613,6 +614,45 @@ TEST_F(Recognition, NestedFeatureComesBeforeTheOneItOpensInto) {
             ASSERT_EQ(Feature(i)->get_volume_type() == VOLUME_DEPRESSION ? left.unite(solid) : left.subtract(solid), 1);
         }
         EXPECT_NEAR(left.volume(), result.volume(), 1e-9 * work.volume());
+    }
+}
+
+TEST_F(Recognition, APassageLeavingThroughASlantedStepComesOutBeforeTheStep) {
+    // The passage rises square to the bottom and leaves through the step's slanted face alone;
+    // a pocket across its foot makes one loop of the two in the bottom, so that the passage only
+    // shows once the pocket is out, and the step must wait for it, else its fill would close the
+    // passage's top with a slanted floor.
+    for (const bool pocketAtFoot : {false, true}) {
+        SCOPED_TRACE(pocketAtFoot ? "pocket at the foot" : "passage alone");
+        TearDown();
+        SetUp();
+        const int count = Recognise(testsupport::blockWithPassageThroughSlantedStep(pocketAtFoot));
+        ASSERT_EQ(count, pocketAtFoot ? 3 : 2);
+        int passage = -1;
+        int step = -1;
+        int others = 0;  // the pocket, open on the passage's side: a slot
+        for (int i = 0; i < count; ++i) {
+            const FEA_TYPE type = Feature(i)->get_feature_type();
+            EXPECT_EQ(Feature(i)->get_volume_type(), VOLUME_DEPRESSION) << "feature " << i;
+            if (type == FEA_HOLE) passage = i;
+            else if (type == FEA_STEP) step = i;
+            else ++others;
+        }
+        ASSERT_GE(passage, 0);
+        ASSERT_GE(step, 0);
+        EXPECT_EQ(others, pocketAtFoot ? 1 : 0);
+        EXPECT_EQ(Feature(passage)->get_feature_sub_type(), FEA_THROUGH);
+        EXPECT_LT(passage, step);
+        AFR_Lin_List parents;
+        ASSERT_GE(set->get_parent_afs_list(set->get_afs(passage), parents), 1);
+        bool inStep = false;
+        for (int k = 0; k < parents.num_entry(); ++k) inStep = inStep || parents[k] == set->get_afs(step);
+        EXPECT_TRUE(inStep);
+        // What is left is the block (the passage's solid runs up to the top of its walls, past
+        // the slanted face, so the solids' volumes do not add up to it).
+        EXPECT_EQ(result.check(), 1);
+        EXPECT_EQ(result.num_faces(), 6);
+        EXPECT_NEAR(result.volume(), 0.08 * 0.04 * 0.03, 1e-9 * 0.08 * 0.04 * 0.03);
     }
 }
 
