@@ -384,8 +384,15 @@ int RunPass(Decomposition& body, int pass, std::vector<Taken>& taken) {
     // feature may show once the others of this pass are out. Such a feature waits for a
     // later pass while others are taken.
     std::vector<char> made(static_cast<std::size_t>(graph.size()), 0);
-    for (const Pending& entry : pending)
-        for (int face : entry.claimed) made[static_cast<std::size_t>(face)] = 1;
+    for (const Pending& entry : pending) {
+        const Candidate& candidate = entry.candidate;
+        for (const std::vector<int>* faces : {&entry.claimed, &candidate.walls, &candidate.madeFaces})
+            for (int face : *faces) made[static_cast<std::size_t>(face)] = 1;
+        if (candidate.startCreated)
+            for (int face : candidate.startFaces) made[static_cast<std::size_t>(face)] = 1;
+        if (candidate.endCreated)
+            for (int face : candidate.endFaces) made[static_cast<std::size_t>(face)] = 1;
+    }
     std::vector<char> buries(pending.size(), 0);
     for (std::size_t i = 0; i < pending.size(); ++i)
         for (int face : pending[i].claimed) {

@@ -355,6 +355,20 @@ bool TrimmedFillHolds(const FaceGraph& graph, const Candidate& candidate) {
     }
 }
 
+bool SameSurface(const kernel::SurfaceInfo& a, const kernel::SurfaceInfo& b);
+
+/// Whether a face other than the walls lies on a wall's surface: the passage goes on past the
+/// slanted planes it meets, which are the walls of another passage crossing it, not faces it
+/// leaves the part through.
+bool WallsGoOnPast(const FaceGraph& graph, const std::vector<int>& walls) {
+    for (int face = 0; face < graph.size(); ++face) {
+        if (Contains(walls, face) || !graph.node(face).known) continue;
+        for (int wall : walls)
+            if (graph.node(wall).known && SameSurface(graph.node(face).surface, graph.node(wall).surface)) return true;
+    }
+    return false;
+}
+
 /// A feature seeded by an inner loop of the planar face seed.
 bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const std::vector<char>& claimed,
                         Candidate& out) {
@@ -407,7 +421,9 @@ bool InnerLoopCandidate(const FaceGraph& graph, int seed, int loopIndex, const s
     const std::vector<int> slanted = lean == 0.0 && convex && farConvex && !intoCone && !throughCone
                                          ? SlantedOpening(graph, seed, walls, -n)
                                          : std::vector<int>();
-    const bool throughSlant = !slanted.empty() && slanted.size() == far.size();
+    const bool throughSlant = !slanted.empty() && slanted.size() == far.size() &&
+                              (std::any_of(slanted.begin(), slanted.end(), [&](int face) { return !graph.isPlane(face); }) ||
+                               !WallsGoOnPast(graph, walls));
     if (!intoCone && !throughCone && !throughSlant)
         for (int face : far)
             if (!graph.isPlane(face)) return false;
