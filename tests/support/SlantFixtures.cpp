@@ -1,14 +1,17 @@
-// A block with a slanted step and a passage that leaves through it.
+// Blocks cut by slanted planes.
 #include "tests/support/SlantFixtures.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
@@ -63,6 +66,35 @@ kernel::Shape blockWithPassageThroughSlantedStep(bool pocketAtFoot) {
             BRepPrimAPI_MakeBox(gp_Pnt(0.035, 0.02, -0.01), gp_Pnt(0.043, 0.036, 0.005)).Shape();
         part = CutOne(part, pocket, name);
     }
+    if (!BRepCheck_Analyzer(part).IsValid()) throw std::runtime_error(name + ": the solid is not valid");
+    return kernel::Shape::fromOcc(part);
+}
+
+kernel::Shape blockWithTrimmedBoss(bool throughBlock) {
+    const std::string name = "blockWithTrimmedBoss";
+    const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(0.06, 0.04, 0.02)).Shape();
+    const TopoDS_Shape boss =
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.03, 0.02, 0.02), gp::DZ(), gp::DY()), 0.01, 0.015).Shape();
+    BRepAlgoAPI_Fuse fuse(block, boss);
+    if (!fuse.IsDone()) throw std::runtime_error(name + ": the fuse failed");
+    TopExp_Explorer first(fuse.Shape(), TopAbs_SOLID);
+    if (!first.More()) throw std::runtime_error(name + ": no solid");
+    TopoDS_Shape part = first.Current();
+
+    // The cut's plane in (y, z): y = 0.027 - (z - 0.02) * 0.002 / 0.015.
+    const auto y = [](double z) { return 0.027 - (z - 0.02) * 0.002 / 0.015; };
+    const double low = throughBlock ? -0.01 : 0.02;
+    const double from = throughBlock ? 0.005 : -0.01;
+    BRepBuilderAPI_MakePolygon section;
+    section.Add(gp_Pnt(from, y(low), low));
+    section.Add(gp_Pnt(from, y(0.05), 0.05));
+    section.Add(gp_Pnt(from, 0.05, 0.05));
+    section.Add(gp_Pnt(from, 0.05, low));
+    section.Close();
+    if (!section.IsDone()) throw std::runtime_error(name + ": the section is no polygon");
+    const TopoDS_Shape cut =
+        BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(section.Wire()).Face(), gp_Vec(0.07 - from, 0, 0)).Shape();
+    part = CutOne(part, cut, name);
     if (!BRepCheck_Analyzer(part).IsValid()) throw std::runtime_error(name + ": the solid is not valid");
     return kernel::Shape::fromOcc(part);
 }

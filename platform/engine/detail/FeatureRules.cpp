@@ -1258,6 +1258,9 @@ bool SideNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char
 /// faces they open onto (the sides they cross, the stock's caps). No face holds its section: it
 /// is seen along its run from a plane beyond the part, its end walls carried on past the part
 /// close its profile. The seed is the chain's first wall.
+/// One slanted wall alone that runs down to the face a boss stands on (a cut that trims the
+/// boss's round across its top) is such a notch too: the face it stands on is no wall, and the
+/// profile closes along its plane carried on away from the boss.
 bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out);
 bool ThroughNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
     try {
@@ -1287,7 +1290,19 @@ bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector
     d = d.normalized();
 
     std::vector<int> walls{seed};
-    for (int previous = seed, current = next.front();;) {
+    // The face a boss stands on holds the boss's foot in an inner loop; the seed leans over
+    // it, closing in as the boss rises.
+    int foot = -1;
+    {
+        const int face = next.front();
+        const FaceNode& below = graph.node(face);
+        bool onInner = false;
+        for (std::size_t l = 1; l < below.loops.size() && !onInner; ++l)
+            for (const LoopEdge& edge : below.loops[l].edges) onInner = onInner || edge.across == seed;
+        const double lean = kernel::dot(graph.planeNormal(seed), graph.planeNormal(face));
+        if (onInner && lean > kAngularTolerance && lean < 1.0 - kAngularTolerance) foot = face;
+    }
+    for (int previous = seed, current = next.front(); foot < 0;) {
         if (Contains(walls, current) || claimed[static_cast<std::size_t>(current)] ||
             graph.node(current).loops.size() != 1 || !graph.isSquareTo(current, d))
             return false;
@@ -1303,14 +1318,14 @@ bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector
         current = onward.front();
     }
     // Each groove is found once, from the end of lower index.
-    if (walls.size() < 2 || walls.back() < seed) return false;
+    if (foot < 0 && (walls.size() < 2 || walls.back() < seed)) return false;
 
     // What the walls open onto: the sides the groove crosses, and caps square to their axes.
     std::vector<int> sides;
     std::vector<kernel::Vector> axes;
     for (int wall : walls)
         for (const LoopEdge& edge : graph.node(wall).loops.front().edges) {
-            if (Contains(walls, edge.across)) continue;
+            if (Contains(walls, edge.across) || (foot >= 0 && edge.across == foot)) continue;
             if (edge.across < 0 || edge.convexity != Convexity::Convex) return false;
             AddUnique(sides, edge.across);
             if (IsCrossedSide(graph, edge.across, d)) axes.push_back(graph.node(edge.across).surface.axis);
@@ -1344,12 +1359,14 @@ bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector
     const kernel::Point start = kernel::Point{} + d * (low - margin);
     const auto onStart = [&](const kernel::Point& p) { return p - d * kernel::dot(p - start, d); };
 
-    // The inner corners, where each wall meets the next.
+    // The inner corners, where each wall meets the next (or the wall meets the foot).
     std::vector<kernel::Point> inner;
-    for (std::size_t k = 0; k + 1 < walls.size(); ++k) {
+    std::vector<int> chain = walls;
+    if (foot >= 0) chain.push_back(foot);
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
         const kernel::Shape* shared = nullptr;
-        for (const LoopEdge& edge : graph.node(walls[k]).loops.front().edges)
-            if (edge.across == walls[k + 1]) shared = &edge.edge;
+        for (const LoopEdge& edge : graph.node(chain[k]).loops.front().edges)
+            if (edge.across == chain[k + 1]) shared = &edge.edge;
         if (shared == nullptr) return false;
         const std::vector<kernel::Shape> vertices = graph.topology().verticesOfEdge(*shared);
         if (vertices.size() != 2) return false;
@@ -1362,10 +1379,30 @@ bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector
         return t.length() > kDistance ? t.normalized() : kernel::Vector{};
     };
     const kernel::Vector outFirst = outward(walls.front(), inner.front());
-    const kernel::Vector outLast = outward(walls.back(), inner.back());
+    kernel::Vector outLast = outward(walls.back(), inner.back());
+    if (foot >= 0) {
+        // Along the foot's plane, to the side the wall faces, past the part.
+        const kernel::Vector up = graph.planeNormal(foot).normalized();
+        const kernel::Vector facing = graph.planeNormal(seed).normalized();
+        outLast = facing - up * kernel::dot(facing, up);
+        if (!(outLast.length() > kAngularTolerance)) return false;
+        outLast = outLast.normalized();
+    }
     if (!(outFirst.length() > 0.5) || !(outLast.length() > 0.5)) return false;
     const kernel::Point farFirst = inner.front() + outFirst * (1.1 * TopAlong(graph, walls.front(), inner.front(), outFirst));
-    const kernel::Point farLast = inner.back() + outLast * (1.1 * TopAlong(graph, walls.back(), inner.back(), outLast));
+    double lastReach = 0.0;
+    if (foot >= 0) {
+        double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        for (const double x : {x0, x1})
+            for (const double y : {y0, y1})
+                for (const double z : {z0, z1})
+                    lastReach = std::max(lastReach, kernel::dot(kernel::Point{x, y, z} - inner.back(), outLast));
+        if (!(lastReach > kDistance)) return false;
+    } else {
+        lastReach = TopAlong(graph, walls.back(), inner.back(), outLast);
+    }
+    const kernel::Point farLast = inner.back() + outLast * (1.1 * lastReach);
     // The carried-on walls must not cross (a dovetail closes in past its opening).
     if (inner.size() > 1) {
         const kernel::Vector a = farFirst - inner.front();
@@ -1381,7 +1418,7 @@ bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector
 
     Candidate candidate;
     candidate.volume = VOLUME_DEPRESSION;
-    candidate.type = FEA_SLOT;
+    candidate.type = foot >= 0 ? FEA_STEP : FEA_SLOT;
     candidate.subType = FEA_THROUGH;
     candidate.profileFace = seed;
     candidate.profileCorners = {farFirst};
@@ -1399,6 +1436,8 @@ bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector
     // The prism's caps and its closing side lie in air: the groove opens onto the sides it
     // crosses and the caps it reaches, and comes after the features that made them.
     candidate.openingFaces = sides;
+    // What a trim took off stands on the boss's foot.
+    if (foot >= 0) candidate.openingFaces.push_back(foot);
 
     const std::optional<TopoDS_Shape> fill = FillAcrossSides(graph, candidate);
     if (!fill) return false;

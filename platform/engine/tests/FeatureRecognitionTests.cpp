@@ -656,6 +656,51 @@ TEST_F(Recognition, APassageLeavingThroughASlantedStepComesOutBeforeTheStep) {
     }
 }
 
+TEST_F(Recognition, ARoundBossASlantedCutTrimsIsWholeAndTheTrimIsACutAcrossIt) {
+    // The slanted plane leans over the boss's foot: the boss closes in as it rises. The trim is
+    // filled first (the boss is whole again, a cylinder) and the boss comes off after it; where
+    // the cut runs down through the block too, the block's slanted step is a feature of its own.
+    constexpr double kBlock = 0.06 * 0.04 * 0.02;
+    const double cylinder = M_PI * 0.01 * 0.01 * 0.015;
+    for (const bool throughBlock : {false, true}) {
+        SCOPED_TRACE(throughBlock ? "cut through the block too" : "cut above the block");
+        TearDown();
+        SetUp();
+        const int count = Recognise(testsupport::blockWithTrimmedBoss(throughBlock));
+        ASSERT_EQ(count, throughBlock ? 3 : 2);
+        int trim = -1;
+        int boss = -1;
+        int steps = 0;
+        for (int i = 0; i < count; ++i) {
+            ATOMIC_FORM_FEATURE* feature = Feature(i);
+            if (feature->get_volume_type() == VOLUME_PROTRUSION) {
+                EXPECT_EQ(boss, -1);
+                boss = i;
+            } else if (feature->get_feature_type() == FEA_STEP && feature->get_feature_sub_type() == FEA_THROUGH) {
+                EXPECT_EQ(trim, -1);
+                trim = i;
+            } else {
+                EXPECT_EQ(feature->get_feature_type(), FEA_STEP) << "feature " << i;
+                ++steps;
+            }
+        }
+        ASSERT_GE(trim, 0);
+        ASSERT_GE(boss, 0);
+        EXPECT_EQ(steps, throughBlock ? 1 : 0);
+        EXPECT_LT(trim, boss);
+        // The boss taken off is the whole cylinder.
+        EXPECT_NEAR(Feature(boss)->get_solid().volume(), cylinder, 1e-9 * cylinder);
+        AFR_Lin_List parents;
+        ASSERT_GE(set->get_parent_afs_list(set->get_afs(trim), parents), 1);
+        bool onBoss = false;
+        for (int k = 0; k < parents.num_entry(); ++k) onBoss = onBoss || parents[k] == set->get_afs(boss);
+        EXPECT_TRUE(onBoss);
+        ASSERT_EQ(result.check(), 1);
+        EXPECT_EQ(result.num_faces(), 6);
+        EXPECT_NEAR(result.volume(), kBlock, 1e-9 * kBlock);
+    }
+}
+
 TEST_F(Recognition, ConesOnAHolesAxisAreFeaturesOfTheirOwnNestedInTheBore) {
     // Member shapes from the entry on, the feature each nests in (its index in the set, or
     // -1), and each one's depth.
