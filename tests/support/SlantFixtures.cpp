@@ -73,6 +73,8 @@ kernel::Shape blockWithPassageThroughSlantedStep(bool pocketAtFoot) {
 kernel::Shape blockWithTrimmedBoss(bool throughBlock) {
     const std::string name = "blockWithTrimmedBoss";
     const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(0.06, 0.04, 0.02)).Shape();
+    // The round's seam lies on the side the cut takes off: where it lies on the side that
+    // stays, the kernel's face merging throws as it joins the round back into one cylinder.
     const TopoDS_Shape boss =
         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.03, 0.02, 0.02), gp::DZ(), gp::DY()), 0.01, 0.015).Shape();
     BRepAlgoAPI_Fuse fuse(block, boss);
