@@ -460,6 +460,29 @@ TEST_F(KorvathRecognize, FaultsOutsideTheSolidAreReadPastWithAWarningThatNamesTh
     EXPECT_EQ(soundRun.err.find("warning"), std::string::npos) << soundRun.err;
 }
 
+TEST_F(KorvathRecognize, SurfacesBesideTheSolidAreNamedInAWarningAndTheSolidAloneIsRebuilt) {
+    // The plate, and beside it two faces of a box kept as a surface body: they close nothing.
+    const kernel::Shape plate = testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005);
+    const std::vector<kernel::Shape> sides = kernel::Topology(kernel::makeBox({0.2, 0, 0}, 0.01, 0.01, 0.01).value()).faces();
+    ASSERT_GE(sides.size(), 2u);
+    const auto part = m_folder.file("beside.step");
+    ASSERT_TRUE(kernel::writeStep({plate, sides[0], sides[1]}, part, kernel::StepUnit::Millimetre));
+    const auto rebuilt = m_folder.file("rebuilt.step");
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("korvath: warning: 2 faces of beside.step bound no solid (surface bodies beside the part): "
+                           "the rebuilt part leaves them out"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("Extrude1 [Extrusion]: blind, depth 0.01 m"), std::string::npos) << run.out;
+    kernel::StepReadNotes notes;
+    const auto solids = kernel::readStepSolids(rebuilt, nullptr, &notes);
+    ASSERT_TRUE(solids) << solids.error().message;
+    ASSERT_EQ(solids->size(), 1u);
+    EXPECT_EQ(notes.facesOutsideSolids, 0u);
+    EXPECT_NEAR(kernel::preciseVolume(solids->front()).value() / kernel::preciseVolume(plate).value(), 1.0, 1e-9);
+}
+
 TEST_F(KorvathRecognize, APartInInchesComesBackInInchesWithItsVolume) {
     const kernel::Shape plate = testsupport::plateWithThroughHole(0.1016, 0.0508, 0.0127, 0.00635);
     const auto part = m_folder.file("inch.step");
