@@ -480,6 +480,13 @@ protected:
         if (!m_modeler) host.Application()->GetModeler(&m_modeler);
         return *m_modeler;
     }
+    /// The block alone, opened, its body the tree's.
+    void OpenBlock() {
+        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+        ASSERT_TRUE(block.ok());
+        Open(*block);
+        Tree().SetBody(document->m_WorkingBody);
+    }
     /// A box boss on the block's centre from bottom to bottom + height, its foot the profile.
     KVFeature* AddBoss(double bottom, double height, double shift) {
         const double x0 = (kLength - kBossLength) / 2 + shift;
@@ -511,10 +518,7 @@ TEST_F(TreeStackedBosses, BossesStackedOnOneAxisBecomeOneBossOfTheStacksDepth) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
-        ASSERT_TRUE(block.ok());
-        Open(*block);
-        Tree().SetBody(document->m_WorkingBody);
+        ASSERT_NO_FATAL_FAILURE(OpenBlock());
         // The upper boss is filed first: the lower one is still the combination's source.
         AddBoss(c.upperBottom, 0.005, c.shift);
         AddBoss(kHeight, 0.005, 0.0);
@@ -571,10 +575,7 @@ TEST_F(TreeStackedBosses, AGapInTheStackPassesOnlyWhereAnotherBossFillsIt) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
-        ASSERT_TRUE(block.ok());
-        Open(*block);
-        Tree().SetBody(document->m_WorkingBody);
+        ASSERT_NO_FATAL_FAILURE(OpenBlock());
         KVFeature* upper = AddBoss(kGapTop, 0.005, 0.0);
         KVFeature* lower = AddBoss(kHeight, 0.005, 0.0);
         if (c.neighbourType != 0)
@@ -619,10 +620,7 @@ TEST_F(TreeStackedBosses, DraftedBossesWhoseWallsRunOnBecomeOneDraftedBossOfTheS
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
-        ASSERT_TRUE(block.ok());
-        Open(*block);
-        Tree().SetBody(document->m_WorkingBody);
+        ASSERT_NO_FATAL_FAILURE(OpenBlock());
         // The lower boss narrows from its foot on the block; the upper one stands on its top.
         const double x0 = (kLength - kBossLength) / 2;
         const double y0 = (kWidth - kBossWidth) / 2;
@@ -677,10 +675,7 @@ TEST_F(TreeStackedBosses, DraftedBossesWhoseWallsRunOnBecomeOneDraftedBossOfTheS
 
 TEST_F(TreeStackedBosses, PocketsStackedOnOneAxisBecomeOnePocketThatRebuildsThePartAndReplays) {
     const auto open = [&] {
-        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
-        ASSERT_TRUE(block.ok());
-        Open(*block);
-        Tree().SetBody(document->m_WorkingBody);
+        ASSERT_NO_FATAL_FAILURE(OpenBlock());
         const double x0 = (kLength - kBossLength) / 2;
         const double y0 = (kWidth - kBossWidth) / 2;
         // Each pocket is sketched on its top: the upper one on the block, the lower one on the
@@ -739,10 +734,7 @@ TEST_F(TreeStackedBosses, PocketsStackedOnOneAxisBecomeOnePocketThatRebuildsTheP
 }
 
 TEST_F(TreeStackedBosses, AnExtrudeOnASketchOfItsOwnIsNoSeed) {
-    auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
-    ASSERT_TRUE(block.ok());
-    Open(*block);
-    Tree().SetBody(document->m_WorkingBody);
+    ASSERT_NO_FATAL_FAILURE(OpenBlock());
     AddBoss(kHeight + 0.005, 0.005, 0.0);
     KVFeature* lower = AddBoss(kHeight, 0.005, 0.0);
     static_cast<CIfrFaceExtrudeFeature*>(static_cast<CInteractiveFeature*>(lower)->GetFirstFeature())->SetOwnSketchFlag(1);
@@ -772,10 +764,7 @@ TEST_F(TreeStackedBosses, FullRevolvesOnOneAxisBecomeOneRevolveOfTheirJoinedProf
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
-        ASSERT_TRUE(block.ok());
-        Open(*block);
-        Tree().SetBody(document->m_WorkingBody);
+        ASSERT_NO_FATAL_FAILURE(OpenBlock());
         // The upper profile lies in another half-plane: it is turned into the lower one's.
         AddRevolve(c.upperBottom, 0.005, 0.006, true, c.angle, c.upperSense);
         AddRevolve(kHeight, 0.005, 0.01, false, c.angle, 1);
