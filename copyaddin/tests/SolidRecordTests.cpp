@@ -257,6 +257,22 @@ public:
             << Narrow(Clipboard().GetLastPasteFailure()) << "; " << host.LastCreationFailure(target);
     }
 
+    /// Copies the named feature of the source through the add-in and pastes it into a target
+    /// that lacks what it stands on: the record stays on the clipboard, not created, and the
+    /// target's history is as it was.
+    void CopyFailsInto(const std::wstring& feature, const std::wstring& target) {
+        const auto history = host.FeatureHistory(target);
+        ASSERT_TRUE(host.ActivateDocument(TitleOf(doc)));
+        SelectFeatures(doc, {feature});
+        Copy();
+        ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+        ASSERT_TRUE(host.ActivateDocument(target));
+        Paste();
+        ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+        EXPECT_EQ(Clipboard().RecordsInCreationOrder().front()->IsCreated(), 0);
+        EXPECT_EQ(host.FeatureHistory(target).size(), history.size()) << Narrow(host.DescribeHistory(target));
+    }
+
     static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 };
 
@@ -1049,16 +1065,7 @@ TEST_F(SolidRecordTest, APlaneWhoseEntitiesTheTargetLacksIsNotMade) {
     ASSERT_EQ(Manager()->InsertRefPlane(hostapi::kPlaneDistance, 0.02, -1, 0, -1, 0, &plane), S_OK) << Failure();
     // The thicker plate has no face at the stored point of the source's top.
     CComPtr<IModelDoc> target = Plate(L"Target", kLength, 0.02);
-    const auto history = host.FeatureHistory(L"Target");
-    ASSERT_TRUE(host.ActivateDocument(L"Source"));
-    SelectFeatures(doc, {NameOf(plane)});
-    Copy();
-    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
-    ASSERT_TRUE(host.ActivateDocument(L"Target"));
-    Paste();
-    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
-    EXPECT_EQ(Clipboard().RecordsInCreationOrder().front()->IsCreated(), 0);
-    EXPECT_EQ(host.FeatureHistory(L"Target").size(), history.size());
+    CopyFailsInto(NameOf(plane), L"Target");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1198,16 +1205,7 @@ TEST_F(SolidRecordTest, AnAxisWhoseEntitiesTheTargetLacksIsNotMade) {
     const std::wstring axis = Newest();
     // A smaller hole: no wall at the stored point.
     CComPtr<IModelDoc> target = Plate(L"Target", kLength, kThickness, 0.005);
-    const auto history = host.FeatureHistory(L"Target");
-    ASSERT_TRUE(host.ActivateDocument(L"Source"));
-    SelectFeatures(doc, {axis});
-    Copy();
-    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
-    ASSERT_TRUE(host.ActivateDocument(L"Target"));
-    Paste();
-    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
-    EXPECT_EQ(Clipboard().RecordsInCreationOrder().front()->IsCreated(), 0);
-    EXPECT_EQ(host.FeatureHistory(L"Target").size(), history.size());
+    CopyFailsInto(axis, L"Target");
 }
 
 TEST_F(SolidRecordTest, AnImportedBodyIsCopiedAsItStoodBeforeTheFeaturesAfterIt) {
@@ -1248,19 +1246,9 @@ TEST_P(SolidRecordMissing, ARecordThatCannotFindWhatItStandsOnFailsAndLeavesTheT
     const std::wstring feature = Newest();
     CComPtr<IModelDoc> target = Plate(L"Target", GetParam().length, GetParam().thickness, GetParam().hole);
     ASSERT_TRUE(target);
-    const auto history = host.FeatureHistory(L"Target");
     const Solid before = SolidOf(target);
-
-    ASSERT_TRUE(host.ActivateDocument(L"Source"));
-    SelectFeatures(doc, {feature});
-    Copy();
-    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
-    ASSERT_TRUE(host.ActivateDocument(L"Target"));
-    Paste();
-    // The record stays, not created; the target holds what it held.
-    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
-    EXPECT_EQ(Clipboard().RecordsInCreationOrder().front()->IsCreated(), 0);
-    EXPECT_EQ(host.FeatureHistory(L"Target").size(), history.size()) << Narrow(host.DescribeHistory(L"Target"));
+    CopyFailsInto(feature, L"Target");
+    if (HasFatalFailure()) return;
     EXPECT_NEAR(SolidOf(target).volume, before.volume, 1e-9 * before.volume);
 }
 
