@@ -2,16 +2,13 @@
 // beside the program and started on the host stand-in, with a settings store of the test's own.
 #pragma once
 
-#include "platform/com/CComVariant.h"
-#include "platform/com/SafeArray.h"
 #include "platform/host/HostController.h"
-#include "platform/host/IBody2.h"
-#include "platform/host/IPartDoc.h"
 #include "platform/windows/LibraryLoader.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/windows/Registry.h"
 #include "platform/windows/WinError.h"
 #include "platform/windows/tests/ScratchFolder.h"
+#include "tests/support/HostBodiesVolume.h"
 #include "tests/support/SavedEnvironmentVariable.h"
 #include "tools/KorvaxFuncLoader.h"
 
@@ -54,27 +51,7 @@ protected:
     }
 
     /// The total volume of the solid bodies of the part, from the host's mass properties.
-    static double PartVolume(IModelDoc* document) {
-        CComQIPtr<IPartDoc> part(document);
-        CComVariant bodies;
-        if (!part || FAILED(part->GetBodies(&bodies)) || (bodies.vt & VT_ARRAY) == 0 || bodies.parray == nullptr)
-            return 0.0;
-        LONG lower = 0;
-        LONG upper = -1;
-        SafeArrayGetLBound(bodies.parray, 1, &lower);
-        SafeArrayGetUBound(bodies.parray, 1, &upper);
-        double total = 0.0;
-        for (LONG i = lower; i <= upper; ++i) {
-            IDispatch* element = nullptr;
-            if (FAILED(SafeArrayGetElement(bodies.parray, &i, &element)) || element == nullptr) continue;
-            CComPtr<IDispatch> held;
-            held.Attach(element);
-            CComQIPtr<IBody2> body(held);
-            double values[12] = {};
-            if (body && SUCCEEDED(body->GetMassProperties(1.0, values))) total += values[3];
-        }
-        return total;
-    }
+    static double PartVolume(IModelDoc* document) { return HostBodiesVolume(document); }
 
     /// Whether the rebuilt volume is the imported one to a millionth.
     static ::testing::AssertionResult SameVolume(double imported, double rebuilt) {
