@@ -604,6 +604,13 @@ std::optional<CheckedPart> CheckPart(const std::filesystem::path& part, int& fai
         std::fprintf(stderr, "korvath: warning: %zu faulty entit%s of %s that the solid is not made of %s read past (%s)\n",
                      notes.readPast, notes.readPast == 1 ? "y" : "ies", part.filename().c_str(),
                      notes.readPast == 1 ? "was" : "were", notes.readPastKinds.c_str());
+    // Surface bodies beside the solid are no part of what is recognised or rebuilt.
+    if (notes.facesOutsideSolids > 0)
+        std::fprintf(stderr,
+                     "korvath: warning: %zu face%s of %s bound%s no solid (surface bodies beside the part): the rebuilt "
+                     "part leaves %s out\n",
+                     notes.facesOutsideSolids, notes.facesOutsideSolids == 1 ? "" : "s", part.filename().c_str(),
+                     notes.facesOutsideSolids == 1 ? "s" : "", notes.facesOutsideSolids == 1 ? "it" : "them");
     if (solids->size() != 1) {
         std::fprintf(stderr, "korvath: the part %s holds %zu solids; recognize takes a part of one solid\n",
                      part.c_str(), solids->size());

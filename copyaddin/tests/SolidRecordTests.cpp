@@ -225,6 +225,24 @@ public:
         ASSERT_TRUE(SelectNamed(profile, L"SKETCH", 1));
     }
 
+    /// A part of the shape made sheet metal on the face the ray from `from` along `along` meets
+    /// first.
+    CComPtr<IModelDoc> SheetMetalPart(const kernel::Shape& shape, const std::wstring& title, const Point& from,
+                                      const Point& along) {
+        auto opened = host.OpenPartFromShape(shape, title);
+        EXPECT_TRUE(opened);
+        if (!opened) return nullptr;
+        CComPtr<IModelDoc> part = *opened;
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        part->SelectByRay(from[0], from[1], from[2], along[0], along[1], along[2], 0.0, hostapi::kSelectFace,
+                          VARIANT_FALSE, 0, &selected);
+        EXPECT_NE(selected, VARIANT_FALSE);
+        SHORT converted = 0;
+        CComQIPtr<IPartDoc>(part.p)->InsertConvertToSheetMetal(0.0, nullptr, 0.5, -1.0, 1, 0.05, 1, &converted);
+        EXPECT_EQ(converted, 1);
+        return part;
+    }
+
     /// Copies the named feature of the source through the add-in's copy command and pastes it
     /// into the target through its paste command.
     void CopyInto(IModelDoc* source, const std::wstring& feature, const std::wstring& target) {
@@ -239,10 +257,38 @@ public:
             << Narrow(Clipboard().GetLastPasteFailure()) << "; " << host.LastCreationFailure(target);
     }
 
+    /// Copies the named feature of the source through the add-in and pastes it into a target
+    /// that lacks what it stands on: the record stays on the clipboard, not created, and the
+    /// target's history is as it was.
+    void CopyFailsInto(const std::wstring& feature, const std::wstring& target) {
+        const auto history = host.FeatureHistory(target);
+        ASSERT_TRUE(host.ActivateDocument(TitleOf(doc)));
+        SelectFeatures(doc, {feature});
+        Copy();
+        ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+        ASSERT_TRUE(host.ActivateDocument(target));
+        Paste();
+        ASSERT_EQ(Clipboard().GetRecordCount(), 1);
+        EXPECT_EQ(Clipboard().RecordsInCreationOrder().front()->IsCreated(), 0);
+        EXPECT_EQ(host.FeatureHistory(target).size(), history.size()) << Narrow(host.DescribeHistory(target));
+    }
+
     static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 };
 
 // Features the tables share.
+/// A sketch left open on a plane 0.02 along x: a rectangle standing on the top face beside a
+/// centre line upright at (0.02, 0.02), the profile of a ring round it.
+void RingProfileRoundACentreLine(SolidRecordTest& t) {
+    const std::wstring plane = t.OffsetPlane(L"Right Plane", 0.02);
+    ASSERT_FALSE(plane.empty());
+    ASSERT_EQ(t.doc->InsertSketch(), S_OK);
+    t.CentreLine({0.02, 0.02, kTop}, {0.02, 0.02, 0.03});
+    t.Line({0.02, 0.025, kTop}, {0.02, 0.03, kTop});
+    t.Line({0.02, 0.03, kTop}, {0.02, 0.03, 0.015});
+    t.Line({0.02, 0.03, 0.015}, {0.02, 0.025, 0.015});
+    t.Line({0.02, 0.025, 0.015}, {0.02, 0.025, kTop});
+}
 void UpToAVertexFromBelow(SolidRecordTest& t) {
     const std::wstring plane = t.OffsetPlane(L"Front Plane", -0.02);
     ASSERT_FALSE(plane.empty());
@@ -495,15 +541,8 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         KindCase{"BossRevolvedAboutACentreLine", 7,
                  [](SolidRecordTest& t) {
-                     // A ring on the top face round a centre line standing at (0.02, 0.02).
-                     const std::wstring plane = t.OffsetPlane(L"Right Plane", 0.02);
-                     ASSERT_FALSE(plane.empty());
-                     ASSERT_EQ(t.doc->InsertSketch(), S_OK);
-                     t.CentreLine({0.02, 0.02, kTop}, {0.02, 0.02, 0.03});
-                     t.Line({0.02, 0.025, kTop}, {0.02, 0.03, kTop});
-                     t.Line({0.02, 0.03, kTop}, {0.02, 0.03, 0.015});
-                     t.Line({0.02, 0.03, 0.015}, {0.02, 0.025, 0.015});
-                     t.Line({0.02, 0.025, 0.015}, {0.02, 0.025, kTop});
+                     RingProfileRoundACentreLine(t);
+                     if (testing::Test::HasFatalFailure()) return;
                      CComQIPtr<IPartDoc> part(t.doc);
                      ASSERT_EQ(part->FeatureRevolve(3 * std::numbers::pi / 2, 0, 0.0, hostapi::kRevolveOneDirection),
                                S_OK)
@@ -511,14 +550,8 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         KindCase{"BossRevolvedBackwardsByANegativeAngle", 7,
                  [](SolidRecordTest& t) {
-                     const std::wstring plane = t.OffsetPlane(L"Right Plane", 0.02);
-                     ASSERT_FALSE(plane.empty());
-                     ASSERT_EQ(t.doc->InsertSketch(), S_OK);
-                     t.CentreLine({0.02, 0.02, kTop}, {0.02, 0.02, 0.03});
-                     t.Line({0.02, 0.025, kTop}, {0.02, 0.03, kTop});
-                     t.Line({0.02, 0.03, kTop}, {0.02, 0.03, 0.015});
-                     t.Line({0.02, 0.03, 0.015}, {0.02, 0.025, 0.015});
-                     t.Line({0.02, 0.025, 0.015}, {0.02, 0.025, kTop});
+                     RingProfileRoundACentreLine(t);
+                     if (testing::Test::HasFatalFailure()) return;
                      CComQIPtr<IPartDoc> part(t.doc);
                      ASSERT_EQ(part->FeatureRevolve(-std::numbers::pi / 2, 0, 0.0, hostapi::kRevolveOneDirection), S_OK)
                          << t.Failure();
@@ -718,6 +751,27 @@ protected:
         return bodies;
     }
 
+    /// Makes a plate "Target" like the source's and pastes the block and the named feature into
+    /// it through the add-in; the copy must be valid, of two bodies, and of the source's volume
+    /// within the relative tolerance.
+    void CopyBlockWith(const std::wstring& feature, const Solid& source, double tolerance,
+                       CComPtr<IModelDoc>& target) {
+        target = Plate(L"Target");
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(host.ActivateDocument(L"Source"));
+        SelectFeatures(doc, {block, feature});
+        Copy();
+        ASSERT_EQ(Clipboard().GetErrorState(), 0) << Narrow(Clipboard().GetLastCaptureFailure());
+        ASSERT_TRUE(host.ActivateDocument(L"Target"));
+        Paste();
+        ASSERT_EQ(Clipboard().GetRecordCount(), 0)
+            << Narrow(Clipboard().GetLastPasteFailure()) << "; " << host.LastCreationFailure(L"Target");
+        const Solid copy = SolidOf(target);
+        EXPECT_TRUE(copy.valid);
+        EXPECT_EQ(copy.bodies, 2);
+        EXPECT_NEAR(copy.volume, source.volume, tolerance * source.volume);
+    }
+
     static std::vector<FRPosition> Points(std::initializer_list<Point> points) {
         std::vector<FRPosition> out;
         for (const Point& p : points) out.emplace_back(p[0], p[1], p[2]);
@@ -806,20 +860,9 @@ TEST_F(SolidRecordBodies, ABossScopedToOneBodyOfTwoUnitesWithThatBodyInTheCopy) 
     const Solid source = SolidOf(doc);
     ASSERT_EQ(source.bodies, 2);
 
-    CComPtr<IModelDoc> target = Plate(L"Target");
-    ASSERT_TRUE(target);
-    ASSERT_TRUE(host.ActivateDocument(L"Source"));
-    SelectFeatures(doc, {block, NameOf(boss)});
-    Copy();
-    ASSERT_EQ(Clipboard().GetErrorState(), 0) << Narrow(Clipboard().GetLastCaptureFailure());
-    ASSERT_TRUE(host.ActivateDocument(L"Target"));
-    Paste();
-    ASSERT_EQ(Clipboard().GetRecordCount(), 0)
-        << Narrow(Clipboard().GetLastPasteFailure()) << "; " << host.LastCreationFailure(L"Target");
-    const Solid copy = SolidOf(target);
-    EXPECT_TRUE(copy.valid);
-    EXPECT_EQ(copy.bodies, 2);
-    EXPECT_NEAR(copy.volume, source.volume, 1e-6 * source.volume);
+    CComPtr<IModelDoc> target;
+    CopyBlockWith(NameOf(boss), source, 1e-6, target);
+    if (HasFatalFailure()) return;
     // Each body of the copy is the body of the source at the same place.
     std::vector<CComPtr<IBody2>> mine, copied;
     ASSERT_EQ(GetPartBodies(doc, mine), 1);
@@ -875,20 +918,9 @@ TEST_F(SolidRecordBodies, ACutRevolveScopedToTheBlockCutsOnlyTheBlockInTheCopy) 
     EXPECT_NEAR(plate, kLength * kWidth * kThickness - std::numbers::pi * kHoleRadius * kHoleRadius * kThickness,
                 1e-9 * plate);
 
-    CComPtr<IModelDoc> target = Plate(L"Target");
-    ASSERT_TRUE(target);
-    ASSERT_TRUE(host.ActivateDocument(L"Source"));
-    SelectFeatures(doc, {block, NameOf(cut)});
-    Copy();
-    ASSERT_EQ(Clipboard().GetErrorState(), 0) << Narrow(Clipboard().GetLastCaptureFailure());
-    ASSERT_TRUE(host.ActivateDocument(L"Target"));
-    Paste();
-    ASSERT_EQ(Clipboard().GetRecordCount(), 0)
-        << Narrow(Clipboard().GetLastPasteFailure()) << "; " << host.LastCreationFailure(L"Target");
-    const Solid copy = SolidOf(target);
-    EXPECT_TRUE(copy.valid);
-    EXPECT_EQ(copy.bodies, 2);
-    EXPECT_NEAR(copy.volume, source.volume, 1e-6 * source.volume);
+    CComPtr<IModelDoc> target;
+    CopyBlockWith(NameOf(cut), source, 1e-6, target);
+    if (HasFatalFailure()) return;
     std::vector<CComPtr<IBody2>> copied;
     ASSERT_EQ(GetPartBodies(target, copied), 1);
     for (const CComPtr<IBody2>& body : copied) {
@@ -920,20 +952,9 @@ TEST_F(SolidRecordBodies, ACutThickenScopedToTheBlockCutsOnlyTheBlockInTheCopy) 
     ASSERT_EQ(source.bodies, 2);
     EXPECT_NEAR(source.volume, plateVolume + 0.02 * 0.02 * 0.01 - 0.01 * 0.01 * 0.005, 1e-9 * source.volume);
 
-    CComPtr<IModelDoc> target = Plate(L"Target");
-    ASSERT_TRUE(target);
-    ASSERT_TRUE(host.ActivateDocument(L"Source"));
-    SelectFeatures(doc, {block, NameOf(cut)});
-    Copy();
-    ASSERT_EQ(Clipboard().GetErrorState(), 0) << Narrow(Clipboard().GetLastCaptureFailure());
-    ASSERT_TRUE(host.ActivateDocument(L"Target"));
-    Paste();
-    ASSERT_EQ(Clipboard().GetRecordCount(), 0)
-        << Narrow(Clipboard().GetLastPasteFailure()) << "; " << host.LastCreationFailure(L"Target");
-    const Solid copy = SolidOf(target);
-    EXPECT_TRUE(copy.valid);
-    EXPECT_EQ(copy.bodies, 2);
-    EXPECT_NEAR(copy.volume, source.volume, 1e-9 * source.volume);
+    CComPtr<IModelDoc> target;
+    CopyBlockWith(NameOf(cut), source, 1e-9, target);
+    if (HasFatalFailure()) return;
 }
 
 /// A plane built on entities of the plate.
@@ -1044,16 +1065,7 @@ TEST_F(SolidRecordTest, APlaneWhoseEntitiesTheTargetLacksIsNotMade) {
     ASSERT_EQ(Manager()->InsertRefPlane(hostapi::kPlaneDistance, 0.02, -1, 0, -1, 0, &plane), S_OK) << Failure();
     // The thicker plate has no face at the stored point of the source's top.
     CComPtr<IModelDoc> target = Plate(L"Target", kLength, 0.02);
-    const auto history = host.FeatureHistory(L"Target");
-    ASSERT_TRUE(host.ActivateDocument(L"Source"));
-    SelectFeatures(doc, {NameOf(plane)});
-    Copy();
-    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
-    ASSERT_TRUE(host.ActivateDocument(L"Target"));
-    Paste();
-    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
-    EXPECT_EQ(Clipboard().RecordsInCreationOrder().front()->IsCreated(), 0);
-    EXPECT_EQ(host.FeatureHistory(L"Target").size(), history.size());
+    CopyFailsInto(NameOf(plane), L"Target");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1193,16 +1205,7 @@ TEST_F(SolidRecordTest, AnAxisWhoseEntitiesTheTargetLacksIsNotMade) {
     const std::wstring axis = Newest();
     // A smaller hole: no wall at the stored point.
     CComPtr<IModelDoc> target = Plate(L"Target", kLength, kThickness, 0.005);
-    const auto history = host.FeatureHistory(L"Target");
-    ASSERT_TRUE(host.ActivateDocument(L"Source"));
-    SelectFeatures(doc, {axis});
-    Copy();
-    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
-    ASSERT_TRUE(host.ActivateDocument(L"Target"));
-    Paste();
-    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
-    EXPECT_EQ(Clipboard().RecordsInCreationOrder().front()->IsCreated(), 0);
-    EXPECT_EQ(host.FeatureHistory(L"Target").size(), history.size());
+    CopyFailsInto(axis, L"Target");
 }
 
 TEST_F(SolidRecordTest, AnImportedBodyIsCopiedAsItStoodBeforeTheFeaturesAfterIt) {
@@ -1243,19 +1246,9 @@ TEST_P(SolidRecordMissing, ARecordThatCannotFindWhatItStandsOnFailsAndLeavesTheT
     const std::wstring feature = Newest();
     CComPtr<IModelDoc> target = Plate(L"Target", GetParam().length, GetParam().thickness, GetParam().hole);
     ASSERT_TRUE(target);
-    const auto history = host.FeatureHistory(L"Target");
     const Solid before = SolidOf(target);
-
-    ASSERT_TRUE(host.ActivateDocument(L"Source"));
-    SelectFeatures(doc, {feature});
-    Copy();
-    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
-    ASSERT_TRUE(host.ActivateDocument(L"Target"));
-    Paste();
-    // The record stays, not created; the target holds what it held.
-    ASSERT_EQ(Clipboard().GetRecordCount(), 1);
-    EXPECT_EQ(Clipboard().RecordsInCreationOrder().front()->IsCreated(), 0);
-    EXPECT_EQ(host.FeatureHistory(L"Target").size(), history.size()) << Narrow(host.DescribeHistory(L"Target"));
+    CopyFailsInto(feature, L"Target");
+    if (HasFatalFailure()) return;
     EXPECT_NEAR(SolidOf(target).volume, before.volume, 1e-9 * before.volume);
 }
 
@@ -1698,18 +1691,8 @@ public:
     static constexpr double kSheetDepth = 0.02;
 
     CComPtr<IModelDoc> SheetPart(const std::wstring& title) {
-        auto opened = host.OpenPartFromShape(
-            testsupport::bentSheet(kSheetLength, kSheetHeight, kSheetDepth, 0.002, 0.004), title);
-        EXPECT_TRUE(opened);
-        if (!opened) return nullptr;
-        CComPtr<IModelDoc> part = *opened;
-        VARIANT_BOOL selected = VARIANT_FALSE;
-        part->SelectByRay(0.01, -1.0, kSheetDepth / 2, 0, 1, 0, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
-        EXPECT_NE(selected, VARIANT_FALSE);
-        SHORT converted = 0;
-        CComQIPtr<IPartDoc>(part.p)->InsertConvertToSheetMetal(0.0, nullptr, 0.5, -1.0, 1, 0.05, 1, &converted);
-        EXPECT_EQ(converted, 1);
-        return part;
+        return SheetMetalPart(testsupport::bentSheet(kSheetLength, kSheetHeight, kSheetDepth, 0.002, 0.004), title,
+                              {0.01, -1.0, kSheetDepth / 2}, {0, 1, 0});
     }
     CComPtr<ICustomBendAllowance> Allowance(double factor) {
         CComPtr<ICustomBendAllowance> allowance;
@@ -1874,18 +1857,9 @@ namespace {
 
 TEST_F(SolidRecordTest, AMiterFlangeAlongAPlateEdgeIsCopiedOntoTheSameEdgeOfAnotherPlate) {
     constexpr double kL = 0.06, kW = 0.04, kT = 0.002;
-    auto sheetPlate = [&](const std::wstring& title) -> CComPtr<IModelDoc> {
-        auto opened = host.OpenPartFromShape(kernel::makeBox(kernel::Point{0, 0, 0}, kL, kW, kT).value(), title);
-        EXPECT_TRUE(opened);
-        if (!opened) return nullptr;
-        CComPtr<IModelDoc> part = *opened;
-        VARIANT_BOOL selected = VARIANT_FALSE;
-        part->SelectByRay(0.02, 0.02, 1.0, 0, 0, -1, 0.0, hostapi::kSelectFace, VARIANT_FALSE, 0, &selected);
-        EXPECT_NE(selected, VARIANT_FALSE);
-        SHORT converted = 0;
-        CComQIPtr<IPartDoc>(part.p)->InsertConvertToSheetMetal(0.0, nullptr, 0.5, -1.0, 1, 0.05, 1, &converted);
-        EXPECT_EQ(converted, 1);
-        return part;
+    auto sheetPlate = [&](const std::wstring& title) {
+        return SheetMetalPart(kernel::makeBox(kernel::Point{0, 0, 0}, kL, kW, kT).value(), title, {0.02, 0.02, 1.0},
+                              {0, 0, -1});
     };
     doc = sheetPlate(L"Source");
     ASSERT_TRUE(doc);

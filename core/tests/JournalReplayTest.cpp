@@ -18,6 +18,7 @@
 #include "tests/support/TreeNodeSummary.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HoleFixtures.h"
+#include "tests/support/HostBodiesVolume.h"
 #include "feature_tree/CPFTreeFeat.h"
 #include "platform/com/CComVariant.h"
 #include "platform/com/SafeArray.h"
@@ -80,24 +81,7 @@ std::vector<int> RecognisedFeatures() {
 
 /// The volume of the active part's solids, from the host.
 double ActivePartVolume(hoststandin::HostController& host) {
-    CComQIPtr<IPartDoc> part(host.ActiveDocument().p);
-    CComVariant bodies;
-    if (!part || FAILED(part->GetBodies(&bodies)) || (bodies.vt & VT_ARRAY) == 0 || bodies.parray == nullptr) return 0;
-    LONG lower = 0;
-    LONG upper = -1;
-    SafeArrayGetLBound(bodies.parray, 1, &lower);
-    SafeArrayGetUBound(bodies.parray, 1, &upper);
-    double total = 0;
-    for (LONG i = lower; i <= upper; ++i) {
-        IDispatch* element = nullptr;
-        if (FAILED(SafeArrayGetElement(bodies.parray, &i, &element)) || element == nullptr) continue;
-        CComPtr<IDispatch> held;
-        held.Attach(element);
-        CComQIPtr<IBody2> body(held);
-        double values[12] = {};
-        if (body && SUCCEEDED(body->GetMassProperties(1.0, values))) total += values[3];
-    }
-    return total;
+    return testsupport::HostBodiesVolume(host.ActiveDocument().p);
 }
 
 class JournalReplay : public AppCoreEnvironment {

@@ -24,7 +24,7 @@
 #include "platform/windows/WinError.h"
 #include "platform/windows/Registry.h"
 #include "platform/windows/tests/ScratchFolder.h"
-#include "tests/support/SavedEnvironmentVariable.h"
+#include "tests/support/MainLibraryOnHost.h"
 #include "tests/support/Fixtures.h"
 #include "tools/KorvaxFuncLoader.h"
 
@@ -58,60 +58,8 @@ bool IsSystemOrSketch(const std::wstring& typeName) {
            typeName == L"SurfaceBodyFolder" || typeName == L"FavoriteFolder" || typeName == L"SelectionSetFolder";
 }
 
-/// The total volume of the solid bodies of the part, from the host's mass properties.
-double PartVolume(IModelDoc* document) {
-    CComQIPtr<IPartDoc> part(document);
-    CComVariant bodies;
-    if (!part || FAILED(part->GetBodies(&bodies)) || (bodies.vt & VT_ARRAY) == 0 || bodies.parray == nullptr)
-        return 0.0;
-    LONG lower = 0;
-    LONG upper = -1;
-    SafeArrayGetLBound(bodies.parray, 1, &lower);
-    SafeArrayGetUBound(bodies.parray, 1, &upper);
-    double total = 0.0;
-    for (LONG i = lower; i <= upper; ++i) {
-        IDispatch* element = nullptr;
-        if (FAILED(SafeArrayGetElement(bodies.parray, &i, &element)) || element == nullptr) continue;
-        CComPtr<IDispatch> held;
-        held.Attach(element);
-        CComQIPtr<IBody2> body(held);
-        double values[12] = {};
-        if (body && SUCCEEDED(body->GetMassProperties(1.0, values))) total += values[3];
-    }
-    return total;
-}
-
-class RecognizeEndToEnd : public ::testing::Test {
+class RecognizeEndToEnd : public testsupport::MainLibraryOnHost {
 protected:
-    static void SetUpTestSuite() {
-        s_library = LoadLibraryW(korvathtools::KorvaxFuncPath().c_str());
-        s_missingEntry = s_entries.Find(s_library);
-    }
-
-    void SetUp() override {
-        ASSERT_NE(s_library, nullptr) << GetLastError();
-        ASSERT_EQ(s_missingEntry, nullptr) << s_missingEntry;
-        m_registryDir.Set(m_store.Path());
-        winplatform::ReloadRegistry();
-        winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
-        winplatform::ClearMessageBoxRecords();
-        m_environment.emplace();
-        IZanthec* application = m_host.Application();
-        application->AddRef();
-        ASSERT_EQ(s_entries.initializeApp(application, 1), 1);
-        m_started = true;
-        // Start-up's own messages (the copy add-in, the hole standards) are not the road's.
-        winplatform::ClearMessageBoxRecords();
-    }
-
-    void TearDown() override {
-        if (m_started) s_entries.unInitializeApp();
-        m_environment.reset();
-        m_registryDir.Restore();
-        winplatform::ReloadRegistry();
-        winplatform::ClearMessageBoxRecords();
-    }
-
     /// Opens the solid as a part and rebuilds it as the recognize command does.
     Rebuild RebuildPart(const kernel::Shape& solid, const std::wstring& title,
                         int flags = korvathtools::kRecognitionFlags) {
@@ -162,11 +110,7 @@ protected:
     }
 
     static ::testing::AssertionResult SameVolume(const Rebuild& rebuild) {
-        if (rebuild.importedVolume <= 0.0) return ::testing::AssertionFailure() << "no imported volume";
-        const double difference = std::fabs(rebuild.rebuiltVolume - rebuild.importedVolume) / rebuild.importedVolume;
-        if (difference <= 1e-6) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "rebuilt volume " << rebuild.rebuiltVolume << " against imported "
-                                             << rebuild.importedVolume << " (relative difference " << difference << ")";
+        return MainLibraryOnHost::SameVolume(rebuild.importedVolume, rebuild.rebuiltVolume);
     }
 
     std::vector<std::wstring> NewMacroLines() const {
@@ -178,21 +122,9 @@ protected:
         return {records.begin() + static_cast<long>(m_recordsBefore), records.end()};
     }
 
-    static HMODULE s_library;
-    static korvathtools::KorvaxFuncEntries s_entries;
-    static const char* s_missingEntry;
-    ScratchFolder m_store;
-    testsupport::SavedEnvironmentVariable m_registryDir{"KORVATH_REGISTRY_DIR"};
-    std::optional<korvathtools::AddInEnvironment> m_environment;
-    hoststandin::HostController m_host;
-    bool m_started = false;
     std::size_t m_macroLinesBefore = 0;
     std::size_t m_recordsBefore = 0;
 };
-
-HMODULE RecognizeEndToEnd::s_library = nullptr;
-korvathtools::KorvaxFuncEntries RecognizeEndToEnd::s_entries;
-const char* RecognizeEndToEnd::s_missingEntry = nullptr;
 
 TEST_F(RecognizeEndToEnd, APlateWithAHoleAndAPocketRebuildsAsABaseExtrudeAndTwoCuts) {
     const Rebuild rebuild = RebuildPart(testsupport::plateWithHoleAndPocket(0.1, 0.06, 0.01, 0.005, 0.02, 0.02, 0.005),

@@ -2,7 +2,7 @@
 // profiles, bosses stacked on one axis one boss of the stack's depth, what does not make one
 // extrude is refused with its code, the combination replays from its journal lines, and the
 // part rebuilt from the combined feature is the imported part.
-#include "recognition/automatic/tests/AutomaticTestSupport.h"
+#include "feature_tree/tests/OlderHostTreeFixture.h"
 
 #include "core/KVDebugVariables.h"
 #include "core/KVJournalManager.h"
@@ -31,37 +31,12 @@
 
 namespace {
 
-using automatictest::AutomaticFixture;
-
-const std::wstring kCallback = L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"";
-
 constexpr double kPlateLength = 0.1;
 constexpr double kPlateWidth = 0.04;
 constexpr double kPlateThickness = 0.01;
 
-class TreeExtrudes : public AutomaticFixture {
+class TreeExtrudes : public treetest::OlderHostTreeFixture {
 protected:
-    void SetUp() override {
-        m_environment.emplace();
-        AutomaticFixture::SetUp();
-        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
-        // An older host, on which extrude nodes keep their boss and cut names.
-        host.SetRevisionText(std::wstring(L"15.0"));
-        ASSERT_NE(g_pKVApp->loadResources(), nullptr);
-    }
-    void TearDown() override {
-        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
-        AutomaticFixture::TearDown();
-        m_environment.reset();
-    }
-
-    CPFTreeMgr& Tree() {
-        CPFTreeMgr* tree = nullptr;
-        document->GetParallelFeatureTreeMgr(tree);
-        EXPECT_NE(tree, nullptr);
-        return *tree;
-    }
-
     /// The part is recognised as the working body of a part that holds only its base block, on
     /// which the features are then rebuilt, and the tree is built on it.
     void OpenOnBase(const kernel::Shape& part, const kernel::Shape& base) {
@@ -98,20 +73,6 @@ protected:
 
     std::vector<std::wstring> Nodes() { return testsupport::TreeNodeSummaries(Tree()); }
 
-    CPFTreeFeat* Node(const wchar_t* name) {
-        CPFTreeFeat* node = nullptr;
-        Tree().FindNodeByName(name, node);
-        return node;
-    }
-
-    std::vector<std::wstring> TreeLines() {
-        std::vector<std::wstring> lines;
-        for (const std::wstring& line : host.MacroLines())
-            if (line.rfind(kCallback + L"PFTree", 0) == 0)
-                lines.push_back(line.substr(kCallback.size(), line.size() - kCallback.size() - 2));
-        return lines;
-    }
-
     /// Creates every entry of the document's list in the host, as the creation pass does.
     void CreateAll() {
         for (KVFeature* feature : Entries()) {
@@ -120,7 +81,6 @@ protected:
         }
     }
 
-    std::optional<korvathtools::AddInEnvironment> m_environment;
     int m_sources = 0;
 };
 
@@ -480,6 +440,13 @@ protected:
         if (!m_modeler) host.Application()->GetModeler(&m_modeler);
         return *m_modeler;
     }
+    /// The block alone, opened, its body the tree's.
+    void OpenBlock() {
+        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
+        ASSERT_TRUE(block.ok());
+        Open(*block);
+        Tree().SetBody(document->m_WorkingBody);
+    }
     /// A box boss on the block's centre from bottom to bottom + height, its foot the profile.
     KVFeature* AddBoss(double bottom, double height, double shift) {
         const double x0 = (kLength - kBossLength) / 2 + shift;
@@ -511,10 +478,7 @@ TEST_F(TreeStackedBosses, BossesStackedOnOneAxisBecomeOneBossOfTheStacksDepth) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
-        ASSERT_TRUE(block.ok());
-        Open(*block);
-        Tree().SetBody(document->m_WorkingBody);
+        ASSERT_NO_FATAL_FAILURE(OpenBlock());
         // The upper boss is filed first: the lower one is still the combination's source.
         AddBoss(c.upperBottom, 0.005, c.shift);
         AddBoss(kHeight, 0.005, 0.0);
@@ -571,10 +535,7 @@ TEST_F(TreeStackedBosses, AGapInTheStackPassesOnlyWhereAnotherBossFillsIt) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
-        ASSERT_TRUE(block.ok());
-        Open(*block);
-        Tree().SetBody(document->m_WorkingBody);
+        ASSERT_NO_FATAL_FAILURE(OpenBlock());
         KVFeature* upper = AddBoss(kGapTop, 0.005, 0.0);
         KVFeature* lower = AddBoss(kHeight, 0.005, 0.0);
         if (c.neighbourType != 0)
@@ -619,10 +580,7 @@ TEST_F(TreeStackedBosses, DraftedBossesWhoseWallsRunOnBecomeOneDraftedBossOfTheS
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
-        ASSERT_TRUE(block.ok());
-        Open(*block);
-        Tree().SetBody(document->m_WorkingBody);
+        ASSERT_NO_FATAL_FAILURE(OpenBlock());
         // The lower boss narrows from its foot on the block; the upper one stands on its top.
         const double x0 = (kLength - kBossLength) / 2;
         const double y0 = (kWidth - kBossWidth) / 2;
@@ -677,10 +635,7 @@ TEST_F(TreeStackedBosses, DraftedBossesWhoseWallsRunOnBecomeOneDraftedBossOfTheS
 
 TEST_F(TreeStackedBosses, PocketsStackedOnOneAxisBecomeOnePocketThatRebuildsThePartAndReplays) {
     const auto open = [&] {
-        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
-        ASSERT_TRUE(block.ok());
-        Open(*block);
-        Tree().SetBody(document->m_WorkingBody);
+        ASSERT_NO_FATAL_FAILURE(OpenBlock());
         const double x0 = (kLength - kBossLength) / 2;
         const double y0 = (kWidth - kBossWidth) / 2;
         // Each pocket is sketched on its top: the upper one on the block, the lower one on the
@@ -739,10 +694,7 @@ TEST_F(TreeStackedBosses, PocketsStackedOnOneAxisBecomeOnePocketThatRebuildsTheP
 }
 
 TEST_F(TreeStackedBosses, AnExtrudeOnASketchOfItsOwnIsNoSeed) {
-    auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
-    ASSERT_TRUE(block.ok());
-    Open(*block);
-    Tree().SetBody(document->m_WorkingBody);
+    ASSERT_NO_FATAL_FAILURE(OpenBlock());
     AddBoss(kHeight + 0.005, 0.005, 0.0);
     KVFeature* lower = AddBoss(kHeight, 0.005, 0.0);
     static_cast<CIfrFaceExtrudeFeature*>(static_cast<CInteractiveFeature*>(lower)->GetFirstFeature())->SetOwnSketchFlag(1);
@@ -772,10 +724,7 @@ TEST_F(TreeStackedBosses, FullRevolvesOnOneAxisBecomeOneRevolveOfTheirJoinedProf
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        auto block = kernel::makeBox({0, 0, 0}, kLength, kWidth, kHeight);
-        ASSERT_TRUE(block.ok());
-        Open(*block);
-        Tree().SetBody(document->m_WorkingBody);
+        ASSERT_NO_FATAL_FAILURE(OpenBlock());
         // The upper profile lies in another half-plane: it is turned into the lower one's.
         AddRevolve(c.upperBottom, 0.005, 0.006, true, c.angle, c.upperSense);
         AddRevolve(kHeight, 0.005, 0.01, false, c.angle, 1);

@@ -3,7 +3,7 @@
 // with the lines it journals and their replay, the hand-over of a pattern at creation, the
 // targets re-recognition accepts, node states under the document's undo, and the tree's
 // continue button.
-#include "recognition/automatic/tests/AutomaticTestSupport.h"
+#include "feature_tree/tests/OlderHostTreeFixture.h"
 
 #include "core/KVDebugVariables.h"
 #include "core/KVJournalManager.h"
@@ -25,6 +25,7 @@
 #include "recognition/patterns/CPatternFeature.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PatternFixtures.h"
+#include "tests/support/TreeNodeSummary.h"
 #include "tools/KorvaxFuncLoader.h"
 
 #include <algorithm>
@@ -33,40 +34,8 @@
 
 namespace {
 
-using automatictest::AutomaticFixture;
-
-const std::wstring kCallback = L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"";
-
-class TreeNodes : public AutomaticFixture {
+class TreeNodes : public treetest::OlderHostTreeFixture {
 protected:
-    void SetUp() override {
-        m_environment.emplace();
-        m_savedHoleSwitch = KVDocument::m_bRecognizeHoles;
-        AutomaticFixture::SetUp();
-        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
-        // An older host, on which extrude nodes keep the boss and cut names the cases find them by.
-        host.SetRevisionText(std::wstring(L"15.0"));
-        // Node names come from the resource library.
-        ASSERT_NE(g_pKVApp->loadResources(), nullptr);
-    }
-    void TearDown() override {
-        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
-        AutomaticFixture::TearDown();
-        KVDocument::m_bRecognizeHoles = m_savedHoleSwitch;
-        m_environment.reset();
-    }
-
-    int m_savedHoleSwitch = 0;
-
-    std::optional<korvathtools::AddInEnvironment> m_environment;
-
-    CPFTreeMgr& Tree() {
-        CPFTreeMgr* tree = nullptr;
-        document->GetParallelFeatureTreeMgr(tree);
-        EXPECT_NE(tree, nullptr);
-        return *tree;
-    }
-
     /// A row of three equal pockets, recognised by the basic stage, and the tree built on them.
     void OpenPocketRow() {
         Open(testsupport::plateWithPocketGrid(0.1, 0.04, 0.01, 1, 3, 0.025, 0.01, 0.004));
@@ -92,31 +61,7 @@ protected:
     }
 
     /// "name:type:state" of each node, in order.
-    std::vector<std::wstring> Nodes() {
-        std::vector<std::wstring> nodes;
-        CObList& list = Tree().GetFeatureList();
-        for (POSITION position = list.GetHeadPosition(); position != nullptr;) {
-            auto* node = static_cast<CPFTreeFeat*>(list.GetNext(position));
-            CString name;
-            node->GetNodeName(name);
-            nodes.push_back(std::wstring(name.GetString()) + L":" + std::to_wstring(node->GetType()) + L":" +
-                            std::to_wstring(node->GetState()));
-        }
-        return nodes;
-    }
-
-    CPFTreeFeat* Node(const wchar_t* name) {
-        CPFTreeFeat* node = nullptr;
-        Tree().FindNodeByName(name, node);
-        return node;
-    }
-
-    std::vector<std::wstring> TreeLines() {
-        std::vector<std::wstring> lines;
-        for (const std::wstring& line : host.MacroLines())
-            if (line.rfind(kCallback + L"PFTree", 0) == 0) lines.push_back(line.substr(kCallback.size(), line.size() - kCallback.size() - 2));
-        return lines;
-    }
+    std::vector<std::wstring> Nodes() { return testsupport::TreeNodeSummaries(Tree()); }
 
     std::vector<int> ListTypes() {
         std::vector<int> types;

@@ -2,7 +2,7 @@
 // cut revolve, a hole or a boss revolve from its own faces and solid, the base node's body as a
 // revolve; each is created in place of what it replaces, is journalled, and the journal
 // replayed on the part opened afresh gives the same features and the same solid.
-#include "core/tests/AppCoreTestSupport.h"
+#include "feature_tree/tests/OlderHostAppFixture.h"
 
 #include "core/KVDebugVariables.h"
 #include "feature_tree/CPFTreeDialog.h"
@@ -74,20 +74,8 @@ struct ReRecognitionCase {
     std::vector<std::wstring> created;
 };
 
-class TreeReRecognition : public appcoretest::AppCoreEnvironment {
+class TreeReRecognition : public treetest::OlderHostAppFixture {
 protected:
-    void SetUp() override {
-        AppCoreEnvironment::SetUp();
-        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
-        // An older host, on which extrude nodes keep their boss and cut names.
-        m_host.SetRevisionText(std::wstring(L"15.0"));
-    }
-    void TearDown() override {
-        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
-        AppCoreEnvironment::TearDown();
-    }
-    double Volume() { return testsupport::HostPartVolume(m_host.ActiveDocument().p); }
-
     /// Recognises the open part with the hole stage as given, waiting in the tree dialog.
     CPFTreeMgr* Recognise(int holes) {
         KVAPP& app = *g_pKVApp;

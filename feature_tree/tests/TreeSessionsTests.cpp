@@ -2,7 +2,7 @@
 // undone tail discarded by a new change or at the session's end, the session cursor that the
 // document's undo moves; and on a recognised part, tree changes undone and redone from the
 // tree dialog before the features are created.
-#include "core/tests/AppCoreTestSupport.h"
+#include "feature_tree/tests/OlderHostAppFixture.h"
 
 #include "core/KVDebugVariables.h"
 #include "feature_tree/CPFTreeDialog.h"
@@ -162,19 +162,8 @@ TEST_F(TreeSession, TheCursorStepsPastTheFirstSessionAndForwardAgainAndANewSessi
 
 std::vector<std::wstring> NodesOf(CPFTreeMgr& tree) { return testsupport::TreeNodeSummaries(tree); }
 
-class TreeSessionOnAPart : public appcoretest::AppCoreEnvironment {
+class TreeSessionOnAPart : public treetest::OlderHostAppFixture {
 protected:
-    void SetUp() override {
-        AppCoreEnvironment::SetUp();
-        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
-        // An older host, on which extrude nodes keep their boss and cut names.
-        m_host.SetRevisionText(std::wstring(L"15.0"));
-    }
-    void TearDown() override {
-        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
-        AppCoreEnvironment::TearDown();
-    }
-    double Volume() { return testsupport::HostPartVolume(m_host.ActiveDocument().p); }
     static bool Enabled(CPFTreeDialog& dialog, int id) {
         CWnd* button = dialog.GetDlgItem(id);
         return button != nullptr && button->IsWindowEnabled() != 0;

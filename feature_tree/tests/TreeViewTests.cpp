@@ -2,7 +2,7 @@
 // view shows, the clicks' selection and the selection list's order, the keys the control lets
 // through, the context menu offered for a selection, the commands forwarded to the tree (a
 // combination journalled and replayed to the same tree) and the re-highlight of the selection.
-#include "recognition/automatic/tests/AutomaticTestSupport.h"
+#include "feature_tree/tests/OlderHostTreeFixture.h"
 
 #include "core/CResourceSwitch.h"
 #include "core/KVDebugVariables.h"
@@ -30,40 +30,29 @@
 
 namespace {
 
-using automatictest::AutomaticFixture;
-
-const std::wstring kCallback = L"retval = zqApp.Callback ( \"korvax@KVPlaybackManager\", 0, \"";
-
 constexpr double kPlateLength = 0.1;
 constexpr double kPlateWidth = 0.04;
 constexpr double kPlateThickness = 0.01;
 
-class TreeView : public AutomaticFixture {
+class TreeView : public treetest::OlderHostTreeFixture {
 protected:
     void SetUp() override {
-        m_environment.emplace();
-        AutomaticFixture::SetUp();
-        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 1);
-        // An older host, on which extrude nodes keep their boss and cut names.
-        host.SetRevisionText(std::wstring(L"15.0"));
-        ASSERT_NE(g_pKVApp->loadResources(), nullptr);
+        OlderHostTreeFixture::SetUp();
+        if (HasFatalFailure()) return;
         winplatform::SetInteractionMode(winplatform::InteractionMode::Scripted);
         winplatform::ClearMessageBoxRecords();
         m_menusBefore = classlib::LiveMenuCount();
     }
     void TearDown() override {
         if (m_tree != nullptr) m_tree->DestroyTreeView();
-        SetDebugVariable(L"KV_OLD_PROPERTY_PAGE", 0);
-        AutomaticFixture::TearDown();
-        m_environment.reset();
+        OlderHostTreeFixture::TearDown();
     }
 
+    /// The document's tree, whose view the test's end destroys.
     CPFTreeMgr& Tree() {
-        CPFTreeMgr* tree = nullptr;
-        document->GetParallelFeatureTreeMgr(tree);
-        EXPECT_NE(tree, nullptr);
-        m_tree = tree;
-        return *tree;
+        CPFTreeMgr& tree = OlderHostTreeFixture::Tree();
+        m_tree = &tree;
+        return tree;
     }
 
     /// Three equal pockets in a row on a plate, recognised on a part that holds the plate
@@ -146,15 +135,6 @@ protected:
         text.LoadString(id);
         return text.GetString();
     }
-    std::vector<std::wstring> TreeLines() {
-        std::vector<std::wstring> lines;
-        for (const std::wstring& line : host.MacroLines())
-            if (line.rfind(kCallback + L"PFTree", 0) == 0)
-                lines.push_back(line.substr(kCallback.size(), line.size() - kCallback.size() - 2));
-        return lines;
-    }
-
-    std::optional<korvathtools::AddInEnvironment> m_environment;
     CPFTreeMgr* m_tree = nullptr;
     int m_menusBefore = 0;
 };

@@ -76,6 +76,11 @@ struct StepReadNotes {
   std::size_t readPast = 0;
   /// Their kinds, most first: "23 PRESENTATION_STYLE_ASSIGNMENT, 21 INTEGER_REPRESENTATION_ITEM".
   std::string readPastKinds;
+  /// Faces of the file that bound no solid, not even once sewn (its surface bodies: construction
+  /// surfaces a designer kept beside the part): they are not among the solids read. A whole-file
+  /// volume of such a file is no volume of its part: an open surface adds an amount that depends
+  /// on where the measurement puts its origin, which moves with everything else the file holds.
+  std::size_t facesOutsideSolids = 0;
 };
 
 /// The same, and the names of the solids' faces into faceNames (a face whose entity has no

@@ -320,6 +320,7 @@ std::string doneReport(std::size_t shapes, const StepReadNotes& notes, const std
   for (const bool one : validity) valid += one ? " 1" : " 0";
   return "done " + std::to_string(shapes) + "\nunit " + stepUnitSymbol(notes.unit) + "\nread-past " +
          std::to_string(notes.readPast) + (kinds.empty() ? "" : " " + kinds) + "\n" +
+         (notes.facesOutsideSolids == 0 ? "" : "outside " + std::to_string(notes.facesOutsideSolids) + "\n") +
          (valid.empty() ? "" : "valid" + valid + "\n");
 }
 
@@ -339,6 +340,12 @@ Result<StepReadNotes> notesOfReport(const std::string& report) {
       if (end == count || (*end != '\0' && *end != ' '))
         return makeError(ErrorCode::ReadFailed, "the STEP reader's count of what it read past is no number: " + line);
       if (*end == ' ') notes.readPastKinds = end + 1;
+    } else if (line.rfind("outside ", 0) == 0) {
+      char* end = nullptr;
+      const char* count = line.c_str() + 8;
+      notes.facesOutsideSolids = std::strtoull(count, &end, 10);
+      if (end == count || *end != '\0' || *count == '-')
+        return makeError(ErrorCode::ReadFailed, "the STEP reader's count of faces outside the solids is no number: " + line);
     } else if (line.rfind("valid", 0) == 0) {
       if (validityOfReport(report).empty())
         return makeError(ErrorCode::ReadFailed, "the STEP reader's validity of a solid is neither 0 nor 1: " + line);

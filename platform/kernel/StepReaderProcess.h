@@ -15,7 +15,8 @@ namespace kernel {
 /// What the reader program and the process running it agree on. The program is called as
 ///   korvath_step_reader PART.step SHAPES REPORT MEMORY_MIB CPU_SECONDS [NAMES]
 /// and writes to REPORT either "done N" (N shapes written to SHAPES in the binary format)
-/// followed by the lines "unit SYMBOL" and "read-past COUNT KINDS" (the notes of the read),
+/// followed by the lines "unit SYMBOL", "read-past COUNT KINDS" and, when there are any,
+/// "outside COUNT" (the faces outside the solids) (the notes of the read),
 /// or "refused CODE" and a line with the message (CODE an errorCodeName), or, with exit code
 /// kCannotWrite, "unwritable" and the reason when it can still write that much. With NAMES it
 /// also writes there the names of the faces of the shapes (writeFaceNames).

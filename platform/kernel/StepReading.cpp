@@ -882,8 +882,10 @@ void carryNames(const Shape& original, const Shape& fixed, StepFaceNames& names)
 }
 
 /// The solids of the translated shape; loose faces are sewn, closed shells kept as solids.
-/// Faces that healing keeps in place keep their names in names (when given).
-std::vector<Shape> solidsOf(const TopoDS_Shape& all, StepFaceNames* names) {
+/// Faces that healing keeps in place keep their names in names (when given); the loose faces
+/// that close no solid are counted in outside.
+std::vector<Shape> solidsOf(const TopoDS_Shape& all, StepFaceNames* names, std::size_t& outside) {
+  outside = 0;
   std::vector<Shape> solids;
   for (TopExp_Explorer it(all, TopAbs_SOLID); it.More(); it.Next()) {
     Shape solid = Shape::fromOcc(it.Current());
@@ -909,10 +911,14 @@ std::vector<Shape> solidsOf(const TopoDS_Shape& all, StepFaceNames* names) {
   for (TopExp_Explorer it(all, TopAbs_FACE, TopAbs_SOLID); it.More(); it.Next())
     looseFaces.push_back(Shape::fromOcc(it.Current()));
   if (!looseFaces.empty()) {
+    std::size_t closed = 0;
     if (Result<Shape> sewn = sewFaces(looseFaces)) {
-      for (TopExp_Explorer it(sewn->occ(), TopAbs_SOLID); it.More(); it.Next())
+      for (TopExp_Explorer it(sewn->occ(), TopAbs_SOLID); it.More(); it.Next()) {
         solids.push_back(Shape::fromOcc(it.Current()));
+        for (TopExp_Explorer face(it.Current(), TopAbs_FACE); face.More(); face.Next()) ++closed;
+      }
     }
+    outside = looseFaces.size() > closed ? looseFaces.size() - closed : 0;
   }
   return solids;
 }
@@ -1076,7 +1082,8 @@ Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& 
         const TopoDS_Shape scaled = scaling.ModifiedShape(face.occ());
         if (!scaled.IsNull() && scaled.ShapeType() == TopAbs_FACE) names.emplace(Shape::fromOcc(scaled), name);
       }
-    std::vector<Shape> solids = solidsOf(all, faceNames != nullptr ? &names : nullptr);
+    std::size_t outside = 0;
+    std::vector<Shape> solids = solidsOf(all, faceNames != nullptr ? &names : nullptr, outside);
     if (solids.empty()) return nothingRead("holds no solid");
     if (faceNames != nullptr)
       for (const Shape& one : solids)
@@ -1089,6 +1096,7 @@ Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& 
       notes->unit = units->unit;
       notes->readPast = faults.pastCount();
       notes->readPastKinds = faults.pastKinds();
+      notes->facesOutsideSolids = outside;
     }
     return solids;
   });

@@ -29,7 +29,24 @@ using korvathtest::KorvathPath;
 using korvathtest::ProgramRun;
 using korvathtest::Quoted;
 using korvathtest::ReadFile;
-using KorvathRecognize = korvathtest::KorvathProgramTest;
+class KorvathRecognize : public korvathtest::KorvathProgramTest {
+protected:
+    /// Writes the part to <name>.step and recognizes it into <name>-rebuilt.step: the run must
+    /// end well, leave nothing imported and print each of the texts.
+    void RecognizeNatively(const kernel::Shape& part, const std::string& name,
+                           std::initializer_list<const char*> texts, ProgramRun& run) {
+        const auto file = testsupport::writeStepFile(m_folder, part, name + ".step");
+        run = Korvath("recognize " + Quoted(file) + " -o " + Quoted(m_folder.file(name + "-rebuilt.step")));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
+        for (const char* text : texts) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    }
+    void RecognizeNatively(const kernel::Shape& part, const std::string& name,
+                           std::initializer_list<const char*> texts) {
+        ProgramRun run;
+        RecognizeNatively(part, name, texts, run);
+    }
+};
 
 TEST_F(KorvathRecognize, APartOfOneSolidIsRebuiltAndWrittenWhereAsked) {
     const auto part = testsupport::writeStepFile(
@@ -60,14 +77,9 @@ TEST_F(KorvathRecognize, ACutOpeningThroughACylindersSideIsACutOnTheExtrudedCyli
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto part = testsupport::writeStepFile(m_folder, c.part, std::string(c.name) + ".step");
-        const ProgramRun run =
-            Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(std::string(c.name) + "-rebuilt.step")));
-        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("[Extrusion]: blind, depth 0.01 m, no draft, radius 0.02 m"), std::string::npos)
-            << run.out;
-        EXPECT_NE(run.out.find("[Cut]: blind, depth 0.004 m"), std::string::npos) << run.out;
+        RecognizeNatively(c.part, c.name,
+                          {"[Extrusion]: blind, depth 0.01 m, no draft, radius 0.02 m", "[Cut]: blind, depth 0.004 m"});
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -136,12 +148,10 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = std::string(c.name).substr(0, std::string(c.name).find(' '));
-        const auto part = testsupport::writeStepFile(
-            m_folder, testsupport::blockWithThroughCuts(10 * mm, 10 * mm, 10 * mm, c.cuts), name + ".step");
-        const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(name + "-rebuilt.step")));
-        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("[Extrusion]: blind, depth 0.01 m"), std::string::npos) << run.out;
+        ProgramRun run;
+        RecognizeNatively(testsupport::blockWithThroughCuts(10 * mm, 10 * mm, 10 * mm, c.cuts), name,
+                          {"[Extrusion]: blind, depth 0.01 m"}, run);
+        if (HasFatalFailure()) return;
         EXPECT_EQ(run.out.find("[Chamfer]"), std::string::npos) << "no side of a cut is a chamfer\n" << run.out;
         std::size_t through = 0;
         for (std::size_t at = run.out.find("[Cut]: through all"); at != std::string::npos;
@@ -173,12 +183,8 @@ TEST_F(KorvathRecognize, ACutOpeningThroughAFrustumsConeIsACutOnTheFrustum) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto part = testsupport::writeStepFile(m_folder, c.part, std::string(c.name) + ".step");
-        const ProgramRun run =
-            Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(std::string(c.name) + "-rebuilt.step")));
-        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find(c.cut), std::string::npos) << run.out;
+        RecognizeNatively(c.part, c.name, {c.cut});
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -204,12 +210,8 @@ TEST_F(KorvathRecognize, AHoleIntoOrOutThroughTheRoundOfAShaftIsAFeatureOnTheExt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto part = testsupport::writeStepFile(m_folder, c.part, std::string(c.name) + ".step");
-        const ProgramRun run =
-            Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(std::string(c.name) + "-rebuilt.step")));
-        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find(c.hole), std::string::npos) << run.out;
+        RecognizeNatively(c.part, c.name, {c.hole});
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -229,13 +231,8 @@ TEST_F(KorvathRecognize, AFrustumTrimmedAlongItsAxisIsADraftedBossAndACut) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto part = testsupport::writeStepFile(m_folder, c.part, std::string(c.name) + ".step");
-        const ProgramRun run =
-            Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(std::string(c.name) + "-rebuilt.step")));
-        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("deg inward"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("[Cut]"), std::string::npos) << run.out;
+        RecognizeNatively(c.part, c.name, {"deg inward", "[Cut]"});
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -272,12 +269,8 @@ TEST_F(KorvathRecognize, ANotchAcrossATurnedStocksSideIsACut) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto part = testsupport::writeStepFile(m_folder, c.part, std::string(c.name) + ".step");
-        const ProgramRun run =
-            Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(std::string(c.name) + "-rebuilt.step")));
-        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("[Cut]"), std::string::npos) << run.out;
+        RecognizeNatively(c.part, c.name, {"[Cut]"});
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -458,6 +451,29 @@ TEST_F(KorvathRecognize, FaultsOutsideTheSolidAreReadPastWithAWarningThatNamesTh
     const ProgramRun soundRun = Korvath("recognize " + Quoted(sound));
     EXPECT_EQ(soundRun.exitCode, 0) << soundRun.err;
     EXPECT_EQ(soundRun.err.find("warning"), std::string::npos) << soundRun.err;
+}
+
+TEST_F(KorvathRecognize, SurfacesBesideTheSolidAreNamedInAWarningAndTheSolidAloneIsRebuilt) {
+    // The plate, and beside it two faces of a box kept as a surface body: they close nothing.
+    const kernel::Shape plate = testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005);
+    const std::vector<kernel::Shape> sides = kernel::Topology(kernel::makeBox({0.2, 0, 0}, 0.01, 0.01, 0.01).value()).faces();
+    ASSERT_GE(sides.size(), 2u);
+    const auto part = m_folder.file("beside.step");
+    ASSERT_TRUE(kernel::writeStep({plate, sides[0], sides[1]}, part, kernel::StepUnit::Millimetre));
+    const auto rebuilt = m_folder.file("rebuilt.step");
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("korvath: warning: 2 faces of beside.step bound no solid (surface bodies beside the part): "
+                           "the rebuilt part leaves them out"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("Extrude1 [Extrusion]: blind, depth 0.01 m"), std::string::npos) << run.out;
+    kernel::StepReadNotes notes;
+    const auto solids = kernel::readStepSolids(rebuilt, nullptr, &notes);
+    ASSERT_TRUE(solids) << solids.error().message;
+    ASSERT_EQ(solids->size(), 1u);
+    EXPECT_EQ(notes.facesOutsideSolids, 0u);
+    EXPECT_NEAR(kernel::preciseVolume(solids->front()).value() / kernel::preciseVolume(plate).value(), 1.0, 1e-9);
 }
 
 TEST_F(KorvathRecognize, APartInInchesComesBackInInchesWithItsVolume) {

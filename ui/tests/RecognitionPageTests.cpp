@@ -83,11 +83,36 @@ protected:
         ASSERT_TRUE(user.ChooseItem(403, index));
     }
 
-    /// Picks the floor of the pocket into the feature's box and presses recognise.
-    static void RecognisePocket(PropertyManagerPageUser& user, int pocket) {
-        ASSERT_TRUE(user.PickFaceByRay(kPocketX[pocket], 0.03, 0.05, 0, 0, -1, 406));
+    /// Picks the floor met straight down at (x, y) into the feature's box and presses recognise.
+    static void RecogniseFloorAt(PropertyManagerPageUser& user, double x, double y) {
+        ASSERT_TRUE(user.PickFaceByRay(x, y, 0.05, 0, 0, -1, 406));
         ASSERT_TRUE(user.IsButtonEnabled(hostapi::kPageButtonOkay)) << "a face in the box enables OK";
         ASSERT_TRUE(user.PressButton(502));
+    }
+    /// Picks the floor of the pocket into the feature's box and presses recognise.
+    static void RecognisePocket(PropertyManagerPageUser& user, int pocket) {
+        RecogniseFloorAt(user, kPocketX[pocket], 0.03);
+    }
+
+    /// Goes on from the feature stage to the pattern stage and there chooses the mode (901
+    /// automatic, 902 interactive) and the kind of pattern.
+    static void ChoosePatternKind(PropertyManagerPageUser& user, LONG mode, LONG kind) {
+        CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
+        ASSERT_NE(page, nullptr);
+        if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
+        ASSERT_EQ(page->GetStage(), 1);
+        ASSERT_TRUE(user.IsEnabled(2002)) << "the features may form a pattern";
+        ASSERT_TRUE(user.PressButton(2002));
+        ASSERT_EQ(page->GetStage(), 2);
+        ASSERT_TRUE(user.ChooseOption(mode)) << "mode " << mode;
+        ASSERT_TRUE(user.ChooseOption(kind)) << "kind " << kind;
+    }
+
+    /// The run rebuilt a part, of the imported part's volume.
+    void ExpectTheImportedPartRebuilt() const {
+        ASSERT_TRUE(Rebuilt());
+        EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
+            << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
     }
 
     static KVDocument* Document() { return g_pKVApp != nullptr ? g_pKVApp->GetCurrentActiveDocument() : nullptr; }
@@ -156,9 +181,7 @@ TEST_F(RecognitionPage, AFeatureRecognisedFromPickedFacesIsListedAndOkRebuildsTh
     EXPECT_EQ(CKVNewPropertyPage::GetInstance(0), nullptr) << "closing ends the page";
     EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the run ended";
     // The rebuilt part: the imported body without the pocket, and the pocket cut again.
-    ASSERT_TRUE(Rebuilt());
-    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
-        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    ASSERT_NO_FATAL_FAILURE(ExpectTheImportedPartRebuilt());
     EXPECT_EQ(RebuiltCount(L"Cut"), 1);
 }
 
@@ -186,9 +209,7 @@ TEST_F(RecognitionPage, FacesPickedForLocalRecognitionRecogniseOnlyTheirFeature)
     EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr) << "the run ended";
     std::wstring shown;
     for (const auto& type : RebuiltTypes()) shown += type + L" ";
-    ASSERT_TRUE(Rebuilt());
-    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
-        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    ASSERT_NO_FATAL_FAILURE(ExpectTheImportedPartRebuilt());
     EXPECT_EQ(RebuiltCount(L"Cut"), 1) << "one pocket recognised, the other two stay in the body: "
                                        << std::string(shown.begin(), shown.end());
     EXPECT_EQ(RebuiltCount(L"Imported"), 1);
@@ -220,9 +241,7 @@ TEST_F(RecognitionPage, TheChainBoxGrowsAPickedWallToItsRevolvedChain) {
     }
     EXPECT_EQ(revolves, 1) << "one cut revolve of the whole chain";
     ASSERT_TRUE(user.PressOk());
-    ASSERT_TRUE(Rebuilt());
-    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
-        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    ASSERT_NO_FATAL_FAILURE(ExpectTheImportedPartRebuilt());
 }
 
 TEST_F(RecognitionPage, ABaseFaceBoxTakesOnlyAPlanarFaceAndTheStatusBarSaysWhy) {
@@ -325,22 +344,12 @@ TEST_F(RecognitionPage, AMirrorGivenByAFeatureAndItsImageOnThePatternStageRebuil
     PropertyManagerPageUser user = OpenWithPage(MirroredPockets(), L"Mirrored");
     ASSERT_TRUE(user.IsOpen());
     ChooseInteractiveType(user, 1);
-    for (const double x : {0.03, 0.09}) {
-        ASSERT_TRUE(user.PickFaceByRay(x, 0.03, 0.05, 0, 0, -1, 406));
-        ASSERT_TRUE(user.PressButton(502));
-    }
+    for (const double x : {0.03, 0.09}) ASSERT_NO_FATAL_FAILURE(RecogniseFloorAt(user, x, 0.03));
     KVDocument* document = Document();
     ASSERT_NE(document, nullptr);
     ASSERT_EQ(document->GetFeatureList().GetCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(ChoosePatternKind(user, 902, 1004));  // interactive, mirror
     CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
-    ASSERT_NE(page, nullptr);
-    if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
-    ASSERT_EQ(page->GetStage(), 1);
-    ASSERT_TRUE(user.IsEnabled(2002)) << "the two pockets may form a pattern";
-    ASSERT_TRUE(user.PressButton(2002));
-    ASSERT_EQ(page->GetStage(), 2);
-    ASSERT_TRUE(user.ChooseOption(902)) << "interactive";
-    ASSERT_TRUE(user.ChooseOption(1004)) << "mirror";
     // Without the mirror image the page keeps waiting.
     ASSERT_TRUE(user.PickFaceByRay(0.03, 0.03, 0.05, 0, 0, -1, 3001));
     ASSERT_EQ(user.BoxCount(3001), 1) << "the pocket's floor names its feature";
@@ -362,9 +371,7 @@ TEST_F(RecognitionPage, AMirrorGivenByAFeatureAndItsImageOnThePatternStageRebuil
     }
     EXPECT_EQ(mirrors, 1);
     ASSERT_TRUE(user.PressOk());
-    ASSERT_TRUE(Rebuilt());
-    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
-        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    ASSERT_NO_FATAL_FAILURE(ExpectTheImportedPartRebuilt());
     EXPECT_EQ(RebuiltCount(L"Cut"), 1) << "the seed";
     EXPECT_EQ(RebuiltCount(L"MirrorPattern"), 1) << "its image";
 }
@@ -373,18 +380,10 @@ TEST_F(RecognitionPage, AnAutomaticMirrorOnThePatternStageRebuildsAsOneMirrorPat
     PropertyManagerPageUser user = OpenWithPage(MirroredPockets(), L"AutoMirrored");
     ASSERT_TRUE(user.IsOpen());
     ChooseInteractiveType(user, 1);
-    for (const double x : {0.03, 0.09}) {
-        ASSERT_TRUE(user.PickFaceByRay(x, 0.03, 0.05, 0, 0, -1, 406));
-        ASSERT_TRUE(user.PressButton(502));
-    }
+    for (const double x : {0.03, 0.09}) ASSERT_NO_FATAL_FAILURE(RecogniseFloorAt(user, x, 0.03));
     KVDocument* document = Document();
     ASSERT_NE(document, nullptr);
-    CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
-    ASSERT_NE(page, nullptr);
-    if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
-    ASSERT_TRUE(user.PressButton(2002));
-    ASSERT_TRUE(user.ChooseOption(901)) << "automatic";
-    ASSERT_TRUE(user.ChooseOption(1004)) << "mirror";
+    ASSERT_NO_FATAL_FAILURE(ChoosePatternKind(user, 901, 1004));  // automatic, mirror
     ASSERT_TRUE(user.PickFaceByRay(0.03, 0.03, 0.05, 0, 0, -1, 3001));
     ASSERT_TRUE(user.PickFaceByRay(0.09, 0.03, 0.05, 0, 0, -1, 3002));
     const std::size_t shownBefore = MessageTexts().size();
@@ -393,9 +392,7 @@ TEST_F(RecognitionPage, AnAutomaticMirrorOnThePatternStageRebuildsAsOneMirrorPat
     EXPECT_EQ(MessageTexts().back(), L"1 mirror pattern(s) recognised.");
     EXPECT_TRUE(document->GetPatternManager()->m_autoMirrorNodeList.IsEmpty()) << "the page empties what it gave";
     ASSERT_TRUE(user.PressOk());
-    ASSERT_TRUE(Rebuilt());
-    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
-        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    ASSERT_NO_FATAL_FAILURE(ExpectTheImportedPartRebuilt());
     EXPECT_EQ(RebuiltCount(L"Cut"), 1) << "the seed";
     EXPECT_EQ(RebuiltCount(L"MirrorPattern"), 1) << "its image";
 }
@@ -405,12 +402,7 @@ TEST_F(RecognitionPage, ALinearPatternFromTheFirstPocketIsListedWithItsSeedsName
     ASSERT_TRUE(user.IsOpen());
     ChooseInteractiveType(user, 1);
     for (int pocket = 0; pocket < 3; ++pocket) RecognisePocket(user, pocket);
-    CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
-    ASSERT_NE(page, nullptr);
-    if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
-    ASSERT_TRUE(user.PressButton(2002));
-    ASSERT_TRUE(user.ChooseOption(902)) << "interactive";
-    ASSERT_TRUE(user.ChooseOption(1001)) << "linear";
+    ASSERT_NO_FATAL_FAILURE(ChoosePatternKind(user, 902, 1001));  // interactive, linear
     ASSERT_TRUE(user.PickFaceByRay(kPocketX[0], 0.03, 0.05, 0, 0, -1, 3003));
     ASSERT_TRUE(user.PressNext());
     ASSERT_FALSE(MessageTexts().empty());
@@ -445,18 +437,10 @@ TEST_F(RecognitionPage, AnAutomaticMirrorTakesItsPlaneFromTheTwoFeaturesTheUserG
     ASSERT_TRUE(user.IsOpen());
     ChooseInteractiveType(user, 1);
     const double centres[3][2] = {{kLength / 4, kWidth / 4}, {3 * kLength / 4, kWidth / 4}, {kLength / 4, 3 * kWidth / 4}};
-    for (const auto& centre : centres) {
-        ASSERT_TRUE(user.PickFaceByRay(centre[0], centre[1], 0.05, 0, 0, -1, 406));
-        ASSERT_TRUE(user.PressButton(502));
-    }
+    for (const auto& centre : centres) ASSERT_NO_FATAL_FAILURE(RecogniseFloorAt(user, centre[0], centre[1]));
     KVDocument* document = Document();
     ASSERT_NE(document, nullptr);
-    CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
-    ASSERT_NE(page, nullptr);
-    if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
-    ASSERT_TRUE(user.PressButton(2002));
-    ASSERT_TRUE(user.ChooseOption(901)) << "automatic";
-    ASSERT_TRUE(user.ChooseOption(1004)) << "mirror";
+    ASSERT_NO_FATAL_FAILURE(ChoosePatternKind(user, 901, 1004));  // automatic, mirror
     ASSERT_TRUE(user.PickFaceByRay(centres[0][0], centres[0][1], 0.05, 0, 0, -1, 3001));
     ASSERT_TRUE(user.PickFaceByRay(centres[2][0], centres[2][1], 0.05, 0, 0, -1, 3002));
     const std::size_t shownBefore = MessageTexts().size();
@@ -476,9 +460,7 @@ TEST_F(RecognitionPage, AnAutomaticMirrorTakesItsPlaneFromTheTwoFeaturesTheUserG
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(mirrors[0]->GetPoint(i).y(), kWidth / 2, 1e-9) << "plane point " << i << " lies in y = 40 mm";
     ASSERT_TRUE(user.PressOk());
-    ASSERT_TRUE(Rebuilt());
-    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
-        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    ASSERT_NO_FATAL_FAILURE(ExpectTheImportedPartRebuilt());
     EXPECT_EQ(RebuiltCount(L"Cut"), 2) << "the seed and the image across x";
     EXPECT_EQ(RebuiltCount(L"MirrorPattern"), 1) << "the image across y";
 }
@@ -664,9 +646,7 @@ TEST_F(RecognitionPageWithTree, TwoRecognisedPocketsCombinedInTheTreeRebuildTheP
     ASSERT_TRUE(user.PressOk());
     EXPECT_EQ(g_pKVApp->GetCurrentActiveDocument(), nullptr);
     // The rebuilt part: one cut makes both pockets.
-    ASSERT_TRUE(Rebuilt());
-    EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
-        << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+    ASSERT_NO_FATAL_FAILURE(ExpectTheImportedPartRebuilt());
     EXPECT_EQ(RebuiltCount(L"Cut"), 1);
 }
 
@@ -717,8 +697,7 @@ TEST_F(RecognitionPageWithTree, AListedCutIsRecognisedAgainAsARevolveOrAHoleFrom
             OpenWithPage(testsupport::plateWithBlindHole(0.08, 0.06, 0.02, 0.01, 0.01), title);
         ASSERT_TRUE(user.IsOpen());
         ChooseInteractiveType(user, 1);
-        ASSERT_TRUE(user.PickFaceByRay(0.04, 0.03, 0.05, 0, 0, -1, 406));
-        ASSERT_TRUE(user.PressButton(502));
+        ASSERT_NO_FATAL_FAILURE(RecogniseFloorAt(user, 0.04, 0.03));
         KVDocument* document = Document();
         ASSERT_NE(document, nullptr);
         ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
@@ -748,9 +727,7 @@ TEST_F(RecognitionPageWithTree, AListedCutIsRecognisedAgainAsARevolveOrAHoleFrom
         EXPECT_EQ(recognised, 1) << "the list shows the new feature in the cut's place";
         EXPECT_TRUE(CutItems().empty());
         ASSERT_TRUE(user.PressOk());
-        ASSERT_TRUE(Rebuilt());
-        EXPECT_TRUE(SameVolume(m_imported, testsupport::HostPartVolume(Rebuilt())))
-            << testsupport::HostPartVolume(Rebuilt()) << " instead of " << m_imported;
+        ASSERT_NO_FATAL_FAILURE(ExpectTheImportedPartRebuilt());
         EXPECT_EQ(RebuiltCount(L"Cut"), 0) << "the hole does not come back as an extrude";
         EXPECT_EQ(RebuiltCount(c.rebuilt), 1);
         ASSERT_TRUE(m_host.CloseDocument(m_rebuiltTitle));

@@ -60,6 +60,31 @@ int LinkedFaceCount(const MOD_BODY& body) {
     return count;
 }
 
+/// Keeps the local-recognition prompt setting and its remembered answer, setting others if
+/// given, and puts the kept ones back when it goes.
+class KeptPrompt {
+public:
+    explicit KeptPrompt(CKVFeatureControls& options)
+        : m_options(options),
+          m_prompt(options.GetEFLocalRecognitionPrompt()),
+          m_answer(options.GetEFLocalRecognitionPromptOption()) {}
+    KeptPrompt(CKVFeatureControls& options, int prompt, int answer) : KeptPrompt(options) {
+        options.SetEFLocalRecognitionPrompt(prompt);
+        options.SetEFLocalRecognitionPromptOption(answer);
+    }
+    KeptPrompt(const KeptPrompt&) = delete;
+    KeptPrompt& operator=(const KeptPrompt&) = delete;
+    ~KeptPrompt() {
+        m_options.SetEFLocalRecognitionPrompt(m_prompt);
+        m_options.SetEFLocalRecognitionPromptOption(m_answer);
+    }
+
+private:
+    CKVFeatureControls& m_options;
+    int m_prompt;
+    int m_answer;
+};
+
 class EditFeatureRecognition : public appcoretest::InteractiveApiEnvironment {
 protected:
     void TearDown() override {
@@ -183,8 +208,7 @@ TEST_F(EditFeatureRecognition, TheEditsRecognitionShowsTheHostsProgressBarAndEnd
                                                  FRPosition(0.085, 0.03, 0.0075), FRPosition(0.075, 0.02, 0.0075),
                                                  FRPosition(0.075, 0.04, 0.0075)};
     CKVFeatureControls* options = CKVFeatureControls::GetInstance();
-    const int prompt = options->GetEFLocalRecognitionPrompt();
-    const int answer = options->GetEFLocalRecognitionPromptOption();
+    const KeptPrompt kept(*options);
     CString title;
     {
         CResourceSwitch resources;
@@ -247,8 +271,6 @@ TEST_F(EditFeatureRecognition, TheEditsRecognitionShowsTheHostsProgressBarAndEnd
         OperationControls()->Reset();
         g_pKVApp->removeDoc();
     }
-    options->SetEFLocalRecognitionPrompt(prompt);
-    options->SetEFLocalRecognitionPromptOption(answer);
 }
 
 TEST_F(EditFeatureRecognition, TheEndFaceIsTheOneFaceTheCapsSideFacesAllReach) {
@@ -352,8 +374,7 @@ TEST_F(EditFeatureRecognition, TheRememberedAnswerSendsOneFaceToLocalRecognition
         {"through the modules", 0, 0, 21, 0},
     };
     CKVFeatureControls* options = CKVFeatureControls::GetInstance();
-    const int prompt = options->GetEFLocalRecognitionPrompt();
-    const int answer = options->GetEFLocalRecognitionPromptOption();
+    const KeptPrompt kept(*options);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KVDocument* document = OpenDocument(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.01),
@@ -373,8 +394,6 @@ TEST_F(EditFeatureRecognition, TheRememberedAnswerSendsOneFaceToLocalRecognition
         OperationControls()->Reset();
         g_pKVApp->removeDoc();
     }
-    options->SetEFLocalRecognitionPrompt(prompt);
-    options->SetEFLocalRecognitionPromptOption(answer);
 }
 
 TEST_F(EditFeatureRecognition, ThePromptAsksOnlyAboutAFaceThatCanBeRecognisedLocally) {
@@ -396,8 +415,7 @@ TEST_F(EditFeatureRecognition, ThePromptAsksOnlyAboutAFaceThatCanBeRecognisedLoc
         {"a side face", FRPosition(0.0, 0.03, 0.005), false, 0, 0, 21, 1},
     };
     CKVFeatureControls* options = CKVFeatureControls::GetInstance();
-    const int prompt = options->GetEFLocalRecognitionPrompt();
-    const int answer = options->GetEFLocalRecognitionPromptOption();
+    const KeptPrompt kept(*options);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KVDocument* document = OpenDocument(testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.01),
@@ -423,8 +441,6 @@ TEST_F(EditFeatureRecognition, ThePromptAsksOnlyAboutAFaceThatCanBeRecognisedLoc
         OperationControls()->Reset();
         g_pKVApp->removeDoc();
     }
-    options->SetEFLocalRecognitionPrompt(prompt);
-    options->SetEFLocalRecognitionPromptOption(answer);
 }
 
 TEST_F(EditFeatureRecognition, TheHemModuleRecognisesAHemFromItsWallAndCreatesItAgain) {
@@ -490,8 +506,7 @@ TEST_F(EditFeatureRecognition, AnEditedFilletOrChamferIsRecognisedAgainThroughTh
          {KVFeatureFillet, KVFeatureChamfer}},
     };
     CKVFeatureControls* options = CKVFeatureControls::GetInstance();
-    const int prompt = options->GetEFLocalRecognitionPrompt();
-    const int answer = options->GetEFLocalRecognitionPromptOption();
+    const KeptPrompt kept(*options);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KVDocument* document = OpenDocument(c.shape(), L"Blend" + std::to_wstring(&c - cases));
@@ -511,31 +526,33 @@ TEST_F(EditFeatureRecognition, AnEditedFilletOrChamferIsRecognisedAgainThroughTh
         OperationControls()->Reset();
         g_pKVApp->removeDoc();
     }
-    options->SetEFLocalRecognitionPrompt(prompt);
-    options->SetEFLocalRecognitionPromptOption(answer);
 }
 
+/// A sheet bent up at x = 0.1 into a flange that leans out by 30 degrees from upright.
+struct FlangedSheet {
+    static constexpr double kLength = 0.1, kWidth = 0.04, kThickness = 0.002, kRadius = 0.003, kFlange = 0.03;
+    static constexpr double kTurn = std::numbers::pi / 3;
+
+    static kernel::Shape Shape() { return testsupport::bentSheet(kLength, kWidth, kThickness, kRadius, kTurn, kFlange); }
+    /// Half-way up the inside of the flange's wall.
+    static FRPosition Wall() {
+        const double along = 0.015;
+        return FRPosition(kLength + kRadius * std::sin(kTurn) + along * std::cos(kTurn), kWidth / 2,
+                          kThickness + kRadius * (1 - std::cos(kTurn)) + along * std::sin(kTurn));
+    }
+};
+
 TEST_F(EditFeatureRecognition, TheEdgeFlangeModuleRecognisesAnEditedFlangeByItsWallAndMakesItAgain) {
-    constexpr double kLength = 0.1, kWidth = 0.04, kThickness = 0.002, kRadius = 0.003, kFlange = 0.03;
-    const double turn = 3.14159265358979323846 / 3;
-    KVDocument* document =
-        OpenDocument(testsupport::bentSheet(kLength, kWidth, kThickness, kRadius, turn, kFlange), L"EditedFlange");
+    KVDocument* document = OpenDocument(FlangedSheet::Shape(), L"EditedFlange");
     ASSERT_NE(document, nullptr);
-    // Half-way up the inside of the wall, which leans out by 30 degrees from upright.
-    const double along = 0.015;
-    const FRPosition wall(kLength + kRadius * std::sin(turn) + along * std::cos(turn), kWidth / 2,
-                          kThickness + kRadius * (1 - std::cos(turn)) + along * std::sin(turn));
-    ASSERT_TRUE(SetEditedFaces(*document, {wall}));
+    ASSERT_TRUE(SetEditedFaces(*document, {FlangedSheet::Wall()}));
     SetOrder({L"Edge Flange"});
     // The bend beside the wall would offer local recognition: the modules are asked for.
     CKVFeatureControls* options = CKVFeatureControls::GetInstance();
-    const int prompt = options->GetEFLocalRecognitionPrompt();
-    const int answer = options->GetEFLocalRecognitionPromptOption();
-    options->SetEFLocalRecognitionPrompt(0);
-    options->SetEFLocalRecognitionPromptOption(0);
-    RunEditStages(*document);
-    options->SetEFLocalRecognitionPrompt(prompt);
-    options->SetEFLocalRecognitionPromptOption(answer);
+    {
+        const KeptPrompt modules(*options, 0, 0);
+        RunEditStages(*document);
+    }
     EXPECT_EQ(CKVFeatureControls::GetInstance()->GetEditFeatureRecognized(), 1);
     EXPECT_EQ(OperationControls()->GetEditedFeatureType(), 15);
     ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
@@ -543,8 +560,8 @@ TEST_F(EditFeatureRecognition, TheEdgeFlangeModuleRecognisesAnEditedFlangeByItsW
     EXPECT_EQ(feature->GetType(), KVFeatureEdgeFlange);
     auto* flange = dynamic_cast<CIfrSheetMetalEdgeFlange*>(feature->GetFirstFeature());
     ASSERT_NE(flange, nullptr);
-    EXPECT_NEAR(flange->GetFlangeAngle(), turn, 1e-6);
-    EXPECT_NEAR(flange->GetBendRadius(), kRadius, 1e-9);
+    EXPECT_NEAR(flange->GetFlangeAngle(), FlangedSheet::kTurn, 1e-6);
+    EXPECT_NEAR(flange->GetBendRadius(), FlangedSheet::kRadius, 1e-9);
     EXPECT_TRUE(winplatform::MessageBoxRecords().empty());
     // Made again in the host as its own edge flange, the part is the part that was edited.
     const auto history = m_host.FeatureHistory(L"EditedFlange");
@@ -628,10 +645,7 @@ TEST_F(EditFeatureRecognition, TheFirstModuleOfTheOrderThatRecognisesTheFacesDec
     };
     // The modules decide, not local recognition.
     CKVFeatureControls* options = CKVFeatureControls::GetInstance();
-    const int prompt = options->GetEFLocalRecognitionPrompt();
-    const int answer = options->GetEFLocalRecognitionPromptOption();
-    options->SetEFLocalRecognitionPrompt(0);
-    options->SetEFLocalRecognitionPromptOption(0);
+    const KeptPrompt modules(*options, 0, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KVDocument* document = OpenDocument(c.shape(), L"Order" + std::to_wstring(&c - cases));
@@ -647,33 +661,22 @@ TEST_F(EditFeatureRecognition, TheFirstModuleOfTheOrderThatRecognisesTheFacesDec
         OperationControls()->Reset();
         g_pKVApp->removeDoc();
     }
-    options->SetEFLocalRecognitionPrompt(prompt);
-    options->SetEFLocalRecognitionPromptOption(answer);
 }
 
 // On a part of several bodies the edge-flange and hem modules are never tried: the flange's
 // wall that a part of one body gives back as an edge flange is recognised as nothing.
 TEST_F(EditFeatureRecognition, OnAPartOfSeveralBodiesTheFlangeModulesAreNotTried) {
-    constexpr double kLength = 0.1, kWidth = 0.04, kThickness = 0.002, kRadius = 0.003, kFlange = 0.03;
-    const double turn = 3.14159265358979323846 / 3;
-    KVDocument* document =
-        OpenDocument(testsupport::bentSheet(kLength, kWidth, kThickness, kRadius, turn, kFlange), L"ManyBodies");
+    KVDocument* document = OpenDocument(FlangedSheet::Shape(), L"ManyBodies");
     ASSERT_NE(document, nullptr);
-    const double along = 0.015;
-    const FRPosition wall(kLength + kRadius * std::sin(turn) + along * std::cos(turn), kWidth / 2,
-                          kThickness + kRadius * (1 - std::cos(turn)) + along * std::sin(turn));
-    ASSERT_TRUE(SetEditedFaces(*document, {wall}));
+    ASSERT_TRUE(SetEditedFaces(*document, {FlangedSheet::Wall()}));
     SetOrder({L"Edge Flange", L"Hem"});
     // The document counts the bodies of the part when it prepares it.
     document->m_nBodyCount = 2;
     CKVFeatureControls* options = CKVFeatureControls::GetInstance();
-    const int prompt = options->GetEFLocalRecognitionPrompt();
-    const int answer = options->GetEFLocalRecognitionPromptOption();
-    options->SetEFLocalRecognitionPrompt(0);
-    options->SetEFLocalRecognitionPromptOption(0);
-    RunEditStages(*document);
-    options->SetEFLocalRecognitionPrompt(prompt);
-    options->SetEFLocalRecognitionPromptOption(answer);
+    {
+        const KeptPrompt modules(*options, 0, 0);
+        RunEditStages(*document);
+    }
     EXPECT_EQ(CKVFeatureControls::GetInstance()->GetEditFeatureRecognized(), 0);
     EXPECT_EQ(OperationControls()->GetEditedFeatureType(), 21);
     EXPECT_EQ(document->GetFeatureList().GetCount(), 0);
@@ -716,10 +719,7 @@ TEST_F(EditFeatureRecognition, TheRevolveAndRibModulesRecogniseTheirOwnFeaturesO
         {"a rib's faces, revolves only", rib, ribFaces, {L"Boss Revolve", L"Cut Revolve"}, 21, -1, 0.0},
     };
     CKVFeatureControls* options = CKVFeatureControls::GetInstance();
-    const int prompt = options->GetEFLocalRecognitionPrompt();
-    const int answer = options->GetEFLocalRecognitionPromptOption();
-    options->SetEFLocalRecognitionPrompt(0);
-    options->SetEFLocalRecognitionPromptOption(0);
+    const KeptPrompt modules(*options, 0, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KVDocument* document = OpenDocument(c.shape(), L"Module" + std::to_wstring(&c - cases));
@@ -745,8 +745,6 @@ TEST_F(EditFeatureRecognition, TheRevolveAndRibModulesRecogniseTheirOwnFeaturesO
         OperationControls()->Reset();
         g_pKVApp->removeDoc();
     }
-    options->SetEFLocalRecognitionPrompt(prompt);
-    options->SetEFLocalRecognitionPromptOption(answer);
 }
 
 }  // namespace

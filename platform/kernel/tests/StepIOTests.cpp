@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <STEPControl_Reader.hxx>
 #include <TopoDS_Face.hxx>
+#include <gp_Cylinder.hxx>
 #include <gp_Pln.hxx>
 
 #include <fstream>
@@ -93,6 +97,55 @@ TEST(StepIOTest, LooseFacesOfAClosedSurfaceAreSewnIntoASolid) {
   ASSERT_TRUE(solids) << solids.error().message;
   ASSERT_EQ(solids->size(), 1u);
   EXPECT_TRUE(testsupport::volumeNear(solids->front(), 6e-6, 1e-9));
+}
+
+/// The volume a plain read of the whole file finds, in cubic millimetres: every face it holds
+/// counted, those of surfaces that enclose nothing included.
+double wholeFileVolume(const std::filesystem::path& path) {
+  STEPControl_Reader reader;
+  if (reader.ReadFile(path.string().c_str()) != IFSelect_RetDone) return 0.0;
+  reader.TransferRoots();
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(reader.OneShape(), props, 1e-9);
+  return props.Mass();
+}
+
+TEST(StepIOTest, SurfacesBesideTheSolidAreCountedAndLeftOut) {
+  // A 10 x 20 x 30 mm box, and beside it surfaces a designer kept: a half cylinder, and two
+  // planar faces of an open box, neither of which closes.
+  TemporaryFolder folder;
+  const Shape box = kernel::makeBox({0, 0, 0}, 0.01, 0.02, 0.03).value();
+  const gp_Cylinder axis(gp_Ax3(gp_Pnt(0.05, 0, 0), gp_Dir(0, 0, 1)), 0.005);
+  const Shape halfCylinder = Shape::fromOcc(BRepBuilderAPI_MakeFace(axis, 0.0, kPi, 0.0, 0.01).Face());
+  std::vector<Shape> twoSides;
+  for (const Shape& face : kernel::Topology(kernel::makeBox({0.1, 0, 0}, 0.01, 0.01, 0.01).value()).faces())
+    if (twoSides.size() < 2) twoSides.push_back(face);
+  const struct {
+    const char* name;
+    std::vector<Shape> shapes;
+    std::size_t outside;
+  } cases[] = {
+      {"the box alone", {box}, 0},
+      {"a half cylinder beside it", {box, halfCylinder}, 1},
+      {"two sides of an open box beside it", {box, twoSides[0], twoSides[1]}, 2},
+      {"the box's own faces, loose", kernel::Topology(box).faces(), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = folder.file("surfaces.step");
+    ASSERT_TRUE(kernel::writeStep(c.shapes, path, kernel::StepUnit::Millimetre));
+    kernel::StepReadNotes notes;
+    auto solids = kernel::readStepSolids(path, nullptr, &notes);
+    ASSERT_TRUE(solids) << solids.error().message;
+    ASSERT_EQ(solids->size(), 1u);
+    EXPECT_TRUE(testsupport::volumeNear(solids->front(), 6e-6, 1e-9));
+    EXPECT_EQ(notes.facesOutsideSolids, c.outside);
+  }
+  // What makes such a file's whole-file volume no volume of its part: the half cylinder adds
+  // an amount of its own to the box's 6000 mm^3.
+  const auto path = folder.file("beside.step");
+  ASSERT_TRUE(kernel::writeStep({box, halfCylinder}, path, kernel::StepUnit::Millimetre));
+  EXPECT_GT(std::fabs(wholeFileVolume(path) - 6000.0), 1e-3);
 }
 
 TEST(StepIOTest, AByteOrderMarkAndBlanksBeforeTheHeaderAreRead) {

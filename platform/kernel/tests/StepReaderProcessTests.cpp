@@ -115,6 +115,26 @@ TEST(StepReaderProcessTest, FailuresOfTheReaderEndInTheirOwnErrorAndLeaveNothing
   }
 }
 
+TEST(StepReaderProcessTest, TheNotesOfAReadComeBackFromItsReport) {
+  kernel::StepReadNotes notes;
+  notes.unit = kernel::StepUnit::Inch;
+  notes.readPast = 3;
+  notes.readPastKinds = "3 POINT_STYLE";
+  for (const std::size_t outside : {std::size_t{0}, std::size_t{18}}) {
+    notes.facesOutsideSolids = outside;
+    const auto back = kernel::stepreader::notesOfReport(kernel::stepreader::doneReport(1, notes, {true}));
+    ASSERT_TRUE(back) << back.error().message;
+    EXPECT_EQ(back->unit, kernel::StepUnit::Inch);
+    EXPECT_EQ(back->readPast, 3u);
+    EXPECT_EQ(back->readPastKinds, "3 POINT_STYLE");
+    EXPECT_EQ(back->facesOutsideSolids, outside);
+  }
+  for (const char* line : {"outside ", "outside x", "outside 4 faces", "outside -1"}) {
+    const auto back = kernel::stepreader::notesOfReport(std::string("done 1\nunit mm\nread-past 0\n") + line + "\n");
+    EXPECT_FALSE(back) << line;
+  }
+}
+
 TEST(StepReaderProcessTest, ATemporaryFolderThatCannotBeUsedIsSaidSo) {
   const Part part;
   TemporaryFolder programs;

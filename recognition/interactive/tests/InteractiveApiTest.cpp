@@ -218,7 +218,19 @@ Pick EndFaceHit(double x, double y, double z, double dx, double dy, double dz) {
     return FaceHit(x, y, z, dx, dy, dz, CInteractiveSelectionSet::kMarkedFaceMark);
 }
 
-class InteractiveExtrude : public InteractiveApi {};
+class InteractiveExtrude : public InteractiveApi {
+protected:
+    /// Picks in the host's part and reads them as the selection of an extrude of the type (0 a
+    /// boss, 1 a cut); the document the recognition runs on.
+    void ReadPicks(const std::vector<Pick>& picks, int type, KVDocument*& document) {
+        SelectPicks(picks);
+        CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
+        ASSERT_EQ(selection->ReadHostSelection(), 1);
+        selection->SetFeatureType(type);
+        document = GetOrCreateApiDocument();
+        ASSERT_NE(document, nullptr);
+    }
+};
 
 kernel::Shape SplitTop() { return testsupport::blockWithSplitWalls(0.1, 0.08, 0.02, 0.03); }
 kernel::Shape WholeCube() { return testsupport::cube(0.05); }
@@ -322,12 +334,10 @@ TEST_F(InteractiveExtrude, TheHealedEndFaceTakesOverTheEndFacesIdentifierWhileAF
     for (const int editing : {1, 0}) {
         SCOPED_TRACE(editing == 1 ? "editing" : "not editing");
         OpenPart(HoledBossOnBlock(), L"Identifier" + std::to_wstring(editing));
-        SelectPicks({FaceHit(0.06, 0.04, 0.1, 0, 0, -1), EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1)});
+        KVDocument* document = nullptr;
+        ASSERT_NO_FATAL_FAILURE(
+            ReadPicks({FaceHit(0.06, 0.04, 0.1, 0, 0, -1), EndFaceHit(0.01, 0.01, 0.1, 0, 0, -1)}, 0, document));
         CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
-        ASSERT_EQ(selection->ReadHostSelection(), 1);
-        selection->SetFeatureType(0);
-        KVDocument* document = GetOrCreateApiDocument();
-        ASSERT_NE(document, nullptr);
         CInteractiveFeature feature(document->GetInteractiveFeatureManager());
         feature.AssignWorkingBody(document->m_WorkingBody.copy());
         auto faceOn = [](const MOD_BODY& body, const FRPosition& point) {
@@ -489,12 +499,9 @@ TEST_F(InteractiveExtrude, EachRefusedSelectionLeavesTheMessageOfItsFault) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double volume = OpenPart(c.shape(), L"Refused" + std::to_wstring(&c - cases));
-        SelectPicks(c.picks);
+        KVDocument* document = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ReadPicks(c.picks, c.type, document));
         CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
-        ASSERT_EQ(selection->ReadHostSelection(), 1);
-        selection->SetFeatureType(c.type);
-        KVDocument* document = GetOrCreateApiDocument();
-        ASSERT_NE(document, nullptr);
         document->m_nRecognitionMessageId = 0;
         CInteractiveFeature feature(document->GetInteractiveFeatureManager());
         feature.AssignWorkingBody(document->m_WorkingBody.copy());
@@ -542,12 +549,9 @@ TEST_F(InteractiveExtrude, TwoNamedFacesGiveTheExtrudeOrTheMessageOfTheirFault) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double volume = OpenPart(c.shape(), L"Named" + std::to_wstring(&c - cases));
-        SelectPicks(c.picks);
+        KVDocument* document = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ReadPicks(c.picks, c.type, document));
         CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
-        ASSERT_EQ(selection->ReadHostSelection(), 1);
-        selection->SetFeatureType(c.type);
-        KVDocument* document = GetOrCreateApiDocument();
-        ASSERT_NE(document, nullptr);
         document->m_nRecognitionMessageId = 0;
         CInteractiveFeature feature(document->GetInteractiveFeatureManager());
         feature.AssignWorkingBody(document->m_WorkingBody.copy());
@@ -578,12 +582,9 @@ namespace {
 
 TEST_F(InteractiveExtrude, ASecondProfileRecognitionOnOneObjectStartsFromFreshToolArrays) {
     const double volume = OpenPart(BossOnBlock(), L"Twice");
-    SelectPicks({FaceHit(0.05, 0.04, 0.1, 0, 0, -1)});
+    KVDocument* document = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadPicks({FaceHit(0.05, 0.04, 0.1, 0, 0, -1)}, 0, document));
     CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
-    ASSERT_EQ(selection->ReadHostSelection(), 1);
-    selection->SetFeatureType(0);
-    KVDocument* document = GetOrCreateApiDocument();
-    ASSERT_NE(document, nullptr);
     CInteractiveFeature feature(document->GetInteractiveFeatureManager());
     feature.AssignWorkingBody(document->m_WorkingBody.copy());
     for (int call = 0; call < 2; ++call) {
@@ -659,12 +660,10 @@ TEST_F(InteractiveExtrude, TheCurvedCapsOfAFeatureOnADrumBoundAPrismOfItsDepth) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double volume = OpenPart(c.shape(), L"Drum" + std::to_wstring(&c - cases));
-        SelectPicks({FaceHit(0.05, 0.0, 0.1, 0, 0, -1), EndFaceHit(0.05, 0.015, 0.1, 0, 0, -1)});
+        KVDocument* document = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ReadPicks({FaceHit(0.05, 0.0, 0.1, 0, 0, -1), EndFaceHit(0.05, 0.015, 0.1, 0, 0, -1)},
+                                          c.type, document));
         CInteractiveSelectionSet* selection = g_pKVApp->GetSelectionSet();
-        ASSERT_EQ(selection->ReadHostSelection(), 1);
-        selection->SetFeatureType(c.type);
-        KVDocument* document = GetOrCreateApiDocument();
-        ASSERT_NE(document, nullptr);
         CInteractiveFeature feature(document->GetInteractiveFeatureManager());
         feature.AssignWorkingBody(document->m_WorkingBody.copy());
         // The recognisers work on the faces of their own copy of the body.
