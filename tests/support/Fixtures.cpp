@@ -356,7 +356,8 @@ kernel::Shape frustumWithFlatAcrossRim(double radius, double height, double side
   turn.SetRotation(gp_Ax1(gp_Pnt(0, -flatAt, 0), gp_Dir(1, 0, 0)), -flatAngle);
   const TopoDS_Shape beyond =
       BRepBuilderAPI_Transform(box(-size / 2, -flatAt - size, -size, size, size, size), turn, Standard_True).Shape();
-  return done(cutShape(frustum(radius, height, sideAngle), beyond, name), name);
+  const TopoDS_Shape stock = sideAngle == 0.0 ? verticalCylinder(0, 0, 0, radius, height) : frustum(radius, height, sideAngle);
+  return done(cutShape(stock, beyond, name), name);
 }
 
 kernel::Shape frustumWithSideNotch(double radius, double height, double sideAngle, double notchApex, double halfAngle) {

@@ -100,7 +100,7 @@ kernel::Shape frustumWithBlockOnTop(double radius, double height, double sideAng
 
 /// The frustum of frustumWithStep with a flat taken off its base's rim at -y: a plane through
 /// (0, -flatAt, 0) that rises at flatAngle from the base towards -y cuts the rim off, meeting
-/// only the cone and the base.
+/// only the cone and the base. A sideAngle of 0 makes the stock a cylinder.
 kernel::Shape frustumWithFlatAcrossRim(double radius, double height, double sideAngle, double flatAt, double flatAngle);
 
 /// The frustum of frustumWithStep with a V-notch along z through its side at +x: the notch's

@@ -460,8 +460,9 @@ TEST_F(Recognition, ABlockOverhangingAFrustumsTopIsABossDownToItsFoot) {
     }
 }
 
-// A flat taken off a frustum's rim at a slant meets only the cone and the base: it is a cut
-// right across the frustum seen along its run, and what it took off is the piece inside the cone.
+// A flat taken off the rim of a frustum (or a cylinder) at a slant meets only the side and the
+// base: it is a cut right across the stock seen along its run, and what it took off is the piece
+// inside the side.
 TEST_F(Recognition, AFlatAcrossAFrustumsRimIsACutRightAcrossIt) {
     const double pi = 3.14159265358979;
     const double radius = 0.02, height = 0.01;
@@ -473,6 +474,7 @@ TEST_F(Recognition, AFlatAcrossAFrustumsRimIsACutRightAcrossIt) {
     } cases[] = {
         {"shallow flat", 10 * kDegree, 0.017, 30 * kDegree},
         {"steep flat on a steeper cone", 25 * kDegree, 0.016, 60 * kDegree},
+        {"flat on a cylinder", 0.0, 0.018, 20 * kDegree},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
