@@ -3,6 +3,8 @@
 #include "tests/support/Fixtures.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <gp_Trsf.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
@@ -343,6 +345,19 @@ kernel::Shape frustumWithBlockOnTop(double radius, double height, double sideAng
   if (stepFloor > 0.0)
     part = cutShape(part, box(blockLength / 2, -2 * radius, stepFloor, 2 * radius, 4 * radius, height - stepFloor), name);
   return done(part, name);
+}
+
+kernel::Shape frustumWithFlatAcrossRim(double radius, double height, double sideAngle, double flatAt, double flatAngle) {
+  const char* name = "frustumWithFlatAcrossRim";
+  // A large block under the base beyond the plane's foot, its top turned up about the foot by
+  // flatAngle.
+  const double size = 4 * radius;
+  gp_Trsf turn;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, -flatAt, 0), gp_Dir(1, 0, 0)), -flatAngle);
+  const TopoDS_Shape beyond =
+      BRepBuilderAPI_Transform(box(-size / 2, -flatAt - size, -size, size, size, size), turn, Standard_True).Shape();
+  const TopoDS_Shape stock = sideAngle == 0.0 ? verticalCylinder(0, 0, 0, radius, height) : frustum(radius, height, sideAngle);
+  return done(cutShape(stock, beyond, name), name);
 }
 
 kernel::Shape frustumWithSideNotch(double radius, double height, double sideAngle, double notchApex, double halfAngle) {

@@ -98,6 +98,11 @@ kernel::Shape frustumWithRimPocket(double radius, double height, double sideAngl
 kernel::Shape frustumWithBlockOnTop(double radius, double height, double sideAngle, double blockLength,
                                     double blockWidth, double blockHeight, double stepFloor = 0.0);
 
+/// The frustum of frustumWithStep with a flat taken off its base's rim at -y: a plane through
+/// (0, -flatAt, 0) that rises at flatAngle from the base towards -y cuts the rim off, meeting
+/// only the cone and the base. A sideAngle of 0 makes the stock a cylinder.
+kernel::Shape frustumWithFlatAcrossRim(double radius, double height, double sideAngle, double flatAt, double flatAngle);
+
 /// The frustum of frustumWithStep with a V-notch along z through its side at +x: the notch's
 /// two walls meet at notchApex from the axis and open outwards at halfAngle on either side of
 /// x, so that the cone closes in on the notch as it rises (and closes it off where the cone's

@@ -741,6 +741,20 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
         if (!(sidesTop > kDistance) || !faceAtTop(sidesTop)) return false;
         height = sidesTop;
     }
+    // A wall of a step runs up from the floor to faces that carry on the sides (square to the
+    // floor or leaning from it about its normal) or hold the opening. A wall met at its top by
+    // a curved face across it is no wall of this floor: a strip of a higher face left beside a
+    // wall, cut off by a curved side of the stock (the top of a frustum standing out past a
+    // block on it), seen from the block's wall. Such a wall would make the cut a slab over the
+    // whole floor.
+    if (floorSides > 0 && !leaning)
+        for (int wall : walls)
+            for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
+                for (const LoopEdge& edge : wallLoop->edges) {
+                    const int face = edge.across;
+                    if (face < 0 || face == seed || Contains(walls, face) || graph.isPlane(face)) continue;
+                    if (!graph.isSquareTo(face, n) && !IsLeaningSide(graph, face, n)) return false;
+                }
 
     Candidate candidate;
     candidate.volume = VOLUME_DEPRESSION;
@@ -1446,6 +1460,103 @@ bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector
     return WidenUntilItHoldsTheFill(graph, candidate, *fill, *filled, out);
 }
 
+/// A flat cut right across the side of a turned stock, at a slant (a flat taken off the rim
+/// of a frustum or a shaft): one planar face, the seed, that slants from the axis of the side
+/// it crosses (a cylinder or a cone) and meets only that side and caps square to its axis,
+/// along convex edges. It is seen along its run, square to the axis, from a plane beyond the
+/// part; its profile is the flat's trace there, carried on past the part and closed in air
+/// on the side the flat faces.
+bool FlatAcrossSideCandidateOf(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
+    if (!graph.isPlane(seed) || claimed[static_cast<std::size_t>(seed)] || graph.node(seed).loops.size() != 1)
+        return false;
+    const kernel::Vector w = graph.planeNormal(seed).normalized();
+    const std::vector<LoopEdge>& edges = graph.node(seed).loops.front().edges;
+    kernel::Vector axis;
+    for (const LoopEdge& edge : edges) {
+        if (edge.across < 0 || edge.across == seed || edge.convexity != Convexity::Convex) return false;
+        const FaceNode& node = graph.node(edge.across);
+        if (axis.length() < 0.5 && node.known && node.surface.outward &&
+            (node.surface.kind == kernel::SurfaceKind::Cylinder || node.surface.kind == kernel::SurfaceKind::Cone))
+            axis = node.surface.axis.normalized();
+    }
+    if (!(axis.length() > 0.5)) return false;
+    // Square to the axis it is a cap or a step's floor; along it, the stock's own outline.
+    const double slant = std::fabs(kernel::dot(w, axis));
+    if (!(slant > kAngularTolerance) || !(slant < 1.0 - kAngularTolerance)) return false;
+    const kernel::Vector d = kernel::cross(w, axis).normalized();
+    std::vector<int> sides;
+    for (const LoopEdge& edge : edges) {
+        const int face = edge.across;
+        const bool crossed = IsCrossedSide(graph, face, d) && Parallel(graph.node(face).surface.axis, axis);
+        if (!crossed && !(graph.isPlane(face) && Parallel(graph.planeNormal(face), axis))) return false;
+        AddUnique(sides, face);
+    }
+
+    // The profile lies on a plane square to d a little before the part.
+    Bnd_Box box;
+    BRepBndLib::Add(graph.topology().root().occ(), box);
+    if (box.IsVoid()) return false;
+    double low = std::numeric_limits<double>::max();
+    double high = -std::numeric_limits<double>::max();
+    {
+        double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        for (const double x : {x0, x1})
+            for (const double y : {y0, y1})
+                for (const double z : {z0, z1}) {
+                    const double along = kernel::dot(kernel::Point{x, y, z} - kernel::Point{}, d);
+                    low = std::min(low, along);
+                    high = std::max(high, along);
+                }
+    }
+    const double margin = 0.05 * (high - low);
+    const kernel::Point start = kernel::Point{} + d * (low - margin);
+    const auto onStart = [&](const kernel::Point& p) { return p - d * kernel::dot(p - start, d); };
+
+    // The flat's trace across the section, a tenth longer at each end, and the profile closed
+    // beyond it: the trace's ends carried on away from the flat and outwards, as far as the
+    // trace is long (further, until the prism holds what the cut took off).
+    const kernel::Point centre = CentreOf(graph.node(seed).face.occ());
+    const kernel::Vector t = kernel::cross(d, w).normalized();
+    const double back = TopAlong(graph, seed, centre, -t);
+    const double ahead = TopAlong(graph, seed, centre, t);
+    if (!(back + ahead > kDistance)) return false;
+    const kernel::Point first = onStart(centre - t * (1.1 * back));
+    const kernel::Point last = onStart(centre + t * (1.1 * ahead));
+    const double reach = 1.1 * (back + ahead);
+
+    Candidate candidate;
+    candidate.volume = VOLUME_DEPRESSION;
+    candidate.type = FEA_STEP;
+    candidate.subType = FEA_THROUGH;
+    candidate.profileFace = seed;
+    candidate.profileCorners = {first + (w - t) * reach, first, last, last + (w + t) * reach};
+    candidate.acrossSide = true;
+    candidate.startBeyond = true;
+    candidate.startPoint = start;
+    candidate.direction = d;
+    candidate.length = high - low + 2.0 * margin;
+    candidate.walls = {seed};
+    candidate.startCreated = false;
+    candidate.endCreated = false;
+    candidate.sideFaces = sides;
+    candidate.openingFaces = sides;
+
+    const std::optional<TopoDS_Shape> fill = FillAcrossSides(graph, candidate);
+    if (!fill) return false;
+    const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
+    if (!filled || !(*filled > 0.0) || !CoversWalls(graph, candidate, *fill)) return false;
+    return WidenUntilItHoldsTheFill(graph, candidate, *fill, *filled, out);
+}
+
+bool FlatAcrossSideCandidate(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
+    try {
+        return FlatAcrossSideCandidateOf(graph, seed, claimed, out);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
 kernel::Point CentreOf(const TopoDS_Shape& face) {
     GProp_GProps properties;
     BRepGProp::SurfaceProperties(face, properties);
@@ -1912,6 +2023,12 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
     for (int face = 0; face < graph.size(); ++face) {
         Candidate candidate;
         if (claimed[static_cast<std::size_t>(face)] || !ThroughNotchCandidate(graph, face, claimed, candidate)) continue;
+        Claim(claimed, candidate);
+        found.push_back(std::move(candidate));
+    }
+    for (int face = 0; face < graph.size(); ++face) {
+        Candidate candidate;
+        if (claimed[static_cast<std::size_t>(face)] || !FlatAcrossSideCandidate(graph, face, claimed, candidate)) continue;
         Claim(claimed, candidate);
         found.push_back(std::move(candidate));
     }

@@ -433,6 +433,9 @@ TEST_F(Recognition, ABlockOverhangingAFrustumsTopIsABossDownToItsFoot) {
         int features;
     } cases[] = {
         {"block alone", 0.0, 1},
+        // The step's wall runs on up as the block's wall; the pieces of the top beside the
+        // block's other walls are no walls of steps seen from those walls.
+        {"block over a step flush with its wall", 0.006, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,6 +458,40 @@ TEST_F(Recognition, ABlockOverhangingAFrustumsTopIsABossDownToItsFoot) {
         EXPECT_EQ(result.check(), 1);
         EXPECT_NEAR(result.volume(), frustum, 1e-9 * frustum) << "what is left is the whole frustum";
         EXPECT_EQ(result.num_faces(), 3);
+    }
+}
+
+// A flat taken off the rim of a frustum (or a cylinder) at a slant meets only the side and the
+// base: it is a cut right across the stock seen along its run, and what it took off is the piece
+// inside the side.
+TEST_F(Recognition, AFlatAcrossAFrustumsRimIsACutRightAcrossIt) {
+    const double pi = 3.14159265358979;
+    const double radius = 0.02, height = 0.01;
+    const struct {
+        const char* name;
+        double angle;
+        double flatAt;
+        double flatAngle;
+    } cases[] = {
+        {"shallow flat", 10 * kDegree, 0.017, 30 * kDegree},
+        {"steep flat on a steeper cone", 25 * kDegree, 0.016, 60 * kDegree},
+        {"flat on a cylinder", 0.0, 0.018, 20 * kDegree},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const double top = radius - height * std::tan(c.angle);
+        const double frustum = pi * height / 3.0 * (radius * radius + radius * top + top * top);
+        ASSERT_EQ(Recognise(testsupport::frustumWithFlatAcrossRim(radius, height, c.angle, c.flatAt, c.flatAngle)), 1);
+        EXPECT_EQ(Feature(0)->get_volume_type(), VOLUME_DEPRESSION);
+        EXPECT_EQ(Feature(0)->get_feature_sub_type(), FEA_THROUGH);
+        ASSERT_TRUE(result.notNULL());
+        EXPECT_EQ(result.check(), 1);
+        EXPECT_NEAR(result.volume(), frustum, 1e-9 * frustum) << "what is left is the whole frustum";
+        EXPECT_EQ(result.num_faces(), 3);
+        // The prism holds what the cut took off, and more beside the cone.
+        EXPECT_GT(Feature(0)->get_solid().volume(), frustum - work.volume());
     }
 }
 
