@@ -128,6 +128,38 @@ bool mayMerge(const TopoDS_Shape& shape) {
   return false;
 }
 
+/// The edges to keep when faces on one curved surface would close round it: pieces of a
+/// cylinder or cone that meet along two edges (a ring filled back where a groove cut across
+/// it) make one face round the whole surface with no seam, which the kernel's merging cannot
+/// always build (it stops on a vertex it made without a point). Of the edges joining faces on
+/// one curved surface, those that close a cycle of such faces are kept: the pieces then meet
+/// along one edge of each cycle and the rest of the shape still merges.
+std::vector<TopoDS_Shape> ringClosingEdges(const TopoDS_Shape& shape) {
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  std::vector<int> parent(static_cast<std::size_t>(faces.Extent()) + 1);
+  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int>(i);
+  const auto root = [&](int i) {
+    while (parent[static_cast<std::size_t>(i)] != i) i = parent[static_cast<std::size_t>(i)];
+    return i;
+  };
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+  TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  std::vector<TopoDS_Shape> kept;
+  for (int i = 1; i <= edgeFaces.Extent(); ++i) {
+    const TopTools_ListOfShape& across = edgeFaces(i);
+    if (across.Extent() != 2 || across.First().IsSame(across.Last())) continue;
+    const TopoDS_Face a = TopoDS::Face(across.First());
+    const TopoDS_Face b = TopoDS::Face(across.Last());
+    if (BRepAdaptor_Surface(a, Standard_False).GetType() == GeomAbs_Plane || !maySameDomain(a, b)) continue;
+    const int ra = root(faces.FindIndex(a));
+    const int rb = root(faces.FindIndex(b));
+    if (ra == rb) kept.push_back(edgeFaces.FindKey(i));
+    else parent[static_cast<std::size_t>(ra)] = rb;
+  }
+  return kept;
+}
+
 }  // namespace
 
 Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) {
@@ -139,16 +171,24 @@ Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) {
   ShapeHistory recorded;
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shape.occ(), TopAbs_FACE, faces);
-  auto merged = [&] {
+  const auto merge = [&](const std::vector<TopoDS_Shape>& keep) {
     const OperationTimeLimitWithin limit(mergingLimit(faces.Extent()));
     return detail::rehearsedHandingBackUnlessPlanar("face merging", shape, recorded, [&](const Message_ProgressRange&) -> Result<Shape> {
       ShapeUpgrade_UnifySameDomain unify(shape.occ(), /*UnifyEdges=*/Standard_True, /*UnifyFaces=*/Standard_True,
                                          /*ConcatBSplines=*/Standard_False);
+      for (const TopoDS_Shape& edge : keep) unify.KeepShape(edge);
       unify.Build();
       recorded = ShapeHistory::fromOcc(unify.History());
       return Shape::fromOcc(unify.Shape());
     });
-  }();
+  };
+  auto merged = merge({});
+  if (!merged && merged.error().code != ErrorCode::OperationTimedOut) {
+    // Merged again with the curved faces that would close round their surface kept apart.
+    const std::vector<TopoDS_Shape> keep = ringClosingEdges(shape.occ());
+    if (keep.empty()) return merged;
+    merged = merge(keep);
+  }
   if (!merged) return merged;
   // A solid with nothing to merge comes back as it came: it is the caller's solid, and checking
   // it again costs about as much as a boolean operation, for each of the many feature solids

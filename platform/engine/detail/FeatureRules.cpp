@@ -28,6 +28,7 @@
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepBndLib.hxx>
@@ -1619,18 +1620,39 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
         return true;
     };
     if (candidate.startBeyond) {
-        // A groove right across the stock: what the cut took off is the one piece that lies on
-        // its walls. (Where the sides carried on part it, the stock steps along the walls, and
-        // the groove is not told.)
-        std::optional<TopoDS_Shape> found;
+        // A groove right across the stock: the sides carried on may part what the cut took off
+        // (a stock stepped along the groove's walls); it is every piece that lies on a wall.
+        TopTools_ListOfShape pieces;
         for (TopExp_Explorer it(taken.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
             bool onWall = false;
             const bool known = knownFaces(it.Current(), onWall);
             if (!onWall) continue;
-            if (!known || found) return std::nullopt;
-            found = it.Current();
+            if (!known) return std::nullopt;
+            pieces.Append(it.Current());
         }
-        return found;
+        if (pieces.IsEmpty()) return std::nullopt;
+        if (pieces.Extent() == 1) return pieces.First();
+        TopTools_ListOfShape first;
+        first.Append(pieces.First());
+        pieces.RemoveFirst();
+        BRepAlgoAPI_Fuse fused;
+        fused.SetArguments(first);
+        fused.SetTools(pieces);
+        fused.SetRunParallel(Standard_False);
+        fused.Build();
+        if (!fused.IsDone() || fused.HasErrors()) return std::nullopt;
+        const auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(fused.Shape()));
+        if (!merged) return std::nullopt;
+        TopExp_Explorer solids(merged->occ(), TopAbs_SOLID);
+        if (!solids.More()) return std::nullopt;
+        const TopoDS_Shape solid = solids.Current();
+        solids.Next();
+        if (solids.More()) return std::nullopt;
+        // The merged pieces keep the body's own surfaces, which the step that fills the groove
+        // back then fuses into an invalid solid: the take-off gets geometry of its own.
+        BRepBuilderAPI_Copy copy(solid);
+        if (!copy.IsDone()) return std::nullopt;
+        return copy.Shape();
     }
     const auto inside = kernel::pointInsideFace(start);
     if (!inside) return std::nullopt;
