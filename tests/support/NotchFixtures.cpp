@@ -2,6 +2,7 @@
 #include "tests/support/NotchFixtures.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -19,6 +20,21 @@
 #include <string>
 
 namespace testsupport {
+
+namespace {
+
+/// The one valid solid of shape; throws naming the helper otherwise.
+TopoDS_Shape OneValidSolid(const TopoDS_Shape& shape, const std::string& name) {
+  TopExp_Explorer it(shape, TopAbs_SOLID);
+  if (!it.More()) throw std::runtime_error(name + ": no solid");
+  const TopoDS_Shape solid = it.Current();
+  it.Next();
+  if (it.More()) throw std::runtime_error(name + ": more than one solid");
+  if (!BRepCheck_Analyzer(solid).IsValid()) throw std::runtime_error(name + ": the solid is not valid");
+  return solid;
+}
+
+}  // namespace
 
 kernel::Shape turnedStockWithSideNotch(double bottomRadius, double topRadius, double height,
                                        const std::vector<std::pair<double, double>>& section, double endAt) {
@@ -44,6 +60,26 @@ kernel::Shape turnedStockWithSideNotch(double bottomRadius, double topRadius, do
   if (it.More()) throw std::runtime_error(name + ": more than one solid");
   if (!BRepCheck_Analyzer(solid).IsValid()) throw std::runtime_error(name + ": the solid is not valid");
   return kernel::Shape::fromOcc(solid);
+}
+
+kernel::Shape steppedStockWithGrooveAcross(double bottomRadius, double topRadius, double height, double stepRadius,
+                                           double stepHeight, const std::vector<std::pair<double, double>>& section) {
+  const std::string name = "steppedStockWithGrooveAcross";
+  if (section.size() < 3) throw std::runtime_error(name + ": the section needs three corners");
+  const TopoDS_Shape frustum = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), bottomRadius, topRadius, height).Shape();
+  const TopoDS_Shape step = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, height), gp::DZ()), stepRadius, stepHeight).Shape();
+  BRepAlgoAPI_Fuse stock(frustum, step);
+  if (!stock.IsDone()) throw std::runtime_error(name + ": the step could not be added");
+  const double from = -2.0 * std::max(bottomRadius, topRadius);
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const auto& [x, z] : section) polygon.Add(gp_Pnt(x, from, z));
+  polygon.Close();
+  if (!polygon.IsDone()) throw std::runtime_error(name + ": the section is no polygon");
+  const TopoDS_Shape groove =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(), gp_Vec(0, -2.0 * from, 0)).Shape();
+  BRepAlgoAPI_Cut cut(OneValidSolid(stock.Shape(), name), groove);
+  if (!cut.IsDone()) throw std::runtime_error(name + ": the cut failed");
+  return kernel::Shape::fromOcc(OneValidSolid(cut.Shape(), name));
 }
 
 }  // namespace testsupport

@@ -16,4 +16,12 @@ namespace testsupport {
 kernel::Shape turnedStockWithSideNotch(double bottomRadius, double topRadius, double height,
                                        const std::vector<std::pair<double, double>>& section, double endAt);
 
+/// A frustum about z from z = 0 (bottomRadius) to height (topRadius) with a coaxial cylinder
+/// of stepRadius standing on its top up to height + stepHeight, and a groove whose section is the
+/// polygon (x, z corners in order, the first and the last outside the stock) cut along y right
+/// across the part: a groove across a stepped stock, that opens through the frustum's top, the
+/// step's side and the step's top.
+kernel::Shape steppedStockWithGrooveAcross(double bottomRadius, double topRadius, double height, double stepRadius,
+                                           double stepHeight, const std::vector<std::pair<double, double>>& section);
+
 }  // namespace testsupport

@@ -533,6 +533,41 @@ TEST_F(Recognition, ANotchAcrossATurnedStocksSideIsFilledUpToTheSide) {
     }
 }
 
+// A groove right across a stepped turned stock (a frustum with a round step on its top) that
+// opens through the frustum's top, the step's side and the step's top: the sides carried on
+// part what the cut took off into pieces, which together are the groove's fill. Cut through
+// the step's seam, the step's side closes round its axis again once the groove is filled.
+TEST_F(Recognition, AGrooveAcrossASteppedStockIsFilledBackUpToEverySide) {
+    const double pi = 3.14159265358979;
+    const struct {
+        const char* name;
+        std::vector<std::pair<double, double>> section;
+    } cases[] = {
+        {"V through the step's seam", {{0.008, 0.025}, {0.013, 0.012}, {0.024, 0.025}}},
+        {"slanted slot with a pointed floor", {{0.004, 0.024}, {0.011, 0.013}, {0.014, 0.011}, {0.016, 0.021}}},
+    };
+    const double r0 = 0.03, r1 = 0.025, height = 0.016, stepRadius = 0.015, stepHeight = 0.003;
+    const double frustum = pi * height / 3.0 * (r0 * r0 + r0 * r1 + r1 * r1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(Recognise(testsupport::steppedStockWithGrooveAcross(r0, r1, height, stepRadius, stepHeight, c.section)),
+                  2);
+        int grooves = 0, steps = 0;
+        for (int i = 0; i < 2; ++i) {
+            if (Feature(i)->get_volume_type() == VOLUME_DEPRESSION && Feature(i)->get_feature_type() == FEA_SLOT) ++grooves;
+            if (Feature(i)->get_volume_type() == VOLUME_PROTRUSION) ++steps;
+        }
+        EXPECT_EQ(grooves, 1);
+        EXPECT_EQ(steps, 1);
+        ASSERT_TRUE(result.notNULL());
+        EXPECT_EQ(result.check(), 1);
+        EXPECT_NEAR(result.volume(), frustum, 1e-9 * frustum) << "what is left is the frustum";
+        EXPECT_EQ(result.num_faces(), 3);
+    }
+}
+
 // A round boss whose cone leans in all round is a boss extrude drafted by the cone's angle; a
 // cone narrowing into the face is a countersink and stays one.
 TEST_F(Recognition, ARoundBossDraftedAllRoundIsTakenOffTheBlock) {
