@@ -16,6 +16,7 @@
 #include <gp_Vec.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -78,6 +79,25 @@ kernel::Shape steppedStockWithGrooveAcross(double bottomRadius, double topRadius
   const TopoDS_Shape groove =
       BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(), gp_Vec(0, -2.0 * from, 0)).Shape();
   BRepAlgoAPI_Cut cut(OneValidSolid(stock.Shape(), name), groove);
+  if (!cut.IsDone()) throw std::runtime_error(name + ": the cut failed");
+  return kernel::Shape::fromOcc(OneValidSolid(cut.Shape(), name));
+}
+
+kernel::Shape cylinderWithGrooveAtAnAngle(double radius, double height, double lean,
+                                          const std::vector<std::pair<double, double>>& section) {
+  const std::string name = "cylinderWithGrooveAtAnAngle";
+  if (section.size() < 3) throw std::runtime_error(name + ": the section needs three corners");
+  const TopoDS_Shape stock = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), radius, height).Shape();
+  const gp_Vec along(std::cos(lean), 0, std::sin(lean));
+  const gp_Vec up(-std::sin(lean), 0, std::cos(lean));
+  const double reach = 4.0 * (radius + height);
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const auto& [y, w] : section) polygon.Add(gp_Pnt(0, 0, 0).Translated(gp_Vec(0, y, 0) + up * w - along * reach));
+  polygon.Close();
+  if (!polygon.IsDone()) throw std::runtime_error(name + ": the section is no polygon");
+  const TopoDS_Shape groove =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(), along * (2.0 * reach)).Shape();
+  BRepAlgoAPI_Cut cut(stock, groove);
   if (!cut.IsDone()) throw std::runtime_error(name + ": the cut failed");
   return kernel::Shape::fromOcc(OneValidSolid(cut.Shape(), name));
 }

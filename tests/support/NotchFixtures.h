@@ -24,4 +24,11 @@ kernel::Shape turnedStockWithSideNotch(double bottomRadius, double topRadius, do
 kernel::Shape steppedStockWithGrooveAcross(double bottomRadius, double topRadius, double height, double stepRadius,
                                            double stepHeight, const std::vector<std::pair<double, double>>& section);
 
+/// A cylinder of radius about z from z = 0 to height with a groove cut right across it along the
+/// direction (cos lean, 0, sin lean): x turned about y by lean, so that the groove runs at an
+/// angle to the cylinder's axis other than square. The groove's section is the polygon of
+/// (y, w) corners, w along (-sin lean, 0, cos lean), through the origin.
+kernel::Shape cylinderWithGrooveAtAnAngle(double radius, double height, double lean,
+                                          const std::vector<std::pair<double, double>>& section);
+
 }  // namespace testsupport

@@ -1239,6 +1239,16 @@ bool SideNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char
     return WidenUntilItHoldsTheFill(graph, candidate, *fill, *filled, out);
 }
 
+/// A cylinder or a cone of the stock, the material inside it, that a cut along n runs across:
+/// its axis square to n or leaning from square by less than 30 degrees (a groove cut at an
+/// angle across a round). An axis closer to n is a cut along the round, not across it.
+bool IsSideCrossedAtAnAngle(const FaceGraph& graph, int face, const kernel::Vector& n) {
+    if (face < 0 || !graph.node(face).known) return false;
+    const kernel::SurfaceInfo& surface = graph.node(face).surface;
+    if (surface.kind != kernel::SurfaceKind::Cylinder && surface.kind != kernel::SurfaceKind::Cone) return false;
+    return surface.outward && std::fabs(kernel::dot(surface.axis.normalized(), n.normalized())) < 0.5;
+}
+
 /// A groove cut right across the side of a turned stock (a V, a notch of several walls) that no
 /// wall of its own ends: its walls, planes square to one direction, run in a chain from one side
 /// of the stock out through the other, meeting only each other (along concave edges) and the
@@ -1300,11 +1310,11 @@ bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector
             if (Contains(walls, edge.across)) continue;
             if (edge.across < 0 || edge.convexity != Convexity::Convex) return false;
             AddUnique(sides, edge.across);
-            if (IsCrossedSide(graph, edge.across, d)) axes.push_back(graph.node(edge.across).surface.axis);
+            if (IsSideCrossedAtAnAngle(graph, edge.across, d)) axes.push_back(graph.node(edge.across).surface.axis);
         }
     if (axes.empty()) return false;
     for (int side : sides)
-        if (!IsCrossedSide(graph, side, d) &&
+        if (!IsSideCrossedAtAnAngle(graph, side, d) &&
             !(graph.isPlane(side) && std::any_of(axes.begin(), axes.end(), [&](const kernel::Vector& axis) {
                   return Parallel(graph.planeNormal(side), axis);
               })))

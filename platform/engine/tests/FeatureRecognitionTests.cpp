@@ -568,6 +568,36 @@ TEST_F(Recognition, AGrooveAcrossASteppedStockIsFilledBackUpToEverySide) {
     }
 }
 
+// A groove cut right across a cylinder along a direction that leans from square to its axis:
+// the cylinder is still the side it crosses, and the groove is a slot cut along its run from
+// beyond the part.
+TEST_F(Recognition, AGrooveAtAnAngleAcrossACylinderIsFilledUpToItsSide) {
+    const double pi = 3.14159265358979;
+    const double radius = 0.012, height = 0.016;
+    const double cylinder = pi * radius * radius * height;
+    const struct {
+        const char* name;
+        double lean;
+        std::vector<std::pair<double, double>> section;
+    } cases[] = {
+        // A flat and a ceiling leaning 2.6 degrees: a step cut under the side of the round.
+        {"step under the side", 2.6 * kDegree, {{0.0095, -0.01}, {0.0095, 0.011}, {0.02, 0.011}, {0.02, -0.01}}},
+        {"V in the side", 20 * kDegree, {{0.014, 0.002}, {0.009, 0.008}, {0.014, 0.014}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(Recognise(testsupport::cylinderWithGrooveAtAnAngle(radius, height, c.lean, c.section)), 1);
+        EXPECT_EQ(Feature(0)->get_feature_type(), FEA_SLOT);
+        EXPECT_EQ(Feature(0)->get_volume_type(), VOLUME_DEPRESSION);
+        ASSERT_TRUE(result.notNULL());
+        EXPECT_EQ(result.check(), 1);
+        EXPECT_NEAR(result.volume(), cylinder, 1e-9 * cylinder) << "what is left is the whole cylinder";
+        EXPECT_EQ(result.num_faces(), 3);
+    }
+}
+
 // A round boss whose cone leans in all round is a boss extrude drafted by the cone's angle; a
 // cone narrowing into the face is a countersink and stays one.
 TEST_F(Recognition, ARoundBossDraftedAllRoundIsTakenOffTheBlock) {
