@@ -6,6 +6,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -98,6 +99,17 @@ kernel::Shape cylinderWithGrooveAtAnAngle(double radius, double height, double l
   const TopoDS_Shape groove =
       BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(), along * (2.0 * reach)).Shape();
   BRepAlgoAPI_Cut cut(stock, groove);
+  if (!cut.IsDone()) throw std::runtime_error(name + ": the cut failed");
+  return kernel::Shape::fromOcc(OneValidSolid(cut.Shape(), name));
+}
+
+kernel::Shape blockWithRoundCutAlongEdge(double length, double width, double height, double radius, double beside,
+                                         double above) {
+  const std::string name = "blockWithRoundCutAlongEdge";
+  const TopoDS_Shape block = BRepPrimAPI_MakeBox(length, width, height).Shape();
+  const gp_Ax2 axis(gp_Pnt(-length, -beside, height + above), gp::DX());
+  const TopoDS_Shape round = BRepPrimAPI_MakeCylinder(axis, radius, 3.0 * length).Shape();
+  BRepAlgoAPI_Cut cut(block, round);
   if (!cut.IsDone()) throw std::runtime_error(name + ": the cut failed");
   return kernel::Shape::fromOcc(OneValidSolid(cut.Shape(), name));
 }

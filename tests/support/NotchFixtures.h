@@ -31,4 +31,10 @@ kernel::Shape steppedStockWithGrooveAcross(double bottomRadius, double topRadius
 kernel::Shape cylinderWithGrooveAtAnAngle(double radius, double height, double lean,
                                           const std::vector<std::pair<double, double>>& section);
 
+/// A block over [0, length] x [0, width] x [0, height] with a round cut right across it along x
+/// about an axis through (0, -beside, height + above): a round of radius cut along the edge
+/// between the block's side at y = 0 and its top.
+kernel::Shape blockWithRoundCutAlongEdge(double length, double width, double height, double radius, double beside,
+                                         double above);
+
 }  // namespace testsupport

@@ -598,6 +598,36 @@ TEST_F(Recognition, AGrooveAtAnAngleAcrossACylinderIsFilledUpToItsSide) {
     }
 }
 
+// A round cut right across a block along one of its edges, about an axis outside the block:
+// the cut is the whole round seen along its axis from beyond the part, what it took off the
+// piece of it inside the side and the top, and, drilled from no face of the part, it is no hole.
+TEST_F(Recognition, ARoundCutAlongABlocksEdgeIsFilledBackToTheBlock) {
+    const double length = 0.02, width = 0.016, height = 0.05;
+    const double block = length * width * height;
+    const struct {
+        const char* name;
+        double radius, beside, above;
+    } cases[] = {
+        {"axis on the top's level", 0.0043, 0.0035, 0.0},
+        {"axis beyond the corner", 0.005, 0.002, 0.003},
+        {"axis inside the block", 0.004, -0.001, -0.001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(Recognise(testsupport::blockWithRoundCutAlongEdge(length, width, height, c.radius, c.beside, c.above)),
+                  1);
+        EXPECT_EQ(Feature(0)->get_volume_type(), VOLUME_DEPRESSION);
+        ASSERT_TRUE(result.notNULL());
+        EXPECT_EQ(result.check(), 1);
+        EXPECT_NEAR(result.volume(), block, 1e-9 * block) << "what is left is the block";
+        EXPECT_EQ(result.num_faces(), 6);
+        const QLAFRHoleInfoInterface holes(set.get());
+        EXPECT_EQ(holes.member_shape(set->get_afs(0)), "");
+    }
+}
+
 // A round boss whose cone leans in all round is a boss extrude drafted by the cone's angle; a
 // cone narrowing into the face is a countersink and stays one.
 TEST_F(Recognition, ARoundBossDraftedAllRoundIsTakenOffTheBlock) {
