@@ -49,6 +49,10 @@ AFS* COMPOUND_FEATURE::getAtomicFeaturePtr(int index) const {
 std::string QLAFRHoleInfoInterface::member_shape(const AFS* afs) const {
     if (afs == nullptr || afs->get_feature() == nullptr || afs->get_feature()->get_volume_type() != VOLUME_DEPRESSION)
         return {};
+    // A cut whose two ends both lie in air beyond the part (a round cut along an edge of it,
+    // seen from a plane past the part) is drilled from no face of the part: no hole.
+    const auto onPart = [](const FEA_FACE* end) { return end != nullptr && !end->GetModFace().isNULL(); };
+    if (!onPart(afs->get_feature()->fir_end_feaface()) && !onPart(afs->get_feature()->sec_end_feaface())) return {};
     const kernel::Shape solid = mil::detail::ShapeOf(afs->get_feature()->get_solid().data());
     if (solid.isNull()) return {};
     try {

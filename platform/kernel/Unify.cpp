@@ -15,7 +15,9 @@
 #include <gp_Circ.hxx>
 #include <gp_Lin.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/KernelGuard.h"
@@ -128,6 +130,50 @@ bool mayMerge(const TopoDS_Shape& shape) {
   return false;
 }
 
+/// The edges to keep when faces on one curved surface would close round it, one list for each
+/// surface: pieces of a cylinder or cone that meet along two edges (a ring filled back where a
+/// groove cut across it) make one face round the whole surface with no seam, which the kernel's
+/// merging cannot always build (it stops on a vertex it made without a point). Of the edges
+/// joining faces on one curved surface, those that close a cycle of such faces are kept: the
+/// pieces then meet along one edge of each cycle and the rest of the shape still merges.
+std::vector<std::vector<TopoDS_Shape>> ringClosingEdges(const TopoDS_Shape& shape) {
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  std::vector<int> parent(static_cast<std::size_t>(faces.Extent()) + 1);
+  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int>(i);
+  const auto root = [&](int i) {
+    while (parent[static_cast<std::size_t>(i)] != i) i = parent[static_cast<std::size_t>(i)];
+    return i;
+  };
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+  TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  std::vector<std::pair<TopoDS_Shape, int>> closing;  // an edge and a face it joins
+  for (int i = 1; i <= edgeFaces.Extent(); ++i) {
+    const TopTools_ListOfShape& across = edgeFaces(i);
+    if (across.Extent() != 2 || across.First().IsSame(across.Last())) continue;
+    const TopoDS_Face a = TopoDS::Face(across.First());
+    const TopoDS_Face b = TopoDS::Face(across.Last());
+    if (BRepAdaptor_Surface(a, Standard_False).GetType() == GeomAbs_Plane || !maySameDomain(a, b)) continue;
+    const int ra = root(faces.FindIndex(a));
+    const int rb = root(faces.FindIndex(b));
+    if (ra == rb) closing.emplace_back(edgeFaces.FindKey(i), faces.FindIndex(a));
+    else parent[static_cast<std::size_t>(ra)] = rb;
+  }
+  std::vector<std::vector<TopoDS_Shape>> groups;
+  std::vector<int> roots;
+  for (const auto& [edge, face] : closing) {
+    const int r = root(face);
+    const auto found = std::find(roots.begin(), roots.end(), r);
+    if (found == roots.end()) {
+      roots.push_back(r);
+      groups.push_back({edge});
+    } else {
+      groups[static_cast<std::size_t>(found - roots.begin())].push_back(edge);
+    }
+  }
+  return groups;
+}
+
 }  // namespace
 
 Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) {
@@ -139,16 +185,47 @@ Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) {
   ShapeHistory recorded;
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shape.occ(), TopAbs_FACE, faces);
-  auto merged = [&] {
+  const auto merge = [&](const std::vector<TopoDS_Shape>& keep) {
     const OperationTimeLimitWithin limit(mergingLimit(faces.Extent()));
     return detail::rehearsedHandingBackUnlessPlanar("face merging", shape, recorded, [&](const Message_ProgressRange&) -> Result<Shape> {
       ShapeUpgrade_UnifySameDomain unify(shape.occ(), /*UnifyEdges=*/Standard_True, /*UnifyFaces=*/Standard_True,
                                          /*ConcatBSplines=*/Standard_False);
+      for (const TopoDS_Shape& edge : keep) unify.KeepShape(edge);
       unify.Build();
       recorded = ShapeHistory::fromOcc(unify.History());
       return Shape::fromOcc(unify.Shape());
     });
-  }();
+  };
+  auto merged = merge({});
+  if (!merged && merged.error().code != ErrorCode::OperationTimedOut) {
+    // Merged again with the curved faces that would close round their surface kept apart, and
+    // then each surface's pieces merged after all where the merging can close that one round:
+    // pieces left apart need not be wrong, but where they meet along curves the kernel only
+    // approximates, the volume integrated over them strays from the solid's.
+    const std::vector<std::vector<TopoDS_Shape>> groups = ringClosingEdges(shape.occ());
+    if (groups.empty()) return merged;
+    std::vector<char> apart(groups.size(), 1);
+    const auto keptApart = [&] {
+      std::vector<TopoDS_Shape> keep;
+      for (std::size_t g = 0; g < groups.size(); ++g)
+        if (apart[g]) keep.insert(keep.end(), groups[g].begin(), groups[g].end());
+      return keep;
+    };
+    merged = merge(keptApart());
+    if (!merged) return merged;
+    ShapeHistory kept = recorded;
+    for (std::size_t g = 0; g < groups.size() && groups.size() > 1; ++g) {
+      apart[g] = 0;
+      auto trial = merge(keptApart());
+      if (trial && checkValidity(*trial)) {
+        merged = trial;
+        kept = recorded;
+      } else {
+        apart[g] = 1;
+      }
+    }
+    recorded = kept;
+  }
   if (!merged) return merged;
   // A solid with nothing to merge comes back as it came: it is the caller's solid, and checking
   // it again costs about as much as a boolean operation, for each of the many feature solids

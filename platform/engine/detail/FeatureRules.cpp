@@ -28,6 +28,7 @@
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepBndLib.hxx>
@@ -37,6 +38,7 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
@@ -1266,6 +1268,16 @@ bool SideNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char
     return WidenUntilItHoldsTheFill(graph, candidate, *fill, *filled, out);
 }
 
+/// A cylinder or a cone of the stock, the material inside it, that a cut along n runs across:
+/// its axis square to n or leaning from square by less than 30 degrees (a groove cut at an
+/// angle across a round). An axis closer to n is a cut along the round, not across it.
+bool IsSideCrossedAtAnAngle(const FaceGraph& graph, int face, const kernel::Vector& n) {
+    if (face < 0 || !graph.node(face).known) return false;
+    const kernel::SurfaceInfo& surface = graph.node(face).surface;
+    if (surface.kind != kernel::SurfaceKind::Cylinder && surface.kind != kernel::SurfaceKind::Cone) return false;
+    return surface.outward && std::fabs(kernel::dot(surface.axis.normalized(), n.normalized())) < 0.5;
+}
+
 /// A groove cut right across the side of a turned stock (a V, a notch of several walls) that no
 /// wall of its own ends: its walls, planes square to one direction, run in a chain from one side
 /// of the stock out through the other, meeting only each other (along concave edges) and the
@@ -1276,6 +1288,7 @@ bool SideNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char
 /// boss's round across its top) is such a notch too: the face it stands on is no wall, and the
 /// profile closes along its plane carried on away from the boss.
 bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out);
+bool BuildCone(const Candidate& candidate, kernel::Shape& solid);
 bool ThroughNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
     try {
         return ThroughNotchCandidateOf(graph, seed, claimed, out);
@@ -1342,11 +1355,11 @@ bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector
             if (Contains(walls, edge.across) || (foot >= 0 && edge.across == foot)) continue;
             if (edge.across < 0 || edge.convexity != Convexity::Convex) return false;
             AddUnique(sides, edge.across);
-            if (IsCrossedSide(graph, edge.across, d)) axes.push_back(graph.node(edge.across).surface.axis);
+            if (IsSideCrossedAtAnAngle(graph, edge.across, d)) axes.push_back(graph.node(edge.across).surface.axis);
         }
     if (axes.empty()) return false;
     for (int side : sides)
-        if (!IsCrossedSide(graph, side, d) &&
+        if (!IsSideCrossedAtAnAngle(graph, side, d) &&
             !(graph.isPlane(side) && std::any_of(axes.begin(), axes.end(), [&](const kernel::Vector& axis) {
                   return Parallel(graph.planeNormal(side), axis);
               })))
@@ -1552,6 +1565,93 @@ bool FlatAcrossSideCandidateOf(const FaceGraph& graph, int seed, const std::vect
 bool FlatAcrossSideCandidate(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
     try {
         return FlatAcrossSideCandidateOf(graph, seed, claimed, out);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+/// A round cut right across the part along one of its edges: a cylinder wall, the material
+/// outside it, that meets only planes along sharp convex edges: two square to its axis, the faces
+/// it leaves the part through, and planes along its axis, the faces it opens through (those that
+/// met at the edge). No face holds its section: it is the whole round seen along its axis from a
+/// plane beyond the part, and what the cut took off is the piece of it that lies inside all of
+/// those planes carried on. The seed is the wall.
+bool EdgeRoundCutCandidateOf(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
+    if (claimed[static_cast<std::size_t>(seed)] || !graph.isCylinder(seed)) return false;
+    const FaceNode& node = graph.node(seed);
+    if (!node.known || node.surface.outward || node.loops.size() != 1) return false;
+    const kernel::Vector d = node.surface.axis.normalized();
+    std::vector<int> caps;
+    std::vector<int> opened;
+    for (const LoopEdge& edge : node.loops.front().edges) {
+        // A seam makes the wall a bore all round: a hole's, not a cut along an edge.
+        if (edge.across < 0 || edge.across == seed || edge.convexity != Convexity::Convex || !graph.isPlane(edge.across))
+            return false;
+        if (Parallel(graph.planeNormal(edge.across), d)) AddUnique(caps, edge.across);
+        else if (graph.isSquareTo(edge.across, d)) AddUnique(opened, edge.across);
+        else return false;
+    }
+    if (caps.size() != 2 || opened.empty() || SameSense(graph.planeNormal(caps.front()), graph.planeNormal(caps.back())))
+        return false;
+
+    // The round starts on a plane square to d a little before the part and runs past it.
+    Bnd_Box box;
+    BRepBndLib::Add(graph.topology().root().occ(), box);
+    if (box.IsVoid()) return false;
+    double low = std::numeric_limits<double>::max();
+    double high = -std::numeric_limits<double>::max();
+    {
+        double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        for (const double x : {x0, x1})
+            for (const double y : {y0, y1})
+                for (const double z : {z0, z1}) {
+                    const double along = kernel::dot(kernel::Point{x, y, z} - kernel::Point{}, d);
+                    low = std::min(low, along);
+                    high = std::max(high, along);
+                }
+    }
+    const double margin = 0.05 * (high - low);
+    const kernel::Point& onAxis = node.surface.origin;
+    const kernel::Point start = onAxis + d * (low - margin - kernel::dot(onAxis - kernel::Point{}, d));
+
+    Candidate candidate;
+    candidate.volume = VOLUME_DEPRESSION;
+    candidate.type = FEA_SLOT;
+    candidate.subType = FEA_THROUGH;
+    candidate.profileFace = seed;
+    candidate.acrossSide = true;
+    candidate.startBeyond = true;
+    candidate.startPoint = start;
+    candidate.direction = d;
+    candidate.length = high - low + 2.0 * margin;
+    candidate.walls = {seed};
+    candidate.revolved = true;
+    candidate.startCentre = start;
+    candidate.startRadius = node.surface.radius;
+    candidate.endRadius = node.surface.radius;
+    candidate.startCreated = false;
+    candidate.endCreated = false;
+    // The planes it leaves through bound what it took off along its run, as the planes it opens
+    // through do across it.
+    candidate.sideFaces = opened;
+    candidate.sideFaces.insert(candidate.sideFaces.end(), caps.begin(), caps.end());
+    candidate.openingFaces = candidate.sideFaces;
+
+    kernel::Shape round;
+    if (!BuildCone(candidate, round) || OverhangsMaterial(graph, round)) return false;
+    const std::optional<TopoDS_Shape> fill = FillAcrossSides(graph, candidate);
+    if (!fill) return false;
+    const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
+    if (!filled || !(*filled > 0.0) || !CoversWalls(graph, candidate, *fill) || !HoldsAll(round, *fill, *filled))
+        return false;
+    out = std::move(candidate);
+    return true;
+}
+
+bool EdgeRoundCutCandidate(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
+    try {
+        return EdgeRoundCutCandidateOf(graph, seed, claimed, out);
     } catch (const Standard_Failure&) {
         return false;
     }
@@ -1783,18 +1883,39 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
         return true;
     };
     if (candidate.startBeyond) {
-        // A groove right across the stock: what the cut took off is the one piece that lies on
-        // its walls. (Where the sides carried on part it, the stock steps along the walls, and
-        // the groove is not told.)
-        std::optional<TopoDS_Shape> found;
+        // A groove right across the stock: the sides carried on may part what the cut took off
+        // (a stock stepped along the groove's walls); it is every piece that lies on a wall.
+        TopTools_ListOfShape pieces;
         for (TopExp_Explorer it(taken.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
             bool onWall = false;
             const bool known = knownFaces(it.Current(), onWall);
             if (!onWall) continue;
-            if (!known || found) return std::nullopt;
-            found = it.Current();
+            if (!known) return std::nullopt;
+            pieces.Append(it.Current());
         }
-        return found;
+        if (pieces.IsEmpty()) return std::nullopt;
+        if (pieces.Extent() == 1) return pieces.First();
+        TopTools_ListOfShape first;
+        first.Append(pieces.First());
+        pieces.RemoveFirst();
+        BRepAlgoAPI_Fuse fused;
+        fused.SetArguments(first);
+        fused.SetTools(pieces);
+        fused.SetRunParallel(Standard_False);
+        fused.Build();
+        if (!fused.IsDone() || fused.HasErrors()) return std::nullopt;
+        const auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(fused.Shape()));
+        if (!merged) return std::nullopt;
+        TopExp_Explorer solids(merged->occ(), TopAbs_SOLID);
+        if (!solids.More()) return std::nullopt;
+        const TopoDS_Shape solid = solids.Current();
+        solids.Next();
+        if (solids.More()) return std::nullopt;
+        // The merged pieces keep the body's own surfaces, which the step that fills the groove
+        // back then fuses into an invalid solid: the take-off gets geometry of its own.
+        BRepBuilderAPI_Copy copy(solid);
+        if (!copy.IsDone()) return std::nullopt;
+        return copy.Shape();
     }
     const auto inside = kernel::pointInsideFace(start);
     if (!inside) return std::nullopt;
@@ -1959,6 +2080,15 @@ bool OverhangsMaterial(const FaceGraph& graph, const kernel::Shape& prism) {
 bool BuildCone(const Candidate& candidate, kernel::Shape& solid) {
     const kernel::Point& c = candidate.startCentre;
     const kernel::Vector& d = candidate.direction;
+    if (candidate.startRadius == candidate.endRadius) {
+        // A round of one radius all along: the kernel makes no cone of it.
+        BRepPrimAPI_MakeCylinder round(gp_Ax2(gp_Pnt(c.x, c.y, c.z), gp_Dir(d.x, d.y, d.z)), candidate.startRadius,
+                                       candidate.length);
+        round.Build();
+        if (!round.IsDone()) return false;
+        solid = kernel::Shape::fromOcc(round.Solid());
+        return true;
+    }
     BRepPrimAPI_MakeCone make(gp_Ax2(gp_Pnt(c.x, c.y, c.z), gp_Dir(d.x, d.y, d.z)), candidate.startRadius,
                               candidate.endRadius, candidate.length);
     make.Build();
@@ -2034,6 +2164,12 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
     }
     for (int face = 0; face < graph.size(); ++face) {
         Candidate candidate;
+        if (claimed[static_cast<std::size_t>(face)] || !EdgeRoundCutCandidate(graph, face, claimed, candidate)) continue;
+        Claim(claimed, candidate);
+        found.push_back(std::move(candidate));
+    }
+    for (int face = 0; face < graph.size(); ++face) {
+        Candidate candidate;
         if (claimed[static_cast<std::size_t>(face)] || !GrooveCandidate(graph, face, claimed, candidate)) continue;
         Claim(claimed, candidate);
         found.push_back(std::move(candidate));
@@ -2048,7 +2184,9 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
         if (candidate.acrossSide) {
             // The prism reaches past the part; what the cut took off is its piece inside the
             // side, over the notch's own wall.
-            if (!BuildPrism(graph, candidate, solid) || OverhangsMaterial(graph, solid)) return false;
+            if (!(candidate.revolved ? BuildCone(candidate, solid) : BuildPrism(graph, candidate, solid)) ||
+                OverhangsMaterial(graph, solid))
+                return false;
             fill = FillAcrossSides(graph, candidate);
             if (!fill) return false;
             const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));

@@ -571,6 +571,101 @@ TEST_F(Recognition, ANotchAcrossATurnedStocksSideIsFilledUpToTheSide) {
     }
 }
 
+// A groove right across a stepped turned stock (a frustum with a round step on its top) that
+// opens through the frustum's top, the step's side and the step's top: the sides carried on
+// part what the cut took off into pieces, which together are the groove's fill. Cut through
+// the step's seam, the step's side closes round its axis again once the groove is filled.
+TEST_F(Recognition, AGrooveAcrossASteppedStockIsFilledBackUpToEverySide) {
+    const double pi = 3.14159265358979;
+    const struct {
+        const char* name;
+        std::vector<std::pair<double, double>> section;
+    } cases[] = {
+        {"V through the step's seam", {{0.008, 0.025}, {0.013, 0.012}, {0.024, 0.025}}},
+        {"slanted slot with a pointed floor", {{0.004, 0.024}, {0.011, 0.013}, {0.014, 0.011}, {0.016, 0.021}}},
+    };
+    const double r0 = 0.03, r1 = 0.025, height = 0.016, stepRadius = 0.015, stepHeight = 0.003;
+    const double frustum = pi * height / 3.0 * (r0 * r0 + r0 * r1 + r1 * r1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(Recognise(testsupport::steppedStockWithGrooveAcross(r0, r1, height, stepRadius, stepHeight, c.section)),
+                  2);
+        int grooves = 0, steps = 0;
+        for (int i = 0; i < 2; ++i) {
+            if (Feature(i)->get_volume_type() == VOLUME_DEPRESSION && Feature(i)->get_feature_type() == FEA_SLOT) ++grooves;
+            if (Feature(i)->get_volume_type() == VOLUME_PROTRUSION) ++steps;
+        }
+        EXPECT_EQ(grooves, 1);
+        EXPECT_EQ(steps, 1);
+        ASSERT_TRUE(result.notNULL());
+        EXPECT_EQ(result.check(), 1);
+        EXPECT_NEAR(result.volume(), frustum, 1e-9 * frustum) << "what is left is the frustum";
+        EXPECT_EQ(result.num_faces(), 3);
+    }
+}
+
+// A groove cut right across a cylinder along a direction that leans from square to its axis:
+// the cylinder is still the side it crosses, and the groove is a slot cut along its run from
+// beyond the part.
+TEST_F(Recognition, AGrooveAtAnAngleAcrossACylinderIsFilledUpToItsSide) {
+    const double pi = 3.14159265358979;
+    const double radius = 0.012, height = 0.016;
+    const double cylinder = pi * radius * radius * height;
+    const struct {
+        const char* name;
+        double lean;
+        std::vector<std::pair<double, double>> section;
+    } cases[] = {
+        // A flat and a ceiling leaning 2.6 degrees: a step cut under the side of the round.
+        {"step under the side", 2.6 * kDegree, {{0.0095, -0.01}, {0.0095, 0.011}, {0.02, 0.011}, {0.02, -0.01}}},
+        {"V in the side", 20 * kDegree, {{0.014, 0.002}, {0.009, 0.008}, {0.014, 0.014}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(Recognise(testsupport::cylinderWithGrooveAtAnAngle(radius, height, c.lean, c.section)), 1);
+        EXPECT_EQ(Feature(0)->get_feature_type(), FEA_SLOT);
+        EXPECT_EQ(Feature(0)->get_volume_type(), VOLUME_DEPRESSION);
+        ASSERT_TRUE(result.notNULL());
+        EXPECT_EQ(result.check(), 1);
+        EXPECT_NEAR(result.volume(), cylinder, 1e-9 * cylinder) << "what is left is the whole cylinder";
+        EXPECT_EQ(result.num_faces(), 3);
+    }
+}
+
+// A round cut right across a block along one of its edges, about an axis outside the block:
+// the cut is the whole round seen along its axis from beyond the part, what it took off the
+// piece of it inside the side and the top, and, drilled from no face of the part, it is no hole.
+TEST_F(Recognition, ARoundCutAlongABlocksEdgeIsFilledBackToTheBlock) {
+    const double length = 0.02, width = 0.016, height = 0.05;
+    const double block = length * width * height;
+    const struct {
+        const char* name;
+        double radius, beside, above;
+    } cases[] = {
+        {"axis on the top's level", 0.0043, 0.0035, 0.0},
+        {"axis beyond the corner", 0.005, 0.002, 0.003},
+        {"axis inside the block", 0.004, -0.001, -0.001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(Recognise(testsupport::blockWithRoundCutAlongEdge(length, width, height, c.radius, c.beside, c.above)),
+                  1);
+        EXPECT_EQ(Feature(0)->get_volume_type(), VOLUME_DEPRESSION);
+        ASSERT_TRUE(result.notNULL());
+        EXPECT_EQ(result.check(), 1);
+        EXPECT_NEAR(result.volume(), block, 1e-9 * block) << "what is left is the block";
+        EXPECT_EQ(result.num_faces(), 6);
+        const QLAFRHoleInfoInterface holes(set.get());
+        EXPECT_EQ(holes.member_shape(set->get_afs(0)), "");
+    }
+}
+
 // A round boss whose cone leans in all round is a boss extrude drafted by the cone's angle; a
 // cone narrowing into the face is a countersink and stays one.
 TEST_F(Recognition, ARoundBossDraftedAllRoundIsTakenOffTheBlock) {
