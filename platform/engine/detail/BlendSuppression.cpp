@@ -3,6 +3,7 @@
 
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/Refind.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Validity.h"
@@ -20,6 +21,7 @@
 #include <TopoDS.hxx>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -35,6 +37,16 @@ constexpr double kVolumeShare = 0.25;
 constexpr double kVolumeFloor = 1e-9;
 /// Edges continue one another without a turn within this angle (radians).
 constexpr double kTangentAngle = 1e-3;
+/// A step of several chains stops once it has run as long as its chains took one by one (the
+/// mean time of the one-chain steps so far, for each of its chains), and never before this
+/// many seconds: a step that fails is followed by its chains one by one anyway, and on real
+/// parts a step that runs far longer than they would is one where the kernel, after long face
+/// filling, takes out none of them.
+constexpr double kStepFloorSeconds = 1.0;
+
+/// What a StepTimeLimitWithin in force sets: seconds per chain (0: the mean so far) and the floor.
+thread_local double t_perChain = 0.0;
+thread_local double t_floor = kStepFloorSeconds;
 
 kernel::Shape OnlySolid(const kernel::Shape& shape) {
     if (shape.isNull()) return {};
@@ -195,7 +207,20 @@ private:
             const auto after = kernel::volume(result);
             return after && std::fabs((*after - before) - expected) <= allowed;
         };
-        std::optional<Step> step = Defeature(m_result.solid, faces, changedAsExpected);
+        const auto started = std::chrono::steady_clock::now();
+        std::optional<Step> step;
+        if (chains.size() > 1 && (m_singleSteps > 0 || t_perChain > 0.0)) {
+            const double perChain =
+                t_perChain > 0.0 ? t_perChain : m_singleSeconds / static_cast<double>(m_singleSteps);
+            const kernel::OperationTimeLimitWithin limit(std::max(t_floor, perChain * static_cast<double>(chains.size())));
+            step = Defeature(m_result.solid, faces, changedAsExpected);
+        } else {
+            step = Defeature(m_result.solid, faces, changedAsExpected);
+        }
+        if (chains.size() == 1) {
+            m_singleSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            ++m_singleSteps;
+        }
         if (!step) return false;
         if (!kernel::checkValidity(step->solid)) return false;
         kernel::ShapeHistory history = m_result.history;
@@ -222,6 +247,9 @@ private:
     std::size_t m_settled = 0;
     SuppressionResult m_result;
     double m_originalVolume = 0.0;
+    /// The time the one-chain steps have taken so far, and how many there were.
+    double m_singleSeconds = 0.0;
+    std::size_t m_singleSteps = 0;
 };
 
 /// The unit tangent of the edge at the vertex, pointing away from it along the edge.
@@ -239,6 +267,16 @@ std::optional<gp_Vec> TangentAwayFrom(const TopoDS_Edge& edge, const gp_Pnt& ver
 }
 
 }  // namespace
+
+StepTimeLimitWithin::StepTimeLimitWithin(double perChain, double floor) : m_perChain(t_perChain), m_floor(t_floor) {
+    if (std::isfinite(perChain) && perChain > 0.0) t_perChain = perChain;
+    if (std::isfinite(floor) && floor >= 0.0) t_floor = floor;
+}
+
+StepTimeLimitWithin::~StepTimeLimitWithin() {
+    t_perChain = m_perChain;
+    t_floor = m_floor;
+}
 
 SuppressionResult SuppressChains(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains,
                                  const SuppressionProgress& progress) {

@@ -2,7 +2,8 @@
 // extended until they meet (OpenCASCADE's defeaturing), and a result counts only when it is
 // one valid solid whose volume changed by what the blends account for and where each blend's
 // two supports now meet in a sharp edge. All chains go in one step where that works, else one
-// after the other; a chain that fails stays in the solid.
+// after the other; a chain that fails stays in the solid. A step of several chains that runs
+// longer than its chains would one by one is given up for them.
 #pragma once
 
 #include "platform/engine/detail/CflAccess.h"
@@ -39,6 +40,21 @@ struct SuppressionResult {
 /// Told after each step how many chains are settled (taken out, or kept in the solid for good)
 /// and how many of them were taken out.
 using SuppressionProgress = std::function<void(std::size_t settled, std::size_t suppressed)>;
+
+/// While one lives (on this thread), a step of several chains runs at most perChain seconds
+/// for each of its chains, in place of the mean time of the one-chain steps so far, and at
+/// least floor seconds in place of one second.
+class StepTimeLimitWithin {
+public:
+    StepTimeLimitWithin(double perChain, double floor);
+    ~StepTimeLimitWithin();
+    StepTimeLimitWithin(const StepTimeLimitWithin&) = delete;
+    StepTimeLimitWithin& operator=(const StepTimeLimitWithin&) = delete;
+
+private:
+    double m_perChain;
+    double m_floor;
+};
 
 SuppressionResult SuppressChains(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains,
                                  const SuppressionProgress& progress = {});

@@ -6,6 +6,7 @@
 #include "platform/engine/detail/BlendSuppression.h"
 #include "platform/host/IBody2.h"
 #include "platform/kernel/EdgeGeometry.h"
+#include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/Topology.h"
 #include "platform/modeler/ZRVFRMIL.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -461,6 +463,43 @@ TEST_F(ChamferFillet, SuppressionTellsHowManyChainsAreSettledAndTaken) {
         }
         EXPECT_EQ(told.back().settled, count);
         EXPECT_EQ(told.back().suppressed, c.taken ? count : 0);
+    }
+}
+
+TEST_F(ChamferFillet, AStepOfSeveralChainsStoppedForTimeLeavesThemToGoOneByOne) {
+    // The plain run takes each layer's chains in one step; with every such step stopped at
+    // once, the chains go one by one and give the same sharp part.
+    struct Case {
+        const char* name;
+        std::function<kernel::Shape()> part;
+    };
+    const Case cases[] = {
+        {"round and bevel", [] { return testsupport::blockWithFilletedAndChamferedEdges(0.1, 0.06, 0.04, 0.005, 0.004); }},
+        {"rounded pocket",
+         [] { return testsupport::blockWithFilletedPocket(0.1, 0.06, 0.04, 0.05, 0.03, 0.02, 0.006, 0.003); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double volumes[2] = {};
+        int faces[2] = {};
+        for (int stopped = 0; stopped < 2; ++stopped) {
+            CflDeleteChains(chains);
+            CflDeleteFeatures(features);
+            ASSERT_TRUE(RecogniseAll(c.part()).IsOk());
+            const unsigned long before = kernel::operationsStopped();
+            {
+                std::optional<enginestandin::detail::StepTimeLimitWithin> limit;
+                if (stopped == 1) limit.emplace(1e-9, 0.0);
+                ASSERT_TRUE(ChainAndSuppress().IsOk());
+            }
+            EXPECT_EQ(kernel::operationsStopped() > before, stopped == 1);
+            for (CflFeature* feature : Items(features)) EXPECT_EQ(feature->IsSuppressed(), 1);
+            ASSERT_EQ(work.check(), 1);
+            volumes[stopped] = work.volume();
+            faces[stopped] = work.num_faces();
+        }
+        EXPECT_NEAR(volumes[1], volumes[0], 1e-9 * volumes[0]);
+        EXPECT_EQ(faces[1], faces[0]);
     }
 }
 
