@@ -212,7 +212,9 @@ private:
         if (chains.size() > 1 && (m_singleSteps > 0 || t_perChain > 0.0)) {
             const double perChain =
                 t_perChain > 0.0 ? t_perChain : m_singleSeconds / static_cast<double>(m_singleSteps);
-            const kernel::OperationTimeLimitWithin limit(std::max(t_floor, perChain * static_cast<double>(chains.size())));
+            // Given up on purpose: not a stop to tell of.
+            const kernel::OperationTimeLimitWithin limit(std::max(t_floor, perChain * static_cast<double>(chains.size())),
+                                                         false);
             step = Defeature(m_result.solid, faces, changedAsExpected);
         } else {
             step = Defeature(m_result.solid, faces, changedAsExpected);

@@ -482,17 +482,25 @@ TEST_F(ChamferFillet, AStepOfSeveralChainsStoppedForTimeLeavesThemToGoOneByOne) 
         SCOPED_TRACE(c.name);
         double volumes[2] = {};
         int faces[2] = {};
+        std::size_t steps[2] = {};
         for (int stopped = 0; stopped < 2; ++stopped) {
             CflDeleteChains(chains);
             CflDeleteFeatures(features);
             ASSERT_TRUE(RecogniseAll(c.part()).IsOk());
+            ASSERT_TRUE(CflChainChamfils(features, chains).IsOk());
+            std::vector<Told> told;
+            CflSuppressionControls controls;
+            controls.SetProgress(&Tell, &told);
             const unsigned long before = kernel::operationsStopped();
             {
                 std::optional<enginestandin::detail::StepTimeLimitWithin> limit;
                 if (stopped == 1) limit.emplace(1e-9, 0.0);
-                ASSERT_TRUE(ChainAndSuppress().IsOk());
+                ASSERT_TRUE(CflSuppressChamfils(work.data(), chains, &controls).IsOk());
             }
-            EXPECT_EQ(kernel::operationsStopped() > before, stopped == 1);
+            EXPECT_EQ(kernel::operationsStopped(), before) << "a step given up is no stop to tell of";
+            ASSERT_FALSE(told.empty());
+            EXPECT_EQ(told.back().settled, chains.num_entry());
+            steps[stopped] = told.size();
             for (CflFeature* feature : Items(features)) EXPECT_EQ(feature->IsSuppressed(), 1);
             ASSERT_EQ(work.check(), 1);
             volumes[stopped] = work.volume();
@@ -500,6 +508,7 @@ TEST_F(ChamferFillet, AStepOfSeveralChainsStoppedForTimeLeavesThemToGoOneByOne) 
         }
         EXPECT_NEAR(volumes[1], volumes[0], 1e-9 * volumes[0]);
         EXPECT_EQ(faces[1], faces[0]);
+        EXPECT_GT(steps[1], steps[0]) << "the chains went one by one";
     }
 }
 
