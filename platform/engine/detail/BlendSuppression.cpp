@@ -24,7 +24,9 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <cstring>
 #include <optional>
+#include <set>
 #include <unordered_set>
 
 namespace enginestandin::detail {
@@ -47,6 +49,25 @@ constexpr double kStepFloorSeconds = 1.0;
 /// What a StepTimeLimitWithin in force sets: seconds per chain (0: the mean so far) and the floor.
 thread_local double t_perChain = 0.0;
 thread_local double t_floor = kStepFloorSeconds;
+
+/// What the suppressions of one body found out, for the next suppression of that body: the
+/// chamfer and fillet stage runs again on a copy of the same body, without the chains whose
+/// features could not be made. It holds the chains that could not be taken out by themselves,
+/// each by the indices of its blend faces among the body's faces (which a copy keeps). On
+/// real parts a step of several chains that holds such a chain fails, after costing about
+/// what its chains cost one by one, so such a step goes chain by chain at once.
+struct Findings {
+    std::size_t faces = 0;
+    std::uint64_t volume = 0;  ///< the bits of the body's volume
+    std::set<std::vector<int>> failedAlone;
+};
+thread_local Findings t_findings;
+
+std::uint64_t BitsOf(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 kernel::Shape OnlySolid(const kernel::Shape& shape) {
     if (shape.isNull()) return {};
@@ -143,6 +164,17 @@ public:
         m_result.suppressed.assign(chains.size(), false);
         m_result.sharpEdges.resize(chains.size());
         m_originalVolume = kernel::volume(solid).valueOr(0.0);
+        const kernel::Topology topology(solid);
+        for (const ChainToSuppress& chain : chains) {
+            std::vector<int> key;
+            for (const BlendToSuppress& blend : chain.blends) key.push_back(topology.indexOf(blend.face));
+            std::sort(key.begin(), key.end());
+            if (!key.empty() && key.front() < 0) key.clear();
+            m_keys.push_back(std::move(key));
+        }
+        const std::size_t faces = topology.faces().size();
+        if (t_findings.faces != faces || t_findings.volume != BitsOf(m_originalVolume))
+            t_findings = Findings{faces, BitsOf(m_originalVolume), {}};
     }
 
     /// Chains that other chains stand on (a round along a rounded corner) go after them, so
@@ -160,14 +192,18 @@ public:
                 if (!stoodOn) layer.push_back(i);
             }
             if (layer.empty()) layer = remaining;  // a cycle
-            if (Try(layer)) {
+            const bool holdsFailed = layer.size() > 1 && std::any_of(layer.begin(), layer.end(), [&](std::size_t i) {
+                                         return !m_keys[i].empty() && t_findings.failedAlone.count(m_keys[i]) != 0;
+                                     });
+            if (!holdsFailed && Try(layer)) {
                 Settled(layer.size());
             } else if (layer.size() > 1) {
                 for (std::size_t i : layer) {
-                    Try({i});
+                    if (!Try({i})) FailedAlone(i);
                     Settled(1);
                 }
             } else {
+                FailedAlone(layer.front());
                 Settled(1);
             }
             std::vector<std::size_t> next;
@@ -179,6 +215,10 @@ public:
     }
 
 private:
+    void FailedAlone(std::size_t chain) {
+        if (!m_keys[chain].empty()) t_findings.failedAlone.insert(m_keys[chain]);
+    }
+
     void Settled(std::size_t count) {
         m_settled += count;
         if (m_progress)
@@ -249,6 +289,9 @@ private:
     std::size_t m_settled = 0;
     SuppressionResult m_result;
     double m_originalVolume = 0.0;
+    /// Per chain, the sorted indices of its blend faces among the solid's; empty when one is
+    /// not a face of it.
+    std::vector<std::vector<int>> m_keys;
     /// The time the one-chain steps have taken so far, and how many there were.
     double m_singleSeconds = 0.0;
     std::size_t m_singleSteps = 0;

@@ -3,7 +3,8 @@
 // one valid solid whose volume changed by what the blends account for and where each blend's
 // two supports now meet in a sharp edge. All chains go in one step where that works, else one
 // after the other; a chain that fails stays in the solid. A step of several chains that runs
-// longer than its chains would one by one is given up for them.
+// longer than its chains would one by one is given up for them, and one that holds a chain an
+// earlier suppression of the same body could not take out by itself is not tried.
 #pragma once
 
 #include "platform/engine/detail/CflAccess.h"
