@@ -45,6 +45,13 @@ constexpr double kTangentAngle = 1e-3;
 /// parts a step that runs far longer than they would is one where the kernel, after long face
 /// filling, takes out none of them.
 constexpr double kStepFloorSeconds = 1.0;
+/// Before any one-chain step has been timed, a chain is taken to cost at most this many
+/// seconds for each face of the solid, and never less than a second: on real parts one chain
+/// costs a few milliseconds for each face (some 50 ms on a planar part of forty faces, half a
+/// second to two on a turned part of two hundred), while a step of several chains that the
+/// kernel cannot take may run until the operations' own time limit.
+constexpr double kChainSecondsPerFace = 5e-3;
+constexpr double kChainSecondsAtLeast = 1.0;
 
 /// What a StepTimeLimitWithin in force sets: seconds per chain (0: the mean so far) and the floor.
 thread_local double t_perChain = 0.0;
@@ -173,6 +180,7 @@ public:
             m_keys.push_back(std::move(key));
         }
         const std::size_t faces = topology.faces().size();
+        m_faces = faces;
         if (t_findings.faces != faces || t_findings.volume != BitsOf(m_originalVolume))
             t_findings = Findings{faces, BitsOf(m_originalVolume), {}};
     }
@@ -249,9 +257,12 @@ private:
         };
         const auto started = std::chrono::steady_clock::now();
         std::optional<Step> step;
-        if (chains.size() > 1 && (m_singleSteps > 0 || t_perChain > 0.0)) {
+        if (chains.size() > 1) {
             const double perChain =
-                t_perChain > 0.0 ? t_perChain : m_singleSeconds / static_cast<double>(m_singleSteps);
+                t_perChain > 0.0 ? t_perChain
+                : m_singleSteps > 0
+                    ? m_singleSeconds / static_cast<double>(m_singleSteps)
+                    : std::max(kChainSecondsAtLeast, kChainSecondsPerFace * static_cast<double>(m_faces));
             // Given up on purpose: not a stop to tell of.
             const kernel::OperationTimeLimitWithin limit(std::max(t_floor, perChain * static_cast<double>(chains.size())),
                                                          false);
@@ -292,6 +303,7 @@ private:
     /// Per chain, the sorted indices of its blend faces among the solid's; empty when one is
     /// not a face of it.
     std::vector<std::vector<int>> m_keys;
+    std::size_t m_faces = 0;  ///< of the solid given
     /// The time the one-chain steps have taken so far, and how many there were.
     double m_singleSeconds = 0.0;
     std::size_t m_singleSteps = 0;
