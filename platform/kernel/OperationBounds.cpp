@@ -81,10 +81,13 @@ struct Window {
     Clock::time_point end;
     bool byBudget = false;
     double limit = 0.0;  ///< the operation's own limit, in seconds
+    bool counted = true;  ///< whether a stop at the limit counts among the operations stopped
 };
 
 /// The limit of an OperationTimeLimitWithin in force; 0 for none.
 thread_local double t_scopedLimit = 0.0;
+/// Whether a stop at that limit counts.
+thread_local bool t_scopedCounted = true;
 
 double limitNow() {
     const double limit = g_limit.load();
@@ -94,7 +97,9 @@ double limitNow() {
 std::optional<Window> windowFor(const char* operation, Error& refused) {
     const auto now = Clock::now();
     const double limit = limitNow();
-    Window window{now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit)), false, limit};
+    const bool counted = t_scopedCounted || !(t_scopedLimit > 0.0 && t_scopedLimit < g_limit.load());
+    Window window{now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit)), false, limit,
+                  counted};
     if (const auto deadline = budgetDeadline()) {
         if (*deadline <= now) {
             ++g_cutShort;
@@ -111,7 +116,7 @@ Error stoppedError(const char* operation, const Window& window) {
         ++g_cutShort;
         return Error{ErrorCode::OperationTimedOut, std::string(operation) + " was stopped: the time budget ran out"};
     }
-    ++g_stopped;
+    if (window.counted) ++g_stopped;
     return Error{ErrorCode::OperationTimedOut, std::string(operation) + " ran past its time limit of " +
                                                    seconds(window.limit) + " s and was stopped"};
 }
@@ -625,11 +630,18 @@ void setOperationTimeLimit(double seconds) {
     if (std::isfinite(seconds) && seconds > 0.0) g_limit = seconds;
 }
 
-OperationTimeLimitWithin::OperationTimeLimitWithin(double seconds) : m_outer(t_scopedLimit) {
-    if (std::isfinite(seconds) && seconds > 0.0) t_scopedLimit = seconds;
+OperationTimeLimitWithin::OperationTimeLimitWithin(double seconds, bool counted)
+    : m_outer(t_scopedLimit), m_outerCounted(t_scopedCounted) {
+    if (std::isfinite(seconds) && seconds > 0.0) {
+        t_scopedLimit = seconds;
+        t_scopedCounted = counted;
+    }
 }
 
-OperationTimeLimitWithin::~OperationTimeLimitWithin() { t_scopedLimit = m_outer; }
+OperationTimeLimitWithin::~OperationTimeLimitWithin() {
+    t_scopedLimit = m_outer;
+    t_scopedCounted = m_outerCounted;
+}
 
 OperationBudget::OperationBudget(Clock::time_point deadline) {
     const std::lock_guard<std::mutex> lock(g_budgetMutex);

@@ -15,16 +15,19 @@ double operationTimeLimit();
 void setOperationTimeLimit(double seconds);
 
 /// While one lives, the operations run get a time limit of their own no longer than seconds
-/// (the shorter of it and operationTimeLimit()); scopes nest, the innermost holding.
+/// (the shorter of it and operationTimeLimit()); scopes nest, the innermost holding. Without
+/// counted, an operation stopped at this limit (and not at the longer one) is not among
+/// operationsStopped(): the caller gives the operation up on purpose for a cheaper way.
 class OperationTimeLimitWithin {
 public:
-    explicit OperationTimeLimitWithin(double seconds);
+    explicit OperationTimeLimitWithin(double seconds, bool counted = true);
     ~OperationTimeLimitWithin();
     OperationTimeLimitWithin(const OperationTimeLimitWithin&) = delete;
     OperationTimeLimitWithin& operator=(const OperationTimeLimitWithin&) = delete;
 
 private:
     double m_outer;
+    bool m_outerCounted;
 };
 
 /// While a budget lives, bounded operations end by its deadline as well, and those asked for

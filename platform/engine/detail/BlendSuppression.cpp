@@ -3,6 +3,7 @@
 
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/Refind.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Validity.h"
@@ -20,9 +21,12 @@
 #include <TopoDS.hxx>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <cstring>
 #include <optional>
+#include <set>
 #include <unordered_set>
 
 namespace enginestandin::detail {
@@ -35,6 +39,42 @@ constexpr double kVolumeShare = 0.25;
 constexpr double kVolumeFloor = 1e-9;
 /// Edges continue one another without a turn within this angle (radians).
 constexpr double kTangentAngle = 1e-3;
+/// A step of several chains stops once it has run as long as its chains took one by one (the
+/// mean time of the one-chain steps so far, for each of its chains), and never before this
+/// many seconds: a step that fails is followed by its chains one by one anyway, and on real
+/// parts a step that runs far longer than they would is one where the kernel, after long face
+/// filling, takes out none of them.
+constexpr double kStepFloorSeconds = 1.0;
+/// Before any one-chain step has been timed, a chain is taken to cost at most this many
+/// seconds for each face of the solid, and never less than a second: on real parts one chain
+/// costs a few milliseconds for each face (some 50 ms on a planar part of forty faces, half a
+/// second to two on a turned part of two hundred), while a step of several chains that the
+/// kernel cannot take may run until the operations' own time limit.
+constexpr double kChainSecondsPerFace = 5e-3;
+constexpr double kChainSecondsAtLeast = 1.0;
+
+/// What a StepTimeLimitWithin in force sets: seconds per chain (0: the mean so far) and the floor.
+thread_local double t_perChain = 0.0;
+thread_local double t_floor = kStepFloorSeconds;
+
+/// What the suppressions of one body found out, for the next suppression of that body: the
+/// chamfer and fillet stage runs again on a copy of the same body, without the chains whose
+/// features could not be made. It holds the chains that could not be taken out by themselves,
+/// each by the indices of its blend faces among the body's faces (which a copy keeps). On
+/// real parts a step of several chains that holds such a chain fails, after costing about
+/// what its chains cost one by one, so such a step goes chain by chain at once.
+struct Findings {
+    std::size_t faces = 0;
+    std::uint64_t volume = 0;  ///< the bits of the body's volume
+    std::set<std::vector<int>> failedAlone;
+};
+thread_local Findings t_findings;
+
+std::uint64_t BitsOf(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 kernel::Shape OnlySolid(const kernel::Shape& shape) {
     if (shape.isNull()) return {};
@@ -131,6 +171,18 @@ public:
         m_result.suppressed.assign(chains.size(), false);
         m_result.sharpEdges.resize(chains.size());
         m_originalVolume = kernel::volume(solid).valueOr(0.0);
+        const kernel::Topology topology(solid);
+        for (const ChainToSuppress& chain : chains) {
+            std::vector<int> key;
+            for (const BlendToSuppress& blend : chain.blends) key.push_back(topology.indexOf(blend.face));
+            std::sort(key.begin(), key.end());
+            if (!key.empty() && key.front() < 0) key.clear();
+            m_keys.push_back(std::move(key));
+        }
+        const std::size_t faces = topology.faces().size();
+        m_faces = faces;
+        if (t_findings.faces != faces || t_findings.volume != BitsOf(m_originalVolume))
+            t_findings = Findings{faces, BitsOf(m_originalVolume), {}};
     }
 
     /// Chains that other chains stand on (a round along a rounded corner) go after them, so
@@ -148,14 +200,18 @@ public:
                 if (!stoodOn) layer.push_back(i);
             }
             if (layer.empty()) layer = remaining;  // a cycle
-            if (Try(layer)) {
+            const bool holdsFailed = layer.size() > 1 && std::any_of(layer.begin(), layer.end(), [&](std::size_t i) {
+                                         return !m_keys[i].empty() && t_findings.failedAlone.count(m_keys[i]) != 0;
+                                     });
+            if (!holdsFailed && Try(layer)) {
                 Settled(layer.size());
             } else if (layer.size() > 1) {
                 for (std::size_t i : layer) {
-                    Try({i});
+                    if (!Try({i})) FailedAlone(i);
                     Settled(1);
                 }
             } else {
+                FailedAlone(layer.front());
                 Settled(1);
             }
             std::vector<std::size_t> next;
@@ -167,6 +223,10 @@ public:
     }
 
 private:
+    void FailedAlone(std::size_t chain) {
+        if (!m_keys[chain].empty()) t_findings.failedAlone.insert(m_keys[chain]);
+    }
+
     void Settled(std::size_t count) {
         m_settled += count;
         if (m_progress)
@@ -195,7 +255,25 @@ private:
             const auto after = kernel::volume(result);
             return after && std::fabs((*after - before) - expected) <= allowed;
         };
-        std::optional<Step> step = Defeature(m_result.solid, faces, changedAsExpected);
+        const auto started = std::chrono::steady_clock::now();
+        std::optional<Step> step;
+        if (chains.size() > 1) {
+            const double perChain =
+                t_perChain > 0.0 ? t_perChain
+                : m_singleSteps > 0
+                    ? m_singleSeconds / static_cast<double>(m_singleSteps)
+                    : std::max(kChainSecondsAtLeast, kChainSecondsPerFace * static_cast<double>(m_faces));
+            // Given up on purpose: not a stop to tell of.
+            const kernel::OperationTimeLimitWithin limit(std::max(t_floor, perChain * static_cast<double>(chains.size())),
+                                                         false);
+            step = Defeature(m_result.solid, faces, changedAsExpected);
+        } else {
+            step = Defeature(m_result.solid, faces, changedAsExpected);
+        }
+        if (chains.size() == 1) {
+            m_singleSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            ++m_singleSteps;
+        }
         if (!step) return false;
         if (!kernel::checkValidity(step->solid)) return false;
         kernel::ShapeHistory history = m_result.history;
@@ -222,6 +300,13 @@ private:
     std::size_t m_settled = 0;
     SuppressionResult m_result;
     double m_originalVolume = 0.0;
+    /// Per chain, the sorted indices of its blend faces among the solid's; empty when one is
+    /// not a face of it.
+    std::vector<std::vector<int>> m_keys;
+    std::size_t m_faces = 0;  ///< of the solid given
+    /// The time the one-chain steps have taken so far, and how many there were.
+    double m_singleSeconds = 0.0;
+    std::size_t m_singleSteps = 0;
 };
 
 /// The unit tangent of the edge at the vertex, pointing away from it along the edge.
@@ -239,6 +324,16 @@ std::optional<gp_Vec> TangentAwayFrom(const TopoDS_Edge& edge, const gp_Pnt& ver
 }
 
 }  // namespace
+
+StepTimeLimitWithin::StepTimeLimitWithin(double perChain, double floor) : m_perChain(t_perChain), m_floor(t_floor) {
+    if (std::isfinite(perChain) && perChain > 0.0) t_perChain = perChain;
+    if (std::isfinite(floor) && floor >= 0.0) t_floor = floor;
+}
+
+StepTimeLimitWithin::~StepTimeLimitWithin() {
+    t_perChain = m_perChain;
+    t_floor = m_floor;
+}
 
 SuppressionResult SuppressChains(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains,
                                  const SuppressionProgress& progress) {

@@ -2,7 +2,10 @@
 // extended until they meet (OpenCASCADE's defeaturing), and a result counts only when it is
 // one valid solid whose volume changed by what the blends account for and where each blend's
 // two supports now meet in a sharp edge. All chains go in one step where that works, else one
-// after the other; a chain that fails stays in the solid.
+// after the other; a chain that fails stays in the solid. A step of several chains that runs
+// longer than its chains would one by one (or, before one chain has gone by itself, a few
+// milliseconds per chain and face of the solid) is given up for them, and one that holds a chain an
+// earlier suppression of the same body could not take out by itself is not tried.
 #pragma once
 
 #include "platform/engine/detail/CflAccess.h"
@@ -39,6 +42,22 @@ struct SuppressionResult {
 /// Told after each step how many chains are settled (taken out, or kept in the solid for good)
 /// and how many of them were taken out.
 using SuppressionProgress = std::function<void(std::size_t settled, std::size_t suppressed)>;
+
+/// While one lives (on this thread), a step of several chains runs at most perChain seconds
+/// for each of its chains, in place of the mean time of the one-chain steps so far (or, before
+/// the first, of a few milliseconds for each face of the solid), and at least floor seconds in
+/// place of one second.
+class StepTimeLimitWithin {
+public:
+    StepTimeLimitWithin(double perChain, double floor);
+    ~StepTimeLimitWithin();
+    StepTimeLimitWithin(const StepTimeLimitWithin&) = delete;
+    StepTimeLimitWithin& operator=(const StepTimeLimitWithin&) = delete;
+
+private:
+    double m_perChain;
+    double m_floor;
+};
 
 SuppressionResult SuppressChains(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains,
                                  const SuppressionProgress& progress = {});

@@ -6,8 +6,11 @@
 #include "platform/engine/detail/BlendSuppression.h"
 #include "platform/host/IBody2.h"
 #include "platform/kernel/EdgeGeometry.h"
+#include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/Topology.h"
+#include "platform/kernel/TransformShape.h"
 #include "platform/modeler/ZRVFRMIL.h"
 #include "platform/modeler/tests/ModelerTestSupport.h"
 #include "tests/support/Fixtures.h"
@@ -16,6 +19,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -464,6 +468,52 @@ TEST_F(ChamferFillet, SuppressionTellsHowManyChainsAreSettledAndTaken) {
     }
 }
 
+TEST_F(ChamferFillet, AStepOfSeveralChainsStoppedForTimeLeavesThemToGoOneByOne) {
+    // The plain run takes each layer's chains in one step; with every such step stopped at
+    // once, the chains go one by one and give the same sharp part.
+    struct Case {
+        const char* name;
+        std::function<kernel::Shape()> part;
+    };
+    const Case cases[] = {
+        {"round and bevel", [] { return testsupport::blockWithFilletedAndChamferedEdges(0.1, 0.06, 0.04, 0.005, 0.004); }},
+        {"rounded pocket",
+         [] { return testsupport::blockWithFilletedPocket(0.1, 0.06, 0.04, 0.05, 0.03, 0.02, 0.006, 0.003); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double volumes[2] = {};
+        int faces[2] = {};
+        std::size_t steps[2] = {};
+        for (int stopped = 0; stopped < 2; ++stopped) {
+            CflDeleteChains(chains);
+            CflDeleteFeatures(features);
+            ASSERT_TRUE(RecogniseAll(c.part()).IsOk());
+            ASSERT_TRUE(CflChainChamfils(features, chains).IsOk());
+            std::vector<Told> told;
+            CflSuppressionControls controls;
+            controls.SetProgress(&Tell, &told);
+            const unsigned long before = kernel::operationsStopped();
+            {
+                std::optional<enginestandin::detail::StepTimeLimitWithin> limit;
+                if (stopped == 1) limit.emplace(1e-9, 0.0);
+                ASSERT_TRUE(CflSuppressChamfils(work.data(), chains, &controls).IsOk());
+            }
+            EXPECT_EQ(kernel::operationsStopped(), before) << "a step given up is no stop to tell of";
+            ASSERT_FALSE(told.empty());
+            EXPECT_EQ(told.back().settled, chains.num_entry());
+            steps[stopped] = told.size();
+            for (CflFeature* feature : Items(features)) EXPECT_EQ(feature->IsSuppressed(), 1);
+            ASSERT_EQ(work.check(), 1);
+            volumes[stopped] = work.volume();
+            faces[stopped] = work.num_faces();
+        }
+        EXPECT_NEAR(volumes[1], volumes[0], 1e-9 * volumes[0]);
+        EXPECT_EQ(faces[1], faces[0]);
+        EXPECT_GT(steps[1], steps[0]) << "the chains went one by one";
+    }
+}
+
 TEST_F(ChamferFillet, TheBodyOfAPartIsNeverChangedInPlace) {
     Open(testsupport::filletedBlock(0.1, 0.06, 0.04, 0.005));
     const double volume = body.volume();
@@ -534,6 +584,53 @@ TEST_F(ChamferFillet, LocalRecognitionSaysWhyEachSelectedFaceIsNoBlend) {
         EXPECT_TRUE(entries[0].faces[0] == face);
         // Without the flag the outcome says no more than that nothing was found.
         EXPECT_EQ(CflRecognizeFilletsLocal(selected, features, nullptr, nullptr).GetErrorInfo(), nullptr);
+    }
+}
+
+TEST(BlendSuppressionFindings, AStepHoldingAChainThatFailedAloneOnTheSameBodyGoesChainByChain) {
+    // Two rounds of a block with every edge rounded, asked for a volume change no step can
+    // give: they fail together and alone. Asked again on a copy of the block, the step of both
+    // is not tried (one rehearsed defeaturing fewer) and each still is; on another block the
+    // step is tried again.
+    using enginestandin::detail::BlendToSuppress;
+    using enginestandin::detail::ChainToSuppress;
+    const auto twoRounds = [](const kernel::Shape& solid) {
+        std::vector<ChainToSuppress> chains;
+        for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            if (!info || info->kind != kernel::SurfaceKind::Cylinder || chains.size() == 2) continue;
+            BlendToSuppress blend;
+            blend.face = face;
+            blend.edgeTopology = false;
+            ChainToSuppress chain;
+            chain.blends.push_back(blend);
+            chain.expectedVolume = 1.0;
+            chains.push_back(chain);
+        }
+        return chains;
+    };
+    const kernel::Shape block = testsupport::blockWithAllEdgesFilleted(0.1, 0.06, 0.04, 0.005);
+    const auto copy = kernel::copyShape(block);
+    ASSERT_TRUE(copy);
+    const kernel::Shape other = testsupport::blockWithAllEdgesFilleted(0.09, 0.06, 0.04, 0.005);
+    struct Case {
+        const char* name;
+        kernel::Shape solid;
+        unsigned long defeaturings;
+    };
+    const Case cases[] = {{"the block", block, 3}, {"a copy of it", *copy, 2}, {"another block", other, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ChainToSuppress> chains = twoRounds(c.solid);
+        ASSERT_EQ(chains.size(), 2u);
+        std::vector<std::size_t> settled;
+        const unsigned long before = kernel::operationsRehearsed();
+        const auto result = enginestandin::detail::SuppressChains(
+            c.solid, chains, [&](std::size_t count, std::size_t) { settled.push_back(count); });
+        EXPECT_EQ(kernel::operationsRehearsed() - before, c.defeaturings);
+        EXPECT_EQ(result.suppressed, std::vector<bool>(2, false));
+        EXPECT_TRUE(result.solid.isSame(c.solid));
+        EXPECT_EQ(settled, (std::vector<std::size_t>{1, 2}));
     }
 }
 

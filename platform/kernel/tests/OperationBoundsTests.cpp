@@ -199,6 +199,46 @@ TEST(OperationBoundsTest, AScopedLimitShortensTheOperationsWithinItAndNeverLengt
   EXPECT_GT(after, 1.5);
 }
 
+TEST(OperationBoundsTest, AnOperationGivenUpAtAnUncountedScopedLimitIsNotCountedAsStopped) {
+  // A caller that gives an operation up on purpose leaves the count of stopped operations
+  // alone; a stop at the kernel's own limit, shorter than the scope's, still counts.
+  struct Case {
+    const char* name;
+    double kernelLimit;
+    double scopedLimit;
+    bool counted;
+    unsigned long added;
+  };
+  const Case cases[] = {
+      {"counted scope", 60.0, 0.3, true, 1},
+      {"uncounted scope", 60.0, 0.3, false, 0},
+      {"the kernel's limit shorter than an uncounted scope", 0.3, 60.0, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TimeLimit limit(c.kernelLimit);
+    const unsigned long before = kernel::operationsStopped();
+    {
+      const kernel::OperationTimeLimitWithin scope(c.scopedLimit, c.counted);
+      auto result = kernel::detail::rehearsed<int>("blend suppression", [](const Message_ProgressRange&) -> kernel::Result<int> {
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        return 1;
+      });
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error().code, kernel::ErrorCode::OperationTimedOut);
+    }
+    EXPECT_EQ(kernel::operationsStopped() - before, c.added);
+  }
+  // Once the uncounted scope is gone, a stop counts again.
+  const TimeLimit limit(0.3);
+  const unsigned long before = kernel::operationsStopped();
+  EXPECT_FALSE(kernel::detail::rehearsed<int>("blend suppression", [](const Message_ProgressRange&) -> kernel::Result<int> {
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    return 1;
+  }));
+  EXPECT_EQ(kernel::operationsStopped() - before, 1u);
+}
+
 TEST(OperationBoundsTest, FaceMergingThatRunsAwayStopsLongBeforeTheLimitOfOtherOperations) {
   // Merging the faces of the two fused halves of a cylinder loops without end: under the
   // kernel's own limit of 120 s it is stopped after a few seconds, as a shape of so few faces
