@@ -49,6 +49,9 @@ AFS* COMPOUND_FEATURE::getAtomicFeaturePtr(int index) const {
 std::string QLAFRHoleInfoInterface::member_shape(const AFS* afs) const {
     if (afs == nullptr || afs->get_feature() == nullptr || afs->get_feature()->get_volume_type() != VOLUME_DEPRESSION)
         return {};
+    // A slot is no hole, though its solid be a cylinder: a groove of one round wall across the
+    // part is open along its length.
+    if (afs->get_feature()->get_feature_type() == FEA_SLOT) return {};
     const kernel::Shape solid = mil::detail::ShapeOf(afs->get_feature()->get_solid().data());
     if (solid.isNull()) return {};
     try {

@@ -19,6 +19,8 @@
 // close its profile.
 #include "platform/engine/detail/FeatureRules.h"
 
+#include "platform/engine/detail/RoundGroove.h"
+
 #include "platform/kernel/Extrude.h"
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Measure.h"
@@ -37,6 +39,7 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
@@ -1795,6 +1798,14 @@ bool OverhangsMaterial(const FaceGraph& graph, const kernel::Shape& prism) {
 bool BuildCone(const Candidate& candidate, kernel::Shape& solid) {
     const kernel::Point& c = candidate.startCentre;
     const kernel::Vector& d = candidate.direction;
+    if (std::fabs(candidate.startRadius - candidate.endRadius) < kDistance) {
+        BRepPrimAPI_MakeCylinder cylinder(gp_Ax2(gp_Pnt(c.x, c.y, c.z), gp_Dir(d.x, d.y, d.z)), candidate.startRadius,
+                                          candidate.length);
+        cylinder.Build();
+        if (!cylinder.IsDone()) return false;
+        solid = kernel::Shape::fromOcc(cylinder.Solid());
+        return true;
+    }
     BRepPrimAPI_MakeCone make(gp_Ax2(gp_Pnt(c.x, c.y, c.z), gp_Dir(d.x, d.y, d.z)), candidate.startRadius,
                               candidate.endRadius, candidate.length);
     make.Build();
@@ -1804,6 +1815,14 @@ bool BuildCone(const Candidate& candidate, kernel::Shape& solid) {
 }
 
 }  // namespace
+
+std::optional<kernel::Shape> ExtendedSideSurface(const FaceGraph& graph, int side) {
+    Bnd_Box box;
+    BRepBndLib::Add(graph.topology().root().occ(), box);
+    const auto extended = ExtendedSide(graph, side, box);
+    if (!extended) return std::nullopt;
+    return kernel::Shape::fromOcc(*extended);
+}
 
 std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
     std::vector<Candidate> found;
@@ -1868,6 +1887,12 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
         Claim(claimed, candidate);
         found.push_back(std::move(candidate));
     }
+    for (int face = 0; face < graph.size(); ++face) {
+        Candidate candidate;
+        if (!RoundGrooveCandidate(graph, face, claimed, candidate)) continue;
+        Claim(claimed, candidate);
+        found.push_back(std::move(candidate));
+    }
     return found;
 }
 
@@ -1875,7 +1900,13 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
     try {
         kernel::Shape solid;
         std::optional<TopoDS_Shape> fill;
-        if (candidate.acrossSide) {
+        if (!candidate.takenOff.isNull()) {
+            // The rule told what the cut took off: the cylinder holds all of it and no material.
+            if (!candidate.revolved || !BuildCone(candidate, solid) || OverhangsMaterial(graph, solid)) return false;
+            fill = candidate.takenOff.occ();
+            const auto filled = kernel::volume(candidate.takenOff);
+            if (!filled || !HoldsAll(solid, *fill, *filled)) return false;
+        } else if (candidate.acrossSide) {
             // The prism reaches past the part; what the cut took off is its piece inside the
             // side, over the notch's own wall.
             if (!BuildPrism(graph, candidate, solid) || OverhangsMaterial(graph, solid)) return false;
