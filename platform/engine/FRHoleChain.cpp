@@ -6,6 +6,9 @@
 #include "platform/engine/FRHoleFeature.h"
 #include "platform/engine/detail/HoleModel.h"
 
+#include <BRep_Tool.hxx>
+#include <TopoDS.hxx>
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,6 +48,27 @@ bool PointsUp(const kernel::Vector& axis) {
     for (int i = 1; i < 3; ++i)
         if (std::fabs(components[i]) > std::fabs(components[largest]) + 1e-12) largest = i;
     return components[largest] > 0.0;
+}
+
+/// Whether the wall face meets a face other than the chain's own along a convex edge that runs
+/// along the axis: the wall opens onto the outside of the part along its length.
+bool LeavesAlongItsLength(const enginestandin::detail::FaceGraph& graph, int wall, const std::vector<int>& own,
+                          const kernel::Vector& axis) {
+    for (const auto& loop : graph.node(wall).loops)
+        for (const auto& edge : loop.edges) {
+            if (edge.across < 0 || edge.across == wall || edge.convexity != kernel::Convexity::Convex ||
+                std::find(own.begin(), own.end(), edge.across) != own.end())
+                continue;
+            const std::vector<kernel::Shape> ends = graph.topology().verticesOfEdge(edge.edge);
+            if (ends.size() != 2) continue;
+            const gp_Pnt a = BRep_Tool::Pnt(TopoDS::Vertex(ends[0].occ()));
+            const gp_Pnt b = BRep_Tool::Pnt(TopoDS::Vertex(ends[1].occ()));
+            const kernel::Vector chord{b.X() - a.X(), b.Y() - a.Y(), b.Z() - a.Z()};
+            if (chord.length() > kHoleTolerance &&
+                kernel::cross(chord.normalized(), axis.normalized()).length() < 1e-7)
+                return true;
+        }
+    return false;
 }
 
 }  // namespace
@@ -248,6 +272,14 @@ void FRHoleChain::Classify(const std::vector<int>& caps) {
         }
         return !faces.empty();
     };
+    // A wall that goes all round somewhere (bored through a boss) but leaves the part along its
+    // length elsewhere (a round groove across the top of the stock beside the boss) is a groove:
+    // no hole can be drilled from a rim the part does not hold whole, and the turned profile
+    // would fill the air beside the part.
+    for (std::size_t k = 0; k < members.size() && m_type != FR_CHAIN_GROOVE; ++k)
+        if (!members[k].record->partial)
+            for (int face : members[k].record->faces)
+                if (LeavesAlongItsLength(graph, face, m_holeFaces, axis)) m_type = FR_CHAIN_GROOVE;
     m_plain = m_type != FR_CHAIN_UNKNOWN && m_type != FR_CHAIN_GROOVE && m_type != FR_CHAIN_CLOSED;
     for (std::size_t k = 0; k < members.size() && m_plain; ++k) {
         if (members[k].record->partial) m_plain = false;

@@ -7,6 +7,7 @@
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Measure.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/GrooveFixtures.h"
 #include "tests/support/HoleFixtures.h"
 #include "tests/support/StepTextFixtures.h"
 #include "tests/support/NotchFixtures.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -278,6 +280,49 @@ TEST_F(KorvathRecognize, ANotchAcrossATurnedStocksSideIsACut) {
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("[Cut]"), std::string::npos) << run.out;
+    }
+}
+
+// A round-bottomed groove cut right across the top of a block and through the boss on it: its
+// one wall, a cylinder open all along its length, is no hole and lies on no loop of a face. The
+// groove once stayed in the body with the boss and the block's own extrude; taken for a hole,
+// it was not made, or left the boss behind.
+TEST_F(KorvathRecognize, ARoundGrooveAcrossABlockAndItsBossIsACutOfItsCylinder) {
+    constexpr double mm = 0.001;
+    struct Case {
+        const char* name;
+        testsupport::RoundGrooveBlock block;
+        const char* options;
+    } cases[] = {
+        // The groove's axis above the top: a shallow round groove that cuts deep into the boss.
+        {"shallow groove through a drafted boss",
+         {26.5 * mm, 26.6 * mm, 35.6 * mm, 13.2 * mm, 13.3 * mm, 10.06 * mm, 9.7 * mm, 4.5, 16.4 * mm, 37.88 * mm,
+          2.41 * mm},
+         ""},
+        {"shallow groove through a drafted boss, holes as cuts",
+         {26.5 * mm, 26.6 * mm, 35.6 * mm, 13.2 * mm, 13.3 * mm, 10.06 * mm, 9.7 * mm, 4.5, 16.4 * mm, 37.88 * mm,
+          2.41 * mm},
+         " --no-holes"},
+        // The axis below the top: more than half of the circle lies in the part.
+        {"deep groove through a straight boss",
+         {20 * mm, 20 * mm, 10 * mm, 10 * mm, 9 * mm, 5 * mm, 6 * mm, 0.0, 8 * mm, 9 * mm, 2 * mm},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = testsupport::writeStepFile(m_folder, testsupport::blockWithRoundGroove(c.block),
+                                                     std::string(c.name) + ".step");
+        const ProgramRun run = Korvath("recognize " + Quoted(part) + c.options + " -o " +
+                                       Quoted(m_folder.file(std::string(c.name) + "-rebuilt.step")));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("[HoleWzd]"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("[Boss]"), std::string::npos) << run.out;
+        // The groove: a cut of the whole circle along the block's length.
+        char groove[96];
+        std::snprintf(groove, sizeof groove, "[Cut]: blind, depth %g m, no draft, radius %g m", c.block.length,
+                      c.block.grooveRadius);
+        EXPECT_NE(run.out.find(groove), std::string::npos) << groove << "\n" << run.out;
     }
 }
 
