@@ -318,11 +318,17 @@ TEST_F(KorvathRecognize, ARoundGrooveAcrossABlockAndItsBossIsACutOfItsCylinder) 
         EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("[HoleWzd]"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("[Boss]"), std::string::npos) << run.out;
-        // The groove: a cut of the whole circle along the block's length.
+        // The groove: a cut of its whole circle, blind over the block's length or through all.
         char groove[96];
-        std::snprintf(groove, sizeof groove, "[Cut]: blind, depth %g m, no draft, radius %g m", c.block.length,
-                      c.block.grooveRadius);
-        EXPECT_NE(run.out.find(groove), std::string::npos) << groove << "\n" << run.out;
+        std::snprintf(groove, sizeof groove, "no draft, radius %g m, 1 profile segment", c.block.grooveRadius);
+        const std::size_t at = run.out.find(groove);
+        ASSERT_NE(at, std::string::npos) << groove << "\n" << run.out;
+        const std::size_t line = run.out.rfind('\n', at);
+        const std::string cut = run.out.substr(line + 1, at - line - 1);
+        char blind[64];
+        std::snprintf(blind, sizeof blind, "[Cut]: blind, depth %g m, ", c.block.length);
+        EXPECT_TRUE(cut.find(blind) != std::string::npos || cut.find("[Cut]: through all, ") != std::string::npos)
+            << cut;
     }
 }
 

@@ -3,29 +3,21 @@
 // it is open all along its length where it leaves the faces it crosses (the top of the stock,
 // the side of a boss standing there). No loop of any face holds its profile, which is the
 // circle of the cylinder on the end face: the feature is the whole cylinder between the end
-// faces, which must hold no material of the body. What the cut took off is the air inside the
-// cylinder that lies behind the faces the groove opens onto, carried on across it: the layer
-// between the end faces, split by those surfaces and less the body, gives the pieces that lie
-// on the wall inside the cylinder.
+// faces, which must hold no material of the body. What the cut took off is what the faces the
+// groove opens onto close over once its wall is deleted: it lies inside the cylinder and takes
+// all of the wall.
 #include "platform/engine/detail/RoundGroove.h"
 
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Topology.h"
-#include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
-#include <BRepAlgoAPI_Fuse.hxx>
-#include <BRepAlgoAPI_Splitter.hxx>
-#include <BRepBndLib.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
-#include <Bnd_Box.hxx>
-#include <ElSLib.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -78,93 +70,49 @@ std::optional<TopoDS_Shape> Common(const TopoDS_Shape& a, const TopoDS_Shape& b)
     return common.Shape();
 }
 
-/// What the groove took off: the pieces of the layer between the end faces, split by the
-/// surfaces of the faces it opens onto and less the body, that lie inside the cylinder and on
-/// its wall, fused. Null when it cannot be told or leaves some of the wall bare.
-std::optional<TopoDS_Shape> TakenOff(const FaceGraph& graph, int wall, const std::vector<int>& sides,
-                                     const kernel::Point& start, const kernel::Vector& d, double length,
-                                     const TopoDS_Shape& cylinder, double cylinderVolume) {
-    const kernel::Shape& body = graph.topology().root();
-    Bnd_Box box;
-    BRepBndLib::Add(body.occ(), box);
-    if (box.IsVoid()) return std::nullopt;
-    const double size = std::sqrt(box.SquareExtent());
-    double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
-    box.Get(x0, y0, z0, x1, y1, z1);
-    const gp_Dir dir(d.x, d.y, d.z);
-    const gp_Pln plane(gp_Pnt(start.x, start.y, start.z), dir);
-    double u = 0.0, v = 0.0;
-    ElSLib::Parameters(plane, gp_Pnt((x0 + x1) / 2.0, (y0 + y1) / 2.0, (z0 + z1) / 2.0), u, v);
-    BRepBuilderAPI_MakeFace base(gp_Pln(ElSLib::Value(u, v, plane), dir), -2.0 * size, 2.0 * size, -2.0 * size,
-                                 2.0 * size);
-    if (!base.IsDone()) return std::nullopt;
-    BRepPrimAPI_MakePrism layer(base.Face(), gp_Vec(dir) * length, Standard_True);
-    if (!layer.IsDone()) return std::nullopt;
-
-    TopTools_ListOfShape tools;
-    for (int side : sides) {
-        const auto extended = ExtendedSideSurface(graph, side);
-        if (!extended) return std::nullopt;
-        tools.Append(extended->occ());
-    }
-    TopTools_ListOfShape arguments;
-    arguments.Append(layer.Shape());
-    BRepAlgoAPI_Splitter split;
-    split.SetArguments(arguments);
-    split.SetTools(tools);
-    split.SetRunParallel(Standard_False);
-    split.Build();
-    if (!split.IsDone() || split.HasErrors()) return std::nullopt;
-    BRepAlgoAPI_Cut air;
+/// What the groove took off: the body with the wall deleted, its neighbours carried on to close
+/// over the groove, less the body. Null when that cannot be made, when it reaches out of the
+/// cylinder, or when it leaves some of the wall bare.
+std::optional<TopoDS_Shape> TakenOff(const FaceGraph& graph, int wall, const TopoDS_Shape& cylinder,
+                                     double cylinderVolume) {
+    const TopoDS_Shape& body = graph.topology().root().occ();
+    BRepAlgoAPI_Defeaturing defeaturing;
+    defeaturing.SetShape(body);
+    defeaturing.AddFaceToRemove(graph.node(wall).face.occ());
+    defeaturing.SetRunParallel(Standard_False);
+    defeaturing.SetToFillHistory(Standard_False);
+    defeaturing.Build();
+    if (!defeaturing.IsDone() || defeaturing.HasErrors()) return std::nullopt;
+    const TopoDS_Shape filled = defeaturing.Shape();
+    if (!kernel::checkValidity(kernel::Shape::fromOcc(filled))) return std::nullopt;
+    BRepAlgoAPI_Cut cut;
     {
-        TopTools_ListOfShape pieces;
-        pieces.Append(split.Shape());
-        TopTools_ListOfShape solid;
-        solid.Append(body.occ());
-        air.SetArguments(pieces);
-        air.SetTools(solid);
-        air.SetNonDestructive(Standard_True);
-        air.SetRunParallel(Standard_False);
-        air.Build();
+        TopTools_ListOfShape arguments;
+        arguments.Append(filled);
+        TopTools_ListOfShape tools;
+        tools.Append(body);
+        cut.SetArguments(arguments);
+        cut.SetTools(tools);
+        cut.SetNonDestructive(Standard_True);
+        cut.SetRunParallel(Standard_False);
+        cut.Build();
     }
-    if (!air.IsDone() || air.HasErrors()) return std::nullopt;
-
-    const kernel::SurfaceInfo& round = graph.node(wall).surface;
-    TopTools_ListOfShape chosen;
-    for (TopExp_Explorer it(air.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
-        bool onWall = false;
-        for (TopExp_Explorer faces(it.Current(), TopAbs_FACE); faces.More() && !onWall; faces.Next()) {
-            const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(faces.Current()));
-            onWall = info && OnCylinder(*info, round);
-        }
-        if (!onWall) continue;
-        const auto whole = VolumeOf(it.Current());
-        const auto inside = Common(it.Current(), cylinder);
-        if (!whole || !inside) return std::nullopt;
-        const auto within = VolumeOf(*inside);
-        if (!within) return std::nullopt;
-        // A piece on the wall that reaches out of the cylinder is air beside the part.
-        if (*whole - *within > kShare * cylinderVolume) continue;
-        chosen.Append(it.Current());
+    if (!cut.IsDone() || cut.HasErrors()) return std::nullopt;
+    // One solid, all inside the cylinder.
+    TopoDS_Shape fill;
+    int solids = 0;
+    for (TopExp_Explorer it(cut.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
+        fill = it.Current();
+        ++solids;
     }
-    if (chosen.IsEmpty()) return std::nullopt;
-    TopoDS_Shape fill = chosen.First();
-    if (chosen.Extent() > 1) {
-        BRepAlgoAPI_Fuse fuse;
-        TopTools_ListOfShape first;
-        first.Append(chosen.First());
-        TopTools_ListOfShape rest;
-        for (auto it = ++chosen.cbegin(); it != chosen.cend(); ++it) rest.Append(*it);
-        fuse.SetArguments(first);
-        fuse.SetTools(rest);
-        fuse.SetRunParallel(Standard_False);
-        fuse.Build();
-        if (!fuse.IsDone() || fuse.HasErrors()) return std::nullopt;
-        const auto unified = kernel::unifySameDomain(kernel::Shape::fromOcc(fuse.Shape()));
-        if (!unified) return std::nullopt;
-        fill = unified->occ();
-    }
+    if (solids != 1) return std::nullopt;
+    const auto whole = VolumeOf(fill);
+    const auto inside = Common(fill, cylinder);
+    if (!whole || !inside) return std::nullopt;
+    const auto within = VolumeOf(*inside);
+    if (!within || *whole - *within > kShare * cylinderVolume) return std::nullopt;
     // Every piece of the wall is a face of what the cut took off.
+    const kernel::SurfaceInfo& round = graph.node(wall).surface;
     double covered = 0.0;
     for (TopExp_Explorer faces(fill, TopAbs_FACE); faces.More(); faces.Next()) {
         const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(faces.Current()));
@@ -236,7 +184,7 @@ bool RoundGrooveCandidate(const FaceGraph& graph, int wall, const std::vector<ch
         if (!inside) return false;
         const auto material = VolumeOf(*inside);
         if (!material || *material > kShare * *whole) return false;
-        const auto fill = TakenOff(graph, wall, sides, start, d, length, cylinder, *whole);
+        const auto fill = TakenOff(graph, wall, cylinder, *whole);
         if (!fill || !kernel::checkValidity(kernel::Shape::fromOcc(*fill))) return false;
         const auto filled = VolumeOf(*fill);
         if (!filled || !(*filled > 0.0) || !(*filled < *whole)) return false;
