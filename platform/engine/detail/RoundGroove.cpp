@@ -3,18 +3,28 @@
 // it is open all along its length where it leaves the faces it crosses (the top of the stock,
 // the side of a boss standing there). No loop of any face holds its profile, which is the
 // circle of the cylinder on the end face: the feature is the whole cylinder between the end
-// faces, which must hold no material of the body. What the cut took off is what the faces the
-// groove opens onto close over once its wall is deleted: it lies inside the cylinder and takes
-// all of the wall.
+// faces, which must hold no material of the body. What the cut took off lies inside the
+// cylinder and takes all of the wall: the air behind the faces the groove opens onto, carried
+// on across it (the layer between the end faces, split by those surfaces and less the body,
+// gives the pieces that lie on the wall inside the cylinder), or else what those faces close
+// over once the wall is deleted.
 #include "platform/engine/detail/RoundGroove.h"
 
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/Unify.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Validity.h"
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <ElSLib.hxx>
+#include <Bnd_Box.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -73,7 +83,7 @@ std::optional<TopoDS_Shape> Common(const TopoDS_Shape& a, const TopoDS_Shape& b)
 /// What the groove took off: the body with the wall deleted, its neighbours carried on to close
 /// over the groove, less the body. Null when that cannot be made, when it reaches out of the
 /// cylinder, or when it leaves some of the wall bare.
-std::optional<TopoDS_Shape> TakenOff(const FaceGraph& graph, int wall, const TopoDS_Shape& cylinder,
+std::optional<TopoDS_Shape> TakenOffByDeleting(const FaceGraph& graph, int wall, const TopoDS_Shape& cylinder,
                                      double cylinderVolume) {
     const TopoDS_Shape& body = graph.topology().root().occ();
     BRepAlgoAPI_Defeaturing defeaturing;
@@ -124,6 +134,126 @@ std::optional<TopoDS_Shape> TakenOff(const FaceGraph& graph, int wall, const Top
     const double bare = graph.node(wall).area;
     if (std::fabs(covered - bare) > kShare * bare) return std::nullopt;
     return fill;
+}
+
+/// What the groove took off: the pieces of the layer between the end faces, split by the
+/// surfaces of the faces it opens onto and less the body, that lie inside the cylinder and on
+/// its wall, fused. Null when it cannot be told or leaves some of the wall bare.
+std::optional<TopoDS_Shape> TakenOffBySplitting(const FaceGraph& graph, int wall, const std::vector<int>& sides,
+                                     const kernel::Point& start, const kernel::Vector& d, double length,
+                                     const TopoDS_Shape& cylinder, double cylinderVolume) {
+    const kernel::Shape& body = graph.topology().root();
+    Bnd_Box box;
+    BRepBndLib::Add(body.occ(), box);
+    if (box.IsVoid()) return std::nullopt;
+    const double size = std::sqrt(box.SquareExtent());
+    double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const gp_Dir dir(d.x, d.y, d.z);
+    const gp_Pln plane(gp_Pnt(start.x, start.y, start.z), dir);
+    double u = 0.0, v = 0.0;
+    ElSLib::Parameters(plane, gp_Pnt((x0 + x1) / 2.0, (y0 + y1) / 2.0, (z0 + z1) / 2.0), u, v);
+    BRepBuilderAPI_MakeFace base(gp_Pln(ElSLib::Value(u, v, plane), dir), -2.0 * size, 2.0 * size, -2.0 * size,
+                                 2.0 * size);
+    if (!base.IsDone()) return std::nullopt;
+    BRepPrimAPI_MakePrism layer(base.Face(), gp_Vec(dir) * length, Standard_True);
+    if (!layer.IsDone()) return std::nullopt;
+
+    TopTools_ListOfShape tools;
+    for (int side : sides) {
+        const auto extended = ExtendedSideSurface(graph, side);
+        if (!extended) return std::nullopt;
+        tools.Append(extended->occ());
+    }
+    TopTools_ListOfShape arguments;
+    arguments.Append(layer.Shape());
+    BRepAlgoAPI_Splitter split;
+    split.SetArguments(arguments);
+    split.SetTools(tools);
+    split.SetRunParallel(Standard_False);
+    split.Build();
+    if (!split.IsDone() || split.HasErrors()) return std::nullopt;
+    BRepAlgoAPI_Cut air;
+    {
+        TopTools_ListOfShape pieces;
+        pieces.Append(split.Shape());
+        TopTools_ListOfShape solid;
+        solid.Append(body.occ());
+        air.SetArguments(pieces);
+        air.SetTools(solid);
+        air.SetNonDestructive(Standard_True);
+        air.SetRunParallel(Standard_False);
+        air.Build();
+    }
+    if (!air.IsDone() || air.HasErrors()) return std::nullopt;
+
+    const kernel::SurfaceInfo& round = graph.node(wall).surface;
+    TopTools_ListOfShape chosen;
+    for (TopExp_Explorer it(air.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
+        bool onWall = false;
+        for (TopExp_Explorer faces(it.Current(), TopAbs_FACE); faces.More() && !onWall; faces.Next()) {
+            const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(faces.Current()));
+            onWall = info && OnCylinder(*info, round);
+        }
+        if (!onWall) continue;
+        const auto whole = VolumeOf(it.Current());
+        const auto inside = Common(it.Current(), cylinder);
+        if (!whole || !inside) return std::nullopt;
+        const auto within = VolumeOf(*inside);
+        if (!within) return std::nullopt;
+        // A piece on the wall that reaches out of the cylinder is air beside the part.
+        if (*whole - *within > kShare * cylinderVolume) continue;
+        chosen.Append(it.Current());
+    }
+    if (chosen.IsEmpty()) return std::nullopt;
+    TopoDS_Shape fill = chosen.First();
+    if (chosen.Extent() > 1) {
+        BRepAlgoAPI_Fuse fuse;
+        TopTools_ListOfShape first;
+        first.Append(chosen.First());
+        TopTools_ListOfShape rest;
+        for (auto it = ++chosen.cbegin(); it != chosen.cend(); ++it) rest.Append(*it);
+        fuse.SetArguments(first);
+        fuse.SetTools(rest);
+        fuse.SetRunParallel(Standard_False);
+        fuse.Build();
+        if (!fuse.IsDone() || fuse.HasErrors()) return std::nullopt;
+        const auto unified = kernel::unifySameDomain(kernel::Shape::fromOcc(fuse.Shape()));
+        if (!unified) return std::nullopt;
+        fill = unified->occ();
+    }
+    // Every piece of the wall is a face of what the cut took off.
+    double covered = 0.0;
+    for (TopExp_Explorer faces(fill, TopAbs_FACE); faces.More(); faces.Next()) {
+        const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(faces.Current()));
+        if (!info || !OnCylinder(*info, round)) continue;
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(faces.Current(), props);
+        covered += props.Mass();
+    }
+    const double bare = graph.node(wall).area;
+    if (std::fabs(covered - bare) > kShare * bare) return std::nullopt;
+    return fill;
+}
+
+/// Whether the body and the fill make one valid solid whose faces on one surface merge.
+bool FillsCleanly(const FaceGraph& graph, const TopoDS_Shape& fill) {
+    BRepAlgoAPI_Fuse fuse;
+    TopTools_ListOfShape arguments;
+    arguments.Append(graph.topology().root().occ());
+    TopTools_ListOfShape tools;
+    tools.Append(fill);
+    fuse.SetArguments(arguments);
+    fuse.SetTools(tools);
+    fuse.SetNonDestructive(Standard_True);
+    fuse.SetRunParallel(Standard_False);
+    fuse.Build();
+    if (!fuse.IsDone() || fuse.HasErrors()) return false;
+    const auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(fuse.Shape()));
+    if (!merged) return false;
+    int solids = 0;
+    for (TopExp_Explorer it(merged->occ(), TopAbs_SOLID); it.More(); it.Next()) ++solids;
+    return solids == 1 && kernel::checkValidity(*merged);
 }
 
 }  // namespace
@@ -184,7 +314,12 @@ bool RoundGrooveCandidate(const FaceGraph& graph, int wall, const std::vector<ch
         if (!inside) return false;
         const auto material = VolumeOf(*inside);
         if (!material || *material > kShare * *whole) return false;
-        const auto fill = TakenOff(graph, wall, cylinder, *whole);
+        // The two ways of telling it close the groove with faces of their own: the first whose
+        // fill the body takes in one solid with its faces merged is the one.
+        std::optional<TopoDS_Shape> fill = TakenOffBySplitting(graph, wall, sides, start, d, length, cylinder, *whole);
+        if (fill && !FillsCleanly(graph, *fill)) fill.reset();
+        if (!fill) fill = TakenOffByDeleting(graph, wall, cylinder, *whole);
+        if (fill && !FillsCleanly(graph, *fill)) return false;
         if (!fill || !kernel::checkValidity(kernel::Shape::fromOcc(*fill))) return false;
         const auto filled = VolumeOf(*fill);
         if (!filled || !(*filled > 0.0) || !(*filled < *whole)) return false;

@@ -11,8 +11,8 @@
 namespace enginestandin::detail {
 
 /// The groove whose wall is the cylinder face wall: its solid is the whole cylinder between the
-/// two end faces, and what the cut took off is what the faces it opens onto close over once the
-/// wall is deleted. False when wall is no such groove, when the cylinder reaches into material of
+/// two end faces, and what the cut took off is the air inside it behind the faces it opens
+/// onto, carried on. False when wall is no such groove, when the cylinder reaches into material of
 /// the body, or when what the cut took off cannot be told.
 bool RoundGrooveCandidate(const FaceGraph& graph, int wall, const std::vector<char>& claimed, Candidate& out);
 
