@@ -6,7 +6,7 @@
 #include "platform/engine/FRHoleFeature.h"
 #include "platform/engine/detail/HoleModel.h"
 
-#include <BRep_Tool.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <TopoDS.hxx>
 
 #include <algorithm>
@@ -59,13 +59,10 @@ bool LeavesAlongItsLength(const enginestandin::detail::FaceGraph& graph, int wal
             if (edge.across < 0 || edge.across == wall || edge.convexity != kernel::Convexity::Convex ||
                 std::find(own.begin(), own.end(), edge.across) != own.end())
                 continue;
-            const std::vector<kernel::Shape> ends = graph.topology().verticesOfEdge(edge.edge);
-            if (ends.size() != 2) continue;
-            const gp_Pnt a = BRep_Tool::Pnt(TopoDS::Vertex(ends[0].occ()));
-            const gp_Pnt b = BRep_Tool::Pnt(TopoDS::Vertex(ends[1].occ()));
-            const kernel::Vector chord{b.X() - a.X(), b.Y() - a.Y(), b.Z() - a.Z()};
-            if (chord.length() > kHoleTolerance &&
-                kernel::cross(chord.normalized(), axis.normalized()).length() < 1e-7)
+            const BRepAdaptor_Curve curve(TopoDS::Edge(edge.edge.occ()));
+            if (curve.GetType() != GeomAbs_Line) continue;
+            const gp_Dir along = curve.Line().Direction();
+            if (kernel::cross(kernel::Vector{along.X(), along.Y(), along.Z()}, axis.normalized()).length() < 1e-7)
                 return true;
         }
     return false;
