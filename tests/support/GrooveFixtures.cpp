@@ -1,4 +1,5 @@
-// Blocks with a round boss on the top and a round-bottomed groove right across the top.
+// Blocks with a round boss on the top and a round-bottomed groove right across the top; turned
+// stocks with a round groove across the top.
 #include "tests/support/GrooveFixtures.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -10,6 +11,7 @@
 #include <gp_Ax2.hxx>
 #include <gp_Pnt.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -34,6 +36,22 @@ kernel::Shape blockWithRoundGroove(const RoundGrooveBlock& b) {
         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-past, b.grooveY, b.grooveZ), gp::DX()), b.grooveRadius, b.length + 2 * past)
             .Shape();
     BRepAlgoAPI_Cut cut(fuse.Shape(), groove);
+    if (!cut.IsDone() || !BRepCheck_Analyzer(cut.Shape()).IsValid())
+        throw std::runtime_error(std::string(fixture) + ": the groove's cut failed");
+    return kernel::Shape::fromOcc(cut.Shape());
+}
+
+kernel::Shape turnedStockWithRoundGroove(double bottomRadius, double topRadius, double height, double grooveZ,
+                                         double grooveRadius) {
+    constexpr const char* fixture = "turnedStockWithRoundGroove";
+    const gp_Ax2 foot(gp_Pnt(0, 0, 0), gp::DZ());
+    const TopoDS_Shape stock = bottomRadius == topRadius
+                                   ? BRepPrimAPI_MakeCylinder(foot, bottomRadius, height).Shape()
+                                   : BRepPrimAPI_MakeCone(foot, bottomRadius, topRadius, height).Shape();
+    const double reach = 1.5 * std::max(bottomRadius, topRadius);
+    const TopoDS_Shape groove =
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, -reach, grooveZ), gp::DY()), grooveRadius, 2 * reach).Shape();
+    BRepAlgoAPI_Cut cut(stock, groove);
     if (!cut.IsDone() || !BRepCheck_Analyzer(cut.Shape()).IsValid())
         throw std::runtime_error(std::string(fixture) + ": the groove's cut failed");
     return kernel::Shape::fromOcc(cut.Shape());

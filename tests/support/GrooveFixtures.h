@@ -1,5 +1,6 @@
 // Blocks with a round boss on the top and a round-bottomed groove cut right across the top,
-// through the boss too: the groove's wall is one cylinder along x. Sizes in metres. A helper
+// through the boss too: the groove's wall is one cylinder along x. Turned stocks with a round
+// groove across the top. Sizes in metres. A helper
 // that cannot build its solid throws std::runtime_error.
 #pragma once
 
@@ -25,5 +26,11 @@ struct RoundGrooveBlock {
 };
 
 kernel::Shape blockWithRoundGroove(const RoundGrooveBlock& block);
+
+/// A turned stock about z from z = 0 (bottomRadius) to height (topRadius; a cylinder where the
+/// two are equal) with a round groove right across its top along y: its axis at x = 0 and
+/// z = grooveZ, so that it runs out through the stock's side at both ends.
+kernel::Shape turnedStockWithRoundGroove(double bottomRadius, double topRadius, double height, double grooveZ,
+                                         double grooveRadius);
 
 }  // namespace testsupport

@@ -332,6 +332,37 @@ TEST_F(KorvathRecognize, ARoundGrooveAcrossABlockAndItsBossIsACutOfItsCylinder) 
     }
 }
 
+// A round groove right across the top of a turned stock runs out through the stock's side at
+// both ends: no plane ends it, and it is seen along its run from a plane beyond the part. It
+// once stayed in the body with the stock's own extrude.
+TEST_F(KorvathRecognize, ARoundGrooveAcrossATurnedStockIsACutSeenFromBeyondThePart) {
+    struct Case {
+        const char* name;
+        double topRadius;
+        double grooveZ;
+    } cases[] = {
+        {"half-round groove across a cylinder", 0.01, 0.02},
+        // The axis above the top: a shallow groove, whose ends the frustum's side closes in on.
+        {"shallow groove across a frustum", 0.009, 0.021},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = testsupport::writeStepFile(
+            m_folder, testsupport::turnedStockWithRoundGroove(0.01, c.topRadius, 0.02, c.grooveZ, 0.003),
+            std::string(c.name) + ".step");
+        const ProgramRun run =
+            Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(std::string(c.name) + "-rebuilt.step")));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
+        // A cut of the groove's whole circle, or a half hole where the hole stage takes it.
+        const bool cut = run.out.find("[Cut]: blind, depth ") != std::string::npos &&
+                         run.out.find("no draft, radius 0.003 m, 1 profile segment") != std::string::npos;
+        const bool hole = run.out.find("[HoleWzd]") != std::string::npos &&
+                          run.out.find("diameter 0.006 m") != std::string::npos;
+        EXPECT_TRUE(cut || hole) << run.out;
+    }
+}
+
 // A triangular passage with its corners bevelled, that no other passage crosses, rising from a
 // slot under the block to a sloping top: each bevel is a concave chamfer of the triangle. Taken
 // for the sides of a hexagon, the passage was filled level by level up the slope, a sliver

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace enginestandin::detail {
@@ -280,7 +281,7 @@ bool RoundGrooveCandidate(const FaceGraph& graph, int wall, const std::vector<ch
             std::vector<int>& list = square ? ends : sides;
             if (std::find(list.begin(), list.end(), face) == list.end()) list.push_back(face);
         }
-    if (ends.size() != 2 || sides.empty()) return false;
+    if ((ends.size() != 2 && !ends.empty()) || sides.empty()) return false;
     for (int side : sides) {
         const FaceNode& other = graph.node(side);
         if (!other.known) return false;
@@ -289,17 +290,45 @@ bool RoundGrooveCandidate(const FaceGraph& graph, int wall, const std::vector<ch
             kind != kernel::SurfaceKind::Cone)
             return false;
     }
-    const int first = std::min(ends[0], ends[1]);
-    const int last = std::max(ends[0], ends[1]);
-    const kernel::Vector d = -graph.planeNormal(first).normalized();
-    if (kernel::dot(graph.planeNormal(last).normalized(), d) < 1.0 - kAngularTolerance) return false;
-    const kernel::Point& p = graph.node(first).surface.origin;
-    const kernel::Point start = round.origin + axis * kernel::dot(p - round.origin, axis);
-    const double length = graph.planeOffset(last, start, d);
-    if (!(length > kDistance)) return false;
-    // The wall runs from one end face to the other.
-    const kernel::Interval extent = graph.extentAlong(wall, start, d);
-    if (std::fabs(extent.first) > kDistance || std::fabs(extent.last - length) > kDistance) return false;
+    kernel::Vector d = axis;
+    kernel::Point start;
+    double length = 0.0;
+    int first = -1;
+    int last = -1;
+    if (!ends.empty()) {
+        first = std::min(ends[0], ends[1]);
+        last = std::max(ends[0], ends[1]);
+        d = -graph.planeNormal(first).normalized();
+        if (kernel::dot(graph.planeNormal(last).normalized(), d) < 1.0 - kAngularTolerance) return false;
+        const kernel::Point& p = graph.node(first).surface.origin;
+        start = round.origin + axis * kernel::dot(p - round.origin, axis);
+        length = graph.planeOffset(last, start, d);
+        if (!(length > kDistance)) return false;
+        // The wall runs from one end face to the other.
+        const kernel::Interval extent = graph.extentAlong(wall, start, d);
+        if (std::fabs(extent.first) > kDistance || std::fabs(extent.last - length) > kDistance) return false;
+    } else {
+        // Both ends open onto the sides the groove crosses (the round of a turned part): it is
+        // seen along its run from a plane beyond the part, and runs a tenth past it at each end.
+        Bnd_Box box;
+        BRepBndLib::Add(graph.topology().root().occ(), box);
+        if (box.IsVoid()) return false;
+        double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        double low = std::numeric_limits<double>::max();
+        double high = -std::numeric_limits<double>::max();
+        for (const double x : {x0, x1})
+            for (const double y : {y0, y1})
+                for (const double z : {z0, z1}) {
+                    const double along = kernel::dot(kernel::Point{x, y, z} - round.origin, axis);
+                    low = std::min(low, along);
+                    high = std::max(high, along);
+                }
+        const double margin = 0.1 * (high - low);
+        start = round.origin + axis * (low - margin);
+        length = high - low + 2.0 * margin;
+        if (!(length > kDistance)) return false;
+    }
 
     try {
         BRepPrimAPI_MakeCylinder make(gp_Ax2(gp_Pnt(start.x, start.y, start.z), gp_Dir(d.x, d.y, d.z)), round.radius,
@@ -335,15 +364,18 @@ bool RoundGrooveCandidate(const FaceGraph& graph, int wall, const std::vector<ch
         candidate.startCentre = start;
         candidate.startRadius = round.radius;
         candidate.endRadius = round.radius;
-        candidate.profileFace = first;
+        candidate.profileFace = first >= 0 ? first : wall;
         candidate.direction = d;
         candidate.length = length;
         candidate.walls = {wall};
-        candidate.startFaces = {first};
+        if (first >= 0) candidate.startFaces = {first};
         candidate.startCreated = false;
-        candidate.endFaces = {last};
+        if (last >= 0) candidate.endFaces = {last};
         candidate.endCreated = false;
         candidate.sideFaces = sides;
+        // Open at both ends onto the sides it crosses: the groove comes after the features that
+        // made them.
+        if (first < 0) candidate.openingFaces = sides;
         candidate.takenOff = kernel::Shape::fromOcc(*fill);
         out = std::move(candidate);
         return true;
