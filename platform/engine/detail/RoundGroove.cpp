@@ -1,9 +1,11 @@
 // A groove of one round wall right across the part. The cylinder runs from a planar end face
-// square to its axis to a parallel one beyond, and every edge of it is convex: it has no floor,
-// it is open all along its length where it leaves the faces it crosses (the top of the stock,
-// the side of a boss standing there). No loop of any face holds its profile, which is the
-// circle of the cylinder on the end face: the feature is the whole cylinder between the end
-// faces, which must hold no material of the body. What the cut took off lies inside the
+// square to its axis to a parallel one beyond, or out through the sides it crosses at both ends
+// (the round of a turned stock), and every edge of it is convex: it has no floor, it is open all
+// along its length where it leaves the faces it crosses (the top of the stock, the side of a
+// boss standing there). No loop of any face holds its profile, which is the circle of the
+// cylinder on the end face, or on a plane beyond the part: the feature is the whole cylinder
+// between the end faces (or a tenth past the part at each end), which must hold no material of
+// the body. What the cut took off lies inside the
 // cylinder and takes all of the wall: the air behind the faces the groove opens onto, carried
 // on across it (the layer between the end faces, split by those surfaces and less the body,
 // gives the pieces that lie on the wall inside the cylinder), or else what those faces close
@@ -12,22 +14,22 @@
 
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Measure.h"
-#include "platform/kernel/Unify.h"
 #include "platform/kernel/Topology.h"
+#include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
-#include <ElSLib.hxx>
-#include <Bnd_Box.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBndLib.hxx>
-#include <BRepAlgoAPI_Splitter.hxx>
-#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <Bnd_Box.hxx>
+#include <ElSLib.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
