@@ -53,6 +53,9 @@ std::string QLAFRHoleInfoInterface::member_shape(const AFS* afs) const {
     // seen from a plane past the part) is drilled from no face of the part: no hole.
     const auto onPart = [](const FEA_FACE* end) { return end != nullptr && !end->GetModFace().isNULL(); };
     if (!onPart(afs->get_feature()->fir_end_feaface()) && !onPart(afs->get_feature()->sec_end_feaface())) return {};
+    // A slot is no hole, though its solid be a cylinder: a groove of one round wall across the
+    // part is open along its length.
+    if (afs->get_feature()->get_feature_type() == FEA_SLOT) return {};
     const kernel::Shape solid = mil::detail::ShapeOf(afs->get_feature()->get_solid().data());
     if (solid.isNull()) return {};
     try {

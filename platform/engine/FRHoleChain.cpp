@@ -6,6 +6,9 @@
 #include "platform/engine/FRHoleFeature.h"
 #include "platform/engine/detail/HoleModel.h"
 
+#include <BRepAdaptor_Curve.hxx>
+#include <TopoDS.hxx>
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,6 +48,31 @@ bool PointsUp(const kernel::Vector& axis) {
     for (int i = 1; i < 3; ++i)
         if (std::fabs(components[i]) > std::fabs(components[largest]) + 1e-12) largest = i;
     return components[largest] > 0.0;
+}
+
+/// Where the wall face meets a face other than the chain's own along a convex edge that runs
+/// along the axis (the wall opens onto the outside of the part along its length): whether such
+/// an edge reaches the chain's near end (t0 along the axis from origin), and its far end (t1).
+void LeavesAlongItsLength(const enginestandin::detail::FaceGraph& graph, int wall, const std::vector<int>& own,
+                          const kernel::Point& origin, const kernel::Vector& axis, double t0, double t1,
+                          bool& nearEnd, bool& farEnd) {
+    const kernel::Vector unit = axis.normalized();
+    for (const auto& loop : graph.node(wall).loops)
+        for (const auto& edge : loop.edges) {
+            if (edge.across < 0 || edge.across == wall || edge.convexity != kernel::Convexity::Convex ||
+                std::find(own.begin(), own.end(), edge.across) != own.end())
+                continue;
+            const BRepAdaptor_Curve curve(TopoDS::Edge(edge.edge.occ()));
+            if (curve.GetType() != GeomAbs_Line) continue;
+            const gp_Dir along = curve.Line().Direction();
+            if (kernel::cross(kernel::Vector{along.X(), along.Y(), along.Z()}, unit).length() > 1e-7) continue;
+            for (const double u : {curve.FirstParameter(), curve.LastParameter()}) {
+                const gp_Pnt p = curve.Value(u);
+                const double t = kernel::dot(kernel::Point{p.X(), p.Y(), p.Z()} - origin, unit);
+                nearEnd = nearEnd || std::fabs(t - t0) < kHoleTolerance;
+                farEnd = farEnd || std::fabs(t - t1) < kHoleTolerance;
+            }
+        }
 }
 
 }  // namespace
@@ -248,6 +276,21 @@ void FRHoleChain::Classify(const std::vector<int>& caps) {
         }
         return !faces.empty();
     };
+    // A wall that goes all round somewhere (bored through a boss) but leaves the part along its
+    // length out to both ends (a round groove across the top of the stock on either side of the
+    // boss) is a groove: no hole can be drilled from a rim the part does not hold whole, and the
+    // turned profile would fill the air beside the part. (A hole that a slot opens at one end
+    // only is still a hole.)
+    bool openAtNearEnd = false;
+    bool openAtFarEnd = false;
+    bool whole = false;
+    for (const Member& member : members) {
+        whole = whole || !member.record->partial;
+        for (int face : member.record->faces)
+            LeavesAlongItsLength(graph, face, m_holeFaces, origin, axis, members.front().t0, members.back().t1,
+                                 openAtNearEnd, openAtFarEnd);
+    }
+    if (whole && openAtNearEnd && openAtFarEnd) m_type = FR_CHAIN_GROOVE;
     m_plain = m_type != FR_CHAIN_UNKNOWN && m_type != FR_CHAIN_GROOVE && m_type != FR_CHAIN_CLOSED;
     for (std::size_t k = 0; k < members.size() && m_plain; ++k) {
         if (members[k].record->partial) m_plain = false;

@@ -7,6 +7,7 @@
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Measure.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/GrooveFixtures.h"
 #include "tests/support/HoleFixtures.h"
 #include "tests/support/StepTextFixtures.h"
 #include "tests/support/NotchFixtures.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -276,6 +278,86 @@ TEST_F(KorvathRecognize, ANotchAcrossATurnedStocksSideIsACut) {
         SCOPED_TRACE(c.name);
         RecognizeNatively(c.part, c.name, {"[Cut]"});
         if (HasFatalFailure()) return;
+    }
+}
+
+// A round-bottomed groove cut right across the top of a block and through the boss on it: its
+// one wall, a cylinder open all along its length, is no hole and lies on no loop of a face. The
+// groove once stayed in the body with the boss and the block's own extrude; taken for a hole,
+// it was not made, or left the boss behind.
+TEST_F(KorvathRecognize, ARoundGrooveAcrossABlockAndItsBossIsACutOfItsCylinder) {
+    constexpr double mm = 0.001;
+    struct Case {
+        const char* name;
+        testsupport::RoundGrooveBlock block;
+        const char* options;
+    } cases[] = {
+        // The groove's axis above the top: a shallow round groove that cuts deep into the boss.
+        {"shallow groove through a drafted boss",
+         {26.5 * mm, 26.6 * mm, 35.6 * mm, 13.2 * mm, 13.3 * mm, 10.06 * mm, 9.7 * mm, 4.5, 16.4 * mm, 37.88 * mm,
+          2.41 * mm},
+         ""},
+        {"shallow groove through a drafted boss, holes as cuts",
+         {26.5 * mm, 26.6 * mm, 35.6 * mm, 13.2 * mm, 13.3 * mm, 10.06 * mm, 9.7 * mm, 4.5, 16.4 * mm, 37.88 * mm,
+          2.41 * mm},
+         " --no-holes"},
+        // The axis below the top: more than half of the circle lies in the part.
+        {"deep groove through a straight boss",
+         {20 * mm, 20 * mm, 10 * mm, 10 * mm, 9 * mm, 5 * mm, 6 * mm, 0.0, 8 * mm, 9 * mm, 2 * mm},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = testsupport::writeStepFile(m_folder, testsupport::blockWithRoundGroove(c.block),
+                                                     std::string(c.name) + ".step");
+        const ProgramRun run = Korvath("recognize " + Quoted(part) + c.options + " -o " +
+                                       Quoted(m_folder.file(std::string(c.name) + "-rebuilt.step")));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("[HoleWzd]"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("[Boss]"), std::string::npos) << run.out;
+        // The groove: a cut of its whole circle, blind over the block's length or through all.
+        char groove[96];
+        std::snprintf(groove, sizeof groove, "no draft, radius %g m, 1 profile segment", c.block.grooveRadius);
+        const std::size_t at = run.out.find(groove);
+        ASSERT_NE(at, std::string::npos) << groove << "\n" << run.out;
+        const std::size_t line = run.out.rfind('\n', at);
+        const std::string cut = run.out.substr(line + 1, at - line - 1);
+        char blind[64];
+        std::snprintf(blind, sizeof blind, "[Cut]: blind, depth %g m, ", c.block.length);
+        EXPECT_TRUE(cut.find(blind) != std::string::npos || cut.find("[Cut]: through all, ") != std::string::npos)
+            << cut;
+    }
+}
+
+// A round groove right across the top of a turned stock runs out through the stock's side at
+// both ends: no plane ends it, and it is seen along its run from a plane beyond the part. It
+// once stayed in the body with the stock's own extrude.
+TEST_F(KorvathRecognize, ARoundGrooveAcrossATurnedStockIsACutSeenFromBeyondThePart) {
+    struct Case {
+        const char* name;
+        double topRadius;
+        double grooveZ;
+    } cases[] = {
+        {"half-round groove across a cylinder", 0.01, 0.02},
+        // The axis above the top: a shallow groove, whose ends the frustum's side closes in on.
+        {"shallow groove across a frustum", 0.009, 0.021},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto part = testsupport::writeStepFile(
+            m_folder, testsupport::turnedStockWithRoundGroove(0.01, c.topRadius, 0.02, c.grooveZ, 0.003),
+            std::string(c.name) + ".step");
+        const ProgramRun run =
+            Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file(std::string(c.name) + "-rebuilt.step")));
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("[Imported]"), std::string::npos) << run.out;
+        // A cut of the groove's whole circle, or a half hole where the hole stage takes it.
+        const bool cut = run.out.find("[Cut]: blind, depth ") != std::string::npos &&
+                         run.out.find("no draft, radius 0.003 m, 1 profile segment") != std::string::npos;
+        const bool hole = run.out.find("[HoleWzd]") != std::string::npos &&
+                          run.out.find("diameter 0.006 m") != std::string::npos;
+        EXPECT_TRUE(cut || hole) << run.out;
     }
 }
 

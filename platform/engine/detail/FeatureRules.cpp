@@ -19,6 +19,8 @@
 // close its profile.
 #include "platform/engine/detail/FeatureRules.h"
 
+#include "platform/engine/detail/RoundGroove.h"
+
 #include "platform/kernel/Extrude.h"
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/Measure.h"
@@ -2080,13 +2082,13 @@ bool OverhangsMaterial(const FaceGraph& graph, const kernel::Shape& prism) {
 bool BuildCone(const Candidate& candidate, kernel::Shape& solid) {
     const kernel::Point& c = candidate.startCentre;
     const kernel::Vector& d = candidate.direction;
-    if (candidate.startRadius == candidate.endRadius) {
+    if (std::fabs(candidate.startRadius - candidate.endRadius) < kDistance) {
         // A round of one radius all along: the kernel makes no cone of it.
-        BRepPrimAPI_MakeCylinder round(gp_Ax2(gp_Pnt(c.x, c.y, c.z), gp_Dir(d.x, d.y, d.z)), candidate.startRadius,
-                                       candidate.length);
-        round.Build();
-        if (!round.IsDone()) return false;
-        solid = kernel::Shape::fromOcc(round.Solid());
+        BRepPrimAPI_MakeCylinder cylinder(gp_Ax2(gp_Pnt(c.x, c.y, c.z), gp_Dir(d.x, d.y, d.z)), candidate.startRadius,
+                                          candidate.length);
+        cylinder.Build();
+        if (!cylinder.IsDone()) return false;
+        solid = kernel::Shape::fromOcc(cylinder.Solid());
         return true;
     }
     BRepPrimAPI_MakeCone make(gp_Ax2(gp_Pnt(c.x, c.y, c.z), gp_Dir(d.x, d.y, d.z)), candidate.startRadius,
@@ -2098,6 +2100,14 @@ bool BuildCone(const Candidate& candidate, kernel::Shape& solid) {
 }
 
 }  // namespace
+
+std::optional<kernel::Shape> ExtendedSideSurface(const FaceGraph& graph, int side) {
+    Bnd_Box box;
+    BRepBndLib::Add(graph.topology().root().occ(), box);
+    const auto extended = ExtendedSide(graph, side, box);
+    if (!extended) return std::nullopt;
+    return kernel::Shape::fromOcc(*extended);
+}
 
 std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
     std::vector<Candidate> found;
@@ -2174,6 +2184,12 @@ std::vector<Candidate> FindCandidates(const FaceGraph& graph) {
         Claim(claimed, candidate);
         found.push_back(std::move(candidate));
     }
+    for (int face = 0; face < graph.size(); ++face) {
+        Candidate candidate;
+        if (!RoundGrooveCandidate(graph, face, claimed, candidate)) continue;
+        Claim(claimed, candidate);
+        found.push_back(std::move(candidate));
+    }
     return found;
 }
 
@@ -2181,7 +2197,13 @@ bool BuildFeatureSolid(const FaceGraph& graph, const Candidate& candidate, Featu
     try {
         kernel::Shape solid;
         std::optional<TopoDS_Shape> fill;
-        if (candidate.acrossSide) {
+        if (!candidate.takenOff.isNull()) {
+            // The rule told what the cut took off: the cylinder holds all of it and no material.
+            if (!candidate.revolved || !BuildCone(candidate, solid) || OverhangsMaterial(graph, solid)) return false;
+            fill = candidate.takenOff.occ();
+            const auto filled = kernel::volume(candidate.takenOff);
+            if (!filled || !HoldsAll(solid, *fill, *filled)) return false;
+        } else if (candidate.acrossSide) {
             // The prism reaches past the part; what the cut took off is its piece inside the
             // side, over the notch's own wall.
             if (!(candidate.revolved ? BuildCone(candidate, solid) : BuildPrism(graph, candidate, solid)) ||

@@ -10,6 +10,7 @@
 #include "platform/engine/AFRDefs.h"
 #include "platform/engine/detail/FaceGraph.h"
 
+#include <optional>
 #include <vector>
 
 namespace enginestandin::detail {
@@ -76,7 +77,16 @@ struct Candidate {
     /// Faces the feature made beside its walls and caps: the underside of a boss where it
     /// overhangs the faces it stands on.
     std::vector<int> madeFaces;
+    /// What the cut took off, where the rule that found the feature told it itself (a groove of
+    /// one round wall across the part); null otherwise. The solid is then the cone (or the
+    /// cylinder, its radii equal) of a revolved candidate.
+    kernel::Shape takenOff;
 };
+
+/// The surface of the face side, the very surface the body has, carried on through all of
+/// the body's box (a plane, or a cylinder or a cone all round its axis) as a face; null for a
+/// face of another kind.
+std::optional<kernel::Shape> ExtendedSideSurface(const FaceGraph& graph, int side);
 
 /// The features of the graph, each face claimed by one feature at most.
 std::vector<Candidate> FindCandidates(const FaceGraph& graph);
