@@ -322,6 +322,7 @@ TEST_F(HoleWizardTest, ClosingAnEditedPlacementSketchRebuildsTheHolesFromTheEdit
         }
         // The part stands as a rebuild of the whole history makes it: a forced rebuild keeps it.
         const double closed = Volume();
+        const LONG closedFaces = FaceCount();
         VARIANT_BOOL rebuilt = VARIANT_FALSE;
         ASSERT_EQ(document->ForceRebuild(0, &rebuilt), S_OK);
         EXPECT_EQ(rebuilt, VARIANT_TRUE);
@@ -331,6 +332,10 @@ TEST_F(HoleWizardTest, ClosingAnEditedPlacementSketchRebuildsTheHolesFromTheEdit
         kernel::Shape rest = Plate();
         rest = hosttest::cutFrom(rest, c.edited == 0 ? at(0.03, secondY) : at(kX, kY));
         EXPECT_TRUE(BodyMatches(rest));
+        // Back again through a replay of the whole history: the part closing the sketch made.
+        ASSERT_TRUE(Suppress(holes[c.edited], hostapi::kUnsuppress));
+        EXPECT_DOUBLE_EQ(Volume(), closed);
+        EXPECT_EQ(FaceCount(), closedFaces);
     }
 }
 
