@@ -607,7 +607,17 @@ HostFeature* PartModel::AddGeometryFeature(std::unique_ptr<FeatureDefinition> de
     // the last build (which stand when they were taken for it; the features added since
     // without a build get none).
     const std::size_t position = features.size() - 1;
-    if (!(m_built && m_snapshotsOf && *m_snapshotsOf == *m_built)) m_snapshots.clear();
+    // They stand while the history is the one they were taken for with features added at its end.
+    bool snapshotsStand = m_built && m_snapshotsOf && *m_snapshotsOf == *m_built;
+    if (snapshotsStand) {
+        const BuiltState now = CurrentState();
+        const std::size_t kept = m_built->features.size();
+        snapshotsStand = kept <= now.features.size() && now.rollbackPosition == m_built->rollbackPosition &&
+                         now.freezePosition == m_built->freezePosition &&
+                         std::equal(m_built->features.begin(), m_built->features.end(), now.features.begin()) &&
+                         std::equal(m_built->suppressed.begin(), m_built->suppressed.end(), now.suppressed.begin());
+    }
+    if (!snapshotsStand) m_snapshots.clear();
     Snapshot before{feature, solids, owners, m_builtOutcome};
     const auto keepSnapshots = [&](const kernel::Status& outcome) {
         m_snapshots.resize(position);
