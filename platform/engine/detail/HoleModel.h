@@ -9,6 +9,7 @@
 #include "platform/modeler/MOD_FACE.h"
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -78,6 +79,13 @@ public:
     /// The host face of a graph face of the body, made on first use and kept.
     MOD_FACE HostFace(int face);
     std::vector<MOD_FACE> hostFaces;
+
+    /// The volume of the body's solid (0 when it cannot be measured), measured on first use
+    /// and kept: every chain's solid is checked against it.
+    double SolidVolume() const;
+
+private:
+    mutable std::optional<double> m_solidVolume;
 };
 
 /// The hole features, chains and layers alive in the process: an object is freed only while it

@@ -130,7 +130,7 @@ kernel::Shape ByDeletingFaces(const FRHoleChain& chain) {
     if (solid.isNull() || !kernel::checkValidity(solid)) return {};
     const double volume = VolumeOf(solid);
     // The difference of two large volumes carries their error: compare against the body's.
-    const double bodyVolume = VolumeOf(model.solid);
+    const double bodyVolume = model.SolidVolume();
     const double difference = std::fabs(VolumeOf(filled) - bodyVolume);
     if (!(volume > 0.0) || std::fabs(volume - difference) > kProfileVolumeTolerance * volume + kBodyVolumeTolerance * bodyVolume)
         return {};
@@ -440,6 +440,11 @@ void Take(kernel::Shape& current, kernel::ShapeHistory& history, const std::vect
 }
 
 }  // namespace
+
+double HoleModel::SolidVolume() const {
+    if (!m_solidVolume) m_solidVolume = VolumeOf(solid);
+    return *m_solidVolume;
+}
 
 kernel::Shape BuildChainSolid(const FRHoleChain& chain) {
     try {

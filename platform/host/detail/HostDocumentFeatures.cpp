@@ -735,7 +735,7 @@ void HostDocument::CloseSketch() {
     for (HostFeature* feature : m_part->AllFeatures()) {
         const auto named = feature->Definition().ReferencedFeatures();
         if (std::find(named.begin(), named.end(), sketch) != named.end()) {
-            (void)m_part->Rebuild();
+            (void)m_part->RebuildAfterSketchEdit(sketch);
             return;
         }
     }

@@ -41,6 +41,21 @@ private:
     std::array<double, 9> m_values;
 };
 
+
+/// Whether a host call changes no feature of the history but the sketch being edited: it reads,
+/// selects, or draws in the open sketch (opening or closing a sketch is told by the history).
+bool LeavesHistoryAlone(const std::string& call) {
+    static const char* const kPrefixes[] = {
+        "IModelDoc::CreateSketch", "IModelDoc::AddSketch",     "IModelDoc::EditSketch",    "IModelDoc::InsertSketch",
+        "IModelDoc::Get",          "IModelDoc::SelectByID",    "IModelDoc::MultiSelect",   "IModelDoc::ClearSelection",
+        "IModelDoc::DeselectByID", "ISelectionMgr::Get",       "IEntity::Select",          "IFeature::Get",
+        "ISketch::Get",            "ISketch::Is3D",            "ISketchPoint::Get",        "ISketchPoint::IsFixed",
+        "ISketchSegment::Get",     "IModelDoc2::Get",
+    };
+    for (const char* prefix : kPrefixes)
+        if (call.rfind(prefix, 0) == 0) return true;
+    return false;
+}
 }  // namespace
 
 // ---- definitions ------------------------------------------------------------------------------
@@ -588,6 +603,28 @@ HostFeature* PartModel::AddGeometryFeature(std::unique_ptr<FeatureDefinition> de
     // keeps its entities, so wrappers of those need not be found again.
     std::vector<kernel::Shape> solids = m_context->Solids();
     std::unordered_map<kernel::Shape, HostFeature*> owners = m_faceOwners;
+    // The new feature runs on what the features before it made: its snapshot joins those of
+    // the last build (which stand when they were taken for it; the features added since
+    // without a build get none).
+    const std::size_t position = features.size() - 1;
+    // They stand while the history is the one they were taken for with features added at its end.
+    bool snapshotsStand = m_built && m_snapshotsOf && *m_snapshotsOf == *m_built;
+    if (snapshotsStand) {
+        const BuiltState now = CurrentState();
+        const std::size_t kept = m_built->features.size();
+        snapshotsStand = kept <= now.features.size() && now.rollbackPosition == m_built->rollbackPosition &&
+                         now.freezePosition == m_built->freezePosition &&
+                         std::equal(m_built->features.begin(), m_built->features.end(), now.features.begin()) &&
+                         std::equal(m_built->suppressed.begin(), m_built->suppressed.end(), now.suppressed.begin());
+    }
+    if (!snapshotsStand) m_snapshots.clear();
+    Snapshot before{feature, solids, owners, m_builtOutcome};
+    const auto keepSnapshots = [&](const kernel::Status& outcome) {
+        m_snapshots.resize(position);
+        m_snapshots.push_back(std::move(before));
+        m_builtOutcome = outcome;
+        m_snapshotsOf = m_built;
+    };
     kernel::Status applied = ApplyFeature(*feature, solids, owners);
     if (!applied) {
         lastFailure = applied.error().message;
@@ -596,7 +633,9 @@ HostFeature* PartModel::AddGeometryFeature(std::unique_ptr<FeatureDefinition> de
             // The feature stays in the history, failed, and changes nothing.
             feature->errorCode = hostapi::kFeatureRebuildFailed;
             feature->rebuildFailure = lastFailure;
+            const kernel::Status outcome = m_builtOutcome ? applied : m_builtOutcome;
             MarkBuilt();
+            keepSnapshots(outcome);
             return feature;
         }
         Remove(feature);
@@ -604,7 +643,9 @@ HostFeature* PartModel::AddGeometryFeature(std::unique_ptr<FeatureDefinition> de
     }
     m_faceOwners = std::move(owners);
     m_context->Replace(std::move(solids));
+    const kernel::Status outcome = m_builtOutcome;
     MarkBuilt();
+    keepSnapshots(outcome);
     return feature;
 }
 
@@ -800,9 +841,8 @@ kernel::Status PartModel::ApplyFeature(HostFeature& feature, std::vector<kernel:
 kernel::Status PartModel::Rebuild() {
     std::vector<kernel::Shape> solids;
     std::unordered_map<kernel::Shape, HostFeature*> owners;
-    kernel::Status outcome;
-    m_lastRebuildFailure.clear();
     m_solidsBefore.clear();
+    m_snapshots.clear();
     std::size_t start = 0;
     if (freezePosition > 0 && m_frozen && m_frozen->position == freezePosition) {
         // What the frozen features made stands as it is.
@@ -810,8 +850,41 @@ kernel::Status PartModel::Rebuild() {
         owners = m_frozen->owners;
         start = static_cast<std::size_t>(freezePosition);
     }
+    return Replay(start, std::move(solids), std::move(owners), {});
+}
+
+kernel::Status PartModel::RebuildAfterSketchEdit(const HostFeature* sketch) {
+    if (sketch == nullptr) return Rebuild();
+    // The first feature of the history the sketch can change: itself (or the feature that owns
+    // it) and every feature that names it.
+    const auto positionInHistory = [&](const HostFeature* feature) {
+        return PositionOf(feature->owner != nullptr ? feature->owner : feature);
+    };
+    int first = positionInHistory(sketch);
+    for (HostFeature* feature : AllFeatures()) {
+        const auto named = feature->Definition().ReferencedFeatures();
+        if (std::find(named.begin(), named.end(), sketch) == named.end()) continue;
+        const int position = positionInHistory(feature);
+        if (position >= 0 && (first < 0 || position < first)) first = position;
+    }
+    if (first <= 0) return Rebuild();
+    const Snapshot* before = SnapshotBefore(static_cast<std::size_t>(first));
+    if (before == nullptr) return Rebuild();
+    for (std::size_t i = static_cast<std::size_t>(first); i < features.size(); ++i) m_solidsBefore.erase(features[i].p);
+    std::vector<kernel::Shape> solids = before->solids;
+    std::unordered_map<kernel::Shape, HostFeature*> owners = before->owners;
+    kernel::Status outcome = before->outcome;
+    m_snapshots.resize(static_cast<std::size_t>(first));
+    return Replay(static_cast<std::size_t>(first), std::move(solids), std::move(owners), std::move(outcome));
+}
+
+kernel::Status PartModel::Replay(std::size_t start, std::vector<kernel::Shape> solids,
+                                 std::unordered_map<kernel::Shape, HostFeature*> owners, kernel::Status outcome) {
+    m_lastRebuildFailure = outcome ? std::string() : outcome.error().message;
+    m_snapshots.resize(start);
     for (std::size_t i = start; i < features.size(); ++i) {
         HostFeature& feature = *features[i];
+        m_snapshots.push_back(Snapshot{&feature, solids, owners, outcome});
         feature.errorCode = hostapi::kFeatureOk;
         feature.rebuildFailure.clear();
         const bool rolledBack = rollbackPosition >= 0 && static_cast<int>(i) >= rollbackPosition;
@@ -832,7 +905,23 @@ kernel::Status PartModel::Rebuild() {
     m_context->Replace(std::move(solids));
     MarkBuilt();
     m_builtWhole = static_cast<bool>(outcome);
+    m_builtOutcome = outcome;
+    m_snapshotsOf = m_built;
     return outcome;
+}
+
+const PartModel::Snapshot* PartModel::SnapshotBefore(std::size_t position) const {
+    if (!m_built || !m_snapshotsOf || !(*m_snapshotsOf == *m_built)) return nullptr;
+    if (position >= m_snapshots.size() || position >= features.size()) return nullptr;
+    if (m_snapshots[position].feature != features[position].p) return nullptr;
+    if (static_cast<int>(position) < freezePosition) return nullptr;
+    BuiltState now = CurrentState();
+    if (now.calls < m_built->calls) return nullptr;
+    now.calls = m_built->calls;
+    if (!(now == *m_built)) return nullptr;
+    for (std::size_t call = m_built->calls; call < m_state->callLog.size(); ++call)
+        if (!LeavesHistoryAlone(m_state->callLog[call])) return nullptr;
+    return &m_snapshots[position];
 }
 
 bool PartModel::SetFreezePosition(int position) {
@@ -892,7 +981,11 @@ bool PartModel::ModifyDefinition(HostFeature* feature, std::unique_ptr<FeatureDe
     }
     // The same definition again leaves the part as it stands.
     if (feature->errorCode == hostapi::kFeatureOk && definition->SameAs(feature->Definition())) {
-        if (m_built) m_built->calls = m_state->callLog.size();
+        if (m_built) {
+            const bool snapshotsCurrent = m_snapshotsOf && *m_snapshotsOf == *m_built;
+            m_built->calls = m_state->callLog.size();
+            if (snapshotsCurrent) m_snapshotsOf = m_built;
+        }
         return true;
     }
     std::unique_ptr<FeatureDefinition> old = feature->ReplaceDefinition(std::move(definition));
@@ -1011,6 +1104,8 @@ void PartModel::Close() {
     m_frozen.reset();
     m_faceOwners.clear();
     m_solidsBefore.clear();
+    m_snapshots.clear();
+    m_snapshotsOf.reset();
     importedSolids.clear();
     stepFaceNames.clear();
     faceMap.clear();

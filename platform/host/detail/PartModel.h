@@ -412,6 +412,12 @@ public:
     /// Replays the history in order from the freeze position; fails when a feature failed (its
     /// error code tells which).
     kernel::Status Rebuild();
+    /// Rebuild after an edit of the sketch feature alone (the sketch being edited): replays the
+    /// history from the first feature the sketch can change on, keeping what the features
+    /// before it made at the last build, when no host call since that build can have changed
+    /// them; else replays the whole history as Rebuild does. The part comes out as Rebuild
+    /// would make it.
+    kernel::Status RebuildAfterSketchEdit(const HostFeature* sketch);
 
     // The editable history.
     /// Features before this position are frozen: rebuilds keep what they made. 0: none is.
@@ -503,6 +509,26 @@ private:
     BuiltState CurrentState() const;
     void MarkBuilt();
     std::optional<BuiltState> m_built;
+    /// What the last build had before each feature of the history ran (by position): the
+    /// solids, the owners of their faces and the outcome of the features before; they stand
+    /// for the build m_snapshotsOf tells.
+    struct Snapshot {
+        const HostFeature* feature = nullptr;
+        std::vector<kernel::Shape> solids;
+        std::unordered_map<kernel::Shape, HostFeature*> owners;
+        kernel::Status outcome;
+    };
+    std::vector<Snapshot> m_snapshots;
+    std::optional<BuiltState> m_snapshotsOf;
+    /// The outcome of the features of the last build, in order: the first failure, if any.
+    kernel::Status m_builtOutcome;
+    /// Replays the features from position start on solids and owners (what those before made),
+    /// outcome being that of the features before; the rebuild's outcome.
+    kernel::Status Replay(std::size_t start, std::vector<kernel::Shape> solids,
+                          std::unordered_map<kernel::Shape, HostFeature*> owners, kernel::Status outcome);
+    /// The snapshot before the feature at position, when it stands for the part as it was
+    /// last built and no host call since may have changed a feature before it; else null.
+    const Snapshot* SnapshotBefore(std::size_t position) const;
     /// The last build replayed the whole history and made every feature.
     bool m_builtWhole = false;
 };

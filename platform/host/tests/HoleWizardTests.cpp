@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -272,6 +273,70 @@ TEST_F(HoleWizardTest, PointsAddedToThePlacementSketchGiveFurtherHoles) {
     EXPECT_TRUE(testsupport::relativelyNear(Volume(), kL * kW * kT, 1e-12));
     ASSERT_TRUE(Suppress(hole, hostapi::kUnsuppress));
     EXPECT_DOUBLE_EQ(Volume(), drilled);
+}
+
+TEST_F(HoleWizardTest, ClosingAnEditedPlacementSketchRebuildsTheHolesFromTheEditedOneOn) {
+    // Two holes, then points added to the placement sketch of one of them: closing the sketch
+    // makes the part again from that hole on, the holes after it included.
+    struct Case {
+        const char* name;
+        int edited;  // which hole's sketch gets the points
+        std::vector<double> added;
+    };
+    const Case cases[] = {
+        {"the last hole", 1, {0.08}},
+        {"the first hole, a hole after it", 0, {0.02, 0.08}},
+    };
+    const auto at = [](double x, double y) { return hosttest::cylinderZ(x, y, -0.001, 0.003, kT + 0.002); };
+    const double secondY = kY / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reopen();
+        CComPtr<IFeature> holes[2];
+        ASSERT_EQ(HoleOnTop(hostapi::kHoleLegacy, hostapi::kHoleEndThroughAll, Legacy({0.006, kT, 0}), holes[0]), S_OK)
+            << Failure();
+        ASSERT_TRUE(SelectFaceByRay({0.03, secondY, 1.0}, {0, 0, -1}));
+        ASSERT_EQ(Hole(hostapi::kHoleLegacy, hostapi::kHoleEndThroughAll, Legacy({0.006, kT, 0}), holes[1]), S_OK)
+            << Failure();
+        CComPtr<IFeature> sub;
+        ASSERT_EQ(holes[c.edited]->GetFirstSubFeature(&sub), S_OK);
+        CComPtr<IDispatch> object;
+        ASSERT_EQ(sub->GetFeatureObject(&object), S_OK);
+        CComQIPtr<IEntity> entity(object.p);
+        ASSERT_TRUE(entity);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        ASSERT_EQ(entity->Select(VARIANT_FALSE, 0, &selected), S_OK);
+        ASSERT_EQ(document->EditSketch(), S_OK);
+        const double y = c.edited == 0 ? kY : secondY;
+        for (double x : c.added) SketchPoint({x, y, kT});
+        ASSERT_EQ(document->InsertSketch(), S_OK);
+        std::vector<kernel::Shape> bores{at(kX, kY), at(0.03, secondY)};
+        for (double x : c.added) bores.push_back(at(x, y));
+        kernel::Shape expected = Plate();
+        for (const kernel::Shape& bore : bores) expected = hosttest::cutFrom(expected, bore);
+        EXPECT_TRUE(BodyMatches(expected));
+        for (const auto& hole : holes) {
+            LONG error = -1;
+            ASSERT_EQ(hole->GetErrorCode(&error), S_OK);
+            EXPECT_EQ(error, 0);
+        }
+        // The part stands as a rebuild of the whole history makes it: a forced rebuild keeps it.
+        const double closed = Volume();
+        const LONG closedFaces = FaceCount();
+        VARIANT_BOOL rebuilt = VARIANT_FALSE;
+        ASSERT_EQ(document->ForceRebuild(0, &rebuilt), S_OK);
+        EXPECT_EQ(rebuilt, VARIANT_TRUE);
+        EXPECT_DOUBLE_EQ(Volume(), closed);
+        // Suppressing the edited hole takes all of its holes away, and only those.
+        ASSERT_TRUE(Suppress(holes[c.edited], hostapi::kSuppress));
+        kernel::Shape rest = Plate();
+        rest = hosttest::cutFrom(rest, c.edited == 0 ? at(0.03, secondY) : at(kX, kY));
+        EXPECT_TRUE(BodyMatches(rest));
+        // Back again through a replay of the whole history: the part closing the sketch made.
+        ASSERT_TRUE(Suppress(holes[c.edited], hostapi::kUnsuppress));
+        EXPECT_DOUBLE_EQ(Volume(), closed);
+        EXPECT_EQ(FaceCount(), closedFaces);
+    }
 }
 
 TEST_F(HoleWizardTest, AForcedRebuildMakesWhatChangedSinceThePartWasLastBuilt) {

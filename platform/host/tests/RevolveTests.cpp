@@ -71,6 +71,42 @@ TEST_F(RevolveTest, EachWayOfSweepingMakesTheRevolutionOfItsAngles) {
     }
 }
 
+TEST_F(RevolveTest, ClosingAnEditedSketchRebuildsTheFeaturesADimensionChangedBeforeIt) {
+    // Two tubes on one axis, the second on top of the first; the first's angle is set to a
+    // quarter turn without a rebuild, then the second's sketch is edited: the rebuild that
+    // closing it makes has to make the first feature again too.
+    ProfileBesideTheYAxis();
+    ASSERT_EQ(Part()->FeatureRevolve(2 * kPi, 0, 0.0, hostapi::kRevolveOneDirection), S_OK) << Failure();
+    CComQIPtr<IModelDoc2> model(document.p);
+    ASSERT_TRUE(model);
+    CComPtr<IDimension> angle;
+    ASSERT_EQ(model->Parameter(CComBSTR(L"d1@Revolve1"), &angle), S_OK);
+    ASSERT_TRUE(angle);
+    SketchOn(L"Front Plane");
+    Rectangle(kInner, kHeight, kOuter, 2 * kHeight, 0.0);
+    CentreLine({0, 0, 0}, {0, 0.05, 0});
+    ASSERT_EQ(Part()->FeatureRevolve(2 * kPi, 0, 0.0, hostapi::kRevolveOneDirection), S_OK) << Failure();
+    const double lower = kernel::volume(hosttest::revolvedRectangle(kInner, kOuter, 0, kHeight, 0.0, 2 * kPi)).value();
+    EXPECT_NEAR(Volume(), 2 * lower, lower * 1e-6);
+    VARIANT_BOOL rebuilt = VARIANT_FALSE;
+    ASSERT_EQ(document->ForceRebuild(0, &rebuilt), S_OK);
+    ASSERT_EQ(rebuilt, VARIANT_TRUE);
+
+    LONG status = -1;
+    ASSERT_EQ(angle->SetSystemValue(kPi / 2, document, &status), S_OK);
+
+    CComPtr<IFeature> sketch;
+    ASSERT_EQ(Feature(L"Revolve2")->GetFirstSubFeature(&sketch), S_OK);
+    CComQIPtr<IEntity> entity(sketch.p);
+    ASSERT_TRUE(entity);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    ASSERT_EQ(entity->Select(VARIANT_FALSE, 0, &selected), S_OK);
+    ASSERT_EQ(document->EditSketch(), S_OK);
+    SketchPoint({kOuter + 0.01, 1.5 * kHeight, 0});
+    ASSERT_EQ(document->InsertSketch(), S_OK);
+    EXPECT_NEAR(Volume(), lower / 4 + lower, lower * 1e-6);
+}
+
 TEST_F(RevolveTest, CutRevolvedAboutTheHoleMakesACounterbore) {
     // A plane through the hole's axis, normal -y, and on it the bore's section beside the axis.
     const double first[3] = {0.05, 0.03, 0.0};
