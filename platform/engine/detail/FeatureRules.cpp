@@ -639,36 +639,44 @@ bool IsLeaningSide(const FaceGraph& graph, int face, const kernel::Vector& n) {
     return cone.outward && Parallel(cone.axis, n) && half > kMinimumDraft && half < kMaximumDraft;
 }
 
-/// How far the face rises along n from origin: its highest vertex, or, where an edge of it is
-/// curved (a wall cut off by a cone meets it along a conic whose ends lie lower than its
-/// middle), the highest point of its edges. An edge's highest point is searched on a grid of
-/// its parameter and then narrowed down to the exact point by golden sections.
-double TopAlong(const FaceGraph& graph, int face, const kernel::Point& origin, const kernel::Vector& n) {
-    const double vertexTop = graph.extentAlong(face, origin, n).last;
-    double top = vertexTop;
+/// The highest point of the edge along n from origin (the edge's end points where it is a line).
+/// A curved edge's highest point is searched on a grid of its parameter and then narrowed down
+/// to the exact point by golden sections.
+double EdgeTopAlong(const TopoDS_Edge& edge, const kernel::Point& origin, const kernel::Vector& n) {
+    const BRepAdaptor_Curve curve(edge);
     const kernel::Vector unit = n.normalized();
     const gp_Vec along(unit.x, unit.y, unit.z);
     const gp_Pnt from(origin.x, origin.y, origin.z);
+    const auto height = [&](double t) { return gp_Vec(from, curve.Value(t)).Dot(along); };
+    const double first = curve.FirstParameter();
+    const double last = curve.LastParameter();
+    if (curve.GetType() == GeomAbs_Line) return std::max(height(first), height(last));
+    constexpr int kSamples = 64;
+    int best = 0;
+    for (int k = 1; k <= kSamples; ++k)
+        if (height(first + (last - first) * k / kSamples) > height(first + (last - first) * best / kSamples)) best = k;
+    double a = first + (last - first) * std::max(0, best - 1) / kSamples;
+    double b = first + (last - first) * std::min(kSamples, best + 1) / kSamples;
+    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+    for (int step = 0; step < 200 && b - a > 1e-14 * std::max(1.0, std::fabs(b)); ++step) {
+        const double c = b - ratio * (b - a);
+        const double d = a + ratio * (b - a);
+        if (height(c) > height(d)) b = d;
+        else a = c;
+    }
+    return height((a + b) / 2.0);
+}
+
+/// How far the face rises along n from origin: its highest vertex, or, where an edge of it is
+/// curved (a wall cut off by a cone meets it along a conic whose ends lie lower than its
+/// middle), the highest point of its edges.
+double TopAlong(const FaceGraph& graph, int face, const kernel::Point& origin, const kernel::Vector& n) {
+    const double vertexTop = graph.extentAlong(face, origin, n).last;
+    double top = vertexTop;
     for (TopExp_Explorer it(graph.node(face).face.occ(), TopAbs_EDGE); it.More(); it.Next()) {
-        const BRepAdaptor_Curve curve(TopoDS::Edge(it.Current()));
-        if (curve.GetType() == GeomAbs_Line) continue;
-        const auto height = [&](double t) { return gp_Vec(from, curve.Value(t)).Dot(along); };
-        const double first = curve.FirstParameter();
-        const double last = curve.LastParameter();
-        constexpr int kSamples = 64;
-        int best = 0;
-        for (int k = 1; k <= kSamples; ++k)
-            if (height(first + (last - first) * k / kSamples) > height(first + (last - first) * best / kSamples)) best = k;
-        double a = first + (last - first) * std::max(0, best - 1) / kSamples;
-        double b = first + (last - first) * std::min(kSamples, best + 1) / kSamples;
-        const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-        for (int step = 0; step < 200 && b - a > 1e-14 * std::max(1.0, std::fabs(b)); ++step) {
-            const double c = b - ratio * (b - a);
-            const double d = a + ratio * (b - a);
-            if (height(c) > height(d)) b = d;
-            else a = c;
-        }
-        top = std::max(top, height((a + b) / 2.0));
+        const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+        if (BRepAdaptor_Curve(edge).GetType() == GeomAbs_Line) continue;
+        top = std::max(top, EdgeTopAlong(edge, origin, n));
     }
     // A top that only the search's rounding puts above the highest vertex is that vertex's.
     return top - vertexTop < kDistance ? vertexTop : top;
@@ -750,15 +758,20 @@ bool FloorCandidate(const FaceGraph& graph, int seed, Candidate& out) {
     // a curved face across it is no wall of this floor: a strip of a higher face left beside a
     // wall, cut off by a curved side of the stock (the top of a frustum standing out past a
     // block on it), seen from the block's wall. Such a wall would make the cut a slab over the
-    // whole floor.
+    // whole floor. A curved face across the wall lower down, that never reaches the wall's top
+    // (a round boss standing beside the step that passes through the wall), leaves the wall
+    // the step's.
     if (floorSides > 0 && !leaning)
-        for (int wall : walls)
+        for (int wall : walls) {
+            const double wallTop = TopAlong(graph, wall, origin, n);
             for (const FaceLoop* wallLoop : BoundingLoops(graph, wall))
                 for (const LoopEdge& edge : wallLoop->edges) {
                     const int face = edge.across;
                     if (face < 0 || face == seed || Contains(walls, face) || graph.isPlane(face)) continue;
-                    if (!graph.isSquareTo(face, n) && !IsLeaningSide(graph, face, n)) return false;
+                    if (graph.isSquareTo(face, n) || IsLeaningSide(graph, face, n)) continue;
+                    if (EdgeTopAlong(TopoDS::Edge(edge.edge.occ()), origin, n) > wallTop - kDistance) return false;
                 }
+        }
 
     Candidate candidate;
     candidate.volume = VOLUME_DEPRESSION;
