@@ -48,6 +48,8 @@ constexpr double kAcrossCosine = 0.5;
 constexpr double kParallelTolerance = 1e-3;
 /// Points closer than this are one point.
 constexpr double kLinearTolerance = 1e-7;
+/// The part of a support's extent within which a chamfer's width counts as the same.
+constexpr double kWidthTieShare = 1e-6;
 
 gp_Pnt Occ(const kernel::Point& p) { return gp_Pnt(p.x, p.y, p.z); }
 kernel::Point Point(const gp_Pnt& p) { return {p.X(), p.Y(), p.Z()}; }
@@ -963,9 +965,11 @@ private:
             return false;
         }
         // A chamfer is narrower than one of the faces it cuts back (a face between two small
-        // bevels, say, is no chamfer of the ridge they would make).
-        if (width >= std::max(Extent(support1, p1, intoSupport(*edges1.front(), n1)),
-                              Extent(support2, p2, intoSupport(*edges2.front(), n2)))) {
+        // bevels, say, is no chamfer of the ridge they would make); as wide as the wider of
+        // them up to rounding counts as no narrower (a side of a regular polygonal hole).
+        const double widest = std::max(Extent(support1, p1, intoSupport(*edges1.front(), n1)),
+                                       Extent(support2, p2, intoSupport(*edges2.front(), n2)));
+        if (width >= widest - std::max(kLinearTolerance, kWidthTieShare * widest)) {
             reason = "CFL_CHAMFER_WIDTH_MORE";
             return false;
         }

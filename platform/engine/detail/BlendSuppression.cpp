@@ -1,6 +1,8 @@
 // Suppression of blend chains by defeaturing, with its checks.
 #include "platform/engine/detail/BlendSuppression.h"
 
+#include "platform/engine/detail/ChamferFill.h"
+
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationBounds.h"
@@ -269,6 +271,15 @@ private:
             step = Defeature(m_result.solid, faces, changedAsExpected);
         } else {
             step = Defeature(m_result.solid, faces, changedAsExpected);
+            if (!step && m_chains[chains.front()].blends.size() == 1) {
+                // A lone flat chamfer whose ends must shrink back goes by filling its wedge.
+                const BlendToSuppress& blend = m_chains[chains.front()].blends.front();
+                const auto filled = FillPlanarChamfer(m_result.solid, faces.front(),
+                                                      ImageOf(blend.support1, m_result.solid, m_result.history),
+                                                      ImageOf(blend.support2, m_result.solid, m_result.history),
+                                                      expected > 0.0);
+                if (filled && changedAsExpected(filled->solid)) step = Step{filled->solid, filled->history};
+            }
         }
         if (chains.size() == 1) {
             m_singleSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

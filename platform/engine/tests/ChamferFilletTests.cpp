@@ -14,6 +14,7 @@
 #include "platform/modeler/ZRVFRMIL.h"
 #include "platform/modeler/tests/ModelerTestSupport.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HexHoleFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,8 @@ TEST_P(Suppression, GivesTheSharpPartBackWithItsVolume) {
 }
 
 const double kBox = 0.1 * 0.06 * 0.04;
+/// The area of a regular hexagon of side 0.01.
+const double kHexagon = 1.5 * std::sqrt(3.0) * 0.01 * 0.01;
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, Suppression,
@@ -194,7 +197,28 @@ INSTANTIATE_TEST_SUITE_P(
                             return testsupport::blockWithFilletedPocket(0.1, 0.06, 0.04, 0.05, 0.03, 0.02, 0.006,
                                                                         0.003);
                         },
-                        kBox - 0.05 * 0.03 * 0.02, 11, 2}),
+                        kBox - 0.05 * 0.03 * 0.02, 11, 2},
+        // A bevel on one edge of a hexagonal opening cuts into the two sides beside it, which
+        // shrink back once it is gone; the hexagon's sides, as wide as their neighbours, are
+        // no bevels.
+        SuppressionCase{"BevelOfAHexagonalOpening",
+                        [] {
+                            return testsupport::blockWithHexHoleAndOneBevelledOpeningEdge(0.1, 0.06, 0.04, 0.01, 0.002,
+                                                                                          0.0, false);
+                        },
+                        kBox - kHexagon * 0.04, 12, 1},
+        SuppressionCase{"BevelOfATurnedHexagonalOpening",
+                        [] {
+                            return testsupport::blockWithHexHoleAndOneBevelledOpeningEdge(0.1, 0.06, 0.04, 0.01, 0.002,
+                                                                                          0.3, false);
+                        },
+                        kBox - kHexagon * 0.04, 12, 1},
+        SuppressionCase{"BevelOfAHexagonalOpeningOnAnEndFace",
+                        [] {
+                            return testsupport::blockWithHexHoleAndOneBevelledOpeningEdge(0.1, 0.06, 0.04, 0.01, 0.002,
+                                                                                          1.0, true);
+                        },
+                        kBox - kHexagon * 0.04, 12, 1}),
     [](const testing::TestParamInfo<SuppressionCase>& info) { return info.param.name; });
 
 TEST_F(ChamferFillet, PartsWithoutBlendsGiveNothingAndStayWhole) {
