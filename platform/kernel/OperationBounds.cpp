@@ -15,6 +15,7 @@
 #include <BRep_TEdge.hxx>
 #include <BRep_TFace.hxx>
 #include <BRep_TVertex.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRep_PointRepresentation.hxx>
 #include <TopLoc_Datum3D.hxx>
 #include <TopLoc_Location.hxx>
@@ -408,20 +409,43 @@ void relocateGeometry(const TopTools_IndexedMapOfShape& made, const DatumSwap& s
     }
 }
 
+/// The shapes as the children of one compound, in their order.
+TopoDS_Shape compoundOf(const std::vector<Shape>& shapes) {
+    TopoDS_Compound compound;
+    BRep_Builder builder;
+    builder.MakeCompound(compound);
+    for (const Shape& shape : shapes) builder.Add(compound, shape.occ());
+    return compound;
+}
+
 /// The child's report of the result back.take() gives: the history of each of the input's
 /// shapes (its index in inputs; whether it was removed; the indices and orientations of its
 /// modified and generated shapes among the result's), the shapes the result keeps of the input
-/// (the index of each among the result's and among the input's), then the result in the binary
-/// format. None, for a result that keeps some of the input, when the operation changed a shape
-/// of the input in place (the parent's own shapes would not hold the change); and whenever the
-/// history names a shape outside the result. The location datums the result shares with the
-/// input are counted too, so that shapes placed by them come back placed by the input's own.
+/// (the index of each among the result's and among the input's), the location datums the result
+/// shares with the input, then the result and the shapes its history names outside it in the
+/// binary format; the shapes of those are indexed after the result's. None, for a result that
+/// keeps some of the input, when the operation changed a shape of the input in place (the
+/// parent's own shapes would not hold the change); and whenever the history names a null shape.
 std::optional<std::string> handedBack(const detail::HandBack& back, const TopTools_IndexedMapOfShape& inputs,
                                       const std::vector<std::vector<std::uint64_t>>& fingerprints) {
     const auto [shape, history] = back.take();
     if (shape.isNull()) return std::nullopt;
+    // The shapes the history names outside the result go with it, after it, sharing what they
+    // share with it; their shapes are indexed after the result's.
     TopTools_IndexedMapOfShape made;
     TopExp::MapShapes(shape.occ(), made);
+    std::vector<TopoDS_Shape> outside;
+    for (int i = 1; i <= inputs.Extent(); ++i) {
+        if (!BRepTools_History::IsSupportedType(inputs(i))) continue;
+        const Shape original = Shape::fromOcc(inputs(i));
+        for (const std::vector<Shape>& images : {history.modified(original), history.generated(original)})
+            for (const Shape& image : images) {
+                if (image.isNull()) return std::nullopt;
+                if (made.Contains(image.occ())) continue;
+                outside.push_back(image.occ());
+                TopExp::MapShapes(image.occ(), made);
+            }
+    }
     std::vector<std::pair<int, int>> kept;
     for (int j = 1; j <= made.Extent(); ++j)
         if (const int i = inputs.FindIndex(made(j)); i != 0) kept.emplace_back(j, i);
@@ -461,10 +485,14 @@ std::optional<std::string> handedBack(const detail::HandBack& back, const TopToo
     const auto geometry = kept.empty() ? std::vector<std::pair<std::size_t, std::size_t>>() : sharedGeometry(made, inputs);
     report << (kept.empty() ? 0 : distinctGeometry(made).size()) << " " << geometry.size() << "\n";
     for (const auto& [m, k] : geometry) report << m << " " << k << "\n";
-    const auto datums = kept.empty() ? std::vector<std::pair<std::size_t, std::size_t>>() : sharedDatums(shape.occ(), back.input.occ());
-    report << (kept.empty() ? 0 : distinctDatums(shape.occ()).size()) << " " << datums.size() << "\n";
+    std::vector<Shape> written{shape};
+    for (const TopoDS_Shape& image : outside) written.push_back(Shape::fromOcc(image));
+    const TopoDS_Shape all = compoundOf(written);
+    const auto datums = kept.empty() ? std::vector<std::pair<std::size_t, std::size_t>>() : sharedDatums(all, back.input.occ());
+    report << (kept.empty() ? 0 : distinctDatums(all).size()) << " " << datums.size() << "\n";
     for (const auto& [m, k] : datums) report << m << " " << k << "\n";
-    if (!writeBinaryShapes({shape}, report)) return std::nullopt;
+    report << outside.size() << "\n";
+    if (!writeBinaryShapes(written, report)) return std::nullopt;
     return report.str();
 }
 
@@ -679,15 +707,17 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
         std::vector<std::pair<std::size_t, std::size_t>> sharedLocations(sharedDatumCount);
         for (auto& [m, k] : sharedLocations)
             if (!(in >> m >> k)) return false;
+        std::size_t outsideCount = 0;
+        if (!(in >> outsideCount) || outsideCount > report.size()) return false;
         if (in.get() != '\n') return false;
         auto shapes = readBinaryShapes(in);
-        if (!shapes || shapes->size() != 1) return false;
+        if (!shapes || shapes->size() != 1 + outsideCount) return false;
         TopTools_IndexedMapOfShape made;
-        TopExp::MapShapes(shapes->front().occ(), made);
+        for (const Shape& one : *shapes) TopExp::MapShapes(one.occ(), made);
         if (!kept.empty() && !restoreSharedGeometry(made, inputs, geometryCount, shared)) return false;
         DatumSwap swap;
         if (!kept.empty()) {
-            auto found = datumSwap(shapes->front().occ(), back.input.occ(), datumCount, sharedLocations);
+            auto found = datumSwap(compoundOf(*shapes), back.input.occ(), datumCount, sharedLocations);
             if (!found) return false;
             swap = std::move(*found);
             relocateGeometry(made, swap);
@@ -704,6 +734,7 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
             // Each kept shape must sit in the result here just where it sits in the child's.
             TopTools_IndexedMapOfShape result;
             TopExp::MapShapes(shape, result);
+            for (std::size_t k = 1; k < shapes->size(); ++k) TopExp::MapShapes(rebuilt.of((*shapes)[k].occ()), result);
             for (const auto& [j, i] : kept)
                 if (!result.Contains(inputs(i))) return false;
         }

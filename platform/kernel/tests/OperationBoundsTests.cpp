@@ -362,6 +362,48 @@ TEST(OperationBoundsTest, AResultThatSharesNothingWithTheInputComesBackFromTheRe
   EXPECT_TRUE(history.isEmpty());
 }
 
+TEST(OperationBoundsTest, AHistoryThatNamesShapesOutsideTheResultComesBackWithThem) {
+  const kernel::Shape input = kernel::makeCylinder({{0, 0, 0}, {0, 0, 1}}, 1, 1).value();
+  const std::vector<kernel::Shape> inputFaces = kernel::Topology(input).faces();
+  ASSERT_GE(inputFaces.size(), 2u);
+  gp_Trsf shift;
+  shift.SetTranslation(gp_Vec(5, 0, 0));
+  const TopLoc_Location placed(shift);
+  const auto boxFace = [] { return kernel::Topology(kernel::makeBox({0, 0, 0}, 2, 3, 4).value()).faces()[0]; };
+  int ranHere = 0;
+  kernel::ShapeHistory history;
+  auto made = kernel::detail::rehearsedHandingBack(
+      "face deletion", input, history, [&](const Message_ProgressRange&) -> kernel::Result<kernel::Shape> {
+        ++ranHere;
+        // A placed face of a box of its own, and a shell that holds it beside a face of the input.
+        const TopoDS_Shape loose = boxFace().occ().Moved(placed);
+        BRep_Builder builder;
+        TopoDS_Shell shell;
+        builder.MakeShell(shell);
+        builder.Add(shell, loose);
+        builder.Add(shell, inputFaces[1].occ());
+        Handle(BRepTools_History) record = new BRepTools_History;
+        record->AddGenerated(inputFaces[0].occ(), loose);
+        record->AddModified(inputFaces[1].occ(), shell);
+        history = kernel::ShapeHistory::fromOcc(record);
+        return input;
+      });
+  ASSERT_TRUE(made) << made.error().message;
+  EXPECT_EQ(ranHere, 0) << "the rehearsal's result stands for the run here";
+  EXPECT_TRUE(made->isSame(input));
+  const std::vector<kernel::Shape> generated = history.generated(inputFaces[0]);
+  const std::vector<kernel::Shape> modified = history.modified(inputFaces[1]);
+  ASSERT_EQ(generated.size(), 1u);
+  ASSERT_EQ(modified.size(), 1u);
+  EXPECT_NEAR(kernel::faceArea(generated[0]).value(), kernel::faceArea(boxFace()).value(), 1e-9);
+  EXPECT_TRUE(generated[0].occ().Location().Transformation().TranslationPart().IsEqual(gp_XYZ(5, 0, 0), 1e-12));
+  // The shell holds the same loose face as the other entry, and the input's own face.
+  const std::vector<kernel::Shape> shellFaces = kernel::Topology(modified[0]).faces();
+  ASSERT_EQ(shellFaces.size(), 2u);
+  EXPECT_TRUE(holds(shellFaces, generated[0]));
+  EXPECT_TRUE(holds(shellFaces, inputFaces[1]));
+}
+
 /// The solid without the given faces, by defeaturing, and its history.
 kernel::Result<kernel::Shape> withoutFaces(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces,
                                            kernel::ShapeHistory& history) {
