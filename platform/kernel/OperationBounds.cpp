@@ -446,9 +446,14 @@ std::optional<std::string> handedBack(const detail::HandBack& back, const TopToo
                 TopExp::MapShapes(image.occ(), made);
             }
     }
+    std::unordered_set<const TopoDS_TShape*> own;
+    for (int i = 1; i <= inputs.Extent(); ++i) own.insert(inputs(i).TShape().get());
     std::vector<std::pair<int, int>> kept;
-    for (int j = 1; j <= made.Extent(); ++j)
+    for (int j = 1; j <= made.Extent(); ++j) {
         if (const int i = inputs.FindIndex(made(j)); i != 0) kept.emplace_back(j, i);
+        // A shape of the input placed anew would come back as a copy.
+        else if (own.count(made(j).TShape().get()) != 0) return std::nullopt;
+    }
     if (!kept.empty()) {
         // The input stays the parent's: had the operation changed any of its shapes in place,
         // the run here would change them too, and whatever is made from the input later with them.
