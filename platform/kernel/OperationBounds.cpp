@@ -15,6 +15,11 @@
 #include <BRep_TEdge.hxx>
 #include <BRep_TFace.hxx>
 #include <BRep_TVertex.hxx>
+#include <TopoDS_Compound.hxx>
+#include <BRep_PointRepresentation.hxx>
+#include <TopLoc_Datum3D.hxx>
+#include <TopLoc_Location.hxx>
+#include <gp_Trsf.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
@@ -276,32 +281,180 @@ std::vector<std::pair<std::size_t, std::size_t>> sharedGeometry(const TopTools_I
     return out;
 }
 
-/// Whether every shape of the result and of the input sits where its parent puts it (no
-/// location of its own): the shapes the result keeps can then be put back by their TShapes.
-bool unlocated(const TopTools_IndexedMapOfShape& shapes) {
-    for (int i = 1; i <= shapes.Extent(); ++i)
-        if (!shapes(i).Location().IsIdentity()) return false;
+/// Calls visit with the datum of each factor of a location.
+template <class Visit>
+void datumsOf(const TopLoc_Location& location, Visit&& visit) {
+    for (TopLoc_Location at = location; !at.IsIdentity(); at = at.NextLocation()) visit(at.FirstDatum().get());
+}
+
+/// The locations a shape's own geometry is placed by: a face's surface, an edge's curves and
+/// surfaces, a vertex's points.
+template <class Visit>
+void geometryLocationsOf(const Handle(TopoDS_TShape)& tshape, Visit&& visit) {
+    if (const Handle(BRep_TFace) face = Handle(BRep_TFace)::DownCast(tshape); !face.IsNull()) {
+        visit(face->Location());
+    } else if (const Handle(BRep_TEdge) edge = Handle(BRep_TEdge)::DownCast(tshape); !edge.IsNull()) {
+        for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->Curves()); it.More(); it.Next()) {
+            visit(it.Value()->Location());
+            if (it.Value()->IsRegularity()) visit(it.Value()->Location2());
+        }
+    } else if (const Handle(BRep_TVertex) vertex = Handle(BRep_TVertex)::DownCast(tshape); !vertex.IsNull()) {
+        for (BRep_ListIteratorOfListOfPointRepresentation it(vertex->Points()); it.More(); it.Next())
+            visit(it.Value()->Location());
+    }
+}
+
+/// The distinct datums of the locations in a shape, in the order its tree meets them: the
+/// shape's own location, then for each shape once the locations of its geometry and of its
+/// children. A copy meets its datums in the same order as the shape it copies.
+std::vector<const TopLoc_Datum3D*> distinctDatums(const TopoDS_Shape& root) {
+    std::vector<const TopLoc_Datum3D*> out;
+    std::unordered_set<const TopLoc_Datum3D*> seen;
+    std::unordered_set<const TopoDS_TShape*> visited;
+    const auto add = [&](const TopLoc_Location& location) {
+        datumsOf(location, [&](const TopLoc_Datum3D* d) {
+            if (seen.insert(d).second) out.push_back(d);
+        });
+    };
+    const auto walk = [&](const auto& self, const TopoDS_Shape& shape) -> void {
+        if (shape.IsNull() || !visited.insert(shape.TShape().get()).second) return;
+        geometryLocationsOf(shape.TShape(), add);
+        for (TopoDS_Iterator it(shape, Standard_False, Standard_False); it.More(); it.Next()) {
+            add(it.Value().Location());
+            self(self, it.Value());
+        }
+    };
+    add(root.Location());
+    walk(walk, root);
+    return out;
+}
+
+/// The result's location datums that are the input's own: the position of each among the
+/// result's distinct datums and among the input's.
+std::vector<std::pair<std::size_t, std::size_t>> sharedDatums(const TopoDS_Shape& made, const TopoDS_Shape& input) {
+    const std::vector<const TopLoc_Datum3D*> own = distinctDatums(input);
+    std::unordered_map<const TopLoc_Datum3D*, std::size_t> position;
+    for (std::size_t k = 0; k < own.size(); ++k) position.emplace(own[k], k);
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    const std::vector<const TopLoc_Datum3D*> theirs = distinctDatums(made);
+    for (std::size_t m = 0; m < theirs.size(); ++m)
+        if (auto at = position.find(theirs[m]); at != position.end()) out.emplace_back(m, at->second);
+    return out;
+}
+
+using DatumSwap = std::unordered_map<const TopLoc_Datum3D*, Handle(TopLoc_Datum3D)>;
+
+/// The location with each datum of the swap replaced by the one it stands for; the location
+/// itself when it holds none of them.
+TopLoc_Location relocated(const TopLoc_Location& location, const DatumSwap& swap) {
+    if (location.IsIdentity() || swap.empty()) return location;
+    const TopLoc_Location rest = relocated(location.NextLocation(), swap);
+    const auto at = swap.find(location.FirstDatum().get());
+    if (at == swap.end() && rest.IsEqual(location.NextLocation())) return location;
+    const Handle(TopLoc_Datum3D) datum = at == swap.end() ? location.FirstDatum() : at->second;
+    return rest * TopLoc_Location(datum).Powered(location.FirstPower());
+}
+
+/// Whether a copy of a location's datum places things where the original does.
+bool sameDatum(const TopLoc_Datum3D& copy, const TopLoc_Datum3D& original) {
+    const gp_Trsf& a = copy.Transformation();
+    const gp_Trsf& b = original.Transformation();
+    if (a.Form() != b.Form() || std::abs(a.ScaleFactor() - b.ScaleFactor()) > 1e-12) return false;
+    for (int row = 1; row <= 3; ++row)
+        for (int column = 1; column <= 4; ++column)
+            if (std::abs(a.Value(row, column) - b.Value(row, column)) > 1e-12 * (1.0 + std::abs(b.Value(row, column))))
+                return false;
     return true;
+}
+
+/// The swap that puts the input's own datums back into the copy of a result wherever the
+/// result shared them; none when the copy's datums are not the ones the child counted.
+std::optional<DatumSwap> datumSwap(const TopoDS_Shape& copy, const TopoDS_Shape& input, std::size_t datumCount,
+                                   const std::vector<std::pair<std::size_t, std::size_t>>& shared) {
+    const std::vector<const TopLoc_Datum3D*> theirs = distinctDatums(copy);
+    const std::vector<const TopLoc_Datum3D*> own = distinctDatums(input);
+    if (theirs.size() != datumCount) return std::nullopt;
+    DatumSwap swap;
+    for (const auto& [m, k] : shared) {
+        if (m >= theirs.size() || k >= own.size() || !sameDatum(*theirs[m], *own[k])) return std::nullopt;
+        swap.emplace(theirs[m], Handle(TopLoc_Datum3D)(const_cast<TopLoc_Datum3D*>(own[k])));
+    }
+    return swap;
+}
+
+/// Places the geometry of every shape of the copy by the swapped datums.
+void relocateGeometry(const TopTools_IndexedMapOfShape& made, const DatumSwap& swap) {
+    if (swap.empty()) return;
+    std::unordered_set<const TopoDS_TShape*> done;
+    for (int j = 1; j <= made.Extent(); ++j) {
+        const Handle(TopoDS_TShape)& tshape = made(j).TShape();
+        if (!done.insert(tshape.get()).second) continue;
+        if (const Handle(BRep_TFace) face = Handle(BRep_TFace)::DownCast(tshape); !face.IsNull()) {
+            face->Location(relocated(face->Location(), swap));
+        } else if (const Handle(BRep_TEdge) edge = Handle(BRep_TEdge)::DownCast(tshape); !edge.IsNull()) {
+            for (BRep_ListIteratorOfListOfCurveRepresentation it(edge->ChangeCurves()); it.More(); it.Next()) {
+                Handle(BRep_CurveRepresentation)& representation = it.ChangeValue();
+                if (representation->IsRegularity() && !representation->IsCurveOnSurface()) {
+                    representation = new BRep_CurveOn2Surfaces(
+                        representation->Surface(), representation->Surface2(), relocated(representation->Location(), swap),
+                        relocated(representation->Location2(), swap), representation->Continuity());
+                } else {
+                    representation->Location(relocated(representation->Location(), swap));
+                }
+            }
+        } else if (const Handle(BRep_TVertex) vertex = Handle(BRep_TVertex)::DownCast(tshape); !vertex.IsNull()) {
+            for (BRep_ListIteratorOfListOfPointRepresentation it(vertex->ChangePoints()); it.More(); it.Next())
+                it.ChangeValue()->Location(relocated(it.Value()->Location(), swap));
+        }
+    }
+}
+
+/// The shapes as the children of one compound, in their order.
+TopoDS_Shape compoundOf(const std::vector<Shape>& shapes) {
+    TopoDS_Compound compound;
+    BRep_Builder builder;
+    builder.MakeCompound(compound);
+    for (const Shape& shape : shapes) builder.Add(compound, shape.occ());
+    return compound;
 }
 
 /// The child's report of the result back.take() gives: the history of each of the input's
 /// shapes (its index in inputs; whether it was removed; the indices and orientations of its
 /// modified and generated shapes among the result's), the shapes the result keeps of the input
-/// (the index of each among the result's and among the input's), then the result in the binary
-/// format. None, for a result that keeps some of the input, when the operation changed a shape
-/// of the input in place (the parent's own shapes would not hold the change) or some shape has a
-/// location of its own; and whenever the history names a shape outside the result.
+/// (the index of each among the result's and among the input's), the location datums the result
+/// shares with the input, then the result and the shapes its history names outside it in the
+/// binary format; the shapes of those are indexed after the result's. None, for a result that
+/// keeps some of the input, when the operation changed a shape of the input in place (the
+/// parent's own shapes would not hold the change); and whenever the history names a null shape.
 std::optional<std::string> handedBack(const detail::HandBack& back, const TopTools_IndexedMapOfShape& inputs,
                                       const std::vector<std::vector<std::uint64_t>>& fingerprints) {
     const auto [shape, history] = back.take();
     if (shape.isNull()) return std::nullopt;
+    // The shapes the history names outside the result go with it, after it, sharing what they
+    // share with it; their shapes are indexed after the result's.
     TopTools_IndexedMapOfShape made;
     TopExp::MapShapes(shape.occ(), made);
+    std::vector<TopoDS_Shape> outside;
+    for (int i = 1; i <= inputs.Extent(); ++i) {
+        if (!BRepTools_History::IsSupportedType(inputs(i))) continue;
+        const Shape original = Shape::fromOcc(inputs(i));
+        for (const std::vector<Shape>& images : {history.modified(original), history.generated(original)})
+            for (const Shape& image : images) {
+                if (image.isNull()) return std::nullopt;
+                if (made.Contains(image.occ())) continue;
+                outside.push_back(image.occ());
+                TopExp::MapShapes(image.occ(), made);
+            }
+    }
+    std::unordered_set<const TopoDS_TShape*> own;
+    for (int i = 1; i <= inputs.Extent(); ++i) own.insert(inputs(i).TShape().get());
     std::vector<std::pair<int, int>> kept;
-    for (int j = 1; j <= made.Extent(); ++j)
+    for (int j = 1; j <= made.Extent(); ++j) {
         if (const int i = inputs.FindIndex(made(j)); i != 0) kept.emplace_back(j, i);
+        // A shape of the input placed anew would come back as a copy.
+        else if (own.count(made(j).TShape().get()) != 0) return std::nullopt;
+    }
     if (!kept.empty()) {
-        if (!unlocated(made) || !unlocated(inputs)) return std::nullopt;
         // The input stays the parent's: had the operation changed any of its shapes in place,
         // the run here would change them too, and whatever is made from the input later with them.
         for (int i = 1; i <= inputs.Extent(); ++i)
@@ -337,7 +490,14 @@ std::optional<std::string> handedBack(const detail::HandBack& back, const TopToo
     const auto geometry = kept.empty() ? std::vector<std::pair<std::size_t, std::size_t>>() : sharedGeometry(made, inputs);
     report << (kept.empty() ? 0 : distinctGeometry(made).size()) << " " << geometry.size() << "\n";
     for (const auto& [m, k] : geometry) report << m << " " << k << "\n";
-    if (!writeBinaryShapes({shape}, report)) return std::nullopt;
+    std::vector<Shape> written{shape};
+    for (const TopoDS_Shape& image : outside) written.push_back(Shape::fromOcc(image));
+    const TopoDS_Shape all = compoundOf(written);
+    const auto datums = kept.empty() ? std::vector<std::pair<std::size_t, std::size_t>>() : sharedDatums(all, back.input.occ());
+    report << (kept.empty() ? 0 : distinctDatums(all).size()) << " " << datums.size() << "\n";
+    for (const auto& [m, k] : datums) report << m << " " << k << "\n";
+    report << outside.size() << "\n";
+    if (!writeBinaryShapes(written, report)) return std::nullopt;
     return report.str();
 }
 
@@ -444,17 +604,28 @@ bool restoreSharedGeometry(const TopTools_IndexedMapOfShape& made, const TopTool
 }
 
 /// A copy of a shape with some of its shapes replaced by the ones they copy: each shape that
-/// holds a replaced one is made anew with the same geometry, tolerance and flags around the
-/// replacements. Every shape is taken to have no location of its own.
+/// holds a replaced one, or a location to be swapped, is made anew with the same geometry,
+/// tolerance and flags around the replacements. Shapes are matched by what they are, wherever
+/// they are placed; every location is given the input's datums where the swap has them.
 class KeptShapes {
 public:
+    explicit KeptShapes(const DatumSwap& swap) : m_swap(swap) {}
+
     void keep(const TopoDS_Shape& copy, const TopoDS_Shape& original) {
-        m_done.Bind(copy.Oriented(TopAbs_FORWARD), original.Oriented(TopAbs_FORWARD));
+        m_done.Bind(bare(copy), bare(original));
     }
 
     TopoDS_Shape of(const TopoDS_Shape& shape) {
-        const TopoDS_Shape key = shape.Oriented(TopAbs_FORWARD);
-        if (const TopoDS_Shape* done = m_done.Seek(key)) return done->Oriented(shape.Orientation());
+        return bareOf(bare(shape)).Located(relocated(shape.Location(), m_swap)).Oriented(shape.Orientation());
+    }
+
+private:
+    static TopoDS_Shape bare(const TopoDS_Shape& shape) {
+        return shape.Located(TopLoc_Location()).Oriented(TopAbs_FORWARD);
+    }
+
+    TopoDS_Shape bareOf(const TopoDS_Shape& key) {
+        if (const TopoDS_Shape* done = m_done.Seek(key)) return *done;
         std::vector<TopoDS_Shape> children;
         bool changed = false;
         for (TopoDS_Iterator it(key, Standard_False, Standard_False); it.More(); it.Next()) {
@@ -481,10 +652,10 @@ public:
             for (const TopoDS_Shape& child : children) builder.Add(made, child);
         }
         m_done.Bind(key, made);
-        return made.Oriented(shape.Orientation());
+        return made;
     }
 
-private:
+    const DatumSwap& m_swap;
     TopTools_DataMapOfShapeShape m_done;
 };
 
@@ -535,21 +706,43 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
         std::vector<std::pair<std::size_t, std::size_t>> shared(sharedCount);
         for (auto& [m, k] : shared)
             if (!(in >> m >> k)) return false;
+        std::size_t datumCount = 0;
+        std::size_t sharedDatumCount = 0;
+        if (!(in >> datumCount >> sharedDatumCount) || sharedDatumCount > report.size()) return false;
+        std::vector<std::pair<std::size_t, std::size_t>> sharedLocations(sharedDatumCount);
+        for (auto& [m, k] : sharedLocations)
+            if (!(in >> m >> k)) return false;
+        std::size_t outsideCount = 0;
+        if (!(in >> outsideCount) || outsideCount > report.size()) return false;
         if (in.get() != '\n') return false;
         auto shapes = readBinaryShapes(in);
-        if (!shapes || shapes->size() != 1) return false;
+        if (!shapes || shapes->size() != 1 + outsideCount) return false;
         TopTools_IndexedMapOfShape made;
-        TopExp::MapShapes(shapes->front().occ(), made);
+        for (const Shape& one : *shapes) TopExp::MapShapes(one.occ(), made);
         if (!kept.empty() && !restoreSharedGeometry(made, inputs, geometryCount, shared)) return false;
+        DatumSwap swap;
+        if (!kept.empty()) {
+            auto found = datumSwap(compoundOf(*shapes), back.input.occ(), datumCount, sharedLocations);
+            if (!found) return false;
+            swap = std::move(*found);
+            relocateGeometry(made, swap);
+        }
         // The shapes the result keeps are the input's own here, and every shape that holds one
-        // of them is made again around it.
-        KeptShapes rebuilt;
+        // of them is made again around it, placed by the input's own location datums.
+        KeptShapes rebuilt(swap);
         for (const auto& [j, i] : kept) {
             if (j < 1 || j > made.Extent() || made(j).ShapeType() != inputs(i).ShapeType()) return false;
             rebuilt.keep(made(j), inputs(i));
         }
-        if (!kept.empty() && !made(1).Location().IsIdentity()) return false;
         const TopoDS_Shape shape = kept.empty() ? shapes->front().occ() : rebuilt.of(shapes->front().occ());
+        if (!kept.empty()) {
+            // Each kept shape must sit in the result here just where it sits in the child's.
+            TopTools_IndexedMapOfShape result;
+            TopExp::MapShapes(shape, result);
+            for (std::size_t k = 1; k < shapes->size(); ++k) TopExp::MapShapes(rebuilt.of((*shapes)[k].occ()), result);
+            for (const auto& [j, i] : kept)
+                if (!result.Contains(inputs(i))) return false;
+        }
         Handle(BRepTools_History) history = new BRepTools_History;
         for (const Entry& entry : entries) {
             const TopoDS_Shape& original = inputs(entry.original);

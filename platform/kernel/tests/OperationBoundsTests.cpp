@@ -16,6 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <BRepAlgoAPI_Defeaturing.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Trsf.hxx>
 #include <BRepTools_History.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -355,6 +362,48 @@ TEST(OperationBoundsTest, AResultThatSharesNothingWithTheInputComesBackFromTheRe
   EXPECT_TRUE(history.isEmpty());
 }
 
+TEST(OperationBoundsTest, AHistoryThatNamesShapesOutsideTheResultComesBackWithThem) {
+  const kernel::Shape input = kernel::makeCylinder({{0, 0, 0}, {0, 0, 1}}, 1, 1).value();
+  const std::vector<kernel::Shape> inputFaces = kernel::Topology(input).faces();
+  ASSERT_GE(inputFaces.size(), 2u);
+  gp_Trsf shift;
+  shift.SetTranslation(gp_Vec(5, 0, 0));
+  const TopLoc_Location placed(shift);
+  const auto boxFace = [] { return kernel::Topology(kernel::makeBox({0, 0, 0}, 2, 3, 4).value()).faces()[0]; };
+  int ranHere = 0;
+  kernel::ShapeHistory history;
+  auto made = kernel::detail::rehearsedHandingBack(
+      "face deletion", input, history, [&](const Message_ProgressRange&) -> kernel::Result<kernel::Shape> {
+        ++ranHere;
+        // A placed face of a box of its own, and a shell that holds it beside a face of the input.
+        const TopoDS_Shape loose = boxFace().occ().Moved(placed);
+        BRep_Builder builder;
+        TopoDS_Shell shell;
+        builder.MakeShell(shell);
+        builder.Add(shell, loose);
+        builder.Add(shell, inputFaces[1].occ());
+        Handle(BRepTools_History) record = new BRepTools_History;
+        record->AddGenerated(inputFaces[0].occ(), loose);
+        record->AddModified(inputFaces[1].occ(), shell);
+        history = kernel::ShapeHistory::fromOcc(record);
+        return input;
+      });
+  ASSERT_TRUE(made) << made.error().message;
+  EXPECT_EQ(ranHere, 0) << "the rehearsal's result stands for the run here";
+  EXPECT_TRUE(made->isSame(input));
+  const std::vector<kernel::Shape> generated = history.generated(inputFaces[0]);
+  const std::vector<kernel::Shape> modified = history.modified(inputFaces[1]);
+  ASSERT_EQ(generated.size(), 1u);
+  ASSERT_EQ(modified.size(), 1u);
+  EXPECT_NEAR(kernel::faceArea(generated[0]).value(), kernel::faceArea(boxFace()).value(), 1e-9);
+  EXPECT_TRUE(generated[0].occ().Location().Transformation().TranslationPart().IsEqual(gp_XYZ(5, 0, 0), 1e-12));
+  // The shell holds the same loose face as the other entry, and the input's own face.
+  const std::vector<kernel::Shape> shellFaces = kernel::Topology(modified[0]).faces();
+  ASSERT_EQ(shellFaces.size(), 2u);
+  EXPECT_TRUE(holds(shellFaces, generated[0]));
+  EXPECT_TRUE(holds(shellFaces, inputFaces[1]));
+}
+
 /// The solid without the given faces, by defeaturing, and its history.
 kernel::Result<kernel::Shape> withoutFaces(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces,
                                            kernel::ShapeHistory& history) {
@@ -382,12 +431,17 @@ std::vector<kernel::Shape> sharedWith(const kernel::Shape& result, const std::ve
   return out;
 }
 
-TEST(OperationBoundsTest, AResultThatKeepsSomeOfTheInputComesBackHoldingTheInputsOwnShapes) {
-  // A plate with a round hole and a slot: taking the hole out keeps most faces and edges.
+/// A plate with a round hole and a slot: taking the hole out keeps most faces and edges.
+kernel::Shape slottedAndDrilledPlate() {
   const kernel::Shape plate = kernel::makeBox({0, 0, 0}, 0.04, 0.03, 0.01).value();
   const kernel::Shape slotted = kernel::cut(plate, kernel::makeBox({0.03, -0.01, 0.005}, 0.005, 0.05, 0.01).value()).value();
-  const kernel::Shape drilled =
-      kernel::cut(slotted, kernel::makeCylinder({{0.015, 0.015, -0.01}, {0, 0, 1}}, 0.004, 0.03).value()).value();
+  return kernel::cut(slotted, kernel::makeCylinder({{0.015, 0.015, -0.01}, {0, 0, 1}}, 0.004, 0.03).value()).value();
+}
+
+/// Takes the cylindrical faces out of drilled in a rehearsal that hands its result back, and
+/// checks the result against the plain run here: valid, of the same volume and counts, keeping
+/// the same shapes of the input as themselves, on the same surfaces, with the same history.
+void expectHandedBackLikeThePlainRun(const kernel::Shape& drilled) {
   std::vector<kernel::Shape> walls;
   const kernel::Topology before(drilled);
   for (const kernel::Shape& face : before.faces())
@@ -408,6 +462,7 @@ TEST(OperationBoundsTest, AResultThatKeepsSomeOfTheInputComesBackHoldingTheInput
         return withoutFaces(drilled, walls, history);
       });
   ASSERT_TRUE(handed) << handed.error().message;
+  ASSERT_FALSE(kernel::Topology(plain).faces().empty());
   EXPECT_EQ(ranHere, 0) << "the rehearsal's result stands for the run here";
   EXPECT_TRUE(kernel::checkValidity(*handed)) << kernel::checkValidity(*handed).error().message;
   EXPECT_NEAR(kernel::volume(*handed).value(), kernel::volume(plain).value(), 1e-15);
@@ -447,6 +502,40 @@ TEST(OperationBoundsTest, AResultThatKeepsSomeOfTheInputComesBackHoldingTheInput
     EXPECT_EQ(history.isRemoved(face), plainHistory.isRemoved(face));
     EXPECT_EQ(history.modified(face).size(), plainHistory.modified(face).size());
     for (const kernel::Shape& image : history.modified(face)) EXPECT_TRUE(holds(got.faces(), image));
+  }
+}
+
+TEST(OperationBoundsTest, AResultThatKeepsSomeOfTheInputComesBackHoldingTheInputsOwnShapes) {
+  expectHandedBackLikeThePlainRun(slottedAndDrilledPlate());
+}
+
+/// The plate with its geometry moved back by a placement and its faces, or the whole solid,
+/// put back by that placement as a location of their own, the way read files often place them.
+kernel::Shape placedPlate(bool eachFace) {
+  gp_Trsf placement;
+  placement.SetRotation(gp_Ax1(gp_Pnt(0.01, 0.0, 0.0), gp_Dir(0.0, 0.6, 0.8)), 0.7);
+  placement.SetTranslationPart(gp_Vec(0.02, -0.01, 0.03));
+  const TopLoc_Location location(placement);
+  const TopoDS_Shape moved = BRepBuilderAPI_Transform(slottedAndDrilledPlate().occ(), placement.Inverted(), Standard_True).Shape();
+  if (!eachFace) return kernel::Shape::fromOcc(moved.Located(location));
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  for (TopExp_Explorer it(moved, TopAbs_FACE); it.More(); it.Next()) builder.Add(shell, it.Current().Moved(location));
+  shell.Closed(Standard_True);
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, shell);
+  return kernel::Shape::fromOcc(solid);
+}
+
+TEST(OperationBoundsTest, AResultOfShapesWithLocationsOfTheirOwnComesBackLikeThePlainRun) {
+  for (const bool eachFace : {false, true}) {
+    SCOPED_TRACE(eachFace ? "each face located" : "the solid located");
+    const kernel::Shape placed = placedPlate(eachFace);
+    ASSERT_TRUE(kernel::checkValidity(placed)) << kernel::checkValidity(placed).error().message;
+    EXPECT_NEAR(kernel::volume(placed).value(), kernel::volume(slottedAndDrilledPlate()).value(), 1e-12);
+    expectHandedBackLikeThePlainRun(placed);
   }
 }
 
