@@ -16,4 +16,17 @@ namespace testsupport {
 kernel::Shape turnedStockWithSideNotch(double bottomRadius, double topRadius, double height,
                                        const std::vector<std::pair<double, double>>& section, double endAt);
 
+/// A turned stock as above with a flat cut at a slant across its rim (a plane along y through
+/// the xz points flatFrom and flatTo, the axis on the side kept), and a notch through that flat.
+struct SlantedStockWithNotch {
+  kernel::Shape stock;  ///< the stock with its flat, before the notch
+  kernel::Shape part;   ///< the stock less the notch
+  kernel::Shape piece;  ///< what the notch took off the stock
+};
+SlantedStockWithNotch turnedStockWithSlantedFlatAndSideNotch(double bottomRadius, double topRadius, double height,
+                                                             std::pair<double, double> flatFrom,
+                                                             std::pair<double, double> flatTo,
+                                                             const std::vector<std::pair<double, double>>& section,
+                                                             double endAt);
+
 }  // namespace testsupport
