@@ -98,13 +98,7 @@ kernel::Shape turnedStockWithSideNotch(double bottomRadius, double topRadius, do
       BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(), gp_Vec(0, endAt - from, 0)).Shape();
   BRepAlgoAPI_Cut cut(stock, notch);
   if (!cut.IsDone()) throw std::runtime_error(name + ": the cut failed");
-  TopExp_Explorer it(cut.Shape(), TopAbs_SOLID);
-  if (!it.More()) throw std::runtime_error(name + ": no solid");
-  const TopoDS_Shape solid = it.Current();
-  it.Next();
-  if (it.More()) throw std::runtime_error(name + ": more than one solid");
-  if (!BRepCheck_Analyzer(solid).IsValid()) throw std::runtime_error(name + ": the solid is not valid");
-  return kernel::Shape::fromOcc(solid);
+  return kernel::Shape::fromOcc(OneValidSolid(cut.Shape(), name));
 }
 
 kernel::Shape steppedStockWithGrooveAcross(double bottomRadius, double topRadius, double height, double stepRadius,

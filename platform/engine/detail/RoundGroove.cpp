@@ -60,6 +60,21 @@ bool OnCylinder(const kernel::SurfaceInfo& info, const kernel::SurfaceInfo& cyli
     return (d - axis * kernel::dot(d, axis)).length() < kDistance;
 }
 
+/// Whether the faces of fill on the wall's cylinder add up to the wall's whole area.
+bool CoversTheWall(const FaceGraph& graph, int wall, const TopoDS_Shape& fill) {
+    const kernel::SurfaceInfo& round = graph.node(wall).surface;
+    double covered = 0.0;
+    for (TopExp_Explorer faces(fill, TopAbs_FACE); faces.More(); faces.Next()) {
+        const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(faces.Current()));
+        if (!info || !OnCylinder(*info, round)) continue;
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(faces.Current(), props);
+        covered += props.Mass();
+    }
+    const double bare = graph.node(wall).area;
+    return std::fabs(covered - bare) <= kShare * bare;
+}
+
 std::optional<double> VolumeOf(const TopoDS_Shape& shape) {
     if (!TopExp_Explorer(shape, TopAbs_SOLID).More()) return 0.0;
     const auto v = kernel::volume(kernel::Shape::fromOcc(shape));
@@ -125,17 +140,7 @@ std::optional<TopoDS_Shape> TakenOffByDeleting(const FaceGraph& graph, int wall,
     const auto within = VolumeOf(*inside);
     if (!within || *whole - *within > kShare * cylinderVolume) return std::nullopt;
     // Every piece of the wall is a face of what the cut took off.
-    const kernel::SurfaceInfo& round = graph.node(wall).surface;
-    double covered = 0.0;
-    for (TopExp_Explorer faces(fill, TopAbs_FACE); faces.More(); faces.Next()) {
-        const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(faces.Current()));
-        if (!info || !OnCylinder(*info, round)) continue;
-        GProp_GProps props;
-        BRepGProp::SurfaceProperties(faces.Current(), props);
-        covered += props.Mass();
-    }
-    const double bare = graph.node(wall).area;
-    if (std::fabs(covered - bare) > kShare * bare) return std::nullopt;
+    if (!CoversTheWall(graph, wall, fill)) return std::nullopt;
     return fill;
 }
 
@@ -226,16 +231,7 @@ std::optional<TopoDS_Shape> TakenOffBySplitting(const FaceGraph& graph, int wall
         fill = unified->occ();
     }
     // Every piece of the wall is a face of what the cut took off.
-    double covered = 0.0;
-    for (TopExp_Explorer faces(fill, TopAbs_FACE); faces.More(); faces.Next()) {
-        const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(faces.Current()));
-        if (!info || !OnCylinder(*info, round)) continue;
-        GProp_GProps props;
-        BRepGProp::SurfaceProperties(faces.Current(), props);
-        covered += props.Mass();
-    }
-    const double bare = graph.node(wall).area;
-    if (std::fabs(covered - bare) > kShare * bare) return std::nullopt;
+    if (!CoversTheWall(graph, wall, fill)) return std::nullopt;
     return fill;
 }
 

@@ -80,6 +80,19 @@ protected:
         return Hole(generic, end, v, made, fastener);
     }
 
+    /// As the add-in does: selects the hole's placement sketch and opens it for editing.
+    void EditPlacementSketch(IFeature* hole) {
+        CComPtr<IFeature> sub;
+        ASSERT_EQ(hole->GetFirstSubFeature(&sub), S_OK);
+        CComPtr<IDispatch> object;
+        ASSERT_EQ(sub->GetFeatureObject(&object), S_OK);
+        CComQIPtr<IEntity> entity(object.p);
+        ASSERT_TRUE(entity);
+        VARIANT_BOOL selected = VARIANT_FALSE;
+        ASSERT_EQ(entity->Select(VARIANT_FALSE, 0, &selected), S_OK);
+        ASSERT_EQ(document->EditSketch(), S_OK);
+    }
+
     std::wstring m_title;
 };
 
@@ -239,16 +252,8 @@ TEST_F(HoleWizardTest, PointsAddedToThePlacementSketchGiveFurtherHoles) {
     CComPtr<IFeature> hole;
     ASSERT_EQ(HoleOnTop(hostapi::kHoleLegacy, hostapi::kHoleEndThroughAll, Legacy({0.006, kT, 0}), hole), S_OK)
         << Failure();
-    // As the add-in does: select the hole's sketch, edit it, add points, close it.
-    CComPtr<IFeature> sub;
-    ASSERT_EQ(hole->GetFirstSubFeature(&sub), S_OK);
-    CComPtr<IDispatch> object;
-    ASSERT_EQ(sub->GetFeatureObject(&object), S_OK);
-    CComQIPtr<IEntity> entity(object.p);
-    ASSERT_TRUE(entity);
-    VARIANT_BOOL selected = VARIANT_FALSE;
-    ASSERT_EQ(entity->Select(VARIANT_FALSE, 0, &selected), S_OK);
-    ASSERT_EQ(document->EditSketch(), S_OK);
+    // As the add-in does: edit the hole's sketch, add points, close it.
+    ASSERT_NO_FATAL_FAILURE(EditPlacementSketch(hole));
     SketchPoint({0.02, kY, kT});
     SketchPoint({0.08, kY, kT});
     ASSERT_EQ(document->InsertSketch(), S_OK);
@@ -298,15 +303,7 @@ TEST_F(HoleWizardTest, ClosingAnEditedPlacementSketchRebuildsTheHolesFromTheEdit
         ASSERT_TRUE(SelectFaceByRay({0.03, secondY, 1.0}, {0, 0, -1}));
         ASSERT_EQ(Hole(hostapi::kHoleLegacy, hostapi::kHoleEndThroughAll, Legacy({0.006, kT, 0}), holes[1]), S_OK)
             << Failure();
-        CComPtr<IFeature> sub;
-        ASSERT_EQ(holes[c.edited]->GetFirstSubFeature(&sub), S_OK);
-        CComPtr<IDispatch> object;
-        ASSERT_EQ(sub->GetFeatureObject(&object), S_OK);
-        CComQIPtr<IEntity> entity(object.p);
-        ASSERT_TRUE(entity);
-        VARIANT_BOOL selected = VARIANT_FALSE;
-        ASSERT_EQ(entity->Select(VARIANT_FALSE, 0, &selected), S_OK);
-        ASSERT_EQ(document->EditSketch(), S_OK);
+        ASSERT_NO_FATAL_FAILURE(EditPlacementSketch(holes[c.edited]));
         const double y = c.edited == 0 ? kY : secondY;
         for (double x : c.added) SketchPoint({x, y, kT});
         ASSERT_EQ(document->InsertSketch(), S_OK);
