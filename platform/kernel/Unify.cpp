@@ -23,6 +23,7 @@
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/OperationCheck.h"
+#include "platform/kernel/TransformShape.h"
 #include "platform/kernel/Validity.h"
 
 namespace kernel {
@@ -185,10 +186,10 @@ Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) {
   ShapeHistory recorded;
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shape.occ(), TopAbs_FACE, faces);
-  const auto merge = [&](const std::vector<TopoDS_Shape>& keep) {
+  const auto mergeOf = [&](const Shape& source, const std::vector<TopoDS_Shape>& keep) {
     const OperationTimeLimitWithin limit(mergingLimit(faces.Extent()));
-    return detail::rehearsedHandingBackUnlessPlanar("face merging", shape, recorded, [&](const Message_ProgressRange&) -> Result<Shape> {
-      ShapeUpgrade_UnifySameDomain unify(shape.occ(), /*UnifyEdges=*/Standard_True, /*UnifyFaces=*/Standard_True,
+    return detail::rehearsedHandingBackUnlessPlanar("face merging", source, recorded, [&](const Message_ProgressRange&) -> Result<Shape> {
+      ShapeUpgrade_UnifySameDomain unify(source.occ(), /*UnifyEdges=*/Standard_True, /*UnifyFaces=*/Standard_True,
                                          /*ConcatBSplines=*/Standard_False);
       for (const TopoDS_Shape& edge : keep) unify.KeepShape(edge);
       unify.Build();
@@ -196,7 +197,25 @@ Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) {
       return Shape::fromOcc(unify.Shape());
     });
   };
-  auto merged = merge({});
+  auto merged = mergeOf(shape, {});
+  // The kernel's merging mends the edges and vertices it is given in place, so a merging run
+  // here whose result is then refused leaves the caller's shape spoilt (wires that no longer
+  // close round holes and rounds). Where the merging of the shape as it came has failed, each
+  // merging tried after it works on a copy of its own, and its history starts at the copy.
+  const auto merge = [&](const std::vector<TopoDS_Shape>& keep) -> Result<Shape> {
+    ShapeHistory copying;
+    auto copy = copyShape(shape, &copying);
+    if (!copy) return copy.error();
+    std::vector<TopoDS_Shape> kept;
+    for (const TopoDS_Shape& edge : keep)
+      for (const Shape& image : copying.images(Shape::fromOcc(edge))) kept.push_back(image.occ());
+    auto made = mergeOf(*copy, kept);
+    if (made) {
+      copying.append(recorded);
+      recorded = copying;
+    }
+    return made;
+  };
   if (!merged && merged.error().code != ErrorCode::OperationTimedOut) {
     // Merged again with the curved faces that would close round their surface kept apart, and
     // then each surface's pieces merged after all where the merging can close that one round:
