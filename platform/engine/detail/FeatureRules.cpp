@@ -1314,6 +1314,25 @@ bool ThroughNotchCandidate(const FaceGraph& graph, int seed, const std::vector<c
     }
 }
 
+/// The part's extent along d (a unit vector), from the corners of its bounding box: false for
+/// a part with no box.
+bool ExtentAlong(const FaceGraph& graph, const kernel::Vector& d, double& low, double& high) {
+    Bnd_Box box;
+    BRepBndLib::Add(graph.topology().root().occ(), box);
+    if (box.IsVoid()) return false;
+    low = std::numeric_limits<double>::max();
+    high = -std::numeric_limits<double>::max();
+    double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    for (const double x : {x0, x1})
+        for (const double y : {y0, y1})
+            for (const double z : {z0, z1}) {
+                const double along = kernel::dot(kernel::Point{x, y, z} - kernel::Point{}, d);
+                low = std::min(low, along);
+                high = std::max(high, along);
+            }
+    return true;
+}
 bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
     if (!graph.isPlane(seed) || claimed[static_cast<std::size_t>(seed)] || graph.node(seed).loops.size() != 1)
         return false;
@@ -1386,19 +1405,8 @@ bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector
     Bnd_Box box;
     BRepBndLib::Add(graph.topology().root().occ(), box);
     if (box.IsVoid()) return false;
-    double low = std::numeric_limits<double>::max();
-    double high = -std::numeric_limits<double>::max();
-    {
-        double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
-        box.Get(x0, y0, z0, x1, y1, z1);
-        for (const double x : {x0, x1})
-            for (const double y : {y0, y1})
-                for (const double z : {z0, z1}) {
-                    const double along = kernel::dot(kernel::Point{x, y, z} - kernel::Point{}, d);
-                    low = std::min(low, along);
-                    high = std::max(high, along);
-                }
-    }
+    double low = 0.0, high = 0.0;
+    if (!ExtentAlong(graph, d, low, high)) return false;
     const double margin = 0.05 * (high - low);
     const kernel::Point start = kernel::Point{} + d * (low - margin);
     const auto onStart = [&](const kernel::Point& p) { return p - d * kernel::dot(p - start, d); };
@@ -1523,22 +1531,8 @@ bool FlatAcrossSideCandidateOf(const FaceGraph& graph, int seed, const std::vect
     }
 
     // The profile lies on a plane square to d a little before the part.
-    Bnd_Box box;
-    BRepBndLib::Add(graph.topology().root().occ(), box);
-    if (box.IsVoid()) return false;
-    double low = std::numeric_limits<double>::max();
-    double high = -std::numeric_limits<double>::max();
-    {
-        double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
-        box.Get(x0, y0, z0, x1, y1, z1);
-        for (const double x : {x0, x1})
-            for (const double y : {y0, y1})
-                for (const double z : {z0, z1}) {
-                    const double along = kernel::dot(kernel::Point{x, y, z} - kernel::Point{}, d);
-                    low = std::min(low, along);
-                    high = std::max(high, along);
-                }
-    }
+    double low = 0.0, high = 0.0;
+    if (!ExtentAlong(graph, d, low, high)) return false;
     const double margin = 0.05 * (high - low);
     const kernel::Point start = kernel::Point{} + d * (low - margin);
     const auto onStart = [&](const kernel::Point& p) { return p - d * kernel::dot(p - start, d); };
@@ -1612,22 +1606,8 @@ bool EdgeRoundCutCandidateOf(const FaceGraph& graph, int seed, const std::vector
         return false;
 
     // The round starts on a plane square to d a little before the part and runs past it.
-    Bnd_Box box;
-    BRepBndLib::Add(graph.topology().root().occ(), box);
-    if (box.IsVoid()) return false;
-    double low = std::numeric_limits<double>::max();
-    double high = -std::numeric_limits<double>::max();
-    {
-        double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
-        box.Get(x0, y0, z0, x1, y1, z1);
-        for (const double x : {x0, x1})
-            for (const double y : {y0, y1})
-                for (const double z : {z0, z1}) {
-                    const double along = kernel::dot(kernel::Point{x, y, z} - kernel::Point{}, d);
-                    low = std::min(low, along);
-                    high = std::max(high, along);
-                }
-    }
+    double low = 0.0, high = 0.0;
+    if (!ExtentAlong(graph, d, low, high)) return false;
     const double margin = 0.05 * (high - low);
     const kernel::Point& onAxis = node.surface.origin;
     const kernel::Point start = onAxis + d * (low - margin - kernel::dot(onAxis - kernel::Point{}, d));
