@@ -18,7 +18,6 @@
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <Precision.hxx>
-#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -112,15 +111,10 @@ Handle(Geom2d_Curve) remadeCurve(const TopoDS_Edge& edge, const TopoDS_Face& fac
     parameters->SetValue(k + 1, t);
     previous = point;
   }
-  Handle(Geom2d_Curve) remade;
-  try {
-    Geom2dAPI_Interpolate interpolate(points, parameters, Standard_False, Precision::PConfusion());
-    interpolate.Perform();
-    if (!interpolate.IsDone()) return nullptr;
-    remade = interpolate.Curve();
-  } catch (const Standard_Failure&) {
-    return nullptr;  // points too close to fit (a curve through a pole): the stored curve stays
-  }
+  Geom2dAPI_Interpolate interpolate(points, parameters, Standard_False, Precision::PConfusion());
+  interpolate.Perform();
+  if (!interpolate.IsDone()) return nullptr;
+  const Handle(Geom2d_Curve) remade = Handle(Geom2d_Curve)(interpolate.Curve());
   const double tolerance = BRep_Tool::Tolerance(edge);
   for (int k = 0; k < 2 * kPoints; ++k) {
     const double t = first + (last - first) * (k + 0.5) / (2 * kPoints);
