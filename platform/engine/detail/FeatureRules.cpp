@@ -1143,9 +1143,8 @@ bool SideNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char
                graph.isPlane(edge.across) && graph.isSquareTo(edge.across, n) &&
                !claimed[static_cast<std::size_t>(edge.across)];
     };
-    // A face the notch opens onto: the side it crosses, a cap of the stock (a plane square to
-    // the side's axis), or a flat cut along the notch's run across the stock's rim (a plane
-    // slanted to the axis that the notch runs along), another feature's face.
+    // A face the notch opens onto: the side it crosses, or a cap of the stock (a plane square
+    // to the side's axis). A slanted plane is another feature's face.
     std::vector<kernel::Vector> axes;
     for (const LoopEdge& edge : edges)
         if (edge.convexity == Convexity::Convex && IsCrossedSide(graph, edge.across, n))
@@ -1154,10 +1153,9 @@ bool SideNotchCandidate(const FaceGraph& graph, int seed, const std::vector<char
     auto isOpening = [&](int face, Convexity convexity) {
         if (face < 0 || face == seed || convexity != Convexity::Convex) return false;
         if (IsCrossedSide(graph, face, n)) return true;
-        if (!graph.isPlane(face)) return false;
-        if (std::fabs(kernel::dot(graph.planeNormal(face), n)) < kAngularTolerance) return true;
-        return std::any_of(axes.begin(), axes.end(),
-                           [&](const kernel::Vector& axis) { return Parallel(graph.planeNormal(face), axis); });
+        return graph.isPlane(face) && std::any_of(axes.begin(), axes.end(), [&](const kernel::Vector& axis) {
+                   return Parallel(graph.planeNormal(face), axis);
+               });
     };
     int first = -1;
     for (int k = 0; k < count; ++k) {

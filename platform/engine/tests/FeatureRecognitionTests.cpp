@@ -666,24 +666,6 @@ TEST_F(Recognition, ARoundCutAlongABlocksEdgeIsFilledBackToTheBlock) {
     }
 }
 
-// A V-notch into a cylinder's side that opens through a flat cut at a slant across the rim: the
-// body filled with what the notch took off comes out as the stock with its flat, whose volume the
-// fill makes up, and the flat is a cut right across the cylinder.
-TEST_F(Recognition, ANotchThroughASlantedFlatOnACylindersRimIsFilledUpToTheFlat) {
-    const double pi = 3.14159265358979;
-    const double radius = 0.02, height = 0.03;
-    const auto made = testsupport::turnedStockWithSlantedFlatAndSideNotch(
-        radius, radius, height, {-0.02, 0.024}, {-0.014, 0.03}, {{-0.05, 0.012}, {-0.01, 0.026}, {-0.05, 0.04}}, -0.004);
-    ASSERT_EQ(Recognise(made.part), 2);
-    EXPECT_EQ(Feature(0)->get_volume_type(), VOLUME_DEPRESSION);
-    EXPECT_EQ(Feature(1)->get_volume_type(), VOLUME_DEPRESSION);
-    ASSERT_TRUE(result.notNULL());
-    EXPECT_EQ(result.check(), 1);
-    const double cylinder = pi * radius * radius * height;
-    EXPECT_NEAR(result.volume(), cylinder, 1e-9 * cylinder) << "what is left is the whole cylinder";
-    EXPECT_EQ(result.num_faces(), 3);
-}
-
 // A round boss whose cone leans in all round is a boss extrude drafted by the cone's angle; a
 // cone narrowing into the face is a countersink and stays one.
 TEST_F(Recognition, ARoundBossDraftedAllRoundIsTakenOffTheBlock) {
