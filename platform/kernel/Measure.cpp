@@ -247,10 +247,6 @@ Result<double> volume(const Shape& shape) {
   });
 }
 
-// Edges with analytic curves on cylinders, cones, spheres and tori are integrated along curves
-// made from their own geometry, not the approximate ones booleans leave on those faces, whose ends
-// may miss their vertices by the edges' tolerance: the volume is then that of the shape's geometry,
-// whatever the seam of a face and the stored curves.
 Result<double> preciseVolume(const Shape& shape) {
   if (shape.isNull() || !hasSolid(shape.occ()))
     return makeError(ErrorCode::InvalidArgument, "volume asked of a shape without a solid");
