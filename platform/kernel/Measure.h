@@ -26,10 +26,6 @@ constexpr double kVolumePrecision = 1e-9;
 /// The volume enclosed by the solids of shape, integrated adaptively until the estimated
 /// relative error is below kVolumePrecision on every kind of face, freeform ones included:
 /// two parts that differ by 1e-6 tell apart. Some tens of times slower than volume().
-/// Edges with analytic curves on cylinders, cones, spheres and tori are integrated along curves
-/// made from their own geometry, not the approximate ones booleans leave on those faces, whose
-/// ends may miss their vertices by the edges' tolerance: the volume is then that of the shape's
-/// geometry, whatever the seam of a face and the stored curves.
 Result<double> preciseVolume(const Shape& shape);
 
 /// Mass properties at unit density. Moments are about the centroid; principal

@@ -4,8 +4,6 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
-#include <BRepPrimAPI_MakeHalfSpace.hxx>
-#include <gp_Pln.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -39,47 +37,7 @@ TopoDS_Shape OneValidSolid(const TopoDS_Shape& shape, const std::string& name) {
   return solid;
 }
 
-TopoDS_Shape Stock(double bottomRadius, double topRadius, double height) {
-  const gp_Ax2 axis(gp_Pnt(0, 0, 0), gp::DZ());
-  return bottomRadius == topRadius ? BRepPrimAPI_MakeCylinder(axis, bottomRadius, height).Shape()
-                                   : BRepPrimAPI_MakeCone(axis, bottomRadius, topRadius, height).Shape();
-}
-
-TopoDS_Shape Notch(const std::vector<std::pair<double, double>>& section, double from, double endAt,
-                   const std::string& name) {
-  if (section.size() < 3) throw std::runtime_error(name + ": the section needs three corners");
-  BRepBuilderAPI_MakePolygon polygon;
-  for (const auto& [x, z] : section) polygon.Add(gp_Pnt(x, from, z));
-  polygon.Close();
-  if (!polygon.IsDone()) throw std::runtime_error(name + ": the section is no polygon");
-  return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(polygon.Wire()).Face(), gp_Vec(0, endAt - from, 0)).Shape();
-}
-
 }  // namespace
-
-SlantedStockWithNotch turnedStockWithSlantedFlatAndSideNotch(double bottomRadius, double topRadius, double height,
-                                                             std::pair<double, double> flatFrom,
-                                                             std::pair<double, double> flatTo,
-                                                             const std::vector<std::pair<double, double>>& section,
-                                                             double endAt) {
-  const std::string name = "turnedStockWithSlantedFlatAndSideNotch";
-  const gp_Vec along(flatTo.first - flatFrom.first, 0.0, flatTo.second - flatFrom.second);
-  if (along.Magnitude() <= 0.0) throw std::runtime_error(name + ": the flat needs two points");
-  const gp_Pln plane(gp_Pnt(flatFrom.first, 0.0, flatFrom.second), gp_Dir(along.Crossed(gp_Vec(0, 1, 0))));
-  const TopoDS_Shape kept = BRepPrimAPI_MakeHalfSpace(BRepBuilderAPI_MakeFace(plane).Face(), gp_Pnt(0, 0, 0)).Solid();
-  BRepAlgoAPI_Common flat(Stock(bottomRadius, topRadius, height), kept);
-  if (!flat.IsDone()) throw std::runtime_error(name + ": the flat failed");
-  SlantedStockWithNotch made;
-  const TopoDS_Shape stock = OneValidSolid(flat.Shape(), name);
-  const TopoDS_Shape notch = Notch(section, -2.0 * std::max(bottomRadius, topRadius), endAt, name);
-  BRepAlgoAPI_Cut cut(stock, notch);
-  BRepAlgoAPI_Common piece(stock, notch);
-  if (!cut.IsDone() || !piece.IsDone()) throw std::runtime_error(name + ": the notch failed");
-  made.stock = kernel::Shape::fromOcc(stock);
-  made.part = kernel::Shape::fromOcc(OneValidSolid(cut.Shape(), name));
-  made.piece = kernel::Shape::fromOcc(OneValidSolid(piece.Shape(), name));
-  return made;
-}
 
 kernel::Shape turnedStockWithSideNotch(double bottomRadius, double topRadius, double height,
                                        const std::vector<std::pair<double, double>>& section, double endAt) {

@@ -37,17 +37,4 @@ kernel::Shape cylinderWithGrooveAtAnAngle(double radius, double height, double l
 kernel::Shape blockWithRoundCutAlongEdge(double length, double width, double height, double radius, double beside,
                                          double above);
 
-/// A turned stock as turnedStockWithSideNotch makes it, with a flat cut at a slant across its rim (a plane along y through
-/// the xz points flatFrom and flatTo, the axis on the side kept), and a notch through that flat.
-struct SlantedStockWithNotch {
-  kernel::Shape stock;  ///< the stock with its flat, before the notch
-  kernel::Shape part;   ///< the stock less the notch
-  kernel::Shape piece;  ///< what the notch took off the stock
-};
-SlantedStockWithNotch turnedStockWithSlantedFlatAndSideNotch(double bottomRadius, double topRadius, double height,
-                                                             std::pair<double, double> flatFrom,
-                                                             std::pair<double, double> flatTo,
-                                                             const std::vector<std::pair<double, double>>& section,
-                                                             double endAt);
-
 }  // namespace testsupport

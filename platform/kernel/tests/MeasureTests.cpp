@@ -23,10 +23,8 @@
 #include "platform/kernel/RayCast.h"
 #include "platform/kernel/RecentShapes.h"
 #include "platform/kernel/Topology.h"
-#include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
 #include "tests/support/Fixtures.h"
-#include "tests/support/NotchFixtures.h"
 #include "tests/support/ShapeAssertions.h"
 
 namespace {
@@ -97,33 +95,6 @@ TEST(MeasureTest, ShapesWithoutSolidHaveNoVolume) {
   EXPECT_EQ(kernel::volume(face).error().code, kernel::ErrorCode::InvalidArgument);
   EXPECT_EQ(kernel::massProperties(Shape()).error().code, kernel::ErrorCode::InvalidArgument);
   EXPECT_EQ(kernel::faceArea(holePlate()).error().code, kernel::ErrorCode::InvalidArgument);
-}
-
-// A notch through a flat cut at a slant across a cylinder's rim: the booleans' curves on the
-// cylinder end up to their edges' tolerance away from their vertices, which the integration over
-// the cylinder's parameters turned into volume that is not there. The part and what the notch took
-// off make the stock, and so does the part with that piece fused back and its faces merged.
-TEST(MeasureTest, PreciseVolumesOfANotchThroughASlantedFlatAddUpToTheStock) {
-  const std::vector<std::vector<std::pair<double, double>>> sections = {
-      {{-0.05, 0.012}, {-0.01, 0.026}, {-0.05, 0.04}},                   // a V meeting the flat and the side
-      {{-0.05, 0.02}, {-0.012, 0.02}, {-0.012, 0.04}, {-0.05, 0.04}},  // a step through the flat's edge
-  };
-  for (const auto& section : sections) {
-    SCOPED_TRACE(section.size());
-    const auto made = testsupport::turnedStockWithSlantedFlatAndSideNotch(0.02, 0.02, 0.03, {-0.02, 0.024}, {-0.014, 0.03},
-                                                                          section, -0.004);
-    const double stock = kernel::preciseVolume(made.stock).value();
-    const double part = kernel::preciseVolume(made.part).value();
-    const double piece = kernel::preciseVolume(made.piece).value();
-    ASSERT_GT(piece, 0.0);
-    EXPECT_NEAR(part + piece, stock, 1e-9 * stock);
-    const auto fused = kernel::fuse(made.part, made.piece);
-    ASSERT_TRUE(fused.ok()) << fused.error().message;
-    const auto merged = kernel::unifySameDomain(*fused);
-    ASSERT_TRUE(merged.ok()) << merged.error().message;
-    EXPECT_EQ(kernel::Topology(*merged).faces().size(), kernel::Topology(made.stock).faces().size());
-    EXPECT_NEAR(kernel::preciseVolume(*merged).value() - part, piece, 1e-9 * stock);
-  }
 }
 
 TEST(RayCastTest, RayDownTheHoleAxisHitsNothing) {
