@@ -1111,6 +1111,16 @@ bool WidenUntilItHoldsTheFill(const FaceGraph& graph, Candidate& candidate, cons
     return false;
 }
 
+/// Fills what a candidate cut across the sides it opens through took off and, where the fill
+/// has volume and covers the walls, widens the candidate until it holds that fill (into out).
+bool FillAcrossSidesAndWiden(const FaceGraph& graph, Candidate& candidate, Candidate& out) {
+    const std::optional<TopoDS_Shape> fill = FillAcrossSides(graph, candidate);
+    if (!fill) return false;
+    const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
+    if (!filled || !(*filled > 0.0) || !CoversWalls(graph, candidate, *fill)) return false;
+    return WidenUntilItHoldsTheFill(graph, candidate, *fill, *filled, out);
+}
+
 /// A cylinder or a cone of the stock, the material inside it, whose axis is square to n: the
 /// side a cut along n runs across.
 bool IsCrossedSide(const FaceGraph& graph, int face, const kernel::Vector& n) {
@@ -1489,11 +1499,7 @@ bool ThroughNotchCandidateOf(const FaceGraph& graph, int seed, const std::vector
     // What a trim took off stands on the boss's foot.
     if (foot >= 0) candidate.openingFaces.push_back(foot);
 
-    const std::optional<TopoDS_Shape> fill = FillAcrossSides(graph, candidate);
-    if (!fill) return false;
-    const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
-    if (!filled || !(*filled > 0.0) || !CoversWalls(graph, candidate, *fill)) return false;
-    return WidenUntilItHoldsTheFill(graph, candidate, *fill, *filled, out);
+    return FillAcrossSidesAndWiden(graph, candidate, out);
 }
 
 /// A flat cut right across the side of a turned stock, at a slant (a flat taken off the rim
@@ -1564,11 +1570,7 @@ bool FlatAcrossSideCandidateOf(const FaceGraph& graph, int seed, const std::vect
     candidate.sideFaces = sides;
     candidate.openingFaces = sides;
 
-    const std::optional<TopoDS_Shape> fill = FillAcrossSides(graph, candidate);
-    if (!fill) return false;
-    const auto filled = kernel::volume(kernel::Shape::fromOcc(*fill));
-    if (!filled || !(*filled > 0.0) || !CoversWalls(graph, candidate, *fill)) return false;
-    return WidenUntilItHoldsTheFill(graph, candidate, *fill, *filled, out);
+    return FillAcrossSidesAndWiden(graph, candidate, out);
 }
 
 bool FlatAcrossSideCandidate(const FaceGraph& graph, int seed, const std::vector<char>& claimed, Candidate& out) {
