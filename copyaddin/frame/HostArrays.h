@@ -45,37 +45,28 @@ std::vector<CComPtr<T>> DispatchArray(const VARIANT& value) {
     return objects;
 }
 
-/// The elements of a VT_ARRAY | VT_R8.
-inline std::vector<double> DoubleArray(const VARIANT& value) {
-    std::vector<double> values;
-    if (value.vt != (VT_ARRAY | VT_R8) || value.parray == nullptr) return values;
+/// The elements of a VT_ARRAY of plain values of the variant type kind, read as T.
+template <class T, VARTYPE kind>
+std::vector<T> ScalarArray(const VARIANT& value) {
+    std::vector<T> values;
+    if (value.vt != (VT_ARRAY | kind) || value.parray == nullptr) return values;
     LONG low = 0;
     SafeArrayGetLBound(value.parray, 1, &low);
     const LONG count = ArrayCount(value);
     for (LONG i = 0; i < count; ++i) {
         const LONG index = low + i;
-        double element = 0.0;
+        T element{};
         SafeArrayGetElement(value.parray, &index, &element);
         values.push_back(element);
     }
     return values;
 }
 
+/// The elements of a VT_ARRAY | VT_R8.
+inline std::vector<double> DoubleArray(const VARIANT& value) { return ScalarArray<double, VT_R8>(value); }
+
 /// The elements of a VT_ARRAY | VT_I4.
-inline std::vector<LONG> LongArray(const VARIANT& value) {
-    std::vector<LONG> values;
-    if (value.vt != (VT_ARRAY | VT_I4) || value.parray == nullptr) return values;
-    LONG low = 0;
-    SafeArrayGetLBound(value.parray, 1, &low);
-    const LONG count = ArrayCount(value);
-    for (LONG i = 0; i < count; ++i) {
-        const LONG index = low + i;
-        LONG element = 0;
-        SafeArrayGetElement(value.parray, &index, &element);
-        values.push_back(element);
-    }
-    return values;
-}
+inline std::vector<LONG> LongArray(const VARIANT& value) { return ScalarArray<LONG, VT_I4>(value); }
 
 /// The elements of a VT_ARRAY | VT_BSTR.
 inline std::vector<std::wstring> StringArray(const VARIANT& value) {

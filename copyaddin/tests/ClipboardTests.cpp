@@ -573,7 +573,9 @@ protected:
     /// The source part saved as a part file of the folder, then closed.
     std::filesystem::path SavedSource(bool withBoss) {
         CComPtr<IModelDoc> source = SourceWithReferenceGeometry();
-        if (withBoss) EXPECT_TRUE(host.AddMarkerFeature(L"Source", L"", L"Boss", L"Boss-Extrude1"));
+        if (withBoss) {
+            EXPECT_TRUE(host.AddMarkerFeature(L"Source", L"", L"Boss", L"Boss-Extrude1"));
+        }
         const auto path = folder.path() / "source.zqtprt";
         VARIANT_BOOL saved = VARIANT_FALSE;
         EXPECT_EQ(source->SaveAs(CComBSTR(WindowsPath(path).c_str()), &saved), S_OK);

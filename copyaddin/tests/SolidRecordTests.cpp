@@ -1697,7 +1697,9 @@ public:
     CComPtr<ICustomBendAllowance> Allowance(double factor) {
         CComPtr<ICustomBendAllowance> allowance;
         EXPECT_EQ(Manager()->CreateCustomBendAllowance(&allowance), S_OK);
-        if (allowance) EXPECT_EQ(allowance->SetKFactor(factor), S_OK);
+        if (allowance) {
+            EXPECT_EQ(allowance->SetKFactor(factor), S_OK);
+        }
         return allowance;
     }
     /// The k-factor of the feature's own bend allowance; -1 when it uses the sheet's default.
