@@ -4,21 +4,13 @@
 #pragma once
 
 #include "core/KorvaxFuncExport.h"
-#include "platform/classlib/CCmdTarget.h"
+#include "platform/classlib/CSourceEventSink.h"
 
-class KORVAXFUNC_API CControlItem : public CCmdTarget {
+class KORVAXFUNC_API CControlItem : public CSourceEventSink {
     DECLARE_DYNAMIC(CControlItem)
 public:
     CControlItem();
-    /// Disconnects first.
     ~CControlItem() override;
-
-    /// Connects to the source object's default outgoing interface: 1 when the steps ran to the
-    /// end (a source without a connection point for it still gives 1, without advice), 0
-    /// when the source offers no class information or no connection-point container.
-    int Connect(IUnknown* source);
-    /// Unadvises and releases the connection point; nothing when not connected.
-    virtual void Disconnect();
 
     /// What an owner does instead of deleting its sink: disconnects it and gives up the
     /// owner's reference. The sink goes at once, or, when it is serving a host event at the
@@ -26,22 +18,6 @@ public:
     void Destroy();
 
 protected:
-    /// The event handler for a query of the source interface id.
-    IUnknown* GetInterfaceHook(REFIID iid) override;
-
-    IUnknown* m_pSource = nullptr;
-    IConnectionPoint* m_pConnectionPoint = nullptr;
-    DWORD m_dwCookie = 0;
-    IID m_iidSource{};
-
-    BEGIN_INTERFACE_PART(EventHandler, IDispatch)
-        HRESULT GetTypeInfoCount(UINT* count) override;
-        HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
-        HRESULT GetIDsOfNames(REFIID reserved, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
-        HRESULT Invoke(DISPID id, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
-                       EXCEPINFO* exception, UINT* argumentError) override;
-    END_INTERFACE_PART(EventHandler)
-
     DECLARE_INTERFACE_MAP()
     DECLARE_EVENTSINK_MAP()
 };
