@@ -9,7 +9,9 @@
 #include "platform/engine/detail/HoleModel.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Unify.h"
+#include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Validity.h"
+#include "platform/kernel/VolumeBeside.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
@@ -65,6 +67,9 @@ kernel::Shape OnlySolid(const TopoDS_Shape& shape) {
 }
 
 double VolumeOf(const kernel::Shape& shape) { return kernel::volume(shape).valueOr(0.0); }
+
+/// A volume VolumeOf gave, unless it could not measure one.
+std::optional<double> Known(double volume) { return volume != 0.0 ? std::optional<double>(volume) : std::nullopt; }
 
 kernel::Shape PlainRevolution(const FRHoleChain& chain) {
     const double* e = chain.EntryPoint();
@@ -122,7 +127,9 @@ kernel::Shape ByDeletingFaces(const FRHoleChain& chain) {
     defeaturing.Build();
     if (!defeaturing.IsDone() || defeaturing.HasErrors()) return {};
     const kernel::Shape filled = OnlySolid(defeaturing.Shape());
-    if (filled.isNull() || !kernel::checkValidity(filled)) return {};
+    // The filled solid differs from the body round the hole only: both its check and its
+    // measure pass over the faces the filling made.
+    if (filled.isNull() || !model.CheckedBeside(filled)) return {};
     const bool boss = chain.GetVolumeType() == 2;
     BRepAlgoAPI_Cut cut(boss ? model.solid.occ() : filled.occ(), boss ? filled.occ() : model.solid.occ());
     if (!cut.IsDone() || cut.HasErrors()) return {};
@@ -131,7 +138,7 @@ kernel::Shape ByDeletingFaces(const FRHoleChain& chain) {
     const double volume = VolumeOf(solid);
     // The difference of two large volumes carries their error: compare against the body's.
     const double bodyVolume = model.SolidVolume();
-    const double difference = std::fabs(VolumeOf(filled) - bodyVolume);
+    const double difference = std::fabs(kernel::detail::volumeBeside(filled, model.solid, Known(bodyVolume)).valueOr(0.0) - bodyVolume);
     if (!(volume > 0.0) || std::fabs(volume - difference) > kProfileVolumeTolerance * volume + kBodyVolumeTolerance * bodyVolume)
         return {};
     return solid;
@@ -186,14 +193,17 @@ bool Step(kernel::Shape& current, kernel::ShapeHistory& history, const std::vect
         shape = *result;
     }
     kernel::ShapeHistory merging;
-    const auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(shape), &merging);
+    // The step changes the body round the holes only: the merged result is checked and measured
+    // over the faces it does not share with the body before the step.
+    const auto merged = kernel::unifySameDomainBeside(kernel::Shape::fromOcc(shape), current, &merging);
     if (!merged) return false;
     step.append(merging);
     const kernel::Shape result = OnlySolid(merged->occ());
-    if (result.isNull() || !kernel::checkValidity(result)) return false;
+    if (result.isNull()) return false;
+    if (!kernel::detail::isKnownValid(result) && !kernel::detail::checkValidityBeside(result, current)) return false;
     // Holes that run into each other share volume, so together they fill less than their sum;
     // never more, and never nothing.
-    const double after = VolumeOf(result);
+    const double after = kernel::detail::volumeBeside(result, current, Known(before)).valueOr(0.0);
     const double tolerance = kBodyVolumeTolerance * before + kProfileVolumeTolerance * (filling + cutting);
     const double added = after - before;
     const double expected = filling - cutting;
@@ -444,6 +454,13 @@ void Take(kernel::Shape& current, kernel::ShapeHistory& history, const std::vect
 double HoleModel::SolidVolume() const {
     if (!m_solidVolume) m_solidVolume = VolumeOf(solid);
     return *m_solidVolume;
+}
+
+bool HoleModel::CheckedBeside(const kernel::Shape& changed) const {
+    if (!m_solidValid) m_solidValid = static_cast<bool>(kernel::checkValidity(solid));
+    // Found valid once, the body stays valid: shapes do not change once made.
+    if (*m_solidValid) kernel::detail::rememberValid(solid);
+    return static_cast<bool>(kernel::detail::checkValidityBeside(changed, solid));
 }
 
 kernel::Shape BuildChainSolid(const FRHoleChain& chain) {
