@@ -50,8 +50,7 @@ TopoDS_Shape OnlySolid(const TopoDS_Shape& shape) {
   return it.More() ? TopoDS_Shape() : solid;
 }
 
-/// The faces of a solid as they lie in it, each with whether shape holds it the same way;
-/// nullopt when a face lies in the solid more than once.
+/// The faces of base as they lie in it, each with whether shape holds it the same way.
 using FaceUse = NCollection_DataMap<TopoDS_Shape, std::pair<TopoDS_Face, bool>, TopTools_ShapeMapHasher>;
 
 }  // namespace
