@@ -131,17 +131,35 @@ kernel::Shape ByDeletingFaces(const FRHoleChain& chain) {
     // measure pass over the faces the filling made.
     if (filled.isNull() || !model.CheckedBeside(filled)) return {};
     const bool boss = chain.GetVolumeType() == 2;
-    BRepAlgoAPI_Cut cut(boss ? model.solid.occ() : filled.occ(), boss ? filled.occ() : model.solid.occ());
-    if (!cut.IsDone() || cut.HasErrors()) return {};
-    const kernel::Shape solid = OnlySolid(cut.Shape());
-    if (solid.isNull() || !kernel::checkValidity(solid)) return {};
-    const double volume = VolumeOf(solid);
     // The difference of two large volumes carries their error: compare against the body's.
     const double bodyVolume = model.SolidVolume();
-    const double difference = std::fabs(kernel::detail::volumeBeside(filled, model.solid, Known(bodyVolume)).valueOr(0.0) - bodyVolume);
-    if (!(volume > 0.0) || std::fabs(volume - difference) > kProfileVolumeTolerance * volume + kBodyVolumeTolerance * bodyVolume)
-        return {};
-    return solid;
+    const double difference =
+        std::fabs(kernel::detail::volumeBeside(filled, model.solid, Known(bodyVolume)).valueOr(0.0) - bodyVolume);
+    const auto cutOut = [&](BOPAlgo_GlueEnum glue) -> kernel::Shape {
+        TopTools_ListOfShape arguments;
+        TopTools_ListOfShape tools;
+        arguments.Append(boss ? model.solid.occ() : filled.occ());
+        tools.Append(boss ? filled.occ() : model.solid.occ());
+        BRepAlgoAPI_Cut cut;
+        cut.SetArguments(arguments);
+        cut.SetTools(tools);
+        cut.SetGlue(glue);
+        cut.Build();
+        if (!cut.IsDone() || cut.HasErrors()) return {};
+        const kernel::Shape solid = OnlySolid(cut.Shape());
+        if (solid.isNull() || !kernel::checkValidity(solid)) return {};
+        const double volume = VolumeOf(solid);
+        if (!(volume > 0.0) ||
+            std::fabs(volume - difference) > kProfileVolumeTolerance * volume + kBodyVolumeTolerance * bodyVolume)
+            return {};
+        return solid;
+    };
+    // The two solids share every face away from the hole, and the filling meets the body only
+    // along the hole's walls and rims: the glued cut need not intersect the shared faces with
+    // each other, which on a large body is nearly all the work. Where it does not give the
+    // checked solid, the plain cut is made.
+    const kernel::Shape glued = cutOut(BOPAlgo_GlueShift);
+    return glued.isNull() ? cutOut(BOPAlgo_GlueOff) : glued;
 }
 
 std::optional<TopoDS_Shape> Boolean(bool fuse, const TopoDS_Shape& body, const std::vector<TopoDS_Shape>& tools,
