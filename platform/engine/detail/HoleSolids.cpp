@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -117,7 +118,9 @@ kernel::Shape PlainRevolution(const FRHoleChain& chain) {
     return solid;
 }
 
-kernel::Shape ByDeletingFaces(const FRHoleChain& chain) {
+/// The chain's solid by deleting its faces, the cut made with each glue option in turn until one
+/// gives the checked solid.
+kernel::Shape ByDeletingFaces(const FRHoleChain& chain, std::initializer_list<BOPAlgo_GlueEnum> glues) {
     const HoleModel& model = *chain.Model();
     BRepAlgoAPI_Defeaturing defeaturing;
     defeaturing.SetShape(model.solid.occ());
@@ -144,9 +147,14 @@ kernel::Shape ByDeletingFaces(const FRHoleChain& chain) {
         cut.SetArguments(arguments);
         cut.SetTools(tools);
         cut.SetGlue(glue);
-        cut.Build();
-        if (!cut.IsDone() || cut.HasErrors()) return {};
-        const kernel::Shape solid = OnlySolid(cut.Shape());
+        kernel::Shape solid;
+        try {
+            cut.Build();
+            if (!cut.IsDone() || cut.HasErrors()) return {};
+            solid = OnlySolid(cut.Shape());
+        } catch (const Standard_Failure&) {
+            return {};
+        }
         if (solid.isNull() || !kernel::checkValidity(solid)) return {};
         const double volume = VolumeOf(solid);
         if (!(volume > 0.0) ||
@@ -154,12 +162,9 @@ kernel::Shape ByDeletingFaces(const FRHoleChain& chain) {
             return {};
         return solid;
     };
-    // The two solids share every face away from the hole, and the filling meets the body only
-    // along the hole's walls and rims: the glued cut need not intersect the shared faces with
-    // each other, which on a large body is nearly all the work. Where it does not give the
-    // checked solid, the plain cut is made.
-    const kernel::Shape glued = cutOut(BOPAlgo_GlueShift);
-    return glued.isNull() ? cutOut(BOPAlgo_GlueOff) : glued;
+    for (const BOPAlgo_GlueEnum glue : glues)
+        if (kernel::Shape solid = cutOut(glue); !solid.isNull()) return solid;
+    return {};
 }
 
 std::optional<TopoDS_Shape> Boolean(bool fuse, const TopoDS_Shape& body, const std::vector<TopoDS_Shape>& tools,
@@ -487,7 +492,19 @@ kernel::Shape BuildChainSolid(const FRHoleChain& chain) {
             const kernel::Shape solid = PlainRevolution(chain);
             if (!solid.isNull()) return solid;
         }
-        return ByDeletingFaces(chain);
+        // The two solids share every face away from the hole, and the filling meets the body
+        // only along the hole's walls and rims: the glued cut need not intersect the shared
+        // faces with each other, which on a large body is nearly all the work. Where it does
+        // not give the checked solid, the plain cut is made.
+        return ByDeletingFaces(chain, {BOPAlgo_GlueShift, BOPAlgo_GlueOff});
+    } catch (const Standard_Failure&) {
+        return {};
+    }
+}
+
+kernel::Shape ChainSolidByDeletingFaces(const FRHoleChain& chain, bool glued) {
+    try {
+        return ByDeletingFaces(chain, {glued ? BOPAlgo_GlueShift : BOPAlgo_GlueOff});
     } catch (const Standard_Failure&) {
         return {};
     }
