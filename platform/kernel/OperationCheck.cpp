@@ -1,6 +1,5 @@
 // The shared check of modelling results and of their arguments.
 #include "platform/kernel/OperationCheck.h"
-#include "platform/kernel/VolumeBeside.h"
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepGProp.hxx>
@@ -34,15 +33,6 @@ Result<Shape> checkedSolidResult(const Shape& result, const char* operation, dou
     if (Status valid = base != nullptr ? checkValidityBeside(out, *base) : checkValidity(out); !valid)
       return makeError(ErrorCode::InvalidResult, std::string(operation) + " gave an invalid shape: " + valid.error().message);
     double total = 0.0;
-    // A solid changed from base is measured over the faces it does not share with base (and its
-    // volume kept for volume()): an operation on a large part changes a few of its faces.
-    if (base != nullptr && solids == 1 && shape.ShapeType() == TopAbs_SOLID) {
-      const Result<double> measured = volumeBeside(out, *base);
-      if (!measured || !(*measured > 0.0))
-        return makeError(ErrorCode::InvalidResult, std::string(operation) + " gave a solid that encloses no volume");
-      if (totalVolume != nullptr) *totalVolume = *measured;
-      return out;
-    }
     for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
       GProp_GProps props;
       BRepGProp::VolumeProperties(it.Current(), props);

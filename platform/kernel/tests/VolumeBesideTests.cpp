@@ -105,17 +105,6 @@ TEST(VolumeBesideTest, ChangedSolidsMeasureAsTheWhole) {
     const auto offset = kernel::detail::volumeBeside(again, base, baseVolume + 1e-6);
     ASSERT_TRUE(offset);
     EXPECT_NEAR(*offset, change.sharesMost ? whole + 1e-6 : whole, 1e-12 * whole);
-    // An operation's result checked beside its base weighs what it weighs checked alone.
-    ASSERT_TRUE(kernel::checkValidity(base));
-    ASSERT_TRUE(kernel::volume(base));
-    const Shape third = change.make(base);
-    double besideTotal = 0.0;
-    double aloneTotal = 0.0;
-    ASSERT_TRUE(kernel::detail::checkedSolidResult(third, "test", &besideTotal, &base));
-    ASSERT_TRUE(kernel::detail::checkedSolidResult(change.make(base), "test", &aloneTotal));
-    EXPECT_NEAR(besideTotal, whole, 1e-12 * whole);
-    EXPECT_NEAR(aloneTotal, whole, 1e-12 * whole);
-    EXPECT_NEAR(kernel::volume(third).value(), whole, 1e-12 * whole);
   }
 }
 
