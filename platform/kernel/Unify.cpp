@@ -25,6 +25,7 @@
 #include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/TransformShape.h"
 #include "platform/kernel/Validity.h"
+#include "platform/kernel/VolumeBeside.h"
 
 namespace kernel {
 namespace {
@@ -177,7 +178,9 @@ std::vector<std::vector<TopoDS_Shape>> ringClosingEdges(const TopoDS_Shape& shap
 
 }  // namespace
 
-Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) {
+namespace {
+
+Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape* base) {
   if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "merging faces of a null shape");
   if (shape.occ().ShapeType() == TopAbs_SOLID && !mayMerge(shape.occ())) {
     if (history) *history = ShapeHistory();
@@ -255,12 +258,21 @@ Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) {
   }
   Result<Shape> result = merged;
   if (TopExp_Explorer(merged->occ(), TopAbs_SOLID).More()) {
-    result = detail::checkedSolidResult(*merged, "face merging");
+    result = base != nullptr ? detail::checkedSolidBeside(*merged, "face merging", *base)
+                             : detail::checkedSolidResult(*merged, "face merging");
   } else if (Status valid = checkValidity(*merged); !valid) {
     return makeError(ErrorCode::InvalidResult, "face merging gave an invalid shape: " + valid.error().message);
   }
   if (result && history) *history = recorded;
   return result;
+}
+
+}  // namespace
+
+Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) { return unifyBeside(shape, history, nullptr); }
+
+Result<Shape> unifySameDomainBeside(const Shape& shape, const Shape& base, ShapeHistory* history) {
+  return unifyBeside(shape, history, &base);
 }
 
 }  // namespace kernel

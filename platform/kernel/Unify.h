@@ -12,4 +12,9 @@ namespace kernel {
 /// likewise edges on the same curve.
 Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history = nullptr);
 
+/// unifySameDomain of shape, which an operation made from base, a solid found valid: a merged
+/// solid is checked and measured over the faces it does not share with base (its volume is
+/// then known to volume()).
+Result<Shape> unifySameDomainBeside(const Shape& shape, const Shape& base, ShapeHistory* history = nullptr);
+
 }  // namespace kernel

@@ -84,8 +84,14 @@ public:
     /// and kept: every chain's solid is checked against it.
     double SolidVolume() const;
 
+    /// The validity check of a solid made from the body's solid by a change round a few of its
+    /// faces: when the body's solid was found valid (checked on first use and kept), only what
+    /// the change made anew is checked; else the whole.
+    bool CheckedBeside(const kernel::Shape& changed) const;
+
 private:
     mutable std::optional<double> m_solidVolume;
+    mutable std::optional<bool> m_solidValid;
 };
 
 /// The hole features, chains and layers alive in the process: an object is freed only while it

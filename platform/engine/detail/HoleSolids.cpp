@@ -9,7 +9,9 @@
 #include "platform/engine/detail/HoleModel.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Unify.h"
+#include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Validity.h"
+#include "platform/kernel/VolumeBeside.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
@@ -41,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -65,6 +68,9 @@ kernel::Shape OnlySolid(const TopoDS_Shape& shape) {
 }
 
 double VolumeOf(const kernel::Shape& shape) { return kernel::volume(shape).valueOr(0.0); }
+
+/// A volume VolumeOf gave, unless it could not measure one.
+std::optional<double> Known(double volume) { return volume != 0.0 ? std::optional<double>(volume) : std::nullopt; }
 
 kernel::Shape PlainRevolution(const FRHoleChain& chain) {
     const double* e = chain.EntryPoint();
@@ -112,7 +118,9 @@ kernel::Shape PlainRevolution(const FRHoleChain& chain) {
     return solid;
 }
 
-kernel::Shape ByDeletingFaces(const FRHoleChain& chain) {
+/// The chain's solid by deleting its faces, the cut made with each glue option in turn until one
+/// gives the checked solid.
+kernel::Shape ByDeletingFaces(const FRHoleChain& chain, std::initializer_list<BOPAlgo_GlueEnum> glues) {
     const HoleModel& model = *chain.Model();
     BRepAlgoAPI_Defeaturing defeaturing;
     defeaturing.SetShape(model.solid.occ());
@@ -122,19 +130,41 @@ kernel::Shape ByDeletingFaces(const FRHoleChain& chain) {
     defeaturing.Build();
     if (!defeaturing.IsDone() || defeaturing.HasErrors()) return {};
     const kernel::Shape filled = OnlySolid(defeaturing.Shape());
-    if (filled.isNull() || !kernel::checkValidity(filled)) return {};
+    // The filled solid differs from the body round the hole only: both its check and its
+    // measure pass over the faces the filling made.
+    if (filled.isNull() || !model.CheckedBeside(filled)) return {};
     const bool boss = chain.GetVolumeType() == 2;
-    BRepAlgoAPI_Cut cut(boss ? model.solid.occ() : filled.occ(), boss ? filled.occ() : model.solid.occ());
-    if (!cut.IsDone() || cut.HasErrors()) return {};
-    const kernel::Shape solid = OnlySolid(cut.Shape());
-    if (solid.isNull() || !kernel::checkValidity(solid)) return {};
-    const double volume = VolumeOf(solid);
     // The difference of two large volumes carries their error: compare against the body's.
     const double bodyVolume = model.SolidVolume();
-    const double difference = std::fabs(VolumeOf(filled) - bodyVolume);
-    if (!(volume > 0.0) || std::fabs(volume - difference) > kProfileVolumeTolerance * volume + kBodyVolumeTolerance * bodyVolume)
-        return {};
-    return solid;
+    const double difference =
+        std::fabs(kernel::detail::volumeBeside(filled, model.solid, Known(bodyVolume)).valueOr(0.0) - bodyVolume);
+    const auto cutOut = [&](BOPAlgo_GlueEnum glue) -> kernel::Shape {
+        TopTools_ListOfShape arguments;
+        TopTools_ListOfShape tools;
+        arguments.Append(boss ? model.solid.occ() : filled.occ());
+        tools.Append(boss ? filled.occ() : model.solid.occ());
+        BRepAlgoAPI_Cut cut;
+        cut.SetArguments(arguments);
+        cut.SetTools(tools);
+        cut.SetGlue(glue);
+        kernel::Shape solid;
+        try {
+            cut.Build();
+            if (!cut.IsDone() || cut.HasErrors()) return {};
+            solid = OnlySolid(cut.Shape());
+        } catch (const Standard_Failure&) {
+            return {};
+        }
+        if (solid.isNull() || !kernel::checkValidity(solid)) return {};
+        const double volume = VolumeOf(solid);
+        if (!(volume > 0.0) ||
+            std::fabs(volume - difference) > kProfileVolumeTolerance * volume + kBodyVolumeTolerance * bodyVolume)
+            return {};
+        return solid;
+    };
+    for (const BOPAlgo_GlueEnum glue : glues)
+        if (kernel::Shape solid = cutOut(glue); !solid.isNull()) return solid;
+    return {};
 }
 
 std::optional<TopoDS_Shape> Boolean(bool fuse, const TopoDS_Shape& body, const std::vector<TopoDS_Shape>& tools,
@@ -186,14 +216,17 @@ bool Step(kernel::Shape& current, kernel::ShapeHistory& history, const std::vect
         shape = *result;
     }
     kernel::ShapeHistory merging;
-    const auto merged = kernel::unifySameDomain(kernel::Shape::fromOcc(shape), &merging);
+    // The step changes the body round the holes only: the merged result is checked and measured
+    // over the faces it does not share with the body before the step.
+    const auto merged = kernel::unifySameDomainBeside(kernel::Shape::fromOcc(shape), current, &merging);
     if (!merged) return false;
     step.append(merging);
     const kernel::Shape result = OnlySolid(merged->occ());
-    if (result.isNull() || !kernel::checkValidity(result)) return false;
+    if (result.isNull()) return false;
+    if (!kernel::detail::isKnownValid(result) && !kernel::detail::checkValidityBeside(result, current)) return false;
     // Holes that run into each other share volume, so together they fill less than their sum;
     // never more, and never nothing.
-    const double after = VolumeOf(result);
+    const double after = kernel::detail::volumeBeside(result, current, Known(before)).valueOr(0.0);
     const double tolerance = kBodyVolumeTolerance * before + kProfileVolumeTolerance * (filling + cutting);
     const double added = after - before;
     const double expected = filling - cutting;
@@ -446,13 +479,32 @@ double HoleModel::SolidVolume() const {
     return *m_solidVolume;
 }
 
+bool HoleModel::CheckedBeside(const kernel::Shape& changed) const {
+    if (!m_solidValid) m_solidValid = static_cast<bool>(kernel::checkValidity(solid));
+    // Found valid once, the body stays valid: shapes do not change once made.
+    if (*m_solidValid) kernel::detail::rememberValid(solid);
+    return static_cast<bool>(kernel::detail::checkValidityBeside(changed, solid));
+}
+
 kernel::Shape BuildChainSolid(const FRHoleChain& chain) {
     try {
         if (chain.IsPlainRevolution()) {
             const kernel::Shape solid = PlainRevolution(chain);
             if (!solid.isNull()) return solid;
         }
-        return ByDeletingFaces(chain);
+        // The two solids share every face away from the hole, and the filling meets the body
+        // only along the hole's walls and rims: the glued cut need not intersect the shared
+        // faces with each other, which on a large body is nearly all the work. Where it does
+        // not give the checked solid, the plain cut is made.
+        return ByDeletingFaces(chain, {BOPAlgo_GlueShift, BOPAlgo_GlueOff});
+    } catch (const Standard_Failure&) {
+        return {};
+    }
+}
+
+kernel::Shape ChainSolidByDeletingFaces(const FRHoleChain& chain, bool glued) {
+    try {
+        return ByDeletingFaces(chain, {glued ? BOPAlgo_GlueShift : BOPAlgo_GlueOff});
     } catch (const Standard_Failure&) {
         return {};
     }

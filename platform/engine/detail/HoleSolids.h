@@ -15,6 +15,11 @@ namespace enginestandin::detail {
 /// body fills. Checked for validity and for its volume; null when it cannot be built.
 kernel::Shape BuildChainSolid(const FRHoleChain& chain);
 
+/// The chain's solid as deleting its faces gives it, with the cut of the body from what the
+/// deletion fills made glued (skipping the faces the two share) or plain; null when that cut
+/// does not give the checked solid. BuildChainSolid tries the glued cut first.
+kernel::Shape ChainSolidByDeletingFaces(const FRHoleChain& chain, bool glued);
+
 struct Suppression {
     kernel::Shape result;
     kernel::ShapeHistory history;  ///< from the solid given to the result

@@ -4,7 +4,11 @@
 // leaves a part's own body alone; blends are no holes; freeing works in any order.
 #include "platform/engine/FRFaceDiagnosisInfo.h"
 #include "platform/engine/FRHoleRecognition.h"
+#include "platform/engine/detail/HoleSolids.h"
+#include "platform/kernel/Measure.h"
 #include "platform/kernel/Primitives.h"
+#include "platform/kernel/Topology.h"
+#include "platform/kernel/Validity.h"
 #include "platform/modeler/tests/ModelerTestSupport.h"
 
 #include "tests/support/Fixtures.h"
@@ -286,6 +290,46 @@ TEST_F(HoleRecognition, CrossedHolesAreTwoChainsOfOneLayerAndBothFill) {
     // Filled together, holes that share volume have no share of their own to report.
     double filled = 0.0;
     EXPECT_EQ(found.chains[0]->GetFilledVolume(filled), 0);
+}
+
+TEST_F(HoleRecognition, FeatureSolidsByDeletingFacesAreTheSameGluedOrPlain) {
+    // The hole's solid cut from the filled body with the glued cut, which skips the faces both
+    // share, is the solid the plain cut gives.
+    FRHoleRecognizerControls partial;
+    partial.SetRecognizePartialHolesWithInteractionsFlag(1);
+    const struct {
+        const char* name;
+        std::function<kernel::Shape()> part;
+        FRHoleRecognizerControls controls;
+        std::vector<bool> made;  ///< per chain, whether deleting its faces gives the solid at all
+    } parts[] = {
+        {"crossed holes", [] { return testsupport::plateWithCrossedHoles(kLength, kWidth, 0.02, 0.004, 0.002); }, {},
+         {false, true}},
+        {"half hole at an edge", [] { return testsupport::plateWithHalfHoleAtEdge(kLength, kWidth, kThickness, 0.004); },
+         partial, {true}},
+        {"counterbored hole",
+         [] { return testsupport::plateWithCounterboredHole(kLength, kWidth, kThickness, 0.003, 0.006, 0.004); }, {},
+         {true}},
+    };
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.name);
+        Open(part.part());
+        Recognised found(body, part.controls);
+        ASSERT_EQ(found.chains.num_entry(), static_cast<int>(part.made.size()));
+        for (int i = 0; i < found.chains.num_entry(); ++i) {
+            SCOPED_TRACE(i);
+            const kernel::Shape glued = enginestandin::detail::ChainSolidByDeletingFaces(*found.chains[i], true);
+            const kernel::Shape plain = enginestandin::detail::ChainSolidByDeletingFaces(*found.chains[i], false);
+            const bool made = part.made[static_cast<std::size_t>(i)];
+            ASSERT_EQ(plain.isNull(), !made);
+            ASSERT_EQ(glued.isNull(), !made);
+            if (!made) continue;
+            EXPECT_TRUE(kernel::checkValidity(glued));
+            const double volume = kernel::volume(plain).value();
+            EXPECT_NEAR(kernel::volume(glued).value(), volume, 1e-9 * volume);
+            EXPECT_EQ(kernel::Topology(glued).faces().size(), kernel::Topology(plain).faces().size());
+        }
+    }
 }
 
 TEST_F(HoleRecognition, SeparateHolesAreLayersOfTheirOwn) {

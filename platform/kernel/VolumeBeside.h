@@ -1,0 +1,26 @@
+// Measures of a solid that an operation made from another, taken over what the operation
+// changed rather than over the whole solid.
+#pragma once
+
+#include <optional>
+
+#include "platform/kernel/Result.h"
+#include "platform/kernel/Shape.h"
+
+namespace kernel::detail {
+
+/// The volume of shape, which an operation made from base: base's volume (baseVolume, else as
+/// volume() knows it), less what the faces
+/// base holds and shape does not add to it, plus what the faces shape holds anew add. A
+/// solid's volume is the sum of its faces' shares seen from one origin, so the faces the
+/// operation left alone need not be integrated again; the sum comes out as the volume of the
+/// whole would. The volume is remembered for volume(). The whole is measured when base is not
+/// one solid of known volume, or when the two are placed apart or share too few faces for this to save time.
+Result<double> volumeBeside(const Shape& shape, const Shape& base, std::optional<double> baseVolume = std::nullopt);
+
+/// checkedSolidResult of result, an operation's change of base, for a result of one solid:
+/// its validity checked beside base (checkValidityBeside) and its volume measured beside
+/// base (volumeBeside) and remembered. Any other result is checked as checkedSolidResult does.
+Result<Shape> checkedSolidBeside(const Shape& result, const char* operation, const Shape& base);
+
+}  // namespace kernel::detail
