@@ -456,7 +456,28 @@ bool GrowOverCutShapes(const std::vector<TopoDS_Shape>& kept, std::vector<AxisBo
 /// (with cuts taken): false when its tapers lie on more than one cone, the cone's apex lies
 /// between the levels, or the frustum less the cut is not the slab. A cut that would take
 /// anything of the imported piece is refused too: the piece is made first.
-bool AsFrustum(Slab& slab, const kernel::Shape& imported, double solidVolume, bool cuts) {
+/// The imported piece with its faces merged, worked out the first time it is asked for: a
+/// candidate that fails on its layers never needs it. Null for no piece; none when the
+/// merging fails.
+class MergedPiece {
+public:
+    explicit MergedPiece(const kernel::Shape& piece) : m_piece(piece) {}
+    bool Empty() const { return m_piece.isNull(); }
+    const std::optional<kernel::Shape>& Get() {
+        if (!m_done) {
+            m_merged = m_piece.isNull() ? std::optional<kernel::Shape>(kernel::Shape()) : Merged(m_piece);
+            m_done = true;
+        }
+        return m_merged;
+    }
+
+private:
+    kernel::Shape m_piece;
+    std::optional<kernel::Shape> m_merged;
+    bool m_done = false;
+};
+
+bool AsFrustum(Slab& slab, MergedPiece& imported, double solidVolume, bool cuts) {
     const TopoDS_Shape& shape = slab.solid.occ();
     std::optional<gp_Cone> cone;
     bool walls = false;
@@ -513,8 +534,10 @@ bool AsFrustum(Slab& slab, const kernel::Shape& imported, double solidVolume, bo
             if (!cuts) return false;
             auto mergedCut = Merged(*cut);
             if (!mergedCut || !CapsAreSeparate(mergedCut->occ())) return false;
-            if (!imported.isNull()) {
-                auto overlap = Boolean(kernel::BooleanKind::Common, *mergedCut, imported);
+            if (!imported.Empty()) {
+                const std::optional<kernel::Shape>& piece = imported.Get();
+                if (!piece) return false;
+                auto overlap = Boolean(kernel::BooleanKind::Common, *mergedCut, *piece);
                 if (!overlap) return false;
                 if (!overlap->isNull()) {
                     auto volume = VolumeOf(*overlap);
@@ -631,13 +654,12 @@ std::optional<Candidate> FinishAlongZ(const PartialCandidate& partial, double so
     const bool cuts = partial.cuts;
     Candidate candidate;
     kernel::Shape rest = local;
+    MergedPiece imported(boxes.empty() ? kernel::Shape() : partial.piece);
     if (!boxes.empty()) {
         auto left = Boolean(kernel::BooleanKind::Cut, local, partial.tool);
         if (!left || left->isNull()) return std::nullopt;
-        auto mergedPiece = Merged(partial.piece);
         auto mergedRest = Merged(*left);
-        if (!mergedPiece || !mergedRest) return std::nullopt;
-        candidate.imported = *mergedPiece;
+        if (!mergedRest) return std::nullopt;
         candidate.importedVolume = partial.pieceVolume;
         rest = *mergedRest;
     }
@@ -684,11 +706,14 @@ std::optional<Candidate> FinishAlongZ(const PartialCandidate& partial, double so
         made.low = levels[i];
         made.high = levels[i + 1];
         made.volume = *volume;
-        if (tapers && !AsFrustum(made, candidate.imported, solidVolume, cuts)) return std::nullopt;
+        if (tapers && !AsFrustum(made, imported, solidVolume, cuts)) return std::nullopt;
         candidate.slabs.push_back(std::move(made));
         candidate.largestSlab = std::max(candidate.largestSlab, *volume);
     }
     if (candidate.slabs.empty()) return std::nullopt;
+    const std::optional<kernel::Shape>& piece = imported.Get();
+    if (!piece) return std::nullopt;
+    candidate.imported = *piece;
     return candidate;
 }
 
