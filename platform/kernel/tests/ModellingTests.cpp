@@ -17,6 +17,7 @@
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/Profile.h"
+#include "platform/kernel/RecentShapes.h"
 #include "platform/kernel/Revolve.h"
 #include "platform/kernel/ShellSolid.h"
 #include "platform/kernel/Sweep.h"
@@ -404,6 +405,24 @@ TEST(ModellingTest, UnifyMergesTheWallsOfStackedCylinders) {
   EXPECT_LT(kernel::Topology(*merged).faces().size(), before);
   EXPECT_EQ(kernel::Topology(*merged).faces().size(), 3u);
   EXPECT_TRUE(volumeNear(*merged, 2.0 * M_PI, 1e-9));
+}
+
+// A merged solid's volume, kept from the check of the merging, is the very value integrating
+// the solid afresh gives.
+TEST(ModellingTest, TheVolumeKeptForAMergedSolidIsTheOneIntegratedAfresh) {
+  auto lower = kernel::makeCylinder({{0, 0, 0}, {0, 0, 1}}, 1.0, 1.0);
+  auto upper = kernel::makeCylinder({{0, 0, 1}, {0, 0, 1}}, 1.0, 1.0);
+  ASSERT_TRUE(lower && upper);
+  const Result<Shape> fused[] = {kernel::fuse(box(1, 1, 1), box(1, 1, 1, {1, 0, 0})), kernel::fuse(*lower, *upper),
+                                 kernel::cut(box(2, 2, 1), *kernel::makeCylinder({{1, 1, -1}, {0, 0, 1}}, 0.5, 3.0))};
+  for (const Result<Shape>& shape : fused) {
+    ASSERT_TRUE(shape) << shape.error().message;
+    auto merged = kernel::unifySameDomain(*shape);
+    ASSERT_TRUE(merged) << merged.error().message;
+    const double kept = *kernel::volume(*merged);
+    kernel::detail::forgetRecentVolumes();
+    EXPECT_EQ(kept, *kernel::volume(*merged));
+  }
 }
 
 TEST(ModellingTest, UnifyHandsBackASolidWithNothingToMergeAsItCame) {
