@@ -582,11 +582,11 @@ struct PartialCandidate {
 
 /// The piece about the faces that run neither along nor across z: none when the boxes about
 /// them cannot be made or the piece keeps too much of the solid.
-std::optional<PartialCandidate> PieceAlongZ(const kernel::Shape& local, double solidVolume,
+/// whole is the tight box of local, the same for both kinds of candidate along one direction.
+std::optional<PartialCandidate> PieceAlongZ(const kernel::Shape& local, const Bnd_Box& whole, double solidVolume,
                                             const std::vector<TopoDS_Shape>& kept,
                                             const std::vector<TopoDS_Shape>& importedWhole, bool tapers, bool cuts) {
     const TopoDS_Shape& shape = local.occ();
-    const Bnd_Box whole = TightBox(shape);
     if (whole.IsVoid()) return std::nullopt;
     double lowWhole[3];
     double highWhole[3];
@@ -943,9 +943,11 @@ std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid, const s
             bool tapered = false;
             for (TopExp_Explorer it(local.occ(), TopAbs_FACE); it.More() && !tapered; it.Next())
                 tapered = RoleAlongZ(TopoDS::Face(it.Current()), true) == Role::Taper;
+            const Bnd_Box whole = TightBox(local.occ());
             for (const bool tapers : {true, false}) {
                 if (tapers && !tapered) continue;
-                auto partial = PieceAlongZ(local, *solidVolume, keptShapes, importedFaces, tapers, tapers && cuts);
+                auto partial =
+                    PieceAlongZ(local, whole, *solidVolume, keptShapes, importedFaces, tapers, tapers && cuts);
                 if (!partial) continue;
                 partial->toSolid = toFrame.Inverted();
                 partials.push_back(std::move(*partial));
