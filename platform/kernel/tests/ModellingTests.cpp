@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/Chamfer.h"
@@ -15,6 +16,7 @@
 #include "platform/kernel/Fillet.h"
 #include "platform/kernel/Loft.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/Profile.h"
 #include "platform/kernel/RecentShapes.h"
@@ -423,6 +425,20 @@ TEST(ModellingTest, TheVolumeKeptForAMergedSolidIsTheOneIntegratedAfresh) {
     kernel::detail::forgetRecentVolumes();
     EXPECT_EQ(kept, *kernel::volume(*merged));
   }
+}
+
+// A shape whose volume is kept again (a boolean's result, by its check and by the boolean)
+// keeps its one place among the few kept, and pushes none of the others out.
+TEST(ModellingTest, AVolumeKeptAgainPushesNoOtherOut) {
+  kernel::detail::forgetRecentVolumes();
+  const Shape first = box(1, 1, 1), second = box(2, 1, 1), third = box(3, 1, 1);
+  kernel::detail::rememberVolume(first, 1.0);
+  kernel::detail::rememberVolume(second, 2.0);
+  for (int i = 0; i < 4; ++i) kernel::detail::rememberVolume(third, 3.0);
+  EXPECT_EQ(kernel::detail::knownVolume(first), std::optional<double>(1.0));
+  EXPECT_EQ(kernel::detail::knownVolume(second), std::optional<double>(2.0));
+  EXPECT_EQ(kernel::detail::knownVolume(third), std::optional<double>(3.0));
+  kernel::detail::forgetRecentVolumes();
 }
 
 TEST(ModellingTest, UnifyHandsBackASolidWithNothingToMergeAsItCame) {
