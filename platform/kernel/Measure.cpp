@@ -71,7 +71,15 @@ public:
     return std::nullopt;
   }
   void remember(const TopoDS_Shape& shape, double value) {
-    m_entries[m_next] = {unwrapped(shape), value};
+    // A shape remembered again (a boolean's result, once by its check and once by the
+    // boolean) keeps its one place, so that it does not push out the shapes before it.
+    const TopoDS_Shape key = unwrapped(shape);
+    for (auto& [known, kept] : m_entries)
+      if (!known.IsNull() && known.IsEqual(key)) {
+        kept = value;
+        return;
+      }
+    m_entries[m_next] = {key, value};
     m_next = (m_next + 1) % m_entries.size();
   }
   void clear() {

@@ -41,6 +41,9 @@ Result<Shape> checkedSolidResult(const Shape& result, const char* operation, dou
       total += props.Mass();
     }
     if (totalVolume != nullptr) *totalVolume = total;
+    // The volume of a single solid is the one just integrated over it: asked for again, it
+    // need not be integrated a second time.
+    if (shape.ShapeType() == TopAbs_SOLID) rememberVolume(out, total);
     return out;
   });
 }

@@ -456,7 +456,28 @@ bool GrowOverCutShapes(const std::vector<TopoDS_Shape>& kept, std::vector<AxisBo
 /// (with cuts taken): false when its tapers lie on more than one cone, the cone's apex lies
 /// between the levels, or the frustum less the cut is not the slab. A cut that would take
 /// anything of the imported piece is refused too: the piece is made first.
-bool AsFrustum(Slab& slab, const kernel::Shape& imported, double solidVolume, bool cuts) {
+/// The imported piece with its faces merged, worked out the first time it is asked for: a
+/// candidate that fails on its layers never needs it. Null for no piece; none when the
+/// merging fails.
+class MergedPiece {
+public:
+    explicit MergedPiece(const kernel::Shape& piece) : m_piece(piece) {}
+    bool Empty() const { return m_piece.isNull(); }
+    const std::optional<kernel::Shape>& Get() {
+        if (!m_done) {
+            m_merged = m_piece.isNull() ? std::optional<kernel::Shape>(kernel::Shape()) : Merged(m_piece);
+            m_done = true;
+        }
+        return m_merged;
+    }
+
+private:
+    kernel::Shape m_piece;
+    std::optional<kernel::Shape> m_merged;
+    bool m_done = false;
+};
+
+bool AsFrustum(Slab& slab, MergedPiece& imported, double solidVolume, bool cuts) {
     const TopoDS_Shape& shape = slab.solid.occ();
     std::optional<gp_Cone> cone;
     bool walls = false;
@@ -513,8 +534,10 @@ bool AsFrustum(Slab& slab, const kernel::Shape& imported, double solidVolume, bo
             if (!cuts) return false;
             auto mergedCut = Merged(*cut);
             if (!mergedCut || !CapsAreSeparate(mergedCut->occ())) return false;
-            if (!imported.isNull()) {
-                auto overlap = Boolean(kernel::BooleanKind::Common, *mergedCut, imported);
+            if (!imported.Empty()) {
+                const std::optional<kernel::Shape>& piece = imported.Get();
+                if (!piece) return false;
+                auto overlap = Boolean(kernel::BooleanKind::Common, *mergedCut, *piece);
                 if (!overlap) return false;
                 if (!overlap->isNull()) {
                     auto volume = VolumeOf(*overlap);
@@ -540,21 +563,42 @@ bool AsFrustum(Slab& slab, const kernel::Shape& imported, double solidVolume, bo
     return true;
 }
 
-/// What the stack along z of the frame would be: the piece about the faces that run neither
-/// along nor across z, and the prisms between the levels of what is left.
-std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double solidVolume,
-                                        const std::vector<TopoDS_Shape>& kept,
-                                        const std::vector<TopoDS_Shape>& importedWhole, bool tapers, bool cuts) {
+/// A direction's candidate as far as the piece it keeps imported: the piece's volume is what
+/// the directions are ranked by first, so the rest of a candidate (what is left of the solid,
+/// its layers) is worked out only once its turn comes.
+struct PartialCandidate {
+    kernel::Shape local;
+    gp_Trsf toSolid;
+    std::vector<TopoDS_Shape> kept;
+    bool tapers = false;
+    bool cuts = false;
+    /// The boxes about what stays imported, and the compound of their solids (both empty for none).
+    std::vector<AxisBox> boxes;
+    kernel::Shape tool;
+    /// The solid in common with the boxes, as the boolean gave it, and its volume.
+    kernel::Shape piece;
+    double pieceVolume = 0.0;
+};
+
+/// The piece about the faces that run neither along nor across z: none when the boxes about
+/// them cannot be made or the piece keeps too much of the solid.
+/// whole is the tight box of local, the same for both kinds of candidate along one direction.
+std::optional<PartialCandidate> PieceAlongZ(const kernel::Shape& local, const Bnd_Box& whole, double solidVolume,
+                                            const std::vector<TopoDS_Shape>& kept,
+                                            const std::vector<TopoDS_Shape>& importedWhole, bool tapers, bool cuts) {
     const TopoDS_Shape& shape = local.occ();
-    const Bnd_Box whole = TightBox(shape);
     if (whole.IsVoid()) return std::nullopt;
     double lowWhole[3];
     double highWhole[3];
     whole.Get(lowWhole[0], lowWhole[1], lowWhole[2], highWhole[0], highWhole[1], highWhole[2]);
 
-    Candidate candidate;
-    kernel::Shape rest = local;
-    std::vector<AxisBox> boxes = BoxesAboutOtherFaces(shape, tapers);
+    PartialCandidate partial;
+    partial.local = local;
+    partial.kept = kept;
+    partial.tapers = tapers;
+    partial.cuts = cuts;
+    std::vector<AxisBox>& boxes = partial.boxes;
+    boxes = BoxesAboutOtherFaces(shape, tapers);
     // A face that a draft made later works on stays imported whole, as it was before there was
     // a stack: the host's draft of a face takes the faces about it along.
     for (const TopoDS_Shape& face : importedWhole) {
@@ -589,17 +633,34 @@ std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double soli
         builder.MakeCompound(tools);
         for (const AxisBox& box : boxes)
             builder.Add(tools, MakeBox(gp_Pnt(box.low[0], box.low[1], box.low[2]), gp_Pnt(box.high[0], box.high[1], box.high[2])));
-        const kernel::Shape tool = kernel::Shape::fromOcc(tools);
-        auto piece = Boolean(kernel::BooleanKind::Common, local, tool);
-        auto left = Boolean(kernel::BooleanKind::Cut, local, tool);
-        if (!piece || !left || piece->isNull() || left->isNull()) return std::nullopt;
+        partial.tool = kernel::Shape::fromOcc(tools);
+        auto piece = Boolean(kernel::BooleanKind::Common, local, partial.tool);
+        if (!piece || piece->isNull()) return std::nullopt;
         auto pieceVolume = VolumeOf(*piece);
         if (!pieceVolume || *pieceVolume > kLargestImportedShare * solidVolume) return std::nullopt;
-        auto mergedPiece = Merged(*piece);
+        partial.piece = *piece;
+        partial.pieceVolume = *pieceVolume;
+    }
+    return partial;
+}
+
+/// What the stack along z of the frame would be: the piece about the faces that run neither
+/// along nor across z, and the prisms between the levels of what is left.
+std::optional<Candidate> FinishAlongZ(const PartialCandidate& partial, double solidVolume) {
+    const kernel::Shape& local = partial.local;
+    const std::vector<TopoDS_Shape>& kept = partial.kept;
+    const std::vector<AxisBox>& boxes = partial.boxes;
+    const bool tapers = partial.tapers;
+    const bool cuts = partial.cuts;
+    Candidate candidate;
+    kernel::Shape rest = local;
+    MergedPiece imported(boxes.empty() ? kernel::Shape() : partial.piece);
+    if (!boxes.empty()) {
+        auto left = Boolean(kernel::BooleanKind::Cut, local, partial.tool);
+        if (!left || left->isNull()) return std::nullopt;
         auto mergedRest = Merged(*left);
-        if (!mergedPiece || !mergedRest) return std::nullopt;
-        candidate.imported = *mergedPiece;
-        candidate.importedVolume = *pieceVolume;
+        if (!mergedRest) return std::nullopt;
+        candidate.importedVolume = partial.pieceVolume;
         rest = *mergedRest;
     }
     if (!EveryFaceAlongZ(rest.occ(), tapers)) return std::nullopt;
@@ -645,11 +706,14 @@ std::optional<Candidate> CandidateAlongZ(const kernel::Shape& local, double soli
         made.low = levels[i];
         made.high = levels[i + 1];
         made.volume = *volume;
-        if (tapers && !AsFrustum(made, candidate.imported, solidVolume, cuts)) return std::nullopt;
+        if (tapers && !AsFrustum(made, imported, solidVolume, cuts)) return std::nullopt;
         candidate.slabs.push_back(std::move(made));
         candidate.largestSlab = std::max(candidate.largestSlab, *volume);
     }
     if (candidate.slabs.empty()) return std::nullopt;
+    const std::optional<kernel::Shape>& piece = imported.Get();
+    if (!piece) return std::nullopt;
+    candidate.imported = *piece;
     return candidate;
 }
 
@@ -768,20 +832,99 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
     return stack;
 }
 
+/// Whether the values fall into groups that lie within the tolerance of one another and
+/// farther than it from every other group, so that telling them apart by the tolerance orders
+/// them consistently.
+bool FallIntoSeparateGroups(std::vector<double> values, double tolerance) {
+    std::sort(values.begin(), values.end());
+    std::size_t first = 0;
+    for (std::size_t i = 1; i <= values.size(); ++i) {
+        if (i < values.size() && values[i] - values[i - 1] <= tolerance) continue;
+        if (values[i - 1] - values[first] > tolerance) return false;
+        first = i;
+    }
+    return true;
+}
+
+/// Of the directions' candidates, the stack of the first that proves in the order of the least
+/// imported, then the largest base prism, then the fewest extrudes. Candidates are finished
+/// (their rest and layers worked out) a group of equal imported volume at a time, so that a
+/// direction ranked after one that proves costs no more than its piece. Where the volumes do not
+/// fall into clearly separate groups, every candidate is finished and all are ranked together,
+/// as they are with every direction asked for.
+std::optional<ExtrudeStack> ChooseStack(const std::vector<PartialCandidate>& partials, double solidVolume,
+                                        bool everyDirection) {
+    const double tolerance = kVolumeTolerance * solidVolume;
+    const auto before = [tolerance](const Candidate& a, const Candidate& b) {
+        if (std::fabs(a.importedVolume - b.importedVolume) > tolerance) return a.importedVolume < b.importedVolume;
+        if (std::fabs(a.largestSlab - b.largestSlab) > tolerance) return a.largestSlab > b.largestSlab;
+        return a.slabs.size() < b.slabs.size();
+    };
+    // Each partial finished at most once, and each candidate proved at most once.
+    std::vector<std::optional<Candidate>> finished(partials.size());
+    std::vector<char> done(partials.size(), 0);
+    std::vector<char> proved(partials.size(), 0);
+    const auto finish = [&](std::size_t i) -> const std::optional<Candidate>& {
+        if (!done[i]) {
+            finished[i] = FinishAlongZ(partials[i], solidVolume);
+            done[i] = 1;
+        }
+        return finished[i];
+    };
+    // The candidates given, in the order of rank, each proved until one gives its stack.
+    const auto proveInOrder = [&](std::vector<std::size_t> indices) -> std::optional<ExtrudeStack> {
+        std::vector<std::size_t> ranked;
+        for (std::size_t i : indices)
+            if (finish(i)) ranked.push_back(i);
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [&](std::size_t a, std::size_t b) { return before(*finished[a], *finished[b]); });
+        for (std::size_t i : ranked) {
+            if (proved[i]) continue;
+            proved[i] = 1;
+            if (auto stack = Prove(*finished[i], partials[i].local, solidVolume, partials[i].toSolid)) return stack;
+        }
+        return std::nullopt;
+    };
+    std::vector<std::size_t> all(partials.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    std::vector<double> volumes;
+    for (const PartialCandidate& partial : partials) volumes.push_back(partial.pieceVolume);
+    if (everyDirection || !FallIntoSeparateGroups(volumes, tolerance)) return proveInOrder(all);
+
+    // The groups of equal imported volume, the least first; each keeps the directions' order.
+    std::vector<std::size_t> byVolume = all;
+    std::stable_sort(byVolume.begin(), byVolume.end(),
+                     [&](std::size_t a, std::size_t b) { return partials[a].pieceVolume < partials[b].pieceVolume; });
+    std::size_t first = 0;
+    while (first < byVolume.size()) {
+        std::size_t end = first + 1;
+        while (end < byVolume.size() &&
+               partials[byVolume[end]].pieceVolume - partials[byVolume[end - 1]].pieceVolume <= tolerance)
+            ++end;
+        std::vector<std::size_t> group(byVolume.begin() + static_cast<std::ptrdiff_t>(first),
+                                       byVolume.begin() + static_cast<std::ptrdiff_t>(end));
+        std::sort(group.begin(), group.end());
+        std::vector<double> largest;
+        for (std::size_t i : group)
+            if (finish(i)) largest.push_back(finished[i]->largestSlab);
+        // Base prisms that the tolerance cannot tell apart consistently: ranked as one lot.
+        if (!FallIntoSeparateGroups(largest, tolerance)) return proveInOrder(all);
+        if (auto stack = proveInOrder(group)) return stack;
+        first = end;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid, const std::vector<kernel::Point>& kept,
-                                             const std::vector<kernel::Point>& importedWhole, bool cuts) {
+                                             const std::vector<kernel::Point>& importedWhole, bool cuts,
+                                             bool everyDirection) {
     try {
         if (solid.isNull() || SolidCount(solid) != 1) return std::nullopt;
         auto solidVolume = VolumeOf(solid);
         if (!solidVolume || !(*solidVolume > 0.0)) return std::nullopt;
-        struct Found {
-            Candidate candidate;
-            kernel::Shape local;
-            gp_Trsf toSolid;
-        };
-        std::vector<Found> found;
+        std::vector<PartialCandidate> partials;
         for (const Direction& direction : PlanarDirections(solid.occ())) {
             gp_Trsf toFrame;
             toFrame.SetTransformation(FrameOf(solid.occ(), direction.along));
@@ -800,24 +943,17 @@ std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid, const s
             bool tapered = false;
             for (TopExp_Explorer it(local.occ(), TopAbs_FACE); it.More() && !tapered; it.Next())
                 tapered = RoleAlongZ(TopoDS::Face(it.Current()), true) == Role::Taper;
-            if (tapered) {
-                auto candidate = CandidateAlongZ(local, *solidVolume, keptShapes, importedFaces, true, cuts);
-                if (candidate) found.push_back({std::move(*candidate), local, toFrame.Inverted()});
+            const Bnd_Box whole = TightBox(local.occ());
+            for (const bool tapers : {true, false}) {
+                if (tapers && !tapered) continue;
+                auto partial =
+                    PieceAlongZ(local, whole, *solidVolume, keptShapes, importedFaces, tapers, tapers && cuts);
+                if (!partial) continue;
+                partial->toSolid = toFrame.Inverted();
+                partials.push_back(std::move(*partial));
             }
-            auto candidate = CandidateAlongZ(local, *solidVolume, keptShapes, importedFaces, false, false);
-            if (candidate) found.push_back({std::move(*candidate), local, toFrame.Inverted()});
         }
-        // The least imported, then the largest base prism, then the fewest extrudes.
-        std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
-            const double tolerance = kVolumeTolerance * *solidVolume;
-            if (std::fabs(a.candidate.importedVolume - b.candidate.importedVolume) > tolerance)
-                return a.candidate.importedVolume < b.candidate.importedVolume;
-            if (std::fabs(a.candidate.largestSlab - b.candidate.largestSlab) > tolerance)
-                return a.candidate.largestSlab > b.candidate.largestSlab;
-            return a.candidate.slabs.size() < b.candidate.slabs.size();
-        });
-        for (const Found& f : found)
-            if (auto stack = Prove(f.candidate, f.local, *solidVolume, f.toSolid)) return stack;
+        return ChooseStack(partials, *solidVolume, everyDirection);
     } catch (const Standard_Failure&) {
     } catch (const std::exception&) {
     }

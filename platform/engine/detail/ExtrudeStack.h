@@ -47,7 +47,10 @@ struct ExtrudeStack {
 /// A layer whose outer wall is a cone about the direction is a drafted extrude of the whole
 /// frustum; with cuts, walls along the direction trimming it come back as a cut through that
 /// layer made after it.
+/// The directions are ranked by the volume they keep imported before the rest of each is
+/// worked out; everyDirection works every one out in full first, which finds the same stack.
 std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid, const std::vector<kernel::Point>& kept = {},
-                                             const std::vector<kernel::Point>& importedWhole = {}, bool cuts = false);
+                                             const std::vector<kernel::Point>& importedWhole = {}, bool cuts = false,
+                                             bool everyDirection = false);
 
 }  // namespace enginestandin::detail

@@ -3,6 +3,7 @@
 // in an imported piece about them, and a solid of no planar face gives none. The extrudes and
 // the piece together make the solid, each extrude standing on what came before it.
 #include "platform/engine/IfrFeature.h"
+#include "platform/engine/detail/ExtrudeStack.h"
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/Topology.h"
@@ -163,6 +164,56 @@ TEST_F(ExtrudeStack, AFrustumTrimmedAlongTheDirectionIsADraftedBossAndACut) {
         // Bosses alone: the trimmed frustum is no boss of the stack.
         ASSERT_TRUE(IfrBuildExtrudeStack(static_cast<IBody*>(body.data()), {}, extrudes, pieces).ok() || extrudes.empty());
         for (const std::unique_ptr<IfrExtrusionFeature>& extrude : extrudes) EXPECT_EQ(extrude->GetDraftAngle(), 0.0);
+    }
+}
+
+// The directions are ranked by the piece each keeps imported before the rest of any is worked
+// out; the stack chosen so is the one found with every direction worked out in full, piece
+// for piece and extrude for extrude. The parts hold directions that tie at no piece (the
+// stepped shaft, the stacked extrudes), directions that each keep a piece of another size
+// (the rounded block, the dimples) and a taper with its cut.
+TEST_F(ExtrudeStack, RankingDirectionsByTheirPiecesFirstChoosesTheStackEveryDirectionGives) {
+    struct Case {
+        const char* name;
+        kernel::Shape part;
+        bool cuts;
+    };
+    const Case cases[] = {
+        {"three stacked extrudes",
+         testsupport::threeStackedExtrudes(80 * mm, 50 * mm, 6 * mm, 10 * mm, 50 * mm, 30 * mm, 10 * mm, 8 * mm, 12 * mm),
+         false},
+        {"stepped square shaft", testsupport::steppedSquareShaft({20 * mm, 15 * mm, 10 * mm}, {24 * mm, 16 * mm, 10 * mm}),
+         false},
+        {"block with rounded top edges", testsupport::blockWithFilletedTopEdges(40 * mm, 30 * mm, 20 * mm, 4 * mm), false},
+        {"block with two dimples",
+         testsupport::blockWithSphericalDimples(40 * mm, 30 * mm, 20 * mm, 4 * mm, {{10 * mm, 8 * mm}, {30 * mm, 22 * mm}}),
+         false},
+        {"flat across disc and frustum",
+         testsupport::discAndFrustumWithFlat(40 * mm, 10 * mm, 22 * mm, 14 * mm, 12 * mm, 10 * mm), true},
+        {"sphere", testsupport::sphere(10 * mm), false},
+    };
+    const auto volumeOf = [](const kernel::Shape& shape) { return shape.isNull() ? 0.0 : *kernel::volume(shape); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto ranked = enginestandin::detail::FindExtrudeStack(c.part, {}, {}, c.cuts, false);
+        const auto every = enginestandin::detail::FindExtrudeStack(c.part, {}, {}, c.cuts, true);
+        ASSERT_EQ(ranked.has_value(), every.has_value());
+        if (!every) continue;
+        ASSERT_EQ(ranked->imported.size(), every->imported.size());
+        for (std::size_t i = 0; i < every->imported.size(); ++i)
+            EXPECT_DOUBLE_EQ(volumeOf(ranked->imported[i]), volumeOf(every->imported[i]));
+        ASSERT_EQ(ranked->extrudes.size(), every->extrudes.size());
+        for (std::size_t i = 0; i < every->extrudes.size(); ++i) {
+            const auto& a = ranked->extrudes[i];
+            const auto& b = every->extrudes[i];
+            EXPECT_EQ(a.cut, b.cut);
+            EXPECT_DOUBLE_EQ(a.depth, b.depth);
+            EXPECT_DOUBLE_EQ(a.draft, b.draft);
+            EXPECT_DOUBLE_EQ(a.sweep.x, b.sweep.x);
+            EXPECT_DOUBLE_EQ(a.sweep.y, b.sweep.y);
+            EXPECT_DOUBLE_EQ(a.sweep.z, b.sweep.z);
+            EXPECT_DOUBLE_EQ(volumeOf(a.solid), volumeOf(b.solid));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/Chamfer.h"
@@ -15,8 +16,10 @@
 #include "platform/kernel/Fillet.h"
 #include "platform/kernel/Loft.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Primitives.h"
 #include "platform/kernel/Profile.h"
+#include "platform/kernel/RecentShapes.h"
 #include "platform/kernel/Revolve.h"
 #include "platform/kernel/ShellSolid.h"
 #include "platform/kernel/Sweep.h"
@@ -404,6 +407,38 @@ TEST(ModellingTest, UnifyMergesTheWallsOfStackedCylinders) {
   EXPECT_LT(kernel::Topology(*merged).faces().size(), before);
   EXPECT_EQ(kernel::Topology(*merged).faces().size(), 3u);
   EXPECT_TRUE(volumeNear(*merged, 2.0 * M_PI, 1e-9));
+}
+
+// A merged solid's volume, kept from the check of the merging, is the very value integrating
+// the solid afresh gives.
+TEST(ModellingTest, TheVolumeKeptForAMergedSolidIsTheOneIntegratedAfresh) {
+  auto lower = kernel::makeCylinder({{0, 0, 0}, {0, 0, 1}}, 1.0, 1.0);
+  auto upper = kernel::makeCylinder({{0, 0, 1}, {0, 0, 1}}, 1.0, 1.0);
+  ASSERT_TRUE(lower && upper);
+  const Result<Shape> fused[] = {kernel::fuse(box(1, 1, 1), box(1, 1, 1, {1, 0, 0})), kernel::fuse(*lower, *upper),
+                                 kernel::cut(box(2, 2, 1), *kernel::makeCylinder({{1, 1, -1}, {0, 0, 1}}, 0.5, 3.0))};
+  for (const Result<Shape>& shape : fused) {
+    ASSERT_TRUE(shape) << shape.error().message;
+    auto merged = kernel::unifySameDomain(*shape);
+    ASSERT_TRUE(merged) << merged.error().message;
+    const double kept = *kernel::volume(*merged);
+    kernel::detail::forgetRecentVolumes();
+    EXPECT_EQ(kept, *kernel::volume(*merged));
+  }
+}
+
+// A shape whose volume is kept again (a boolean's result, by its check and by the boolean)
+// keeps its one place among the few kept, and pushes none of the others out.
+TEST(ModellingTest, AVolumeKeptAgainPushesNoOtherOut) {
+  kernel::detail::forgetRecentVolumes();
+  const Shape first = box(1, 1, 1), second = box(2, 1, 1), third = box(3, 1, 1);
+  kernel::detail::rememberVolume(first, 1.0);
+  kernel::detail::rememberVolume(second, 2.0);
+  for (int i = 0; i < 4; ++i) kernel::detail::rememberVolume(third, 3.0);
+  EXPECT_EQ(kernel::detail::knownVolume(first), std::optional<double>(1.0));
+  EXPECT_EQ(kernel::detail::knownVolume(second), std::optional<double>(2.0));
+  EXPECT_EQ(kernel::detail::knownVolume(third), std::optional<double>(3.0));
+  kernel::detail::forgetRecentVolumes();
 }
 
 TEST(ModellingTest, UnifyHandsBackASolidWithNothingToMergeAsItCame) {
