@@ -6,6 +6,7 @@
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationBounds.h"
+#include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Refind.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Validity.h"
@@ -48,12 +49,13 @@ constexpr double kTangentAngle = 1e-3;
 /// filling, takes out none of them.
 constexpr double kStepFloorSeconds = 1.0;
 /// Before any one-chain step has been timed, a chain is taken to cost at most this many
-/// seconds for each face of the solid, and never less than a second: on real parts one chain
-/// costs a few milliseconds for each face (some 50 ms on a planar part of forty faces, half a
-/// second to two on a turned part of two hundred), while a step of several chains that the
-/// kernel cannot take may run until the operations' own time limit.
-constexpr double kChainSecondsPerFace = 5e-3;
-constexpr double kChainSecondsAtLeast = 1.0;
+/// seconds for each face of the solid, and never less than half a second: on real parts one
+/// chain costs a millisecond or two for each face (some 50 ms on a planar part of forty faces,
+/// 0.15 to 0.5 s on a machined part of one or two hundred), and a step of several chains that
+/// goes through costs less than a fifth of a second for each of its chains, while a step of
+/// several chains that the kernel cannot take may run until the operations' own time limit.
+constexpr double kChainSecondsPerFace = 2.5e-3;
+constexpr double kChainSecondsAtLeast = 0.5;
 
 /// What a StepTimeLimitWithin in force sets: seconds per chain (0: the mean so far) and the floor.
 thread_local double t_perChain = 0.0;
@@ -286,7 +288,9 @@ private:
             ++m_singleSteps;
         }
         if (!step) return false;
-        if (!kernel::checkValidity(step->solid)) return false;
+        // The solid the step started from is known valid (it was checked before the first step,
+        // and each step's result before it was taken): only what the step made needs checking.
+        if (!kernel::detail::checkValidityBeside(step->solid, m_result.solid)) return false;
         kernel::ShapeHistory history = m_result.history;
         history.append(step->history);
         const kernel::Topology topology(step->solid);

@@ -5,9 +5,13 @@
 #include "platform/engine/ZRVFRLib.h"
 #include "platform/engine/detail/BlendSuppression.h"
 #include "platform/host/IBody2.h"
+#include "platform/kernel/BrepText.h"
 #include "platform/kernel/EdgeGeometry.h"
 #include "platform/kernel/FaceGeometry.h"
 #include "platform/kernel/OperationBounds.h"
+#include "platform/kernel/OperationCheck.h"
+#include "platform/kernel/Validity.h"
+#include "platform/modeler/detail/HostBridge.h"
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/TransformShape.h"
@@ -535,6 +539,42 @@ TEST_F(ChamferFillet, AStepOfSeveralChainsStoppedForTimeLeavesThemToGoOneByOne) 
         EXPECT_NEAR(volumes[1], volumes[0], 1e-9 * volumes[0]);
         EXPECT_EQ(faces[1], faces[0]);
         EXPECT_GT(steps[1], steps[0]) << "the chains went one by one";
+    }
+}
+
+TEST_F(ChamferFillet, EachStepsResultIsCheckedOnlyWhereItChangedYetAsTheWholeCheckWouldFindIt) {
+    // Each step's result is checked only in the faces it made, beside the solid it started
+    // from; the sharp part left at the end, checked afresh as a whole (a copy, which no check
+    // has seen), is valid too.
+    struct Case {
+        const char* name;
+        std::function<kernel::Shape()> part;
+    };
+    const Case cases[] = {
+        {"round and bevel", [] { return testsupport::blockWithFilletedAndChamferedEdges(0.1, 0.06, 0.04, 0.005, 0.004); }},
+        {"rounded pocket",
+         [] { return testsupport::blockWithFilletedPocket(0.1, 0.06, 0.04, 0.05, 0.03, 0.02, 0.006, 0.003); }},
+        {"every edge rounded", [] { return testsupport::blockWithAllEdgesFilleted(0.1, 0.06, 0.04, 0.005); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CflDeleteChains(chains);
+        CflDeleteFeatures(features);
+        ASSERT_TRUE(RecogniseAll(c.part()).IsOk());
+        ASSERT_TRUE(CflChainChamfils(features, chains).IsOk());
+        (void)CflSuppressChamfils(work.data(), chains, nullptr);
+        int taken = 0;
+        for (CflFeature* feature : Items(features)) taken += feature->IsSuppressed();
+        EXPECT_GT(taken, 0);
+        const kernel::Shape sharp = mil::detail::ShapeOf(work.data());
+        ASSERT_FALSE(sharp.isNull());
+        // Written out and read back: a shape no check has seen (a copy carries what was found).
+        const auto text = kernel::toBrepText(sharp);
+        ASSERT_TRUE(text);
+        const auto fresh = kernel::fromBrepText(*text);
+        ASSERT_TRUE(fresh);
+        ASSERT_FALSE(kernel::detail::isKnownValid(*fresh));
+        EXPECT_TRUE(kernel::checkValidity(*fresh));
     }
 }
 
