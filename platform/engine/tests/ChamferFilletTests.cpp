@@ -542,10 +542,9 @@ TEST_F(ChamferFillet, AStepOfSeveralChainsStoppedForTimeLeavesThemToGoOneByOne) 
     }
 }
 
-TEST_F(ChamferFillet, EachStepsResultIsCheckedOnlyWhereItChangedYetAsTheWholeCheckWouldFindIt) {
-    // Each step's result is checked only in the faces it made, beside the solid it started
-    // from; the sharp part left at the end, checked afresh as a whole (a copy, which no check
-    // has seen), is valid too.
+TEST_F(ChamferFillet, TheSharpPartLeftIsValidWhenCheckedAfresh) {
+    // The sharp part left once the chains are taken out, checked as a whole on a shape no
+    // check has seen, is valid.
     struct Case {
         const char* name;
         std::function<kernel::Shape()> part;
@@ -653,9 +652,10 @@ TEST_F(ChamferFillet, LocalRecognitionSaysWhyEachSelectedFaceIsNoBlend) {
 
 TEST(BlendSuppressionFindings, AStepHoldingAChainThatFailedAloneOnTheSameBodyGoesChainByChain) {
     // Two rounds of a block with every edge rounded, asked for a volume change no step can
-    // give: they fail together and alone. Asked again on a copy of the block, the step of both
-    // is not tried (one rehearsed defeaturing fewer) and each still is; on another block the
-    // step is tried again.
+    // give: they fail together and alone. Asked again on a copy of the block, with nothing
+    // taken out near either, neither the step of both nor either alone is tried again (no
+    // rehearsed defeaturing at all), and both are still settled and left in; on another block
+    // every step is tried again.
     using enginestandin::detail::BlendToSuppress;
     using enginestandin::detail::ChainToSuppress;
     const auto twoRounds = [](const kernel::Shape& solid) {
@@ -682,7 +682,7 @@ TEST(BlendSuppressionFindings, AStepHoldingAChainThatFailedAloneOnTheSameBodyGoe
         kernel::Shape solid;
         unsigned long defeaturings;
     };
-    const Case cases[] = {{"the block", block, 3}, {"a copy of it", *copy, 2}, {"another block", other, 3}};
+    const Case cases[] = {{"the block", block, 3}, {"a copy of it", *copy, 0}, {"another block", other, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<ChainToSuppress> chains = twoRounds(c.solid);
@@ -695,6 +695,66 @@ TEST(BlendSuppressionFindings, AStepHoldingAChainThatFailedAloneOnTheSameBodyGoe
         EXPECT_EQ(result.suppressed, std::vector<bool>(2, false));
         EXPECT_TRUE(result.solid.isSame(c.solid));
         EXPECT_EQ(settled, (std::vector<std::size_t>{1, 2}));
+    }
+}
+
+TEST(BlendSuppressionFindings, AChainThatFailedAloneIsTriedAgainOnlyWhereOtherChainsNearItGoneDiffer) {
+    // Two neighbouring rounds of a block with its four upright edges rounded: the first asked
+    // for the volume it takes off, the second for one no step can give. On the block the step
+    // of both fails, the first goes alone and the second fails alone after it. On a copy, asked
+    // for the second alone, nothing near it is gone as it was then: it is tried again (and
+    // fails again). On a further copy it is not tried at all, and still settled and left in.
+    using enginestandin::detail::BlendToSuppress;
+    using enginestandin::detail::ChainToSuppress;
+    const double length = 0.1, width = 0.06, height = 0.04, radius = 0.005;
+    const kernel::Shape block = testsupport::filletedBlock(length, width, height, radius);
+    const double oneRound = radius * radius * (1.0 - std::acos(-1.0) / 4.0) * height;
+    const auto rounds = [&](const kernel::Shape& solid) {
+        std::vector<ChainToSuppress> chains;
+        for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            if (!info || info->kind != kernel::SurfaceKind::Cylinder) continue;
+            BlendToSuppress blend;
+            blend.face = face;
+            blend.edgeTopology = false;
+            ChainToSuppress chain;
+            chain.blends.push_back(blend);
+            chain.expectedVolume = chains.empty() ? oneRound : 1.0;
+            chains.push_back(chain);
+            if (chains.size() == 2) break;
+        }
+        return chains;
+    };
+    const auto copy = [&]() {
+        const auto made = kernel::copyShape(block);
+        return made ? *made : kernel::Shape();
+    };
+    struct Case {
+        const char* name;
+        kernel::Shape solid;
+        bool both;  ///< else the second round alone
+        unsigned long defeaturings;
+        std::vector<bool> suppressed;
+    };
+    const Case cases[] = {
+        {"both on the block", block, true, 3, {true, false}},
+        {"the second on a copy, its neighbour in place", copy(), false, 1, {false}},
+        {"the second on a further copy", copy(), false, 0, {false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.solid.isNull());
+        std::vector<ChainToSuppress> chains = rounds(c.solid);
+        ASSERT_EQ(chains.size(), 2u);
+        if (!c.both) chains.erase(chains.begin());
+        std::vector<std::size_t> settled;
+        const unsigned long before = kernel::operationsRehearsed();
+        const auto result = enginestandin::detail::SuppressChains(
+            c.solid, chains, [&](std::size_t count, std::size_t) { settled.push_back(count); });
+        EXPECT_EQ(kernel::operationsRehearsed() - before, c.defeaturings);
+        EXPECT_EQ(result.suppressed, c.suppressed);
+        ASSERT_FALSE(settled.empty());
+        EXPECT_EQ(settled.back(), chains.size());
     }
 }
 
