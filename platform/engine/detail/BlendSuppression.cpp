@@ -65,7 +65,7 @@ thread_local double t_floor = kStepFloorSeconds;
 /// features could not be made. It holds the chains that could not be taken out by themselves,
 /// each by the indices of its blend faces among the body's faces (which a copy keeps). On
 /// real parts a step of several chains that holds such a chain fails, after costing about
-/// what its chains cost one by one, so such a step goes chain by chain at once.
+/// what its chains cost one by one, so such a step goes without them at once, and they alone.
 ///
 /// Apart from those it holds the chains whose step itself failed alone (no solid came out with
 /// the volume change the chain accounts for), each with the chains taken out before it that lie
@@ -241,13 +241,33 @@ public:
                 if (!stoodOn) layer.push_back(i);
             }
             if (layer.empty()) layer = remaining;  // a cycle
-            const bool holdsFailed = layer.size() > 1 && std::any_of(layer.begin(), layer.end(), [&](std::size_t i) {
-                                         return !m_keys[i].empty() && t_findings.failedAlone.count(m_keys[i]) != 0;
-                                     });
-            if (!holdsFailed && !(layer.size() == 1 && StepFailedBefore(layer.front())) && Try(layer)) {
+            // The chains to leave out of a second step of the layer: those that failed alone
+            // before, else those that found no sharp edges of their own in a first step that
+            // went through.
+            std::vector<std::size_t> unchecked;
+            if (layer.size() > 1)
+                for (std::size_t i : layer)
+                    if (!m_keys[i].empty() && t_findings.failedAlone.count(m_keys[i]) != 0) unchecked.push_back(i);
+            const bool holdsFailed = !unchecked.empty();
+            if (!holdsFailed && !(layer.size() == 1 && StepFailedBefore(layer.front())) && Try(layer, &unchecked)) {
                 Settled(layer.size());
             } else if (layer.size() > 1) {
-                for (std::size_t i : layer) {
+                // The others go once more in one step and those few go alone after them.
+                std::vector<std::size_t> alone = layer;
+                if (!unchecked.empty() && unchecked.size() < layer.size()) {
+                    std::vector<std::size_t> rest;
+                    for (std::size_t i : layer)
+                        if (std::find(unchecked.begin(), unchecked.end(), i) == unchecked.end()) rest.push_back(i);
+                    if (rest.size() == 1 ? !StepFailedBefore(rest.front()) && Try(rest) : Try(rest)) {
+                        Settled(rest.size());
+                        alone = unchecked;
+                    } else if (rest.size() == 1) {
+                        FailedAlone(rest.front());
+                        Settled(1);
+                        alone = unchecked;
+                    }
+                }
+                for (std::size_t i : alone) {
                     if (StepFailedBefore(i) || !Try({i})) FailedAlone(i);
                     Settled(1);
                 }
@@ -299,8 +319,9 @@ private:
     }
 
     /// Takes the chains out of the current solid in one step; false, and nothing changed, when
-    /// the step fails a check.
-    bool Try(const std::vector<std::size_t>& chains) {
+    /// the step fails a check. When the step's solid is valid and only some chains find no
+    /// sharp edges in it, unchecked (when given) receives those chains.
+    bool Try(const std::vector<std::size_t>& chains, std::vector<std::size_t>* unchecked = nullptr) {
         std::vector<kernel::Shape> faces;
         double expected = 0.0;
         for (std::size_t chain : chains) {
@@ -358,11 +379,20 @@ private:
         history.append(step->history);
         const kernel::Topology topology(step->solid);
         std::vector<std::vector<std::vector<SharpEdge>>> found(chains.size());
+        std::vector<std::size_t> failed;
         for (std::size_t k = 0; k < chains.size(); ++k) {
             const ChainToSuppress& chain = m_chains[chains[k]];
             found[k].resize(chain.blends.size());
             for (std::size_t b = 0; b < chain.blends.size(); ++b)
-                if (!SharpEdgesOf(chain.blends[b], step->solid, topology, history, found[k][b])) return false;
+                if (!SharpEdgesOf(chain.blends[b], step->solid, topology, history, found[k][b])) {
+                    if (!unchecked) return false;
+                    failed.push_back(chains[k]);
+                    break;
+                }
+        }
+        if (!failed.empty()) {
+            *unchecked = std::move(failed);
+            return false;
         }
         m_result.solid = step->solid;
         m_result.history = history;
