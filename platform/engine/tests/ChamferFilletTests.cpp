@@ -8,6 +8,7 @@
 #include "platform/kernel/BrepText.h"
 #include "platform/kernel/EdgeGeometry.h"
 #include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Validity.h"
@@ -755,6 +756,81 @@ TEST(BlendSuppressionFindings, AChainThatFailedAloneIsTriedAgainOnlyWhereOtherCh
         EXPECT_EQ(result.suppressed, c.suppressed);
         ASSERT_FALSE(settled.empty());
         EXPECT_EQ(settled.back(), chains.size());
+    }
+}
+
+TEST(BlendSuppressionFindings, AStepWhereOneChainFindsNoSharpEdgeGoesAgainWithoutIt) {
+    // Three upright rounds of a block, each asked for the volume it takes off; the middle one's
+    // supports are one face, so it never finds its sharp edge. The step of all three goes
+    // through but fails that check; the other two go in one step and the middle one alone
+    // after them (three defeaturings, where chain by chain took four). On a copy of the block
+    // the middle one has failed alone, so the two go at once and it alone (two). Stopping
+    // every step of several chains gives the same sharp part chain by chain.
+    using enginestandin::detail::BlendToSuppress;
+    using enginestandin::detail::ChainToSuppress;
+    const double length = 0.11, width = 0.07, height = 0.03, radius = 0.004;
+    const kernel::Shape block = testsupport::filletedBlock(length, width, height, radius);
+    const double oneRound = radius * radius * (1.0 - std::acos(-1.0) / 4.0) * height;
+    const auto rounds = [&](const kernel::Shape& solid) {
+        const kernel::Topology topology(solid);
+        kernel::Shape plane;
+        for (const kernel::Shape& face : topology.faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            if (info && info->kind == kernel::SurfaceKind::Plane) plane = face;
+        }
+        std::vector<ChainToSuppress> chains;
+        for (const kernel::Shape& face : topology.faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            if (!info || info->kind != kernel::SurfaceKind::Cylinder) continue;
+            BlendToSuppress blend;
+            blend.face = face;
+            blend.edgeTopology = chains.size() == 1;
+            blend.support1 = plane;
+            blend.support2 = plane;
+            ChainToSuppress chain;
+            chain.blends.push_back(blend);
+            chain.expectedVolume = oneRound;
+            chains.push_back(chain);
+            if (chains.size() == 3) break;
+        }
+        return chains;
+    };
+    const auto copy = [&]() {
+        const auto made = kernel::copyShape(block);
+        return made ? *made : kernel::Shape();
+    };
+    struct Case {
+        const char* name;
+        kernel::Shape solid;
+        bool stopped;                ///< every step of several chains given up at once
+        unsigned long defeaturings;  ///< 0: not counted
+    };
+    const Case cases[] = {
+        {"the block", block, false, 3},
+        {"a copy of it", copy(), false, 2},
+        {"chain by chain", testsupport::filletedBlock(length, width, height, radius), true, 0},
+    };
+    const double sharp = kernel::volume(block).valueOr(0.0) + 2.0 * oneRound;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.solid.isNull());
+        const std::vector<ChainToSuppress> chains = rounds(c.solid);
+        ASSERT_EQ(chains.size(), 3u);
+        std::vector<std::size_t> settled;
+        const unsigned long before = kernel::operationsRehearsed();
+        std::optional<enginestandin::detail::StepTimeLimitWithin> limit;
+        if (c.stopped) limit.emplace(1e-9, 0.0);
+        const auto result = enginestandin::detail::SuppressChains(
+            c.solid, chains, [&](std::size_t count, std::size_t) { settled.push_back(count); });
+        if (c.defeaturings != 0) {
+            EXPECT_EQ(kernel::operationsRehearsed() - before, c.defeaturings);
+        }
+        EXPECT_EQ(result.suppressed, (std::vector<bool>{true, false, true}));
+        ASSERT_FALSE(settled.empty());
+        EXPECT_EQ(settled.back(), 3u);
+        EXPECT_TRUE(kernel::checkValidity(result.solid));
+        EXPECT_NEAR(kernel::volume(result.solid).valueOr(0.0), sharp, 1e-9 * sharp);
+        EXPECT_EQ(kernel::Topology(result.solid).faces().size(), kernel::Topology(block).faces().size() - 2);
     }
 }
 
