@@ -65,7 +65,7 @@ thread_local double t_floor = kStepFloorSeconds;
 /// features could not be made. It holds the chains that could not be taken out by themselves,
 /// each by the indices of its blend faces among the body's faces (which a copy keeps). On
 /// real parts a step of several chains that holds such a chain fails, after costing about
-/// what its chains cost one by one, so such a step goes without them at once, and they alone.
+/// what its chains cost one by one, so such a step goes chain by chain at once.
 ///
 /// Apart from those it holds the chains whose step itself failed alone (no solid came out with
 /// the volume change the chain accounts for), each with the chains taken out before it that lie
@@ -241,18 +241,15 @@ public:
                 if (!stoodOn) layer.push_back(i);
             }
             if (layer.empty()) layer = remaining;  // a cycle
-            // The chains to leave out of a second step of the layer: those that failed alone
-            // before, else those that found no sharp edges of their own in a first step that
-            // went through.
+            const bool holdsFailed = layer.size() > 1 && std::any_of(layer.begin(), layer.end(), [&](std::size_t i) {
+                                         return !m_keys[i].empty() && t_findings.failedAlone.count(m_keys[i]) != 0;
+                                     });
+            // The chains that found no sharp edges of their own in a step of the layer that went
+            // through: the others go once more in one step, and those few alone after them.
             std::vector<std::size_t> unchecked;
-            if (layer.size() > 1)
-                for (std::size_t i : layer)
-                    if (!m_keys[i].empty() && t_findings.failedAlone.count(m_keys[i]) != 0) unchecked.push_back(i);
-            const bool holdsFailed = !unchecked.empty();
             if (!holdsFailed && !(layer.size() == 1 && StepFailedBefore(layer.front())) && Try(layer, &unchecked)) {
                 Settled(layer.size());
             } else if (layer.size() > 1) {
-                // The others go once more in one step and those few go alone after them.
                 std::vector<std::size_t> alone = layer;
                 if (!unchecked.empty() && unchecked.size() < layer.size()) {
                     std::vector<std::size_t> rest;
@@ -319,8 +316,8 @@ private:
     }
 
     /// Takes the chains out of the current solid in one step; false, and nothing changed, when
-    /// the step fails a check. When the step's solid is valid and only some chains find no
-    /// sharp edges in it, unchecked (when given) receives those chains.
+    /// the step fails a check. When the step's solid is valid but chains find no sharp edges
+    /// in it, unchecked (when given) receives those chains.
     bool Try(const std::vector<std::size_t>& chains, std::vector<std::size_t>* unchecked = nullptr) {
         std::vector<kernel::Shape> faces;
         double expected = 0.0;

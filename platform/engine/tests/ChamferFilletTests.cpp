@@ -764,8 +764,8 @@ TEST(BlendSuppressionFindings, AStepWhereOneChainFindsNoSharpEdgeGoesAgainWithou
     // supports are one face, so it never finds its sharp edge. The step of all three goes
     // through but fails that check; the other two go in one step and the middle one alone
     // after them (three defeaturings, where chain by chain took four). On a copy of the block
-    // the middle one has failed alone, so the two go at once and it alone (two). Stopping
-    // every step of several chains gives the same sharp part chain by chain.
+    // the middle one has failed alone, so no step of all three is tried: they go chain by chain
+    // (three). Stopping every step of several chains gives the same sharp part chain by chain.
     using enginestandin::detail::BlendToSuppress;
     using enginestandin::detail::ChainToSuppress;
     const double length = 0.11, width = 0.07, height = 0.03, radius = 0.004;
@@ -807,7 +807,7 @@ TEST(BlendSuppressionFindings, AStepWhereOneChainFindsNoSharpEdgeGoesAgainWithou
     };
     const Case cases[] = {
         {"the block", block, false, 3},
-        {"a copy of it", copy(), false, 2},
+        {"a copy of it", copy(), false, 3},
         {"chain by chain", testsupport::filletedBlock(length, width, height, radius), true, 0},
     };
     const double sharp = kernel::volume(block).valueOr(0.0) + 2.0 * oneRound;
