@@ -48,12 +48,13 @@ constexpr double kTangentAngle = 1e-3;
 /// filling, takes out none of them.
 constexpr double kStepFloorSeconds = 1.0;
 /// Before any one-chain step has been timed, a chain is taken to cost at most this many
-/// seconds for each face of the solid, and never less than a second: on real parts one chain
-/// costs a few milliseconds for each face (some 50 ms on a planar part of forty faces, half a
-/// second to two on a turned part of two hundred), while a step of several chains that the
-/// kernel cannot take may run until the operations' own time limit.
-constexpr double kChainSecondsPerFace = 5e-3;
-constexpr double kChainSecondsAtLeast = 1.0;
+/// seconds for each face of the solid, and never less than half a second: on real parts one
+/// chain costs a millisecond or two for each face (some 50 ms on a planar part of forty faces,
+/// 0.15 to 0.5 s on a machined part of one or two hundred), and a step of several chains that
+/// goes through costs less than a fifth of a second for each of its chains, while a step of
+/// several chains that the kernel cannot take may run until the operations' own time limit.
+constexpr double kChainSecondsPerFace = 2.5e-3;
+constexpr double kChainSecondsAtLeast = 0.5;
 
 /// What a StepTimeLimitWithin in force sets: seconds per chain (0: the mean so far) and the floor.
 thread_local double t_perChain = 0.0;
@@ -65,11 +66,22 @@ thread_local double t_floor = kStepFloorSeconds;
 /// each by the indices of its blend faces among the body's faces (which a copy keeps). On
 /// real parts a step of several chains that holds such a chain fails, after costing about
 /// what its chains cost one by one, so such a step goes chain by chain at once.
+///
+/// Apart from those it holds the chains whose step itself failed alone (no solid came out with
+/// the volume change the chain accounts for), each with the chains taken out before it that lie
+/// near it (a chain lies near another when one of its blend faces is a few steps, from face to
+/// face across an edge, from one of the other's). The defeaturing of a chain extends and trims
+/// only the faces around it, so such a chain is not tried alone again where the same chains
+/// near it are gone: on real parts a later run of the stage would try it, at the same cost, to
+/// the same end.
 struct Findings {
     std::size_t faces = 0;
     std::uint64_t volume = 0;  ///< the bits of the body's volume
     std::set<std::vector<int>> failedAlone;
+    std::set<std::pair<std::vector<int>, std::vector<std::vector<int>>>> stepFailedAmong;
 };
+/// How many steps from face to face across an edge a chain reaches from its own blend faces.
+constexpr int kNearSteps = 3;
 thread_local Findings t_findings;
 
 std::uint64_t BitsOf(double value) {
@@ -184,7 +196,34 @@ public:
         const std::size_t faces = topology.faces().size();
         m_faces = faces;
         if (t_findings.faces != faces || t_findings.volume != BitsOf(m_originalVolume))
-            t_findings = Findings{faces, BitsOf(m_originalVolume), {}};
+            t_findings = Findings{faces, BitsOf(m_originalVolume), {}, {}};
+        // The faces near each chain, by their indices.
+        std::vector<std::vector<int>> across(faces);
+        for (std::size_t f = 0; f < faces; ++f)
+            for (const kernel::Shape& edge : topology.edgesOfFace(topology.faces()[f]))
+                for (const kernel::Shape& other : topology.facesOfEdge(edge)) {
+                    const int index = topology.indexOf(other);
+                    if (index >= 0 && static_cast<std::size_t>(index) != f) across[f].push_back(index);
+                }
+        for (const std::vector<int>& key : m_keys) {
+            std::vector<char> near(faces, 0);
+            std::vector<int> front;
+            for (int f : key) {
+                near[static_cast<std::size_t>(f)] = 1;
+                front.push_back(f);
+            }
+            for (int step = 0; step < kNearSteps; ++step) {
+                std::vector<int> next;
+                for (int f : front)
+                    for (int g : across[static_cast<std::size_t>(f)])
+                        if (!near[static_cast<std::size_t>(g)]) {
+                            near[static_cast<std::size_t>(g)] = 1;
+                            next.push_back(g);
+                        }
+                front = std::move(next);
+            }
+            m_near.push_back(std::move(near));
+        }
     }
 
     /// Chains that other chains stand on (a round along a rounded corner) go after them, so
@@ -205,11 +244,28 @@ public:
             const bool holdsFailed = layer.size() > 1 && std::any_of(layer.begin(), layer.end(), [&](std::size_t i) {
                                          return !m_keys[i].empty() && t_findings.failedAlone.count(m_keys[i]) != 0;
                                      });
-            if (!holdsFailed && Try(layer)) {
+            // The chains that found no sharp edges of their own in a step of the layer that went
+            // through: the others go once more in one step, and those few alone after them.
+            std::vector<std::size_t> unchecked;
+            if (!holdsFailed && !(layer.size() == 1 && StepFailedBefore(layer.front())) && Try(layer, &unchecked)) {
                 Settled(layer.size());
             } else if (layer.size() > 1) {
-                for (std::size_t i : layer) {
-                    if (!Try({i})) FailedAlone(i);
+                std::vector<std::size_t> alone = layer;
+                if (!unchecked.empty() && unchecked.size() < layer.size()) {
+                    std::vector<std::size_t> rest;
+                    for (std::size_t i : layer)
+                        if (std::find(unchecked.begin(), unchecked.end(), i) == unchecked.end()) rest.push_back(i);
+                    if (rest.size() == 1 ? !StepFailedBefore(rest.front()) && Try(rest) : Try(rest)) {
+                        Settled(rest.size());
+                        alone = unchecked;
+                    } else if (rest.size() == 1) {
+                        FailedAlone(rest.front());
+                        Settled(1);
+                        alone = unchecked;
+                    }
+                }
+                for (std::size_t i : alone) {
+                    if (StepFailedBefore(i) || !Try({i})) FailedAlone(i);
                     Settled(1);
                 }
             } else {
@@ -225,6 +281,29 @@ public:
     }
 
 private:
+    /// The chains taken out so far that lie near the chain, by their keys; none when the chain
+    /// or one taken has no key.
+    std::optional<std::vector<std::vector<int>>> TakenNear(std::size_t chain) const {
+        if (m_keys[chain].empty()) return std::nullopt;
+        std::vector<std::vector<int>> near;
+        for (std::size_t j = 0; j < m_chains.size(); ++j) {
+            if (j == chain || !m_result.suppressed[j]) continue;
+            if (m_keys[j].empty()) return std::nullopt;
+            if (std::any_of(m_keys[j].begin(), m_keys[j].end(),
+                            [&](int f) { return m_near[chain][static_cast<std::size_t>(f)] != 0; }))
+                near.push_back(m_keys[j]);
+        }
+        std::sort(near.begin(), near.end());
+        return near;
+    }
+
+    /// Whether the chain's step failed alone before, with the same chains near it gone.
+    bool StepFailedBefore(std::size_t chain) const {
+        const auto near = TakenNear(chain);
+        if (!near) return false;
+        return t_findings.stepFailedAmong.count({m_keys[chain], *near}) != 0;
+    }
+
     void FailedAlone(std::size_t chain) {
         if (!m_keys[chain].empty()) t_findings.failedAlone.insert(m_keys[chain]);
     }
@@ -237,8 +316,9 @@ private:
     }
 
     /// Takes the chains out of the current solid in one step; false, and nothing changed, when
-    /// the step fails a check.
-    bool Try(const std::vector<std::size_t>& chains) {
+    /// the step fails a check. When the step's solid is valid but chains find no sharp edges
+    /// in it, unchecked (when given) receives those chains.
+    bool Try(const std::vector<std::size_t>& chains, std::vector<std::size_t>* unchecked = nullptr) {
         std::vector<kernel::Shape> faces;
         double expected = 0.0;
         for (std::size_t chain : chains) {
@@ -285,17 +365,31 @@ private:
             m_singleSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             ++m_singleSteps;
         }
-        if (!step) return false;
+        if (!step) {
+            if (chains.size() == 1)
+                if (const auto near = TakenNear(chains.front()))
+                    t_findings.stepFailedAmong.insert({m_keys[chains.front()], *near});
+            return false;
+        }
         if (!kernel::checkValidity(step->solid)) return false;
         kernel::ShapeHistory history = m_result.history;
         history.append(step->history);
         const kernel::Topology topology(step->solid);
         std::vector<std::vector<std::vector<SharpEdge>>> found(chains.size());
+        std::vector<std::size_t> failed;
         for (std::size_t k = 0; k < chains.size(); ++k) {
             const ChainToSuppress& chain = m_chains[chains[k]];
             found[k].resize(chain.blends.size());
             for (std::size_t b = 0; b < chain.blends.size(); ++b)
-                if (!SharpEdgesOf(chain.blends[b], step->solid, topology, history, found[k][b])) return false;
+                if (!SharpEdgesOf(chain.blends[b], step->solid, topology, history, found[k][b])) {
+                    if (!unchecked) return false;
+                    failed.push_back(chains[k]);
+                    break;
+                }
+        }
+        if (!failed.empty()) {
+            *unchecked = std::move(failed);
+            return false;
         }
         m_result.solid = step->solid;
         m_result.history = history;
@@ -314,6 +408,8 @@ private:
     /// Per chain, the sorted indices of its blend faces among the solid's; empty when one is
     /// not a face of it.
     std::vector<std::vector<int>> m_keys;
+    /// Per chain, which faces of the solid given lie near it (by index).
+    std::vector<std::vector<char>> m_near;
     std::size_t m_faces = 0;  ///< of the solid given
     /// The time the one-chain steps have taken so far, and how many there were.
     double m_singleSeconds = 0.0;

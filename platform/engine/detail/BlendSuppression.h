@@ -5,7 +5,9 @@
 // after the other; a chain that fails stays in the solid. A step of several chains that runs
 // longer than its chains would one by one (or, before one chain has gone by itself, a few
 // milliseconds per chain and face of the solid) is given up for them, and one that holds a chain an
-// earlier suppression of the same body could not take out by itself is not tried.
+// earlier suppression of the same body could not take out by itself is not tried. A step that
+// goes through but where some chains find no sharp edge goes once more without them, and they
+// go alone after it.
 #pragma once
 
 #include "platform/engine/detail/CflAccess.h"

@@ -5,9 +5,14 @@
 #include "platform/engine/ZRVFRLib.h"
 #include "platform/engine/detail/BlendSuppression.h"
 #include "platform/host/IBody2.h"
+#include "platform/kernel/BrepText.h"
 #include "platform/kernel/EdgeGeometry.h"
 #include "platform/kernel/FaceGeometry.h"
+#include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationBounds.h"
+#include "platform/kernel/OperationCheck.h"
+#include "platform/kernel/Validity.h"
+#include "platform/modeler/detail/HostBridge.h"
 #include "platform/kernel/PointQueries.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/TransformShape.h"
@@ -538,6 +543,41 @@ TEST_F(ChamferFillet, AStepOfSeveralChainsStoppedForTimeLeavesThemToGoOneByOne) 
     }
 }
 
+TEST_F(ChamferFillet, TheSharpPartLeftIsValidWhenCheckedAfresh) {
+    // The sharp part left once the chains are taken out, checked as a whole on a shape no
+    // check has seen, is valid.
+    struct Case {
+        const char* name;
+        std::function<kernel::Shape()> part;
+    };
+    const Case cases[] = {
+        {"round and bevel", [] { return testsupport::blockWithFilletedAndChamferedEdges(0.1, 0.06, 0.04, 0.005, 0.004); }},
+        {"rounded pocket",
+         [] { return testsupport::blockWithFilletedPocket(0.1, 0.06, 0.04, 0.05, 0.03, 0.02, 0.006, 0.003); }},
+        {"every edge rounded", [] { return testsupport::blockWithAllEdgesFilleted(0.1, 0.06, 0.04, 0.005); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CflDeleteChains(chains);
+        CflDeleteFeatures(features);
+        ASSERT_TRUE(RecogniseAll(c.part()).IsOk());
+        ASSERT_TRUE(CflChainChamfils(features, chains).IsOk());
+        (void)CflSuppressChamfils(work.data(), chains, nullptr);
+        int taken = 0;
+        for (CflFeature* feature : Items(features)) taken += feature->IsSuppressed();
+        EXPECT_GT(taken, 0);
+        const kernel::Shape sharp = mil::detail::ShapeOf(work.data());
+        ASSERT_FALSE(sharp.isNull());
+        // Written out and read back: a shape no check has seen (a copy carries what was found).
+        const auto text = kernel::toBrepText(sharp);
+        ASSERT_TRUE(text);
+        const auto fresh = kernel::fromBrepText(*text);
+        ASSERT_TRUE(fresh);
+        ASSERT_FALSE(kernel::detail::isKnownValid(*fresh));
+        EXPECT_TRUE(kernel::checkValidity(*fresh));
+    }
+}
+
 TEST_F(ChamferFillet, TheBodyOfAPartIsNeverChangedInPlace) {
     Open(testsupport::filletedBlock(0.1, 0.06, 0.04, 0.005));
     const double volume = body.volume();
@@ -613,9 +653,10 @@ TEST_F(ChamferFillet, LocalRecognitionSaysWhyEachSelectedFaceIsNoBlend) {
 
 TEST(BlendSuppressionFindings, AStepHoldingAChainThatFailedAloneOnTheSameBodyGoesChainByChain) {
     // Two rounds of a block with every edge rounded, asked for a volume change no step can
-    // give: they fail together and alone. Asked again on a copy of the block, the step of both
-    // is not tried (one rehearsed defeaturing fewer) and each still is; on another block the
-    // step is tried again.
+    // give: they fail together and alone. Asked again on a copy of the block, with nothing
+    // taken out near either, neither the step of both nor either alone is tried again (no
+    // rehearsed defeaturing at all), and both are still settled and left in; on another block
+    // every step is tried again.
     using enginestandin::detail::BlendToSuppress;
     using enginestandin::detail::ChainToSuppress;
     const auto twoRounds = [](const kernel::Shape& solid) {
@@ -642,7 +683,7 @@ TEST(BlendSuppressionFindings, AStepHoldingAChainThatFailedAloneOnTheSameBodyGoe
         kernel::Shape solid;
         unsigned long defeaturings;
     };
-    const Case cases[] = {{"the block", block, 3}, {"a copy of it", *copy, 2}, {"another block", other, 3}};
+    const Case cases[] = {{"the block", block, 3}, {"a copy of it", *copy, 0}, {"another block", other, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<ChainToSuppress> chains = twoRounds(c.solid);
@@ -655,6 +696,141 @@ TEST(BlendSuppressionFindings, AStepHoldingAChainThatFailedAloneOnTheSameBodyGoe
         EXPECT_EQ(result.suppressed, std::vector<bool>(2, false));
         EXPECT_TRUE(result.solid.isSame(c.solid));
         EXPECT_EQ(settled, (std::vector<std::size_t>{1, 2}));
+    }
+}
+
+TEST(BlendSuppressionFindings, AChainThatFailedAloneIsTriedAgainOnlyWhereOtherChainsNearItGoneDiffer) {
+    // Two neighbouring rounds of a block with its four upright edges rounded: the first asked
+    // for the volume it takes off, the second for one no step can give. On the block the step
+    // of both fails, the first goes alone and the second fails alone after it. On a copy, asked
+    // for the second alone, nothing near it is gone as it was then: it is tried again (and
+    // fails again). On a further copy it is not tried at all, and still settled and left in.
+    using enginestandin::detail::BlendToSuppress;
+    using enginestandin::detail::ChainToSuppress;
+    const double length = 0.1, width = 0.06, height = 0.04, radius = 0.005;
+    const kernel::Shape block = testsupport::filletedBlock(length, width, height, radius);
+    const double oneRound = radius * radius * (1.0 - std::acos(-1.0) / 4.0) * height;
+    const auto rounds = [&](const kernel::Shape& solid) {
+        std::vector<ChainToSuppress> chains;
+        for (const kernel::Shape& face : kernel::Topology(solid).faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            if (!info || info->kind != kernel::SurfaceKind::Cylinder) continue;
+            BlendToSuppress blend;
+            blend.face = face;
+            blend.edgeTopology = false;
+            ChainToSuppress chain;
+            chain.blends.push_back(blend);
+            chain.expectedVolume = chains.empty() ? oneRound : 1.0;
+            chains.push_back(chain);
+            if (chains.size() == 2) break;
+        }
+        return chains;
+    };
+    const auto copy = [&]() {
+        const auto made = kernel::copyShape(block);
+        return made ? *made : kernel::Shape();
+    };
+    struct Case {
+        const char* name;
+        kernel::Shape solid;
+        bool both;  ///< else the second round alone
+        unsigned long defeaturings;
+        std::vector<bool> suppressed;
+    };
+    const Case cases[] = {
+        {"both on the block", block, true, 3, {true, false}},
+        {"the second on a copy, its neighbour in place", copy(), false, 1, {false}},
+        {"the second on a further copy", copy(), false, 0, {false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.solid.isNull());
+        std::vector<ChainToSuppress> chains = rounds(c.solid);
+        ASSERT_EQ(chains.size(), 2u);
+        if (!c.both) chains.erase(chains.begin());
+        std::vector<std::size_t> settled;
+        const unsigned long before = kernel::operationsRehearsed();
+        const auto result = enginestandin::detail::SuppressChains(
+            c.solid, chains, [&](std::size_t count, std::size_t) { settled.push_back(count); });
+        EXPECT_EQ(kernel::operationsRehearsed() - before, c.defeaturings);
+        EXPECT_EQ(result.suppressed, c.suppressed);
+        ASSERT_FALSE(settled.empty());
+        EXPECT_EQ(settled.back(), chains.size());
+    }
+}
+
+TEST(BlendSuppressionFindings, AStepWhereOneChainFindsNoSharpEdgeGoesAgainWithoutIt) {
+    // Three upright rounds of a block, each asked for the volume it takes off; the middle one's
+    // supports are one face, so it never finds its sharp edge. The step of all three goes
+    // through but fails that check; the other two go in one step and the middle one alone
+    // after them (three defeaturings, where chain by chain took four). On a copy of the block
+    // the middle one has failed alone, so no step of all three is tried: they go chain by chain
+    // (three). Stopping every step of several chains gives the same sharp part chain by chain.
+    using enginestandin::detail::BlendToSuppress;
+    using enginestandin::detail::ChainToSuppress;
+    const double length = 0.11, width = 0.07, height = 0.03, radius = 0.004;
+    const kernel::Shape block = testsupport::filletedBlock(length, width, height, radius);
+    const double oneRound = radius * radius * (1.0 - std::acos(-1.0) / 4.0) * height;
+    const auto rounds = [&](const kernel::Shape& solid) {
+        const kernel::Topology topology(solid);
+        kernel::Shape plane;
+        for (const kernel::Shape& face : topology.faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            if (info && info->kind == kernel::SurfaceKind::Plane) plane = face;
+        }
+        std::vector<ChainToSuppress> chains;
+        for (const kernel::Shape& face : topology.faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            if (!info || info->kind != kernel::SurfaceKind::Cylinder) continue;
+            BlendToSuppress blend;
+            blend.face = face;
+            blend.edgeTopology = chains.size() == 1;
+            blend.support1 = plane;
+            blend.support2 = plane;
+            ChainToSuppress chain;
+            chain.blends.push_back(blend);
+            chain.expectedVolume = oneRound;
+            chains.push_back(chain);
+            if (chains.size() == 3) break;
+        }
+        return chains;
+    };
+    const auto copy = [&]() {
+        const auto made = kernel::copyShape(block);
+        return made ? *made : kernel::Shape();
+    };
+    struct Case {
+        const char* name;
+        kernel::Shape solid;
+        bool stopped;                ///< every step of several chains given up at once
+        unsigned long defeaturings;  ///< 0: not counted
+    };
+    const Case cases[] = {
+        {"the block", block, false, 3},
+        {"a copy of it", copy(), false, 3},
+        {"chain by chain", testsupport::filletedBlock(length, width, height, radius), true, 0},
+    };
+    const double sharp = kernel::volume(block).valueOr(0.0) + 2.0 * oneRound;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.solid.isNull());
+        const std::vector<ChainToSuppress> chains = rounds(c.solid);
+        ASSERT_EQ(chains.size(), 3u);
+        std::vector<std::size_t> settled;
+        const unsigned long before = kernel::operationsRehearsed();
+        std::optional<enginestandin::detail::StepTimeLimitWithin> limit;
+        if (c.stopped) limit.emplace(1e-9, 0.0);
+        const auto result = enginestandin::detail::SuppressChains(
+            c.solid, chains, [&](std::size_t count, std::size_t) { settled.push_back(count); });
+        if (c.defeaturings != 0) {
+            EXPECT_EQ(kernel::operationsRehearsed() - before, c.defeaturings);
+        }
+        EXPECT_EQ(result.suppressed, (std::vector<bool>{true, false, true}));
+        ASSERT_FALSE(settled.empty());
+        EXPECT_EQ(settled.back(), 3u);
+        EXPECT_TRUE(kernel::checkValidity(result.solid));
+        EXPECT_NEAR(kernel::volume(result.solid).valueOr(0.0), sharp, 1e-9 * sharp);
+        EXPECT_EQ(kernel::Topology(result.solid).faces().size(), kernel::Topology(block).faces().size() - 2);
     }
 }
 
