@@ -25,9 +25,20 @@
 namespace kernel::detail {
 namespace {
 
-/// The share of a solid's volume that one of its faces holds, seen from origin, integrated as
-/// the measure of a whole solid integrates each of its faces.
-double ShareOf(const TopoDS_Face& face, const gp_Pnt& origin) {
+TopoDS_Shape OnlySolid(const TopoDS_Shape& shape) {
+  TopExp_Explorer it(shape, TopAbs_SOLID);
+  if (!it.More()) return {};
+  TopoDS_Shape solid = it.Current();
+  it.Next();
+  return it.More() ? TopoDS_Shape() : solid;
+}
+
+/// The faces of base as they lie in it, each with whether shape holds it the same way.
+using FaceUse = NCollection_DataMap<TopoDS_Shape, std::pair<TopoDS_Face, bool>, TopTools_ShapeMapHasher>;
+
+}  // namespace
+
+double faceVolumeShare(const TopoDS_Face& face, const gp_Pnt& origin) {
   BRepGProp_Face surface(face);
   TopoDS_Iterator wires(face);
   if (!wires.More() && !surface.NaturalRestriction()) return 0.0;
@@ -41,19 +52,6 @@ double ShareOf(const TopoDS_Face& face, const gp_Pnt& origin) {
   }
   return share.Mass();
 }
-
-TopoDS_Shape OnlySolid(const TopoDS_Shape& shape) {
-  TopExp_Explorer it(shape, TopAbs_SOLID);
-  if (!it.More()) return {};
-  TopoDS_Shape solid = it.Current();
-  it.Next();
-  return it.More() ? TopoDS_Shape() : solid;
-}
-
-/// The faces of base as they lie in it, each with whether shape holds it the same way.
-using FaceUse = NCollection_DataMap<TopoDS_Shape, std::pair<TopoDS_Face, bool>, TopTools_ShapeMapHasher>;
-
-}  // namespace
 
 Result<double> volumeBeside(const Shape& shape, const Shape& base, std::optional<double> baseVolume) {
   if (const std::optional<double> known = shape.isNull() ? std::nullopt : knownVolume(shape)) return *known;
@@ -89,8 +87,8 @@ Result<double> volumeBeside(const Shape& shape, const Shape& base, std::optional
     origin.Transform(solid.Location());
     double value = *whole;
     for (FaceUse::Iterator it(faces); it.More(); it.Next())
-      if (!it.Value().second) value -= ShareOf(it.Value().first, origin);
-    for (const TopoDS_Face& face : added) value += ShareOf(face, origin);
+      if (!it.Value().second) value -= faceVolumeShare(it.Value().first, origin);
+    for (const TopoDS_Face& face : added) value += faceVolumeShare(face, origin);
     return value;
   });
   if (!beside) return volume(shape);

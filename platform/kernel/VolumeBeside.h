@@ -7,7 +7,16 @@
 #include "platform/kernel/Result.h"
 #include "platform/kernel/Shape.h"
 
+class TopoDS_Face;
+class gp_Pnt;
+
 namespace kernel::detail {
+
+/// The share of a solid's volume that one of its faces holds, seen from origin (a third of the
+/// flux of the position from origin through the face), integrated as the measure of a whole
+/// solid integrates each of its faces: the shares of a closed shell's faces add up to its
+/// volume whatever the origin. 0 for a face without wires that is no natural restriction.
+double faceVolumeShare(const TopoDS_Face& face, const gp_Pnt& origin);
 
 /// The volume of shape, which an operation made from base: base's volume (baseVolume, else as
 /// volume() knows it), less what the faces

@@ -334,23 +334,6 @@ bool OpeningsOf(const FRHoleChain& chain, const TopTools_IndexedMapOfShape& face
     return !openings.empty();
 }
 
-/// The share of a closed shell's volume that one of its faces holds, seen from origin (a third
-/// of the flux of the position from origin through the face): the shares of a shell's faces
-/// add up to its volume whatever the origin, so a change of a few faces is measured on those
-/// faces alone.
-double VolumeShare(const TopoDS_Face& face, const gp_Pnt& origin) {
-    BRepGProp_Face surface(face);
-    BRepGProp_Vinert share;
-    share.SetLocation(origin);
-    if (surface.NaturalRestriction()) {
-        share.Perform(surface);
-    } else {
-        BRepGProp_Domain domain(face);
-        share.Perform(surface, domain);
-    }
-    return share.Mass();
-}
-
 /// What closing the rim adds to the face it lies in: the share of the region the rim bounds on
 /// the face's surface, with the face's sense.
 double RimShare(const TopoDS_Face& face, const TopoDS_Wire& rim, const gp_Pnt& origin) {
@@ -362,7 +345,7 @@ double RimShare(const TopoDS_Face& face, const TopoDS_Wire& rim, const gp_Pnt& o
         region.Orientation(TopAbs_FORWARD);
         BRep_Builder().Add(region, loop.Reversed());
         region.Orientation(face.Orientation());
-        return VolumeShare(region, origin);
+        return kernel::detail::faceVolumeShare(region, origin);
     };
     // A rim taken from the face as it lies in the solid is the loop of the forward face, turned
     // with the face: no walk over the face's other loops (a plate has as many as holes).
@@ -398,7 +381,7 @@ bool FillByRemovingFaces(kernel::Shape& current, kernel::ShapeHistory& history,
         const gp_Pnt origin(chain.EntryPoint()[0], chain.EntryPoint()[1], chain.EntryPoint()[2]);
         double change = 0.0;
         for (const TopoDS_Shape& face : holeFaces)
-            change -= VolumeShare(TopoDS::Face(faces.FindKey(faces.FindIndex(face))), origin);
+            change -= kernel::detail::faceVolumeShare(TopoDS::Face(faces.FindKey(faces.FindIndex(face))), origin);
         for (const auto& [index, opening] : own)
             for (const TopoDS_Wire& rim : opening.rims) change += RimShare(opening.face, rim, origin);
         const double volume = chain.FeatureVolume();

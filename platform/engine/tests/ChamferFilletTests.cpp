@@ -490,7 +490,9 @@ TEST_F(ChamferFillet, SuppressionTellsHowManyChainsAreSettledAndTaken) {
         for (std::size_t i = 0; i < told.size(); ++i) {
             EXPECT_EQ(told[i].count, count);
             EXPECT_LE(told[i].suppressed, told[i].settled);
-            if (i > 0) EXPECT_GT(told[i].settled, told[i - 1].settled);
+            if (i > 0) {
+                EXPECT_GT(told[i].settled, told[i - 1].settled);
+            }
         }
         EXPECT_EQ(told.back().settled, count);
         EXPECT_EQ(told.back().suppressed, c.taken ? count : 0);

@@ -104,7 +104,6 @@ TEST_F(ExtrudeStack, StacksAlongOneDirectionAreBuiltFromTheirPrismsAlone) {
 // built up in order, bosses joined and cuts taken out, the extrudes make the part. Asked for
 // bosses alone, the stack keeps such a layer in an imported piece rather than make it wrong.
 TEST_F(ExtrudeStack, AFrustumTrimmedAlongTheDirectionIsADraftedBossAndACut) {
-    constexpr double kDegree = 3.14159265358979323846 / 180.0;
     struct Case {
         const char* name;
         kernel::Shape part;

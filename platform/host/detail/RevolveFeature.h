@@ -29,7 +29,7 @@ struct RevolveArguments {
     /// by a face of it.
     std::vector<EntityReference> scopeBodies = {};
     /// The wall of a thin revolve.
-    ThinWall thinWall;
+    ThinWall thinWall = {};
 };
 
 /// Why the values cannot make a revolve; empty when they can.
