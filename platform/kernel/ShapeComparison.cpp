@@ -1,9 +1,12 @@
 // The comparison of two solids over BRepGProp (integrated about a point inside the reference's
 // box, so that a part far from the origin keeps its digits) and BRepAlgoAPI_Cut over one
 // intersection of the two; the cuts are spared where the two boundaries match face for face.
+// The reference is measured on a copy in a thread of its own while the candidate is measured
+// (or, prepared ahead, while the caller makes the candidate).
 #include "platform/kernel/ShapeComparison.h"
 
 #include <BOPAlgo_PaveFiller.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -25,6 +28,8 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -356,23 +361,103 @@ bool within(double measured, double allowed) { return measured <= allowed; }
 
 }  // namespace
 
-Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candidate) {
-  if (reference.isNull() || candidate.isNull())
-    return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
-  if (!hasSolid(reference.occ()) || !hasSolid(candidate.occ()))
+/// The reference's side of a comparison: the shape the boundary match and the booleans read,
+/// the point the properties are integrated about, the box's diagonal, and its properties,
+/// measured on a copy in a thread of their own.
+struct PreparedReference::State {
+  TopoDS_Shape reference;
+  gp_Pnt origin;
+  double size = 0.0;
+  std::thread worker;
+  std::optional<MassProperties> properties;
+  std::optional<Error> failure;
+
+  /// The properties measured: the thread waited for.
+  void wait() {
+    if (worker.joinable()) worker.join();
+  }
+  ~State() { wait(); }
+};
+
+PreparedReference::PreparedReference(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+PreparedReference::PreparedReference(PreparedReference&&) noexcept = default;
+PreparedReference& PreparedReference::operator=(PreparedReference&&) noexcept = default;
+PreparedReference::~PreparedReference() = default;
+
+Result<PreparedReference> PreparedReference::prepare(const Shape& reference) {
+  if (reference.isNull()) return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
+  if (!hasSolid(reference.occ()))
     return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked of a shape without a solid");
-  return detail::guarded<ShapeComparison>("shape comparison", [&]() -> Result<ShapeComparison> {
+  auto state = std::make_unique<State>();
+  TopoDS_Shape copy;
+  const auto made = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> {
     Bnd_Box box;
     BRepBndLib::AddOptimal(reference.occ(), box, /*useTriangulation=*/false, /*useShapeTolerance=*/false);
     if (box.IsVoid()) return makeError(ErrorCode::InvalidArgument, "the reference shape has no extent");
     double x0, y0, z0, x1, y1, z1;
     box.Get(x0, y0, z0, x1, y1, z1);
-    const gp_Pnt origin(0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (z0 + z1));
+    state->origin = gp_Pnt(0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (z0 + z1));
+    state->size = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
+    // Geometry and all: the thread shares nothing with what the caller goes on with.
+    BRepBuilderAPI_Copy copier(reference.occ(), /*copyGeom=*/Standard_True, /*copyMesh=*/Standard_False);
+    if (!copier.IsDone()) return makeError(ErrorCode::OperationFailed, "the reference shape cannot be copied");
+    copy = copier.Shape();
+    return true;
+  });
+  if (!made) return made.error();
+  state->reference = reference.occ();
+  State* const measured = state.get();
+  const auto measure = [measured](const TopoDS_Shape& shape) {
+    auto properties = detail::guarded<MassProperties>(
+        "shape comparison", [&]() -> Result<MassProperties> { return preciseProperties(shape, measured->origin); });
+    if (properties) measured->properties = *properties;
+    else measured->failure = properties.error();
+  };
+  try {
+    measured->worker = std::thread([measure, copy = std::move(copy)]() mutable {
+      measure(copy);
+      copy.Nullify();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the reference is measured here and now.
+    measure(measured->reference);
+  }
+  return PreparedReference(std::move(state));
+}
 
-    ShapeComparison out;
-    out.size = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
-    out.reference = preciseProperties(reference.occ(), origin);
-    out.candidate = preciseProperties(candidate.occ(), origin);
+Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candidate) {
+  if (reference.isNull() || candidate.isNull())
+    return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
+  if (!hasSolid(reference.occ()) || !hasSolid(candidate.occ()))
+    return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked of a shape without a solid");
+  auto prepared = PreparedReference::prepare(reference);
+  if (!prepared) return prepared.error();
+  return compareShapes(*prepared, candidate);
+}
+
+Result<ShapeComparison> compareShapes(const PreparedReference& prepared, const Shape& candidate) {
+  if (!prepared.m_state) return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
+  PreparedReference::State& reference = *prepared.m_state;
+  if (candidate.isNull()) {
+    reference.wait();
+    return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
+  }
+  if (!hasSolid(candidate.occ())) {
+    reference.wait();
+    return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked of a shape without a solid");
+  }
+  const gp_Pnt origin = reference.origin;
+  ShapeComparison out;
+  out.size = reference.size;
+  // The candidate is measured here while the reference's thread may still run.
+  auto measured = detail::guarded<MassProperties>(
+      "shape comparison", [&]() -> Result<MassProperties> { return preciseProperties(candidate.occ(), origin); });
+  reference.wait();
+  if (reference.failure) return *reference.failure;
+  if (!measured) return measured.error();
+  out.reference = *reference.properties;
+  out.candidate = *measured;
+  return detail::guarded<ShapeComparison>("shape comparison", [&]() -> Result<ShapeComparison> {
     const MassProperties& r = out.reference;
     const MassProperties& c = out.candidate;
     if (!(r.volume > 0.0)) return makeError(ErrorCode::InvalidArgument, "the reference shape encloses no volume");
@@ -395,9 +480,10 @@ Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candi
     // leave the differences within half their tolerance, and the booleans are not needed.
     const double area = std::max(r.surfaceArea, c.surfaceArea);
     const double matchTolerance = std::min(kBoundaryMatchTolerance, 0.5 * kShapeVolumeTolerance * r.volume / area);
-    out.boundariesMatched = area > 0.0 && sameBoundary(reference.occ(), candidate.occ(), origin, matchTolerance, out.size);
+    out.boundariesMatched =
+        area > 0.0 && sameBoundary(reference.reference, candidate.occ(), origin, matchTolerance, out.size);
     if (!out.boundariesMatched) {
-      auto differences = differenceVolumes(reference.occ(), candidate.occ(), origin);
+      auto differences = differenceVolumes(reference.reference, candidate.occ(), origin);
       if (!differences) return differences.error();
       out.referenceOnly = differences->first;
       out.candidateOnly = differences->second;

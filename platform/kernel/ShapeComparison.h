@@ -2,6 +2,7 @@
 // two boolean differences, each judged against a tolerance relative to the reference solid.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/kernel/Measure.h"
@@ -71,5 +72,35 @@ struct ShapeComparison {
 /// Errors: InvalidArgument (a null shape, or a reference that encloses no volume), and the
 /// errors of measuring or of the boolean differences.
 Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candidate);
+
+/// A reference solid whose side of a comparison is measured ahead, on a copy of it in a thread
+/// of its own, while the caller goes on (writing and reading back the candidate, say): what
+/// compareShapes(prepared, candidate) finds is what compareShapes(reference, candidate) finds,
+/// figure for figure. The thread touches only its copy; it is waited for when the comparison
+/// runs, or when the prepared reference goes.
+class PreparedReference {
+public:
+  PreparedReference(PreparedReference&&) noexcept;
+  PreparedReference& operator=(PreparedReference&&) noexcept;
+  PreparedReference(const PreparedReference&) = delete;
+  PreparedReference& operator=(const PreparedReference&) = delete;
+  ~PreparedReference();
+
+  /// reference (a solid, or a compound of solids) copied and its measuring started. Errors:
+  /// InvalidArgument (a null shape, a shape without a solid, or one without extent), and the
+  /// errors of copying it.
+  static Result<PreparedReference> prepare(const Shape& reference);
+
+  struct State;
+
+private:
+  explicit PreparedReference(std::unique_ptr<State> state);
+  std::unique_ptr<State> m_state;
+  friend Result<ShapeComparison> compareShapes(const PreparedReference& reference, const Shape& candidate);
+};
+
+/// The prepared reference and candidate compared, as compareShapes above does. Errors: those of
+/// compareShapes, and those of measuring the reference ahead.
+Result<ShapeComparison> compareShapes(const PreparedReference& reference, const Shape& candidate);
 
 }  // namespace kernel
