@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <latch>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -362,21 +363,54 @@ bool within(double measured, double allowed) { return measured <= allowed; }
 }  // namespace
 
 /// The reference's side of a comparison: the shape the boundary match and the booleans read,
-/// the point the properties are integrated about, the box's diagonal, and its properties,
-/// measured on a copy in a thread of their own.
+/// the point the properties are integrated about, the box's diagonal, and its properties. A
+/// thread of their own finds the box, copies the shape and measures the copy; the caller only
+/// starts it.
 struct PreparedReference::State {
   TopoDS_Shape reference;
   gp_Pnt origin;
   double size = 0.0;
   std::thread worker;
+  /// Counted down once the origin and the size are known, or placeFailure is set.
+  std::latch placed{1};
+  std::optional<Error> placeFailure;
+  /// Set by the thread after placed; read only once it has ended.
   std::optional<MassProperties> properties;
-  std::optional<Error> failure;
+  std::optional<Error> measureFailure;
 
+  /// The box and the copy made: the origin and the size may be read.
+  void waitPlaced() { placed.wait(); }
   /// The properties measured: the thread waited for.
   void wait() {
     if (worker.joinable()) worker.join();
   }
   ~State() { wait(); }
+
+  /// The thread's work: the box, the copy, the properties of the copy.
+  void run() {
+    TopoDS_Shape copy;
+    const auto made = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> {
+      Bnd_Box box;
+      BRepBndLib::AddOptimal(reference, box, /*useTriangulation=*/false, /*useShapeTolerance=*/false);
+      if (box.IsVoid()) return makeError(ErrorCode::InvalidArgument, "the reference shape has no extent");
+      double x0, y0, z0, x1, y1, z1;
+      box.Get(x0, y0, z0, x1, y1, z1);
+      origin = gp_Pnt(0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (z0 + z1));
+      size = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
+      // Geometry and all: what is measured shares nothing with what the caller goes on with.
+      BRepBuilderAPI_Copy copier(reference, /*copyGeom=*/Standard_True, /*copyMesh=*/Standard_False);
+      if (!copier.IsDone()) return makeError(ErrorCode::OperationFailed, "the reference shape cannot be copied");
+      copy = copier.Shape();
+      return true;
+    });
+    if (!made) placeFailure = made.error();
+    placed.count_down();
+    if (!made) return;
+    auto measured = detail::guarded<MassProperties>(
+        "shape comparison", [&]() -> Result<MassProperties> { return preciseProperties(copy, origin); });
+    if (measured) properties = *measured;
+    else measureFailure = measured.error();
+  }
 };
 
 PreparedReference::PreparedReference(std::unique_ptr<State> state) : m_state(std::move(state)) {}
@@ -389,38 +423,13 @@ Result<PreparedReference> PreparedReference::prepare(const Shape& reference) {
   if (!hasSolid(reference.occ()))
     return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked of a shape without a solid");
   auto state = std::make_unique<State>();
-  TopoDS_Shape copy;
-  const auto made = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> {
-    Bnd_Box box;
-    BRepBndLib::AddOptimal(reference.occ(), box, /*useTriangulation=*/false, /*useShapeTolerance=*/false);
-    if (box.IsVoid()) return makeError(ErrorCode::InvalidArgument, "the reference shape has no extent");
-    double x0, y0, z0, x1, y1, z1;
-    box.Get(x0, y0, z0, x1, y1, z1);
-    state->origin = gp_Pnt(0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (z0 + z1));
-    state->size = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
-    // Geometry and all: the thread shares nothing with what the caller goes on with.
-    BRepBuilderAPI_Copy copier(reference.occ(), /*copyGeom=*/Standard_True, /*copyMesh=*/Standard_False);
-    if (!copier.IsDone()) return makeError(ErrorCode::OperationFailed, "the reference shape cannot be copied");
-    copy = copier.Shape();
-    return true;
-  });
-  if (!made) return made.error();
   state->reference = reference.occ();
-  State* const measured = state.get();
-  const auto measure = [measured](const TopoDS_Shape& shape) {
-    auto properties = detail::guarded<MassProperties>(
-        "shape comparison", [&]() -> Result<MassProperties> { return preciseProperties(shape, measured->origin); });
-    if (properties) measured->properties = *properties;
-    else measured->failure = properties.error();
-  };
+  State* const started = state.get();
   try {
-    measured->worker = std::thread([measure, copy = std::move(copy)]() mutable {
-      measure(copy);
-      copy.Nullify();
-    });
+    started->worker = std::thread([started] { started->run(); });
   } catch (const std::system_error&) {
     // No thread to be had: the reference is measured here and now.
-    measure(measured->reference);
+    started->run();
   }
   return PreparedReference(std::move(state));
 }
@@ -446,6 +455,11 @@ Result<ShapeComparison> compareShapes(const PreparedReference& prepared, const S
     reference.wait();
     return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked of a shape without a solid");
   }
+  reference.waitPlaced();
+  if (reference.placeFailure) {
+    reference.wait();
+    return *reference.placeFailure;
+  }
   const gp_Pnt origin = reference.origin;
   ShapeComparison out;
   out.size = reference.size;
@@ -453,7 +467,7 @@ Result<ShapeComparison> compareShapes(const PreparedReference& prepared, const S
   auto measured = detail::guarded<MassProperties>(
       "shape comparison", [&]() -> Result<MassProperties> { return preciseProperties(candidate.occ(), origin); });
   reference.wait();
-  if (reference.failure) return *reference.failure;
+  if (reference.measureFailure) return *reference.measureFailure;
   if (!measured) return measured.error();
   out.reference = *reference.properties;
   out.candidate = *measured;

@@ -74,10 +74,12 @@ struct ShapeComparison {
 Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candidate);
 
 /// A reference solid whose side of a comparison is measured ahead, on a copy of it in a thread
-/// of its own, while the caller goes on (writing and reading back the candidate, say): what
+/// of its own, while the caller goes on (reading back the candidate, say): what
 /// compareShapes(prepared, candidate) finds is what compareShapes(reference, candidate) finds,
-/// figure for figure. The thread touches only its copy; it is waited for when the comparison
-/// runs, or when the prepared reference goes.
+/// figure for figure. The thread reads the reference only to copy it, and the caller leaves the
+/// reference alone until the comparison, which waits for the copy before it measures the
+/// candidate and for the thread before it goes on; the prepared reference waits for it too
+/// when it goes.
 class PreparedReference {
 public:
   PreparedReference(PreparedReference&&) noexcept;
@@ -86,9 +88,9 @@ public:
   PreparedReference& operator=(const PreparedReference&) = delete;
   ~PreparedReference();
 
-  /// reference (a solid, or a compound of solids) copied and its measuring started. Errors:
-  /// InvalidArgument (a null shape, a shape without a solid, or one without extent), and the
-  /// errors of copying it.
+  /// The measuring of reference (a solid, or a compound of solids) started. Errors:
+  /// InvalidArgument (a null shape, or a shape without a solid); a shape without extent, or one
+  /// that cannot be copied, is refused by the comparison.
   static Result<PreparedReference> prepare(const Shape& reference);
 
   struct State;
