@@ -2,7 +2,9 @@
 // box, so that a part far from the origin keeps its digits) and BRepAlgoAPI_Cut over one
 // intersection of the two; the cuts are spared where the two boundaries match face for face.
 // The reference is measured on a copy in a thread of its own while the candidate is measured
-// (or, prepared ahead, while the caller makes the candidate).
+// (or, prepared ahead, while the caller makes the candidate); where the booleans are needed
+// whatever the figures, the candidate is measured on a copy in a thread of its own too, while
+// the two solids are intersected.
 #include "platform/kernel/ShapeComparison.h"
 
 #include <BOPAlgo_PaveFiller.hxx>
@@ -309,17 +311,19 @@ bool sameFace(const FaceKey& a, const FaceKey& b, double tolerance, double angul
   return std::fabs(a.area - b.area) <= 1e-6 * std::max(a.area, b.area) && a.centroid.Distance(b.centroid) <= 1e-6 * size;
 }
 
-/// Whether the boundaries of a and b are one, face for face: each face of b lies on the same
-/// surface as one face of a, bounded by the same edges, and no face is left over on either
-/// side. Two valid solids bounded alike are one solid, so neither difference leaves anything.
-/// Only faces of the elementary surfaces bounded by lines, circles and ellipses are read; a
-/// part with any other face, or whose faces are split otherwise, is not matched (false), and
-/// the differences are left to the booleans.
-bool sameBoundary(const TopoDS_Shape& a, const TopoDS_Shape& b, const gp_Pnt& origin, double tolerance, double size) {
+/// The faces of two solids as the boundary match reads them.
+struct BoundaryKeys {
+  std::vector<FaceKey> a, b;
+};
+
+/// The keys of every face of a and of b; nullopt where the two cannot be matched face for face
+/// at any tolerance: their faces differ in number, or one of them is a face the match does not
+/// read (a surface other than the elementary ones, or an edge of another curve).
+std::optional<BoundaryKeys> boundaryKeysOf(const TopoDS_Shape& a, const TopoDS_Shape& b, const gp_Pnt& origin) {
   TopTools_IndexedMapOfShape facesA, facesB;
   TopExp::MapShapes(a, TopAbs_FACE, facesA);
   TopExp::MapShapes(b, TopAbs_FACE, facesB);
-  if (facesA.Extent() != facesB.Extent() || facesA.Extent() == 0) return false;
+  if (facesA.Extent() != facesB.Extent() || facesA.Extent() == 0) return std::nullopt;
   const auto keysOf = [&](const TopTools_IndexedMapOfShape& faces, std::vector<FaceKey>& keys) {
     keys.reserve(static_cast<std::size_t>(faces.Extent()));
     for (int i = 1; i <= faces.Extent(); ++i) {
@@ -329,8 +333,19 @@ bool sameBoundary(const TopoDS_Shape& a, const TopoDS_Shape& b, const gp_Pnt& or
     }
     return true;
   };
-  std::vector<FaceKey> keysA, keysB;
-  if (!keysOf(facesA, keysA) || !keysOf(facesB, keysB)) return false;
+  BoundaryKeys keys;
+  if (!keysOf(facesA, keys.a) || !keysOf(facesB, keys.b)) return std::nullopt;
+  return keys;
+}
+
+/// Whether the boundaries whose keys these are are one, face for face: each face of b lies on
+/// the same surface as one face of a, bounded by the same edges, and no face is left over on
+/// either side. Two valid solids bounded alike are one solid, so neither difference leaves
+/// anything. A part whose faces are split otherwise is not matched (false), and the
+/// differences are left to the booleans.
+bool sameBoundary(const BoundaryKeys& keys, double tolerance, double size) {
+  const std::vector<FaceKey>& keysA = keys.a;
+  const std::vector<FaceKey>& keysB = keys.b;
   // Faces of a sorted along x by the first middle of their sorted edges: a face of b that is
   // the same face has an edge within tolerance of that point, and so its own first middle lies
   // no further along x than tolerance below it.
@@ -444,9 +459,57 @@ Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candi
   return compareShapes(*prepared, candidate);
 }
 
-Result<ShapeComparison> compareShapes(const PreparedReference& prepared, const Shape& candidate) {
-  if (!prepared.m_state) return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
-  PreparedReference::State& reference = *prepared.m_state;
+namespace {
+
+/// The candidate's properties measured on a copy of it in a thread of its own, while the
+/// caller intersects the two solids: the copy is made before the thread starts, so that the
+/// thread shares nothing with what the intersection reads (and may mend).
+class MeasuredAlongside {
+public:
+  /// The measuring of candidate about origin started; false (nothing started) where no copy
+  /// or no thread is to be had, and the candidate is to be measured in place.
+  bool start(const TopoDS_Shape& candidate, const gp_Pnt& origin) {
+    const auto copied = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> {
+      BRepBuilderAPI_Copy copier(candidate, /*copyGeom=*/Standard_True, /*copyMesh=*/Standard_False);
+      if (!copier.IsDone()) return false;
+      m_copy = copier.Shape();
+      return true;
+    });
+    if (!copied || !*copied) return false;
+    m_origin = origin;
+    try {
+      m_worker = std::thread([this] {
+        m_measured.emplace(detail::guarded<MassProperties>(
+            "shape comparison", [&]() -> Result<MassProperties> { return preciseProperties(m_copy, m_origin); }));
+      });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+  /// The properties, once the thread has ended.
+  Result<MassProperties> take() {
+    m_worker.join();
+    return std::move(*m_measured);
+  }
+  ~MeasuredAlongside() {
+    if (m_worker.joinable()) m_worker.join();
+  }
+
+private:
+  TopoDS_Shape m_copy;
+  gp_Pnt m_origin;
+  std::thread m_worker;
+  std::optional<Result<MassProperties>> m_measured;
+};
+
+/// The comparison of the prepared reference with candidate. Where the two boundaries cannot be
+/// matched face for face, so that the booleans are needed whatever the properties come to, and
+/// alongside is set, the candidate is measured on a copy in a thread of its own while the two
+/// are intersected here; else it is measured here first, and the booleans follow only where
+/// the boundaries do not match. Both orders give the same figures and the same errors.
+Result<ShapeComparison> compareWith(const PreparedReference::State& state, const Shape& candidate, bool alongside) {
+  PreparedReference::State& reference = const_cast<PreparedReference::State&>(state);
   if (candidate.isNull()) {
     reference.wait();
     return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
@@ -463,14 +526,30 @@ Result<ShapeComparison> compareShapes(const PreparedReference& prepared, const S
   const gp_Pnt origin = reference.origin;
   ShapeComparison out;
   out.size = reference.size;
-  // The candidate is measured here while the reference's thread may still run.
-  auto measured = detail::guarded<MassProperties>(
-      "shape comparison", [&]() -> Result<MassProperties> { return preciseProperties(candidate.occ(), origin); });
+  // The faces of both sides read while the reference's thread may still run (it measures its
+  // copy): what the boundary match needs, and whether it can match at all.
+  auto keys = detail::guarded<std::optional<BoundaryKeys>>(
+      "shape comparison",
+      [&]() -> Result<std::optional<BoundaryKeys>> { return boundaryKeysOf(reference.reference, candidate.occ(), origin); });
+  const bool differencesNeeded = keys.ok() && !keys->has_value();
+  std::optional<Result<MassProperties>> measured;
+  std::optional<Result<std::pair<double, double>>> differences;
+  MeasuredAlongside beside;
+  if (alongside && differencesNeeded && beside.start(candidate.occ(), origin)) {
+    differences.emplace(detail::guarded<std::pair<double, double>>(
+        "shape comparison",
+        [&]() -> Result<std::pair<double, double>> { return differenceVolumes(reference.reference, candidate.occ(), origin); }));
+    measured.emplace(beside.take());
+  } else {
+    // The candidate is measured here while the reference's thread may still run.
+    measured.emplace(detail::guarded<MassProperties>(
+        "shape comparison", [&]() -> Result<MassProperties> { return preciseProperties(candidate.occ(), origin); }));
+  }
   reference.wait();
   if (reference.measureFailure) return *reference.measureFailure;
-  if (!measured) return measured.error();
+  if (!*measured) return measured->error();
   out.reference = *reference.properties;
-  out.candidate = *measured;
+  out.candidate = **measured;
   return detail::guarded<ShapeComparison>("shape comparison", [&]() -> Result<ShapeComparison> {
     const MassProperties& r = out.reference;
     const MassProperties& c = out.candidate;
@@ -494,13 +573,13 @@ Result<ShapeComparison> compareShapes(const PreparedReference& prepared, const S
     // leave the differences within half their tolerance, and the booleans are not needed.
     const double area = std::max(r.surfaceArea, c.surfaceArea);
     const double matchTolerance = std::min(kBoundaryMatchTolerance, 0.5 * kShapeVolumeTolerance * r.volume / area);
-    out.boundariesMatched =
-        area > 0.0 && sameBoundary(reference.reference, candidate.occ(), origin, matchTolerance, out.size);
+    if (area > 0.0 && !keys) return keys.error();
+    out.boundariesMatched = area > 0.0 && keys->has_value() && sameBoundary(**keys, matchTolerance, out.size);
     if (!out.boundariesMatched) {
-      auto differences = differenceVolumes(reference.reference, candidate.occ(), origin);
-      if (!differences) return differences.error();
-      out.referenceOnly = differences->first;
-      out.candidateOnly = differences->second;
+      if (!differences) differences.emplace(differenceVolumes(reference.reference, candidate.occ(), origin));
+      if (!*differences) return differences->error();
+      out.referenceOnly = (*differences)->first;
+      out.candidateOnly = (*differences)->second;
     }
 
     const double leftAllowed = kShapeVolumeTolerance * r.volume;
@@ -517,5 +596,21 @@ Result<ShapeComparison> compareShapes(const PreparedReference& prepared, const S
     return out;
   });
 }
+
+}  // namespace
+
+Result<ShapeComparison> compareShapes(const PreparedReference& prepared, const Shape& candidate) {
+  if (!prepared.m_state) return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
+  return compareWith(*prepared.m_state, candidate, /*alongside=*/true);
+}
+
+namespace detail {
+
+Result<ShapeComparison> compareShapesInTurn(const PreparedReference& prepared, const Shape& candidate) {
+  if (!prepared.m_state) return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
+  return compareWith(*prepared.m_state, candidate, /*alongside=*/false);
+}
+
+}  // namespace detail
 
 }  // namespace kernel

@@ -73,6 +73,15 @@ struct ShapeComparison {
 /// errors of measuring or of the boolean differences.
 Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candidate);
 
+class PreparedReference;
+
+namespace detail {
+/// The comparison compareShapes(reference, candidate) makes, each step in turn in the caller's
+/// thread but the reference's: the candidate measured first, the booleans after. It gives the
+/// same figures; it is there to show that.
+Result<ShapeComparison> compareShapesInTurn(const PreparedReference& reference, const Shape& candidate);
+}  // namespace detail
+
 /// A reference solid whose side of a comparison is measured ahead, on a copy of it in a thread
 /// of its own, while the caller goes on (reading back the candidate, say): what
 /// compareShapes(prepared, candidate) finds is what compareShapes(reference, candidate) finds,
@@ -99,9 +108,13 @@ private:
   explicit PreparedReference(std::unique_ptr<State> state);
   std::unique_ptr<State> m_state;
   friend Result<ShapeComparison> compareShapes(const PreparedReference& reference, const Shape& candidate);
+  friend Result<ShapeComparison> detail::compareShapesInTurn(const PreparedReference& reference, const Shape& candidate);
 };
 
-/// The prepared reference and candidate compared, as compareShapes above does. Errors: those of
+/// The prepared reference and candidate compared, as compareShapes above does. Where the two
+/// boundaries cannot be matched face for face, the candidate is measured on a copy in a thread
+/// of its own while the two solids are intersected; the caller leaves the candidate alone
+/// until it returns. Errors: those of
 /// compareShapes, and those of measuring the reference ahead.
 Result<ShapeComparison> compareShapes(const PreparedReference& reference, const Shape& candidate);
 

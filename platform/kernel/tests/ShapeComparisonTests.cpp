@@ -192,7 +192,8 @@ void ExpectSameProperties(const kernel::MassProperties& a, const kernel::MassPro
 // The reference measured ahead on its copy, in its own thread, gives the very figures the
 // candidate's side gives for the same shape measured in place: compared with itself, a solid
 // differs in nothing, not even in the last digit; and the comparison of a prepared reference
-// with another solid is the one compareShapes gives.
+// with another solid is the one compareShapes gives, and the one it gives with each step taken
+// in turn (the candidate measured in place, not beside the booleans).
 TEST(ShapeComparison, APreparedReferenceMeasuresAsTheShapeItself) {
   struct Case {
     const char* name;
@@ -208,6 +209,9 @@ TEST(ShapeComparison, APreparedReferenceMeasuresAsTheShapeItself) {
        [] { return testsupport::barrelWithBandFeature(0.02, 0.004, 0.06, 0.02, 0.01, 0.0031); }},
       {"a filleted block", [] { return testsupport::filletedBlock(0.04, 0.03, 0.02, 0.004); },
        [] { return testsupport::filletedBlock(0.04, 0.03, 0.02, 0.0041); }},
+      // Faces of another number: the booleans are needed, and run beside the candidate's measuring.
+      {"a plate and the plate drilled", [&] { return Moved(Box(0, 0, 0, 0.06, 0.06, 0.005), far); },
+       [&] { return Moved(PlateOfHoles(0.0), far); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,6 +240,24 @@ TEST(ShapeComparison, APreparedReferenceMeasuresAsTheShapeItself) {
     EXPECT_EQ(ahead->candidateOnly, plain->candidateOnly);
     EXPECT_EQ(ahead->boundariesMatched, plain->boundariesMatched);
     EXPECT_EQ(AspectsOf(*ahead), AspectsOf(*plain));
+
+    // Each step in turn, the candidate measured in place before the booleans: the same figures.
+    auto third = kernel::PreparedReference::prepare(reference);
+    ASSERT_TRUE(third.ok()) << third.error().message;
+    const auto inTurn = kernel::detail::compareShapesInTurn(*third, other);
+    ASSERT_TRUE(inTurn.ok()) << inTurn.error().message;
+    ExpectSameProperties(ahead->reference, inTurn->reference);
+    ExpectSameProperties(ahead->candidate, inTurn->candidate);
+    EXPECT_EQ(ahead->size, inTurn->size);
+    EXPECT_EQ(ahead->referenceOnly, inTurn->referenceOnly);
+    EXPECT_EQ(ahead->candidateOnly, inTurn->candidateOnly);
+    EXPECT_EQ(ahead->boundariesMatched, inTurn->boundariesMatched);
+    ASSERT_EQ(ahead->differences.size(), inTurn->differences.size());
+    for (std::size_t i = 0; i < ahead->differences.size(); ++i) {
+      EXPECT_EQ(ahead->differences[i].aspect, inTurn->differences[i].aspect);
+      EXPECT_EQ(ahead->differences[i].measured, inTurn->differences[i].measured);
+      EXPECT_EQ(ahead->differences[i].allowed, inTurn->differences[i].allowed);
+    }
   }
 }
 
