@@ -655,7 +655,8 @@ std::optional<std::string> CheckOutput(const std::filesystem::path& part, const 
 /// The volumes of the imported and the rebuilt part, the comparison of their shapes, and the
 /// verdict: kDone when the rebuild is the imported part, kRebuiltDiffers with the figures when
 /// it is not (or when the shapes cannot be compared).
-int JudgeWrittenRebuild(double importedVolume, const kernel::Shape& importedSolid, const WrittenRebuild& rebuilt) {
+int JudgeWrittenRebuild(double importedVolume, const kernel::Shape& importedSolid, const WrittenRebuild& rebuilt,
+                        const kernel::PreparedReference* prepared = nullptr) {
     // The shapes are compared when the solids and the volumes leave nothing to tell already.
     std::optional<kernel::ShapeComparison> shape;
     std::string uncompared;
@@ -663,7 +664,8 @@ int JudgeWrittenRebuild(double importedVolume, const kernel::Shape& importedSoli
         korvathtools::JudgeRebuild(importedVolume, rebuilt.volume, rebuilt.solids.size());
     if (byVolume.same) {
         Progress("comparing the rebuilt part with the imported part");
-        auto compared = kernel::compareShapes(importedSolid, rebuilt.solids.front());
+        auto compared = prepared != nullptr ? kernel::compareShapes(*prepared, rebuilt.solids.front())
+                                            : kernel::compareShapes(importedSolid, rebuilt.solids.front());
         if (compared) shape = std::move(*compared);
         else uncompared = compared.error().message;
     }
@@ -879,13 +881,19 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
                                             (why.empty() ? std::string() : ": " + why));
                 return;
             }
-            if (const auto measured = ReadWrittenRebuild(host.LastSavedText(rebuiltTitle), *output, why)) {
-                result = JudgeWrittenRebuild(importedVolume, importedSolid, *measured);
+            // The imported part's side of the comparison is measured while what was written is
+            // read back; what cannot be prepared ahead is measured when the two are compared.
+            std::optional<kernel::PreparedReference> reference;
+            if (auto prepared = kernel::PreparedReference::prepare(importedSolid)) reference = std::move(*prepared);
+            const auto measured = ReadWrittenRebuild(host.LastSavedText(rebuiltTitle), *output, why);
+            if (measured) {
+                result = JudgeWrittenRebuild(importedVolume, importedSolid, *measured, reference ? &*reference : nullptr);
                 std::printf("Rebuilt part written to %s\n", output->c_str());
             } else {
                 std::printf("Rebuilt part written to %s\n", output->c_str());
                 fail(kRebuiltDiffers, "the rebuilt part cannot be read back to compare it: " + why);
             }
+            reference.reset();  // its thread ends before anything else runs
             std::fflush(stdout);
             if (partFileTarget) {
                 VARIANT_BOOL kept = VARIANT_FALSE;

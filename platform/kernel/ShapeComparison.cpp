@@ -1,9 +1,14 @@
 // The comparison of two solids over BRepGProp (integrated about a point inside the reference's
 // box, so that a part far from the origin keeps its digits) and BRepAlgoAPI_Cut over one
 // intersection of the two; the cuts are spared where the two boundaries match face for face.
+// The reference is measured on a copy in a thread of its own while the candidate is measured
+// (or, prepared ahead, while the caller makes the candidate); where the booleans are needed
+// whatever the figures, the candidate is measured on a copy in a thread of its own too, while
+// the two solids are intersected.
 #include "platform/kernel/ShapeComparison.h"
 
 #include <BOPAlgo_PaveFiller.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -23,8 +28,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <latch>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -303,17 +311,19 @@ bool sameFace(const FaceKey& a, const FaceKey& b, double tolerance, double angul
   return std::fabs(a.area - b.area) <= 1e-6 * std::max(a.area, b.area) && a.centroid.Distance(b.centroid) <= 1e-6 * size;
 }
 
-/// Whether the boundaries of a and b are one, face for face: each face of b lies on the same
-/// surface as one face of a, bounded by the same edges, and no face is left over on either
-/// side. Two valid solids bounded alike are one solid, so neither difference leaves anything.
-/// Only faces of the elementary surfaces bounded by lines, circles and ellipses are read; a
-/// part with any other face, or whose faces are split otherwise, is not matched (false), and
-/// the differences are left to the booleans.
-bool sameBoundary(const TopoDS_Shape& a, const TopoDS_Shape& b, const gp_Pnt& origin, double tolerance, double size) {
+/// The faces of two solids as the boundary match reads them.
+struct BoundaryKeys {
+  std::vector<FaceKey> a, b;
+};
+
+/// The keys of every face of a and of b; nullopt where the two cannot be matched face for face
+/// at any tolerance: their faces differ in number, or one of them is a face the match does not
+/// read (a surface other than the elementary ones, or an edge of another curve).
+std::optional<BoundaryKeys> boundaryKeysOf(const TopoDS_Shape& a, const TopoDS_Shape& b, const gp_Pnt& origin) {
   TopTools_IndexedMapOfShape facesA, facesB;
   TopExp::MapShapes(a, TopAbs_FACE, facesA);
   TopExp::MapShapes(b, TopAbs_FACE, facesB);
-  if (facesA.Extent() != facesB.Extent() || facesA.Extent() == 0) return false;
+  if (facesA.Extent() != facesB.Extent() || facesA.Extent() == 0) return std::nullopt;
   const auto keysOf = [&](const TopTools_IndexedMapOfShape& faces, std::vector<FaceKey>& keys) {
     keys.reserve(static_cast<std::size_t>(faces.Extent()));
     for (int i = 1; i <= faces.Extent(); ++i) {
@@ -323,8 +333,19 @@ bool sameBoundary(const TopoDS_Shape& a, const TopoDS_Shape& b, const gp_Pnt& or
     }
     return true;
   };
-  std::vector<FaceKey> keysA, keysB;
-  if (!keysOf(facesA, keysA) || !keysOf(facesB, keysB)) return false;
+  BoundaryKeys keys;
+  if (!keysOf(facesA, keys.a) || !keysOf(facesB, keys.b)) return std::nullopt;
+  return keys;
+}
+
+/// Whether the boundaries whose keys these are are one, face for face: each face of b lies on
+/// the same surface as one face of a, bounded by the same edges, and no face is left over on
+/// either side. Two valid solids bounded alike are one solid, so neither difference leaves
+/// anything. A part whose faces are split otherwise is not matched (false), and the
+/// differences are left to the booleans.
+bool sameBoundary(const BoundaryKeys& keys, double tolerance, double size) {
+  const std::vector<FaceKey>& keysA = keys.a;
+  const std::vector<FaceKey>& keysB = keys.b;
   // Faces of a sorted along x by the first middle of their sorted edges: a face of b that is
   // the same face has an edge within tolerance of that point, and so its own first middle lies
   // no further along x than tolerance below it.
@@ -356,23 +377,180 @@ bool within(double measured, double allowed) { return measured <= allowed; }
 
 }  // namespace
 
+/// The reference's side of a comparison: the shape the boundary match and the booleans read,
+/// the point the properties are integrated about, the box's diagonal, and its properties. A
+/// thread of their own finds the box, copies the shape and measures the copy; the caller only
+/// starts it.
+struct PreparedReference::State {
+  TopoDS_Shape reference;
+  gp_Pnt origin;
+  double size = 0.0;
+  std::thread worker;
+  /// Counted down once the origin and the size are known, or placeFailure is set.
+  std::latch placed{1};
+  std::optional<Error> placeFailure;
+  /// Set by the thread after placed; read only once it has ended.
+  std::optional<MassProperties> properties;
+  std::optional<Error> measureFailure;
+
+  /// The box and the copy made: the origin and the size may be read.
+  void waitPlaced() { placed.wait(); }
+  /// The properties measured: the thread waited for.
+  void wait() {
+    if (worker.joinable()) worker.join();
+  }
+  ~State() { wait(); }
+
+  /// The thread's work: the box, the copy, the properties of the copy.
+  void run() {
+    TopoDS_Shape copy;
+    const auto made = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> {
+      Bnd_Box box;
+      BRepBndLib::AddOptimal(reference, box, /*useTriangulation=*/false, /*useShapeTolerance=*/false);
+      if (box.IsVoid()) return makeError(ErrorCode::InvalidArgument, "the reference shape has no extent");
+      double x0, y0, z0, x1, y1, z1;
+      box.Get(x0, y0, z0, x1, y1, z1);
+      origin = gp_Pnt(0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (z0 + z1));
+      size = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
+      // Geometry and all: what is measured shares nothing with what the caller goes on with.
+      BRepBuilderAPI_Copy copier(reference, /*copyGeom=*/Standard_True, /*copyMesh=*/Standard_False);
+      if (!copier.IsDone()) return makeError(ErrorCode::OperationFailed, "the reference shape cannot be copied");
+      copy = copier.Shape();
+      return true;
+    });
+    if (!made) placeFailure = made.error();
+    placed.count_down();
+    if (!made) return;
+    auto measured = detail::guarded<MassProperties>(
+        "shape comparison", [&]() -> Result<MassProperties> { return preciseProperties(copy, origin); });
+    if (measured) properties = *measured;
+    else measureFailure = measured.error();
+  }
+};
+
+PreparedReference::PreparedReference(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+PreparedReference::PreparedReference(PreparedReference&&) noexcept = default;
+PreparedReference& PreparedReference::operator=(PreparedReference&&) noexcept = default;
+PreparedReference::~PreparedReference() = default;
+
+Result<PreparedReference> PreparedReference::prepare(const Shape& reference) {
+  if (reference.isNull()) return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
+  if (!hasSolid(reference.occ()))
+    return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked of a shape without a solid");
+  auto state = std::make_unique<State>();
+  state->reference = reference.occ();
+  State* const started = state.get();
+  try {
+    started->worker = std::thread([started] { started->run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the reference is measured here and now.
+    started->run();
+  }
+  return PreparedReference(std::move(state));
+}
+
 Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candidate) {
   if (reference.isNull() || candidate.isNull())
     return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
   if (!hasSolid(reference.occ()) || !hasSolid(candidate.occ()))
     return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked of a shape without a solid");
-  return detail::guarded<ShapeComparison>("shape comparison", [&]() -> Result<ShapeComparison> {
-    Bnd_Box box;
-    BRepBndLib::AddOptimal(reference.occ(), box, /*useTriangulation=*/false, /*useShapeTolerance=*/false);
-    if (box.IsVoid()) return makeError(ErrorCode::InvalidArgument, "the reference shape has no extent");
-    double x0, y0, z0, x1, y1, z1;
-    box.Get(x0, y0, z0, x1, y1, z1);
-    const gp_Pnt origin(0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (z0 + z1));
+  auto prepared = PreparedReference::prepare(reference);
+  if (!prepared) return prepared.error();
+  return compareShapes(*prepared, candidate);
+}
 
-    ShapeComparison out;
-    out.size = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
-    out.reference = preciseProperties(reference.occ(), origin);
-    out.candidate = preciseProperties(candidate.occ(), origin);
+namespace {
+
+/// The candidate's properties measured on a copy of it in a thread of its own, while the
+/// caller intersects the two solids: the copy is made before the thread starts, so that the
+/// thread shares nothing with what the intersection reads (and may mend).
+class MeasuredAlongside {
+public:
+  /// The measuring of candidate about origin started; false (nothing started) where no copy
+  /// or no thread is to be had, and the candidate is to be measured in place.
+  bool start(const TopoDS_Shape& candidate, const gp_Pnt& origin) {
+    const auto copied = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> {
+      BRepBuilderAPI_Copy copier(candidate, /*copyGeom=*/Standard_True, /*copyMesh=*/Standard_False);
+      if (!copier.IsDone()) return false;
+      m_copy = copier.Shape();
+      return true;
+    });
+    if (!copied || !*copied) return false;
+    m_origin = origin;
+    try {
+      m_worker = std::thread([this] {
+        m_measured.emplace(detail::guarded<MassProperties>(
+            "shape comparison", [&]() -> Result<MassProperties> { return preciseProperties(m_copy, m_origin); }));
+      });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+  /// The properties, once the thread has ended.
+  Result<MassProperties> take() {
+    m_worker.join();
+    return std::move(*m_measured);
+  }
+  ~MeasuredAlongside() {
+    if (m_worker.joinable()) m_worker.join();
+  }
+
+private:
+  TopoDS_Shape m_copy;
+  gp_Pnt m_origin;
+  std::thread m_worker;
+  std::optional<Result<MassProperties>> m_measured;
+};
+
+/// The comparison of the prepared reference with candidate. Where the two boundaries cannot be
+/// matched face for face, so that the booleans are needed whatever the properties come to, and
+/// alongside is set, the candidate is measured on a copy in a thread of its own while the two
+/// are intersected here; else it is measured here first, and the booleans follow only where
+/// the boundaries do not match. Both orders give the same figures and the same errors.
+Result<ShapeComparison> compareWith(const PreparedReference::State& state, const Shape& candidate, bool alongside) {
+  PreparedReference::State& reference = const_cast<PreparedReference::State&>(state);
+  if (candidate.isNull()) {
+    reference.wait();
+    return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
+  }
+  if (!hasSolid(candidate.occ())) {
+    reference.wait();
+    return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked of a shape without a solid");
+  }
+  reference.waitPlaced();
+  if (reference.placeFailure) {
+    reference.wait();
+    return *reference.placeFailure;
+  }
+  const gp_Pnt origin = reference.origin;
+  ShapeComparison out;
+  out.size = reference.size;
+  // The faces of both sides read while the reference's thread may still run (it measures its
+  // copy): what the boundary match needs, and whether it can match at all.
+  auto keys = detail::guarded<std::optional<BoundaryKeys>>(
+      "shape comparison",
+      [&]() -> Result<std::optional<BoundaryKeys>> { return boundaryKeysOf(reference.reference, candidate.occ(), origin); });
+  const bool differencesNeeded = keys.ok() && !keys->has_value();
+  std::optional<Result<MassProperties>> measured;
+  std::optional<Result<std::pair<double, double>>> differences;
+  MeasuredAlongside beside;
+  if (alongside && differencesNeeded && beside.start(candidate.occ(), origin)) {
+    differences.emplace(detail::guarded<std::pair<double, double>>(
+        "shape comparison",
+        [&]() -> Result<std::pair<double, double>> { return differenceVolumes(reference.reference, candidate.occ(), origin); }));
+    measured.emplace(beside.take());
+  } else {
+    // The candidate is measured here while the reference's thread may still run.
+    measured.emplace(detail::guarded<MassProperties>(
+        "shape comparison", [&]() -> Result<MassProperties> { return preciseProperties(candidate.occ(), origin); }));
+  }
+  reference.wait();
+  if (reference.measureFailure) return *reference.measureFailure;
+  if (!*measured) return measured->error();
+  out.reference = *reference.properties;
+  out.candidate = **measured;
+  return detail::guarded<ShapeComparison>("shape comparison", [&]() -> Result<ShapeComparison> {
     const MassProperties& r = out.reference;
     const MassProperties& c = out.candidate;
     if (!(r.volume > 0.0)) return makeError(ErrorCode::InvalidArgument, "the reference shape encloses no volume");
@@ -395,12 +573,13 @@ Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candi
     // leave the differences within half their tolerance, and the booleans are not needed.
     const double area = std::max(r.surfaceArea, c.surfaceArea);
     const double matchTolerance = std::min(kBoundaryMatchTolerance, 0.5 * kShapeVolumeTolerance * r.volume / area);
-    out.boundariesMatched = area > 0.0 && sameBoundary(reference.occ(), candidate.occ(), origin, matchTolerance, out.size);
+    if (area > 0.0 && !keys) return keys.error();
+    out.boundariesMatched = area > 0.0 && keys->has_value() && sameBoundary(**keys, matchTolerance, out.size);
     if (!out.boundariesMatched) {
-      auto differences = differenceVolumes(reference.occ(), candidate.occ(), origin);
-      if (!differences) return differences.error();
-      out.referenceOnly = differences->first;
-      out.candidateOnly = differences->second;
+      if (!differences) differences.emplace(differenceVolumes(reference.reference, candidate.occ(), origin));
+      if (!*differences) return differences->error();
+      out.referenceOnly = (*differences)->first;
+      out.candidateOnly = (*differences)->second;
     }
 
     const double leftAllowed = kShapeVolumeTolerance * r.volume;
@@ -417,5 +596,21 @@ Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candi
     return out;
   });
 }
+
+}  // namespace
+
+Result<ShapeComparison> compareShapes(const PreparedReference& prepared, const Shape& candidate) {
+  if (!prepared.m_state) return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
+  return compareWith(*prepared.m_state, candidate, /*alongside=*/true);
+}
+
+namespace detail {
+
+Result<ShapeComparison> compareShapesInTurn(const PreparedReference& prepared, const Shape& candidate) {
+  if (!prepared.m_state) return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");
+  return compareWith(*prepared.m_state, candidate, /*alongside=*/false);
+}
+
+}  // namespace detail
 
 }  // namespace kernel

@@ -2,6 +2,7 @@
 // two boolean differences, each judged against a tolerance relative to the reference solid.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/kernel/Measure.h"
@@ -71,5 +72,50 @@ struct ShapeComparison {
 /// Errors: InvalidArgument (a null shape, or a reference that encloses no volume), and the
 /// errors of measuring or of the boolean differences.
 Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candidate);
+
+class PreparedReference;
+
+namespace detail {
+/// The comparison compareShapes(reference, candidate) makes, each step in turn in the caller's
+/// thread but the reference's: the candidate measured first, the booleans after. It gives the
+/// same figures; it is there to show that.
+Result<ShapeComparison> compareShapesInTurn(const PreparedReference& reference, const Shape& candidate);
+}  // namespace detail
+
+/// A reference solid whose side of a comparison is measured ahead, on a copy of it in a thread
+/// of its own, while the caller goes on (reading back the candidate, say): what
+/// compareShapes(prepared, candidate) finds is what compareShapes(reference, candidate) finds,
+/// figure for figure. The thread reads the reference only to copy it, and the caller leaves the
+/// reference alone until the comparison, which waits for the copy before it measures the
+/// candidate and for the thread before it goes on; the prepared reference waits for it too
+/// when it goes.
+class PreparedReference {
+public:
+  PreparedReference(PreparedReference&&) noexcept;
+  PreparedReference& operator=(PreparedReference&&) noexcept;
+  PreparedReference(const PreparedReference&) = delete;
+  PreparedReference& operator=(const PreparedReference&) = delete;
+  ~PreparedReference();
+
+  /// The measuring of reference (a solid, or a compound of solids) started. Errors:
+  /// InvalidArgument (a null shape, or a shape without a solid); a shape without extent, or one
+  /// that cannot be copied, is refused by the comparison.
+  static Result<PreparedReference> prepare(const Shape& reference);
+
+  struct State;
+
+private:
+  explicit PreparedReference(std::unique_ptr<State> state);
+  std::unique_ptr<State> m_state;
+  friend Result<ShapeComparison> compareShapes(const PreparedReference& reference, const Shape& candidate);
+  friend Result<ShapeComparison> detail::compareShapesInTurn(const PreparedReference& reference, const Shape& candidate);
+};
+
+/// The prepared reference and candidate compared, as compareShapes above does. Where the two
+/// boundaries cannot be matched face for face, the candidate is measured on a copy in a thread
+/// of its own while the two solids are intersected; the caller leaves the candidate alone
+/// until it returns. Errors: those of
+/// compareShapes, and those of measuring the reference ahead.
+Result<ShapeComparison> compareShapes(const PreparedReference& reference, const Shape& candidate);
 
 }  // namespace kernel

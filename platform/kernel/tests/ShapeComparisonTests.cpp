@@ -8,8 +8,10 @@
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
+#include <TopExp_Explorer.hxx>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -174,10 +176,127 @@ TEST(ShapeComparison, MatchesBoundariesFaceForFaceOnlyWhereTheyAreOne) {
   }
 }
 
+/// Whether every figure of a and b is the same number.
+void ExpectSameProperties(const kernel::MassProperties& a, const kernel::MassProperties& b) {
+  EXPECT_EQ(a.volume, b.volume);
+  EXPECT_EQ(a.surfaceArea, b.surfaceArea);
+  EXPECT_EQ(a.centroid.x, b.centroid.x);
+  EXPECT_EQ(a.centroid.y, b.centroid.y);
+  EXPECT_EQ(a.centroid.z, b.centroid.z);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(a.principalMoments[i], b.principalMoments[i]);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(a.inertia[i][k], b.inertia[i][k]);
+  }
+}
+
+// The reference measured ahead on its copy, in its own thread, gives the very figures the
+// candidate's side gives for the same shape measured in place: compared with itself, a solid
+// differs in nothing, not even in the last digit; and the comparison of a prepared reference
+// with another solid is the one compareShapes gives, and the one it gives with each step taken
+// in turn (the candidate measured in place, not beside the booleans).
+TEST(ShapeComparison, APreparedReferenceMeasuresAsTheShapeItself) {
+  struct Case {
+    const char* name;
+    std::function<Shape()> reference;
+    std::function<Shape()> other;
+  };
+  gp_Trsf far;
+  far.SetTranslation(gp_Vec(300, -200, 100));
+  const Case cases[] = {
+      {"a plate of holes far from the origin", [&] { return Moved(PlateOfHoles(0.0), far); },
+       [&] { return Moved(PlateOfHoles(1e-5), far); }},
+      {"a barrel with a band (a freeform side)", [] { return testsupport::barrelWithBandFeature(0.02, 0.004, 0.06, 0.02, 0.01, 0.003); },
+       [] { return testsupport::barrelWithBandFeature(0.02, 0.004, 0.06, 0.02, 0.01, 0.0031); }},
+      {"a filleted block", [] { return testsupport::filletedBlock(0.04, 0.03, 0.02, 0.004); },
+       [] { return testsupport::filletedBlock(0.04, 0.03, 0.02, 0.0041); }},
+      // Faces of another number: the booleans are needed, and run beside the candidate's measuring.
+      {"a plate and the plate drilled", [&] { return Moved(Box(0, 0, 0, 0.06, 0.06, 0.005), far); },
+       [&] { return Moved(PlateOfHoles(0.0), far); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Shape reference = c.reference();
+    auto prepared = kernel::PreparedReference::prepare(reference);
+    ASSERT_TRUE(prepared.ok()) << prepared.error().message;
+    const auto itself = kernel::compareShapes(*prepared, reference);
+    ASSERT_TRUE(itself.ok()) << itself.error().message;
+    ExpectSameProperties(itself->reference, itself->candidate);
+    EXPECT_EQ(itself->volumeDifference, 0.0);
+    EXPECT_EQ(itself->centreShift, 0.0);
+    EXPECT_EQ(itself->momentDifference, 0.0);
+    EXPECT_TRUE(itself->same());
+
+    const Shape other = c.other();
+    auto again = kernel::PreparedReference::prepare(reference);
+    ASSERT_TRUE(again.ok()) << again.error().message;
+    const auto ahead = kernel::compareShapes(*again, other);
+    const auto plain = kernel::compareShapes(reference, other);
+    ASSERT_TRUE(ahead.ok()) << ahead.error().message;
+    ASSERT_TRUE(plain.ok()) << plain.error().message;
+    ExpectSameProperties(ahead->reference, plain->reference);
+    ExpectSameProperties(ahead->reference, itself->reference);
+    ExpectSameProperties(ahead->candidate, plain->candidate);
+    EXPECT_EQ(ahead->referenceOnly, plain->referenceOnly);
+    EXPECT_EQ(ahead->candidateOnly, plain->candidateOnly);
+    EXPECT_EQ(ahead->boundariesMatched, plain->boundariesMatched);
+    EXPECT_EQ(AspectsOf(*ahead), AspectsOf(*plain));
+
+    // Each step in turn, the candidate measured in place before the booleans: the same figures.
+    auto third = kernel::PreparedReference::prepare(reference);
+    ASSERT_TRUE(third.ok()) << third.error().message;
+    const auto inTurn = kernel::detail::compareShapesInTurn(*third, other);
+    ASSERT_TRUE(inTurn.ok()) << inTurn.error().message;
+    ExpectSameProperties(ahead->reference, inTurn->reference);
+    ExpectSameProperties(ahead->candidate, inTurn->candidate);
+    EXPECT_EQ(ahead->size, inTurn->size);
+    EXPECT_EQ(ahead->referenceOnly, inTurn->referenceOnly);
+    EXPECT_EQ(ahead->candidateOnly, inTurn->candidateOnly);
+    EXPECT_EQ(ahead->boundariesMatched, inTurn->boundariesMatched);
+    ASSERT_EQ(ahead->differences.size(), inTurn->differences.size());
+    for (std::size_t i = 0; i < ahead->differences.size(); ++i) {
+      EXPECT_EQ(ahead->differences[i].aspect, inTurn->differences[i].aspect);
+      EXPECT_EQ(ahead->differences[i].measured, inTurn->differences[i].measured);
+      EXPECT_EQ(ahead->differences[i].allowed, inTurn->differences[i].allowed);
+    }
+  }
+}
+
+// The prepared reference holds its own copy: the shape it came from may go before the
+// comparison, and a reference prepared and never compared goes without harm.
+TEST(ShapeComparison, APreparedReferenceStandsOnItsOwn) {
+  std::optional<kernel::PreparedReference> prepared;
+  {
+    auto made = kernel::PreparedReference::prepare(PlateOfHoles(0.0));
+    ASSERT_TRUE(made.ok()) << made.error().message;
+    prepared = std::move(*made);
+  }
+  const auto compared = kernel::compareShapes(*prepared, PlateOfHoles(0.0));
+  ASSERT_TRUE(compared.ok()) << compared.error().message;
+  EXPECT_TRUE(compared->same());
+  EXPECT_TRUE(compared->boundariesMatched);
+  // Compared again, it gives the same.
+  const auto twice = kernel::compareShapes(*prepared, Box(0, 0, 0, 0.06, 0.06, 0.005));
+  ASSERT_TRUE(twice.ok()) << twice.error().message;
+  ExpectSameProperties(twice->reference, compared->reference);
+  EXPECT_FALSE(twice->same());
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(kernel::PreparedReference::prepare(PlateOfHoles(0.0)).ok());
+}
+
 TEST(ShapeComparison, RefusesWhatIsNoSolid) {
   const Shape box = Box(0, 0, 0, 0.01, 0.01, 0.01);
   EXPECT_EQ(kernel::compareShapes(Shape(), box).error().code, kernel::ErrorCode::InvalidArgument);
   EXPECT_EQ(kernel::compareShapes(box, Shape()).error().code, kernel::ErrorCode::InvalidArgument);
+  EXPECT_EQ(kernel::PreparedReference::prepare(Shape()).error().code, kernel::ErrorCode::InvalidArgument);
+  const Shape face = Shape::fromOcc(TopExp_Explorer(box.occ(), TopAbs_FACE).Current());
+  EXPECT_EQ(kernel::PreparedReference::prepare(face).error().code, kernel::ErrorCode::InvalidArgument);
+  auto prepared = kernel::PreparedReference::prepare(box);
+  ASSERT_TRUE(prepared.ok());
+  EXPECT_EQ(kernel::compareShapes(*prepared, Shape()).error().code, kernel::ErrorCode::InvalidArgument);
+  EXPECT_EQ(kernel::compareShapes(*prepared, face).error().code, kernel::ErrorCode::InvalidArgument);
+  // Refused candidates leave it whole for the next.
+  const auto same = kernel::compareShapes(*prepared, box);
+  ASSERT_TRUE(same.ok()) << same.error().message;
+  EXPECT_TRUE(same->same());
 }
 
 }  // namespace
