@@ -483,8 +483,6 @@ int ColorFilletChain(Document document) {
     return 1;
 }
 
-bool InSet(const std::vector<MOD_FACE>& set, const MOD_FACE& face) { return InChain(set, face); }
-
 }  // namespace
 
 /// A corner where rounds meet: a sphere to the modeler layer, or one its fit finds.

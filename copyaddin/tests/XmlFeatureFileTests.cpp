@@ -142,7 +142,9 @@ TEST_F(XmlArgumentTest, TheNameEndsAtAnXmlExtensionFollowedByABlankOrTheEnd) {
         SCOPED_TRACE(Narrow(c.argument));
         CString name;
         EXPECT_EQ(FileNameOfXmlArgument(CString(c.argument), name), c.found);
-        if (c.found) EXPECT_EQ(std::wstring(static_cast<LPCTSTR>(name)), std::wstring(c.name));
+        if (c.found) {
+            EXPECT_EQ(std::wstring(static_cast<LPCTSTR>(name)), std::wstring(c.name));
+        }
     }
 }
 

@@ -761,7 +761,9 @@ int SelectedCount(IModelDoc* document) {
 TEST_F(DeveloperTools, ThePatternTestOffersByDefaultOnlyAndItsSecondDirectionFollowsTheCheckBox) {
     // With an active document, choosing "BY DEFAULT" clears the host's selection.
     const bool created = g_pKVApp->GetCurrentActiveDocument() == nullptr;
-    if (created) ASSERT_NE(g_pKVApp->createDoc(), nullptr);
+    if (created) {
+        ASSERT_NE(g_pKVApp->createDoc(), nullptr);
+    }
     ASSERT_NE(g_pKVApp->GetCurrentActiveDocument(), nullptr);
     int opened = 0;
     CModalDriverScope driver([&](CWnd& window) {
@@ -1831,7 +1833,9 @@ TEST_F(CreateFeatureByMode, EachModeMakesItsFeatureFromTheSketch) {
         m_host.ClearCallLog();
         ASSERT_EQ(g_pKVApp->ExtractAll(), 1);
         const auto& log = m_host.CallLog();
-        if (c.call != nullptr) EXPECT_EQ(std::count(log.begin(), log.end(), std::string(c.call)), 1);
+        if (c.call != nullptr) {
+            EXPECT_EQ(std::count(log.begin(), log.end(), std::string(c.call)), 1);
+        }
         const auto history = m_host.FeatureHistory(title);
         if (c.type == nullptr) {
             EXPECT_EQ(history.size(), features);

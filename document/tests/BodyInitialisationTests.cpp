@@ -106,7 +106,9 @@ TEST_F(BodyInitialisation, RefusedPartsGiveTheirMessageToACommandAndNoneToAnApiC
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.withoutCopyAddIn) ASSERT_EQ(g_pKVApp->GetFeatureCopier()->Unload(), 1);
+        if (c.withoutCopyAddIn) {
+            ASSERT_EQ(g_pKVApp->GetFeatureCopier()->Unload(), 1);
+        }
         winplatform::ClearMessageBoxRecords();
         KVDocument::m_IsApiCall = c.api;
         KVDocument::m_nAcitveBodyIndex = c.bodyIndex;
@@ -123,7 +125,9 @@ TEST_F(BodyInitialisation, RefusedPartsGiveTheirMessageToACommandAndNoneToAnApiC
         KVDocument* document = nullptr;
         if (c.twoSolids) {
             document = OpenDocument(documenttest::TwoSeparateBoxes(), L"Boxes");
-            if (c.withUncopyableFeature) ASSERT_TRUE(m_host.AddMarkerFeature(L"Boxes", L"", L"MoveFace", L"Move Face1"));
+            if (c.withUncopyableFeature) {
+                ASSERT_TRUE(m_host.AddMarkerFeature(L"Boxes", L"", L"MoveFace", L"Move Face1"));
+            }
         } else {
             m_host.NewDocument(hostapi::kDocumentPart, L"Empty");
             g_pKVApp->OneTimeInitOnPartPresent();
@@ -142,9 +146,11 @@ TEST_F(BodyInitialisation, RefusedPartsGiveTheirMessageToACommandAndNoneToAnApiC
             EXPECT_TRUE(journalled);
         }
         // A copy that failed is a warning.
-        for (const auto& record : winplatform::MessageBoxRecords())
-            if (record.text.find(L"could not be copied") != std::wstring::npos)
+        for (const auto& record : winplatform::MessageBoxRecords()) {
+            if (record.text.find(L"could not be copied") != std::wstring::npos) {
                 EXPECT_NE(record.style & MB_ICONWARNING, 0u);
+            }
+        }
         if (c.expected == 1) {
             EXPECT_EQ(document->m_nBodyCount, 2);
             // The second box starts at x = 0.05.

@@ -560,7 +560,9 @@ TEST_F(TreeStackedBosses, AGapInTheStackPassesOnlyWhereAnotherBossFillsIt) {
             if (selection.Find(node) == nullptr) others.AddTail(node);
         }
         ASSERT_EQ(Tree().Combine(&selection, &others), c.combined);
-        if (c.combined == 0) EXPECT_EQ(Nodes(), before) << "a refusal leaves the nodes as they were";
+        if (c.combined == 0) {
+            EXPECT_EQ(Nodes(), before) << "a refusal leaves the nodes as they were";
+        }
     }
 }
 

@@ -275,7 +275,9 @@ TEST_P(TreeDialogHold, TheDialogHoldsTheHostDocumentAndItsPickingValueUntilItIsL
         case TreeWayOut::CloseBox: dialog->SendMessage(WM_CLOSE); break;
     }
     EXPECT_TRUE(m_host.DocumentHolds(title).empty()) << "the hold is given back";
-    if (GetParam() != TreeWayOut::Map) EXPECT_EQ(setting(), 7) << "the value it found is written back";
+    if (GetParam() != TreeWayOut::Map) {
+        EXPECT_EQ(setting(), 7) << "the value it found is written back";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, TreeDialogHold,

@@ -280,7 +280,9 @@ TEST_F(TreeView, ClicksSelectAsTheTableSaysAndTheSelectionListKeepsTheOrderOfSel
         EXPECT_EQ(Ctrl().GetSelectedItem(), Row(c.caret));
         EXPECT_EQ(SelectionNames(), c.selection);
         EXPECT_EQ(Ctrl().m_bExtend, c.extend);
-        if (c.toggledOff >= 0) EXPECT_EQ(Ctrl().m_bToggledOff, c.toggledOff);
+        if (c.toggledOff >= 0) {
+            EXPECT_EQ(Ctrl().m_bToggledOff, c.toggledOff);
+        }
         EXPECT_EQ(Ctrl().m_bClickSelection, 0) << "the view has re-highlighted";
         EXPECT_EQ(Ctrl().GetNotifyFlag(), 1);
         int count = 0;

@@ -210,7 +210,9 @@ TEST_F(KorvathEdit, ThePocketOfARebuiltPlateIsRecognisedAgainInPlaceOfItsCut) {
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         const std::string before = run.out.substr(0, run.out.find("Feature history after the edit:"));
         ASSERT_THAT(before, HasSubstr("Cut-Extrude1 [Cut]"));
-        if (c.sketched) ASSERT_THAT(before, HasSubstr("[ProfileFeature] faces 0 on Cut-Extrude1"));
+        if (c.sketched) {
+            ASSERT_THAT(before, HasSubstr("[ProfileFeature] faces 0 on Cut-Extrude1"));
+        }
         ASSERT_EQ(before.find("[Imported]"), std::string::npos) << before;
         const std::string after = run.out.substr(run.out.find("Feature history after the edit:"));
         const std::vector<std::string> lines = FeatureLines(after);
@@ -232,8 +234,12 @@ TEST_F(KorvathEdit, ThePocketOfARebuiltPlateIsRecognisedAgainInPlaceOfItsCut) {
         EXPECT_LT(position(" [Cut]"), position(" [HoleWzd]"));
         const auto sketchOnCut = position("[ProfileFeature] faces 0 on " + cut);
         EXPECT_EQ(count("[ProfileFeature] faces 0 on " + cut), c.sketched ? 1 : 0) << after;
-        if (c.sketched) EXPECT_LT(position(" [HoleWzd]"), sketchOnCut);
-        if (patterned) EXPECT_LT(sketchOnCut, position("[LPattern] faces 4 on " + cut)) << after;
+        if (c.sketched) {
+            EXPECT_LT(position(" [HoleWzd]"), sketchOnCut);
+        }
+        if (patterned) {
+            EXPECT_LT(sketchOnCut, position("[LPattern] faces 4 on " + cut)) << after;
+        }
         EXPECT_EQ(after.find("Cut-Extrude1"), std::string::npos);
         EXPECT_EQ(after.find("LPattern1 "), std::string::npos);
 

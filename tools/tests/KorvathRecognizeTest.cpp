@@ -159,7 +159,9 @@ TEST_F(KorvathRecognize, ThroughCutsThatCrossOrHaveNoFloorAreCutsOnTheBlock) {
         for (std::size_t at = run.out.find("[Cut]: through all"); at != std::string::npos;
              at = run.out.find("[Cut]: through all", at + 1))
             ++through;
-        if (c.throughCuts >= 0) EXPECT_EQ(through, static_cast<std::size_t>(c.throughCuts)) << run.out;
+        if (c.throughCuts >= 0) {
+            EXPECT_EQ(through, static_cast<std::size_t>(c.throughCuts)) << run.out;
+        }
     }
 }
 
@@ -504,7 +506,9 @@ TEST_F(KorvathRecognize, SpoiledFilesAreRefusedWithTheReasonAndNeverCalledNotSte
         const ProgramRun run = Korvath("recognize " + Quoted(part));
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_EQ(run.err.find("not a STEP file"), std::string::npos) << run.err;
-        if (c.message != nullptr) EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (c.message != nullptr) {
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        }
     }
 }
 

@@ -141,7 +141,9 @@ TEST_P(KorvathDraftedFeatures, TheBlockAndTheFeatureComeBack) {
     EXPECT_NE(run.out.find("[Extrusion]: blind, depth 0.02 m, no draft, 4 profile segments"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find(GetParam().feature), std::string::npos) << run.out;
-    if (GetParam().other != nullptr) EXPECT_NE(run.out.find(GetParam().other), std::string::npos) << run.out;
+    if (GetParam().other != nullptr) {
+        EXPECT_NE(run.out.find(GetParam().other), std::string::npos) << run.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

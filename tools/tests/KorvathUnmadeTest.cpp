@@ -50,7 +50,9 @@ TEST_F(KorvathUnmade, PartsWhoseFeaturesOnceFailedComeBackExactWithNothingLeftUn
         const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(rebuilt) + " " + c.options);
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_EQ(run.err.find("could not be made"), std::string::npos) << run.err;
-        if (c.feature != nullptr) EXPECT_NE(run.out.find(c.feature), std::string::npos) << run.out;
+        if (c.feature != nullptr) {
+            EXPECT_NE(run.out.find(c.feature), std::string::npos) << run.out;
+        }
         ASSERT_TRUE(std::filesystem::exists(rebuilt)) << run.err;
         const double imported = testsupport::independentVolumeOfStepFile(part);
         EXPECT_NEAR(testsupport::independentVolumeOfStepFile(rebuilt) / imported, 1.0, 1e-6);

@@ -44,7 +44,9 @@ TEST(RebuildVerdict, ARebuildIsThePartOnlyAsOneSolidOfTheImportedVolume) {
         const korvathtools::RebuildVerdict verdict = korvathtools::JudgeRebuild(kImported, c.rebuiltVolume, c.solids);
         EXPECT_EQ(verdict.same, c.same);
         EXPECT_NE(verdict.difference.find(c.difference), std::string::npos) << verdict.difference;
-        if (c.same) EXPECT_EQ(verdict.difference, "");
+        if (c.same) {
+            EXPECT_EQ(verdict.difference, "");
+        }
     }
 }
 
@@ -115,7 +117,9 @@ TEST(RebuildVerdict, TheMassPropertiesAndTheDifferencesAreJudgedEvenWhenTheVolum
             korvathtools::JudgeRebuild(shape.reference.volume, shape.reference.volume, 1, &shape);
         EXPECT_EQ(verdict.same, c.same) << verdict.difference;
         for (const char* said : c.said) EXPECT_NE(verdict.difference.find(said), std::string::npos) << verdict.difference;
-        if (c.same) EXPECT_EQ(verdict.difference, "");
+        if (c.same) {
+            EXPECT_EQ(verdict.difference, "");
+        }
     }
 }
 

@@ -99,7 +99,9 @@ protected:
     static void ChoosePatternKind(PropertyManagerPageUser& user, LONG mode, LONG kind) {
         CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
         ASSERT_NE(page, nullptr);
-        if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
+        if (page->GetStage() == 0) {
+            ASSERT_TRUE(user.PressNext());
+        }
         ASSERT_EQ(page->GetStage(), 1);
         ASSERT_TRUE(user.IsEnabled(2002)) << "the features may form a pattern";
         ASSERT_TRUE(user.PressButton(2002));
@@ -489,7 +491,7 @@ TEST_F(RecognitionPage, TheBaseFallbackExtrudesThePartFromItsLargestSquarePlanar
         << "the extrude from the bottom face was recognised";
 
     // A body without a planar face gives no seed, and nothing is asked.
-    PropertyManagerPageUser round = OpenWithPage(testsupport::sphere(0.02), L"Ball");
+    [[maybe_unused]] PropertyManagerPageUser round = OpenWithPage(testsupport::sphere(0.02), L"Ball");
     document = Document();
     ASSERT_NE(document, nullptr);
     page = CKVNewPropertyPage::GetInstance(0);
@@ -703,7 +705,9 @@ TEST_F(RecognitionPageWithTree, AListedCutIsRecognisedAgainAsARevolveOrAHoleFrom
         ASSERT_EQ(document->GetFeatureList().GetCount(), 1);
         CKVNewPropertyPage* page = CKVNewPropertyPage::GetInstance(0);
         ASSERT_NE(page, nullptr);
-        if (page->GetStage() == 0) ASSERT_TRUE(user.PressNext());
+        if (page->GetStage() == 0) {
+            ASSERT_TRUE(user.PressNext());
+        }
         ASSERT_EQ(page->GetStage(), 1);
         EXPECT_FALSE(user.IsEnabled(2003)) << "nothing chosen: no operation";
         const std::vector<LONG> cuts = CutItems();

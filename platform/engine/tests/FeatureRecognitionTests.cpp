@@ -453,7 +453,9 @@ TEST_F(Recognition, ABlockOverhangingAFrustumsTopIsABossDownToItsFoot) {
         }
         EXPECT_EQ(bosses, 1);
         // The step's prism overhangs the cone, which its solid does not balance.
-        if (c.stepFloor == 0.0) EXPECT_TRUE(VolumesBalance());
+        if (c.stepFloor == 0.0) {
+            EXPECT_TRUE(VolumesBalance());
+        }
         ASSERT_TRUE(result.notNULL());
         EXPECT_EQ(result.check(), 1);
         EXPECT_NEAR(result.volume(), frustum, 1e-9 * frustum) << "what is left is the whole frustum";

@@ -1240,7 +1240,9 @@ TEST_F(DefinitionCopyTest, PlaneOnReferencesIsMadeAgainByItsConstraints) {
         // The plane passes through the point wanted, square to the normal wanted.
         double off = 0.0;
         for (int i = 0; i < 3; ++i) off += (origin[i] - c.onPlane[i]) * normal[i];
-        if (std::string(c.name) != "square to an edge through its end") EXPECT_NEAR(off, 0.0, 1e-12);
+        if (std::string(c.name) != "square to an edge through its end") {
+            EXPECT_NEAR(off, 0.0, 1e-12);
+        }
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::abs(normal[i]), std::abs(c.normal[i]), 1e-12) << i;
 
         // Read back and made again in the other part, hidden like the source.

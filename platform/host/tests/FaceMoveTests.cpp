@@ -63,7 +63,9 @@ public:
         EXPECT_EQ(feature->GetFeatureObject(&object), S_OK);
         CComQIPtr<IBody2> body(object.p);
         EXPECT_TRUE(body);
-        if (body) EXPECT_EQ(body->GetBox(box.data()), S_OK);
+        if (body) {
+            EXPECT_EQ(body->GetBox(box.data()), S_OK);
+        }
         return box;
     }
 
@@ -163,8 +165,12 @@ TEST_P(FaceMoveTranslations, TheTopTranslatedRisesByTheTranslationsPartAlongItsN
     data->GetReferenceEntity(&kind, &entity);
     EXPECT_EQ(kind, c.kind);
     EXPECT_EQ(entity != nullptr, c.kind != hostapi::kMoveFaceNoReference);
-    if (c.kind == hostapi::kSelectReferencePlane) EXPECT_TRUE(CComQIPtr<IRefPlane>(entity.p));
-    if (c.kind == hostapi::kSelectReferenceAxis) EXPECT_TRUE(CComQIPtr<IRefAxis>(entity.p));
+    if (c.kind == hostapi::kSelectReferencePlane) {
+        EXPECT_TRUE(CComQIPtr<IRefPlane>(entity.p));
+    }
+    if (c.kind == hostapi::kSelectReferenceAxis) {
+        EXPECT_TRUE(CComQIPtr<IRefAxis>(entity.p));
+    }
     double values[3] = {};
     EXPECT_EQ(data->GetTriadValues(3, values), S_OK);
     EXPECT_EQ(data->GetTriadValues(4, values), E_INVALIDARG);

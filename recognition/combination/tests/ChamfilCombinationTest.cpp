@@ -168,7 +168,9 @@ TEST_F(ChamfilFaceGroups, TouchingRoundsReChainIntoOneAndApartTheyAreNeverTried)
     // A round alone is never looked at, whatever the body.
     EXPECT_EQ(FindUnchainableFaceGroup(Listed({first}), MOD_BODY()), 0);
     EXPECT_EQ(CountChainsOfFaces(Listed(touching), MOD_BODY()), 0) << "no body, no chain";
-    if (apart.size() >= 2) EXPECT_EQ(FindUnchainableFaceGroup(Listed({apart[0], apart[1]}), MOD_BODY()), 0);
+    if (apart.size() >= 2) {
+        EXPECT_EQ(FindUnchainableFaceGroup(Listed({apart[0], apart[1]}), MOD_BODY()), 0);
+    }
     EXPECT_EQ(m_body.check(), 1) << "the body itself is left as it was";
 }
 

@@ -113,7 +113,9 @@ TEST_F(DraftStage, WallsSquareToTheTopAreNoDraftsOfATiltedBottom) {
     ASSERT_EQ(faces.num_ents(), 6);
     for (int i = 0; i < faces.num_ents(); ++i) {
         const FRUnitVector n = MOD_FACE(faces[i]).planar_normal();
-        if (std::fabs(n.z()) < 0.5) EXPECT_NEAR(n.z(), 0.0, 1e-9) << "a wall leans from the top's normal";
+        if (std::fabs(n.z()) < 0.5) {
+            EXPECT_NEAR(n.z(), 0.0, 1e-9) << "a wall leans from the top's normal";
+        }
     }
 }
 

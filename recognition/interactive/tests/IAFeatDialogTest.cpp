@@ -169,7 +169,9 @@ TEST_F(IAFeatDialog, EachFeatureTypeSetsItsCaptionsBoxesAndLists) {
         EXPECT_EQ(dialog->GetControlCaption(CIAFeat::IDC_THIRD_LIST_CAPTION), c.listCaption);
         EXPECT_EQ(dialog->IsControlEnabled(1269), c.similar);
         EXPECT_EQ(dialog->IsControlEnabled(1184), c.chain);
-        if (c.chain == 1) EXPECT_EQ(dialog->GetControlCaption(1184), c.chainCaption);
+        if (c.chain == 1) {
+            EXPECT_EQ(dialog->GetControlCaption(1184), c.chainCaption);
+        }
         EXPECT_EQ(dialog->IsControlEnabled(CIAFeat::IDC_THIRD_LIST), c.secondList);
         EXPECT_EQ(dialog->GetActiveListId(), CIAFeat::IDC_FIRST_LIST);
         EXPECT_EQ(dialog->GetListBackground(CIAFeat::IDC_THIRD_LIST), c.background);
@@ -1003,7 +1005,9 @@ TEST_F(IAFeatLists, TheListsArePaintedOnTheActiveColourOrGreyedByTheType) {
         COLORREF background = 0, brush = 0;
         paint(c.list, background, brush);
         EXPECT_EQ(background, c.colour);
-        if (c.colour != untouched) EXPECT_EQ(brush, c.colour);
+        if (c.colour != untouched) {
+            EXPECT_EQ(brush, c.colour);
+        }
     }
     dialog->OnCancel();
 }

@@ -221,10 +221,14 @@ TEST_F(RevolveChecks, ARevolvedProfileMustPutBackWhatTheToolBodyTookAway) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MOD_BODY check = c.boss == 1 ? plate.copy() : plate.copy();
-        if (c.boss == 1) ASSERT_EQ(check.unite(tool.copy()), 1);
+        if (c.boss == 1) {
+            ASSERT_EQ(check.unite(tool.copy()), 1);
+        }
         const double before = check.volume();
         EXPECT_EQ(feature.CheckRevolvedBodyInHost(check, profile, axis, c.angle, centre1, tool, c.boss, 1), c.result);
-        if (c.result == 1) EXPECT_TRUE(SameVolume(before, check.volume()));
+        if (c.result == 1) {
+            EXPECT_TRUE(SameVolume(before, check.volume()));
+        }
     }
     // A boss whose tool body is the whole part leaves nothing behind.
     MOD_BODY whole = testsupport::HostSolidPart(m_host, testsupport::cube(0.02), L"Whole");
