@@ -1800,43 +1800,23 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
     if (!layer.IsDone()) return std::nullopt;
     // The layer split by the sides carried on, less the body: the pieces are what lies
     // between the body and the sides, and outside the sides.
-    TopTools_ListOfShape tools;
+    std::vector<kernel::Shape> tools;
     for (int side : candidate.sideFaces) {
         // A wall of a depression below the floor is no side of the stock: the cut took off
         // what lies above that depression too.
         if (graph.isPlane(side) && graph.isSquareTo(side, n) && IsWallOfLowerFloor(graph, side, n)) continue;
         const auto extended = ExtendedSide(graph, side, box);
         if (!extended) return std::nullopt;
-        tools.Append(*extended);
+        tools.push_back(kernel::Shape::fromOcc(*extended));
     }
     if (candidate.openingTrimmed)
         for (int face : candidate.openingFaces) {
             const auto extended = ExtendedSide(graph, face, box);
             if (!extended) return std::nullopt;
-            tools.Append(*extended);
+            tools.push_back(kernel::Shape::fromOcc(*extended));
         }
-    TopTools_ListOfShape arguments;
-    arguments.Append(layer.Shape());
-    BRepAlgoAPI_Splitter split;
-    split.SetArguments(arguments);
-    split.SetTools(tools);
-    split.SetRunParallel(Standard_False);
-    split.Build();
-    if (!split.IsDone() || split.HasErrors()) return std::nullopt;
-    // The body is an argument: the boolean must leave its tolerances as they are.
-    BRepAlgoAPI_Cut taken;
-    {
-        TopTools_ListOfShape pieces;
-        pieces.Append(split.Shape());
-        TopTools_ListOfShape solid;
-        solid.Append(body.occ());
-        taken.SetArguments(pieces);
-        taken.SetTools(solid);
-        taken.SetNonDestructive(Standard_True);
-        taken.SetRunParallel(Standard_False);
-        taken.Build();
-    }
-    if (!taken.IsDone() || taken.HasErrors()) return std::nullopt;
+    const auto taken = LayerPiecesOutside(kernel::Shape::fromOcc(layer.Shape()), tools, body);
+    if (!taken) return std::nullopt;
 
     // A groove's profile closed across its opening lies in the cut; a floor lies under it, and
     // so does a notch's own wall (its profile reaches past the part).
@@ -1883,7 +1863,7 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
         // A groove right across the stock: the sides carried on may part what the cut took off
         // (a stock stepped along the groove's walls); it is every piece that lies on a wall.
         TopTools_ListOfShape pieces;
-        for (TopExp_Explorer it(taken.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
+        for (TopExp_Explorer it(taken->occ(), TopAbs_SOLID); it.More(); it.Next()) {
             bool onWall = false;
             const bool known = knownFaces(it.Current(), onWall);
             if (!onWall) continue;
@@ -1921,7 +1901,7 @@ std::optional<TopoDS_Shape> FillAcrossSides(const FaceGraph& graph, const Candid
                             ? candidate.length / 2.0
                             : candidate.length * 1e-3;
     const kernel::Point above = inside->point + n * rise;
-    for (TopExp_Explorer it(taken.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
+    for (TopExp_Explorer it(taken->occ(), TopAbs_SOLID); it.More(); it.Next()) {
         BRepClass3d_SolidClassifier classifier(it.Current(), gp_Pnt(above.x, above.y, above.z), kDistance);
         if (classifier.State() != TopAbs_IN) continue;
         bool onWall = false;
@@ -2095,6 +2075,33 @@ bool BuildCone(const Candidate& candidate, kernel::Shape& solid) {
 }
 
 }  // namespace
+
+std::optional<kernel::Shape> LayerPiecesOutside(const kernel::Shape& layer, const std::vector<kernel::Shape>& tools,
+                                                const kernel::Shape& body) {
+    TopTools_ListOfShape arguments;
+    arguments.Append(layer.occ());
+    TopTools_ListOfShape cutters;
+    for (const kernel::Shape& tool : tools) cutters.Append(tool.occ());
+    BRepAlgoAPI_Splitter split;
+    split.SetArguments(arguments);
+    split.SetTools(cutters);
+    split.SetRunParallel(Standard_False);
+    split.Build();
+    if (!split.IsDone() || split.HasErrors()) return std::nullopt;
+    // The body is an argument: the boolean must leave its tolerances as they are.
+    BRepAlgoAPI_Cut outside;
+    TopTools_ListOfShape pieces;
+    pieces.Append(split.Shape());
+    TopTools_ListOfShape solid;
+    solid.Append(body.occ());
+    outside.SetArguments(pieces);
+    outside.SetTools(solid);
+    outside.SetNonDestructive(Standard_True);
+    outside.SetRunParallel(Standard_False);
+    outside.Build();
+    if (!outside.IsDone() || outside.HasErrors()) return std::nullopt;
+    return kernel::Shape::fromOcc(outside.Shape());
+}
 
 std::optional<kernel::Shape> ExtendedSideSurface(const FaceGraph& graph, int side) {
     Bnd_Box box;

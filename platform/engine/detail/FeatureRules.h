@@ -88,6 +88,11 @@ struct Candidate {
 /// face of another kind.
 std::optional<kernel::Shape> ExtendedSideSurface(const FaceGraph& graph, int side);
 
+/// The pieces the tools split layer into, less body (which the cut leaves as it is): what lies
+/// between the body and the tools, and outside them. nullopt where the split or the cut fails.
+std::optional<kernel::Shape> LayerPiecesOutside(const kernel::Shape& layer, const std::vector<kernel::Shape>& tools,
+                                                const kernel::Shape& body);
+
 /// The features of the graph, each face claimed by one feature at most.
 std::vector<Candidate> FindCandidates(const FaceGraph& graph);
 

@@ -167,37 +167,18 @@ std::optional<TopoDS_Shape> TakenOffBySplitting(const FaceGraph& graph, int wall
     BRepPrimAPI_MakePrism layer(base.Face(), gp_Vec(dir) * length, Standard_True);
     if (!layer.IsDone()) return std::nullopt;
 
-    TopTools_ListOfShape tools;
+    std::vector<kernel::Shape> tools;
     for (int side : sides) {
         const auto extended = ExtendedSideSurface(graph, side);
         if (!extended) return std::nullopt;
-        tools.Append(extended->occ());
+        tools.push_back(*extended);
     }
-    TopTools_ListOfShape arguments;
-    arguments.Append(layer.Shape());
-    BRepAlgoAPI_Splitter split;
-    split.SetArguments(arguments);
-    split.SetTools(tools);
-    split.SetRunParallel(Standard_False);
-    split.Build();
-    if (!split.IsDone() || split.HasErrors()) return std::nullopt;
-    BRepAlgoAPI_Cut air;
-    {
-        TopTools_ListOfShape pieces;
-        pieces.Append(split.Shape());
-        TopTools_ListOfShape solid;
-        solid.Append(body.occ());
-        air.SetArguments(pieces);
-        air.SetTools(solid);
-        air.SetNonDestructive(Standard_True);
-        air.SetRunParallel(Standard_False);
-        air.Build();
-    }
-    if (!air.IsDone() || air.HasErrors()) return std::nullopt;
+    const auto air = LayerPiecesOutside(kernel::Shape::fromOcc(layer.Shape()), tools, body);
+    if (!air) return std::nullopt;
 
     const kernel::SurfaceInfo& round = graph.node(wall).surface;
     TopTools_ListOfShape chosen;
-    for (TopExp_Explorer it(air.Shape(), TopAbs_SOLID); it.More(); it.Next()) {
+    for (TopExp_Explorer it(air->occ(), TopAbs_SOLID); it.More(); it.Next()) {
         bool onWall = false;
         for (TopExp_Explorer faces(it.Current(), TopAbs_FACE); faces.More() && !onWall; faces.Next()) {
             const auto info = kernel::surfaceInfo(kernel::Shape::fromOcc(faces.Current()));
