@@ -42,6 +42,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <map>
 #include <optional>
@@ -652,27 +653,47 @@ std::optional<std::string> CheckOutput(const std::filesystem::path& part, const 
     return target;
 }
 
-/// The volumes of the imported and the rebuilt part, the comparison of their shapes, and the
-/// verdict: kDone when the rebuild is the imported part, kRebuiltDiffers with the figures when
-/// it is not (or when the shapes cannot be compared).
-int JudgeWrittenRebuild(double importedVolume, const kernel::Shape& importedSolid, const WrittenRebuild& rebuilt,
-                        const kernel::PreparedReference* prepared = nullptr) {
-    // The shapes are compared when the solids and the volumes leave nothing to tell already.
+/// What the comparison of the rebuilt part with the imported part found, before it is told.
+struct RebuildJudgement {
+    double importedVolume = 0.0;
+    double rebuiltVolume = 0.0;
+    korvathtools::RebuildVerdict verdict;
     std::optional<kernel::ShapeComparison> shape;
+    /// Why the shapes could not be compared; empty when they were, or needed not be.
     std::string uncompared;
+};
+
+/// The volumes of the imported and the rebuilt part, the comparison of their shapes, and the
+/// verdict. It prints nothing, so that it can run beside other work.
+RebuildJudgement JudgeWrittenRebuild(double importedVolume, const kernel::Shape& importedSolid,
+                                     const WrittenRebuild& rebuilt, const kernel::PreparedReference* prepared = nullptr) {
+    RebuildJudgement judged;
+    judged.importedVolume = importedVolume;
+    judged.rebuiltVolume = rebuilt.volume;
+    // The shapes are compared when the solids and the volumes leave nothing to tell already.
     const korvathtools::RebuildVerdict byVolume =
         korvathtools::JudgeRebuild(importedVolume, rebuilt.volume, rebuilt.solids.size());
     if (byVolume.same) {
         Progress("comparing the rebuilt part with the imported part");
         auto compared = prepared != nullptr ? kernel::compareShapes(*prepared, rebuilt.solids.front())
                                             : kernel::compareShapes(importedSolid, rebuilt.solids.front());
-        if (compared) shape = std::move(*compared);
-        else uncompared = compared.error().message;
+        if (compared) judged.shape = std::move(*compared);
+        else judged.uncompared = compared.error().message;
     }
-    const korvathtools::RebuildVerdict verdict =
-        shape ? korvathtools::JudgeRebuild(importedVolume, rebuilt.volume, rebuilt.solids.size(), &*shape) : byVolume;
-    std::printf("Volume of the imported solid: %.9g m^3\n", importedVolume);
-    std::printf("Volume of the rebuilt solid:  %.9g m^3\n", rebuilt.volume);
+    judged.verdict = judged.shape ? korvathtools::JudgeRebuild(importedVolume, rebuilt.volume, rebuilt.solids.size(),
+                                                               &*judged.shape)
+                                  : byVolume;
+    return judged;
+}
+
+/// The judgement told: the figures on standard output, a difference on standard error. kDone
+/// when the rebuild is the imported part, kRebuiltDiffers when it is not (or when the shapes
+/// cannot be compared).
+int TellJudgement(const RebuildJudgement& judged) {
+    const korvathtools::RebuildVerdict& verdict = judged.verdict;
+    const std::optional<kernel::ShapeComparison>& shape = judged.shape;
+    std::printf("Volume of the imported solid: %.9g m^3\n", judged.importedVolume);
+    std::printf("Volume of the rebuilt solid:  %.9g m^3\n", judged.rebuiltVolume);
     std::printf("Relative difference:          %.3g (tolerance %g)\n", verdict.relativeDifference,
                 korvathtools::kVolumeTolerance);
     if (shape) {
@@ -692,9 +713,9 @@ int JudgeWrittenRebuild(double importedVolume, const kernel::Shape& importedSoli
                     kernel::kShapeVolumeTolerance * shape->reference.volume);
     }
     std::fflush(stdout);
-    if (!uncompared.empty()) {
+    if (!judged.uncompared.empty()) {
         std::fprintf(stderr, "korvath: the rebuilt part cannot be compared with the imported part: %s\n",
-                     uncompared.c_str());
+                     judged.uncompared.c_str());
         return kRebuiltDiffers;
     }
     if (verdict.same) return kDone;
@@ -885,17 +906,41 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
             // read back; what cannot be prepared ahead is measured when the two are compared.
             std::optional<kernel::PreparedReference> reference;
             if (auto prepared = kernel::PreparedReference::prepare(importedSolid)) reference = std::move(*prepared);
-            const auto measured = ReadWrittenRebuild(host.LastSavedText(rebuiltTitle), *output, why);
-            if (measured) {
-                result = JudgeWrittenRebuild(importedVolume, importedSolid, *measured, reference ? &*reference : nullptr);
-                std::printf("Rebuilt part written to %s\n", output->c_str());
+            // The read-back and the comparison touch only the text written, their own solids and
+            // the imported solid's copy, so they run in a thread of their own while the host
+            // works out the face map; what both found is told in the order it always was. The
+            // part file's save replays the history in the host, so it waits for them.
+            struct ReadBack {
+                std::optional<RebuildJudgement> judged;
+                std::string why;
+            };
+            auto readBack = std::async(std::launch::async, [&, text = host.LastSavedText(rebuiltTitle)]() {
+                ReadBack back;
+                if (const auto measured = ReadWrittenRebuild(text, *output, back.why))
+                    back.judged = JudgeWrittenRebuild(importedVolume, importedSolid, *measured,
+                                                      reference ? &*reference : nullptr);
+                return back;
+            });
+            const auto tellReadBack = [&]() {
+                const ReadBack back = readBack.get();
+                if (back.judged) {
+                    result = TellJudgement(*back.judged);
+                    std::printf("Rebuilt part written to %s\n", output->c_str());
+                } else {
+                    std::printf("Rebuilt part written to %s\n", output->c_str());
+                    fail(kRebuiltDiffers, "the rebuilt part cannot be read back to compare it: " + back.why);
+                }
+                reference.reset();  // its thread ends before anything else runs
+                std::fflush(stdout);
+            };
+            std::string mapFailure;
+            korvathtools::FaceComparison compared;
+            bool mapped = false;
+            if (!partFileTarget) {
+                if (faceMap) mapped = korvathtools::MapFaces(host, importedTitle, rebuiltTitle, mapFailure, &compared);
+                tellReadBack();
             } else {
-                std::printf("Rebuilt part written to %s\n", output->c_str());
-                fail(kRebuiltDiffers, "the rebuilt part cannot be read back to compare it: " + why);
-            }
-            reference.reset();  // its thread ends before anything else runs
-            std::fflush(stdout);
-            if (partFileTarget) {
+                tellReadBack();
                 VARIANT_BOOL kept = VARIANT_FALSE;
                 rebuilt->SaveAs(CComBSTR(winplatform::ToWindowsPath(*partFileTarget).c_str()), &kept);
                 if (kept != VARIANT_FALSE)
@@ -907,11 +952,9 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
                     std::fprintf(stderr, "korvath: cannot write the part file to %s: %s\n", partFile->c_str(),
                                  host.LastSaveFailure(rebuiltTitle).c_str());
                 std::fflush(stdout);
+                if (faceMap) mapped = korvathtools::MapFaces(host, importedTitle, rebuiltTitle, mapFailure, &compared);
             }
             if (faceMap) {
-                std::string mapFailure;
-                korvathtools::FaceComparison compared;
-                const bool mapped = korvathtools::MapFaces(host, importedTitle, rebuiltTitle, mapFailure, &compared);
                 if (mapped) {
                     // The body comparison behind the map, with its figures. Its tolerances are
                     // the face map's, far finer than the shape's: a chamfer made again from its
