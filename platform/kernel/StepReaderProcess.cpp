@@ -1,13 +1,8 @@
-// Spawning, watching and stopping the reader program, and taking its result back.
+// Taking the reader program's result back: what it wrote, its exit and the shapes it read.
 #include "platform/kernel/StepReaderProcess.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,123 +10,21 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "platform/kernel/BinaryShapes.h"
 #include "platform/kernel/OperationCheck.h"
+#include "platform/kernel/StepReaderLaunch.h"
 #include "platform/kernel/StepReading.h"
-
-extern char** environ;
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVATH_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVATH_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace kernel {
 namespace {
-
-constexpr std::string_view kScratchPrefix = "korvath-step-";
-/// The file of a scratch folder that names the process the folder belongs to.
-constexpr const char* kOwnerFile = "owner";
-/// How long a scratch folder whose process is gone must have lain untouched before it is taken
-/// for one a killed run left: far longer than any read, so that a folder of a process this
-/// one cannot see (in another process namespace sharing the folder) is not taken for one.
-constexpr auto kStaleAge = std::chrono::hours(1);
-
-/// Why a folder cannot take the reader's files: full, or not writable, with the system's reason.
-std::string unwritableReason(const std::filesystem::path& folder, int error) {
-  struct statvfs space {};
-  const bool full = error == ENOSPC || error == EDQUOT ||
-                    (::statvfs(folder.c_str(), &space) == 0 && (space.f_bavail == 0 || space.f_favail == 0));
-  if (full) return "the temporary folder " + folder.string() + " is full (no space left on its disk)";
-  return "the temporary folder " + folder.string() + " cannot be written" +
-         (error != 0 ? std::string(": ") + std::strerror(error) : std::string());
-}
-
-/// Whether a folder of the scratch folders' pattern in base is one that a run of this program
-/// left behind when it was killed: this user's own folder (no link), whose owner process is
-/// gone, untouched for kStaleAge.
-bool isStaleScratch(const std::filesystem::path& folder) {
-  const std::string name = folder.filename().string();
-  if (name.size() != kScratchPrefix.size() + 6 || name.compare(0, kScratchPrefix.size(), kScratchPrefix) != 0) return false;
-  struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
-  const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
-  if (std::chrono::system_clock::now() - modified < kStaleAge) return false;
-  std::ifstream owner(folder / kOwnerFile);
-  long pid = 0;
-  if (!(owner >> pid) || pid <= 0) return true;  // killed before it could name its owner
-  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-/// Removes the scratch folders killed runs left in base.
-void removeStaleScratch(const std::filesystem::path& base) {
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!isStaleScratch(it->path())) continue;
-    std::error_code ignored;
-    std::filesystem::remove_all(it->path(), ignored);
-  }
-}
-
-/// A private folder for one read, removed with its contents on every path. It names the
-/// process it belongs to, so that a later run can remove it should this one be killed.
-class ScratchFolder {
-public:
-  ScratchFolder() {
-    std::error_code ec;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-      const char* named = std::getenv("TMPDIR");
-      m_problem = "the temporary folder " + std::string(named != nullptr ? named : "") + " cannot be used: " + ec.message();
-      return;
-    }
-    m_base = base;
-    removeStaleScratch(base);
-    std::string pattern = (base / (std::string(kScratchPrefix) + "XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      m_problem = unwritableReason(base, errno);
-      return;
-    }
-    m_path = pattern;
-    std::ofstream owner(m_path / kOwnerFile, std::ios::trunc);
-    owner << ::getpid() << '\n';
-    owner.flush();
-    if (!owner) m_problem = unwritableReason(base, errno);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  /// Empty when the folder is made; otherwise why it cannot be.
-  const std::string& problem() const { return m_problem; }
-  std::filesystem::path file(const char* name) const { return m_path / name; }
-  /// Why the reader could not write its files into the folder.
-  std::string unwritable(int error = 0) const { return unwritableReason(m_base, error); }
-
-private:
-  std::filesystem::path m_base;
-  std::filesystem::path m_path;
-  std::string m_problem;
-};
 
 std::string readText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -167,108 +60,6 @@ std::string number(double value) {
   return text.str();
 }
 
-/// The environment of this process, for the reader. A sanitized reader cannot live under an
-/// address-space limit (the sanitizer reserves terabytes of shadow memory), so it gets the
-/// sanitizer's own limits instead: on resident memory, which a background thread checks now
-/// and then, and on the memory its allocator maps, checked at every mapping, so that a reader
-/// quicker than that thread is stopped all the same.
-std::vector<std::string> readerEnvironment(std::size_t memoryMiB) {
-  std::vector<std::string> variables;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) variables.emplace_back(*entry);
-#if defined(KORVATH_ADDRESS_SANITIZER)
-  if (memoryMiB > 0) {
-    const std::string limit =
-        "hard_rss_limit_mb=" + std::to_string(memoryMiB) + ":mmap_limit_mb=" + std::to_string(memoryMiB);
-    auto options = std::find_if(variables.begin(), variables.end(),
-                                [](const std::string& v) { return v.rfind("ASAN_OPTIONS=", 0) == 0; });
-    if (options == variables.end()) variables.push_back("ASAN_OPTIONS=" + limit);
-    else *options += (options->size() > std::strlen("ASAN_OPTIONS=") ? ":" : "") + limit;
-  }
-#else
-  (void)memoryMiB;
-#endif
-  return variables;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-/// Spawns program with argv, its output to outputFile; the process id, or the errno.
-pid_t spawn(const std::filesystem::path& program, std::vector<std::string> arguments,
-            const std::filesystem::path& outputFile, std::size_t memoryMiB, int& error) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  // A group of its own, so that a time-out stops whatever the reader started as well.
-  posix_spawnattr_setpgroup(&attributes, 0);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  sigset_t all;
-  sigfillset(&all);
-  sigdelset(&all, SIGKILL);
-  sigdelset(&all, SIGSTOP);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  std::vector<std::string> environment = readerEnvironment(memoryMiB);
-  std::vector<char*> argv = pointersTo(arguments);
-  std::vector<char*> envp = pointersTo(environment);
-  pid_t pid = -1;
-  error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  return error == 0 ? pid : -1;
-}
-
-struct Ending {
-  bool timedOut = false;
-  bool lost = false;  ///< the process could not be waited for
-  int status = 0;     ///< as waitpid gives it
-};
-
-/// Waits for the reader until the deadline, then stops its whole group. The exit is seen
-/// without reaping first, so that the group is cleared of anything the reader left running
-/// while its id cannot yet be given to another process.
-Ending await(pid_t pid, double seconds) {
-  Ending ending;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  auto pause = std::chrono::milliseconds(1);
-  while (true) {
-    siginfo_t info{};
-    const int waited = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
-    if (waited == 0 && info.si_pid == pid) break;
-    if (waited != 0 && errno != EINTR) {
-      ending.lost = true;
-      break;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ending.timedOut = true;
-      break;
-    }
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(20));
-  }
-  ::kill(-pid, SIGKILL);
-  if (ending.lost) return ending;
-  while (::waitpid(pid, &ending.status, 0) < 0) {
-    if (errno != EINTR) {
-      ending.lost = true;
-      break;
-    }
-  }
-  return ending;
-}
-
 ErrorCode codeNamed(const std::string& name) {
   for (ErrorCode code : {ErrorCode::FileNotFound, ErrorCode::EmptyFile, ErrorCode::NotStepFile, ErrorCode::NoSolid,
                          ErrorCode::ReadFailed, ErrorCode::InvalidArgument, ErrorCode::BadStepData,
@@ -284,23 +75,6 @@ StepReaderProcess::StepReaderProcess(const StepReadGrowth& growth, std::filesyst
 
 StepReaderProcess::StepReaderProcess(StepReadLimits limits, std::filesystem::path program)
     : m_limits(limits), m_program(std::move(program)) {}
-
-StepReadLimits stepReadLimits(std::uintmax_t bytes, const StepReadGrowth& growth) {
-  const double mebibytes = static_cast<double>(bytes) / (1024.0 * 1024.0);
-  StepReadLimits limits;
-  limits.seconds = growth.baseSeconds + growth.secondsPerMiB * mebibytes;
-  limits.cpuSeconds = limits.seconds;
-  // More address space than the machine has memory only lets the reader swap, unless the
-  // floor asks for that much already.
-  double memory = static_cast<double>(growth.baseMemoryMiB) + static_cast<double>(growth.memoryMiBPerMiB) * mebibytes;
-  const long pages = ::sysconf(_SC_PHYS_PAGES);
-  const long pageSize = ::sysconf(_SC_PAGESIZE);
-  if (pages > 0 && pageSize > 0)
-    memory = std::min(memory, std::max(static_cast<double>(growth.baseMemoryMiB),
-                                       static_cast<double>(pages) * static_cast<double>(pageSize) / (1024.0 * 1024.0)));
-  limits.memoryMiB = static_cast<std::size_t>(std::ceil(memory));
-  return limits;
-}
 
 std::filesystem::path StepReaderProcess::defaultProgram() {
   static const int anchor = 0;
@@ -429,36 +203,44 @@ Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& 
                                                    StepReadNotes* notes) const {
   if (faceNames != nullptr) faceNames->clear();
   if (notes != nullptr) *notes = StepReadNotes{};
+  Result<StartedStepRead> started = start(path, faceNames != nullptr);
+  if (!started) return started.error();
+  return finish(std::move(*started), faceNames, notes);
+}
+
+Result<std::vector<Shape>> StepReaderProcess::read(const std::filesystem::path& path, StartedStepRead&& started,
+                                                   StepFaceNames* faceNames, StepReadNotes* notes) const {
+  if (faceNames != nullptr) faceNames->clear();
+  if (notes != nullptr) *notes = StepReadNotes{};
+  // A read started on this file as this reader starts it is taken over; any other is stopped.
+  StartedStepRead early = std::move(started);
+  std::error_code ec;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+  const StepReadLimits limits = m_limits ? *m_limits : stepReadLimits(ec ? 0 : bytes, m_growth);
+  const StepReadLimits& given = early.limits();
+  if (early.path() != path || early.program() != m_program || early.withNames() != (faceNames != nullptr) ||
+      given.seconds != limits.seconds || given.cpuSeconds != limits.cpuSeconds || given.memoryMiB != limits.memoryMiB) {
+    { const StartedStepRead stopped = std::move(early); }
+    return read(path, faceNames, notes);
+  }
+  return finish(std::move(early), faceNames, notes);
+}
+
+Result<StartedStepRead> StepReaderProcess::start(const std::filesystem::path& path, bool withNames) const {
   if (Status checked = checkStepFile(path); !checked) return checked.error();
   std::error_code ec;
   const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
   const StepReadLimits limits = m_limits ? *m_limits : stepReadLimits(ec ? 0 : bytes, m_growth);
-  if (!(limits.seconds > 0.0) || !(limits.cpuSeconds > 0.0))
-    return makeError(ErrorCode::InvalidArgument, "the STEP reader needs positive time limits");
-  if (m_program.empty() || !std::filesystem::is_regular_file(m_program, ec) || ::access(m_program.c_str(), X_OK) != 0)
-    return makeError(ErrorCode::ReadFailed, "the STEP reader program is missing: " +
-                                                (m_program.empty() ? std::string(stepreader::kProgramName) : m_program.string()));
-  const ScratchFolder scratch;
-  if (!scratch.problem().empty())
-    return makeError(ErrorCode::WriteFailed, "the STEP reader has no temporary folder for reading " + path.string() + ": " +
-                                                 scratch.problem());
+  return StartedStepRead::start(m_program, path, limits, withNames);
+}
 
-  const std::filesystem::path input = std::filesystem::absolute(path, ec);
+Result<std::vector<Shape>> StepReaderProcess::finish(StartedStepRead started, StepFaceNames* faceNames,
+                                                     StepReadNotes* notes) const {
+  const std::filesystem::path& path = started.path();
+  const StepReadLimits limits = started.limits();
+  const detail::ScratchFolder& scratch = started.scratch();
   const auto cpuSeconds = static_cast<long long>(std::ceil(limits.cpuSeconds));
-  int error = 0;
-  std::vector<std::string> arguments{m_program.string(), ec ? path.string() : input.string(),
-                                     scratch.file("shapes.bin").string(), scratch.file("report.txt").string(),
-                                     std::to_string(limits.memoryMiB), std::to_string(cpuSeconds)};
-  if (faceNames != nullptr) arguments.push_back(scratch.file("names.txt").string());
-  const pid_t pid = spawn(m_program, std::move(arguments), scratch.file("output.txt"), limits.memoryMiB, error);
-  if (pid < 0) {
-    // The reader's output goes to a file of the temporary folder, opened as it starts.
-    if (error == ENOSPC || error == EDQUOT || error == EROFS)
-      return makeError(ErrorCode::WriteFailed, "cannot start the STEP reader: " + scratch.unwritable(error));
-    return makeError(ErrorCode::ReadFailed, "cannot start the STEP reader " + m_program.string() + ": " + std::strerror(error));
-  }
-
-  const Ending ending = await(pid, limits.seconds);
+  const detail::Ending ending = started.await();
   const std::string reading = " reading " + path.string();
   if (ending.timedOut)
     return makeError(ErrorCode::ReaderTimedOut, "the STEP reader did not finish within " + number(limits.seconds) +
@@ -541,7 +323,7 @@ namespace {
 /// text by name, not of its copy.
 template <class Read>
 Result<std::vector<Shape>> readCopyOf(const std::string& text, const std::string& name, Read&& read) {
-  const ScratchFolder scratch;
+  const detail::ScratchFolder scratch;
   if (!scratch.problem().empty())
     return makeError(ErrorCode::WriteFailed, "no temporary folder for reading " + name + ": " + scratch.problem());
   const std::filesystem::path copy = scratch.file("text.step");

@@ -9,6 +9,7 @@
 #include "platform/kernel/Result.h"
 #include "platform/kernel/Shape.h"
 #include "platform/kernel/StepIO.h"
+#include "platform/kernel/StepReaderLaunch.h"
 
 namespace kernel {
 
@@ -65,6 +66,16 @@ public:
   /// of their faces.
   Result<std::vector<Shape>> read(const std::filesystem::path& path, StepFaceNames* faceNames = nullptr,
                                   StepReadNotes* notes = nullptr) const;
+  /// read, taking over started where it is the read read would start (the same file, program,
+  /// limits and face names); another is stopped and the file read afresh.
+  Result<std::vector<Shape>> read(const std::filesystem::path& path, StartedStepRead&& started,
+                                  StepFaceNames* faceNames = nullptr, StepReadNotes* notes = nullptr) const;
+
+  /// The reader started on a file as read starts it, with the errors read gives before the
+  /// reader runs; finish takes back what it read, as read does.
+  Result<StartedStepRead> start(const std::filesystem::path& path, bool withNames) const;
+  Result<std::vector<Shape>> finish(StartedStepRead started, StepFaceNames* faceNames = nullptr,
+                                    StepReadNotes* notes = nullptr) const;
 
   /// korvath_step_reader in the folder of the kernel library: the build and the install put
   /// every program and library in one folder. It is never looked for on PATH.

@@ -115,42 +115,6 @@ namespace {
 /// scaled to metres exactly.
 constexpr double kMetresPerTranslatorUnit = 1e-3;
 
-/// The white space a file may hold before its header: far more than any writer puts there,
-/// and a bound, so that a file of nothing but blanks is not read to its end.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-constexpr std::size_t kLargestLeadingSpace = std::size_t{4} << 20;
-
-/// The white space the kernel's parser takes before the header: form feeds and vertical tabs
-/// it takes for a syntax error.
-bool isLeadingSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-/// A Part 21 file starts with "ISO-10303-21;", after an optional UTF-8 byte-order mark and
-/// white space (up to kLargestLeadingSpace bytes of it).
-bool hasStepHeader(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::streambuf& text = *in.rdbuf();
-  using Traits = std::char_traits<char>;
-  const auto byte = [&text] {
-    const Traits::int_type c = text.sbumpc();
-    return Traits::eq_int_type(c, Traits::eof()) ? -1 : static_cast<int>(static_cast<unsigned char>(Traits::to_char_type(c)));
-  };
-  int c = byte();
-  if (c == static_cast<unsigned char>(kByteOrderMark[0])) {
-    if (byte() != static_cast<unsigned char>(kByteOrderMark[1]) || byte() != static_cast<unsigned char>(kByteOrderMark[2]))
-      return false;
-    c = byte();
-  }
-  for (std::size_t skipped = 0; isLeadingSpace(c); c = byte())
-    if (++skipped > kLargestLeadingSpace) return false;
-  for (const char expected : std::string_view("ISO-10303-21;")) {
-    if (c != static_cast<unsigned char>(expected)) return false;
-    c = byte();
-  }
-  return true;
-}
-
 Result<std::string> contentsOf(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -610,7 +574,10 @@ std::string numberText(double value) {
 
 std::string pointText(const Handle(StepGeom_CartesianPoint)& point) {
   std::string text = "(";
-  for (Standard_Integer k = 1; k <= point->NbCoordinates(); ++k) text += (k > 1 ? "," : "") + numberText(point->CoordinatesValue(k));
+  for (Standard_Integer k = 1; k <= point->NbCoordinates(); ++k) {
+    if (k > 1) text += ',';
+    text += numberText(point->CoordinatesValue(k));
+  }
   return text + ")";
 }
 
@@ -966,20 +933,6 @@ private:
 };
 
 }  // namespace
-
-Status checkStepFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status))
-    return makeError(ErrorCode::FileNotFound, "no such file: " + path.string());
-  if (!std::filesystem::is_regular_file(status))
-    return makeError(ErrorCode::InvalidArgument, "not a regular file: " + path.string());
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return makeError(ErrorCode::ReadFailed, "cannot read " + path.string() + ": " + ec.message());
-  if (size == 0) return makeError(ErrorCode::EmptyFile, "the file is empty: " + path.string());
-  if (!hasStepHeader(path)) return makeError(ErrorCode::NotStepFile, "not a STEP file: " + path.string());
-  return {};
-}
 
 Result<std::vector<Shape>> readStepSolidsInProcess(const std::filesystem::path& path, StepFaceNames* faceNames,
                                                    StepReadNotes* notes, bool ownText) {

@@ -10,15 +10,12 @@
 #include "platform/kernel/Result.h"
 #include "platform/kernel/Shape.h"
 #include "platform/kernel/StepIO.h"
+#include "platform/kernel/StepReaderLaunch.h"
 
 namespace kernel {
 
 /// The largest distance from the origin, in metres, that a point of a part may lie at.
 constexpr double kLargestCoordinate = 1e6;
-
-/// The checks that need no parser: FileNotFound, InvalidArgument (not a regular file),
-/// EmptyFile, NotStepFile (no "ISO-10303-21;" at the start).
-Status checkStepFile(const std::filesystem::path& path);
 
 /// The solids of a STEP file in metres, in the order the file gives them; loose faces are
 /// sewn and closed shells kept as solids. The solid's entities are those the translator reads
