@@ -3,6 +3,7 @@
 // Stand-in reader programs (shell scripts) play the failures the real one cannot be made to.
 #include "platform/kernel/StepReaderProcess.h"
 
+#include "platform/kernel/Measure.h"
 #include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/RecentShapes.h"
 #include "platform/kernel/StepIO.h"
@@ -288,6 +289,82 @@ TEST(StepReaderProcessTest, TheRealReaderOutOfMemoryIsAClearError) {
   const auto read = kernel::readStepSolids(part.step, limits);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().code, ErrorCode::ReaderCrashed) << read.error().message;
+}
+
+/// The runs a stand-in reader counted, a line each, before it handed over to the real reader.
+std::size_t runsCounted(const std::filesystem::path& count) {
+  std::ifstream in(count);
+  std::size_t lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  return lines;
+}
+
+TEST(StepReaderProcessTest, AReadStartedAheadIsTakenOverOnlyWhereItIsTheReadThatWouldStart) {
+  const Part part;
+  const auto other = testsupport::writeStepFile(part.folder, testsupport::plateWithThroughHole(0.05, 0.03, 0.01, 0.004),
+                                                "other.step");
+  TemporaryFolder programs, scratch;
+  const TemporaryDirectoryOverride temporary(scratch.path());
+  const auto count = programs.file("runs.txt");
+  const auto program = script(programs, "reader", "echo run >> '" + count.string() + "'\nexec '" +
+                                                      StepReaderProcess::defaultProgram().string() + "' \"$@\"\n");
+  const auto plain = StepReaderProcess(kernel::kPartFileGrowth, program).read(part.step);
+  ASSERT_TRUE(plain) << plain.error().message;
+  ASSERT_EQ(plain->size(), 1u);
+  const double volume = kernel::volume(plain->front()).value();
+  std::error_code ec;
+  const auto limitsOf = [&](const std::filesystem::path& file) {
+    return kernel::stepReadLimits(std::filesystem::file_size(file, ec), kernel::kPartFileGrowth);
+  };
+  kernel::StepReadLimits shorter = limitsOf(part.step);
+  shorter.seconds /= 2.0;
+  const struct {
+    const char* name;
+    std::filesystem::path file;
+    kernel::StepReadLimits limits;
+    bool withNames;
+    std::size_t runs;  ///< of the reader, the one started ahead included
+  } cases[] = {
+      {"the read that would start", part.step, limitsOf(part.step), true, 1},
+      {"a read of another file", other, limitsOf(other), true, 2},
+      {"a read without the face names", part.step, limitsOf(part.step), false, 2},
+      {"a read within other limits", part.step, shorter, true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(count);
+    auto started = kernel::StartedStepRead::start(program, c.file, c.limits, c.withNames);
+    ASSERT_TRUE(started) << started.error().message;
+    kernel::StepFaceNames names;
+    kernel::StepReadNotes notes;
+    const auto read = StepReaderProcess(kernel::kPartFileGrowth, program).read(part.step, std::move(*started), &names, &notes);
+    ASSERT_TRUE(read) << read.error().message;
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_NEAR(kernel::volume(read->front()).value(), volume, 1e-12 * volume);
+    EXPECT_EQ(notes.unit, kernel::StepUnit::Millimetre);
+    EXPECT_EQ(runsCounted(count), c.runs);
+    EXPECT_TRUE(isEmptyFolder(scratch.path())) << "a reader's temporary folder is left behind";
+  }
+}
+
+TEST(StepReaderProcessTest, AReadStartedAheadAndNeverTakenStopsItsReaderAndLeavesNothingBehind) {
+  const Part part;
+  TemporaryFolder programs, scratch;
+  const TemporaryDirectoryOverride temporary(scratch.path());
+  const auto pidFile = programs.file("reader.pid");
+  const auto program = script(programs, "reader", "echo $$ > '" + pidFile.string() + "'\nexec sleep 60\n");
+  long reader = 0;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    auto started = kernel::StartedStepRead::start(program, part.step, kernel::StepReadLimits{}, true);
+    ASSERT_TRUE(started) << started.error().message;
+    while (!std::filesystem::exists(pidFile) && secondsSince(start) < 5.0) ::usleep(10000);
+    std::ifstream in(pidFile);
+    ASSERT_TRUE(in >> reader) << "the stand-in reader did not start";
+  }
+  EXPECT_LT(secondsSince(start), 5.0);
+  EXPECT_TRUE(processIsGone(reader)) << "the reader " << reader << " still runs";
+  EXPECT_TRUE(isEmptyFolder(scratch.path())) << "the reader's temporary folder is left behind";
 }
 
 }  // namespace
