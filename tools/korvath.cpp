@@ -19,6 +19,7 @@
 #include "platform/kernel/OperationBounds.h"
 #include "platform/kernel/ShapeComparison.h"
 #include "platform/kernel/StepIO.h"
+#include "platform/kernel/StepReaderProcess.h"
 #include "platform/kernel/Topology.h"
 #include "platform/kernel/Validity.h"
 #include "platform/windows/LibraryLoader.h"
@@ -31,6 +32,7 @@
 #include "tools/FileChecks.h"
 #include "tools/FaceMapWriter.h"
 #include "tools/KorvaxFuncLoader.h"
+#include "tools/KorvathStart.h"
 #include "tools/RebuildVerdict.h"
 #include "tools/EditCommand.h"
 
@@ -586,7 +588,8 @@ struct CheckedPart {
 
 /// The part file read and checked before the host opens it: one solid, its volume; else
 /// nullopt after the message, with the exit code in failure.
-std::optional<CheckedPart> CheckPart(const std::filesystem::path& part, int& failure) {
+std::optional<CheckedPart> CheckPart(const std::filesystem::path& part, int& failure,
+                                     kernel::StartedStepRead* started = nullptr) {
     failure = kPartUnreadable;
     if (const auto problem = korvathtools::PartFileProblem(part)) {
         std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part.c_str(), problem->c_str());
@@ -594,7 +597,9 @@ std::optional<CheckedPart> CheckPart(const std::filesystem::path& part, int& fai
     }
     kernel::StepFaceNames names;
     kernel::StepReadNotes notes;
-    auto solids = kernel::readStepSolids(part, &names, &notes);
+    // The launcher may have started the reader on the part already.
+    auto solids = started != nullptr ? kernel::StepReaderProcess().read(part, std::move(*started), &names, &notes)
+                                     : kernel::readStepSolids(part, &names, &notes);
     if (!solids) {
         std::fprintf(stderr, "korvath: cannot open the part %s: %s\n", part.c_str(),
                      DescribeReadError(solids.error()).c_str());
@@ -823,9 +828,9 @@ std::optional<std::string> CheckPartFileOutput(const std::filesystem::path& part
 int RunRecognize(const std::filesystem::path& part, std::optional<std::filesystem::path> output,
                  const std::optional<std::filesystem::path>& faceMap, int recognitionFlags,
                  std::chrono::steady_clock::time_point started, double budgetSeconds,
-                 const std::optional<std::filesystem::path>& partFile = std::nullopt) {
+                 const std::optional<std::filesystem::path>& partFile, kernel::StartedStepRead* partRead) {
     int unreadable = kPartUnreadable;
-    std::optional<CheckedPart> imported = CheckPart(part, unreadable);
+    std::optional<CheckedPart> imported = CheckPart(part, unreadable, partRead);
     if (!imported) return unreadable;
     const double importedVolume = imported->volume;
     const kernel::Shape importedSolid = imported->solids.front();
@@ -1064,8 +1069,11 @@ int RunRecognize(const std::filesystem::path& part, std::optional<std::filesyste
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const auto started = std::chrono::steady_clock::now();
+/// The program's entry point, which the launcher (tools/KorvathLauncher.cpp) calls once it has
+/// loaded this library.
+extern "C" __attribute__((visibility("default"))) int KorvathProgramMain(int argc, char** argv,
+                                                                          korvathtools::ProgramStart* start) {
+    const auto started = start->started;
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         Usage(stdout);
         return kDone;
@@ -1137,7 +1145,8 @@ int main(int argc, char** argv) {
         }
         if (understood) {
             const double seconds = budget.value_or(kDefaultTimeBudget);
-            return RunRecognize(std::filesystem::path(argv[2]), output, faceMap, flags, started, seconds, partFile);
+            return RunRecognize(std::filesystem::path(argv[2]), output, faceMap, flags, started, seconds, partFile,
+                                start->read);
         }
     }
     Usage(stderr);

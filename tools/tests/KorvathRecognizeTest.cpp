@@ -521,6 +521,37 @@ TEST_F(KorvathRecognize, ATemporaryFolderThatCannotBeUsedEndsWithTheReadersExitC
     EXPECT_NE(run.err.find("the temporary folder " + notAFolder.string()), std::string::npos) << run.err;
 }
 
+TEST_F(KorvathRecognize, ARunRefusedAfterThePartsReadHasStartedLeavesNoReaderOrTemporaryFolderBehind) {
+    // The program starts reading the part before it looks at the rest of its arguments.
+    const auto part = testsupport::writeStepFile(
+        m_folder, testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005), "plate.step");
+    const auto temporary = m_folder.path() / "tmp";
+    std::filesystem::create_directories(temporary);
+    const struct {
+        const char* name;
+        std::string arguments;
+        int exitCode;
+    } cases[] = {
+        {"an unknown option", "recognize " + Quoted(part) + " --unknown", 1},
+        {"the part as its own output", "recognize " + Quoted(part) + " -o " + Quoted(part), 7},
+        {"a face map over the output", "recognize " + Quoted(part) + " -o " + Quoted(m_folder.file("out.step")) +
+                                           " --face-map " + Quoted(m_folder.file("out.step")), 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = Korvath(c.arguments, KorvathPath(), {}, "TMPDIR=" + Quoted(temporary));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_TRUE(std::filesystem::directory_iterator(temporary) == std::filesystem::directory_iterator())
+            << "a reader's temporary folder is left behind";
+    }
+    // The read started ahead is the one that is used when the run goes on.
+    const ProgramRun run = Korvath("recognize " + Quoted(part) + " -o " + Quoted(m_folder.file("rebuilt.step")),
+                                   KorvathPath(), {}, "TMPDIR=" + Quoted(temporary));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Rebuilt part written to"), std::string::npos) << run.out;
+    EXPECT_TRUE(std::filesystem::directory_iterator(temporary) == std::filesystem::directory_iterator());
+}
+
 TEST_F(KorvathRecognize, FaultsOutsideTheSolidAreReadPastWithAWarningThatNamesTheirKinds) {
     const kernel::Shape plate = testsupport::plateWithThroughHole(0.1, 0.06, 0.01, 0.005);
     const auto sound = m_folder.file("sound.step");
