@@ -308,7 +308,9 @@ TEST(StepReaderProcessTest, AReadStartedAheadIsTakenOverOnlyWhereItIsTheReadThat
   const auto count = programs.file("runs.txt");
   const auto program = script(programs, "reader", "echo run >> '" + count.string() + "'\nexec '" +
                                                       StepReaderProcess::defaultProgram().string() + "' \"$@\"\n");
-  const auto plain = StepReaderProcess(kernel::kPartFileGrowth, program).read(part.step);
+  kernel::StepFaceNames plainNames;
+  kernel::StepReadNotes plainNotes;
+  const auto plain = StepReaderProcess(kernel::kPartFileGrowth, program).read(part.step, &plainNames, &plainNotes);
   ASSERT_TRUE(plain) << plain.error().message;
   ASSERT_EQ(plain->size(), 1u);
   const double volume = kernel::volume(plain->front()).value();
@@ -323,12 +325,12 @@ TEST(StepReaderProcessTest, AReadStartedAheadIsTakenOverOnlyWhereItIsTheReadThat
     std::filesystem::path file;
     kernel::StepReadLimits limits;
     bool withNames;
-    std::size_t runs;  ///< of the reader, the one started ahead included
+    bool takenOver;
   } cases[] = {
-      {"the read that would start", part.step, limitsOf(part.step), true, 1},
-      {"a read of another file", other, limitsOf(other), true, 2},
-      {"a read without the face names", part.step, limitsOf(part.step), false, 2},
-      {"a read within other limits", part.step, shorter, true, 2},
+      {"the read that would start", part.step, limitsOf(part.step), true, true},
+      {"a read of another file", other, limitsOf(other), true, false},
+      {"a read without the face names", part.step, limitsOf(part.step), false, false},
+      {"a read within other limits", part.step, shorter, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -341,8 +343,14 @@ TEST(StepReaderProcessTest, AReadStartedAheadIsTakenOverOnlyWhereItIsTheReadThat
     ASSERT_TRUE(read) << read.error().message;
     ASSERT_EQ(read->size(), 1u);
     EXPECT_NEAR(kernel::volume(read->front()).value(), volume, 1e-12 * volume);
-    EXPECT_EQ(notes.unit, kernel::StepUnit::Millimetre);
-    EXPECT_EQ(runsCounted(count), c.runs);
+    EXPECT_EQ(notes.unit, plainNotes.unit);
+    EXPECT_EQ(names.size(), plainNames.size());
+    // A read stopped may have started its reader or not; the one taken over runs alone.
+    if (c.takenOver) {
+      EXPECT_EQ(runsCounted(count), 1u);
+    } else {
+      EXPECT_GE(runsCounted(count), 1u);
+    }
     EXPECT_TRUE(isEmptyFolder(scratch.path())) << "a reader's temporary folder is left behind";
   }
 }
