@@ -8,11 +8,13 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,37 @@ std::optional<kernel::StartedStepRead> StartPartRead(int argc, char** argv, cons
     return std::nullopt;
 }
 
+/// The folders the dynamic linker searches for this program's libraries (its run path among
+/// them). A library is looked for in them by name here, not through dlopen's own search, which
+/// follows the run path of whatever object calls it (a sanitizer's runtime, say).
+std::vector<std::filesystem::path> SearchFolders() {
+    std::vector<std::filesystem::path> folders;
+    void* self = ::dlopen(nullptr, RTLD_NOW);
+    Dl_serinfo size{};
+    if (self == nullptr || ::dlinfo(self, RTLD_DI_SERINFOSIZE, &size) != 0 || size.dls_size < sizeof(Dl_serinfo))
+        return folders;
+    std::vector<std::max_align_t> buffer(size.dls_size / sizeof(std::max_align_t) + 1);
+    auto* info = reinterpret_cast<Dl_serinfo*>(buffer.data());
+    *info = size;
+    if (::dlinfo(self, RTLD_DI_SERINFO, info) != 0) return folders;
+    for (unsigned int i = 0; i < info->dls_cnt; ++i)
+        if (info->dls_serpath[i].dls_name != nullptr) folders.emplace_back(info->dls_serpath[i].dls_name);
+    return folders;
+}
+
+/// The program's library: beside the program, else in the folders its libraries are found in.
+void* LoadProgramLibrary(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> folders;
+    if (!folder.empty()) folders.push_back(folder);
+    for (const std::filesystem::path& searched : SearchFolders()) folders.push_back(searched);
+    for (const std::filesystem::path& candidate : folders) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(candidate / kProgramLibrary, ec)) continue;
+        if (void* library = ::dlopen((candidate / kProgramLibrary).c_str(), RTLD_NOW | RTLD_LOCAL)) return library;
+    }
+    return ::dlopen(kProgramLibrary, RTLD_NOW | RTLD_LOCAL);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,9 +85,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = ProgramFolder();
     std::optional<kernel::StartedStepRead> read = StartPartRead(argc, argv, folder);
     if (read) start.read = &*read;
-    // The library beside the program, else where the program's run path finds it.
-    void* library = folder.empty() ? nullptr : ::dlopen((folder / kProgramLibrary).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) library = ::dlopen(kProgramLibrary, RTLD_NOW | RTLD_LOCAL);
+    void* library = LoadProgramLibrary(folder);
     if (library == nullptr) {
         std::fprintf(stderr, "korvath: cannot load the program's library %s: %s\n", kProgramLibrary, ::dlerror());
         return kLibraryMissing;
