@@ -74,7 +74,7 @@ public:
     const TopoDS_Shape key = detail::unwrapped(shape).occ();
     for (const TopoDS_Shape& known : m_entries)
       if (!known.IsNull() && known.IsEqual(key)) return true;
-    return false;
+    return key.ShapeType() == TopAbs_COMPOUND && solidsKnown(key);
   }
   void remember(const Shape& shape) {
     if (contains(shape)) return;
@@ -87,6 +87,26 @@ public:
   }
 
 private:
+  /// Whether compound holds solids alone, each found valid on its own or as one of the solids
+  /// of a compound found valid. The check of a compound is the checks of what it holds, so
+  /// such a compound is valid: the bodies of a part made of several are gathered into a new
+  /// compound of the same solids for each feature that works on them.
+  bool solidsKnown(const TopoDS_Shape& compound) const {
+    for (const TopAbs_ShapeEnum loose : {TopAbs_SHELL, TopAbs_FACE, TopAbs_WIRE, TopAbs_EDGE, TopAbs_VERTEX})
+      if (TopExp_Explorer(compound, loose, TopAbs_SOLID).More()) return false;
+    TopTools_MapOfOrientedShape known;
+    for (const TopoDS_Shape& entry : m_entries) {
+      if (entry.IsNull()) continue;
+      if (entry.ShapeType() == TopAbs_SOLID) known.Add(entry);
+      else if (entry.ShapeType() == TopAbs_COMPOUND)
+        for (TopExp_Explorer it(entry, TopAbs_SOLID); it.More(); it.Next()) known.Add(it.Current());
+    }
+    bool any = false;
+    for (TopExp_Explorer it(compound, TopAbs_SOLID); it.More(); it.Next(), any = true)
+      if (!known.Contains(it.Current())) return false;
+    return any;
+  }
+
   std::array<TopoDS_Shape, 16> m_entries{};
   std::size_t m_next = 0;
 };

@@ -2,11 +2,13 @@
 // meet: it must find every fault the check of the whole face finds, and pass what that passes.
 #include <gtest/gtest.h>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <gp_Trsf.hxx>
@@ -16,6 +18,7 @@
 #include "platform/kernel/Boolean.h"
 #include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/Primitives.h"
+#include "platform/kernel/RecentShapes.h"
 #include "platform/kernel/Validity.h"
 
 namespace {
@@ -153,6 +156,45 @@ TEST(ValidityOfManyWires, FacesOfFewWiresAndOtherShapesAreLeftToTheWholeCheck) {
   EXPECT_FALSE(kernel::detail::validByParts(plate));
   EXPECT_FALSE(kernel::detail::validByParts(kernel::makeBox({0, 0, 0}, 0.01, 0.01, 0.01).value()));
   EXPECT_FALSE(kernel::detail::validByParts(Shape()));
+}
+
+/// A compound of the shapes given.
+Shape compoundOf(const std::vector<TopoDS_Shape>& shapes) {
+  TopoDS_Compound compound;
+  BRep_Builder builder;
+  builder.MakeCompound(compound);
+  for (const TopoDS_Shape& shape : shapes) builder.Add(compound, shape);
+  return Shape::fromOcc(compound);
+}
+
+TEST(ValidityOfSeveralBodies, ACompoundOfSolidsFoundValidIsKnownValidWithoutACheckOfItsOwn) {
+  // A part of several bodies is gathered into a new compound for each feature that works on it.
+  // Boxes made by the kernel's own modelling are checked as they are made: these are not.
+  const auto box = [](double x) { return Shape::fromOcc(BRepPrimAPI_MakeBox(gp_Pnt(x, 0, 0), 0.01, 0.01, 0.01).Shape()); };
+  kernel::forgetRecentShapes();
+  const Shape a = box(0.0), b = box(0.02), c = box(0.04), d = box(0.06), unchecked = box(0.08);
+  ASSERT_FALSE(kernel::detail::isKnownValid(a));
+  ASSERT_TRUE(kernel::checkValidity(a));
+  ASSERT_TRUE(kernel::checkValidity(b));
+  ASSERT_TRUE(kernel::checkValidity(compoundOf({c.occ(), d.occ()})));
+  TopExp_Explorer looseFace(a.occ(), TopAbs_FACE);
+  const struct {
+    const char* name;
+    Shape compound;
+    bool known;
+  } cases[] = {
+      {"solids each found valid", compoundOf({a.occ(), b.occ()}), true},
+      {"the solids of a compound found valid, in another order", compoundOf({d.occ(), c.occ()}), true},
+      {"solids found valid alone and in a compound", compoundOf({a.occ(), d.occ()}), true},
+      {"a solid never checked among them", compoundOf({a.occ(), unchecked.occ()}), false},
+      {"a solid found valid turned inside out", compoundOf({a.occ(), b.occ().Reversed()}), false},
+      {"a loose face beside them", compoundOf({a.occ(), b.occ(), looseFace.Current()}), false},
+      {"nothing", compoundOf({}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kernel::detail::isKnownValid(c.compound), c.known);
+  }
 }
 
 }  // namespace
