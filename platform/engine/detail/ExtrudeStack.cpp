@@ -365,6 +365,13 @@ void MergeMeetingBoxes(std::vector<AxisBox>& boxes) {
     }
 }
 
+/// Whether the box holds the box from low to high, boundary and all.
+bool Holds(const AxisBox& box, const double low[3], const double high[3]) {
+    for (int axis = 0; axis < 3; ++axis)
+        if (box.low[axis] > low[axis] || box.high[axis] < high[axis]) return false;
+    return true;
+}
+
 /// Whether the box cuts the edge: a point of the edge away from its ends lies in the box or
 /// on its boundary, and another outside it.
 bool CutsEdge(const AxisBox& box, const TopoDS_Edge& edge) {
@@ -628,6 +635,10 @@ std::optional<PartialCandidate> PieceAlongZ(const kernel::Shape& local, const Bn
             if (!GrowOverCutShapes(kept, boxes)) break;
         }
         MergeMeetingBoxes(boxes);
+        // A box about the whole solid keeps all of it imported, more than any stack may leave:
+        // the boolean that would find the piece the solid itself need not run.
+        if (std::any_of(boxes.begin(), boxes.end(), [&](const AxisBox& box) { return Holds(box, lowWhole, highWhole); }))
+            return std::nullopt;
         BRep_Builder builder;
         TopoDS_Compound tools;
         builder.MakeCompound(tools);
