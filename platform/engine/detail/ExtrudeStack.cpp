@@ -839,13 +839,16 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
     // the solid, with nothing of either outside the other.
     auto madeVolume = VolumeOf(made);
     if (!madeVolume || std::fabs(*madeVolume - solidVolume) > kVolumeTolerance * solidVolume) return std::nullopt;
-    for (const bool fromSolid : {true, false}) {
-        auto difference = Boolean(kernel::BooleanKind::Cut, fromSolid ? local : made, fromSolid ? made : local);
-        if (!difference) return std::nullopt;
-        if (difference->isNull()) continue;
+    // Both differences from one intersection: the two nearly coincide, which costs most to
+    // intersect.
+    const auto nothingOutside = [&](const kernel::Result<kernel::Shape>& difference) {
+        if (!difference) return difference.error().code == kernel::ErrorCode::EmptyResult;
         auto volume = VolumeOf(*difference);
-        if (!volume || *volume > kVolumeTolerance * solidVolume) return std::nullopt;
-    }
+        return volume && *volume <= kVolumeTolerance * solidVolume;
+    };
+    const kernel::Differences differences = kernel::differences(local, made, nothingOutside);
+    if (!nothingOutside(differences.first) || !differences.second || !nothingOutside(*differences.second))
+        return std::nullopt;
 
     const TopLoc_Location back(toSolid);
     const auto inSolid = [&](const kernel::Shape& shape) { return kernel::Shape::fromOcc(shape.occ().Moved(back)); };
