@@ -404,7 +404,9 @@ TEST(ModellingTest, BothDifferencesFromOneIntersectionAreTheTwoCuts) {
     EXPECT_NEAR(weight(both.first), aByB, 1e-9 * aByB + 1e-15);
     ASSERT_TRUE(both.second.has_value());
     EXPECT_NEAR(weight(*both.second), bByA, 1e-9 * bByA + 1e-15);
-    if (both.second && *both.second) EXPECT_TRUE(kernel::checkValidity(**both.second));
+    if (both.second && *both.second) {
+      EXPECT_TRUE(kernel::checkValidity(**both.second));
+    }
     const kernel::Differences first = kernel::differences(c.a, c.b, [](const Result<Shape>&) { return false; });
     EXPECT_NEAR(weight(first.first), aByB, 1e-9 * aByB + 1e-15);
     EXPECT_FALSE(first.second.has_value());
