@@ -54,7 +54,87 @@ Result<Shape> run(BRepAlgoAPI_BooleanOperation& operation, const TopTools_ListOf
   return detail::checkedSolidResult(*raw, name, resultVolume, base);
 }
 
+/// Whether v lies within what the operation can give, for the volumes va of its argument and vb
+/// of its tool; the error for a volume outside.
+Status volumeWithin(BooleanKind kind, const char* name, double v, double va, double vb) {
+  const double slack = 1e-6 * std::max(va, vb) + 1e-15;
+  double low = 0.0, high = 0.0;
+  switch (kind) {
+    case BooleanKind::Fuse: low = std::max(va, vb); high = va + vb; break;
+    case BooleanKind::Cut: low = va - vb; high = va; break;
+    case BooleanKind::Common: low = 0.0; high = std::min(va, vb); break;
+  }
+  if (v < low - slack || v > high + slack) {
+    std::ostringstream text;
+    text << "the " << name << " gave a volume of " << v << " outside [" << std::max(low, 0.0) << ", " << high << "]";
+    return makeError(ErrorCode::InvalidResult, text.str());
+  }
+  return {};
+}
+
+/// a cut by b worked out on the faces near b, where the local cut can tell the outcome.
+std::optional<Shape> cutLocally(const Shape& a, const Shape& b, double va, double vb, ShapeHistory* history) {
+  auto local = detail::localCut(a, b);
+  if (!local) return std::nullopt;
+  const double v = va - local->removedVolume;
+  if (!(local->removedVolume <= vb * (1.0 + 1e-6) + 1e-15 && v > 0.0)) return std::nullopt;
+  if (history) *history = local->history;
+  detail::rememberVolume(local->result, v);
+  return local->result;
+}
+
+/// The checked result of a prepared cut of a by b (or of b by a for the reversed cut of the
+/// same two), its volume remembered.
+Result<Shape> checkedCut(BRepAlgoAPI_BooleanOperation& operation, const Shape& a, const Shape& b, bool reversed,
+                         double va, double vb) {
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(a.occ());
+  tools.Append(b.occ());
+  double resultVolume = 0.0;
+  auto result = run(operation, arguments, tools, "cut", nullptr, &resultVolume, reversed ? &b : &a);
+  if (!result) return result;
+  if (Status within = reversed ? volumeWithin(BooleanKind::Cut, "cut", resultVolume, vb, va)
+                               : volumeWithin(BooleanKind::Cut, "cut", resultVolume, va, vb);
+      !within)
+    return within.error();
+  detail::rememberVolume(*result, resultVolume);
+  return result;
+}
+
 }  // namespace
+
+Differences differences(const Shape& a, const Shape& b, const std::function<bool(const Result<Shape>&)>& wantSecond) {
+  Differences out{makeError(ErrorCode::OperationFailed, "the cut was not made"), std::nullopt};
+  const auto failed = [&](const Error& error) {
+    out.first = error;
+    return out;
+  };
+  if (Status s = detail::requireSolid(a, "cut", "first shape"); !s) return failed(s.error());
+  if (Status s = detail::requireSolid(b, "cut", "second shape"); !s) return failed(s.error());
+  auto va = volume(a);
+  auto vb = volume(b);
+  if (!va) return failed(va.error());
+  if (!vb) return failed(vb.error());
+  BRepAlgoAPI_Cut whole;
+  bool intersected = false;
+  if (auto local = cutLocally(a, b, *va, *vb, nullptr)) {
+    out.first = *local;
+  } else {
+    out.first = checkedCut(whole, a, b, false, *va, *vb);
+    intersected = whole.DSFiller() != nullptr && !whole.HasErrors();
+  }
+  if (!wantSecond(out.first)) return out;
+  if (auto local = cutLocally(b, a, *vb, *va, nullptr)) {
+    out.second = *local;
+  } else if (intersected) {
+    BRepAlgoAPI_Cut reversed(*whole.DSFiller());
+    reversed.SetOperation(BOPAlgo_CUT21);
+    out.second = checkedCut(reversed, a, b, true, *va, *vb);
+  } else {
+    out.second = booleanOperation(BooleanKind::Cut, b, a);
+  }
+  return out;
+}
 
 Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b, ShapeHistory* history) {
   const char* name = nameOf(kind);
@@ -65,17 +145,9 @@ Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b,
   if (!va) return va.error();
   if (!vb) return vb.error();
 
-  if (kind == BooleanKind::Cut) {
-    // A small tool on a large body: the faces near the tool tell the whole outcome.
-    if (auto local = detail::localCut(a, b)) {
-      const double v = *va - local->removedVolume;
-      if (local->removedVolume <= *vb * (1.0 + 1e-6) + 1e-15 && v > 0.0) {
-        if (history) *history = local->history;
-        detail::rememberVolume(local->result, v);
-        return local->result;
-      }
-    }
-  }
+  // A small tool on a large body: the faces near the tool tell the whole outcome.
+  if (kind == BooleanKind::Cut)
+    if (auto local = cutLocally(a, b, *va, *vb, history)) return *local;
 
   std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
   switch (kind) {
@@ -91,21 +163,9 @@ Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b,
   auto result = run(*operation, arguments, tools, name, &recorded, &resultVolume, &a);
   if (!result) return result;
 
-  const std::optional<double> v = resultVolume;
-  const double slack = 1e-6 * std::max(*va, *vb) + 1e-15;
-  double low = 0.0, high = 0.0;
-  switch (kind) {
-    case BooleanKind::Fuse: low = std::max(*va, *vb); high = *va + *vb; break;
-    case BooleanKind::Cut: low = *va - *vb; high = *va; break;
-    case BooleanKind::Common: low = 0.0; high = std::min(*va, *vb); break;
-  }
-  if (*v < low - slack || *v > high + slack) {
-    std::ostringstream text;
-    text << "the " << name << " gave a volume of " << *v << " outside [" << std::max(low, 0.0) << ", " << high << "]";
-    return makeError(ErrorCode::InvalidResult, text.str());
-  }
+  if (Status within = volumeWithin(kind, name, resultVolume, *va, *vb); !within) return within.error();
   if (history) *history = recorded;
-  detail::rememberVolume(*result, *v);
+  detail::rememberVolume(*result, resultVolume);
   return result;
 }
 

@@ -2,6 +2,8 @@
 // that the operation can give.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/kernel/Result.h"
@@ -21,6 +23,16 @@ enum class BooleanKind { Fuse, Cut, Common };
 /// small tool from a large body found valid is worked out on the body's faces near the tool
 /// (see LocalCut.h), with the whole cut where that cannot tell.
 Result<Shape> booleanOperation(BooleanKind kind, const Shape& a, const Shape& b, ShapeHistory* history = nullptr);
+
+/// a cut by b, and b cut by a where wantSecond, given the first, asks for it: each as cut()
+/// gives it, but from one intersection of the two where the kernel cuts them whole. Two
+/// solids that nearly coincide (a solid rebuilt from its pieces and the solid itself) cost
+/// most to intersect, and each difference would intersect them again.
+struct Differences {
+  Result<Shape> first;
+  std::optional<Result<Shape>> second;
+};
+Differences differences(const Shape& a, const Shape& b, const std::function<bool(const Result<Shape>&)>& wantSecond);
 
 Result<Shape> fuse(const Shape& a, const Shape& b, ShapeHistory* history = nullptr);
 Result<Shape> cut(const Shape& a, const Shape& b, ShapeHistory* history = nullptr);

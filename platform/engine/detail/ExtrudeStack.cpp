@@ -22,12 +22,14 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <NCollection_DataMap.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListIteratorOfListOfShape.hxx>
+#include <TopTools_OrientedShapeMapHasher.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <BRep_Builder.hxx>
@@ -154,6 +156,38 @@ Bnd_Box TightBox(const TopoDS_Shape& shape) {
     BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
     return box;
 }
+
+/// The tight boxes of a solid's faces and edges in the frame it is given in, each worked out the
+/// first time it is asked for: the tight box of a shape takes each of its faces on its own, so
+/// the box of the solid and of any group of its faces is the box about theirs. Asked of a solid
+/// as it came, before any face merging has mended its edges in place.
+class TightBoxes {
+public:
+    const Bnd_Box& Of(const TopoDS_Shape& shape) {
+        if (const Bnd_Box* known = m_boxes.Seek(shape)) return *known;
+        return *m_boxes.Bound(shape, TightBox(shape));
+    }
+
+    /// The face's tight box taken into box, as the tight box of a shape holding it takes it.
+    void AddFace(const TopoDS_Face& face, Bnd_Box& box) {
+        TopLoc_Location location;
+        if (BRep_Tool::Surface(face, location).IsNull()) return;
+        double low[3];
+        double high[3];
+        Of(face).Get(low[0], low[1], low[2], high[0], high[1], high[2]);
+        box.Update(low[0], low[1], low[2], high[0], high[1], high[2]);
+    }
+
+    /// The tight box of a solid: the box about its faces' (a solid has no edge outside a face).
+    Bnd_Box OfSolid(const TopoDS_Shape& solid) {
+        Bnd_Box box;
+        for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) AddFace(TopoDS::Face(it.Current()), box);
+        return box;
+    }
+
+private:
+    NCollection_DataMap<TopoDS_Shape, Bnd_Box, TopTools_OrientedShapeMapHasher> m_boxes;
+};
 
 TopoDS_Shape MakeBox(const gp_Pnt& low, const gp_Pnt& high) { return BRepPrimAPI_MakeBox(low, high).Shape(); }
 
@@ -298,7 +332,7 @@ struct AxisBox {
 
 /// One box about each group of faces that run neither along nor across z and meet one
 /// another along edges: the features the stages left, each kept in a piece of its own.
-std::vector<AxisBox> BoxesAboutOtherFaces(const TopoDS_Shape& shape, bool tapers) {
+std::vector<AxisBox> BoxesAboutOtherFaces(const TopoDS_Shape& shape, bool tapers, TightBoxes& tight) {
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(shape, TopAbs_FACE, faces);
     std::vector<int> group(static_cast<std::size_t>(faces.Extent() + 1), 0);
@@ -331,8 +365,7 @@ std::vector<AxisBox> BoxesAboutOtherFaces(const TopoDS_Shape& shape, bool tapers
             bounds.emplace_back();
             at = rootOfBox.end() - 1;
         }
-        BRepBndLib::AddOptimal(faces(i), bounds[static_cast<std::size_t>(at - rootOfBox.begin())], Standard_False,
-                               Standard_False);
+        tight.AddFace(TopoDS::Face(faces(i)), bounds[static_cast<std::size_t>(at - rootOfBox.begin())]);
     }
     std::vector<AxisBox> boxes;
     for (const Bnd_Box& bound : bounds) {
@@ -365,6 +398,13 @@ void MergeMeetingBoxes(std::vector<AxisBox>& boxes) {
     }
 }
 
+/// Whether the box holds the box from low to high, boundary and all.
+bool Holds(const AxisBox& box, const double low[3], const double high[3]) {
+    for (int axis = 0; axis < 3; ++axis)
+        if (box.low[axis] > low[axis] || box.high[axis] < high[axis]) return false;
+    return true;
+}
+
 /// Whether the box cuts the edge: a point of the edge away from its ends lies in the box or
 /// on its boundary, and another outside it.
 bool CutsEdge(const AxisBox& box, const TopoDS_Edge& edge) {
@@ -390,14 +430,15 @@ bool CutsEdge(const AxisBox& box, const TopoDS_Edge& edge) {
 }
 
 /// The faces and edges of the shape through the points.
-std::vector<TopoDS_Shape> ShapesThrough(const TopoDS_Shape& shape, const std::vector<gp_Pnt>& points) {
+std::vector<TopoDS_Shape> ShapesThrough(const TopoDS_Shape& shape, const std::vector<gp_Pnt>& points,
+                                        TightBoxes& tight) {
     std::vector<TopoDS_Shape> through;
     if (points.empty()) return through;
     for (const TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE}) {
         TopTools_IndexedMapOfShape shapes;
         TopExp::MapShapes(shape, kind, shapes);
         for (int i = 1; i <= shapes.Extent(); ++i) {
-            Bnd_Box bound = TightBox(shapes(i));
+            Bnd_Box bound = tight.Of(shapes(i));
             if (bound.IsVoid()) continue;
             bound.Enlarge(kKeptPointTolerance);
             for (const gp_Pnt& p : points) {
@@ -431,10 +472,10 @@ bool MeetsFace(const AxisBox& box, const Bnd_Box& face) {
 
 /// Each box grown over the whole of every kept face it meets and edge it cuts; whether one
 /// grew.
-bool GrowOverCutShapes(const std::vector<TopoDS_Shape>& kept, std::vector<AxisBox>& boxes) {
+bool GrowOverCutShapes(const std::vector<TopoDS_Shape>& kept, std::vector<AxisBox>& boxes, TightBoxes& tight) {
     bool grown = false;
     for (const TopoDS_Shape& shape : kept) {
-        const Bnd_Box bound = TightBox(shape);
+        const Bnd_Box& bound = tight.Of(shape);
         if (bound.IsVoid()) continue;
         double low[3];
         double high[3];
@@ -582,10 +623,12 @@ struct PartialCandidate {
 
 /// The piece about the faces that run neither along nor across z: none when the boxes about
 /// them cannot be made or the piece keeps too much of the solid.
-/// whole is the tight box of local, the same for both kinds of candidate along one direction.
+/// whole is the tight box of local, the same for both kinds of candidate along one direction;
+/// tight holds the boxes of local's faces and edges, worked out once along it.
 std::optional<PartialCandidate> PieceAlongZ(const kernel::Shape& local, const Bnd_Box& whole, double solidVolume,
                                             const std::vector<TopoDS_Shape>& kept,
-                                            const std::vector<TopoDS_Shape>& importedWhole, bool tapers, bool cuts) {
+                                            const std::vector<TopoDS_Shape>& importedWhole, bool tapers, bool cuts,
+                                            TightBoxes& tight) {
     const TopoDS_Shape& shape = local.occ();
     if (whole.IsVoid()) return std::nullopt;
     double lowWhole[3];
@@ -598,11 +641,11 @@ std::optional<PartialCandidate> PieceAlongZ(const kernel::Shape& local, const Bn
     partial.tapers = tapers;
     partial.cuts = cuts;
     std::vector<AxisBox>& boxes = partial.boxes;
-    boxes = BoxesAboutOtherFaces(shape, tapers);
+    boxes = BoxesAboutOtherFaces(shape, tapers, tight);
     // A face that a draft made later works on stays imported whole, as it was before there was
     // a stack: the host's draft of a face takes the faces about it along.
     for (const TopoDS_Shape& face : importedWhole) {
-        const Bnd_Box bound = TightBox(face);
+        const Bnd_Box& bound = tight.Of(face);
         if (bound.IsVoid()) continue;
         AxisBox box;
         bound.Get(box.low[0], box.low[1], box.low[2], box.high[0], box.high[1], box.high[2]);
@@ -625,9 +668,13 @@ std::optional<PartialCandidate> PieceAlongZ(const kernel::Shape& local, const Bn
         // it later would not find it whole: the box takes in all of it.
         for (int round = 0; round < kMaximumGrowth; ++round) {
             MergeMeetingBoxes(boxes);
-            if (!GrowOverCutShapes(kept, boxes)) break;
+            if (!GrowOverCutShapes(kept, boxes, tight)) break;
         }
         MergeMeetingBoxes(boxes);
+        // A box about the whole solid keeps all of it imported, more than any stack may leave:
+        // the boolean that would find the piece the solid itself need not run.
+        if (std::any_of(boxes.begin(), boxes.end(), [&](const AxisBox& box) { return Holds(box, lowWhole, highWhole); }))
+            return std::nullopt;
         BRep_Builder builder;
         TopoDS_Compound tools;
         builder.MakeCompound(tools);
@@ -792,13 +839,16 @@ std::optional<ExtrudeStack> Prove(const Candidate& candidate, const kernel::Shap
     // the solid, with nothing of either outside the other.
     auto madeVolume = VolumeOf(made);
     if (!madeVolume || std::fabs(*madeVolume - solidVolume) > kVolumeTolerance * solidVolume) return std::nullopt;
-    for (const bool fromSolid : {true, false}) {
-        auto difference = Boolean(kernel::BooleanKind::Cut, fromSolid ? local : made, fromSolid ? made : local);
-        if (!difference) return std::nullopt;
-        if (difference->isNull()) continue;
+    // Both differences from one intersection: the two nearly coincide, which costs most to
+    // intersect.
+    const auto nothingOutside = [&](const kernel::Result<kernel::Shape>& difference) {
+        if (!difference) return difference.error().code == kernel::ErrorCode::EmptyResult;
         auto volume = VolumeOf(*difference);
-        if (!volume || *volume > kVolumeTolerance * solidVolume) return std::nullopt;
-    }
+        return volume && *volume <= kVolumeTolerance * solidVolume;
+    };
+    const kernel::Differences differences = kernel::differences(local, made, nothingOutside);
+    if (!nothingOutside(differences.first) || !differences.second || !nothingOutside(*differences.second))
+        return std::nullopt;
 
     const TopLoc_Location back(toSolid);
     const auto inSolid = [&](const kernel::Shape& shape) { return kernel::Shape::fromOcc(shape.occ().Moved(back)); };
@@ -935,19 +985,21 @@ std::optional<ExtrudeStack> FindExtrudeStack(const kernel::Shape& solid, const s
             for (const kernel::Point& p : importedWhole)
                 importedPoints.push_back(gp_Pnt(p.x, p.y, p.z).Transformed(toFrame));
             std::vector<TopoDS_Shape> importedFaces;
-            for (const TopoDS_Shape& shape : ShapesThrough(local.occ(), importedPoints))
+            // The faces' boxes in the direction's frame, taken once for every use along it.
+            TightBoxes tight;
+            for (const TopoDS_Shape& shape : ShapesThrough(local.occ(), importedPoints, tight))
                 if (shape.ShapeType() == TopAbs_FACE) importedFaces.push_back(shape);
-            const std::vector<TopoDS_Shape> keptShapes = ShapesThrough(local.occ(), points);
+            const std::vector<TopoDS_Shape> keptShapes = ShapesThrough(local.occ(), points, tight);
             // Tapers about the direction first; where they give no stack, the stack without
             // them, which keeps them in imported pieces.
             bool tapered = false;
             for (TopExp_Explorer it(local.occ(), TopAbs_FACE); it.More() && !tapered; it.Next())
                 tapered = RoleAlongZ(TopoDS::Face(it.Current()), true) == Role::Taper;
-            const Bnd_Box whole = TightBox(local.occ());
+            const Bnd_Box whole = tight.OfSolid(local.occ());
             for (const bool tapers : {true, false}) {
                 if (tapers && !tapered) continue;
                 auto partial =
-                    PieceAlongZ(local, whole, *solidVolume, keptShapes, importedFaces, tapers, tapers && cuts);
+                    PieceAlongZ(local, whole, *solidVolume, keptShapes, importedFaces, tapers, tapers && cuts, tight);
                 if (!partial) continue;
                 partial->toSolid = toFrame.Inverted();
                 partials.push_back(std::move(*partial));

@@ -11,6 +11,7 @@
 #include "platform/modeler/tests/ModelerTestSupport.h"
 
 #include "tests/support/Fixtures.h"
+#include "tests/support/FormFixtures.h"
 #include "tests/support/PrismFixtures.h"
 #include "tests/support/TaperFixtures.h"
 
@@ -55,6 +56,9 @@ TEST_F(ExtrudeStack, StacksAlongOneDirectionAreBuiltFromTheirPrismsAlone) {
         {"block with two dimples",
          testsupport::blockWithSphericalDimples(40 * mm, 30 * mm, 20 * mm, 4 * mm, {{10 * mm, 8 * mm}, {30 * mm, 22 * mm}}),
          2, 2, 0.1},
+        // Along a bevel's normal the sides run slant, and the box about them holds the whole
+        // block; along z the block is one prism.
+        {"block with bevelled upright edges", testsupport::chamferedBlock(40 * mm, 30 * mm, 20 * mm, 5 * mm), 1, 0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +194,10 @@ TEST_F(ExtrudeStack, RankingDirectionsByTheirPiecesFirstChoosesTheStackEveryDire
         {"flat across disc and frustum",
          testsupport::discAndFrustumWithFlat(40 * mm, 10 * mm, 22 * mm, 14 * mm, 12 * mm, 10 * mm), true},
         {"sphere", testsupport::sphere(10 * mm), false},
+        // Directions whose piece would be the whole block beside the one that is a prism.
+        {"block with bevelled upright edges", testsupport::chamferedBlock(40 * mm, 30 * mm, 20 * mm, 5 * mm), false},
+        // Every direction's piece would be the whole bar.
+        {"slanted bar", testsupport::slantedBar(20 * mm, 10 * mm, 6 * mm, 4 * mm, 30 * mm), false},
     };
     const auto volumeOf = [](const kernel::Shape& shape) { return shape.isNull() ? 0.0 : *kernel::volume(shape); };
     for (const Case& c : cases) {
@@ -214,6 +222,17 @@ TEST_F(ExtrudeStack, RankingDirectionsByTheirPiecesFirstChoosesTheStackEveryDire
             EXPECT_DOUBLE_EQ(volumeOf(a.solid), volumeOf(b.solid));
         }
     }
+}
+
+// A bar swept slant: along each of its planar faces' directions the faces that run slant to it
+// meet round the bar, and the box about them holds all of it, more than a stack may leave.
+TEST_F(ExtrudeStack, ASolidWhoseEveryDirectionKeepsAllOfItImportedHasNoStack) {
+    Open(testsupport::slantedBar(20 * mm, 10 * mm, 6 * mm, 4 * mm, 30 * mm));
+    std::vector<std::unique_ptr<IfrExtrusionFeature>> extrudes;
+    std::vector<MOD_BODY> pieces;
+    EXPECT_FALSE(IfrBuildExtrudeStack(static_cast<IBody*>(body.data()), {}, extrudes, pieces).ok());
+    EXPECT_TRUE(extrudes.empty());
+    EXPECT_TRUE(pieces.empty());
 }
 
 TEST_F(ExtrudeStack, ASolidOfNoPlanarFaceHasNoStack) {

@@ -373,6 +373,46 @@ TEST(ModellingTest, BooleansThatLeaveNothingSaySo) {
   EXPECT_EQ(kernel::common(box(1, 1, 1), box(1, 1, 1, {5, 0, 0})).error().code, ErrorCode::EmptyResult);
 }
 
+// Both differences from one intersection are the two cuts: for boxes that overlap in part,
+// for a box about a solid, and for a solid and the same solid made again from two pieces,
+// where nothing lies outside either.
+TEST(ModellingTest, BothDifferencesFromOneIntersectionAreTheTwoCuts) {
+  const Shape boss = testsupport::blockWithCylindricalBoss(0.04, 0.03, 0.02, 0.008, 0.01);
+  const Shape lower = *kernel::common(boss, box(0.1, 0.1, 0.015, {-0.03, -0.03, -0.01}));
+  const Shape upper = *kernel::common(boss, box(0.1, 0.1, 0.1, {-0.03, -0.03, 0.005}));
+  struct Case {
+    const char* name;
+    Shape a;
+    Shape b;
+  };
+  const Case cases[] = {
+      {"boxes overlapping in part", box(0.04, 0.03, 0.02), box(0.02, 0.02, 0.03, {0.03, 0.005, 0.004})},
+      {"box about the solid", boss, box(0.1, 0.1, 0.1, {-0.03, -0.03, -0.03})},
+      {"solid made again from its pieces", boss, *kernel::fuse(lower, upper)},
+  };
+  const auto weight = [](const Result<Shape>& shape) {
+    if (!shape) return shape.error().code == ErrorCode::EmptyResult ? 0.0 : -1.0;
+    return *kernel::volume(*shape);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double aByB = weight(kernel::cut(c.a, c.b));
+    const double bByA = weight(kernel::cut(c.b, c.a));
+    ASSERT_GE(aByB, 0.0);
+    ASSERT_GE(bByA, 0.0);
+    const kernel::Differences both = kernel::differences(c.a, c.b, [](const Result<Shape>&) { return true; });
+    EXPECT_NEAR(weight(both.first), aByB, 1e-9 * aByB + 1e-15);
+    ASSERT_TRUE(both.second.has_value());
+    EXPECT_NEAR(weight(*both.second), bByA, 1e-9 * bByA + 1e-15);
+    if (both.second && *both.second) {
+      EXPECT_TRUE(kernel::checkValidity(**both.second));
+    }
+    const kernel::Differences first = kernel::differences(c.a, c.b, [](const Result<Shape>&) { return false; });
+    EXPECT_NEAR(weight(first.first), aByB, 1e-9 * aByB + 1e-15);
+    EXPECT_FALSE(first.second.has_value());
+  }
+}
+
 TEST(ModellingTest, FuseOfSeparateSolidsKeepsBoth) {
   auto both = kernel::fuse(box(1, 1, 1), box(1, 1, 1, {3, 0, 0}));
   ASSERT_TRUE(both);
