@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -58,6 +59,44 @@ struct HandBack {
 /// input's own shapes.
 std::optional<Error> runRehearsed(const char* operation, const std::function<void(const Message_ProgressRange&)>& body,
                                   const HandBack* handBack = nullptr);
+
+/// The kernel's counts of operations rehearsed, stopped and cut short by the budget, and the
+/// taking back of those whose outcomes a caller set aside unused (operations it ran ahead of
+/// their turn, on a path it did not take after all).
+struct OperationCounts {
+  unsigned long rehearsed = 0;
+  unsigned long stopped = 0;
+  unsigned long cutShort = 0;
+};
+OperationCounts operationCounts();
+/// Takes off the counts what they grew by from one call of operationCounts() to a later one.
+void setAside(const OperationCounts& from, const OperationCounts& to);
+
+/// runRehearsed() in two halves, so that several rehearsals can run at once: the child starts
+/// at construction, within the time limit in force then, and finish() takes its outcome as
+/// runRehearsed() gives it. One that goes without finish() stops its child, and its operation
+/// counts as neither rehearsed nor stopped. handBack (and whatever body and it refer to) must
+/// outlive it.
+class StartedRehearsal {
+public:
+  StartedRehearsal(const char* operation, std::function<void(const Message_ProgressRange&)> body,
+                   const HandBack* handBack = nullptr);
+  ~StartedRehearsal();
+  StartedRehearsal(const StartedRehearsal&) = delete;
+  StartedRehearsal& operator=(const StartedRehearsal&) = delete;
+
+  std::optional<Error> finish();
+  /// Whether finish() would not wait: the child has begun its report or ended, its time is up,
+  /// or there is no child.
+  bool ready() const;
+  /// After finish(): how long the operation took, from the start to the moment its child ended
+  /// (or was stopped), with the taking of its result and any run here.
+  double seconds() const;
+
+private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
 
 template <class T, class Body>
 Result<T> bounded(const char* operation, Body&& body) {

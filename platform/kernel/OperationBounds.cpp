@@ -174,6 +174,11 @@ void writeAll(int fd, const std::string& text) {
 
 /// What marks a child's report as a result handed back, not a failure.
 constexpr char kHandedBack[] = "R";
+/// What ends every report of a child, before the moment (the steady clock's count) it finished.
+constexpr char kFinishedAt[] = "\x1f";
+/// How long a report is waited for past its window: a child that finished within the window
+/// and is still writing writes on at once, one still at work is stopped.
+constexpr int kLateReportMilliseconds = 200;
 
 /// What an operation could change in place in a shape it keeps: the tolerances, points,
 /// curves, surfaces and ranges its TShape holds, and the number of its children.
@@ -794,10 +799,27 @@ bool takeHandedBack(const detail::HandBack& back, const std::string& report) {
             result.reset();
         }
     }
-    if (failure) writeAll(fd, std::to_string(static_cast<int>(failure->code)) + "\n" + failure->message);
-    else if (result) writeAll(fd, *result);
+    std::string report;
+    if (failure) report = std::to_string(static_cast<int>(failure->code)) + "\n" + failure->message;
+    else if (result) report = std::move(*result);
+    report.append(kFinishedAt);
+    report.append(std::to_string(Clock::now().time_since_epoch().count()));
+    writeAll(fd, report);
     ::close(fd);
     ::_exit(failure ? 1 : 0);
+}
+
+/// The moment a child's report says it finished, taken off the report; none when it holds none.
+std::optional<Clock::time_point> takeFinishedAt(std::string& report) {
+    const std::size_t at = report.rfind(kFinishedAt[0]);
+    if (at == std::string::npos || at + 1 >= report.size()) return std::nullopt;
+    Clock::rep ticks = 0;
+    for (std::size_t k = at + 1; k < report.size(); ++k) {
+        if (report[k] < '0' || report[k] > '9') return std::nullopt;
+        ticks = ticks * 10 + (report[k] - '0');
+    }
+    report.erase(at);
+    return Clock::time_point(Clock::duration(ticks));
 }
 
 /// The error a child's report names; a report that cannot be parsed is a plain failure.
@@ -874,61 +896,147 @@ std::optional<Error> runBounded(const char* operation, const std::function<void(
     return runWithin(operation, *window, body);
 }
 
-std::optional<Error> runRehearsed(const char* operation, const std::function<void(const Message_ProgressRange&)>& body,
-                                  const HandBack* handBack) {
-    const auto runHere = [&]() -> std::optional<Error> {
-        try {
-            return runBounded(operation, body);
-        } catch (const RehearsalFailed& failed) {
-            return failed.error;
-        }
-    };
-    if (g_inRehearsal) return runHere();
-    Error refused;
-    const auto window = windowFor(operation, refused);
-    if (!window) return refused;
+OperationCounts operationCounts() { return {g_rehearsed.load(), g_stopped.load(), g_cutShort.load()}; }
 
+void setAside(const OperationCounts& from, const OperationCounts& to) {
+    if (to.rehearsed >= from.rehearsed) g_rehearsed -= to.rehearsed - from.rehearsed;
+    if (to.stopped >= from.stopped) g_stopped -= to.stopped - from.stopped;
+    if (to.cutShort >= from.cutShort) g_cutShort -= to.cutShort - from.cutShort;
+}
+
+/// What a started rehearsal holds between its start and the taking of its outcome.
+struct StartedRehearsal::State {
+    const char* operation = nullptr;
+    std::function<void(const Message_ProgressRange&)> body;
+    const HandBack* handBack = nullptr;
+    Clock::time_point started;
+    std::optional<Window> window;
+    std::optional<Error> refused;  ///< the outcome when no operation may start now
+    pid_t pid = -1;
+    int fd = -1;
+    bool taken = false;
+    double seconds = 0.0;
+
+    std::optional<Error> runHere() {
+        const auto from = Clock::now();
+        std::optional<Error> outcome;
+        try {
+            outcome = runBounded(operation, body);
+        } catch (const RehearsalFailed& failed) {
+            outcome = failed.error;
+        }
+        seconds += std::chrono::duration<double>(Clock::now() - from).count();
+        return outcome;
+    }
+};
+
+StartedRehearsal::StartedRehearsal(const char* operation, std::function<void(const Message_ProgressRange&)> body,
+                                   const HandBack* handBack)
+    : m_state(std::make_unique<State>()) {
+    State& state = *m_state;
+    state.operation = operation;
+    state.body = std::move(body);
+    state.handBack = handBack;
+    state.started = Clock::now();
+    if (g_inRehearsal) return;
+    Error refused;
+    state.window = windowFor(operation, refused);
+    if (!state.window) {
+        state.refused = refused;
+        return;
+    }
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return runHere();
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
     const pid_t pid = ::fork();
-    if (pid > 0) ++g_rehearsed;
     if (pid < 0) {
         // No child to rehearse in (no memory or processes left): the operation still runs,
         // within its time limit.
         ::close(fds[0]);
         ::close(fds[1]);
-        return runHere();
+        return;
     }
     if (pid == 0) {
         ::close(fds[0]);
-        rehearse(fds[1], operation, *window, body, handBack);
+        rehearse(fds[1], operation, *state.window, state.body, handBack);
     }
     ::close(fds[1]);
+    state.pid = pid;
+    state.fd = fds[0];
+}
 
+StartedRehearsal::~StartedRehearsal() {
+    if (!m_state || m_state->pid <= 0) return;
+    // Never taken: the child is stopped, and its operation counts as neither rehearsed nor stopped.
+    ::kill(m_state->pid, SIGKILL);
+    ::close(m_state->fd);
+    int status = 0;
+    while (::waitpid(m_state->pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+double StartedRehearsal::seconds() const { return m_state->seconds; }
+
+bool StartedRehearsal::ready() const {
+    const State& state = *m_state;
+    if (state.taken || state.pid <= 0) return true;
+    if (Clock::now() >= state.window->end) return true;
+    pollfd waiting{state.fd, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) > 0;
+}
+
+std::optional<Error> StartedRehearsal::finish() {
+    State& state = *m_state;
+    if (state.taken) return Error{ErrorCode::OperationFailed, std::string(state.operation) + " was taken already"};
+    state.taken = true;
+    if (state.refused) return state.refused;
+    if (state.pid <= 0) return state.runHere();
+    ++g_rehearsed;
+    const pid_t pid = state.pid;
+    const int fd = state.fd;
+    state.pid = -1;
+    const Window& window = *state.window;
+
+    // The child ends its report with the moment it finished: a child that finished within its
+    // window is not stopped, however late its outcome is taken here.
     std::string report;
     bool timedOut = false;
+    bool ended = false;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(window->end - Clock::now()).count();
-        if (left <= 0) {
-            timedOut = true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(window.end - Clock::now()).count();
+        // Past the window, a child still writing its report goes on being read while it writes.
+        const int wait = left > 0 ? static_cast<int>(std::min<long long>(left, 1000)) : kLateReportMilliseconds;
+        pollfd waiting{fd, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, wait);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            if (left <= 0) {
+                timedOut = true;
+                break;
+            }
+            continue;
+        }
+        char buffer[65536];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ended = true;
             break;
         }
-        pollfd waiting{fds[0], POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left, 1000)));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) continue;
-        char buffer[65536];
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
         report.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fds[0]);
+    ::close(fd);
+    std::optional<Clock::time_point> finishedAt;
+    if (ended) {
+        finishedAt = takeFinishedAt(report);
+        if (finishedAt && *finishedAt > window.end) timedOut = true;
+    }
     if (timedOut) ::kill(pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (timedOut) return stoppedError(operation, *window);
+    state.seconds = std::chrono::duration<double>((finishedAt && !timedOut ? *finishedAt : Clock::now()) - state.started).count();
+    const char* operation = state.operation;
+    if (timedOut) return stoppedError(operation, window);
     if (WIFSIGNALED(status)) {
         ++g_stopped;
         const int signal = WTERMSIG(status);
@@ -946,8 +1054,18 @@ std::optional<Error> runRehearsed(const char* operation, const std::function<voi
                                                        std::to_string(WEXITSTATUS(status)) + ")"};
         return reportedError(operation, report);
     }
-    if (handBack != nullptr && !report.empty() && takeHandedBack(*handBack, report)) return std::nullopt;
-    return runHere();
+    if (state.handBack != nullptr && !report.empty()) {
+        const auto from = Clock::now();
+        const bool handedBackWhole = takeHandedBack(*state.handBack, report);
+        state.seconds += std::chrono::duration<double>(Clock::now() - from).count();
+        if (handedBackWhole) return std::nullopt;
+    }
+    return state.runHere();
+}
+
+std::optional<Error> runRehearsed(const char* operation, const std::function<void(const Message_ProgressRange&)>& body,
+                                  const HandBack* handBack) {
+    return StartedRehearsal(operation, body, handBack).finish();
 }
 
 }  // namespace detail

@@ -27,9 +27,15 @@
 #include <cmath>
 #include <functional>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_set>
+#include <utility>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace enginestandin::detail {
 
@@ -56,6 +62,23 @@ constexpr double kStepFloorSeconds = 1.0;
 constexpr double kChainSecondsPerFace = 2.5e-3;
 constexpr double kChainSecondsAtLeast = 0.5;
 
+/// At most this many defeaturings go ahead of the one whose turn it is; fewer where the
+/// processors are busy (by the load over the last minute).
+constexpr std::size_t kMostAhead = 4;
+
+/// What a DefeaturingsAheadWithin in force sets.
+thread_local std::optional<std::size_t> t_mostAhead;
+
+std::size_t AheadRoom() {
+    if (t_mostAhead) return *t_mostAhead;
+    double load = 0.0;
+    if (::getloadavg(&load, 1) != 1) return 0;
+    const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+    const double free = static_cast<double>(processors) - load;
+    if (!(free >= 1.0)) return 0;
+    return std::min(kMostAhead, static_cast<std::size_t>(free));
+}
+
 /// What a StepTimeLimitWithin in force sets: seconds per chain (0: the mean so far) and the floor.
 thread_local double t_perChain = 0.0;
 thread_local double t_floor = kStepFloorSeconds;
@@ -80,6 +103,25 @@ struct Findings {
     std::set<std::vector<int>> failedAlone;
     std::set<std::pair<std::vector<int>, std::vector<std::vector<int>>>> stepFailedAmong;
 };
+/// How often the steps of the suppressions of one body failed so far: the one-chain steps and
+/// the steps of several chains tried, and how many of each failed. Nothing of the outcome hangs
+/// on them; they only tell how much to run ahead, a step's own time on the processors being
+/// lost wherever the step before it goes through.
+struct Odds {
+    std::size_t faces = 0;
+    std::uint64_t volume = 0;
+    std::size_t aloneTried = 0;
+    std::size_t aloneFailed = 0;
+    std::size_t layersTried = 0;
+    std::size_t layersFailed = 0;
+};
+thread_local Odds t_odds;
+
+/// The chance that the next of such steps fails, from how many failed of those tried.
+double Failing(std::size_t failed, std::size_t tried) {
+    return (static_cast<double>(failed) + 1.0) / (static_cast<double>(tried) + 2.0);
+}
+
 /// How many steps from face to face across an edge a chain reaches from its own blend faces.
 constexpr int kNearSteps = 3;
 thread_local Findings t_findings;
@@ -113,34 +155,112 @@ struct Step {
     kernel::ShapeHistory history;
 };
 
-/// The solid without the faces, its supports extended; none when the defeaturing fails or
-/// its result is not accepted. The check of the result goes with the operation, so that a
-/// result the caller would refuse anyway ends a rehearsal in its child process already and
-/// the operation does not run here again.
-std::optional<Step> Defeature(const kernel::Shape& solid, const std::vector<kernel::Shape>& faces,
-                              const std::function<bool(const kernel::Shape&)>& accept) {
-    // Defeaturing fillet-heavy bodies can run without end inside the kernel's face merging.
-    kernel::ShapeHistory history;
-    auto step = kernel::detail::rehearsedHandingBackUnlessPlanar(
-        "blend suppression", solid, history, [&](const Message_ProgressRange& range) -> kernel::Result<kernel::Shape> {
-            BRepAlgoAPI_Defeaturing defeaturing;
-            defeaturing.SetShape(solid.occ());
-            TopTools_ListOfShape list;
-            for (const kernel::Shape& face : faces) list.Append(face.occ());
-            defeaturing.AddFacesToRemove(list);
-            defeaturing.SetRunParallel(Standard_False);
-            defeaturing.SetToFillHistory(Standard_True);
-            defeaturing.Build(range);
-            const kernel::Error failed{kernel::ErrorCode::OperationFailed, "the blends cannot be taken out"};
-            if (!defeaturing.IsDone() || defeaturing.HasErrors()) return failed;
-            const kernel::Shape result = OnlySolid(kernel::Shape::fromOcc(defeaturing.Shape()));
-            if (result.isNull() || !accept(result)) return failed;
-            history = kernel::ShapeHistory::fromOcc(defeaturing.History());
-            return result;
-        });
-    if (!step) return std::nullopt;
-    return Step{*step, history};
-}
+/// The defeaturing that takes the faces out of the solid, their supports extended. Where the
+/// solid has faces other than planes it is rehearsed in a child process of its own, which
+/// Start() sets going ahead of its turn, so that the defeaturings of several steps on one solid
+/// run at once; Take() gives the solid, none when the defeaturing fails or its result is not
+/// accepted. The check of the result goes with the operation, so that a result the caller
+/// would refuse anyway ends a rehearsal in its child process already and the operation does
+/// not run here again.
+class DefeatureRun {
+public:
+    DefeatureRun(kernel::Shape solid, std::vector<kernel::Shape> faces, std::function<bool(const kernel::Shape&)> accept,
+                 double limit)
+        : m_solid(std::move(solid)), m_faces(std::move(faces)), m_accept(std::move(accept)), m_limit(limit) {
+        m_back = kernel::detail::HandBack{m_solid, [this] { return std::make_pair(m_out->value(), m_history); },
+                                          [this](kernel::Shape shape, kernel::ShapeHistory made) {
+                                              m_out.emplace(std::move(shape));
+                                              m_history = std::move(made);
+                                          }};
+    }
+    DefeatureRun(const DefeatureRun&) = delete;
+    DefeatureRun& operator=(const DefeatureRun&) = delete;
+
+    /// Sets the rehearsal going now; a solid of planar faces only runs when taken.
+    void Start() {
+        if (m_started || kernel::detail::onlyPlanarFaces(m_solid)) return;
+        // A step of several chains is given up, on purpose and without telling, at its limit.
+        std::optional<kernel::OperationTimeLimitWithin> limit;
+        if (m_limit > 0.0) limit.emplace(m_limit, false);
+        m_started = std::make_unique<kernel::detail::StartedRehearsal>(
+            "blend suppression",
+            [this](const Message_ProgressRange& range) {
+                m_out.emplace(Body(range));
+                if (!m_out->ok()) throw kernel::detail::RehearsalFailed{m_out->error()};
+            },
+            &m_back);
+    }
+
+    /// Whether Take() would not wait for the rehearsal.
+    bool Ready() const { return m_taken || !m_started || m_started->ready(); }
+
+    /// The outcome, and how long the defeaturing took (in its child where it was rehearsed);
+    /// taken again, the same.
+    std::optional<Step> Take(double& seconds) {
+        if (!m_taken) {
+            m_outcome = Run(m_seconds);
+            m_taken = true;
+        }
+        seconds = m_seconds;
+        return m_outcome;
+    }
+
+    /// True the first time only: the outcome is counted among the odds once.
+    bool CountOnce() { return !std::exchange(m_counted, true); }
+
+    const std::vector<kernel::Shape>& Faces() const { return m_faces; }
+    bool Accepts(const kernel::Shape& result) const { return m_accept(result); }
+
+private:
+    std::optional<Step> Run(double& seconds) {
+        const auto from = std::chrono::steady_clock::now();
+        std::optional<Step> out;
+        if (m_started) {
+            const auto failure = m_started->finish();
+            seconds = m_started->seconds();
+            if (!failure && m_out && m_out->ok()) out = Step{m_out->value(), m_history};
+            return out;
+        }
+        std::optional<kernel::OperationTimeLimitWithin> limit;
+        if (m_limit > 0.0) limit.emplace(m_limit, false);
+        // Defeaturing fillet-heavy bodies can run without end inside the kernel's face merging.
+        auto step = kernel::detail::rehearsedHandingBackUnlessPlanar(
+            "blend suppression", m_solid, m_history, [this](const Message_ProgressRange& range) { return Body(range); });
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+        if (step) out = Step{*step, m_history};
+        return out;
+    }
+
+    kernel::Result<kernel::Shape> Body(const Message_ProgressRange& range) {
+        BRepAlgoAPI_Defeaturing defeaturing;
+        defeaturing.SetShape(m_solid.occ());
+        TopTools_ListOfShape list;
+        for (const kernel::Shape& face : m_faces) list.Append(face.occ());
+        defeaturing.AddFacesToRemove(list);
+        defeaturing.SetRunParallel(Standard_False);
+        defeaturing.SetToFillHistory(Standard_True);
+        defeaturing.Build(range);
+        const kernel::Error failed{kernel::ErrorCode::OperationFailed, "the blends cannot be taken out"};
+        if (!defeaturing.IsDone() || defeaturing.HasErrors()) return failed;
+        const kernel::Shape result = OnlySolid(kernel::Shape::fromOcc(defeaturing.Shape()));
+        if (result.isNull() || !m_accept(result)) return failed;
+        m_history = kernel::ShapeHistory::fromOcc(defeaturing.History());
+        return result;
+    }
+
+    kernel::Shape m_solid;
+    std::vector<kernel::Shape> m_faces;
+    std::function<bool(const kernel::Shape&)> m_accept;
+    double m_limit;  ///< seconds; 0 for the operations' own limit
+    std::optional<kernel::Result<kernel::Shape>> m_out;
+    kernel::ShapeHistory m_history;
+    kernel::detail::HandBack m_back;
+    std::unique_ptr<kernel::detail::StartedRehearsal> m_started;
+    bool m_taken = false;
+    bool m_counted = false;
+    std::optional<Step> m_outcome;
+    double m_seconds = 0.0;
+};
 
 /// What a face of the original became in solid, the one that holds the most of it.
 kernel::Shape ImageOf(const kernel::Shape& face, const kernel::Shape& solid, const kernel::ShapeHistory& history) {
@@ -197,6 +317,8 @@ public:
         m_faces = faces;
         if (t_findings.faces != faces || t_findings.volume != BitsOf(m_originalVolume))
             t_findings = Findings{faces, BitsOf(m_originalVolume), {}, {}};
+        if (t_odds.faces != faces || t_odds.volume != BitsOf(m_originalVolume))
+            t_odds = Odds{faces, BitsOf(m_originalVolume)};
         // The faces near each chain, by their indices.
         std::vector<std::vector<int>> across(faces);
         for (std::size_t f = 0; f < faces; ++f)
@@ -247,7 +369,9 @@ public:
             // The chains that found no sharp edges of their own in a step of the layer that went
             // through: the others go once more in one step, and those few alone after them.
             std::vector<std::size_t> unchecked;
-            if (!holdsFailed && !(layer.size() == 1 && StepFailedBefore(layer.front())) && Try(layer, &unchecked)) {
+            if (!holdsFailed && layer.size() > 1 && SettledAlongsideStep(layer)) {
+                // The chains went one by one while the step of them all failed.
+            } else if (!holdsFailed && !(layer.size() == 1 && StepFailedBefore(layer.front())) && Try(layer, &unchecked)) {
                 Settled(layer.size());
             } else if (layer.size() > 1) {
                 std::vector<std::size_t> alone = layer;
@@ -264,14 +388,13 @@ public:
                         alone = unchecked;
                     }
                 }
-                for (std::size_t i : alone) {
-                    if (StepFailedBefore(i) || !Try({i})) FailedAlone(i);
-                    Settled(1);
-                }
+                std::size_t k = 0;
+                GoAlone(alone, k, {});
             } else {
                 FailedAlone(layer.front());
                 Settled(1);
             }
+            m_ahead.clear();
             std::vector<std::size_t> next;
             for (std::size_t i : remaining)
                 if (std::find(layer.begin(), layer.end(), i) == layer.end()) next.push_back(i);
@@ -310,59 +433,223 @@ private:
 
     void Settled(std::size_t count) {
         m_settled += count;
-        if (m_progress)
-            m_progress(m_settled, static_cast<std::size_t>(
-                                      std::count(m_result.suppressed.begin(), m_result.suppressed.end(), true)));
+        const auto suppressed =
+            static_cast<std::size_t>(std::count(m_result.suppressed.begin(), m_result.suppressed.end(), true));
+        if (m_told) m_told->emplace_back(m_settled, suppressed);
+        else if (m_progress) m_progress(m_settled, suppressed);
     }
 
-    /// Takes the chains out of the current solid in one step; false, and nothing changed, when
-    /// the step fails a check. When the step's solid is valid but chains find no sharp edges
-    /// in it, unchecked (when given) receives those chains.
-    bool Try(const std::vector<std::size_t>& chains, std::vector<std::size_t>* unchecked = nullptr) {
+    /// Takes the chains out one by one from alone[k] on, each in a step of its own, until
+    /// stop says so (before a chain) or all are settled; k is where it stopped.
+    void GoAlone(const std::vector<std::size_t>& alone, std::size_t& k, const std::function<bool()>& stop) {
+        for (; k < alone.size(); ++k) {
+            if (stop && stop()) return;
+            const std::size_t i = alone[k];
+            if (StepFailedBefore(i)) {
+                FailedAlone(i);
+                Settled(1);
+                continue;
+            }
+            std::vector<std::vector<std::size_t>> next{{i}};
+            for (std::size_t j = k + 1; j < alone.size(); ++j)
+                if (!StepFailedBefore(alone[j])) next.push_back({alone[j]});
+            StartAhead(next);
+            ++t_odds.aloneTried;
+            if (!Try({i}, nullptr, std::vector<std::size_t>(alone.begin() + static_cast<std::ptrdiff_t>(k) + 1, alone.end()))) {
+                ++t_odds.aloneFailed;
+                FailedAlone(i);
+            }
+            Settled(1);
+        }
+    }
+
+    /// The step of the whole layer runs in a child process of its own while its chains go one
+    /// by one here, as they would once the step had failed. Where the step's defeaturing does
+    /// fail, that is what happens, and the layer is settled; where it gives a solid, everything
+    /// goes back to how it was before the layer, the step's outcome is kept for Try and false
+    /// comes back.
+    bool SettledAlongsideStep(const std::vector<std::size_t>& layer) {
+        // Only where such a step is more likely to fail than not.
+        if (PlanarNow() || AheadRoom() == 0 || Failing(t_odds.layersFailed, t_odds.layersTried) < 0.5) return false;
+        std::unique_ptr<DefeatureRun> step = RunFor(layer);
+        if (!step) return false;
+        step->Start();
+        const SuppressionResult result = m_result;
+        const Findings findings = t_findings;
+        const double singleSeconds = m_singleSeconds;
+        const std::size_t singleSteps = m_singleSteps;
+        const std::size_t settled = m_settled;
+        m_told.emplace();
+        const kernel::detail::OperationCounts counts = kernel::detail::operationCounts();
+        std::size_t k = 0;
+        const DefeatureRun& running = *step;
+        GoAlone(layer, k, [&] { return running.Ready(); });
+        const kernel::detail::OperationCounts branch = kernel::detail::operationCounts();
+        double seconds = 0.0;
+        const bool failed = !step->Take(seconds);
+        if (step->CountOnce()) {
+            ++t_odds.layersTried;
+            if (failed) ++t_odds.layersFailed;
+        }
+        std::vector<std::pair<std::size_t, std::size_t>> told = std::move(*m_told);
+        m_told.reset();
+        if (failed) {
+            if (m_progress)
+                for (const auto& [count, suppressed] : told) m_progress(count, suppressed);
+            GoAlone(layer, k, {});
+            return true;
+        }
+        // The operations of the chains gone alone count for nothing: those the layer's own way
+        // needs run again.
+        kernel::detail::setAside(counts, branch);
+        m_result = result;
+        t_findings = findings;
+        m_singleSeconds = singleSeconds;
+        m_singleSteps = singleSteps;
+        m_settled = settled;
+        m_ahead.clear();
+        m_ahead.emplace(layer, std::move(step));
+        return false;
+    }
+
+    /// The defeaturing of the chains' step on the current solid, checked for the volume change
+    /// they account for; none when a blend face is not in the solid.
+    std::unique_ptr<DefeatureRun> RunFor(const std::vector<std::size_t>& chains) const {
+        return RunFor(chains, m_result.solid, m_result.history);
+    }
+
+    /// RunFor() on a solid made from the one given with its history.
+    std::unique_ptr<DefeatureRun> RunFor(const std::vector<std::size_t>& chains, const kernel::Shape& solid,
+                                         const kernel::ShapeHistory& solidHistory) const {
         std::vector<kernel::Shape> faces;
         double expected = 0.0;
         for (std::size_t chain : chains) {
             expected += m_chains[chain].expectedVolume;
             for (const BlendToSuppress& blend : m_chains[chain].blends) {
-                const kernel::Shape face = ImageOf(blend.face, m_result.solid, m_result.history);
-                if (face.isNull()) return false;
+                const kernel::Shape face = ImageOf(blend.face, solid, solidHistory);
+                if (face.isNull()) return nullptr;
                 faces.push_back(face);
             }
         }
         // The volume, which costs little, goes first: blends the defeaturing cannot take out
         // come back as the solid it was given, which needs no check of its validity to fail.
-        const double before = kernel::volume(m_result.solid).valueOr(0.0);
+        const double before = kernel::volume(solid).valueOr(0.0);
         const double allowed = kVolumeShare * std::fabs(expected) + kVolumeFloor * m_originalVolume;
-        const auto changedAsExpected = [&](const kernel::Shape& result) {
+        auto changedAsExpected = [before, expected, allowed](const kernel::Shape& result) {
             const auto after = kernel::volume(result);
             return after && std::fabs((*after - before) - expected) <= allowed;
         };
-        const auto started = std::chrono::steady_clock::now();
-        std::optional<Step> step;
+        double limit = 0.0;
         if (chains.size() > 1) {
             const double perChain =
                 t_perChain > 0.0 ? t_perChain
                 : m_singleSteps > 0
                     ? m_singleSeconds / static_cast<double>(m_singleSteps)
                     : std::max(kChainSecondsAtLeast, kChainSecondsPerFace * static_cast<double>(m_faces));
-            // Given up on purpose: not a stop to tell of.
-            const kernel::OperationTimeLimitWithin limit(std::max(t_floor, perChain * static_cast<double>(chains.size())),
-                                                         false);
-            step = Defeature(m_result.solid, faces, changedAsExpected);
-        } else {
-            step = Defeature(m_result.solid, faces, changedAsExpected);
+            limit = std::max(t_floor, perChain * static_cast<double>(chains.size()));
+        }
+        return std::make_unique<DefeatureRun>(solid, std::move(faces), std::move(changedAsExpected), limit);
+    }
+
+    /// Sets the defeaturings of the steps going on the current solid at once, in their order,
+    /// as many as the processors left free take (the first of them always): a step that fails
+    /// leaves the solid as it was, so the steps after it would run on this same solid.
+    void StartAhead(const std::vector<std::vector<std::size_t>>& steps) {
+        if (steps.empty() || PlanarNow()) return;
+        const std::size_t room = 1 + Ahead();
+        for (const std::vector<std::size_t>& chains : steps) {
+            if (m_ahead.size() >= room) break;
+            if (m_ahead.count(chains) != 0) continue;
+            std::unique_ptr<DefeatureRun> run = RunFor(chains);
+            if (!run) continue;
+            run->Start();
+            m_ahead.emplace(chains, std::move(run));
+        }
+    }
+
+    /// The defeaturings of the one-chain steps of after that would go next once chain is taken
+    /// out and solid is the current solid, started on it, as many as StartAhead would start.
+    std::map<std::vector<std::size_t>, std::unique_ptr<DefeatureRun>> StartOn(const kernel::Shape& solid,
+                                                                              const kernel::ShapeHistory& solidHistory,
+                                                                              std::size_t chain,
+                                                                              const std::vector<std::size_t>& after) {
+        std::map<std::vector<std::size_t>, std::unique_ptr<DefeatureRun>> started;
+        if (AheadRoom() == 0 || kernel::detail::onlyPlanarFaces(solid)) return started;
+        const std::size_t room = 1 + Ahead();
+        // Which of them have failed before with the chains near them gone as they would be then.
+        m_result.suppressed[chain] = true;
+        std::vector<std::size_t> next;
+        for (std::size_t i : after)
+            if (next.size() < room && !StepFailedBefore(i)) next.push_back(i);
+        m_result.suppressed[chain] = false;
+        for (std::size_t i : next) {
+            std::unique_ptr<DefeatureRun> run = RunFor({i}, solid, solidHistory);
+            if (!run) continue;
+            run->Start();
+            started.emplace(std::vector<std::size_t>{i}, std::move(run));
+        }
+        return started;
+    }
+
+    /// How many one-chain steps go ahead of the one whose turn it is: each only runs to some
+    /// use where the ones before it fail, so as many as are more likely than not to be of use,
+    /// by how many of the one-chain steps so far failed, within the processors free.
+    std::size_t Ahead() const {
+        const std::size_t room = AheadRoom();
+        const double failing = Failing(t_odds.aloneFailed, t_odds.aloneTried);
+        std::size_t ahead = 0;
+        for (double useful = failing; ahead < room && useful >= 0.5; useful *= failing) ++ahead;
+        return ahead;
+    }
+
+    /// The defeaturing of the step started ahead on the current solid, if there is one.
+    std::unique_ptr<DefeatureRun> TakeAhead(const std::vector<std::size_t>& chains) {
+        const auto at = m_ahead.find(chains);
+        if (at == m_ahead.end()) return nullptr;
+        std::unique_ptr<DefeatureRun> run = std::move(at->second);
+        m_ahead.erase(at);
+        return run;
+    }
+
+    /// Whether the current solid has planar faces only: there nothing is rehearsed, and
+    /// nothing goes ahead.
+    bool PlanarNow() {
+        if (!m_planarOf.isSame(m_result.solid)) {
+            m_planarOf = m_result.solid;
+            m_planar = kernel::detail::onlyPlanarFaces(m_result.solid);
+        }
+        return m_planar;
+    }
+
+    /// Takes the chains out of the current solid in one step; false, and nothing changed, when
+    /// the step fails a check. When the step's solid is valid but chains find no sharp edges
+    /// in it, unchecked (when given) receives those chains.
+    ///
+    /// The one-chain steps of after (when given), which would go next on the step's solid, start
+    /// on it at once, while the step's result is checked.
+    bool Try(const std::vector<std::size_t>& chains, std::vector<std::size_t>* unchecked = nullptr,
+             const std::vector<std::size_t>& after = {}) {
+        std::unique_ptr<DefeatureRun> run = TakeAhead(chains);
+        if (!run) run = RunFor(chains);
+        if (!run) return false;
+        double seconds = 0.0;
+        std::optional<Step> step = run->Take(seconds);
+        if (chains.size() > 1 && run->CountOnce()) {
+            ++t_odds.layersTried;
+            if (!step) ++t_odds.layersFailed;
+        }
+        if (chains.size() == 1) {
+            const auto started = std::chrono::steady_clock::now();
             if (!step && m_chains[chains.front()].blends.size() == 1) {
                 // A lone flat chamfer whose ends must shrink back goes by filling its wedge.
                 const BlendToSuppress& blend = m_chains[chains.front()].blends.front();
-                const auto filled = FillPlanarChamfer(m_result.solid, faces.front(),
+                const auto filled = FillPlanarChamfer(m_result.solid, run->Faces().front(),
                                                       ImageOf(blend.support1, m_result.solid, m_result.history),
                                                       ImageOf(blend.support2, m_result.solid, m_result.history),
-                                                      expected > 0.0);
-                if (filled && changedAsExpected(filled->solid)) step = Step{filled->solid, filled->history};
+                                                      m_chains[chains.front()].expectedVolume > 0.0);
+                if (filled && run->Accepts(filled->solid)) step = Step{filled->solid, filled->history};
             }
-        }
-        if (chains.size() == 1) {
-            m_singleSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            m_singleSeconds += seconds + std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             ++m_singleSteps;
         }
         if (!step) {
@@ -371,9 +658,11 @@ private:
                     t_findings.stepFailedAmong.insert({m_keys[chains.front()], *near});
             return false;
         }
-        if (!kernel::checkValidity(step->solid)) return false;
         kernel::ShapeHistory history = m_result.history;
         history.append(step->history);
+        std::map<std::vector<std::size_t>, std::unique_ptr<DefeatureRun>> following;
+        if (!after.empty() && chains.size() == 1) following = StartOn(step->solid, history, chains.front(), after);
+        if (!kernel::checkValidity(step->solid)) return false;
         const kernel::Topology topology(step->solid);
         std::vector<std::vector<std::vector<SharpEdge>>> found(chains.size());
         std::vector<std::size_t> failed;
@@ -393,6 +682,8 @@ private:
         }
         m_result.solid = step->solid;
         m_result.history = history;
+        // What went ahead on the solid before is of no use on this one.
+        m_ahead = std::move(following);
         for (std::size_t k = 0; k < chains.size(); ++k) {
             m_result.suppressed[chains[k]] = true;
             m_result.sharpEdges[chains[k]] = std::move(found[k]);
@@ -414,6 +705,12 @@ private:
     /// The time the one-chain steps have taken so far, and how many there were.
     double m_singleSeconds = 0.0;
     std::size_t m_singleSteps = 0;
+    /// The defeaturings started ahead of their turn on the current solid, by their chains.
+    std::map<std::vector<std::size_t>, std::unique_ptr<DefeatureRun>> m_ahead;
+    kernel::Shape m_planarOf;
+    bool m_planar = false;
+    /// While chains go ahead of a step that may yet be taken, what Settled would have told.
+    std::optional<std::vector<std::pair<std::size_t, std::size_t>>> m_told;
 };
 
 /// The unit tangent of the edge at the vertex, pointing away from it along the edge.
@@ -431,6 +728,10 @@ std::optional<gp_Vec> TangentAwayFrom(const TopoDS_Edge& edge, const gp_Pnt& ver
 }
 
 }  // namespace
+
+DefeaturingsAheadWithin::DefeaturingsAheadWithin(std::size_t most) : m_outer(t_mostAhead) { t_mostAhead = most; }
+
+DefeaturingsAheadWithin::~DefeaturingsAheadWithin() { t_mostAhead = m_outer; }
 
 StepTimeLimitWithin::StepTimeLimitWithin(double perChain, double floor) : m_perChain(t_perChain), m_floor(t_floor) {
     if (std::isfinite(perChain) && perChain > 0.0) t_perChain = perChain;

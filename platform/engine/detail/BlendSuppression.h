@@ -7,13 +7,19 @@
 // milliseconds per chain and face of the solid) is given up for them, and one that holds a chain an
 // earlier suppression of the same body could not take out by itself is not tried. A step that
 // goes through but where some chains find no sharp edge goes once more without them, and they
-// go alone after it.
+// go alone after it. Where processors are free, defeaturings run at once in child processes of
+// their own: the one-chain steps after the one whose turn it is, on the same solid (a step that
+// fails leaves it as it was), the next one on a step's solid while that is checked, and the
+// chains of a layer one by one beside the layer's step; each outcome is taken in the order the
+// steps would go one after the other, so what comes out is the same.
 #pragma once
 
 #include "platform/engine/detail/CflAccess.h"
 #include "platform/kernel/ShapeHistory.h"
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace enginestandin::detail {
@@ -59,6 +65,19 @@ public:
 private:
     double m_perChain;
     double m_floor;
+};
+
+/// While one lives (on this thread), at most most defeaturings run ahead of their turn beside
+/// the one whose turn it is, however many processors are free (0: one after the other).
+class DefeaturingsAheadWithin {
+public:
+    explicit DefeaturingsAheadWithin(std::size_t most);
+    ~DefeaturingsAheadWithin();
+    DefeaturingsAheadWithin(const DefeaturingsAheadWithin&) = delete;
+    DefeaturingsAheadWithin& operator=(const DefeaturingsAheadWithin&) = delete;
+
+private:
+    std::optional<std::size_t> m_outer;
 };
 
 SuppressionResult SuppressChains(const kernel::Shape& solid, const std::vector<ChainToSuppress>& chains,

@@ -28,6 +28,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -833,6 +834,94 @@ TEST(BlendSuppressionFindings, AStepWhereOneChainFindsNoSharpEdgeGoesAgainWithou
         EXPECT_TRUE(kernel::checkValidity(result.solid));
         EXPECT_NEAR(kernel::volume(result.solid).valueOr(0.0), sharp, 1e-9 * sharp);
         EXPECT_EQ(kernel::Topology(result.solid).faces().size(), kernel::Topology(block).faces().size() - 2);
+    }
+}
+
+TEST(BlendSuppressionAhead, DefeaturingsRunAheadGiveWhatOneAfterTheOtherGives) {
+    // The four upright rounds of a block, asked for the volumes in the table (0: the volume a
+    // round takes off; 1: one no step can give); with "one plane", every round's supports are
+    // one face, so that the step of all goes through but only the second finds its sharp edge.
+    // Suppressed chain by chain, or with up to four defeaturings ahead, the same chains go, the
+    // same sharp part is left, progress is told alike, and as many operations count as
+    // rehearsed and stopped.
+    using enginestandin::detail::BlendToSuppress;
+    using enginestandin::detail::ChainToSuppress;
+    const double length = 0.1, width = 0.06, height = 0.04, radius = 0.005;
+    const double oneRound = radius * radius * (1.0 - std::acos(-1.0) / 4.0) * height;
+    struct Case {
+        const char* name;
+        std::vector<double> asked;  ///< per round
+        bool onePlane;
+        std::vector<bool> suppressed;
+    };
+    const Case cases[] = {
+        {"all go in one step", {0, 0, 0, 0}, false, {true, true, true, true}},
+        {"the step fails, the rounds go alone", {0, 1, 0, 0}, false, {true, false, true, true}},
+        {"none can go", {1, 1, 1, 1}, false, {false, false, false, false}},
+        {"the step leaves rounds without sharp edges", {0, 0, 0, 0}, true, {false, true, false, false}},
+    };
+    const auto rounds = [&](const kernel::Shape& solid, const Case& c) {
+        const kernel::Topology topology(solid);
+        kernel::Shape plane;
+        for (const kernel::Shape& face : topology.faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            if (info && info->kind == kernel::SurfaceKind::Plane) plane = face;
+        }
+        std::vector<ChainToSuppress> chains;
+        for (const kernel::Shape& face : topology.faces()) {
+            const auto info = kernel::surfaceInfo(face);
+            if (!info || info->kind != kernel::SurfaceKind::Cylinder) continue;
+            BlendToSuppress blend;
+            blend.face = face;
+            blend.edgeTopology = c.onePlane && chains.size() != 1;
+            blend.support1 = plane;
+            blend.support2 = plane;
+            ChainToSuppress chain;
+            chain.blends.push_back(blend);
+            chain.expectedVolume = c.asked[chains.size()] == 0.0 ? oneRound : c.asked[chains.size()];
+            chains.push_back(chain);
+        }
+        return chains;
+    };
+    struct Outcome {
+        std::vector<bool> suppressed;
+        double volume = 0.0;
+        std::size_t faces = 0;
+        std::vector<std::pair<std::size_t, std::size_t>> told;
+        unsigned long rehearsed = 0;
+        unsigned long stopped = 0;
+    };
+    const auto suppress = [&](const Case& c, std::size_t ahead) {
+        // A body of its own first, so that nothing found on the block before carries over.
+        enginestandin::detail::SuppressChains(testsupport::filletedBlock(0.05, 0.05, 0.05, 0.01), {});
+        const kernel::Shape block = testsupport::filletedBlock(length, width, height, radius);
+        const std::vector<ChainToSuppress> chains = rounds(block, c);
+        EXPECT_EQ(chains.size(), 4u);
+        Outcome out;
+        const unsigned long rehearsed = kernel::operationsRehearsed();
+        const unsigned long stopped = kernel::operationsStopped();
+        const enginestandin::detail::DefeaturingsAheadWithin within(ahead);
+        const auto result = enginestandin::detail::SuppressChains(
+            block, chains, [&](std::size_t settled, std::size_t taken) { out.told.emplace_back(settled, taken); });
+        out.rehearsed = kernel::operationsRehearsed() - rehearsed;
+        out.stopped = kernel::operationsStopped() - stopped;
+        out.suppressed = result.suppressed;
+        EXPECT_TRUE(kernel::checkValidity(result.solid));
+        out.volume = kernel::volume(result.solid).valueOr(0.0);
+        out.faces = kernel::Topology(result.solid).faces().size();
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome alone = suppress(c, 0);
+        const Outcome ahead = suppress(c, 4);
+        EXPECT_EQ(alone.suppressed, c.suppressed);
+        EXPECT_EQ(ahead.suppressed, alone.suppressed);
+        EXPECT_NEAR(ahead.volume, alone.volume, 1e-9 * alone.volume);
+        EXPECT_EQ(ahead.faces, alone.faces);
+        EXPECT_EQ(ahead.told, alone.told);
+        EXPECT_EQ(ahead.rehearsed, alone.rehearsed);
+        EXPECT_EQ(ahead.stopped, alone.stopped);
     }
 }
 

@@ -34,6 +34,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <vector>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -244,6 +248,137 @@ TEST(OperationBoundsTest, AnOperationGivenUpAtAnUncountedScopedLimitIsNotCounted
     return 1;
   }));
   EXPECT_EQ(kernel::operationsStopped() - before, 1u);
+}
+
+TEST(OperationBoundsTest, RehearsalsStartedTogetherRunAtOnceAndEachGivesItsOwnOutcome) {
+  // Three operations on one input, rehearsed at once and taken in order: each hands back its
+  // own box (nothing runs here), the failing one gives its error, and together they take about
+  // as long as the longest of them, not as long as all three.
+  const kernel::Shape input = kernel::makeCylinder({{0, 0, 0}, {0, 0, 1}}, 1, 1).value();
+  struct Case {
+    double side;  ///< 0: the operation fails
+  };
+  const Case cases[] = {{2.0}, {0.0}, {3.0}};
+  constexpr auto kEach = std::chrono::milliseconds(600);
+  int ranHere = 0;
+  std::vector<std::optional<kernel::Result<kernel::Shape>>> outs(std::size(cases));
+  std::vector<kernel::ShapeHistory> histories(std::size(cases));
+  std::vector<kernel::detail::HandBack> backs;
+  for (std::size_t k = 0; k < std::size(cases); ++k)
+    backs.push_back({input, [&, k] { return std::make_pair(outs[k]->value(), histories[k]); },
+                     [&, k](kernel::Shape shape, kernel::ShapeHistory history) {
+                       outs[k].emplace(std::move(shape));
+                       histories[k] = std::move(history);
+                     }});
+  const unsigned long rehearsedBefore = kernel::operationsRehearsed();
+  const auto start = Clock::now();
+  std::vector<std::unique_ptr<kernel::detail::StartedRehearsal>> started;
+  for (std::size_t k = 0; k < std::size(cases); ++k)
+    started.push_back(std::make_unique<kernel::detail::StartedRehearsal>(
+        "face deletion",
+        [&, k](const Message_ProgressRange&) {
+          ++ranHere;
+          std::this_thread::sleep_for(kEach);
+          if (cases[k].side == 0.0)
+            throw kernel::detail::RehearsalFailed{{kernel::ErrorCode::OperationFailed, "no box of no size"}};
+          outs[k].emplace(kernel::makeBox({0, 0, 0}, cases[k].side, 1, 1).value());
+        },
+        &backs[k]));
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(k);
+    const auto failure = started[k]->finish();
+    if (cases[k].side == 0.0) {
+      ASSERT_TRUE(failure);
+      EXPECT_EQ(failure->message, "no box of no size");
+      continue;
+    }
+    ASSERT_FALSE(failure) << failure->message;
+    ASSERT_TRUE(outs[k] && outs[k]->ok());
+    EXPECT_NEAR(kernel::volume(outs[k]->value()).value(), cases[k].side, 1e-9);
+    EXPECT_GE(started[k]->seconds(), 0.5);
+  }
+  EXPECT_EQ(ranHere, 0);
+  EXPECT_EQ(kernel::operationsRehearsed() - rehearsedBefore, std::size(cases));
+  EXPECT_LT(secondsSince(start), 3 * 0.6 - 0.3);
+}
+
+TEST(OperationBoundsTest, ARehearsalThatEndedWithinItsLimitIsNotStoppedHoweverLateItIsTaken) {
+  // The child's own end time decides: one that ended well within its limit gives its value
+  // when taken long after the limit, and its time is its own, not the wait; one still at work
+  // at its limit is stopped, taken at once or late.
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds work;
+    std::chrono::milliseconds takenAfter;
+    bool stopped;
+  };
+  const Case cases[] = {
+      {"quick, taken late", std::chrono::milliseconds(50), std::chrono::milliseconds(1200), false},
+      {"runaway, taken at once", std::chrono::milliseconds(30000), std::chrono::milliseconds(0), true},
+      {"runaway, taken late", std::chrono::milliseconds(30000), std::chrono::milliseconds(1200), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const unsigned long stoppedBefore = kernel::operationsStopped();
+    int value = 0;
+    const auto start = Clock::now();
+    std::optional<kernel::detail::StartedRehearsal> started;
+    {
+      const kernel::OperationTimeLimitWithin limit(0.5);
+      started.emplace("fillet", [&](const Message_ProgressRange&) {
+        std::this_thread::sleep_for(c.work);
+        value = 7;
+      });
+    }
+    std::this_thread::sleep_for(c.takenAfter);
+    const auto failure = started->finish();
+    EXPECT_LT(secondsSince(start), 10.0);
+    if (c.stopped) {
+      ASSERT_TRUE(failure);
+      EXPECT_EQ(failure->code, kernel::ErrorCode::OperationTimedOut);
+      EXPECT_TRUE(contains(failure->message, "ran past its time limit of 0.5 s")) << failure->message;
+      EXPECT_EQ(kernel::operationsStopped() - stoppedBefore, 1u);
+    } else {
+      ASSERT_FALSE(failure) << failure->message;
+      EXPECT_EQ(value, 7) << "the rehearsal went well, so the operation ran here";
+      EXPECT_LT(started->seconds(), 0.45);
+      EXPECT_EQ(kernel::operationsStopped(), stoppedBefore);
+    }
+  }
+}
+
+TEST(OperationBoundsTest, ARehearsalDroppedUntakenStopsItsChildAndCountsForNothing) {
+  // The child would leave a file after a while; dropped before that, it leaves none, and the
+  // operation is neither rehearsed nor stopped. Counts set aside go back to what they were.
+  const std::filesystem::path mark =
+      std::filesystem::temp_directory_path() / ("korvath-dropped-rehearsal-" + std::to_string(::getpid()));
+  std::filesystem::remove(mark);
+  const kernel::detail::OperationCounts before = kernel::detail::operationCounts();
+  {
+    const kernel::detail::StartedRehearsal started("blend suppression", [&](const Message_ProgressRange&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      std::ofstream(mark) << "ran";
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_FALSE(std::filesystem::exists(mark));
+  const kernel::detail::OperationCounts after = kernel::detail::operationCounts();
+  EXPECT_EQ(after.rehearsed, before.rehearsed);
+  EXPECT_EQ(after.stopped, before.stopped);
+
+  const TimeLimit limit(0.3);
+  EXPECT_FALSE(kernel::detail::rehearsed<int>("blend suppression", [](const Message_ProgressRange&) -> kernel::Result<int> {
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    return 1;
+  }));
+  const kernel::detail::OperationCounts grown = kernel::detail::operationCounts();
+  EXPECT_EQ(grown.rehearsed - after.rehearsed, 1u);
+  EXPECT_EQ(grown.stopped - after.stopped, 1u);
+  kernel::detail::setAside(after, grown);
+  const kernel::detail::OperationCounts back = kernel::detail::operationCounts();
+  EXPECT_EQ(back.rehearsed, after.rehearsed);
+  EXPECT_EQ(back.stopped, after.stopped);
+  EXPECT_EQ(back.cutShort, after.cutShort);
 }
 
 TEST(OperationBoundsTest, FaceMergingThatRunsAwayStopsLongBeforeTheLimitOfOtherOperations) {
