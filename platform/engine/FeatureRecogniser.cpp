@@ -10,6 +10,7 @@
 #include "platform/engine/detail/FeatureRules.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/ShapeHistory.h"
 #include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
@@ -19,6 +20,7 @@
 #include <Message_ProgressRange.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -176,13 +178,23 @@ private:
             shape = *made;
         }
         kernel::ShapeHistory merging;
-        auto merged = kernel::unifySameDomain(shape, &merging);
+        // The body before the step was found valid when it was made (the original by the
+        // recogniser, every step's result in full); other checks since may have pushed it out
+        // of those the kernel keeps.
+        kernel::detail::rememberValid(m_current);
+        // The merging checks its result over the faces it does not share with the body before
+        // the step only: a fault there ends the step; the whole is checked once the volume
+        // has passed. On a curved body most steps miss their volume, and the check of the
+        // whole body each would cost more than the step's boolean.
+        auto merged = kernel::unifySameDomainCheckedBeside(shape, m_current, &merging);
         if (!merged || SolidCount(*merged) != 1) return false;
         step.append(merging);
         const kernel::Shape result = OnlySolid(*merged);
-        if (result.isNull() || !kernel::checkValidity(result)) return false;
-        auto volume = kernel::volume(result);
+        if (result.isNull()) return false;
+        // The volume compared is integrated over the whole result, as every step's always is.
+        std::optional<double> volume = WholeVolume(result);
         if (!volume) return false;
+        kernel::detail::rememberVolume(result, *volume);
         if (std::fabs(*volume - expected) > kVolumeTolerance * m_originalVolume) {
             // The body's volume changes by the sum of the solids only where they do not
             // overlap (passages that cross share the air where they meet); solids that do
@@ -207,10 +219,33 @@ private:
                 expected = *volume;
             }
         }
+        if (!WholeValid(result)) return false;
         m_accountedVolume += expected - m_currentVolume;
         m_current = result;
         m_currentVolume = *volume;
         m_history.append(step);
+        return true;
+    }
+
+    /// The volume of the solid integrated over all its faces; none when it cannot be measured.
+    static std::optional<double> WholeVolume(const kernel::Shape& solid) {
+        auto integrated = kernel::detail::guarded<double>("volume", [&]() -> kernel::Result<double> {
+            GProp_GProps props;
+            BRepGProp::VolumeProperties(solid.occ(), props);
+            return props.Mass();
+        });
+        if (!integrated) return std::nullopt;
+        return *integrated;
+    }
+
+    /// Whether the whole solid passes the full validity check, whatever a check of its changed
+    /// faces found before.
+    static bool WholeValid(const kernel::Shape& solid) {
+        auto valid = kernel::detail::guarded<bool>("validity check", [&]() -> kernel::Result<bool> {
+            return kernel::detail::validByParts(solid) || BRepCheck_Analyzer(solid.occ()).IsValid();
+        });
+        if (!valid || !*valid) return false;
+        kernel::detail::rememberValid(solid);
         return true;
     }
 
