@@ -84,9 +84,11 @@ kernel::Shape OnlySolid(const kernel::Shape& shape) {
 
 /// shapes[0] fused with, or cut by, the others in one operation. A feature solid only
 /// touches the body it comes from (its walls lie on the body's), which the boolean's gluing
-/// option handles much faster; without it the operation makes no such assumption.
+/// option handles much faster; without it the operation makes no such assumption. positive:
+/// every shape is a valid solid of positive volume, which cannot be turned inside out, so the
+/// boolean need not classify a point at infinity against each to find out.
 std::optional<kernel::Shape> Boolean(bool fuse, const std::vector<kernel::Shape>& shapes, bool glue,
-                                     kernel::ShapeHistory& history) {
+                                     kernel::ShapeHistory& history, bool positive = false) {
     auto result = kernel::detail::bounded<kernel::Shape>(
         fuse ? "fuse" : "cut", [&](const Message_ProgressRange& range) -> kernel::Result<kernel::Shape> {
             std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
@@ -99,6 +101,7 @@ std::optional<kernel::Shape> Boolean(bool fuse, const std::vector<kernel::Shape>
             operation->SetArguments(arguments);
             operation->SetTools(tools);
             if (glue) operation->SetGlue(BOPAlgo_GlueShift);
+            if (positive) operation->SetCheckInverted(Standard_False);
             operation->SetRunParallel(Standard_False);
             operation->Build(range);
             if (operation->HasErrors() || !operation->IsDone())
@@ -172,7 +175,12 @@ private:
             }
             expected += fuse ? sums[0] : -sums[1];
             kernel::ShapeHistory history;
-            auto made = Boolean(fuse, shapes, glue, history);
+            // The body before the step and the feature solids were checked and measured: none is
+            // turned inside out. A boolean's result is not measured until the step's end.
+            const bool measured = shape.isSame(m_current) && m_currentVolume > 0.0 &&
+                                  std::all_of(solids.begin(), solids.end(),
+                                              [](const FeatureSolid* solid) { return solid->fillVolume > 0.0; });
+            auto made = Boolean(fuse, shapes, glue, history, measured);
             if (!made) return false;
             step.append(history);
             shape = *made;
@@ -254,7 +262,9 @@ private:
         std::vector<kernel::Shape> shapes;
         for (const FeatureSolid* solid : solids) shapes.push_back(solid->fill);
         kernel::ShapeHistory ignored;
-        auto fused = Boolean(true, shapes, false, ignored);
+        const bool measured = std::all_of(solids.begin(), solids.end(),
+                                          [](const FeatureSolid* solid) { return solid->fillVolume > 0.0; });
+        auto fused = Boolean(true, shapes, false, ignored, measured);
         if (!fused) return std::nullopt;
         auto volume = kernel::volume(*fused);
         if (!volume) return std::nullopt;
