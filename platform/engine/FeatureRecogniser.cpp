@@ -10,6 +10,7 @@
 #include "platform/engine/detail/FeatureRules.h"
 #include "platform/kernel/KernelGuard.h"
 #include "platform/kernel/Measure.h"
+#include "platform/kernel/OperationCheck.h"
 #include "platform/kernel/ShapeHistory.h"
 #include "platform/kernel/Unify.h"
 #include "platform/kernel/Validity.h"
@@ -19,6 +20,7 @@
 #include <Message_ProgressRange.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -82,9 +84,11 @@ kernel::Shape OnlySolid(const kernel::Shape& shape) {
 
 /// shapes[0] fused with, or cut by, the others in one operation. A feature solid only
 /// touches the body it comes from (its walls lie on the body's), which the boolean's gluing
-/// option handles much faster; without it the operation makes no such assumption.
+/// option handles much faster; without it the operation makes no such assumption. positive:
+/// every shape is a valid solid of positive volume, which cannot be turned inside out, so the
+/// boolean need not classify a point at infinity against each to find out.
 std::optional<kernel::Shape> Boolean(bool fuse, const std::vector<kernel::Shape>& shapes, bool glue,
-                                     kernel::ShapeHistory& history) {
+                                     kernel::ShapeHistory& history, bool positive = false) {
     auto result = kernel::detail::bounded<kernel::Shape>(
         fuse ? "fuse" : "cut", [&](const Message_ProgressRange& range) -> kernel::Result<kernel::Shape> {
             std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
@@ -97,6 +101,7 @@ std::optional<kernel::Shape> Boolean(bool fuse, const std::vector<kernel::Shape>
             operation->SetArguments(arguments);
             operation->SetTools(tools);
             if (glue) operation->SetGlue(BOPAlgo_GlueShift);
+            if (positive) operation->SetCheckInverted(Standard_False);
             operation->SetRunParallel(Standard_False);
             operation->Build(range);
             if (operation->HasErrors() || !operation->IsDone())
@@ -170,19 +175,34 @@ private:
             }
             expected += fuse ? sums[0] : -sums[1];
             kernel::ShapeHistory history;
-            auto made = Boolean(fuse, shapes, glue, history);
+            // The body before the step and the feature solids were checked and measured: none is
+            // turned inside out. A boolean's result is not measured until the step's end.
+            const bool measured = shape.isSame(m_current) && m_currentVolume > 0.0 &&
+                                  std::all_of(solids.begin(), solids.end(),
+                                              [](const FeatureSolid* solid) { return solid->fillVolume > 0.0; });
+            auto made = Boolean(fuse, shapes, glue, history, measured);
             if (!made) return false;
             step.append(history);
             shape = *made;
         }
         kernel::ShapeHistory merging;
-        auto merged = kernel::unifySameDomain(shape, &merging);
+        // The body before the step was found valid when it was made (the original by the
+        // recogniser, every step's result in full); other checks since may have pushed it out
+        // of those the kernel keeps.
+        kernel::detail::rememberValid(m_current);
+        // The merging checks its result over the faces it does not share with the body before
+        // the step only: a fault there ends the step; the whole is checked once the volume
+        // has passed. On a curved body most steps miss their volume, and the check of the
+        // whole body each would cost more than the step's boolean.
+        auto merged = kernel::unifySameDomainCheckedBeside(shape, m_current, &merging);
         if (!merged || SolidCount(*merged) != 1) return false;
         step.append(merging);
         const kernel::Shape result = OnlySolid(*merged);
-        if (result.isNull() || !kernel::checkValidity(result)) return false;
-        auto volume = kernel::volume(result);
+        if (result.isNull()) return false;
+        // The volume compared is integrated over the whole result, as every step's always is.
+        std::optional<double> volume = WholeVolume(result);
         if (!volume) return false;
+        kernel::detail::rememberVolume(result, *volume);
         if (std::fabs(*volume - expected) > kVolumeTolerance * m_originalVolume) {
             // The body's volume changes by the sum of the solids only where they do not
             // overlap (passages that cross share the air where they meet); solids that do
@@ -207,10 +227,33 @@ private:
                 expected = *volume;
             }
         }
+        if (!WholeValid(result)) return false;
         m_accountedVolume += expected - m_currentVolume;
         m_current = result;
         m_currentVolume = *volume;
         m_history.append(step);
+        return true;
+    }
+
+    /// The volume of the solid integrated over all its faces; none when it cannot be measured.
+    static std::optional<double> WholeVolume(const kernel::Shape& solid) {
+        auto integrated = kernel::detail::guarded<double>("volume", [&]() -> kernel::Result<double> {
+            GProp_GProps props;
+            BRepGProp::VolumeProperties(solid.occ(), props);
+            return props.Mass();
+        });
+        if (!integrated) return std::nullopt;
+        return *integrated;
+    }
+
+    /// Whether the whole solid passes the full validity check, whatever a check of its changed
+    /// faces found before.
+    static bool WholeValid(const kernel::Shape& solid) {
+        auto valid = kernel::detail::guarded<bool>("validity check", [&]() -> kernel::Result<bool> {
+            return kernel::detail::validByParts(solid) || BRepCheck_Analyzer(solid.occ()).IsValid();
+        });
+        if (!valid || !*valid) return false;
+        kernel::detail::rememberValid(solid);
         return true;
     }
 
@@ -219,7 +262,9 @@ private:
         std::vector<kernel::Shape> shapes;
         for (const FeatureSolid* solid : solids) shapes.push_back(solid->fill);
         kernel::ShapeHistory ignored;
-        auto fused = Boolean(true, shapes, false, ignored);
+        const bool measured = std::all_of(solids.begin(), solids.end(),
+                                          [](const FeatureSolid* solid) { return solid->fillVolume > 0.0; });
+        auto fused = Boolean(true, shapes, false, ignored, measured);
         if (!fused) return std::nullopt;
         auto volume = kernel::volume(*fused);
         if (!volume) return std::nullopt;

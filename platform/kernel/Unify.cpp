@@ -180,7 +180,7 @@ std::vector<std::vector<TopoDS_Shape>> ringClosingEdges(const TopoDS_Shape& shap
 
 namespace {
 
-Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape* base) {
+Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape* base, bool measure = true) {
   if (shape.isNull()) return makeError(ErrorCode::InvalidArgument, "merging faces of a null shape");
   if (shape.occ().ShapeType() == TopAbs_SOLID && !mayMerge(shape.occ())) {
     if (history) *history = ShapeHistory();
@@ -257,7 +257,12 @@ Result<Shape> unifyBeside(const Shape& shape, ShapeHistory* history, const Shape
     return merged;
   }
   Result<Shape> result = merged;
-  if (TopExp_Explorer(merged->occ(), TopAbs_SOLID).More()) {
+  const Shape inner = detail::unwrapped(*merged);
+  if (base != nullptr && !measure && inner.occ().ShapeType() == TopAbs_SOLID) {
+    if (Status valid = detail::checkValidityBeside(inner, *base); !valid)
+      return makeError(ErrorCode::InvalidResult, "face merging gave an invalid shape: " + valid.error().message);
+    result = inner;
+  } else if (TopExp_Explorer(merged->occ(), TopAbs_SOLID).More()) {
     result = base != nullptr ? detail::checkedSolidBeside(*merged, "face merging", *base)
                              : detail::checkedSolidResult(*merged, "face merging");
   } else if (Status valid = checkValidity(*merged); !valid) {
@@ -273,6 +278,10 @@ Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history) { retur
 
 Result<Shape> unifySameDomainBeside(const Shape& shape, const Shape& base, ShapeHistory* history) {
   return unifyBeside(shape, history, &base);
+}
+
+Result<Shape> unifySameDomainCheckedBeside(const Shape& shape, const Shape& base, ShapeHistory* history) {
+  return unifyBeside(shape, history, &base, /*measure=*/false);
 }
 
 }  // namespace kernel

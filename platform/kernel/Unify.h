@@ -17,4 +17,8 @@ Result<Shape> unifySameDomain(const Shape& shape, ShapeHistory* history = nullpt
 /// then known to volume()).
 Result<Shape> unifySameDomainBeside(const Shape& shape, const Shape& base, ShapeHistory* history = nullptr);
 
+/// unifySameDomainBeside, with a merged solid checked over the faces it does not share with base
+/// but not measured: for a caller that integrates the whole result itself.
+Result<Shape> unifySameDomainCheckedBeside(const Shape& shape, const Shape& base, ShapeHistory* history = nullptr);
+
 }  // namespace kernel

@@ -136,8 +136,12 @@ kernel::Shape ByDeletingFaces(const FRHoleChain& chain, std::initializer_list<BO
     const bool boss = chain.GetVolumeType() == 2;
     // The difference of two large volumes carries their error: compare against the body's.
     const double bodyVolume = model.SolidVolume();
-    const double difference =
-        std::fabs(kernel::detail::volumeBeside(filled, model.solid, Known(bodyVolume)).valueOr(0.0) - bodyVolume);
+    const double filledVolume = kernel::detail::volumeBeside(filled, model.solid, Known(bodyVolume)).valueOr(0.0);
+    const double difference = std::fabs(filledVolume - bodyVolume);
+    // Both are valid solids of positive volume: neither is turned inside out, and the cut need
+    // not classify a point at infinity against the body to find out.
+    const bool positive = bodyVolume > 0.0 && filledVolume > 0.0 && kernel::detail::isKnownValid(model.solid) &&
+                          kernel::detail::isKnownValid(filled);
     const auto cutOut = [&](BOPAlgo_GlueEnum glue) -> kernel::Shape {
         TopTools_ListOfShape arguments;
         TopTools_ListOfShape tools;
@@ -147,6 +151,7 @@ kernel::Shape ByDeletingFaces(const FRHoleChain& chain, std::initializer_list<BO
         cut.SetArguments(arguments);
         cut.SetTools(tools);
         cut.SetGlue(glue);
+        if (positive) cut.SetCheckInverted(Standard_False);
         kernel::Shape solid;
         try {
             cut.Build();
@@ -167,8 +172,11 @@ kernel::Shape ByDeletingFaces(const FRHoleChain& chain, std::initializer_list<BO
     return {};
 }
 
+/// body fused with, or cut by, the tools. positive: all are valid solids of positive volume,
+/// which cannot be turned inside out, so the boolean need not classify a point at infinity
+/// against each to find out.
 std::optional<TopoDS_Shape> Boolean(bool fuse, const TopoDS_Shape& body, const std::vector<TopoDS_Shape>& tools,
-                                    Handle(BRepTools_History) & history) {
+                                    Handle(BRepTools_History) & history, bool positive) {
     std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
     if (fuse) operation = std::make_unique<BRepAlgoAPI_Fuse>();
     else operation = std::make_unique<BRepAlgoAPI_Cut>();
@@ -180,6 +188,7 @@ std::optional<TopoDS_Shape> Boolean(bool fuse, const TopoDS_Shape& body, const s
     operation->SetTools(toolList);
     // The feature solids only touch the body along the hole's walls.
     operation->SetGlue(BOPAlgo_GlueShift);
+    if (positive) operation->SetCheckInverted(Standard_False);
     operation->SetRunParallel(Standard_False);
     operation->Build();
     if (operation->HasErrors() || !operation->IsDone()) return std::nullopt;
@@ -196,8 +205,10 @@ bool Step(kernel::Shape& current, kernel::ShapeHistory& history, const std::vect
     double filling = 0.0;
     double cutting = 0.0;
     bool interacting = false;
+    bool measured = true;
     for (const FRHoleChain* chain : chains) {
         if (chain->FeatureShape().isNull()) return false;
+        measured = measured && chain->FeatureVolume() > 0.0;
         const bool boss = chain->GetVolumeType() == 2;
         (boss ? cuts : fills).push_back(chain->FeatureShape().occ());
         (boss ? cutting : filling) += chain->FeatureVolume();
@@ -210,7 +221,11 @@ bool Step(kernel::Shape& current, kernel::ShapeHistory& history, const std::vect
         const std::vector<TopoDS_Shape>& tools = fuse ? fills : cuts;
         if (tools.empty()) continue;
         Handle(BRepTools_History) made;
-        const std::optional<TopoDS_Shape> result = Boolean(fuse, shape, tools, made);
+        // The body and the feature solids were checked and measured; the fuse's result is not
+        // until the step's end.
+        const bool positive =
+            measured && before > 0.0 && shape.IsSame(current.occ()) && kernel::detail::isKnownValid(current);
+        const std::optional<TopoDS_Shape> result = Boolean(fuse, shape, tools, made, positive);
         if (!result) return false;
         step.append(kernel::ShapeHistory::fromOcc(made));
         shape = *result;

@@ -127,6 +127,25 @@ TEST(VolumeBesideTest, MergedSolidBesideItsBaseIsTheWholeMerge) {
   EXPECT_NEAR(WholeVolume(*beside), whole, 1e-12 * whole);
 }
 
+TEST(VolumeBesideTest, MergedSolidCheckedBesideItsBaseIsTheWholeMergeLeftUnmeasured) {
+  const Shape base = grid();
+  ASSERT_TRUE(kernel::checkValidity(base));
+  ASSERT_TRUE(kernel::volume(base));
+  const Shape strip = kernel::makeBox({kLength, 0, 0}, 0.02, kWidth, kThickness).value();
+  const auto plain = kernel::unifySameDomain(kernel::fuse(base, strip).value());
+  const auto checked = kernel::unifySameDomainCheckedBeside(kernel::fuse(base, strip).value(), base);
+  ASSERT_TRUE(plain);
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(FaceCount(*checked), FaceCount(*plain));
+  EXPECT_TRUE(kernel::detail::isKnownValid(*checked));
+  // No volume is kept for it: the caller integrates the whole, and no figure taken over the
+  // changed faces alone stands in for that.
+  EXPECT_FALSE(kernel::detail::knownVolume(*checked));
+  const double whole = WholeVolume(*checked);
+  EXPECT_EQ(kernel::volume(*checked).value(), whole);
+  EXPECT_NEAR(whole, WholeVolume(*plain), 1e-12 * whole);
+}
+
 TEST(VolumeBesideTest, AnOpenResultBesideAValidBaseIsRefused) {
   const Shape base = grid();
   ASSERT_TRUE(kernel::checkValidity(base));
