@@ -58,8 +58,9 @@ struct ShapeComparison {
   double momentDifference = 0.0;  ///< largest |inertia entry change| / largest reference moment
   double referenceOnly = 0.0;     ///< volume of reference minus candidate
   double candidateOnly = 0.0;     ///< volume of candidate minus reference
-  /// Whether the two boundaries were found one, face for face, so that both differences are
-  /// empty without the booleans.
+  /// Whether the two boundaries were found one, face for face or, where their faces are split
+  /// otherwise, as the regions they cover on each surface, so that both differences are empty
+  /// without the booleans.
   bool boundariesMatched = false;
   /// The aspects beyond their tolerances, in the order of ShapeAspect; empty when the solids
   /// are one shape. A figure that is no number counts as beyond.
