@@ -789,6 +789,12 @@ Result<PreparedReference> PreparedReference::prepare(const Shape& reference) {
   return PreparedReference(std::move(state));
 }
 
+Result<PreparedReference> PreparedReference::prepareApart(const Shape& reference) {
+  auto prepared = prepare(reference);
+  if (prepared) prepared->m_state->waitPlaced();
+  return prepared;
+}
+
 Result<ShapeComparison> compareShapes(const Shape& reference, const Shape& candidate) {
   if (reference.isNull() || candidate.isNull())
     return makeError(ErrorCode::InvalidArgument, "a comparison of shapes asked with a null shape");

@@ -87,9 +87,9 @@ Result<ShapeComparison> compareShapesInTurn(const PreparedReference& reference, 
 /// of its own, while the caller goes on (reading back the candidate, say): what
 /// compareShapes(prepared, candidate) finds is what compareShapes(reference, candidate) finds,
 /// figure for figure. The thread reads the reference only to copy it, and the caller leaves the
-/// reference alone until the comparison, which waits for the copy before it measures the
-/// candidate and for the thread before it goes on; the prepared reference waits for it too
-/// when it goes.
+/// reference alone until the copy is made (at the latest the comparison, which waits for the
+/// copy before it measures the candidate and for the thread before it goes on); the prepared
+/// reference waits for it too when it goes.
 class PreparedReference {
 public:
   PreparedReference(PreparedReference&&) noexcept;
@@ -102,6 +102,11 @@ public:
   /// InvalidArgument (a null shape, or a shape without a solid); a shape without extent, or one
   /// that cannot be copied, is refused by the comparison.
   static Result<PreparedReference> prepare(const Shape& reference);
+  /// The measuring of reference started as prepare starts it, handed back once the copy is
+  /// made: the caller may then go on working on the reference (in place too) while the copy is
+  /// measured, so that a reference prepared long before the candidate is made costs the
+  /// comparison nothing. Errors: those of prepare.
+  static Result<PreparedReference> prepareApart(const Shape& reference);
 
   struct State;
 

@@ -291,7 +291,8 @@ void ExpectSameProperties(const kernel::MassProperties& a, const kernel::MassPro
 // candidate's side gives for the same shape measured in place: compared with itself, a solid
 // differs in nothing, not even in the last digit; and the comparison of a prepared reference
 // with another solid is the one compareShapes gives, and the one it gives with each step taken
-// in turn (the candidate measured in place, not beside the booleans).
+// in turn (the candidate measured in place, not beside the booleans), and the one a reference
+// prepared apart gives.
 TEST(ShapeComparison, APreparedReferenceMeasuresAsTheShapeItself) {
   struct Case {
     const char* name;
@@ -338,6 +339,16 @@ TEST(ShapeComparison, APreparedReferenceMeasuresAsTheShapeItself) {
     EXPECT_EQ(ahead->candidateOnly, plain->candidateOnly);
     EXPECT_EQ(ahead->boundariesMatched, plain->boundariesMatched);
     EXPECT_EQ(AspectsOf(*ahead), AspectsOf(*plain));
+
+    // Prepared apart, its copy made before the caller goes on: the same figures.
+    auto apart = kernel::PreparedReference::prepareApart(reference);
+    ASSERT_TRUE(apart.ok()) << apart.error().message;
+    const auto fromApart = kernel::compareShapes(*apart, other);
+    ASSERT_TRUE(fromApart.ok()) << fromApart.error().message;
+    ExpectSameProperties(fromApart->reference, plain->reference);
+    ExpectSameProperties(fromApart->candidate, plain->candidate);
+    EXPECT_EQ(fromApart->boundariesMatched, plain->boundariesMatched);
+    EXPECT_EQ(AspectsOf(*fromApart), AspectsOf(*plain));
 
     // Each step in turn, the candidate measured in place before the booleans: the same figures.
     auto third = kernel::PreparedReference::prepare(reference);
