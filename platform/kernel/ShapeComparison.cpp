@@ -719,21 +719,25 @@ bool within(double measured, double allowed) { return measured <= allowed; }
 
 /// The reference's side of a comparison: the shape the boundary match and the booleans read,
 /// the point the properties are integrated about, the box's diagonal, and its properties. A
-/// thread of their own finds the box, copies the shape and measures the copy; the caller only
-/// starts it.
+/// thread of their own copies the shape, finds the copy's box and measures the copy; the
+/// caller only starts it.
 struct PreparedReference::State {
   TopoDS_Shape reference;
   gp_Pnt origin;
   double size = 0.0;
   std::thread worker;
-  /// Counted down once the origin and the size are known, or placeFailure is set.
+  /// Counted down once the copy is made (or placeFailure is set), and once the origin and the
+  /// size are known too (or placeFailure is set).
+  std::latch copied{1};
   std::latch placed{1};
   std::optional<Error> placeFailure;
   /// Set by the thread after placed; read only once it has ended.
   std::optional<MassProperties> properties;
   std::optional<Error> measureFailure;
 
-  /// The box and the copy made: the origin and the size may be read.
+  /// The copy made: the caller may change the reference.
+  void waitCopied() { copied.wait(); }
+  /// The copy and the box made: the origin and the size may be read.
   void waitPlaced() { placed.wait(); }
   /// The properties measured: the thread waited for.
   void wait() {
@@ -741,17 +745,12 @@ struct PreparedReference::State {
   }
   ~State() { wait(); }
 
-  /// The thread's work: the box, the copy, the properties of the copy.
+  /// The thread's work: the copy, its box, its properties. The copy comes first, so that a
+  /// caller that waits for it alone (prepareApart) waits least: the box of a freeform part
+  /// takes far longer than its copy, and the copy's box is the reference's.
   void run() {
     TopoDS_Shape copy;
     const auto made = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> {
-      Bnd_Box box;
-      BRepBndLib::AddOptimal(reference, box, /*useTriangulation=*/false, /*useShapeTolerance=*/false);
-      if (box.IsVoid()) return makeError(ErrorCode::InvalidArgument, "the reference shape has no extent");
-      double x0, y0, z0, x1, y1, z1;
-      box.Get(x0, y0, z0, x1, y1, z1);
-      origin = gp_Pnt(0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (z0 + z1));
-      size = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
       // Geometry and all: what is measured shares nothing with what the caller goes on with.
       BRepBuilderAPI_Copy copier(reference, /*copyGeom=*/Standard_True, /*copyMesh=*/Standard_False);
       if (!copier.IsDone()) return makeError(ErrorCode::OperationFailed, "the reference shape cannot be copied");
@@ -759,8 +758,24 @@ struct PreparedReference::State {
       return true;
     });
     if (!made) placeFailure = made.error();
+    copied.count_down();
+    if (!made) {
+      placed.count_down();
+      return;
+    }
+    const auto boxed = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> {
+      Bnd_Box box;
+      BRepBndLib::AddOptimal(copy, box, /*useTriangulation=*/false, /*useShapeTolerance=*/false);
+      if (box.IsVoid()) return makeError(ErrorCode::InvalidArgument, "the reference shape has no extent");
+      double x0, y0, z0, x1, y1, z1;
+      box.Get(x0, y0, z0, x1, y1, z1);
+      origin = gp_Pnt(0.5 * (x0 + x1), 0.5 * (y0 + y1), 0.5 * (z0 + z1));
+      size = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0));
+      return true;
+    });
+    if (!boxed) placeFailure = boxed.error();
     placed.count_down();
-    if (!made) return;
+    if (!boxed) return;
     auto measured = detail::guarded<MassProperties>(
         "shape comparison", [&]() -> Result<MassProperties> { return preciseProperties(copy, origin); });
     if (measured) properties = *measured;
@@ -789,9 +804,15 @@ Result<PreparedReference> PreparedReference::prepare(const Shape& reference) {
   return PreparedReference(std::move(state));
 }
 
+bool measuredAdaptively(const Shape& shape) {
+  if (shape.isNull()) return false;
+  const auto exact = detail::guarded<bool>("shape comparison", [&]() -> Result<bool> { return integratesExactly(shape.occ()); });
+  return !exact || !*exact;
+}
+
 Result<PreparedReference> PreparedReference::prepareApart(const Shape& reference) {
   auto prepared = prepare(reference);
-  if (prepared) prepared->m_state->waitPlaced();
+  if (prepared) prepared->m_state->waitCopied();
   return prepared;
 }
 

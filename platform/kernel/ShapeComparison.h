@@ -69,6 +69,11 @@ struct ShapeComparison {
   bool same() const { return differences.empty(); }
 };
 
+/// Whether a comparison measures shape by the adaptive integration (it has a freeform face, or
+/// an edge of another curve than a line, a circle or an ellipse), which takes seconds on a part
+/// of many such faces where the fixed one takes milliseconds.
+bool measuredAdaptively(const Shape& shape);
+
 /// reference and candidate (each a solid, or a compound of solids) measured and compared.
 /// Errors: InvalidArgument (a null shape, or a reference that encloses no volume), and the
 /// errors of measuring or of the boolean differences.

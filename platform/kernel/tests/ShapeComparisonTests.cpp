@@ -370,6 +370,24 @@ TEST(ShapeComparison, APreparedReferenceMeasuresAsTheShapeItself) {
   }
 }
 
+TEST(ShapeComparison, TellsWhichShapesAreMeasuredAdaptively) {
+  const struct {
+    const char* name;
+    Shape shape;
+    bool adaptive;
+  } cases[] = {
+      {"a plate of holes", PlateOfHoles(0.0), false},
+      {"a filleted block", testsupport::filletedBlock(0.04, 0.03, 0.02, 0.004), false},
+      {"a barrel with a band (a freeform side)", testsupport::barrelWithBandFeature(0.02, 0.004, 0.06, 0.02, 0.01, 0.003),
+       true},
+      {"nothing", Shape(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kernel::measuredAdaptively(c.shape), c.adaptive);
+  }
+}
+
 // The prepared reference holds its own copy: the shape it came from may go before the
 // comparison, and a reference prepared and never compared goes without harm.
 TEST(ShapeComparison, APreparedReferenceStandsOnItsOwn) {
